@@ -149,6 +149,23 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
     PROPERTIES ${_props})
 endfunction()
 
+# On-screen tests against PlatformServer on loopback (label gui, tests/scenario/*.cpp), signed in
+# through the data layer (data/Reservoir/tests: SignInFixture.h) with the viewer's screen kit for
+# screenshots (platform/viewer/view/tests/gui: ViewerGuiKit.h); the server and the service add-ins the
+# data layer loads are built first.
+#   kvx_server_screen_tests(Name [LINKS ...])
+function(kvx_server_screen_tests name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  kvx_tests(${name} LINKS ${ARG_LINKS} Reservoir PlatformServerTestKit KvxTestKit PlatformOS LABELS gui DIR tests/scenario)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+  target_compile_options(${name} PRIVATE ${wxWidgets_CXX_FLAGS})
+  set_target_properties(${name} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/data/Reservoir/tests
+    ${PROJECT_SOURCE_DIR}/platform/viewer/view/tests/gui $<TARGET_PROPERTY:SvcUser,INTERFACE_INCLUDE_DIRECTORIES>)
+  add_dependencies(${name} ServiceCore ServiceCoreSys SvcUser SvcRights SvcActivityLog SvcTJ SvcAZ SvcXKB SvcZJ SvcOpLog
+    SvcProject SvcSLCommon SvcOrgan SvcVedivov SvcPlan SvcAudit PlatformServer)
+endfunction()
+
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, in name order. Targets
 # may name each other before they are defined, so the order does not matter for linking.
 function(kvx_add_subfolders)

@@ -1,6 +1,5 @@
 #include "KVXClient/MyFileDialog.h"
 
-#include "os/Files.h"
 #include "uikit/Prompter.h"
 
 CMyFileDialog::CMyFileDialog(const CString& filter, const CString& defaultExt, const CString& fileName)
@@ -10,9 +9,7 @@ CMyFileDialog::CMyFileDialog(const CString& filter, const CString& defaultExt, c
 
 bool CMyFileDialog::RefuseMissingFile(const CString& path)
 {
-    if (os::PathExists(path) && !os::IsDirectory(path)) return false;
-    uikit::MessageBox(L"文件名存在特殊符号，无法上传!", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-    return true;
+    return uikit::RefuseMissingFile(path, L"提示");
 }
 
 CString CMyFileDialog::DoModal()
@@ -21,6 +18,5 @@ CString CMyFileDialog::DoModal()
     request.filter = m_filter;
     request.defaultExt = m_defaultExt;
     request.fileName = m_fileName;
-    request.keepOpen = &CMyFileDialog::RefuseMissingFile;
-    return uikit::ChooseOpenFile(request);
+    return uikit::ChooseExistingFile(request, L"提示");
 }

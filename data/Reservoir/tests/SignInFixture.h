@@ -111,6 +111,18 @@ protected:
     std::vector<intptr_t> m_posts;
 };
 
+// Signed in as the demo administrator of 1001 with the initial loading done, as the client is when
+// a module's window opens: the modules' scenario tests.
+class AdminSignInFixture : public SignInFixture {
+protected:
+    void SetUp() override
+    {
+        SignInFixture::SetUp();
+        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+        ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    }
+};
+
 // How many requests the relay saw that contain the text (an operation name, an element).
 inline int CountRequests(TestKit::LoopbackHttpServer& relay, const std::string& text)
 {

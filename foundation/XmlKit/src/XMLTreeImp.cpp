@@ -52,6 +52,21 @@ xmlNodePtr ParentOf(xmlNodePtr node)
 
 bool IsElement(const xmlNode* node) { return node && node->type == XML_ELEMENT_NODE; }
 
+// A path of one child step, "name" or "./name" with a name of no prefix: its name. Such a step is
+// walked directly (the child elements of that name in no namespace, as XPath selects them), without
+// the XPath context that registers every function for each call.
+bool ChildStep(const CString& path, std::string& name)
+{
+    name = Utf8(path);
+    if (name.compare(0, 2, "./") == 0) name.erase(0, 2);
+    return IsPlainName(name);
+}
+
+bool IsChildNamed(const xmlNode* node, const std::string& name)
+{
+    return node->type == XML_ELEMENT_NODE && !node->ns && xmlStrEqual(node->name, X(name));
+}
+
 }  // namespace
 
 namespace xmlkit {
@@ -195,6 +210,12 @@ bool CXMLTreeImp::Select(const CString& path, xmlNodePtr context, std::vector<xm
 {
     nodes.clear();
     if (!m_doc || !context || path.IsEmpty()) return false;
+    std::string name;
+    if (ChildStep(path, name)) {
+        for (xmlNodePtr child = xmlkit::FirstChild(context); child; child = child->next)
+            if (IsChildNamed(child, name)) nodes.push_back(child);
+        return true;
+    }
     xmlkit::QuietErrors quiet;
     xmlXPathContextPtr ctx = xmlXPathNewContext(m_doc);
     if (!ctx) return false;
@@ -294,6 +315,15 @@ bool CXMLTreeImp::EnterChildByIndex3(int index) { return EnterChildByIndex(index
 
 bool CXMLTreeImp::EnterChildAt(const CString& name, int index)
 {
+    std::string step;
+    if (m_current && index >= 0 && ChildStep(L"./" + name, step)) {
+        for (xmlNodePtr child = xmlkit::FirstChild(m_current); child; child = child->next)
+            if (IsChildNamed(child, step) && index-- == 0) {
+                m_current = child;
+                return true;
+            }
+        return false;
+    }
     std::vector<xmlNodePtr> nodes;
     if (!m_current || !Select(L"./" + name, m_current, nodes)) return false;
     if (index < 0 || static_cast<size_t>(index) >= nodes.size()) return false;

@@ -1,5 +1,6 @@
 #include "XmlParse.h"
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -161,6 +162,58 @@ std::string OutputEncoding(const xmlDoc* doc)
     return name;
 }
 
+namespace {
+
+bool IsAscii(const xmlChar* text)
+{
+    if (!text) return true;
+    for (; *text; ++text)
+        if (*text >= 0x80) return false;
+    return true;
+}
+
+// The encodings that hold every character, so nothing written in them needs an escape.
+bool HoldsEveryCharacter(const std::string& encoding)
+{
+    std::string e;
+    for (char c : encoding)
+        if (c != '-' && c != '_') e += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e == "utf8" || e == "utf16" || e == "utf16le" || e == "utf16be" || e == "ucs2" || e == "ucs4";
+}
+
+// Every name in the document (elements, attributes, their prefixes, processing instructions) is
+// ASCII, which every encoding a document may declare holds. A document type declaration counts as
+// not, so its document is always read back.
+bool NamesAreAscii(xmlDocPtr doc)
+{
+    if (doc->intSubset || doc->extSubset) return false;
+    for (xmlNodePtr node = doc->children; node;) {
+        if (node->type == XML_DTD_NODE || node->type == XML_ENTITY_REF_NODE) return false;
+        if (node->type == XML_ELEMENT_NODE || node->type == XML_PI_NODE) {
+            if (!IsAscii(node->name) || (node->ns && !IsAscii(node->ns->prefix))) return false;
+        }
+        if (node->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr a = node->properties; a; a = a->next)
+                if (!IsAscii(a->name) || (a->ns && !IsAscii(a->ns->prefix))) return false;
+            for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
+                if (!IsAscii(ns->prefix)) return false;
+        }
+        // Depth first: the children, then the next sibling, else the next sibling of an ancestor.
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == reinterpret_cast<xmlNodePtr>(doc)) node = nullptr;
+        }
+        if (node) node = node->next;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
 {
     InitLibrary();
@@ -206,7 +259,12 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
     if (ok) out = declaration + std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
     // A name the encoding cannot hold has no escaped form: the output would not load again, so it
-    // is refused instead of written.
+    // is refused instead of written. Texts are escaped where the encoding cannot hold them, so only a
+    // document with names beyond ASCII in an encoding short of Unicode is read back to find out.
+    if (ok && (HoldsEveryCharacter(encoding) || NamesAreAscii(doc))) {
+        bytes.swap(out);
+        return true;
+    }
     CString reason;
     xmlDocPtr check = ok ? ParseDocument(out, Source::Bytes, reason) : nullptr;
     if (!check) {

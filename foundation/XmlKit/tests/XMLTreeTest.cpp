@@ -190,6 +190,28 @@ TEST(XMLTreeTest, CountAndEnterChildrenByName)
     EXPECT_EQ(name, L"Config");
 }
 
+// A plain name selects the child elements of that name in no namespace, as the XPath step does:
+// not elements of a default or prefixed namespace, not text, comments or attributes of the name.
+TEST(XMLTreeTest, ChildrenByNameAreElementsInNoNamespace)
+{
+    auto tree = TreeOf(L"<r xmlns:p=\"urn:p\" a=\"1\"><a>1</a><!--a--><p:a/>a<a>2</a><s xmlns=\"urn:d\"><a/></s><a>3</a></r>");
+    ASSERT_TRUE(tree && tree->EnterNode(L"r"));
+    int n = -1;
+    ASSERT_TRUE(tree->GetChildCount(L"a", n));
+    EXPECT_EQ(n, 3);
+    ASSERT_TRUE(tree->GetChildCount(L"./a", n));
+    EXPECT_EQ(n, 3);
+    ASSERT_TRUE(tree->EnterChildAt(L"a", 2));
+    CString text;
+    ASSERT_TRUE(tree->GetNodeText(text));
+    EXPECT_EQ(text, L"3");
+    ASSERT_TRUE(tree->GoParent());
+    EXPECT_FALSE(tree->EnterChildAt(L"a", 3));
+    ASSERT_TRUE(tree->GetChildCount(L"s", n));  // in the default namespace it declares
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(tree->EnterChildAt(L"s", 0));
+}
+
 TEST(XMLTreeTest, IndentedAndOneLineFilesGiveTheSameChildren)
 {
     const wchar_t* oneLine = L"<r><a x=\"1\"/><b>t</b><!--c--><d><e/></d></r>";

@@ -164,6 +164,16 @@ TEST(XmlEncodingTest, NamesTheEncodingCannotHoldAreNotWritten)
     EXPECT_EQ(ReadBytes(dir / "old.xml"), "<old/>");
     ASSERT_TRUE(tree->RemoveNode());
     EXPECT_TRUE(tree->SaveFile(W(dir / "old.xml")));
+
+    // An attribute's name counts as an element's does, also deep in the tree; texts are escaped.
+    auto deep = TreeOf(L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a><b>中</b></a></r>");
+    ASSERT_TRUE(deep && deep->EnterNode(L"r/a/b"));
+    ASSERT_TRUE(deep->SetAttribute(L"名", L"v"));
+    EXPECT_FALSE(deep->SaveFile(W(dir / "old.xml")));
+    auto plain = TreeOf(L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a n=\"中\"><b>中</b></a></r>");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->SaveFile(W(dir / "old.xml")));
+    EXPECT_NE(ReadBytes(dir / "old.xml").find("&#20013;"), std::string::npos) << ReadBytes(dir / "old.xml");
 }
 
 }  // namespace

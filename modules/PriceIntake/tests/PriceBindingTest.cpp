@@ -94,7 +94,9 @@ TEST(PriceBinding, TheBindingIsCheckedAndRowsWithACodeCome)
     grid.LoadSheet(sheet.get());
     EXPECT_EQ(grid.GetRowCount(), 1 + 5);  // the empty row is not shown
     ASSERT_TRUE(grid.CheckBinding());
-    std::vector<ExcelPriceRow> rows{ExcelPriceRow{L"已有"}};
+    ExcelPriceRow kept;
+    kept.code = L"已有";
+    std::vector<ExcelPriceRow> rows{kept};
     grid.CollectPriceRows(rows);
     ASSERT_EQ(rows.size(), 1u + 4u);  // appended: the title, the header and the two items (小计 has no code)
     EXPECT_EQ(rows[1].code, L"1号楼清单报价");

@@ -267,10 +267,15 @@ TEST_F(ReportPage, ThePriceImportGetsTheAnalysisAndShowsItAgainOnItsPage)
     EXPECT_EQ(Page().GetKeptTableKind(), kTableNone);
 }
 
-TEST_F(ReportPage, WithoutThePriceImportLibraryTheClickIsLogged)
+// The price import library built beside the report: the click opens its dialog "修改单价" (10007).
+TEST_F(ReportPage, TheClickOpensThePriceImportLibrarysDialog)
 {
     ShowLast(ReportTestKit::TwoProjectBill(kTableSummary));
     uikit::ScriptedPrompter prompter;
+    prompter.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_EQ(d.GetWindowText(), L"修改单价");
+        return uikit::IDCANCEL;
+    });
     Page().OnCommand(CReportShowDlg::IDC_UNIT_PRICE);
-    EXPECT_TRUE(prompter.Shown().empty());
+    EXPECT_EQ(prompter.Shown(), std::vector<CString>{L"dialog:10007"});
 }

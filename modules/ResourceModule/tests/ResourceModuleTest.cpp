@@ -497,3 +497,35 @@ TEST_F(ResourceModuleFixture, ACostRunLogsTheFoundUnitProjectsByTheirPairs)
     EXPECT_EQ(logTexts, std::vector<CString>{L"造价—商业楼(土建)"});
     EXPECT_EQ(logPairs, (std::vector<std::pair<int, int>>{{3, -12}}));
 }
+
+// The object button opens the analysis-object dialog of the library built beside the module, in the
+// mode of the chosen discipline and data type; a cancelled choice keeps the object text.
+TEST_F(ResourceModuleFixture, TheObjectButtonRunsTheObjectLibrarysDialog)
+{
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}};
+    infos = {Info(L"7", L"CB", 4)};
+    uikit::ScriptedPrompter prompter;
+    std::vector<CString> shown;
+    prompter.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = dynamic_cast<CDimSelectDlg&>(d);
+        const std::vector<CString> disciplines = Texts(dialog.Discipline());
+        const auto civil = std::find(disciplines.begin(), disciplines.end(), CString(L"土建预算"));
+        EXPECT_NE(civil, disciplines.end());
+        dialog.Discipline().Choose(static_cast<int>(civil - disciplines.begin()));
+        EXPECT_EQ(dialog.DataType().GetLBText(dialog.DataType().GetCurSel()), L"清单");
+        dialog.ObjectText().SetWindowText(L"旧的对象");
+        static_cast<uikit::Button*>(dialog.GetDlgItem(CDimSelectDlg::IDC_CHOOSE_OBJECTS))->Click();
+        EXPECT_EQ(dialog.ObjectText().GetWindowText(), L"旧的对象");
+        return uikit::IDCANCEL;
+    });
+    prompter.ExpectDialog([&](uikit::Dialog& lens) {
+        EXPECT_EQ(lens.GetWindowText(), L"分析对象");
+        return uikit::IDCANCEL;
+    });
+    SACmdContext context{&panel, nullptr, nullptr};
+    EXPECT_EQ(module.ExecuteCommand(kCode, &context), 1);
+    EXPECT_TRUE(prompter.AllAnswered());
+    for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    EXPECT_EQ(prompter.Shown(), (std::vector<CString>{L"dialog:10000", L"dialog:5008"}));
+    EXPECT_NE(std::find(uses.begin(), uses.end(), CString(L"选择对象")), uses.end());
+}

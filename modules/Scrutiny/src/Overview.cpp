@@ -1,6 +1,7 @@
 #include "Scrutiny/Overview.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cwchar>
 
@@ -12,9 +13,47 @@ namespace Scrutiny {
 double NumberOf(const CString& text)
 {
     const wchar_t* s = text.c_str();
+    // Plain decimal texts, the reports' own, are read without the locale's parser (the same
+    // correctly rounded value); anything else (spaces, '+', hexadecimal, words, a range error) by it.
+    char digits[64];
+    std::size_t n = 0;
+    for (const wchar_t* p = s; *p && n < sizeof(digits); ++p) {
+        const wchar_t c = *p;
+        if (!((c >= L'0' && c <= L'9') || c == L'-' || c == L'.' || c == L'e' || c == L'E')) break;
+        digits[n++] = static_cast<char>(c);
+    }
+    const wchar_t* lead = s[0] == L'-' ? s + 1 : s;
+    const bool hex = lead[0] == L'0' && (lead[1] == L'x' || lead[1] == L'X');
+    if (n > 0 && n < sizeof(digits) && !hex) {
+        double v = 0;
+        const auto r = std::from_chars(digits, digits + n, v);
+        if (r.ec == std::errc() && r.ptr != digits) return v;
+    }
     wchar_t* end = nullptr;
     const double v = std::wcstod(s, &end);
     return end == s ? 0.0 : v;
+}
+
+CString NumberText(const wchar_t* format, double value)
+{
+    // "%" "." digits "f", or "%f".
+    int precision = 6;
+    const wchar_t* f = format;
+    bool fixed = f[0] == L'%';
+    if (fixed && f[1] == L'.') {
+        precision = 0;
+        f += 2;
+        while (*f >= L'0' && *f <= L'9' && precision < 100) precision = precision * 10 + (*f++ - L'0');
+        fixed = f[0] == L'f' && f[1] == 0;
+    } else if (fixed) {
+        fixed = f[1] == L'f' && f[2] == 0;
+    }
+    if (!fixed || !std::isfinite(value) || std::fabs(value) >= 1e300) return CString::Formatted(format, value);
+    char text[512];
+    const auto r = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, precision);
+    if (r.ec != std::errc()) return CString::Formatted(format, value);
+    std::wstring wide(text, r.ptr);
+    return CString(std::move(wide));
 }
 
 std::vector<OverviewColumn> OverviewColumns(int tab, const std::vector<CString>& keys)

@@ -148,7 +148,7 @@ void CReportEventBase::FillAttrValues(int kind, const KVX_SCRUTINY::AttrValues& 
             if (plan >= 0) name = name.Left(plan);
         }
         CString text;
-        if (v.strVal != L"-" && !v.strVal.IsEmpty()) text = CString::Formatted(format, NumberOf(v.strVal));
+        if (v.strVal != L"-" && !v.strVal.IsEmpty()) text = NumberText(format, NumberOf(v.strVal));
         if (text == L"0.00" && (kind == 1 || kind == 2)) text.Empty();
         m_report.FieldByName(prefix + L"-" + name).SetAsString(text);
     }
@@ -162,7 +162,7 @@ void CReportEventBase::FillPerAreaValues(int kind, const KVX_SCRUTINY::AttrValue
     for (const KVX_SCRUTINY::AttrValue& v : values) {
         CString text;
         if (area && !v.strVal.IsEmpty() && v.strVal != L"-")
-            text = CString::Formatted(format, NumberOf(v.strVal) / NumberOf(m_area) * factor);
+            text = NumberText(format, NumberOf(v.strVal) / NumberOf(m_area) * factor);
         m_report.FieldByName(prefix + L"-" + v.strProjAttr).SetAsString(text);
     }
 }
@@ -330,7 +330,7 @@ void ComputeAmounts(ItemRowEx& row)
             if (p.strProjAttr != q.strProjAttr) continue;
             CString value;
             if (!q.strVal.IsEmpty() && q.strVal != L"-" && !p.strVal.IsEmpty() && p.strVal != L"-")
-                value = CString::Formatted(L"%.2f", RoundTo(NumberOf(q.strVal) * NumberOf(p.strVal), 2));
+                value = NumberText(L"%.2f", RoundTo(NumberOf(q.strVal) * NumberOf(p.strVal), 2));
             row.totalValues.push_back({q.strProjAttr, value});
         }
 }
@@ -471,7 +471,7 @@ void CQdQtyAndPriceEvent_EvChart::ComputeDiffs(ItemRowEx& row, int kind) const
         const auto r = std::find_if(values.begin(), values.end(), [&](const KVX_SCRUTINY::AttrValue& x) { return x.strProjAttr == reference; });
         if (r == values.end()) continue;
         diffs[CString::Formatted(L"%s-%s-%s", KeyName(kind), v.strProjAttr, reference)] =
-            CString::Formatted(format, RoundTo(NumberOf(v.strVal) - NumberOf(r->strVal), decimals));
+            NumberText(format, RoundTo(NumberOf(v.strVal) - NumberOf(r->strVal), decimals));
     }
 }
 
@@ -486,7 +486,7 @@ void CQDQtyAndPriceEvent::Group(const ItemRowEx& row, ItemRowEx& group) const
         auto it = std::find_if(group.totalValues.begin(), group.totalValues.end(),
                                [&](const KVX_SCRUTINY::AttrValue& g) { return g.strProjAttr == v.strProjAttr; });
         if (it == group.totalValues.end()) group.totalValues.push_back(v);
-        else it->strVal = CString(std::to_wstring(NumberOf(it->strVal) + NumberOf(v.strVal)));  // "%f"
+        else it->strVal = NumberText(L"%f", NumberOf(it->strVal) + NumberOf(v.strVal));
     }
 }
 
@@ -503,13 +503,14 @@ void CQDQtyAndPriceEvent::ComputeDiffs(ItemRowEx& row, int kind) const
         return CString();
     };
     const CString first = valueOf(m_keys[0]);
+    const CString prefix = KeyName(kind) + L"-";
     for (size_t i = 1; i < m_keys.size(); ++i) {
         const CString current = valueOf(m_keys[i]);
-        const CString name = CString::Formatted(L"%s-%s-%s", KeyName(kind), m_keys[i], m_keys[0]);
+        const CString name = prefix + m_keys[i] + L"-" + m_keys[0];  // "%s-%s-%s"
         if (first.IsEmpty() && !current.IsEmpty())
-            diffs[name] = CString::Formatted(format, RoundTo(NumberOf(current), decimals));
+            diffs[name] = NumberText(format, RoundTo(NumberOf(current), decimals));
         else if (!first.IsEmpty() && !current.IsEmpty())
-            diffs[name] = CString::Formatted(format, RoundTo(NumberOf(current) - NumberOf(first), decimals));
+            diffs[name] = NumberText(format, RoundTo(NumberOf(current) - NumberOf(first), decimals));
     }
 }
 
@@ -628,7 +629,7 @@ void MergeAttrValues(KVX_SCRUTINY::AttrValues& target, const KVX_SCRUTINY::AttrV
         bool found = false;
         for (KVX_SCRUTINY::AttrValue& t : target)
             if (t.strProjAttr == v.strProjAttr) {
-                t.strVal = CString::Formatted(L"%.3f", NumberOf(t.strVal) + NumberOf(v.strVal));
+                t.strVal = NumberText(L"%.3f", NumberOf(t.strVal) + NumberOf(v.strVal));
                 found = true;
             }
         if (!found) target.push_back(v);
@@ -791,7 +792,7 @@ void CRebarWeightsBase::FillAttrValues(int kind, const KVX_SCRUTINY::AttrValues&
     if (prefix.IsEmpty()) return;
     for (const KVX_SCRUTINY::AttrValue& v : values) {
         CString text;
-        if (v.strVal != L"-" && !v.strVal.IsEmpty()) text = CString::Formatted(format, NumberOf(v.strVal) / 1000.0);
+        if (v.strVal != L"-" && !v.strVal.IsEmpty()) text = NumberText(format, NumberOf(v.strVal) / 1000.0);
         m_report.FieldByName(prefix + L"-" + v.strProjAttr).SetAsString(text);
     }
 }
@@ -1381,7 +1382,7 @@ void CGJUnitProjZJReportEvent::OnFetchRecord()
             auto it = std::find_if(total.values.begin(), total.values.end(),
                                    [&](const KVX_SCRUTINY::AttrValue& t) { return t.strProjAttr == v.strProjAttr; });
             if (it == total.values.end()) total.values.push_back(v);
-            else it->strVal = CString::Formatted(L"%.3f", NumberOf(it->strVal) + NumberOf(v.strVal));
+            else it->strVal = NumberText(L"%.3f", NumberOf(it->strVal) + NumberOf(v.strVal));
         }
     WriteRecord(total, true);
     for (const auto& row : m_rows) WriteRecord(*row, false);
@@ -1400,7 +1401,7 @@ void AddValuesInto(const ItemRow& item, ItemRow& group)
         auto it = std::find_if(group.qtyValues.begin(), group.qtyValues.end(),
                                [&](const KVX_SCRUTINY::AttrValue& g) { return g.strProjAttr == v.strProjAttr; });
         if (it == group.qtyValues.end()) group.qtyValues.push_back(v);
-        else it->strVal = CString::Formatted(L"%.3f", NumberOf(it->strVal) + NumberOf(v.strVal));
+        else it->strVal = NumberText(L"%.3f", NumberOf(it->strVal) + NumberOf(v.strVal));
     }
 }
 

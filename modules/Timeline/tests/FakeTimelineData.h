@@ -10,7 +10,7 @@
 #include "plan/PlanDates.h"
 
 // A plan source in memory: one department (7) with a unit project "1号楼" (土建预算) holding models 11
-// and 12, the plans and tasks the test puts in, and a record of the saves.
+// and 12 (and, when asked, "2号楼" (钢筋预算) with model 13), the plans and tasks the test puts in, and a record of the saves.
 struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
     using NodeHolder = TavrelKVX_TP::NodeHolder;
     std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> nodes;
@@ -50,6 +50,8 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         holder->AddChild(comp(Node(3, L"直属项目部", L"9")));
         return holder;
     }
+    // A second unit project "2号楼" (钢筋预算) with model 13.
+    bool withRebarUnit = false;
     NodeHolder& GetTreeChildren(NodeHolder& holder, int deptId) override
     {
         if (deptId != 7) return holder;
@@ -58,14 +60,46 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         unit->AddChild(std::make_shared<TavrelQX_Tree::CNodeComponent>(Node(8, L"预算模型", L"11")));
         unit->AddChild(std::make_shared<TavrelQX_Tree::CNodeComponent>(Node(8, L"施工模型", L"12")));
         holder->AddChild(unit);
+        if (withRebarUnit) {
+            auto rebar = std::make_shared<TavrelQX_Tree::CNodeComponent>(Node(7, L"2号楼", L"71", L"钢筋预算"));
+            rebar->AddChild(std::make_shared<TavrelQX_Tree::CNodeComponent>(Node(8, L"施工模型", L"13")));
+            holder->AddChild(rebar);
+        }
         return holder;
     }
-    bool AddPlan(const TavrelKVX_TP::StTPLNewPlan&, TavrelKVX_TP::StTPLPlanInfo&, int&, std::vector<int>&) override { return false; }
-    bool DeletePlan(int) override { return false; }
-    bool UpdatePlan(const TavrelKVX_TP::StTPLPlanUpdate& update, int& result, std::vector<int>&) override
+    // New plans get ids from 100; a result 0 lists the plan and its models.
+    bool addWorks = true;
+    int addResult = 0;
+    std::vector<int> conflicts;
+    std::vector<TavrelKVX_TP::StTPLNewPlan> added;
+    bool AddPlan(const TavrelKVX_TP::StTPLNewPlan& plan, TavrelKVX_TP::StTPLPlanInfo& info, int& result, std::vector<int>& ids) override
+    {
+        added.push_back(plan);
+        if (!addWorks) return false;
+        info.planId = 99 + static_cast<int>(added.size());
+        info.planName = plan.planName;
+        info.modifier = L"admin";
+        info.modifyTime = L"2024-03-05 11:00:00";
+        result = addResult;
+        ids = conflicts;
+        if (result == 0) {
+            plans[plan.deptId].push_back(info);
+            for (int model : plan.modelIds) planModels.push_back({info.planId, model});
+        }
+        return true;
+    }
+    bool deleteWorks = true;
+    std::vector<int> deleted;
+    bool DeletePlan(int planId) override
+    {
+        deleted.push_back(planId);
+        return deleteWorks;
+    }
+    bool UpdatePlan(const TavrelKVX_TP::StTPLPlanUpdate& update, int& result, std::vector<int>& ids) override
     {
         updates.push_back(update);
         result = updateResult;
+        ids = conflicts;
         for (int id : update.delModelIds)
             planModels.erase(std::remove_if(planModels.begin(), planModels.end(), [&](const auto& m) { return m.planId == update.planId && m.modelId == id; }),
                              planModels.end());

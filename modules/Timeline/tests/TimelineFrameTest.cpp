@@ -63,7 +63,7 @@ TEST_F(FrameFixture, ViewingThenEditingToolbarsAndTheCheckOut)
     data.checkOutGranted = true;
     EXPECT_TRUE(frame.SwitchToEditing());
     EXPECT_EQ(pool.GetMode(), 0);
-    EXPECT_EQ(Ids(frame.GetToolBar()), (std::vector<int>{kCmdSave, kCmdDisplaySet, kCmdQuit, kCmdTimeLocate}));
+    EXPECT_EQ(Ids(frame.GetToolBar()), (std::vector<int>{kCmdSave, kCmdImport, kCmdTaskInfo, kCmdPlanProps, kCmdDisplaySet, kCmdQuit, kCmdTimeLocate}));
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.GetToolBar().GetButton(0).enabled);
     EXPECT_FALSE(frame.GetView().GetGrid().IsReadOnly());
@@ -138,4 +138,82 @@ TEST_F(FrameFixture, DisplaySettingsChooseTheMode)
     });
     frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdDisplaySet));
     EXPECT_EQ(frame.GetView().GetDisplayMode(), 0);
+}
+
+namespace {
+
+// A plan import that records what it was given and answers with the lists the test sets.
+struct FakeIntake : IPlanIntakeInterface {
+    std::vector<PlanTaskInfo> soft;
+    bool runs = true;
+    std::vector<PlanTaskInfo> added, updated;
+    std::vector<CString> deleted;
+    bool RunImport() override { return runs; }
+    void SetSoftPlan(const std::vector<PlanTaskInfo>& tasks) override { soft = tasks; }
+    void GetAddedTasks(std::vector<PlanTaskInfo>& tasks) override { tasks = added; }
+    void GetDeletedTasks(std::vector<CString>& ids) override { ids = deleted; }
+    void GetUpdatedTasks(std::vector<PlanTaskInfo>& tasks) override { tasks = updated; }
+};
+
+PlanTaskInfo Info(const CString& id, const CString& parent, const CString& name, const CString& start, const CString& end)
+{
+    PlanTaskInfo info;
+    info.id = id;
+    info.parentId = parent;
+    info.name = name;
+    info.planStart = start;
+    info.planEnd = end;
+    return info;
+}
+
+}  // namespace
+
+TEST_F(FrameFixture, ScheduleImportPassesThePlanAndAppliesAddedUpdatedDeleted)
+{
+    data.tasks = {Task(L"S", L"", L"主体", GetUnsetDate(), GetUnsetDate(), 1), Task(L"T1", L"S", L"一层", Day(2024, 3, 1), Day(2024, 3, 10)),
+                  Task(L"T2", L"S", L"二层", Day(2024, 3, 11), GetUnsetDate()), Task(L"T3", L"", L"屋面", Day(2024, 4, 1), Day(2024, 4, 3))};
+    for (int i = 0; i < 4; ++i) data.tasks[static_cast<size_t>(i)].itemOrder = i;
+    CTPLReservoir editable;
+    editable.SetMode(0);
+    ASSERT_TRUE(editable.Load(*records[0]));
+    CTimelineFrame frame(editable);
+    FakeIntake intake;
+    frame.SetIntakeSource([&] { return &intake; });
+    editable.DeleteTasks({L"T2"});
+
+    // Declined: the plan went in pre-order without the root and the deleted task; nothing changed.
+    intake.runs = false;
+    EXPECT_FALSE(frame.ImportSchedule());
+    ASSERT_EQ(intake.soft.size(), 3u);
+    EXPECT_EQ(intake.soft[0].id, CString(L"S"));
+    EXPECT_EQ(intake.soft[0].hasChildren, 1);
+    EXPECT_TRUE(intake.soft[1].actualStart.IsEmpty());  // unset
+    EXPECT_EQ(intake.soft[1].planEnd, CString(L"2024-03-10"));
+    EXPECT_EQ(intake.soft[2].id, CString(L"T3"));
+    EXPECT_EQ(intake.soft[2].orderNo, 3);
+
+    // Run through: a task added under S (a date of the Chinese long form), T1 renamed and moved to the
+    // plan's top, T3 deleted; the view follows.
+    intake.runs = true;
+    intake.added = {Info(L"N1", L"S", L"三层", L"2024年3月21日", L"2024/3/25")};
+    intake.updated = {Info(L"T1", L"", L"一层结构", L"2024-3-1", L"2024-3-12")};
+    intake.deleted = {L"T3"};
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.GetToolBar().GetButton(frame.GetToolBar().FindButton(kCmdImport)).enabled);
+    frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdImport));
+    StTPLTaskNode* added = editable.FindTask(L"N1");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parent->id, CString(L"S"));
+    EXPECT_EQ(added->values.planDays, 5);
+    EXPECT_EQ(FormatPlanDate(added->values.planBeginDate), CString(L"2024-03-21"));
+    StTPLTaskNode* moved = editable.FindTask(L"T1");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->parent, editable.GetRootTask());
+    EXPECT_EQ(moved->values.taskName, CString(L"一层结构"));
+    EXPECT_EQ(moved->values.planDays, 12);
+    ASSERT_NE(editable.FindTask(L"T3"), nullptr);
+    EXPECT_EQ(editable.FindTask(L"T3")->state, 2);
+    bool shown = false;
+    for (int row = 0; row < frame.GetView().GetItemCount(); ++row) shown = shown || frame.GetView().GetItem(row).name == L"三层";
+    EXPECT_TRUE(shown);
 }

@@ -5,6 +5,7 @@
 #include "FakeTimelineData.h"
 #include "os/TextCodec.h"
 #include "plan/Reservoir.h"
+#include "uikit/Clipboard.h"
 #include "uikit/Prompter.h"
 #include "view/TimelineView.h"
 
@@ -272,4 +273,31 @@ TEST_F(ViewFixture, TheDateEditorsCalendarPicksADay)
     EXPECT_EQ(Text(t4 + 1, CTimelineView::kFactEnd), CString(L"2024-04-02"));
     EXPECT_EQ(Text(t4 + 1, CTimelineView::kDays), CString(L"8"));
     EXPECT_EQ(FormatPlanDate(pool.FindTask(L"T4")->values.factEndDate), CString(L"2024-04-02"));
+}
+
+TEST_F(ViewFixture, DatesCopiedAndPastedInTheEditorAndSpaceLocatesTheTime)
+{
+    const int t3 = RowOf(L"T3");
+    uikit::GanttGrid& grid = view.GetGrid();
+    grid.SetCurSel(t3, CTimelineView::kPlanStart);
+    ASSERT_TRUE(grid.EditItem(t3, CTimelineView::kPlanStart));
+    grid.KeyDown('C', uikit::MK_CONTROL);
+    EXPECT_EQ(uikit::Clipboard::GetText(), CString(L"2024-03-21"));
+
+    // A text that is no date changes nothing; a date is taken into the editor and the edit goes through
+    // the view's rules.
+    uikit::Clipboard::SetText(L"三月");
+    grid.KeyDown('V', uikit::MK_CONTROL);
+    EXPECT_EQ(grid.GetInPlaceEdit().text, CString(L"2024-03-21"));
+    uikit::Clipboard::SetText(L"2024-03-22");
+    grid.KeyDown('V', uikit::MK_CONTROL);
+    EXPECT_EQ(grid.GetInPlaceEdit().text, CString(L"2024-03-22"));
+    ASSERT_TRUE(grid.EndEditItem(true));
+    EXPECT_EQ(Text(t3, CTimelineView::kPlanStart), CString(L"2024-03-22"));
+    EXPECT_EQ(Text(t3, CTimelineView::kDays), CString(L"4"));
+
+    // Space: the chart goes back to the earliest start on view.
+    view.Chart().GotoDateTime(Day(2030, 1, 1));
+    grid.KeyDown(32);
+    EXPECT_LE(view.Chart().GetVisibleRange().first, Day(2024, 3, 1));
 }

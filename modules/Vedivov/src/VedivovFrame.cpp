@@ -4,6 +4,7 @@
 #include <map>
 
 #include "uikit/Application.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Prompter.h"
 
 namespace KVX_VEDIVOV {
@@ -230,14 +231,18 @@ bool CVedivovFrame::Build()
     m_navigation.AppendButton(kCmdSettings, -1, L"设置");
     AddBar(&m_navigation, uikit::DockSide::Bottom);
     // The Gantt's display settings; the bar's mode box is not built yet. The view's buttons follow,
-    // labelled by their tooltips.
+    // pictures of the strip 3046 (16 x 16, buttons 6 pixels larger) with their texts as tooltips; a
+    // strip that cannot be read leaves them labelled by those texts.
+    m_viewBar.SetLockedImages(uikit::Size{kViewImageSize + 6, kViewImageSize + 6}, uikit::Size{kViewImageSize, kViewImageSize});
+    const bool pictures = uikit::LoadBitmap(m_viewBar.Images(uikit::ToolBar::kHotImages), kViewBitmap, uikit::Rgb(192, 192, 192));
     m_viewBar.AppendButton(kCmdGanttSettings, -1, L"显示设置");
     const struct {
         int id;
+        int image;
         const wchar_t* text;
-    } viewButtons[] = {{kCmdLookDown, L"俯视"}, {kCmdFront, L"主视"}, {kCmdSouthEast, L"东南等轴测"},
-                       {kCmdPan, L"平移"},      {kCmdOrbit, L"旋转"}, {kCmdFloorTree, L"显示楼层"}};
-    for (const auto& b : viewButtons) m_viewBar.AppendButton(b.id, -1, b.text);
+    } viewButtons[] = {{kCmdLookDown, 2, L"俯视"}, {kCmdFront, 3, L"主视"}, {kCmdSouthEast, 4, L"东南等轴测"},
+                       {kCmdPan, 5, L"平移"},      {kCmdOrbit, 6, L"旋转"}, {kCmdFloorTree, 23, L"显示楼层"}};
+    for (const auto& b : viewButtons) m_viewBar.AppendButton(b.id, pictures ? b.image : -1, b.text);
     AddTopBar(&m_viewBar);
     // The colour-style box belongs to the view toolbar; it stays hidden until the toolbar lays out
     // its own controls.

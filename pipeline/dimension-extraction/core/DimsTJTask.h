@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BlockOutput/BlockOutput.h"
+#include "DimsCommon/ModelFiles.h"
 #include "DimsTables.h"
 #include "DimsTools.h"
 
@@ -23,15 +24,12 @@ inline constexpr const wchar_t* kCommonError = L"公共处理错误";
 inline constexpr const wchar_t* kModelError = L"三维错误";
 inline constexpr const wchar_t* kLibraryError = L"标准库错误";
 
-// Upload kinds of the model files.
-enum ModelFileKind : int {
-    kOldModel = 0,
-    kSectionModel = 1,
-    kNewModel = 2,
-    kSmallPicture = 3,
-    kLargePicture = 4,
-    kModelGraphics = 6,
-};
+using DimsCommon::kLargePicture;
+using DimsCommon::kModelGraphics;
+using DimsCommon::kNewModel;
+using DimsCommon::kOldModel;
+using DimsCommon::kSectionModel;
+using DimsCommon::kSmallPicture;
 
 // The one job of a dimension run: the input, the model files, the region table, the libraries.
 class DimsTJTask {

@@ -1,71 +1,42 @@
 #include "DimsTables.h"
 
-#include "CommonKit/Digest.h"
-
 namespace DimsTJ {
 
 namespace {
-
-CString EnCode(const CString& text)
-{
-    CString key;
-    TKVX_TOOLBOX::Md5EnCode(text, key);
-    return key;
-}
-
-void AppendLinkColumns(std::vector<CString>& columns, const CString& libName, const StdLink& link)
-{
-    columns.insert(columns.end(), {libName, link.chapterPath, link.sectionKey, link.code, link.name, link.text3});
-}
-
-}  // namespace
-
-StdLink OtherLink(const CString& code, const CString& name, const CString& text3)
-{
-    return {code, name, text3, kOtherChapterPath, kOtherSectionKey};
-}
-
-CString QdDimRowKey(const ProjQdDimRow& row)
+DimsCommon::BillDimRow BillRow(const ProjQdDimRow& row)
 {
     const auto& q = row.item;
-    return EnCode(BlockText::JoinKeyText({q.strQDLibGuid, q.strCode, q.strName, q.strText3, q.strText4}));
+    return {q.nProjId, q.strQDLibGuid, q.strQDLibName, q.strCode, q.strName, q.strText3, q.strText4, row.link};
 }
+}  // namespace
 
-CString DeDimRowKey(const ProjDeDimRow& row)
-{
-    return EnCode(BlockText::JoinKeyText({row.libGuid, row.code, row.name, row.text3}));
-}
+CString QdDimRowKey(const ProjQdDimRow& row) { return DimsCommon::BillDimRowKey(BillRow(row)); }
+
+CString DeDimRowKey(const ProjDeDimRow& row) { return DimsCommon::QuotaDimRowKey(row); }
 
 CString QdDimRowText(const ProjQdDimRow& row)
 {
-    const auto& q = row.item;
-    std::vector<CString> columns{QdDimRowKey(row), BlockText::IntText(q.nProjId)};
-    AppendLinkColumns(columns, q.strQDLibName, row.link);
-    columns.insert(columns.end(), {q.strCode, q.strName, q.strText3, q.strText4});
     CString text;
-    BlockText::AppendRow(text, columns, true);
+    DimsCommon::AppendBillDimRow(text, BillRow(row));
     return text;
 }
 
 CString DeDimRowText(const ProjDeDimRow& row)
 {
-    std::vector<CString> columns{DeDimRowKey(row), BlockText::IntText(row.nProjId)};
-    AppendLinkColumns(columns, row.libName, row.link);
-    columns.insert(columns.end(), {row.code, row.name, row.text3});
     CString text;
-    BlockText::AppendRow(text, columns, true);
+    DimsCommon::AppendQuotaDimRow(text, row);
     return text;
 }
 
 bool QdDimTableText(ImportTableData& table, const std::vector<ProjQdDimRow>& rows)
 {
-    for (const auto& r : rows) table.rows += QdDimRowText(r);
+    for (const auto& r : rows) DimsCommon::AppendBillDimRow(table.rows, BillRow(r));
     return true;
 }
 
 bool DeDimTableText(ImportTableData& table, const std::vector<ProjDeDimRow>& rows)
 {
-    for (const auto& r : rows) table.rows += DeDimRowText(r);
+    for (const auto& r : rows) DimsCommon::AppendQuotaDimRow(table.rows, r);
     return true;
 }
 

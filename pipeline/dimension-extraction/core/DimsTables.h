@@ -4,41 +4,28 @@
 
 #include "BlockOutput/BlockOutput.h"
 #include "DimsArchives.h"
+#include "DimsCommon/DimRows.h"
 
 namespace DimsTJ {
 
-// Import table names and the code map keys of this module.
 inline constexpr const wchar_t* kRegionTable = L"regiondim";
-inline constexpr const wchar_t* kBillTable = L"projqddim";
-inline constexpr const wchar_t* kQuotaTable = L"projdedim";
-inline constexpr const wchar_t* kBillQuotaCode = L"qddedim";
+using DimsCommon::kBillQuotaCode;
+using DimsCommon::kBillTable;
+using DimsCommon::kOtherChapterPath;
+using DimsCommon::kOtherSectionKey;
+using DimsCommon::kQuotaTable;
+using DimsCommon::OtherLink;
+using DimsCommon::StdLink;
 
-// What an item the library does not know is linked to.
-inline constexpr const wchar_t* kOtherChapterPath = L"其他章φ其他节";
-inline constexpr const wchar_t* kOtherSectionKey = L"999999999999";
-
-// The five texts of a link to a standard item.
-struct StdLink {
-    CString code, name, text3, chapterPath, sectionKey;
-};
-
-// One project bill item with its link; a "projqddim" row.
+// One project bill item with its link; a "projqddim" row. The item is the record the check code
+// archives.
 struct ProjQdDimRow {
     TJ_V7_1::ProjQd item;
     StdLink link;
 };
 
 // One project quota item with its link; a "projdedim" row.
-struct ProjDeDimRow {
-    CString unused;
-    CString code, name, text3;
-    int nProjId = 0;
-    CString libGuid, libName;
-    StdLink link;
-};
-
-// The link of an item the library does not know: its own texts, the other chapter and section.
-StdLink OtherLink(const CString& code, const CString& name, const CString& text3);
+using ProjDeDimRow = DimsCommon::QuotaDimRow;
 
 CString QdDimRowKey(const ProjQdDimRow& row);
 CString DeDimRowKey(const ProjDeDimRow& row);

@@ -1,19 +1,13 @@
 #include "DimsLog.h"
+#include "DimsCommon/LibraryFiles.h"
 #include "DimsTJTask.h"
 #include "Utilities/Tools.h"
 
 namespace DimsTJ {
 
 namespace {
-constexpr int kManagementServer = 4;
 constexpr int kCountLineEvery = 10;
-constexpr const wchar_t* kBillKind = L"QD";
-constexpr const wchar_t* kQuotaKind = L"DE";
-
-StdLink LinkOf(const ZJPUBLIB::StdItemInfo& info)
-{
-    return {info.Code, info.SecondText, info.ThirdText, info.ChapterPath, info.ChapterCode};
-}
+using DimsCommon::LinkOf;
 }  // namespace
 
 bool DimsTJTask::CollectItems()
@@ -126,7 +120,7 @@ bool DimsTJTask::ProcessLibraries(CString& error)
 
 bool DimsTJTask::ManagementAddress(CString& address, CString& error)
 {
-    if (tools_.library.serviceAddress && tools_.library.serviceAddress(agentId_, projectKey_, kManagementServer, address)) return true;
+    if (tools_.library.serviceAddress && tools_.library.serviceAddress(agentId_, projectKey_, DimsCommon::kLibraryService, address)) return true;
     error = L"获取服务路径失败！";
     return false;
 }
@@ -143,8 +137,7 @@ bool DimsTJTask::FetchBillLibrary(CString& path, CString& error)
     query.libraryName = dim.strQDLibName;
     query.libraryGuid = dim.strQDLibGuid;
     query.folderName = dim.strQDLibExtra;
-    if (fetcher_->GetLocalLibraryPath(query, path)) return true;
-    if (!fetcher_->DownloadLibrary(address, kBillKind, dim.strQDLibGuid, supportedVersion_, path)) {
+    if (!DimsCommon::BillLibraryFile(*fetcher_, query, address, path)) {
         error = L"获取清单库失败, " + library;
         return false;
     }
@@ -164,8 +157,7 @@ bool DimsTJTask::FetchQuotaLibrary(CString& path, CString& error)
     query.folderName = dim.strDELibExtra;
     query.libraryName = dim.strDELibName;
     query.libraryGuid = dim.strDELibGuid;
-    if (fetcher_->FindLocalLibrary(query, path)) return true;
-    if (!fetcher_->DownloadLibrary(address, kQuotaKind, dim.strDELibGuid, supportedVersion_, path)) {
+    if (!DimsCommon::QuotaLibraryFile(*fetcher_, query, address, path)) {
         error = L"获取定额库失败, " + library;
         return false;
     }

@@ -1,3 +1,4 @@
+#include "DimsCommon/ModelFiles.h"
 #include "DimsTJTask.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
@@ -5,25 +6,15 @@
 namespace DimsTJ {
 
 namespace {
-constexpr const wchar_t* kRegionSummary = L"comp.region";
-constexpr const wchar_t* kComponentDetail = L"comp.componentdetail";
-
 bool Exists(const CString& path) { return !path.IsEmpty() && KVX_TOOLS::SeekFile(path) != 0; }
 }  // namespace
 
 bool DimsTJTask::UploadModelFile(const CString& path, int kind, CString& error)
 {
-    V_8_0::IUpload3DFile* upload = tools_.model.upload ? tools_.model.upload() : nullptr;
-    if (!upload) return false;
-    const CString name = upload->GetKindName(kind);
-    ReportProgress(L"[开始]上传" + name);
-    if (!upload->Upload3DFile(agentId_, projectKey_, path, kind)) {
-        error = L"上传" + name + L"失败！";
-        ReportProgress(error);
-        return false;
-    }
-    ReportProgress(L"[结束]上传" + name);
-    return true;
+    const auto report = [this](const CString& line) { ReportProgress(line); };
+    if (DimsCommon::UploadModelFile(tools_.model, report, agentId_, projectKey_, path, kind, error)) return true;
+    if (!error.IsEmpty()) ReportProgress(error);
+    return false;
 }
 
 bool DimsTJTask::ExportDrawings(CString& error)
@@ -33,17 +24,8 @@ bool DimsTJTask::ExportDrawings(CString& error)
         error = L"获取工程PDF导出工具失败！";
         return false;
     }
-    exporter->SetProjectId(agentId_);
-    exporter->SetProjectMd5(projectKey_);
-    exporter->SetWorkDir(data_.strProjectPath);
-    if (!exporter->IsExportEnabled()) return true;
-    ReportProgress(L"[开始]导出工程PDF文件");
-    if (!exporter->ExportByTool()) {
-        error = L"导出工程PDF文件失败！";
-        return false;
-    }
-    ReportProgress(L"[结束]导出工程PDF文件");
-    return true;
+    const auto report = [this](const CString& line) { ReportProgress(line); };
+    return DimsCommon::ExportDrawings(*exporter, report, agentId_, projectKey_, data_.strProjectPath, error);
 }
 
 bool DimsTJTask::ProcessModelFiles(CString& error)
@@ -83,8 +65,7 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     // The preprocessing writes the folder without its closing separator.
     CString pubFiles = KVX_TOOLS::GetAPathFromRPath(data_.strUploadPath);
     if (pubFiles.Right(1) != L"/") pubFiles += L"/";
-    if (!appOut.strRegionSummary.IsEmpty()) os::CopyFile(appOut.strRegionSummary, pubFiles + kRegionSummary, true);
-    if (!appOut.strComponentDetail.IsEmpty()) os::CopyFile(appOut.strComponentDetail, pubFiles + kComponentDetail, true);
+    DimsCommon::CopySummaries(appOut, pubFiles);
 
     if (!UploadModelFile(appOut.strSmallPicture, kSmallPicture, error) ||
         !UploadModelFile(appOut.strLargePicture, kLargePicture, error))

@@ -1,41 +1,14 @@
 #include <mutex>
 #include <new>
 
-#include "LibraryFetch/PubLibMng.h"
+#include "DimsCommon/PipelineTools.h"
 #include "ModelFrame.h"
-#include "SvcExtract/ExtractServices.h"
-
-namespace {
-
-// The pipeline's own pieces behind the module's steps.
-DimsTJ::DimsTools PipelineTools()
-{
-    DimsTJ::DimsTools t;
-    t.library.serviceAddress = [](int agentId, const CString& key, int kind, CString& address) {
-        SvcExtract_Serv::ExtractConnInfo info;
-        SvcExtract_Serv::IServUrl* urls = SvcExtract_Serv::GetServUrlInterface();
-        if (!urls || !urls->GetServUrl(agentId, key, kind, info)) return false;
-        address = info.baseUrl;
-        return true;
-    };
-    t.library.fetcher = [] { return std::unique_ptr<ZJPUBLIB::IPubLibMng>(GetPubLibMng()); };
-    t.library.support = [] { return GetSuppInfo(); };
-    t.library.bills = [] { return GetStdQDInfo(); };
-    t.library.quotas = [] { return GetStdDEInfo(); };
-    t.model.convert = RunHoopsQvgCvt;
-    t.model.snapshot = RunHoopsQvgApp;
-    t.model.upload = [] { return GetUpload3DFileInterface(); };
-    t.model.drawingExport = [] { return GetDrawingExportTool(); };
-    return t;
-}
-
-}  // namespace
 
 // Each call makes a new frame that the caller owns and deletes.
 KVX_EXTERN_C IKVXBaseModule* GetBaseModule()
 {
     static std::once_flag once;
-    std::call_once(once, [] { DimsTJ::Tools() = PipelineTools(); });
+    std::call_once(once, [] { DimsTJ::Tools() = DimsCommon::PipelineTools(); });
     try {
         return new DimsTJ::ModelFrame();
     } catch (const std::bad_alloc&) {

@@ -8,19 +8,13 @@
 #include "DimsTestKit/DimsTestKit.h"
 #include "ModelFrame.h"
 #include "ModuleTestKit/ModuleTestKit.h"
-#include "ScriptedTools.h"
+#include "DimsScriptKit/FrameRun.h"
+#include "DimsScriptKit/ScriptedTools.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 
 // A dimension run through the frame with scripted tools, over DimsTestKit's inputs.
-struct FlowRun {
-    tagProcessRet ret;
-    std::vector<CString> lines;
-    BlockOutputTestKit::DecodedOutput output;
-    bool delivered = false;
-
-    bool Has(const CString& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-};
+using FlowRun = DimsScripted::FrameRun;
 
 class DimsFlow : public ::testing::Test {
 public:

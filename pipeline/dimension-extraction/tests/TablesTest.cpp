@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "BlockOutputTestKit/OutputDecoder.h"
-#include "CommonKit/Digest.h"
 #include "DimsTables.h"
 
 using namespace DimsTJ;
@@ -10,12 +9,7 @@ using BlockOutputTestKit::SplitTable;
 
 namespace {
 
-CString EnCode(const CString& text)
-{
-    CString out;
-    TKVX_TOOLBOX::Md5EnCode(text, out);
-    return out;
-}
+using DimsCommon::RowKey;
 
 ProjQdDimRow Bill(const CString& libName, const CString& code)
 {
@@ -38,7 +32,7 @@ TEST(DimsTables, BillRowColumnsAndKey)
     row.link = {L"010101001", L"平整场地(标准)", L"m2", L"土石方工程φ土方工程", L"010101"};
     const std::vector<Row> rows = SplitTable(QdDimRowText(row));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (Row{EnCode(L"GQ$010101001$平整场地$土壤类别$场地找平"), L"7", L"清单库", L"土石方工程φ土方工程", L"010101",
+    EXPECT_EQ(rows[0], (Row{RowKey(L"GQ$010101001$平整场地$土壤类别$场地找平"), L"7", L"清单库", L"土石方工程φ土方工程", L"010101",
                             L"010101001", L"平整场地(标准)", L"m2", L"010101001", L"平整场地", L"土壤类别", L"场地找平"}));
     // The library name is not part of the key.
     EXPECT_EQ(QdDimRowKey(Bill(L"other", L"010101001")), QdDimRowKey(row));
@@ -59,7 +53,7 @@ TEST(DimsTables, AnItemTheLibraryLacksTakesTheOtherChapter)
     EXPECT_TRUE(DeDimTableText(table, {row, row}));
     const std::vector<Row> rows = SplitTable(table.rows);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (Row{EnCode(L"GD$4-1$砖墙$10m3"), L"3", L"定额库", L"其他章φ其他节", L"999999999999", L"4-1", L"砖墙",
+    EXPECT_EQ(rows[0], (Row{RowKey(L"GD$4-1$砖墙$10m3"), L"3", L"定额库", L"其他章φ其他节", L"999999999999", L"4-1", L"砖墙",
                             L"10m3", L"4-1", L"砖墙", L"10m3"}));
 }
 

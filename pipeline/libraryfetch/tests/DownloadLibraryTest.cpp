@@ -97,19 +97,21 @@ TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
 {
     const struct {
         const char* type;
+        const wchar_t* guid;  // the civil demo library of the type (the server also holds the installation pair)
         const char* extension;
         bool compressed;  // stored gzip-compressed, placed as the library it holds
         const wchar_t* code;
         const wchar_t* name;
         const wchar_t* chapterPath;
     } libraries[] = {
-        {"DE", ".dek", true, L"5-1", L"现浇混凝土 矩形柱", L"建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土"},
-        {"QD", ".qdk", false, L"010502001", L"矩形柱", L"混凝土及钢筋混凝土工程φ现浇混凝土柱"},
+        {"DE", ItemVaultGen::kQuotaGuid, ".dek", true, L"5-1", L"现浇混凝土 矩形柱", L"建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土"},
+        {"QD", ItemVaultGen::kBillGuid, ".qdk", false, L"010502001", L"矩形柱", L"混凝土及钢筋混凝土工程φ现浇混凝土柱"},
     };
     for (const auto& lib : libraries) {
         const std::string type = lib.type;
         SCOPED_TRACE(type);
-        const std::string where = " FROM std_library WHERE lib_type = '" + type + "' ORDER BY id DESC LIMIT 1";
+        const std::string where = " FROM std_library WHERE lib_type = '" + type + "' AND lib_guid = '" +
+                                  os::text::ToUtf8(lib.guid) + "' ORDER BY id DESC LIMIT 1";
         const std::string guid = Query("SELECT lib_guid" + where);
         const std::string small = Query("SELECT small_version" + where);
         ASSERT_FALSE(guid.empty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,14 +31,22 @@ public:
     std::string Work() const { return temp_.Path() + "work/"; }
     CString WorkPath() const { return os::text::FromUtf8(Work()); }
 
-    // The run's "blocksfile-N" under the project work folder "<key>-<id>", or empty.
+    // The latest run's "blocksfile-N" (the highest N) under the project work folder "<key>-<id>", or empty.
     std::filesystem::path BlockFolder(const std::string& key, int id) const
     {
         std::filesystem::path found;
+        int highest = -1;
         const std::filesystem::path project = Work() + key + "-" + std::to_string(id);
         if (!std::filesystem::is_directory(project)) return found;
-        for (const auto& e : std::filesystem::directory_iterator(project))
-            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) found = e.path();
+        for (const auto& e : std::filesystem::directory_iterator(project)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("blocksfile-", 0) != 0) continue;
+            const int number = std::atoi(name.c_str() + 11);
+            if (number > highest) {
+                highest = number;
+                found = e.path();
+            }
+        }
         return found;
     }
 

@@ -5,18 +5,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "AZPackage.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
+#include "ItemVaultGen/InstalledTree.h"
+#include "ModelStory/InstallLibraries.h"
+#include "ModuleTestKit/DemoServer.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/ServerConfig.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
+#include "Utilities/Tools.h"
+#include "Waypoints/Waypoints.h"
 #include "os/Files.h"
+#include "os/Registry.h"
 
 namespace fs = std::filesystem;
 using namespace SvcExtract_Serv;
@@ -29,28 +36,21 @@ class PrepAZFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (!s_server->Ok()) return;
-        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-        s_paths = std::make_unique<TestKit::TempFolder>("prepaz-paths");
-        ModuleTestKit::UseServerFolder(s_paths->Path());
-        ServerTestKit::ExecStore(s_server->DbPath(),
-                                 "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
-                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
-                                 "(5, '1', '$$axispos', 'SRV-AXIS-1');"
-                                 "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');");
+        // The common module's norm library downloads through the peer exchange.
+        ServerTestKit::ServerProcessOptions options;
+        options.peerExchange = true;
+        s_demo = std::make_unique<ModuleTestKit::DemoServer>(
+            "prepaz-paths",
+            "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
+            "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (5, '1', '$$axispos', 'SRV-AXIS-1');"
+            "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');",
+            options);
     }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-        ModuleTestKit::LeaveServerFolder();
-        s_paths.reset();
-    }
+    static void TearDownTestSuite() { s_demo.reset(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(s_demo && s_demo->Ok()) << (s_demo ? s_demo->Error() : "");
         ASSERT_TRUE(package_.ok);
         dispatch_.projectPath = package_.Tree();
         dispatch_.workPath = package_.WorkPath();
@@ -60,19 +60,63 @@ protected:
 
     static void Register(const CString& key)
     {
-        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
+        ASSERT_TRUE(s_demo->Register(kSeries, key));
     }
 
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
-    static std::unique_ptr<TestKit::TempFolder> s_paths;
+    // The package preprocessed in a worker with the demo estimator's server texts: the dispatch and
+    // the run's block folder.
+    void WorkerPreprocess(CrunchTest::WorkerHarness& h, const std::string& workspace, PROC_COMM::Disp_PreProc& rec,
+                          fs::path& blocks)
+    {
+        rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
+        rec.strProjPath = dispatch_.projectPath;
+        rec.strServer1 = os::text::FromUtf8(s_demo->BaseUrl());
+        rec.strServer2 = L"estimator";
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
+        rec.strServer4 = L"1001";
+        ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
+        const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+        ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+        EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
+        EXPECT_EQ(ret.strExtValue2, L"QDMODE");
+        for (const auto& e : fs::directory_iterator(workspace + "azkey-5"))
+            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+        ASSERT_FALSE(blocks.empty());
+    }
+    // A block or common dispatch of the preprocessed package with the same server texts.
+    PROC_COMM::Disp_Block WorkerDispatch(CrunchTest::WorkerHarness& h, const PROC_COMM::Disp_PreProc& rec,
+                                         KVX_PROC_STAGE stage, const fs::path& file) const
+    {
+        const CString name = os::text::FromUtf8(file.filename().string());
+        PROC_COMM::Disp_Block d = h.Block(kSeries, dispatch_.projKey, DISCIPLINE_AZ, stage, name.c_str());
+        d.strPubFilesDir = os::text::FromUtf8((file.parent_path().parent_path() / "pubfiles").string());
+        d.strBlockData = TestKit::FileBytes(file);
+        d.Server(1) = rec.strServer1;
+        d.Server(2) = rec.strServer2;
+        d.Server(3) = rec.strServer3;
+        d.Server(4) = L"1001";
+        return d;
+    }
+
+    // The package through the module as the worker runs it; the run's block folder.
+    void Preprocess(fs::path& blocks)
+    {
+        Register(dispatch_.projKey);
+        ModuleTestKit::ModuleRun prep(L"PrepAZ.dll");
+        ASSERT_TRUE(prep.Ok()) << prep.Error();
+        tagProcessRet ret;
+        ASSERT_TRUE(prep.Run(dispatch_, ret));
+        ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+        blocks = package_.BlockFolder("azkey", kSeries);
+        ASSERT_FALSE(blocks.empty());
+    }
+
+    static std::unique_ptr<ModuleTestKit::DemoServer> s_demo;
     AZPackage package_;
     ModuleTestKit::Dispatch dispatch_;
 };
 
-std::unique_ptr<ServerTestKit::ServerProcess> PrepAZFrameTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> PrepAZFrameTest::s_relay;
-std::unique_ptr<TestKit::TempFolder> PrepAZFrameTest::s_paths;
+std::unique_ptr<ModuleTestKit::DemoServer> PrepAZFrameTest::s_demo;
 
 }  // namespace
 
@@ -180,14 +224,8 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
 // bytes, the public-files folder of the run, the dispatch's server texts).
 TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
 {
-    Register(dispatch_.projKey);
-    ModuleTestKit::ModuleRun prep(L"PrepAZ.dll");
-    ASSERT_TRUE(prep.Ok()) << prep.Error();
-    tagProcessRet ret;
-    ASSERT_TRUE(prep.Run(dispatch_, ret));
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    const fs::path blocks = package_.BlockFolder("azkey", kSeries);
-    ASSERT_FALSE(blocks.empty());
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
 
     ModuleTestKit::ModuleRun split(L"SplitAZ.dll");
     ASSERT_TRUE(split.Ok()) << split.Error();
@@ -246,36 +284,248 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     CrunchTest::WorkerHarness h({{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"BLOCK_PROCESS", L"SplitAZ.dll"}});
     const std::string workspace = h.StartWithModules({"PrepAZ.so", "SplitAZ.so"});
     ASSERT_FALSE(workspace.empty());
-    PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
-    rec.strProjPath = dispatch_.projectPath;
-    rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
-    rec.strServer2 = L"estimator";
-    TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
-    rec.strServer4 = L"1001";
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
-    const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
-    EXPECT_EQ(ret.strExtValue2, L"QDMODE");
+    PROC_COMM::Disp_PreProc rec;
     fs::path blocks;
-    for (const auto& e : fs::directory_iterator(workspace + "azkey-5"))
-        if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
-    ASSERT_FALSE(blocks.empty());
+    ASSERT_NO_FATAL_FAILURE(WorkerPreprocess(h, workspace, rec, blocks));
     ASSERT_TRUE(fs::exists(blocks / "1.block"));
 
-    PROC_COMM::Disp_Block block = h.Block(kSeries, dispatch_.projKey, DISCIPLINE_AZ, STAGE_BLOCK, L"1.block");
-    block.strPubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
-    block.strBlockData = TestKit::FileBytes(blocks / "1.block");
-    block.Server(1) = rec.strServer1;
-    block.Server(2) = rec.strServer2;
-    block.Server(3) = rec.strServer3;
-    block.Server(4) = L"1001";
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, block));
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, WorkerDispatch(h, rec, STAGE_BLOCK, blocks / "1.block")));
     const tagProcessRet blockRet = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     ASSERT_EQ(blockRet.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(blockRet.strErrorText);
     EXPECT_EQ(blockRet.eStage, STAGE_BLOCK);
     BlockOutputTestKit::DecodedOutput out;
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(blockRet.strResult, out));
     EXPECT_EQ(out.tables.size(), 18u);
+    EXPECT_EQ(h.End(), 0);
+}
+
+namespace {
+
+// The installed library tree (the bill library, not the norm library) in a registry of the test's own.
+class InstalledLibraries {
+public:
+    InstalledLibraries()
+    {
+        std::string error;
+        ok = ItemVaultGen::WriteInstalledTree(folder_.Path() + "lib/", error);
+        os::registry::SetRegistryFolder(os::text::FromUtf8(folder_.Path() + "registry"));
+        const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
+        ok = ok && os::registry::CreateKey(key) &&
+             os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(folder_.Path() + "lib/"));
+    }
+    ~InstalledLibraries() { os::registry::SetRegistryFolder(L""); }
+    bool ok = false;
+
+private:
+    TestKit::TempFolder folder_{"prepaz-libs"};
+};
+
+// One run of the common-processing plug-in over a public data text, as the worker dispatches it.
+tagProcessRet RunCommon(ModuleTestKit::ModuleRun& common, const std::string& input, const CString& key)
+{
+    ModuleTestKit::CommonDispatch d;
+    d.inputData = input;
+    d.blockKey = L"input.pubdata";
+    d.serverInfo[0] = L"1001";
+    d.projId = kSeries;
+    d.projKey = key;
+    tagProcessRet out;
+    EXPECT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
+    return out;
+}
+
+}  // namespace
+
+// The public data through the common-processing module with the pipeline's own pieces: the 3D files
+// reach the server through EtlKit and ModelUpload, the bill library comes from the installed tree and
+// the norm library from the server. A second run with the codes the server then holds writes no
+// dimension table.
+TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
+{
+    InstalledLibraries libraries;
+    ASSERT_TRUE(libraries.ok);
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
+    ASSERT_TRUE(fs::exists(blocks / "input.pubdata"));
+    AZ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
+
+    // The norm library is downloaded afresh: a copy an earlier run left in the data folder goes.
+    const fs::path downloads = os::text::ToUtf8(CString(GetWaypoints()->GetDataDir())) + "/Lib";
+    const std::string quotaGuid = os::text::ToUtf8(ModelFixtureGen::kInstallLibraries.quotaGuid);
+    std::error_code ignored;
+    if (fs::is_directory(downloads))
+        for (const auto& e : fs::directory_iterator(downloads))
+            if (e.path().filename().string().rfind(quotaGuid, 0) == 0) fs::remove(e.path(), ignored);
+
+    ModuleTestKit::ModuleRun common(L"CommonAZ.dll");
+    ASSERT_TRUE(common.Ok()) << common.Error();
+    const tagProcessRet out = RunCommon(common, TestKit::FileBytes(blocks / "input.pubdata"), dispatch_.projKey);
+    ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
+    EXPECT_EQ(out.eStage, STAGE_COMMON);
+    for (const wchar_t* line : {L"[结束]上传工程三维文件", L"[结束]升级新格式三维文件", L"[结束]生成Hoops三维应用信息", L"[结束]处理系统数据",
+                                L"[结束]处理清单定额数据", L"[结束]处理分区数据"})
+        EXPECT_TRUE(common.recorder.Logged(line)) << os::text::ToUtf8(CString(line));
+    BlockOutputTestKit::DecodedOutput output;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(out.strResult, output));
+    EXPECT_EQ(output.projectId, kSeries);
+    std::vector<CString> names;
+    for (const auto& t : output.tables) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<CString>{L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"}));
+    EXPECT_EQ(output.Rows(L"sysdim_az").size(), pub.SysDim.SystemKeys.size());
+    EXPECT_EQ(output.Rows(L"projqddim").size(), pub.QDDEDim.QDs.size());
+    EXPECT_EQ(output.Rows(L"projdedim").size(), pub.QDDEDim.DEs.size());
+    // Bill rows: the library's chapter path and code for the codes it holds (by the code without its
+    // serial), the other chapter for the one it lacks; norm rows alike by the exact code.
+    const auto chapterOf = [](bool bill, const CString& code, CString& path, CString& chapter) {
+        for (const auto& item : ModelFixtureGen::InstallItems()) {
+            if (item.bill != bill || (bill ? code.Left(9) : code) != item.code) continue;
+            path = item.inLibrary ? CString(item.path.front().name) + L"φ" + item.path.back().name : CString(L"其他章φ其他节");
+            chapter = item.inLibrary ? CString(item.path.back().code) : CString(L"999999999999");
+            return true;
+        }
+        return false;
+    };
+    std::set<std::wstring> chapters;
+    for (const auto& row : output.Rows(L"projqddim")) {
+        EXPECT_EQ(row[2], ModelFixtureGen::kInstallLibraries.billName);
+        CString path, chapter;
+        if (!chapterOf(true, row[8], path, chapter)) continue;  // the rows of another library's items
+        EXPECT_EQ(row[3], path) << os::text::ToUtf8(row[8]);
+        EXPECT_EQ(row[4], chapter) << os::text::ToUtf8(row[8]);
+        chapters.insert(std::wstring(row[3]));
+    }
+    for (const auto& row : output.Rows(L"projdedim")) {
+        CString path, chapter;
+        ASSERT_TRUE(chapterOf(false, row[8], path, chapter)) << os::text::ToUtf8(row[8]);
+        EXPECT_EQ(row[3], path) << os::text::ToUtf8(row[8]);
+        EXPECT_EQ(row[4], chapter) << os::text::ToUtf8(row[8]);
+        chapters.insert(std::wstring(row[3]));
+    }
+    EXPECT_TRUE(chapters.count(L"其他章φ其他节"));
+    EXPECT_TRUE(chapters.count(L"给排水、采暖、燃气工程φ给排水、采暖、燃气管道"));
+    for (const CString code : {L"sysdim", L"qddedim", L"regiondim"}) EXPECT_EQ(output.checkCodes[code].GetLength(), 32);
+    // The component summary beside the public files (the installation scene has no sections, so no
+    // region summary); the model files of the six kinds on the server, by their file types.
+    const CString upload = KVX_TOOLS::GetAPathFromRPath(pub.UploadDir);
+    EXPECT_TRUE(os::PathExists(upload + L"/comp.componentdetail")) << os::text::ToUtf8(upload);
+    const std::string kinds = ServerTestKit::QueryStore(
+        s_demo->DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
+                              std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
+    EXPECT_EQ(kinds, "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
+
+    // The codes booked as the import books them: the next preprocessing carries them, and the
+    // common stage finds every dimension unchanged.
+    std::string insert = "DELETE FROM dim_check_code WHERE serial_id = " + std::to_string(kSeries) + ";";
+    for (const auto& [type, code] : output.checkCodes)
+        insert += "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (" + std::to_string(kSeries) + ", '" +
+                  os::text::ToUtf8(type) + "', '" + os::text::ToUtf8(code) + "');";
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_demo->DbPath(), insert));
+    fs::path again;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(again));
+    ModuleTestKit::ModuleRun second(L"CommonAZ.dll");
+    const tagProcessRet unchanged = RunCommon(second, TestKit::FileBytes(again / "input.pubdata"), dispatch_.projKey);
+    ASSERT_EQ(unchanged.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(unchanged.strErrorText);
+    BlockOutputTestKit::DecodedOutput header;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(unchanged.strResult, header));
+    EXPECT_TRUE(header.tables.empty());
+    EXPECT_EQ(header.checkCodes, output.checkCodes);
+}
+
+// What the common stage meets going wrong, each a clear failure with its kind.
+TEST_F(PrepAZFrameTest, CommonStageFailures)
+{
+    InstalledLibraries libraries;
+    ASSERT_TRUE(libraries.ok);
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
+    const std::string input = TestKit::FileBytes(blocks / "input.pubdata");
+    AZ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(input, pub));
+    const std::string model = os::text::ToUtf8(KVX_TOOLS::GetAPathFromRPath(pub.ModelFilePath));
+    const std::string scene = TestKit::FileBytes(model);
+    const struct {
+        const char* name;
+        std::function<std::string()> arrange;  // the input to run
+        CString kind, message;
+        bool prefix;  // the message is the start of the failure's text
+    } kCases[] = {
+        {"a block cut in half", [&] { return input.substr(0, input.size() / 2); }, L"数据错误", L"反序列化输入失败！", false},
+        {"a norm library neither local nor on the server",
+         [&] {
+             AZ_V8::PublicData changed = pub;
+             changed.QDDEDim.Libs.DELibGuid = L"NO-SUCH-LIBRARY";
+             return AZ_V8::FileText(changed);
+         },
+         L"标准库错误", CString(L"获取定额库失败, 库Guid:NO-SUCH-LIBRARY, 库名称:") + ModelFixtureGen::kInstallLibraries.quotaName, false},
+        {"a 3D file that is no scene",
+         [&] {
+             os::WriteFile(os::text::FromUtf8(model), "not a scene");
+             return input;
+         },
+         L"三维错误", L"升级新格式三维文件失败:", true},
+    };
+    ModuleTestKit::ModuleRun common(L"CommonAZ.dll");
+    ASSERT_TRUE(common.Ok()) << common.Error();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const tagProcessRet out = RunCommon(common, c.arrange(), dispatch_.projKey);
+        EXPECT_EQ(out.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(out.strErrorTitle, c.kind);
+        if (c.prefix) {
+            EXPECT_EQ(out.strErrorText.Left(CString(c.message).GetLength()), c.message) << os::text::ToUtf8(out.strErrorText);
+            EXPECT_GT(out.strErrorText.GetLength(), CString(c.message).GetLength()) << "the runner's own text follows";
+        } else {
+            EXPECT_EQ(out.strErrorText, c.message);
+        }
+        EXPECT_TRUE(common.recorder.Logged(out.strErrorText));
+    }
+    os::WriteFile(os::text::FromUtf8(model), scene);
+}
+
+// The common stage in a real Crunch worker: the settings' installation common module ("CommonAZ.dll")
+// runs the public data the worker's own preprocessing wrote, with the tree's programs and libraries.
+TEST_F(PrepAZFrameTest, CrunchWorkerRunsTheCommonStage)
+{
+    // The worker reads the library root from the registry of its configuration folder.
+    TestKit::TempFolder config("prepaz-config");
+    const char* previous = std::getenv("KVX_CONFIG_DIR");
+    const std::string kept = previous ? previous : "";
+    setenv("KVX_CONFIG_DIR", config.Path().c_str(), 1);
+    struct Restore {
+        std::string value;
+        bool had;
+        ~Restore() { had ? (void)setenv("KVX_CONFIG_DIR", value.c_str(), 1) : (void)unsetenv("KVX_CONFIG_DIR"); }
+    } restore{kept, previous != nullptr};
+    std::string error;
+    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(config.Path() + "lib/", error)) << error;
+    const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
+    ASSERT_TRUE(os::registry::CreateKey(key));
+    ASSERT_TRUE(os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(config.Path() + "lib/")));
+
+    Register(dispatch_.projKey);
+    CrunchTest::WorkerHarness h(
+        {{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"COMMON_PROCESS", L"CommonAZ.dll"}});
+    // The uploads join the service paths of "WSPubAddin.ini" to the server's addresses; the standard
+    // items read the library layout and load the catalogue and item libraries by name.
+    const std::string workspace =
+        h.StartWithModules({"PrepAZ.so", "CommonAZ.so", "SnapshotTool", "config/WSPubAddin.ini", "LibraryVisitor.config",
+                            "libSwarm.so", "libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"});
+    ASSERT_FALSE(workspace.empty());
+    PROC_COMM::Disp_PreProc rec;
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(WorkerPreprocess(h, workspace, rec, blocks));
+    ASSERT_TRUE(fs::exists(blocks / "input.pubdata"));
+
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, WorkerDispatch(h, rec, STAGE_COMMON, blocks / "input.pubdata")));
+    const tagProcessRet out = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
+    EXPECT_EQ(out.eStage, STAGE_COMMON);
+    BlockOutputTestKit::DecodedOutput output;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(out.strResult, output));
+    std::vector<CString> names;
+    for (const auto& t : output.tables) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<CString>{L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"}));
+    for (const CString code : {L"sysdim", L"qddedim", L"regiondim"}) EXPECT_EQ(output.checkCodes[code].GetLength(), 32);
     EXPECT_EQ(h.End(), 0);
 }

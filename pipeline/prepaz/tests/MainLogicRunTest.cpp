@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "AZPackage.h"
 #include "InnerTool.h"
 #include "MainLogic.h"
+#include "ModelStory/InstallLibraries.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
 
@@ -59,7 +61,7 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     size_t results = 0;
     for (const AZ_V8::BlockData& b : blocks) {
         EXPECT_EQ(b.Info.CalcMode, L"清单");
-        EXPECT_EQ(b.Info.Libs.QDLibGuid, L"QD-AZ");
+        EXPECT_EQ(b.Info.Libs.QDLibGuid, ModelFixtureGen::kInstallLibraries.billGuid);
         axisBlocks += b.Info.BlockKey == L"$$axispos";
         results += b.Results.size();
         for (const AZ_V8::Result_Rec& r : b.Results) {
@@ -77,7 +79,7 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     EXPECT_FALSE(pub.RegionFilePath.IsEmpty());
     EXPECT_FALSE(pub.QDDEDim.QDs.empty());
     EXPECT_FALSE(pub.QDDEDim.DEs.empty());
-    EXPECT_EQ(pub.QDDEDim.Libs.QDLibGuid, L"QD-AZ");
+    EXPECT_EQ(pub.QDDEDim.Libs.QDLibGuid, ModelFixtureGen::kInstallLibraries.billGuid);
     const fs::path pubfiles = folder.parent_path() / "pubfiles";
     for (const char* name : {"CalItemMap.xml", "BIMExtend.mdb", "BIMExtend.xml", "EngExp.hsf", "Region.hsf"})
         EXPECT_TRUE(fs::is_regular_file(pubfiles / name)) << name;
@@ -206,3 +208,32 @@ TEST(PrepAZRun, PauseDuringTheExtraction)
 }
 
 }  // namespace
+
+// The fixture's changed row: one Result quantity differs, so exactly the block that holds it has other
+// content (SplitAZ's check code is taken over the block's text).
+TEST(PrepAZRun, AChangedRowChangesItsBlockAlone)
+{
+    const auto texts = [](const std::vector<std::string>& variants) {
+        PrepAZ::CCheckCodeStore::Destroy();
+        AZPackage package(variants);
+        std::map<std::pair<std::wstring, std::wstring>, std::pair<std::string, bool>> out;  // text, holds H1003
+        if (!package.ok) return out;
+        auto run = RunLogic(package, package.Tree());
+        EXPECT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+        for (AZ_V8::BlockData& b : AZPackage::Blocks(package.BlockFolder("k1", 7))) {
+            b.Info.CheckCode.Empty();
+            const bool holds = std::any_of(b.Results.begin(), b.Results.end(),
+                                           [](const AZ_V8::Result_Rec& r) { return r.Handle == L"H1003"; });
+            out[{b.Info.FloorText, b.Info.BlockKey}] = {TextArchive::SaveToText(b), holds};
+        }
+        return out;
+    };
+    const auto plain = texts({}), changed = texts({"changed-row"});
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(plain.size(), changed.size());
+    std::vector<std::pair<std::wstring, std::wstring>> differing;
+    for (const auto& [id, text] : plain)
+        if (changed.at(id) != text) differing.push_back(id);
+    ASSERT_EQ(differing.size(), 1u);
+    EXPECT_TRUE(changed.at(differing[0]).second);
+}

@@ -1,6 +1,7 @@
 #include "PrepCommon/WorkFolders.h"
 
 #include "os/Files.h"
+#include "os/PlainName.h"
 
 namespace PrepCommon {
 
@@ -30,10 +31,6 @@ CString PublicFolder(const WorkInfo& info) { return Made(ProjectWorkFolder(info)
 CString ProcessingFolder(const WorkInfo& info) { return Made(ProjectWorkFolder(info) + L"processtmp"); }
 CString UploadFolder(const WorkInfo& info) { return Made(ProjectWorkFolder(info) + L"uploadfile"); }
 
-bool IsPlainFolderName(const CString& key)
-{
-    if (key.IsEmpty() || key == L"." || key == L"..") return false;
-    return key.FindOneOf(std::wstring_view(L"/\\\0", 3)) < 0;
-}
+bool IsPlainFolderName(const CString& key) { return os::IsPlainName(key); }
 
 }  // namespace PrepCommon

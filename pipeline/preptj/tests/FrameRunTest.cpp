@@ -13,6 +13,7 @@
 
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
+#include "ModuleTestKit/DemoServer.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/ServerConfig.h"
 #include "PrepTJ/TJ_V7_1.h"
@@ -39,28 +40,17 @@ class PrepTJFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (!s_server->Ok()) return;
-        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-        s_paths = std::make_unique<TestKit::TempFolder>("preptj-paths");
-        ModuleTestKit::UseServerFolder(s_paths->Path());
-        ServerTestKit::ExecStore(s_server->DbPath(),
-                                 "DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
-                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
-                                 "(4, '1', 'axispos', 'SRV-AXIS-1');"
-                                 "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (4, 'QDDEDim', 'SRV-QD');");
+        s_demo = std::make_unique<ModuleTestKit::DemoServer>(
+            "preptj-paths",
+            "DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
+            "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (4, '1', 'axispos', 'SRV-AXIS-1');"
+            "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (4, 'QDDEDim', 'SRV-QD');");
     }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-        ModuleTestKit::LeaveServerFolder();
-        s_paths.reset();
-    }
+    static void TearDownTestSuite() { s_demo.reset(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(s_demo && s_demo->Ok()) << (s_demo ? s_demo->Error() : "");
         ASSERT_TRUE(TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
                                         {"--kind", "tj", "--out", temp_.Path()}, {})
                         .Succeeded());
@@ -73,7 +63,7 @@ protected:
 
     static void Register(const CString& key)
     {
-        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
+        ASSERT_TRUE(s_demo->Register(kSeries, key));
     }
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
@@ -114,23 +104,19 @@ protected:
     {
         PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_TJ);
         rec.strProjPath = projectPath;
-        rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
+        rec.strServer1 = os::text::FromUtf8(s_demo->BaseUrl());
         rec.strServer2 = L"admin";
         TKVX_TOOLBOX::Md5EnCode(L"admin123", rec.strServer3);
         rec.strServer4 = L"1001";
         return rec;
     }
 
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
-    static std::unique_ptr<TestKit::TempFolder> s_paths;
+    static std::unique_ptr<ModuleTestKit::DemoServer> s_demo;
     TestKit::TempFolder temp_{"preptj-frame"};
     ModuleTestKit::Dispatch dispatch_;
 };
 
-std::unique_ptr<ServerTestKit::ServerProcess> PrepTJFrameTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> PrepTJFrameTest::s_relay;
-std::unique_ptr<TestKit::TempFolder> PrepTJFrameTest::s_paths;
+std::unique_ptr<ModuleTestKit::DemoServer> PrepTJFrameTest::s_demo;
 
 }  // namespace
 

@@ -721,10 +721,10 @@ TEST_F(HostRoad, TwoHostsFindEachOtherAndPartWhenTheQueueEmpties)
 }
 
 // A host B serves an owner A (a scheduler's cluster side in this process, 127.0.0.2): A's FIND
-// lists B; a block A dispatches goes with its public data and B runs it on its workers. The
-// enterprise id does not travel with the public data, so the worker's service set-up is refused by
-// the server and the block fails: B keeps the failed result as "Res-<block>" and sends it back, and A
-// drops it and frees B's slot. A second block goes alone; A's leaving frees B for a new FIND.
+// lists B; a block A dispatches goes with its public data and B runs it on its workers (the enterprise
+// id does not travel: the server takes the account's only enterprise), keeps the result as
+// "Res-<block>" and sends it back; A's manager sees it with B's address as source, and B's slot is free
+// again. A second block goes alone; A's leaving frees B for a new FIND.
 TEST_F(HostRoad, AHostRunsAPeersBlocksOnItsWorkersAndSendsTheResultsBack)
 {
     BroadcastPort broadcast;
@@ -777,8 +777,9 @@ TEST_F(HostRoad, AHostRunsAPeersBlocksOnItsWorkersAndSendsTheResultsBack)
     EXPECT_EQ(slotsInUse(), 1);
     ASSERT_TRUE(WaitForText(b.Srv(), "--1.block--本机--分配成功")) << Text(b.Srv());
     EXPECT_TRUE(eventually([&] { return slotsInUse() == 0; })) << Text(b.Srv());
-    EXPECT_TRUE(WaitForText(Srv(), "RetInfo.nRet == PROCESS_R_SUCCESS"));
-    EXPECT_TRUE(a.scheduler.Events().empty());
+    ASSERT_TRUE(a.scheduler.WaitFor(1)) << Text(b.Srv());
+    EXPECT_EQ(a.scheduler.Events()[0].rfind("result 1.block 127.0.0.3 ", 0), 0u) << a.scheduler.Events()[0];
+    EXPECT_EQ(a.scheduler.Events()[0].find(" error"), std::string::npos) << a.scheduler.Events()[0];
     EXPECT_TRUE(kept().count("input.pubdata"));
     EXPECT_TRUE(kept().count("Res-1.block"));
 

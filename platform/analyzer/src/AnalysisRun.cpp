@@ -253,6 +253,17 @@ public:
     }
 
 private:
+    // The conditions an analysis-object choice sends (the object library's keys), which the server's
+    // analyses narrow their rows by.
+    static bool IsItemFilter(const CString& name)
+    {
+        static const wchar_t* const kNames[] = {L"QDDELabel",      L"StdResLabel",    L"TJConsumption", L"gj_grade_diameter",
+                                                L"gj_laptype",     L"azconsumfilter", L"azshighfilter", L"azattachfilter"};
+        for (const wchar_t* item : kNames)
+            if (name == item) return true;
+        return false;
+    }
+
     // The discipline's filters with the values of models that may take part, and those models in
     // the order first named.
     void Select(Discipline discipline, int kind, const std::vector<StDimFilter>& filters,
@@ -267,7 +278,7 @@ private:
                 if (info.nDataType == DataTypeOfKind(kind)) admitted.insert(info.strProjxyId);
         }
         for (const StDimFilter& filter : filters) {
-            if (filter.name == L"TimePt") {
+            if (filter.name == L"TimePt" || IsItemFilter(filter.name)) {
                 selected.push_back(filter);  // goes along as it is
                 continue;
             }

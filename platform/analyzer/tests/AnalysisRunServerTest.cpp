@@ -11,6 +11,7 @@
 
 #include "Analyzer/Analyzer.h"
 #include "Arbor/DAInput.h"
+#include "Reservoir/ILensData.h"
 #include "Reservoir/ILocalStoreData.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
@@ -797,5 +798,57 @@ TEST_F(AnalysisRunTest, DemoResultsAreWhatTheSeedGives)
         ASSERT_TRUE(SaveResultFile(made));
         ASSERT_TRUE(os::ReadFile(made, actual));
         EXPECT_TRUE(actual == expected) << name << " differs from the run";
+    }
+}
+
+namespace {
+
+// The conditions of an analysis-object choice, as the object library hands them out.
+class ObjectChoice : public IDAInput {
+public:
+    explicit ObjectChoice(std::vector<CString> keys) : m_keys(std::move(keys)) {}
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {StDimFilter{L"QDDELabel", L"==", m_keys}}; }
+
+private:
+    std::vector<CString> m_keys;
+};
+
+}  // namespace
+
+// An object choice goes to the server with the tree's filters and narrows the run to its items; a
+// value naming nothing selects nothing.
+TEST_F(AnalysisRunTest, AnObjectChoiceNarrowsTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
+    QDDEItemQuery query;
+    query.nKind = 15;
+    query.unitProjIds = {1};
+    std::vector<StTJQDDEItem*> items;
+    ASSERT_TRUE(GetLensDataObj()->GetQDDEItemList(query, items));
+    CString key;
+    for (StTJQDDEItem* item : items) {
+        if (item->standardCode == L"010101001") key = item->dimensionKey;
+        delete item;
+    }
+    ASSERT_FALSE(key.IsEmpty());
+    const struct {
+        CString value;
+        int itemLines;
+    } cases[] = {{key, 1}, {L"no-such-key", 0}};
+    for (const auto& c : cases) {
+        ObjectChoice objects({c.value});
+        PanelInput input(15, m_panel);
+        const int result = GetAnalyzer()->RunAnalysis({&objects, &input}, {&input}, 15, {L"CB"});
+        if (c.itemLines == 0 && result != kAnalysisOk) continue;  // nothing selected may also end the run
+        ASSERT_EQ(result, kAnalysisOk) << os::text::ToUtf8(c.value);
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        GetReportData()->GetLines(lines, values);
+        int itemLines = 0;
+        for (const AnalyseAttr& line : lines) itemLines += line.LineType == kItemLine;
+        EXPECT_EQ(itemLines, c.itemLines) << os::text::ToUtf8(c.value);
+        if (c.itemLines == 1) {
+            EXPECT_NE(LineOf(lines, L"010101001"), nullptr);
+        }
     }
 }

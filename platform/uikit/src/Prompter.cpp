@@ -395,6 +395,19 @@ CString ChooseOpenFile(const OpenFileRequest& request)
     return path;
 }
 
+bool RefuseMissingFile(const CString& path, const CString& caption)
+{
+    if (os::PathExists(path) && !os::IsDirectory(path)) return false;
+    MessageBox(L"文件名存在特殊符号，无法上传!", caption, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+CString ChooseExistingFile(OpenFileRequest request, const CString& caption)
+{
+    request.keepOpen = [caption](const CString& path) { return RefuseMissingFile(path, caption); };
+    return ChooseOpenFile(request);
+}
+
 CString WithDefaultExtension(const CString& path, const CString& defaultExt)
 {
     CString ext = defaultExt;

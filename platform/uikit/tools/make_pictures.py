@@ -642,6 +642,93 @@ def lens_pictures():
 lens_pictures()
 
 
+# The cockpit's view toolbar, bitmap 3046: 24 images of 16 x 16, silver mask. Drawn are the ones the
+# bar uses: 2 top view, 3 front view, 4 south-east view, 5 pan, 6 orbit, 23 the floor tree; the
+# others stay empty.
+def view_box(x, y, face):
+    """A box seen from above (face 'top'), from the front ('front') or from the south-east ('iso')."""
+    if face == 'top':
+        if 3 <= x <= 12 and 3 <= y <= 12:
+            return BORDER if x in (3, 12) or y in (3, 12) else (120, 170, 230, 255)
+        return SILVER_MASK
+    if face == 'front':
+        if 2 <= x <= 13 and 5 <= y <= 13:
+            if x in (2, 13) or y in (5, 13):
+                return BORDER
+            return (230, 180, 90, 255) if y >= 10 else (120, 170, 230, 255)
+        return SILVER_MASK
+    # iso: top rhombus, left and right faces
+    cx = 7.5
+    if 2 <= y <= 6 and abs(x - cx) <= 2 * (y - 1) and abs(x - cx) <= 2 * (7 - y):
+        return (170, 205, 240, 255)
+    if 6 <= y <= 14 and 2 <= x <= 13:
+        top = 6 + abs(x - cx) / 2
+        bottom = 14 - (cx - abs(x - cx)) / 2 + 1
+        if top <= y <= bottom:
+            if x in (2, 13) or abs(x - cx) < 0.6:
+                return BORDER
+            return (90, 140, 210, 255) if x < cx else (60, 105, 170, 255)
+    return SILVER_MASK
+
+
+def pan_hand(x, y):
+    """Four arrows from the middle."""
+    ink = (40, 100, 190, 255)
+    if (x in (7, 8) and 2 <= y <= 13) or (y in (7, 8) and 2 <= x <= 13):
+        return ink
+    for tip_x, tip_y, dx, dy in ((7.5, 1, 0, 1), (7.5, 14, 0, -1), (1, 7.5, 1, 0), (14, 7.5, -1, 0)):
+        along = (x - tip_x) * dx + (y - tip_y) * dy
+        across = abs((x - tip_x) * dy - (y - tip_y) * dx)
+        if 0 <= along <= 3 and across <= along + 0.5:
+            return ink
+    return SILVER_MASK
+
+
+def orbit_arrow(x, y):
+    """A ring open at the upper right with an arrow head at its upper end."""
+    ink = (40, 150, 60, 255)
+    dx, dy = x - 7.5, y - 7.5
+    r = (dx * dx + dy * dy) ** 0.5
+    if 4.5 <= r <= 6.3 and not (dx > 1.5 and dy < -1.5):
+        return ink
+    # The head: a small triangle pointing right at the ring's top.
+    if 7 <= x <= 11 and 0 <= y <= 4 and abs(y - 2) <= (11 - x) / 2:
+        return ink
+    return SILVER_MASK
+
+
+def floor_stack(x, y):
+    """Three slabs one above the other."""
+    for top in (2, 7, 12):
+        if top <= y <= top + 2 and 2 <= x <= 13:
+            return BORDER if y == top + 2 or x in (2, 13) else (230, 180, 90, 255)
+    return SILVER_MASK
+
+
+def cockpit_view_strip(x, y, index):
+    if index == 2:
+        return view_box(x, y, 'top')
+    if index == 3:
+        return view_box(x, y, 'front')
+    if index == 4:
+        return view_box(x, y, 'iso')
+    if index == 5:
+        return pan_hand(x, y)
+    if index == 6:
+        return orbit_arrow(x, y)
+    if index == 23:
+        return floor_stack(x, y)
+    return SILVER_MASK
+
+
+def cockpit_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+    write_png(os.path.join(out, '3046.png'), 24 * 16, 16, lambda x, y: cockpit_view_strip(x % 16, y, x // 16))
+
+
+cockpit_pictures()
+
+
 # The launcher's skin (launcher/KVXShell/shell/skin/, copied into build/shell/skin/): the login
 # dialog's background body-FQ.png (420 x 316, a deep blue ground lightening to the bottom with a pale
 # band behind the inputs), the sign-in button login.png (243 x 36, an arrow into a bar), the server

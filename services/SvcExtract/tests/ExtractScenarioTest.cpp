@@ -117,6 +117,33 @@ TEST_F(ExtractScenarioTest, ServersAreAskedOncePerPlatformAddressAndTheAccountFo
     EXPECT_TRUE(web->getExtractStatus(1, L"key-a", status));
 }
 
+// A block served by a peer scheduler carries no enterprise id: the server takes the user's only
+// enterprise, and refuses a user with none or several (which one would be a guess).
+TEST_F(ExtractScenarioTest, ACallWithoutAnEnterpriseActsInTheUsersOnlyEnterprise)
+{
+    struct Case {
+        const wchar_t* user;
+        const wchar_t* password;
+        bool answered;
+    };
+    const Case cases[] = {
+        {L"admin", L"admin123", true},             // 1001 alone
+        {L"estimator", L"estimator123", false},    // 1001 and 1002
+        {L"loner", L"loner123", false},            // no enterprise
+        {L"admin", L"wrong-password", false},
+    };
+    IExtractWebServ* web = GetExtractWebInterface();
+    for (const Case& c : cases) {
+        ProjServerInfo info = Project(1, L"key-a", Digest(c.password));
+        info.userName = c.user;
+        info.enterpriseId = L"";
+        ASSERT_TRUE(web->SetProjServerInfo(info));
+        int status = -1;
+        EXPECT_EQ(web->getExtractStatus(1, L"key-a", status), c.answered) << os::text::ToUtf8(c.user);
+    }
+    ASSERT_TRUE(web->SetProjServerInfo(Project(1, L"key-a")));
+}
+
 TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
 {
     IExtractWebServ* web = GetExtractWebInterface();

@@ -283,12 +283,16 @@ TEST_F(TJServerTest, LibrariesItemListsAndQuantityItems)
         EXPECT_EQ(gcl[i]->index, std::to_wstring(i));
         delete gcl[i];
     }
-    in->SetTypeName(L"砌体");
-    ASSERT_EQ(Run(kServGetGCLItemList), 1);
-    gcl.clear();
-    Out<IWSOutGetGCLItemList>(kServGetGCLItemList)->GetResult(gcl);
-    ASSERT_EQ(gcl.size(), 2u);
-    for (StTJGCLItem* g : gcl) delete g;
+    // A category narrows; the analysis-object dialog's codes ask for every one.
+    const std::pair<const wchar_t*, size_t> categories[] = {{L"砌体", 2}, {L"SWL_QD", 5}, {L"SWL_DE", 5}};
+    for (const auto& [category, count] : categories) {
+        in->SetTypeName(category);
+        ASSERT_EQ(Run(kServGetGCLItemList), 1);
+        gcl.clear();
+        Out<IWSOutGetGCLItemList>(kServGetGCLItemList)->GetResult(gcl);
+        EXPECT_EQ(gcl.size(), count) << os::text::ToUtf8(category);
+        for (StTJGCLItem* g : gcl) delete g;
+    }
 }
 
 // Series 1's bill, norm and consumption analyses against the sums of its rows.
@@ -420,7 +424,9 @@ TEST_F(TJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     const StTJQDDEResult floor = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}}, L"土建清单", {});
     r = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}, StDimFilter{L"QDDELabel", L"==", {L"010502001"}}}, L"土建清单", {});
     ASSERT_EQ(r.items.size(), Find(floor, L"010502001") ? 1u : 0u);
-    if (!r.items.empty()) EXPECT_NEAR(r.items[0].planQty, Find(floor, L"010502001")->planQty, 1e-9);
+    if (!r.items.empty()) {
+        EXPECT_NEAR(r.items[0].planQty, Find(floor, L"010502001")->planQty, 1e-9);
+    }
     // A value naming nothing, and a filter without values, select nothing.
     EXPECT_TRUE(Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {L"没有的清单"}}}, L"土建清单", {}).items.empty());
     EXPECT_TRUE(Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {}}}, L"土建清单", {}).items.empty());

@@ -407,6 +407,7 @@ std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, c
         std::unique_ptr<CP2PSessionOnUDP> peer = client ? client->CreateSession(source, &m_stop) : nullptr;
         if (!peer)
             return nullptr;
+        peer->SetReadLimit(block.nOffset + block.nLength);
         GetSourceLists().AddReference(source);
         P2SPSource copy = source;
         // A peer behind this machine's public address is on its network: larger reads and pieces.

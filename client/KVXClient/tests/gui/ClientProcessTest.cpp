@@ -136,6 +136,24 @@ protected:
     // Two civil models checked in admin's kept quantity tree and a ribbon button "资源分析" (01002002);
     // the user's data folder.
     void CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder);
+    // Waits for the client's top-level window of the title, lets it settle and saves its screen area
+    // as the PNG file in the build's program folder.
+    static void ShootTopLevel(TestKit::StartedProgram& client, const std::string& title, const std::string& png)
+    {
+        std::optional<unsigned long> window;
+        for (int i = 0; i < 300 && !window && !client.Ended(); ++i) {
+            window = TestKit::xwindows::FindTopLevel(title);
+            if (!window) client.WaitForEnd(100);
+        }
+        ASSERT_TRUE(window) << client.Output();
+        client.WaitForEnd(1500);
+        const auto place = TestKit::xwindows::PositionOf(*window);
+        const auto size = TestKit::xwindows::SizeOf(*window);
+        ASSERT_TRUE(place && size);
+        const std::string shot = TestKit::InstallTree::BuildDir() + png;
+        EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                          CString(os::text::FromUtf8(shot))));
+    }
 
     std::unique_ptr<os::FileLock> m_serial;
 
@@ -980,6 +998,71 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     again->Kill();
 }
 
+// The spreadsheet import end to end in the real program, with the probe add-in in the place of the
+// resource analysis: two civil models checked, the object library's dialog (loaded by name) chooses two
+// of their bill items, the analysis of that choice shows those two items in the report window, and
+// its "修改单价" imports the demo workbook's prices through the price import library: the .xlsx sends
+// them (stored and shown after the refresh), the .xls then matches the same and has nothing to send.
+TEST_F(ClientProcess, SpreadsheetImportEndToEndChoosesObjectsAndImportsPrices)
+{
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=SpreadsheetImportProbe.dll\n";
+    const std::string probe = m_tree.Root() + "probe";
+    fs::create_directories(probe);
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002", "KVX_SHEET_PROBE_DIR=" + probe,
+                                "KVX_SHEET_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir(),
+                                "KVX_SHEET_PROBE_SHEETS=" + m_tree.ExeDir() + "demo/sheets"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    const std::string record = FileText(probe + "/probe.txt");
+    EXPECT_EQ(record.find("failure"), std::string::npos) << record;
+    EXPECT_NE(record.find("lens 010101001,010101002\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("run 1\nitems 2\n"), std::string::npos) << record;
+    // Both workbooks match the two items; the sheet's price of 平整场地 is stored and shown after the
+    // first import, and the second finds nothing left to change.
+    EXPECT_NE(record.find("match 一共匹配2条，没有匹配0条!\nprice 010101001 4.80\nmatch 一共匹配2条，没有匹配0条!\nprice 010101001 4.80\ndone"),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(One("SELECT price FROM project_price WHERE label = '010101001' AND kind = 'QD' LIMIT 1"), "4.80");
+    client->Kill();
+}
+
+// The real resource-analysis module with a scripted user beside it (the probe add-in appended to the
+// shipped list): two civil models checked, "资源分析" opens the condition dialog, 土建预算 and 清单 are
+// chosen, the object button opens the object library's dialog ("Lens.dll"), two bill items are chosen
+// and shown as the object text, and "开始分析>>" runs the analysis of those two items and closes the
+// dialog.
+TEST_F(ClientProcess, TheResourceAnalysisChoosesItsObjectsInTheObjectLibrary)
+{
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
+    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
+    const size_t count = addins.find("count=");
+    ASSERT_NE(count, std::string::npos);
+    const int n = std::atoi(addins.c_str() + count + 6);
+    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
+    addins += "name" + std::to_string(n) + "=ResourceLensProbe.dll\n";
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
+    const std::string probe = m_tree.Root() + "probe";
+    fs::create_directories(probe);
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002", "KVX_SA_PROBE_DIR=" + probe,
+                                "KVX_SA_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    const std::string record = FileText(probe + "/probe.txt");
+    EXPECT_EQ(record, "objects 010101001,010101002\nended 1\nitems 2\ndone\n") << client->Output();
+    client->Kill();
+}
+
 // The shipped "UIAddin.ini" loads the resource-analysis module: with two civil models checked in the
 // quantity tree (the state kept from the last run), its command opens the condition dialog "资源分析"
 // with the properties, disciplines and data types the common half answers for those models.
@@ -994,19 +1077,23 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
                                {std::string(KVXClient::kPressCodesVariable) + "=01002002"});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    std::optional<unsigned long> dialog;
-    for (int i = 0; i < 300 && !dialog && !client->Ended(); ++i) {
-        dialog = TestKit::xwindows::FindTopLevel("资源分析");
-        if (!dialog) client->WaitForEnd(100);
-    }
-    ASSERT_TRUE(dialog) << client->Output();
-    client->WaitForEnd(1500);
-    const auto place = TestKit::xwindows::PositionOf(*dialog);
-    const auto size = TestKit::xwindows::SizeOf(*dialog);
-    ASSERT_TRUE(place && size);
-    const std::string shot = TestKit::InstallTree::BuildDir() + "ResourceAnalysisDlg.png";
-    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
-                                      CString(os::text::FromUtf8(shot))));
+    ASSERT_NO_FATAL_FAILURE(ShootTopLevel(*client, "资源分析", "ResourceAnalysisDlg.png"));
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
+
+// The shipped "UIAddin.ini" loads the plan module: its "进度计划" button opens the timing plan's manager,
+// bound from libTimeline.so, over the data layer's plan data on the server; the manager lists the demo
+// plan of 工程部.
+TEST_F(ClientProcess, ThePlanCommandOpensTheTimingPlansManager)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01008001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_NO_FATAL_FAILURE(ShootTopLevel(*client, "进度计划", "TimelineClientManager.png"));
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }

@@ -355,8 +355,8 @@ std::map<CString, std::pair<unsigned, bool>> PanelButtons(CMainFrame& frame)
 }
 
 // Which of the seven rights-bound functions each user's ribbon shows. Only the upload, cockpit,
-// operation-log and audit libraries are installed, so the others shown cannot be pressed; the system
-// commands can, with ids from 40000.
+// operation-log, audit and plan libraries are installed, so the others shown cannot be pressed; the
+// system commands can, with ids from 40000.
 TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
 {
     struct Case {
@@ -382,9 +382,9 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             auto it = buttons.find(name);
             if (it == buttons.end()) continue;
             shown.push_back(name);
-            // Only the upload, cockpit, operation-log and audit libraries' modules are installed: their
-            // buttons have the command.
-            if (name == L"上传工程" || name == L"驾驶舱" || name == L"操作日志" || name == L"审核分析") {
+            // Only the upload, cockpit, operation-log, audit and plan libraries' modules are installed:
+            // their buttons have the command.
+            if (name == L"上传工程" || name == L"驾驶舱" || name == L"操作日志" || name == L"审核分析" || name == L"进度计划") {
                 EXPECT_GE(it->second.first, KVX_AUTHMNG::kFirstCommandId);
                 EXPECT_TRUE(it->second.second);
             } else {

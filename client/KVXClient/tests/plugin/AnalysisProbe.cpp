@@ -17,6 +17,7 @@
 #include "AddinHost/AddinHost.h"
 #include "AddinHost/CmdContexts.h"
 #include "AddinHost/KVXModule.h"
+#include "ProbeKit.h"
 #include "Analyzer/Analyzer.h"
 #include "Arbor/ProjTree.h"
 #include "Report/ReportColumnCatalog.h"
@@ -34,16 +35,11 @@ namespace {
 
 constexpr int kCivilBillKind = 15;
 
-std::string Folder(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value && *value ? std::string(value) + "/" : std::string();
-}
+using probekit::Folder;
 
 void Record(const std::string& line)
 {
-    const std::string folder = Folder("KVX_ANALYSIS_PROBE_DIR");
-    if (!folder.empty()) std::ofstream(folder + "probe.txt", std::ios::app) << line << "\n";
+    probekit::Record("KVX_ANALYSIS_PROBE_DIR", line);
 }
 
 CString Shot(const char* name)
@@ -125,26 +121,12 @@ void WorkTheReport(CReportShow& window)
     Record("done");
 }
 
-class AnalysisProbe : public KVX_AUTHMNG::IKVXModule {
+class AnalysisProbe : public probekit::ResourceCommandProbe {
 public:
-    AnalysisProbe()
-    {
-        m_command.caption = L"资源分析";
-        m_command.code = L"01002002";
-    }
-    int GetModuleId() override { return KVX_AUTHMNG::kResourceModuleId; }
-    int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg* registry) override
-    {
-        if (registry) registry->RegisterCommand(GetModuleId(), &m_command);
-        return 1;
-    }
-    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
-    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
-    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
     int ExecuteCommand(const CString& code, void* context) override
     {
         auto* sa = static_cast<SACmdContext*>(context);
-        if (code != m_command.code.c_str() || !sa || !sa->tree || !sa->report) return 0;
+        if (!IsOurs(code) || !sa || !sa->tree || !sa->report) return 0;
         // The condition dialog's choice, as the tree's inputs read it.
         GetLensDataObj()->SetTreeFilter(kCivilBillKind);
         const int result = TavrelKVX_DA::GetAnalyzer()->RunAnalysis({sa->tree->GetDAInput()}, {sa->tree->GetProjAreaInput()},
@@ -159,9 +141,6 @@ public:
             Record("failure not the report library's window");
         return 1;
     }
-
-private:
-    KVX_AUTHMNG::StCmdInfo m_command;
 };
 
 AnalysisProbe g_probe;

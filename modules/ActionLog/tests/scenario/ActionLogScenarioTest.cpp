@@ -24,14 +24,12 @@ const TestKit::TempFolder configFolder("kvx-actionlog-config");
 const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
 
-class ActionLogScenario : public SignInFixture {
+class ActionLogScenario : public AdminSignInFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(configSet);
-        SignInFixture::SetUp();
-        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-        ASSERT_EQ(Oper()->LoadInitialData(), 1);
+        AdminSignInFixture::SetUp();
     }
 };
 

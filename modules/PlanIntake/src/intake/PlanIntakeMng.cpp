@@ -7,18 +7,6 @@
 
 namespace planintake {
 
-namespace {
-
-// Only a file of exactly the chosen name passes (a wildcard search would let "*" or "?" find another).
-bool RefuseMissingFile(const CString& path)
-{
-    if (os::PathExists(path) && !os::IsDirectory(path)) return false;
-    uikit::MessageBox(L"文件名存在特殊符号，无法上传!", L"", uikit::MB_OK | uikit::MB_ICONWARNING);
-    return true;
-}
-
-}  // namespace
-
 CPlanIntakeMng::CPlanIntakeMng(PlanIntakeData::IdMaker makeId, CString serverTable)
     : m_data(std::move(makeId)), m_serverTable(serverTable.IsEmpty() ? automation::DefaultServerTable() : std::move(serverTable))
 {
@@ -29,8 +17,8 @@ bool CPlanIntakeMng::ChooseFile()
     uikit::OpenFileRequest request;
     request.filter = L"Excel 97-2003 工作簿(*.xlsx;*xls;.mpp)|*.xls;*.xlsx;*.mpp|";
     request.defaultExt = L"*.xls;*.xlsx";
-    request.keepOpen = &RefuseMissingFile;
-    const CString path = uikit::ChooseOpenFile(request);
+    // The box of the name check has no caption here.
+    const CString path = uikit::ChooseExistingFile(request, CString());
     if (path.IsEmpty()) return false;
     m_path = path;
     const size_t dot = path.find_last_of(L'.');

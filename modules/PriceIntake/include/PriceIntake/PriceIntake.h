@@ -4,6 +4,7 @@
 
 #include "Analyzer/AnalyzerRecords.h"
 #include "Report/ReportRecords.h"
+#include "os/Export.h"
 
 // The price import of the report page: the analysis on show is handed over, the user changes unit
 // prices from a spreadsheet in its dialog. The library owns the object.
@@ -24,7 +25,7 @@ protected:
 // The library's entry, exported as a C symbol of libPriceIntake.so (bound at run time).
 extern "C" {
 using GetPriceIntakeInterfaceFn = IPriceIntake* (*)();
-IPriceIntake* GetPriceIntakeInterface();
+KVX_API IPriceIntake* GetPriceIntakeInterface();
 }
 constexpr const char* kGetPriceIntakeInterfaceSymbol = "GetPriceIntakeInterface";
 constexpr const wchar_t* kPriceIntakeLibrary = L"PriceIntake.dll";

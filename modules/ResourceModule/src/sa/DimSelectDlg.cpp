@@ -4,6 +4,7 @@
 #include <set>
 
 #include "DataTypes.h"
+#include "Lens/Lens.h"
 #include "ProjAttrSelectDlg.h"
 #include "Reservoir/FunctionLog.h"
 #include "Report/ReportShow.h"
@@ -107,7 +108,9 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
     });
 
     // The analysis-object library, bound by name from the program folder.
-    m_lens = os::LoadModule(L"Lens.dll");
+    m_lens = os::LoadModule(kLensLibrary);
+    if (m_lens)
+        if (auto get = reinterpret_cast<GetLensImplFn>(os::FindSymbol(m_lens, kGetLensImplSymbol))) m_lensObject = get();
 }
 
 CDimSelectDlg::~CDimSelectDlg()
@@ -239,7 +242,36 @@ void CDimSelectDlg::OnChooseObjects()
     LogUse(L"选择对象");
     if (m_discipline.GetCurSel() < 0 || m_dataType.GetCurSel() < 0) return;
     // The object dialog lives in the analysis-object library; without it nothing can be chosen.
-    if (!m_lens) uikit::MessageBox(L"分析对象库加载失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    if (!m_lensObject) {
+        uikit::MessageBox(L"分析对象库加载失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    const CString discipline = m_discipline.GetLBText(m_discipline.GetCurSel());
+    const CString dataType = m_dataType.GetLBText(m_dataType.GetCurSel());
+    std::vector<std::wstring> ids;
+    std::vector<CString> keys;
+    if (discipline == kCostDiscipline) {
+        for (const StCostNode& node : m_costNodes) ids.push_back(node.id);
+    } else {
+        // The models and properties of the analysis info that match the choice, each once.
+        const int code = DataTypeCode(dataType, discipline);
+        for (const StSLProjAnalysisInfo& info : m_infos) {
+            if (!m_selected.count(info.strProjAttr) || info.strReserved != discipline || info.nDataType != code) continue;
+            if (std::find(ids.begin(), ids.end(), info.strProjxyId) == ids.end()) ids.push_back(info.strProjxyId);
+            if (std::find(keys.begin(), keys.end(), info.strProjAttr) == keys.end()) keys.push_back(info.strProjAttr);
+        }
+    }
+    const bool shown = !m_objectText.GetWindowText().empty();
+    int kind = AnalysisKind(discipline, dataType);
+    m_lensObject->SetDataKind(kind);
+    m_lensObject->SetProjIds(ids);
+    m_lensObject->SetProjectKeys(keys);
+    // A cancelled choice keeps the text, the input and the kind of the last one.
+    if (m_lensObject->ShowLensDlg(shown) == 0) return;
+    m_lensInput = m_lensObject->GetDAInput(kind);
+    m_analysisKind = kind;
+    m_objectText.SetWindowText(CutSelectionText(m_lensObject->GetSelectionText()));
+    m_objectText.UpdateWindow();
 }
 
 void CDimSelectDlg::OnChooseProperties()

@@ -19,6 +19,8 @@
 
 class IReportShow;
 
+class ILens;
+
 namespace ResourceModule {
 
 constexpr const wchar_t* kModuleText = L"资源分析";
@@ -133,6 +135,7 @@ private:
     std::vector<AttrNickNameRecord> m_nickNames;
     std::map<CString, CString> m_selected;
     os::ModuleHandle m_lens = nullptr;
+    ILens* m_lensObject = nullptr;
 
     uikit::StaticText m_propertyLabel, m_disciplineLabel, m_dataTypeLabel, m_timeLabel, m_dash, m_objectLabel, m_historyGroup;
     uikit::Edit m_propertyText, m_objectText;

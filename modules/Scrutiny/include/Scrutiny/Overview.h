@@ -37,5 +37,8 @@ KVX_API void ComputeTotalsAndShares(std::vector<std::vector<CString>>& cells);
 
 // A number text (a text that is no number reads as 0).
 KVX_API double NumberOf(const CString& text);
+// A value written by a fixed-point format ("%f", "%.2f", "%.f"), the text CString::Formatted gives;
+// any other format goes to CString::Formatted. The reports write tens of thousands of these.
+KVX_API CString NumberText(const wchar_t* format, double value);
 
 }  // namespace Scrutiny

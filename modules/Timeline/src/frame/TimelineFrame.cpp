@@ -1,5 +1,7 @@
 #include "frame/TimelineFrame.h"
 
+#include "dialogs/PlanDialogs.h"
+#include "plan/PlanDates.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -50,6 +52,9 @@ void CTimelineToolBar::BuildButtons(bool readOnly)
                                      {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
                                      {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
     const std::vector<Entry> editing{{kCmdSave, L"IDR_SAVE_PNG", L"保存"},
+                                     {kCmdImport, L"IDR_IMPORT_PNG", L"导进度计划"},
+                                     {kCmdTaskInfo, L"IDR_INFO_PNG", L"任务信息"},
+                                     {kCmdPlanProps, L"IDR_REL_PNG", L"计划属性"},
                                      {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
                                      {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
     SetLockedImages(uikit::Size{23, 23}, uikit::Size{16, 16});
@@ -82,13 +87,25 @@ CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan(
     AddTopBar(&m_bar);
     SetView(&m_client);
     m_view.Create(&m_client);
-    m_view.AttachPlan(&m_pool);
+    AddPane(&m_taskInfo, L"taskinfo", L"任务信息", uikit::DockSide::Bottom, uikit::Size{1102, CTaskInfoBar::kPaneHeight});
+    SetPaneFixed(&m_taskInfo);
+    m_taskInfo.ShowWindow(false);
+    m_taskInfo.SetFrame(this);
+    m_taskInfo.SetPlanContext(&m_pool, &m_view);
+    m_view.AttachPlan(&m_pool, &m_taskInfo);
     m_pool.SetOwnerWnd(this);
     SetCommandHandler(kCmdEdit, [this](int) { SwitchToEditing(); });
     SetCommandHandler(kCmdSave, [this](int) { SavePlan(); });
     SetCommandHandler(kCmdQuit, [this](int) { Close(); });
     SetCommandHandler(kCmdDisplaySet, [this](int) { ShowDisplaySettings(); });
     SetCommandHandler(kCmdTimeLocate, [this](int) { m_view.LocateTime(); });
+    SetCommandHandler(kCmdPlanProps, [this](int) { EditPlanProperties(); });
+    SetCommandHandler(kCmdImport, [this](int) { ImportSchedule(); });
+    m_intake = GetPlanIntakeInterface;
+    SetCommandHandler(kCmdTaskInfo, [this](int) {
+        m_taskInfo.ShowTaskInfo(true);
+        UpdateCommandUI();
+    });
 }
 
 CTimelineFrame::~CTimelineFrame()
@@ -108,6 +125,9 @@ void CTimelineFrame::OnUpdateCommandUI(uikit::CmdUI& cmd)
     case kCmdTimeLocate:
         cmd.enabled = m_view.GetItemCount() > 0;
         break;
+    case kCmdTaskInfo:
+        cmd.checked = m_taskInfo.IsWindowVisible();
+        break;
     default:
         break;
     }
@@ -116,9 +136,20 @@ void CTimelineFrame::OnUpdateCommandUI(uikit::CmdUI& cmd)
 bool CTimelineFrame::SwitchToEditing()
 {
     if (m_pool.GetMode() == 0 || !m_pool.GetPlan()) return m_pool.GetMode() == 0;
+    if (!CheckOutForEditing(*m_pool.GetPlan())) return false;
+    m_pool.SetMode(0);
+    m_bar.BuildButtons(false);
+    m_taskInfo.EnterEditMode();
+    m_view.ApplyReadOnly();
+    UpdateCommandUI();
+    return true;
+}
+
+bool CheckOutForEditing(const StTPLPlanRecord& plan)
+{
     bool granted = false;
     CString holder, since;
-    if (!CTPLocalData::GetInstance().CheckOutPlan(m_pool.GetPlan()->planId, granted, holder, since)) {
+    if (!CTPLocalData::GetInstance().CheckOutPlan(plan.planId, granted, holder, since)) {
         Warn(L"签出进度计划失败");
         return false;
     }
@@ -126,10 +157,99 @@ bool CTimelineFrame::SwitchToEditing()
         Warn(L"用户" + holder + L"正在编辑\r\n" + L"您可以选择查看进度计划");
         return false;
     }
-    m_pool.SetMode(0);
-    m_bar.BuildButtons(false);
-    m_view.ApplyReadOnly();
-    UpdateCommandUI();
+    return true;
+}
+
+PlanTaskInfo ToIntakeTask(const StTPLTask& task)
+{
+    PlanTaskInfo info;
+    info.id = task.detailId;
+    info.parentId = task.parNodeId;
+    info.name = task.taskName;
+    info.planStart = FormatPlanDate(task.planBeginDate);
+    info.planEnd = FormatPlanDate(task.planEndDate);
+    info.actualStart = FormatPlanDate(task.factBeginDate);
+    info.actualEnd = FormatPlanDate(task.factEndDate);
+    info.orderNo = task.itemOrder;
+    info.hasChildren = task.nodeType;
+    return info;
+}
+
+namespace {
+
+// An empty or unreadable text is no date.
+COleDateTime ParseOrUnset(const CString& text)
+{
+    if (text.IsEmpty()) return GetUnsetDate();
+    COleDateTime date = ParsePlanDate(text);
+    return date.GetStatus() == COleDateTime::valid ? date : GetUnsetDate();
+}
+
+}  // namespace
+
+StTPLTask FromIntakeTask(const PlanTaskInfo& info)
+{
+    StTPLTask task;
+    task.detailId = info.id;
+    task.parNodeId = info.parentId;
+    task.taskName = info.name;
+    task.planBeginDate = ParseOrUnset(info.planStart);
+    task.planEndDate = ParseOrUnset(info.planEnd);
+    task.factBeginDate = ParseOrUnset(info.actualStart);
+    task.factEndDate = ParseOrUnset(info.actualEnd);
+    task.planDays = GetDaySpan(task.planBeginDate, task.planEndDate);
+    task.factDays = GetDaySpan(task.factBeginDate, task.factEndDate);
+    task.itemOrder = info.orderNo;
+    task.nodeType = info.hasChildren;
+    return task;
+}
+
+bool CTimelineFrame::ImportSchedule()
+{
+    IPlanIntakeInterface* intake = m_pool.GetMode() == 0 && m_intake ? m_intake() : nullptr;
+    if (!intake) return false;
+    std::vector<StTPLTask> tasks;
+    m_pool.CollectTasks(tasks);
+    std::vector<PlanTaskInfo> soft;
+    for (const StTPLTask& task : tasks) soft.push_back(ToIntakeTask(task));
+    intake->SetSoftPlan(soft);
+    if (!intake->RunImport()) return false;
+    std::vector<PlanTaskInfo> added, updated;
+    std::vector<CString> deleted;
+    intake->GetAddedTasks(added);
+    intake->GetUpdatedTasks(updated);
+    intake->GetDeletedTasks(deleted);
+    auto convert = [](const std::vector<PlanTaskInfo>& infos) {
+        std::vector<StTPLTask> out;
+        for (const PlanTaskInfo& info : infos) out.push_back(FromIntakeTask(info));
+        return out;
+    };
+    m_pool.AddTasks(convert(added));
+    m_pool.UpdateTasks(convert(updated));
+    m_pool.DeleteTasks(deleted);
+    m_view.Reload();
+    return true;
+}
+
+bool CTimelineFrame::EditPlanProperties()
+{
+    if (m_pool.GetMode() != 0 || !m_pool.GetPlan()) return false;
+    CEditPlanDlg dialog;
+    uikit::ShowProgressBar(L"正在初始化进度计划信息......", 0);
+    const bool ready = dialog.Init(m_pool);
+    uikit::CloseProgressBar();
+    if (!ready) {
+        Warn(L"进度计划信息初始化失败！");
+        return false;
+    }
+    if (dialog.DoModal() != uikit::IDOK) return false;
+    uikit::ShowProgressBar(L"正在进行数据同步...", 0);
+    m_pool.StartTimeSyn();
+    uikit::CloseProgressBar();
+    CheckOutForEditing(*m_pool.GetPlan());
+    SetWindowText(m_pool.GetPlan()->planName);
+    m_taskInfo.RefreshModelTree();
+    m_view.RefreshStatusIcons();
     return true;
 }
 

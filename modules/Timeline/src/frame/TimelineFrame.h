@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "PlanIntake/PlanIntake.h"
+#include "pane/TaskInfo.h"
 #include "plan/Reservoir.h"
 #include "uikit/Bars.h"
 #include "uikit/Controls.h"
@@ -41,16 +44,17 @@ private:
 // The mode the display settings give: both 3, actual only 2, plan only 1, none 0.
 int DisplayModeOf(bool plan, bool actual);
 
-// The plan's toolbar: the viewing set ("编辑", "显示设置", "退出") or the editing set ("保存", "显示设置",
-// "退出"), and the time-locate button last, right-aligned.
+// The plan's toolbar: the viewing set ("编辑", "显示设置", "退出") or the editing set ("保存",
+// "导进度计划", "任务信息", "计划属性", "显示设置", "退出"), and the time-locate button last, right-aligned.
 class CTimelineToolBar : public uikit::ToolBar {
 public:
     void BuildButtons(bool readOnly);
     int FindButton(int id) const;
 };
 
-// The plan's editor: the toolbar, the Gantt view over the pool, run modally over the plan manager. The
-// title is the plan's name; it opens maximised without a minimise box.
+// The plan's editor: the toolbar, the Gantt view over the pool and the task pane docked below it (hidden
+// until asked for), run modally over the plan manager. The title is the plan's name; it opens maximised
+// without a minimise box.
 class CTimelineFrame : public uikit::Frame {
 public:
     explicit CTimelineFrame(CTPLReservoir& pool);
@@ -59,11 +63,18 @@ public:
     CTPLReservoir& GetPool() { return m_pool; }
     CTimelineView& GetView() { return m_view; }
     CTimelineToolBar& GetToolBar() { return m_bar; }
+    CTaskInfoBar& GetTaskInfo() { return m_taskInfo; }
 
     // Command 19037: checks the plan out and switches to editing; false when refused.
     bool SwitchToEditing();
     bool SavePlan();
     void ShowDisplaySettings();
+    // Command 19020: tasks from a workbook or schedule file; false when the import did not run through.
+    bool ImportSchedule();
+    // Where the import comes from (tests give their own); by default the plan import library's.
+    void SetIntakeSource(std::function<IPlanIntakeInterface*()> source) { m_intake = std::move(source); }
+    // Command 19023: the plan's name and linked models; false when nothing changed.
+    bool EditPlanProperties();
     // The close check of an editable plan: the save question, then the task-time synchronisation.
     bool CloseCheck();
 
@@ -76,7 +87,17 @@ private:
     uikit::View m_client;
     CTimelineView m_view;
     CTimelineToolBar m_bar;
+    CTaskInfoBar m_taskInfo;
+    std::function<IPlanIntakeInterface*()> m_intake;
 };
+
+// The pool's tasks as the plan import takes them (pre-order, without the root and deleted subtrees; dates
+// "%Y-%m-%d", unset empty), and a task it gives back (dates parsed, durations as day spans).
+PlanTaskInfo ToIntakeTask(const StTPLTask& task);
+StTPLTask FromIntakeTask(const PlanTaskInfo& info);
+
+// Checks the plan out for the current user, with the refusal messages; true when granted.
+bool CheckOutForEditing(const StTPLPlanRecord& plan);
 
 // Runs the plan's frame modally over the owner: -1 when it closed, -2 when it could not be created.
 int RunTimelineFrame(CTPLReservoir& pool, uikit::Window* owner);

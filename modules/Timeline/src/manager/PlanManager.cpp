@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "dialogs/PlanDialogs.h"
 #include "frame/TimelineFrame.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
@@ -122,6 +123,8 @@ CTPMngDlg::CTPMngDlg(const CString* context)
         return intptr_t{0};
     });
     SetCommandHandler(8025, [this](int) { ViewPlan(true); });
+    SetCommandHandler(8026, [this](int) { DeletePlan(); });
+    SetCommandHandler(19004, [this](int) { NewPlan(); });
     m_grid.SetDblClickHandler([this](int, int) { ViewPlan(false); });
 }
 
@@ -264,15 +267,80 @@ void CTPMngDlg::OnPlanLoaded(bool loaded)
         return;
     }
     if (m_runFrame) m_runFrame(*m_viewing, this);
+    // Switched to editing in the frame.
     if (m_viewing->GetMode() == 1 || !m_viewedPlan) return;
-    // Switched to editing in the frame: the row shows what the save wrote.
-    if (uikit::GridRow* row = m_grid.GetRow(m_viewedRow)) {
-        row->GetItem(CTPGridCtrl::kName)->SetValue(uikit::GridValue(m_viewedPlan->planName), false);
-        row->GetItem(CTPGridCtrl::kModifier)->SetValue(uikit::GridValue(m_viewedPlan->modifier), false);
-        row->GetItem(CTPGridCtrl::kDate)->SetValue(uikit::GridValue(m_viewedPlan->modifyTime), false);
+    AfterEdit(m_viewedRow, *m_viewedPlan);
+}
+
+void CTPMngDlg::AfterEdit(int row, StTPLPlanRecord& plan)
+{
+    if (uikit::GridRow* r = m_grid.GetRow(row)) {
+        r->GetItem(CTPGridCtrl::kName)->SetValue(uikit::GridValue(plan.planName), false);
+        r->GetItem(CTPGridCtrl::kModifier)->SetValue(uikit::GridValue(plan.modifier), false);
+        r->GetItem(CTPGridCtrl::kDate)->SetValue(uikit::GridValue(plan.modifyTime), false);
     }
     m_grid.AdjustLayout();
-    CTPLocalData::GetInstance().AddOperLog(m_viewedPlan->deptId, m_viewedPlan->planName, L"编辑进度计划");
+    CTPLocalData::GetInstance().AddOperLog(plan.deptId, plan.planName, L"编辑进度计划");
+    m_changed = true;
+}
+
+void CTPMngDlg::EditPlan(int row, StTPLPlanRecord* plan)
+{
+    if (row < 0 || !plan || !CheckOutForEditing(*plan)) return;
+    CTPLReservoir pool;
+    pool.SetMode(0);
+    uikit::ShowProgressBar(L"正在获取计划任务信息......", 0);
+    const bool loaded = pool.Load(*plan);
+    uikit::CloseProgressBar();
+    if (!loaded) {
+        uikit::MessageBox(L"进度计划任务信息获取失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    if (m_runFrame) m_runFrame(pool, this);
+    AfterEdit(row, *plan);
+}
+
+void CTPMngDlg::NewPlan()
+{
+    uikit::HTREEITEM item = m_tree.GetSelectedItem();
+    auto* info = item ? reinterpret_cast<TavrelQX_Tree::NodeInfo*>(m_tree.GetItemData(item)) : nullptr;
+    if (!item || (info && info->nType != 3)) {
+        uikit::MessageBox(L"请选择项目部节点！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    if (!info) return;
+    CNewPlanDlg dialog;
+    uikit::ShowProgressBar(L"正在初始化进度计划信息......", 0);
+    const bool ready = dialog.Init(IdOf(info));
+    uikit::CloseProgressBar();
+    if (!ready) {
+        uikit::MessageBox(L"进度计划信息初始化失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    if (dialog.DoModal() != uikit::IDOK || !dialog.GetNewPlan()) return;
+    StTPLPlanRecord* plan = dialog.GetNewPlan();
+    CTPLocalData::GetInstance().AddOperLog(plan->deptId, plan->planName, L"新建进度计划");
+    m_grid.AddPlanRow(plan);
+    m_grid.AdjustLayout();
+    m_changed = true;
+    const int row = m_grid.GetRowCount() - 1;
+    if (uikit::MessageBox(L"现在编辑进度计划：" + plan->planName + L"？", L"提示", uikit::MB_YESNO | uikit::MB_ICONQUESTION) == uikit::IDYES)
+        EditPlan(row, plan);
+}
+
+void CTPMngDlg::DeletePlan()
+{
+    StTPLPlanRecord* plan = SelectedPlan();
+    if (!plan) return;
+    if (uikit::MessageBox(L"确定要删除该计划？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONQUESTION) != uikit::IDOK) return;
+    const StTPLPlanRecord copy = *plan;
+    if (!CTPLocalData::GetInstance().DeletePlan(copy.planId)) {
+        uikit::MessageBox(L"计划任务删除失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    m_grid.RemoveRow(m_grid.GetCurSel()->GetRowId());
+    m_grid.AdjustLayout();
+    CTPLocalData::GetInstance().AddOperLog(copy.deptId, copy.planName, L"删除进度计划");
     m_changed = true;
 }
 

@@ -62,6 +62,10 @@ public:
     // How the viewed plan's frame runs (tests replace it); by default RunTimelineFrame.
     void SetFrameRunner(std::function<int(CTPLReservoir&, uikit::Window*)> runner) { m_runFrame = std::move(runner); }
     void SetUseLogger(std::function<void(const FunctionUseRecord&)> logger) { m_logUse = std::move(logger); }
+    // Button 19004: a new plan of the selected department, then, if the user wants, its editing.
+    void NewPlan();
+    // Command 8026: the selected plan deleted after the question.
+    void DeletePlan();
     // Waits for the plan load of a view still under way (the worker posts 2524 when it ends).
     void WaitForLoad();
 
@@ -74,6 +78,10 @@ private:
     void LayOut(int width, int height);
     void OnPlanLoaded(bool loaded);
     StTPLPlanRecord* SelectedPlan();
+    // Editing right after creating: the plan checked out, loaded on this thread and run in its frame.
+    void EditPlan(int row, StTPLPlanRecord* plan);
+    // The row shows what the plan's frame saved; the edit is logged and marks the manager changed.
+    void AfterEdit(int row, StTPLPlanRecord& plan);
 
     const CString* m_context;
     CTPTreeCtrl m_tree;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pane/TaskInfo.h"
 #include "plan/PlanDates.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/Clipboard.h"
 #include "uikit/GridDateItem.h"
 #include "uikit/Prompter.h"
 
@@ -21,6 +23,7 @@ constexpr Colour kThickLine = uikit::Rgb(185, 208, 237);
 constexpr Colour kLate = uikit::Rgb(255, 0, 0);
 constexpr Colour kEarly = uikit::Rgb(0, 255, 0);
 constexpr unsigned kDeleteKey = 46;
+constexpr unsigned kSpaceKey = 32;
 
 bool IsSet(const COleDateTime& date)
 {
@@ -95,6 +98,20 @@ CTimelineDateTimeCtrl::CTimelineDateTimeCtrl()
     });
 }
 
+bool CTimelineDateTimeCtrl::CopyDate() const
+{
+    return uikit::Clipboard::SetText(GetTime().Format(L"%Y-%m-%d"));
+}
+
+bool CTimelineDateTimeCtrl::PasteDate()
+{
+    const CString text = uikit::Clipboard::GetText();
+    COleDateTime date;
+    if (text.IsEmpty() || !date.ParseDateTime(text) || date.GetStatus() != COleDateTime::valid) return false;
+    SetTime(date);
+    return true;
+}
+
 std::unique_ptr<uikit::Calendar> CTimelineDateTimeCtrl::CreateCalendar()
 {
     return std::make_unique<CTimelineCalendar>();
@@ -159,7 +176,38 @@ void CTimelineGanttGrid::OnKeyDown(unsigned vk)
             return;
         }
     }
+    if (vk == kSpaceKey && view) view->LocateTime();
     uikit::GanttGrid::OnKeyDown(vk);
+    if (view) view->SelectBarOfRow(GetCurSel() ? GetCurSel()->GetRowId() : -1);
+}
+
+bool CTimelineGanttGrid::PreTranslateKey(unsigned key, unsigned keys)
+{
+    if (!(keys & uikit::MK_CONTROL) || (key != 'C' && key != 'V')) return false;
+    auto* date = dynamic_cast<CTimelineDateItem*>(GetCurSelItem());
+    if (!date || !IsEditingItem(date)) return false;
+    CTimelineDateTimeCtrl& picker = static_cast<CTimelineDateTimeCtrl&>(date->GetPicker());
+    if (key == 'C') return picker.CopyDate();
+    if (picker.PasteDate()) TypeInPlace(picker.GetDisplayText());
+    return true;
+}
+
+void CTimelineGanttGrid::OnLButtonDown(unsigned keys, uikit::Point point)
+{
+    const Hit hit = HitTest(point);
+    uikit::GanttGrid::OnLButtonDown(keys, point);
+    if (view && !hit.header) view->SelectBarOfRow(hit.row);
+}
+
+void CTimelineGanttGrid::OnLButtonDblClk(unsigned keys, uikit::Point point)
+{
+    const Hit hit = HitTest(point);
+    if (view && hit.row >= 0 && !hit.header) {
+        view->ShowTaskInfoOfRow(hit.row);
+        uikit::GanttGrid::OnLButtonDown(keys, point);
+        return;
+    }
+    uikit::GanttGrid::OnLButtonDblClk(keys, point);
 }
 
 // ---- view ----
@@ -193,10 +241,21 @@ CTimelineGanttGrid& CTimelineView::Grid()
     return static_cast<CTimelineGanttGrid&>(GetGrid());
 }
 
-void CTimelineView::AttachPlan(CTPLReservoir* pool)
+void CTimelineView::AttachPlan(CTPLReservoir* pool, CTaskInfoBar* pane)
 {
     m_pool = pool;
+    m_pane = pane;
+    SetMessageHandler(WM_TP_TASK_LINKS_CHANGED, [this](uintptr_t, intptr_t index) {
+        OnTaskRelationsChanged(static_cast<int>(index));
+        return intptr_t{1};
+    });
     CTimelineChart& chart = Chart();
+    chart.SetItemClickHandler([this](int index, Rect) {
+        if (index < 0 || index >= GetItemCount() || IsEmptyBar(GetItem(index))) return true;
+        Grid().SetCurSel(index);
+        if (m_pane) m_pane->OnTaskSelected(index, TaskOfRow(index));
+        return false;
+    });
     chart.SetReadOnly(true);
     chart.SetTimeDelta(1.0 / 24);
     chart.ShowEmptyRows(true);
@@ -511,7 +570,13 @@ void CTimelineView::SelectBarOfRow(int row)
     if (IsEmptyBar(GetItem(row))) chart.ClearSelection();
     else chart.SelectItem(row);
     Grid().SetCurSel(row);
-    if (m_onSelect) m_onSelect(row, TaskOfRow(row));
+    if (m_pane) m_pane->OnTaskSelected(row, TaskOfRow(row));
+}
+
+void CTimelineView::ShowTaskInfoOfRow(int row)
+{
+    if (row < 0 || row >= GetItemCount() || GetItem(row).group || !m_pane) return;
+    m_pane->ShowTaskInfo(false);
 }
 
 bool CTimelineView::OnCellChanged(int row, int column, const CString& value)

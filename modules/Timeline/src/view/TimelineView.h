@@ -12,6 +12,7 @@
 namespace Timeline {
 
 class CTimelineView;
+class CTaskInfoBar;
 
 // The plan grid's cell: thin bottom line RGB(192, 192, 192) (on by default), thick bottom and right lines
 // RGB(185, 208, 237) 2 pixels wide; a zero number shows blank unless the cell shows zeros; a finished
@@ -42,6 +43,10 @@ protected:
 class CTimelineDateTimeCtrl : public uikit::DateTimeCtrl {
 public:
     CTimelineDateTimeCtrl();
+    // Ctrl+C: the date as "%Y-%m-%d" on the clipboard. Ctrl+V: the clipboard's text read as a date
+    // becomes the value (false, nothing changed, when it does not read).
+    bool CopyDate() const;
+    bool PasteDate();
 
 protected:
     std::unique_ptr<uikit::Calendar> CreateCalendar() override;
@@ -70,8 +75,17 @@ class CTimelineGanttGrid : public uikit::GanttGrid {
 public:
     CTimelineGanttGrid() : uikit::GanttGrid(1) {}
     CTimelineView* view = nullptr;
-    // The Delete key: clears the current date cell of an editable plan.
+    // The Delete key: clears the current date cell of an editable plan; Space locates the plan's time.
+    // Every key then selects the current row's bar.
     void OnKeyDown(unsigned vk) override;
+    // Ctrl+C and Ctrl+V in an open date editor: its date through the clipboard.
+    bool PreTranslateKey(unsigned key, unsigned keys) override;
+
+protected:
+    // A press on a row selects its bar (off the rows: clears the chart's selection); a double click
+    // on a task row shows the task pane.
+    void OnLButtonDown(unsigned keys, uikit::Point point) override;
+    void OnLButtonDblClk(unsigned keys, uikit::Point point) override;
 
 protected:
     std::unique_ptr<uikit::GridItem> CreateItem(int row, int column) override;
@@ -87,7 +101,8 @@ public:
     CTimelineView();
     ~CTimelineView() override;
 
-    void AttachPlan(CTPLReservoir* pool);
+    // The pane is told of every selection and shown by a double click on a task row; it may be null.
+    void AttachPlan(CTPLReservoir* pool, CTaskInfoBar* pane = nullptr);
     CTPLReservoir* GetPlan() const { return m_pool; }
     int GetDisplayMode() const { return m_mode; }
     void SetDisplayMode(int mode);  // rebuilds the rows
@@ -110,9 +125,10 @@ public:
     StTPLTaskNode* TaskOfRow(int row);
     bool IsPlanRow(int row) const { return m_mode == 1 || (m_mode == 3 && row % 2 == 0); }
     int GetStatusImage(int row);
-    // The selection kept in step: a row selects its bar (a bar of no length clears the chart's).
+    // The selection kept in step: a row selects its bar (a bar of no length clears the chart's) and
+    // the task pane shows its task.
     void SelectBarOfRow(int row);
-    void SetSelectionHandler(std::function<void(int index, StTPLTaskNode* task)> handler) { m_onSelect = std::move(handler); }
+    void ShowTaskInfoOfRow(int row);
 
 protected:
     std::unique_ptr<uikit::GanttGrid> CreateGrid() override;
@@ -141,7 +157,7 @@ private:
     int m_mode = 3;
     CTPLReservoir* m_pool = nullptr;
     uikit::ImageList m_status;
-    std::function<void(int, StTPLTaskNode*)> m_onSelect;
+    CTaskInfoBar* m_pane = nullptr;
 };
 
 }  // namespace Timeline

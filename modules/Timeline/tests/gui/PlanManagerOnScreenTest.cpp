@@ -49,7 +49,7 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
             editing = pool.GetMode() == 0;
             frame.SetTimer(2, 400, [&] {
                 frame.KillTimer(2);
-                frameShot = frame.SaveScreenshot(ManagerShot(L"TimelineEdit.png"));
+                frameShot = frame.SaveScreenshot(ManagerShot(L"TimelineEditOpened.png"));
                 frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdQuit));
             });
         });

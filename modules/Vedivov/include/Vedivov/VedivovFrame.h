@@ -37,6 +37,9 @@ constexpr int kCmdPan = 3011;
 constexpr int kCmdOrbit = 3013;
 constexpr int kCmdFloorTree = 3052;
 constexpr int kCmdGanttSettings = 1026;
+// The view toolbar's picture strip and the size of its pictures.
+constexpr int kViewBitmap = 3046;
+constexpr int kViewImageSize = 16;
 constexpr int kCmdPlanTask = 32775;
 constexpr int kCmdValueCurve = 32776;
 constexpr int kCmdClose = 32779;

@@ -116,7 +116,18 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     CPlanTaskBar& tasks = frame->GetPlanTaskBar();
     EXPECT_EQ(tasks.GetGridWidth(), 437);
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
-    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInCockpit.png"))));
+    const std::string cockpit = Shot("VedivovStandInCockpit.png");
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(cockpit)));
+    // The view toolbar's buttons show the pictures of strip 3046, their texts as tooltips: the top
+    // view's light blue face and the floor slabs' ochre are on screen.
+    uikit::ToolBar& viewBar = frame->GetViewToolBar();
+    for (int i = 1; i < viewBar.GetCount(); ++i) {
+        EXPECT_NE(viewBar.Images(uikit::ToolBar::kHotImages).Get(viewBar.GetButton(i).image), nullptr) << i;
+        EXPECT_EQ(viewBar.GetToolTipText(i), viewBar.GetButton(i).text);
+    }
+    const viewer_gui::Image screen(cockpit);
+    EXPECT_GE(screen.Count([](int r, int g, int b) { return r == 120 && g == 170 && b == 230; }), 64u);
+    EXPECT_GE(screen.Count([](int r, int g, int b) { return r == 230 && g == 180 && b == 90; }), 24u);
     // A click on a task bar in view opens its items beside the bar.
     ASSERT_TRUE(ClickTaskBarInView(tasks));
     CPTDetailDlg* popup = tasks.GetLastPopup();

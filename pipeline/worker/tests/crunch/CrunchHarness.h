@@ -218,8 +218,10 @@ public:
     // it a workspace; the workspace folder, empty on failure.
     std::string StartWithModules(const std::vector<std::string>& libraries)
     {
-        for (const std::string& file : libraries)
+        for (const std::string& file : libraries) {
+            std::filesystem::create_directories(std::filesystem::path(tree_.ExeDir() + file).parent_path());  // "config/..."
             if (!tree_.CopyFromBuild(file)) return {};
+        }
         if (!TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
                                  {"--kind", "config", "--out", tree_.ExeDir()}, {})
                  .Succeeded() ||

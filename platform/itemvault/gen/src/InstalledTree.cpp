@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ModelStory/CivilLibraries.h"
+#include "ModelStory/InstallLibraries.h"
 #include "os/TextCodec.h"
 
 namespace ItemVaultGen {
@@ -17,9 +18,9 @@ const wchar_t* const kQuotaGuid = ModelFixtureGen::kCivilLibraries.quotaGuid;
 const wchar_t* const kQuotaName = ModelFixtureGen::kCivilLibraries.quotaName;
 const wchar_t* const kMaterialGuid = L"7D3E2A10-0C4B-4F7A-9B51-RC2013000001";
 const wchar_t* const kMaterialName = L"建设工程人材机";
-const wchar_t* const kInstallBillGuid = L"7D3E2A10-0C4B-4F7A-9B51-QA2013000001";
-const wchar_t* const kInstallBillName = L"通用安装工程工程量计算规范";
-const wchar_t* const kInstallQuotaName = L"通用安装工程消耗量定额";
+const wchar_t* const kInstallBillGuid = ModelFixtureGen::kInstallLibraries.billGuid;
+const wchar_t* const kInstallBillName = ModelFixtureGen::kInstallLibraries.billName;
+const wchar_t* const kInstallQuotaName = ModelFixtureGen::kInstallLibraries.quotaName;
 const wchar_t* const kEnterpriseCode = L"E1001";
 const wchar_t* const kEnterpriseName = L"演示企业";
 const wchar_t* const kSpecialtyFolder = ModelFixtureGen::kCivilLibraries.quotaFolder;
@@ -48,11 +49,11 @@ namespace {
 // set's from 1 below a top of parent 0, the appendix set's from 20 below a top that is its own parent.
 // Each item gets the id of its path's last chapter.
 template <typename Add>
-void TableItems(bool bill, std::vector<ChapterRecord>& chapters, Add add)
+void TableItems(const std::vector<ModelFixtureGen::CivilItem>& table, bool bill, std::vector<ChapterRecord>& chapters, Add add)
 {
     std::map<std::pair<int, std::wstring>, int> idOf;  // (set, code) -> id
     int next[2] = {20, 1};
-    for (const ModelFixtureGen::CivilItem& item : ModelFixtureGen::CivilItems()) {
+    for (const ModelFixtureGen::CivilItem& item : table) {
         if (item.bill != bill || !item.inLibrary) continue;
         const int set = bill ? item.chapterSet : 1;
         int parent = 0;
@@ -70,28 +71,44 @@ void TableItems(bool bill, std::vector<ChapterRecord>& chapters, Add add)
 
 }  // namespace
 
-LibraryContent BillLibrary()
+namespace {
+
+LibraryContent BillLibraryOf(const std::vector<ModelFixtureGen::CivilItem>& table)
 {
     LibraryContent c;
     c.kind = LibraryKind::Bill;
     c.profile = {12, 3};
-    TableItems(true, c.chapters, [&c](const ModelFixtureGen::CivilItem& i, int chapter) {
+    TableItems(table, true, c.chapters, [&c](const ModelFixtureGen::CivilItem& i, int chapter) {
         c.billItems.push_back({i.code, i.name, i.unit, i.features, i.content, chapter});
     });
+    return c;
+}
+
+LibraryContent QuotaLibraryOf(const std::vector<ModelFixtureGen::CivilItem>& table)
+{
+    LibraryContent c;
+    c.kind = LibraryKind::Quota;
+    TableItems(table, false, c.chapters, [&c](const ModelFixtureGen::CivilItem& i, int chapter) {
+        c.quotaItems.push_back({0, i.code, i.name, i.unit, L"", L"", 0, chapter});
+    });
+    return c;
+}
+
+}  // namespace
+
+LibraryContent BillLibrary()
+{
+    LibraryContent c = BillLibraryOf(ModelFixtureGen::CivilItems());
     // A chapter of the appendix set whose id the main set already has: the main set's stays.
     c.chapters.push_back({2, 20, L"A.9", L"不用的章节", 0});
     return c;
 }
 
-LibraryContent QuotaLibrary()
-{
-    LibraryContent c;
-    c.kind = LibraryKind::Quota;
-    TableItems(false, c.chapters, [&c](const ModelFixtureGen::CivilItem& i, int chapter) {
-        c.quotaItems.push_back({0, i.code, i.name, i.unit, L"", L"", 0, chapter});
-    });
-    return c;
-}
+LibraryContent QuotaLibrary() { return QuotaLibraryOf(ModelFixtureGen::CivilItems()); }
+
+LibraryContent InstallBillLibrary() { return BillLibraryOf(ModelFixtureGen::InstallItems()); }
+
+LibraryContent InstallQuotaLibrary() { return QuotaLibraryOf(ModelFixtureGen::InstallItems()); }
 
 LibraryContent MaterialLibrary()
 {
@@ -199,10 +216,16 @@ std::string FetchBillFolder(const std::string& root)
     return root + std::to_string(kSeries) + "/清单库/" + U(kSpecialtyFolder) + "/";
 }
 
+std::string FetchInstallBillFolder(const std::string& root)
+{
+    return root + std::to_string(kSeries) + "/清单库/" + U(ModelFixtureGen::kInstallLibraries.billFolder) + "/";
+}
+
 bool WriteInstalledTree(const std::string& rootIn, std::string& error)
 {
     const std::string root = rootIn.empty() || rootIn.back() == '/' ? rootIn : rootIn + "/";
     const LibraryContent bill = BillLibrary(), quota = QuotaLibrary(), material = MaterialLibrary();
+    const LibraryContent installBill = InstallBillLibrary(), installQuota = InstallQuotaLibrary();
     std::error_code ec;
     // The series folder's bill library folder, which is no region.
     std::filesystem::create_directories(root + "地区库/" + std::to_string(kSeries) + "/清单库", ec);
@@ -211,7 +234,7 @@ bool WriteInstalledTree(const std::string& rootIn, std::string& error)
             const std::string folder = CatalogYearFolder(root, region, year);
             if (!Put(folder + "Library.config", LibraryConfig(region, year), error) ||
                 !Library(folder + "定额库/" + U(kQuotaName) + ".dek", quota, error) ||
-                !Library(folder + "定额库/" + U(kInstallQuotaName) + ".dek", quota, error) ||
+                !Library(folder + "定额库/" + U(kInstallQuotaName) + ".dek", installQuota, error) ||
                 !Library(folder + "人材机库/" + U(kMaterialName) + ".rcj", material, error) ||
                 !Put(folder + "人材机库/" + U(kMaterialName) + ".conv", kMaterialConv, error) ||
                 !Put(folder + "清单配置/" + U(kBillName) + ".config", kBillRelationConfig, error) ||
@@ -221,9 +244,10 @@ bool WriteInstalledTree(const std::string& rootIn, std::string& error)
     const std::string enterprise = EnterpriseFolder(root);
     return Put(enterprise + "bill.config", BillConfig(), error) &&
            Library(enterprise + U(kBillName) + ".qdk", bill, error) &&
-           Library(enterprise + U(kInstallBillName) + ".qdk", bill, error) &&
+           Library(enterprise + U(kInstallBillName) + ".qdk", installBill, error) &&
            Library(FetchQuotaFolder(root) + U(kQuotaName) + ".dek", quota, error) &&
-           Library(FetchBillFolder(root) + U(kBillName) + ".qdk", bill, error);
+           Library(FetchBillFolder(root) + U(kBillName) + ".qdk", bill, error) &&
+           Library(FetchInstallBillFolder(root) + U(kInstallBillName) + ".qdk", installBill, error);
 }
 
 }  // namespace ItemVaultGen

@@ -197,7 +197,8 @@ bool WriteBillLibrary(const fs::path& folder, const Model& m, bool withArchive)
     for (const auto& r : m.resultRows)
         if (r.kind == 0 && r.texts.size() > 12 && !r.texts[12].empty()) indexes.insert(r.texts[12]);
     std::wstring qd = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<工程数据>\r\n <Chapter0>\r\n";
-    std::wstring att = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<属性定义>\r\n <项目特征>\r\n  <清单库 qdcode=\"QD-AZ\">\r\n";
+    const std::wstring code = m.libSettings.empty() ? std::wstring() : m.libSettings.front().billGuid;
+    std::wstring att = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<属性定义>\r\n <项目特征>\r\n  <清单库 qdcode=\"" + code + L"\">\r\n";
     int n = 0;
     for (const std::wstring& index : indexes) {
         const std::wstring size = L"DN" + std::to_wstring(50 + 25 * (n % 4));
@@ -253,8 +254,8 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
             ok = ok && WriteFile(tree / "EngExp.hsf", scene(SceneContent::Project));
             if (p.kind != Kind::Revit) ok = ok && WriteFile(tree / "Region.hsf", scene(SceneContent::Regions));
             if (p.kind == Kind::GJ) ok = ok && WriteFile(tree / "GraphTagging.hsf", scene(SceneContent::Tagging));
-            // The civil project's floor drawings, one a floor, beside the model.
-            if (p.kind == Kind::TJ && !o.Has("no-drawings"))
+            // The civil and installation projects' floor drawings, one a floor, beside the model.
+            if ((p.kind == Kind::TJ || p.kind == Kind::AZ) && !o.Has("no-drawings"))
                 for (const auto& f : model.floors) {
                     const std::vector<uint8_t> bytes = FloorDrawingBytes(model, f, o.Value("drawing-change=") == U(f.name));
                     ok = ok && WriteFile(tree / fs::u8path(U(f.name) + ".hsf"), std::string(bytes.begin(), bytes.end()));

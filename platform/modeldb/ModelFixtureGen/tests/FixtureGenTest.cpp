@@ -826,7 +826,18 @@ TEST_F(FixtureGen, CivilFloorDrawingsOneAFloorAndTheirVariants)
         for (const char* folder : {"/object/wall", "/object/column", "/object/beam", "/object/room", "/object/note"})
             EXPECT_TRUE(s.Find(folder)) << name << " " << folder;
     }
-    EXPECT_FALSE(fs::exists(Out() / "az" / "tree" / fs::u8path("首层.hsf")));
+    // The installation project's drawings carry the floor's specialties: the first floor's one, the
+    // others' two.
+    std::ifstream azManifestIn(Out() / "az" / "manifest.json");
+    Json::Value azManifest;
+    azManifestIn >> azManifest;
+    ASSERT_GT(azManifest["floors"].size(), 1u);
+    for (Json::ArrayIndex i = 0; i < azManifest["floors"].size(); ++i) {
+        const std::string name = azManifest["floors"][i]["name"].asString();
+        scene::Scene s;
+        ASSERT_EQ(scene::LoadSceneFile((Out() / "az" / "tree" / fs::u8path(name + ".hsf")).string(), s), scene::kLoaded) << name;
+        EXPECT_EQ(s.Get(s.Find("/object"))->attrs.options.at("type"), i == 0 ? "给排水" : "给排水+电气") << name;
+    }
 
     const auto run = [&](const std::string& folder, const std::string& variant) {
         const fs::path out = fs::path(temp_->Path()) / folder;

@@ -1,5 +1,6 @@
 #include "ModelStory/Story.h"
 #include "ModelStory/CivilLibraries.h"
+#include "ModelStory/InstallLibraries.h"
 #include "ModelStory/StoryScene.h"
 
 #include <cstdint>
@@ -215,10 +216,12 @@ Model Installation(const Project& p, const Options& o)
     lead.relations = {{L"Lead", m.components[0].key}, {L"Lead", m.components[1].key}};
     m.components.push_back(lead);
     for (const Floor& f : m.floors) m.resultFloors.push_back({f.name, f.code});
-    const std::wstring bill = L"通用安装工程工程量计算规范(2013)", quotaLib = L"安装工程消耗量定额(2017)";
+    const auto& libs = kInstallLibraries;
+    const std::wstring bill = libs.billName, quotaLib = libs.quotaName;
     m.billModels = {bill};
     m.quotaModels = {quotaLib};
-    m.libSettings = {{o.Has("quota-mode") ? 1 : 0, L"QD-AZ", bill, L"GB50856", bill, L"DE-AZ", quotaLib, L"AZ", L"2", quotaLib}};
+    m.libSettings = {{o.Has("quota-mode") ? 1 : 0, libs.billGuid, bill, libs.billFolder, bill, libs.quotaGuid, quotaLib,
+                      libs.quotaFolder, N(libs.quotaNumber), quotaLib}};
     const int results = 48 * o.scale;
     for (int i = 0; i < results; ++i) {
         const auto& [floorText, handle] = handles[static_cast<size_t>(i) % handles.size()];
@@ -229,9 +232,21 @@ Model Installation(const Project& p, const Options& o)
         row.texts[15] = billLevel ? L"1" : L"2";
         if (billLevel) row.texts[16] = i < 2 ? L"其他清单库" : bill;
         else row.texts[4] = quotaLib;
-        row.texts[2] = L"03100" + N(1 + i % 9);
-        if (billLevel) row.texts[12] = L"IDX" + N(1 + i % 9);
+        // The norm of every row and the bill of a bill row, from the library table in turn.
+        const auto bills = InstallItemsOf(true), norms = InstallItemsOf(false);
+        const CivilItem& norm = *norms[static_cast<size_t>(i) % norms.size()];
+        row.texts[2] = norm.code;
+        row.texts[3] = norm.name;
+        row.texts[5] = norm.unit;
+        if (billLevel) {
+            const CivilItem& billItem = *bills[static_cast<size_t>(i / 2) % bills.size()];
+            row.texts[12] = std::wstring(billItem.code) + L"001";
+            row.texts[13] = billItem.name;
+            row.texts[14] = billItem.unit;
+        }
         row.texts[6] = Fixed(1.5 * (i + 1), 3);
+        // One bill quantity of the first floor differs, so one block alone changes.
+        if (i == 2 && o.Has("changed-row")) row.texts[6] = Fixed(1.5 * (i + 1) + 0.25, 3);
         if (i == results - 2) row.texts[1] = L"QTXM", row.texts[3] = L"主体建筑面积";
         if (i == results - 1) row.texts[1] = L"QTXM", row.texts[3] = L"阳台建筑面积";
         m.resultRows.push_back(row);

@@ -234,7 +234,9 @@ std::vector<uint8_t> FloorDrawingBytes(const Model& m, const Floor& f, bool move
 {
     scene::Scene s;
     const scene::Key object = s.Create("/object");
-    s.Get(object)->attrs.options["type"] = "土建";
+    const bool installation = m.product == QVIM::QVIM_PRODUCT_AZ;
+    const bool firstFloor = !m.floors.empty() && m.floors.front().id == f.id;
+    s.Get(object)->attrs.options["type"] = !installation ? "土建" : firstFloor ? "给排水" : "给排水+电气";
     const auto plan = [](const SceneBox& b) { return std::array<float, 4>{float(b.x0), float(b.y0), float(b.x1), float(b.y1)}; };
     const auto add = [&](const std::string& folder, std::vector<float> points) {
         s.Get(s.Create("/object/" + folder))->lines.push_back({std::move(points)});

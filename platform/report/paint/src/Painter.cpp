@@ -74,7 +74,9 @@ PangoLayout* TextMeasurer::LayoutFor(const FontSpec& font, double width, bool wo
 
 double TextMeasurer::Height(const std::string& utf8, const FontSpec& font, double width, bool wordWrap)
 {
-    constexpr std::size_t kKeptHeights = 4096;
+    // Enough for the distinct cell texts of a report of several thousand rows: a grouped report
+    // repeats a value rows apart, and a smaller table, emptied whenever full, measured those again.
+    constexpr std::size_t kKeptHeights = 1 << 15;
     auto key = std::make_tuple(utf8, font, wordWrap ? width : 0.0, wordWrap);
     if (auto it = heights_.find(key); it != heights_.end()) return it->second;
     PangoLayout* layout = LayoutFor(font, width, wordWrap);

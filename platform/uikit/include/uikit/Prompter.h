@@ -124,6 +124,12 @@ KVX_API bool ChooseFont(FontChoice& font);
 
 // The design's open-file dialog (CFileDialog with a name check) through the prompter in force.
 KVX_API CString ChooseOpenFile(const OpenFileRequest& request);
+// The design's CMyFileDialog name check: only a file of exactly the chosen name passes (the design's
+// file search took wildcards, so "*" or "?" would let another file through); otherwise the box
+// "文件名存在特殊符号，无法上传!" with the caption and the warning icon, and true keeps the dialog open.
+KVX_API bool RefuseMissingFile(const CString& path, const CString& caption);
+// The open-file dialog with that check.
+KVX_API CString ChooseExistingFile(OpenFileRequest request, const CString& caption);
 // The name with the default extension when it has none.
 KVX_API CString WithDefaultExtension(const CString& path, const CString& defaultExt);
 

@@ -288,6 +288,17 @@ std::string BuildRelayedFinHole(const Endpoint& holeEndpoint)
 
 ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key, int offset)
 {
+    ReadReply reply = ParseReadFileReply(datagram, size, key);
+    if (reply.status == ReadReplyStatus::Data && reply.offset != offset) {
+        reply.status = ReadReplyStatus::WrongOffset;
+        reply.data = nullptr;
+        reply.size = 0;
+    }
+    return reply;
+}
+
+ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key)
+{
     ReadReply reply;
     std::string_view text(datagram ? datagram : "", datagram ? size : 0);
     std::size_t at = 0;
@@ -310,10 +321,11 @@ ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::
     std::size_t offsetAt = next;
     std::string_view gotOffset = UpTo(text, offsetAt, kTab, kNameLimit, next);
     // The offset field must end with its TAB; the data follow it.
-    if (next > text.size() || text[next - 1] != kTab || gotOffset.empty() || ReadNumber(gotOffset) != offset) {
+    if (next > text.size() || text[next - 1] != kTab || gotOffset.empty()) {
         reply.status = ReadReplyStatus::WrongOffset;
         return reply;
     }
+    reply.offset = ReadNumber(gotOffset);
     reply.status = ReadReplyStatus::Data;
     reply.data = text.data() + next;
     reply.size = text.size() - next;

@@ -55,6 +55,17 @@ bool UdpSocket::Open(const std::string& address, unsigned short port)
     return true;
 }
 
+int UdpSocket::SetReceiveBuffer(int bytes)
+{
+    const int fd = fd_.load();
+    if (fd < 0) return 0;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    int got = 0;
+    socklen_t size = sizeof got;
+    if (getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &got, &size) != 0) return 0;
+    return got / 2;  // Linux doubles what it grants, for its own bookkeeping
+}
+
 void UdpSocket::Close()
 {
     int fd = fd_.exchange(-1);

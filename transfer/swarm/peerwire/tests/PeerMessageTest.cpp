@@ -120,6 +120,11 @@ TEST(PeerMessageTest, ReadFileReplyRoundTrip)
     EXPECT_EQ(ParseReadFileReply(buffer, static_cast<std::size_t>(n), kKey, 0).status, ReadReplyStatus::WrongOffset);
     EXPECT_EQ(ParseReadFileReply(buffer, static_cast<std::size_t>(n), std::string(32, 'f'), 4096).status,
               ReadReplyStatus::WrongKey);
+    // A reader that asked ahead learns which of its reads an answer is.
+    auto any = ParseReadFileReply(buffer, static_cast<std::size_t>(n), kKey);
+    ASSERT_EQ(any.status, ReadReplyStatus::Data);
+    EXPECT_EQ(any.offset, 4096);
+    EXPECT_EQ(std::string(any.data, any.size), std::string(data, 4));
     EXPECT_EQ(BuildReadFileReply(buffer, 10, kKey, 0, data, 4), -1);
 
     struct Case {

@@ -1,12 +1,14 @@
 #include "net/P2PSessionOnUDP.h"
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "Log4C.h"
 #include "net/P2PClient.h"
+#include "store/FileMappingFile.h"
 #include "store/P2SPTaskProgress.h"
 #include "store/SharedFileMng.h"
 #ifdef SWARM_LYING_PEER
@@ -38,6 +40,9 @@ constexpr int kMaxReadLength = 60000;
 constexpr int kMaxSpeedAnswer = 1024;
 constexpr std::size_t kMaxDatagram = 65507;
 constexpr std::size_t kBlockListBuffer = 71680;
+// Read-ahead: the receive buffer asked for, and the most pieces asked ahead of the awaited one.
+constexpr int kReadAheadBuffer = 4 << 20;
+constexpr int kMaxReadAhead = 16;
 
 using Clock = std::chrono::steady_clock;
 
@@ -182,7 +187,8 @@ unsigned short CP2PSessionOnUDP::BindSessionPort(bool& ok)
 
 bool CP2PSessionOnUDP::MakeHole()
 {
-    const P2SPSource peer = GetPeer();
+    P2SPSource peer = GetPeer();
+    const bool near = IsSameNetwork(peer);
     const CString publicText = peer.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT);
     P2SPLog(L"[INFO]: Prepare to invite '%s' to make hole.", publicText);
     CString localIp;
@@ -233,7 +239,9 @@ bool CP2PSessionOnUDP::MakeHole()
                 hole = from;
                 trashSeen = true;
                 P2SPLog(L"[INFO]: Recv [P2P_TRASH] packet ok,remote hole address is'%s'.", EndpointText(from));
-                if (++trashCount >= 3)
+                // A peer on this network punches with two P2P_TRASH and sends no FIN_HOLE: its
+                // second ends the wait (otherwise a third, or the server's FIN_HOLE, is waited for).
+                if (++trashCount >= (near ? 2 : 3))
                     break;
                 continue;
             }
@@ -293,16 +301,33 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
     const int asked = std::min(length, bufferSize);
     const std::string key = TextToWire(fileMD5);
     const int offset = static_cast<int>(position);
+    if (key != m_aheadKey) {
+        m_aheadKey = key;
+        m_asked.clear();
+        m_early.clear();
+    }
+    // Pieces before this one are not read any more.
+    m_asked.erase(m_asked.begin(), m_asked.lower_bound(offset));
+    m_early.erase(m_early.begin(), m_early.lower_bound(offset));
+    const int early = TakeEarlyAnswer(key, offset, buffer, bufferSize);
+    if (early >= 0) {
+        AskAhead(key, offset, asked);
+        return early;
+    }
     const std::string request = pw::BuildReadFile(key, offset, asked);
     std::vector<char> received(static_cast<std::size_t>(asked) + 1024);
     auto failedSince = Clock::time_point {};
     for (int attempt = 0; attempt < kAttempts && !Stopping(); ++attempt) {
         const pw::Endpoint target = GetTargetAddress();
-        if (m_socket.SendTo(target, request) < 0) {
+        // A piece asked ahead already is waited for; a second attempt asks again.
+        if ((attempt > 0 || !m_asked.count(offset)) && m_socket.SendTo(target, request) < 0) {
             P2SPLog(L"[ERROR]: Send [READ_FILE] packet failed!Error code:%d.", errno);
             continue;
         }
+        m_asked.erase(offset);
+        AskAhead(key, offset, asked);
         int n = 0;
+        bool askedAgain = false;
         const auto start = Clock::now();
         for (;;) {
             pw::Endpoint from;
@@ -311,11 +336,20 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
             if (n <= 0)
                 break;
             std::size_t at = 0;
-            if (pw::GetPacketType(received.data(), static_cast<std::size_t>(n), at) == pw::READ_FILE_RES)
+            if (pw::GetPacketType(received.data(), static_cast<std::size_t>(n), at) != pw::READ_FILE_RES)
+                continue;
+            bool laterCame = false;
+            if (!KeepEarlyAnswer(key, offset, received.data(), n, laterCame))
                 break;
+            // The peer answers in the order asked: a later piece's answer means this one's was lost.
+            if (laterCame && !askedAgain) {
+                askedAgain = true;
+                m_socket.SendTo(target, request);
+            }
         }
         if (n <= 0) {
             P2SPLog(L"[INFO]: Recv [READ_FILE_RES] packet failed!Error code:%d", errno);
+            m_asked.clear();  // their answers are lost too
             continue;
         }
         const pw::ReadReply reply = pw::ParseReadFileReply(received.data(), static_cast<std::size_t>(n), key, offset);
@@ -324,13 +358,8 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
             P2SPLog(L"[EVENT]: Thread(0x%x) read %d bytes from '%s'!", CurrentThreadTag(), 0,
                     GetPeer().GetEndpointText(P2SPSource::PUBLIC_ENDPOINT));
             return 0;
-        case pw::ReadReplyStatus::Data: {
-            std::memset(buffer, 0, static_cast<std::size_t>(bufferSize));
-            std::memcpy(buffer, reply.data, std::min<std::size_t>(reply.size, static_cast<std::size_t>(bufferSize)));
-            P2SPLog(L"[EVENT]: Thread(0x%x) read %d bytes from '%s'!", CurrentThreadTag(), static_cast<int>(reply.size),
-                    GetPeer().GetEndpointText(P2SPSource::PUBLIC_ENDPOINT));
-            return static_cast<int>(reply.size);
-        }
+        case pw::ReadReplyStatus::Data:
+            return CopyReadAnswer(reply, buffer, bufferSize);
         case pw::ReadReplyStatus::WrongKey:
             P2SPLog(L"[EXCEPTION]: Recved unexpected file data!");
             break;
@@ -339,6 +368,7 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
             break;
         default:
             P2SPLog(L"[EXCEPTION]: Remote peer read file failed!");
+            m_asked.clear();  // the pause below drops whatever answers them
             if (failedSince == Clock::time_point {})
                 failedSince = Clock::now();
             if (ElapsedMs(failedSince) + kFailedAnswerPauseMs <= kFailedAnswerGraceMs) {
@@ -357,6 +387,65 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
         m_wrongAnswer = true;
     }
     return -1;
+}
+
+int CP2PSessionOnUDP::CopyReadAnswer(const pw::ReadReply& reply, unsigned char* buffer, int bufferSize)
+{
+    // Only the bytes answered are handed on: the rest of the caller's buffer is left as it is.
+    std::memcpy(buffer, reply.data, std::min<std::size_t>(reply.size, static_cast<std::size_t>(bufferSize)));
+    P2SPLog(L"[EVENT]: Thread(0x%x) read %d bytes from '%s'!", CurrentThreadTag(), static_cast<int>(reply.size),
+            GetPeer().GetEndpointText(P2SPSource::PUBLIC_ENDPOINT));
+    return static_cast<int>(reply.size);
+}
+
+void CP2PSessionOnUDP::AskAhead(const std::string& key, int offset, int length)
+{
+    if (m_readEnd < 0 || length <= 0)
+        return;
+    if (m_receiveRoom == 0)
+        m_receiveRoom = std::max(1, m_socket.SetReceiveBuffer(kReadAheadBuffer));
+    // The answers on their way and kept must fit the receive buffer with room to spare, or the
+    // kernel drops them.
+    const int window = std::min(kMaxReadAhead, m_receiveRoom / (length + length / 4 + 1024) - 1);
+    const pw::Endpoint target = GetTargetAddress();
+    long long next = static_cast<long long>(offset) + length;
+    for (; next < m_readEnd && next <= INT_MAX; next += length) {
+        const int at = static_cast<int>(next);
+        if (m_asked.count(at) || m_early.count(at))
+            continue;
+        if (static_cast<int>(m_asked.size() + m_early.size()) >= window)
+            break;
+        const int piece = static_cast<int>(std::min<long long>(length, m_readEnd - next));
+        if (m_socket.SendTo(target, pw::BuildReadFile(key, at, piece)) < 0)
+            break;
+        m_asked.insert(at);
+    }
+}
+
+bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, int awaited, const char* datagram, int size,
+                                       bool& laterCame)
+{
+    const pw::ReadReply reply = pw::ParseReadFileReply(datagram, static_cast<std::size_t>(size), key);
+    if (reply.status != pw::ReadReplyStatus::Data || reply.offset == awaited)
+        return false;
+    if (m_asked.erase(reply.offset)) {
+        m_early[reply.offset].assign(datagram, static_cast<std::size_t>(size));
+        laterCame = reply.offset > awaited;
+        return true;
+    }
+    // A late second answer to a piece read already is dropped; data nobody asked for is the
+    // caller's wrong answer.
+    return reply.offset < awaited;
+}
+
+int CP2PSessionOnUDP::TakeEarlyAnswer(const std::string& key, int offset, unsigned char* buffer, int bufferSize)
+{
+    const auto kept = m_early.find(offset);
+    if (kept == m_early.end())
+        return -1;
+    const std::string datagram = std::move(kept->second);
+    m_early.erase(kept);
+    return CopyReadAnswer(pw::ParseReadFileReply(datagram.data(), datagram.size(), key, offset), buffer, bufferSize);
 }
 
 int CP2PSessionOnUDP::TestSpeed()
@@ -521,7 +610,16 @@ void CP2PSessionOnUDP::AnswerReadFile(const std::string& body, const pw::Endpoin
     if (fileName.IsEmpty()) {
         P2SPLog(L"[ERROR]: Can not find shared file('%s').", pw::IsFileKey(key) ? WireToText(key) : CString());
     } else if (offset >= 0 && length >= 0) {
-        count = CP2SPTaskProgress::ReadFile(fileName, offset, length, data.data(), length);
+        // The requester reads one block piece by piece: its file is opened once for the session.
+        if (fileName != m_servedName || !m_servedFile) {
+            m_servedFile = CP2SPTaskProgress::OpenForPeer(fileName);
+            m_servedName = fileName;
+        }
+        count = m_servedFile ? m_servedFile->Read(offset, data.data(), length) : -1;
+        if (m_servedFile && count < 0) {
+            P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
+            m_servedFile.reset();
+        }
         if (count >= 1)
             P2SPLog(L"[INFO]: Accept service(0x%x) read %d bytes for '%s'.", t, count, EndpointText(to));
     }

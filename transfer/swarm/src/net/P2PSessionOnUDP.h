@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <list>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -10,6 +13,8 @@
 #include "PeerWire/UdpSocket.h"
 #include "net/INetSession.h"
 #include "net/P2SPSource.h"
+
+class CFileMappingFile;
 
 // One UDP conversation with another engine. Outgoing, it asks the peer exchange to broker a hole
 // (MAKE_HOLE, then FIN_HOLE or the peer's P2P_TRASH), greets the peer and reads from it. Incoming
@@ -26,6 +31,10 @@ public:
     void SetStopFlag(const std::atomic<bool>* stop) { m_externalStop = stop; }
 
     bool Connect();
+    // Reads may ask ahead up to `end` (the block's end): a few further pieces of the length the
+    // caller reads are asked for before the one it waits for comes, so a read waits for the
+    // network once per window, not once per piece. Without it every read waits for its answer.
+    void SetReadLimit(long long end) { m_readEnd = end; }
     int Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, long long position, int length,
              bool keepConnection) override;
     int TestSpeed() override;
@@ -59,6 +68,13 @@ private:
     void AcceptLoop();
     void AnswerReadFile(const std::string& body, const peerwire::Endpoint& to);
     void AnswerFinishedBlocks(const std::string& body, const peerwire::Endpoint& to);
+    // Read-ahead: asks for the pieces after `offset`, up to the window and the limit.
+    void AskAhead(const std::string& key, int offset, int length);
+    // Keeps an answer to a read asked ahead (true), or leaves it to the caller (false).
+    bool KeepEarlyAnswer(const std::string& key, int awaited, const char* datagram, int size, bool& laterCame);
+    // The kept answer for `offset` copied into `buffer`: its size, or -1 when none is kept.
+    int TakeEarlyAnswer(const std::string& key, int offset, unsigned char* buffer, int bufferSize);
+    int CopyReadAnswer(const peerwire::ReadReply& reply, unsigned char* buffer, int bufferSize);
 
     peerwire::UdpSocket m_socket;
     peerwire::Endpoint m_server;
@@ -71,4 +87,14 @@ private:
     std::thread m_acceptThread;
     mutable std::mutex m_peerGuard;  // the peer record: the accept thread and the main loop's PunchHole
     P2SPSource m_peer;
+    // Read-ahead (the reading thread's alone): the pieces asked for and not yet answered, and the
+    // answers that came before they were read.
+    long long m_readEnd = -1;
+    int m_receiveRoom = 0;
+    std::string m_aheadKey;
+    std::set<int> m_asked;
+    std::map<int, std::string> m_early;
+    // The accept thread's file: the one its requester reads, held across the reads.
+    CString m_servedName;
+    std::shared_ptr<CFileMappingFile> m_servedFile;
 };

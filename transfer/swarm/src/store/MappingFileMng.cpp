@@ -39,14 +39,6 @@ CFileMappingFile* CMappingFileMng::AddBusyFile(const CString& path, long long si
     return Acquire(path, size).get();
 }
 
-int CMappingFileMng::ReadBusyFile(const CString& path, long long offset, void* buffer, int length)
-{
-    const std::shared_ptr<CFileMappingFile> file = Acquire(path, 0);
-    if (!file)
-        return -1;
-    return file->Read(offset, buffer, length);
-}
-
 std::shared_ptr<CFileMappingFile> CMappingFileMng::Acquire(const CString& path, long long size)
 {
     P2SPLog(L"[INFO]: Thread-0x%x begin to add a busy file.", CurrentThreadTag());

@@ -13,9 +13,9 @@ class CMappingFileMng {
 public:
     virtual ~CMappingFileMng() = default;
     CFileMappingFile* AddBusyFile(const CString& path, long long size);
-    // A read for a peer: the bytes read, or -1 when the file cannot be had (being finished, or
-    // not there).
-    int ReadBusyFile(const CString& path, long long offset, void* buffer, int length);
+    // The mapping a peer's reads come from, which they may hold across several reads; null when
+    // the file cannot be had (being finished, or not there).
+    std::shared_ptr<CFileMappingFile> HoldBusyFile(const CString& path) { return Acquire(path, 0); }
     bool FreeBusyFile(const CString& path, const CString& fileKey);
     void FreeAllBusyFiles();
 

@@ -860,17 +860,26 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
 int CP2SPTaskProgress::ReadFile(const CString& fileName, long long offset, int length, unsigned char* buffer, int bufferSize)
 {
     std::fill(buffer, buffer + bufferSize, 0);
+    const std::shared_ptr<CFileMappingFile> file = OpenForPeer(fileName);
+    const int count = file ? file->Read(offset, buffer, std::min(bufferSize, length)) : -1;
+    if (file && count < 0)
+        P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
+    return count;
+}
+
+std::shared_ptr<CFileMappingFile> CP2SPTaskProgress::OpenForPeer(const CString& fileName)
+{
     // The name comes from another peer: it may only name a file of the shared folder.
     if (!IsSafeFileToken(fileName)) {
         P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
-        return -1;
+        return nullptr;
     }
     const CString path = CP2SPConfig::Instance()->GetShareDir() + fileName;
     {
         CAutoLock wait(L"FreeFilePointer" + MD5OfText(path));  // a free under way ends first
     }
-    const int count = GetMappingFileMng()->ReadBusyFile(path, offset, buffer, std::min(bufferSize, length));
-    if (count < 0)
+    std::shared_ptr<CFileMappingFile> file = GetMappingFileMng()->HoldBusyFile(path);
+    if (!file)
         P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
-    return count;
+    return file;
 }

@@ -82,6 +82,9 @@ public:
 
     // Serves a peer's read of a file of the shared folder.
     static int ReadFile(const CString& fileName, long long offset, int length, unsigned char* buffer, int bufferSize);
+    // The data file `fileName` of the shared folder opened for a peer's reads, which may hold it
+    // across several reads; null when the name leads elsewhere or the file cannot be had.
+    static std::shared_ptr<CFileMappingFile> OpenForPeer(const CString& fileName);
 
     int GetOutcome() const { return m_outcome; }
     void SetOutcome(int outcome) { m_outcome = outcome; }

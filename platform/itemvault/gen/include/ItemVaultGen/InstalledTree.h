@@ -19,8 +19,9 @@ KVX_API extern const wchar_t* const kBillGuid;
 KVX_API extern const wchar_t* const kBillName;  // file name without ".qdk"
 KVX_API extern const wchar_t* const kQuotaGuid;
 KVX_API extern const wchar_t* const kQuotaName;  // file name without ".dek"
-// Libraries of the tree only: a material library, and an installation bill and quota library offered
-// to the cost product alone ("ZJ").
+// A material library of the tree only, and the installation project's bill and norm library
+// (ModelStory/InstallLibraries.h, settings and items), which the catalogue offers to the cost product
+// alone ("ZJ"); the fetcher's tree files the bill library, the platform server hands out both.
 KVX_API extern const wchar_t* const kMaterialGuid;
 KVX_API extern const wchar_t* const kMaterialName;
 KVX_API extern const wchar_t* const kInstallBillGuid;
@@ -41,12 +42,17 @@ constexpr int kQuotaFolderNumber = 1;
 KVX_API ItemVault::LibraryContent BillLibrary();
 KVX_API ItemVault::LibraryContent QuotaLibrary();
 KVX_API ItemVault::LibraryContent MaterialLibrary();
+// The installation project's bill and norm library: the items of ModelStory/InstallLibraries.h.
+KVX_API ItemVault::LibraryContent InstallBillLibrary();
+KVX_API ItemVault::LibraryContent InstallQuotaLibrary();
 
 // Folders of the tree below `root` (with a trailing '/').
 KVX_API std::string CatalogYearFolder(const std::string& root, const std::wstring& region, const std::wstring& year);
 KVX_API std::string EnterpriseFolder(const std::string& root);
 KVX_API std::string FetchQuotaFolder(const std::string& root);  // <root>/1/土建/1/定额库/
 KVX_API std::string FetchBillFolder(const std::string& root);   // <root>/1/清单库/土建/
+// The installation project's bill library (the installation norm library is on the server only).
+KVX_API std::string FetchInstallBillFolder(const std::string& root);  // <root>/1/清单库/安装/
 
 // Writes the whole tree below `root` (created when missing). False with `error` set on failure.
 KVX_API bool WriteInstalledTree(const std::string& root, std::string& error);

@@ -27,9 +27,10 @@ void PlaceComponents(ModelDbTestKit::Model& model);
 std::vector<uint8_t> StorySceneBytes(const ModelDbTestKit::Model& model, SceneContent content);
 
 // The floor drawing of one floor, "scene v1" (written as "<floor name>.hsf" beside "EngExp.hsf"):
-// under "/object" (user option type "土建") walls and beams as lines, columns as closed polylines,
-// the floor's axis grid with its labels in ".../axis/axis/axis", a room label, and one near-white
-// line. `moved` shifts the first wall line by half a metre (a drawing that changed).
+// under "/object" (user option type: "土建" for civil works; an installation floor's specialties,
+// "给排水" for the first floor and "给排水+电气" for the others) walls and beams as lines, columns as
+// closed polylines, the floor's axis grid with its labels in ".../axis/axis/axis", a room label, and
+// one near-white line. `moved` shifts the first wall line by half a metre (a drawing that changed).
 std::vector<uint8_t> FloorDrawingBytes(const ModelDbTestKit::Model& model, const ModelDbTestKit::Floor& floor, bool moved);
 
 // The scene the platform server's demo seed serves for a version's 3D model file, by the version's

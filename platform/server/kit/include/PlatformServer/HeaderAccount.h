@@ -9,7 +9,8 @@ namespace platform_server {
 
 // The account of a caller that carries no session but names itself in each call (user name and
 // the digest sign-in sends as password): the user must be allowed to sign in with that digest and,
-// when an enterprise code is given, be a member of that enterprise.
+// when an enterprise code is given, be a member of that enterprise. An empty code stands for the
+// user's only enterprise (refused when the user has none or several).
 struct HeaderAccount {
     std::int64_t userId = 0;
     std::string userName;

@@ -55,14 +55,18 @@ std::string DemoLibraryBytes(const std::string& name)
 {
     const bool bill = name.rfind("lib_QD_", 0) == 0, quota = name.rfind("lib_DE_", 0) == 0;
     if ((!bill && !quota) || name.size() < 4 || name.compare(name.size() - 4, 4, ".qdb") != 0) return {};
+    // "lib_QD_AZ_<small>.qdb": the installation project's library.
+    const bool install = name.compare(7, 3, "AZ_") == 0;
     static std::mutex s_lock;
-    static std::map<bool, std::string> s_made;
+    static std::map<std::pair<bool, bool>, std::string> s_made;
     std::lock_guard<std::mutex> hold(s_lock);
-    auto it = s_made.find(bill);
+    auto it = s_made.find({bill, install});
     if (it == s_made.end()) {
-        const std::string bytes = bill ? WrittenLibrary(ItemVaultGen::BillLibrary()) : Gzip(WrittenLibrary(ItemVaultGen::QuotaLibrary()));
+        std::string bytes;
+        if (bill) bytes = WrittenLibrary(install ? ItemVaultGen::InstallBillLibrary() : ItemVaultGen::BillLibrary());
+        else bytes = Gzip(WrittenLibrary(install ? ItemVaultGen::InstallQuotaLibrary() : ItemVaultGen::QuotaLibrary()));
         if (bytes.empty()) return {};
-        it = s_made.emplace(bill, bytes).first;
+        it = s_made.emplace(std::make_pair(bill, install), bytes).first;
     }
     return it->second;
 }

@@ -62,13 +62,21 @@ struct DemoLibrary {
     const char* type;
     const char* smallVersions[2];
     bool compress;
+    const char* fileTag = "";  // "AZ_" for the installation pair, whose files are made from its items
 };
 // The demo item libraries' guids and names: those of the installed library tree's fixture.
 const std::string kBillGuid = os::text::ToUtf8(ItemVaultGen::kBillGuid), kBillName = os::text::ToUtf8(ItemVaultGen::kBillName);
 const std::string kQuotaGuid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid), kQuotaName = os::text::ToUtf8(ItemVaultGen::kQuotaName);
+// The installation project's pair (ModelStory/InstallLibraries.h) has its own files.
+const std::string kInstallBillGuid = os::text::ToUtf8(ItemVaultGen::kInstallBillGuid),
+                  kInstallBillName = os::text::ToUtf8(ItemVaultGen::kInstallBillName);
+const std::string kInstallQuotaGuid = os::text::ToUtf8(ItemVaultGen::InstallQuotaGuid(L"2017")),
+                  kInstallQuotaName = os::text::ToUtf8(ItemVaultGen::kInstallQuotaName);
 const DemoLibrary kDemoLibraries[] = {
     {kBillGuid.c_str(), kBillName.c_str(), "QD", {"20240101", "20240601"}, false},
     {kQuotaGuid.c_str(), kQuotaName.c_str(), "DE", {"20240101", "20240601"}, true},
+    {kInstallBillGuid.c_str(), kInstallBillName.c_str(), "QD", {"20240101", "20240601"}, false, "AZ_"},
+    {kInstallQuotaGuid.c_str(), kInstallQuotaName.c_str(), "DE", {"20240101", "20240601"}, true, "AZ_"},
 };
 
 // The kind of the series of each version model file, for its bytes: learnt from the store before
@@ -179,7 +187,7 @@ public:
         for (const DemoLibrary& lib : kDemoLibraries) {
             for (const char* small : lib.smallVersions) {
                 std::string uuid;
-                const std::string file = std::string("lib_") + lib.type + "_" + small + ".qdb";
+                const std::string file = std::string("lib_") + lib.type + "_" + lib.fileTag + small + ".qdb";
                 Statement l(store_, "INSERT INTO std_library (lib_guid, name, lib_type, profession, big_version, small_version, compress, "
                                     "file_uuid) VALUES (?, ?, ?, '土建', 1, ?, ?, ?)");
                 if (!AddFile(file, 300000, uuid) || !l.Bind(1, std::string(lib.guid)).Bind(2, std::string(lib.name))

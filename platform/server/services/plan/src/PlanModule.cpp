@@ -186,10 +186,16 @@ bool AddDemoPlan(Store& store, std::int64_t dept, const char* name, std::vector<
     }
     if (!withTasks) return ok;
     int order = 0;
+    // The node type is what the timing plan reads: 1 a summary task (one with tasks below it), 0 a task.
+    auto isSummary = [](const DemoTask& t) {
+        for (const DemoTask& other : kTasks)
+            if (std::string(other.parent) == t.id) return true;
+        return false;
+    };
     for (const DemoTask& t : kTasks) {
         Statement s(store, "INSERT INTO plan_task (plan_id, detail_id, parent_id, item_order, node_type, name, plan_begin, "
                            "plan_end, fact_begin, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        s.Bind(1, planId).Bind(2, std::string(t.id)).Bind(3, std::string(t.parent)).Bind(4, ++order).Bind(5, t.level)
+        s.Bind(1, planId).Bind(2, std::string(t.id)).Bind(3, std::string(t.parent)).Bind(4, ++order).Bind(5, isSummary(t) ? 1 : 0)
             .Bind(6, std::string(t.name));
         BindDate(s, 7, t.planBegin);
         BindDate(s, 8, t.planEnd);

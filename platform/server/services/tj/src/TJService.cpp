@@ -212,7 +212,9 @@ std::vector<TJService::GclItem> TJService::GclItems(const std::string& sid, cons
     std::vector<Param> params;
     for (std::int64_t v : versions) params.push_back({false, v, {}});
     std::string where = "row_set = 'XH' AND project_id IN (" + Placeholders(versions.size()) + ")";
-    if (category && !category->empty()) {
+    // The analysis-object dialog asks with its physical-quantity codes: every category.
+    const bool all = !category || category->empty() || *category == "SWL_QD" || *category == "SWL_DE";
+    if (!all) {
         where += " AND category = ?";
         params.push_back({true, 0, *category});
     }

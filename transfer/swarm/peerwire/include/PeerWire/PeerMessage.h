@@ -132,8 +132,12 @@ struct ReadReply {
     ReadReplyStatus status = ReadReplyStatus::NotReply;
     const char* data = nullptr;
     std::size_t size = 0;
+    int offset = -1;  // the offset the data answer (with Data)
 };
+// The answer to the read at `offset`: WrongOffset for data of another offset.
 ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key, int offset);
+// The answer to any read of the file `key`: Data carries the offset it answers.
+ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key);
 
 // The wire's text in the ANSI code page (GBK) and the engine's wide strings; a null text is empty.
 std::wstring FromAnsiText(const char* text);

@@ -34,6 +34,9 @@ public:
     // buffer is cut and `truncated` is set.
     int ReceiveFrom(char* buffer, std::size_t capacity, int timeoutMs, Endpoint& from, bool* timedOut = nullptr,
                     bool* truncated = nullptr);
+    // Asks the kernel for a receive buffer of `bytes` (it may give less); the bytes of datagram
+    // payload the buffer now holds, about, or 0 without a socket.
+    int SetReceiveBuffer(int bytes);
     // The address and port the socket is bound to.
     bool LocalEndpoint(Endpoint& endpoint) const;
 

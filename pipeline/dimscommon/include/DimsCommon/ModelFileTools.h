@@ -6,7 +6,7 @@
 #include "EtlKit/HoopsQvg.h"
 #include "ModelUpload/Upload3DFile.h"
 
-namespace DimsTJ {
+namespace DimsCommon {
 
 // The outside pieces the model files step calls. The plug-in gives the pipeline's own (EtlKit's
 // runners, ModelUpload, DrawingExport); tests give scripted ones.
@@ -17,4 +17,4 @@ struct ModelFileTools {
     std::function<PDF_EXT::IDrawingExport*()> drawingExport;
 };
 
-}  // namespace DimsTJ
+}  // namespace DimsCommon

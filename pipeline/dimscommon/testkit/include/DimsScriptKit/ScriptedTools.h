@@ -7,13 +7,14 @@
 #include <set>
 #include <vector>
 
-#include "DimsTools.h"
+#include "DimsCommon/DimsTools.h"
 #include "ModelStory/CivilLibraries.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
-// Scripted outside pieces for the dimension module's tests: what they answer is set by the test,
-// what they were asked is recorded.
+// Scripted outside pieces for the common-processing modules' tests: what they answer is set by the
+// test, what they were asked is recorded. The libraries answer from `catalogue` (the civil story's
+// items unless the test gives another).
 namespace DimsScripted {
 
 struct Script {
@@ -22,6 +23,7 @@ struct Script {
     bool download = false;            // a download succeeds
     bool support = true;
     std::set<std::wstring> lacking;   // codes the libraries do not hold
+    std::function<bool(bool bill, const CString& code, ZJPUBLIB::StdItemInfo& info)> catalogue;
     std::function<void(const CString& code)> onItem;  // called at each look-up
     // Model files
     bool convert = true, snapshot = true;
@@ -68,8 +70,13 @@ public:
     {
         if (s_.onItem) s_.onItem(code);
         if (s_.lacking.count(code)) return false;
+        return s_.catalogue ? s_.catalogue(bill_, code, info) : CivilCatalogue(bill_, code, info);
+    }
+
+    static bool CivilCatalogue(bool bill, const CString& code, ZJPUBLIB::StdItemInfo& info)
+    {
         for (const auto& item : ModelFixtureGen::CivilItems())
-            if (item.bill == bill_ && code == item.code) {
+            if (item.bill == bill && code == item.code) {
                 info.Code = item.code;
                 info.SecondText = item.name;
                 info.ThirdText = item.unit;
@@ -144,9 +151,9 @@ struct Holder {
     DrawingExport exporter;
 };
 
-inline DimsTJ::DimsTools MakeTools(Script& s, Holder& h)
+inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
 {
-    DimsTJ::DimsTools t;
+    DimsCommon::DimsTools t;
     t.library.serviceAddress = [&s](int, const CString&, int kind, CString& address) {
         address = kind == 4 ? L"http://127.0.0.1:1/management/" : L"";
         return s.address && kind == 4;

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ItemCache.h"
+#include "LensGrid.h"
+#include "SelectedCtrls.h"
+#include "SelectionHistory.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
+#include "uikit/SearchEdit.h"
+
+// The dialog in which the user picks the objects of an analysis, one library at a time: the
+// library box, the candidate grid with search and sections, the chosen items beside it. Fetches run
+// on a worker thread while the dialog is disabled and the progress window shows.
+namespace lens {
+
+// What a dialog mode loads and hands out.
+struct ModeInfo {
+    int dataKind = 0;
+    int ctrlKind = 0;         // 0 list, 1 glyph list, 2 grouped list
+    bool sectionsUsable = false;
+    const wchar_t* conditionKey = L"";
+};
+// The mode's row of the table; null for a mode outside 1 to 16.
+const ModeInfo* FindMode(int mode);
+
+class CAnalysisUnitDlg : public uikit::Dialog {
+public:
+    enum {
+        IDD = 5008,
+        IDC_LIBRARY = 5036,
+        IDC_GRID_HOLDER = 5037,
+        IDC_LIST_HOLDER = 5038,
+        IDC_GRID = 5017,
+        IDC_SHOW_SECTIONS = 5009,
+        IDC_SEARCH_BOX = 5010,
+        IDC_SEARCH = 5004,
+        IDC_ADD = 5005,
+        IDC_REMOVE = 5006,
+        IDC_ADD_ALL = 5007,
+        IDC_REMOVE_ALL = 5011,
+        IDC_CLEAR_BUTTON = 5016,
+    };
+    static constexpr unsigned WM_SEARCH_CLEARED = 5000;
+    static constexpr unsigned WM_LIBRARIES_LOADED = 2324;
+    static constexpr unsigned WM_ITEMS_LOADED = 2275;
+
+    explicit CAnalysisUnitDlg(LensSources sources);
+    ~CAnalysisUnitDlg() override;
+
+    void SetMode(int mode) { m_mode = mode; }
+    int GetMode() const { return m_mode; }
+    void SetRestore(bool restore) { m_restore = restore; }
+    bool GetRestore() const { return m_restore; }
+    CAnalysisItemCache& Cache() { return *m_cache; }
+
+    // After IDOK.
+    const std::vector<StDimFilter>& GetConditions() const { return m_conditions; }
+    int GetDataKind() const { return m_dataKind; }
+    CString GetSelectionText() const { return m_selectionText; }
+    // Empties the map and enters the current library's bill or norm items under their keys.
+    void CollectItemRecords(std::map<CString, QDDEItemRecord>& map);
+
+    // The controls, as the user meets them.
+    uikit::ComboBox& LibraryBox() { return m_libraryBox; }
+    CLensGrid& Grid() { return m_grid; }
+    CSelectedCtrlProxy& Proxy() { return m_proxy; }
+    uikit::CheckBox& ShowSections() { return m_showSections; }
+    uikit::SearchEdit& SearchBox() { return m_searchBox; }
+    uikit::Button& Button(int id);
+    const CString& GetCurrentLibrary() const { return m_library; }
+    // A fetch is under way (the window stays disabled until its end has been handled).
+    bool IsBusy() const { return m_busy; }
+    CSelectionHistory& History() { return *m_history; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void OnTimerStart();
+    void BeginLibraries();
+    intptr_t OnLibrariesLoaded();
+    void BeginItems(bool forced);
+    intptr_t OnItemsLoaded();
+    void LoadItemsFor(int mode);
+    void StartWorker(std::function<void()> work, unsigned doneMessage);
+    void JoinWorker();
+
+    void AddRow(uikit::GridRow* row);
+    void AddHighlighted();
+    void AddSubRows(uikit::GridRow* section);
+    void AfterAdd();
+    void OnAdd();
+    void OnRemove();
+    void OnAddAll();
+    void OnRemoveAll();
+    intptr_t OnDoubleClick();
+    void OnShowSections();
+    void OnSearch();
+    intptr_t OnSearchCleared();
+    void Refill(int numbering);
+    void RebuildKeyRows();
+    void ApplyPairs(const std::vector<std::pair<CString, CString>>& pairs, bool fromHistory);
+    void LogUse();
+
+    SelectedItem ItemOfRow(const uikit::GridRow& row) const;
+    CString DisplayOfContent(const CString& content) const;
+    ISelectedCtrl* Active() const { return m_proxy.Active(); }
+
+    LensSources m_sources;
+    uikit::ComboBox m_libraryBox;
+    uikit::StaticText m_gridHolder;
+    uikit::StaticText m_listHolder;
+    CLensGrid m_grid;
+    CSelectedCtrlProxy m_proxy;
+    uikit::CheckBox m_showSections;
+    uikit::SearchEdit m_searchBox;
+    uikit::Button m_ok, m_cancel, m_search, m_add, m_remove, m_addAll, m_removeAll;
+    uikit::StaticText m_leftFrame, m_rightFrame;
+
+    bool m_restore = true;
+    int m_dataKind = 0;
+    int m_mode = 0;
+    CString m_library;
+    int m_showSectionsFlag = 1;
+    CString m_searchText;
+    std::vector<StDimFilter> m_conditions;
+    CString m_selectionText;
+    std::vector<CString> m_libraryList;
+    std::map<CString, std::vector<uikit::GridRow*>> m_keyRows;
+    std::vector<ItemRecordT*> m_loaded;
+    std::unique_ptr<CSelectionHistory> m_history;
+    std::unique_ptr<CAnalysisItemCache> m_cache;
+
+    std::thread m_worker;
+    std::atomic<bool> m_busy{false};
+};
+
+}  // namespace lens

@@ -1,0 +1,136 @@
+#include "ImportExcelDlg.h"
+
+#include <filesystem>
+
+#include "Analyzer/Analyzer.h"
+#include "ExcelBindDlg.h"
+#include "Reservoir/IPriceMng.h"
+#include "uikit/Prompter.h"
+
+namespace priceintake {
+
+PriceSinks PriceSinks::Default()
+{
+    return PriceSinks{[] { return GetPriceUpdateInterface(); }, [] { return TavrelKVX_DA::GetPriceFleshHandle(); }};
+}
+
+CImportExcelDlg::CImportExcelDlg(PriceSinks sinks)
+    : Dialog(IDD, L"修改单价"), m_sinks(std::move(sinks)), m_holder(IDC_GRID_HOLDER), m_match(IDC_MATCH, L"Static"),
+      m_update(IDC_UPDATE, L"确定"), m_cancel(uikit::IDCANCEL, L"取消"), m_import(IDC_IMPORT, L"导入Excel"), m_clear(IDC_CLEAR, L"清除")
+{
+    const uikit::Size size{960, 600};
+    SetInitialSize(size);
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{&m_holder, &m_match, &m_update, &m_cancel, &m_import, &m_clear}) w->Create(this);
+    m_holder.ShowWindow(false);
+    m_match.SetColours(uikit::Rgb(255, 0, 0), uikit::CLR_DEFAULT);
+    Place(size.cx, size.cy);
+    // Neither Enter nor Esc closes the dialog; the grid has them first.
+    SetKeyFilter(uikit::SwallowEnterAndEscape);
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        Place(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return intptr_t{0};
+    });
+    SetCommandHandler(IDC_IMPORT, [this](int) { OnImport(); });
+    SetCommandHandler(IDC_CLEAR, [this](int) { OnClear(); });
+    SetCommandHandler(IDC_UPDATE, [this](int) { OnUpdate(); });
+}
+
+CImportExcelDlg::~CImportExcelDlg() = default;
+
+uikit::Button& CImportExcelDlg::Button(int id)
+{
+    for (uikit::Button* b : {&m_update, &m_cancel, &m_import, &m_clear})
+        if (b->GetDlgCtrlID() == id) return *b;
+    return m_cancel;
+}
+
+void CImportExcelDlg::Place(int width, int height)
+{
+    m_holder.MoveWindow(uikit::Rect{10, 10, width - 10, height - 40});
+    if (m_grid) {
+        m_grid->MoveWindow(m_holder.GetWindowRect());
+        m_grid->SetClientSize(uikit::Size{width - 20, height - 50});
+    }
+    m_import.MoveWindow(uikit::Rect{10, height - 35, 100, height - 10});
+    m_clear.MoveWindow(uikit::Rect{105, height - 35, 195, height - 10});
+    m_match.MoveWindow(uikit::Rect{205, height - 32, width - 200, height - 12});
+    m_update.MoveWindow(uikit::Rect{width - 190, height - 35, width - 100, height - 10});
+    m_cancel.MoveWindow(uikit::Rect{width - 100, height - 35, width - 10, height - 10});
+}
+
+bool CImportExcelDlg::OnInitDialog()
+{
+    m_data.imported.clear();
+    m_updates.clear();
+    // A new grid at every opening, over the placeholder.
+    m_grid.reset();
+    m_grid = std::make_unique<CExcelReportGrid>(m_data);
+    m_grid->Create(this);
+    const uikit::Rect rect = m_holder.GetWindowRect();
+    m_grid->MoveWindow(rect);
+    m_grid->SetClientSize(uikit::Size{rect.Width(), rect.Height()});
+    m_grid->InitColumns();
+    m_grid->FillRows(false);
+    m_match.ShowWindow(false);
+    return true;
+}
+
+void CImportExcelDlg::OnImport()
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    uikit::OpenFileRequest request;
+    request.filter = L"Excel 97-2003 工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx||";
+    request.defaultExt = L"*.xls";
+    const CString path = uikit::ChooseExistingFile(request, CString());
+    if (!error) std::filesystem::current_path(current, error);
+    if (path.empty()) return;
+    CExcelBindDlg binding;
+    binding.SetPath(path);
+    if (binding.DoModal() != uikit::IDOK) return;
+    m_data.imported.clear();
+    for (const ExcelPriceRow& row : binding.Rows()) m_data.imported[row.code].push_back(row);
+    m_grid->FillRows(true);
+    m_match.SetWindowText(m_data.matchMessage);
+    m_match.ShowWindow(true);
+    UpdateWindow();
+}
+
+void CImportExcelDlg::OnClear()
+{
+    if (uikit::MessageBox(L"确定清除已修改的单价数据？", L"提示", uikit::MB_OKCANCEL) != uikit::IDOK) return;
+    m_grid->FillRows(false);
+    m_match.ShowWindow(false);
+}
+
+void CImportExcelDlg::OnUpdate()
+{
+    TavrelKVX_DATA::IPriceMng* prices = m_sinks.prices ? m_sinks.prices() : nullptr;
+    m_updates.clear();
+    m_grid->CollectChanges(m_updates);
+    std::vector<ProjPriceItem> sent = m_updates;
+    TavrelKVX_DA::IReportPriceFlesh* flesh = m_sinks.flesh ? m_sinks.flesh() : nullptr;
+    if (m_updates.empty()) {
+        EndDialog(uikit::IDOK);
+        return;
+    }
+    bool ok = false;
+    switch (m_data.kind) {
+    case 4:
+        if (flesh) flesh->PreparePrices(m_updates);
+        sent = m_updates;
+        ok = prices && prices->UpdateProjQDPrice(m_updates);
+        break;
+    case 9:
+    case 11: ok = prices && prices->UpdateProjQDPrice(m_updates); break;
+    case 5:
+    case 10:
+    case 12: ok = prices && prices->UpdateProjDEPrice(m_updates); break;
+    default: break;
+    }
+    if (ok && flesh) flesh->RefreshPrices(sent);
+    uikit::MessageBox(ok ? L"更新成功！" : L"更新失败！", L"提示", uikit::MB_OK | uikit::MB_ICONINFORMATION);
+    EndDialog(ok ? uikit::IDOK : uikit::IDCANCEL);
+}
+
+}  // namespace priceintake

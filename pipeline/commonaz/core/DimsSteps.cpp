@@ -1,0 +1,259 @@
+#include "DimsSteps.h"
+
+#include <algorithm>
+
+#include "CommonKit/StringUtils.h"
+#include "DimsCommon/LibraryFiles.h"
+#include "Utilities/Tools.h"
+#include "os/PlainName.h"
+
+namespace CommonAZ {
+
+namespace {
+
+void StoreCode(ITaskMng* mng, const CString& key, const CString& code)
+{
+    if (BlockOutput* output = mng->GetBlockOutput()) output->checkCodes[key] = code;
+}
+
+void AppendTable(ITaskMng* mng, ImportTableData* table)
+{
+    if (BlockOutput* output = mng->GetBlockOutput()) output->tables.push_back(table);
+    else delete table;
+}
+
+// A library name or folder text that is not one plain name part is never looked for in the local
+// library folder (it would leave it); the download goes by the GUID.
+bool LocalLookupAllowed(const CString& name, const CString& folder)
+{
+    return os::IsPlainName(name) && (folder.IsEmpty() || os::IsPlainName(folder));
+}
+
+}  // namespace
+
+// ---- rows ----
+
+CString SystemRow(const CString& path, int projectId)
+{
+    std::vector<CString> levels;
+    TKVX_TOOLBOX::SplitCString(path, L"&", levels);
+    if (levels.empty()) return CString();
+    CString row = DimsCommon::RowKey(path) + BlockText::kColumnSeparator + BlockText::IntText(projectId) + BlockText::kColumnSeparator;
+    BlockText::AppendEscaped(row, levels[0]);
+    const auto column = [&row](const CString& level, bool repeated) {
+        row += BlockText::kColumnSeparator;
+        if (repeated) row += L"*";  // outside the escaping
+        BlockText::AppendEscaped(row, level);
+    };
+    switch (levels.size()) {
+    case 2: column(levels[1], false); column(levels[1], true); break;
+    case 3: column(levels[1], false); column(levels[2], false); column(levels[2], true); break;
+    case 4: column(levels[1], false); column(levels[2], false); column(levels[3], false); break;
+    default: break;  // one level, or five and more: the first alone
+    }
+    return row + BlockText::kRowEnd;
+}
+
+CString RegionRow(const AZ_V8::RegionItem& item)
+{
+    const CString id = BlockText::IntText(item.ProjectId);
+    CString row;
+    BlockText::AppendRow(row, {DimsCommon::RowKey(BlockText::JoinKeyText({id, item.Region, item.Type})), id, item.Region, item.Type},
+                         true);
+    return row;
+}
+
+// ---- system ----
+
+bool CSysProcessTask::Run()
+{
+    m_mng->Notify(L"开始处理系统维度");
+    WriteLog(L"正在生成系统维度校验码。");
+    m_code = BlockText::ArchiveTextModeDigest(m_input->SystemKeys);
+    if (m_code.IsEmpty()) {
+        WriteLog(L"生成系统维度校验码失败。");
+        m_errors.push_back(PIPELINE_ERR::k03050003);
+        return false;
+    }
+    StoreCode(m_mng, kSystemCode, m_code);
+    if (m_code == m_input->CheckCode) {
+        WriteLog(L"系统维度不需要更新。");
+        return true;
+    }
+    WriteLog(L"正在生成系统维度导入文件。");
+    auto* table = new ImportTableData{kSystemTable, {}};
+    AppendTable(m_mng, table);
+    for (const CString& path : m_input->SystemKeys) table->rows += SystemRow(path, m_mng->GetProjectId());
+    return true;
+}
+
+// ---- bill and norm ----
+
+CQDDEProcessTask::CQDDEProcessTask(const AZ_V8::QDDEDimInfo* input, ITaskMng* mng)
+    : m_input(input), m_mng(mng), m_fetcher(Tools().library.fetcher ? Tools().library.fetcher() : nullptr)
+{
+}
+
+CQDDEProcessTask::~CQDDEProcessTask() = default;
+
+bool CQDDEProcessTask::Run()
+{
+    m_error.Empty();
+    WriteLog(L"正在生成清单定额维度校验码。");
+    AZ_V8::QDDEDimInfo record = *m_input;
+    record.CheckCode.Empty();
+    m_code = BlockText::ArchiveTextModeDigest(record);
+    if (m_code.IsEmpty()) {
+        m_error = L"生成清单定额维度校验码失败！";
+        return false;
+    }
+    StoreCode(m_mng, DimsCommon::kBillQuotaCode, m_code);
+    if (m_code == m_input->CheckCode) {
+        WriteLog(L"清单定额维度不需要更新！");
+        return true;
+    }
+    const auto& library = Tools().library;
+    boost::shared_ptr<ZJPUBLIB::ISupportInfo> support = library.support ? library.support() : nullptr;
+    int32_t version = 0;
+    if (!support || !support->InitSupportProduct(version)) {
+        m_error = L"获取造价库模块支持的大版本号失败！";
+        return false;
+    }
+    m_version = version;
+    return BillPart() && QuotaPart();
+}
+
+bool CQDDEProcessTask::FetchLibrary(CString& path, int kind)
+{
+    const auto& library = Tools().library;
+    CString address;
+    if (!library.serviceAddress ||
+        !library.serviceAddress(m_mng->GetProjectId(), m_mng->GetProjectMd5(), DimsCommon::kLibraryService, address)) {
+        m_error = L"获取服务路径失败 ！";
+        return false;
+    }
+    const AZ_V8::LibraryTexts& libs = m_input->Libs;
+    if (kind == 0) {
+        const CString description = L"库Guid:" + libs.QDLibGuid + L", 库名称:" + libs.QDLibName;
+        WriteLog(L"正在获取清单库, " + description);
+        ZJPUBLIB::BillLibraryQuery query{m_version, libs.QDLibName, libs.QDLibGuid, libs.QDLibPath};
+        const bool local = LocalLookupAllowed(query.libraryName, query.folderName);
+        if (m_fetcher && DimsCommon::BillLibraryFile(*m_fetcher, query, address, path, local)) return true;
+        m_error = L"获取清单库失败, " + description;
+        return false;
+    }
+    const CString description = L"库Guid:" + libs.DELibGuid + L", 库名称:" + libs.DELibName;
+    WriteLog(L"正在获取定额库, " + description);
+    ZJPUBLIB::QuotaLibraryQuery query{m_version, int(KVX_TOOLS::LeadingInteger(libs.DELibNumber)), libs.DELibPath,
+                                      libs.DELibName, libs.DELibGuid};
+    const bool local = LocalLookupAllowed(query.libraryName, query.folderName);
+    if (m_fetcher && DimsCommon::QuotaLibraryFile(*m_fetcher, query, address, path, local)) return true;
+    m_error = L"获取定额库失败, " + description;
+    return false;
+}
+
+// What tells the bill part from the norm part besides its records.
+struct PartTexts {
+    const wchar_t* noItems;
+    const wchar_t* fetching;
+    const wchar_t* initialising;  // notified; logged with ":" and the path
+    bool logFirst;                // the logged initialising line before the notified one
+    const wchar_t* initFailed;
+    const wchar_t* processing;
+    int progressEvery;
+    const wchar_t* progress;      // "%d" the item count, "%d" the count so far
+};
+
+namespace {
+
+const PartTexts kBillTexts{L"清单维度没有清单条目", L"正在获取清单库", L"正在初始化清单库", true, L"初始化清单库失败！",
+                           L"正在处理清单条目", 100, L"一共有%d条清单，已经处理%d条"};
+const PartTexts kQuotaTexts{L"定额维度没有定额条目。", L"正在获取定额库", L"正在初始化定额库", false, L"初始化定额库失败！",
+                            L"正在处理定额条目", 20, L"一共有%d条定额，已经处理%d条。"};
+
+}  // namespace
+
+// Links every item of a part to its standard library item and appends the part's table.
+template <class Reader, class Items, class MakeRow, class AppendRow>
+bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, boost::shared_ptr<Reader> reader, const Items& items,
+                                const wchar_t* tableName, MakeRow makeRow, AppendRow appendRow)
+{
+    if (items.empty()) {
+        WriteLog(texts.noItems);
+        return true;
+    }
+    m_mng->Notify(texts.fetching);
+    CString path;
+    if (!FetchLibrary(path, kind)) return false;
+    if (texts.logFirst) WriteLog(CString(texts.initialising) + L":" + path);
+    m_mng->Notify(texts.initialising);
+    if (!texts.logFirst) WriteLog(CString(texts.initialising) + L":" + path);
+    if (!reader || !reader->InitLibrary(path)) {
+        WriteLog(texts.initFailed);
+        m_error = texts.initFailed;
+        return false;
+    }
+    m_mng->Notify(texts.processing);
+    const int total = int(items.size());
+    int count = 0;
+    auto* table = new ImportTableData{tableName, {}};
+    for (const auto& item : items) {
+        if (++count % texts.progressEvery == 0) WriteLog(CString::Formatted(texts.progress, total, count));
+        ZJPUBLIB::StdItemInfo info;
+        appendRow(table->rows, makeRow(item, reader->GetItem(item.Code, info) ? &info : nullptr));
+    }
+    AppendTable(m_mng, table);
+    return true;
+}
+
+bool CQDDEProcessTask::BillPart()
+{
+    const AZ_V8::LibraryTexts& libs = m_input->Libs;
+    const int id = m_mng->GetProjectId();
+    auto row = [&](const AZ_V8::QD& q, const ZJPUBLIB::StdItemInfo* found) {
+        return DimsCommon::BillDimRow{id, libs.QDLibGuid, libs.QDLibName, q.Code, q.Name, q.Unit, q.Features,
+                                      found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(q.Code, q.Name, q.Unit)};
+    };
+    const auto& tools = Tools().library;
+    return LinkPart(kBillTexts, 0, tools.bills ? tools.bills() : nullptr, m_input->QDs, DimsCommon::kBillTable, row,
+                    DimsCommon::AppendBillDimRow);
+}
+
+bool CQDDEProcessTask::QuotaPart()
+{
+    const AZ_V8::LibraryTexts& libs = m_input->Libs;
+    const int id = m_mng->GetProjectId();
+    auto row = [&](const AZ_V8::DE& d, const ZJPUBLIB::StdItemInfo* found) {
+        return DimsCommon::QuotaDimRow{id, libs.DELibGuid, libs.DELibName, d.Code, d.Name, d.Unit,
+                                       found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(d.Code, d.Name, d.Unit)};
+    };
+    const auto& tools = Tools().library;
+    return LinkPart(kQuotaTexts, 1, tools.quotas ? tools.quotas() : nullptr, m_input->DEs, DimsCommon::kQuotaTable, row,
+                    DimsCommon::AppendQuotaDimRow);
+}
+
+// ---- region ----
+
+bool CRegionProcessTask::Run()
+{
+    m_items.clear();
+    const int projectId = m_mng->GetProjectId();
+    for (const AZ_V8::RegionRec& r : m_regions) m_items.push_back({projectId, r.FloorText, r.Region, r.Type});
+    m_mng->Notify(L"正在处理分区维度");
+    WriteLog(L"分区维度处理开始。");
+    std::sort(m_items.begin(), m_items.end());
+    m_code = BlockText::ArchiveTextModeDigest(m_items);
+    if (m_code.IsEmpty()) return false;
+    StoreCode(m_mng, kRegionTable, m_code);
+    if (m_code == m_recorded) {
+        WriteLog(L"分区维度不需要更新。");
+        return true;
+    }
+    auto* table = new ImportTableData{kRegionTable, {}};
+    for (const auto& item : m_items) table->rows += RegionRow(item);
+    AppendTable(m_mng, table);
+    WriteLog(L"分区维度处理完成。");
+    return true;
+}
+
+}  // namespace CommonAZ

@@ -1,0 +1,264 @@
+#include "CommonKit.h"
+
+using namespace CommonAZ;
+using BlockOutputTestKit::SplitTable;
+
+using DimsScripted::FrameRun;
+
+// A frame over public data the test writes: a 3D file and a section file in the work folder, the
+// scripted runners, uploads and export.
+class CommonAZFrame : public ScriptedAz {
+protected:
+    void SetUp() override
+    {
+        ScriptedAz::SetUp();
+        const std::string work = temp_.Path() + "work/";
+        std::filesystem::create_directories(work + "pubfiles");
+        std::filesystem::create_directories(work + "uploadfile");
+        DimsScripted::WriteText(work + "pubfiles/EngExp.hsf", "scene");
+        DimsScripted::WriteText(work + "pubfiles/Region.hsf", "section");
+        data_.ModelFilePath = Relative(work + "pubfiles/EngExp.hsf");
+        data_.RegionFilePath = Relative(work + "pubfiles/Region.hsf");
+        data_.ProjectPath = os::text::FromUtf8(work + "project/");
+        data_.UploadDir = Relative(work + "uploadfile") + L"/";
+        uploadDir_ = work + "uploadfile/";
+        data_.QDDEDim = Libraries();
+        data_.QDDEDim.QDs = {{L"030411001001", L"配管", L"m", L""}, {L"030999999001", L"自编", L"项", L""}};
+        data_.QDDEDim.DEs = {{L"4-1142", L"暗配钢管", L"100m"}};
+        data_.SysDim.SystemKeys = {L"给水&J1"};
+        data_.RegionDim.Regions = {{L"1.000000.", L"A区", L"给排水"}};
+    }
+
+    static CString Relative(const std::string& path) { return KVX_TOOLS::GetRPathFromAPath(os::text::FromUtf8(path)); }
+
+    FrameRun Run(CProcessFrame& frame, const std::string& input)
+    {
+        recorder_ = std::make_unique<ModuleTestKit::Recorder>();
+        const CString servers[4] = {L"1001", L"s2", L"s3", L"s4"};
+        frame.SetInputData(input);
+        frame.SetBlockKey(L"pubdata");
+        frame.SetServerInfo(servers);
+        frame.SetSchedulerOb(recorder_.get());
+        frame.SetProjectId(12);
+        frame.SetProjectMd5(L"projkey");
+        FrameRun run;
+        EXPECT_TRUE(frame.Start());
+        run.delivered = recorder_->WaitResult(std::chrono::seconds(30), run.ret);
+        run.lines = recorder_->Lines();
+        if (run.ret.nRet == PROCESS_R_SUCCESS) {
+            EXPECT_TRUE(BlockOutputTestKit::DecodeOutput(run.ret.strResult, run.output));
+        }
+        return run;
+    }
+    FrameRun Run(const std::string& input)
+    {
+        CProcessFrame frame;
+        return Run(frame, input);
+    }
+    std::string Input() const { return TextArchive::SaveToText(data_); }
+
+    AZ_V8::PublicData data_;
+    std::string uploadDir_;
+    std::unique_ptr<ModuleTestKit::Recorder> recorder_;
+};
+
+TEST_F(CommonAZFrame, KindsAndStatusBeforeAnySetter)
+{
+    CProcessFrame frame;
+    EXPECT_EQ(frame.GetDiscipline(), 2);
+    EXPECT_EQ(frame.GetModuleKind(), 3);
+    EXPECT_EQ(frame.GetStatus(), S_IDLE);
+    EXPECT_TRUE(frame.Pause());  // idle: only its line
+    EXPECT_EQ(frame.GetStatus(), S_IDLE);
+}
+
+TEST_F(CommonAZFrame, AFullRunAndAnUnchangedSecondRun)
+{
+    script_.exportEnabled = true;
+    CProcessFrame frame;
+    const FrameRun run = Run(frame, Input());
+    ASSERT_TRUE(run.delivered);
+    ASSERT_EQ(run.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(run.ret.strErrorText);
+    EXPECT_EQ(run.ret.eStage, STAGE_COMMON);
+    EXPECT_EQ(run.ret.nProjId, 12);
+    EXPECT_EQ(run.ret.strProjKey, L"projkey");
+    EXPECT_EQ(run.ret.strBlockKey, L"pubdata");
+    EXPECT_EQ(run.ret.strErrorCode, L"");
+    EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 2, 6, 3, 4}));
+    EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");
+    for (const wchar_t* line :
+         {L"[开始]反序列化输入数据", L"[结束]反序列化输入数据", L"[正在]上传工程三维文件", L"[开始]上传文件0", L"[结束]上传工程三维文件",
+          L"[开始]升级新格式三维文件", L"[开始]生成Hoops三维应用信息", L"[开始]处理系统数据", L"[结束]处理系统数据",
+          L"[开始]处理清单定额数据", L"[结束]处理清单定额数据", L"[开始]处理分区数据", L"[结束]处理分区数据", L"[开始]序列化输出",
+          L"[结束]序列化输出", L"[开始]导出工程PDF文件", L"[结束]导出工程PDF文件"})
+        EXPECT_TRUE(run.Has(line)) << os::text::ToUtf8(CString(line));
+    EXPECT_EQ(run.output.projectId, 12);
+    EXPECT_EQ(run.output.projectKey, L"projkey");
+    std::vector<CString> names;
+    for (const auto& t : run.output.tables) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<CString>{L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"}));
+    EXPECT_EQ(run.output.Rows(L"projqddim").size(), 2u);
+    EXPECT_EQ(run.output.checkCodes.size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(uploadDir_ + "comp.region"));
+    EXPECT_TRUE(std::filesystem::exists(uploadDir_ + "comp.componentdetail"));
+    EXPECT_EQ(script_.exportCalls.front(), L"id 12");
+    EXPECT_TRUE(frame.GetBlockOutput()->tables.empty());  // the report emptied them
+    EXPECT_TRUE(frame.GetBlockOutput()->checkCodes.empty());
+
+    // The codes carried: no dimension table; the summaries already there stay.
+    data_.SysDim.CheckCode = run.output.checkCodes.at(L"sysdim");
+    data_.QDDEDim.CheckCode = run.output.checkCodes.at(L"qddedim");
+    data_.RegionDim.CheckCode = run.output.checkCodes.at(L"regiondim");
+    DimsScripted::WriteText(uploadDir_ + "comp.region", "kept");
+    const LogMark mark;
+    const FrameRun again = Run(frame, Input());
+    ASSERT_EQ(again.ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_TRUE(again.output.tables.empty());
+    EXPECT_EQ(again.output.checkCodes, run.output.checkCodes);
+    for (const wchar_t* line : {L"系统维度不需要更新。", L"清单定额维度不需要更新！", L"分区维度不需要更新。"})
+        EXPECT_TRUE(mark.Has(line)) << os::text::ToUtf8(CString(line));
+    EXPECT_EQ(TestKit::FileBytes(uploadDir_ + "comp.region"), "kept");
+}
+
+TEST_F(CommonAZFrame, FailuresCarryTheirMessageAndKind)
+{
+    const struct {
+        const char* name;
+        std::function<void(DimsScripted::Script&, AZ_V8::PublicData&, std::string&)> arrange;
+        CString message, kind, code;
+    } kCases[] = {
+        {"not an archive", [](auto&, auto&, std::string& in) { in = "22 serialization::archive 9 0 0 0 0 3"; },
+         L"反序列化输入失败！", L"数据错误", L""},
+        {"empty input", [](auto&, auto&, std::string& in) { in.clear(); }, L"反序列化输入失败！", L"数据错误", L""},
+        {"model upload", [](auto& s, auto&, std::string&) { s.failingKinds = {0}; }, L"上传工程三维文件失败！", L"三维错误", L""},
+        {"section upload", [](auto& s, auto&, std::string&) { s.failingKinds = {1}; }, L"上传施工段三维文件失败！", L"三维错误",
+         L""},
+        {"conversion", [](auto& s, auto&, std::string&) { s.convert = false; }, L"升级新格式三维文件失败:damaged", L"三维错误",
+         L""},
+        {"graphics upload", [](auto& s, auto&, std::string&) { s.failingKinds = {6}; }, L"上传文件6失败！", L"三维错误", L""},
+        {"application information", [](auto& s, auto&, std::string&) { s.snapshot = false; },
+         L"生成Hoops三维应用信息失败！", L"三维错误", L""},
+        {"large picture", [](auto& s, auto&, std::string&) { s.failingKinds = {4}; }, L"上传文件4失败！", L"三维错误", L""},
+        {"library", [](auto& s, auto&, std::string&) { s.address = false; }, L"获取服务路径失败 ！", L"标准库错误", L""},
+        {"export", [](auto& s, auto&, std::string&) { s.exportEnabled = true; s.exportOk = false; }, L"导出工程PDF文件失败！",
+         L"三维错误", L""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ResetScript();
+        std::string input;
+        c.arrange(script_, data_, input);
+        if (std::string(c.name).find("input") == std::string::npos && std::string(c.name) != "not an archive")
+            input = Input();
+        const FrameRun run = Run(input);
+        ASSERT_TRUE(run.delivered);
+        EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(run.ret.strErrorText, c.message);
+        EXPECT_EQ(run.ret.strErrorTitle, c.kind);
+        EXPECT_EQ(run.ret.strErrorCode, c.code);
+        EXPECT_TRUE(run.Has(c.message));
+        EXPECT_TRUE(run.ret.strResult.empty() || c.kind == L"三维错误");
+    }
+}
+
+TEST_F(CommonAZFrame, WithoutTheExportToolTheRunFailsWithItsCodeOnly)
+{
+    CommonAZ::Tools().model.drawingExport = [] { return static_cast<PDF_EXT::IDrawingExport*>(nullptr); };
+    const FrameRun run = Run(Input());
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
+    EXPECT_EQ(run.ret.strErrorCode, L"03050004");
+    EXPECT_EQ(run.ret.strErrorText, L"");
+    EXPECT_FALSE(run.ret.strResult.empty());  // serialised before the export
+
+    // Export switched off: success without a line.
+    ResetScript();
+    CommonAZ::Tools() = DimsScripted::MakeTools(script_, *holder_);
+    const FrameRun off = Run(Input());
+    EXPECT_EQ(off.ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_FALSE(off.Has(L"[开始]导出工程PDF文件"));
+}
+
+TEST_F(CommonAZFrame, WithoutA3DFileOnlyItsLine)
+{
+    data_.ModelFilePath = Relative(temp_.Path() + "missing.hsf");
+    const FrameRun run = Run(Input());
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_TRUE(run.Has(L"工程没有工程三维文件！"));
+    EXPECT_FALSE(run.Has(L"[正在]上传工程三维文件"));
+    EXPECT_TRUE(script_.uploaded.empty());
+}
+
+TEST_F(CommonAZFrame, AMissingSectionFileIsStillHandedToTheConversion)
+{
+    data_.RegionFilePath = Relative(temp_.Path() + "nosection.hsf");
+    const FrameRun run = Run(Input());
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 2, 6, 3, 4}));
+    EXPECT_TRUE(script_.cvtIn.strSectionModelPath.Right(13) == L"nosection.hsf");
+}
+
+TEST_F(CommonAZFrame, APauseDuringThe3DStepEndsTheRunBeforeTheDimensions)
+{
+    CProcessFrame frame;
+    auto convert = CommonAZ::Tools().model.convert;
+    CommonAZ::Tools().model.convert = [&](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b, CString& m) {
+        frame.Pause();
+        EXPECT_EQ(frame.GetStatus(), S_RUN);  // paused, still running until the report
+        return convert(in, out, a, b, m);
+    };
+    const FrameRun run = Run(frame, Input());
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_FALSE(run.Has(L"[开始]处理系统数据"));
+    EXPECT_TRUE(run.Has(L"[结束]生成Hoops三维应用信息"));
+    EXPECT_EQ(frame.GetStatus(), S_IDLE);
+
+    // The next start clears the pause.
+    CommonAZ::Tools().model.convert = convert;
+    const FrameRun next = Run(frame, Input());
+    EXPECT_EQ(next.ret.nRet, PROCESS_R_SUCCESS);
+}
+
+TEST_F(CommonAZFrame, ASecondStartWhileRunningIsRefused)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto convert = CommonAZ::Tools().model.convert;
+    CommonAZ::Tools().model.convert = [&, released](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b,
+                                                     CString& m) {
+        released.wait();
+        return convert(in, out, a, b, m);
+    };
+    CProcessFrame frame;
+    ModuleTestKit::Recorder recorder;
+    frame.SetInputData(Input());
+    frame.SetSchedulerOb(&recorder);
+    ASSERT_TRUE(frame.Start());
+    EXPECT_FALSE(frame.Start());
+    EXPECT_EQ(frame.GetStatus(), S_RUN);
+    release.set_value();
+    tagProcessRet ret;
+    ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+}
+
+TEST_F(CommonAZFrame, WithoutAnObserverTheRunEndsIdle)
+{
+    CProcessFrame frame;
+    frame.SetInputData(Input());
+    ASSERT_TRUE(frame.Start());
+    for (int i = 0; i < 3000 && frame.GetStatus() == S_RUN; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(frame.GetStatus(), S_IDLE);
+}
+
+TEST_F(CommonAZFrame, AFrameDeletedWhileRunningWaitsForItsThread)
+{
+    auto frame = std::make_unique<CProcessFrame>();
+    ModuleTestKit::Recorder recorder;
+    frame->SetInputData(Input());
+    frame->SetSchedulerOb(&recorder);
+    ASSERT_TRUE(frame->Start());
+    frame.reset();  // paused and joined
+    tagProcessRet ret;
+    ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(1), ret));
+    EXPECT_TRUE(ret.nRet == PROCESS_R_PAUSED || ret.nRet == PROCESS_R_SUCCESS);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The model files' pieces both common-processing modules run: one upload, the summaries beside the
+// public files, the drawing export.
+
+#include <functional>
+
+#include "DimsCommon/ModelFileTools.h"
+
+namespace DimsCommon {
+
+// Upload kinds of the model files.
+enum ModelFileKind : int {
+    kOldModel = 0,
+    kSectionModel = 1,
+    kNewModel = 2,
+    kSmallPicture = 3,
+    kLargePicture = 4,
+    kModelGraphics = 6,
+};
+
+using Report = std::function<void(const CString& line)>;
+
+// Uploads one file through ModelUpload: "[开始]上传xxx", the upload, "[结束]上传xxx" (xxx the kind's
+// name). False without an upload interface (`error` left as it was) or when the upload fails
+// (`error` "上传xxx失败！", not reported).
+bool UploadModelFile(const ModelFileTools& tools, const Report& report, int agentId, const CString& projectKey,
+                     const CString& path, int kind, CString& error);
+
+// Copies the snapshot's two summaries ("comp.region", "comp.componentdetail") into `folder` (which
+// ends with "/"); a summary without a path, a failed copy and an existing target are left alone.
+void CopySummaries(const StHoopsAppOut& snapshot, const CString& folder);
+
+// Hands the project to the drawing export and runs it when the project has it enabled: "[开始]导出工程PDF文件",
+// the export, "[结束]导出工程PDF文件". False with `error` "导出工程PDF文件失败！" when the export fails.
+bool ExportDrawings(PDF_EXT::IDrawingExport& exporter, const Report& report, int agentId, const CString& projectKey,
+                    const CString& workDir, CString& error);
+
+}  // namespace DimsCommon

@@ -1,0 +1,45 @@
+#include "DimsCommon/ModelFiles.h"
+
+#include "os/Files.h"
+
+namespace DimsCommon {
+
+bool UploadModelFile(const ModelFileTools& tools, const Report& report, int agentId, const CString& projectKey,
+                     const CString& path, int kind, CString& error)
+{
+    V_8_0::IUpload3DFile* upload = tools.upload ? tools.upload() : nullptr;
+    if (!upload) return false;
+    const CString name = upload->GetKindName(kind);
+    report(L"[开始]上传" + name);
+    if (!upload->Upload3DFile(agentId, projectKey, path, kind)) {
+        error = L"上传" + name + L"失败！";
+        return false;
+    }
+    report(L"[结束]上传" + name);
+    return true;
+}
+
+void CopySummaries(const StHoopsAppOut& snapshot, const CString& folder)
+{
+    if (!snapshot.strRegionSummary.IsEmpty()) os::CopyFile(snapshot.strRegionSummary, folder + L"comp.region", true);
+    if (!snapshot.strComponentDetail.IsEmpty())
+        os::CopyFile(snapshot.strComponentDetail, folder + L"comp.componentdetail", true);
+}
+
+bool ExportDrawings(PDF_EXT::IDrawingExport& exporter, const Report& report, int agentId, const CString& projectKey,
+                    const CString& workDir, CString& error)
+{
+    exporter.SetProjectId(agentId);
+    exporter.SetProjectMd5(projectKey);
+    exporter.SetWorkDir(workDir);
+    if (!exporter.IsExportEnabled()) return true;
+    report(L"[开始]导出工程PDF文件");
+    if (!exporter.ExportByTool()) {
+        error = L"导出工程PDF文件失败！";
+        return false;
+    }
+    report(L"[结束]导出工程PDF文件");
+    return true;
+}
+
+}  // namespace DimsCommon
