@@ -310,6 +310,9 @@ include(Gsoap)
 # in tests/, bench/, fuzz/, probe/, host/ or shellstub/ folders), and the folders of stand-ins and
 # fixture tools, which no installation holds.
 set(KVX_SHIPPED_DATA_FOLDERS config common resources help)
+# Plain files the build puts into the program folder beside the programs: the web-service core's
+# add-in list (without it an installed client reaches no service) and the item templates' settings.
+set(KVX_SHIPPED_PROGRAM_FILES ServiceCore.ini QDDEconfig.ini)
 set(KVX_NOT_SHIPPED_FOLDERS
   ${CMAKE_SOURCE_DIR}/platform/server ${CMAKE_SOURCE_DIR}/platform/modeldb/ModelFixtureGen
   ${CMAKE_SOURCE_DIR}/platform/itemvault/gen ${CMAKE_SOURCE_DIR}/transfer/FerryStub
@@ -347,6 +350,7 @@ function(_kvx_client_manifest)
       list(APPEND _lines "$<TARGET_FILE_NAME:${_t}>")
     endif()
   endforeach()
+  list(APPEND _lines ${KVX_SHIPPED_PROGRAM_FILES})
   foreach(_folder IN LISTS KVX_SHIPPED_DATA_FOLDERS)
     list(APPEND _lines "${_folder}/")
   endforeach()

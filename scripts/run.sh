@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: starts the platform server with its demo data (database and file store under the
-# build folder) and prints where it listens, then the client KVXClient when there is a display; it
-# runs in the foreground until Ctrl-C.
+# build folder) and prints where it listens, then the launcher KVXShell when there is a display (it
+# signs the user in and fetches, installs and starts the client the server offers); it runs in the
+# foreground until Ctrl-C.
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
@@ -51,12 +52,42 @@ PY
 history="$shellcfg_dir/userloginfo.xml"
 [ -e "$history" ] || printf '<?xml version="1.0" encoding="UTF-8"?>\n<usersloginfo/>\n' > "$history"
 
+# The client the server offers: the build's client as a package in the server's update folder (made
+# again when the client is newer than it), its version in version.txt; the launcher downloads and
+# installs it into $build/client/<version>/ at its first sign-in.
+version=$(sed -n 's/^CURVERSION_QX=//p' "$bin/config/Product.ini" 2>/dev/null | tr -d '\r' | head -n 1)
+version=${version:-1.0.0}
+update="$run/store/update"
+mkdir -p "$update"
+if [ ! -e "$update/$version.zip" ] || [ "$bin/KVXClient" -nt "$update/$version.zip" ]; then
+    echo "Packing client $version for the launcher's download ..."
+    "$bin/kvx-package" client "$bin" "$build/kvx/client-files.txt" "$version" "$update/$version.zip"
+fi
+printf '%s\n' "$version" > "$update/version.txt"
+# The updater asks this server for a newer launcher.
+python3 - "$shellcfg_dir/shellversion.ini" "${KVX_SERVER_URL%/}" <<'PY'
+import configparser, sys
+path, address = sys.argv[1], sys.argv[2]
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(path, encoding="gbk")
+if not ini.has_section("shell option"):
+    ini.add_section("shell option")
+    ini.set("shell option", "version", "1.0.0")
+if not ini.has_section("service address"):
+    ini.add_section("service address")
+ini.set("service address", "address", address)
+with open(path, "w", encoding="gbk", newline="\r\n") as f:
+    ini.write(f, space_around_delimiters=False)
+PY
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    "$bin/KVXClient" &
-    echo "KVXClient started: sign in as admin/admin123 (one enterprise) or estimator/estimator123 (two)."
+    "$build/shell/KVXShell" &
+    echo "KVXShell started: sign in as admin/admin123 (one enterprise) or estimator/estimator123 (two);"
+    echo "it fetches client $version from the server, installs it in $build/client/ and starts it."
 else
-    echo "No display (DISPLAY and WAYLAND_DISPLAY are unset), so KVXClient is not started; with Xvfb:"
-    echo "  xvfb-run -a -s \"-screen 0 1280x1024x24\" $bin/KVXClient"
-    echo "make test leaves the client's screenshots in $build/kvx/ (KVXClientMainFrame.png)."
+    echo "No display (DISPLAY and WAYLAND_DISPLAY are unset), so KVXShell is not started; with Xvfb:"
+    echo "  xvfb-run -a -s \"-screen 0 1280x1024x24\" $build/shell/KVXShell"
+    echo "make test leaves the launcher's and the client's screenshots in $build/kvx/ (KVXShellLogin.png, KVXClientMainFrame.png)."
 fi
 wait "$server"

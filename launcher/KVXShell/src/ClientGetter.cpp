@@ -76,6 +76,7 @@ CClientGetter::State CClientGetter::InstallAndStart()
     m_status = L"正在启动...";
     if (m_onStatus) m_onStatus(m_status);
     CString error;
+    CheckClientFiles(m_paths, install.Installed().version);
     if (!m_runner.Run(install.Installed().path, m_data, error)) {
         m_status = L"启动失败!";
         return State::StartFailed;

@@ -10,6 +10,7 @@
 
 #include "KVXShell/Settings.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
 
@@ -122,6 +123,17 @@ void CClientRunner::Cancel()
     if (m_started) os::process::Terminate(m_client);
     m_started = false;
     if (m_event) m_event->Set();
+}
+
+bool CheckClientFiles(const CShellWaypoints& paths, const CString& version)
+{
+    os::ModuleHandle module = os::LoadModule(L"Net/NetUpdate.dll");
+    if (!module) return false;
+    using CheckNetUpdateEx = int (*)(const char* version, const char* clientFolder);
+    const auto check = reinterpret_cast<CheckNetUpdateEx>(os::FindSymbol(module, "CheckNetUpdateEx"));
+    if (check) check(os::text::ToGbk(version).c_str(), os::text::ToGbk(paths.GetClientDir(version)).c_str());
+    os::FreeModule(module);
+    return check != nullptr;
 }
 
 }  // namespace kvxshell

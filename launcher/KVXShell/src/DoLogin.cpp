@@ -3,6 +3,7 @@
 #include "KVXShell/ClientGetter.h"
 #include "KVXShell/ShellLog.h"
 #include "KVXShell/VersionCheck.h"
+#include "uikit/Prompter.h"
 
 namespace kvxshell {
 
@@ -10,6 +11,15 @@ namespace {
 constexpr int kUpgradeFailed = 18;
 // Without the download dialog the sign-in thread polls the download itself.
 constexpr int kPollMs = 200;
+}
+
+bool AskUpgrade()
+{
+    // The box's own answers: "现在升级" 6, "以后再说" 5.
+    constexpr int kUpgradeNow = 6;
+    constexpr int kUpgradeLater = 5;
+    return uikit::MessageBox(L"发现更新版本,是否升级?", L"Tavrel软件", uikit::MB_ICONQUESTION,
+                             {{L"现在升级", kUpgradeNow}, {L"以后再说", kUpgradeLater}}) == kUpgradeNow;
 }
 
 LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, const CShellWaypoints& paths,
@@ -33,6 +43,7 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
     const bool installed = clients.Find(version.version, entry);
     if (installed && !(GetVersionValue(entry.version) < GetVersionValue(version.version) && askUpgrade())) {
         CString error;
+        CheckClientFiles(paths, entry.version);
         outcome.started = runner.Run(entry.path, data, error);
         if (!outcome.started) outcome.message = error;
         return outcome;
@@ -49,6 +60,7 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
     if (fetch) state = fetch(getter);
     if (!state) state = getter.Run(kPollMs);
     outcome.started = *state == CClientGetter::State::Started;
+    outcome.cancelled = *state == CClientGetter::State::Cancelled;
     if (!outcome.started) outcome.message = getter.Status();
     return outcome;
 }

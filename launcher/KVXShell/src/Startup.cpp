@@ -18,6 +18,7 @@
 #include "KVXShell/LoginHistory.h"
 #include "KVXShell/ShellLog.h"
 #include "KVXShell/Settings.h"
+#include "KVXShell/ShellFrame.h"
 #include "KVXShell/Waypoints.h"
 #include "UiParts/NoDisplay.h"
 #include "Updater/Updater.h"
@@ -35,9 +36,9 @@ namespace {
 
 std::mutex g_loginDataLock;
 
-// The automatic sign-in of the newest remembered user (not when the client started the launcher):
-// the sign-in chain, then the client's reports until it signs in (0) or gives up. Without the login
-// dialog any other end is status 1.
+// Where no window is shown (prompts logged): the automatic sign-in of the newest remembered user (not
+// when the client started the launcher), the sign-in chain, then the client's reports until it signs
+// in (0) or gives up. With no login dialog to go back to, any other end is status 1.
 int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShellSettings& settings,
                const CServerList& servers, CShellLoginHistory& history)
 {
@@ -56,13 +57,6 @@ int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShell
     CClientMng clients(paths);
     CClientInstall(paths, clients).RemoveLeftovers();  // what a killed install left
     // This is the sign-in thread: the box and the download dialog run on the UI thread.
-    const auto askUpgrade = [] {
-        int answer = 0;
-        uikit::RunOnUiThread([&answer] {
-            answer = uikit::MessageBox(L"发现更新版本,是否升级?", L"Tavrel软件", uikit::MB_YESNO);
-        });
-        return answer == uikit::IDYES;
-    };
     const auto fetch = [&](CClientGetter& getter) -> std::optional<CClientGetter::State> {
         std::optional<CClientGetter::State> state;
         uikit::RunOnUiThread([&] {
@@ -72,7 +66,7 @@ int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShell
         });
         return state;
     };
-    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data, askUpgrade, fetch);
+    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data, AskUpgrade, fetch);
     SHELL_LOG::IShellLogFile* log = SHELL_LOG::GetShellLog()->GetLogFile(paths.GetShellLogPath());
     int status = 1;
     if (!outcome.started) {
@@ -174,7 +168,9 @@ int RunShell(int argc, char** argv)
         return 1;
     }
     static uikit::LoggingPrompter logged;
-    if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
+    const char* logPrompts = std::getenv(kLogPromptsVariable);
+    const bool promptsLogged = logPrompts && *logPrompts == '1';
+    if (promptsLogged) uikit::SetPrompter(&logged);
     const StartArgs args = ParseStartArgs(GUI::CommandTail(argc, argv));
     CShellWaypoints& paths = CShellWaypoints::Get();
     const CShellSettings settings(paths.GetSettingsFile());
@@ -200,18 +196,24 @@ int RunShell(int argc, char** argv)
             if (auto data = ParseSignInLine(args.signInLine, history.Newest(), servers.GetCurrentServer()))
                 CLoginDataMng::Get().SetData(*data);
         }
-        // The sign-in and the wait for the client run on a thread of their own; this thread, the
-        // UI thread, keeps the windows going meanwhile.
-        std::atomic<bool> done{false};
-        std::thread signIn([&] {
-            status = AutoSignIn(args, paths, settings, servers, history);
-            done = true;
-        });
-        while (!done) {
-            uikit::PumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!promptsLogged) {
+            // On screen: the login dialog, its sign-ins and the client's reports (the frame).
+            CKVXShellFrame frame(args, paths, settings, servers, history);
+            status = frame.Run();
+        } else {
+            // No window: the remembered user signs in by itself on a thread of its own while this
+            // thread, the UI thread, keeps the queue going.
+            std::atomic<bool> done{false};
+            std::thread signIn([&] {
+                status = AutoSignIn(args, paths, settings, servers, history);
+                done = true;
+            });
+            while (!done) {
+                uikit::PumpEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            signIn.join();
         }
-        signIn.join();
     }
     instance.reset();
     uikit::ShutdownUi();

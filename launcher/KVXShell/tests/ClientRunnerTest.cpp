@@ -140,3 +140,20 @@ TEST_F(ClientRunnerTest, AClientThatCannotStartOrIsGoneAtOnceFails)
     EXPECT_EQ(error, CString(L"启动客户端失败!"));
     EXPECT_FALSE(runner.WaitReport(100));
 }
+
+// The outside file updater is called before a start with the version and its client folder, GBK;
+// without the library the step is skipped.
+TEST(ShellCheckClientFiles, CallsTheFileUpdaterWhenItIsThere)
+{
+    TestKit::TempFolder temp("kvx-shell-netupdate");
+    ASSERT_TRUE(temp.Ok());
+    fs::create_directories(temp.Path() + "客户/shell");
+    const CShellWaypoints paths(os::text::FromUtf8(temp.Path() + "客户/shell"));
+    const std::string out = temp.Path() + "netupdate.out";
+    setenv("KVX_NETUPDATE_OUT", out.c_str(), 1);
+    // The tests' program folder holds the stand-in (Net/libNetUpdate.so).
+    EXPECT_TRUE(CheckClientFiles(paths, L"1.0.1"));
+    unsetenv("KVX_NETUPDATE_OUT");
+    EXPECT_EQ(ReadAll(out), "1.0.1|" + os::text::ToGbk(paths.GetClientDir(L"1.0.1")) + "\n");
+    EXPECT_TRUE(fs::is_directory(temp.Path() + "客户/client/1.0.1"));
+}

@@ -52,14 +52,7 @@ wxWindow* BitmapButton::BuildPeer(wxWindow* parentPeer)
     auto* w = new wxBitmapButton(parentPeer, wxID_ANY, ToWxBitmap(m_picture), wxPoint(r.left, r.top),
                                  wxSize(r.Width() > 0 ? r.Width() : 20, r.Height() > 0 ? r.Height() : 20), wxBORDER_NONE);
     w->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Click(); });
-    w->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) {
-        e.Skip();
-        MouseEnter();
-    });
-    w->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
-        e.Skip();
-        MouseLeave();
-    });
+    BindHover(w, this);
     w->Raise();  // over the siblings it lies on (a tab strip, a pane slider)
     return w;
 }

@@ -7,12 +7,14 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/odcombo.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "DcPainter.h"
 #include "EditText.h"
 #include "PictureWx.h"
 #include "UiState.h"
@@ -95,8 +97,48 @@ void CheckBox::Click()
     OnCommand(m_id);
 }
 
+void CheckBox::MouseEnter()
+{
+    m_hover = true;
+    if (GetPeer()) SyncPeer();
+}
+
+void CheckBox::MouseLeave()
+{
+    m_hover = false;
+    if (GetPeer()) SyncPeer();
+}
+
+int CheckBox::GetShownState() const
+{
+    if (!HasStatePictures()) return -1;
+    const int state = (m_check == 1 ? 1 : 0) + (m_hover ? 2 : 0);
+    return state < m_states.GetCount() ? state : state % 2;
+}
+
 wxWindow* CheckBox::BuildPeer(wxWindow* parentPeer)
 {
+    if (HasStatePictures()) {
+        // Drawn by the kit: the state picture, then the text, on the parent's ground.
+        auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        w->SetFont(KitFont());
+        w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
+            wxPaintDC dc(w);
+            const wxSize size = w->GetClientSize();
+            int x = 0;
+            if (const Picture* picture = m_states.Get(GetShownState())) {
+                dc.DrawBitmap(ToWxBitmap(*picture), 0, (size.y - picture->height) / 2, true);
+                x = picture->width + 4;
+            }
+            dc.SetFont(w->GetFont());
+            dc.SetTextForeground(m_coloured && m_textColour != CLR_DEFAULT ? ToWx(m_textColour) : *wxBLACK);
+            if (!m_enabled) dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+            dc.DrawText(ToWx(m_text), x, (size.y - dc.GetCharHeight()) / 2);
+        });
+        w->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Click(); });
+        BindHover(w, this);
+        return w;
+    }
     auto* w = new wxCheckBox(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
                              m_threeState ? wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER : wxCHK_2STATE);
     w->SetFont(KitFont());
@@ -111,6 +153,10 @@ wxWindow* CheckBox::BuildPeer(wxWindow* parentPeer)
 
 void CheckBox::SyncPeer()
 {
+    if (HasStatePictures()) {
+        GetPeer()->Refresh();
+        return;
+    }
     auto* w = static_cast<wxCheckBox*>(GetPeer());
     w->SetLabel(ToWx(m_text));
     w->Set3StateValue(m_check == 1 ? wxCHK_CHECKED : m_check == 2 && m_threeState ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED);
@@ -190,6 +236,13 @@ void Edit::SetCueText(const CString& text, Colour colour)
 bool Edit::IsCueShown() const
 {
     return !m_cue.IsEmpty() && m_text.IsEmpty() && GetFocus() != this;
+}
+
+CString Edit::GetShownText() const
+{
+    if (IsCueShown()) return m_cue;
+    if (!m_password) return m_text;
+    return CString(std::wstring(static_cast<size_t>(m_text.GetLength()), L'\u25CF'));
 }
 
 wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
@@ -328,6 +381,13 @@ void ComboBox::Choose(int index)
     OnCommand(m_id);
 }
 
+void ComboBox::SetCueText(const CString& text, Colour colour)
+{
+    m_cue = text;
+    m_cueColour = colour;
+    if (auto* w = dynamic_cast<wxTextEntry*>(GetPeer()); w && m_editable) w->SetHint(ToWx(m_cue));
+}
+
 void ComboBox::Type(const CString& text)
 {
     if (!m_enabled || !m_editable) return;
@@ -337,34 +397,95 @@ void ComboBox::Type(const CString& text)
     if (m_onEditChange) m_onEditChange();
 }
 
+void ComboBox::DrawItem(ItemPainter& painter, int index, const Rect& rect, bool selected) const
+{
+    if (m_itemDraw && index >= 0 && index < GetCount()) m_itemDraw(painter, index, rect, selected);
+}
+
+std::vector<PaintOp> ComboBox::PaintItem(int index, Size itemSize, bool selected) const
+{
+    const Rect rect{0, 0, itemSize.cx, itemSize.cy};
+    RecordingPainter painter(rect, Rgb(255, 255, 255), Rgb(0, 0, 0), PlainTextWidth);
+    DrawItem(painter, index, rect, selected);
+    return painter.GetOps();
+}
+
+namespace {
+
+// The owner-drawn list: the combo's own function draws the dropped items; the closed control shows
+// the text as the toolkit does.
+class OwnerDrawnCombo : public wxOwnerDrawnComboBox {
+public:
+    OwnerDrawnCombo(wxWindow* parent, long style, const ComboBox& owner) : m_owner(owner)
+    {
+        Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, style);
+    }
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override
+    {
+        if (item < 0) return;
+        dc.SetFont(GetFont());
+        if (flags & wxODCB_PAINTING_CONTROL) {
+            dc.DrawText(GetString(static_cast<unsigned>(item)), rect.x + 3, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+            return;
+        }
+        const Rect r{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+        DcPainter painter(dc, r, Rgb(255, 255, 255), Rgb(0, 0, 0));
+        m_owner.DrawItem(painter, item, r, (flags & wxODCB_PAINTING_SELECTED) != 0);
+    }
+
+private:
+    const ComboBox& m_owner;
+};
+
+template <typename W>
+void FillCombo(W* w, const std::vector<CString>& items, int sel, bool editable, const CString& text)
+{
+    w->Clear();
+    for (const CString& item : items) w->Append(ToWx(item));
+    if (sel >= 0) w->SetSelection(sel);
+    else if (editable) w->ChangeValue(ToWx(text));
+}
+
+}  // namespace
+
 wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new wxComboBox(parentPeer, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             m_editable ? 0 : wxCB_READONLY);
-    w->SetFont(KitFont());
-    w->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
-    w->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+    wxWindow* peer = nullptr;
+    wxTextEntry* entry = nullptr;
+    if (m_itemDraw) {
+        auto* w = new OwnerDrawnCombo(parentPeer, m_editable ? 0 : wxCB_READONLY, *this);
+        peer = w;
+        entry = w;
+    } else {
+        auto* w = new wxComboBox(parentPeer, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                 m_editable ? 0 : wxCB_READONLY);
+        peer = w;
+        entry = w;
+    }
+    peer->SetFont(KitFont());
+    if (m_editable && !m_cue.IsEmpty()) entry->SetHint(ToWx(m_cue));
+    peer->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
+    peer->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
         e.Skip();
         DropDown();
     });
     if (m_editable) {
-        w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        peer->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
             if (m_syncing) return;
             m_text = FromWx(e.GetString());
             if (m_onEditChange) m_onEditChange();
         });
     }
-    return w;
+    return peer;
 }
 
 void ComboBox::SyncPeer()
 {
-    auto* w = static_cast<wxComboBox*>(GetPeer());
+    std::vector<CString> items;
+    for (const auto& item : m_items) items.push_back(item.text);
     m_syncing = true;
-    w->Clear();
-    for (const auto& item : m_items) w->Append(ToWx(item.text));
-    if (m_sel >= 0) w->SetSelection(m_sel);
-    else if (m_editable) w->ChangeValue(ToWx(m_text));
+    if (auto* owner = dynamic_cast<OwnerDrawnCombo*>(GetPeer())) FillCombo(owner, items, m_sel, m_editable, m_text);
+    else FillCombo(static_cast<wxComboBox*>(GetPeer()), items, m_sel, m_editable, m_text);
     m_syncing = false;
 }
 

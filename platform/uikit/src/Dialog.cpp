@@ -5,11 +5,13 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcbuffer.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "PictureWx.h"
 #include "UiState.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
@@ -65,6 +67,12 @@ Dialog::Dialog(int templateId, const CString& title) : Window(templateId), m_tem
 }
 
 Dialog::~Dialog() = default;
+
+void Dialog::SetBackgroundPicture(const Picture& picture)
+{
+    m_background = picture;
+    if (GetPeer()) GetPeer()->Refresh();
+}
 
 void Dialog::Place(std::unique_ptr<Window> control, int row, int proportion)
 {
@@ -161,6 +169,17 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
                                         : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
                                               (m_minimizeBox ? wxMINIMIZE_BOX : 0));
     dlg->SetFont(KitFont());
+    // The background picture, stretched; the controls without a ground of their own stand on it.
+    // Only a dialog given one before it is on screen paints its own ground.
+    if (!m_background.IsEmpty()) {
+        dlg->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        dlg->Bind(wxEVT_PAINT, [this, dlg](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(dlg);
+            const wxSize client = dlg->GetClientSize();
+            if (m_background.IsEmpty() || client.x <= 0 || client.y <= 0) return;
+            dc.DrawBitmap(wxBitmap(ToWxImage(m_background).Scale(client.x, client.y, wxIMAGE_QUALITY_BILINEAR)), 0, 0);
+        });
+    }
     // Enter and Esc meet the filter before any control or the dialog's own handling sees them.
     dlg->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         const int key = e.GetKeyCode();

@@ -1,5 +1,6 @@
 #include "uikit/Prompter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -76,6 +77,18 @@ int RunFrame(Frame& frame, Window* owner, const std::function<int()>& run)
     return frame.IsModalEnded() ? frame.GetModalResult() : result;
 }
 
+// The box's icon flag of a style.
+long WxIconStyle(unsigned style)
+{
+    switch (style & MB_ICONMASK) {
+    case MB_ICONERROR: return wxICON_ERROR;
+    case MB_ICONQUESTION: return wxICON_QUESTION;
+    case MB_ICONWARNING: return wxICON_WARNING;
+    case MB_ICONINFORMATION: return wxICON_INFORMATION;
+    default: return 0;
+    }
+}
+
 // On screen: wx boxes, menus and dialogs, always on the UI thread.
 class ScreenPrompter : public Prompter {
 public:
@@ -89,13 +102,7 @@ public:
         case MB_RETRYCANCEL: wxStyle = wxOK | wxCANCEL; break;
         default: wxStyle = wxOK; break;
         }
-        switch (style & MB_ICONMASK) {
-        case MB_ICONERROR: wxStyle |= wxICON_ERROR; break;
-        case MB_ICONQUESTION: wxStyle |= wxICON_QUESTION; break;
-        case MB_ICONWARNING: wxStyle |= wxICON_WARNING; break;
-        case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
-        default: break;
-        }
+        wxStyle |= WxIconStyle(style);
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
         // The kit's own box: its buttons carry our Chinese labels whatever locale the system has
         // (the toolkit's stock labels follow the system's), and it is drawn in the kit's font.
@@ -114,6 +121,25 @@ public:
         case wxID_YES: return IDYES;
         case wxID_NO: return IDNO;
         default: return IDCANCEL;
+        }
+    }
+
+    int MessageBoxWithButtons(const CString& text, const CString& caption, unsigned style,
+                              const std::vector<BoxButton>& buttons) override
+    {
+        if (buttons.empty() || buttons.size() > 3) return Prompter::MessageBoxWithButtons(text, caption, style, buttons);
+        long wxStyle = buttons.size() == 1 ? wxOK : buttons.size() == 2 ? wxYES_NO : wxYES_NO | wxCANCEL;
+        wxStyle |= WxIconStyle(style);
+        wxGenericMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
+        box.SetFont(KitFont());
+        if (buttons.size() == 1) box.SetOKLabel(ToWx(buttons[0].label));
+        else if (buttons.size() == 2) box.SetYesNoLabels(ToWx(buttons[0].label), ToWx(buttons[1].label));
+        else box.SetYesNoCancelLabels(ToWx(buttons[0].label), ToWx(buttons[1].label), ToWx(buttons[2].label));
+        switch (box.ShowModal()) {
+        case wxID_OK:
+        case wxID_YES: return buttons[0].id;
+        case wxID_NO: return buttons[1].id;
+        default: return buttons.back().id;
         }
     }
 
@@ -436,6 +462,37 @@ int MessageBox(const CString& text, const CString& caption, unsigned style)
     return answer;
 }
 
+int Prompter::MessageBoxWithButtons(const CString& text, const CString& caption, unsigned style,
+                                    const std::vector<BoxButton>& buttons)
+{
+    if (buttons.empty()) return MessageBox(text, caption, style);
+    const unsigned type = buttons.size() == 1 ? MB_OK : buttons.size() == 2 ? MB_YESNO : MB_YESNOCANCEL;
+    const int answer = MessageBox(text, caption, (style & MB_ICONMASK) | type);
+    switch (answer) {
+    case IDOK:
+    case IDYES: return buttons[0].id;
+    case IDNO: return buttons[std::min<size_t>(1, buttons.size() - 1)].id;
+    default: return buttons.back().id;
+    }
+}
+
+int MessageBox(const CString& text, const CString& caption, unsigned style, const std::vector<BoxButton>& buttons)
+{
+    int answer = 0;
+    RunOnUiThread([&] { answer = GetPrompter().MessageBoxWithButtons(text, caption, style, buttons); });
+    return answer;
+}
+
+int LoggingPrompter::MessageBoxWithButtons(const CString& text, const CString& caption, unsigned,
+                                           const std::vector<BoxButton>& buttons)
+{
+    CString labels;
+    for (const BoxButton& b : buttons) labels += (labels.IsEmpty() ? L"" : L"/") + b.label;
+    const int answer = buttons.empty() ? IDOK : buttons.front().id;
+    Log(CString::Formatted(L"[%s] %s (%s: answer %d)", caption.c_str(), text.c_str(), labels.c_str(), answer));
+    return answer;
+}
+
 int LoggingPrompter::MessageBox(const CString& text, const CString& caption, unsigned style)
 {
     int answer = DefaultAnswer(style);
@@ -679,6 +736,17 @@ int ScriptedPrompter::MessageBox(const CString& text, const CString& caption, un
         m_failures.push_back(CString::Formatted(L"box style %u, expected %u: %s", style, step.style, text.c_str()));
     }
     return step.answer;
+}
+
+int ScriptedPrompter::MessageBoxWithButtons(const CString& text, const CString& caption, unsigned style,
+                                            const std::vector<BoxButton>& buttons)
+{
+    const int answer = MessageBox(text, caption, style);
+    for (const BoxButton& b : buttons)
+        if (b.id == answer) return answer;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_failures.push_back(CString::Formatted(L"box answer %d is no button of: %s", answer, text.c_str()));
+    return buttons.empty() ? answer : buttons.front().id;
 }
 
 int ScriptedPrompter::RunModal(Dialog& dialog)

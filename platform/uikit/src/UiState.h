@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <wx/colour.h>
+#include <wx/event.h>
 #include <wx/font.h>
 #include <wx/string.h>
 
@@ -33,5 +34,20 @@ inline wxColour ToWx(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >
 wxFont KitFont(int pointSize = 9, bool bold = false);
 // A font set by Window::SetFont, its face mapped through PaintKit's font table.
 wxFont ToWxFont(const WindowFont& font);
+
+// The pointer's entering and leaving the peer as the window's MouseEnter / MouseLeave (the toolkit
+// keeps its own handling too).
+template <typename W>
+void BindHover(wxWindow* peer, W* window)
+{
+    peer->Bind(wxEVT_ENTER_WINDOW, [window](wxMouseEvent& e) {
+        e.Skip();
+        window->MouseEnter();
+    });
+    peer->Bind(wxEVT_LEAVE_WINDOW, [window](wxMouseEvent& e) {
+        e.Skip();
+        window->MouseLeave();
+    });
+}
 
 }  // namespace uikit

@@ -76,6 +76,63 @@ TEST(Controls, ComboBoxAndEditKeepTheirState)
     EXPECT_EQ(three.GetCheck(), 0);
 }
 
+// A password box shows its prompt unmasked while empty and unfocused, and its text masked otherwise
+// (focused too); a plain box shows its text.
+TEST(Controls, APasswordBoxMasksItsTextAndShowsItsPromptPlain)
+{
+    Dialog parent;
+    auto* password = parent.AddControl(std::make_unique<Edit>(1, false, true), 0);
+    auto* plain = parent.AddControl(std::make_unique<Edit>(2), 0);
+    password->SetCueText(L"密码", Rgb(153, 153, 153));
+    EXPECT_EQ(password->GetShownText(), L"密码");
+    password->SetFocus();
+    EXPECT_EQ(password->GetShownText(), L"");
+    password->Type(L"ab1");
+    EXPECT_EQ(password->GetShownText(), L"\u25CF\u25CF\u25CF");
+    plain->SetFocus();
+    EXPECT_EQ(password->GetShownText(), L"\u25CF\u25CF\u25CF");
+    plain->Type(L"ab1");
+    EXPECT_EQ(plain->GetShownText(), L"ab1");
+
+    ComboBox combo(3, true);
+    combo.SetCueText(L"用户名", Rgb(153, 153, 153));
+    EXPECT_EQ(combo.GetCueText(), L"用户名");
+    EXPECT_EQ(combo.GetCueColour(), Rgb(153, 153, 153));
+
+    Dialog skinned;
+    Picture ground;
+    ground.width = ground.height = 2;
+    ground.rgba.assign(16, 200);
+    skinned.SetBackgroundPicture(ground);
+    EXPECT_EQ(skinned.GetBackgroundPicture().width, 2);
+}
+
+// A skinned check box shows the state picture of its check and of the pointer over it.
+TEST(Controls, ASkinnedCheckBoxShowsItsStatePicture)
+{
+    CheckBox plain(1, L"plain");
+    EXPECT_EQ(plain.GetShownState(), -1);
+    ImageList states(Size{2, 2});
+    Picture p;
+    p.width = p.height = 2;
+    p.rgba.assign(16, 0);
+    for (int i = 0; i < 4; ++i) states.Add(p);
+    CheckBox box(2, L"记住密码");
+    box.SetStatePictures(states);
+    ASSERT_TRUE(box.HasStatePictures());
+    const struct {
+        bool hover;
+        bool click;
+        int state;
+    } steps[] = {{false, false, 0}, {false, true, 1}, {true, false, 3}, {true, true, 2}, {false, false, 0}};
+    for (const auto& s : steps) {
+        if (s.hover) box.MouseEnter();
+        else box.MouseLeave();
+        if (s.click) box.Click();
+        EXPECT_EQ(box.GetShownState(), s.state);
+    }
+}
+
 TEST(Controls, TimersTickThroughFireTimer)
 {
     Window w;

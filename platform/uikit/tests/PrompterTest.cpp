@@ -52,6 +52,48 @@ TEST(Prompter, ScriptedAnswersInOrderAndReportsMismatches)
     EXPECT_EQ(script.Shown().size(), 3u);
 }
 
+// A box of the caller's own buttons answers with their ids: scripted by id, logged with the first
+// (the default), and through a prompter without its own form as the plain box of as many buttons.
+TEST(Prompter, BoxesWithTheCallersButtonsAnswerTheirIds)
+{
+    const std::vector<BoxButton> buttons{{L"现在升级", 6}, {L"以后再说", 5}};
+    {
+        ScriptedPrompter script;
+        script.ExpectBox(L"升级?", 5).ExpectBox(L"升级?", 2);
+        EXPECT_EQ(MessageBox(L"升级?", L"软件", MB_ICONQUESTION, buttons), 5);
+        EXPECT_EQ(MessageBox(L"升级?", L"软件", MB_ICONQUESTION, buttons), 6);  // 2 is no button: the default
+        ASSERT_EQ(script.Failures().size(), 1u);
+        EXPECT_EQ(script.Shown().front(), L"box:软件:升级?");
+    }
+    std::vector<CString> lines;
+    SetPromptLogSink([&](const CString& line) { lines.push_back(line); });
+    EXPECT_EQ(MessageBox(L"升级?", L"软件", MB_ICONQUESTION, buttons), 6);
+    SetPromptLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].Find(L"现在升级/以后再说"), -1) << lines[0];
+
+    // The plain box's answers stand for the buttons in their places.
+    struct Plain : Prompter {
+        int answer = IDOK;
+        unsigned style = 0;
+        int MessageBox(const CString&, const CString&, unsigned s) override { style = s; return answer; }
+        int RunModal(Dialog&) override { return IDCANCEL; }
+        int TrackPopupMenu(Menu&, Point) override { return 0; }
+    } plain;
+    const struct {
+        size_t count;
+        int answer;
+        unsigned type;
+        int id;
+    } cases[] = {{1, IDOK, MB_OK, 10}, {2, IDYES, MB_YESNO, 10}, {2, IDNO, MB_YESNO, 20}, {3, IDCANCEL, MB_YESNOCANCEL, 30}};
+    const std::vector<BoxButton> three{{L"a", 10}, {L"b", 20}, {L"c", 30}};
+    for (const auto& c : cases) {
+        plain.answer = c.answer;
+        EXPECT_EQ(plain.MessageBoxWithButtons(L"t", L"c", MB_ICONWARNING, {three.begin(), three.begin() + static_cast<long>(c.count)}), c.id);
+        EXPECT_EQ(plain.style, MB_ICONWARNING | c.type);
+    }
+}
+
 TEST(Prompter, BoxFromAWorkerThreadIsAnswered)
 {
     ScriptedPrompter script;

@@ -727,3 +727,122 @@ def cockpit_pictures():
 
 
 cockpit_pictures()
+
+
+# The launcher's skin (launcher/KVXShell/shell/skin/, copied into build/shell/skin/): the login
+# dialog's background body-FQ.png (420 x 316, a deep blue ground lightening to the bottom with a pale
+# band behind the inputs), the sign-in button login.png (243 x 36, an arrow into a bar), the server
+# row's button set.png (24 x 36, a white cog), the product mark TavrelFQ.png (96 x 64, a cube over a
+# bar), the close button CloseWnd.png (20 x 20, a white cross), the error icon wrong.png (16 x 16, a
+# white cross on a red disc) and the check-box strip CheckBoxList.bmp (4 x 15 x 15: clear, ticked,
+# clear under the pointer, ticked under the pointer; magenta ground).
+def login_body(x, y):
+    t = y / 315.0
+    r, g, b = int(18 + 30 * t), int(52 + 60 * t), int(98 + 70 * t)
+    # A soft light band where the inputs stand.
+    if 70 <= y <= 290:
+        edge = min(y - 70, 290 - y, 20) / 20.0
+        r, g, b = int(r + 18 * edge), int(g + 22 * edge), int(b + 26 * edge)
+    # Faint diagonal lines across the top.
+    if y < 64 and (x + y) % 24 == 0:
+        r, g, b = r + 14, g + 18, b + 24
+    return (min(r, 255), min(g, 255), min(b, 255), 255)
+
+
+def rounded_inside(x, y, width, height, radius):
+    cx = min(max(x, radius), width - 1 - radius)
+    cy = min(max(y, radius), height - 1 - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+
+
+def login_button(x, y):
+    if not rounded_inside(x, y, 243, 36, 5):
+        return CLEAR
+    t = y / 35.0
+    ground = (int(70 + 40 * (1 - t)), int(160 + 40 * (1 - t)), int(215 + 30 * (1 - t)), 255)
+    # An arrow into a bar, in white, centred.
+    dx, dy = x - 121, y - 18
+    if -14 <= dx <= 2 and abs(dy) <= 1:
+        return WHITE
+    if 0 <= dx <= 8 and abs(dy) <= 8 - dx and abs(dy) >= 6 - dx:
+        return WHITE
+    if 10 <= dx <= 12 and abs(dy) <= 10:
+        return WHITE
+    return ground
+
+
+def cog(x, y):
+    dx, dy = x - 11.5, y - 17.5
+    r = (dx * dx + dy * dy) ** 0.5
+    if r <= 3:
+        return CLEAR
+    if r <= 7.5:
+        return WHITE
+    if r <= 10:
+        import math
+        angle = math.atan2(dy, dx)
+        if (angle * 8 / math.pi) % 2 < 1:
+            return WHITE
+    return CLEAR
+
+
+def product_mark(x, y):
+    # A cube (three shaded faces) above a short bar.
+    cx, top = 48, 6
+    face_top = (190, 225, 250, 255)
+    face_left = (110, 170, 230, 255)
+    face_right = (60, 120, 200, 255)
+    u, v = x - cx, y - top
+    if 0 <= v <= 36 and abs(u) <= 20:
+        if v <= 12 - abs(u) * 0.5 + 12 and v >= 12 - (20 - abs(u)) * 0.6 and v <= 12 + (20 - abs(u)) * 0.6 - 2:
+            return face_top if v < 12 else (face_left if u < 0 else face_right)
+        if v >= 12 and v <= 36 - abs(u) * 0.6:
+            return face_left if u < 0 else face_right
+    if 50 <= y <= 54 and 20 <= x <= 76:
+        return WHITE
+    return CLEAR
+
+
+def close_cross(x, y):
+    if 4 <= x <= 15 and 4 <= y <= 15 and (abs(x - y) <= 1 or abs(x + y - 19) <= 1):
+        return WHITE
+    return CLEAR
+
+
+def wrong_icon(x, y):
+    dx, dy = x - 7.5, y - 7.5
+    if dx * dx + dy * dy > 56:
+        return CLEAR
+    if 4 <= x <= 11 and 4 <= y <= 11 and (abs(x - y) <= 0 or abs(x + y - 15) <= 0):
+        return WHITE
+    return (220, 50, 50, 255)
+
+
+def check_strip(x, y):
+    state, u = x // 15, x % 15
+    magenta = (255, 0, 255, 255)
+    hover = state >= 2
+    ticked = state % 2 == 1
+    if 1 <= u <= 13 and 1 <= y <= 13:
+        if u in (1, 13) or y in (1, 13):
+            return (255, 255, 255, 255) if hover else (200, 220, 240, 255)
+        if ticked and ((u - 3 == (y - 7) * -1 + 3 and 3 <= u <= 6) or (y == 16 - u and 6 <= u <= 11)):
+            return (40, 100, 190, 255)
+        if ticked and 3 <= u <= 11 and (y == 10 - abs(u - 6) if u < 6 else y == 16 - u) :
+            return (40, 100, 190, 255)
+        return (255, 255, 255, 255)
+    return magenta
+
+
+def shell_skin():
+    out = os.path.join(ROOT, 'launcher/KVXShell/shell/skin')
+    write_png(os.path.join(out, 'body-FQ.png'), 420, 316, login_body)
+    write_png(os.path.join(out, 'login.png'), 243, 36, login_button)
+    write_png(os.path.join(out, 'set.png'), 24, 36, cog)
+    write_png(os.path.join(out, 'TavrelFQ.png'), 96, 64, product_mark)
+    write_png(os.path.join(out, 'CloseWnd.png'), 20, 20, close_cross)
+    write_png(os.path.join(out, 'wrong.png'), 16, 16, wrong_icon)
+    write_bmp(os.path.join(out, 'CheckBoxList.bmp'), 60, 15, check_strip)
+
+
+shell_skin()

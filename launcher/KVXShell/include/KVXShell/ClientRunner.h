@@ -15,6 +15,11 @@
 
 namespace kvxshell {
 
+// The outside file updater before a client start: "Net/NetUpdate.dll" (under the program folder) and
+// its `CheckNetUpdateEx`(version, the version's client folder), both texts GBK; its answer is ignored
+// and the library unloaded. A missing library or export skips the step. True when it was called.
+bool CheckClientFiles(const CShellWaypoints& paths, const CString& version);
+
 // Starts the client program and reads the result of its sign-in. The launcher creates the status
 // event and the status mapping; the client gets their names, signs in and writes its result code as
 // decimal text at offset 0 of the mapping, then sets the event. The password digest never travels

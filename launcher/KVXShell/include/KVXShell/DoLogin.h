@@ -16,6 +16,7 @@ struct LoginOutcome {
     bool started = false;  // an installed client was started: its report decides
     int code = 0;          // else the login dialog's result code (0 with `message`: the sign-on's text)
     CString message;
+    bool cancelled = false;  // the user cancelled the download: nothing to show
 };
 
 // The sign-in chain: the sign-on (a server without it goes on), the server's client version, the
@@ -26,6 +27,10 @@ struct LoginOutcome {
 // one that fails gives its status text as the message. `fetch` runs the started download to its
 // end (the download dialog); without it, or when it gives nothing (no window was shown), the
 // sign-in thread polls the download alone.
+// The upgrade question ("发现更新版本,是否升级?" with "现在升级" and "以后再说") on the UI thread, from
+// any thread: true for "现在升级".
+bool AskUpgrade();
+
 using FetchClient = std::function<std::optional<CClientGetter::State>(CClientGetter&)>;
 LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, const CShellWaypoints& paths,
                      CClientRunner& runner, LoginData& data, const std::function<bool()>& askUpgrade,

@@ -30,6 +30,8 @@ public:
     bool Load();
     // The entry of exactly this user name takes the values, else the entry is added.
     void Update(const ShellLoginEntry& entry);
+    // Forgets every entry ("清除历史记录..."); Save then leaves an empty history.
+    void Clear() { m_entries.clear(); }
     // Into the existing file only, the ten newest.
     bool Save() const;
 

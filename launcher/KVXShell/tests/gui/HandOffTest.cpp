@@ -14,6 +14,7 @@
 
 #include "Archiver/FaceZip.h"
 #include "KVXShell/ClientRunner.h"
+#include "KVXShell/LoginDlg.h"
 #include "KVXShell/Startup.h"
 #include "../ShellTestKit.h"
 #include "Nexus/BaseTools.h"
@@ -28,6 +29,7 @@
 #include "os/RuntimeFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
+#include "uikit/Application.h"
 
 using namespace kvxshell;
 namespace fs = std::filesystem;
@@ -171,7 +173,8 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     EXPECT_EQ(history.find("2026-01-01 10-00-00"), std::string::npos) << history;  // a new sign-in time
 }
 
-// No client installed: the real launcher fetches the server's version through the download engine,
+// No client installed: the real launcher signs in (on screen through its login dialog, whose
+// automatic sign-in runs after its picture is taken), fetches the server's version through the download engine,
 // installs it, starts it with its libraries found through "thirdpartdir", and ends with 0 when the
 // client (the stand-in) reports its sign-in: with the download dialog on screen (its poll installs
 // and starts), and with prompts logged, where no window shows and the sign-in thread polls.
@@ -192,15 +195,22 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
         ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
         fs::remove(updates.store.Path() + "stub.out");
 
+        // On screen the login dialog pictures itself before it signs in by itself.
+        const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXShellLogin.png";
+        if (dialog) fs::remove(shot);
         auto shell = tree.Start("KVXShell", {}, {std::string(kLogPromptsVariable) + (dialog ? "=0" : "=1"),
-                                                 "KVX_STUB_OUT=" + updates.store.Path() + "stub.out"});
+                                                 "KVX_STUB_OUT=" + updates.store.Path() + "stub.out",
+                                                 dialog ? std::string(kLoginShotVariable) + "=" + shot : std::string("KVX_NONE=")});
         ASSERT_TRUE(shell && shell->Started());
         ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
         std::string log;
         os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
         EXPECT_EQ(shell->ExitCode(), 0) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
-        // Logged prompts log the dialog they do not show.
+        // Logged prompts log the dialogs they do not show.
         EXPECT_EQ(shell->Output().find("dialog 136") == std::string::npos, dialog) << shell->Output();
+        if (dialog) {
+            EXPECT_TRUE(fs::exists(shot));
+        }
         std::string version, list, stub;
         os::ReadFile(os::text::FromUtf8(tree.Root() + "client/1.0.1/version"), version);
         EXPECT_EQ(version, "1.0.1");
@@ -211,10 +221,47 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
     }
 }
 
+// The client's report reaches the login dialog through the waiter thread: a client that refuses the
+// remembered digest (8) leaves the launcher running with "密码错误,请重新输入!" in its dialog, the
+// password box emptied and focused; the user types the right password and Enter, the client signs in
+// (1) and the launcher ends with 0.
+TEST(ShellProgramRun, TheClientsFailureIsShownAndTheUserSignsInAgain)
+{
+    const auto startUp = ShellTestKit::HoldClientProcessLock();
+    ShellTestKit::UpdateServer updates("kvx-shell-report-store");
+    ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
+    ASSERT_TRUE(PublishStubClient(updates));
+    ASSERT_TRUE(ShellTestKit::WaitForNoClient());
+    TestKit::InstallTree tree("kvx-shell-report", "shell");
+    ASSERT_TRUE(tree.Ok());
+    const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
+    fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
+    ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
+    std::wstring good;
+    BASETOOLS::BuildMd5Code(L"right1", good);
+
+    auto shell = tree.Start("KVXShell", {}, {"KVX_STUB_CODE=8", "KVX_STUB_GOOD_DIGEST=" + os::text::ToUtf8(good),
+                                             std::string(kLoginShotVariable) + "=" + tree.Root() + "login.png"});
+    ASSERT_TRUE(shell && shell->Started());
+    const std::string message = "KVXShell: 密码错误,请重新输入!";
+    for (int i = 0; i < 900 && shell->Output().find(message) == std::string::npos; ++i)
+        ASSERT_FALSE(shell->WaitForEnd(100)) << shell->Output();
+    // The dialog waits for the user; meanwhile the log writer (every 2 s) has written the report.
+    EXPECT_FALSE(shell->WaitForEnd(2500)) << shell->Output();
+    std::string log;
+    os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
+    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("客户端登录结果: 8"), std::string::npos) << log;
+
+    ASSERT_TRUE(ShellTestKit::WaitForNoClient());
+    ASSERT_TRUE(uikit::SimulateTyping(L"right1\r"));
+    ASSERT_TRUE(shell->WaitForEnd(60000)) << shell->Output();
+    EXPECT_EQ(shell->ExitCode(), 0) << shell->Output();
+}
+
 // The download dialog on screen, as a user meets it: the launcher with no client shows it while it
 // fetches the server's version; its test switch pictures it, clicks "重新下载" (the fetched files go
-// and the download starts again) and then its close button, which cancels: nothing is installed and,
-// without a login dialog to go back to, the launcher ends with 1.
+// and the download starts again) and then its close button, which cancels: nothing is installed and
+// the login dialog is back.
 TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
 {
     const auto startUp = ShellTestKit::HoldClientProcessLock();
@@ -238,9 +285,12 @@ TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
 
     auto shell = tree.Start("KVXShell", {}, {"KVX_SHELL_TEST_DOWNLOAD_SHOT=" + shot});
     ASSERT_TRUE(shell && shell->Started());
-    ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
+    for (int i = 0; i < 900 && shell->Output().find("正在取消软件升级...") == std::string::npos; ++i)
+        ASSERT_FALSE(shell->WaitForEnd(100)) << shell->Output();
+    // The login dialog is back, waiting for the user: the launcher runs on.
+    EXPECT_FALSE(shell->WaitForEnd(2000)) << shell->Output();
+    shell->Kill();
     const std::string out = shell->Output();
-    EXPECT_EQ(shell->ExitCode(), 1) << out;
     EXPECT_TRUE(fs::exists(shot));
     // In this order: the download, its restart, the cancel; every click reached its window.
     const std::size_t downloading = out.find("KVXShell: 正在下载1.0.1版本...");

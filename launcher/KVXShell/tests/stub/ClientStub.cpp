@@ -1,6 +1,6 @@
 // Stands in for the client in the launcher's tests: takes the hand-off as the client does (the
 // digest from the mapping, zeroed at once), writes what it got to $KVX_STUB_OUT, reports
-// $KVX_STUB_CODE through the mapping and the event, and stays $KVX_STUB_STAY_MS. With
+// $KVX_STUB_CODE (1 for the digest $KVX_STUB_GOOD_DIGEST) through the mapping and the event, and stays $KVX_STUB_STAY_MS. With
 // KVX_STUB_EXIT=1 it ends at once.
 #include <chrono>
 #include <cstdlib>
@@ -46,8 +46,11 @@ int main(int argc, char** argv)
     out << "digest=" << std::string(reinterpret_cast<const char*>(digest), strnlen(reinterpret_cast<const char*>(digest), 64))
         << "\n";
     out.flush();
+    const std::string got(reinterpret_cast<const char*>(digest), strnlen(reinterpret_cast<const char*>(digest), 64));
     std::memset(digest, 0, 64);
-    const std::string code = Env("KVX_STUB_CODE", "1");
+    // A digest the test names signs in; any other gets $KVX_STUB_CODE.
+    const std::string good = Env("KVX_STUB_GOOD_DIGEST", "");
+    const std::string code = !good.empty() && got == good ? "1" : Env("KVX_STUB_CODE", "1");
     char text[8] = {};
     std::memcpy(text, code.data(), std::min<std::size_t>(code.size(), 7));
     std::memcpy(mapping.Data(), text, 8);

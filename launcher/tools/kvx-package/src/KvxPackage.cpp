@@ -6,6 +6,9 @@
 //   kvx-package delta <base.zip> <full.zip> <package.zip>
 //       The entries of the full package that the base package lacks or holds with other bytes: what
 //       upgrades a client installed from the base to the full package's version.
+//   kvx-package launcher <launcher folder> <version> <package.zip>
+//       The launcher's files for its upgrader, with shconfig/shellversion.ini's version set; what a
+//       user's run writes there (log, downloads, the other settings) left out.
 //
 // Entries are deflated, named by their UTF-8 paths with "/", and carry Unix modes (0755 for a file
 // its owner may run, else 0644), so the installed programs run.
@@ -19,6 +22,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -28,7 +32,8 @@ namespace {
 int Usage(std::FILE* to = stderr)
 {
     std::fputs("usage: kvx-package client <program folder> <file list> <version> <package.zip>\n"
-               "       kvx-package delta <base.zip> <full.zip> <package.zip>\n",
+               "       kvx-package delta <base.zip> <full.zip> <package.zip>\n"
+               "       kvx-package launcher <launcher folder> <version> <package.zip>\n",
                to);
     return 2;
 }
@@ -45,13 +50,19 @@ std::string ReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The product file with CURVERSION_QX (and the "V" form beside it) set to the version; the other
-// lines as they are.
-std::string WithVersion(const std::string& ini, const std::string& version)
+// An ini text with the keys of one section ("[Product]") set, each where it stands, a missing one at
+// the end of the section (the section added when missing); every other line as it is, CR LF.
+std::string WithKeys(const std::string& ini, const std::string& section,
+                     const std::vector<std::pair<std::string, std::string>>& keys)
 {
     std::string out;
-    bool inProduct = false, wrote = false;
+    bool inSection = false, seenSection = false;
+    std::vector<bool> written(keys.size(), false);
     const auto put = [&](const std::string& line) { out += line + "\r\n"; };
+    const auto putMissing = [&] {
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            if (!written[k]) put(keys[k].first + "=" + keys[k].second), written[k] = true;
+    };
     std::size_t start = 0;
     while (start < ini.size()) {
         std::size_t end = ini.find('\n', start);
@@ -60,24 +71,28 @@ std::string WithVersion(const std::string& ini, const std::string& version)
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
-            if (inProduct && !wrote) put("CURVERSION_QX=" + version), put("CURVERSIONWITHV_QX=V" + version), wrote = true;
-            inProduct = line == "[Product]";
+            if (inSection) putMissing();
+            inSection = line == section;
+            seenSection = seenSection || inSection;
         }
-        if (inProduct && line.rfind("CURVERSION_QX=", 0) == 0) {
-            put("CURVERSION_QX=" + version);
-            wrote = true;
-        } else if (inProduct && line.rfind("CURVERSIONWITHV_QX=", 0) == 0) {
-            put("CURVERSIONWITHV_QX=V" + version);
-        } else {
-            put(line);
+        bool replaced = false;
+        for (std::size_t k = 0; inSection && k < keys.size() && !replaced; ++k) {
+            if (line.rfind(keys[k].first + "=", 0) == 0) {
+                put(keys[k].first + "=" + keys[k].second);
+                written[k] = replaced = true;
+            }
         }
+        if (!replaced) put(line);
     }
-    if (!wrote) {
-        if (!inProduct) put("[Product]");
-        put("CURVERSION_QX=" + version);
-        put("CURVERSIONWITHV_QX=V" + version);
-    }
+    if (!seenSection) put(section);
+    putMissing();
     return out;
+}
+
+// The product file with CURVERSION_QX (and the "V" form beside it) set to the version.
+std::string WithVersion(const std::string& ini, const std::string& version)
+{
+    return WithKeys(ini, "[Product]", {{"CURVERSION_QX", version}, {"CURVERSIONWITHV_QX", "V" + version}});
 }
 
 class Writer {
@@ -161,6 +176,7 @@ bool AddFile(Writer& out, const fs::path& file, const std::string& name, const s
     if (error) return false;
     std::string bytes = ReadFile(file);
     if (name == "config/Product.ini") bytes = WithVersion(bytes, version);
+    if (name == "shconfig/shellversion.ini") bytes = WithKeys(bytes, "[shell option]", {{"version", version}});
     return out.Add(name, std::move(bytes), (perms & fs::perms::owner_exec) != fs::perms::none);
 }
 
@@ -193,6 +209,34 @@ int Client(const fs::path& programDir, const fs::path& listFile, const std::stri
     return 0;
 }
 
+// What a user's run of the launcher writes into its folder, which no launcher package carries: its
+// log, downloads and shared download files, the client list, the login history and the settings (the
+// upgrader keeps the installed ones), the tests' lock files.
+bool IsUsersFile(const std::string& name)
+{
+    for (const char* folder : {"log/", "download/", "share/"})
+        if (name.rfind(folder, 0) == 0) return true;
+    if (name.rfind("shconfig/", 0) == 0 && name != "shconfig/shellversion.ini") return true;
+    return name.size() >= 5 && name.compare(name.size() - 5, 5, ".lock") == 0;
+}
+
+int Launcher(const fs::path& folder, const std::string& version, const std::string& package)
+{
+    if (!fs::is_regular_file(folder / "shconfig/shellversion.ini")) return Fail("no launcher folder: " + folder.string());
+    Writer out(package);
+    if (!out.Ok()) return Fail("cannot write " + package);
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file() || it->is_symlink()) continue;  // links are never followed
+        const std::string name = fs::relative(it->path(), folder).generic_string();
+        if (IsUsersFile(name)) continue;
+        if (!AddFile(out, it->path(), name, version)) return Fail("cannot read " + it->path().string());
+    }
+    if (error) return Fail("cannot read " + folder.string());
+    if (!out.Close()) return Fail("cannot write " + package);
+    return 0;
+}
+
 int Delta(const std::string& basePackage, const std::string& fullPackage, const std::string& package)
 {
     std::map<std::string, Entry> base, full;
@@ -220,5 +264,6 @@ int main(int argc, char** argv)
     }
     if (args.size() == 5 && args[0] == "client") return Client(args[1], args[2], args[3], args[4]);
     if (args.size() == 4 && args[0] == "delta") return Delta(args[1], args[2], args[3]);
+    if (args.size() == 4 && args[0] == "launcher") return Launcher(args[1], args[2], args[3]);
     return Usage();
 }

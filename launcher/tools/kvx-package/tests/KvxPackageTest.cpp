@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Archiver/FaceZip.h"
@@ -97,4 +98,55 @@ TEST_F(KvxPackage, ADeltaHoldsWhatChangedOrCameNew)
     const std::map<std::string, std::string> expected = {{"KVXClient", "program 2"}, {"libB.so", "b"}, {"libC.so", "c"}};
     EXPECT_EQ(Unpacked(temp.Path() + "1.0.0-1.0.1.zip"), expected);
     EXPECT_EQ(Run({"delta", temp.Path() + "none.zip", temp.Path() + "1.0.1.zip", temp.Path() + "x.zip"}).exitCode, 1);
+}
+
+// A launcher package: the launcher folder's programs, libraries and shipped files with the new
+// version in shellversion.ini; what a user's run wrote there stays out.
+TEST_F(KvxPackage, ALauncherPackageHoldsTheShippedFilesWithItsVersion)
+{
+    const std::string shell = temp.Path() + "shell/";
+    Put(shell + "KVXShell", "launcher");
+    fs::permissions(shell + "KVXShell", fs::perms::owner_exec, fs::perm_options::add);
+    Put(shell + "libNexus.so", "nexus");
+    Put(shell + "skin/login.png", "png");
+    Put(shell + "System/resources.cfg", "cfg");
+    Put(shell + "shconfig/shellversion.ini", "[shell option]\r\nversion=1.0.0\r\n[service address]\r\naddress=http://a\r\n");
+    for (const char* users : {"shconfig/shellcfg.ini", "shconfig/userloginfo.xml", "shconfig/KVXClientMng.xml", "log/shell.log",
+                              "download/ClientDL.xml", "share/x.part", "KVXShell-process.test.lock"})
+        Put(shell + users, "user's");
+    fs::create_symlink(shell + "KVXShell", shell + "link");
+
+    const TestKit::ProgramRun run = Run({"launcher", shell, "1.0.1", temp.Path() + "shell-1.0.1.zip"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto files = Unpacked(temp.Path() + "shell-1.0.1.zip");
+    EXPECT_EQ(files, (std::map<std::string, std::string>{
+                         {"KVXShell", "launcher"},
+                         {"libNexus.so", "nexus"},
+                         {"skin/login.png", "png"},
+                         {"System/resources.cfg", "cfg"},
+                         {"shconfig/shellversion.ini", "[shell option]\r\nversion=1.0.1\r\n[service address]\r\naddress=http://a\r\n"},
+                     }));
+    EXPECT_EQ(Run({"launcher", temp.Path() + "nothing", "1.0.1", temp.Path() + "x.zip"}).exitCode, 1);
+}
+
+// The build's client list holds what an installed client needs to reach its services: the
+// web-service core's add-in list and every add-in it names.
+TEST(KvxClientFiles, TheListHoldsTheServiceCoreAndItsAddins)
+{
+    std::ifstream listFile(std::string(KVX_BIN_DIR) + "/../client-files.txt");
+    ASSERT_TRUE(listFile);
+    std::set<std::string> listed;
+    for (std::string line; std::getline(listFile, line);) listed.insert(line);
+    EXPECT_TRUE(listed.count("KVXClient"));
+    EXPECT_TRUE(listed.count("ServiceCore.ini"));
+    std::ifstream core(std::string(KVX_BIN_DIR) + "/ServiceCore.ini");
+    int addins = 0;
+    for (std::string line; std::getline(core, line);) {
+        const std::size_t dll = line.find(".dll=");
+        if (line.empty() || line[0] == ';' || dll == std::string::npos) continue;
+        const std::string name = line.substr(0, dll);
+        ++addins;
+        EXPECT_TRUE(listed.count(name + ".so") || listed.count("lib" + name + ".so")) << name;
+    }
+    EXPECT_GT(addins, 0);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "uikit/ImageList.h"
+#include "uikit/ItemPaint.h"
 #include "uikit/Window.h"
 
 // The basic controls of dialogs: static text, buttons, check and radio buttons, edit boxes,
@@ -54,12 +55,26 @@ public:
     int GetCheck() const { return m_check; }
     void SetCheck(int check);
     void Click() override;  // toggles, then sends the command
+    // A skinned check box: drawn from a strip of state pictures (clear, ticked, clear under the
+    // pointer, ticked under the pointer) with its text beside it in the window's text colour, on its
+    // parent's ground. Set before the box is on screen. The pointer's entering and leaving as the
+    // user's input (on screen the toolkit's enter and leave).
+    void SetStatePictures(const ImageList& pictures) { m_states = pictures; }
+    bool HasStatePictures() const { return m_states.GetCount() >= 2; }
+    void MouseEnter();
+    void MouseLeave();
+    // The index of the state picture shown now; -1 without pictures.
+    int GetShownState() const;
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
     int m_check = 0;
     bool m_threeState;
+
+private:
+    ImageList m_states;
+    bool m_hover = false;
 };
 
 // Radio buttons of one group share a group leader (the first, created with groupStart true);
@@ -91,6 +106,9 @@ public:
     const CString& GetCueText() const { return m_cue; }
     Colour GetCueColour() const { return m_cueColour; }
     bool IsCueShown() const;
+    // What the box shows: the cue while it is shown; a password box's text masked with U+25CF (the
+    // mask also while it has the focus); else the text.
+    CString GetShownText() const;
     // What typing does: replaces the text (cut to the limit), puts the caret after it and notifies
     // the parent chain with the control's id.
     void Type(const CString& text);
@@ -158,6 +176,19 @@ public:
     // The list dropping down (CBN_DROPDOWN): the user's opening of it, and its handler.
     void DropDown();
     void SetDropDownHandler(std::function<void()> handler) { m_onDropDown = std::move(handler); }
+    // An owner-drawn list (the design's owner-drawn combo items): the function draws each item of the
+    // dropped list into its rectangle, `selected` for the item under the pointer. On screen the combo
+    // is then the toolkit's owner-drawn one; headless `PaintItem` runs the function with a recording
+    // painter (white ground, black text, the kit's plain text metric) over a rectangle of the size.
+    using ItemDraw = std::function<void(ItemPainter& painter, int index, const Rect& rect, bool selected)>;
+    void SetItemDraw(ItemDraw draw) { m_itemDraw = std::move(draw); }
+    bool IsOwnerDrawn() const { return static_cast<bool>(m_itemDraw); }
+    void DrawItem(ItemPainter& painter, int index, const Rect& rect, bool selected) const;
+    std::vector<PaintOp> PaintItem(int index, Size itemSize, bool selected) const;
+    // The edit part's cue (an editable combo): shown in the colour while the text is empty.
+    void SetCueText(const CString& text, Colour colour);
+    const CString& GetCueText() const { return m_cue; }
+    Colour GetCueColour() const { return m_cueColour; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -173,6 +204,9 @@ private:
     bool m_editable;
     std::function<void()> m_onEditChange;
     std::function<void()> m_onDropDown;
+    CString m_cue;
+    Colour m_cueColour = 0;
+    ItemDraw m_itemDraw;
     bool m_syncing = false;  // the peer's text events come from our own change
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "uikit/ImageList.h"
 #include "uikit/Window.h"
 
 namespace uikit {
@@ -63,6 +64,10 @@ public:
     void SetCentreOnScreen(bool screen) { m_centreOnScreen = screen; }
     // After controls were shown or hidden: the dialog takes the size its contents need (on screen).
     void FitToContents();
+    // A picture drawn stretched over the whole client area under the controls (a skinned dialog's
+    // background); an empty picture leaves the toolkit's ground.
+    void SetBackgroundPicture(const Picture& picture);
+    const Picture& GetBackgroundPicture() const { return m_background; }
     bool HasMinimizeBox() const { return m_minimizeBox; }
     bool IsResizable() const { return m_resizable; }
 
@@ -117,6 +122,7 @@ private:
     bool m_resizable = true;
     bool m_centreOnScreen = false;
     KeyFilter m_keyFilter;
+    Picture m_background;
     // Cleared when the dialog goes: its layout task may still be queued for a peer wx deletes later.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -69,6 +69,12 @@ struct PrintResult {
 // Every page of the request into one PDF file, written whole beside it and moved over it.
 KVX_API PrintResult PrintToPdf(const PrintRequest& request, const CString& pdfPath);
 
+// A box button of the caller's own: its label and the id the box answers when it is pressed.
+struct BoxButton {
+    CString label;
+    int id = 0;
+};
+
 // The one way to ask the user something: message boxes, modal dialogs and popup menus. The
 // installed prompter decides how: on screen, logged in a program without a UI, or scripted in tests.
 class KVX_API Prompter {
@@ -76,6 +82,11 @@ public:
     virtual ~Prompter() = default;
     // Returns the answer (IDOK, IDYES, ...).
     virtual int MessageBox(const CString& text, const CString& caption, unsigned style) = 0;
+    // A box with the caller's buttons (one to three, the first the default, the last what closing the
+    // box answers): the pressed button's id. By default the plain box of as many buttons (OK; yes, no;
+    // yes, no, cancel), its answer taken as the button in that place.
+    virtual int MessageBoxWithButtons(const CString& text, const CString& caption, unsigned style,
+                                      const std::vector<BoxButton>& buttons);
     // Runs the dialog modally and returns its end code.
     virtual int RunModal(Dialog& dialog) = 0;
     // Shows the menu at a screen point and returns the chosen command id, 0 when none.
@@ -133,11 +144,15 @@ KVX_API Prompter* SetPrompter(Prompter* prompter);
 // The design's AfxMessageBox/MessageBox: from any thread; off the UI thread the box runs on the UI
 // thread and the caller waits for the answer.
 KVX_API int MessageBox(const CString& text, const CString& caption = L"提示", unsigned style = MB_OK);
+// A box with the caller's button labels and answer ids (the icon from `style`), as above.
+KVX_API int MessageBox(const CString& text, const CString& caption, unsigned style, const std::vector<BoxButton>& buttons);
 
 // Logs each box (to the log sink) and gives its default answer: programs without a UI.
 class KVX_API LoggingPrompter : public Prompter {
 public:
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
+    int MessageBoxWithButtons(const CString& text, const CString& caption, unsigned style,
+                              const std::vector<BoxButton>& buttons) override;
     int RunModal(Dialog& dialog) override;
     int TrackPopupMenu(Menu& menu, Point screen) override;
     CString ChooseOpenFile(const OpenFileRequest& request) override;
@@ -182,6 +197,9 @@ public:
                                    std::function<void(const CString& title, const CString& initial, const FolderStatus&)> inspect = {});
 
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
+    // The expected box's answer is the id of the button pressed (ExpectBox(text, id)).
+    int MessageBoxWithButtons(const CString& text, const CString& caption, unsigned style,
+                              const std::vector<BoxButton>& buttons) override;
     int RunModal(Dialog& dialog) override;
     int TrackPopupMenu(Menu& menu, Point screen) override;
     CString ChooseOpenFile(const OpenFileRequest& request) override;
