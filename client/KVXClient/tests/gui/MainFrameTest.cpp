@@ -400,6 +400,77 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
     }
 }
 
+// The ribbon as the user sees it: every button of a command carries its picture, large in the panels
+// drawn large and small in those the bar's width makes small, and the start tab is its text alone
+// on the bar (the look draws no tab). A real click on the about button's picture runs the command.
+TEST_F(MainFrameTest, TheRibbonButtonsCarryPicturesAndTheStartTabIsItsText)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    uikit::RibbonBar* bar = frame.GetRibbon()->GetRibbonBar();
+    ASSERT_NE(bar, nullptr);
+    const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientRibbon.png";
+    const uikit::Rect area = bar->GetWindowRect();
+    ASSERT_TRUE(uikit::SaveScreenArea(area, shot));
+    const uikit::Picture picture = uikit::Picture::Load(shot);
+    ASSERT_FALSE(picture.IsEmpty());
+    auto pixel = [&](int x, int y) { return PixelAt(picture, x - area.left, y - area.top); };
+    // Coloured pixels: the pictures are drawn in colour, the labels and the bar in greys.
+    auto colouredIn = [&](const uikit::Rect& r) {
+        int count = 0;
+        for (int y = std::max(r.top, area.top); y < std::min(r.bottom, area.bottom); ++y)
+            for (int x = std::max(r.left, area.left); x < std::min(r.right, area.right); ++x) {
+                const uikit::Colour c = pixel(x, y);
+                const int red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
+                if (std::max({red, green, blue}) - std::min({red, green, blue}) > 40) ++count;
+            }
+        return count;
+    };
+    uikit::RibbonCategory* start = bar->GetCategory(0);
+    int shown = 0;
+    for (int p = 0; p < start->GetPanelCount(); ++p) {
+        uikit::RibbonPanel* panel = start->GetPanel(p);
+        for (int i = 0; i < panel->GetCount(); ++i) {
+            auto* button = dynamic_cast<uikit::RibbonButton*>(panel->GetElement(i));
+            ASSERT_NE(button, nullptr);
+            const std::string name = os::text::ToUtf8(button->GetText());
+            EXPECT_FALSE(button->GetImage(true) == nullptr || button->GetImage(true)->IsEmpty()) << name;
+            EXPECT_FALSE(button->GetImage(false) == nullptr || button->GetImage(false)->IsEmpty()) << name;
+            // Buttons without a registered command are drawn disabled (greyed); the others in colour.
+            if (button->GetID() == 0) continue;
+            const uikit::Rect r = bar->GetScreenRect(button->GetID());
+            ASSERT_GT(r.Width(), 0) << name;
+            EXPECT_GT(colouredIn(r), 20) << name;
+            ++shown;
+        }
+    }
+    EXPECT_GE(shown, 15);
+    // The tab: white text straight on the bar's grey, no tab shape around it.
+    const uikit::Rect tab = bar->GetTabScreenRect(0);
+    ASSERT_GT(tab.Width(), 0);
+    int white = 0;
+    for (int y = tab.top - 3; y < tab.bottom + 3; ++y)
+        for (int x = tab.left - 3; x < tab.right + 3; ++x) {
+            const uikit::Colour c = pixel(x, y);
+            for (int shift : {0, 8, 16}) ASSERT_GE(static_cast<int>((c >> shift) & 0xFF), 0xE8) << x << "," << y;
+            if (c == uikit::Rgb(255, 255, 255)) ++white;
+        }
+    EXPECT_GT(white, 5);
+
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_NE(dynamic_cast<CAboutDlg*>(&d), nullptr);
+        return uikit::IDOK;
+    });
+    const uikit::Rect about = bar->GetScreenRect(CommandId(frame, L"01000010"));
+    ASSERT_GT(about.Width(), 0);
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{about.left + 10, (about.top + about.bottom) / 2}));
+    for (int i = 0; i < 50 && !script.AllAnswered(); ++i) uikit::PumpEvents();
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
 // The add-in host asks the signed-in user's rights through the frame's adapter: a module of id 6
 // listed in "UIAddin.ini" registers its command for admin, who holds the module, and not for guest.
 TEST_F(MainFrameTest, AListedModuleIsRegisteredOnlyForAUserWithItsRight)
