@@ -11,7 +11,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/gauge.h>
-#include <wx/generic/stattextg.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -21,6 +20,8 @@
 #include <wx/srchctrl.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+// After the toolkit's own static text, which it would otherwise hide.
+#include <wx/generic/stattextg.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
