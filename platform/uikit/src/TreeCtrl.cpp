@@ -473,7 +473,19 @@ int TreeCtrl::SetItemHeight(int height)
 void TreeCtrl::MouseMove(Point point)
 {
     m_cursor = Cursor::Arrow;
+    m_toolTipSet = false;
     OnMouseMove(0, point);
+    if (!m_toolTipSet) SetToolTipText(CString());
+}
+
+void TreeCtrl::SetToolTipText(const CString& text)
+{
+    m_toolTipSet = true;
+    if (text == m_toolTip) return;
+    m_toolTip = text;
+    if (!GetPeer()) return;
+    if (text.IsEmpty()) GetPeer()->UnsetToolTip();
+    else GetPeer()->SetToolTip(ToWx(text));
 }
 
 void TreeCtrl::SetCursor(Cursor cursor)
