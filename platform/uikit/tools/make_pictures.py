@@ -631,12 +631,23 @@ def grade_glyph(x, y, index):
     return SILVER_MASK
 
 
+def dispatch_clear_button(x, y, hot):
+    """15010 and 15011: the item selection's clear button, a small blue cross on white (on light blue
+    while the pointer is over it), 21 x 21."""
+    dx, dy = x - 10, y - 10
+    if (abs(dx - dy) <= 0.8 or abs(dx + dy) <= 0.8) and abs(dx) <= 4:
+        return (40, 100, 190, 255)
+    return (215, 230, 248, 255) if hot else WHITE
+
+
 def lens_pictures():
     out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
     write_png(os.path.join(out, '5005.png'), 21, 21, lambda x, y: clear_button(x, y, False))
     write_png(os.path.join(out, '5006.png'), 21, 21, lambda x, y: clear_button(x, y, True))
     write_png(os.path.join(out, '5007.png'), 352, 16, lambda x, y: grade_glyph(x % 16, y, x // 16))
     write_png(os.path.join(out, '17002.png'), 48, 16, lambda x, y: desk_status(x % 16, y, x // 16))
+    write_png(os.path.join(out, '15010.png'), 21, 21, lambda x, y: dispatch_clear_button(x, y, False))
+    write_png(os.path.join(out, '15011.png'), 21, 21, lambda x, y: dispatch_clear_button(x, y, True))
 
 
 lens_pictures()
