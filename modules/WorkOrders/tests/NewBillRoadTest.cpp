@@ -138,8 +138,7 @@ TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
 {
     CDispatchQDDlg::ForgetRememberedChoice();
     MemoryCondition condition;
-    condition.entries = {{L"X", L"x1", L"01", L"柱一"}, {L"X", L"x1", L"02", L"柱二"}, {L"X", L"x2", L"03", L"梁"},
-                         {L"Y", L"y1", L"04", L"板"}};
+    condition.entries = MemoryCondition::ChapterExample();
     StDimFilter filter;
     filter.values = {L"7"};
     CDispatchQDDlg dialog(&condition, filter);

@@ -24,17 +24,25 @@ struct Responses : ITreeResponse {
     void OnVedivovLinkClick(HTREEITEM) override { links.push_back("cockpit"); }
 };
 
+// A frame on screen with a check tree of the project trees' kind in its view.
+struct TreeOnScreen : ::testing::Test {
+    Frame frame{L"工程树"};
+    View pane;
+    CMutiTreeCtrl tree{1, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES};
+    void Open(Size frameSize, Rect treeRect)
+    {
+        frame.SetView(&pane);
+        ASSERT_TRUE(frame.CreateFrame(frameSize));
+        PumpEvents();
+        ASSERT_TRUE(tree.Create(0, treeRect, &pane, 1));
+    }
+};
+
 }  // namespace
 
-TEST(TreeResizeOnScreen, AResizedTreeTellsItsOwnerWithCodeTwo)
+TEST_F(TreeOnScreen, AResizedTreeTellsItsOwnerWithCodeTwo)
 {
-    Frame frame(L"工程树");
-    View pane;
-    frame.SetView(&pane);
-    ASSERT_TRUE(frame.CreateFrame(Size{400, 400}));
-    PumpEvents();
-    CMutiTreeCtrl tree(1, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    ASSERT_TRUE(tree.Create(0, Rect{0, 0, 200, 150}, &pane, 1));
+    ASSERT_NO_FATAL_FAILURE(Open(Size{400, 400}, Rect{0, 0, 200, 150}));
     for (int i = 0; i < 30; ++i) tree.InsertItem(CString::Formatted(L"项目%d", i));
     Responses owner;
     PumpEvents();
@@ -56,15 +64,9 @@ TEST(TreeResizeOnScreen, AResizedTreeTellsItsOwnerWithCodeTwo)
 
 // The link icons under the real pointer: each shows its tooltip while the pointer is over it, none
 // beside them, and a real click on one reaches the owner.
-TEST(TreeLinksOnScreen, LinkIconsShowTheirTipsAndTakeRealClicks)
+TEST_F(TreeOnScreen, LinkIconsShowTheirTipsAndTakeRealClicks)
 {
-    Frame frame(L"工程树");
-    View pane;
-    frame.SetView(&pane);
-    ASSERT_TRUE(frame.CreateFrame(Size{400, 300}));
-    PumpEvents();
-    CMutiTreeCtrl tree(1, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    ASSERT_TRUE(tree.Create(0, Rect{0, 0, 300, 200}, &pane, 1));
+    ASSERT_NO_FATAL_FAILURE(Open(Size{400, 300}, Rect{0, 0, 300, 200}));
     TavrelQX_Tree::NodeInfo node;
     node.nType = 3;
     node.nFlags = TavrelQX_Tree::BaseNode::kFlagHasPlan | TavrelQX_Tree::BaseNode::kFlagHasCockpit;
