@@ -211,6 +211,7 @@ bool CMainFrame::Create()
     });
     SetCommandHandler(KVX_AUTHMNG::kFirstCommandId, KVX_AUTHMNG::kLastDispatchedCommandId,
                       [this](int id) { m_addins->ExecuteCommand(id); });
+    SetCommandHandler(CWorkSpaceBar::IDD, CWorkSpaceBar::IDD, [this](int) { OnWorkspaceCommand(); });
     // Service faults on any thread reach the frame by a post.
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
@@ -266,8 +267,11 @@ void CMainFrame::BuildRibbon()
     KVX_PERMISSION::IPermissionInfo* rights = GetCurUserInfoMngInterface()->GetPermissionInfo();
     for (const wchar_t* name : kRightsNames) visibility[name] = rights && rights->HasFunctionName(name) ? 1 : 0;
     m_ribbon->SetAuthVisMap(visibility);
+    std::map<CString, unsigned> commands(names.begin(), names.end());
+    // The frame's own command beside the modules' codes: the workspace pane's, by its bar id.
+    commands[kWorkspaceCommand] = CWorkSpaceBar::IDD;
     const CString config = GetWaypoints()->GetConfigDir();
-    m_ribbon->CreateRibbon(this, config + L"Ribbon.xml", config, std::map<CString, unsigned>(names.begin(), names.end()));
+    m_ribbon->CreateRibbon(this, config + L"Ribbon.xml", config, commands);
 }
 
 void CMainFrame::OnSize(int width, int height)
@@ -293,8 +297,19 @@ void CMainFrame::CreateSliderButton()
 
 void CMainFrame::PlaceSliderButton()
 {
-    if (m_sliderButton && m_workspace)
-        m_sliderButton->MoveWindow(CSliderButton::PlaceOnSlider(GetSliderRect(m_workspace.get())));
+    if (!m_sliderButton || !m_workspace) return;
+    uikit::Rect slider = GetSliderRect(m_workspace.get());
+    // A closed pane has no slider: the button waits at the frame's left edge to bring it back.
+    if (!m_workspace->IsWindowVisible()) slider = uikit::Rect{0, slider.top, 0, slider.bottom};
+    m_sliderButton->MoveWindow(CSliderButton::PlaceOnSlider(slider));
+}
+
+void CMainFrame::OnWorkspaceCommand()
+{
+    if (!m_workspace || !m_sliderButton) return;
+    if (!m_workspace->IsWindowVisible() || CSliderButton::IsCollapsed()) m_sliderButton->Click();
+    else ClosePane(m_workspace.get());
+    PlaceSliderButton();
 }
 
 void CMainFrame::OnChangePassword()

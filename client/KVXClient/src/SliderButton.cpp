@@ -37,6 +37,12 @@ uikit::Rect CSliderButton::PlaceOnSlider(const uikit::Rect& slider)
 void CSliderButton::Click()
 {
     if (!m_frame || !m_pane || !IsWindowEnabled()) return;
+    if (!m_pane->IsWindowVisible()) {
+        // A pane closed by its close box comes back as it was; a collapsed one opens below.
+        m_pane->ShowWindow(true);
+        m_frame->RecalcLayout();
+        if (!g_collapsed) return;
+    }
     const int width = m_frame->GetPaneWidth(m_pane);
     if (g_collapsed) {
         if (width < 2) {

@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "MemoryCondition.h"
 #include "NewBillDlgs.h"
 #include "uikit/Prompter.h"
 
@@ -124,36 +125,6 @@ TEST(DispatchTasks, ChecksPropagateAndGiveTextsAndFilters)
 
 namespace {
 
-// Candidates from memory, new records on every call as the data model makes them.
-class MemoryCondition : public KVXWorkOrders::IDispatchCondition {
-public:
-    struct Entry {
-        const wchar_t* chapter1;
-        const wchar_t* chapter2;
-        const wchar_t* code;
-        const wchar_t* name;
-    };
-    std::vector<Entry> entries;
-    int projId = 7;
-    int GetProjId() override { return projId; }
-    CString GetProjName() override { return L"住宅楼"; }
-    void GetTeamTree(std::vector<StDispTeamEntry>&) override {}
-    bool GetQDCandidates(const StDimFilter&, std::vector<StDispQDCandidate*>& candidates) override
-    {
-        for (const Entry& e : entries) {
-            auto* c = new StDispQDCandidate;
-            c->chapter1 = e.chapter1;
-            c->chapter2 = e.chapter2;
-            c->code = e.code;
-            c->name = e.name;
-            c->remainQty = -0.001;
-            candidates.push_back(c);
-        }
-        return true;
-    }
-    bool GetTeamNames(std::vector<CString>&) override { return true; }
-};
-
 std::vector<CString> Column(CDispatchQDDlg& d, int column)
 {
     std::vector<CString> texts;
@@ -167,8 +138,7 @@ TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
 {
     CDispatchQDDlg::ForgetRememberedChoice();
     MemoryCondition condition;
-    condition.entries = {{L"X", L"x1", L"01", L"柱一"}, {L"X", L"x1", L"02", L"柱二"}, {L"X", L"x2", L"03", L"梁"},
-                         {L"Y", L"y1", L"04", L"板"}};
+    condition.entries = MemoryCondition::ChapterExample();
     StDimFilter filter;
     filter.values = {L"7"};
     CDispatchQDDlg dialog(&condition, filter);

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
@@ -14,6 +15,7 @@
 #include "PictureWx.h"
 #include "UiState.h"
 #include "uikit/Application.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -195,6 +197,16 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         PressKey(enter ? VK_RETURN : VK_ESCAPE);
     });
     dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
+    if (m_popupFrame) {
+        dlg->Bind(wxEVT_PAINT, [dlg](wxPaintEvent&) {
+            wxPaintDC dc(dlg);
+            const int pen = GetScreenMetrics().dragWidth;
+            dc.SetPen(wxPen(ToWx(kPopupFrame), pen));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            const wxSize size = dlg->GetSize();
+            dc.DrawRectangle(pen / 2, pen / 2, size.x - pen + 1, size.y - pen + 1);
+        });
+    }
     dlg->Bind(wxEVT_SIZE, [this, dlg](wxSizeEvent& e) {
         e.Skip();
         const wxSize client = dlg->GetClientSize();

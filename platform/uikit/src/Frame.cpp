@@ -21,6 +21,13 @@
 
 namespace uikit {
 
+namespace {
+
+// Narrower than this a pane is drawn without its caption (its buttons need the room).
+constexpr int kMinCaptionedPaneWidth = 24;
+
+}  // namespace
+
 View::View(int id) : Window(id) {}
 
 void View::SetRowHeight(Window* child, int height)
@@ -83,7 +90,20 @@ wxWindow* View::BuildPeer(wxWindow* parentPeer)
 }
 
 struct Frame::Impl {
-    wxAuiManager aui;
+    // wxAUI keeps the places of its caption buttons to itself; the close box's is read from its parts.
+    struct Aui : wxAuiManager {
+        wxRect CloseBoxRect(const wxWindow* w) const
+        {
+            for (size_t i = 0; i < m_uiParts.GetCount(); ++i) {
+                const wxAuiDockUIPart& part = m_uiParts.Item(i);
+                if (part.type == wxAuiDockUIPart::typePaneButton && part.button == wxAUI_BUTTON_CLOSE && part.pane &&
+                    part.pane->window == w)
+                    return part.rect;
+            }
+            return wxRect();
+        }
+    };
+    Aui aui;
     std::vector<wxWindow*> placed;
     ~Impl() { aui.UnInit(); }
 };
@@ -158,6 +178,16 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         const int code = e.GetKeyCode();
         if (code >= WXK_F1 && code <= WXK_F12 && PressKey(VK_F1 + static_cast<unsigned>(code - WXK_F1))) return;
         e.Skip();
+    });
+    // The user's click on a pane's close box: wxAUI hides the pane after this; the kit's state follows.
+    frame->Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& e) {
+        e.Skip();
+        const wxWindow* w = e.GetPane() ? e.GetPane()->window : nullptr;
+        for (const Pane& p : m_panes) {
+            if (!w || p.window->GetPeer() != w) continue;
+            ClosePane(p.window);
+            return;
+        }
     });
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
     if (m_minTrack.cx > 0 || m_minTrack.cy > 0)
@@ -272,6 +302,30 @@ void Frame::PlaceAll()
     }
 }
 
+void Frame::ClosePane(Window* pane)
+{
+    if (!FindPane(pane) || !pane->IsWindowVisible()) return;
+    pane->ShowWindow(false);
+    if (GetPeer()) {
+        GetPeer()->CallAfter([this] {
+            RecalcLayout();
+            if (m_layoutHandler) m_layoutHandler();
+        });
+    } else if (m_layoutHandler) {
+        m_layoutHandler();
+    }
+}
+
+Rect Frame::GetPaneCloseBoxRect(Window* pane) const
+{
+    wxWindow* w = pane ? pane->GetPeer() : nullptr;
+    if (!GetPeer() || !m_impl || !w || !FindPane(pane)) return Rect{};
+    const wxRect r = m_impl->aui.CloseBoxRect(w);
+    if (r.IsEmpty()) return Rect{};
+    const wxPoint origin = GetPeer()->ClientToScreen(r.GetPosition());
+    return Rect{origin.x, origin.y, origin.x + r.width, origin.y + r.height};
+}
+
 Frame::Pane* Frame::FindPane(const Window* pane)
 {
     for (Pane& p : m_panes) {
@@ -356,8 +410,11 @@ void Frame::ApplyPaneWidth(Pane& pane)
     if (!GetPeer() || !m_impl || !w) return;
     wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
     if (!info.IsOk()) return;
-    // Below the drag limit only while code holds it there (a collapsed pane).
+    // Below the drag limit only while code holds it there (a collapsed pane). A collapsed pane has no
+    // caption or border: its caption buttons would keep it some 18 pixels wide.
     info.MinSize(std::min(pane.width, std::max(pane.dragLimit, 1)), -1).BestSize(pane.width, pane.best.cy);
+    const bool collapsed = pane.width < std::max(pane.dragLimit, kMinCaptionedPaneWidth);
+    info.CaptionVisible(!collapsed).PaneBorder(!collapsed);
     // The dock keeps the width of its last layout; the layout's saved form carries it, so the new width
     // goes in there.
     wxString perspective = m_impl->aui.SavePerspective();

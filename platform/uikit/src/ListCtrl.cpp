@@ -149,6 +149,24 @@ void ListCtrl::ClickRow(int row)
     OnCommand(m_id);
 }
 
+void ListCtrl::GetSelectedIndexes(std::vector<int>& indexes) const
+{
+    for (int r = 0; r < GetItemCount(); ++r)
+        if (m_rows[static_cast<size_t>(r)].selected) indexes.push_back(r);
+}
+
+bool ListCtrl::DragOverRow(int row, unsigned keys)
+{
+    if (!m_enabled || !Valid(row) || (keys != kDragLeftButton && keys != (kDragLeftButton | kDragControl))) return false;
+    Row& r = m_rows[static_cast<size_t>(row)];
+    if (r.selected) return true;
+    r.selected = true;
+    m_mark = row;
+    // Only the row's own state on screen: a rebuild of the list under the pointer would end the drag.
+    if (auto* w = static_cast<wxListCtrl*>(GetPeer())) w->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    return true;
+}
+
 wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
 {
     long grid = (m_exStyle & LVS_EX_GRIDLINES) ? wxLC_HRULES | wxLC_VRULES : 0;
@@ -159,6 +177,21 @@ wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
         int row = static_cast<int>(e.GetIndex());
         if (Valid(row) && !m_rows[static_cast<size_t>(row)].selected) ClickRow(row);
     });
+    // The pointer's moves over the rows with the buttons held. The rows are the list's lowest inner
+    // window (the header sits above it) and hit-tests take that window's pixels.
+    for (wxWindow* inner : w->GetChildren()) {
+        inner->Bind(wxEVT_MOTION, [this, w, inner](wxMouseEvent& e) {
+            const wxWindow* rows = nullptr;
+            for (const wxWindow* c : w->GetChildren())
+                if (!rows || c->GetPosition().y > rows->GetPosition().y) rows = c;
+            const unsigned keys = (e.LeftIsDown() ? kDragLeftButton : 0) | (e.RightIsDown() ? 0x0002u : 0) |
+                                  (e.MiddleIsDown() ? 0x0010u : 0) | (e.ShiftDown() ? 0x0004u : 0) |
+                                  (e.ControlDown() ? kDragControl : 0);
+            int flags = 0;
+            const long row = inner == rows && (keys & kDragLeftButton) ? w->HitTest(e.GetPosition(), flags) : -1;
+            if (!(flags & wxLIST_HITTEST_ONITEM) || !DragOverRow(static_cast<int>(row), keys)) e.Skip();
+        });
+    }
     w->Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& e) { SetCheck(static_cast<int>(e.GetIndex()), true); });
     w->Bind(wxEVT_LIST_ITEM_UNCHECKED, [this](wxListEvent& e) { SetCheck(static_cast<int>(e.GetIndex()), false); });
     return w;

@@ -58,6 +58,7 @@ void SetScreenMetrics(const ScreenMetrics& metrics)
 Popup::Popup(int templateId, const CString& title) : Dialog(templateId, title)
 {
     SetCaption(false);
+    SetPopupFrame(true);
     SetMessageHandler(WM_CLOSE, [this](uintptr_t, intptr_t) {
         OnCommand(IDCANCEL);
         return intptr_t{0};
@@ -111,14 +112,6 @@ wxWindow* Popup::BuildPeer(wxWindow* parentPeer)
     w->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
         e.Skip();
         if (!e.GetActive()) Deactivate();
-    });
-    w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
-        wxPaintDC dc(w);
-        int pen = GetBorderWidth();
-        dc.SetPen(wxPen(ToWx(kPopupBorder), pen));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        wxSize size = w->GetSize();
-        dc.DrawRectangle(pen / 2, pen / 2, size.x - pen + 1, size.y - pen + 1);
     });
     // Any point of the client area drags the popup, as its caption would.
     auto grip = std::make_shared<wxPoint>(-1, -1);

@@ -337,10 +337,8 @@ std::vector<int> RibbonCategory::CollapsedPanelsAt(int width) const
     return CollapsedPanelsAt(width, widths);
 }
 
-std::vector<int> RibbonCategory::CollapsedPanelsAt(int width, const std::vector<int>& widths) const
+std::vector<int> RibbonCategory::ReductionOrder() const
 {
-    int total = 0;
-    for (int w : widths) total += w;
     std::vector<int> order;
     for (int index : m_collapseOrder) {
         if (index >= 0 && index < GetPanelCount() && std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
@@ -349,8 +347,15 @@ std::vector<int> RibbonCategory::CollapsedPanelsAt(int width, const std::vector<
     for (int i = GetPanelCount() - 1; i >= 0; --i) {
         if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
     }
+    return order;
+}
+
+std::vector<int> RibbonCategory::CollapsedPanelsAt(int width, const std::vector<int>& widths) const
+{
+    int total = 0;
+    for (int w : widths) total += w;
     std::vector<int> collapsed;
-    for (int index : order) {
+    for (int index : ReductionOrder()) {
         if (total <= width) break;
         if (static_cast<size_t>(index) >= widths.size()) continue;
         total -= widths[static_cast<size_t>(index)] - kCollapsedPanelWidth;
@@ -359,6 +364,30 @@ std::vector<int> RibbonCategory::CollapsedPanelsAt(int width, const std::vector<
     return collapsed;
 }
 
+std::vector<RibbonPanelMode> RibbonCategory::PanelModesAt(int width, const std::vector<int>& largeWidths,
+                                                          const std::vector<int>& smallWidths) const
+{
+    std::vector<RibbonPanelMode> modes(static_cast<size_t>(GetPanelCount()), RibbonPanelMode::Large);
+    const size_t measured = std::min({modes.size(), largeWidths.size(), smallWidths.size()});
+    int total = 0;
+    for (size_t i = 0; i < measured; ++i) total += largeWidths[i];
+    const std::vector<int> order = ReductionOrder();
+    for (int index : order) {
+        const auto i = static_cast<size_t>(index);
+        if (total <= width) break;
+        if (i >= measured || smallWidths[i] >= largeWidths[i]) continue;
+        total -= largeWidths[i] - smallWidths[i];
+        modes[i] = RibbonPanelMode::Small;
+    }
+    for (int index : order) {
+        const auto i = static_cast<size_t>(index);
+        if (total <= width) break;
+        if (i >= measured) continue;
+        total -= (modes[i] == RibbonPanelMode::Small ? smallWidths[i] : largeWidths[i]) - kCollapsedPanelWidth;
+        modes[i] = RibbonPanelMode::Collapsed;
+    }
+    return modes;
+}
 
 void RibbonBar::AdoptElement(RibbonElement* element, RibbonCategory* category)
 {

@@ -20,6 +20,8 @@
 #include <wx/srchctrl.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+// After the toolkit's own static text, which it would otherwise hide.
+#include <wx/generic/stattextg.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
@@ -36,6 +38,8 @@ struct RibbonBar::Drawing {
     std::multimap<RibbonElement*, wxWindow*> controls;
     // The active category's panels drawn as one menu button each.
     std::vector<RibbonPanel*> collapsedPanels;
+    // The categories' tabs, in category order.
+    std::vector<wxWindow*> tabs;
 };
 
 namespace {
@@ -75,7 +79,7 @@ public:
     Builder(RibbonBar& bar, std::multimap<RibbonElement*, wxWindow*>& controls) : m_bar(bar), m_controls(controls) {}
 
     // Adds the drawn control of one element to the sizer.
-    void Add(wxWindow* parent, wxSizer* sizer, RibbonElement* e, bool small)
+    void Add(wxWindow* parent, wxSizer* sizer, RibbonElement* e, bool small, int align = wxALIGN_CENTER_VERTICAL)
     {
         if (!e || !e->IsVisible()) return;
         wxWindow* w = nullptr;
@@ -86,7 +90,7 @@ public:
         } else if (auto* group = dynamic_cast<RibbonButtonsGroup*>(e)) {
             auto* row = new wxBoxSizer(wxHORIZONTAL);
             for (const auto& b : group->GetButtons()) Add(parent, row, b.get(), true);
-            sizer->Add(row, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+            sizer->Add(row, 0, align | wxALL, 2);
             return;
         } else if (auto* slider = dynamic_cast<RibbonSlider*>(e)) {
             int lo = std::min(slider->GetRangeMin(), slider->GetRangeMax());
@@ -163,9 +167,9 @@ public:
         m_controls.emplace(e, w);
         if (extra) {
             extra->Add(w, 0, wxALIGN_CENTER_VERTICAL);
-            sizer->Add(extra, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+            sizer->Add(extra, 0, align | wxALL, 2);
         } else {
-            sizer->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+            sizer->Add(w, 0, align | wxALL, 2);
         }
     }
 
@@ -278,6 +282,7 @@ void RibbonBar::Redraw()
     panel->DestroyChildren();
     m_drawing->controls.clear();
     m_drawing->collapsedPanels.clear();
+    m_drawing->tabs.clear();
     Builder builder(*this, m_drawing->controls);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -336,14 +341,25 @@ void RibbonBar::Redraw()
 
     for (int i = 0; i < GetCategoryCount(); ++i) {
         RibbonCategory* category = GetCategory(i);
-        auto* tab = new wxToggleButton(panel, wxID_ANY, ToWx(category->GetName()), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        auto choose = [this, category] { GetPeer()->CallAfter([this, category] { SetActiveCategory(category); }); };
+        wxWindow* tab = nullptr;
+        if (GetLook().FlatRibbonTabs()) {
+            // The look draws no tab shape: the caption alone on the bar, a click choosing it (a
+            // generic text has a window of its own, so it takes the click).
+            auto* text = new wxGenericStaticText(panel, wxID_ANY, ToWx(category->GetName()));
+            text->Bind(wxEVT_LEFT_UP, [choose](wxMouseEvent&) { choose(); });
+            tab = text;
+        } else {
+            auto* toggle = new wxToggleButton(panel, wxID_ANY, ToWx(category->GetName()), wxDefaultPosition, wxDefaultSize,
+                                              wxBU_EXACTFIT);
+            toggle->SetValue(i == m_active);
+            toggle->Bind(wxEVT_TOGGLEBUTTON, [choose](wxCommandEvent&) { choose(); });
+            tab = toggle;
+        }
         tab->SetFont(KitFont(10, i == m_active));
-        tab->SetValue(i == m_active);
         SetLookColours(tab, GetLook().RibbonTabText(), CLR_DEFAULT);
-        tab->Bind(wxEVT_TOGGLEBUTTON, [this, category](wxCommandEvent&) {
-            GetPeer()->CallAfter([this, category] { SetActiveCategory(category); });
-        });
-        top->Add(tab, 0, wxALIGN_BOTTOM | wxLEFT | wxTOP, 3);
+        m_drawing->tabs.push_back(tab);
+        top->Add(tab, 0, wxALIGN_BOTTOM | wxLEFT | wxRIGHT | wxTOP, GetLook().FlatRibbonTabs() ? 8 : 3);
     }
     top->AddStretchSpacer();
     for (const auto& t : m_tabElements) builder.Add(panel, top, t.get(), true);
@@ -353,15 +369,16 @@ void RibbonBar::Redraw()
     if (active && !m_minimized) {
         int width = GetPeer()->GetParent() ? GetPeer()->GetParent()->GetClientSize().x : 1024;
         if (width < 50) width = 1024;
-        // Drawn once in full and measured; when the panels do not fit, drawn again with panels
-        // collapsed in the category's collapse order.
-        auto buildBody = [&](const std::vector<int>& collapsed, std::vector<int>* widths) {
+        // Drawn once large and measured; when the panels do not fit, drawn small and measured too,
+        // then drawn for good with each panel as the category's rule says.
+        auto buildBody = [&](const std::vector<RibbonPanelMode>& modes, std::vector<int>* widths) {
             auto* body = new wxBoxSizer(wxHORIZONTAL);
             for (int p = 0; p < active->GetPanelCount(); ++p) {
                 RibbonPanel* rp = active->GetPanel(p);
+                const RibbonPanelMode mode = static_cast<size_t>(p) < modes.size() ? modes[p] : RibbonPanelMode::Large;
                 auto* box = new wxBoxSizer(wxVERTICAL);
                 auto* row = new wxBoxSizer(wxHORIZONTAL);
-                if (std::find(collapsed.begin(), collapsed.end(), p) != collapsed.end()) {
+                if (mode == RibbonPanelMode::Collapsed) {
                     // A collapsed panel is one button that opens the panel's commands as a menu.
                     auto* b = new wxButton(panel, wxID_ANY, ToWx(rp->GetName()) + wxT(" ▾"), wxDefaultPosition,
                                            wxDefaultSize, wxBU_EXACTFIT);
@@ -381,6 +398,16 @@ void RibbonBar::Redraw()
                         if (chosen != 0) OnCommand(chosen);
                     });
                     row->Add(b, 0, wxALL, 2);
+                } else if (mode == RibbonPanelMode::Small) {
+                    // Small buttons, picture left of the label, three to a column.
+                    wxBoxSizer* stack = nullptr;
+                    for (int i = 0; i < rp->GetCount(); ++i) {
+                        if (i % 3 == 0) {
+                            stack = new wxBoxSizer(wxVERTICAL);
+                            row->Add(stack, 0, wxALIGN_CENTER_VERTICAL);
+                        }
+                        builder.Add(panel, stack, rp->GetElement(i), true, wxALIGN_LEFT);
+                    }
                 } else {
                     for (int i = 0; i < rp->GetCount(); ++i) builder.Add(panel, row, rp->GetElement(i), false);
                 }
@@ -397,33 +424,37 @@ void RibbonBar::Redraw()
             }
             return body;
         };
-        std::vector<int> widths;
-        wxBoxSizer* body = buildBody({}, &widths);
-        std::vector<int> collapsed = active->CollapsedPanelsAt(width, widths);
-        if (!collapsed.empty()) {
-            // Throw the full drawing away (its controls first, then the sizer) and draw again.
+        // Throws a measured drawing away: its controls first, then the sizer.
+        auto discard = [&](wxBoxSizer* body) {
             std::vector<wxWindow*> drawn;
-            for (wxSizerItem* item : body->GetChildren()) {
-                if (item->IsSizer()) {
-                    std::function<void(wxSizer*)> collect = [&](wxSizer* sz) {
-                        for (wxSizerItem* it : sz->GetChildren()) {
-                            if (it->IsWindow()) drawn.push_back(it->GetWindow());
-                            else if (it->IsSizer()) collect(it->GetSizer());
-                        }
-                    };
-                    collect(item->GetSizer());
-                } else if (item->IsWindow()) {
-                    drawn.push_back(item->GetWindow());
+            std::function<void(wxSizer*)> collect = [&](wxSizer* sz) {
+                for (wxSizerItem* it : sz->GetChildren()) {
+                    if (it->IsWindow()) drawn.push_back(it->GetWindow());
+                    else if (it->IsSizer()) collect(it->GetSizer());
                 }
-            }
+            };
+            collect(body);
             for (auto it = m_drawing->controls.begin(); it != m_drawing->controls.end();) {
                 if (std::find(drawn.begin(), drawn.end(), it->second) != drawn.end()) it = m_drawing->controls.erase(it);
                 else ++it;
             }
             delete body;
             for (wxWindow* w : drawn) w->Destroy();
-            body = buildBody(collapsed, nullptr);
-            for (int p : collapsed) m_drawing->collapsedPanels.push_back(active->GetPanel(p));
+        };
+        const std::vector<RibbonPanelMode> allLarge(static_cast<size_t>(active->GetPanelCount()), RibbonPanelMode::Large);
+        std::vector<int> largeWidths;
+        wxBoxSizer* body = buildBody(allLarge, &largeWidths);
+        int total = 0;
+        for (int w : largeWidths) total += w;
+        if (total > width) {
+            discard(body);
+            std::vector<int> smallWidths;
+            body = buildBody(std::vector<RibbonPanelMode>(allLarge.size(), RibbonPanelMode::Small), &smallWidths);
+            discard(body);
+            const std::vector<RibbonPanelMode> modes = active->PanelModesAt(width, largeWidths, smallWidths);
+            body = buildBody(modes, nullptr);
+            for (size_t p = 0; p < modes.size(); ++p)
+                if (modes[p] == RibbonPanelMode::Collapsed) m_drawing->collapsedPanels.push_back(active->GetPanel(static_cast<int>(p)));
         }
         column->Add(body, 0, wxEXPAND | wxTOP, 2);
     }
@@ -437,6 +468,31 @@ void RibbonBar::Redraw()
     panel->SetMinSize(column->GetMinSize());
     panel->Thaw();
     if (auto* frame = dynamic_cast<Frame*>(GetParent())) frame->RecalcLayout();
+}
+
+namespace {
+
+Rect ScreenRectOf(const wxWindow* w)
+{
+    if (!w || !w->IsShownOnScreen()) return Rect{};
+    const wxRect r = w->GetScreenRect();
+    return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+}  // namespace
+
+Rect RibbonBar::GetScreenRect(unsigned id, bool qat) const
+{
+    if (!m_drawing) return Rect{};
+    for (const auto& [e, w] : m_drawing->controls)
+        if (e->GetID() == id && e->IsQATMode() == qat) return ScreenRectOf(w);
+    return Rect{};
+}
+
+Rect RibbonBar::GetTabScreenRect(int category) const
+{
+    if (!m_drawing || category < 0 || static_cast<size_t>(category) >= m_drawing->tabs.size()) return Rect{};
+    return ScreenRectOf(m_drawing->tabs[static_cast<size_t>(category)]);
 }
 
 bool RibbonBar::ClickOnScreen(unsigned id, bool qat)

@@ -10,6 +10,8 @@
 #include <wx/imaglist.h>
 #include <wx/treectrl.h>
 
+#include <glib-object.h>
+
 #include "DcPainter.h"
 #include "PictureWx.h"
 #include "UiState.h"
@@ -72,6 +74,16 @@ public:
         Refresh();
     }
 };
+
+// GTK's overlay scroll bars show only while the pointer moves over the tree's edge, so a long name
+// looked cut with nothing to scroll by; a tree keeps the design's scroll bars, shown whenever its items
+// are wider or taller than the window.
+void KeepScrollBarsShown(wxWindow* w)
+{
+    auto* handle = reinterpret_cast<GObject*>(w->GetHandle());
+    if (handle && G_IS_OBJECT(handle) && g_object_class_find_property(G_OBJECT_GET_CLASS(handle), "overlay-scrolling"))
+        g_object_set(handle, "overlay-scrolling", FALSE, nullptr);
+}
 
 Colour ColourOf(const wxColour& c)
 {
@@ -461,7 +473,19 @@ int TreeCtrl::SetItemHeight(int height)
 void TreeCtrl::MouseMove(Point point)
 {
     m_cursor = Cursor::Arrow;
+    m_toolTipSet = false;
     OnMouseMove(0, point);
+    if (!m_toolTipSet) SetToolTipText(CString());
+}
+
+void TreeCtrl::SetToolTipText(const CString& text)
+{
+    m_toolTipSet = true;
+    if (text == m_toolTip) return;
+    m_toolTip = text;
+    if (!GetPeer()) return;
+    if (text.IsEmpty()) GetPeer()->UnsetToolTip();
+    else GetPeer()->SetToolTip(ToWx(text));
 }
 
 void TreeCtrl::SetCursor(Cursor cursor)
@@ -637,6 +661,7 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
     if (!(m_style & TVS_HASLINES)) style |= wxTR_NO_LINES;
     if (m_style & TVS_LINESATROOT) style |= wxTR_LINES_AT_ROOT;
     auto* w = new KitTreePeer(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy), style);
+    KeepScrollBarsShown(w);
     w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent& e) {
         w->OnPaint(e);
         wxPaintDC dc(w);

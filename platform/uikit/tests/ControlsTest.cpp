@@ -229,3 +229,30 @@ TEST(Menu, ModifyAndRemoveByCommand)
     EXPECT_FALSE(menu.ModifyMenu(-999, MF_STRING, 0, L""));
     EXPECT_EQ(menu.GetMenuItemCount(), 2);
 }
+
+// A drag over the rows with the left button (alone or with Ctrl) adds each row to the selection;
+// other buttons and keys, or no row, leave it; the selected indexes come back ascending.
+TEST(Controls, ListDragSelectionAndSelectedIndexes)
+{
+    ListCtrl list(21);
+    list.InsertColumn(0, L"已选清单");
+    for (const wchar_t* code : {L"01", L"02", L"03", L"04"}) list.InsertItem(list.GetItemCount(), code);
+    list.ClickRow(2);
+    struct Case {
+        int row;
+        unsigned keys;
+        bool taken;
+    };
+    const Case cases[] = {
+        {3, ListCtrl::kDragLeftButton, true},
+        {0, ListCtrl::kDragLeftButton | ListCtrl::kDragControl, true},
+        {1, ListCtrl::kDragLeftButton | 0x0004, false},  // with Shift
+        {1, 0x0002, false},                              // the right button
+        {1, 0, false},
+        {-1, ListCtrl::kDragLeftButton, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(list.DragOverRow(c.row, c.keys), c.taken) << c.row << " " << c.keys;
+    std::vector<int> selected{9};
+    list.GetSelectedIndexes(selected);
+    EXPECT_EQ(selected, (std::vector<int>{9, 0, 2, 3}));  // appended
+}

@@ -84,3 +84,34 @@ TEST_F(Model, PanelsCollapseInTheCollapseOrderThenRightToLeft)
     EXPECT_EQ(category->CollapsedPanelsAt(all - 1), std::vector<int>{1});
     EXPECT_EQ(category->CollapsedPanelsAt(10), (std::vector<int>{1, 2, 0}));
 }
+
+// Panels first go small in the collapse order (only where small is narrower), then collapse in the
+// same order, until the rest fits.
+TEST_F(Model, PanelsGoSmallBeforeAnyCollapses)
+{
+    using M = RibbonPanelMode;
+    const std::vector<int> large = {300, 200, 100}, small = {150, 120, 100};
+    struct Case {
+        int width;
+        std::vector<M> modes;
+    };
+    const Case cases[] = {
+        {600, {M::Large, M::Large, M::Large}},
+        {599, {M::Large, M::Small, M::Large}},  // the last panel is no narrower small: the next one goes
+        {520, {M::Large, M::Small, M::Large}},
+        {519, {M::Small, M::Small, M::Large}},
+        {370, {M::Small, M::Small, M::Large}},
+        {369, {M::Small, M::Small, M::Collapsed}},  // right to left: 100 - 60
+        {300, {M::Small, M::Collapsed, M::Collapsed}},
+        {10, {M::Collapsed, M::Collapsed, M::Collapsed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::vector<M> modes = category->PanelModesAt(c.width, large, small);
+        EXPECT_EQ(modes, c.modes);
+    }
+    // A collapse order goes first in both rounds.
+    category->SetCollapseOrder({0});
+    EXPECT_EQ(category->PanelModesAt(449, large, small), (std::vector<M>{M::Small, M::Small, M::Large}));
+    EXPECT_EQ(category->PanelModesAt(450, large, small), (std::vector<M>{M::Small, M::Large, M::Large}));
+}

@@ -631,12 +631,23 @@ def grade_glyph(x, y, index):
     return SILVER_MASK
 
 
+def dispatch_clear_button(x, y, hot):
+    """15010 and 15011: the item selection's clear button, a small blue cross on white (on light blue
+    while the pointer is over it), 21 x 21."""
+    dx, dy = x - 10, y - 10
+    if (abs(dx - dy) <= 0.8 or abs(dx + dy) <= 0.8) and abs(dx) <= 4:
+        return (40, 100, 190, 255)
+    return (215, 230, 248, 255) if hot else WHITE
+
+
 def lens_pictures():
     out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
     write_png(os.path.join(out, '5005.png'), 21, 21, lambda x, y: clear_button(x, y, False))
     write_png(os.path.join(out, '5006.png'), 21, 21, lambda x, y: clear_button(x, y, True))
     write_png(os.path.join(out, '5007.png'), 352, 16, lambda x, y: grade_glyph(x % 16, y, x // 16))
     write_png(os.path.join(out, '17002.png'), 48, 16, lambda x, y: desk_status(x % 16, y, x // 16))
+    write_png(os.path.join(out, '15010.png'), 21, 21, lambda x, y: dispatch_clear_button(x, y, False))
+    write_png(os.path.join(out, '15011.png'), 21, 21, lambda x, y: dispatch_clear_button(x, y, True))
 
 
 lens_pictures()
@@ -846,3 +857,196 @@ def shell_skin():
 
 
 shell_skin()
+
+# The client's ribbon pictures: one for each command of client/KVXClient/config/Ribbon.xml, 32 x 32 for
+# large buttons and 16 x 16 for small ones (the sizes the ribbon builder cuts), transparent around. Each
+# is a few shapes on a 32-unit square, drawn back to front and sampled 4 x 4 times a pixel, so the
+# small size keeps smooth edges.
+INK = (55, 65, 85, 255)
+SKY = (215, 230, 248, 255)
+YELLOW = (240, 190, 70, 255)
+AMBER = (205, 150, 40, 255)
+TEAL = (30, 150, 160, 255)
+BROWN = (150, 100, 60, 255)
+PAPER = (252, 252, 252, 255)
+LIGHT_GREEN = (120, 190, 120, 255)
+SLATE = (110, 130, 160, 255)
+
+
+def _angle_in(dx, dy, a0, a1):
+    import math
+    a = math.degrees(math.atan2(-dy, dx)) % 360
+    a0 %= 360
+    a1 %= 360
+    return a0 <= a <= a1 if a0 <= a1 else a >= a0 or a <= a1
+
+
+def _inside(shape, px, py):
+    kind, args = shape[0], shape[1:]
+    if kind == 'rect':
+        x0, y0, x1, y1 = args
+        return x0 <= px <= x1 and y0 <= py <= y1
+    if kind == 'disc':
+        cx, cy, r = args
+        return (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+    if kind == 'top':  # the upper half of a disc
+        cx, cy, r = args
+        return py <= cy and (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+    if kind == 'ring':
+        cx, cy, r, w = args
+        return abs(((px - cx) ** 2 + (py - cy) ** 2) ** 0.5 - r) <= w / 2
+    if kind == 'arc':  # a ring from angle a0 to a1, counter-clockwise, 0 pointing right
+        cx, cy, r, w, a0, a1 = args
+        return abs(((px - cx) ** 2 + (py - cy) ** 2) ** 0.5 - r) <= w / 2 and _angle_in(px - cx, py - cy, a0, a1)
+    if kind == 'ellipse':  # an elliptic ring
+        cx, cy, rx, ry, w = args
+        d = (((px - cx) / rx) ** 2 + ((py - cy) / ry) ** 2) ** 0.5
+        return abs(d - 1) * min(rx, ry) <= w / 2
+    if kind == 'line':
+        x0, y0, x1, y1, w = args
+        vx, vy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((px - x0) * vx + (py - y0) * vy) / float(vx * vx + vy * vy)))
+        return (px - x0 - t * vx) ** 2 + (py - y0 - t * vy) ** 2 <= (w / 2) ** 2
+    if kind == 'poly':
+        pts = args[0]
+        inside = False
+        for i in range(len(pts)):
+            (ax, ay), (bx, by) = pts[i], pts[i - 1]
+            if (ay > py) != (by > py) and px < (bx - ax) * (py - ay) / (by - ay) + ax:
+                inside = not inside
+        return inside
+    raise ValueError(kind)
+
+
+def _framed(x0, y0, x1, y1, fill, edge=INK, width=1.5):
+    return [(('rect', x0, y0, x1, y1), edge), (('rect', x0 + width, y0 + width, x1 - width, y1 - width), fill)]
+
+
+def _folder():
+    return [(('rect', 3, 6, 14, 12), AMBER), (('rect', 7, 9, 25, 20), PAPER), (('rect', 3, 12, 29, 27), YELLOW),
+            (('line', 3, 12, 29, 12, 1), AMBER)]
+
+
+def _up_arrow(cx, top, bottom, colour, half=8, shaft=3.5):
+    head = top + half + 1
+    return (('poly', [(cx, top), (cx + half, head), (cx + shaft, head), (cx + shaft, bottom), (cx - shaft, bottom),
+                      (cx - shaft, head), (cx - half, head)]), colour)
+
+
+def _down_arrow(cx, top, bottom, colour, half=8, shaft=3.5):
+    head = bottom - half - 1
+    return (('poly', [(cx, bottom), (cx + half, head), (cx + shaft, head), (cx + shaft, top), (cx - shaft, top),
+                      (cx - shaft, head), (cx - half, head)]), colour)
+
+
+def _right_arrow(left, right, cy, colour, half=7, shaft=3):
+    head = right - half - 1
+    return (('poly', [(right, cy), (head, cy - half), (head, cy - shaft), (left, cy - shaft), (left, cy + shaft),
+                      (head, cy + shaft), (head, cy + half)]), colour)
+
+
+def _person(cx, top, colour, scale=1.0):
+    return [(('disc', cx, top + 6 * scale, 5.5 * scale), colour), (('top', cx, top + 25 * scale, 10 * scale), colour)]
+
+
+RIBBON_PICTURES = {
+    # 更改用户: a second user behind the first, with a turning arrow
+    '01000001': (_person(21, 3, LIGHT_GREEN, 0.85) + _person(12, 5, BLUE) +
+                 [(('disc', 24, 24, 7.5), WHITE), (('arc', 24, 24, 5, 2.2, 200, 90), ORANGE), (('poly', [(24, 16), (28, 19), (24, 22)]), ORANGE)]),
+    # 修改密码: a key
+    '01000002': [(('ring', 10, 16, 6, 3.2), ORANGE), (('line', 15, 16, 29, 16, 3.2), ORANGE),
+                 (('line', 24, 16, 24, 22, 3), ORANGE), (('line', 28, 16, 28, 21, 3), ORANGE)],
+    # 退出: a door left open and an arrow going out
+    '01000003': (_framed(4, 3, 19, 29, (235, 225, 210, 255), BROWN, 2) + [(('disc', 15, 17, 1.3), BROWN),
+                 _right_arrow(13, 30, 16, RED, 7, 2.5)]),
+    # 工程文件: a folder holding a sheet
+    '01000004': _folder(),
+    # 下载路径: a folder and an arrow down into it
+    '01000005': _folder() + [_down_arrow(16, 2, 24, GREEN, 7, 3)],
+    # 上传下载: an arrow up and an arrow down
+    '01000006': [_up_arrow(10, 3, 29, BLUE, 7, 3), _down_arrow(22, 3, 29, GREEN, 7, 3)],
+    # 帮助: a question mark on a disc
+    '01000008': [(('disc', 16, 16, 14), BLUE), (('arc', 16, 11.5, 5, 3.2, 330, 180), WHITE),
+                 (('line', 20.3, 14, 16, 18, 3.2), WHITE), (('line', 16, 18, 16, 20.5, 3.2), WHITE),
+                 (('disc', 16, 25, 2.1), WHITE)],
+    # Tavrel路: a signpost
+    '01000009': [(('rect', 14.5, 4, 17.5, 30), BROWN),
+                 (('poly', [(6, 6), (24, 6), (29, 10.5), (24, 15), (6, 15)]), GREEN),
+                 (('poly', [(26, 17), (8, 17), (3, 21.5), (8, 26), (26, 26)]), TEAL)],
+    # 关于: an "i" on a disc
+    '01000010': [(('disc', 16, 16, 14), BLUE), (('disc', 16, 8.5, 2.3), WHITE), (('rect', 14.2, 13, 17.8, 25), WHITE)],
+    # 管理系统: a server rack
+    '01000011': [shape for top in (3, 12, 21) for shape in
+                 (_framed(5, top, 27, top + 8, SKY, SLATE, 1.5) + [(('disc', 9.5, top + 4, 1.6), GREEN),
+                                                                  (('line', 14, top + 4, 23, top + 4, 1.5), SLATE)])],
+    # 我的Tavrel: a user
+    '01000012': _person(16, 3, BLUE, 1.1),
+    # 本机处理任务: a computer working on a task
+    '01000013': (_framed(3, 4, 29, 22, SKY, INK, 2) + [(('rect', 13, 22, 19, 26), INK), (('rect', 8, 26, 24, 29), INK),
+                 (('ring', 16, 13, 4, 2.4), ORANGE)] +
+                 [(('line', 16 + 4.5 * dx, 13 + 4.5 * dy, 16 + 6.5 * dx, 13 + 6.5 * dy, 2.2), ORANGE)
+                  for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]),
+    # 工程性质管理: a label tag
+    '01000014': [(('poly', [(3, 16), (16, 3), (29, 3), (29, 16), (16, 29)]), ORANGE), (('disc', 23.5, 8.5, 2.6), WHITE),
+                 (('line', 10, 17, 17, 10, 2), WHITE), (('line', 14, 21, 21, 14, 2), WHITE)],
+    # WEB-QX: a globe
+    '01000015': [(('disc', 16, 16, 13.5), SKY), (('ring', 16, 16, 13, 2.2), BLUE), (('ellipse', 16, 16, 5.5, 13, 1.8), BLUE),
+                 (('line', 3, 16, 29, 16, 1.8), BLUE), (('line', 5.5, 9.5, 26.5, 9.5, 1.5), BLUE),
+                 (('line', 5.5, 22.5, 26.5, 22.5, 1.5), BLUE)],
+    # 上传工程: an arrow up out of a tray
+    '01001001': [_up_arrow(16, 2, 22, BLUE), (('line', 5, 21, 5, 28, 2.6), INK), (('line', 5, 28, 27, 28, 2.6), INK),
+                 (('line', 27, 28, 27, 21, 2.6), INK)],
+    # 数据导入: an arrow into a table
+    '01002001': (_framed(11, 4, 29, 28, PAPER, INK, 1.5) + [(('rect', 12.5, 5.5, 27.5, 10), LIGHT_GREEN)] +
+                 [(('line', 12, y, 28, y, 1), SLATE) for y in (15, 20, 24)] + [(('line', 20, 10, 20, 27, 1), SLATE)] +
+                 [_right_arrow(2, 19, 17, GREEN, 6.5, 2.6)]),
+    # 审核分析: a sheet under a magnifier
+    '01003001': (_framed(4, 3, 21, 28, PAPER, INK, 1.5) + [(('line', 7.5, y, 17.5, y, 1.4), SLATE) for y in (8, 12, 16)] +
+                 [(('disc', 20, 19, 5.5), SKY), (('ring', 20, 19, 6, 2.6), BLUE), (('line', 24.5, 23.5, 29.5, 28.5, 3.6), INK)]),
+    # 施工管理: a hard hat
+    '01004001': [(('top', 16, 21, 11), ORANGE), (('rect', 2, 20, 30, 24), AMBER), (('line', 16, 11, 16, 20, 2.4), YELLOW),
+                 (('rect', 13.5, 9.5, 18.5, 12), AMBER)],
+    # 驾驶舱: a dial
+    '01005001': [(('arc', 16, 21, 12, 4, 120, 180), RED), (('arc', 16, 21, 12, 4, 60, 120), ORANGE),
+                 (('arc', 16, 21, 12, 4, 0, 60), GREEN), (('line', 16, 21, 23, 12, 2.4), INK), (('disc', 16, 21, 2.8), INK),
+                 (('line', 3, 27, 29, 27, 1.6), SLATE)],
+    # 操作日志: a log book
+    '01006001': [(('rect', 6, 3, 27, 29), BLUE), (('rect', 9.5, 5, 25, 27), PAPER)] +
+                [(('line', 12.5, y, 22, y, 1.4), SLATE) for y in (10, 14, 18, 22)] + [(('rect', 6, 3, 9, 29), (30, 70, 140, 255))],
+    # 进度计划: bars on a time line
+    '01008001': [(('line', 3, 3, 3, 29, 1.8), INK), (('line', 3, 29, 29, 29, 1.8), INK), (('rect', 6, 5, 17, 10), BLUE),
+                 (('rect', 11, 13, 24, 18), GREEN), (('rect', 18, 21, 29, 26), ORANGE)],
+    # 用户反馈: a speech bubble
+    'QX_FEEDBACK_CMD': [(('rect', 3, 5, 29, 22), TEAL), (('poly', [(8, 21), (15, 21), (7, 29)]), TEAL)] +
+                       [(('disc', x, 13.5, 2), WHITE) for x in (10, 16, 22)],
+}
+
+
+def ribbon_picture(shapes, size, x, y):
+    samples = 4
+    r = g = b = a = 0
+    for sy in range(samples):
+        for sx in range(samples):
+            px = (x + (sx + 0.5) / samples) * 32.0 / size
+            py = (y + (sy + 0.5) / samples) * 32.0 / size
+            for shape, colour in reversed(shapes):
+                if _inside(shape, px, py):
+                    r += colour[0]
+                    g += colour[1]
+                    b += colour[2]
+                    a += 1
+                    break
+    if a == 0:
+        return CLEAR
+    return (r // a, g // a, b // a, 255 * a // (samples * samples))
+
+
+def ribbon_pictures():
+    out = os.path.join(ROOT, 'client/KVXClient/config/ribbon')
+    for code, shapes in RIBBON_PICTURES.items():
+        for size in (32, 16):
+            write_png(os.path.join(out, '%s_%d.png' % (code, size)), size, size,
+                      lambda x, y, shapes=shapes, size=size: ribbon_picture(shapes, size, x, y))
+
+
+ribbon_pictures()

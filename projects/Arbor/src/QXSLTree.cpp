@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "AddinHost/AddinHost.h"
 #include "AZTreeDlg.h"
 #include "GJTreeDlg.h"
 #include "TJTreeDlg.h"
@@ -23,6 +24,15 @@ constexpr int kProject = 3;
 bool CQXSLTree::Create(TabWindow& tabWnd, ImageList& images, ImageList& stateImages)
 {
     if (!CreateTree(tabWnd, images, stateImages, 2, L"工程量")) return false;
+    // The link icons name the command they run, and say so when no module offers it (the click then
+    // runs nothing).
+    m_tree->SetLinkTips([](unsigned bit) {
+        const bool plan = bit == NodeInfo::kFlagHasPlan;
+        const CString caption = plan ? L"进度计划" : L"驾驶舱";
+        KVX_AUTHMNG::IUIAddinMng* host = GetUIAddinMng();
+        const bool installed = host && host->FindModuleByCommand(plan ? L"01008001" : L"01005001");
+        return installed ? caption : caption + L"尚未安装，暂不能使用。";
+    });
     tabWnd.SetTabStyle(2);
     return true;
 }

@@ -223,7 +223,10 @@ void CMutiTreeCtrl::OnMouseMove(unsigned, Point point)
             SetCursor(Cursor::Hand);
         return;
     }
-    if (HitLinkIcon(point)) SetCursor(Cursor::Hand);
+    if (const unsigned bit = HitLinkIcon(point)) {
+        SetCursor(Cursor::Hand);
+        if (m_linkTips) SetToolTipText(m_linkTips(bit));
+    }
 }
 
 void CMutiTreeCtrl::OnItemPostPaint(HTREEITEM item, ItemPainter& painter)

@@ -316,6 +316,25 @@ TEST_F(TreeCommandTest, IconsRunTheCockpitAndPlanCommandsWithTheirContexts)
     EXPECT_EQ(plan.plans[1].projectId, L"10");
     EXPECT_EQ(plan.plans[1].modelId, L"80");
 
+    // The pointer over an icon shows what it runs, and says so when no module offers the command.
+    tree.Tree().MoveWindow(Rect{0, 0, 300, 400});
+    auto tipOver = [&](const wchar_t* name, unsigned flags, int dx) {
+        HTREEITEM item = Find(tree, name);
+        for (HTREEITEM p = tree.Tree().GetParentItem(item); p; p = tree.Tree().GetParentItem(p)) tree.Tree().Expand(p, TVE_EXPAND);
+        tree.Tree().GetNode(item)->nFlags = flags;
+        Rect text;
+        EXPECT_TRUE(tree.Tree().GetItemRect(item, text, true));
+        tree.Tree().MouseMove(Point{text.right + dx, text.top + 3});
+        return tree.Tree().GetToolTipText();
+    };
+    EXPECT_EQ(tipOver(L"一号项目", 3, 3), L"进度计划");
+    EXPECT_EQ(tipOver(L"一号项目", 3, 20), L"驾驶舱");
+    EXPECT_EQ(tipOver(L"一号项目", 3, 40), L"");
+    module.withPlan = false;
+    Load();
+    EXPECT_EQ(tipOver(L"一号项目", 1, 3), L"进度计划尚未安装，暂不能使用。");
+    EXPECT_EQ(tipOver(L"模型一", 2, 3), L"驾驶舱");
+
     // On the cost tab the icons do nothing.
     panel->GetTab()->SetActiveTab(1);
     panel->OnDocLinkClick(Find(tree, L"一号项目"));

@@ -96,6 +96,11 @@ public:
     intptr_t OnCopyData(const os::COPYDATASTRUCT& data);
     // A size change: raised to 500 × 600 at least and kept as the last size.
     void OnSize(int width, int height);
+    // The workspace pane's command (its bar id, as a frame's bar check): a pane closed by its close box
+    // or collapsed on its slider comes back at its width; an open one is closed. The ribbon's tab row
+    // reaches it by the command name kWorkspaceCommand.
+    static constexpr const wchar_t* kWorkspaceCommand = L"ID_VIEW_WORKSPACE";
+    void OnWorkspaceCommand();
 
     CString GetUserPaneText() const;
     CString GetVersionPaneText() const;

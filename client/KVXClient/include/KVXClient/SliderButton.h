@@ -18,7 +18,7 @@ public:
     CSliderButton();
     // The pane whose slider the button sits on, in its frame.
     void SetTarget(uikit::Frame* frame, uikit::Window* pane);
-    // Collapses or restores the target pane.
+    // Collapses or restores the target pane; a pane closed by its close box is shown again.
     void Click() override;
 
     static bool IsCollapsed();

@@ -14,5 +14,7 @@ public:
     }
     uikit::Colour RibbonPanelCaptionBack() const override { return 0xF7F7F7; }
     uikit::Colour RibbonTabText() const override { return uikit::Rgb(255, 255, 255); }
+    // The manager draws nothing for a tab: only its text shows.
+    bool FlatRibbonTabs() const override { return true; }
     uikit::Colour GridHeaderBorder() const override { return 0xC0C0C0; }
 };

@@ -400,6 +400,149 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
     }
 }
 
+// The ribbon as the user sees it: every button of a command carries its picture, large in the panels
+// drawn large and small in those the bar's width makes small, and the start tab is its text alone
+// on the bar (the look draws no tab). A real click on the about button's picture runs the command.
+TEST_F(MainFrameTest, TheRibbonButtonsCarryPicturesAndTheStartTabIsItsText)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    uikit::RibbonBar* bar = frame.GetRibbon()->GetRibbonBar();
+    ASSERT_NE(bar, nullptr);
+    const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientRibbon.png";
+    const uikit::Rect area = bar->GetWindowRect();
+    ASSERT_TRUE(uikit::SaveScreenArea(area, shot));
+    const uikit::Picture picture = uikit::Picture::Load(shot);
+    ASSERT_FALSE(picture.IsEmpty());
+    auto pixel = [&](int x, int y) { return PixelAt(picture, x - area.left, y - area.top); };
+    // Coloured pixels: the pictures are drawn in colour, the labels and the bar in greys.
+    auto colouredIn = [&](const uikit::Rect& r) {
+        int count = 0;
+        for (int y = std::max(r.top, area.top); y < std::min(r.bottom, area.bottom); ++y)
+            for (int x = std::max(r.left, area.left); x < std::min(r.right, area.right); ++x) {
+                const uikit::Colour c = pixel(x, y);
+                const int red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
+                if (std::max({red, green, blue}) - std::min({red, green, blue}) > 40) ++count;
+            }
+        return count;
+    };
+    uikit::RibbonCategory* start = bar->GetCategory(0);
+    int shown = 0;
+    for (int p = 0; p < start->GetPanelCount(); ++p) {
+        uikit::RibbonPanel* panel = start->GetPanel(p);
+        for (int i = 0; i < panel->GetCount(); ++i) {
+            auto* button = dynamic_cast<uikit::RibbonButton*>(panel->GetElement(i));
+            ASSERT_NE(button, nullptr);
+            const std::string name = os::text::ToUtf8(button->GetText());
+            EXPECT_FALSE(button->GetImage(true) == nullptr || button->GetImage(true)->IsEmpty()) << name;
+            EXPECT_FALSE(button->GetImage(false) == nullptr || button->GetImage(false)->IsEmpty()) << name;
+            // Buttons without a registered command are drawn disabled (greyed); the others in colour.
+            if (button->GetID() == 0) continue;
+            const uikit::Rect r = bar->GetScreenRect(button->GetID());
+            ASSERT_GT(r.Width(), 0) << name;
+            EXPECT_GT(colouredIn(r), 20) << name;
+            ++shown;
+        }
+    }
+    EXPECT_GE(shown, 15);
+    // The tab: white text straight on the bar's grey, no tab shape around it.
+    const uikit::Rect tab = bar->GetTabScreenRect(0);
+    ASSERT_GT(tab.Width(), 0);
+    int white = 0;
+    for (int y = tab.top - 3; y < tab.bottom + 3; ++y)
+        for (int x = tab.left - 3; x < tab.right + 3; ++x) {
+            const uikit::Colour c = pixel(x, y);
+            for (int shift : {0, 8, 16}) ASSERT_GE(static_cast<int>((c >> shift) & 0xFF), 0xE8) << x << "," << y;
+            if (c == uikit::Rgb(255, 255, 255)) ++white;
+        }
+    EXPECT_GT(white, 5);
+
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_NE(dynamic_cast<CAboutDlg*>(&d), nullptr);
+        return uikit::IDOK;
+    });
+    const uikit::Rect about = bar->GetScreenRect(CommandId(frame, L"01000010"));
+    ASSERT_GT(about.Width(), 0);
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{about.left + 10, (about.top + about.bottom) / 2}));
+    for (int i = 0; i < 50 && !script.AllAnswered(); ++i) uikit::PumpEvents();
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+// The tree pane as the user drives it: the slider button collapses it to a one-pixel edge and gives
+// it back; the close box hides it, and the ribbon's "工程树" and the slider button (waiting at the
+// frame's left edge) bring it back; a long name gets a horizontal scroll bar. Real clicks throughout.
+TEST_F(MainFrameTest, TheTreePaneCollapsesToItsEdgeClosesAndComesBack)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    CWorkSpaceBar* pane = frame.GetWorkSpaceBar();
+    CSliderButton* slider = frame.GetSliderButton();
+    const CString dir = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../";
+    auto settle = [] {
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            uikit::PumpEvents();
+        }
+    };
+    auto click = [&](const uikit::Rect& r) {
+        ASSERT_GT(r.Width(), 0);
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        settle();
+    };
+
+    // Collapsed: one pixel of the pane, then the slider, then the view.
+    ASSERT_NO_FATAL_FAILURE(click(slider->GetWindowRect()));
+    EXPECT_TRUE(CSliderButton::IsCollapsed());
+    EXPECT_LE(pane->GetWindowRect().Width(), 1);
+    EXPECT_LE(frame.GetView()->GetWindowRect().left - pane->GetWindowRect().left, 1 + CMainFrame::kSliderWidth + 2);
+    EXPECT_EQ(frame.GetPaneCloseBoxRect(pane).Width(), 0);  // no caption on the edge
+    ASSERT_TRUE(frame.SaveScreenshot(dir + L"KVXClientPaneCollapsed.png"));
+    ASSERT_NO_FATAL_FAILURE(click(slider->GetWindowRect()));
+    EXPECT_EQ(frame.GetPaneWidth(pane), CWorkSpaceBar::kWidth);
+    EXPECT_GE(pane->GetWindowRect().Width(), CWorkSpaceBar::kWidth - 10);
+
+    // The close box hides the pane; the ribbon's command shows it again.
+    ASSERT_NO_FATAL_FAILURE(click(frame.GetPaneCloseBoxRect(pane)));
+    EXPECT_FALSE(pane->IsWindowVisible());
+    EXPECT_LE(slider->GetWindowRect().left, frame.GetView()->GetWindowRect().left + 1);
+    ASSERT_TRUE(frame.SaveScreenshot(dir + L"KVXClientPaneClosed.png"));
+    uikit::RibbonBar* bar = frame.GetRibbon()->GetRibbonBar();
+    ASSERT_NO_FATAL_FAILURE(click(bar->GetScreenRect(CWorkSpaceBar::IDD)));
+    EXPECT_TRUE(pane->IsWindowVisible());
+    EXPECT_GE(pane->GetWindowRect().Width(), CWorkSpaceBar::kWidth - 10);
+    // Closed again, the slider button at the left edge brings it back too; the command closes it.
+    ASSERT_NO_FATAL_FAILURE(click(bar->GetScreenRect(CWorkSpaceBar::IDD)));
+    EXPECT_FALSE(pane->IsWindowVisible());
+    ASSERT_NO_FATAL_FAILURE(click(slider->GetWindowRect()));
+    EXPECT_TRUE(pane->IsWindowVisible());
+    EXPECT_GE(pane->GetWindowRect().Width(), CWorkSpaceBar::kWidth - 10);
+    EXPECT_EQ(slider->GetWindowRect().left, pane->GetWindowRect().right);
+
+    // A name wider than the pane: the tree shows a horizontal scroll bar along its bottom.
+    const auto* tabs = dynamic_cast<const uikit::TabWindow*>(pane->GetChildren().front());
+    ASSERT_NE(tabs, nullptr);
+    auto* tree = dynamic_cast<uikit::TreeCtrl*>(tabs->GetTabWnd(0));
+    ASSERT_NE(tree, nullptr);
+    tree->InsertItem(L"华东分公司第一工程项目部二〇二六年度城市更新片区综合改造工程一标段", tree->GetRootItem());
+    settle();
+    const CString shot = dir + L"KVXClientPaneLongName.png";
+    ASSERT_TRUE(frame.SaveScreenshot(shot));
+    const uikit::Picture picture = uikit::Picture::Load(shot);
+    const uikit::Rect f = frame.GetWindowRect(), t = tree->GetWindowRect();
+    int barRows = 0;
+    for (int y = t.bottom - 16; y < t.bottom; ++y) {
+        int grey = 0;
+        for (int x = t.left + 4; x < t.right - 20; ++x)
+            if (PixelAt(picture, x - f.left, y - f.top) != uikit::Rgb(255, 255, 255)) ++grey;
+        if (grey > (t.Width() - 24) / 2) ++barRows;
+    }
+    EXPECT_GE(barRows, 3);
+}
+
 // The add-in host asks the signed-in user's rights through the frame's adapter: a module of id 6
 // listed in "UIAddin.ini" registers its command for admin, who holds the module, and not for guest.
 TEST_F(MainFrameTest, AListedModuleIsRegisteredOnlyForAUserWithItsRight)

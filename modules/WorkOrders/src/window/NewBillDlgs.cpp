@@ -130,7 +130,9 @@ CTreeSelDlg::CTreeSelDlg(int projId, uikit::Point anchor, std::vector<TavrelQX_T
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(194, 165);
     SetInitialSize(size);
+    // No caption; framed in RGB(185, 208, 237) as wide as the drag width, as the kit frames popups.
     SetCaption(false);
+    SetPopupFrame(true);
     m_tree = std::make_unique<CCheckTree>(IDC_TREE, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT |
                                                         uikit::TVS_SHOWSELALWAYS);
     // The check boxes: unchecked, partly checked, checked (the project tree's pictures, white the mask).
@@ -223,6 +225,19 @@ void CTreeSelDlg::OnOK()
     EndDialog(uikit::IDOK);
 }
 
+// ---- CMySearchBox ----
+
+CMySearchBox::CMySearchBox(int id) : uikit::SearchEdit(id, IDC_CLEAR, WM_SEARCH_CLEARED)
+{
+    SetFont(L"宋体", 13);
+}
+
+bool CMySearchBox::CreateClearButton(const uikit::Rect& boxRect)
+{
+    return uikit::SearchEdit::CreateClearButton(boxRect, uikit::LoadBitmapPicture(IDB_CLEAR, 0xFFFFFF),
+                                                uikit::LoadBitmapPicture(IDB_CLEAR_HOT, 0xFFFFFF));
+}
+
 // ---- CDispatchQDDlg ----
 
 CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, const StDimFilter& filter)
@@ -231,7 +246,7 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     const uikit::Size size = uikit::DialogUnitsToPixels(418, 236);
     SetInitialSize(size);
     m_chapters = std::make_unique<uikit::CheckBox>(IDC_CHAPTERS, L"显示分部");
-    m_search = std::make_unique<uikit::Edit>(IDC_SEARCH);
+    m_search = std::make_unique<CMySearchBox>(IDC_SEARCH);
     m_search->SetCueText(L"输入编码或名称查找", uikit::Rgb(160, 160, 160));
     m_grid = std::make_unique<uikit::GridCtrl>(15027);
     m_grid->SetDefaultItemFactory([] { return std::make_unique<CCandidateItem>(); });
@@ -243,7 +258,8 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_ok = std::make_unique<uikit::Button>(15018, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
     const int gridRight = size.cx - 190;
-    PlaceAll(this, {{m_search.get(), {8, 8, gridRight - 100, 32}},
+    const uikit::Rect searchRect{8, 8, gridRight - 100, 32};
+    PlaceAll(this, {{m_search.get(), searchRect},
                     {m_chapters.get(), {gridRight - 92, 10, gridRight, 30}},
                     {m_grid.get(), {8, 38, gridRight, size.cy - 44}},
                     {m_add.get(), {gridRight + 8, 60, gridRight + 48, 84}},
@@ -253,6 +269,12 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
                     {m_list.get(), {gridRight + 56, 38, size.cx - 8, size.cy - 44}},
                     {m_ok.get(), {size.cx - 170, size.cy - 36, size.cx - 95, size.cy - 12}},
                     {m_cancel.get(), {size.cx - 85, size.cy - 36, size.cx - 8, size.cy - 12}}});
+    m_search->CreateClearButton(searchRect);
+    // The clear button (or the text deleted) ended the search: every candidate again.
+    SetMessageHandler(CMySearchBox::WM_SEARCH_CLEARED, [this](uintptr_t, intptr_t) {
+        ApplySearch();
+        return intptr_t{0};
+    });
     const struct {
         const wchar_t* name;
         int width;
@@ -270,9 +292,10 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     });
     SetCommandHandler(IDC_CHAPTERS, [this](int) { Refill(); });
     SetCommandHandler(IDC_REMOVE, [this](int) {
+        std::vector<int> rows;
+        m_list->GetSelectedIndexes(rows);
         std::vector<CString> codes;
-        for (int r = m_list->GetNextItem(-1, uikit::LVNI_SELECTED); r >= 0; r = m_list->GetNextItem(r, uikit::LVNI_SELECTED))
-            codes.push_back(m_list->GetItemText(r, 0));
+        for (auto r = rows.rbegin(); r != rows.rend(); ++r) codes.push_back(m_list->GetItemText(*r, 0));
         for (const CString& code : codes) Choose(code, false);
     });
     SetCommandHandler(IDC_ADDALL, [this](int) { ChooseShown(true); });
@@ -311,6 +334,8 @@ bool CDispatchQDDlg::OnInitDialog()
 void CDispatchQDDlg::ApplySearch()
 {
     const CString text = m_search->GetWindowText();
+    // The clear button shows exactly while a search text applies.
+    m_search->SetSearchShown(!text.IsEmpty());
     m_shown.clear();
     for (StDispQDCandidate* c : m_candidates)
         if (text.IsEmpty() || c->code.Find(text) >= 0 || c->name.Find(text) >= 0) m_shown.push_back(c);

@@ -12,6 +12,7 @@
 #include "uikit/Grid.h"
 #include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
+#include "uikit/SearchEdit.h"
 
 namespace WorkOrders {
 
@@ -60,13 +61,24 @@ private:
 
 // ---- bill-item selection ----
 
+// The search box of the item selection: a plain edit in 宋体 13 with the clear button 15001 (bitmaps
+// 15010 and 15011) at its inner right end; a cleared search posts 15000 to the dialog.
+class CMySearchBox : public uikit::SearchEdit {
+public:
+    enum : int { IDC_CLEAR = 15001, IDB_CLEAR = 15010, IDB_CLEAR_HOT = 15011 };
+    static constexpr unsigned WM_SEARCH_CLEARED = 15000;
+    explicit CMySearchBox(int id);
+    // The button over the box's right end; the box is on its parent at that rectangle.
+    bool CreateClearButton(const uikit::Rect& boxRect);
+};
+
 // "清单选择": the candidates of the chosen tasks, the chosen codes beside them. The choice is
 // remembered for the next opening in the process.
 class CDispatchQDDlg : public uikit::Dialog {
 public:
     static constexpr int kTemplateId = 15003;
     enum : int {
-        IDC_SEARCH = 15001,
+        IDC_SEARCH = 15012,
         IDC_ADD = 15005,
         IDC_REMOVE = 15006,
         IDC_ADDALL = 15007,
@@ -79,7 +91,7 @@ public:
     const std::vector<CString>& Codes() const { return m_codes; }
     uikit::GridCtrl& Grid() { return *m_grid; }
     uikit::ListCtrl& List() { return *m_list; }
-    uikit::Edit& Search() { return *m_search; }
+    CMySearchBox& Search() { return *m_search; }
     // The candidates shown after the search text (code, else name, contains it).
     const std::vector<StDispQDCandidate*>& Shown() const { return m_shown; }
     // "显示分部": chapter rows ("A1", "B1", ...) above their items.
@@ -109,7 +121,7 @@ private:
     // Per grid row: the candidates it stands for (one for an item row).
     std::vector<std::vector<StDispQDCandidate*>> m_rows;
     std::unique_ptr<uikit::CheckBox> m_chapters;
-    std::unique_ptr<uikit::Edit> m_search;
+    std::unique_ptr<CMySearchBox> m_search;
     std::unique_ptr<uikit::GridCtrl> m_grid;
     std::unique_ptr<uikit::ListCtrl> m_list;
     std::unique_ptr<uikit::Button> m_add, m_remove, m_addAll, m_removeAll, m_ok, m_cancel;

@@ -55,6 +55,11 @@ public:
     void CreateModeless(Window* owner);
     // A pop-up box without a title bar, with a thin edge instead of a resizing border.
     void SetCaption(bool caption) { m_caption = caption; }
+    // Framed as the kit's popups are: kPopupFrame drawn over the window's edge with a pen of the
+    // screen's drag width (a caption-less box of the design that paints its own border).
+    static constexpr Colour kPopupFrame = 0xEDD0B9;  // RGB(185, 208, 237)
+    void SetPopupFrame(bool framed) { m_popupFrame = framed; }
+    bool HasPopupFrame() const { return m_popupFrame; }
     // The title bar's minimise box (none by default) and the resizing border (there by default);
     // set before the dialog is on screen.
     void SetMinimizeBox(bool box) { m_minimizeBox = box; }
@@ -118,6 +123,7 @@ private:
     int m_endCode = 0;
     bool m_modalOnScreen = false;
     bool m_caption = true;
+    bool m_popupFrame = false;
     bool m_minimizeBox = false;
     bool m_resizable = true;
     bool m_centreOnScreen = false;

@@ -61,6 +61,12 @@ public:
     // moving, no docking menu. Call before the frame is on screen.
     void SetPaneFixed(Window* pane, bool fixed = true);
     bool IsPaneFixed(const Window* pane) const;
+    // What the user's click on a pane's close box does (on screen the box's own click): the pane is
+    // hidden (its window's ShowWindow(false)) and the layout handler runs. ShowWindow(true) and
+    // RecalcLayout bring it back.
+    void ClosePane(Window* pane);
+    // On screen: where the pane's close box is (screen pixels); empty without one.
+    Rect GetPaneCloseBoxRect(Window* pane) const;
 
     // The slider beside a docked pane (the sash the user drags). Code may set any width, down to
     // one pixel; a drag never makes the pane narrower than its drag limit.

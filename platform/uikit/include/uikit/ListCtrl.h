@@ -46,6 +46,14 @@ public:
     unsigned GetExtendedStyle() const { return m_exStyle; }
     // What a click on a row does: selects only that row and notifies the parent chain.
     void ClickRow(int row);
+    // The indexes of the selected rows, ascending, appended to the list.
+    void GetSelectedIndexes(std::vector<int>& indexes) const;
+    // What a mouse move over a row does while buttons are held (keys: kDragLeftButton, with
+    // kDragControl or not): the row joins the selection; true then (the move gets no other handling).
+    // Other keys, or no row (-1), change nothing and give false. On screen the pointer's moves come here.
+    static constexpr unsigned kDragLeftButton = 0x0001;  // MK_LBUTTON
+    static constexpr unsigned kDragControl = 0x0008;     // MK_CONTROL
+    bool DragOverRow(int row, unsigned keys);
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;

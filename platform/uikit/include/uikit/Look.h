@@ -25,6 +25,8 @@ public:
     virtual Colour RibbonPanelCaptionBack() const { return CLR_DEFAULT; }
     virtual Colour RibbonPanelCaptionText() const { return Rgb(0x50, 0x5A, 0x6E); }
     virtual Colour RibbonTabText() const { return CLR_DEFAULT; }
+    // True: a category's tab is its caption alone on the bar, no tab shape drawn around it.
+    virtual bool FlatRibbonTabs() const { return false; }
     virtual Colour GridHeaderBorder() const { return CLR_DEFAULT; }
     // A progress bar in the rectangle, filled to the fraction (0..1); an endless bar ignores it.
     virtual void DrawProgressBar(ItemPainter& painter, Rect rect, double fraction, bool infinite) const;

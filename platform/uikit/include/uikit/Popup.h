@@ -30,7 +30,7 @@ KVX_API int ScaleByDPI(int n);
 // through OnCancel) when it loses activation while auto-close is on; Deactivate is that loss.
 class KVX_API Popup : public Dialog {
 public:
-    static constexpr Colour kPopupBorder = 0xEDD0B9;
+    static constexpr Colour kPopupBorder = kPopupFrame;
 
     explicit Popup(int templateId = 0, const CString& title = L"");
     ~Popup() override;

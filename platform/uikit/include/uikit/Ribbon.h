@@ -392,6 +392,10 @@ private:
     int m_recentWidth = 0;
 };
 
+// How a panel is drawn: its buttons large (picture above the label), small (picture left of the
+// label, three to a column) or the whole panel as one button that opens its commands as a menu.
+enum class RibbonPanelMode { Large, Small, Collapsed };
+
 class KVX_API RibbonCategory {
 public:
     RibbonCategory(RibbonBar* bar, const CString& name, Size smallImage, Size largeImage);
@@ -413,9 +417,17 @@ public:
     std::vector<int> CollapsedPanelsAt(int width) const;
     // The same with the panels' widths as drawn.
     std::vector<int> CollapsedPanelsAt(int width, const std::vector<int>& panelWidths) const;
+    // How each panel is drawn at the given width, from the panels' widths drawn large and drawn small:
+    // panels go small one by one in the collapse order while the rest does not fit (only those that
+    // are narrower so), then collapse in the same order.
+    std::vector<RibbonPanelMode> PanelModesAt(int width, const std::vector<int>& largeWidths,
+                                              const std::vector<int>& smallWidths) const;
     int GetPanelWidth(int index) const;
 
 private:
+    // Panel indexes in the order they give up room: the collapse order, then right to left.
+    std::vector<int> ReductionOrder() const;
+
     RibbonBar* m_bar;
     CString m_name;
     ImageList m_small;
@@ -494,6 +506,10 @@ public:
     // command of a collapsed panel is chosen as from the panel's menu. False when nothing drawn
     // shows it.
     bool ClickOnScreen(unsigned id, bool qat = false);
+    // On screen: where the drawn control of that element is (screen pixels), and where the tab of a
+    // category is; empty when nothing drawn shows it (a real pointer's target in tests).
+    Rect GetScreenRect(unsigned id, bool qat = false) const;
+    Rect GetTabScreenRect(int category) const;
 
 protected:
     virtual int OnShowRibbonQATMenu(Window* window, int x, int y, RibbonElement* hit);

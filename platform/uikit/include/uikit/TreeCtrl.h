@@ -131,6 +131,9 @@ public:
     // The cursor over the control, as the last mouse move left it.
     enum class Cursor { Arrow, Hand };
     Cursor GetCursor() const { return m_cursor; }
+    // The tooltip the last mouse move left (each move starts without one; the handler may set it).
+    void SetToolTipText(const CString& text);
+    CString GetToolTipText() const { return m_toolTip; }
 
     // Headless drawing of one item: runs the after-paint hook with a recording painter (the window
     // colours, white and black, and the plain text metric); nothing when the item is not shown.
@@ -181,6 +184,8 @@ private:
     int m_itemHeight = 18;
     bool m_itemHeightSet = false;  // on screen the control's own height stands until set
     Cursor m_cursor = Cursor::Arrow;
+    CString m_toolTip;
+    bool m_toolTipSet = false;
     int m_indent = 19;
     Size m_client{300, 400};
     ImageList* m_normalImages = nullptr;

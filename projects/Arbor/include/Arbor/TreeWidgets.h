@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Arbor/TreeInterfaces.h"
 #include "Reservoir/TreeNodes.h"
 #include "uikit/TreeCtrl.h"
@@ -85,6 +87,8 @@ public:
     void DeleteChildren(uikit::HTREEITEM item);
     // The link flag bit (1 document, 2 cockpit) of the icon under the point, or 0.
     unsigned HitLinkIcon(uikit::Point point) const;
+    // The tooltip of a link icon while the pointer is over it (by its bit); none without a source.
+    void SetLinkTips(std::function<CString(unsigned bit)> tips) { m_linkTips = std::move(tips); }
     TavrelQX_Tree::BaseNode* GetNode(uikit::HTREEITEM item) const { return reinterpret_cast<TavrelQX_Tree::BaseNode*>(GetItemData(item)); }
 
 protected:
@@ -101,4 +105,5 @@ protected:
 private:
     ITreeResponse* m_response = nullptr;
     int m_treeKind = 0;
+    std::function<CString(unsigned bit)> m_linkTips;
 };

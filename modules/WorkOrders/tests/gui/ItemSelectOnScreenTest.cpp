@@ -1,0 +1,95 @@
+// The item selection as the user drives it, without a server: typing into the search box brings up its
+// clear button, a real click on the button shows every candidate again, a drag over the chosen list
+// selects its rows and "<" takes them back; the task popup stands framed in its blue border.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../MemoryCondition.h"
+#include "NewBillDlgs.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "uikit/Application.h"
+#include "uikit/Popup.h"
+
+using namespace WorkOrders;
+
+TEST(ItemSelectOnScreen, SearchClearButtonAndDragSelectionUnderRealInput)
+{
+    CDispatchQDDlg::ForgetRememberedChoice();
+    MemoryCondition condition;
+    condition.entries = MemoryCondition::ChapterExample();
+    StDimFilter filter;
+    CDispatchQDDlg items(&condition, filter);
+    items.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return items.GetPeer() && items.GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    CMySearchBox& search = items.Search();
+    uikit::BitmapButton& clear = search.GetClearButton();
+    EXPECT_FALSE(clear.IsWindowVisible());
+    ASSERT_TRUE(uikit::SimulateClick(search, uikit::Point{20, 10}));
+    ASSERT_TRUE(uikit::SimulateTyping(L"02"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return items.Shown().size() == 1u; }));
+    EXPECT_TRUE(search.IsSearchShown());
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return clear.IsWindowVisible() && clear.GetWindowRect().Width() > 0; }));
+    // The button stands inside the box's right end.
+    const uikit::Rect box = search.GetWindowRect(), button = clear.GetWindowRect();
+    EXPECT_LE(button.right, box.right);
+    EXPECT_GE(button.left, box.right - box.Height());
+    TestKit::Settle();
+    EXPECT_TRUE(items.SaveScreenshot(TestKit::ShotPath(L"DispatchItemSearch.png")));
+    ASSERT_TRUE(uikit::SimulateClick(clear, uikit::Point{10, 10}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return items.Shown().size() == 4u; }));
+    EXPECT_TRUE(search.GetWindowText().IsEmpty());
+    EXPECT_FALSE(clear.IsWindowVisible());
+
+    // All four chosen, then a drag down the chosen list selects its first three rows; "<" takes them
+    // back.
+    items.OnCommand(CDispatchQDDlg::IDC_ADDALL);
+    uikit::ListCtrl& list = items.List();
+    ASSERT_EQ(list.GetItemCount(), 4);
+    TestKit::Settle();
+    std::vector<int> selected;
+    const int rowHeight = 22;
+    const int firstRow = 30 + rowHeight / 2;  // below the header
+    EXPECT_TRUE(uikit::SimulateDrag(list, uikit::Point{30, firstRow}, uikit::Point{30, firstRow + 2 * rowHeight}));
+    TestKit::PumpWhile([&] {
+        selected.clear();
+        list.GetSelectedIndexes(selected);
+        return selected.size() >= 3u;
+    });
+    EXPECT_EQ(selected, (std::vector<int>{0, 1, 2}));
+    TestKit::Settle();
+    EXPECT_TRUE(items.SaveScreenshot(TestKit::ShotPath(L"DispatchItemDrag.png")));
+    items.OnCommand(CDispatchQDDlg::IDC_REMOVE);
+    EXPECT_EQ(list.GetItemCount(), 1);
+    items.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
+    CDispatchQDDlg::ForgetRememberedChoice();
+}
+
+// The task popup: no caption, its edge drawn in RGB(185, 208, 237) as wide as the drag width.
+TEST(ItemSelectOnScreen, TheTaskPopupIsFramedInBlue)
+{
+    CTreeSelDlg popup(7, uikit::Point{100, 100}, {});
+    popup.Fill(nullptr);
+    popup.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return popup.GetPeer() && popup.GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    const CString shot = TestKit::ShotPath(L"DispatchTaskPopupFrame.png");
+    ASSERT_TRUE(popup.SaveScreenshot(shot));
+    const uikit::Picture picture = uikit::Picture::Load(shot);
+    ASSERT_FALSE(picture.IsEmpty());
+    auto at = [&](int x, int y) {
+        const std::uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4];
+        return uikit::Rgb(p[0], p[1], p[2]);
+    };
+    // The frame is as wide as the drag width; the controls start 6 pixels in.
+    const int pen = std::min(uikit::GetScreenMetrics().dragWidth, 6);
+    ASSERT_GT(pen, 0);
+    for (int i = 0; i < pen; ++i) {
+        EXPECT_EQ(at(i, picture.height / 2), uikit::Rgb(185, 208, 237)) << i;
+        EXPECT_EQ(at(picture.width / 2, picture.height - 1 - i), uikit::Rgb(185, 208, 237)) << i;
+    }
+    popup.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
+}
