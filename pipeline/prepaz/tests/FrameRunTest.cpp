@@ -15,6 +15,7 @@
 #include "ModelStory/InstallLibraries.h"
 #include "ModuleTestKit/DemoServer.h"
 #include "ModuleTestKit/ModuleTestKit.h"
+#include "ModuleTestKit/PreprocessRun.h"
 #include "ModuleTestKit/ServerConfig.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -126,26 +127,11 @@ TEST_F(PrepAZFrameTest, RunReportsSuccessWithTheServersCodes)
     int version = -1;
     ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
     ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
-    ASSERT_TRUE(run.Ok()) << run.Error();
-    IKVXBaseModule* module = run.NewModule();
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(module->GetDiscipline(), 2);
-    EXPECT_EQ(module->GetModuleKind(), 1);
-    EXPECT_EQ(module->GetStatus(), S_IDLE);
-    ASSERT_TRUE(run.Start(module, dispatch_));
-    EXPECT_FALSE(module->Start());  // refused while running
+    IKVXBaseModule* module = nullptr;
     tagProcessRet ret;
-    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
-    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
-    EXPECT_EQ(ret.nProjId, kSeries);
-    EXPECT_EQ(ret.strProjKey, dispatch_.projKey);
-    EXPECT_EQ(ret.nExtValue, version);
+    ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessing(run, dispatch_, 2, version, module, ret));
     EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
     EXPECT_EQ(ret.strExtValue2, L"QDMODE");
-    EXPECT_TRUE(ret.strErrorCode.IsEmpty());
-    EXPECT_EQ(module->GetStatus(), S_IDLE);
-    EXPECT_EQ(run.recorder.Results(), 1);
 
     // The server's block code reaches its block, its dimension code (its type in capitals) the
     // public data.

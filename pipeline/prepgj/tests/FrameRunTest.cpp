@@ -8,6 +8,7 @@
 #include "CrunchHarness.h"
 #include "GJPackage.h"
 #include "ModuleTestKit/ModuleTestKit.h"
+#include "ModuleTestKit/PreprocessRun.h"
 #include "ModuleTestKit/ServerSuite.h"
 
 namespace fs = std::filesystem;
@@ -53,25 +54,10 @@ TEST_F(PrepGJFrameTest, RunReportsSuccessWithTheServersCodes)
     int version = -1;
     ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
     ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
-    ASSERT_TRUE(run.Ok()) << run.Error();
-    IKVXBaseModule* module = run.NewModule();
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(module->GetDiscipline(), 3);
-    EXPECT_EQ(module->GetModuleKind(), 1);
-    EXPECT_EQ(module->GetStatus(), S_IDLE);
-    ASSERT_TRUE(run.Start(module, dispatch_));
-    EXPECT_FALSE(module->Start());  // refused while running
+    IKVXBaseModule* module = nullptr;
     tagProcessRet ret;
-    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
-    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
-    EXPECT_EQ(ret.nProjId, kSeries);
-    EXPECT_EQ(ret.strProjKey, dispatch_.projKey);
-    EXPECT_EQ(ret.nExtValue, version);
+    ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessing(run, dispatch_, 3, version, module, ret));
     EXPECT_EQ(ret.strExtValue1, L"GJXM");
-    EXPECT_TRUE(ret.strErrorCode.IsEmpty());
-    EXPECT_EQ(module->GetStatus(), S_IDLE);
-    EXPECT_EQ(run.recorder.Results(), 1);
     EXPECT_TRUE(run.recorder.Logged(L"[开始]钢筋预处理线程"));
     EXPECT_TRUE(run.recorder.Logged(L"[结束]钢筋预处理线程完成"));
     EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理成功通知完成"));

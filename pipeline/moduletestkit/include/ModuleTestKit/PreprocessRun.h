@@ -1,0 +1,41 @@
+#pragma once
+
+// The run every preprocessing module's frame test begins with (a GoogleTest header: test programs
+// only). The project is registered at the server by the caller.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "ModuleTestKit/ModuleTestKit.h"
+#include "os/TextCodec.h"
+
+namespace ModuleTestKit {
+
+// A module object of `run` started on the dispatch as the worker starts it, with what every
+// preprocessing shares: its discipline and kind, idle before and after, a second start refused
+// while it runs, and one successful report of the preprocessing stage for the dispatch's series
+// and key carrying the server's data version (`version`). `ret` is that report, `module` the object.
+inline void RunPreprocessing(ModuleRun& run, const Dispatch& dispatch, int discipline, int version,
+                             IKVXBaseModule*& module, tagProcessRet& ret)
+{
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    module = run.NewModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->GetDiscipline(), discipline);
+    EXPECT_EQ(module->GetModuleKind(), 1);
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    ASSERT_TRUE(run.Start(module, dispatch));
+    EXPECT_FALSE(module->Start());  // refused while running
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
+    EXPECT_EQ(ret.nProjId, dispatch.projId);
+    EXPECT_EQ(ret.strProjKey, dispatch.projKey);
+    EXPECT_EQ(ret.nExtValue, version);
+    EXPECT_TRUE(ret.strErrorCode.IsEmpty());
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    EXPECT_EQ(run.recorder.Results(), 1);
+}
+
+}  // namespace ModuleTestKit
