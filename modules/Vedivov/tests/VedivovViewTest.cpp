@@ -75,7 +75,10 @@ protected:
     void SetUp() override
     {
         GetVedivovEnv().data = [this] { return &data; };
-        const std::string path = ::testing::TempDir() + "/VedivovSteps.hsf";
+        // A file of each test's own: ctest runs these tests side by side, and one writing the file
+        // while another reads it gave "三维文件版本过低".
+        const std::string path = ::testing::TempDir() + "/VedivovSteps-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hsf";
         ASSERT_TRUE(scene::WriteSceneFile(MakeSmallScene(), path));
         view = std::make_unique<CVedivovView>(7, os::text::FromUtf8(path));
         view->SetPeriod(2, Day(2024, 3, 1), Day(2024, 12, 31));
