@@ -253,5 +253,5 @@ TEST_F(PeerScenarioTest, KilledDownloaderResumesFromPeersOnly)
         EXPECT_EQ(down->Exit(60000), 128 + SIGKILL);
     }
     auto again = Downloader(3, false, {"--task-list", list, "--resume"});
-    EXPECT_EQ(again->WaitFor("done"), Done());
+    EXPECT_EQ(again->WaitFor("done"), Done()) << again->Story();
 }
