@@ -431,7 +431,7 @@ TEST_F(TJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     EXPECT_TRUE(Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {L"没有的清单"}}}, L"土建清单", {}).items.empty());
     EXPECT_TRUE(Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {}}}, L"土建清单", {}).items.empty());
 
-    // Consumption items by name&unit&spec (the spec is the item's characteristic text here).
+    // Consumption items by name&unit&characteristic (the item's characteristic text).
     const StTJConsumptionResult all = Consumption({kProj1}, L"", {});
     ASSERT_FALSE(all.items.empty());
     const StTJConsumptionItem& first = all.items[0];
