@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <optional>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include "SheetKit/Workbook.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
+#include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "SignInServer.h"
 #include "TestScheduler.h"
 #include "TestKit/InstallTree.h"
@@ -133,6 +136,8 @@ protected:
     std::string Server() const { return os::text::ToUtf8(Address()); }
     // A first start of admin's, which makes the user's data folder: that folder, empty when there is none.
     std::string FirstStartsDataFolder(const std::vector<std::string>& env);
+    // The add-in listed after the shipped ones in the tree's "UIAddin.ini".
+    void AppendAddin(const std::string& name);
     // Two civil models checked in admin's kept quantity tree and a ribbon button "资源分析" (01002002);
     // the user's data folder.
     void CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder);
@@ -399,6 +404,17 @@ std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ClientProcess::AppendAddin(const std::string& name)
+{
+    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
+    const size_t count = addins.find("count=");
+    ASSERT_NE(count, std::string::npos);
+    const int n = std::atoi(addins.c_str() + count + 6);
+    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
+    addins += "name" + std::to_string(n) + "=" + name + "\n";
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
 }
 
 // A PNG is whole once it ends with its IEND chunk.
@@ -1041,13 +1057,7 @@ TEST_F(ClientProcess, TheResourceAnalysisChoosesItsObjectsInTheObjectLibrary)
 {
     std::string folder;
     ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
-    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
-    const size_t count = addins.find("count=");
-    ASSERT_NE(count, std::string::npos);
-    const int n = std::atoi(addins.c_str() + count + 6);
-    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
-    addins += "name" + std::to_string(n) + "=ResourceLensProbe.dll\n";
-    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
+    ASSERT_NO_FATAL_FAILURE(AppendAddin("ResourceLensProbe.dll"));
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
     m_handOff.event->Reset();
@@ -1095,5 +1105,58 @@ TEST_F(ClientProcess, ThePlanCommandOpensTheTimingPlansManager)
     ASSERT_NO_FATAL_FAILURE(ShootTopLevel(*client, "进度计划", "TimelineClientManager.png"));
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
+
+// The timing plan end to end in the real program signed in as builder, with the probe add-in beside the
+// plan module directing the screen's windows: "进度计划" opens the manager, the demo plan is viewed and
+// switched to editing, "导进度计划" reads the demo schedule file through the schedule program's stand-in
+// (the tree's Automation.ini maps it, as an installation with the program would), the start and finish
+// columns are bound and the matching confirmed, an end is typed, "保存" and "退出". The server then
+// holds the schedule's tasks: the renamed and the new task added, the tasks the schedule lacks deleted,
+// the typed end and the schedule's dates.
+TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
+{
+    ASSERT_TRUE(automation::MapServer(CString(os::text::FromUtf8(m_tree.ExeDir() + "config/Automation.ini")),
+                                      automation::schedule::kProgId, automation::schedule::kStandInLibrary));
+    ASSERT_NO_FATAL_FAILURE(AppendAddin("PlanProbe.dll"));
+    const std::string probe = m_tree.Root() + "probe";
+    fs::create_directories(probe);
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"builder123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("builder", "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01008001", "KVX_PLAN_PROBE_DIR=" + probe,
+                                "KVX_PLAN_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir(),
+                                "KVX_PLAN_PROBE_FILE=" + m_tree.ExeDir() + "demo/sheets/进度计划.mpp"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    const std::string record = FileText(probe + "/probe.txt");
+    EXPECT_EQ(record, "viewed 42\nediting 1\nimported 1 1\ntyped 2024-03-17\nframe -1\ndone\n") << client->Output();
+
+    // Read back: each task with its parent, planned start and end, as the server keeps them. A summary
+    // task spans its children: 主体结构 ends with 一层, the one floor the schedule keeps.
+    const std::string plan = "(SELECT id FROM plan WHERE name = '1号楼主体结构进度计划')";
+    const std::string tasks = One("SELECT t.name, COALESCE(p.name, ''), date(t.plan_begin, 'unixepoch', 'localtime'), "
+                                  "date(t.plan_end, 'unixepoch', 'localtime') FROM plan_task t LEFT JOIN plan_task p ON "
+                                  "p.plan_id = t.plan_id AND p.detail_id = t.parent_id WHERE t.plan_id = " + plan + " ORDER BY t.name");
+    std::set<std::string> read;
+    for (size_t from = 0; from < tasks.size();) {
+        const size_t end = std::min(tasks.find(';', from), tasks.size());
+        read.insert(tasks.substr(from, end - from));
+        from = end + 1;
+    }
+    const std::set<std::string> expected = {
+        "基础工程||2024-03-01|2024-04-30",          "土方开挖|基础工程|2024-03-01|2024-03-17",
+        "基础垫层|基础工程|2024-03-16|2024-03-25",  "基础钢筋|基础工程|2024-03-26|2024-04-10",
+        "基础混凝土|基础工程|2024-04-11|2024-04-30", "主体结构||2024-05-01|2024-06-10",
+        "一层|主体结构|2024-05-01|2024-06-10",       "一层柱墙钢筋|一层|2024-05-01|2024-05-12",
+        "一层模板工程|一层|2024-05-13|2024-05-28",   "一层混凝土|一层|2024-05-29|2024-06-10",
+        "屋面工程||2024-09-01|2024-09-30",           "屋面防水|屋面工程|2024-09-01|2024-09-15",
+        "外墙保温|屋面工程|2024-09-16|2024-09-30"};
+    EXPECT_EQ(read, expected) << tasks;
+    // The links of the deleted tasks went with them.
+    EXPECT_EQ(One("SELECT group_concat(t.name, ',') FROM (SELECT DISTINCT t.name FROM plan_link l JOIN plan_task t ON t.plan_id = l.plan_id "
+                  "AND t.detail_id = l.detail_id WHERE l.plan_id = " + plan + " ORDER BY t.name) t"),
+              "一层柱墙钢筋,一层混凝土");
     client->Kill();
 }
