@@ -1,18 +1,26 @@
 // A module add-in for the client's process tests, beside the real plan module: loaded with the add-ins,
 // it puts a director beside the screen prompter, so that the plan module's "进度计划" runs on screen as
-// a user works it: the manager's demo plan opened by a double click and viewed, "编辑", "导进度计划" with
-// the schedule file (its start and finish columns bound in the binding dialog, the matching confirmed),
-// an end typed into the grid, "保存", "退出", and the manager closed. It registers no command of its own.
+// a user works it. For each file to import, in order, the manager's demo plan is opened by a double
+// click and viewed, "编辑", "导进度计划" with the file (a workbook's header row deleted, a schedule file's
+// start and finish columns bound in the binding dialog; a workbook's 土方开挖 matched by hand, the
+// matching confirmed), and the plan import's lists read as the
+// timing plan read them; after every file but the last "退出" discards the import ("是否保存…" answered
+// 否); after the last an end is typed, "保存", "退出". Then the manager is closed. It registers no
+// command of its own.
 //
-// KVX_PLAN_PROBE_DIR names the folder of its record ("probe.txt": "viewed <rows>", "editing <0|1>",
-// "imported <rows>", "typed <end>", "box <text>", "frame <result>", then "done");
-// KVX_PLAN_PROBE_SHOTS the folder of the screenshots; KVX_PLAN_PROBE_FILE the file to import.
+// KVX_PLAN_PROBE_DIR names the folder of its record ("probe.txt": "viewed <rows>", then for each file
+// "editing <0|1>", "file <extension>", "added <name>/<parent id>,...", "updated <name>,...",
+// "deleted <id>,...", "imported <rows>"; after the last "typed <end>"; then "box <text>" for each box,
+// "frames <results>", "done"); KVX_PLAN_PROBE_SHOTS the folder and name start of the screenshots;
+// KVX_PLAN_PROBE_FILES the files to import, separated by ";".
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AddinHost/AddinHost.h"
 #include "AddinHost/KVXModule.h"
+#include "PlanIntake/PlanIntake.h"
 #include "ProbeKit.h"
 #include "TestKit/DirectingPrompter.h"
 #include "uikit/Bars.h"
@@ -32,17 +40,62 @@ constexpr int kTaskName = 2;
 constexpr int kPlanEnd = 5;
 // The frame's commands the user presses.
 constexpr int kCmdEdit = 19037, kCmdSave = 19025, kCmdImport = 19020, kCmdQuit = 19032;
-// The schedule file's binding dialog and the manual matching.
-constexpr int kBindSchedule = 17004, kHandleMatch = 17001, kManager = 19000;
+// The binding dialogs of a workbook and of a schedule file, the manual matching, the manager.
+constexpr int kBindSheet = 7000, kBindSchedule = 17004, kHandleMatch = 17001, kManager = 19000;
+// The workbook's binding dialog's "删除行"; the manual matching's two grids with their name columns, and
+// "匹配".
+constexpr int kDeleteRows = 17006;
+constexpr int kImportGrid = 17004, kImportName = 1, kPlanGrid = 17005, kPlanName = 0, kMatch = 17002;
 
 void Record(const std::string& line)
 {
     probekit::Record("KVX_PLAN_PROBE_DIR", line);
 }
 
-CString Shot(const char* name)
+// KVX_PLAN_PROBE_SHOTS names a folder and the start of the pictures' names.
+CString Shot(const std::string& name)
 {
-    return CString(os::text::FromUtf8(probekit::Folder("KVX_PLAN_PROBE_SHOTS") + name));
+    const char* start = std::getenv("KVX_PLAN_PROBE_SHOTS");
+    return CString(os::text::FromUtf8(std::string(start ? start : "") + name + ".png"));
+}
+
+std::vector<CString> FilesToImport()
+{
+    std::vector<CString> files;
+    const char* list = std::getenv("KVX_PLAN_PROBE_FILES");
+    const std::string all = list ? list : "";
+    for (size_t from = 0; from < all.size();) {
+        const size_t end = std::min(all.find(';', from), all.size());
+        files.push_back(os::text::FromUtf8(all.substr(from, end - from)));
+        from = end + 1;
+    }
+    return files;
+}
+
+std::string Extension(const CString& path)
+{
+    const std::string utf8 = os::text::ToUtf8(path);
+    return utf8.substr(utf8.rfind('.') + 1);
+}
+
+// The lists of the plan import the timing plan ran last (the process's one import object).
+void RecordTheLists()
+{
+    IPlanIntakeInterface* intake = GetPlanIntakeInterface();
+    std::vector<PlanTaskInfo> added, updated;
+    std::vector<CString> deleted;
+    intake->GetAddedTasks(added);
+    intake->GetUpdatedTasks(updated);
+    intake->GetDeletedTasks(deleted);
+    std::string line = "added ";
+    for (const PlanTaskInfo& task : added) line += os::text::ToUtf8(task.name) + "/" + os::text::ToUtf8(task.parentId) + ",";
+    Record(line);
+    line = "updated ";
+    for (const PlanTaskInfo& task : updated) line += os::text::ToUtf8(task.name) + ",";
+    Record(line);
+    line = "deleted ";
+    for (const CString& id : deleted) line += os::text::ToUtf8(id) + ",";
+    Record(line);
 }
 
 template <class T>
@@ -100,7 +153,11 @@ public:
         // The director stays for the life of the process.
         if (!m_director && !probekit::Folder("KVX_PLAN_PROBE_DIR").empty()) {
             m_director = std::make_unique<TestKit::DirectingPrompter>();
-            if (const char* file = std::getenv("KVX_PLAN_PROBE_FILE")) m_director->file = os::text::FromUtf8(file);
+            m_files = FilesToImport();
+            // An import left unsaved is discarded at "退出".
+            m_director->onBox = [](const CString& text, unsigned style) {
+                return text.Find(L"是否保存") == 0 ? uikit::IDNO : uikit::DefaultAnswer(style);
+            };
             m_director->onDialog = [this](uikit::Dialog& d) { OnDialog(d); };
             m_director->onFrame = [this](uikit::Frame& f) { OnFrame(f); };
         }
@@ -116,22 +173,34 @@ private:
     {
         switch (dialog.GetTemplateId()) {
         case kManager: return WorkTheManager(dialog);
+        case kBindSheet:
         case kBindSchedule:
-            dialog.SetTimer(9, 500, [&dialog] {
+        case kHandleMatch:
+            dialog.SetTimer(9, 500, [this, &dialog] {
                 dialog.KillTimer(9);
-                if (auto* grid = FindDescendant<uikit::GridCtrl>(dialog)) {
+                auto* grid = FindDescendant<uikit::GridCtrl>(dialog);
+                if (grid && dialog.GetTemplateId() == kBindSchedule) {
                     ChooseCaption(*grid, 2, L"计划开始时间");
                     ChooseCaption(*grid, 3, L"计划结束时间");
                 }
+                // The sheet's header row is a row of the sheet like any other: the user deletes it.
+                auto* deleteRows = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(kDeleteRows));
+                if (grid && deleteRows && dialog.GetTemplateId() == kBindSheet && grid->GetRowCount() > 1) {
+                    grid->SetCurSel(1, -1);
+                    deleteRows->Click();
+                }
+                // A workbook's 土方开挖 matched by hand to the plan's.
+                auto* imported = dynamic_cast<uikit::GridCtrl*>(dialog.GetDlgItem(kImportGrid));
+                auto* plan = dynamic_cast<uikit::GridCtrl*>(dialog.GetDlgItem(kPlanGrid));
+                if (imported && plan && dialog.GetTemplateId() == kHandleMatch && Extension(m_files[m_opened - 1]) != "mpp") {
+                    imported->SetCurSel(RowNamed(*imported, kImportName, L"土方开挖"), -1);
+                    plan->SetCurSel(RowNamed(*plan, kPlanName, L"土方开挖"), -1);
+                    probekit::Settle(3);
+                    if (auto* match = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(kMatch))) match->Click();
+                }
                 probekit::Settle(5);
-                dialog.SaveScreenshot(Shot("TimelineClientScheduleBinding.png"));
-                ClickOk(dialog);
-            });
-            return;
-        case kHandleMatch:
-            dialog.SetTimer(9, 500, [&dialog] {
-                dialog.KillTimer(9);
-                dialog.SaveScreenshot(Shot("TimelineClientScheduleMatch.png"));
+                const char* what = dialog.GetTemplateId() == kHandleMatch ? "Match-" : "Binding-";
+                dialog.SaveScreenshot(Shot(what + Extension(m_files[m_opened - 1])));
                 ClickOk(dialog);
             });
             return;
@@ -140,36 +209,49 @@ private:
         }
     }
 
-    // The demo plan double-clicked in the list; the manager closed once the plan's frame has run.
+    // The demo plan double-clicked in the list for each file; the manager closed once the plan's frame
+    // has run for the last.
     void WorkTheManager(uikit::Dialog& manager)
     {
         manager.SetTimer(1, 600, [this, &manager] {
             manager.KillTimer(1);
-            auto* list = dynamic_cast<uikit::GridCtrl*>(manager.GetDlgItem(kPlanList));
-            const int row = list ? RowNamed(*list, kPlanListName, kDemoPlan) : -1;
-            manager.SaveScreenshot(Shot("TimelineClientPlans.png"));
-            if (row < 0) {
+            manager.SaveScreenshot(Shot("Plans"));
+            if (!OpenTheDemoPlan(manager)) {
                 Record("failure no demo plan");
                 Record("done");
                 manager.EndDialog(uikit::IDCANCEL);
                 return;
             }
-            const uikit::Rect cell = list->GetItemRect(row, kPlanListName);
-            uikit::SimulateClick(*list, uikit::Point{cell.left + 10, (cell.top + cell.bottom) / 2}, true);
             manager.SetTimer(2, 300, [this, &manager] {
-                if (m_director->framesRun.empty()) return;
+                if (m_director->framesRun.size() < m_opened) return;
+                if (m_opened < m_files.size()) {
+                    OpenTheDemoPlan(manager);
+                    return;
+                }
                 manager.KillTimer(2);
                 for (const CString& box : m_director->boxes) Record("box " + os::text::ToUtf8(box));
-                Record("frame " + std::to_string(m_director->framesRun.front()));
+                std::string frames = "frames";
+                for (int result : m_director->framesRun) frames += " " + std::to_string(result);
+                Record(frames);
                 Record("done");
                 manager.EndDialog(uikit::IDOK);
             });
         });
     }
 
+    bool OpenTheDemoPlan(uikit::Dialog& manager)
+    {
+        auto* list = dynamic_cast<uikit::GridCtrl*>(manager.GetDlgItem(kPlanList));
+        const int row = list ? RowNamed(*list, kPlanListName, kDemoPlan) : -1;
+        if (row < 0) return false;
+        m_director->file = m_files[m_opened++];
+        const uikit::Rect cell = list->GetItemRect(row, kPlanListName);
+        return uikit::SimulateClick(*list, uikit::Point{cell.left + 10, (cell.top + cell.bottom) / 2}, true);
+    }
+
     void OnFrame(uikit::Frame& frame)
     {
-        frame.SetTimer(1, 800, [&frame] {
+        frame.SetTimer(1, 800, [this, &frame] {
             frame.KillTimer(1);
             auto* view = FindDescendant<uikit::GanttCtrl>(frame);
             if (!view) {
@@ -178,14 +260,22 @@ private:
                 return;
             }
             uikit::GanttGrid& grid = view->GetGrid();
-            Record("viewed " + std::to_string(grid.GetRowCount()));
-            frame.SaveScreenshot(Shot("TimelineClientView.png"));
+            const std::string extension = Extension(m_files[m_opened - 1]);
+            if (m_opened == 1) {
+                Record("viewed " + std::to_string(grid.GetRowCount()));
+                frame.SaveScreenshot(Shot("View"));
+            }
             Press(frame, kCmdEdit);
             // Only the editing bar offers "导进度计划".
             Record(std::string("editing ") + (Press(frame, kCmdImport) ? "1" : "0"));
-            // The schedule's new tasks are rows of the plan now.
-            Record("imported " + std::to_string(RowNamed(grid, kTaskName, L"外墙保温") >= 0) + " " +
-                   std::to_string(RowNamed(grid, kTaskName, L"一层模板工程") >= 0));
+            Record("file " + extension);
+            RecordTheLists();
+            Record("imported " + std::to_string(grid.GetRowCount()));
+            if (m_opened < m_files.size()) {
+                frame.SaveScreenshot(Shot("Imported-" + extension));
+                Press(frame, kCmdQuit);
+                return;
+            }
             const int row = RowNamed(grid, kTaskName, L"土方开挖");
             grid.SetCurSel(row, kPlanEnd);
             if (row >= 0 && grid.EditItem(row, kPlanEnd)) {
@@ -195,13 +285,15 @@ private:
             uikit::GridItem* end = row >= 0 ? grid.GetRow(row)->GetItem(kPlanEnd) : nullptr;
             Record("typed " + (end ? os::text::ToUtf8(end->GetLabel()) : std::string()));
             probekit::Settle(5);
-            frame.SaveScreenshot(Shot("TimelineClientSchedule.png"));
+            frame.SaveScreenshot(Shot("Imported-" + extension));
             Press(frame, kCmdSave);
             Press(frame, kCmdQuit);
         });
     }
 
     std::unique_ptr<TestKit::DirectingPrompter> m_director;
+    std::vector<CString> m_files;
+    size_t m_opened = 0;  // frames opened so far, one per file
 };
 
 PlanProbe g_probe;

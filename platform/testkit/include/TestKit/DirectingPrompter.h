@@ -3,7 +3,7 @@
 // The screen prompter with a director beside it, for the end-to-end runs on screen: every dialog and
 // frame runs on screen as the user meets it, after the director's hook had its look (timers set on it
 // then work the window as a user does); the file choice gets the director's answer; boxes are
-// recorded and get their default answer. Header only; the including program reaches the kit's headers.
+// recorded and get the director's answer, by default the box's default one. Header only; the including program reaches the kit's headers.
 #include <functional>
 #include <vector>
 
@@ -25,6 +25,8 @@ public:
     std::function<void(uikit::Frame&)> onFrame;
     // The answer to every file choice.
     CString file;
+    // The answer to a box (text, style); unset: the box's default answer.
+    std::function<int(const CString&, unsigned)> onBox;
     // The texts of the boxes shown, in order.
     std::vector<CString> boxes;
     // The results of the frames run, in order.
@@ -33,7 +35,7 @@ public:
     int MessageBox(const CString& text, const CString&, unsigned style) override
     {
         boxes.push_back(text);
-        return uikit::DefaultAnswer(style);
+        return onBox ? onBox(text, style) : uikit::DefaultAnswer(style);
     }
     int RunModal(uikit::Dialog& dialog) override
     {
