@@ -4,8 +4,10 @@
 // shows, and closes with the synchronisation; a save the server refuses keeps the pool's changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 #include "Arbor/Refresh.h"
 #include "SignInFixture.h"
@@ -19,6 +21,10 @@
 #include "plan/PlanDates.h"
 #include "plan/TimelineDataImpl.h"
 #include "KvxTestPaths.h"
+#include "Dialogs.h"
+#include "PlanIntakeMng.h"
+#include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -82,6 +88,13 @@ protected:
         for (StTPLPlanRecord* plan : plans)
             if (plan->planName == L"1号楼主体结构进度计划") return plan;
         return nullptr;
+    }
+    // Each task as "<parent id>/<name>" under its id.
+    static std::map<CString, CString> Keyed(const std::vector<StTPLTask>& tasks)
+    {
+        std::map<CString, CString> out;
+        for (const StTPLTask& t : tasks) out[t.detailId] = t.parNodeId + L"/" + t.taskName;
+        return out;
     }
     static int CountTasks(const StTPLTaskNode& node)
     {
@@ -263,10 +276,15 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
     for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
     const StTPLTaskChanges changes = pool.MakeChanges();
     EXPECT_GT(changes.addDetails.size() + changes.modifyDetails.size() + changes.delDetailIds.size(), 0u);
-    // The Chinese long form read: 基础钢筋 starts on 2024-03-26.
-    StTPLTaskNode* rebar = pool.FindTask(L"A3");
-    ASSERT_NE(rebar, nullptr);
-    EXPECT_EQ(FormatPlanDate(rebar->values.planBeginDate), CString(L"2024-03-26"));
+    // The Chinese long form read: the workbook's 基础钢筋 starts on 2024-03-26. Its rows match no task of
+    // the demo plan (whose top level holds summary tasks), so it is a task of its own; the plan's 基础钢筋
+    // (A3) is deleted.
+    std::vector<StTPLTask> imported;
+    pool.CollectTasks(imported);
+    const auto rebar = std::find_if(imported.begin(), imported.end(), [](const StTPLTask& t) { return t.taskName == L"基础钢筋"; });
+    ASSERT_NE(rebar, imported.end());
+    EXPECT_NE(rebar->detailId, CString(L"A3"));
+    EXPECT_EQ(FormatPlanDate(rebar->planBeginDate), CString(L"2024-03-26"));
     // The workbook's "2024-2-30" is no date: the save is refused until the user types an end.
     user.ExpectBox(L"进度计划保存失败! \n基础混凝土的计划结束时间不能为空！", uikit::IDOK);
     EXPECT_FALSE(frame.SavePlan());
@@ -290,13 +308,81 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
     ASSERT_TRUE(reloaded.Load(*plan));
     std::vector<StTPLTask> read;
     reloaded.CollectTasks(read);
-    auto keyed = [](const std::vector<StTPLTask>& tasks) {
-        std::map<CString, CString> out;
-        for (const StTPLTask& t : tasks) out[t.detailId] = t.parNodeId + L"/" + t.taskName;
-        return out;
+    EXPECT_EQ(Keyed(read), Keyed(after));
+    EXPECT_NE(Keyed(read), Keyed(before));
+}
+
+// "导进度计划" with the demo schedule file through the plan import, the schedule program mapped to its
+// stand-in: the renamed 一层模板 (now 一层模板工程) and the new 外墙保温 come in under their parents, the
+// floors the schedule lacks go with their links, the other tasks take the schedule's dates; one save, and
+// a reload reads the same tasks back.
+TEST_F(TimelineScenario, TheDemoScheduleFileIsImportedSavedAndReadBack)
+{
+    BindTheAdapter();
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
+    std::vector<StTPLPlanRecord*> plans;
+    StTPLPlanRecord* plan = DemoPlan(plans);
+    ASSERT_NE(plan, nullptr);
+    CTPLReservoir pool;
+    pool.SetMode(1);
+    ASSERT_TRUE(pool.Load(*plan));
+    CTimelineFrame frame(pool);
+    ASSERT_TRUE(frame.SwitchToEditing());
+    const TestKit::TempFolder servers("kvx-timeline-schedule");
+    const CString table = os::text::FromUtf8(servers.Path() + "Automation.ini");
+    ASSERT_TRUE(automation::MapServer(table, automation::schedule::kProgId, automation::schedule::kStandInLibrary));
+    planintake::CPlanIntakeMng intake({}, table);
+    frame.SetIntakeSource([&intake]() -> IPlanIntakeInterface* { return &intake; });
+
+    uikit::ScriptedPrompter user;
+    user.ExpectOpenFile(os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/进度计划.mpp"));
+    user.ExpectDialog([](uikit::Dialog& d) {
+        auto& binding = dynamic_cast<planintake::CBindProjectDlg&>(d);
+        binding.Grid().ChooseCaption(2, L"计划开始时间");
+        binding.Grid().ChooseCaption(3, L"计划结束时间");
+        d.OnCommand(uikit::IDOK);
+        return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
+    });
+    user.ExpectDialog([](uikit::Dialog& d) {  // the manual matching left as the automatic one made it
+        d.OnCommand(uikit::IDOK);
+        return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
+    });
+    frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdImport));
+    for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+
+    std::vector<StTPLTask> after;
+    pool.CollectTasks(after);
+    std::map<CString, const StTPLTask*> byName;
+    for (const StTPLTask& task : after) byName[task.taskName] = &task;
+    auto parentOf = [&](const wchar_t* name) {
+        auto it = byName.find(name);
+        return it == byName.end() ? CString(L"?") : it->second->parNodeId;
     };
-    EXPECT_EQ(keyed(read), keyed(after));
-    EXPECT_NE(keyed(read), keyed(before));
+    EXPECT_EQ(after.size(), 13u);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* parent;
+    } shape[] = {{L"土方开挖", L"A"}, {L"基础混凝土", L"A"}, {L"一层柱墙钢筋", L"B1"}, {L"一层模板工程", L"B1"},
+                 {L"一层混凝土", L"B1"}, {L"屋面防水", L"C"},   {L"外墙保温", L"C"}};
+    for (const auto& task : shape) EXPECT_EQ(parentOf(task.name), CString(task.parent)) << os::text::ToUtf8(task.name);
+    for (const wchar_t* gone : {L"一层模板", L"二层", L"二层模板", L"三层", L"三层混凝土"}) EXPECT_EQ(byName.count(gone), 0u) << os::text::ToUtf8(gone);
+    ASSERT_EQ(byName.count(L"外墙保温"), 1u);
+    EXPECT_EQ(FormatPlanDate(byName[L"外墙保温"]->planBeginDate), CString(L"2024-09-16"));
+    // A task the demo plan left without dates takes the schedule's.
+    EXPECT_EQ(FormatPlanDate(byName[L"屋面防水"]->planEndDate), CString(L"2024-09-15"));
+
+    ASSERT_TRUE(frame.SavePlan());
+    CTPLReservoir reloaded;
+    ASSERT_TRUE(reloaded.Load(*plan));
+    std::vector<StTPLTask> read;
+    reloaded.CollectTasks(read);
+    EXPECT_EQ(Keyed(read), Keyed(after));
+    // The links of 一层模板 and of the second floor went with their tasks.
+    std::vector<StTPLTaskRelation> links;
+    ASSERT_TRUE(adapter.GetTaskRelationInfo(plan->planId, links));
+    std::set<CString> linked;
+    for (const StTPLTaskRelation& link : links) linked.insert(link.taskId);
+    EXPECT_EQ(linked, (std::set<CString>{L"B11", L"B13"}));
 }
 
 // The plan dialogs against the server: a new plan whose model another plan took meanwhile gives the
