@@ -271,14 +271,32 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
         return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
     };
     user.ExpectDialog(ok);  // the column binding as the header proposes it
-    user.ExpectDialog(ok);  // the manual matching left as the automatic one made it
+    // The manual matching (17001): the workbook's 土方开挖 (import grid 17004, name in column 1) matched by
+    // hand to the plan's (plan grid 17005, name in column 0) with "匹配" (17002), then OK.
+    user.ExpectDialog([&ok](uikit::Dialog& d) {
+        auto select = [&d](int grid, int column) {
+            auto* g = dynamic_cast<uikit::GridCtrl*>(d.GetDlgItem(grid));
+            for (int row = 0; g && row < g->GetRowCount(); ++row)
+                if (g->GetRow(row)->GetItem(column)->GetLabel() == L"土方开挖") g->SetCurSel(row, -1);
+        };
+        select(17004, 1);
+        select(17005, 0);
+        uikit::RunPendingUiTasks();
+        if (auto* match = dynamic_cast<uikit::Button*>(d.GetDlgItem(17002))) match->Click();
+        return ok(d);
+    });
     frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdImport));
     for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    // 土方开挖 kept its task (A1), moved to the top level with the workbook's row.
+    StTPLTaskNode* moved = pool.FindTask(L"A1");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved->state, 2);
+    EXPECT_EQ(moved->parent, pool.GetRootTask());
     const StTPLTaskChanges changes = pool.MakeChanges();
     EXPECT_GT(changes.addDetails.size() + changes.modifyDetails.size() + changes.delDetailIds.size(), 0u);
-    // The Chinese long form read: the workbook's 基础钢筋 starts on 2024-03-26. Its rows match no task of
-    // the demo plan (whose top level holds summary tasks), so it is a task of its own; the plan's 基础钢筋
-    // (A3) is deleted.
+    // The Chinese long form read: the workbook's 基础钢筋 starts on 2024-03-26. The workbook's rows match
+    // no task of the demo plan automatically (its top level holds summary tasks), so it is a task of its
+    // own; the plan's 基础钢筋 (A3) is deleted.
     std::vector<StTPLTask> imported;
     pool.CollectTasks(imported);
     const auto rebar = std::find_if(imported.begin(), imported.end(), [](const StTPLTask& t) { return t.taskName == L"基础钢筋"; });
