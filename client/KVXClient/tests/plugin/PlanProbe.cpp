@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "AddinHost/AddinHost.h"
-#include "AddinHost/KVXModule.h"
 #include "PlanIntake/PlanIntake.h"
 #include "ProbeKit.h"
 #include "TestKit/DirectingPrompter.h"
@@ -145,9 +143,9 @@ void ClickOk(uikit::Dialog& dialog)
     else dialog.OnCommand(uikit::IDOK);
 }
 
-class PlanProbe : public KVX_AUTHMNG::IKVXModule {
+class PlanProbe : public probekit::QuietProbe {
 public:
-    int GetModuleId() override { return kProbeModuleId; }
+    PlanProbe() : QuietProbe(kProbeModuleId) {}
     int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg*) override
     {
         // The director stays for the life of the process.
@@ -163,10 +161,6 @@ public:
         }
         return 1;
     }
-    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
-    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
-    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
-    int ExecuteCommand(const CString&, void*) override { return 0; }
 
 private:
     void OnDialog(uikit::Dialog& dialog)

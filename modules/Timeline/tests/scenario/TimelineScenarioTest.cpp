@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "Arbor/Refresh.h"
@@ -52,6 +53,8 @@ protected:
     }
     void TearDown() override
     {
+        m_frame.reset();
+        m_pool.reset();
         CTPLocalData::GetInstance().Reset();
         SignInFixture::TearDown();
     }
@@ -68,6 +71,24 @@ protected:
         ASSERT_EQ(SignIn(user, password, L"1001"), kLoginSuccess);
         ASSERT_EQ(Oper()->LoadInitialData(), 1);
     }
+    // builder's demo plan loaded into a pool and its frame switched to editing, as "编辑" leaves them.
+    void EditTheDemoPlanAsBuilder()
+    {
+        BindTheAdapter();
+        ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
+        m_plan = DemoPlan(m_plans);
+        ASSERT_NE(m_plan, nullptr);
+        m_pool = std::make_unique<CTPLReservoir>();
+        m_pool->SetMode(1);
+        ASSERT_TRUE(m_pool->Load(*m_plan));
+        m_frame = std::make_unique<CTimelineFrame>(*m_pool);
+        ASSERT_TRUE(m_frame->SwitchToEditing());
+    }
+    std::vector<StTPLPlanRecord*> m_plans;
+    StTPLPlanRecord* m_plan = nullptr;
+    std::unique_ptr<CTPLReservoir> m_pool;
+    std::unique_ptr<CTimelineFrame> m_frame;
+
     // The plan of 工程部 the demo data holds, read through the adapter.
     static StTPLPlanRecord* DemoPlan(std::vector<StTPLPlanRecord*>& plans)
     {
@@ -251,16 +272,10 @@ TEST_F(TimelineScenario, AnotherUserIsRefusedAndARefusedSaveKeepsTheChanges)
 // applied, saved as one change set and read back.
 TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
 {
-    BindTheAdapter();
-    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
-    std::vector<StTPLPlanRecord*> plans;
-    StTPLPlanRecord* plan = DemoPlan(plans);
-    ASSERT_NE(plan, nullptr);
-    CTPLReservoir pool;
-    pool.SetMode(1);
-    ASSERT_TRUE(pool.Load(*plan));
-    CTimelineFrame frame(pool);
-    ASSERT_TRUE(frame.SwitchToEditing());
+    ASSERT_NO_FATAL_FAILURE(EditTheDemoPlanAsBuilder());
+    StTPLPlanRecord* plan = m_plan;
+    CTPLReservoir& pool = *m_pool;
+    CTimelineFrame& frame = *m_frame;
     std::vector<StTPLTask> before;
     pool.CollectTasks(before);
 
@@ -336,16 +351,10 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
 // a reload reads the same tasks back.
 TEST_F(TimelineScenario, TheDemoScheduleFileIsImportedSavedAndReadBack)
 {
-    BindTheAdapter();
-    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
-    std::vector<StTPLPlanRecord*> plans;
-    StTPLPlanRecord* plan = DemoPlan(plans);
-    ASSERT_NE(plan, nullptr);
-    CTPLReservoir pool;
-    pool.SetMode(1);
-    ASSERT_TRUE(pool.Load(*plan));
-    CTimelineFrame frame(pool);
-    ASSERT_TRUE(frame.SwitchToEditing());
+    ASSERT_NO_FATAL_FAILURE(EditTheDemoPlanAsBuilder());
+    StTPLPlanRecord* plan = m_plan;
+    CTPLReservoir& pool = *m_pool;
+    CTimelineFrame& frame = *m_frame;
     const TestKit::TempFolder servers("kvx-timeline-schedule");
     const CString table = os::text::FromUtf8(servers.Path() + "Automation.ini");
     ASSERT_TRUE(automation::MapServer(table, automation::schedule::kProgId, automation::schedule::kStandInLibrary));
