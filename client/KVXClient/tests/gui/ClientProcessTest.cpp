@@ -1135,6 +1135,8 @@ std::string ClientProcess::ImportPlansThroughThePlanModule(const std::wstring& u
     const bool up = m_handOff.event->Wait(60000);
     EXPECT_TRUE(up) << client->Output();
     EXPECT_TRUE(up && WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    // The project tree refreshes as the manager closes; a second refresh would follow as closely.
+    if (WaitForText(*client, probe + "/probe.txt", "done\nrefresh\n")) client->WaitForEnd(1000);
     client->Kill();
     return FileText(probe + "/probe.txt");
 }
@@ -1160,7 +1162,7 @@ const std::string kScheduleImport = "editing 1\nfile mpp\n"
 TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
 {
     const std::string record = ImportPlansThroughThePlanModule(L"builder", L"builder123", {"进度计划.mpp"}, "TimelineClient");
-    EXPECT_EQ(record, "viewed 42\n" + kScheduleImport + "typed 2024-03-17\nframes -1\ndone\n");
+    EXPECT_EQ(record, "viewed 42\n" + kScheduleImport + "typed 2024-03-17\nlinked 1\nframes -1\ndone\nrefresh\n");
 
     // Read back: each task with its parent, planned start and end, as the server keeps them. A summary
     // task spans its children: 主体结构 ends with 一层, the one floor the schedule keeps.
@@ -1183,10 +1185,10 @@ TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
         "屋面工程||2024-09-01|2024-09-30",           "屋面防水|屋面工程|2024-09-01|2024-09-15",
         "外墙保温|屋面工程|2024-09-16|2024-09-30"};
     EXPECT_EQ(read, expected) << tasks;
-    // The links of the deleted tasks went with them.
+    // The links of the deleted tasks went with them; 土方开挖 gained its link in the pane.
     EXPECT_EQ(One("SELECT group_concat(t.name, ',') FROM (SELECT DISTINCT t.name FROM plan_link l JOIN plan_task t ON t.plan_id = l.plan_id "
                   "AND t.detail_id = l.detail_id WHERE l.plan_id = " + plan + " ORDER BY t.name) t"),
-              "一层柱墙钢筋,一层混凝土");
+              "一层柱墙钢筋,一层混凝土,土方开挖");
 }
 
 // The plan import through the product, signed in as admin: the timing plan runs it on the demo plan's
@@ -1204,7 +1206,7 @@ TEST_F(ClientProcess, SpreadsheetImportEndToEndImportsTheDemoPlanFromTheWorkbook
                       "deleted A,A2,A3,A4,B,B1,B11,B12,B13,B2,B21,B22,B23,B3,B31,B32,B33,C,C1,\n"
                       "imported 22\n" +
                           kScheduleImport +
-                          "typed 2024-03-17\n"
+                          "typed 2024-03-17\nlinked 1\n"
                           "box 是否保存“1号楼主体结构进度计划”进度计划？\n"
-                          "frames -1 -1\ndone\n");
+                          "frames -1 -1\ndone\nrefresh\n");
 }

@@ -5,19 +5,21 @@
 // start and finish columns bound in the binding dialog; a workbook's 土方开挖 matched by hand, the
 // matching confirmed), and the plan import's lists read as the
 // timing plan read them; after every file but the last "退出" discards the import ("是否保存…" answered
-// 否); after the last an end is typed, "保存", "退出". Then the manager is closed. It registers no
-// command of its own.
+// 否); after the last an end is typed, a model task linked to the chosen task in the task pane, "保存",
+// "退出". Then the manager is closed. It registers no command of its own; it records each refresh of
+// the project tree.
 //
 // KVX_PLAN_PROBE_DIR names the folder of its record ("probe.txt": "viewed <rows>", then for each file
 // "editing <0|1>", "file <extension>", "added <name>/<parent id>,...", "updated <name>,...",
-// "deleted <id>,...", "imported <rows>"; after the last "typed <end>"; then "box <text>" for each box,
-// "frames <results>", "done"); KVX_PLAN_PROBE_SHOTS the folder and name start of the screenshots;
+// "deleted <id>,...", "imported <rows>"; after the last "typed <end>", "linked <0|1>"; then "box <text>"
+// for each box, "frames <results>", "done"; "refresh" whenever the project tree is refreshed); KVX_PLAN_PROBE_SHOTS the folder and name start of the screenshots;
 // KVX_PLAN_PROBE_FILES the files to import, separated by ";".
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Arbor/Refresh.h"
 #include "PlanIntake/PlanIntake.h"
 #include "ProbeKit.h"
 #include "TestKit/DirectingPrompter.h"
@@ -34,10 +36,12 @@ constexpr const wchar_t* kDemoPlan = L"1号楼主体结构进度计划";
 // The manager's plan list and its name column; the plan view's name and planned end columns.
 constexpr int kPlanList = 8011;
 constexpr int kPlanListName = 1;
-constexpr int kTaskName = 2;
+constexpr int kSerial = 0, kTaskName = 2;
 constexpr int kPlanEnd = 5;
 // The frame's commands the user presses.
-constexpr int kCmdEdit = 19037, kCmdSave = 19025, kCmdImport = 19020, kCmdQuit = 19032;
+constexpr int kCmdEdit = 19037, kCmdSave = 19025, kCmdImport = 19020, kCmdTaskInfo = 19028, kCmdQuit = 19032;
+// The task pane's editing dialog, its grid of model tasks and that grid's link check box column.
+constexpr int kTaskEditPane = 19006, kModelTasks = 8011, kLinkBox = 0;
 // The binding dialogs of a workbook and of a schedule file, the manual matching, the manager.
 constexpr int kBindSheet = 7000, kBindSchedule = 17004, kHandleMatch = 17001, kManager = 19000;
 // The workbook's binding dialog's "删除行"; the manual matching's two grids with their name columns, and
@@ -158,6 +162,7 @@ public:
             };
             m_director->onDialog = [this](uikit::Dialog& d) { OnDialog(d); };
             m_director->onFrame = [this](uikit::Frame& f) { OnFrame(f); };
+            Arbor::GetRefreshSubject()->Attach(&m_refreshes);
         }
         return 1;
     }
@@ -278,14 +283,44 @@ private:
             }
             uikit::GridItem* end = row >= 0 ? grid.GetRow(row)->GetItem(kPlanEnd) : nullptr;
             Record("typed " + (end ? os::text::ToUtf8(end->GetLabel()) : std::string()));
-            probekit::Settle(5);
-            frame.SaveScreenshot(Shot("Imported-" + extension));
-            Press(frame, kCmdSave);
-            Press(frame, kCmdQuit);
+            // The task chosen by a click on its serial number (a click on an editable cell would open its
+            // editor); "任务信息" opens the pane, whose editing dialog lists the first model's tasks.
+            if (row >= 0) {
+                const uikit::Rect cell = grid.GetItemRect(row, kSerial);
+                uikit::SimulateClick(grid, uikit::Point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+            }
+            Press(frame, kCmdTaskInfo);
+            frame.SetTimer(2, 800, [&frame, extension] {
+                frame.KillTimer(2);
+                uikit::Window* pane = frame.GetDlgItem(kTaskEditPane);
+                auto* tasks = pane ? dynamic_cast<uikit::GridCtrl*>(pane->GetDlgItem(kModelTasks)) : nullptr;
+                if (tasks && tasks->GetRowCount() > 0) {
+                    const uikit::Rect box = tasks->GetItemRect(0, kLinkBox);
+                    uikit::SimulateClick(*tasks, uikit::Point{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+                }
+                frame.SetTimer(3, 500, [&frame, tasks, extension] {
+                    frame.KillTimer(3);
+                    const bool linked = tasks && tasks->GetRowCount() > 0 && tasks->GetRow(0)->GetItem(kLinkBox)->GetValue().GetBool();
+                    Record(std::string("linked ") + (linked ? "1" : "0"));
+                    frame.SaveScreenshot(Shot("Imported-" + extension));
+                    Press(frame, kCmdSave);
+                    Press(frame, kCmdQuit);
+                });
+            });
         });
     }
 
+    // Counts the project tree's refreshes the plan's changes ask for.
+    struct RefreshRecorder : IRefreshObserver {
+        int RefreshAll() override
+        {
+            Record("refresh");
+            return 1;
+        }
+    };
+
     std::unique_ptr<TestKit::DirectingPrompter> m_director;
+    RefreshRecorder m_refreshes;
     std::vector<CString> m_files;
     size_t m_opened = 0;  // frames opened so far, one per file
 };
