@@ -346,9 +346,9 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
 }
 
 // "导进度计划" with the demo schedule file through the plan import, the schedule program mapped to its
-// stand-in: the renamed 一层模板 (now 一层模板工程) and the new 外墙保温 come in under their parents, the
-// floors the schedule lacks go with their links, the other tasks take the schedule's dates; one save, and
-// a reload reads the same tasks back.
+// stand-in: 一层模板, matched by hand to the schedule's 一层模板工程, is renamed and keeps its link; the new
+// 外墙保温 comes in under its parent, the floors the schedule lacks go with their links, the other tasks
+// take the schedule's dates; one save, and a reload reads the same tasks back.
 TEST_F(TimelineScenario, TheDemoScheduleFileIsImportedSavedAndReadBack)
 {
     ASSERT_NO_FATAL_FAILURE(EditTheDemoPlanAsBuilder());
@@ -370,12 +370,27 @@ TEST_F(TimelineScenario, TheDemoScheduleFileIsImportedSavedAndReadBack)
         d.OnCommand(uikit::IDOK);
         return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
     });
-    user.ExpectDialog([](uikit::Dialog& d) {  // the manual matching left as the automatic one made it
+    // The renamed task matched by hand: the schedule's 一层模板工程 to the plan's 一层模板.
+    user.ExpectDialog([](uikit::Dialog& d) {
+        auto& match = dynamic_cast<planintake::CHandleMatchDlg&>(d);
+        auto rowOf = [](uikit::GridCtrl& grid, int column, const wchar_t* name) {
+            for (int row = 0; row < grid.GetRowCount(); ++row)
+                if (grid.GetRow(row)->GetItem(column)->GetLabel() == name) return row;
+            return -1;
+        };
+        match.ImportGrid().SetCurSel(rowOf(match.ImportGrid(), 1, L"一层模板工程"), 1);
+        match.PlanGrid().SetCurSel(rowOf(match.PlanGrid(), 0, L"一层模板"), 0);
+        uikit::RunPendingUiTasks();
+        match.OnCommand(planintake::IDC_MATCH);
         d.OnCommand(uikit::IDOK);
         return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
     });
     frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdImport));
     for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    // 一层模板 renamed: the task keeps its id.
+    StTPLTaskNode* renamed = pool.FindTask(L"B12");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->values.taskName, CString(L"一层模板工程"));
 
     std::vector<StTPLTask> after;
     pool.CollectTasks(after);
@@ -404,12 +419,12 @@ TEST_F(TimelineScenario, TheDemoScheduleFileIsImportedSavedAndReadBack)
     std::vector<StTPLTask> read;
     reloaded.CollectTasks(read);
     EXPECT_EQ(Keyed(read), Keyed(after));
-    // The links of 一层模板 and of the second floor went with their tasks.
+    // The links of the second floor went with its tasks; the renamed task kept its own.
     std::vector<StTPLTaskRelation> links;
     ASSERT_TRUE(adapter.GetTaskRelationInfo(plan->planId, links));
     std::set<CString> linked;
     for (const StTPLTaskRelation& link : links) linked.insert(link.taskId);
-    EXPECT_EQ(linked, (std::set<CString>{L"B11", L"B13"}));
+    EXPECT_EQ(linked, (std::set<CString>{L"B11", L"B12", L"B13"}));
 }
 
 // The plan dialogs against the server: a new plan whose model another plan took meanwhile gives the
