@@ -80,11 +80,6 @@ int CMainLogic::Fail(const CString& message)
     return 1;
 }
 
-void CMainLogic::Report(const CString& text)
-{
-    if (m_pTool) m_pTool->ReportStatus(text);
-}
-
 void CMainLogic::CreateData()
 {
     m_data = std::make_unique<CAZData>();

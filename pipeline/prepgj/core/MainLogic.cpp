@@ -131,16 +131,7 @@ int CMainLogic::Fail(const CString& message)
     return 1;
 }
 
-void CMainLogic::Report(const CString& text)
-{
-    if (m_pTool) m_pTool->ReportStatus(text);
-}
-
-CString CMainLogic::ProjectFile(const CString& name) const
-{
-    // The worker hands the folder with its separator; a bare join would miss the file without it.
-    return m_projectPath + (m_projectPath.Right(1) == L"/" ? L"" : L"/") + name;
-}
+CString CMainLogic::ProjectFile(const CString& name) const { return PrepCommon::FileInFolder(m_projectPath, name); }
 
 int CMainLogic::Run()
 {

@@ -35,7 +35,6 @@ public:
 
 private:
     bool Fail(const CString& message);
-    void Report(const CString& text);
     CString ProjectFile(const CString& name) const;
     bool OpenModelDatabase();
     void Release();

@@ -7,8 +7,7 @@
 
 #include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
-#include "ModuleTestKit/PreprocessRun.h"
-#include "ModuleTestKit/ServerSuite.h"
+#include "ModuleTestKit/PackageFrameTest.h"
 #include "RevitPackage.h"
 
 namespace fs = std::filesystem;
@@ -18,38 +17,21 @@ namespace {
 
 constexpr int kSeries = 6;
 
-class PrepRevitFrameTest : public ::testing::Test, protected ModuleTestKit::ServerSuite {
+class PrepRevitFrameTest : public ModuleTestKit::PackageFrameTest<RevitPackage, kSeries> {
 protected:
+    PrepRevitFrameTest() : PackageFrameTest(L"rvkey") {}
     static void SetUpTestSuite() { Start("preprevit", ""); }
     static void TearDownTestSuite() { Stop(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Ok()) << Error();
-        ASSERT_TRUE(package_.ok);
-        dispatch_.projectPath = package_.Tree() + L"/";
-        dispatch_.workPath = package_.WorkPath();
-        dispatch_.projId = kSeries;
-        dispatch_.projKey = L"rvkey";
-    }
-
-    static void Register(const CString& key) { ASSERT_TRUE(ServerSuite::Register(kSeries, key)); }
-
-    RevitPackage package_;
-    ModuleTestKit::Dispatch dispatch_;
 };
 
 }  // namespace
 
 TEST_F(PrepRevitFrameTest, RunReportsSuccessWithTheDataVersion)
 {
-    Register(dispatch_.projKey);
-    int version = -1;
-    ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
     ModuleTestKit::ModuleRun run(L"PrepRevit.dll");
     IKVXBaseModule* module = nullptr;
     tagProcessRet ret;
-    ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessing(run, dispatch_, 5, version, module, ret));
+    ASSERT_NO_FATAL_FAILURE(RunRegistered(run, 5, module, ret));
     EXPECT_TRUE(ret.strErrorTitle.IsEmpty());
     EXPECT_TRUE(ret.strExtValue1.IsEmpty());
     EXPECT_TRUE(ret.strResult.empty());  // the output is the public data
