@@ -10,6 +10,7 @@
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "PrepCommon/ModelManager.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
@@ -72,14 +73,9 @@ int main()
     int key = 0;
     const auto [prep, read] = TestKit::BestOfBoth(
         [&] {
-            RecordingTool rec;
-            rec.info.strWorkPath = package.WorkPath();
-            rec.info.strProjKey = CString::Formatted(L"bench%d", ++key);
-            rec.info.nProjId = 1;
-            PrepRevit::CMainLogic logic;
-            logic.SetTool(&rec);
-            logic.SetProjectPath(package.Tree() + L"/");
-            logic.Run();
+            ModuleTestKit::LogicRun<PrepRevit::CMainLogic, RecordingTool>(package.Tree() + L"/", package.WorkPath(),
+                                                                         CString::Formatted(L"bench%d", ++key), 1)
+                .Run();
         },
         [&] { ReadCatalogues(modelFile); });
     std::printf("PrepRevit run, --scale 50: %.3f s; the catalogue calls alone %.3f s; ratio %.2f (goal <= 2)\n", prep,
