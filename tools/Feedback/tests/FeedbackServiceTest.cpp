@@ -14,19 +14,15 @@
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
+#include "PromptLines.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
 namespace {
 
-using namespace feedback;
+using feedback_test::Shown;
 
-std::vector<std::string> Shown(const uikit::ScriptedPrompter& prompter)
-{
-    std::vector<std::string> shown;
-    for (const CString& line : prompter.Shown()) shown.push_back(os::text::ToUtf8(line));
-    return shown;
-}
+using namespace feedback;
 
 std::vector<std::string> Names(const std::vector<ProblemType>& types)
 {

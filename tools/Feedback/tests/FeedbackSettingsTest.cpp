@@ -7,22 +7,18 @@
 
 #include "FeedbackSettings.h"
 #include "TestKit/TempFolder.h"
+#include "PromptLines.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
 namespace {
 
+using feedback_test::Shown;
+
 using feedback::AssembleArgument;
 using feedback::CFeedbackSettings;
 
 const std::string kBadBox = "box:Feedback:非法参数，启动失败!";
-
-std::vector<std::string> Shown(const uikit::ScriptedPrompter& prompter)
-{
-    std::vector<std::string> shown;
-    for (const CString& line : prompter.Shown()) shown.push_back(os::text::ToUtf8(line));
-    return shown;
-}
 
 }  // namespace
 
