@@ -57,6 +57,22 @@ history="$shellcfg_dir/userloginfo.xml"
 # installs it into $build/client/<version>/ at its first sign-in.
 version=$(sed -n 's/^CURVERSION_QX=//p' "$bin/config/Product.ini" 2>/dev/null | tr -d '\r' | head -n 1)
 version=${version:-1.0.0}
+# The feedback tool sends to this server: its settings in the program folder (packed for the
+# launcher's download below) and in every client the launcher installed.
+find "$bin/Feedback" "$build/client" -name QuestionConfig.ini 2>/dev/null | while read -r ini; do
+python3 - "$ini" "${KVX_SERVER_URL%/}" <<'PY'
+import configparser, sys
+path, address = sys.argv[1], sys.argv[2]
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(path, encoding="gbk")
+if not ini.has_section("Feedback"):
+    ini.add_section("Feedback")
+ini.set("Feedback", "serv_address", address)
+with open(path, "w", encoding="gbk", newline="\r\n") as f:
+    ini.write(f, space_around_delimiters=False)
+PY
+done
 update="$run/store/update"
 mkdir -p "$update"
 if [ ! -e "$update/$version.zip" ] || [ "$bin/KVXClient" -nt "$update/$version.zip" ]; then
