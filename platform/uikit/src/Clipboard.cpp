@@ -17,25 +17,48 @@ std::mutex g_lock;
 CString g_text;  // the clipboard without a UI
 Picture g_picture;
 
+// Runs `use` on the UI thread with the system clipboard open; false when it cannot be opened or
+// `use` says so.
+template <typename Use>
+bool WithClipboard(Use use)
+{
+    bool ok = false;
+    RunOnUiThread([&] {
+        wxClipboardLocker locker;
+        if (!locker) return;
+        ok = use();
+    });
+    return ok;
+}
+
+// Empties the clipboard and puts the data on it (the clipboard takes the object).
+bool Replace(wxDataObject* data)
+{
+    return WithClipboard([data] {
+        wxTheClipboard->Clear();
+        const bool ok = wxTheClipboard->SetData(data);
+        wxTheClipboard->Flush();
+        return ok;
+    });
+}
+
+// The headless clipboard holds one text or one picture.
+void Hold(const CString& text, const Picture& picture)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_text = text;
+    g_picture = picture;
+}
+
 }  // namespace
 
 bool Clipboard::SetText(const CString& text)
 {
     if (!State().hasUi) {
-        std::lock_guard<std::mutex> lock(g_lock);
-        g_text = text;
-        g_picture = Picture();
+        Hold(text, Picture());
         return true;
     }
-    bool ok = false;
-    RunOnUiThread([&] {
-        wxClipboardLocker locker;
-        if (!locker) return;
-        wxTheClipboard->Clear();
-        ok = wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
-        wxTheClipboard->Flush();
-    });
-    return ok;
+    return Replace(new wxTextDataObject(ToWx(text)));
 }
 
 CString Clipboard::GetText()
@@ -45,11 +68,11 @@ CString Clipboard::GetText()
         return g_text;
     }
     CString text;
-    RunOnUiThread([&] {
-        wxClipboardLocker locker;
-        if (!locker || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) return;
+    WithClipboard([&] {
         wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) text = FromWx(data.GetText());
+        if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || !wxTheClipboard->GetData(data)) return false;
+        text = FromWx(data.GetText());
+        return true;
     });
     return text;
 }
@@ -57,20 +80,10 @@ CString Clipboard::GetText()
 bool Clipboard::SetPicture(const Picture& picture)
 {
     if (!State().hasUi) {
-        std::lock_guard<std::mutex> lock(g_lock);
-        g_text.Empty();
-        g_picture = picture;
+        Hold(CString(), picture);
         return true;
     }
-    bool ok = false;
-    RunOnUiThread([&] {
-        wxClipboardLocker locker;
-        if (!locker) return;
-        wxTheClipboard->Clear();
-        ok = wxTheClipboard->SetData(new wxBitmapDataObject(ToWxBitmap(picture)));
-        wxTheClipboard->Flush();
-    });
-    return ok;
+    return Replace(new wxBitmapDataObject(ToWxBitmap(picture)));
 }
 
 Picture Clipboard::GetPicture()
@@ -80,21 +93,11 @@ Picture Clipboard::GetPicture()
         return g_picture;
     }
     Picture picture;
-    RunOnUiThread([&] {
-        wxClipboardLocker locker;
-        if (!locker || !wxTheClipboard->IsSupported(wxDF_BITMAP)) return;
+    WithClipboard([&] {
         wxBitmapDataObject data;
-        if (!wxTheClipboard->GetData(data) || !data.GetBitmap().IsOk()) return;
-        const wxImage image = data.GetBitmap().ConvertToImage();
-        picture.width = image.GetWidth();
-        picture.height = image.GetHeight();
-        picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-        const unsigned char* rgb = image.GetData();
-        const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
-        for (int i = 0; i < picture.width * picture.height; ++i) {
-            for (int c = 0; c < 3; ++c) picture.rgba[i * 4 + c] = rgb[i * 3 + c];
-            picture.rgba[i * 4 + 3] = alpha ? alpha[i] : 255;
-        }
+        if (!wxTheClipboard->IsSupported(wxDF_BITMAP) || !wxTheClipboard->GetData(data) || !data.GetBitmap().IsOk()) return false;
+        picture = FromWxImage(data.GetBitmap().ConvertToImage());
+        return true;
     });
     return picture;
 }
@@ -102,19 +105,13 @@ Picture Clipboard::GetPicture()
 bool Clipboard::Empty()
 {
     if (!State().hasUi) {
-        std::lock_guard<std::mutex> lock(g_lock);
-        g_text.Empty();
-        g_picture = Picture();
+        Hold(CString(), Picture());
         return true;
     }
-    bool ok = false;
-    RunOnUiThread([&] {
-        wxClipboardLocker locker;
-        if (!locker) return;
+    return WithClipboard([] {
         wxTheClipboard->Clear();
-        ok = true;
+        return true;
     });
-    return ok;
 }
 
 }  // namespace uikit
