@@ -116,7 +116,7 @@ TEST_F(FeedbackDialog, TheStripShowsFourKeepsAFifthAndRemovesTheRightItems)
     EXPECT_EQ(Shown(prompter), std::vector<std::string>{"box:Feedback:未连接到服务器!"});
 }
 
-TEST_F(FeedbackDialog, PicturesUpToTwoMebibytesAndEscapeKeepsTheDialog)
+TEST_F(FeedbackDialog, PicturesUpToTwoMebibytesEscapeKeepsTheDialogAndNoServerNoSubmission)
 {
     uikit::ScriptedPrompter prompter;
     prompter.ExpectBox(kNotConnected, uikit::IDOK);
@@ -135,7 +135,13 @@ TEST_F(FeedbackDialog, PicturesUpToTwoMebibytesAndEscapeKeepsTheDialog)
     EXPECT_EQ(dialog.Pictures().GetItem(0).GetName(), L"exact.bmp");
     EXPECT_TRUE(dialog.PressKey(uikit::VK_ESCAPE));
     EXPECT_FALSE(dialog.IsEnded());
-    EXPECT_TRUE(prompter.AllAnswered()) << Shown(prompter).size();
+    // With the server down there is no type to choose: submitting only shows the warning.
+    EXPECT_EQ(dialog.Types().GetCount(), 0);
+    dialog.OnSubmit();
+    EXPECT_TRUE(dialog.Warning(kIdTypeWarning).IsWindowVisible());
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_EQ(Shown(prompter), (std::vector<std::string>{"box:Feedback:未连接到服务器!", "open-file", "open-file",
+                                                         "box:Feedback:请选择小于2M的图片", "open-file"}));
 }
 
 TEST_F(FeedbackDialog, WarningsFirstThenARefusedPictureKeepsEveryInput)
