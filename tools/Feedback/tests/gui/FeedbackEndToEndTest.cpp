@@ -241,8 +241,14 @@ TEST(FeedbackEndToEnd, TheClientsUserSendsTextAPictureAndAScreenshot)
 
     EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT product_id, epid, contact, content LIKE 'first line%second line' FROM feedback"),
               "12|1001|admin|1;");
-    EXPECT_NE(ServerTestKit::QueryStore(server.DbPath(), "SELECT type FROM feedback"), "-1;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT type IN ('1', '2', '3', '4') FROM feedback"), "1;");
+    // Both pictures, the chosen file as it was and the screenshot as a bitmap of the screen's picture.
     EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE feedback_id = 1"), "2;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE size = " +
+                                                          std::to_string(fs::file_size(chosen)) + " AND file_name LIKE '%/chosen.png'"),
+              "1;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE size = 54 + 200 * 3 * 300 AND file_name LIKE '%./snapshot/%.bmp'"),
+              "1;");
 }
 
 TEST(FeedbackEndToEnd, ClosingTheClientsWindowClosesTheTool)
