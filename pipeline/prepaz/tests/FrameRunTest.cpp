@@ -8,6 +8,7 @@
 #include <set>
 
 #include "AZPackage.h"
+#include "AzResults.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
@@ -213,8 +214,17 @@ TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
     fs::path blocks;
     ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
 
+    // The blocks and the public data are the manifest's.
+    const Json::Value results = AzResults::Load(package_.ManifestPath());
+    ASSERT_FALSE(results.isNull());
+    AzResults::ExpectBlocks(AZPackage::Blocks(blocks), results);
+    AZ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
+    AzResults::ExpectPublicData(pub, results);
+
     ModuleTestKit::ModuleRun split(L"SplitAZ.dll");
     ASSERT_TRUE(split.Ok()) << split.Error();
+    std::vector<BlockOutputTestKit::DecodedOutput> outputs;
     int number = 0, withRows = 0;
     std::map<std::string, CString> codes;  // block file -> the code it was given
     for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
@@ -238,10 +248,13 @@ TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
         for (const auto& t : out.tables) rows = rows || !t.rows.empty();
         withRows += rows;
         codes[name] = out.checkCodes[L"block"];
+        outputs.push_back(std::move(out));
         ++number;
     }
     EXPECT_GT(number, 3);
     EXPECT_EQ(withRows, number);  // every block is new to the server
+    // Summed over every block, the tables carry the manifest's quantities, fittings, areas and names.
+    AzResults::ExpectBlockTables(outputs, results);
 
     // With its code stored, a block is unchanged: its tables come back without rows.
     AZ_V8::BlockData block;
@@ -358,6 +371,7 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     std::vector<CString> names;
     for (const auto& t : output.tables) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<CString>{L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"}));
+    AzResults::ExpectCommonTables(output, AzResults::Load(package_.ManifestPath()));
     EXPECT_EQ(output.Rows(L"sysdim_az").size(), pub.SysDim.SystemKeys.size());
     EXPECT_EQ(output.Rows(L"projqddim").size(), pub.QDDEDim.QDs.size());
     EXPECT_EQ(output.Rows(L"projdedim").size(), pub.QDDEDim.DEs.size());

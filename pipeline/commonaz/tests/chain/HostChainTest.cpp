@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Archiver/FaceZip.h"
+#include "AzResults.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "ItemVaultGen/InstalledTree.h"
@@ -69,7 +70,8 @@ bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProces
 // query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs, `withRows` of
 // those with a table that has rows.
 std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server, const std::string& path,
-                                     const std::string& folder, int& outputs, int* withRows = nullptr)
+                                     const std::string& folder, int& outputs, int* withRows = nullptr,
+                                     std::vector<BlockOutputTestKit::DecodedOutput>* decoded = nullptr)
 {
     std::set<std::wstring> tables;
     outputs = 0;
@@ -89,6 +91,7 @@ std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server,
                 rows = true;
             }
         if (withRows && rows) ++*withRows;
+        if (decoded) decoded->push_back(std::move(output));
     }
     return tables;
 }
@@ -159,10 +162,23 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
                                      "WHERE j.serial_id = " + series);
     ASSERT_FALSE(stored.empty());
     int outputs = 0;
-    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs);
+    std::vector<BlockOutputTestKit::DecodedOutput> decoded;
+    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs, nullptr, &decoded);
     EXPECT_GT(outputs, 3);
     for (const wchar_t* table : {L"azqd_model", L"azde_model", L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"})
         EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
+    // What the package holds sums to the manifest's figures: the blocks' tables and the common
+    // stage's dimensions.
+    const Json::Value results = AzResults::Load(fixtures + "/az/manifest.json");
+    ASSERT_FALSE(results.isNull());
+    AzResults::ExpectBlockTables(decoded, results);
+    int commons = 0;
+    for (const auto& output : decoded)
+        if (output.Find(L"sysdim_az")) {
+            AzResults::ExpectCommonTables(output, results);
+            ++commons;
+        }
+    EXPECT_EQ(commons, 1);
     // The common stage's codes and the blocks' codes are booked; its model files of the six kinds are stored.
     EXPECT_EQ(query("SELECT group_concat(dim_type) FROM (SELECT lower(dim_type) AS dim_type FROM dim_check_code WHERE serial_id = " +
                     series + " ORDER BY 1)"),
