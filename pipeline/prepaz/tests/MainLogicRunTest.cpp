@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AZPackage.h"
+#include "AzResults.h"
 #include "InnerTool.h"
 #include "MainLogic.h"
 #include "ModelStory/InstallLibraries.h"
@@ -171,6 +172,12 @@ TEST(PrepAZRun, VariantsOfThePackage)
         ASSERT_FALSE(blocks.empty());
         const CString mode = CString(c.calcMode) == L"DEMODE" ? L"定额" : L"清单";
         for (const AZ_V8::BlockData& b : blocks) EXPECT_EQ(b.Info.CalcMode, mode);
+        // Nothing lost: the blocks, systems and regions of the variant's own manifest.
+        const Json::Value results = AzResults::Load(package.ManifestPath());
+        AzResults::ExpectBlocks(blocks, results);
+        AZ_V8::PublicData pub;
+        ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(package.BlockFolder("k1", 7) / "input.pubdata"), pub));
+        AzResults::ExpectPublicData(pub, results);
     }
 }
 
@@ -202,9 +209,10 @@ TEST(PrepAZRun, PauseDuringTheExtraction)
     EXPECT_NE(std::find(tool.status.begin(), tool.status.end(), progress), tool.status.end());
     EXPECT_EQ(tool.status.back(), L"处理清单定额结果失败！");
     EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
-    // The next run goes through.
+    // The next run goes through, with every block of the scaled manifest.
     EXPECT_EQ(logic.Run(), 0);
-    EXPECT_FALSE(package.BlockFolder("k1", 7).empty());
+    ASSERT_FALSE(package.BlockFolder("k1", 7).empty());
+    AzResults::ExpectBlocks(AZPackage::Blocks(package.BlockFolder("k1", 7)), AzResults::Load(package.ManifestPath()));
 }
 
 }  // namespace
