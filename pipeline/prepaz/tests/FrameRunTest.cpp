@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "AZPackage.h"
 #include "AzResults.h"
@@ -22,6 +23,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/ProgramRun.h"
 #include "Utilities/Tools.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -145,6 +147,34 @@ TEST_F(PrepAZFrameTest, RunReportsSuccessWithTheServersCodes)
     AZ_V8::PublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.SysDim.CheckCode, L"SRV-SYS");
+
+    // The axis blocks hold the crossings and the floor elevations the attribute and axis dump prints
+    // for the same model, floor by floor.
+    const TestKit::ProgramRun dump = TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump",
+                                                         {"--discipline", "az", package_.TreePath() + "/Project.qvim"}, {});
+    ASSERT_TRUE(dump.Succeeded()) << dump.output;
+    std::map<std::string, std::vector<std::string>> printed, held;  // floor -> crossing lines, then its elevation
+    std::istringstream lines(dump.output);
+    std::string floor;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("floor ", 0) == 0 && line.rfind("floor elevations", 0) != 0) floor = line.substr(6);
+        else if (line.rfind("    ", 0) == 0 && line.find(" | ") != std::string::npos) printed[floor].push_back(line.substr(4));
+        else if (line.rfind("  ", 0) == 0 && line.find(" = ") != std::string::npos) {
+            const size_t eq = line.find(" = ");
+            printed[line.substr(2, eq - 2)].push_back("elevation " + line.substr(eq + 3));
+        }
+    }
+    for (const AZ_V8::BlockData& b : AZPackage::Blocks(blocks)) {
+        if (b.Info.BlockKey != L"$$axispos") continue;
+        auto& lines = held[os::text::ToUtf8(b.Info.FloorText)];
+        for (const AZ_V8::AxisJDPoint& p : b.AxisPoints)
+            lines.push_back(os::text::ToUtf8(p.Text3 + L" | " + p.Text1 + L" | " + p.Text2 + L" | " + p.Text4 + L" | " + p.Text5 +
+                                             L" | " + p.Text6));
+        const auto elevation = b.Info.FloorMap.find(b.Info.FloorText);
+        if (elevation != b.Info.FloorMap.end()) lines.push_back("elevation " + os::text::ToUtf8(elevation->second));
+    }
+    EXPECT_EQ(held, printed);
+    EXPECT_EQ(held.size(), 3u);
     EXPECT_EQ(pub.QDDEDim.CheckCode, L"");
 
     // A second object of the library stops the first (idle here) and runs alike.
