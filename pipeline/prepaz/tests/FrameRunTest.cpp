@@ -235,6 +235,25 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         EXPECT_FALSE(fs::exists(package.Work() + "x-5"));
         EXPECT_FALSE(fs::exists(package.Work() + "../x-5"));
     }
+
+    // The project's server stopped after the dispatch named it: the check codes cannot be fetched,
+    // the run fails with the module's code before it opens the model.
+    {
+        auto gone = std::make_unique<ServerTestKit::ServerProcess>();
+        ASSERT_TRUE(gone->Ok()) << gone->Error();
+        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, L"stopped", gone->BaseUrl()));
+        gone.reset();
+        ModuleTestKit::Dispatch d = dispatch_;
+        d.projKey = L"stopped";
+        ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
+        ASSERT_TRUE(run.Ok()) << run.Error();
+        tagProcessRet ret;
+        ASSERT_TRUE(run.Run(d, ret));
+        EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(ret.strErrorCode, L"03050004");
+        EXPECT_EQ(ret.strErrorTitle, L"");
+        EXPECT_FALSE(fs::exists(package_.Work() + "stopped-5"));
+    }
 }
 
 // The chain: the package's blocks through SplitAZ as the worker hands them on (the block file's
