@@ -179,6 +179,11 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
             ++commons;
         }
     EXPECT_EQ(commons, 1);
+    // Beside the outputs, the component summary the snapshot run wrote for the upload.
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(tree.Root() + "unpacked/"))
+        if (e.is_regular_file()) files.insert(e.path().filename().string());
+    EXPECT_TRUE(files.count("comp.componentdetail")) << ::testing::PrintToString(files);
     // The common stage's codes and the blocks' codes are booked; its model files of the six kinds are stored.
     EXPECT_EQ(query("SELECT group_concat(dim_type) FROM (SELECT lower(dim_type) AS dim_type FROM dim_check_code WHERE serial_id = " +
                     series + " ORDER BY 1)"),
