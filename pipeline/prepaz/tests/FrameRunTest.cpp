@@ -345,6 +345,32 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(blockRet.strResult, out));
     EXPECT_EQ(out.tables.size(), 18u);
     EXPECT_EQ(h.End(), 0);
+    // The worker's end has written both modules' logs beside its program: each frame's lines, from
+    // its thread's start to its notice and, for the blocking frame, its end.
+    const struct {
+        const wchar_t* log;
+        std::vector<std::wstring> lines;  // each in the log, in this order
+    } kLogs[] = {
+        {L"log/AZPreProcess.log",
+         {L"安装预处理线程：线程开始处理--对象地址:", L"安装预处理线程开始! ppid:5, md5:azkey", L"开始查找工程文件夹!", L"开始处理Result!",
+          L"开始处理S_Result!", L"开始处理S_High!", L"开始处理Annex!", L"开始处理PipeLink!", L"开始数据序列化!", L"安装预处理线程完成!",
+          L"--处理成功通知开始", L"安装预处理线程--处理成功通知完成"}},
+        {L"log/SplitAZ.log",
+         {L"开始开启安装分块线程:1.block--对象地址:", L"开启安装分块线程成功!:1.block", L"开始处理安装分块:1.block",
+          L"安装分块:1.block--对象地址:", L"--处理成功通知开始", L"--处理成功通知完成", L"--对象析构"}},
+    };
+    for (const auto& l : kLogs) {
+        SCOPED_TRACE(os::text::ToUtf8(CString(l.log)));
+        std::string bytes;
+        ASSERT_TRUE(os::ReadFile(h.Exe(l.log), bytes));
+        const std::wstring text = os::text::FromGbk(bytes);
+        size_t at = 0;
+        for (const std::wstring& line : l.lines) {
+            const size_t found = text.find(line, at);
+            EXPECT_NE(found, std::wstring::npos) << os::text::ToUtf8(line);
+            if (found != std::wstring::npos) at = found + line.size();
+        }
+    }
 }
 
 namespace {
