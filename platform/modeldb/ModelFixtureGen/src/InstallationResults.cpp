@@ -67,6 +67,22 @@ std::wstring Trim(const std::wstring& s, const wchar_t* what)
 
 double Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
 
+using PairedSumMap = std::map<std::wstring, std::pair<double, double>, os::text::Utf16Less>;
+
+// One object a key: {key: text, first: sum, second: sum}.
+Json::Value PairedSums(const PairedSumMap& sums, const char* key, const char* first, const char* second)
+{
+    Json::Value list(Json::arrayValue);
+    for (const auto& [text, pair] : sums) {
+        Json::Value j;
+        j[key] = U(text);
+        j[first] = pair.first;
+        j[second] = pair.second;
+        list.append(j);
+    }
+    return list;
+}
+
 }  // namespace installation
 
 Json::Value InstallationResults(const ModelDbTestKit::Model& m, const Options& o)
@@ -91,9 +107,9 @@ Json::Value InstallationResults(const ModelDbTestKit::Model& m, const Options& o
     std::set<Triple, TextsLess> regions;
     // (floor, kind, code, name, unit, features) -> quantity
     std::map<std::tuple<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring>, double> quantities;
-    std::map<std::wstring, std::pair<double, double>, os::text::Utf16Less> physical;  // name -> (S_Result, S_High)
+    PairedSumMap physical;                                                             // name -> (S_Result, S_High)
     std::map<std::wstring, int, os::text::Utf16Less> annexes;                          // floor text -> fittings
-    std::map<std::wstring, std::pair<double, double>, os::text::Utf16Less> areas;     // floor name -> (main, balcony)
+    PairedSumMap areas;                                                                // floor name -> (main, balcony)
     std::set<int> calcItems;
 
     for (const ResultRow& r : m.resultRows) {
@@ -167,14 +183,7 @@ Json::Value InstallationResults(const ModelDbTestKit::Model& m, const Options& o
         j["quantity"] = sum;
         q.append(j);
     }
-    Json::Value& p = out["physicalQuantities"] = Json::Value(Json::arrayValue);
-    for (const auto& [name, sums] : physical) {
-        Json::Value j;
-        j["name"] = U(name);
-        j["sResult"] = sums.first;
-        j["sHigh"] = sums.second;
-        p.append(j);
-    }
+    out["physicalQuantities"] = PairedSums(physical, "name", "sResult", "sHigh");
     Json::Value& a = out["annexes"] = Json::Value(Json::arrayValue);
     for (const auto& [floor, count] : annexes) {
         Json::Value j;
@@ -192,14 +201,7 @@ Json::Value InstallationResults(const ModelDbTestKit::Model& m, const Options& o
         j.append(U(kind));
         g.append(j);
     }
-    Json::Value& ar = out["areas"] = Json::Value(Json::arrayValue);
-    for (const auto& [floor, sums] : areas) {
-        Json::Value j;
-        j["floor"] = U(floor);
-        j["main"] = sums.first;
-        j["balcony"] = sums.second;
-        ar.append(j);
-    }
+    out["areas"] = PairedSums(areas, "floor", "main", "balcony");
     Json::Value& ci = out["calculationItems"] = Json::Value(Json::arrayValue);
     for (const int code : calcItems) {
         Json::Value j;
