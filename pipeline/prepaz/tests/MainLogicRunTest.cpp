@@ -72,6 +72,17 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     }
     EXPECT_EQ(axisBlocks, 3);  // one per floor
     EXPECT_GT(results, 0u);
+    // The rows' handles meet the attribute GUIDs of "Result.mdb" and the catalogue's keys: a public
+    // attribute's text is its value followed by the component's catalogue text, also for a name that
+    // runs on with "（跨层" (looked up by its plain name, stored whole).
+    std::map<CString, CString> publicTexts;
+    for (const AZ_V8::BlockData& b : blocks)
+        if (b.Info.FloorText == L"1")
+            for (const AZ_V8::PubAttrRec& a : b.PubAttrs) publicTexts.emplace(a.Name, a.Attr);
+    for (const wchar_t* name : {L"DN100", L"BV-2.5（跨层1-3）"}) {
+        ASSERT_TRUE(publicTexts.count(name)) << os::text::ToUtf8(CString(name));
+        EXPECT_NE(publicTexts[name].Find(L"é$#$é"), -1) << os::text::ToUtf8(publicTexts[name]);
+    }
 
     AZ_V8::PublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "input.pubdata"), pub));
