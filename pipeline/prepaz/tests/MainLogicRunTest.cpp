@@ -9,6 +9,7 @@
 
 #include "AZPackage.h"
 #include "AzResults.h"
+#include "QVIMDB/QVIMDBManager.h"
 #include "InnerTool.h"
 #include "MainLogic.h"
 #include "ModelStory/InstallLibraries.h"
@@ -171,7 +172,10 @@ TEST(PrepAZRun, VariantsOfThePackage)
         PrepAZ::CCheckCodeStore::Destroy();
         AZPackage package({c.variant});
         ASSERT_TRUE(package.ok);
+        std::vector<std::string> calls;
+        QVIMDB::SetCallRecorder([&calls](const std::string& call) { calls.push_back(call); });
         auto run = RunLogic(package, package.Tree());
+        QVIMDB::SetCallRecorder({});
         EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
         EXPECT_EQ(run->tool.message, c.message);
         if (c.result != 0) {
@@ -179,6 +183,10 @@ TEST(PrepAZRun, VariantsOfThePackage)
             continue;
         }
         EXPECT_EQ(run->tool.calcMode, c.calcMode);
+        // The norm library's texts are asked in the model's mode.
+        const std::string quotaCall = CString(c.calcMode) == L"DEMODE" ? "IQVIMLibSetting::GetQuotaLibInfo(1)"
+                                                                       : "IQVIMLibSetting::GetQuotaLibInfo(0)";
+        EXPECT_NE(std::find(calls.begin(), calls.end(), quotaCall), calls.end());
         const std::vector<AZ_V8::BlockData> blocks = AZPackage::Blocks(package.BlockFolder("k1", 7));
         ASSERT_FALSE(blocks.empty());
         const CString mode = CString(c.calcMode) == L"DEMODE" ? L"定额" : L"清单";
