@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <fstream>
 #include <thread>
@@ -210,8 +211,16 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
                                      "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(second, stored);
     int secondOutputs = 0;
-    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs).empty());
+    std::vector<BlockOutputTestKit::DecodedOutput> again;
+    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs, nullptr, &again).empty());
     EXPECT_EQ(secondOutputs, outputs);
+    // Each output keeps the codes of the first run.
+    const auto codes = [](const std::vector<BlockOutputTestKit::DecodedOutput>& list) {
+        std::map<std::pair<CString, CString>, std::map<CString, CString>> byBlock;
+        for (const auto& o : list) byBlock[{o.blockKey1, o.blockKey2}] = o.checkCodes;
+        return byBlock;
+    };
+    EXPECT_EQ(codes(again), codes(decoded));
 
     // The package with one Result quantity changed: that row's block alone has rows again.
     const std::string changedFixtures = tree.Root() + "changed";
