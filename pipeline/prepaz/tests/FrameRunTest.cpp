@@ -437,6 +437,12 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     const tagProcessRet out = RunCommon(common, TestKit::FileBytes(blocks / "input.pubdata"), dispatch_.projKey);
     ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
     EXPECT_EQ(out.eStage, STAGE_COMMON);
+    // The norm library, not in the installed tree, was downloaded into the data folder's "Lib".
+    bool downloaded = false;
+    if (fs::is_directory(downloads))
+        for (const auto& e : fs::directory_iterator(downloads))
+            downloaded = downloaded || e.path().filename().string().rfind(quotaGuid, 0) == 0;
+    EXPECT_TRUE(downloaded) << downloads;
     for (const wchar_t* line : {L"[结束]上传工程三维文件", L"[结束]升级新格式三维文件", L"[结束]生成Hoops三维应用信息", L"[结束]处理系统数据",
                                 L"[结束]处理清单定额数据", L"[结束]处理分区数据"})
         EXPECT_TRUE(common.recorder.Logged(line)) << os::text::ToUtf8(CString(line));
