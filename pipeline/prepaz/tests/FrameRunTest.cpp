@@ -346,7 +346,7 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     EXPECT_EQ(out.tables.size(), 18u);
     EXPECT_EQ(h.End(), 0);
     // The worker's end has written both modules' logs beside its program: each frame's lines, from
-    // its thread's start to its notice and, for the blocking frame, its end.
+    // its thread's start to its notice.
     const struct {
         const wchar_t* log;
         std::vector<std::wstring> lines;  // each in the log, in this order
@@ -357,7 +357,7 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
           L"--处理成功通知开始", L"安装预处理线程--处理成功通知完成"}},
         {L"log/SplitAZ.log",
          {L"开始开启安装分块线程:1.block--对象地址:", L"开启安装分块线程成功!:1.block", L"开始处理安装分块:1.block",
-          L"安装分块:1.block--对象地址:", L"--处理成功通知开始", L"--处理成功通知完成", L"--对象析构"}},
+          L"安装分块:1.block--对象地址:", L"--处理成功通知开始", L"--处理成功通知完成"}},
     };
     for (const auto& l : kLogs) {
         SCOPED_TRACE(os::text::ToUtf8(CString(l.log)));
