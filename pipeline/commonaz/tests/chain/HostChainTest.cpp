@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <fstream>
 #include <thread>
 
 #include "Archiver/FaceZip.h"
+#include "AzResults.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "ItemVaultGen/InstalledTree.h"
@@ -69,7 +71,8 @@ bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProces
 // query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs, `withRows` of
 // those with a table that has rows.
 std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server, const std::string& path,
-                                     const std::string& folder, int& outputs, int* withRows = nullptr)
+                                     const std::string& folder, int& outputs, int* withRows = nullptr,
+                                     std::vector<BlockOutputTestKit::DecodedOutput>* decoded = nullptr)
 {
     std::set<std::wstring> tables;
     outputs = 0;
@@ -89,6 +92,7 @@ std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server,
                 rows = true;
             }
         if (withRows && rows) ++*withRows;
+        if (decoded) decoded->push_back(std::move(output));
     }
     return tables;
 }
@@ -159,10 +163,28 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
                                      "WHERE j.serial_id = " + series);
     ASSERT_FALSE(stored.empty());
     int outputs = 0;
-    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs);
+    std::vector<BlockOutputTestKit::DecodedOutput> decoded;
+    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs, nullptr, &decoded);
     EXPECT_GT(outputs, 3);
     for (const wchar_t* table : {L"azqd_model", L"azde_model", L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"})
         EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
+    // What the package holds sums to the manifest's figures: the blocks' tables and the common
+    // stage's dimensions.
+    const Json::Value results = AzResults::Load(fixtures + "/az/manifest.json");
+    ASSERT_FALSE(results.isNull());
+    AzResults::ExpectBlockTables(decoded, results);
+    int commons = 0;
+    for (const auto& output : decoded)
+        if (output.Find(L"sysdim_az")) {
+            AzResults::ExpectCommonTables(output, results);
+            ++commons;
+        }
+    EXPECT_EQ(commons, 1);
+    // Beside the outputs, the component summary the snapshot run wrote for the upload.
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(tree.Root() + "unpacked/"))
+        if (e.is_regular_file()) files.insert(e.path().filename().string());
+    EXPECT_TRUE(files.count("comp.componentdetail")) << ::testing::PrintToString(files);
     // The common stage's codes and the blocks' codes are booked; its model files of the six kinds are stored.
     EXPECT_EQ(query("SELECT group_concat(dim_type) FROM (SELECT lower(dim_type) AS dim_type FROM dim_check_code WHERE serial_id = " +
                     series + " ORDER BY 1)"),
@@ -189,8 +211,16 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
                                      "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(second, stored);
     int secondOutputs = 0;
-    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs).empty());
+    std::vector<BlockOutputTestKit::DecodedOutput> again;
+    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs, nullptr, &again).empty());
     EXPECT_EQ(secondOutputs, outputs);
+    // Each output keeps the codes of the first run.
+    const auto codes = [](const std::vector<BlockOutputTestKit::DecodedOutput>& list) {
+        std::map<std::pair<CString, CString>, std::map<CString, CString>> byBlock;
+        for (const auto& o : list) byBlock[{o.blockKey1, o.blockKey2}] = o.checkCodes;
+        return byBlock;
+    };
+    EXPECT_EQ(codes(again), codes(decoded));
 
     // The package with one Result quantity changed: that row's block alone has rows again.
     const std::string changedFixtures = tree.Root() + "changed";
