@@ -76,11 +76,26 @@ inline REVIT_PUB::StItemAttr Item(const CString& name, const CString& value, con
 
 // Scripted outside pieces in CommonRevit::Tools() and a project folder ("model/", "upload/") for one test.
 class ScriptedRevit : public ::testing::Test {
-protected:
+public:
+    // Also called again by tests that run a table of cases: everything back to its start.
     void SetUp() override
     {
         script_.outFolder = temp_.Path() + "runner/";
-        for (const char* f : {"runner", "upload", "model", "config"}) fs::create_directories(temp_.Path() + f);
+        script_.convert = script_.snapshot = script_.summaries = true;
+        script_.failingKinds.clear();
+        script_.uploaded.clear();
+        script_.cvtIn = {};
+        docs_ = ScriptedDocUpload();
+        verify_ = true;
+        verifiedSize_ = -1;
+        serviceAddress_ = L"127.0.0.1:9/mongodb";
+        addressKinds_.clear();
+        data_ = {};
+        input_.clear();
+        for (const char* f : {"runner", "upload", "model", "config"}) {
+            fs::remove_all(temp_.Path() + f);
+            fs::create_directories(temp_.Path() + f);
+        }
         holder_ = std::make_unique<DimsScripted::Holder>(script_);
         CommonRevit::RevitTools& tools = CommonRevit::Tools();
         tools = {};
