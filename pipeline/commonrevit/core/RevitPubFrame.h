@@ -7,6 +7,7 @@
 #include "BlockOutput/BlockOutput.h"
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
+#include "EtlKit/HoopsQvg.h"
 #include "PrepRevit/REVIT_PUB.h"
 
 namespace CommonRevit {
