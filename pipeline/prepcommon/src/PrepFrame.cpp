@@ -126,8 +126,14 @@ void CPrepFrame::ThreadProc()
     Line(CString::Formatted(t.threadLine, m_info.nProjId, m_info.strProjKey));
     // A key that is not one folder name would put the work folder elsewhere.
     if (!IsPlainFolderName(m_info.strProjKey)) return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
-    if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue))
+    if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue)) {
+        if (t.fetchFailure) {
+            m_ret.strErrorTitle = kPrepErrorKind;
+            m_ret.strErrorText = t.fetchFailure;
+            ReportStatus(t.fetchFailure);
+        }
         return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    }
     if (m_paused) return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
     switch (RunLogic()) {
     case 0:

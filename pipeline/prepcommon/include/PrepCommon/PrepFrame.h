@@ -30,6 +30,7 @@ struct FrameTexts {
     const wchar_t* failureStart, *failureEnd;
     const wchar_t* pauseStart, *pauseEnd;
     const wchar_t* pausedStatus;  // a status after a paused run, or null
+    const wchar_t* fetchFailure;  // the error message (kind "数据错误") of a failed check-code fetch, or null
 };
 
 class CPrepFrame : public IKVXPreprocessModule, public IKVXBaseModule {
@@ -87,5 +88,7 @@ private:
 
 // The default error code of a failed preprocessing run.
 inline const wchar_t* const kPrepErrorCode = L"03050004";
+// The error kind the preprocessing steps report.
+inline const wchar_t* const kPrepErrorKind = L"数据错误";
 
 }  // namespace PrepCommon

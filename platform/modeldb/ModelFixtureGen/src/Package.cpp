@@ -309,8 +309,9 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         break;
     }
     case Kind::Revit:
-        ok = ok && WriteFile(tree / "Schedule" / fs::u8path("明细表1.txt"), "墙\t12\r\n") &&
-             WriteFile(tree / "Schedule" / fs::u8path("明细表2.txt"), "门\t8\r\n");
+        if (!o.Has("no-schedule"))
+            ok = ok && WriteFile(tree / "Schedule" / fs::u8path("明细表1.txt"), "墙\t12\r\n") &&
+                 WriteFile(tree / "Schedule" / fs::u8path("明细表2.txt"), "门\t8\r\n");
         break;
     case Kind::ZJ:
         break;
