@@ -4,8 +4,10 @@
 #include <set>
 
 #include "ModuleTestKit/PackageFrameTest.h"
+#include "ModuleTestKit/ServerConfig.h"
 #include "RevitKit.h"
 #include "RevitPackage.h"
+#include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 
 namespace {
@@ -100,4 +102,99 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
     ASSERT_EQ(out.strExtValue3.GetLength(), 32);
     EXPECT_EQ(Stored(out.strExtValue3), schedule);
     EXPECT_NE(TestKit::FileBytes(upload + "revit.reportFile").find(os::text::ToUtf8(out.strExtValue3)), std::string::npos);
+}
+
+// Bad conditions along the chain, one table: each ends in a clear answer of the stage it concerns, and
+// a failing stage leaves no result behind.
+TEST_F(RevitModuleChain, BadConditions)
+{
+    enum Arrange { None, DeadServer, EmptyReport, UploadFolderIsAFile, HalfInput };
+    struct Case {
+        const char* what;
+        std::vector<std::string> variants;
+        const wchar_t* key;
+        Arrange arrange;
+        // PrepRevit's answer: code, message (empty: success)
+        const wchar_t* prepCode;
+        const wchar_t* prepMessage;
+        // CommonRevit's answer when PrepRevit succeeded: message (empty: success)
+        const wchar_t* commonMessage;
+    };
+    const Case cases[] = {
+        {"no 3D file", {"no-3d"}, L"rvbad1", None, L"", L"", L""},
+        {"no schedule", {"no-schedule"}, L"rvbad2", None, L"", L"", L""},
+        {"decoy", {"decoy"}, L"rvbad3", None, L"", L"", L""},
+        {"truncated", {"truncated"}, L"rvbad4", None, L"", L"获取QVIM接口失败！", L""},
+        {"escape", {"escape"}, L"rvbad5", None, L"", L"获取QVIM接口失败！", L""},
+        {"key ../x", {}, L"../x", None, L"03050004", L"", L""},
+        {"the server stopped before the fetch", {}, L"rvbad6", DeadServer, L"", L"获取验证码失败！", L""},
+        {"the store refusing the report", {}, L"rvbad7", EmptyReport, L"", L"", L"上传报表文件失败！"},
+        {"an upload folder that cannot be written", {}, L"rvbad8", UploadFolderIsAFile, L"", L"", L"处理属性失败！"},
+        {"input cut in half", {}, L"rvbad9", HalfInput, L"", L"", L"反序列化输入失败！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RevitPackage package(c.variants);
+        ASSERT_TRUE(package.ok);
+        ModuleTestKit::Dispatch d = dispatch_;
+        d.projectPath = package.Tree() + L"/";
+        d.workPath = package.WorkPath();
+        d.projKey = c.key;
+        if (c.arrange == DeadServer) {
+            // Registered at a server of its own, which then stops.
+            ServerTestKit::ServerProcess gone;
+            ASSERT_TRUE(gone.Ok()) << gone.Error();
+            ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kChainSeries, c.key, gone.BaseUrl() + "/"));
+        } else {
+            ASSERT_TRUE(ServerSuite::Register(kChainSeries, c.key));
+        }
+        ModuleTestKit::ModuleRun prep(L"PrepRevit.dll");
+        ASSERT_TRUE(prep.Ok()) << prep.Error();
+        tagProcessRet ret;
+        ASSERT_TRUE(prep.Run(d, ret));
+        const std::string project = package.Work() + os::text::ToUtf8(CString(c.key)) + "-" + std::to_string(kChainSeries) + "/";
+        if (*c.prepCode || *c.prepMessage) {
+            EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+            EXPECT_EQ(ret.strErrorCode, c.prepCode);
+            EXPECT_EQ(ret.strErrorText, c.prepMessage);
+            EXPECT_FALSE(fs::exists(project + "blocksfile-1/input.pubdata")) << "no public data for the next stage";
+            EXPECT_FALSE(fs::exists(package.Work() + "../x-7"));
+            continue;
+        }
+        ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+        std::string input = TestKit::FileBytes(project + "blocksfile-1/input.pubdata");
+        if (c.arrange == HalfInput) input = input.substr(0, input.size() / 2);
+        if (c.arrange == EmptyReport) fs::resize_file(project + "pubfiles/Schedule.rar", 0);
+        if (c.arrange == UploadFolderIsAFile) {
+            fs::remove_all(project + "uploadfile");
+            ASSERT_TRUE(DimsScripted::WriteText(project + "uploadfile", "a file"));
+        }
+        ModuleTestKit::ModuleRun common(L"CommonRevit.dll");
+        ModuleTestKit::CommonDispatch cd;
+        cd.inputData = input;
+        cd.blockKey = L"input.pubdata";
+        cd.serverInfo[0] = L"1001";
+        cd.projId = kChainSeries;
+        cd.projKey = c.key;
+        tagProcessRet out;
+        ASSERT_TRUE(common.Run(cd, out, std::chrono::seconds(60)));
+        if (*c.commonMessage) {
+            EXPECT_EQ(out.nRet, PROCESS_R_FAILED);
+            EXPECT_EQ(out.strErrorTitle, L"数据错误");
+            EXPECT_EQ(out.strErrorText, c.commonMessage);
+            EXPECT_TRUE(out.strResult.empty()) << "no output of a failed run";
+            continue;
+        }
+        ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
+        const std::string kinds = ServerTestKit::QueryStore(
+            DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = 7 AND md5 = '" +
+                          os::text::ToUtf8(CString(c.key)) + "' ORDER BY file_type)");
+        const bool has3D = c.variants != std::vector<std::string>{"no-3d"};
+        EXPECT_EQ(kinds, has3D ? "hsfpic,hsfpic_big,newhsf,newqvg;" : "hsfpic,hsfpic_big;");
+        EXPECT_EQ(fs::exists(project + "uploadfile/comp.componentdetail"), has3D);
+        const bool hasReport = c.variants != std::vector<std::string>{"no-schedule"};
+        EXPECT_EQ(out.strExtValue3.IsEmpty(), !hasReport);
+        EXPECT_EQ(fs::exists(project + "uploadfile/revit.reportFile"), hasReport);
+        EXPECT_TRUE(fs::exists(project + "uploadfile/revit.templateAttr"));
+    }
 }
