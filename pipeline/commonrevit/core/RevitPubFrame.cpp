@@ -21,53 +21,15 @@ CString CRevitPubFrame::UploadFolder() const
     return folder;
 }
 
-CRevitPubFrame::~CRevitPubFrame()
-{
-    // The run has no pause point: the frame waits for its end, and never ends it by force.
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_thread.Join();
-    }
-    WriteLog(CString::Formatted(L"Revit公共处理进程:地址为:%s--对象析构", Address()));
-}
+CRevitPubFrame::CRevitPubFrame() : CommonFrame(DISCIPLINE_REVIT, L"Revit", WriteLog) {}
 
-CString CRevitPubFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }
+// The run has no pause point: the frame waits for its end, and never ends it by force.
+CRevitPubFrame::~CRevitPubFrame() { EndOfFrame(); }
 
-bool CRevitPubFrame::Start()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_running) {
-        WriteLog(L"Revit公共处理线程:状态在运行中，开启运行失败。");
-        return false;
-    }
-    WriteLog(CString::Formatted(L"Revit公共处理线程：线程开始处理--对象地址:%s", Address()));
-    m_running = true;
-    if (!m_thread.Start([this] { Run(); })) {
-        m_running = false;
-        return false;
-    }
-    return true;
-}
-
-// A run in progress goes on to its report; the frame stays busy until then, so the worker never
-// deletes it under its thread.
 bool CRevitPubFrame::Pause()
 {
     WriteLog(CString::Formatted(L"收到处理%d工程暂停命令。", m_projectId));
     return true;
-}
-
-int CRevitPubFrame::GetStatus()
-{
-    if (!m_running) return S_IDLE;
-    WriteLog(CString::Formatted(L"Revit公共分块:对象地址:%s--查询状态为运行中####################", Address()));
-    return S_RUN;
-}
-
-void CRevitPubFrame::ReportProgress(const CString& text)
-{
-    if (m_ob) m_ob->OnProcStatus(m_projectId, m_projectMd5, text);
-    WriteLog(text);
 }
 
 void CRevitPubFrame::FailStep(const CString& kind, const CString& text)
@@ -77,31 +39,14 @@ void CRevitPubFrame::FailStep(const CString& kind, const CString& text)
     ReportProgress(text);
 }
 
-// The lines, the output's codes and tables emptied (the result text is taken), idle, then the one
-// result. The thread touches nothing of the frame after the call, so the worker may start the next
-// run or delete the frame from it; the end line is therefore written before the call.
-void CRevitPubFrame::Report(KVX_PROCESS_RESULT result)
-{
-    const wchar_t* what = result == PROCESS_R_SUCCESS ? L"成功" : L"失败";
-    WriteLog(CString::Formatted(L"Revit公共分块:对象地址%s--处理%s通知开始", Address(), what));
-    m_ret.nRet = result;
-    m_output.checkCodes.clear();
-    for (ImportTableData* t : m_output.tables) delete t;
-    m_output.tables.clear();
-    WriteLog(CString::Formatted(L"Revit公共分块:对象地址%s--处理%s通知完成", Address(), what));
-    IKVXSchedulerOb* ob = m_ob;
-    const tagProcessRet ret = m_ret;
-    m_running = false;
-    if (ob) ob->SetProcessRet(ret);
-}
-
 void CRevitPubFrame::Run()
 {
     m_ret.eStage = STAGE_COMMON;
     m_ret.nProjId = m_projectId;
     m_ret.strProjKey = m_projectMd5;
     m_ret.strBlockKey = m_blockKey;
-    Report(RunSequence() ? PROCESS_R_SUCCESS : PROCESS_R_FAILED);
+    m_ret.nRet = RunSequence() ? PROCESS_R_SUCCESS : PROCESS_R_FAILED;
+    Deliver(m_ret.nRet == PROCESS_R_SUCCESS ? L"成功" : L"失败", m_ret, m_output);
 }
 
 namespace {

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <atomic>
-#include <mutex>
 #include <string>
 
-#include "BlockOutput/BlockOutput.h"
-#include "Crunch/ModuleThread.h"
-#include "Crunch/ProcessModule.h"
+#include "DimsCommon/CommonFrame.h"
 #include "EtlKit/HoopsQvg.h"
 #include "PrepRevit/REVIT_PUB.h"
 
@@ -16,27 +12,16 @@ namespace CommonRevit {
 // (the public data in, the attribute files, the axis crossings, the 3D files, the schedule report, the
 // output), ended by one report. The worker owns it. The steps read the run from it and report through
 // ReportProgress and FailStep.
-class CRevitPubFrame : public IKVXBaseModule, public IKVXCommonModule {
+class CRevitPubFrame : public DimsCommon::CommonFrame {
 public:
-    CRevitPubFrame() = default;
+    CRevitPubFrame();
     ~CRevitPubFrame() override;
 
-    void SetSchedulerOb(IKVXSchedulerOb* ob) override { m_ob = ob; }
-    bool Start() override;
+    // A run in progress goes on to its report (it has no pause point); the line alone.
     bool Pause() override;
-    void SetProjectId(int id) override { m_projectId = id; }
-    void SetProjectMd5(const CString& key) override { m_projectMd5 = key; }
-    int GetDiscipline() override { return DISCIPLINE_REVIT; }
-    int GetModuleKind() override { return STAGE_COMMON; }
-    int GetStatus() override;
-
-    void SetInputData(const std::string& data) override { m_input = data; }
-    void SetBlockKey(const CString& key) override { m_blockKey = key; }
-    // The dispatch's four server texts; the first (the enterprise code) is kept.
-    void SetServerInfo(const CString* info) override { m_enterpriseId = info ? info[0] : CString(); }
 
     // To the observer (when set), then the module log.
-    void ReportProgress(const CString& text);
+    void ReportProgress(const CString& text) { Progress(text); }
     // The result's error kind and message, and the message reported.
     void FailStep(const CString& kind, const CString& text);
 
@@ -55,27 +40,16 @@ public:
     bool Do3DFiles();
 
 private:
-    void Run();
+    void Run() override;
     bool RunSequence();
     bool UploadModel3DFile(CString& converted);
     bool UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out, CString& error);
     bool MakeQvgAppFiles(const CString& converted, StHoopsAppOut& out);
     bool Upload3DFileOfKind(const CString& file, int kind, CString& error);
-    void Report(KVX_PROCESS_RESULT result);
-    CString Address() const;
 
-    IKVXSchedulerOb* m_ob = nullptr;
     tagProcessRet m_ret;
-    CString m_blockKey;
-    CString m_projectMd5;
-    CString m_enterpriseId;
-    std::string m_input;
-    int m_projectId = 0;
-    std::atomic<bool> m_running{false};
     REVIT_PUB::PublicData m_data;
     BlockOutput m_output;
-    std::mutex m_lock;  // Start against the destructor
-    ModuleThread m_thread;
 };
 
 // A path of the public data made absolute against the program folder; empty stays empty.
