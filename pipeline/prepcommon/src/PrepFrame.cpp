@@ -11,6 +11,12 @@ namespace {
 std::mutex g_framesMutex;
 CPrepFrame* g_current = nullptr;  // the frame made last
 int g_frames = 0;                 // live frames: the check codes are the process's and go with the last one
+
+// Unloading the library (or the process's end) stops the frame still running: no thread outlives its
+// code.
+struct StopOnUnload {
+    ~StopOnUnload() { CPrepFrame::StopCurrent(); }
+} g_stopOnUnload;
 }  // namespace
 
 void CPrepFrame::StopCurrent()

@@ -3,12 +3,19 @@
 // exported model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
+#include <json/json.h>
+
+#include "Archiver/FaceZip.h"
 #include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/PackageFrameTest.h"
 #include "RevitPackage.h"
+#include "TestKit/ProgramRun.h"
 
 namespace fs = std::filesystem;
 using namespace SvcExtract_Serv;
@@ -121,6 +128,105 @@ TEST_F(PrepRevitFrameTest, FailuresAndPauses)
         EXPECT_EQ(module->GetStatus(), S_IDLE);
         EXPECT_FALSE(fs::exists(package.Work() + "../x-6"));
     }
+}
+
+namespace {
+
+// AttrAxisDump's crossings of the package per floor, as "label|axis1|axis2|x|y|elevation".
+std::map<std::string, std::vector<std::string>> DumpedCrossings(const RevitPackage& package)
+{
+    const TestKit::ProgramRun dump = TestKit::RunProgram(
+        os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump", {"--discipline", "revit", package.TreePath() + "/Project.qvim"}, {});
+    std::map<std::string, std::vector<std::string>> out;
+    std::istringstream in(dump.output);
+    std::string line, floor;
+    bool crossings = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("floor ", 0) == 0) {
+            floor = line.substr(6);
+            crossings = false;
+        } else if (line.rfind("  crossings ", 0) == 0) {
+            crossings = true;
+            out[floor];
+        } else if (crossings && line.rfind("    ", 0) == 0) {
+            std::string row;
+            for (char ch : line.substr(4)) row += ch == ' ' ? std::string() : std::string(1, ch);
+            out[floor].push_back(row);
+        } else {
+            crossings = false;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Texts(const Json::Value& list)
+{
+    std::vector<std::string> out;
+    for (const auto& v : list) out.push_back(v.asString());
+    return out;
+}
+
+std::vector<std::string> GroupNames(const std::vector<REVIT_PUB::StGroupAttr>& groups)
+{
+    std::vector<std::string> out;
+    for (const auto& g : groups) out.push_back(os::text::ToUtf8(g.name));
+    return out;
+}
+
+}  // namespace
+
+// The public data holds what the manifest says the package holds, and the crossings AttrAxisDump
+// prints for the floors of one code.
+TEST_F(PrepRevitFrameTest, PublicDataHoldsTheManifestsRecords)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepRevit.dll");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    tagProcessRet ret;
+    ASSERT_TRUE(run.Run(dispatch_, ret));
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    REVIT_PUB::PublicData pub;
+    ASSERT_TRUE(package_.PublicData("rvkey", kSeries, pub));
+    Json::Value manifest;
+    std::istringstream in(TestKit::FileBytes(package_.ManifestPath()));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &manifest, nullptr));
+    const Json::Value& results = manifest["results"];
+
+    ASSERT_EQ(pub.templates.size(), results["templates"].size());
+    for (Json::ArrayIndex i = 0; i < results["templates"].size(); ++i) {
+        EXPECT_EQ(os::text::ToUtf8(pub.templates[i].text), results["templates"][i]["text"].asString());
+        EXPECT_EQ(GroupNames(pub.templates[i].groups), Texts(results["templates"][i]["groups"]));
+    }
+    const std::vector<std::string> codes = results["elements"].getMemberNames();
+    ASSERT_EQ(pub.floors.size(), codes.size());
+    for (const REVIT_PUB::StFloorAttr& f : pub.floors) {
+        const std::string code = os::text::ToUtf8(f.floorKey);
+        EXPECT_EQ(f.elements.size(), results["elements"][code].asUInt()) << code;
+        for (const REVIT_PUB::StHandleAttr& e : f.elements)
+            EXPECT_EQ(GroupNames(e.groups), Texts(results["componentGroups"])) << code;
+    }
+
+    const auto dumped = DumpedCrossings(package_);
+    std::map<std::string, std::vector<std::string>> written;
+    for (const REVIT_PUB::AxisJDPoint& p : pub.axisPoints)
+        written[os::text::ToUtf8(p.floorKey)].push_back(os::text::ToUtf8(p.label + L"|" + p.axis1 + L"|" + p.axis2 + L"|" +
+                                                                          p.x + L"|" + p.y + L"|" + p.levelText));
+    std::vector<std::string> floors;
+    for (const auto& [floor, rows] : written) floors.push_back(floor);
+    EXPECT_EQ(floors, Texts(results["axisFloors"]));
+    for (const auto& [floor, rows] : written) {
+        ASSERT_TRUE(dumped.count(floor)) << floor;
+        EXPECT_EQ(rows, dumped.at(floor)) << floor;
+    }
+
+    const fs::path pubfiles = package_.Work() + "rvkey-6/pubfiles";
+    EXPECT_EQ(TestKit::FileBytes(pubfiles / "EngExp.hsf"), TestKit::FileBytes(package_.TreePath() + "/EngExp.hsf"));
+    const std::string unpacked = package_.Root() + "schedule";
+    ASSERT_NE(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8((pubfiles / "Schedule.rar").string()), os::text::FromUtf8(unpacked)), 0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(unpacked)) names.push_back(e.path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, Texts(results["schedule"]));
 }
 
 // A second object of the library stops the first, which has reported before the call returns.

@@ -8,6 +8,7 @@
 
 #include "Archiver/FaceZip.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "RecordingTool.h"
 #include "RevitPackage.h"
 #include "TestKit/TempFolder.h"
@@ -18,23 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using PrepRevit::CMainLogic;
 
-struct Run {
-    int result = -1;
-    RecordingTool tool;
-    CMainLogic logic;
-};
+using Run = ModuleTestKit::LogicRun<CMainLogic, RecordingTool>;
 
-std::unique_ptr<Run> RunLogic(const RevitPackage& package)
-{
-    auto run = std::make_unique<Run>();
-    run->tool.info.strWorkPath = package.WorkPath();
-    run->tool.info.strProjKey = L"k1";
-    run->tool.info.nProjId = 7;
-    run->logic.SetTool(&run->tool);
-    run->logic.SetProjectPath(package.Tree() + L"/");
-    run->result = run->logic.Run();
-    return run;
-}
+std::unique_ptr<Run> RunLogic(const RevitPackage& package) { return Run::Over(package, package.Tree() + L"/", L"k1", 7); }
 
 std::vector<std::string> Utf8(const std::vector<CString>& lines)
 {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
@@ -85,6 +86,23 @@ private:
     QX_LOG::IQXLogFile* m_log = nullptr;
     bool m_stopped = false;
 };
+
+// What a module library's GetBaseModule returns: a new frame that the caller owns (the worker deletes
+// its frames); the library's frame made before is stopped first (its run paused and waited for, as its
+// destructor would), so at most one run goes on per library. Null when memory runs out. Unloading the
+// library stops its current frame alike.
+template <class Frame>
+IKVXBaseModule* NewLibraryFrame()
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    CPrepFrame::StopCurrent();
+    try {
+        return new Frame();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 // The default error code of a failed preprocessing run.
 inline const wchar_t* const kPrepErrorCode = L"03050004";

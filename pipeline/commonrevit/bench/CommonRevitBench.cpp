@@ -1,4 +1,4 @@
-// The exported-model modules beside their peers, in one run, printing the times and their ratios:
+// The exported-model common stage beside its peer, in one run, printing the times and their ratio:
 // - CommonRevit's attribute step over 20,000 elements of three groups of five items (and a hundred
 //   templates of the same groups) beside building and writing the same JSON objects with jsoncpp
 //   alone (goal: at most 1.5 times).
