@@ -54,30 +54,20 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     TestKit::InstallTree tree("kvx-azchain");
     ASSERT_TRUE(tree.Ok());
     const std::string exe = tree.ExeDir();
-    for (const char* dir : {"server/config", "config", "log"}) fs::create_directories(exe + dir);
-    for (const char* file : {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
-                             "config/WSPubAddin.ini", "server/config/ServUrl.ini", "LibraryVisitor.config", "PrepAZ.so",
-                             "SplitAZ.so", "CommonAZ.so", "SnapshotTool", "PdfBatch", "libSwarm.so", "libItemVault.so",
-                             "libCatalogReader.so", "libLogKeeper.so"})
-        ASSERT_TRUE(tree.CopyFromBuild(file)) << file;
-    fs::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
-                    .Succeeded());
+    std::string missing;
+    ASSERT_TRUE(HostChainKit::InstallScheduler(tree, {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool",
+                                                      "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so"},
+                                               missing))
+        << missing;
     const std::string fixtures = tree.Root() + "fixtures";
     ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "az", "--out", fixtures}, {})
                     .Succeeded());
 
     // The package's version is the newest of its demo series, uploaded and not processed yet.
-    const CString md5 = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(fixtures + "/az/tree/hash.ini"));
-    ASSERT_EQ(md5.GetLength(), 32);
-    const std::string key5 = os::text::ToUtf8(md5);
-    const std::string version = "(SELECT id FROM project WHERE md5 = '" + key5 + "' AND removed = 0)";
-    const std::string agent = query("SELECT serial_id FROM project WHERE id = " + version);
-    ASSERT_FALSE(agent.empty()) << "the demo data has no version " << key5;
-    const std::string series = agent.substr(0, agent.find(';'));
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET removed = 1 WHERE serial_id = " + series + " AND id > " +
-                                                              version + "; UPDATE project SET status = 1, process_status = '' WHERE id = " +
-                                                              version + "; DELETE FROM dim_check_code WHERE serial_id = " + series +
+    std::string key5, series, version;
+    ASSERT_TRUE(HostChainKit::ReadyDemoVersion(server, fixtures + "/az/tree/hash.ini", key5, series, version));
+    const CString md5 = os::text::FromUtf8(key5);
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "DELETE FROM dim_check_code WHERE serial_id = " + series +
                                                               "; DELETE FROM block_check_code WHERE serial_id = " + series + ";"));
 
     // The drawing export on for the series.

@@ -53,31 +53,16 @@ TEST(RevitHostChain, TheFixturePackageThroughBothModules)
 
     TestKit::InstallTree tree("kvx-revitchain");
     ASSERT_TRUE(tree.Ok());
-    const std::string exe = tree.ExeDir();
-    for (const char* dir : {"server/config", "config", "log"}) fs::create_directories(exe + dir);
-    for (const char* file : {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
-                             "config/WSPubAddin.ini", "server/config/ServUrl.ini", "PrepRevit.so", "CommonRevit.so", "SnapshotTool",
-                             "libLogKeeper.so"})
-        ASSERT_TRUE(tree.CopyFromBuild(file)) << file;
-    fs::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
-                    .Succeeded());
+    std::string missing;
+    ASSERT_TRUE(HostChainKit::InstallScheduler(tree, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}, missing)) << missing;
     const std::string fixtures = tree.Root() + "fixtures";
     ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "revit", "--out", fixtures}, {})
                     .Succeeded());
 
     // The package's version is the newest of its demo series, uploaded and not processed yet.
-    const CString md5 =
-        os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(fixtures + "/revit/tree/hash.ini"));
-    ASSERT_EQ(md5.GetLength(), 32);
-    const std::string key = os::text::ToUtf8(md5);
-    const std::string version = "(SELECT id FROM project WHERE md5 = '" + key + "' AND removed = 0)";
-    const std::string agent = query("SELECT serial_id FROM project WHERE id = " + version);
-    ASSERT_FALSE(agent.empty()) << "the demo data has no version " << key;
-    const std::string series = agent.substr(0, agent.find(';'));
+    std::string key, series, version;
+    ASSERT_TRUE(HostChainKit::ReadyDemoVersion(server, fixtures + "/revit/tree/hash.ini", key, series, version));
     const std::string reset = "UPDATE project SET status = 1, process_status = '' WHERE id = " + version + ";";
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET removed = 1 WHERE serial_id = " + series +
-                                                              " AND id > " + version + ";" + reset));
 
     const std::string done = "OnProcessInfo " + series + " " + key + " ";
     std::string output;

@@ -12,16 +12,59 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Archiver/FaceZip.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/InstallTree.h"
+#include "TestKit/ProgramRun.h"
+#include "os/Profile.h"
 #include "os/TextCodec.h"
 
 namespace HostChainKit {
+
+// The scheduler installed in `tree`: the host, the scheduler and its worker with their settings, the
+// model configuration, and `files` (the modules and what they load by name from the program folder).
+// False with the first file that is missing in `missing`.
+inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector<std::string>& files, std::string& missing)
+{
+    const std::string exe = tree.ExeDir();
+    for (const char* dir : {"server/config", "config", "log"}) std::filesystem::create_directories(exe + dir);
+    std::vector<std::string> all = {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
+                                    "config/WSPubAddin.ini", "server/config/ServUrl.ini", "libLogKeeper.so"};
+    all.insert(all.end(), files.begin(), files.end());
+    for (const std::string& file : all)
+        if (!tree.CopyFromBuild(file)) {
+            missing = file;
+            return false;
+        }
+    std::filesystem::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
+    missing = "the model configuration";
+    return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
+        .Succeeded();
+}
+
+// A fixture package's version (the MD5 of its "hash.ini") made the newest of its demo series, uploaded
+// and not processed yet: later versions removed. `key` the MD5, `series` the series id, `version` a
+// query giving the version's id. False when the demo data has no such version.
+inline bool ReadyDemoVersion(const ServerTestKit::ServerProcess& server, const std::string& hashIni, std::string& key,
+                             std::string& series, std::string& version)
+{
+    const CString md5 = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(hashIni));
+    if (md5.GetLength() != 32) return false;
+    key = os::text::ToUtf8(md5);
+    version = "(SELECT id FROM project WHERE md5 = '" + key + "' AND removed = 0)";
+    const std::string agent = ServerTestKit::QueryStore(server.DbPath(), "SELECT serial_id FROM project WHERE id = " + version);
+    if (agent.empty()) return false;
+    series = agent.substr(0, agent.find(';'));
+    return ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET removed = 1 WHERE serial_id = " + series + " AND id > " +
+                                                         version + "; UPDATE project SET status = 1, process_status = '' WHERE id = " +
+                                                         version + ";");
+}
 
 inline bool WaitFor(TestKit::StartedProgram& host, const std::string& line, int seconds)
 {
