@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include <json/json.h>
 
@@ -71,12 +72,12 @@ void JsonAlone(const REVIT_PUB::PublicData& d, const std::string& folder)
                 if (!i.third.IsEmpty()) o["un"] = U(i.third);
                 o["st"] = ++in;
                 o["iu"] = i.entry9Set;
-                sa[U(i.name)] = o;
+                sa[U(i.name)] = std::move(o);
             }
             Json::Value go;
             go["st"] = ++gn;
-            go["sa"] = sa;
-            at[U(g.name)] = go;
+            go["sa"] = std::move(sa);
+            at[U(g.name)] = std::move(go);
         }
         return at;
     };
@@ -124,9 +125,9 @@ void JsonAlone(const REVIT_PUB::PublicData& d, const std::string& folder)
                 io["nm"] = U(i.name);
                 io["iu"] = i.entry9Set;
                 io["ic"] = i.nameFromEntry4;
-                go["sa"].append(io);
+                go["sa"].append(std::move(io));
             }
-            root["at"].append(go);
+            root["at"].append(std::move(go));
         }
         w->write(root, &l);
         l << '\n';
