@@ -3,6 +3,8 @@
 // the public data PrepRevit leaves, then CommonRevit on that text.
 #include <set>
 
+#include <json/json.h>
+
 #include "ModuleTestKit/PackageFrameTest.h"
 #include "ModuleTestKit/ServerConfig.h"
 #include "RevitKit.h"
@@ -20,6 +22,32 @@ std::vector<std::string> ChainFileLines(const std::string& path)
     std::istringstream in(TestKit::FileBytes(path));
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
+}
+
+// The manifest's "results": what the preprocessing reads of the package.
+Json::Value ManifestResults(const std::string& path)
+{
+    Json::Value manifest;
+    std::istringstream in(TestKit::FileBytes(path));
+    in >> manifest;
+    return manifest["results"];
+}
+
+std::vector<std::string> Strings(const Json::Value& list)
+{
+    std::vector<std::string> out;
+    for (const Json::Value& v : list) out.push_back(v.asString());
+    return out;
+}
+
+// The group names of a catalogue line of "revit.attrList", in order.
+std::vector<std::string> CatalogueGroups(const std::string& line)
+{
+    Json::Value v;
+    std::istringstream(line) >> v;
+    std::vector<std::string> out;
+    for (const Json::Value& g : v["at"]) out.push_back(g["nm"].asString());
+    return out;
 }
 
 class RevitModuleChain : public ModuleTestKit::PackageFrameTest<RevitPackage, kChainSeries> {
@@ -48,16 +76,26 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
     const std::string input = TestKit::FileBytes(ProjectFolder() + "blocksfile-1/input.pubdata");
     REVIT_PUB::PublicData pub;
     ASSERT_TRUE(package_.PublicData("rvchain", kChainSeries, pub));
-    // One record per floor key; crossings on the floors the locator has a level for, none on "4,5".
-    std::vector<CString> floors;
-    for (const auto& f : pub.floors) floors.push_back(f.floorKey);
-    EXPECT_EQ(floors, (std::vector<CString>{L"1", L"2", L"3", L"4,5"}));
-    std::set<std::wstring> crossed;
-    for (const auto& p : pub.axisPoints) crossed.insert(std::wstring(p.floorKey));
-    EXPECT_EQ(crossed, (std::set<std::wstring>{L"1", L"2", L"3"}));
+    // The manifest's templates with their groups, one record per floor key with its elements, crossings
+    // on the floors the axis step covers (none on "4,5").
+    const Json::Value results = ManifestResults(package_.ManifestPath());
+    ASSERT_EQ(pub.templates.size(), results["templates"].size());
+    for (size_t i = 0; i < pub.templates.size(); ++i) {
+        std::vector<std::string> groups;
+        for (const auto& g : pub.templates[i].groups) groups.push_back(os::text::ToUtf8(g.name));
+        EXPECT_EQ(groups, Strings(results["templates"][Json::ArrayIndex(i)]["groups"])) << i;
+        EXPECT_EQ(os::text::ToUtf8(pub.templates[i].text), results["templates"][Json::ArrayIndex(i)]["text"].asString());
+    }
+    ASSERT_EQ(pub.floors.size(), results["elements"].size());
+    for (const auto& f : pub.floors)
+        EXPECT_EQ(f.elements.size(), results["elements"][os::text::ToUtf8(f.floorKey)].asUInt()) << os::text::ToUtf8(f.floorKey);
+    std::set<std::string> crossed;
+    for (const auto& p : pub.axisPoints) crossed.insert(os::text::ToUtf8(p.floorKey));
+    const std::vector<std::string> axisFloors = Strings(results["axisFloors"]);
+    EXPECT_EQ(crossed, std::set<std::string>(axisFloors.begin(), axisFloors.end()));
     const std::string schedule = TestKit::FileBytes(ProjectFolder() + "pubfiles/Schedule.rar");
     ASSERT_EQ(schedule.rfind("PK", 0), 0u) << "a zip";
-    for (const char* name : {"明细表1.txt", "明细表2.txt"}) EXPECT_NE(schedule.find(name), std::string::npos) << name;
+    for (const std::string& name : Strings(results["schedule"])) EXPECT_NE(schedule.find(name), std::string::npos) << name;
     EXPECT_TRUE(fs::exists(ProjectFolder() + "pubfiles/EngExp.hsf"));
 
     ModuleTestKit::ModuleRun common(L"CommonRevit.dll");
@@ -72,23 +110,20 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
     ASSERT_TRUE(common.Run(d, out, std::chrono::seconds(60)));
     ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
 
-    // The attribute files: a line per template and per element, the two catalogues, the group names.
+    // The attribute files: the manifest's line counts, the two catalogues with its group names in order.
     const std::string upload = ProjectFolder() + "uploadfile/";
     size_t elements = 0;
-    std::set<std::string> groups;
-    for (const auto& f : pub.floors) {
-        elements += f.elements.size();
-        for (const auto& e : f.elements)
-            for (const auto& g : e.groups) groups.insert(os::text::ToUtf8(g.name));
-    }
-    for (const auto& t : pub.templates)
-        for (const auto& g : t.groups) groups.insert(os::text::ToUtf8(g.name));
-    ASSERT_FALSE(pub.templates.empty());
-    EXPECT_EQ(ChainFileLines(upload + "revit.templateAttr").size(), pub.templates.size());
+    for (const Json::Value& n : results["elements"]) elements += n.asUInt();
+    std::vector<std::string> templateGroups;
+    for (const Json::Value& t : results["templates"])
+        for (const std::string& g : Strings(t["groups"]))
+            if (std::find(templateGroups.begin(), templateGroups.end(), g) == templateGroups.end()) templateGroups.push_back(g);
+    EXPECT_EQ(ChainFileLines(upload + "revit.templateAttr").size(), results["templates"].size());
     EXPECT_EQ(ChainFileLines(upload + "revit.componentAttr").size(), elements);
-    EXPECT_EQ(ChainFileLines(upload + "revit.attrList").size(), 2u);
-    const std::string list = TestKit::FileBytes(upload + "revit.attrList");
-    for (const std::string& g : groups) EXPECT_NE(list.find("\"nm\":\"" + g + "\""), std::string::npos) << g;
+    const std::vector<std::string> list = ChainFileLines(upload + "revit.attrList");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(CatalogueGroups(list[0]), templateGroups);
+    EXPECT_EQ(CatalogueGroups(list[1]), Strings(results["componentGroups"]));
     // The crossings' rows under one new code.
     BlockOutputTestKit::DecodedOutput output;
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(out.strResult, output));
