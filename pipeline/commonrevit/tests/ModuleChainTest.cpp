@@ -11,6 +11,7 @@
 #include "RevitPackage.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestKit/ProgramRun.h"
 
 namespace {
 
@@ -47,6 +48,27 @@ std::vector<std::string> CatalogueGroups(const std::string& line)
     std::istringstream(line) >> v;
     std::vector<std::string> out;
     for (const Json::Value& g : v["at"]) out.push_back(g["nm"].asString());
+    return out;
+}
+
+// The crossings AttrAxisDump prints for the package, "floor|label|axis|axis|X|Y" each.
+std::multiset<std::string> DumpedCrossings(const std::string& model)
+{
+    const TestKit::ProgramRun dump =
+        TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump", {"--discipline", "revit", model}, {});
+    std::multiset<std::string> out;
+    std::istringstream in(dump.output);
+    std::string floor;
+    bool crossings = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("floor ", 0) == 0) floor = line.substr(6);
+        if (line.rfind("  ", 0) == 0 && line.rfind("    ", 0) != 0) crossings = line.rfind("  crossings ", 0) == 0;
+        if (!crossings || line.rfind("    ", 0) != 0) continue;
+        std::string fields = line.substr(4);
+        fields = fields.substr(0, fields.rfind(" | "));  // the elevation is the floor's level, kept apart
+        for (size_t at; (at = fields.find(" | ")) != std::string::npos;) fields.replace(at, 3, "|");
+        out.insert(floor + "|" + fields);
+    }
     return out;
 }
 
@@ -93,6 +115,15 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
     for (const auto& p : pub.axisPoints) crossed.insert(os::text::ToUtf8(p.floorKey));
     const std::vector<std::string> axisFloors = Strings(results["axisFloors"]);
     EXPECT_EQ(crossed, std::set<std::string>(axisFloors.begin(), axisFloors.end()));
+    // Those crossings are the ones AttrAxisDump prints for those floors.
+    std::multiset<std::string> dumped;
+    for (const std::string& c : DumpedCrossings(package_.TreePath() + "/Project.qvim"))
+        if (crossed.count(c.substr(0, c.find('|')))) dumped.insert(c);
+    std::multiset<std::string> recorded;
+    for (const auto& p : pub.axisPoints)
+        recorded.insert(os::text::ToUtf8(p.floorKey + L"|" + p.label + L"|" + p.axis1 + L"|" + p.axis2 + L"|" + p.x + L"|" + p.y));
+    EXPECT_FALSE(dumped.empty());
+    EXPECT_EQ(recorded, dumped);
     const std::string schedule = TestKit::FileBytes(ProjectFolder() + "pubfiles/Schedule.rar");
     ASSERT_EQ(schedule.rfind("PK", 0), 0u) << "a zip";
     for (const std::string& name : Strings(results["schedule"])) EXPECT_NE(schedule.find(name), std::string::npos) << name;
