@@ -360,8 +360,8 @@ public:
             out = statuses;
             return true;
         };
-        s.dataTypes = [this](int modelId, std::vector<CString>& names) {
-            asked.push_back(L"types " + std::to_wstring(modelId));
+        s.dataTypes = [this](int modelId, const CString& code, std::vector<CString>& names) {
+            asked.push_back(CString(L"types ") + CString(std::to_wstring(modelId)) + CString(L" ") + code);
             names = {L"清单", L"定额", L"实物量(清单)"};
             return true;
         };
@@ -458,7 +458,7 @@ TEST_F(ImportObjectDialog, OpeningFillsTheListsMarksPropertiesBeingProcessedAndL
         d.DataTypes().DropDown();
         return uikit::IDCANCEL;
     });
-    EXPECT_EQ(asked, (std::vector<CString>{L"status 11", L"types 11", L"types 11"}));
+    EXPECT_EQ(asked, (std::vector<CString>{L"status 11", L"types 11 YS", L"types 11 MX"}));
     EXPECT_EQ(uses, (std::vector<CString>{L"选择模型/41", L"选择性质/41", L"数据类型/41"}));
 }
 

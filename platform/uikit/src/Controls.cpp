@@ -412,8 +412,9 @@ std::vector<PaintOp> ComboBox::PaintItem(int index, Size itemSize, bool selected
 
 namespace {
 
-// The owner-drawn list: the combo's own function draws the dropped items; the closed control shows
-// the text as the toolkit does.
+// The owner-drawn list: the combo's own function draws the dropped items and, as an owner-drawn
+// drop-down list does, the chosen item in the closed control (never as selected there); an editable
+// combo's control is its text box.
 class OwnerDrawnCombo : public wxOwnerDrawnComboBox {
 public:
     OwnerDrawnCombo(wxWindow* parent, long style, const ComboBox& owner) : m_owner(owner)
@@ -424,13 +425,10 @@ public:
     {
         if (item < 0) return;
         dc.SetFont(GetFont());
-        if (flags & wxODCB_PAINTING_CONTROL) {
-            dc.DrawText(GetString(static_cast<unsigned>(item)), rect.x + 3, rect.y + (rect.height - dc.GetCharHeight()) / 2);
-            return;
-        }
+        const bool control = (flags & wxODCB_PAINTING_CONTROL) != 0;
         const Rect r{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
         DcPainter painter(dc, r, Rgb(255, 255, 255), Rgb(0, 0, 0));
-        m_owner.DrawItem(painter, item, r, (flags & wxODCB_PAINTING_SELECTED) != 0);
+        m_owner.DrawItem(painter, item, r, !control && (flags & wxODCB_PAINTING_SELECTED) != 0);
     }
 
 private:

@@ -47,7 +47,9 @@ ImportSources ImportSources::FromDataLayer()
     s.inverseStatuses = [](const std::vector<int>& ids, std::vector<InverseStatusRecord>& statuses) {
         return GetIntakeInterface()->GetSLProjInverseStatus(ids, statuses);
     };
-    s.dataTypes = [](int modelId, std::vector<CString>& names) { return GetIntakeInterface()->GetSLProjDataType(modelId, L"SLMD", names); };
+    s.dataTypes = [](int modelId, const CString& propertyCode, std::vector<CString>& names) {
+        return GetIntakeInterface()->GetSLProjDataType(modelId, propertyCode, names);
+    };
     s.checkInverse = [](int modelId, const CString& code, bool& editing) {
         return GetIntakeInterface()->CheckInverseStatus(modelId, code, editing);
     };
@@ -91,7 +93,7 @@ CImportObjDlg::CImportObjDlg(ImportSources sources)
         {&m_projectLabel, 10, 12, 40, 10},  {&m_project, 52, 10, 138, 14},  {&m_modelLabel, 10, 32, 40, 10},
         {&m_models, 52, 30, 138, 14},       {&m_propertyLabel, 10, 52, 40, 10}, {&m_properties, 52, 50, 138, 14},
         {&m_dataTypeLabel, 10, 72, 40, 10}, {&m_dataTypes, 52, 70, 138, 14}, {&m_rangeLabel, 10, 92, 40, 10},
-        {&m_range, 52, 90, 112, 14},        {&m_rangeButton, 168, 90, 22, 14}, {&m_ok, 84, 114, 50, 15},
+        {&m_range, 52, 90, 108, 14},        {&m_rangeButton, 164, 90, 26, 14}, {&m_ok, 84, 114, 50, 15},
         {&m_cancel, 140, 114, 50, 15},
     };
     for (const auto& place : places) {
@@ -213,9 +215,11 @@ void CImportObjDlg::FillDataTypes()
 {
     m_dataTypes.ResetItems();
     if (!m_hasModel || !m_sources.dataTypes) return;
+    // The server keeps the data types per property, so the chosen property's are asked for.
+    const CString property = m_properties.GetText();
     std::vector<CString> names;
-    m_sources.dataTypes(m_model.modelId, names);
-    const bool modelProperty = m_properties.GetText() == L"模型";
+    m_sources.dataTypes(m_model.modelId, m_sources.propertyCode ? m_sources.propertyCode(property) : CString(), names);
+    const bool modelProperty = property == L"模型";
     for (const CString& name : names)
         if (!modelProperty || name == L"清单" || name == L"定额") m_dataTypes.AddItem(name);
     if (m_dataTypes.GetCount() > 0) m_dataTypes.SetCurSel(0);

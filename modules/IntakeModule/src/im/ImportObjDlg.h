@@ -29,7 +29,8 @@ struct ImportSources {
     std::function<CString(const CString& name)> propertyCode;
     std::function<CString(const CString& code)> propertyName;
     std::function<bool(const std::vector<int>& ids, std::vector<InverseStatusRecord>& statuses)> inverseStatuses;
-    std::function<bool(int modelId, std::vector<CString>& names)> dataTypes;
+    // The data-type names the model holds under the property.
+    std::function<bool(int modelId, const CString& propertyCode, std::vector<CString>& names)> dataTypes;
     std::function<bool(int modelId, const CString& code, bool& editing)> checkInverse;
     std::function<bool(const InverseStatusRecord& status, bool& result)> setInverse;
     std::function<TavrelQX_Tree::NodeTree(int kind, int modelId)> structTree;
