@@ -375,7 +375,10 @@ public:
             result = setResult;
             return true;
         };
-        s.structTree = [this](int kind, int) { return trees[kind]; };
+        s.structTree = [this](int kind, int modelId) {
+            fetched.emplace_back(kind, modelId);
+            return trees[kind];
+        };
         s.analysis = [this] { return &analysis; };
         return s;
     }
@@ -411,6 +414,7 @@ public:
     std::vector<InverseStatusRecord> statuses;
     std::vector<CString> uses, asked, failures;
     std::vector<InverseStatusRecord> set;
+    std::vector<std::pair<int, int>> fetched;  // structure-tree kind, model id
     bool editing = false, checkUp = true, setResult = true;
     CImportObjDlg dialog;
 };
@@ -672,4 +676,81 @@ TEST_F(ImportObjectDialog, TheModuleRunsTheDialogThenLoadsAndShowsTheImportWindo
     });
     EXPECT_EQ(bare.ExecuteCommand(L"01002001", &context), 1);
     EXPECT_EQ(bare.GetShow(), nullptr);
+}
+
+TEST_F(ImportObjectDialog, EachDisciplinesPopupFetchesItsTreesAndKeepsItsWholeChoice)
+{
+    struct Case {
+        const wchar_t* discipline;
+        std::vector<int> kinds;
+        int templateId;
+        const wchar_t* wholeFilter;
+    };
+    const Case cases[] = {
+        {L"土建预算", {3, 4}, CTJTreeDlg::IDD, L"TJ_Proj"},
+        {L"钢筋预算", {10, 9}, CGJTreeDlg::IDD, L"gj_ppid"},
+        {L"安装预算", {8, 5, 6, 7}, CAZTreeDlg::IDD, L"azprojid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.discipline);
+        panel.units[0].kindText = c.discipline;
+        fetched.clear();
+        for (int kind : c.kinds) trees[kind] = forest.Build(L"全部", {{{L"甲"}, L"11&J"}, {{L"乙"}, L"11&Y"}});
+        Run([&](CImportObjDlg& d) {
+            int firstKey = 0;
+            ChooseInPopup(d, [&](CRangePopup& popup) {
+                EXPECT_EQ(popup.GetTemplateId(), c.templateId);
+                ASSERT_EQ(popup.TreeCount(), static_cast<int>(c.kinds.size()));
+                firstKey = popup.GetKey();
+                for (int i = 0; i < popup.TreeCount(); ++i) popup.GetTree(i).ClickStateIcon(popup.GetTree(i).GetRootItem());
+            });
+            EXPECT_EQ(d.GetCache()->mode, kWholeModel);
+            std::vector<StDimFilter> filters;
+            d.GetSelectedItems(filters);
+            EXPECT_EQ(filters.size(), 1u);
+            EXPECT_EQ(filters.empty() ? CString() : filters[0].name, CString(c.wholeFilter));
+            // Opened again: a new key, every tree as it was left.
+            ChooseInPopup(d, [&](CRangePopup& popup) {
+                EXPECT_GT(popup.GetKey(), firstKey);
+                for (int i = 0; i < popup.TreeCount(); ++i)
+                    EXPECT_EQ(popup.GetTree(i).GetStateImageIndex(popup.GetTree(i).GetRootItem()), 3);
+            });
+            return uikit::IDCANCEL;
+        });
+        std::vector<std::pair<int, int>> expected;
+        for (int run = 0; run < 2; ++run)
+            for (int kind : c.kinds) expected.emplace_back(kind, 11);
+        EXPECT_EQ(fetched, expected);
+    }
+}
+
+TEST(IntakeRangePopups, ClosingModesFollowTheRootsAndEmptyTrees)
+{
+    // Installation: a tree without a root item counts as whole; civil stores nothing then.
+    NodeForest forest;
+    TavrelQX_Tree::NodeTree empty = std::make_shared<TavrelQX_Tree::CNodeComponent>(nullptr);
+    auto tree = [&] { return forest.Build(L"全部", {{{L"甲"}, L"8&J"}}); };
+
+    CCondtionBase& install = *CCondtionFactory::Instance().GetCache(kInstall);
+    install.Reset();
+    auto az = std::make_shared<CAZTreeDlg>();
+    az->SetTrees(tree(), empty, tree(), tree());
+    az->Create(nullptr);
+    for (int i : {0, 2, 3}) az->GetTree(i).ClickStateIcon(az->GetTree(i).GetRootItem());
+    az->Deactivate();
+    uikit::RunPendingUiTasks();
+    EXPECT_EQ(install.mode, kWholeModel);
+    EXPECT_FALSE(install.list1.empty());
+
+    CCondtionBase& civil = *CCondtionFactory::Instance().GetCache(kCivil);
+    civil.Reset();
+    civil.list2 = {Rec({L"甲"}, 3, L"8&J")};
+    auto tj = std::make_shared<CTJTreeDlg>();
+    tj->SetTrees(tree(), empty);
+    tj->Create(nullptr);
+    tj->GetTree(1).ClickStateIcon(tj->GetTree(1).GetRootItem());
+    tj->Deactivate();
+    uikit::RunPendingUiTasks();
+    EXPECT_EQ(civil.mode, kNothingChosen);
+    EXPECT_EQ(civil.list2.size(), 1u);
 }
