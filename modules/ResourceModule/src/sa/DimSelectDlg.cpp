@@ -5,6 +5,7 @@
 
 #include "DataTypes.h"
 #include "Lens/Lens.h"
+#include "AnalysisHisMngDlg.h"
 #include "ProjAttrSelectDlg.h"
 #include "Reservoir/FunctionLog.h"
 #include "Report/ReportShow.h"
@@ -100,7 +101,7 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
         OnRunEnd(ok == 1);
         return intptr_t{0};
     });
-    SetCommandHandler(IDC_MANAGE, [this](int) { LogUse(L"分析历史"); });
+    SetCommandHandler(IDC_MANAGE, [this](int) { OnManageHistory(); });
     SetCommandHandler(IDC_HISTORY, [this](int) {
         const int selection = m_history.GetCurSel();
         const CString name = selection < 0 ? CString() : m_history.GetLBText(selection);
@@ -187,6 +188,15 @@ void CDimSelectDlg::OnNoLimit()
     const bool limited = m_noLimit.GetCheck() == 0;
     m_start.EnableWindow(limited);
     m_end.EnableWindow(limited);
+}
+
+void CDimSelectDlg::OnManageHistory()
+{
+    LogUse(L"分析历史");
+    if (!m_sources.historyFolders) return;
+    CAnalysisHisMngDlg manager(m_sources.historyFolders());
+    manager.DoModal();
+    FillHistory();
 }
 
 void CDimSelectDlg::FillHistory()

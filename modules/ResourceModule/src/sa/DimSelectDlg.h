@@ -103,6 +103,8 @@ private:
     void OnNoLimit();
     void OnChooseObjects();
     void OnChooseProperties();
+    // "管理": the history's management dialog, then list 1053 read again.
+    void OnManageHistory();
     void OnRun();
     void OnRunEnd(bool ok);
     void WriteOperLog();
