@@ -106,9 +106,13 @@ void HistoryReportGridCtrl::SetupColumns(uikit::ImageList* headerImages)
     const struct {
         const wchar_t* name;
         int width;
-    } columns[] = {{L"选择", 12}, {L"名称", 100}, {L"状态", 50}, {L"说明", 60}, {L"保存时间", 80}};
+    } columns[] = {{L"选择", 20}, {L"名称", 100}, {L"状态", 50}, {L"说明", 60}, {L"保存时间", 80}};
+    // The columns share the grid's width in the proportions of their design widths (auto-sized); the
+    // check column keeps its width.
+    const int total = 100 + 50 + 60 + 80;
+    const int room = std::max(GetWindowRect().Width() - 24 - columns[0].width, total);
     for (int c = 0; c < 5; ++c) {
-        InsertColumn(c, columns[c].name, columns[c].width, c == kCheck ? 1 : -1);
+        InsertColumn(c, columns[c].name, c == kCheck ? columns[c].width : columns[c].width * room / total, c == kCheck ? 1 : -1);
         SetColumnAlign(c, uikit::HDF_CENTER);
         SetHeaderAlign(c, uikit::HDF_CENTER);
     }
