@@ -14,6 +14,7 @@
 #include "IntakeSignIn.h"
 #include "TJConsumptionView.h"
 #include "AZConsumptionView.h"
+#include "XkbSWLView.h"
 #include "ExcelBindDlg.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ScreenTestEnv.h"
@@ -88,6 +89,42 @@ protected:
         TestKit::Settle();
     }
     static std::string Status() { return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"); }
+    // The rebar series' data of the kind in its view: a quantity edited (the totals follow), the shot, "取消".
+    void ShowRebar(int kind, const char* shot)
+    {
+        CImportDataMng::Release();
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(3, L"钢筋预算", L"3号楼钢筋"));
+        struct Input : IDAInput {
+            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"gj_ppid", L"==", {L"3"}}}; }
+        } input;
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
+        InverseStatusRecord status{3, L"CB", L"", L"", 1, L""};
+        bool held = false;
+        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+        show_->LoadImportData();
+        uikit::ScriptedPrompter prompts;
+        prompts.ExpectDialog([&](uikit::Dialog& d) {
+            auto& dlg = static_cast<CIntakeDlg&>(d);
+            auto* view = dynamic_cast<CXkbSWLView*>(dlg.GetView());
+            EXPECT_NE(view, nullptr);
+            if (!view) return uikit::IDCANCEL;
+            OnScreen(dlg);
+            const int last = view->GetColumnCount() - 1;
+            const CString before = view->CellText(view->GetRowCount() - 1, last);
+            int row = 0;
+            while (row < view->GetRowCount() && !view->IsCellEditable(view->GetRow(row)->GetItem(2), view->GetRow(row))) ++row;
+            EXPECT_LT(row, view->GetRowCount());
+            if (row < view->GetRowCount()) Type(*view, row, 2, L"1000");
+            EXPECT_NE(view->CellText(view->GetRowCount() - 1, last), before);
+            TestKit::Settle();
+            EXPECT_TRUE(dlg.SaveScreenshot(Shot(shot)));
+            dlg.GetButton(uikit::IDCANCEL)->Click();
+            return dlg.GetEndCode();
+        });
+        EXPECT_TRUE(show_->ShowImportDlg());
+        EXPECT_TRUE(prompts.Failures().empty());
+        EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 3 AND attribute = 'CB'"), "0");
+    }
 
     std::shared_ptr<IIntakeShow> show_;
 };
@@ -217,6 +254,19 @@ TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
     EXPECT_TRUE(show_->ShowImportDlg());
     EXPECT_TRUE(prompts.Failures().empty());
     EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 2 AND attribute = 'CB'"), "0");
+}
+
+// The rebar views on the demo data's rebar series: the quantity captions in the symbol font, column 0
+// merged by group, the totals following an edit; "取消" frees the attribute. One screenshot a test (a
+// process takes one reliably).
+TEST_F(IntakeOnScreen, RebarJointOnScreen)
+{
+    ShowRebar(9, "IntakeRebarJoint.png");
+}
+
+TEST_F(IntakeOnScreen, RebarSummaryOnScreen)
+{
+    ShowRebar(8, "IntakeRebarSummary.png");
 }
 
 // The workbook import: J's 清单报价.xlsx bound, "行匹配", "下一步", a candidate changed, "完成"; then a
