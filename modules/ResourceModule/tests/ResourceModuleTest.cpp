@@ -3,6 +3,7 @@
 #include "AddinHost/CmdContexts.h"
 #include "sa/AddinHostSA.h"
 #include "sa/AnalysisHisMngDlg.h"
+#include "sa/DimSelectDlg.h"
 #include "sa/DataTypes.h"
 #include "sa/ProjAttrSelectDlg.h"
 #include "TestKit/TempFolder.h"
@@ -721,4 +722,27 @@ TEST_F(HistoryManagement, TheCloseBoxWritesTheShownNamesOnceAndEscLeavesTheList)
     ASSERT_TRUE(ReadShownNames(folders, names));
     EXPECT_EQ(names, (std::vector<CString>{L"分析01", L"分析02", L"分析03"}));
     EXPECT_NE(ListFile().find("spec=\"说明2\""), std::string::npos) << ListFile();
+}
+
+TEST(ResourceHistory, TheHistoryGroupPaintsTheKitsFrameWithItsCaptionInBlue)
+{
+    CMyBCGPGroup group(1121, L"分析历史");
+    uikit::GroupBox plain(1, L"分析历史");
+    const auto texts = [](const std::vector<uikit::PaintOp>& ops) {
+        std::vector<std::pair<CString, uikit::Colour>> out;
+        for (const uikit::PaintOp& op : ops)
+            if (op.kind == uikit::PaintOp::Text) out.emplace_back(op.text, op.colour);
+        return out;
+    };
+    const auto ours = group.Paint(uikit::Size{300, 40});
+    const auto kits = plain.Paint(uikit::Size{300, 40});
+    EXPECT_EQ(texts(ours), (std::vector<std::pair<CString, uikit::Colour>>{{L"分析历史", CMyBCGPGroup::kCaptionColour}}));
+    EXPECT_EQ(texts(kits), (std::vector<std::pair<CString, uikit::Colour>>{{L"分析历史", uikit::Rgb(0, 0, 0)}}));
+    // The same frame: every fill of the kit's drawing is in ours.
+    ASSERT_EQ(ours.size(), kits.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i].kind == uikit::PaintOp::Fill) {
+            EXPECT_EQ(ours[i].rect.right, kits[i].rect.right) << i;
+        }
+    }
 }

@@ -97,6 +97,77 @@ void CheckBox::Click()
     OnCommand(m_id);
 }
 
+GroupBox::GroupBox(int id, const CString& caption) : Window(id)
+{
+    m_text = caption;
+}
+
+void GroupBox::SetPaintHook(PaintHook hook)
+{
+    m_hook = std::move(hook);
+    if (GetPeer()) GetPeer()->Refresh();
+}
+
+Rect GroupBox::GetCaptionRect(Size client, int textWidth) const
+{
+    constexpr int kIndent = 8, kLine = 16;
+    return Rect{kIndent, 0, std::min(client.cx, kIndent + textWidth + 4), kLine};
+}
+
+void GroupBox::DrawFrame(ItemPainter& painter, const Rect& client, const Rect& caption)
+{
+    constexpr Colour kFrame = Rgb(160, 160, 160);
+    const int top = client.top + caption.Height() / 2;
+    painter.FillRect(Rect{client.left, top, client.right, top + 1}, kFrame);
+    painter.FillRect(Rect{client.left, client.bottom - 1, client.right, client.bottom}, kFrame);
+    painter.FillRect(Rect{client.left, top, client.left + 1, client.bottom}, kFrame);
+    painter.FillRect(Rect{client.right - 1, top, client.right, client.bottom}, kFrame);
+    if (caption.Width() > 4) painter.FillRect(caption, painter.GetBackground());
+}
+
+void GroupBox::Draw(ItemPainter& painter, const Rect& client) const
+{
+    if (m_hook) return m_hook(painter, client);
+    const Rect caption = m_text.IsEmpty() ? Rect{} : GetCaptionRect(Size{client.Width(), client.Height()}, painter.GetTextWidth(m_text));
+    DrawFrame(painter, client, caption);
+    if (!m_text.IsEmpty())
+        painter.DrawText(Rect{caption.left + 2, caption.top, caption.right, caption.bottom}, m_text, painter.GetTextColour(), false);
+}
+
+std::vector<PaintOp> GroupBox::Paint(Size client) const
+{
+    const Rect area{0, 0, client.cx, client.cy};
+    RecordingPainter painter(GetCaptionRect(client, PlainTextWidth(m_text)), Rgb(240, 240, 240), Rgb(0, 0, 0), PlainTextWidth);
+    Draw(painter, area);
+    return painter.GetOps();
+}
+
+wxWindow* GroupBox::BuildPeer(wxWindow* parentPeer)
+{
+    // Drawn by the kit on the parent's ground.
+    auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    w->SetFont(KitFont());
+    w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
+        wxPaintDC dc(w);
+        dc.SetFont(w->GetFont());
+        const wxColour ground = w->GetParent() ? w->GetParent()->GetBackgroundColour() : w->GetBackgroundColour();
+        dc.SetBackground(wxBrush(ground));
+        dc.Clear();
+        const wxSize size = w->GetClientSize();
+        const Rect client{0, 0, size.x, size.y};
+        const Colour back = Rgb(ground.Red(), ground.Green(), ground.Blue());
+        DcPainter painter(dc, GetCaptionRect(Size{size.x, size.y}, dc.GetTextExtent(ToWx(m_text)).x), back, Rgb(0, 0, 0));
+        Draw(painter, client);
+    });
+    return w;
+}
+
+void GroupBox::SyncPeer()
+{
+    GetPeer()->Refresh();
+    if (m_placed) ApplyLook();
+}
+
 void CheckBox::MouseEnter()
 {
     m_hover = true;
