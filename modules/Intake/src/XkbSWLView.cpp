@@ -117,6 +117,16 @@ void CXkbSWLView::MergeRange(int firstRow, int lastRow, int firstColumn, int las
 // The two views ------------------------------------------------------------------------------------
 
 template <class Cell>
+void CXkbQuantityView<Cell>::LoadWith(GetData get)
+{
+    CImportDataMng& data = CImportDataMng::Get();
+    m_header = StImportHeader();
+    data.FillHeader(m_header);
+    (data.*get)(m_columns, m_rows, m_cells, m_totals);
+    m_kind = data.GetDataKind();
+}
+
+template <class Cell>
 Cell* CXkbQuantityView<Cell>::CellOf(int row, int column) const
 {
     uikit::GridRow* r = GetRow(row);
@@ -278,15 +288,6 @@ template class CXkbQuantityView<XkbSummaryCell>;
 
 // Joint counts -------------------------------------------------------------------------------------
 
-void CXkbJointSWLView::LoadData()
-{
-    CImportDataMng& data = CImportDataMng::Get();
-    m_header = StImportHeader();
-    data.FillHeader(m_header);
-    data.GetJointData(m_columns, m_rows, m_cells, m_totals);
-    m_kind = data.GetDataKind();
-}
-
 const CXkbJointSWLView::Texts& CXkbJointSWLView::GetTexts() const
 {
     static const Texts texts{L"接头类型", L"楼层名称", L"小计(个)", L"合计(个)"};
@@ -326,15 +327,6 @@ bool CXkbJointSWLView::WriteTable(const std::vector<const XkbJointCell*>& cells)
 }
 
 // Summary weights ----------------------------------------------------------------------------------
-
-void CXkbHZSWLView::LoadData()
-{
-    CImportDataMng& data = CImportDataMng::Get();
-    m_header = StImportHeader();
-    data.FillHeader(m_header);
-    data.GetSummaryData(m_columns, m_rows, m_cells, m_totals);
-    m_kind = data.GetDataKind();
-}
 
 const CXkbHZSWLView::Texts& CXkbHZSWLView::GetTexts() const
 {

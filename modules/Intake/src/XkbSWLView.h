@@ -84,6 +84,10 @@ protected:
     virtual CString GroupOf(const TavrelKVX_DA::XkbGridRow& row) const = 0;
     virtual void ShowFixed(uikit::GridRow* row, const TavrelKVX_DA::XkbGridRow& data) = 0;
 
+    // The header, the four collections through `get` and the data kind, from the holder.
+    using GetData = void (CImportDataMng::*)(TavrelKVX_DA::XkbColumnMap&, TavrelKVX_DA::XkbRowMap&, std::map<int, std::vector<Cell>>&,
+                                             std::vector<Cell>&) const;
+    void LoadWith(GetData get);
     Cell* CellOf(int row, int column) const;
     // The delta added to the cell and its record's text, in the view's number form.
     void AddTo(int row, int column, double delta);
@@ -100,7 +104,7 @@ protected:
 // Kind 9: joint counts in pieces by joint type and floor.
 class CXkbJointSWLView : public CXkbQuantityView<TavrelKVX_DA::XkbJointCell> {
 public:
-    void LoadData() override;
+    void LoadData() override { LoadWith(&CImportDataMng::GetJointData); }
 
 protected:
     const Texts& GetTexts() const override;
@@ -116,7 +120,7 @@ protected:
 // Kind 8: summary weights in kilograms by floor and component category.
 class CXkbHZSWLView : public CXkbQuantityView<TavrelKVX_DA::XkbSummaryCell> {
 public:
-    void LoadData() override;
+    void LoadData() override { LoadWith(&CImportDataMng::GetSummaryData); }
 
 protected:
     const Texts& GetTexts() const override;

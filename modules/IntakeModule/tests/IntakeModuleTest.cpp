@@ -604,6 +604,16 @@ TEST_F(ImportObjectDialog, AnEmptyStructureTreeShowsTheDisciplinesMessageAndOpen
 
 namespace {
 
+// The user confirms the whole model with a checked partition.
+int ConfirmWholeModel(uikit::Dialog& d)
+{
+    auto& dlg = static_cast<CImportObjDlg&>(d);
+    dlg.GetCache()->mode = kWholeModel;
+    dlg.GetCache()->list2 = {Rec({L"A区"}, 3)};
+    PressOk(dlg);
+    return uikit::IDCANCEL;
+}
+
 struct Registry : KVX_AUTHMNG::IAuthCmdReg {
     bool admit = true;
     int RegisterCommand(int moduleId, KVX_AUTHMNG::StCmdInfo* command) override
@@ -652,13 +662,7 @@ TEST_F(ImportObjectDialog, TheModuleRunsTheDialogThenLoadsAndShowsTheImportWindo
     EXPECT_TRUE(window->calls.empty());
     {
         uikit::ScriptedPrompter prompts;
-        prompts.ExpectDialog([](uikit::Dialog& d) {
-            auto& dlg = static_cast<CImportObjDlg&>(d);
-            dlg.GetCache()->mode = kWholeModel;
-            dlg.GetCache()->list2 = {Rec({L"A区"}, 3)};
-            PressOk(dlg);
-            return uikit::IDCANCEL;
-        });
+        prompts.ExpectDialog(ConfirmWholeModel);
         EXPECT_EQ(module.ExecuteCommand(L"01002001", &context), 1);
         EXPECT_TRUE(prompts.Failures().empty());
     }
@@ -667,13 +671,7 @@ TEST_F(ImportObjectDialog, TheModuleRunsTheDialogThenLoadsAndShowsTheImportWindo
     // Without the import library a confirmed dialog opens nothing.
     CAddinHost_Intake bare([] { return std::shared_ptr<IIntakeShow>(); }, Sources());
     uikit::ScriptedPrompter prompts;
-    prompts.ExpectDialog([](uikit::Dialog& d) {
-        auto& dlg = static_cast<CImportObjDlg&>(d);
-        dlg.GetCache()->mode = kWholeModel;
-        dlg.GetCache()->list2 = {Rec({L"A区"}, 3)};
-        PressOk(dlg);
-        return uikit::IDCANCEL;
-    });
+    prompts.ExpectDialog(ConfirmWholeModel);
     EXPECT_EQ(bare.ExecuteCommand(L"01002001", &context), 1);
     EXPECT_EQ(bare.GetShow(), nullptr);
 }

@@ -143,6 +143,8 @@ protected:
     // The series' model checked in admin's kept quantity tree, the data-import probe beside the module,
     // "数据导入" pressed: the probe's record (the client ended, the test signed in again).
     void RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record);
+    // The add-in appended to the tree's "UIAddin.ini" (after the shipped ones).
+    void AppendAddin(const std::string& library);
     // Waits for the client's top-level window of the title, lets it settle and saves its screen area
     // as the PNG file in the build's program folder.
     static void ShootTopLevel(TestKit::StartedProgram& client, const std::string& title, const std::string& png)
@@ -1048,13 +1050,7 @@ TEST_F(ClientProcess, TheResourceAnalysisChoosesItsObjectsInTheObjectLibrary)
 {
     std::string folder;
     ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
-    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
-    const size_t count = addins.find("count=");
-    ASSERT_NE(count, std::string::npos);
-    const int n = std::atoi(addins.c_str() + count + 6);
-    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
-    addins += "name" + std::to_string(n) + "=ResourceLensProbe.dll\n";
-    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
+    ASSERT_NO_FATAL_FAILURE(AppendAddin("ResourceLensProbe.dll"));
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
     m_handOff.event->Reset();
@@ -1094,6 +1090,17 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
 // probe add-in) works as a user does: the property CB, the data type 清单, ">>" with the first partition
 // and floor checked in the range popup, "确定". The query runs on the server's demo data, the property is
 // held (status 1) while the import window, bound from libIntake.so, shows the rows; its "取消" frees it.
+void ClientProcess::AppendAddin(const std::string& library)
+{
+    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
+    const size_t count = addins.find("count=");
+    ASSERT_NE(count, std::string::npos);
+    const int n = std::atoi(addins.c_str() + count + 6);
+    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
+    addins += "name" + std::to_string(n) + "=" + library + "\n";
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
+}
+
 void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record)
 {
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
@@ -1102,13 +1109,8 @@ void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::str
     const std::string folder = FirstStartsDataFolder(kLogPrompts);
     ASSERT_FALSE(folder.empty());
     std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
-    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
-    ASSERT_NE(addins.find("IntakeModule.dll"), std::string::npos);
-    const size_t count = addins.find("count=");
-    const int n = std::atoi(addins.c_str() + count + 6);
-    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
-    addins += "name" + std::to_string(n) + "=IntakeProbe.dll\n";
-    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
+    ASSERT_NE(FileText(m_tree.ExeDir() + "config/UIAddin.ini").find("IntakeModule.dll"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(AppendAddin("IntakeProbe.dll"));
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
 

@@ -89,19 +89,27 @@ protected:
         TestKit::Settle();
     }
     static std::string Status() { return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"); }
+    // The module's OK road for a whole model of the demo data: the query of the dialog's kind, the
+    // attribute CB held, the data loaded into the window object.
+    void QueryAndHold(int model, const wchar_t* discipline, const wchar_t* unitName, const wchar_t* wholeField, int kind)
+    {
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(model, discipline, unitName));
+        struct Input : IDAInput {
+            StDimFilter filter;
+            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {filter}; }
+        } input;
+        input.filter = {wholeField, L"==", {CString(std::to_wstring(model))}};
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
+        InverseStatusRecord status{model, L"CB", L"", L"", 1, L""};
+        bool held = false;
+        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+        show_->LoadImportData();
+    }
     // The rebar series' data of the kind in its view: a quantity edited (the totals follow), the shot, "取消".
     void ShowRebar(int kind, const char* shot)
     {
         CImportDataMng::Release();
-        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(3, L"钢筋预算", L"3号楼钢筋"));
-        struct Input : IDAInput {
-            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"gj_ppid", L"==", {L"3"}}}; }
-        } input;
-        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
-        InverseStatusRecord status{3, L"CB", L"", L"", 1, L""};
-        bool held = false;
-        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
-        show_->LoadImportData();
+        ASSERT_NO_FATAL_FAILURE(QueryAndHold(3, L"钢筋预算", L"3号楼钢筋", L"gj_ppid", kind));
         uikit::ScriptedPrompter prompts;
         prompts.ExpectDialog([&](uikit::Dialog& d) {
             auto& dlg = static_cast<CIntakeDlg&>(d);
@@ -228,15 +236,7 @@ TEST_F(IntakeOnScreen, IntakeEndToEndCivilQuantities)
 
 TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
 {
-    GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(2, L"安装预算", L"2号楼安装"));
-    struct Input : IDAInput {
-        void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"azprojid", L"==", {L"2"}}}; }
-    } input;
-    ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, 12, {L"CB"}), 1);
-    InverseStatusRecord status{2, L"CB", L"", L"", 1, L""};
-    bool held = false;
-    ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
-    show_->LoadImportData();
+    ASSERT_NO_FATAL_FAILURE(QueryAndHold(2, L"安装预算", L"2号楼安装", L"azprojid", 12));
     uikit::ScriptedPrompter prompts;
     prompts.ExpectDialog([&](uikit::Dialog& d) {
         auto& dlg = static_cast<CIntakeDlg&>(d);

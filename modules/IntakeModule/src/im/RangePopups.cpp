@@ -174,27 +174,15 @@ void CRangePopup::PostNcDestroy()
     if (owner) owner->OnPopupClosed(key);
 }
 
-CTJTreeDlg::CTJTreeDlg() : CRangePopup(IDD, kCivil)
+CZoneFloorPopup::CZoneFloorPopup(int templateId, Discipline discipline, int partitionsId, int floorsId)
+    : CRangePopup(templateId, discipline)
 {
     SetInitialSize(DialogUnitsToPixels(243, 174));
-    AddTree(IDC_PARTITIONS, L"分区选择：", Rect{7, 17, 107, 168}, &CCondtionBase::list2);
-    AddTree(IDC_FLOORS, L"楼层构件：", Rect{112, 17, 236, 168}, &CCondtionBase::list1);
+    AddTree(partitionsId, L"分区选择：", Rect{7, 17, 107, 168}, &CCondtionBase::list2);
+    AddTree(floorsId, L"楼层构件：", Rect{112, 17, 236, 168}, &CCondtionBase::list1);
 }
 
-void CTJTreeDlg::SetTrees(TavrelQX_Tree::NodeTree floors, TavrelQX_Tree::NodeTree partitions)
-{
-    SetNodes(0, std::move(partitions));
-    SetNodes(1, std::move(floors));
-}
-
-CGJTreeDlg::CGJTreeDlg() : CRangePopup(IDD, kRebar)
-{
-    SetInitialSize(DialogUnitsToPixels(243, 174));
-    AddTree(IDC_PARTITIONS, L"分区选择：", Rect{7, 17, 107, 168}, &CCondtionBase::list2);
-    AddTree(IDC_FLOORS, L"楼层构件：", Rect{112, 17, 236, 168}, &CCondtionBase::list1);
-}
-
-void CGJTreeDlg::SetTrees(TavrelQX_Tree::NodeTree floors, TavrelQX_Tree::NodeTree partitions)
+void CZoneFloorPopup::SetTrees(TavrelQX_Tree::NodeTree floors, TavrelQX_Tree::NodeTree partitions)
 {
     SetNodes(0, std::move(partitions));
     SetNodes(1, std::move(floors));

@@ -95,23 +95,29 @@ private:
     bool m_closed = false;
 };
 
-// Civil (9016): partitions (9005) and floors with components (9001).
-class CTJTreeDlg : public CRangePopup {
+// The civil and rebar popups: a partition tree and a tree of floors with their components.
+class CZoneFloorPopup : public CRangePopup {
+public:
+    CZoneFloorPopup(int templateId, Discipline discipline, int partitionsId, int floorsId);
+    void SetTrees(TavrelQX_Tree::NodeTree floors, TavrelQX_Tree::NodeTree partitions);
+};
+
+// Civil (9016): partitions (9005) and floors with components (9001); with a tree of no root item it
+// stores nothing.
+class CTJTreeDlg : public CZoneFloorPopup {
 public:
     static constexpr int IDD = 9016, IDC_PARTITIONS = 9005, IDC_FLOORS = 9001;
-    CTJTreeDlg();
-    void SetTrees(TavrelQX_Tree::NodeTree floors, TavrelQX_Tree::NodeTree partitions);
+    CTJTreeDlg() : CZoneFloorPopup(IDD, kCivil, IDC_PARTITIONS, IDC_FLOORS) {}
 
 protected:
     bool StoresWithAnEmptyTree() const override { return false; }
 };
 
 // Rebar (9054): partitions (9043) and floors with components (9031).
-class CGJTreeDlg : public CRangePopup {
+class CGJTreeDlg : public CZoneFloorPopup {
 public:
     static constexpr int IDD = 9054, IDC_PARTITIONS = 9043, IDC_FLOORS = 9031;
-    CGJTreeDlg();
-    void SetTrees(TavrelQX_Tree::NodeTree floors, TavrelQX_Tree::NodeTree partitions);
+    CGJTreeDlg() : CZoneFloorPopup(IDD, kRebar, IDC_PARTITIONS, IDC_FLOORS) {}
 };
 
 // Installation (9030): partitions (9004), floors (9003), professions (9005) and systems (9008).
