@@ -105,11 +105,13 @@ protected:
         ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
         show_->LoadImportData();
     }
-    // The rebar series' data of the kind in its view: a quantity edited (the totals follow), the shot, "取消".
+    // The rebar series' data of the kind in its view: a quantity edited (the totals follow), the shot,
+    // "确定"; a new query finds the quantity stored.
     void ShowRebar(int kind, const char* shot)
     {
         CImportDataMng::Release();
         ASSERT_NO_FATAL_FAILURE(QueryAndHold(3, L"钢筋预算", L"3号楼钢筋", L"gj_ppid", kind));
+        std::vector<CString> ids;  // the edited cell's four texts
         uikit::ScriptedPrompter prompts;
         prompts.ExpectDialog([&](uikit::Dialog& d) {
             auto& dlg = static_cast<CIntakeDlg&>(d);
@@ -122,16 +124,54 @@ protected:
             int row = 0;
             while (row < view->GetRowCount() && !view->IsCellEditable(view->GetRow(row)->GetItem(2), view->GetRow(row))) ++row;
             EXPECT_LT(row, view->GetRowCount());
-            if (row < view->GetRowCount()) Type(*view, row, 2, L"1000");
+            if (row >= view->GetRowCount()) return uikit::IDCANCEL;
+            Type(*view, row, 2, L"1000");
+            const uintptr_t data = view->GetRow(row)->GetItem(2)->GetData();
+            if (kind == 9) {
+                const auto* cell = reinterpret_cast<const TavrelKVX_DA::XkbJointCell*>(data);
+                ids = {cell->id1, cell->id2, cell->id3, cell->id4};
+            } else {
+                const auto* cell = reinterpret_cast<const TavrelKVX_DA::XkbSummaryCell*>(data);
+                ids = {cell->id1, cell->id2, cell->id3, cell->id4};
+            }
             EXPECT_NE(view->CellText(view->GetRowCount() - 1, last), before);
             TestKit::Settle();
             EXPECT_TRUE(dlg.SaveScreenshot(Shot(shot)));
-            dlg.GetButton(uikit::IDCANCEL)->Click();
+            Confirm(dlg);
+            EXPECT_TRUE(dlg.IsEnded());
             return dlg.GetEndCode();
         });
         EXPECT_TRUE(show_->ShowImportDlg());
         EXPECT_TRUE(prompts.Failures().empty());
         EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 3 AND attribute = 'CB'"), "0");
+
+        ASSERT_EQ(ids.size(), 4u);
+        struct Input : IDAInput {
+            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"gj_ppid", L"==", {L"3"}}}; }
+        } input;
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
+        CImportDataMng& data = CImportDataMng::Get();
+        data.Load();
+        TavrelKVX_DA::XkbColumnMap columns;
+        TavrelKVX_DA::XkbRowMap rows;
+        double stored = 0;
+        const auto same = [&](const auto& c) { return std::vector<CString>{c.id1, c.id2, c.id3, c.id4} == ids; };
+        if (kind == 9) {
+            TavrelKVX_DA::XkbJointCellMap cells;
+            std::vector<TavrelKVX_DA::XkbJointCell> totals;
+            data.GetJointData(columns, rows, cells, totals);
+            for (const auto& entry : cells)
+                for (const auto& c : entry.second)
+                    if (same(c)) stored = c.count;
+        } else {
+            TavrelKVX_DA::XkbSummaryCellMap cells;
+            std::vector<TavrelKVX_DA::XkbSummaryCell> totals;
+            data.GetSummaryData(columns, rows, cells, totals);
+            for (const auto& entry : cells)
+                for (const auto& c : entry.second)
+                    if (same(c)) stored = c.weight;
+        }
+        EXPECT_NEAR(stored, 1000, 0.01);
     }
 
     std::shared_ptr<IIntakeShow> show_;
@@ -257,8 +297,8 @@ TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
 }
 
 // The rebar views on the demo data's rebar series: the quantity captions in the symbol font, column 0
-// merged by group, the totals following an edit; "取消" frees the attribute. One screenshot a test (a
-// process takes one reliably).
+// merged by group, the totals following an edit, the import stored. One screenshot a test (a process
+// takes one reliably).
 TEST_F(IntakeOnScreen, RebarJointOnScreen)
 {
     ShowRebar(9, "IntakeRebarJoint.png");
