@@ -121,15 +121,35 @@ int MeetTheHeldProperty(uikit::Dialog& dialog)
     return uikit::IDCANCEL;
 }
 
-probekit::ScriptedUserProbe g_probe("KVX_INTAKE_PROBE_DIR", [](uikit::ScriptedPrompter& user) {
-    if (std::getenv("KVX_INTAKE_PROBE_HELD")) {
-        user.ExpectDialog(&MeetTheHeldProperty);
-        user.ExpectBox(L"此工程性质正在编辑中！", uikit::IDOK);
-    } else {
-        user.ExpectDialog(&RunTheImportObjectDialog);
-        user.ExpectDialog(&LookAtTheImportWindow);
+constexpr int kProbeModuleId = 6;
+
+class IntakeProbe : public KVX_AUTHMNG::IKVXModule {
+public:
+    int GetModuleId() override { return kProbeModuleId; }
+    int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg*) override
+    {
+        // The scripted user stays for the life of the process.
+        if (m_user || probekit::Folder("KVX_INTAKE_PROBE_DIR").empty()) return 1;
+        m_user = std::make_unique<uikit::ScriptedPrompter>();
+        if (std::getenv("KVX_INTAKE_PROBE_HELD")) {
+            m_user->ExpectDialog(&MeetTheHeldProperty);
+            m_user->ExpectBox(L"此工程性质正在编辑中！", uikit::IDOK);
+        } else {
+            m_user->ExpectDialog(&RunTheImportObjectDialog);
+            m_user->ExpectDialog(&LookAtTheImportWindow);
+        }
+        return 1;
     }
-});
+    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
+    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
+    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
+    int ExecuteCommand(const CString&, void*) override { return 0; }
+
+private:
+    std::unique_ptr<uikit::ScriptedPrompter> m_user;
+};
+
+IntakeProbe g_probe;
 
 }  // namespace
 

@@ -4,8 +4,6 @@
 // ("01002002") registered for the resource module, and their record and screenshot folders named by
 // environment variables.
 #include <cstdlib>
-#include <functional>
-#include <memory>
 #include <fstream>
 #include <string>
 
@@ -19,7 +17,6 @@
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Grid.h"
-#include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
 namespace probekit {
@@ -77,34 +74,6 @@ inline int ChooseObjects(uikit::Dialog& dialog, int count, const CString& shot)
     if (auto* ok = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(uikit::IDOK))) ok->Click();
     return uikit::IDOK;
 }
-
-// A module that offers no command: as the add-ins load (when the record folder's variable is set) it
-// puts a scripted user, which `script` prepares, in place of the prompter for the life of the process.
-class ScriptedUserProbe : public KVX_AUTHMNG::IKVXModule {
-public:
-    ScriptedUserProbe(const char* folderVariable, std::function<void(uikit::ScriptedPrompter&)> script)
-        : m_variable(folderVariable), m_script(std::move(script))
-    {
-    }
-    int GetModuleId() override { return 6; }
-    int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg*) override
-    {
-        if (!m_user && !Folder(m_variable).empty()) {
-            m_user = std::make_unique<uikit::ScriptedPrompter>();
-            m_script(*m_user);
-        }
-        return 1;
-    }
-    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
-    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
-    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
-    int ExecuteCommand(const CString&, void*) override { return 0; }
-
-private:
-    const char* m_variable;
-    std::function<void(uikit::ScriptedPrompter&)> m_script;
-    std::unique_ptr<uikit::ScriptedPrompter> m_user;
-};
 
 // A module that offers only the resource analysis's command; ExecuteCommand is the probe's own.
 class ResourceCommandProbe : public KVX_AUTHMNG::IKVXModule {

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kProbeModuleId = 6;
+
 void Record(const std::string& line)
 {
     probekit::Record("KVX_SA_PROBE_DIR", line);
@@ -61,10 +63,29 @@ int RunTheConditionDialog(uikit::Dialog& dialog)
     return uikit::IDCANCEL;
 }
 
-probekit::ScriptedUserProbe g_probe("KVX_SA_PROBE_DIR", [](uikit::ScriptedPrompter& user) {
-    user.ExpectDialog(&RunTheConditionDialog);
-    user.ExpectDialog([](uikit::Dialog& d) { return probekit::ChooseObjects(d, 2, Shot("ResourceLensDlg.png")); });
-});
+class ResourceLensProbe : public KVX_AUTHMNG::IKVXModule {
+public:
+    int GetModuleId() override { return kProbeModuleId; }
+    int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg*) override
+    {
+        // The scripted user stays for the life of the process.
+        if (!m_user && !probekit::Folder("KVX_SA_PROBE_DIR").empty()) {
+            m_user = std::make_unique<uikit::ScriptedPrompter>();
+            m_user->ExpectDialog(&RunTheConditionDialog);
+            m_user->ExpectDialog([](uikit::Dialog& d) { return probekit::ChooseObjects(d, 2, Shot("ResourceLensDlg.png")); });
+        }
+        return 1;
+    }
+    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
+    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
+    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
+    int ExecuteCommand(const CString&, void*) override { return 0; }
+
+private:
+    std::unique_ptr<uikit::ScriptedPrompter> m_user;
+};
+
+ResourceLensProbe g_probe;
 
 }  // namespace
 
