@@ -31,6 +31,8 @@
 #include "os/NamedEvent.h"
 #include "os/RuntimeFolder.h"
 #include "ModelStory/StoryScene.h"
+#include "Reservoir/IIntake.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/ProjectRecords.h"
@@ -115,6 +117,8 @@ struct HandOff {
 
 const std::vector<std::string> kLogPrompts = {std::string(KVXClient::kLogPromptsVariable) + "=1"};
 
+struct TreeModel;
+
 }  // namespace
 
 // One client process of the build's tests at a time: each takes the user's single-instance lock.
@@ -144,6 +148,11 @@ protected:
     // Two civil models checked in admin's kept quantity tree and a ribbon button "资源分析" (01002002);
     // the user's data folder.
     void CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder);
+    // The series' model checked in admin's kept quantity tree, the data-import probe beside the module,
+    // "数据导入" pressed: the probe's record (the client ended, the test signed in again).
+    void RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record);
+    // The add-in appended to the tree's "UIAddin.ini" (after the shipped ones).
+    void AppendAddin(const std::string& library);
     // Waits for the client's top-level window of the title, lets it settle and saves its screen area
     // as the PNG file in the build's program folder.
     static void ShootTopLevel(TestKit::StartedProgram& client, const std::string& title, const std::string& png)
@@ -1093,6 +1102,86 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
     ASSERT_NO_FATAL_FAILURE(ShootTopLevel(*client, "资源分析", "ResourceAnalysisDlg.png"));
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
+}
+
+// The shipped "UIAddin.ini" loads the data-import module: with the first series' civil model checked in
+// the quantity tree, its "数据导入" button opens the import-object dialog, which a scripted user (the
+// probe add-in) works as a user does: the property CB, the data type 清单, ">>" with the first partition
+// and floor checked in the range popup, "确定". The query runs on the server's demo data, the property is
+// held (status 1) while the import window, bound from libIntake.so, shows the rows; its "取消" frees it.
+void ClientProcess::AppendAddin(const std::string& library)
+{
+    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
+    const size_t count = addins.find("count=");
+    ASSERT_NE(count, std::string::npos);
+    const int n = std::atoi(addins.c_str() + count + 6);
+    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
+    addins += "name" + std::to_string(n) + "=" + library + "\n";
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
+}
+
+void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), series, model));
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
+    ASSERT_NE(FileText(m_tree.ExeDir() + "config/UIAddin.ini").find("IntakeModule.dll"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(AppendAddin("IntakeProbe.dll"));
+    const std::string probe = m_tree.Root() + "probe";
+    fs::create_directories(probe);
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    std::vector<std::string> settings{kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002001",
+                                      "KVX_INTAKE_PROBE_DIR=" + probe, "KVX_INTAKE_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()};
+    settings.insert(settings.end(), env.begin(), env.end());
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, settings);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    record = FileText(probe + "/probe.txt");
+    client->Kill();
+    // Signed in again: the client's sign-in ended the test's session.
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+}
+
+TEST_F(ClientProcess, TheDataImportCommandOpensTheImportWindowThroughTheImportObjectDialog)
+{
+    constexpr int kCivilSeries = 1;
+    TreeModel model;
+    std::string record;
+    ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kCivilSeries, {}, model, record));
+    EXPECT_EQ(record, "project " + os::text::ToUtf8(model.unitName) + "\nmodels " + os::text::ToUtf8(model.name) +
+                          "\ntypes 清单,定额,实物量(清单)\npopup 2 <<\nrange A区 >>\nended 1\nstatus 1\nrows some\ndone\n");
+    // "取消" gave the property back.
+    std::vector<InverseStatusRecord> statuses;
+    ASSERT_TRUE(GetIntakeInterface()->GetSLProjInverseStatus({kCivilSeries}, statuses));
+    for (const InverseStatusRecord& status : statuses) EXPECT_FALSE(status.Attr == L"CB" && status.Status == 1);
+}
+
+// A property being processed (status 2) is marked "(正在处理)" in the property list, and one that another
+// user holds (estimator's ZB on series 1) stops "确定" at "此工程性质正在编辑中！" with the hold left as it
+// was. (Series 6, which the demo data gives such a ZB, is still waiting for its processing and is not
+// in the quantity tree; the test gives series 1 a status 2 of its own for the run.)
+TEST_F(ClientProcess, TheImportObjectDialogMarksPropertiesBeingProcessedAndRefusesAHeldOne)
+{
+    constexpr int kCivilSeries = 1;
+    const std::string processed = "(1, 'ZB', 'TJDE', 2, 'estimator', 1718000000)";
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime) "
+                                               "VALUES " + processed));
+    struct Cleanup {
+        std::string db;
+        ~Cleanup() { ServerTestKit::ExecStore(db, "DELETE FROM inverse_status WHERE serial_id = 1 AND data_type = 'TJDE' AND status = 2"); }
+    } cleanup{s_server->DbPath()};
+    TreeModel model;
+    std::string record;
+    ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kCivilSeries, {"KVX_INTAKE_PROBE_HELD=1"}, model, record));
+    EXPECT_EQ(record, "marked " + os::text::ToUtf8(GetPropertyModule()->GetAttrNickName(L"ZB")) + "\nopen yes\ndone\n");
+    EXPECT_EQ(One("SELECT user_name || status FROM inverse_status WHERE serial_id = 1 AND attribute = 'ZB' AND data_type = 'TJQD'"),
+              "estimator1");
 }
 
 // The shipped "UIAddin.ini" loads the plan module: its "进度计划" button opens the timing plan's manager,
