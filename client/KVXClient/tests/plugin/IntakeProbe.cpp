@@ -123,9 +123,9 @@ int MeetTheHeldProperty(uikit::Dialog& dialog)
 
 constexpr int kProbeModuleId = 6;
 
-class IntakeProbe : public KVX_AUTHMNG::IKVXModule {
+class IntakeProbe : public probekit::QuietProbe {
 public:
-    int GetModuleId() override { return kProbeModuleId; }
+    IntakeProbe() : QuietProbe(kProbeModuleId) {}
     int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg*) override
     {
         // The scripted user stays for the life of the process.
@@ -140,10 +140,6 @@ public:
         }
         return 1;
     }
-    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
-    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
-    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
-    int ExecuteCommand(const CString&, void*) override { return 0; }
 
 private:
     std::unique_ptr<uikit::ScriptedPrompter> m_user;
