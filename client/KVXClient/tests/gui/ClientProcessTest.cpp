@@ -151,8 +151,6 @@ protected:
     // The series' model checked in admin's kept quantity tree, the data-import probe beside the module,
     // "数据导入" pressed: the probe's record (the client ended, the test signed in again).
     void RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record);
-    // The add-in appended to the tree's "UIAddin.ini" (after the shipped ones).
-    void AppendAddin(const std::string& library);
     // Waits for the client's top-level window of the title, lets it settle and saves its screen area
     // as the PNG file in the build's program folder.
     static void ShootTopLevel(TestKit::StartedProgram& client, const std::string& title, const std::string& png)
@@ -1109,17 +1107,6 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
 // probe add-in) works as a user does: the property CB, the data type 清单, ">>" with the first partition
 // and floor checked in the range popup, "确定". The query runs on the server's demo data, the property is
 // held (status 1) while the import window, bound from libIntake.so, shows the rows; its "取消" frees it.
-void ClientProcess::AppendAddin(const std::string& library)
-{
-    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
-    const size_t count = addins.find("count=");
-    ASSERT_NE(count, std::string::npos);
-    const int n = std::atoi(addins.c_str() + count + 6);
-    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
-    addins += "name" + std::to_string(n) + "=" + library + "\n";
-    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
-}
-
 void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record)
 {
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
