@@ -62,7 +62,7 @@ size_t ReadCatalogues(const CString& modelFile)
 
 }  // namespace
 
-int main()
+int PrepRevitHalf()
 {
     RevitPackage package({}, 50);
     if (!package.ok) {

@@ -136,7 +136,7 @@ void JsonAlone(const REVIT_PUB::PublicData& d, const std::string& folder)
 
 }  // namespace
 
-int main()
+int AttributeHalf()
 {
     TestKit::TempFolder temp("revitbench");
     const std::string step = temp.Path() + "step/", peer = temp.Path() + "peer/";
