@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AddinHost/CmdContexts.h"
+#include "ArborTestKit/PanelStandIn.h"
 #include "Intake/IntakeShow.h"
 #include "im/AddinHostIntake.h"
 #include "im/ConditionCache.h"
@@ -260,24 +261,9 @@ TEST(IntakeComboBox, AMarkedItemIsFollowedByTheRedProcessingMark)
 
 namespace {
 
-// A project panel with one unit project's models, or what a test puts in.
-struct PanelStandIn : IProjTree {
-    int kind = 2;
-    std::vector<StAreaNode> units;
-    std::vector<int> projects{41};
-    void GetCheckedProjects(std::vector<int>& ids) override { ids = projects; }
-    bool GetAllProjects(std::vector<int>&) override { return true; }
-    void Create(uikit::Window*) override {}
-    void Rebuild() override {}
-    void SaveOrgTreeState() override {}
-    int Resize() override { return 0; }
-    TavrelKVX_DA::IDAInput* GetDAInput() override { return nullptr; }
-    TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
-    void RemoveModels(const std::vector<StRemoveModel>&) override {}
-    void GetCheckedAreaNodes(std::vector<StAreaNode>& nodes) override { nodes.insert(nodes.end(), units.begin(), units.end()); }
-    int GetActiveTreeKind() override { return kind; }
-    void GetCheckedAreaItems(std::vector<StAreaItem>&) override {}
-    void GetCheckedCostNodes(std::vector<StCostNode>&) override {}
+// The panel of one unit project's models (project 41), or what a test puts in.
+struct PanelStandIn : ArborTestKit::PanelStandIn {
+    PanelStandIn() { checkedProjects = {41}; }
 };
 
 // The analysis' import side: records the query and reads the dialog's conditions as the real one does.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AddinHost/CmdContexts.h"
+#include "ArborTestKit/PanelStandIn.h"
 #include "sa/AddinHostSA.h"
 #include "sa/AnalysisHisMngDlg.h"
 #include "sa/DimSelectDlg.h"
@@ -57,25 +58,7 @@ TEST(ResourceDataTypes, NamesTakeTheFixedRankAndTheSelectionTextIsCutAfter1000)
 
 namespace {
 
-// A project panel with what the module reads of it.
-struct PanelStandIn : IProjTree {
-    int kind = 2;
-    std::vector<StAreaItem> models;
-    std::vector<StCostNode> costNodes;
-    void GetCheckedProjects(std::vector<int>&) override {}
-    bool GetAllProjects(std::vector<int>&) override { return true; }
-    void Create(uikit::Window*) override {}
-    void Rebuild() override {}
-    void SaveOrgTreeState() override {}
-    int Resize() override { return 0; }
-    TavrelKVX_DA::IDAInput* GetDAInput() override { return nullptr; }
-    TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
-    void RemoveModels(const std::vector<StRemoveModel>&) override {}
-    void GetCheckedAreaNodes(std::vector<StAreaNode>&) override {}
-    int GetActiveTreeKind() override { return kind; }
-    void GetCheckedAreaItems(std::vector<StAreaItem>& items) override { items.insert(items.end(), models.begin(), models.end()); }
-    void GetCheckedCostNodes(std::vector<StCostNode>& nodes) override { nodes.insert(nodes.end(), costNodes.begin(), costNodes.end()); }
-};
+using ArborTestKit::PanelStandIn;
 
 StSLProjAnalysisInfo Info(const wchar_t* model, const wchar_t* property, int dataType)
 {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "ArborTestKit/PanelStandIn.h"
 #include "os/MessageBus.h"
 
 #include "AddinHost/AddinHost.h"
@@ -354,9 +355,9 @@ std::map<CString, std::pair<unsigned, bool>> PanelButtons(CMainFrame& frame)
     return buttons;
 }
 
-// Which of the seven rights-bound functions each user's ribbon shows. Only the upload, cockpit,
-// operation-log, audit and plan libraries are installed, so the others shown cannot be pressed; the
-// system commands can, with ids from 40000.
+// Which of the seven rights-bound functions each user's ribbon shows. Only the data-import, upload,
+// cockpit, operation-log, audit and plan libraries are installed, so the others shown cannot be
+// pressed; the system commands can, with ids from 40000.
 TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
 {
     struct Case {
@@ -382,9 +383,9 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             auto it = buttons.find(name);
             if (it == buttons.end()) continue;
             shown.push_back(name);
-            // Only the upload, cockpit, operation-log, audit and plan libraries' modules are installed:
-            // their buttons have the command.
-            if (name == L"上传工程" || name == L"驾驶舱" || name == L"操作日志" || name == L"审核分析" || name == L"进度计划") {
+            // Only the data-import, upload, cockpit, operation-log, audit and plan libraries' modules
+            // are installed: their buttons have the command.
+            if (name == L"数据导入" || name == L"上传工程" || name == L"驾驶舱" || name == L"操作日志" || name == L"审核分析" || name == L"进度计划") {
                 EXPECT_GE(it->second.first, KVX_AUTHMNG::kFirstCommandId);
                 EXPECT_TRUE(it->second.second);
             } else {
@@ -684,32 +685,15 @@ struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
     Journal& journal;
 };
 
-struct ProjTreeStandIn : IProjTree {
-    explicit ProjTreeStandIn(Journal& j) : journal(j) {}
-    void GetCheckedProjects(std::vector<int>& ids) override { ids = checkedProjects; }
-    bool GetAllProjects(std::vector<int>& ids) override
-    {
-        ids = allProjects;
-        return true;
-    }
+struct ProjTreeStandIn : ArborTestKit::PanelStandIn {
+    explicit ProjTreeStandIn(Journal& j) : journal(j) { kind = 0; }
     void Create(uikit::Window* parent) override { journal.calls.push_back(parent ? "CreateTree" : "CreateTree null"); }
     void Rebuild() override { journal.calls.push_back("RebuildTree"); }
     void SaveOrgTreeState() override { journal.calls.push_back("SaveOrgTreeState"); }
     // Size changes come whenever the toolkit lays the frame out: counted, not journalled.
     int Resize() override { return ++resizes; }
-    TavrelKVX_DA::IDAInput* GetDAInput() override { return nullptr; }
-    TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
-    void RemoveModels(const std::vector<StRemoveModel>&) override {}
-    void GetCheckedAreaNodes(std::vector<StAreaNode>&) override {}
-    int GetActiveTreeKind() override { return activeKind; }
-    void GetCheckedAreaItems(std::vector<StAreaItem>& out) override { out = areaItems; }
-    void GetCheckedCostNodes(std::vector<StCostNode>&) override {}
     Journal& journal;
     int resizes = 0;
-    int activeKind = 0;
-    std::vector<StAreaItem> areaItems;
-    std::vector<int> checkedProjects;
-    std::vector<int> allProjects;
 };
 
 struct PropertyStandIn : IPropertyModuleShow {
@@ -855,8 +839,8 @@ TEST_F(MainFrameNeighbourTest, ThePropertyCommandShowsTheOneCheckedUnitProject)
         {2, {unit}, nullptr, {"ShowProperty 42"}},
     };
     for (const auto& c : cases) {
-        m_tree.activeKind = c.kind;
-        m_tree.areaItems = c.items;
+        m_tree.kind = c.kind;
+        m_tree.models = c.items;
         uikit::ScriptedPrompter script;
         if (c.box) script.ExpectBox(c.box, uikit::IDOK);
         frame.OnCommand(CommandId(frame, L"01000014"));
@@ -1453,34 +1437,34 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
     given.id = 99;
     module.describe = [](void* c) { return Describe(*static_cast<StVedivovCmdContext*>(c)); };
     EXPECT_EQ(cockpit->Execute(nullptr, &given), 0);
-    m_tree.activeKind = 1;
+    m_tree.kind = 1;
     EXPECT_EQ(cockpit->Execute(&module, &given), 7);
     script.ExpectBox(L"暂不支持造价工程!", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
     EXPECT_EQ(cockpit->Execute(&module, nullptr), 0);
-    m_tree.activeKind = 0;
+    m_tree.kind = 0;
     EXPECT_EQ(cockpit->Execute(&module, nullptr), 1);
-    m_tree.activeKind = 2;
-    m_tree.areaItems = {civil, rebar};
+    m_tree.kind = 2;
+    m_tree.models = {civil, rebar};
     script.ExpectBox(L"请选择单个单位工程!", uikit::IDOK);
     EXPECT_EQ(cockpit->Execute(&module, nullptr), 0);
-    m_tree.areaItems = {civil};
+    m_tree.models = {civil};
     EXPECT_EQ(cockpit->Execute(&module, nullptr), 7);
     EXPECT_EQ(module.calls, (std::vector<std::string>{"01005001 99///", "01005001 41/土建预算/一号楼/一号楼模型"}));
     module.calls.clear();
 
     // 施工管理: first failure wins, a rebar model is refused before any call; no contract data.
     KVX_AUTHMNG::ICmdAssist* construction = host->FindCmdAssist(L"01004001");
-    m_tree.activeKind = 1;
+    m_tree.kind = 1;
     script.ExpectBox(L"目前此功能只支持土建工程!", uikit::IDOK);
     EXPECT_EQ(construction->Execute(&module, nullptr), 0);
-    m_tree.activeKind = 2;
-    m_tree.areaItems = {civil, rebar};
+    m_tree.kind = 2;
+    m_tree.models = {civil, rebar};
     script.ExpectBox(L"请选择单个模型节点!", uikit::IDOK);
     EXPECT_EQ(construction->Execute(&module, nullptr), 0);
-    m_tree.areaItems = {rebar};
+    m_tree.models = {rebar};
     script.ExpectBox(L"目前此功能只支持土建工程!", uikit::IDOK);
     EXPECT_EQ(construction->Execute(&module, nullptr), 0);
-    m_tree.areaItems = {StAreaItem{987654, L"无数据", L"土建预算", L"一号楼"}};
+    m_tree.models = {StAreaItem{987654, L"无数据", L"土建预算", L"一号楼"}};
     script.ExpectBox(L"此模型没有清单承包数据,请导入后再使用施工管理功能!", uikit::IDOK);
     EXPECT_EQ(construction->Execute(&module, nullptr), 0);
     EXPECT_TRUE(module.calls.empty());
@@ -1519,14 +1503,14 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
         return std::to_string(context->checkedId) + "/" + all;
     };
     KVX_AUTHMNG::ICmdAssist* scrutiny = host->FindCmdAssist(L"01003001");
-    m_tree.activeKind = 1;
+    m_tree.kind = 1;
     if (!GetCurUserInfoMngInterface()->GetPermissionInfo()->HasFunctionName(L"与价相关")) {
         script.ExpectBox(L"没有与价相关的权限", uikit::IDOK);
         EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
     } else {
         script.ExpectBox(L"暂不支持造价工程!", uikit::IDOK);
         EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
-        m_tree.activeKind = 2;
+        m_tree.kind = 2;
         m_tree.checkedProjects = {3, 4};
         script.ExpectBox(L"请选择单个项目!", uikit::IDOK);
         EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
@@ -1542,7 +1526,7 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
         CCmdAssist_ConstrMng unattached;
         EXPECT_EQ(host->FindCmdAssist(L"01004001"), &unattached);
         unattached.SetProjTree(&m_tree);
-        m_tree.activeKind = 1;
+        m_tree.kind = 1;
         uikit::ScriptedPrompter silent;
         EXPECT_EQ(unattached.Execute(&module, nullptr), 0);  // not the pane's: no box
         EXPECT_EQ(FailuresOf(silent), "");
