@@ -4,13 +4,8 @@
 
 namespace CommonAZ {
 
-namespace {
-
-CString Absolute(const CString& relative) { return relative.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(relative); }
-
-bool Exists(const CString& path) { return !path.IsEmpty() && KVX_TOOLS::SeekFile(path) != 0; }
-
-}  // namespace
+using DimsCommon::AbsolutePath;
+using DimsCommon::FileExists;
 
 bool CProcessFrame::UploadFile(const CString& path, int kind, CString& message)
 {
@@ -22,14 +17,14 @@ bool CProcessFrame::UploadFile(const CString& path, int kind, CString& message)
 // information ("comp.*" beside the public files, two pictures). False after the error is set.
 bool CProcessFrame::Upload3DFiles()
 {
-    const CString model = Absolute(m_data.ModelFilePath);
-    if (!Exists(model)) {
+    const CString model = AbsolutePath(m_data.ModelFilePath);
+    if (!FileExists(model)) {
         Notify(L"工程没有工程三维文件！");
         return true;
     }
     CString message;
     Notify(L"[正在]上传工程三维文件");
-    if (!Exists(model)) {
+    if (!FileExists(model)) {
         WriteLog(L"此工程没有三维文件");
     } else if (!UploadFile(model, DimsCommon::kOldModel, message)) {
         SetError(kModelError, L"上传工程三维文件失败！");
@@ -37,25 +32,23 @@ bool CProcessFrame::Upload3DFiles()
     }
     Notify(L"[结束]上传工程三维文件");
     Notify(L"[正在]上传施工段三维文件");
-    const CString section = Absolute(m_data.RegionFilePath);
-    if (Exists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) {
+    const CString section = AbsolutePath(m_data.RegionFilePath);
+    if (FileExists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) {
         SetError(kModelError, L"上传施工段三维文件失败！");
         return false;
     }
     Notify(L"[结束]上传施工段三维文件");
 
     const DimsCommon::ModelFileTools& tools = Tools().model;
+    const auto report = [this](const CString& line) { Notify(line); };
     CString graphics;
     if (!model.IsEmpty()) {
         const StHoopsCvtIn in{model, section, m_projectMd5};
         StHoopsCvtOut out;
-        Notify(L"[开始]升级新格式三维文件");
-        CString error;
-        if (!tools.convert || !tools.convert(in, out, false, true, error)) {
-            SetError(kModelError, L"升级新格式三维文件失败:" + error);
+        if (!DimsCommon::ConvertModel(tools, report, in, out, message)) {
+            SetError(kModelError, message);
             return false;
         }
-        Notify(L"[结束]升级新格式三维文件");
         message.Empty();
         if (!UploadFile(out.strNewModelPath, DimsCommon::kNewModel, message) ||
             !UploadFile(out.strGraphicsPath, DimsCommon::kModelGraphics, message)) {
@@ -65,19 +58,13 @@ bool CProcessFrame::Upload3DFiles()
         graphics = out.strGraphicsPath;
     }
 
-    Notify(L"[开始]生成Hoops三维应用信息");
     const StHoopsAppIn appIn{graphics, m_serverInfo, m_projectId};
     StHoopsAppOut appOut;
-    CString ignored;  // the runner's own text is not the message
-    if (!tools.snapshot || !tools.snapshot(appIn, appOut, false, true, ignored)) {
-        SetError(kModelError, L"生成Hoops三维应用信息失败！");
+    if (!DimsCommon::MakeApplicationInfo(tools, report, appIn, appOut, message)) {
+        SetError(kModelError, message);
         return false;
     }
-    Notify(L"[结束]生成Hoops三维应用信息");
-    // PrepAZ writes the folder with its closing separator; one is added when it comes without.
-    CString folder = Absolute(m_data.UploadDir);
-    if (!folder.IsEmpty() && folder.Right(1) != L"/") folder += L"/";
-    DimsCommon::CopySummaries(appOut, folder);
+    DimsCommon::CopySummaries(appOut, DimsCommon::FolderPath(m_data.UploadDir));
 
     message.Empty();
     if (!UploadFile(appOut.strSmallPicture, DimsCommon::kSmallPicture, message) ||

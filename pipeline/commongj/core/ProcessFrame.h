@@ -1,0 +1,31 @@
+#pragma once
+
+#include "DimsCommon/CommonFrame.h"
+#include "PrepGJ/GJ_V8.h"
+#include "TaskMng.h"
+
+namespace CommonGJ {
+
+// The rebar common-processing module object: one run on a thread of its own (public data in, the 3D
+// files, the bill and norm and the region dimensions, the output), ended by one report. The worker
+// owns it.
+class CGJProcessFrame : public DimsCommon::CommonFrame, public ITaskMng {
+public:
+    CGJProcessFrame();
+    ~CGJProcessFrame() override;
+
+    CString GetProjectGuid() override { return m_data.projectGuid; }
+
+private:
+    void Run() override;
+    bool Upload3DFiles();
+    bool UploadFile(const CString& path, int kind, CString& message);
+    bool Convert(const StHoopsCvtIn& in, StHoopsCvtOut& out);
+    bool ModelError(const CString& message);
+    bool RunQDDEStep();
+    bool RunRegionStep();
+
+    GJ_V8::PublicData m_data;
+};
+
+}  // namespace CommonGJ

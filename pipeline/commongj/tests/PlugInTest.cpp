@@ -1,0 +1,3 @@
+#include "GJKit.h"
+
+TEST(CommonGJPlugIn, TheLibraryGivesFramesOfTheRebarCommonKind) { DimsScripted::ExpectCommonPlugIn(L"CommonGJ.dll", DISCIPLINE_GJ); }
