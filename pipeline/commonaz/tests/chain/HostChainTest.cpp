@@ -1,99 +1,12 @@
 // The installation fixture package through the real scheduler: ConductorHost in an installation tree
 // of its own loads the scheduler, which runs PrepAZ, SplitAZ and CommonAZ in Crunch workers by the
 // shipped settings' names, merges and uploads the result, against PlatformServer on loopback.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <fstream>
-#include <thread>
 
-#include "Archiver/FaceZip.h"
-#include "BlockOutputTestKit/OutputDecoder.h"
-#include "CommonKit/Digest.h"
-#include "ItemVaultGen/InstalledTree.h"
-#include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
-#include "TestKit/FileBytes.h"
-#include "TestKit/InstallTree.h"
-#include "TestKit/ProgramRun.h"
-#include "TestKit/TempFolder.h"
-#include "os/Profile.h"
-#include "os/Registry.h"
-#include "os/TextCodec.h"
+#include "HostChainKit/HostChain.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool WaitFor(TestKit::StartedProgram& host, const std::string& line, int seconds)
-{
-    for (int i = 0; i < seconds * 20 && host.Output().find(line) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return host.Output().find(line) != std::string::npos;
-}
-
-// Runs the host on the package until the scheduler reports the project's end, then "exit"; false when
-// no end came. `output` is what the host printed.
-bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProcess& server, const std::string& series,
-             const std::string& key, const std::string& package, std::string& output)
-{
-    static int runs = 0;
-    const std::string input = tree.Root() + "input" + std::to_string(++runs);
-    if (::mkfifo(input.c_str(), 0600) != 0) return false;
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    fs::create_directories(tree.Root() + "tmp");
-    auto host = tree.Start("ConductorHost",
-                           {"--server1", server.BaseUrl() + "/", "--server2", "admin", "--server3", os::text::ToUtf8(password),
-                            "--server4", "1001", "--package", series + "," + key + ",2," + package},
-                           {"KVX_TEST_CONDUCTOR_WAIT_MS=20000", "TMPDIR=" + tree.Root() + "tmp"}, input);
-    if (!host || !host->Started()) return false;
-    const int fd = ::open(input.c_str(), O_WRONLY);
-    if (fd < 0) return false;
-    const bool ended = WaitFor(*host, "OnProcessInfo " + series + " " + key + " ", 240);
-    const bool wrote = ::write(fd, "exit\n", 5) == 5;
-    const bool exited = host->WaitForEnd(60000);
-    ::close(fd);
-    output = host->Output();
-    return ended && wrote && exited;
-}
-
-// The tables with rows of the block outputs a stored upload package holds (`path` as the store
-// query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs, `withRows` of
-// those with a table that has rows.
-std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server, const std::string& path,
-                                     const std::string& folder, int& outputs, int* withRows = nullptr)
-{
-    std::set<std::wstring> tables;
-    outputs = 0;
-    if (withRows) *withRows = 0;
-    fs::create_directories(folder);
-    if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
-                                                    os::text::FromUtf8(folder)) <= 0)
-        return tables;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        BlockOutputTestKit::DecodedOutput output;
-        if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
-        ++outputs;
-        bool rows = false;
-        for (const auto& t : output.tables)
-            if (!t.rows.empty()) {
-                tables.insert(std::wstring(t.name));
-                rows = true;
-            }
-        if (withRows && rows) ++*withRows;
-    }
-    return tables;
-}
-
-}  // namespace
+using namespace HostChainKit;
 
 TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
 {
@@ -103,60 +16,32 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     ASSERT_TRUE(server.Ok()) << server.Error();
     const auto query = [&](const std::string& sql) { return ServerTestKit::QueryStore(server.DbPath(), sql); };
 
-    // The workers read the library root from the registry of their configuration folder.
-    TestKit::TempFolder config("azchain-config");
-    setenv("KVX_CONFIG_DIR", config.Path().c_str(), 1);
-    struct Restore {
-        ~Restore() { unsetenv("KVX_CONFIG_DIR"); }
-    } restore;
-    std::string error;
-    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(config.Path() + "lib/", error)) << error;
-    const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
-    ASSERT_TRUE(os::registry::CreateKey(key));
-    ASSERT_TRUE(os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(config.Path() + "lib/")));
-
+    const InstalledLibraries libraries;
+    ASSERT_TRUE(libraries.Ok());
     TestKit::InstallTree tree("kvx-azchain");
-    ASSERT_TRUE(tree.Ok());
+    ASSERT_NO_FATAL_FAILURE(MakeTree(tree, {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool",
+                                            "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"},
+                                     "az"));
     const std::string exe = tree.ExeDir();
-    for (const char* dir : {"server/config", "config", "log"}) fs::create_directories(exe + dir);
-    for (const char* file : {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
-                             "config/WSPubAddin.ini", "server/config/ServUrl.ini", "LibraryVisitor.config", "PrepAZ.so",
-                             "SplitAZ.so", "CommonAZ.so", "SnapshotTool", "PdfBatch", "libSwarm.so", "libItemVault.so",
-                             "libCatalogReader.so", "libLogKeeper.so"})
-        ASSERT_TRUE(tree.CopyFromBuild(file)) << file;
-    fs::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
-                    .Succeeded());
     const std::string fixtures = tree.Root() + "fixtures";
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "az", "--out", fixtures}, {})
-                    .Succeeded());
-
-    // The package's version is the newest of its demo series, uploaded and not processed yet.
-    const CString md5 = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(fixtures + "/az/tree/hash.ini"));
-    ASSERT_EQ(md5.GetLength(), 32);
-    const std::string key5 = os::text::ToUtf8(md5);
-    const std::string version = "(SELECT id FROM project WHERE md5 = '" + key5 + "' AND removed = 0)";
-    const std::string agent = query("SELECT serial_id FROM project WHERE id = " + version);
-    ASSERT_FALSE(agent.empty()) << "the demo data has no version " << key5;
-    const std::string series = agent.substr(0, agent.find(';'));
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET removed = 1 WHERE serial_id = " + series + " AND id > " +
-                                                              version + "; UPDATE project SET status = 1, process_status = '' WHERE id = " +
-                                                              version + "; DELETE FROM dim_check_code WHERE serial_id = " + series +
-                                                              "; DELETE FROM block_check_code WHERE serial_id = " + series + ";"));
+    Project p;
+    ASSERT_NO_FATAL_FAILURE(ReadyProject(server, fixtures + "/az", p));
+    const std::string& series = p.series;
+    const std::string& key5 = p.key;
+    const std::string& version = p.version;
 
     // The drawing export on for the series.
     { std::ofstream(exe + "ExportPDF.ini") << "[" << series << "]\r\nExportPDF=1\r\n"; }
     const std::string done = "OnProcessInfo " + series + " " + key5 + " ";
     std::string output;
-    ASSERT_TRUE(RunHost(tree, server, series, key5, fixtures + "/az/az.kvx", output)) << output;
+    ASSERT_TRUE(RunHost(tree, server, series, key5, 2, fixtures + "/az/az.kvx", output)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
     EXPECT_EQ(query("SELECT process_status FROM project WHERE id = " + version), "处理成功;");
     const std::string job = query("SELECT type_text FROM extract_feed_job WHERE serial_id = " + series);
     EXPECT_EQ(job, "安装预算;");
     // The stored upload package holds the outputs of the blocks and of the common stage, by their block
     // keys; their tables with rows include the bill model and the four dimension tables.
-    const std::string stored = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
-                                     "WHERE j.serial_id = " + series);
+    const std::string stored = LatestPackage(server, p);
     ASSERT_FALSE(stored.empty());
     int outputs = 0;
     const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs);
@@ -178,32 +63,28 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
               "安装多专业,安装多专业,给排水;") << query("SELECT file_name FROM pdf_drawing WHERE serial_id = " + series);
 
     // A second run of the same package: the server's codes make every dimension unchanged.
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));
-    ASSERT_TRUE(RunHost(tree, server, series, key5, fixtures + "/az/az.kvx", output)) << output;
+    ASSERT_NO_FATAL_FAILURE(AgainUnprocessed(server, p));
+    ASSERT_TRUE(RunHost(tree, server, series, key5, 2, fixtures + "/az/az.kvx", output)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
     const std::string log = os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/CommonAZ.log")));
     for (const char* line : {"系统维度不需要更新。", "清单定额维度不需要更新！", "分区维度不需要更新。"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     // Every output of the second package is header-only: no table has rows.
-    const std::string second = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
-                                     "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
+    const std::string second = LatestPackage(server, p);
     ASSERT_NE(second, stored);
     int secondOutputs = 0;
     EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs).empty());
     EXPECT_EQ(secondOutputs, outputs);
 
     // The package with one Result quantity changed: that row's block alone has rows again.
-    const std::string changedFixtures = tree.Root() + "changed";
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
-                                    {"--kind", "az", "--variant", "changed-row", "--out", changedFixtures}, {})
-                    .Succeeded());
-    ASSERT_EQ(os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(changedFixtures + "/az/tree/hash.ini")),
-              md5);
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));
-    ASSERT_TRUE(RunHost(tree, server, series, key5, changedFixtures + "/az/az.kvx", output)) << output;
+    const std::string changed = Variant(tree, "az", "changed-row");
+    ASSERT_EQ(os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"",
+                                          os::text::FromUtf8(tree.Root() + "changed-row/az/tree/hash.ini")),
+              os::text::FromUtf8(key5));
+    ASSERT_NO_FATAL_FAILURE(AgainUnprocessed(server, p));
+    ASSERT_TRUE(RunHost(tree, server, series, key5, 2, changed, output)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
-    const std::string third = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
-                                    "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
+    const std::string third = LatestPackage(server, p);
     ASSERT_NE(third, second);
     int thirdOutputs = 0, changedOutputs = 0;
     PackageTables(server, third, tree.Root() + "unpacked3/", thirdOutputs, &changedOutputs);

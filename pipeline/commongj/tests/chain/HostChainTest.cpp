@@ -1,0 +1,126 @@
+// The rebar fixture package through the real scheduler: ConductorHost in an installation tree of its
+// own loads the scheduler, which runs PrepGJ, SplitGJ and CommonGJ in Crunch workers by the shipped
+// settings' names ("GJMODULE"), merges and uploads the result, against PlatformServer on loopback.
+#include "HostChainKit/HostChain.h"
+
+namespace fs = std::filesystem;
+using namespace HostChainKit;
+
+namespace {
+
+// How many outputs of a stored package have rows in `table`; in any table but `except`; serial files.
+struct RowCounts {
+    int outputs = 0, with = 0, beyond = 0;
+    int serial = 0;  // outputs with both serial files, "rpdata" and "rhdata"
+};
+
+RowCounts CountRows(const ServerTestKit::ServerProcess& server, const std::string& stored, const std::string& folder,
+                    const CString& table, const CString& except)
+{
+    RowCounts c;
+    for (const auto& output : PackageOutputs(server, stored, folder)) {
+        ++c.outputs;
+        bool with = false, beyond = false;
+        for (const auto& t : output.tables) {
+            if (t.rows.empty()) continue;
+            with = with || t.name == table;
+            beyond = beyond || t.name != except;
+        }
+        c.serial += output.serialFiles.count(L"rpdata") && output.serialFiles.count(L"rhdata");
+        c.with += with;
+        c.beyond += beyond;
+    }
+    return c;
+}
+
+}  // namespace
+
+TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.peerExchange = true;  // the libraries' downloads
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const auto query = [&](const std::string& sql) { return ServerTestKit::QueryStore(server.DbPath(), sql); };
+
+    const InstalledLibraries libraries;
+    ASSERT_TRUE(libraries.Ok());
+    TestKit::InstallTree tree("kvx-gjchain");
+    ASSERT_NO_FATAL_FAILURE(MakeTree(tree, {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool",
+                                            "libSwarm.so", "libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"},
+                                     "gj"));
+    const std::string exe = tree.ExeDir();
+    Project p;
+    ASSERT_NO_FATAL_FAILURE(ReadyProject(server, tree.Root() + "fixtures/gj", p));
+    const std::string done = "OnProcessInfo " + p.series + " " + p.key + " ";
+    const std::string package = tree.Root() + "fixtures/gj/gj.kvx";
+    const auto codes = [&] {
+        return query("SELECT group_concat(dim_type || '=' || check_sum) FROM (SELECT lower(dim_type) AS dim_type, check_sum "
+                     "FROM dim_check_code WHERE serial_id = " + p.series + " ORDER BY 1)");
+    };
+
+    std::string output;
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, 3, package, output)) << output;
+    EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
+    EXPECT_EQ(query("SELECT process_status FROM project WHERE id = " + p.version), "处理成功;");
+    EXPECT_EQ(query("SELECT type_text FROM extract_feed_job WHERE serial_id = " + p.series), "钢筋预算;");
+    // The stored package holds the blocks' and the common stage's outputs: the blocks' tables, the
+    // bill and norm and the region dimensions.
+    const std::string stored = LatestPackage(server, p);
+    ASSERT_FALSE(stored.empty());
+    int outputs = 0;
+    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs);
+    EXPECT_GT(outputs, 8);
+    for (const wchar_t* table : {L"floordim", L"comptreedim_gj", L"gjqd_model", L"gjde_model", L"quantity_gjxhl", L"projqddim",
+                                 L"projdedim", L"regiondim"})
+        EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
+    const RowCounts first = CountRows(server, stored, tree.Root() + "unpacked/", L"quantity_gjxhl", L"comptreedim_gj");
+    EXPECT_GT(first.with, 0);  // the ordinary blocks
+    // The codes booked; the blocks' serial files; the model files of the eight kinds.
+    const std::string firstCodes = codes();
+    EXPECT_NE(firstCodes.find("qddedim="), std::string::npos) << firstCodes;
+    EXPECT_NE(firstCodes.find("regiondim="), std::string::npos) << firstCodes;
+    EXPECT_NE(query("SELECT COUNT(*) FROM block_check_code WHERE serial_id = " + p.series), "0;");
+    // The ordinary blocks' serial files travel in their outputs (the scheduler's merge keeps them in
+    // the package; it uploads no serial pack of its own).
+    EXPECT_EQ(first.serial, first.with);
+    EXPECT_EQ(query("SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " + p.series +
+                    " AND md5 = '" + p.key + "' ORDER BY file_type)"),
+              "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region,taghsf,tagqvg;");
+    // The snapshot's summaries beside the project's public files.
+    int summaries = 0;
+    for (const auto& e : fs::recursive_directory_iterator(tree.Root()))
+        summaries += e.path().filename() == "comp.componentdetail" || e.path().filename() == "comp.region";
+    EXPECT_GE(summaries, 1);
+
+    // A second run of the same package: every block unchanged (its component tree row alone), the
+    // dimensions unchanged.
+    ASSERT_NO_FATAL_FAILURE(AgainUnprocessed(server, p));
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, 3, package, output)) << output;
+    EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
+    const std::string log = os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/CommonGJ.log")));
+    EXPECT_NE(log.find("清单定额维度不需要更新！"), std::string::npos);
+    EXPECT_NE(log.find("分区维度不需要更新。"), std::string::npos);
+    const RowCounts second = CountRows(server, LatestPackage(server, p), tree.Root() + "unpacked2/", L"quantity_gjxhl", L"comptreedim_gj");
+    EXPECT_EQ(second.outputs, first.outputs);
+    EXPECT_EQ(second.beyond, 0);
+    EXPECT_EQ(codes(), firstCodes);
+
+    // One bar's weight changed: that block alone is processed again.
+    ASSERT_NO_FATAL_FAILURE(AgainUnprocessed(server, p));
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, 3, Variant(tree, "gj", "changed-bar"), output)) << output;
+    EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
+    const RowCounts bar = CountRows(server, LatestPackage(server, p), tree.Root() + "unpacked3/", L"quantity_gjxhl", L"comptreedim_gj");
+    EXPECT_EQ(bar.with, 1);
+    EXPECT_EQ(bar.beyond, 1);
+
+    // One template item's name changed: every ordinary block again, and a new bill and norm code.
+    ASSERT_NO_FATAL_FAILURE(AgainUnprocessed(server, p));
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, 3, Variant(tree, "gj", "changed-template"), output)) << output;
+    EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
+    const RowCounts templ =
+        CountRows(server, LatestPackage(server, p), tree.Root() + "unpacked4/", L"quantity_gjxhl", L"comptreedim_gj");
+    EXPECT_EQ(templ.with, first.with);
+    const std::string templCodes = codes();
+    EXPECT_NE(templCodes.substr(0, templCodes.find(',')), firstCodes.substr(0, firstCodes.find(','))) << templCodes;
+}
