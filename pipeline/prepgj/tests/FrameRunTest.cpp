@@ -111,19 +111,8 @@ TEST_F(PrepGJFrameTest, FailuresAndPauses)
         d.projKey = c.key;
         Register(c.key);
         ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
-        ASSERT_TRUE(run.Ok()) << run.Error();
-        IKVXBaseModule* module = run.NewModule();
-        ASSERT_TRUE(run.Start(module, d));
-        if (c.pauseAtOnce) module->Pause();
         tagProcessRet ret;
-        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret)) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.nRet, c.nRet) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorCode, c.code) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorTitle, c.kind) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorText, c.message) << os::text::ToUtf8(c.key);
-        if (c.pauseAtOnce) {
-            EXPECT_TRUE(run.recorder.Logged(L"预处理开始暂停!"));
-        }
+        ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessingCase(run, d, c.pauseAtOnce, {c.nRet, c.code, c.kind, c.message}, ret));
         if (c.nRet == PROCESS_R_FAILED) {
             EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理失败通知完成"));
         }

@@ -74,6 +74,14 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     for (const wchar_t* table : {L"floordim", L"comptreedim_gj", L"gjqd_model", L"gjde_model", L"quantity_gjxhl", L"projqddim",
                                  L"projdedim", L"regiondim"})
         EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
+    // The bill and norm rows link the template's items to the demo libraries' chapters; the code the
+    // libraries lack goes to the other chapter.
+    std::set<std::wstring> chapters;
+    for (const auto& out : PackageOutputs(server, stored, tree.Root() + "unpacked/"))
+        for (const CString table : {L"projqddim", L"projdedim"})
+            for (const auto& row : out.Rows(table)) chapters.insert(std::wstring(row[3]));
+    EXPECT_TRUE(chapters.count(L"其他章φ其他节"));
+    EXPECT_GT(chapters.size(), 1u);
     const RowCounts first = CountRows(server, stored, tree.Root() + "unpacked/", L"quantity_gjxhl", L"comptreedim_gj");
     EXPECT_GT(first.with, 0);  // the ordinary blocks
     // The codes booked; the blocks' serial files; the model files of the eight kinds.
