@@ -277,18 +277,9 @@ private:
     TestKit::TempFolder folder_{"prepaz-libs"};
 };
 
-// One run of the common-processing plug-in over a public data text, as the worker dispatches it.
 tagProcessRet RunCommon(ModuleTestKit::ModuleRun& common, const std::string& input, const CString& key)
 {
-    ModuleTestKit::CommonDispatch d;
-    d.inputData = input;
-    d.blockKey = L"input.pubdata";
-    d.serverInfo[0] = L"1001";
-    d.projId = kSeries;
-    d.projKey = key;
-    tagProcessRet out;
-    EXPECT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
-    return out;
+    return ModuleTestKit::RunCommonStage(common, input, kSeries, key);
 }
 
 }  // namespace

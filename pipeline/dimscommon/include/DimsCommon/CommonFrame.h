@@ -68,7 +68,8 @@ protected:
     bool LoadInput(Data& data) const
     {
         Data read;
-        if (!TextArchive::LoadFromText(m_input, read, nullptr)) return false;
+        TextArchive::ArchiveError error;  // with an error record nothing goes to standard output
+        if (!TextArchive::LoadFromText(m_input, read, &error)) return false;
         data = std::move(read);
         return true;
     }

@@ -66,4 +66,19 @@ inline void RunPreprocessingCase(ModuleRun& run, const Dispatch& dispatch, bool 
     }
 }
 
+// One run of a common-processing plug-in over a public data text as the worker dispatches it (block
+// key "input.pubdata", enterprise code "1001"); its report.
+inline tagProcessRet RunCommonStage(ModuleRun& common, const std::string& input, int projId, const CString& key)
+{
+    CommonDispatch d;
+    d.inputData = input;
+    d.blockKey = L"input.pubdata";
+    d.serverInfo[0] = L"1001";
+    d.projId = projId;
+    d.projKey = key;
+    tagProcessRet out;
+    EXPECT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
+    return out;
+}
+
 }  // namespace ModuleTestKit
