@@ -186,6 +186,42 @@ TEST_F(CommonGJFrame, PausesTakeEffectAtTheNextTest)
     EXPECT_EQ(next.ret.nRet, PROCESS_R_SUCCESS);
 }
 
+// The frame's lines in the module log: its start, the status asked while it runs, a pause, and the
+// two lines of each report.
+TEST_F(CommonGJFrame, TheFramesLinesInTheLog)
+{
+    const struct {
+        const char* name;
+        bool pause, fail;
+        const wchar_t* what;
+    } kCases[] = {{"success", false, false, L"成功"}, {"failure", false, true, L"失败"}, {"pause", true, false, L"暂停"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ResetScript();
+        SetUp();
+        CGJProcessFrame frame;
+        const CString address = CString::Formatted(L"%p", static_cast<const void*>(&frame));
+        auto snapshot = CommonGJ::Tools().dims.model.snapshot;
+        CommonGJ::Tools().dims.model.snapshot = [&](const StHoopsAppIn& in, StHoopsAppOut& out, bool a, bool b, CString& m) {
+            EXPECT_EQ(frame.GetStatus(), S_RUN);
+            if (c.pause) frame.Pause();
+            return !c.fail && snapshot(in, out, a, b, m);
+        };
+        const GjLog log;
+        const FrameRun run = Dispatch(frame, Input());
+        EXPECT_EQ(run.ret.nRet, c.pause ? PROCESS_R_PAUSED : c.fail ? PROCESS_R_FAILED : PROCESS_R_SUCCESS);
+        EXPECT_TRUE(log.Has(L"钢筋公共处理线程：线程开始处理--对象地址:" + address));
+        EXPECT_TRUE(log.Has(L"钢筋公共处理:对象地址" + address + L"--查询状态为处理中################"));
+        EXPECT_TRUE(log.Has(L"钢筋公共分块:对象地址:" + address + L"--处理" + c.what + L"通知开始"));
+        EXPECT_TRUE(log.Has(L"钢筋公共分块:对象地址:" + address + L"--处理" + c.what + L"通知完成"));
+        if (c.pause) {
+            EXPECT_TRUE(log.Has(L"收到处理12工程暂停命令。"));
+        }
+        // Nothing follows the report (the log, shared with the tests beside, now holds its lines).
+        EXPECT_EQ(log.Since().find(os::text::ToUtf8(CString(L"--状态为处理中"))), std::string::npos);
+    }
+}
+
 TEST_F(CommonGJFrame, WithoutAnObserverTheRunEndsIdle) { ExpectIdleAfterARunWithoutObserver(); }
 
 TEST_F(CommonGJFrame, AFrameDeletedWhileRunningWaitsForItsThread) { ExpectDeleteWaitsForTheRun(); }
