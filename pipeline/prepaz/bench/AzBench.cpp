@@ -15,6 +15,7 @@
 #include "AZPackage.h"
 #include "BlockFixture.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "PrepCommon/ModelManager.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
@@ -128,14 +129,9 @@ int main()
     double prep = 0, read = 0;
     std::tie(prep, read) = BestOfBoth(
         [&] {
-            RecordingTool tool;
-            tool.info.strWorkPath = package.WorkPath();
-            tool.info.strProjKey = CString::Formatted(L"bench%d", ++key);
-            tool.info.nProjId = 1;
-            PrepAZ::CMainLogic logic;
-            logic.SetTool(&tool);
-            logic.SetProjectPath(package.Tree());
-            logic.Run();
+            ModuleTestKit::LogicRun<PrepAZ::CMainLogic, RecordingTool>(package.Tree(), package.WorkPath(),
+                                                                      CString::Formatted(L"bench%d", ++key), 1)
+                .Run();
         },
         [&] { ReadRows(modelFile); });
     std::printf("PrepAZ run, --scale 100: %.3f s; the result rows through the model database %.3f s; ratio %.2f (goal <= 3)\n",

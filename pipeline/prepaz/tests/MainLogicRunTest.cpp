@@ -10,6 +10,7 @@
 #include "AZPackage.h"
 #include "InnerTool.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "ModelStory/InstallLibraries.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
@@ -19,22 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using PrepAZ::CMainLogic;
 
-struct Run {
-    int result = -1;
-    RecordingTool tool;
-    CMainLogic logic;
-};
+using Run = ModuleTestKit::LogicRun<CMainLogic, RecordingTool>;
 
 std::unique_ptr<Run> RunLogic(const AZPackage& package, const CString& projectPath)
 {
-    auto run = std::make_unique<Run>();
-    run->tool.info.strWorkPath = package.WorkPath();
-    run->tool.info.strProjKey = L"k1";
-    run->tool.info.nProjId = 7;
-    run->logic.SetTool(&run->tool);
-    run->logic.SetProjectPath(projectPath);
-    run->result = run->logic.Run();
-    return run;
+    return Run::Over(package, projectPath, L"k1", 7);
 }
 
 TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)

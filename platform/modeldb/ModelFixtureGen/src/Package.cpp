@@ -240,6 +240,67 @@ bool WriteBillLibrary(const fs::path& folder, const Model& m, bool withArchive)
 
 }  // namespace
 
+namespace {
+
+// The attribute groups a parameter list gives, in first-appearance order: an entry needs its group
+// (8) and a name, entry 4 when it has one (an empty 4 drops it), else entry 0.
+Json::Value ParameterGroups(const std::vector<std::map<int, std::wstring>>& list)
+{
+    std::vector<std::wstring> groups;
+    for (const auto& entry : list) {
+        const auto group = entry.find(8), name4 = entry.find(4), name0 = entry.find(0);
+        if (group == entry.end()) continue;
+        const bool named = name4 != entry.end() ? !name4->second.empty() : name0 != entry.end() && !name0->second.empty();
+        if (named && std::find(groups.begin(), groups.end(), group->second) == groups.end()) groups.push_back(group->second);
+    }
+    Json::Value out(Json::arrayValue);
+    for (const auto& g : groups) out.append(U(g));
+    return out;
+}
+
+// What the preprocessing of an exported model reads: the templates with parameters and their groups,
+// the elements per floor code, the component groups, the schedule's files, the floors the axis step
+// covers (codes naming one floor).
+Json::Value RevitResults(const Model& model, const std::vector<std::string>& scheduleFiles)
+{
+    Json::Value r;
+    Json::Value templates(Json::arrayValue);
+    for (const auto& t : model.templates) {
+        if (t.parameters.Empty()) continue;
+        Json::Value j;
+        j["key"] = U(t.name);
+        j["text"] = U(t.text);
+        j["groups"] = ParameterGroups(t.parameters.list);
+        templates.append(j);
+    }
+    r["templates"] = templates;
+    Json::Value elements(Json::objectValue), axisFloors(Json::arrayValue), componentGroups(Json::arrayValue);
+    std::vector<std::wstring> seen;
+    for (const auto& f : model.floors) {
+        Json::UInt count = 0;
+        for (const auto& c : model.components) count += c.floorId == f.id;
+        elements[U(f.code)] = count;
+        if (f.code.find_first_of(L",，/") == std::wstring::npos) axisFloors.append(U(f.code));
+    }
+    for (const auto& c : model.components)
+        for (const Json::Value& g : ParameterGroups(c.parameters.list)) {
+            const std::wstring name = os::text::FromUtf8(g.asString());
+            if (std::find(seen.begin(), seen.end(), name) == seen.end()) {
+                seen.push_back(name);
+                componentGroups.append(g);
+            }
+        }
+    r["elements"] = elements;
+    r["componentGroups"] = componentGroups;
+    r["axisFloors"] = axisFloors;
+    Json::Value schedule(Json::arrayValue);
+    for (const auto& f : scheduleFiles) schedule.append(f);
+    r["schedule"] = schedule;
+    return r;
+}
+
+}  // namespace
+
 bool WriteProjectPackage(const Project& p, const Options& o, const std::string& out, std::string& error)
 {
     const fs::path dir = fs::path(out) / p.code;
@@ -252,7 +313,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     const bool top = o.Has("top-project-file");
     const fs::path sub = top ? tree : tree / fs::u8path(name);
     Json::Value absent(Json::arrayValue);
-    Json::Value results;  // what the results files hold (civil works), what the preprocessing makes (rebar)
+    Json::Value results;  // what the results files hold (civil works), what the preprocessing makes (rebar) or reads (revit)
     Json::Value templates;  // the bill and norm template (rebar)
     bool ok = WriteFile(tree / "hash.ini", HashIni(p));
     if (p.kind == Kind::ZJ) {
@@ -310,10 +371,16 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         ok = ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
         break;
     }
-    case Kind::Revit:
-        ok = ok && WriteFile(tree / "Schedule" / fs::u8path("明细表1.txt"), "墙\t12\r\n") &&
-             WriteFile(tree / "Schedule" / fs::u8path("明细表2.txt"), "门\t8\r\n");
+    case Kind::Revit: {
+        std::vector<std::string> schedule;
+        if (!o.Has("no-schedule")) {
+            schedule = {"明细表1.txt", "明细表2.txt"};
+            ok = ok && WriteFile(tree / "Schedule" / fs::u8path(schedule[0]), "墙\t12\r\n") &&
+                 WriteFile(tree / "Schedule" / fs::u8path(schedule[1]), "门\t8\r\n");
+        }
+        results = RevitResults(model, schedule);
         break;
+    }
     case Kind::ZJ:
         break;
     }

@@ -865,3 +865,57 @@ TEST_F(FixtureGen, CivilFloorDrawingsOneAFloorAndTheirVariants)
     EXPECT_EQ(wall.at("kind"), "1001");
     EXPECT_FALSE(wall.at("handle").empty());
 }
+
+// The manifest's revit "results" say what the preprocessing of the export reads: templates with
+// parameters and their groups, elements per floor code, the component groups, the schedule's files,
+// the floors the axis step covers; the variants take away what they name.
+TEST_F(FixtureGen, RevitResultsAndTheirVariants)
+{
+    const auto manifestOf = [](const fs::path& out, Json::Value& manifest) {
+        std::istringstream in(ReadAll(out / "revit" / "manifest.json"));
+        return Json::parseFromStream(Json::CharReaderBuilder(), in, &manifest, nullptr);
+    };
+    const auto texts = [](const Json::Value& list) {
+        std::vector<std::string> out;
+        for (const auto& v : list) out.push_back(v.asString());
+        return out;
+    };
+    Json::Value manifest;
+    ASSERT_TRUE(manifestOf(Out(), manifest));
+    const Json::Value& r = manifest["results"];
+    ASSERT_EQ(r["templates"].size(), 7u);  // the eighth has no parameters
+    for (const auto& t : r["templates"]) {
+        EXPECT_EQ(texts(t["groups"]), (std::vector<std::string>{"尺寸标注", "材质和装饰", "标识数据"}));
+    }
+    EXPECT_EQ(r["templates"][0]["key"].asString(), "RT-1");
+    EXPECT_EQ(r["elements"].getMemberNames(), (std::vector<std::string>{"1", "2", "3", "4,5"}));
+    for (const auto& code : r["elements"].getMemberNames()) EXPECT_EQ(r["elements"][code].asInt(), 10) << code;
+    EXPECT_EQ(texts(r["componentGroups"]), (std::vector<std::string>{"尺寸标注", "约束"}));
+    EXPECT_EQ(texts(r["axisFloors"]), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(texts(r["schedule"]), (std::vector<std::string>{"明细表1.txt", "明细表2.txt"}));
+    for (const auto& f : r["schedule"])
+        EXPECT_TRUE(fs::exists(Out() / "revit" / "tree" / "Schedule" / fs::u8path(f.asString()))) << f.asString();
+
+    struct Case {
+        const char* variant;
+        size_t floors;
+        bool grids;
+        bool schedule;
+    } cases[] = {{"no-schedule", 4, true, false}, {"no-floors", 0, true, true}, {"no-grid", 4, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const fs::path out = fs::path(temp_->Path()) / c.variant;
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "revit", "--out", out.string(), "--variant", c.variant}, {})
+                        .Succeeded());
+        Json::Value m;
+        ASSERT_TRUE(manifestOf(out, m));
+        EXPECT_EQ(m["results"]["elements"].size(), c.floors);
+        EXPECT_EQ(m["results"]["schedule"].empty(), !c.schedule);
+        EXPECT_EQ(fs::exists(out / "revit" / "tree" / "Schedule"), c.schedule);
+        Bound bound(out, "revit", 3);
+        ASSERT_NE(bound.project(), nullptr);
+        EXPECT_EQ(bound.project()->GetFloorSource()->GetFloors().size(), c.floors);
+        EXPECT_EQ(!bound.project()->GetAxisGridCollection(1)->GetGrids().empty(), c.grids);
+    }
+}

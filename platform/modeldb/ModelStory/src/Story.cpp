@@ -394,6 +394,9 @@ Model Revit(const Project& p, const Options& o)
         c.parameters.list = {{{8, L"尺寸标注"}, {4, L"长度"}, {1, N(3000 + e * 10)}}, {{8, L"约束"}, {4, L"底部偏移"}, {1, L"0"}}};
         m.components.push_back(c);
     }
+    // An export without floor records or without axes (its elements keep their floor ids).
+    if (o.Has("no-floors")) m.floors.clear();
+    if (o.Has("no-grid")) m.grids.clear();
     return m;
 }
 
