@@ -152,11 +152,7 @@ TEST_F(CommonAZFrame, APauseDuringThe3DStepEndsTheRunBeforeTheDimensions)
 {
     CProcessFrame frame;
     auto convert = CommonAZ::Tools().model.convert;
-    CommonAZ::Tools().model.convert = [&](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b, CString& m) {
-        frame.Pause();
-        EXPECT_EQ(frame.GetStatus(), S_RUN);  // paused, still running until the report
-        return convert(in, out, a, b, m);
-    };
+    CommonAZ::Tools().model.convert = DimsScripted::PausingFirst(frame, convert);
     const FrameRun run = Dispatch(frame, Input());
     EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
     EXPECT_FALSE(run.Has(L"[开始]处理系统数据"));

@@ -159,11 +159,7 @@ TEST_F(CommonGJFrame, PausesTakeEffectAtTheNextTest)
     // During the 3D step: it finishes, then the pause report; no dimension step, no output.
     CGJProcessFrame frame;
     auto snapshot = CommonGJ::Tools().dims.model.snapshot;
-    CommonGJ::Tools().dims.model.snapshot = [&](const StHoopsAppIn& in, StHoopsAppOut& out, bool a, bool b, CString& m) {
-        frame.Pause();
-        EXPECT_EQ(frame.GetStatus(), S_RUN);  // paused, still running until the report
-        return snapshot(in, out, a, b, m);
-    };
+    CommonGJ::Tools().dims.model.snapshot = DimsScripted::PausingFirst(frame, snapshot);
     const FrameRun run = Dispatch(frame, Input());
     EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
     EXPECT_TRUE(run.Has(L"[结束]上传文件4"));

@@ -110,14 +110,8 @@ TEST_F(PrepGJFrameTest, FailuresAndPauses)
 // bytes, the public-files folder of the run, the dispatch's server texts).
 TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
 {
-    Register(dispatch_.projKey);
-    ModuleTestKit::ModuleRun prep(L"PrepGJ.dll");
-    ASSERT_TRUE(prep.Ok()) << prep.Error();
-    tagProcessRet ret;
-    ASSERT_TRUE(prep.Run(dispatch_, ret));
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    const fs::path blocks = package_.BlockFolder("gjkey", kSeries);
-    ASSERT_FALSE(blocks.empty());
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocessed(L"PrepGJ.dll", blocks));
 
     ModuleTestKit::ModuleRun split(L"SplitGJ.dll");
     ASSERT_TRUE(split.Ok()) << split.Error();
@@ -158,12 +152,8 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
 // its kind and nothing delivered.
 TEST_F(PrepGJFrameTest, CommonStageFailures)
 {
-    Register(dispatch_.projKey);
-    ModuleTestKit::ModuleRun prep(L"PrepGJ.dll");
-    tagProcessRet ret;
-    ASSERT_TRUE(prep.Run(dispatch_, ret));
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    const fs::path blocks = package_.BlockFolder("gjkey", kSeries);
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocessed(L"PrepGJ.dll", blocks));
     const std::string input = TestKit::FileBytes(blocks / "input.pubdata");
     GJ_V8::PublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(input, pub));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -53,6 +54,18 @@ FrameRun RunFrame(Frame& frame, const std::string& input, ModuleTestKit::Recorde
         EXPECT_TRUE(BlockOutputTestKit::DecodeOutput(run.ret.strResult, run.output));
     }
     return run;
+}
+
+// A runner that pauses `frame` (which still runs until its report) before it runs `runner`.
+template <class Frame, class In, class Out>
+std::function<bool(const In&, Out&, bool, bool, CString&)> PausingFirst(Frame& frame,
+                                                                       std::function<bool(const In&, Out&, bool, bool, CString&)> runner)
+{
+    return [&frame, runner](const In& in, Out& out, bool a, bool b, CString& message) {
+        frame.Pause();
+        EXPECT_EQ(frame.GetStatus(), S_RUN);
+        return runner(in, out, a, b, message);
+    };
 }
 
 // A successful run of `RunFrame`'s dispatch: its result record's fields and its output's head.
