@@ -102,11 +102,7 @@ TEST_F(CommonAZFrame, FailuresCarryTheirMessageAndKind)
         if (std::string(c.name).find("input") == std::string::npos && std::string(c.name) != "not an archive")
             input = Input();
         const FrameRun run = Dispatch(input);
-        ASSERT_TRUE(run.delivered);
-        EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
-        EXPECT_EQ(run.ret.strErrorText, c.message);
-        EXPECT_EQ(run.ret.strErrorTitle, c.kind);
-        EXPECT_EQ(run.ret.strErrorCode, c.code);
+        ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectFailed(run, c.message, c.kind, c.code));
         EXPECT_TRUE(run.Has(c.message));
         EXPECT_TRUE(run.ret.strResult.empty() || c.kind == L"三维错误");
     }

@@ -133,11 +133,7 @@ TEST_F(CommonGJFrame, FailuresCarryTheirMessageAndKind)
         std::string input = Input();
         c.arrange(script_, templates_, input);
         const FrameRun run = Dispatch(input);
-        ASSERT_TRUE(run.delivered);
-        EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
-        EXPECT_EQ(run.ret.strErrorText, c.message);
-        EXPECT_EQ(run.ret.strErrorTitle, c.kind);
-        EXPECT_EQ(run.ret.strErrorCode, c.code);
+        ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectFailed(run, c.message, c.kind, c.code));
         EXPECT_EQ(run.Has(c.message), c.notified);
         EXPECT_TRUE(run.ret.strResult.empty());
     }

@@ -82,6 +82,16 @@ inline void ExpectSucceeded(const FrameRun& run)
     EXPECT_EQ(run.output.projectKey, L"projkey");
 }
 
+// A failed run: delivered, with its message, kind and code.
+inline void ExpectFailed(const FrameRun& run, const CString& message, const CString& kind, const CString& code)
+{
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
+    EXPECT_EQ(run.ret.strErrorText, message);
+    EXPECT_EQ(run.ret.strErrorTitle, kind);
+    EXPECT_EQ(run.ret.strErrorCode, code);
+}
+
 // A test's driver of a module's frames over public data of type `Data` that the test fills.
 template <class Frame, class Data>
 class FrameDriver {
