@@ -1,6 +1,10 @@
 // The rebar fixture package through the real scheduler: ConductorHost in an installation tree of its
 // own loads the scheduler, which runs PrepGJ, SplitGJ and CommonGJ in Crunch workers by the shipped
 // settings' names ("GJMODULE"), merges and uploads the result, against PlatformServer on loopback.
+#include <json/json.h>
+
+#include <fstream>
+
 #include "HostChainKit/HostChain.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +92,21 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     const std::string firstCodes = codes();
     EXPECT_NE(firstCodes.find("qddedim="), std::string::npos) << firstCodes;
     EXPECT_NE(firstCodes.find("regiondim="), std::string::npos) << firstCodes;
-    EXPECT_NE(query("SELECT COUNT(*) FROM block_check_code WHERE serial_id = " + p.series), "0;");
+    // A code for every block the generator tells of.
+    Json::Value manifest;
+    std::ifstream manifestIn(tree.Root() + "fixtures/gj/manifest.json", std::ios::binary);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), manifestIn, &manifest, nullptr));
+    std::set<std::string> told;
+    for (const Json::Value& pair : manifest["results"]["blocks"]) told.insert(pair[0].asString() + " " + pair[1].asString());
+    std::set<std::string> booked;
+    const std::string rows = query("SELECT floor || ' ' || com_index FROM block_check_code WHERE serial_id = " + p.series);
+    for (size_t at = 0; at < rows.size();) {
+        const size_t end = rows.find(';', at);
+        booked.insert(rows.substr(at, end - at));
+        at = end == std::string::npos ? rows.size() : end + 1;
+    }
+    EXPECT_FALSE(told.empty());
+    EXPECT_EQ(booked, told);
     // The ordinary blocks' serial files travel in their outputs (the scheduler's merge keeps them in
     // the package; it uploads no serial pack of its own).
     EXPECT_EQ(first.serial, first.with);
