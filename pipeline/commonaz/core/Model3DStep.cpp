@@ -4,8 +4,13 @@
 
 namespace CommonAZ {
 
-using DimsCommon::AbsolutePath;
-using DimsCommon::FileExists;
+namespace {
+
+CString Absolute(const CString& relative) { return relative.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(relative); }
+
+bool Exists(const CString& path) { return !path.IsEmpty() && KVX_TOOLS::SeekFile(path) != 0; }
+
+}  // namespace
 
 bool CProcessFrame::UploadFile(const CString& path, int kind, CString& message)
 {
@@ -17,14 +22,14 @@ bool CProcessFrame::UploadFile(const CString& path, int kind, CString& message)
 // information ("comp.*" beside the public files, two pictures). False after the error is set.
 bool CProcessFrame::Upload3DFiles()
 {
-    const CString model = AbsolutePath(m_data.ModelFilePath);
-    if (!FileExists(model)) {
+    const CString model = Absolute(m_data.ModelFilePath);
+    if (!Exists(model)) {
         Notify(L"工程没有工程三维文件！");
         return true;
     }
     CString message;
     Notify(L"[正在]上传工程三维文件");
-    if (!FileExists(model)) {
+    if (!Exists(model)) {
         WriteLog(L"此工程没有三维文件");
     } else if (!UploadFile(model, DimsCommon::kOldModel, message)) {
         SetError(kModelError, L"上传工程三维文件失败！");
@@ -32,23 +37,25 @@ bool CProcessFrame::Upload3DFiles()
     }
     Notify(L"[结束]上传工程三维文件");
     Notify(L"[正在]上传施工段三维文件");
-    const CString section = AbsolutePath(m_data.RegionFilePath);
-    if (FileExists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) {
+    const CString section = Absolute(m_data.RegionFilePath);
+    if (Exists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) {
         SetError(kModelError, L"上传施工段三维文件失败！");
         return false;
     }
     Notify(L"[结束]上传施工段三维文件");
 
     const DimsCommon::ModelFileTools& tools = Tools().model;
-    const auto report = [this](const CString& line) { Notify(line); };
     CString graphics;
     if (!model.IsEmpty()) {
         const StHoopsCvtIn in{model, section, m_projectMd5};
         StHoopsCvtOut out;
-        if (!DimsCommon::ConvertModel(tools, report, in, out, message)) {
-            SetError(kModelError, message);
+        Notify(L"[开始]升级新格式三维文件");
+        CString error;
+        if (!tools.convert || !tools.convert(in, out, false, true, error)) {
+            SetError(kModelError, L"升级新格式三维文件失败:" + error);
             return false;
         }
+        Notify(L"[结束]升级新格式三维文件");
         message.Empty();
         if (!UploadFile(out.strNewModelPath, DimsCommon::kNewModel, message) ||
             !UploadFile(out.strGraphicsPath, DimsCommon::kModelGraphics, message)) {
@@ -58,13 +65,19 @@ bool CProcessFrame::Upload3DFiles()
         graphics = out.strGraphicsPath;
     }
 
-    const StHoopsAppIn appIn{graphics, m_serverInfo, m_projectId};
+    Notify(L"[开始]生成Hoops三维应用信息");
+    const StHoopsAppIn appIn{graphics, m_enterpriseId, m_projectId};
     StHoopsAppOut appOut;
-    if (!DimsCommon::MakeApplicationInfo(tools, report, appIn, appOut, message)) {
-        SetError(kModelError, message);
+    CString ignored;  // the runner's own text is not the message
+    if (!tools.snapshot || !tools.snapshot(appIn, appOut, false, true, ignored)) {
+        SetError(kModelError, L"生成Hoops三维应用信息失败！");
         return false;
     }
-    DimsCommon::CopySummaries(appOut, DimsCommon::FolderPath(m_data.UploadDir));
+    Notify(L"[结束]生成Hoops三维应用信息");
+    // PrepAZ writes the folder with its closing separator; one is added when it comes without.
+    CString folder = Absolute(m_data.UploadDir);
+    if (!folder.IsEmpty() && folder.Right(1) != L"/") folder += L"/";
+    DimsCommon::CopySummaries(appOut, folder);
 
     message.Empty();
     if (!UploadFile(appOut.strSmallPicture, DimsCommon::kSmallPicture, message) ||

@@ -12,8 +12,9 @@
 
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "DimsScriptKit/FrameRun.h"
-#include "DimsScriptKit/ScriptedTools.h"
+#include "DimsScriptKit/LogMark.h"
 #include "DimsScriptKit/StepKit.h"
+#include "DimsScriptKit/ScriptedTools.h"
 #include "DimsSteps.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ProcessFrame.h"
@@ -25,7 +26,7 @@
 
 using DimsScripted::FakeMng;
 
-// The module log's lines since the mark.
+// The lines "log/CommonAZ.log" gained since the mark was taken.
 struct LogMark : DimsScripted::LogMark {
     LogMark() : DimsScripted::LogMark("CommonAZ.log") {}
 };

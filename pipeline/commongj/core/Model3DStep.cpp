@@ -58,7 +58,7 @@ bool CGJProcessFrame::Upload3DFiles()
 
     const auto report = [this](const CString& line) { Notify(line); };
     StHoopsAppOut app;
-    if (!DimsCommon::MakeApplicationInfo(Tools().dims.model, report, {converted.strGraphicsPath, m_serverInfo, m_projectId},
+    if (!DimsCommon::MakeApplicationInfo(Tools().dims.model, report, {converted.strGraphicsPath, m_enterpriseId, m_projectId},
                                          app, message))
         return ModelError(message);
     DimsCommon::CopySummaries(app, DimsCommon::FolderPath(m_data.uploadDir));

@@ -380,9 +380,10 @@ void CMainLogic::HandleResult(IQVIMResultRow& row)
     r.Text22 = t(19);
     r.AttrValue = t(20);
     r.Number = row.GetInt();
-    const bool otherItems = t(12) == L"QTXM";
+    // The building area reads the row before AddResultRec moves it into its block (the two touch
+    // different blocks, so the order changes nothing else).
+    if (t(12) == L"QTXM") m_data->AddBuildingArea(k.floorName, r);
     m_data->AddResultRec(r, k.id, k.floorName);
-    if (otherItems) m_data->AddBuildingArea(k.floorName, r);
 }
 
 namespace {

@@ -3,9 +3,13 @@
 // settings' names ("GJMODULE"), merges and uploads the result, against PlatformServer on loopback.
 #include <json/json.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "HostChainKit/HostChain.h"
+#include "ItemVaultGen/InstalledTree.h"
+#include "TestKit/TempFolder.h"
+#include "os/Registry.h"
 
 namespace fs = std::filesystem;
 using namespace HostChainKit;
@@ -17,6 +21,15 @@ struct RowCounts {
     int outputs = 0, with = 0, beyond = 0;
     int serial = 0;  // outputs with both serial files, "rpdata" and "rhdata"
 };
+
+std::vector<BlockOutputTestKit::DecodedOutput> PackageOutputs(const ServerTestKit::ServerProcess& server, const std::string& stored,
+                                                               const std::string& folder)
+{
+    std::vector<BlockOutputTestKit::DecodedOutput> outputs;
+    int count = 0;
+    PackageTables(server, stored, folder, count, nullptr, &outputs);
+    return outputs;
+}
 
 RowCounts CountRows(const ServerTestKit::ServerProcess& server, const std::string& stored, const std::string& folder,
                     const CString& table, const CString& except)
@@ -47,30 +60,60 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     ASSERT_TRUE(server.Ok()) << server.Error();
     const auto query = [&](const std::string& sql) { return ServerTestKit::QueryStore(server.DbPath(), sql); };
 
-    const InstalledLibraries libraries;
-    ASSERT_TRUE(libraries.Ok());
+    // The workers read the library root from the registry of their configuration folder.
+    TestKit::TempFolder config("gjchain-config");
+    setenv("KVX_CONFIG_DIR", config.Path().c_str(), 1);
+    struct Restore {
+        ~Restore() { unsetenv("KVX_CONFIG_DIR"); }
+    } restore;
+    std::string error;
+    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(config.Path() + "lib/", error)) << error;
+    const os::registry::Key libraryKey{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
+    ASSERT_TRUE(os::registry::CreateKey(libraryKey));
+    ASSERT_TRUE(os::registry::SetString(libraryKey, L"LibraryPath", os::text::FromUtf8(config.Path() + "lib/")));
+
     TestKit::InstallTree tree("kvx-gjchain");
-    ASSERT_NO_FATAL_FAILURE(MakeTree(tree, {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool",
-                                            "libSwarm.so", "libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"},
-                                     "gj"));
+    ASSERT_TRUE(tree.Ok());
     const std::string exe = tree.ExeDir();
-    Project p;
-    ASSERT_NO_FATAL_FAILURE(ReadyProject(server, tree.Root() + "fixtures/gj", p));
+    std::string missing;
+    ASSERT_TRUE(InstallScheduler(tree, {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool", "libSwarm.so",
+                                        "libItemVault.so", "libCatalogReader.so"},
+                                 missing))
+        << missing;
+    const auto generate = [&](const std::string& folder, const std::vector<std::string>& variants) {
+        std::vector<std::string> args{"--kind", "gj", "--out", folder};
+        for (const auto& v : variants) args.insert(args.end(), {"--variant", v});
+        EXPECT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", args, {}).Succeeded());
+        return folder + "/gj/gj.kvx";
+    };
+    const std::string package = generate(tree.Root() + "fixtures", {});
+    struct {
+        std::string key, series, version;
+    } p;
+    ASSERT_TRUE(ReadyDemoVersion(server, tree.Root() + "fixtures/gj/tree/hash.ini", p.key, p.series, p.version));
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "DELETE FROM dim_check_code WHERE serial_id = " + p.series +
+                                                              "; DELETE FROM block_check_code WHERE serial_id = " + p.series + ";"));
+    const auto againUnprocessed = [&] {
+        return ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + p.version);
+    };
+    const auto latestPackage = [&] {
+        return query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid WHERE j.serial_id = " + p.series +
+                     " ORDER BY j.id DESC LIMIT 1");
+    };
     const std::string done = "OnProcessInfo " + p.series + " " + p.key + " ";
-    const std::string package = tree.Root() + "fixtures/gj/gj.kvx";
     const auto codes = [&] {
         return query("SELECT group_concat(dim_type || '=' || check_sum) FROM (SELECT lower(dim_type) AS dim_type, check_sum "
                      "FROM dim_check_code WHERE serial_id = " + p.series + " ORDER BY 1)");
     };
 
     std::string output;
-    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, 3, package, output)) << output;
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, package, output, 3)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
     EXPECT_EQ(query("SELECT process_status FROM project WHERE id = " + p.version), "处理成功;");
     EXPECT_EQ(query("SELECT type_text FROM extract_feed_job WHERE serial_id = " + p.series), "钢筋预算;");
     // The stored package holds the blocks' and the common stage's outputs: the blocks' tables, the
     // bill and norm and the region dimensions.
-    const std::string stored = LatestPackage(server, p);
+    const std::string stored = latestPackage();
     ASSERT_FALSE(stored.empty());
     int outputs = 0;
     const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs);
@@ -121,31 +164,31 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
 
     // A second run of the same package: every block unchanged (its component tree row alone), the
     // dimensions unchanged.
-    ASSERT_NO_FATAL_FAILURE(AgainUnprocessed(server, p));
-    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, 3, package, output)) << output;
+    ASSERT_TRUE(againUnprocessed());
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, package, output, 3)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
     const std::string log = os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/CommonGJ.log")));
     EXPECT_NE(log.find("清单定额维度不需要更新！"), std::string::npos);
     EXPECT_NE(log.find("分区维度不需要更新。"), std::string::npos);
-    const RowCounts second = CountRows(server, LatestPackage(server, p), tree.Root() + "unpacked2/", L"quantity_gjxhl", L"comptreedim_gj");
+    const RowCounts second = CountRows(server, latestPackage(), tree.Root() + "unpacked2/", L"quantity_gjxhl", L"comptreedim_gj");
     EXPECT_EQ(second.outputs, first.outputs);
     EXPECT_EQ(second.beyond, 0);
     EXPECT_EQ(codes(), firstCodes);
 
     // One bar's weight changed: that block alone is processed again.
-    ASSERT_NO_FATAL_FAILURE(AgainUnprocessed(server, p));
-    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, 3, Variant(tree, "gj", "changed-bar"), output)) << output;
+    ASSERT_TRUE(againUnprocessed());
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, generate(tree.Root() + "changed-bar", {"changed-bar"}), output, 3)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
-    const RowCounts bar = CountRows(server, LatestPackage(server, p), tree.Root() + "unpacked3/", L"quantity_gjxhl", L"comptreedim_gj");
+    const RowCounts bar = CountRows(server, latestPackage(), tree.Root() + "unpacked3/", L"quantity_gjxhl", L"comptreedim_gj");
     EXPECT_EQ(bar.with, 1);
     EXPECT_EQ(bar.beyond, 1);
 
     // One template item's name changed: every ordinary block again, and a new bill and norm code.
-    ASSERT_NO_FATAL_FAILURE(AgainUnprocessed(server, p));
-    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, 3, Variant(tree, "gj", "changed-template"), output)) << output;
+    ASSERT_TRUE(againUnprocessed());
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, generate(tree.Root() + "changed-template", {"changed-template"}), output, 3)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
     const RowCounts templ =
-        CountRows(server, LatestPackage(server, p), tree.Root() + "unpacked4/", L"quantity_gjxhl", L"comptreedim_gj");
+        CountRows(server, latestPackage(), tree.Root() + "unpacked4/", L"quantity_gjxhl", L"comptreedim_gj");
     EXPECT_EQ(templ.with, first.with);
     const std::string templCodes = codes();
     EXPECT_NE(templCodes.substr(0, templCodes.find(',')), firstCodes.substr(0, firstCodes.find(','))) << templCodes;

@@ -158,28 +158,4 @@ inline std::string WorkFolder(const std::string& root, std::initializer_list<con
     return work;
 }
 
-// The plug-in `library` ("CommonAZ.dll") gives frames of the discipline's common kind, and a damaged
-// input fails their run with "反序列化输入失败！" as a data error.
-inline void ExpectCommonPlugIn(const CString& library, int discipline)
-{
-    ModuleTestKit::ModuleRun run(library);
-    ASSERT_TRUE(run.Ok()) << run.Error();
-    IKVXBaseModule* module = run.NewModule();
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(module->GetDiscipline(), discipline);
-    EXPECT_EQ(module->GetModuleKind(), STAGE_COMMON);
-    EXPECT_NE(dynamic_cast<IKVXCommonModule*>(module), nullptr);
-
-    ModuleTestKit::CommonDispatch dispatch;
-    dispatch.inputData = "not an archive";
-    dispatch.projId = 3;
-    dispatch.projKey = L"k";
-    tagProcessRet ret;
-    ASSERT_TRUE(run.Run(dispatch, ret));
-    EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
-    EXPECT_EQ(ret.strErrorText, L"反序列化输入失败！");
-    EXPECT_EQ(ret.strErrorTitle, L"数据错误");
-    EXPECT_EQ(ret.strErrorCode, L"");
-}
-
 }  // namespace DimsScripted
