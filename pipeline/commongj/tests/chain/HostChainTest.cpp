@@ -3,13 +3,9 @@
 // settings' names ("GJMODULE"), merges and uploads the result, against PlatformServer on loopback.
 #include <json/json.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "HostChainKit/HostChain.h"
-#include "ItemVaultGen/InstalledTree.h"
-#include "TestKit/TempFolder.h"
-#include "os/Registry.h"
 
 namespace fs = std::filesystem;
 using namespace HostChainKit;
@@ -61,16 +57,8 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     const auto query = [&](const std::string& sql) { return ServerTestKit::QueryStore(server.DbPath(), sql); };
 
     // The workers read the library root from the registry of their configuration folder.
-    TestKit::TempFolder config("gjchain-config");
-    setenv("KVX_CONFIG_DIR", config.Path().c_str(), 1);
-    struct Restore {
-        ~Restore() { unsetenv("KVX_CONFIG_DIR"); }
-    } restore;
-    std::string error;
-    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(config.Path() + "lib/", error)) << error;
-    const os::registry::Key libraryKey{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
-    ASSERT_TRUE(os::registry::CreateKey(libraryKey));
-    ASSERT_TRUE(os::registry::SetString(libraryKey, L"LibraryPath", os::text::FromUtf8(config.Path() + "lib/")));
+    const HostChainKit::InstalledLibraries libraries;
+    ASSERT_TRUE(libraries.Ok());
 
     TestKit::InstallTree tree("kvx-gjchain");
     ASSERT_TRUE(tree.Ok());
