@@ -1,33 +1,15 @@
 #include "DimsSteps.h"
 
-#include <algorithm>
-
 #include "CommonKit/StringUtils.h"
 #include "DimsCommon/LibraryFiles.h"
 #include "Utilities/Tools.h"
-#include "os/PlainName.h"
 
 namespace CommonAZ {
 
 namespace {
 
-void StoreCode(ITaskMng* mng, const CString& key, const CString& code)
-{
-    if (BlockOutput* output = mng->GetBlockOutput()) output->checkCodes[key] = code;
-}
-
-void AppendTable(ITaskMng* mng, ImportTableData* table)
-{
-    if (BlockOutput* output = mng->GetBlockOutput()) output->tables.push_back(table);
-    else delete table;
-}
-
-// A library name or folder text that is not one plain name part is never looked for in the local
-// library folder (it would leave it); the download goes by the GUID.
-bool LocalLookupAllowed(const CString& name, const CString& folder)
-{
-    return os::IsPlainName(name) && (folder.IsEmpty() || os::IsPlainName(folder));
-}
+using DimsCommon::AppendTable;
+using DimsCommon::StoreCode;
 
 }  // namespace
 
@@ -75,14 +57,14 @@ bool CSysProcessTask::Run()
         m_errors.push_back(PIPELINE_ERR::k03050003);
         return false;
     }
-    StoreCode(m_mng, kSystemCode, m_code);
+    StoreCode(*m_mng, kSystemCode, m_code);
     if (m_code == m_input->CheckCode) {
         WriteLog(L"系统维度不需要更新。");
         return true;
     }
     WriteLog(L"正在生成系统维度导入文件。");
     auto* table = new ImportTableData{kSystemTable, {}};
-    AppendTable(m_mng, table);
+    AppendTable(*m_mng, table);
     for (const CString& path : m_input->SystemKeys) table->rows += SystemRow(path, m_mng->GetProjectId());
     return true;
 }
@@ -107,19 +89,15 @@ bool CQDDEProcessTask::Run()
         m_error = L"生成清单定额维度校验码失败！";
         return false;
     }
-    StoreCode(m_mng, DimsCommon::kBillQuotaCode, m_code);
+    StoreCode(*m_mng, DimsCommon::kBillQuotaCode, m_code);
     if (m_code == m_input->CheckCode) {
         WriteLog(L"清单定额维度不需要更新！");
         return true;
     }
-    const auto& library = Tools().library;
-    boost::shared_ptr<ZJPUBLIB::ISupportInfo> support = library.support ? library.support() : nullptr;
-    int32_t version = 0;
-    if (!support || !support->InitSupportProduct(version)) {
+    if (!DimsCommon::SupportedVersion(Tools().library, m_version)) {
         m_error = L"获取造价库模块支持的大版本号失败！";
         return false;
     }
-    m_version = version;
     return BillPart() && QuotaPart();
 }
 
@@ -137,7 +115,7 @@ bool CQDDEProcessTask::FetchLibrary(CString& path, int kind)
         const CString description = L"库Guid:" + libs.QDLibGuid + L", 库名称:" + libs.QDLibName;
         WriteLog(L"正在获取清单库, " + description);
         ZJPUBLIB::BillLibraryQuery query{m_version, libs.QDLibName, libs.QDLibGuid, libs.QDLibPath};
-        const bool local = LocalLookupAllowed(query.libraryName, query.folderName);
+        const bool local = DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName);
         if (m_fetcher && DimsCommon::BillLibraryFile(*m_fetcher, query, address, path, local)) return true;
         m_error = L"获取清单库失败, " + description;
         return false;
@@ -146,7 +124,7 @@ bool CQDDEProcessTask::FetchLibrary(CString& path, int kind)
     WriteLog(L"正在获取定额库, " + description);
     ZJPUBLIB::QuotaLibraryQuery query{m_version, int(KVX_TOOLS::LeadingInteger(libs.DELibNumber)), libs.DELibPath,
                                       libs.DELibName, libs.DELibGuid};
-    const bool local = LocalLookupAllowed(query.libraryName, query.folderName);
+    const bool local = DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName);
     if (m_fetcher && DimsCommon::QuotaLibraryFile(*m_fetcher, query, address, path, local)) return true;
     m_error = L"获取定额库失败, " + description;
     return false;
@@ -202,7 +180,7 @@ bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, boost::shared_
         ZJPUBLIB::StdItemInfo info;
         appendRow(table->rows, makeRow(item, reader->GetItem(item.Code, info) ? &info : nullptr));
     }
-    AppendTable(m_mng, table);
+    AppendTable(*m_mng, table);
     return true;
 }
 
@@ -236,24 +214,8 @@ bool CQDDEProcessTask::QuotaPart()
 
 bool CRegionProcessTask::Run()
 {
-    m_items.clear();
-    const int projectId = m_mng->GetProjectId();
-    for (const AZ_V8::RegionRec& r : m_regions) m_items.push_back({projectId, r.FloorText, r.Region, r.Type});
-    m_mng->Notify(L"正在处理分区维度");
-    WriteLog(L"分区维度处理开始。");
-    std::sort(m_items.begin(), m_items.end());
-    m_code = BlockText::ArchiveTextModeDigest(m_items);
-    if (m_code.IsEmpty()) return false;
-    StoreCode(m_mng, kRegionTable, m_code);
-    if (m_code == m_recorded) {
-        WriteLog(L"分区维度不需要更新。");
-        return true;
-    }
-    auto* table = new ImportTableData{kRegionTable, {}};
-    for (const auto& item : m_items) table->rows += RegionRow(item);
-    AppendTable(m_mng, table);
-    WriteLog(L"分区维度处理完成。");
-    return true;
+    const auto item = [](int id, const AZ_V8::RegionRec& r) { return AZ_V8::RegionItem{id, r.FloorText, r.Region, r.Type}; };
+    return DimsCommon::RegionDimension(*m_mng, WriteLog, m_regions, item, m_items, m_recorded, m_code, RegionRow);
 }
 
 }  // namespace CommonAZ

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DimsCommon/DimRows.h"
+#include "DimsCommon/RegionStep.h"
 #include "PrepAZ/AZ_V8.h"
 #include "TaskMng.h"
 

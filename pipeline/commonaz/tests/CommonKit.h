@@ -13,6 +13,7 @@
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "DimsScriptKit/FrameRun.h"
 #include "DimsScriptKit/LogMark.h"
+#include "DimsScriptKit/StepKit.h"
 #include "DimsScriptKit/ScriptedTools.h"
 #include "DimsSteps.h"
 #include "ModuleTestKit/ModuleTestKit.h"
@@ -23,18 +24,7 @@
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
-// The task manager a step sees, without a frame.
-struct FakeMng : CommonAZ::ITaskMng {
-    bool paused = false;
-    BlockOutput output;
-    std::vector<CString> lines;
-
-    bool IsPaused() override { return paused; }
-    int GetProjectId() override { return 7; }
-    CString GetProjectMd5() override { return L"projkey"; }
-    BlockOutput* GetBlockOutput() override { return &output; }
-    void Notify(CString text) override { lines.push_back(text); }
-};
+using DimsScripted::FakeMng;
 
 // The lines "log/CommonAZ.log" gained since the mark was taken.
 struct LogMark : DimsScripted::LogMark {
@@ -43,44 +33,15 @@ struct LogMark : DimsScripted::LogMark {
 
 // The installation library items the scripted libraries know: bill codes match on their first nine
 // digits, norm codes exactly.
-inline bool AzCatalogue(bool bill, const CString& code, ZJPUBLIB::StdItemInfo& info)
-{
-    if (bill) {
-        if (code.Left(9) != L"030411001") return false;
-        info = {L"030411001", L"配管", L"m", L"030411", L"电气设备安装工程φ配管、配线"};
-        return true;
-    }
-    if (code != L"4-1142") return false;
-    info = {L"4-1142", L"砖、混凝土结构暗配 钢管", L"100m", L"4-11", L"配管配线φ钢管敷设"};
-    return true;
-}
+inline const auto AzCatalogue =
+    DimsScripted::OneItemCatalogue({L"030411001", L"配管", L"m", L"030411", L"电气设备安装工程φ配管、配线"},
+                                   {L"4-1142", L"砖、混凝土结构暗配 钢管", L"100m", L"4-11", L"配管配线φ钢管敷设"});
 
 // Scripted outside pieces in CommonAZ::Tools() for one test.
-class ScriptedAz : public ::testing::Test {
+class ScriptedAz : public DimsScripted::ScriptedTest {
 protected:
-    void SetUp() override
-    {
-        script_.outFolder = temp_.Path() + "runner/";
-        std::filesystem::create_directories(script_.outFolder);
-        script_.catalogue = AzCatalogue;
-        holder_ = std::make_unique<DimsScripted::Holder>(script_);
-        CommonAZ::Tools() = DimsScripted::MakeTools(script_, *holder_);
-    }
+    void SetUp() override { CommonAZ::Tools() = ScriptTools(temp_.Path(), AzCatalogue); }
     void TearDown() override { CommonAZ::Tools() = {}; }
-
-    // The script's answers back to success, its records empty.
-    void ResetScript()
-    {
-        script_.address = script_.localBill = script_.localQuota = script_.support = true;
-        script_.download = false;
-        script_.convert = script_.snapshot = script_.summaries = true;
-        script_.failingKinds.clear();
-        script_.exportEnabled = false;
-        script_.exportOk = true;
-        script_.uploaded.clear();
-        script_.exportCalls.clear();
-        script_.onItem = nullptr;
-    }
 
     static AZ_V8::QDDEDimInfo Libraries()
     {
@@ -90,6 +51,4 @@ protected:
     }
 
     TestKit::TempFolder temp_{"kvx-commonaz"};
-    DimsScripted::Script script_;
-    std::unique_ptr<DimsScripted::Holder> holder_;
 };

@@ -7,16 +7,12 @@ using DimsScripted::FrameRun;
 
 // A frame over public data the test writes: a 3D file and a section file in the work folder, the
 // scripted runners, uploads and export.
-class CommonAZFrame : public ScriptedAz {
+class CommonAZFrame : public ScriptedAz, protected DimsScripted::FrameDriver<CProcessFrame, AZ_V8::PublicData> {
 protected:
     void SetUp() override
     {
         ScriptedAz::SetUp();
-        const std::string work = temp_.Path() + "work/";
-        std::filesystem::create_directories(work + "pubfiles");
-        std::filesystem::create_directories(work + "uploadfile");
-        DimsScripted::WriteText(work + "pubfiles/EngExp.hsf", "scene");
-        DimsScripted::WriteText(work + "pubfiles/Region.hsf", "section");
+        const std::string work = DimsScripted::WorkFolder(temp_.Path(), {"EngExp.hsf", "Region.hsf"});
         data_.ModelFilePath = Relative(work + "pubfiles/EngExp.hsf");
         data_.RegionFilePath = Relative(work + "pubfiles/Region.hsf");
         data_.ProjectPath = os::text::FromUtf8(work + "project/");
@@ -29,61 +25,18 @@ protected:
         data_.RegionDim.Regions = {{L"1.000000.", L"A区", L"给排水"}};
     }
 
-    static CString Relative(const std::string& path) { return KVX_TOOLS::GetRPathFromAPath(os::text::FromUtf8(path)); }
-
-    FrameRun Run(CProcessFrame& frame, const std::string& input)
-    {
-        recorder_ = std::make_unique<ModuleTestKit::Recorder>();
-        const CString servers[4] = {L"1001", L"s2", L"s3", L"s4"};
-        frame.SetInputData(input);
-        frame.SetBlockKey(L"pubdata");
-        frame.SetServerInfo(servers);
-        frame.SetSchedulerOb(recorder_.get());
-        frame.SetProjectId(12);
-        frame.SetProjectMd5(L"projkey");
-        FrameRun run;
-        EXPECT_TRUE(frame.Start());
-        run.delivered = recorder_->WaitResult(std::chrono::seconds(30), run.ret);
-        run.lines = recorder_->Lines();
-        if (run.ret.nRet == PROCESS_R_SUCCESS) {
-            EXPECT_TRUE(BlockOutputTestKit::DecodeOutput(run.ret.strResult, run.output));
-        }
-        return run;
-    }
-    FrameRun Run(const std::string& input)
-    {
-        CProcessFrame frame;
-        return Run(frame, input);
-    }
-    std::string Input() const { return TextArchive::SaveToText(data_); }
-
-    AZ_V8::PublicData data_;
     std::string uploadDir_;
-    std::unique_ptr<ModuleTestKit::Recorder> recorder_;
 };
 
-TEST_F(CommonAZFrame, KindsAndStatusBeforeAnySetter)
-{
-    CProcessFrame frame;
-    EXPECT_EQ(frame.GetDiscipline(), 2);
-    EXPECT_EQ(frame.GetModuleKind(), 3);
-    EXPECT_EQ(frame.GetStatus(), S_IDLE);
-    EXPECT_TRUE(frame.Pause());  // idle: only its line
-    EXPECT_EQ(frame.GetStatus(), S_IDLE);
-}
+TEST_F(CommonAZFrame, KindsAndStatusBeforeAnySetter) { ExpectKindsAndIdleBeforeAnySetter(DISCIPLINE_AZ); }
 
 TEST_F(CommonAZFrame, AFullRunAndAnUnchangedSecondRun)
 {
     script_.exportEnabled = true;
     CProcessFrame frame;
-    const FrameRun run = Run(frame, Input());
-    ASSERT_TRUE(run.delivered);
-    ASSERT_EQ(run.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(run.ret.strErrorText);
-    EXPECT_EQ(run.ret.eStage, STAGE_COMMON);
-    EXPECT_EQ(run.ret.nProjId, 12);
-    EXPECT_EQ(run.ret.strProjKey, L"projkey");
-    EXPECT_EQ(run.ret.strBlockKey, L"pubdata");
-    EXPECT_EQ(run.ret.strErrorCode, L"");
+    const FrameRun run = Dispatch(frame, Input());
+    DimsScripted::ExpectSucceeded(run);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 2, 6, 3, 4}));
     EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");
     for (const wchar_t* line :
@@ -92,8 +45,6 @@ TEST_F(CommonAZFrame, AFullRunAndAnUnchangedSecondRun)
           L"[开始]处理清单定额数据", L"[结束]处理清单定额数据", L"[开始]处理分区数据", L"[结束]处理分区数据", L"[开始]序列化输出",
           L"[结束]序列化输出", L"[开始]导出工程PDF文件", L"[结束]导出工程PDF文件"})
         EXPECT_TRUE(run.Has(line)) << os::text::ToUtf8(CString(line));
-    EXPECT_EQ(run.output.projectId, 12);
-    EXPECT_EQ(run.output.projectKey, L"projkey");
     std::vector<CString> names;
     for (const auto& t : run.output.tables) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<CString>{L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"}));
@@ -111,7 +62,7 @@ TEST_F(CommonAZFrame, AFullRunAndAnUnchangedSecondRun)
     data_.RegionDim.CheckCode = run.output.checkCodes.at(L"regiondim");
     DimsScripted::WriteText(uploadDir_ + "comp.region", "kept");
     const LogMark mark;
-    const FrameRun again = Run(frame, Input());
+    const FrameRun again = Dispatch(frame, Input());
     ASSERT_EQ(again.ret.nRet, PROCESS_R_SUCCESS);
     EXPECT_TRUE(again.output.tables.empty());
     EXPECT_EQ(again.output.checkCodes, run.output.checkCodes);
@@ -150,12 +101,8 @@ TEST_F(CommonAZFrame, FailuresCarryTheirMessageAndKind)
         c.arrange(script_, data_, input);
         if (std::string(c.name).find("input") == std::string::npos && std::string(c.name) != "not an archive")
             input = Input();
-        const FrameRun run = Run(input);
-        ASSERT_TRUE(run.delivered);
-        EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
-        EXPECT_EQ(run.ret.strErrorText, c.message);
-        EXPECT_EQ(run.ret.strErrorTitle, c.kind);
-        EXPECT_EQ(run.ret.strErrorCode, c.code);
+        const FrameRun run = Dispatch(input);
+        ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectFailed(run, c.message, c.kind, c.code));
         EXPECT_TRUE(run.Has(c.message));
         EXPECT_TRUE(run.ret.strResult.empty() || c.kind == L"三维错误");
     }
@@ -164,7 +111,7 @@ TEST_F(CommonAZFrame, FailuresCarryTheirMessageAndKind)
 TEST_F(CommonAZFrame, WithoutTheExportToolTheRunFailsWithItsCodeOnly)
 {
     CommonAZ::Tools().model.drawingExport = [] { return static_cast<PDF_EXT::IDrawingExport*>(nullptr); };
-    const FrameRun run = Run(Input());
+    const FrameRun run = Dispatch(Input());
     EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
     EXPECT_EQ(run.ret.strErrorCode, L"03050004");
     EXPECT_EQ(run.ret.strErrorText, L"");
@@ -173,7 +120,7 @@ TEST_F(CommonAZFrame, WithoutTheExportToolTheRunFailsWithItsCodeOnly)
     // Export switched off: success without a line.
     ResetScript();
     CommonAZ::Tools() = DimsScripted::MakeTools(script_, *holder_);
-    const FrameRun off = Run(Input());
+    const FrameRun off = Dispatch(Input());
     EXPECT_EQ(off.ret.nRet, PROCESS_R_SUCCESS);
     EXPECT_FALSE(off.Has(L"[开始]导出工程PDF文件"));
 }
@@ -181,7 +128,7 @@ TEST_F(CommonAZFrame, WithoutTheExportToolTheRunFailsWithItsCodeOnly)
 TEST_F(CommonAZFrame, WithoutA3DFileOnlyItsLine)
 {
     data_.ModelFilePath = Relative(temp_.Path() + "missing.hsf");
-    const FrameRun run = Run(Input());
+    const FrameRun run = Dispatch(Input());
     EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
     EXPECT_TRUE(run.Has(L"工程没有工程三维文件！"));
     EXPECT_FALSE(run.Has(L"[正在]上传工程三维文件"));
@@ -191,7 +138,7 @@ TEST_F(CommonAZFrame, WithoutA3DFileOnlyItsLine)
 TEST_F(CommonAZFrame, AMissingSectionFileIsStillHandedToTheConversion)
 {
     data_.RegionFilePath = Relative(temp_.Path() + "nosection.hsf");
-    const FrameRun run = Run(Input());
+    const FrameRun run = Dispatch(Input());
     EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 2, 6, 3, 4}));
     EXPECT_TRUE(script_.cvtIn.strSectionModelPath.Right(13) == L"nosection.hsf");
@@ -201,12 +148,8 @@ TEST_F(CommonAZFrame, APauseDuringThe3DStepEndsTheRunBeforeTheDimensions)
 {
     CProcessFrame frame;
     auto convert = CommonAZ::Tools().model.convert;
-    CommonAZ::Tools().model.convert = [&](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b, CString& m) {
-        frame.Pause();
-        EXPECT_EQ(frame.GetStatus(), S_RUN);  // paused, still running until the report
-        return convert(in, out, a, b, m);
-    };
-    const FrameRun run = Run(frame, Input());
+    CommonAZ::Tools().model.convert = DimsScripted::PausingFirst(frame, convert);
+    const FrameRun run = Dispatch(frame, Input());
     EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
     EXPECT_FALSE(run.Has(L"[开始]处理系统数据"));
     EXPECT_TRUE(run.Has(L"[结束]生成Hoops三维应用信息"));
@@ -214,7 +157,7 @@ TEST_F(CommonAZFrame, APauseDuringThe3DStepEndsTheRunBeforeTheDimensions)
 
     // The next start clears the pause.
     CommonAZ::Tools().model.convert = convert;
-    const FrameRun next = Run(frame, Input());
+    const FrameRun next = Dispatch(frame, Input());
     EXPECT_EQ(next.ret.nRet, PROCESS_R_SUCCESS);
 }
 
@@ -241,24 +184,6 @@ TEST_F(CommonAZFrame, ASecondStartWhileRunningIsRefused)
     EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
 }
 
-TEST_F(CommonAZFrame, WithoutAnObserverTheRunEndsIdle)
-{
-    CProcessFrame frame;
-    frame.SetInputData(Input());
-    ASSERT_TRUE(frame.Start());
-    for (int i = 0; i < 3000 && frame.GetStatus() == S_RUN; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(frame.GetStatus(), S_IDLE);
-}
+TEST_F(CommonAZFrame, WithoutAnObserverTheRunEndsIdle) { ExpectIdleAfterARunWithoutObserver(); }
 
-TEST_F(CommonAZFrame, AFrameDeletedWhileRunningWaitsForItsThread)
-{
-    auto frame = std::make_unique<CProcessFrame>();
-    ModuleTestKit::Recorder recorder;
-    frame->SetInputData(Input());
-    frame->SetSchedulerOb(&recorder);
-    ASSERT_TRUE(frame->Start());
-    frame.reset();  // paused and joined
-    tagProcessRet ret;
-    ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(1), ret));
-    EXPECT_TRUE(ret.nRet == PROCESS_R_PAUSED || ret.nRet == PROCESS_R_SUCCESS);
-}
+TEST_F(CommonAZFrame, AFrameDeletedWhileRunningWaitsForItsThread) { ExpectDeleteWaitsForTheRun(); }

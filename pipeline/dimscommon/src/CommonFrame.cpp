@@ -22,8 +22,24 @@ bool CommonFrame::Start()
 int CommonFrame::GetStatus()
 {
     if (!m_running) return S_IDLE;
-    Log(m_prefix + CString::Formatted(L"公共分块:对象地址:%s--查询状态为运行中####################", Address().c_str()));
+    Log(RunningLine());
     return S_RUN;
+}
+
+CString CommonFrame::RunningLine() const
+{
+    return m_prefix + CString::Formatted(L"公共分块:对象地址:%s--查询状态为运行中####################", Address().c_str());
+}
+
+CString CommonFrame::NoticeLine(const wchar_t* what, bool done) const
+{
+    return m_prefix + CString::Formatted(done ? L"公共分块:对象地址%s--处理%s通知完成" : L"公共分块:对象地址%s--处理%s通知开始",
+                                         Address().c_str(), what);
+}
+
+CString CommonFrame::DestroyedLine() const
+{
+    return m_prefix + CString::Formatted(L"公共处理进程:地址为:%s--对象析构", Address().c_str());
 }
 
 void CommonFrame::Progress(const CString& text)
@@ -34,11 +50,11 @@ void CommonFrame::Progress(const CString& text)
 
 void CommonFrame::Deliver(const wchar_t* what, const tagProcessRet& ret, BlockOutput& output)
 {
-    Log(m_prefix + CString::Formatted(L"公共分块:对象地址%s--处理%s通知开始", Address().c_str(), what));
+    Log(NoticeLine(what, false));
     output.checkCodes.clear();
     for (ImportTableData* t : output.tables) delete t;
     output.tables.clear();
-    Log(m_prefix + CString::Formatted(L"公共分块:对象地址%s--处理%s通知完成", Address().c_str(), what));
+    Log(NoticeLine(what, true));
     IKVXSchedulerOb* ob = m_ob;
     const tagProcessRet copy = ret;
     m_running = false;
@@ -51,7 +67,8 @@ void CommonFrame::EndOfFrame()
         std::lock_guard<std::mutex> lock(m_lock);
         m_thread.Join();
     }
-    Log(m_prefix + CString::Formatted(L"公共处理进程:地址为:%s--对象析构", Address().c_str()));
+    const CString line = DestroyedLine();
+    if (!line.IsEmpty()) Log(line);
 }
 
 }  // namespace DimsCommon

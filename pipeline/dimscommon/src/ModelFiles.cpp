@@ -1,5 +1,6 @@
 #include "DimsCommon/ModelFiles.h"
 
+#include "Utilities/Tools.h"
 #include "os/Files.h"
 
 namespace DimsCommon {
@@ -16,6 +17,46 @@ bool UploadModelFile(const ModelFileTools& tools, const Report& report, int agen
         return false;
     }
     report(L"[结束]上传" + name);
+    return true;
+}
+
+CString AbsolutePath(const CString& relative)
+{
+    return relative.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(relative);
+}
+
+CString FolderPath(const CString& relative)
+{
+    CString folder = AbsolutePath(relative);
+    if (!folder.IsEmpty() && folder.Right(1) != L"/") folder += L"/";
+    return folder;
+}
+
+bool FileExists(const CString& path) { return !path.IsEmpty() && KVX_TOOLS::SeekFile(path) != 0; }
+
+bool ConvertModel(const ModelFileTools& tools, const Report& report, const StHoopsCvtIn& in, StHoopsCvtOut& out,
+                  CString& error)
+{
+    report(L"[开始]升级新格式三维文件");
+    CString text;
+    if (!tools.convert || !tools.convert(in, out, false, true, text)) {
+        error = L"升级新格式三维文件失败:" + text;
+        return false;
+    }
+    report(L"[结束]升级新格式三维文件");
+    return true;
+}
+
+bool MakeApplicationInfo(const ModelFileTools& tools, const Report& report, const StHoopsAppIn& in, StHoopsAppOut& out,
+                         CString& error)
+{
+    report(L"[开始]生成Hoops三维应用信息");
+    CString ignored;
+    if (!tools.snapshot || !tools.snapshot(in, out, false, true, ignored)) {
+        error = L"生成Hoops三维应用信息失败！";
+        return false;
+    }
+    report(L"[结束]生成Hoops三维应用信息");
     return true;
 }
 

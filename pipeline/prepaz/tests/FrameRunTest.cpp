@@ -72,34 +72,14 @@ protected:
     void WorkerPreprocess(CrunchTest::WorkerHarness& h, const std::string& workspace, PROC_COMM::Disp_PreProc& rec,
                           fs::path& blocks)
     {
-        rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
-        rec.strProjPath = dispatch_.projectPath;
-        rec.strServer1 = os::text::FromUtf8(s_demo->BaseUrl());
-        rec.strServer2 = L"estimator";
-        TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
-        rec.strServer4 = L"1001";
+        rec = h.ServerPreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ, dispatch_.projectPath, s_demo->BaseUrl());
         ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
         const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
         ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
         EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
         EXPECT_EQ(ret.strExtValue2, L"QDMODE");
-        for (const auto& e : fs::directory_iterator(workspace + "azkey-5"))
-            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+        blocks = CrunchTest::WorkerHarness::BlockFolderIn(workspace + "azkey-5");
         ASSERT_FALSE(blocks.empty());
-    }
-    // A block or common dispatch of the preprocessed package with the same server texts.
-    PROC_COMM::Disp_Block WorkerDispatch(CrunchTest::WorkerHarness& h, const PROC_COMM::Disp_PreProc& rec,
-                                         KVX_PROC_STAGE stage, const fs::path& file) const
-    {
-        const CString name = os::text::FromUtf8(file.filename().string());
-        PROC_COMM::Disp_Block d = h.Block(kSeries, dispatch_.projKey, DISCIPLINE_AZ, stage, name.c_str());
-        d.strPubFilesDir = os::text::FromUtf8((file.parent_path().parent_path() / "pubfiles").string());
-        d.strBlockData = TestKit::FileBytes(file);
-        d.Server(1) = rec.strServer1;
-        d.Server(2) = rec.strServer2;
-        d.Server(3) = rec.strServer3;
-        d.Server(4) = L"1001";
-        return d;
     }
 
     // The package through the module as the worker runs it; the run's block folder.
@@ -215,18 +195,9 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         d.projKey = c.key;
         Register(c.key);
         ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
-        ASSERT_TRUE(run.Ok()) << run.Error();
-        IKVXBaseModule* module = run.NewModule();
-        ASSERT_TRUE(run.Start(module, d));
-        if (c.pauseAtOnce) module->Pause();
         tagProcessRet ret;
-        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret)) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.nRet, c.nRet) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorCode, c.code) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorTitle, c.kind) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorText, c.message) << os::text::ToUtf8(c.key);
+        ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessingCase(run, d, c.pauseAtOnce, {c.nRet, c.code, c.kind, c.message}, ret));
         if (c.pauseAtOnce) {
-            EXPECT_TRUE(run.recorder.Logged(L"预处理开始暂停!"));
             EXPECT_TRUE(run.recorder.Logged(L"预处理完成暂停!"));
         }
         if (c.removeMarker) {
@@ -337,7 +308,7 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     ASSERT_NO_FATAL_FAILURE(WorkerPreprocess(h, workspace, rec, blocks));
     ASSERT_TRUE(fs::exists(blocks / "1.block"));
 
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, WorkerDispatch(h, rec, STAGE_BLOCK, blocks / "1.block")));
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.BlockFile(rec, blocks, "1.block")));
     const tagProcessRet blockRet = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     ASSERT_EQ(blockRet.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(blockRet.strErrorText);
     EXPECT_EQ(blockRet.eStage, STAGE_BLOCK);
@@ -394,18 +365,9 @@ private:
     TestKit::TempFolder folder_{"prepaz-libs"};
 };
 
-// One run of the common-processing plug-in over a public data text, as the worker dispatches it.
 tagProcessRet RunCommon(ModuleTestKit::ModuleRun& common, const std::string& input, const CString& key)
 {
-    ModuleTestKit::CommonDispatch d;
-    d.inputData = input;
-    d.blockKey = L"input.pubdata";
-    d.serverInfo[0] = L"1001";
-    d.projId = kSeries;
-    d.projKey = key;
-    tagProcessRet out;
-    EXPECT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
-    return out;
+    return ModuleTestKit::RunCommonStage(common, input, kSeries, key);
 }
 
 }  // namespace
@@ -598,7 +560,7 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsTheCommonStage)
     ASSERT_NO_FATAL_FAILURE(WorkerPreprocess(h, workspace, rec, blocks));
     ASSERT_TRUE(fs::exists(blocks / "input.pubdata"));
 
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, WorkerDispatch(h, rec, STAGE_COMMON, blocks / "input.pubdata")));
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.BlockFile(rec, blocks, "input.pubdata", STAGE_COMMON)));
     const tagProcessRet out = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
     EXPECT_EQ(out.eStage, STAGE_COMMON);

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CrunchHarness.h"
 #include "GJPackage.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/PackageFrameTest.h"
+#include "TestKit/FileBytes.h"
+#include "Utilities/Tools.h"
+#include "os/Files.h"
 
 namespace fs = std::filesystem;
 using namespace SvcExtract_Serv;
@@ -93,19 +97,8 @@ TEST_F(PrepGJFrameTest, FailuresAndPauses)
         d.projKey = c.key;
         Register(c.key);
         ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
-        ASSERT_TRUE(run.Ok()) << run.Error();
-        IKVXBaseModule* module = run.NewModule();
-        ASSERT_TRUE(run.Start(module, d));
-        if (c.pauseAtOnce) module->Pause();
         tagProcessRet ret;
-        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret)) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.nRet, c.nRet) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorCode, c.code) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorTitle, c.kind) << os::text::ToUtf8(c.key);
-        EXPECT_EQ(ret.strErrorText, c.message) << os::text::ToUtf8(c.key);
-        if (c.pauseAtOnce) {
-            EXPECT_TRUE(run.recorder.Logged(L"预处理开始暂停!"));
-        }
+        ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessingCase(run, d, c.pauseAtOnce, {c.nRet, c.code, c.kind, c.message}, ret));
         if (c.nRet == PROCESS_R_FAILED) {
             EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理失败通知完成"));
         }
@@ -117,14 +110,8 @@ TEST_F(PrepGJFrameTest, FailuresAndPauses)
 // bytes, the public-files folder of the run, the dispatch's server texts).
 TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
 {
-    Register(dispatch_.projKey);
-    ModuleTestKit::ModuleRun prep(L"PrepGJ.dll");
-    ASSERT_TRUE(prep.Ok()) << prep.Error();
-    tagProcessRet ret;
-    ASSERT_TRUE(prep.Run(dispatch_, ret));
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    const fs::path blocks = package_.BlockFolder("gjkey", kSeries);
-    ASSERT_FALSE(blocks.empty());
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocessed(L"PrepGJ.dll", blocks));
 
     ModuleTestKit::ModuleRun split(L"SplitGJ.dll");
     ASSERT_TRUE(split.Ok()) << split.Error();
@@ -159,6 +146,62 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
     EXPECT_GT(withBills, 0);  // the template's items match bars of the story
     EXPECT_GT(billSum, 0);    // by units the tables weigh and count
     EXPECT_GT(normSum, 0);
+}
+
+// What the common stage meets going wrong on the package's public data, each a clear failure with
+// its kind and nothing delivered.
+TEST_F(PrepGJFrameTest, CommonStageFailures)
+{
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocessed(L"PrepGJ.dll", blocks));
+    const std::string input = TestKit::FileBytes(blocks / "input.pubdata");
+    GJ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(input, pub));
+    const std::string model = os::text::ToUtf8(KVX_TOOLS::GetAPathFromRPath(pub.projectModelFile));
+    const std::string scene = TestKit::FileBytes(model);
+    const struct {
+        const char* name;
+        std::function<std::string()> arrange;  // the input to run
+        const wchar_t* key;
+        CString kind, message;
+        bool prefix;  // the message is the start of the failure's text
+        bool notified = true;
+    } kCases[] = {
+        {"a public data cut in half", [&] { return input.substr(0, input.size() / 2); }, L"gjkey", L"数据错误", L"反序列化输入失败！",
+         false, false},  // the log's alone
+        {"a 3D file that is no scene",
+         [&] {
+             os::WriteFile(os::text::FromUtf8(model), "not a scene");
+             return input;
+         },
+         L"gjkey", L"三维错误", L"升级新格式三维文件失败:", true},
+        // Without a 3D file, a project the server does not know has no library service address.
+        {"no library service address",
+         [&] {
+             GJ_V8::PublicData changed = pub;
+             changed.projectModelFile.Empty();
+             return GJ_V8::FileText(changed);
+         },
+         L"unknownkey", L"标准库错误", L"获取服务路径失败！", false},
+    };
+    ModuleTestKit::ModuleRun common(L"CommonGJ.dll");
+    ASSERT_TRUE(common.Ok()) << common.Error();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const tagProcessRet out = ModuleTestKit::RunCommonStage(common, c.arrange(), kSeries, c.key);
+        os::WriteFile(os::text::FromUtf8(model), scene);
+        EXPECT_EQ(out.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(out.strErrorTitle, c.kind);
+        EXPECT_EQ(out.strErrorCode, L"");
+        EXPECT_TRUE(out.strResult.empty());
+        if (c.prefix) {
+            EXPECT_EQ(out.strErrorText.Left(c.message.GetLength()), c.message) << os::text::ToUtf8(out.strErrorText);
+            EXPECT_GT(out.strErrorText.GetLength(), c.message.GetLength()) << "the runner's own text follows";
+        } else {
+            EXPECT_EQ(out.strErrorText, c.message);
+        }
+        EXPECT_EQ(common.recorder.Logged(out.strErrorText), c.notified);
+    }
 }
 
 // The product reaches the modules: a real Crunch worker loads PrepGJ and SplitGJ by the names its

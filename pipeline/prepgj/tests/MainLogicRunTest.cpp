@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,46 @@ TEST(PrepGJRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     const fs::path templates = folder.parent_path() / "pubfiles" / "QDDEDir";
     EXPECT_TRUE(fs::exists(templates / "QDDE.conf"));
     EXPECT_EQ(pub.qddeDimInfo.qddeDir.Right(8), L"QDDEDir/");
+}
+
+// What the generator tells of the package ("results"): the blocks in key order, the bars of each kind
+// with their counts and weights, the region records.
+TEST(PrepGJRun, FixturePackageGivesWhatTheManifestTells)
+{
+    GJPackage package;
+    ASSERT_TRUE(package.ok);
+    const Json::Value results = package.Manifest()["results"];
+    ASSERT_TRUE(results.isObject());
+    auto run = RunLogic(package);
+    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    const fs::path folder = package.BlockFolder("k1", 7);
+    const std::vector<GJ_V8::BlockData> blocks = GJPackage::Blocks(folder);
+
+    std::vector<std::pair<std::string, std::string>> keys, told;
+    std::map<int, std::pair<long long, double>> kinds;
+    for (const GJ_V8::BlockData& b : blocks) {
+        keys.emplace_back(os::text::ToUtf8(b.info.blockName), os::text::ToUtf8(b.info.comIndex));
+        for (const GJ_V8::SteelBar_Rec& bar : b.bars) {
+            kinds[bar.BarKind].first += bar.Count;
+            kinds[bar.BarKind].second += bar.Real10;
+        }
+    }
+    for (const Json::Value& pair : results["blocks"]) told.emplace_back(pair[0].asString(), pair[1].asString());
+    EXPECT_EQ(keys, told);
+    ASSERT_EQ(kinds.size(), results["bars"].size());
+    for (const auto& [kind, sums] : kinds) {
+        const Json::Value& t = results["bars"][std::to_string(kind)];
+        EXPECT_EQ(sums.first, t["count"].asInt64()) << kind;
+        EXPECT_NEAR(sums.second, t["weight"].asDouble(), 1e-6) << kind;
+    }
+
+    GJ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "input.pubdata"), pub));
+    std::vector<std::vector<std::string>> regions, toldRegions;
+    for (const GJ_V8::RegionRec& r : pub.regionDimInfo.regions)
+        regions.push_back({os::text::ToUtf8(r.region), os::text::ToUtf8(r.category), os::text::ToUtf8(r.blockName)});
+    for (const Json::Value& r : results["regions"]) toldRegions.push_back({r[0].asString(), r[1].asString(), r[2].asString()});
+    EXPECT_EQ(regions, toldRegions);
 }
 
 TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)

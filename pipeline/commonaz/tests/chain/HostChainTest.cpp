@@ -42,16 +42,8 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     const auto query = [&](const std::string& sql) { return ServerTestKit::QueryStore(server.DbPath(), sql); };
 
     // The workers read the library root from the registry of their configuration folder.
-    TestKit::TempFolder config("azchain-config");
-    setenv("KVX_CONFIG_DIR", config.Path().c_str(), 1);
-    struct Restore {
-        ~Restore() { unsetenv("KVX_CONFIG_DIR"); }
-    } restore;
-    std::string error;
-    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(config.Path() + "lib/", error)) << error;
-    const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
-    ASSERT_TRUE(os::registry::CreateKey(key));
-    ASSERT_TRUE(os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(config.Path() + "lib/")));
+    const HostChainKit::InstalledLibraries libraries;
+    ASSERT_TRUE(libraries.Ok());
 
     TestKit::InstallTree tree("kvx-azchain");
     ASSERT_TRUE(tree.Ok());

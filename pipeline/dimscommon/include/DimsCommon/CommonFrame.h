@@ -11,7 +11,7 @@
 
 namespace DimsCommon {
 
-// What the common-processing frames (installation, exported model) share: the dispatch's setters,
+// What the common-processing frames (installation, rebar, exported model) share: the dispatch's setters,
 // the one run thread, the busy state the worker reads, a second start refused, the progress line and
 // the hand-over of the one result, with their log lines named by the module's prefix ("安装",
 // "Revit"). The concrete frame writes its run and its pause.
@@ -41,6 +41,11 @@ protected:
     virtual void Run() = 0;
     // Called by Start under its lock, before the thread starts.
     virtual void BeforeStart() {}
+    // The module's own shapes of three lines (the rebar frame's differ): the status asked during a
+    // run, a report's two lines ("%s" the address, "%s" 成功/失败/暂停), the destruction (none when empty).
+    virtual CString RunningLine() const;
+    virtual CString NoticeLine(const wchar_t* what, bool done) const;
+    virtual CString DestroyedLine() const;
 
     // To the observer (when set), then the module log.
     void Progress(const CString& text);

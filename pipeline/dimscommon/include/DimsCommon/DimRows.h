@@ -32,7 +32,7 @@ StdLink LinkOf(const ZJPUBLIB::StdItemInfo& info);
 // A project bill item with its link: one "projqddim" row.
 struct BillDimRow {
     int nProjId = 0;
-    CString libGuid, libName;
+    CString libGuid, libName;  // the key opens with libGuid: the GUID, or for rebar rows the name
     CString code, name, text3, text4;
     StdLink link;
 };
@@ -40,7 +40,7 @@ struct BillDimRow {
 // A project norm item with its link: one "projdedim" row.
 struct QuotaDimRow {
     int nProjId = 0;
-    CString libGuid, libName;
+    CString libGuid, libName;  // the key opens with libGuid: the GUID, or for rebar rows the name
     CString code, name, text3;
     StdLink link;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DimsCommon/DimsTools.h"
 #include "LibraryFetch/PubLibMng.h"
 
 namespace DimsCommon {
@@ -10,6 +11,13 @@ namespace DimsCommon {
 // Without `local` only the download is tried.
 bool BillLibraryFile(ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::BillLibraryQuery& query, const CString& address,
                      CString& path, bool local = true);
+// The major library version the cost library module supports; false without one.
+bool SupportedVersion(const LibraryTools& tools, int& version);
+
+// A library name or folder text that is not one plain name part is never looked for in the local
+// library folder (it would leave it); the download goes by the GUID.
+bool LocalLookupAllowed(const CString& name, const CString& folder);
+
 bool QuotaLibraryFile(ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::QuotaLibraryQuery& query, const CString& address,
                       CString& path, bool local = true);
 

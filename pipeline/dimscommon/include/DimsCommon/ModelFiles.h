@@ -16,7 +16,9 @@ enum ModelFileKind : int {
     kNewModel = 2,
     kSmallPicture = 3,
     kLargePicture = 4,
+    kTagModel = 5,
     kModelGraphics = 6,
+    kTagGraphics = 7,
 };
 
 using Report = std::function<void(const CString& line)>;
@@ -26,6 +28,22 @@ using Report = std::function<void(const CString& line)>;
 // (`error` "上传xxx失败！", not reported).
 bool UploadModelFile(const ModelFileTools& tools, const Report& report, int agentId, const CString& projectKey,
                      const CString& path, int kind, CString& error);
+
+// A public data path (relative to the program folder) made absolute; empty stays empty.
+CString AbsolutePath(const CString& relative);
+// A public data folder made absolute, with its closing "/" (added when it comes without).
+CString FolderPath(const CString& relative);
+// A path that names an existing file.
+bool FileExists(const CString& path);
+
+// EtlKit's conversion: "[开始]升级新格式三维文件", the run, "[结束]升级新格式三维文件". False with `error`
+// "升级新格式三维文件失败:" and the runner's text (not reported).
+bool ConvertModel(const ModelFileTools& tools, const Report& report, const StHoopsCvtIn& in, StHoopsCvtOut& out,
+                  CString& error);
+// EtlKit's snapshot: "[开始]生成Hoops三维应用信息", the run, "[结束]生成Hoops三维应用信息". False with `error`
+// "生成Hoops三维应用信息失败！" (the runner's own text is not the message).
+bool MakeApplicationInfo(const ModelFileTools& tools, const Report& report, const StHoopsAppIn& in, StHoopsAppOut& out,
+                         CString& error);
 
 // Copies the snapshot's two summaries ("comp.region", "comp.componentdetail") into `folder` (which
 // ends with "/"); a summary without a path, a failed copy and an existing target are left alone.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ModuleTestKit/PreprocessRun.h"
 #include "ModuleTestKit/ServerSuite.h"
 
@@ -38,6 +40,20 @@ protected:
         int version = -1;
         ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->getExtractDataVersion(Series, dispatch_.projKey, version));
         RunPreprocessing(run, dispatch_, discipline, version, module, ret);
+    }
+
+    // The dispatch's project registered and preprocessed by `library` ("PrepGJ.dll") with success;
+    // `blocks` the run's block folder.
+    void Preprocessed(const CString& library, std::filesystem::path& blocks)
+    {
+        Register(dispatch_.projKey);
+        ModuleRun prep(library);
+        ASSERT_TRUE(prep.Ok()) << prep.Error();
+        tagProcessRet ret;
+        ASSERT_TRUE(prep.Run(dispatch_, ret));
+        ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+        blocks = package_.BlockFolder(os::text::ToUtf8(dispatch_.projKey), Series);
+        ASSERT_FALSE(blocks.empty());
     }
 
     Package package_;

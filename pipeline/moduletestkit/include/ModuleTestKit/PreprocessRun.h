@@ -38,4 +38,47 @@ inline void RunPreprocessing(ModuleRun& run, const Dispatch& dispatch, int disci
     EXPECT_EQ(run.recorder.Results(), 1);
 }
 
+// What a case of a preprocessing's failures and pauses expects of its one report.
+struct ExpectedReport {
+    KVX_PROCESS_RESULT nRet;
+    const wchar_t* code;
+    const wchar_t* kind;
+    const wchar_t* message;
+};
+
+// A module object of `run` started on the dispatch, paused right after its start when asked (the
+// pause is not lost: "预处理开始暂停!"), and its one report as `expected`; `ret` is the report.
+inline void RunPreprocessingCase(ModuleRun& run, const Dispatch& dispatch, bool pauseAtOnce, const ExpectedReport& expected,
+                                 tagProcessRet& ret)
+{
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_TRUE(run.Start(module, dispatch));
+    if (pauseAtOnce) module->Pause();
+    const std::string key = os::text::ToUtf8(dispatch.projKey);
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret)) << key;
+    EXPECT_EQ(ret.nRet, expected.nRet) << key;
+    EXPECT_EQ(ret.strErrorCode, expected.code) << key;
+    EXPECT_EQ(ret.strErrorTitle, expected.kind) << key;
+    EXPECT_EQ(ret.strErrorText, expected.message) << key;
+    if (pauseAtOnce) {
+        EXPECT_TRUE(run.recorder.Logged(L"预处理开始暂停!")) << key;
+    }
+}
+
+// One run of a common-processing plug-in over a public data text as the worker dispatches it (block
+// key "input.pubdata", enterprise code "1001"); its report.
+inline tagProcessRet RunCommonStage(ModuleRun& common, const std::string& input, int projId, const CString& key)
+{
+    CommonDispatch d;
+    d.inputData = input;
+    d.blockKey = L"input.pubdata";
+    d.serverInfo[0] = L"1001";
+    d.projId = projId;
+    d.projKey = key;
+    tagProcessRet out;
+    EXPECT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
+    return out;
+}
+
 }  // namespace ModuleTestKit

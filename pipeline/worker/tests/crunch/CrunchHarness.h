@@ -267,8 +267,9 @@ public:
     }
 
     // A preprocessing of the project at `projectPath` whose server is the one at `serverUrl`, as the
-    // demo estimator of enterprise 1001; and the dispatch of one of the block files it wrote, with the
-    // same server texts and the run's public-files folder.
+    // demo estimator of enterprise 1001; and the dispatch of one of the files it wrote into its block
+    // folder (a block, or for the common stage "input.pubdata"), with the same server texts and the
+    // run's public-files folder.
     PROC_COMM::Disp_PreProc ServerPreProc(int projId, const wchar_t* key, KVX_DISCIPLINE discipline,
                                           const CString& projectPath, const std::string& serverUrl)
     {
@@ -277,12 +278,13 @@ public:
         rec.strServer1 = os::text::FromUtf8(serverUrl);
         rec.strServer2 = L"estimator";
         rec.strServer3 = L"aa9023dd60534ce7013efb7784693f46";  // MD5 of "estimator123"
+        rec.strServer4 = L"1001";
         return rec;
     }
     PROC_COMM::Disp_Block BlockFile(const PROC_COMM::Disp_PreProc& pre, const std::filesystem::path& blockFolder,
-                                    const std::string& file)
+                                    const std::string& file, KVX_PROC_STAGE stage = STAGE_BLOCK)
     {
-        PROC_COMM::Disp_Block rec = Block(pre.nProjId, pre.strProjKey.c_str(), pre.eDiscipline, STAGE_BLOCK,
+        PROC_COMM::Disp_Block rec = Block(pre.nProjId, pre.strProjKey.c_str(), pre.eDiscipline, stage,
                                           os::text::FromUtf8(file).c_str());
         rec.strPubFilesDir = os::text::FromUtf8((blockFolder.parent_path() / "pubfiles").string());
         std::ifstream in(blockFolder / file, std::ios::binary);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "CalculationResults.h"
+#include "RebarResults.h"
 #include "ItemTemplates/EncryptionDecryption.h"
 #include "ItemTemplates/TemplateXml.h"
 #include "ModelDbTestKit/ModelBuilder.h"
@@ -337,7 +338,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     const bool top = o.Has("top-project-file");
     const fs::path sub = top ? tree : tree / fs::u8path(name);
     Json::Value absent(Json::arrayValue);
-    Json::Value results;  // what the results files hold (civil works, installation), what the preprocessing reads (revit)
+    Json::Value results;  // what the results files hold (civil works, installation), what the preprocessing makes (rebar) or reads (revit)
     Json::Value templates;  // the bill and norm template (rebar)
     bool ok = WriteFile(tree / "hash.ini", HashIni(p));
     if (p.kind == Kind::ZJ) {
@@ -391,6 +392,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         results = InstallationResults(model, o);
         break;
     case Kind::GJ: {
+        results = RebarResults(model);
         const fs::path xkb = tree / fs::u8path(name + ".xkb");
         ok = ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
         break;

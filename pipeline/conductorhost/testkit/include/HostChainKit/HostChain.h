@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,15 +18,39 @@
 #include "Archiver/FaceZip.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
+#include "ItemVaultGen/InstalledTree.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
 #include "os/Profile.h"
+#include "os/Registry.h"
 #include "os/TextCodec.h"
 
 namespace HostChainKit {
+
+// The library root the workers read from the registry of their configuration folder: an installed
+// tree of ItemVault's libraries. KVX_CONFIG_DIR names the folder while the object lives.
+class InstalledLibraries {
+public:
+    InstalledLibraries()
+    {
+        setenv("KVX_CONFIG_DIR", config_.Path().c_str(), 1);
+        std::string error;
+        ok_ = ItemVaultGen::WriteInstalledTree(config_.Path() + "lib/", error);
+        const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
+        ok_ = ok_ && os::registry::CreateKey(key) &&
+              os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(config_.Path() + "lib/"));
+    }
+    ~InstalledLibraries() { unsetenv("KVX_CONFIG_DIR"); }
+    bool Ok() const { return ok_; }
+
+private:
+    TestKit::TempFolder config_{"chain-config"};
+    bool ok_ = false;
+};
 
 // The scheduler installed in `tree`: the host, the scheduler and its worker with their settings, the
 // model configuration, and `files` (the modules and what they load by name from the program folder).

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -187,5 +192,49 @@ inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
     t.model.drawingExport = [&h] { return &h.exporter; };
     return t;
 }
+
+// Libraries of one bill item, matched on its code's length (a longer code carries a serial number),
+// and one norm item, matched exactly.
+inline std::function<bool(bool, const CString&, ZJPUBLIB::StdItemInfo&)> OneItemCatalogue(ZJPUBLIB::StdItemInfo bill,
+                                                                                           ZJPUBLIB::StdItemInfo norm)
+{
+    return [bill, norm](bool isBill, const CString& code, ZJPUBLIB::StdItemInfo& info) {
+        const ZJPUBLIB::StdItemInfo& item = isBill ? bill : norm;
+        if ((isBill ? code.Left(item.Code.GetLength()) : code) != item.Code) return false;
+        info = item;
+        return true;
+    };
+}
+
+// A module test's script and the tools over it.
+class ScriptedTest : public ::testing::Test {
+protected:
+    // The runners write into `folder` + "runner/", the libraries answer from `catalogue`.
+    DimsCommon::DimsTools ScriptTools(const std::string& folder, decltype(Script::catalogue) catalogue)
+    {
+        script_.outFolder = folder + "runner/";
+        std::filesystem::create_directories(script_.outFolder);
+        script_.catalogue = std::move(catalogue);
+        holder_ = std::make_unique<Holder>(script_);
+        return MakeTools(script_, *holder_);
+    }
+
+    // The script's answers back to success, its records empty.
+    void ResetScript()
+    {
+        script_.address = script_.localBill = script_.localQuota = script_.support = true;
+        script_.download = false;
+        script_.convert = script_.snapshot = script_.summaries = true;
+        script_.failingKinds.clear();
+        script_.exportEnabled = false;
+        script_.exportOk = true;
+        script_.uploaded.clear();
+        script_.exportCalls.clear();
+        script_.onItem = nullptr;
+    }
+
+    Script script_;
+    std::unique_ptr<Holder> holder_;
+};
 
 }  // namespace DimsScripted

@@ -1,0 +1,71 @@
+#include "DimsCommon/ModelFiles.h"
+#include "ProcessFrame.h"
+
+namespace CommonGJ {
+
+using DimsCommon::AbsolutePath;
+using DimsCommon::FileExists;
+
+bool CGJProcessFrame::UploadFile(const CString& path, int kind, CString& message)
+{
+    const auto report = [this](const CString& line) { Notify(line); };
+    return DimsCommon::UploadModelFile(Tools().dims.model, report, m_projectId, m_projectMd5, path, kind, message);
+}
+
+bool CGJProcessFrame::Convert(const StHoopsCvtIn& in, StHoopsCvtOut& out)
+{
+    const auto report = [this](const CString& line) { Notify(line); };
+    CString message;
+    return DimsCommon::ConvertModel(Tools().dims.model, report, in, out, message) || ModelError(message);
+}
+
+// The message notified and set as a 3D failure; false.
+bool CGJProcessFrame::ModelError(const CString& message)
+{
+    SetError(kModelError, message);
+    return false;
+}
+
+// The project's 3D file (kind 0) and its construction segments (1); the annotation model (5) and its
+// new format (7); the project model's new format (2, 6); its application information ("comp.*" into
+// the public data's folder) and its two pictures (3, 4). Without the project's file nothing is done.
+bool CGJProcessFrame::Upload3DFiles()
+{
+    const CString model = AbsolutePath(m_data.projectModelFile);
+    if (!FileExists(model)) {
+        Notify(L"工程三维文件不存在！");
+        return true;
+    }
+    CString message;
+    const CString section = AbsolutePath(m_data.regionModelFile);
+    if (!UploadFile(model, DimsCommon::kOldModel, message)) return ModelError(message);
+    if (FileExists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) return ModelError(message);
+
+    const CString tag = AbsolutePath(m_data.tagModelFile);
+    if (FileExists(tag)) {
+        StHoopsCvtOut out;
+        if (!Convert({tag, CString(), L"tag"}, out)) return false;
+        if (!UploadFile(tag, DimsCommon::kTagModel, message) ||
+            !UploadFile(out.strGraphicsPath, DimsCommon::kTagGraphics, message))
+            return ModelError(message);
+    }
+
+    StHoopsCvtOut converted;
+    if (!Convert({model, section, m_projectMd5}, converted)) return false;
+    if (!UploadFile(converted.strNewModelPath, DimsCommon::kNewModel, message) ||
+        !UploadFile(converted.strGraphicsPath, DimsCommon::kModelGraphics, message))
+        return ModelError(message);
+
+    const auto report = [this](const CString& line) { Notify(line); };
+    StHoopsAppOut app;
+    if (!DimsCommon::MakeApplicationInfo(Tools().dims.model, report, {converted.strGraphicsPath, m_enterpriseId, m_projectId},
+                                         app, message))
+        return ModelError(message);
+    DimsCommon::CopySummaries(app, DimsCommon::FolderPath(m_data.uploadDir));
+    if (!UploadFile(app.strSmallPicture, DimsCommon::kSmallPicture, message) ||
+        !UploadFile(app.strLargePicture, DimsCommon::kLargePicture, message))
+        return ModelError(message);
+    return true;
+}
+
+}  // namespace CommonGJ
