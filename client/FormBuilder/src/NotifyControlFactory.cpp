@@ -1,26 +1,28 @@
 #include "FormBuilder/Factories.h"
+#include "FormBuilder/ThreeStateTree.h"
+#include "FormBuilder/Wrappers.h"
 
 namespace AutoUI {
 
-// The wrappers join as they are built; a kind without one yet creates no control.
-IControlBase* CNotifyControlFactory::CreateButton(const CString&) { return nullptr; }
+// Kinds the kit has no control for yet create nothing (the build skips them).
+IControlBase* CNotifyControlFactory::CreateButton(const CString&) { return new GUI::CNotifyButton; }
 IControlBase* CNotifyControlFactory::CreateColorButton(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateEdit(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreatePromptEdit(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreateEdit(const CString&) { return new GUI::CNotifyEdit; }
+IControlBase* CNotifyControlFactory::CreatePromptEdit(const CString&) { return new GUI::CNotifyPromptEdit; }
 IControlBase* CNotifyControlFactory::CreateGrid(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateGroup(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateComboBox(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreateGroup(const CString&) { return new GUI::CNotifyGroup; }
+IControlBase* CNotifyControlFactory::CreateComboBox(const CString&) { return new GUI::CNotifyComboBox; }
 IControlBase* CNotifyControlFactory::CreateComboBoxEx(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateText(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateColorText(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateListCtrl(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreateText(const CString&) { return new GUI::CNotifyText; }
+IControlBase* CNotifyControlFactory::CreateColorText(const CString&) { return new GUI::CNotifyColorText; }
+IControlBase* CNotifyControlFactory::CreateListCtrl(const CString&) { return new GUI::CNotifyList; }
 IControlBase* CNotifyControlFactory::CreateListBox(const CString&) { return nullptr; }
 IControlBase* CNotifyControlFactory::CreateTabCtrl(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateWnd(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreateWnd(const CString&) { return new CNotifyWindowSelf; }
 IControlBase* CNotifyControlFactory::CreateSlider(const CString&) { return nullptr; }
 IControlBase* CNotifyControlFactory::CreateSplitterBar(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateTree(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateThreeStateTree(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreateTree(const CString&) { return new GUI::CNotifyTree; }
+IControlBase* CNotifyControlFactory::CreateThreeStateTree(const CString&) { return new GUI::CNotifyThreeStateTree; }
 IControlBase* CNotifyControlFactory::CreatePicture(const CString&) { return nullptr; }
 IControlBase* CNotifyControlFactory::CreatePictureEx(const CString&) { return nullptr; }
 

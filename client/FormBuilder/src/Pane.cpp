@@ -1,0 +1,7 @@
+#include "FormBuilder/Frames.h"
+
+namespace AutoUI {
+
+IDialog* CreateFloatPane(CWnd*, unsigned) { return nullptr; }
+
+}  // namespace AutoUI

@@ -1,0 +1,319 @@
+#include "FormBuilder/Wrappers.h"
+
+#include "FormBuilder/ControlTypes.h"
+
+namespace GUI {
+
+using AutoUI::WS_DISABLED;
+using AutoUI::WS_VISIBLE;
+
+namespace {
+
+// Moves the window; true when its size changed (a resize the control reports).
+bool MoveResizes(uikit::Window& window, const CRect& rect)
+{
+    uikit::Rect old = window.GetWindowRect();
+    window.MoveWindow(rect, true);
+    return old.Width() != rect.Width() || old.Height() != rect.Height();
+}
+
+constexpr unsigned kButtonKindMask = 0xF;
+constexpr unsigned BS_AUTOCHECKBOX = 0x3;
+constexpr unsigned BS_AUTORADIOBUTTON = 0x9;
+constexpr int kStaticId = 0xFFFF;
+
+}  // namespace
+
+bool CreateChildWindow(uikit::Window& window, const CString* text, unsigned long style, const CRect& rect, CWnd* parent,
+                       unsigned id, bool copyFont)
+{
+    if (!parent) return false;
+    window.SetDlgCtrlID(static_cast<int>(id));
+    if (text) window.SetWindowText(*text);
+    window.ShowWindow((style & WS_VISIBLE) != 0);
+    window.EnableWindow((style & WS_DISABLED) == 0);
+    window.Create(parent);
+    window.MoveWindow(rect, false);
+    if (copyFont) {
+        const uikit::WindowFont& f = parent->GetFont();
+        window.SetFont(f.face, f.pixelHeight, f.weight, f.italic);
+    }
+    return true;
+}
+
+// ---- button ----
+
+CNotifyButton::CNotifyButton() = default;
+CNotifyButton::~CNotifyButton() = default;
+
+bool CNotifyButton::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    const unsigned kind = style & kButtonKindMask;
+    if (kind == BS_AUTORADIOBUTTON) {
+        m_kind = Radio;
+        m_owned = std::make_unique<uikit::RadioButton>(static_cast<int>(id), caption, IsGroupStart());
+    } else if (kind == BS_AUTOCHECKBOX) {
+        m_kind = Check;
+        m_owned = std::make_unique<uikit::CheckBox>(static_cast<int>(id), caption);
+    } else {
+        m_kind = Push;
+        m_owned = std::make_unique<uikit::Button>(static_cast<int>(id), caption);
+    }
+    m_button = m_owned.get();
+    if (!CreateChildWindow(*this, &caption, style, rect, parent, id)) return false;
+    m_button->Create(this);
+    m_button->MoveWindow(CRect{0, 0, rect.Width(), rect.Height()}, false);
+    const uikit::WindowFont& f = parent->GetFont();
+    m_button->SetFont(f.face, f.pixelHeight, f.weight, f.italic);
+    m_button->EnableWindow((style & WS_DISABLED) == 0);
+    return true;
+}
+
+int CheckStateOfInitInfo(const CString& initinfo)
+{
+    int at = initinfo.Find(L"check");
+    if (at < 0) return 0;
+    // One character (the "=" or ":") is skipped before the number.
+    return AutoUI::DecimalValue(initinfo.Mid(at + 5 + 1)) != 0 ? 1 : 0;
+}
+
+void CNotifyButton::InitCtrl()
+{
+    const AutoUI::CUIControl* node = GetControlInfo();
+    SetCheck(CheckStateOfInitInfo(node ? node->GetInitInfo() : CString()));
+}
+
+int CNotifyButton::GetCheck() const
+{
+    auto* box = dynamic_cast<uikit::CheckBox*>(m_button);
+    return box ? box->GetCheck() : 0;
+}
+
+void CNotifyButton::SetCheck(int check)
+{
+    if (auto* box = dynamic_cast<uikit::CheckBox*>(m_button)) box->SetCheck(check);
+}
+
+void CNotifyButton::Click()
+{
+    if (m_button) m_button->Click();
+}
+
+void CNotifyButton::DoMove_Window(const CRect& rect)
+{
+    bool resized = MoveResizes(*this, rect);
+    if (m_button) m_button->MoveWindow(CRect{0, 0, rect.Width(), rect.Height()}, true);
+    if (resized) NotifySizeChanged(this);
+}
+
+bool CNotifyButton::OnCommand(int id)
+{
+    if (id == GetDlgCtrlID()) {
+        // Each radio button sits in a host of its own: its group is the radio hosts among the
+        // page's children from the group's start to the next start.
+        if (m_kind == Radio && GetCheck() == 1 && GetParent()) {
+            const auto& siblings = GetParent()->GetChildren();
+            std::vector<CNotifyButton*> group;
+            for (uikit::Window* w : siblings) {
+                auto* b = dynamic_cast<CNotifyButton*>(w);
+                if (!b || b->m_kind != Radio) continue;
+                if (b->IsGroupStart() && !group.empty() && std::find(group.begin(), group.end(), this) != group.end()) break;
+                if (b->IsGroupStart()) group.clear();
+                group.push_back(b);
+            }
+            for (CNotifyButton* b : group)
+                if (b != this) b->SetCheck(0);
+        }
+        NotifyButtonClick(this);
+    }
+    return uikit::View::OnCommand(id);
+}
+
+// ---- edits ----
+
+CNotifyEdit::CNotifyEdit() : uikit::Edit(0, false, false) {}
+
+bool CNotifyEdit::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    if (!CreateChildWindow(*this, nullptr, style, rect, parent, id)) return false;
+    SetWindowText(caption);
+    return true;
+}
+
+void CNotifyEdit::DoMove_Window(const CRect& rect)
+{
+    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+}
+
+bool CNotifyEdit::OnCommand(int id)
+{
+    if (id == GetDlgCtrlID()) NotifyEditChange(this);
+    return uikit::Edit::OnCommand(id);
+}
+
+bool CNotifyEdit::PreTranslateKey(unsigned vk)
+{
+    if (vk == uikit::VK_RETURN) {
+        NotifyEditPressEnter(this);
+        return false;
+    }
+    if (vk == uikit::VK_UP) {
+        NotifyEditPressUp(this);
+        return true;
+    }
+    if (vk == uikit::VK_DOWN) {
+        NotifyEditPressDown(this);
+        return true;
+    }
+    return false;
+}
+
+void CNotifyEdit::KillFocus() { NotifyEditKillFocus(this); }
+
+namespace {
+const wchar_t* const kPromptText = L"<Enter text here>";
+constexpr uikit::Colour kPromptColour = uikit::Rgb(119, 121, 118);
+}  // namespace
+
+CNotifyPromptEdit::CNotifyPromptEdit() { SetCueText(kPromptText, kPromptColour); }
+
+bool CNotifyPromptEdit::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                        unsigned id)
+{
+    m_style = style;
+    if (!CreateChildWindow(*this, nullptr, style, rect, parent, id)) return false;
+    // An empty caption leaves the prompt showing; any other text ends it.
+    if (!caption.IsEmpty() && caption != kPromptText) SetWindowText(caption);
+    return true;
+}
+
+bool CNotifyPromptEdit::PreTranslateKey(unsigned vk)
+{
+    if (vk == uikit::VK_RETURN) NotifyEditPressEnter(this);
+    return false;
+}
+
+// ---- statics ----
+
+bool CNotifyText::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned)
+{
+    m_style = style;
+    return CreateChildWindow(*this, &caption, style, rect, parent, kStaticId);
+}
+
+bool CNotifyColorText::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                       unsigned)
+{
+    m_style = style;
+    return CreateChildWindow(*this, &caption, style, rect, parent, kStaticId);
+}
+
+void CNotifyColorText::SetBkColor(uikit::Colour colour)
+{
+    m_back = colour;
+    SetColours(m_text, m_back);
+}
+
+void CNotifyColorText::SetTextColor(uikit::Colour colour)
+{
+    m_text = colour;
+    SetColours(m_text, m_back);
+}
+
+bool CNotifyGroup::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    return CreateChildWindow(*this, &caption, style, rect, parent, id);
+}
+
+// ---- lists ----
+
+bool CNotifyComboBox::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    return CreateChildWindow(*this, nullptr, style, rect, parent, id);
+}
+
+void CNotifyComboBox::DoMove_Window(const CRect& rect)
+{
+    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+}
+
+bool CNotifyComboBox::OnCommand(int id)
+{
+    if (id == GetDlgCtrlID()) NotifyComboBoxSelChange(this);
+    return uikit::ComboBox::OnCommand(id);
+}
+
+bool CNotifyList::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    return CreateChildWindow(*this, nullptr, style, rect, parent, id);
+}
+
+void CNotifyList::DoMove_Window(const CRect& rect)
+{
+    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+}
+
+bool CNotifyList::OnCommand(int id)
+{
+    if (id == GetDlgCtrlID()) {
+        NotifyListCtrlClick(this);
+        if (GetSelectionMark() != -1) NotifyListCtrlSelChange(this);
+    }
+    return uikit::ListCtrl::OnCommand(id);
+}
+
+int CNotifyList::RClick()
+{
+    NotifyListCtrlRClick(this);
+    return 1;
+}
+
+CNotifyTree::CNotifyTree() : uikit::TreeCtrl(0) {}
+
+bool CNotifyTree::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    StyleState::m_style = style;
+    ModifyStyle(~0u, style & 0xFFFF);
+    return CreateChildWindow(*this, nullptr, style, rect, parent, id);
+}
+
+void CNotifyTree::DoMove_Window(const CRect& rect)
+{
+    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+}
+
+void CNotifyTree::OnSelChanged() { NotifyTreeSelChanged(this); }
+
+void CNotifyTree::OnRButtonUp(unsigned flags, uikit::Point point)
+{
+    uikit::TreeCtrl::OnRButtonUp(flags, point);
+    NotifyTreeCtrlRClick(this);
+}
+
+bool CNotifyWind::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    return CreateChildWindow(*this, nullptr, style, rect, parent, id, false);
+}
+
+void CNotifyWind::DoMove_Window(const CRect& rect)
+{
+    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+}
+
+}  // namespace GUI
+
+namespace AutoUI {
+
+bool CNotifyWindowSelf::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    return GUI::CreateChildWindow(*this, nullptr, style, rect, parent, id, false);
+}
+
+}  // namespace AutoUI
