@@ -1,4 +1,5 @@
 #include "FormBuilder/Factories.h"
+#include "FormBuilder/NotifyGrid.h"
 #include "FormBuilder/ThreeStateTree.h"
 #include "FormBuilder/Wrappers.h"
 
@@ -9,7 +10,7 @@ IControlBase* CNotifyControlFactory::CreateButton(const CString&) { return new G
 IControlBase* CNotifyControlFactory::CreateColorButton(const CString&) { return nullptr; }
 IControlBase* CNotifyControlFactory::CreateEdit(const CString&) { return new GUI::CNotifyEdit; }
 IControlBase* CNotifyControlFactory::CreatePromptEdit(const CString&) { return new GUI::CNotifyPromptEdit; }
-IControlBase* CNotifyControlFactory::CreateGrid(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreateGrid(const CString&) { return new GUI::CNotifyGrid; }
 IControlBase* CNotifyControlFactory::CreateGroup(const CString&) { return new GUI::CNotifyGroup; }
 IControlBase* CNotifyControlFactory::CreateComboBox(const CString&) { return new GUI::CNotifyComboBox; }
 IControlBase* CNotifyControlFactory::CreateComboBoxEx(const CString&) { return nullptr; }
