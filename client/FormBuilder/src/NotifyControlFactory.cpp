@@ -1,5 +1,7 @@
 #include "FormBuilder/Factories.h"
 #include "FormBuilder/NotifyGrid.h"
+#include "FormBuilder/NotifyTab.h"
+#include "FormBuilder/SplitterBar.h"
 #include "FormBuilder/ThreeStateTree.h"
 #include "FormBuilder/Wrappers.h"
 
@@ -18,10 +20,10 @@ IControlBase* CNotifyControlFactory::CreateText(const CString&) { return new GUI
 IControlBase* CNotifyControlFactory::CreateColorText(const CString&) { return new GUI::CNotifyColorText; }
 IControlBase* CNotifyControlFactory::CreateListCtrl(const CString&) { return new GUI::CNotifyList; }
 IControlBase* CNotifyControlFactory::CreateListBox(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateTabCtrl(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreateTabCtrl(const CString&) { return new GUI::CNotifyTab; }
 IControlBase* CNotifyControlFactory::CreateWnd(const CString&) { return new CNotifyWindowSelf; }
 IControlBase* CNotifyControlFactory::CreateSlider(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreateSplitterBar(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreateSplitterBar(const CString&) { return new GUI::CNotifySplitterBar; }
 IControlBase* CNotifyControlFactory::CreateTree(const CString&) { return new GUI::CNotifyTree; }
 IControlBase* CNotifyControlFactory::CreateThreeStateTree(const CString&) { return new GUI::CNotifyThreeStateTree; }
 IControlBase* CNotifyControlFactory::CreatePicture(const CString&) { return nullptr; }

@@ -5,6 +5,7 @@
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/Wrappers.h"
 #include "LayoutFixture.h"
+#include "ListenerFactory.h"
 #include "RectPrint.h"
 #include "uikit/Prompter.h"
 
@@ -37,12 +38,6 @@ struct Recorder : GUI::INotifyWidgetEvent {
     void OnSizeChanged(IControlBase* c) override { heard.emplace_back("size", c); }
 };
 
-struct OneListener : IControlEventFactory {
-    Recorder* recorder;
-    explicit OneListener(Recorder* r) : recorder(r) {}
-    GUI::INotifyWidgetEvent* CreateEventListener(IControlBase*) override { return recorder; }
-};
-
 struct Settings : IControlSettingFactory {
     std::vector<int> ends;
     int controls = 0;
@@ -56,7 +51,7 @@ T* As(IControlBase* c) { return dynamic_cast<T*>(c); }
 struct BuiltDialog : ::testing::Test {
     LayoutFolder folder;
     Recorder recorder;
-    OneListener events{&recorder};
+    ListenerFactory events{&recorder};
     Settings settings;
     uikit::ScriptedPrompter prompter;
     CGraphDialogMgr mgr;
