@@ -4,6 +4,7 @@
 
 #include "FormBuilder/TemplateOps.h"
 #include "FormBuilder/Widget.h"
+#include "FormBuilder/Wrappers.h"
 #include "FormBuilder/XmlTemplate.h"
 #include "uikit/Popup.h"
 
@@ -30,7 +31,7 @@ IControlBase* FindControl(unsigned templateId, const CString& identity)
     return nullptr;
 }
 
-uikit::Window* AsWindow(IControlBase* control) { return dynamic_cast<uikit::Window*>(control); }
+uikit::Window* AsWindow(IControlBase* control) { return GUI::ShownWindow(control); }
 
 }  // namespace
 

@@ -18,16 +18,16 @@ bool CNotifyTab::DoCreateControl(const CString&, unsigned long style, const CRec
     auto* host = dynamic_cast<AutoUI::IDialog_imp*>(parent);
     const unsigned tmpl = host ? host->LayoutId() : 0;
     const AutoUI::CUIControl* node = GetControlInfo();
-    int index = 0;
     for (AutoUI::CAutoUIBase* pageNode : node ? node->Items() : std::vector<AutoUI::CAutoUIBase*>()) {
         auto page = std::make_unique<AutoUI::CTabWnd>(pageNode, tmpl);
         page->Create(GetFitRect(), this);
-        AddTab(page.get(), pageNode->GetCaption(), index++, true);
-        page->ShowWindow(false);
+        // No image: the library gives the tab no image list (the kit refuses an index without one).
+        AddTab(page.get(), pageNode->GetCaption(), -1, true);
         m_layoutPages.push_back(page.get());
+        m_shown.push_back(false);
         m_owned.push_back(std::move(page));
     }
-    if (!m_layoutPages.empty()) m_layoutPages.front()->ShowWindow(true);
+    if (!m_shown.empty()) m_shown.front() = true;
     RecalcLayout();
     return true;
 }
@@ -59,7 +59,7 @@ bool CNotifyTab::SetActiveTab(int index)
         NotifyTabCtrlSelChange(this);
         return true;
     }
-    for (size_t i = 0; i < m_layoutPages.size(); ++i) m_layoutPages[i]->ShowWindow(static_cast<int>(i) == index);
+    for (size_t i = 0; i < m_shown.size(); ++i) m_shown[i] = static_cast<int>(i) == index;
     return true;
 }
 

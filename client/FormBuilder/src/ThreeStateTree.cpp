@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FormBuilder/Wrappers.h"
+#include "uikit/Bitmaps.h"
 
 using uikit::HTREEITEM;
 
@@ -365,8 +366,10 @@ void CThreeStateTree::DeleteUnNeedShowItem(const std::vector<CString>& texts)
 
 void CThreeStateTree::SetThreeStateIcon()
 {
-    // The kit draws the state index itself: no image list of our own.
-    SetImageList(nullptr, uikit::TVSIL_STATE);
+    // The kit's four boxes (none, unchecked, partial, checked) on a white mask.
+    m_stateImages = uikit::ImageList(uikit::Size{14, 16});
+    if (uikit::LoadBitmap(m_stateImages, kStateBitmap, uikit::Rgb(255, 255, 255))) SetImageList(&m_stateImages, uikit::TVSIL_STATE);
+    else SetImageList(nullptr, uikit::TVSIL_STATE);
 }
 
 void CThreeStateTree::ExpandItem(HTREEITEM item, bool expand)
@@ -470,7 +473,9 @@ bool CNotifyThreeStateTree::DoCreateControl(const CString&, unsigned long style,
                                             AutoUI::CWnd* parent, unsigned id)
 {
     m_style = style;
-    ModifyStyle(~0u, style & 0xFFFF);
+    // The tree's own boxes answer the three states; the platform's two-state boxes stay off.
+    ModifyStyle(~0u, style & 0xFFFF & ~uikit::TVS_CHECKBOXES);
+    SetThreeStateIcon();
     return CreateChildWindow(*this, nullptr, style, rect, parent, id);
 }
 

@@ -62,12 +62,7 @@ bool CNotifyButton::DoCreateControl(const CString& caption, unsigned long style,
     }
     m_button = m_owned.get();
     if (!CreateChildWindow(*this, &caption, style, rect, parent, id)) return false;
-    m_button->Create(this);
-    m_button->MoveWindow(CRect{0, 0, rect.Width(), rect.Height()}, false);
-    const uikit::WindowFont& f = parent->GetFont();
-    m_button->SetFont(f.face, f.pixelHeight, f.weight, f.italic);
-    m_button->EnableWindow((style & WS_DISABLED) == 0);
-    return true;
+    return CreateChildWindow(*m_button, &caption, style, rect, this, id);
 }
 
 int CheckStateOfInitInfo(const CString& initinfo)
@@ -103,7 +98,7 @@ void CNotifyButton::Click()
 void CNotifyButton::DoMove_Window(const CRect& rect)
 {
     bool resized = MoveResizes(*this, rect);
-    if (m_button) m_button->MoveWindow(CRect{0, 0, rect.Width(), rect.Height()}, true);
+    if (m_button) m_button->MoveWindow(rect, true);
     if (resized) NotifySizeChanged(this);
 }
 
@@ -127,7 +122,13 @@ bool CNotifyButton::OnCommand(int id)
         }
         NotifyButtonClick(this);
     }
-    return uikit::View::OnCommand(id);
+    return uikit::Window::OnCommand(id);
+}
+
+uikit::Window* ShownWindow(AutoUI::IControlBase* control)
+{
+    if (auto* button = dynamic_cast<CNotifyButton*>(control)) return button->GetButton();
+    return dynamic_cast<uikit::Window*>(control);
 }
 
 // ---- edits ----

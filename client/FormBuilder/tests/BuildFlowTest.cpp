@@ -158,12 +158,12 @@ TEST_F(BuiltDialog, AResizeRelaysOutPagesAndControlsAndKeepsTheMinimum)
         frame.Resize(50, 50);
         EXPECT_EQ(frame.GetClientRect(), (CRect{0, 0, 200, 150}));
         frame.SetControlText(L"go", L"走");
-        EXPECT_EQ(As<uikit::Window>(mgr.GetControl(L"go"))->GetWindowText(), L"走");
+        EXPECT_EQ(GUI::ShownWindow(mgr.GetControl(L"go"))->GetWindowText(), L"走");
         EXPECT_FALSE(frame.SetControlText(L"box", L"x"));
         frame.ShowControl(L"box", 0);
-        EXPECT_FALSE(As<uikit::Window>(mgr.GetControl(L"go"))->IsWindowVisible());
-        EXPECT_FALSE(As<uikit::Window>(mgr.GetControl(L"label"))->IsWindowVisible());
-        EXPECT_TRUE(As<uikit::Window>(mgr.GetControl(L"ok"))->IsWindowVisible());
+        EXPECT_FALSE(GUI::ShownWindow(mgr.GetControl(L"go"))->IsWindowVisible());
+        EXPECT_FALSE(GUI::ShownWindow(mgr.GetControl(L"label"))->IsWindowVisible());
+        EXPECT_TRUE(GUI::ShownWindow(mgr.GetControl(L"ok"))->IsWindowVisible());
         return uikit::IDOK;
     });
 }

@@ -62,7 +62,7 @@ struct Tabs : ::testing::Test {
     std::vector<bool> Shown()
     {
         std::vector<bool> out;
-        for (auto* page : tab->GetLayoutPages()) out.push_back(page->IsWindowVisible());
+        for (size_t i = 0; i < tab->GetLayoutPages().size(); ++i) out.push_back(tab->IsPageShown(i));
         return out;
     }
 };

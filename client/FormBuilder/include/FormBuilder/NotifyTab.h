@@ -27,8 +27,12 @@ public:
     void AddTable(const CString& name);
     bool SetActiveTab(int index) override;
     const std::vector<AutoUI::CTabWnd*>& GetLayoutPages() const { return m_layoutPages; }
+    // Whether the tab shows its layout page (the platform's page switch; the page windows
+    // themselves stay in the strip).
+    bool IsPageShown(size_t index) const { return index < m_shown.size() && m_shown[index]; }
 
 private:
+    std::vector<bool> m_shown;
     std::vector<AutoUI::CTabWnd*> m_layoutPages;
     std::vector<std::unique_ptr<uikit::View>> m_addedPages;
     std::vector<std::unique_ptr<AutoUI::CTabWnd>> m_owned;

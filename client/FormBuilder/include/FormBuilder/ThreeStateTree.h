@@ -7,6 +7,7 @@
 #include "FormBuilder/Widget.h"
 #include "os/CString.h"
 #include "os/Export.h"
+#include "uikit/ImageList.h"
 #include "uikit/TreeCtrl.h"
 
 // A tree whose items are unchecked (1), partial (2) or checked (3) in the state-image index (0: no
@@ -15,6 +16,8 @@ class KVX_API CThreeStateTree : public uikit::TreeCtrl {
 public:
     using HTREEITEM = uikit::HTREEITEM;
     static constexpr wchar_t kPathMark = L'▲';
+    // The state pictures: 14-pixel boxes, none, unchecked, partial and checked.
+    static constexpr int kStateBitmap = 40009;
 
     explicit CThreeStateTree(int id = 0);
     ~CThreeStateTree() override;
@@ -79,6 +82,7 @@ private:
     void SetTreeLevel(HTREEITEM item, int target, int depth);
 
     unsigned m_hitFlags = 0;
+    uikit::ImageList m_stateImages;
 };
 
 namespace GUI {

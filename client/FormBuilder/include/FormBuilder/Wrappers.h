@@ -33,9 +33,10 @@ protected:
     unsigned long m_style = 0;
 };
 
-// Push button, check box or radio button, by the style's button kind; the kit control sits inside
-// this host window and fills it.
-class KVX_API CNotifyButton : public uikit::View, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+// Push button, check box or radio button, by the style's button kind. The host draws nothing: the
+// kit control it holds stands at the host's rectangle among the page's windows (so the radio
+// buttons of a group are siblings on screen).
+class KVX_API CNotifyButton : public uikit::Window, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
 public:
     enum Kind { Push, Check, Radio };
     CNotifyButton();
@@ -59,6 +60,9 @@ private:
     uikit::Button* m_button = nullptr;
     std::unique_ptr<uikit::Button> m_owned;
 };
+
+// The window that shows a control: the kit button of a button host, else the control itself.
+KVX_API uikit::Window* ShownWindow(AutoUI::IControlBase* control);
 
 // The initinfo "check" rule: the number read one character after "check"; no "check" gives 0.
 KVX_API int CheckStateOfInitInfo(const CString& initinfo);
