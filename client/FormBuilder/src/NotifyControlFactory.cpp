@@ -1,5 +1,6 @@
 #include "FormBuilder/Factories.h"
 #include "FormBuilder/NotifyGrid.h"
+#include "FormBuilder/NotifyPicture.h"
 #include "FormBuilder/NotifyTab.h"
 #include "FormBuilder/SplitterBar.h"
 #include "FormBuilder/ThreeStateTree.h"
@@ -26,7 +27,7 @@ IControlBase* CNotifyControlFactory::CreateSlider(const CString&) { return nullp
 IControlBase* CNotifyControlFactory::CreateSplitterBar(const CString&) { return new GUI::CNotifySplitterBar; }
 IControlBase* CNotifyControlFactory::CreateTree(const CString&) { return new GUI::CNotifyTree; }
 IControlBase* CNotifyControlFactory::CreateThreeStateTree(const CString&) { return new GUI::CNotifyThreeStateTree; }
-IControlBase* CNotifyControlFactory::CreatePicture(const CString&) { return nullptr; }
-IControlBase* CNotifyControlFactory::CreatePictureEx(const CString&) { return nullptr; }
+IControlBase* CNotifyControlFactory::CreatePicture(const CString&) { return new GUI::CNotifyPicture; }
+IControlBase* CNotifyControlFactory::CreatePictureEx(const CString&) { return new GUI::CNotifyPictureEx; }
 
 }  // namespace AutoUI

@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "UiState.h"
 #include "os/TextCodec.h"
@@ -24,16 +25,10 @@ void EnsureHandlers()
 
 }  // namespace
 
-Picture Picture::Load(const CString& path)
+// The image's pixels as a picture; a masked colour becomes transparent.
+static Picture ToPicture(const wxImage& image)
 {
     Picture picture;
-    if (path.IsEmpty()) return picture;
-    EnsureHandlers();
-    wxImage image;
-    {
-        wxLogNull quiet;
-        if (!wxFileExists(ToWx(path)) || !image.LoadFile(ToWx(path)) || !image.IsOk()) return picture;
-    }
     picture.width = image.GetWidth();
     picture.height = image.GetHeight();
     picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
@@ -52,6 +47,32 @@ Picture Picture::Load(const CString& path)
         picture.rgba[i * 4 + 3] = a;
     }
     return picture;
+}
+
+Picture Picture::Load(const CString& path)
+{
+    Picture picture;
+    if (path.IsEmpty()) return picture;
+    EnsureHandlers();
+    wxImage image;
+    {
+        wxLogNull quiet;
+        if (!wxFileExists(ToWx(path)) || !image.LoadFile(ToWx(path)) || !image.IsOk()) return picture;
+    }
+    return ToPicture(image);
+}
+
+Picture Picture::LoadFromMemory(const void* data, size_t size)
+{
+    EnsureHandlers();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF)) wxImage::AddHandler(new wxGIFHandler);
+    wxImage image;
+    {
+        wxLogNull quiet;
+        wxMemoryInputStream in(data, size);
+        if (!data || !size || !image.LoadFile(in) || !image.IsOk()) return Picture();
+    }
+    return ToPicture(image);
 }
 
 ImageList::ImageList(Size imageSize) : m_size(imageSize) {}
