@@ -7,6 +7,7 @@
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/NotifyGrid.h"
+#include "FormBuilder/NotifyPicture.h"
 #include "FormBuilder/NotifyTab.h"
 #include "FormBuilder/SplitterBar.h"
 #include "FormBuilder/ThreeStateTree.h"
@@ -131,6 +132,11 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     EXPECT_GT(bar->GetWindowRect().left, before + 10);
     EXPECT_LE(bar->GetWindowRect().left, before + 20);
     EXPECT_TRUE(heard.Has("splitter"));
+
+    auto* spinner = Control<GUI::CNotifyPictureEx>(mgr, L"spinner");
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->GetPicture().GetFrameCount(), 4);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return spinner->GetPicture().GetCurrentFrame() > 0; }));
 
     auto* tabs = Control<GUI::CNotifyTab>(mgr, L"tabs");
     tabs->SetActiveTab(1);
