@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FormBuilder/Panes.h"
 #include "FormBuilder/TemplateOps.h"
 #include "FormBuilder/Widget.h"
 #include "FormBuilder/Wrappers.h"
@@ -11,6 +12,8 @@
 namespace AutoUI {
 
 namespace {
+
+constexpr unsigned kWmClose = 0x0010;
 
 CAutoUIBase* RootOfRecord(unsigned templateId)
 {
@@ -169,6 +172,10 @@ CDialogFrame::CDialogFrame(unsigned kind, CWnd* parent, unsigned templateId)
     const bool sizing = kind == DT_Dialog_Resizing || kind == DT_Dialog_All;
     SetResizable(sizing);
     SetMinimizeBox(kind == DT_Dialog_Minimize || kind == DT_Dialog_All);
+    SetMessageHandler(kWmClose, [this](uintptr_t, intptr_t) -> intptr_t {
+        Close();
+        return 0;
+    });
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t lParam) -> intptr_t {
         Resize(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
         return 0;
@@ -410,6 +417,7 @@ IDialog* CFrameDialogFactory::CreateFrameDialog(CWnd* parent, unsigned templateI
 
 IDialog* CFrameDialogFactory::CreateFrame(unsigned bits, CWnd* parent, unsigned templateId)
 {
+    if (bits & DT_TipMsgFrame) return new CTipMsgFrame(parent, templateId);
     return new CDialogFrame(FrameKindOfStyle(bits), parent, templateId);
 }
 
