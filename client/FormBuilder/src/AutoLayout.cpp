@@ -216,6 +216,21 @@ std::unique_ptr<LayoutResult> RunLayout(CAutoUIBase* root, double scale, const C
     return result;
 }
 
+std::unique_ptr<LayoutResult> RunPageLayout(CAutoUIBase* page, double scale, const CRect& rect)
+{
+    auto result = std::make_unique<LayoutResult>();
+    result->root = page;
+    result->rect = rect;
+    result->scale = scale;
+    if (!page) return result;
+    CCAutoLayOutUI engine(scale);
+    engine.LayoutControls(page, rect, result->controls);
+    LayoutList<CUIContaint> containers;
+    engine.LayoutContainers(page, rect, containers);
+    for (const auto& [node, r] : containers) result->containers.emplace_back(node, r);
+    return result;
+}
+
 double ComputeFitScale(const CRect& a, const CRect& d)
 {
     if (d.Width() <= 0 || d.Height() <= 0) return 1.0;
@@ -251,6 +266,14 @@ double FindScale(const CAutoUIBase* node)
         CAutoUIBase* root = Root(id);
         if (root && FindByHandle(root, node->GetNodeHandle()).node) return scale;
     }
+    return 1.0;
+}
+
+double ScaleOf(unsigned templateId)
+{
+    const auto& s = Scales();
+    for (auto it = s.rbegin(); it != s.rend(); ++it)
+        if (it->first == templateId) return it->second;
     return 1.0;
 }
 

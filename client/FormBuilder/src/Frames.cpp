@@ -1,6 +1,7 @@
 #include "FormBuilder/Frames.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "FormBuilder/Panes.h"
 #include "FormBuilder/TemplateOps.h"
@@ -75,13 +76,13 @@ bool SplitterTexts(const CString& first, const CString& second, int s1, int s2, 
 void IDialog_imp::UpdateLayout(int)
 {
     for (ControlHolder* holder : Holders()) {
-        auto layout = RunLayout(holder->pageNode, FindScale(holder->pageNode), GetClientRect());
+        auto layout = RunPageLayout(holder->pageNode, ScaleOf(holder->templateId), GetClientRect());
+        std::unordered_map<const CUIControl*, CRect> rects;
+        for (const auto& [node, rect] : layout->controls) rects.emplace(node, rect);
         for (const auto& [node, control] : holder->controls) {
             auto* imp = dynamic_cast<IControlBase_imp*>(control);
-            if (!imp) continue;
-            auto it = std::find_if(layout->controls.begin(), layout->controls.end(),
-                                   [n = node](const auto& e) { return e.first == n; });
-            if (it == layout->controls.end()) continue;
+            auto it = rects.find(node);
+            if (!imp || it == rects.end()) continue;
             imp->DoMove_Window(it->second);
             imp->DoUpdateSelf(layout->containers);
         }
@@ -463,7 +464,7 @@ IControlBase* CreateControlFromNode(CUIControl* node, IControlFactory* factory, 
 int BuildPageControls(ControlHolder& holder, const CRect& client, CWnd* page, IControlFactory* factory,
                       IControlEventFactory* events, IControlSettingFactory* settings)
 {
-    auto layout = RunLayout(holder.pageNode, FindScale(holder.pageNode), client);
+    auto layout = RunPageLayout(holder.pageNode, ScaleOf(holder.templateId), client);
     for (const auto& [node, rect] : layout->controls) {
         const unsigned id = holder.nextId++;
         IControlBase* control = CreateControlFromNode(node, factory, rect, page, id);

@@ -189,9 +189,7 @@ bool CNotifyGrid::DoCreateControl(const CString&, unsigned long style, const Aut
 
 void CNotifyGrid::DoMove_Window(const AutoUI::CRect& rect)
 {
-    uikit::Rect old = GetWindowRect();
-    MoveWindow(rect, true);
-    if (old.Width() != rect.Width() || old.Height() != rect.Height()) NotifySizeChanged(this);
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
 std::unique_ptr<GridItem> CNotifyGrid::CreateItem(int, int) { return std::make_unique<CNotifyGridCell>(); }

@@ -49,10 +49,10 @@ void CNotifyPicture::InitCtrl()
 
 void CNotifyPicture::DoMove_Window(const CRect& rect)
 {
-    uikit::Rect old = GetWindowRect();
-    MoveWindow(rect, true);
-    Compose();
-    if (old.Width() != rect.Width() || old.Height() != rect.Height()) NotifySizeChanged(this);
+    if (MoveTo(*this, rect)) {
+        Compose();
+        NotifySizeChanged(this);
+    }
 }
 
 void CNotifyPicture::SetDrawStyle(EStyle style)

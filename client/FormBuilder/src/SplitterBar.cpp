@@ -66,10 +66,9 @@ bool CNotifySplitterBar::DoCreateControl(const CString&, unsigned long style, co
 
 void CNotifySplitterBar::DoMove_Window(const CRect& rect)
 {
-    uikit::Rect old = GetWindowRect();
-    MoveWindow(rect, true);
+    const bool resized = MoveTo(*this, rect);
     m_barRect = rect;
-    if (old.Width() != rect.Width() || old.Height() != rect.Height()) {
+    if (resized) {
         NotifySizeChanged(this);
         NotifySizeChanged(this);
     }
@@ -150,7 +149,7 @@ void CNotifySplitterBar::LButtonUp(uikit::Point point)
         work.left = c - w / 2;
         work.right = c + (w + 1) / 2;
     }
-    MoveWindow(work, true);
+    MoveTo(*this, work);
     m_barRect = work;
     m_lastDistance = m_helper.GetOffSet();
     GetParent()->SendMessage(AutoUI::WM_SPLITTER_MOVED, reinterpret_cast<uintptr_t>(GetControlInfo()), m_lastDistance);

@@ -481,9 +481,7 @@ bool CNotifyThreeStateTree::DoCreateControl(const CString&, unsigned long style,
 
 void CNotifyThreeStateTree::DoMove_Window(const AutoUI::CRect& rect)
 {
-    uikit::Rect old = GetWindowRect();
-    MoveWindow(rect, true);
-    if (old.Width() != rect.Width() || old.Height() != rect.Height()) NotifySizeChanged(this);
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
 void CNotifyThreeStateTree::OnLButtonDown(unsigned flags, uikit::Point point)

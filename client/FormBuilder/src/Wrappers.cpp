@@ -9,14 +9,6 @@ using AutoUI::WS_VISIBLE;
 
 namespace {
 
-// Moves the window; true when its size changed (a resize the control reports).
-bool MoveResizes(uikit::Window& window, const CRect& rect)
-{
-    uikit::Rect old = window.GetWindowRect();
-    window.MoveWindow(rect, true);
-    return old.Width() != rect.Width() || old.Height() != rect.Height();
-}
-
 constexpr unsigned kButtonKindMask = 0xF;
 constexpr unsigned BS_AUTOCHECKBOX = 0x3;
 constexpr unsigned BS_AUTORADIOBUTTON = 0x9;
@@ -97,8 +89,10 @@ void CNotifyButton::Click()
 
 void CNotifyButton::DoMove_Window(const CRect& rect)
 {
-    bool resized = MoveResizes(*this, rect);
-    if (m_button) m_button->MoveWindow(rect, true);
+    // The host has no window of its own: its rectangle is plain state, cheap to ask.
+    const uikit::Rect before = GetWindowRect();
+    bool resized = MoveTo(*this, rect);
+    if (m_button && (before.left != rect.left || before.top != rect.top || resized)) m_button->MoveWindow(rect, true);
     if (resized) NotifySizeChanged(this);
 }
 
@@ -145,7 +139,7 @@ bool CNotifyEdit::DoCreateControl(const CString& caption, unsigned long style, c
 
 void CNotifyEdit::DoMove_Window(const CRect& rect)
 {
-    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
 bool CNotifyEdit::OnCommand(int id)
@@ -239,7 +233,7 @@ bool CNotifyComboBox::DoCreateControl(const CString&, unsigned long style, const
 
 void CNotifyComboBox::DoMove_Window(const CRect& rect)
 {
-    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
 bool CNotifyComboBox::OnCommand(int id)
@@ -256,7 +250,7 @@ bool CNotifyList::DoCreateControl(const CString&, unsigned long style, const CRe
 
 void CNotifyList::DoMove_Window(const CRect& rect)
 {
-    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
 bool CNotifyList::OnCommand(int id)
@@ -285,7 +279,7 @@ bool CNotifyTree::DoCreateControl(const CString&, unsigned long style, const CRe
 
 void CNotifyTree::DoMove_Window(const CRect& rect)
 {
-    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
 void CNotifyTree::OnSelChanged() { NotifyTreeSelChanged(this); }
@@ -304,7 +298,7 @@ bool CNotifyWind::DoCreateControl(const CString&, unsigned long style, const CRe
 
 void CNotifyWind::DoMove_Window(const CRect& rect)
 {
-    if (MoveResizes(*this, rect)) NotifySizeChanged(this);
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
 }  // namespace GUI

@@ -59,6 +59,8 @@ struct KVX_API LayoutResult {
 };
 
 KVX_API std::unique_ptr<LayoutResult> RunLayout(CAutoUIBase* root, double scale, const CRect& rect);
+// The controls and containers of one page (no child-page areas: a page hosts none).
+KVX_API std::unique_ptr<LayoutResult> RunPageLayout(CAutoUIBase* page, double scale, const CRect& rect);
 
 // The scale that fits a design into an available rectangle; a design is only ever shrunk.
 KVX_API double ComputeFitScale(const CRect& available, const CRect& design);
@@ -66,6 +68,8 @@ KVX_API double ComputeFitScale(const CRect& available, const CRect& design);
 // The last scale of each template; 1.0 for a node of no template that has one.
 KVX_API void SetScale(unsigned templateId, double scale);
 KVX_API double FindScale(const CAutoUIBase* node);
+// The last scale set for the template; 1.0 when none is.
+KVX_API double ScaleOf(unsigned templateId);
 // Forgets the first scale entry of the template.
 KVX_API void RemoveScale(unsigned templateId);
 

@@ -62,9 +62,14 @@ protected:
     IControlBase_imp() = default;
     IControlBase_imp(const IControlBase_imp&) = default;
     IControlBase_imp& operator=(const IControlBase_imp&) = default;
+    // Moves the control's window to the rectangle (nothing when it is there already); true when
+    // its size changed. The last rectangle is kept, so a relayout asks the window nothing.
+    bool MoveTo(CWnd& window, const CRect& rect);
 
 private:
     const CUIControl* m_node = nullptr;
+    CRect m_placed{};
+    bool m_isPlaced = false;
 };
 
 // Messages that reach a built dialog window itself; every slot does nothing by default.
