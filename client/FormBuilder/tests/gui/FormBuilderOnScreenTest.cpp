@@ -14,6 +14,7 @@
 #include "TestKit/ScreenTestEnv.h"
 #include "../LayoutFixture.h"
 #include "../ListenerFactory.h"
+#include "ScreenRect.h"
 
 using namespace AutoUI;
 
@@ -161,10 +162,7 @@ TEST_F(SampleOnScreen, TheGridShowsEveryCellKind)
     ASSERT_NE(grid, nullptr);
     grid->SetCurSel(6, 1);
     TestKit::Settle();
-    uikit::Rect area = grid->GetPeer() ? uikit::Rect{grid->GetPeer()->GetScreenRect().x, grid->GetPeer()->GetScreenRect().y,
-                                                     grid->GetPeer()->GetScreenRect().GetRight() + 1,
-                                                     grid->GetPeer()->GetScreenRect().GetBottom() + 1}
-                                       : uikit::Rect{};
+    const uikit::Rect area = ScreenRectOf(*grid);
     EXPECT_EQ(grid->GetCellType(8, 1), GUI::CELL_COLOR);
     EXPECT_TRUE(uikit::SaveScreenArea(area, TestKit::ShotPath(L"FormBuilderGrid.png")));
 }

@@ -9,6 +9,7 @@
 #include "FormBuilder/ThreeStateTree.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "../LayoutFixture.h"
+#include "ScreenRect.h"
 #include "uikit/Application.h"
 
 using namespace AutoUI;
@@ -70,10 +71,7 @@ TEST(TipOnScreen, ATipFadesInAtTheCornerAndCloses)
     ASSERT_TRUE(TestKit::PumpWhile([&] { return tip->GetOpacity() == 255; }, 300));
     TestKit::Settle();
     const uikit::Rect work = uikit::GetDisplayRect();
-    const uikit::Rect r = tip->GetPeer() ? uikit::Rect{tip->GetPeer()->GetScreenRect().x, tip->GetPeer()->GetScreenRect().y,
-                                                       tip->GetPeer()->GetScreenRect().GetRight() + 1,
-                                                       tip->GetPeer()->GetScreenRect().GetBottom() + 1}
-                                         : uikit::Rect{};
+    const uikit::Rect r = ScreenRectOf(*tip);
     EXPECT_LE(std::abs(r.right - work.right), 2);
     EXPECT_LE(std::abs(r.bottom - work.bottom), 2);
     EXPECT_TRUE(tip->SaveScreenshot(TestKit::ShotPath(L"FormBuilderTip.png")));
