@@ -118,6 +118,27 @@ void CNotifyGridComboTreeItem::ChooseNode(const TREE_ITEM& node)
     if (auto* grid = dynamic_cast<CNotifyGrid*>(GetOwnerList())) grid->ItemChanged(this);
 }
 
+void CNotifyGridComboTreeItem::OnClickButton()
+{
+    auto* grid = dynamic_cast<CNotifyGrid*>(GetOwnerList());
+    if (!grid || !GetParentRow()) return;
+    if (m_tree && m_tree->IsOpen()) {
+        m_tree->CloseList();
+        return;
+    }
+    SendToGrid(*this, kCellDropCommand);
+    const uikit::Rect cell = GetRect();
+    const CString value = GetValue().GetText();
+    // A tree whose editing ended (a choice, a cancel) is made anew.
+    if (!m_tree || m_tree->IsEnding()) {
+        m_tree = std::make_unique<CInPlaceTree>(uikit::Rect{cell.left, cell.bottom - 1, cell.right, cell.bottom}, grid,
+                                                GetParentRow()->GetRowId(), GetColumnId(), m_nodes, value);
+        m_tree->Create(grid);
+    }
+    m_tree->Refill(m_nodes, value);
+    m_tree->OpenList();
+}
+
 bool CNotifyButtonItem::OnClickValue(unsigned message, uikit::Point)
 {
     if (message != uikit::WM_LBUTTONDOWN) return false;

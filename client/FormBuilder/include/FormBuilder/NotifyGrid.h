@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "FormBuilder/ComboTree.h"
 #include "FormBuilder/Contracts.h"
 #include "FormBuilder/Widget.h"
 #include "os/CString.h"
@@ -106,11 +107,15 @@ public:
     // The user's choice of a node: the cell shows its text and keeps its key.
     void ChooseNode(const TREE_ITEM& node);
     bool HasButton() const override { return true; }
-    void OnClickButton() override { SendCommandToOwner(kCellDropCommand); }
+    // The drop part: the host hears of it, then the tree opens around the cell's value (a second
+    // press closes it).
+    void OnClickButton() override;
+    CInPlaceTree* GetInPlaceTree() const { return m_tree.get(); }
 
 private:
     std::vector<TREE_ITEM*> m_nodes;
     CString m_key;
+    std::unique_ptr<CInPlaceTree> m_tree;
 };
 
 class KVX_API CNotifyEditButtonItem : public CNotifyGridCell {
