@@ -44,7 +44,13 @@ void ComboTreeDropList::OnKeyDown(unsigned key)
 {
     if (key == uikit::VK_SPACE) return;
     HTREEITEM before = GetSelectedItem();
-    uikit::TreeCtrl::OnKeyDown(key);
+    // The platform tree's arrows: the caret to the next or previous item on view.
+    if (key == uikit::VK_DOWN || key == uikit::VK_UP) {
+        HTREEITEM next = !before ? GetRootItem() : key == uikit::VK_DOWN ? GetNextVisibleItem(before) : GetPrevVisibleItem(before);
+        if (next) SelectItem(next);
+    } else {
+        uikit::TreeCtrl::OnKeyDown(key);
+    }
     if (GetSelectedItem() != before) m_owner.NotifyParent(CBN_SELCHANGE);
 }
 
