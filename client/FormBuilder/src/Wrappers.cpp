@@ -167,21 +167,25 @@ bool CNotifyEdit::PreTranslateKey(unsigned vk)
 
 void CNotifyEdit::KillFocus() { NotifyEditKillFocus(this); }
 
-namespace {
-const wchar_t* const kPromptText = L"<Enter text here>";
-constexpr uikit::Colour kPromptColour = uikit::Rgb(119, 121, 118);
-}  // namespace
-
-CNotifyPromptEdit::CNotifyPromptEdit() { SetCueText(kPromptText, kPromptColour); }
-
 bool CNotifyPromptEdit::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
                                         unsigned id)
 {
     m_style = style;
     if (!CreateChildWindow(*this, nullptr, style, rect, parent, id)) return false;
     // An empty caption leaves the prompt showing; any other text ends it.
-    if (!caption.IsEmpty() && caption != kPromptText) SetWindowText(caption);
+    SetText(caption);
     return true;
+}
+
+void CNotifyPromptEdit::DoMove_Window(const CRect& rect)
+{
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
+}
+
+bool CNotifyPromptEdit::OnCommand(int id)
+{
+    if (id == GetDlgCtrlID()) NotifyEditChange(this);
+    return CXEditPrompt::OnCommand(id);
 }
 
 bool CNotifyPromptEdit::PreTranslateKey(unsigned vk)
@@ -203,18 +207,6 @@ bool CNotifyColorText::DoCreateControl(const CString& caption, unsigned long sty
 {
     m_style = style;
     return CreateChildWindow(*this, &caption, style, rect, parent, kStaticId);
-}
-
-void CNotifyColorText::SetBkColor(uikit::Colour colour)
-{
-    m_back = colour;
-    SetColours(m_text, m_back);
-}
-
-void CNotifyColorText::SetTextColor(uikit::Colour colour)
-{
-    m_text = colour;
-    SetColours(m_text, m_back);
 }
 
 bool CNotifyGroup::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)

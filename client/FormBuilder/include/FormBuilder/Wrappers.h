@@ -4,6 +4,7 @@
 
 #include "FormBuilder/Contracts.h"
 #include "FormBuilder/ControlTypes.h"
+#include "FormBuilder/PromptEdit.h"
 #include "FormBuilder/Widget.h"
 #include "os/Export.h"
 #include "uikit/Controls.h"
@@ -80,11 +81,14 @@ public:
 };
 
 // An edit with the grey prompt "<Enter text here>" in RGB(119,121,118) while it holds no text.
-class KVX_API CNotifyPromptEdit : public CNotifyEdit {
+class KVX_API CNotifyPromptEdit : public CXEditPrompt, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
 public:
-    CNotifyPromptEdit();
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
-    bool PreTranslateKey(unsigned vk) override;
+    void DoMove_Window(const CRect& rect) override;
+    bool OnCommand(int id) override;
+    // Enter raises OnEditPressEnter and goes on to the dialog (no Up and Down here).
+    bool PreTranslateKey(unsigned vk);
+    void KillFocus() { NotifyEditKillFocus(this); }
 };
 
 // Static texts always take the id 0xFFFF.
@@ -93,15 +97,9 @@ public:
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
 };
 
-class KVX_API CNotifyColorText : public uikit::StaticText, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyColorText : public CColorStatic, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
 public:
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
-    void SetBkColor(uikit::Colour colour);
-    void SetTextColor(uikit::Colour colour);
-
-private:
-    uikit::Colour m_text = 0;
-    uikit::Colour m_back = 0xF0F0F0;
 };
 
 // A group box: its caption over the area its page is laid out in.
