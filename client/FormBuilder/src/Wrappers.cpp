@@ -1,5 +1,7 @@
 #include "FormBuilder/Wrappers.h"
 
+#include <algorithm>
+
 #include "FormBuilder/ControlTypes.h"
 
 namespace GUI {
@@ -291,6 +293,48 @@ bool CNotifyWind::DoCreateControl(const CString&, unsigned long style, const CRe
 void CNotifyWind::DoMove_Window(const CRect& rect)
 {
     if (MoveTo(*this, rect)) NotifySizeChanged(this);
+}
+
+bool CNotifyColorButton::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                         unsigned id)
+{
+    m_style = style;
+    return CreateChildWindow(*this, &caption, style, rect, parent, id);
+}
+
+void CNotifyColorButton::DoMove_Window(const CRect& rect)
+{
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
+}
+
+void CNotifyColorButton::UpdateColor(uikit::Colour colour)
+{
+    m_colour = colour;
+    NotifyButtonClick(this);
+}
+
+bool CNotifyListBox::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    if (GetColumnCount() == 0) InsertColumn(0, CString(), rect.Width());
+    return CreateChildWindow(*this, nullptr, style, rect, parent, id);
+}
+
+void CNotifyListBox::DoMove_Window(const CRect& rect)
+{
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
+}
+
+bool CNotifyListBox::OnCommand(int id)
+{
+    if (id == GetDlgCtrlID()) NotifyListBoxSelChange(this);
+    return uikit::ListCtrl::OnCommand(id);
+}
+
+void CNotifySlider::MoveThumb(int position)
+{
+    m_pos = std::clamp(position, m_min, m_max);
+    NotifySliderCtrlThumbPosChanged(this);
 }
 
 }  // namespace GUI

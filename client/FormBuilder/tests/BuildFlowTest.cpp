@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FormBuilder/ControlTypes.h"
 #include "FormBuilder/Factories.h"
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
@@ -274,4 +275,32 @@ TEST(Splitter, DraggedPanesGetNewSizeTexts)
         EXPECT_EQ(a, c.newFirst);
         EXPECT_EQ(b, c.newSecond);
     }
+}
+
+TEST(BuildDialog, EveryKindOfTheTableMakesItsControlAndTheSharedStyleValueDisables)
+{
+    LayoutFolder folder;
+    std::vector<CString> kinds;
+    CCtrlTypeHelper().GetAllType(kinds);
+    std::string controls;
+    for (const CString& k : kinds) {
+        std::string name = os::text::ToUtf8(k);
+        controls += "<Control type=\"" + name + "\" identity=\"" + name + "\" width=\"60\" height=\"20\"/>";
+    }
+    controls += "<Control type=\"edit\" identity=\"scrolled\" style=\"DT_VSCROLL\" width=\"60\" height=\"20\"/>";
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("all.xml", LayoutFolder::Dialog("width=\"800\" height=\"600\" style=\"DT_Modeless\"",
+                                                                             "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical\">" +
+                                                                                 controls + "</Page>")),
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    const std::vector<std::string> plain = {"text", "group", "window"};
+    for (const CString& k : kinds) {
+        IControlBase* c = mgr.GetControl(k);
+        ASSERT_NE(c, nullptr) << os::text::ToUtf8(k);
+        const bool widget = dynamic_cast<GUI::CNotifyWidget*>(c) != nullptr;
+        EXPECT_EQ(widget, std::find(plain.begin(), plain.end(), os::text::ToUtf8(k)) == plain.end()) << os::text::ToUtf8(k);
+    }
+    EXPECT_FALSE(GUI::ShownWindow(mgr.GetControl(L"scrolled"))->IsWindowEnabled()) << "DT_VSCROLL is WS_DISABLED's value";
+    EXPECT_TRUE(GUI::ShownWindow(mgr.GetControl(L"edit"))->IsWindowEnabled());
 }

@@ -9,6 +9,7 @@
 #include "os/Export.h"
 #include "uikit/Controls.h"
 #include "uikit/Frame.h"
+#include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/TreeCtrl.h"
 
@@ -141,6 +142,60 @@ class KVX_API CNotifyWind : public uikit::View, public CNotifyWidget, public Aut
 public:
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
+};
+
+// A button that holds a colour; choosing one (UpdateColor) raises OnButtonClick. The palette has 14
+// columns and a "其它" button for further colours.
+class KVX_API CNotifyColorButton : public uikit::Button, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    static constexpr uikit::Colour kAutomatic = 0xFFFFFFFF;
+    static constexpr int kPaletteColumns = 14;
+    static constexpr const wchar_t* kOtherText = L"其它";
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+    uikit::Colour GetColor() const { return m_colour; }
+    void SetColor(uikit::Colour colour) { m_colour = colour; }
+    // The user's choice of a colour.
+    virtual void UpdateColor(uikit::Colour colour);
+
+private:
+    uikit::Colour m_colour = kAutomatic;
+};
+
+// An extended combo box: a combo box with an image list the caller fills.
+class KVX_API CNotifyComboBoxEx : public CNotifyComboBox {
+public:
+    uikit::ImageList& GetImageList() { return m_images; }
+
+private:
+    uikit::ImageList m_images;
+};
+
+// A list box: one column of texts; a selection change raises OnListBoxSelChange.
+class KVX_API CNotifyListBox : public uikit::ListCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+    bool OnCommand(int id) override;
+    int AddString(const CString& text) { return InsertItem(GetItemCount(), text); }
+};
+
+// A slider: a position in a range, as plain state; the hosting dialog reports its moves.
+class KVX_API CNotifySlider : public CNotifyWind {
+public:
+    void SetRange(int minimum, int maximum)
+    {
+        m_min = minimum;
+        m_max = maximum;
+    }
+    int GetPos() const { return m_pos; }
+    // The user's move of the thumb: OnSliderCtrlThumbPosChanged.
+    void MoveThumb(int position);
+
+private:
+    int m_min = 0;
+    int m_max = 100;
+    int m_pos = 0;
 };
 
 }  // namespace GUI
