@@ -141,50 +141,47 @@ std::vector<CRect> CCAutoLayOutUI::Arrange(const CAutoUIBase& container, const C
     return out;
 }
 
-bool CCAutoLayOutUI::LayoutControls(CAutoUIBase* node, const CRect& given, LayoutList<CUIControl>& out)
-{
-    const CRect rect = IsDialogArea(*node) ? given : ApplyMargins(given, *node);
-    if (node->HasContainerChild()) {
-        std::vector<CUIContaint*> kids = ContainerChildren(node);
-        std::vector<CRect> rects = Arrange(*node, rect, true);
-        for (size_t i = 0; i < kids.size(); ++i) LayoutControls(kids[i], rects[i], out);
-        return true;
-    }
-    std::vector<CUIControl*> kids = ControlChildren(node);
-    std::vector<CRect> rects = Arrange(*node, rect, false);
-    for (size_t i = 0; i < kids.size(); ++i) {
-        CUIControl* control = kids[i];
-        out.emplace_back(control, rects[i]);
-        if (control->GetType() == L"group" && !control->Items().empty()) {
-            LayoutList<CUIControl> inner;
-            LayoutControls(control->Items().front(), ApplyMargins(rects[i], *control), inner);
-            auto radio = std::find_if(inner.begin(), inner.end(),
-                                      [](const auto& e) { return e.first->GetType() == L"radiobutton"; });
-            if (radio != inner.end()) radio->first->SetGroupStart(true);
-            out.insert(out.end(), inner.begin(), inner.end());
-        }
-    }
-    return true;
-}
-
-bool CCAutoLayOutUI::LayoutContainers(CAutoUIBase* node, const CRect& given, LayoutList<CUIContaint>& out)
+void CCAutoLayOutUI::Walk(CAutoUIBase* node, const CRect& given, LayoutList<CUIControl>* controls,
+                          LayoutList<CUIContaint>* containers)
 {
     const CRect rect = IsDialogArea(*node) ? given : ApplyMargins(given, *node);
     if (node->HasContainerChild()) {
         std::vector<CUIContaint*> kids = ContainerChildren(node);
         std::vector<CRect> rects = Arrange(*node, rect, true);
         for (size_t i = 0; i < kids.size(); ++i) {
-            out.emplace_back(kids[i], rects[i]);
-            LayoutContainers(kids[i], rects[i], out);
+            if (containers) containers->emplace_back(kids[i], rects[i]);
+            Walk(kids[i], rects[i], controls, containers);
         }
-        return true;
+        return;
     }
     std::vector<CUIControl*> kids = ControlChildren(node);
     std::vector<CRect> rects = Arrange(*node, rect, false);
     for (size_t i = 0; i < kids.size(); ++i) {
-        if (kids[i]->GetType() == L"group" && !kids[i]->Items().empty())
-            LayoutContainers(kids[i]->Items().front(), ApplyMargins(rects[i], *kids[i]), out);
+        CUIControl* control = kids[i];
+        if (controls) controls->emplace_back(control, rects[i]);
+        if (control->GetType() != L"group") continue;
+        std::vector<CAutoUIBase*> pages = control->Items();
+        if (pages.empty()) continue;
+        // A group's page is laid out inside the group less its margins; its first radio button
+        // starts the group.
+        LayoutList<CUIControl> inner;
+        Walk(pages.front(), ApplyMargins(rects[i], *control), controls ? &inner : nullptr, containers);
+        if (!controls) continue;
+        auto radio = std::find_if(inner.begin(), inner.end(), [](const auto& e) { return e.first->GetType() == L"radiobutton"; });
+        if (radio != inner.end()) radio->first->SetGroupStart(true);
+        controls->insert(controls->end(), inner.begin(), inner.end());
     }
+}
+
+bool CCAutoLayOutUI::LayoutControls(CAutoUIBase* node, const CRect& rect, LayoutList<CUIControl>& out)
+{
+    Walk(node, rect, &out, nullptr);
+    return true;
+}
+
+bool CCAutoLayOutUI::LayoutContainers(CAutoUIBase* node, const CRect& rect, LayoutList<CUIContaint>& out)
+{
+    Walk(node, rect, nullptr, &out);
     return true;
 }
 
@@ -224,9 +221,8 @@ std::unique_ptr<LayoutResult> RunPageLayout(CAutoUIBase* page, double scale, con
     result->scale = scale;
     if (!page) return result;
     CCAutoLayOutUI engine(scale);
-    engine.LayoutControls(page, rect, result->controls);
     LayoutList<CUIContaint> containers;
-    engine.LayoutContainers(page, rect, containers);
+    engine.Walk(page, rect, &result->controls, &containers);
     for (const auto& [node, r] : containers) result->containers.emplace_back(node, r);
     return result;
 }
