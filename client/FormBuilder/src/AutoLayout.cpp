@@ -116,7 +116,12 @@ CCAutoLayOutUI::Content CCAutoLayOutUI::ContentRect(const std::vector<CAutoUIBas
 
 std::vector<CRect> CCAutoLayOutUI::Arrange(const CAutoUIBase& container, const CRect& rect, bool containers) const
 {
-    std::vector<CAutoUIBase*> children = ChildrenOfKind(container, containers);
+    return Arrange(container, rect, ChildrenOfKind(container, containers));
+}
+
+std::vector<CRect> CCAutoLayOutUI::Arrange(const CAutoUIBase& container, const CRect& rect,
+                                           const std::vector<CAutoUIBase*>& children) const
+{
     std::vector<CRect> out;
     if (children.empty()) return out;
     const unsigned flags = ParseStyleWords(container.GetStyle());
@@ -146,18 +151,19 @@ void CCAutoLayOutUI::Walk(CAutoUIBase* node, const CRect& given, LayoutList<CUIC
 {
     const CRect rect = IsDialogArea(*node) ? given : ApplyMargins(given, *node);
     if (node->HasContainerChild()) {
-        std::vector<CUIContaint*> kids = ContainerChildren(node);
-        std::vector<CRect> rects = Arrange(*node, rect, true);
+        std::vector<CAutoUIBase*> kids = ChildrenOfKind(*node, true);
+        std::vector<CRect> rects = Arrange(*node, rect, kids);
         for (size_t i = 0; i < kids.size(); ++i) {
-            if (containers) containers->emplace_back(kids[i], rects[i]);
-            Walk(kids[i], rects[i], controls, containers);
+            auto* kid = static_cast<CUIContaint*>(kids[i]);
+            if (containers) containers->emplace_back(kid, rects[i]);
+            Walk(kid, rects[i], controls, containers);
         }
         return;
     }
-    std::vector<CUIControl*> kids = ControlChildren(node);
-    std::vector<CRect> rects = Arrange(*node, rect, false);
+    std::vector<CAutoUIBase*> kids = ChildrenOfKind(*node, false);
+    std::vector<CRect> rects = Arrange(*node, rect, kids);
     for (size_t i = 0; i < kids.size(); ++i) {
-        CUIControl* control = kids[i];
+        auto* control = static_cast<CUIControl*>(kids[i]);
         if (controls) controls->emplace_back(control, rects[i]);
         if (control->GetType() != L"group") continue;
         std::vector<CAutoUIBase*> pages = control->Items();
@@ -210,6 +216,16 @@ std::unique_ptr<LayoutResult> RunLayout(CAutoUIBase* root, double scale, const C
     engine.LayoutContainers(root, rect, containers);
     for (const auto& [node, r] : containers) result->containers.emplace_back(node, r);
     engine.LayoutDialogAreas(root, rect, result->pages);
+    return result;
+}
+
+std::unique_ptr<LayoutResult> RunAreaLayout(CAutoUIBase* root, double scale, const CRect& rect)
+{
+    auto result = std::make_unique<LayoutResult>();
+    result->root = root;
+    result->rect = rect;
+    result->scale = scale;
+    if (root) CCAutoLayOutUI(scale).LayoutDialogAreas(root, rect, result->pages);
     return result;
 }
 

@@ -91,6 +91,7 @@ const ControlKind* FindKind(const CString& type)
 unsigned ParseStyleWords(const CString& text)
 {
     unsigned bits = 0;
+    if (text.IsEmpty()) return bits;
     for (const StyleWord& w : kStyleWords)
         if (text.Find(w.word) >= 0) bits |= w.bits;
     return bits;

@@ -293,7 +293,7 @@ int CDialogFrame::ReplacePage(unsigned index, unsigned templateId, const CRect& 
     CAutoUIBase* root = Root(templateId);
     std::vector<std::pair<CAutoUIBase*, IDialog*>> created;
     if (root) {
-        auto layout = RunLayout(root, FindScale(root), area);
+        auto layout = RunAreaLayout(root, FindScale(root), area);
         CChildDialogFactory factory;
         for (const auto& [node, rect] : layout->pages)
             if (IDialog* page = factory.CreateChildDialog(node, rect, parent, templateId)) {
@@ -437,7 +437,7 @@ void BuildPages(PageList& pages, const CRect& client, CWnd* frame)
     SetScale(pages.templateId, ComputeFitScale(client, client));
     CAutoUIBase* root = Root(pages.templateId);
     if (!root) return;
-    auto layout = RunLayout(root, FindScale(root), client);
+    auto layout = RunAreaLayout(root, FindScale(root), client);
     CChildDialogFactory factory;
     for (const auto& [node, rect] : layout->pages)
         if (IDialog* page = factory.CreateChildDialog(node, rect, frame, pages.templateId)) {
@@ -483,7 +483,7 @@ void RelayoutPages(PageList& pages, const CRect& rect, int hint)
 {
     CAutoUIBase* root = Root(pages.templateId);
     if (!root) return;
-    auto layout = RunLayout(root, FindScale(root), rect);
+    auto layout = RunAreaLayout(root, FindScale(root), rect);
     for (const auto& [node, pageRect] : layout->pages)
         for (auto& [pageNode, page] : pages.pages)
             if (pageNode == node) {

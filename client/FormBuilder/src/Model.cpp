@@ -327,8 +327,8 @@ std::vector<CUIContaint*> ContainerChildren(const CAutoUIBase* node)
 {
     std::vector<CUIContaint*> out;
     if (!node || node->GetKind() == kControl) return out;
-    for (CAutoUIBase* child : node->Items())
-        if (child->GetKind() != kControl) out.push_back(static_cast<CUIContaint*>(child));
+    for (const auto& child : static_cast<const CUIContaint*>(node)->Children())
+        if (child->GetKind() != kControl) out.push_back(static_cast<CUIContaint*>(child.get()));
     return out;
 }
 
@@ -336,8 +336,8 @@ std::vector<CUIControl*> ControlChildren(const CAutoUIBase* node)
 {
     std::vector<CUIControl*> out;
     if (!node || node->GetKind() == kControl) return out;
-    for (CAutoUIBase* child : node->Items())
-        if (child->GetKind() == kControl) out.push_back(static_cast<CUIControl*>(child));
+    for (const auto& child : static_cast<const CUIContaint*>(node)->Children())
+        if (child->GetKind() == kControl) out.push_back(static_cast<CUIControl*>(child.get()));
     return out;
 }
 

@@ -6,7 +6,7 @@ namespace AutoUI {
 
 namespace {
 
-using Getter = CString (CAutoUIBase::*)() const;
+using Getter = CString (*)(const CAutoUIBase&);
 using Setter = void (CAutoUIBase::*)(const CString&);
 using BagText = CString AttributeBag::*;
 
@@ -20,15 +20,15 @@ struct Accessor {
 
 // Table order is the order of reading and writing.
 const std::array<Accessor, 13> kAccessors = {{
-    {kAttrWidth, L"width", &CAutoUIBase::GetWidth, &CAutoUIBase::SetWidth, nullptr},
-    {kAttrHeight, L"height", &CAutoUIBase::GetHeight, &CAutoUIBase::SetHeight, nullptr},
-    {kAttrCaption, L"caption", &CAutoUIBase::GetCaption, &CAutoUIBase::SetCaption, nullptr},
-    {kAttrType, L"type", &CAutoUIBase::GetType, &CAutoUIBase::SetType, nullptr},
-    {kAttrIdentity, L"identity", &CAutoUIBase::GetIdentity, &CAutoUIBase::SetIdentity, nullptr},
-    {kAttrHandle, L"handle", &CAutoUIBase::GetHandle, &CAutoUIBase::SetHandle, nullptr},
-    {kAttrData, L"data", &CAutoUIBase::GetData, &CAutoUIBase::SetData, nullptr},
-    {kAttrSpace, L"space", &CAutoUIBase::GetSpace, &CAutoUIBase::SetSpace, nullptr},
-    {kAttrStyle, L"style", &CAutoUIBase::GetStyle, &CAutoUIBase::SetStyle, nullptr},
+    {kAttrWidth, L"width", [](const CAutoUIBase& n) { return CString(n.GetWidth()); }, &CAutoUIBase::SetWidth, nullptr},
+    {kAttrHeight, L"height", [](const CAutoUIBase& n) { return CString(n.GetHeight()); }, &CAutoUIBase::SetHeight, nullptr},
+    {kAttrCaption, L"caption", [](const CAutoUIBase& n) { return n.GetCaption(); }, &CAutoUIBase::SetCaption, nullptr},
+    {kAttrType, L"type", [](const CAutoUIBase& n) { return CString(n.GetType()); }, &CAutoUIBase::SetType, nullptr},
+    {kAttrIdentity, L"identity", [](const CAutoUIBase& n) { return n.GetIdentity(); }, &CAutoUIBase::SetIdentity, nullptr},
+    {kAttrHandle, L"handle", [](const CAutoUIBase& n) { return n.GetHandle(); }, &CAutoUIBase::SetHandle, nullptr},
+    {kAttrData, L"data", [](const CAutoUIBase& n) { return n.GetData(); }, &CAutoUIBase::SetData, nullptr},
+    {kAttrSpace, L"space", [](const CAutoUIBase& n) { return CString(n.GetSpace()); }, &CAutoUIBase::SetSpace, nullptr},
+    {kAttrStyle, L"style", [](const CAutoUIBase& n) { return CString(n.GetStyle()); }, &CAutoUIBase::SetStyle, nullptr},
     {kAttrLeftOff, L"left_off", nullptr, nullptr, &Margins::left},
     {kAttrTopOff, L"top_off", nullptr, nullptr, &Margins::top},
     {kAttrRightOff, L"right_off", nullptr, nullptr, &Margins::right},
@@ -91,7 +91,7 @@ void FillBag(const CAutoUIBase& node, AttributeBag& bag)
         if (!(bag.mask & a.bit)) continue;
         CString* text = bag.Text(a.name);
         if (!text) continue;
-        *text = a.get ? (node.*a.get)() : node.GetMargins().*a.margin;
+        *text = a.get ? a.get(node) : node.GetMargins().*a.margin;
     }
     bag.kind = node.GetKind();
 }

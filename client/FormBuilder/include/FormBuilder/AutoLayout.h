@@ -42,6 +42,7 @@ public:
     static std::pair<int, int> AlignInCell(int w, int h, const CRect& cell, unsigned flags);
     // One rectangle per container child (containers true) or control child, in child order.
     std::vector<CRect> Arrange(const CAutoUIBase& container, const CRect& rect, bool containers) const;
+    std::vector<CRect> Arrange(const CAutoUIBase& container, const CRect& rect, const std::vector<CAutoUIBase*>& children) const;
     // One walk below the node giving the controls, the containers or both (a null list is not
     // wanted): the two passes of a page in one.
     void Walk(CAutoUIBase* node, const CRect& rect, LayoutList<CUIControl>* controls, LayoutList<CUIContaint>* containers);
@@ -62,6 +63,8 @@ struct KVX_API LayoutResult {
 };
 
 KVX_API std::unique_ptr<LayoutResult> RunLayout(CAutoUIBase* root, double scale, const CRect& rect);
+// Only the areas hosted as child pages (a frame places its pages and nothing else).
+KVX_API std::unique_ptr<LayoutResult> RunAreaLayout(CAutoUIBase* root, double scale, const CRect& rect);
 // The controls and containers of one page (no child-page areas: a page hosts none).
 KVX_API std::unique_ptr<LayoutResult> RunPageLayout(CAutoUIBase* page, double scale, const CRect& rect);
 

@@ -104,15 +104,16 @@ public:
     virtual void RemoveChild(CAutoUIBase* node) = 0;
     virtual void AddChild(std::unique_ptr<CAutoUIBase> node) = 0;
     virtual void ReadMargins(IXMLTree& xml) = 0;
-    virtual CString GetWidth() const = 0;
-    virtual CString GetHeight() const = 0;
-    virtual CString GetStyle() const = 0;
+    virtual const CString& GetWidth() const = 0;
+    virtual const CString& GetHeight() const = 0;
+    virtual const CString& GetStyle() const = 0;
     virtual bool Read(IXMLTree& xml, const CString& folder) = 0;
     virtual CString GetCaption() const = 0;
-    virtual CString GetSpace() const = 0;
+    virtual const CString& GetSpace() const = 0;
     virtual CString GetMinSize() const { return CString(); }
-    virtual CString GetType() const = 0;
+    virtual const CString& GetType() const = 0;
 
+    // Layout getters answer references: every layout run reads them for every node.
     // The items the cursor walks (children of a container, pages of a control), in order.
     virtual std::vector<CAutoUIBase*> Items() const = 0;
 
@@ -151,17 +152,18 @@ public:
     void RemoveChild(CAutoUIBase* node) override;
     void AddChild(std::unique_ptr<CAutoUIBase> node) override;
     void ReadMargins(IXMLTree& xml) override;
-    CString GetWidth() const override { return m_width; }
-    CString GetHeight() const override { return m_height; }
-    CString GetStyle() const override { return m_style; }
+    const CString& GetWidth() const override { return m_width; }
+    const CString& GetHeight() const override { return m_height; }
+    const CString& GetStyle() const override { return m_style; }
     bool Read(IXMLTree& xml, const CString& folder) override;
     CString GetCaption() const override { return m_caption; }
-    CString GetSpace() const override { return m_space; }
+    const CString& GetSpace() const override { return m_space; }
     CString GetMinSize() const override { return m_minsize; }
-    CString GetType() const override { return m_type; }
+    const CString& GetType() const override { return m_type; }
     std::vector<CAutoUIBase*> Items() const override;
 
     void SetMinSize(const CString& text) { m_minsize = text; }
+    const std::vector<std::unique_ptr<CAutoUIBase>>& Children() const { return m_children; }
     void SetImageRes(const CString& text) { m_imageres = text; }
     // Moves the children into the order given (the same nodes, reordered).
     void ReorderChildren(const std::vector<CAutoUIBase*>& order);
@@ -201,13 +203,17 @@ public:
     void RemoveChild(CAutoUIBase* node) override;
     void AddChild(std::unique_ptr<CAutoUIBase> node) override;
     void ReadMargins(IXMLTree& xml) override;
-    CString GetWidth() const override { return m_width; }
-    CString GetHeight() const override { return m_height; }
-    CString GetStyle() const override { return m_style; }
+    const CString& GetWidth() const override { return m_width; }
+    const CString& GetHeight() const override { return m_height; }
+    const CString& GetStyle() const override { return m_style; }
     bool Read(IXMLTree& xml, const CString& folder) override;
     CString GetCaption() const override { return m_caption; }
-    CString GetSpace() const override { return CString(); }
-    CString GetType() const override { return m_type; }
+    const CString& GetSpace() const override
+    {
+        static const CString none;
+        return none;
+    }
+    const CString& GetType() const override { return m_type; }
     std::vector<CAutoUIBase*> Items() const override;
 
     bool HasPageList() const { return m_pages != nullptr; }
