@@ -165,6 +165,42 @@ intptr_t IDialog_imp::OnSplitterMoved(const CUIControl* bar, int distance)
     return 1;
 }
 
+bool IDialog_imp::RouteMessage(uikit::Message& m)
+{
+    BuildRecord* record = FindBuildRecord(m_templateId);
+    IControlMsgNotity* n = record ? record->notifier : GetDefaultMsgNotity();
+    if (n->PreTranslateMessage(&m)) return true;
+    const unsigned flags = static_cast<unsigned>(m.wParam);
+    const int x = m.point.x, y = m.point.y;
+    const unsigned key = static_cast<unsigned>(m.wParam);
+    const unsigned repeat = static_cast<unsigned>(m.lParam & 0xFFFF);
+    const unsigned keyFlags = static_cast<unsigned>((m.lParam >> 16) & 0xFFFF);
+    switch (m.message) {
+    case 0x02A1: n->OnMouseHover(flags, x, y); break;
+    case 0x02A3: n->OnMouseLeave(); break;
+    case 0x0201: n->OnLButtonDown(flags, x, y); break;
+    case 0x0202: n->OnLButtonUp(flags, x, y); break;
+    case 0x0203: n->OnLButtonDblClk(flags, x, y); break;
+    case 0x0204: n->OnRButtonDown(flags, x, y); break;
+    case 0x0205: n->OnRButtonUp(flags, x, y); break;
+    case 0x0206: n->OnRButtonDblClk(flags, x, y); break;
+    case 0x0207: n->OnMButtonDown(flags, x, y); break;
+    case 0x0208: n->OnMButtonUp(flags, x, y); break;
+    case 0x0209: n->OnMButtonDblClk(flags, x, y); break;
+    case 0x0200: n->OnMouseMove(flags, x, y); break;
+    case 0x0101: n->OnKeyUp(key, repeat, keyFlags); break;
+    case 0x0100:
+        // The dialog's own keys (Enter, Escape) run first.
+        if (auto* dialog = dynamic_cast<uikit::Dialog*>(GetWindow()); dialog && (key == uikit::VK_RETURN || key == uikit::VK_ESCAPE))
+            dialog->PressKey(key);
+        n->OnKeyDown(key, repeat, keyFlags);
+        break;
+    case 0x0113: n->OnTimer(key); break;
+    default: break;
+    }
+    return false;
+}
+
 // ---- CDialogFrame ----
 
 CDialogFrame::CDialogFrame(unsigned kind, CWnd* parent, unsigned templateId)
@@ -173,6 +209,12 @@ CDialogFrame::CDialogFrame(unsigned kind, CWnd* parent, unsigned templateId)
     const bool sizing = kind == DT_Dialog_Resizing || kind == DT_Dialog_All;
     SetResizable(sizing);
     SetMinimizeBox(kind == DT_Dialog_Minimize || kind == DT_Dialog_All);
+    // Enter and Escape on screen go through the listener's filter first.
+    SetKeyFilter([this](unsigned vk) {
+        BuildRecord* record = FindBuildRecord(LayoutId());
+        uikit::Message m{0x0100, vk, 0, {}};
+        return record && record->notifier->PreTranslateMessage(&m);
+    });
     SetMessageHandler(kWmClose, [this](uintptr_t, intptr_t) -> intptr_t {
         Close();
         return 0;

@@ -223,7 +223,8 @@ void CTipMsgFrame::OnTipTimer(unsigned id)
     }
     default: break;
     }
-    if (BuildRecord* r = FindBuildRecord(LayoutId())) r->notifier->OnTimer(id);
+    uikit::Message timer{0x0113, id, 0, {}};
+    RouteMessage(timer);
 }
 
 }  // namespace AutoUI

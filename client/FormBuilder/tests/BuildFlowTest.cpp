@@ -304,3 +304,42 @@ TEST(BuildDialog, EveryKindOfTheTableMakesItsControlAndTheSharedStyleValueDisabl
     EXPECT_FALSE(GUI::ShownWindow(mgr.GetControl(L"scrolled"))->IsWindowEnabled()) << "DT_VSCROLL is WS_DISABLED's value";
     EXPECT_TRUE(GUI::ShownWindow(mgr.GetControl(L"edit"))->IsWindowEnabled());
 }
+
+namespace {
+
+// Swallows the right button's press and hears the rest.
+struct Messages : IControlMsgNotity {
+    std::vector<std::string> heard;
+    void OnLButtonDown(unsigned, int x, int y) override { heard.push_back("ldown " + std::to_string(x) + "," + std::to_string(y)); }
+    void OnKeyDown(unsigned key, unsigned, unsigned) override { heard.push_back("key " + std::to_string(key)); }
+    void OnTimer(unsigned id) override { heard.push_back("timer " + std::to_string(id)); }
+    void OnMouseHover(unsigned, int, int) override { heard.push_back("hover"); }
+    bool PreTranslateMessage(uikit::Message* m) override { return m->message == 0x0204; }
+};
+
+}  // namespace
+
+TEST(BuildDialog, TheDialogsMessagesReachTheListenerAfterTheDefaultHandling)
+{
+    LayoutFolder folder;
+    Messages messages;
+    uikit::ScriptedPrompter prompter;
+    CGraphDialogMgr mgr;
+    mgr.BuildDialog(folder.Write("d.xml", kTwoPages), nullptr, nullptr, nullptr, &messages, nullptr);
+    prompter.ExpectDialog([&](uikit::Dialog& d) {
+        auto& frame = dynamic_cast<CDialogFrame&>(d);
+        struct Case {
+            uikit::Message message;
+            bool swallowed;
+        } cases[] = {
+            {{0x0201, 0, 0, {5, 7}}, false},  {{0x0204, 0, 0, {1, 1}}, true}, {{0x0113, 3, 0, {}}, false},
+            {{0x02A1, 0, 0, {}}, false},      {{0x0100, 0x41, 1, {}}, false},
+        };
+        for (auto& c : cases) EXPECT_EQ(frame.RouteMessage(c.message), c.swallowed) << c.message.message;
+        uikit::Message escape{0x0100, uikit::VK_ESCAPE, 1, {}};
+        frame.RouteMessage(escape);
+        return uikit::IDOK;
+    });
+    EXPECT_EQ(mgr.ShowWindow(true), uikit::IDCANCEL) << "Escape still ends the dialog, then the listener hears it";
+    EXPECT_EQ(messages.heard, (std::vector<std::string>{"ldown 5,7", "timer 3", "hover", "key 65", "key 27"}));
+}

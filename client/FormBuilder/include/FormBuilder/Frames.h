@@ -59,6 +59,10 @@ public:
     IControlBase* GetControl(const CString& identity) const;
     // Rewrites the two panes around the splitter bar's container and lays the page out again.
     intptr_t OnSplitterMoved(const CUIControl* bar, int distance);
+    // A message reaching the dialog window: the listener's PreTranslateMessage first (true
+    // swallows it, the dialog's own translation is skipped); otherwise the window's handling, then
+    // the listener's slot of the message (mouse, keys, timers). True when the message was swallowed.
+    bool RouteMessage(uikit::Message& message);
 
 protected:
     CRect m_createRect;
