@@ -203,7 +203,10 @@ bool CCAutoLayOutUI::LayoutDialogAreas(CAutoUIBase* node, const CRect& given, La
     return true;
 }
 
-std::unique_ptr<LayoutResult> RunLayout(CAutoUIBase* root, double scale, const CRect& rect)
+namespace {
+
+// A run computes the controls and containers below the root, the child-page areas, or both.
+std::unique_ptr<LayoutResult> Run(CAutoUIBase* root, double scale, const CRect& rect, bool content, bool areas)
 {
     auto result = std::make_unique<LayoutResult>();
     result->root = root;
@@ -211,36 +214,30 @@ std::unique_ptr<LayoutResult> RunLayout(CAutoUIBase* root, double scale, const C
     result->scale = scale;
     if (!root) return result;
     CCAutoLayOutUI engine(scale);
-    engine.LayoutControls(root, rect, result->controls);
-    LayoutList<CUIContaint> containers;
-    engine.LayoutContainers(root, rect, containers);
-    for (const auto& [node, r] : containers) result->containers.emplace_back(node, r);
-    engine.LayoutDialogAreas(root, rect, result->pages);
+    if (content) {
+        LayoutList<CUIContaint> containers;
+        engine.Walk(root, rect, &result->controls, &containers);
+        for (const auto& [node, r] : containers) result->containers.emplace_back(node, r);
+    }
+    if (areas) engine.LayoutDialogAreas(root, rect, result->pages);
     return result;
+}
+
+}  // namespace
+
+std::unique_ptr<LayoutResult> RunLayout(CAutoUIBase* root, double scale, const CRect& rect)
+{
+    return Run(root, scale, rect, true, true);
 }
 
 std::unique_ptr<LayoutResult> RunAreaLayout(CAutoUIBase* root, double scale, const CRect& rect)
 {
-    auto result = std::make_unique<LayoutResult>();
-    result->root = root;
-    result->rect = rect;
-    result->scale = scale;
-    if (root) CCAutoLayOutUI(scale).LayoutDialogAreas(root, rect, result->pages);
-    return result;
+    return Run(root, scale, rect, false, true);
 }
 
 std::unique_ptr<LayoutResult> RunPageLayout(CAutoUIBase* page, double scale, const CRect& rect)
 {
-    auto result = std::make_unique<LayoutResult>();
-    result->root = page;
-    result->rect = rect;
-    result->scale = scale;
-    if (!page) return result;
-    CCAutoLayOutUI engine(scale);
-    LayoutList<CUIContaint> containers;
-    engine.Walk(page, rect, &result->controls, &containers);
-    for (const auto& [node, r] : containers) result->containers.emplace_back(node, r);
-    return result;
+    return Run(page, scale, rect, true, false);
 }
 
 double ComputeFitScale(const CRect& a, const CRect& d)

@@ -39,21 +39,15 @@ void GUICalendar::OnBeforeDrawMonth(int, int, std::vector<CString>& captions) co
 
 uikit::Rect GUICalendar::PlaceUnder(const uikit::Rect& owner, uikit::Size size, const uikit::Rect& work)
 {
+    // Shifted forward when it starts before the area, else back when it ends after it.
+    auto into = [](int& first, int& last, int areaFirst, int areaLast) {
+        const int shift = first < areaFirst ? areaFirst - first : last > areaLast ? areaLast - last : 0;
+        first += shift;
+        last += shift;
+    };
     uikit::Rect r{owner.right - size.cx, owner.bottom, owner.right, owner.bottom + size.cy};
-    if (r.left < work.left) {
-        r.right += work.left - r.left;
-        r.left = work.left;
-    } else if (r.right > work.right) {
-        r.left -= r.right - work.right;
-        r.right = work.right;
-    }
-    if (r.top < work.top) {
-        r.bottom += work.top - r.top;
-        r.top = work.top;
-    } else if (r.bottom > work.bottom) {
-        r.top -= r.bottom - work.bottom;
-        r.bottom = work.bottom;
-    }
+    into(r.left, r.right, work.left, work.right);
+    into(r.top, r.bottom, work.top, work.bottom);
     return r;
 }
 
