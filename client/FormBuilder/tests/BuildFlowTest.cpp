@@ -5,6 +5,7 @@
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/Wrappers.h"
+#include "FormBuilder/XmlTemplate.h"
 #include "LayoutFixture.h"
 #include "ListenerFactory.h"
 #include "RectPrint.h"
@@ -342,4 +343,36 @@ TEST(BuildDialog, TheDialogsMessagesReachTheListenerAfterTheDefaultHandling)
     });
     EXPECT_EQ(mgr.ShowWindow(true), uikit::IDCANCEL) << "Escape still ends the dialog, then the listener hears it";
     EXPECT_EQ(messages.heard, (std::vector<std::string>{"ldown 5,7", "timer 3", "hover", "key 65", "key 27"}));
+}
+
+TEST_F(BuiltDialog, ASubDialogReplacesAPageShrunkToFitAndATemplatesOwnRecordWins)
+{
+    CXmlTemplate sub;
+    sub.SetXmlRes(folder.Write("sub.xml", LayoutFolder::Dialog(
+                                              "width=\"400\" height=\"300\"",
+                                              "<Page type=\"Dialog\" identity=\"subpage\" width=\"100%\" height=\"100%\">"
+                                              "<Control type=\"button\" identity=\"subbutton\" width=\"100\" height=\"40\"/></Page>")));
+    sub.LoadTemplate();
+    Run([&](CDialogFrame& frame) -> int {
+        EXPECT_EQ(mgr.BuildSubDialog(sub, 5), 0) << "no such page";
+        EXPECT_EQ(mgr.BuildSubDialog(sub, 1), 1);
+        auto pages = frame.GetChildDialogs();
+        EXPECT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[1]->GetIdentity(), L"subpage");
+        auto* button = dynamic_cast<uikit::Window*>(GUI::ShownWindow(ControlsOf(sub.GetID()).at(0).second));
+        EXPECT_NE(button, nullptr);
+        if (button) {
+            EXPECT_EQ(button->GetWindowRect().Width(), 50) << "a 400 x 300 design in a 200 x 300 page: scale 0.5";
+        }
+        return uikit::IDOK;
+    });
+
+    // A build by the template's id runs with the record LoadTemplate made: no caller listener.
+    CGraphDialogMgr byId;
+    byId.BuildDialog(sub.GetID(), &events, nullptr, nullptr, nullptr, nullptr);
+    prompter.ExpectDialog([&](uikit::Dialog&) { return uikit::IDOK; });
+    byId.ShowWindow(true);
+    auto* widget = dynamic_cast<GUI::CNotifyWidget*>(byId.GetControl(L"subbutton"));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->GetMsgListener(), nullptr);
 }
