@@ -309,10 +309,11 @@ include(Gsoap)
 # packs what it lists. Left out: test programs, benchmarks, fuzzers and the tests' helpers (sources
 # in tests/, bench/, fuzz/, probe/, host/ or shellstub/ folders), and the folders of stand-ins and
 # fixture tools, which no installation holds.
-set(KVX_SHIPPED_DATA_FOLDERS config common resources help)
+set(KVX_SHIPPED_DATA_FOLDERS config common resources help Feedback/res)
 # Plain files the build puts into the program folder beside the programs: the web-service core's
-# add-in list (without it an installed client reaches no service) and the item templates' settings.
-set(KVX_SHIPPED_PROGRAM_FILES ServiceCore.ini QDDEconfig.ini)
+# add-in list (without it an installed client reaches no service), the item templates' settings and
+# the feedback tool's settings.
+set(KVX_SHIPPED_PROGRAM_FILES ServiceCore.ini QDDEconfig.ini Feedback/QuestionConfig.ini)
 set(KVX_NOT_SHIPPED_FOLDERS
   ${CMAKE_SOURCE_DIR}/platform/server ${CMAKE_SOURCE_DIR}/platform/modeldb/ModelFixtureGen
   ${CMAKE_SOURCE_DIR}/platform/itemvault/gen ${CMAKE_SOURCE_DIR}/transfer/FerryStub
@@ -347,7 +348,14 @@ function(_kvx_client_manifest)
       endif()
     endforeach()
     if(NOT _skip)
-      list(APPEND _lines "$<TARGET_FILE_NAME:${_t}>")
+      # A program built into a folder of its own below the program folder (the feedback tool's).
+      get_target_property(_out ${_t} RUNTIME_OUTPUT_DIRECTORY)
+      set(_prefix "")
+      if(_type STREQUAL "EXECUTABLE" AND _out AND NOT _out STREQUAL KVX_BIN_DIR)
+        file(RELATIVE_PATH _prefix ${KVX_BIN_DIR} ${_out})
+        set(_prefix "${_prefix}/")
+      endif()
+      list(APPEND _lines "${_prefix}$<TARGET_FILE_NAME:${_t}>")
     endif()
   endforeach()
   list(APPEND _lines ${KVX_SHIPPED_PROGRAM_FILES})

@@ -57,6 +57,29 @@ history="$shellcfg_dir/userloginfo.xml"
 # installs it into $build/client/<version>/ at its first sign-in.
 version=$(sed -n 's/^CURVERSION_QX=//p' "$bin/config/Product.ini" 2>/dev/null | tr -d '\r' | head -n 1)
 version=${version:-1.0.0}
+# A value written into an ini file (GBK text with CR LF, as the programs read and write them),
+# its section made when missing; with a fifth argument "keep" an existing value stays.
+ini_set() {
+python3 - "$@" <<'PY'
+import configparser, sys
+path, section, key, value = sys.argv[1:5]
+keep = len(sys.argv) > 5 and sys.argv[5] == "keep"
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(path, encoding="gbk")
+if not ini.has_section(section):
+    ini.add_section(section)
+if not (keep and ini.has_option(section, key)):
+    ini.set(section, key, value)
+with open(path, "w", encoding="gbk", newline="\r\n") as f:
+    ini.write(f, space_around_delimiters=False)
+PY
+}
+# The feedback tool sends to this server: its settings in the program folder (packed for the
+# launcher's download below) and in every client the launcher installed.
+find "$bin/Feedback" "$build/client" -name QuestionConfig.ini 2>/dev/null | while read -r ini; do
+    ini_set "$ini" Feedback serv_address "${KVX_SERVER_URL%/}"
+done
 update="$run/store/update"
 mkdir -p "$update"
 if [ ! -e "$update/$version.zip" ] || [ "$bin/KVXClient" -nt "$update/$version.zip" ]; then
@@ -65,21 +88,8 @@ if [ ! -e "$update/$version.zip" ] || [ "$bin/KVXClient" -nt "$update/$version.z
 fi
 printf '%s\n' "$version" > "$update/version.txt"
 # The updater asks this server for a newer launcher.
-python3 - "$shellcfg_dir/shellversion.ini" "${KVX_SERVER_URL%/}" <<'PY'
-import configparser, sys
-path, address = sys.argv[1], sys.argv[2]
-ini = configparser.ConfigParser(interpolation=None)
-ini.optionxform = str
-ini.read(path, encoding="gbk")
-if not ini.has_section("shell option"):
-    ini.add_section("shell option")
-    ini.set("shell option", "version", "1.0.0")
-if not ini.has_section("service address"):
-    ini.add_section("service address")
-ini.set("service address", "address", address)
-with open(path, "w", encoding="gbk", newline="\r\n") as f:
-    ini.write(f, space_around_delimiters=False)
-PY
+ini_set "$shellcfg_dir/shellversion.ini" "shell option" version 1.0.0 keep
+ini_set "$shellcfg_dir/shellversion.ini" "service address" address "${KVX_SERVER_URL%/}"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     "$build/shell/KVXShell" &

@@ -60,7 +60,9 @@ int RunClient(int argc, char** argv)
         std::fputs(kNoDisplayLine.c_str(), stderr);
         return 1;
     }
-    // The client's look before any window goes on screen.
+    // Chinese stock texts (file choosers, standard labels) and the client's look, before any window
+    // goes on screen.
+    uikit::UseChineseLanguage();
     uikit::SetLook(std::make_unique<CQXBCGPVisualManager2013>());
     // Test switch: every box and dialog is logged to standard error and gets its default answer.
     static uikit::LoggingPrompter logged;

@@ -29,10 +29,11 @@ const char* TestShot()
     return shot && *shot ? shot : nullptr;
 }
 
+// `ground`: the dialog's own colour, or clear over the skin's background picture.
 template <typename T>
-std::unique_ptr<T> Styled(std::unique_ptr<T> text, uikit::Colour colour, int pixelHeight)
+std::unique_ptr<T> Styled(std::unique_ptr<T> text, uikit::Colour colour, uikit::Colour ground, int pixelHeight)
 {
-    text->SetColours(colour, kBackground);
+    text->SetColours(colour, ground);
     text->SetFont(L"宋体", pixelHeight, 400);
     return text;
 }
@@ -46,23 +47,27 @@ CDlgGetClient::CDlgGetClient(CClientGetter& getter, const CShellSettings& settin
     SetResizable(false);
     SetInitialSize(uikit::DialogUnitsToPixels(242, 75));
     SetColours(kWhite, kBackground);
-    m_caption = AddControl(Styled(std::make_unique<uikit::StaticText>(kCaption, settings.GetClientCaption()), kWhite, 14), 0, 1);
+    // The skin's background picture stretched over the dialog; without it the plain blue ground.
+    const uikit::Picture background = uikit::Picture::Load(paths.GetSkinDir() + settings.BackgroundPic());
+    const uikit::Colour ground = background.IsEmpty() ? kBackground : uikit::CLR_DEFAULT;
+    if (!background.IsEmpty()) SetBackgroundPicture(background);
+    m_caption = AddControl(Styled(std::make_unique<uikit::StaticText>(kCaption, settings.GetClientCaption()), kWhite, ground, 14), 0, 1);
     // The skin's close picture; without it in the skin folder a small "×" that clicks the same way.
     const uikit::Picture closePicture = uikit::Picture::Load(paths.GetSkinDir() + settings.CloseButtonPic());
     if (closePicture.IsEmpty()) {
-        m_close = AddControl(Styled(std::make_unique<uikit::LinkText>(kClose, L"×"), kWhite, 22), 0);
+        m_close = AddControl(Styled(std::make_unique<uikit::LinkText>(kClose, L"×"), kWhite, ground, 22), 0);
     } else {
         auto button = std::make_unique<uikit::BitmapButton>(kClose);
         button->SetPicture(closePicture);
         button->SetHandCursor(true);
         m_close = AddControl(std::move(button), 0);
     }
-    m_status = AddControl(Styled(std::make_unique<uikit::StaticText>(kStatus), kWhite, 12), 1, 1);
+    m_status = AddControl(Styled(std::make_unique<uikit::StaticText>(kStatus), kWhite, ground, 12), 1, 1);
     m_bar = AddControl(std::make_unique<uikit::ProgressBar>(kProgressBar), 2, 1);
     // The progress text on the left of the last line, the restart on its right.
-    m_progress = AddControl(Styled(std::make_unique<uikit::StaticText>(kProgressText), kWhite, 12), 3, 1);
-    AddControl(Styled(std::make_unique<uikit::StaticText>(kHint, L"如果下载遇到问题，请点击"), kWhite, 12), 3);
-    m_restart = AddControl(Styled(std::make_unique<uikit::LinkText>(kRestart, L"重新下载"), kLinkBlue, 12), 3);
+    m_progress = AddControl(Styled(std::make_unique<uikit::StaticText>(kProgressText), kWhite, ground, 12), 3, 1);
+    AddControl(Styled(std::make_unique<uikit::StaticText>(kHint, L"如果下载遇到问题，请点击"), kWhite, ground, 12), 3);
+    m_restart = AddControl(Styled(std::make_unique<uikit::LinkText>(kRestart, L"重新下载"), kLinkBlue, ground, 12), 3);
     SetCommandHandler(kRestart, [this](int) { Restart(); });
     SetCommandHandler(kClose, [this](int) { OnCancel(); });
     // The download is complete: no more restarts, and the install's and the start's statuses are

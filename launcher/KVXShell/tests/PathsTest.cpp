@@ -10,6 +10,7 @@
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "uikit/ImageList.h"
 
 using namespace kvxshell;
 
@@ -104,6 +105,29 @@ TEST_F(ShellPathsTest, ServerListKeepsFirstOccurrencesAndSavesFourKeys)
     }
     // The display name first stands for the default server's address.
     EXPECT_EQ(list.GetCurrentServer(), CString(L"10.0.0.1:8080/kvx"));
+}
+
+// Every picture the settings name by default is in the skin the build ships, and reads (the frame's and
+// the download dialog's background is the one JPEG).
+TEST(ShellSkin, EveryDefaultPictureIsShippedAndReads)
+{
+    const CString skin(os::text::FromUtf8(
+        (std::filesystem::path(KVX_BIN_DIR).parent_path().parent_path() / "shell" / "skin").string() + "/"));
+    const CShellSettings settings(skin + L"none.ini");
+    const struct {
+        CString name;
+        int width, height;
+    } pictures[] = {
+        {settings.BackgroundPic(), 484, 150},   {settings.LoginBackgroundPic(), 420, 316},
+        {settings.LoginButtonPic(), 243, 36},   {settings.SetButtonPic(), 24, 36},
+        {settings.ProductPic(), 96, 64},        {settings.CheckBoxPic(), 60, 15},
+        {settings.CloseButtonPic(), 20, 20},    {settings.WrongPic(), 16, 16},
+    };
+    for (const auto& picture : pictures) {
+        const uikit::Picture read = uikit::Picture::Load(skin + picture.name);
+        EXPECT_EQ(read.width, picture.width) << os::text::ToUtf8(picture.name);
+        EXPECT_EQ(read.height, picture.height) << os::text::ToUtf8(picture.name);
+    }
 }
 
 TEST_F(ShellPathsTest, SettingsDefaultsAndNumbers)

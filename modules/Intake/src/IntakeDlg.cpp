@@ -1,4 +1,5 @@
 #include "IntakeDlg.h"
+#include "XkbSWLView.h"
 
 #include "AZConsumptionView.h"
 #include "ExcelBindDlg.h"
@@ -15,8 +16,10 @@ std::unique_ptr<CBaseView> MakeView(int kind)
     switch (kind) {
     case 4: case 5: case 10: case 11: case 12: case 13: return std::make_unique<CImportQDDEView>();
     case 6: case 7: return std::make_unique<CTJConsumptionView>();
+    case 8: return std::make_unique<CXkbHZSWLView>();
+    case 9: return std::make_unique<CXkbJointSWLView>();
     case 14: case 15: case 16: return std::make_unique<CAZConsumptionView>();
-    default: return nullptr;  // the views of the other kinds are not built: the dialog opens without one
+    default: return nullptr;  // another kind has no view: the dialog opens without one
     }
 }
 

@@ -251,7 +251,7 @@ TEST(IntakeDialog, ButtonsFollowTheKindTheAttributeAndTheRight)
         bool excel, addShown, addEnabled, view;
     } cases[] = {
         {4, L"CB", true, true, true, true, true},    {5, L"CB", false, false, true, true, true},
-        {6, L"CB", true, false, true, true, true},   {8, L"CB", true, false, false, false, false},
+        {6, L"CB", true, false, true, true, true},   {8, L"CB", true, false, false, true, true},
         {15, L"CB", true, false, false, true, true}, {12, L"SLMD", true, true, true, false, true},
         {0, L"CB", true, false, true, false, false},
     };

@@ -78,7 +78,8 @@ AnalyseValue Value(const wchar_t* mark, double quantity, double price, double su
 
 class PriceImport : public ::testing::Test {
 protected:
-    PriceImport() : dialog(PriceSinks{[this] { return &prices; }, [this] { return &flesh; }})
+    // The series 101 and 102 stand for the versions 1101 and 1102.
+    PriceImport() : dialog(PriceSinks{[this] { return &prices; }, [this] { return &flesh; }, [](int series) { return series + 1000; }})
     {
         dialog.SetAnalysisType(4);
         dialog.SetItemKeys({Line(1, L"", L"土石方工程", TavrelKVX_DA::kChapterLine, kNoValue, 1500),
@@ -201,8 +202,10 @@ TEST_F(PriceImport, AWorkbookIsMatchedEditedAndTheChangesSent)
     // 矩形柱's second row 570.00 in 1号楼 (2号楼 holds no value of it).
     ASSERT_EQ(prices.sent.size(), 5u);
     EXPECT_EQ(prices.sent[0].price, L"7.77");
-    EXPECT_EQ(prices.sent[0].projId, 101);
-    EXPECT_EQ(prices.sent[1].projId, 102);
+    // The data layer is given each series' version; the analyzer, which keys by series, the series.
+    EXPECT_EQ(prices.sent[0].projId, 1101);
+    EXPECT_EQ(prices.sent[1].projId, 1102);
+    EXPECT_EQ(flesh.refreshed[0].projId, 101);
     EXPECT_EQ(prices.sent[1].price, L"4.80");
     EXPECT_EQ(prices.sent[2].label, L"010101002");
     EXPECT_EQ(prices.sent[4].price, L"570.00");

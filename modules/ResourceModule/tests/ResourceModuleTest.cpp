@@ -2,11 +2,14 @@
 
 #include "AddinHost/CmdContexts.h"
 #include "sa/AddinHostSA.h"
+#include "sa/AnalysisHisMngDlg.h"
+#include "sa/DimSelectDlg.h"
 #include "sa/DataTypes.h"
 #include "sa/ProjAttrSelectDlg.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -528,4 +531,218 @@ TEST_F(ResourceModuleFixture, TheObjectButtonRunsTheObjectLibrarysDialog)
     for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     EXPECT_EQ(prompter.Shown(), (std::vector<CString>{L"dialog:10000", L"dialog:5008"}));
     EXPECT_NE(std::find(uses.begin(), uses.end(), CString(L"选择对象")), uses.end());
+}
+
+namespace {
+
+// A history folder of saved analyses "分析01" … with save times a minute apart (the first oldest).
+class HistoryManagement : public ::testing::Test {
+protected:
+    HistoryManagement()
+    {
+        std::ofstream(templates.Path() + "AHConfigTmpl.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
+    }
+    void Save(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            const std::string path = history.Path() + Name(i) + ".kvxrpt";
+            std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnalysisHistory><Head desc=\"说明" << i
+                                << "\"/></AnalysisHistory>\n";
+            std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1000 - i));
+        }
+    }
+    static std::string Name(int i) { return (i < 10 ? "分析0" : "分析") + std::to_string(i); }
+    // Runs the dialog with the driver; the boxes it expects come after it.
+    int Run(std::function<void(CAnalysisHisMngDlg&)> driver, std::vector<std::pair<CString, int>> boxes = {})
+    {
+        uikit::ScriptedPrompter prompts;
+        prompts.ExpectDialog([&](uikit::Dialog& d) {
+            driver(static_cast<CAnalysisHisMngDlg&>(d));
+            return uikit::IDCANCEL;
+        });
+        for (const auto& box : boxes) prompts.ExpectBox(box.first, box.second);
+        CAnalysisHisMngDlg dialog(folders, [this](const CString& line) { logLines.push_back(line); });
+        const int code = dialog.DoModal();
+        failures = prompts.Failures();
+        return code;
+    }
+    static std::vector<CString> Names(CAnalysisHisMngDlg& d)
+    {
+        std::vector<CString> names;
+        for (int r = 0; r < d.Grid().GetRowCount(); ++r) names.push_back(d.Grid().RecordOf(r).name);
+        return names;
+    }
+    static void Press(CAnalysisHisMngDlg& d, int id)
+    {
+        if (auto* button = dynamic_cast<uikit::Button*>(d.GetDlgItem(id))) button->Click();
+    }
+    std::string ListFile() const
+    {
+        std::ifstream in(history.Path() + "config.xml");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    TestKit::TempFolder history{"kvx-sa-history"}, templates{"kvx-sa-templates"};
+    HistoryFolders folders{CString(os::text::FromUtf8(history.Path())), CString(os::text::FromUtf8(templates.Path()))};
+    std::vector<CString> logLines, failures;
+};
+
+}  // namespace
+
+TEST(ResourceHistory, SaveTimesShowTheShortDateTheWeekdayAndTheTime)
+{
+    EXPECT_EQ(ShortSaveTime(L"2016-01-27 15:04:40"), CString(L"160127周三15:04:40"));
+    EXPECT_EQ(ShortSaveTime(L"2024-02-29 00:00:01"), CString(L"240229周四00:00:01"));
+    EXPECT_EQ(ShortSaveTime(L"2023-01-01 23:59:59"), CString(L"230101周日23:59:59"));
+    EXPECT_EQ(ShortSaveTime(L"unknown"), CString(L"unknown"));
+}
+
+TEST_F(HistoryManagement, PagesOfTwentyAndTheirControls)
+{
+    struct Case {
+        int records;
+        const wchar_t* label;
+        int lastRows;
+        bool paging;  // 首页, 上页, 转到 and the page edit enabled
+        bool forward; // 下页 and 末页 enabled on page 1
+    };
+    const Case cases[] = {{0, L"第0/0页", 0, false, false}, {20, L"第1/1页", 20, true, false}, {21, L"第1/2页", 1, true, true},
+                          {45, L"第1/3页", 5, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        Save(c.records);
+        Run([&](CAnalysisHisMngDlg& d) {
+            EXPECT_EQ(d.PageLabel().GetWindowText(), CString(c.label));
+            EXPECT_EQ(d.Grid().GetRowCount(), std::min(c.records, 20));
+            EXPECT_EQ(d.GetDlgItem(CAnalysisHisMngDlg::IDC_GO)->IsWindowEnabled(), c.paging);
+            EXPECT_EQ(d.GetDlgItem(CAnalysisHisMngDlg::IDC_PAGE)->IsWindowEnabled(), c.paging);
+            EXPECT_EQ(d.GetDlgItem(CAnalysisHisMngDlg::IDC_NEXT)->IsWindowEnabled(), c.forward);
+            EXPECT_EQ(d.GetDlgItem(CAnalysisHisMngDlg::IDC_LAST)->IsWindowEnabled(), c.forward);
+            if (c.records == 0) return;
+            // Oldest first; the texts of a row.
+            const uikit::GridRow* first = d.Grid().GetRow(0);
+            EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kName)->GetValue().GetText(), CString(L"分析01"));
+            EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kState)->GetValue().GetText(), CString(L"不显示"));
+            EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kDescription)->GetValue().GetText(), CString(L"说明1"));
+            EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kSaveTime)->GetValue().GetText(), ShortSaveTime(d.Records()[0].saveTime));
+            Press(d, CAnalysisHisMngDlg::IDC_LAST);
+            EXPECT_EQ(d.Grid().GetRowCount(), c.lastRows);
+            EXPECT_FALSE(d.GetDlgItem(CAnalysisHisMngDlg::IDC_NEXT)->IsWindowEnabled());
+        });
+        EXPECT_TRUE(failures.empty());
+        for (int i = 1; i <= c.records; ++i) std::filesystem::remove(history.Path() + Name(i) + ".kvxrpt");
+    }
+}
+
+TEST_F(HistoryManagement, TheGoButtonRefusesPagesOutsideTheCountAndMovesWithin)
+{
+    Save(45);
+    Run(
+        [&](CAnalysisHisMngDlg& d) {
+            for (const wchar_t* page : {L"0", L"-1", L"4"}) {
+                d.PageEdit().SetWindowText(page);
+                Press(d, CAnalysisHisMngDlg::IDC_GO);
+                EXPECT_EQ(d.GetCurrentPage(), 1);
+            }
+            d.PageEdit().SetWindowText(L"2");
+            Press(d, CAnalysisHisMngDlg::IDC_GO);
+            EXPECT_EQ(d.PageLabel().GetWindowText(), CString(L"第2/3页"));
+            EXPECT_EQ(Names(d).front(), CString(L"分析21"));
+            Press(d, CAnalysisHisMngDlg::IDC_PREVIOUS);
+            Press(d, CAnalysisHisMngDlg::IDC_PREVIOUS);
+            EXPECT_EQ(d.GetCurrentPage(), 1);
+            Press(d, CAnalysisHisMngDlg::IDC_NEXT);
+            Press(d, CAnalysisHisMngDlg::IDC_FIRST);
+            EXPECT_EQ(d.PageLabel().GetWindowText(), CString(L"第1/3页"));
+        },
+        {{L"跳转的页码大于总页数!", uikit::IDOK}, {L"跳转的页码大于总页数!", uikit::IDOK}, {L"跳转的页码大于总页数!", uikit::IDOK}});
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : os::text::ToUtf8(failures[0]));
+}
+
+TEST_F(HistoryManagement, DeletingOnTheLastPageStaysThereOrMovesBackWhenItEmpties)
+{
+    struct Case {
+        int ticked;
+        const wchar_t* label;
+        int rows;
+    };
+    for (const Case& c : {Case{1, L"第3/3页", 4}, Case{5, L"第2/2页", 20}}) {
+        SCOPED_TRACE(c.ticked);
+        Save(45);
+        logLines.clear();
+        Run(
+            [&](CAnalysisHisMngDlg& d) {
+                Press(d, CAnalysisHisMngDlg::IDC_LAST);
+                // A cancelled question deletes nothing.
+                d.Grid().ClickCell(0, HistoryReportGridCtrl::kCheck);
+                Press(d, CAnalysisHisMngDlg::IDC_DELETE);
+                EXPECT_EQ(d.Records().size(), 45u);
+                for (int r = 1; r < c.ticked; ++r) d.Grid().ClickCell(r, HistoryReportGridCtrl::kCheck);
+                Press(d, CAnalysisHisMngDlg::IDC_DELETE);
+                EXPECT_EQ(d.Records().size(), static_cast<size_t>(45 - c.ticked));
+                EXPECT_EQ(d.PageLabel().GetWindowText(), CString(c.label));
+                EXPECT_EQ(d.Grid().GetRowCount(), c.rows);
+            },
+            {{L"您确定在删除1条记录吗?", uikit::IDCANCEL}, {CString::Formatted(L"您确定在删除%d条记录吗?", c.ticked), uikit::IDOK}});
+        EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : os::text::ToUtf8(failures[0]));
+        ASSERT_EQ(logLines.size(), static_cast<size_t>(c.ticked));
+        EXPECT_EQ(logLines[0], L"删除文件：" + folders.history + L"分析41.kvxrpt");
+        EXPECT_FALSE(std::filesystem::exists(history.Path() + "分析41.kvxrpt"));
+        EXPECT_TRUE(std::filesystem::exists(history.Path() + "分析40.kvxrpt"));
+    }
+}
+
+TEST_F(HistoryManagement, TheCloseBoxWritesTheShownNamesOnceAndEscLeavesTheList)
+{
+    Save(3);
+    // Shown twice through the report view, and once for an analysis deleted outside the program.
+    for (const wchar_t* name : {L"分析02", L"分析02", L"已删除"}) ASSERT_TRUE(AddShownName(folders, name));
+    const std::string before = ListFile();
+    const auto tickAndShow = [](CAnalysisHisMngDlg& d) {
+        EXPECT_EQ(d.Grid().GetRow(1)->GetItem(HistoryReportGridCtrl::kState)->GetValue().GetText(), CString(L"显示"));
+        // The header ticks the page; the second row's tick goes again; hiding 1 and 3, showing 2 kept.
+        d.Grid().ClickHeader(HistoryReportGridCtrl::kCheck);
+        EXPECT_EQ(d.Grid().GetHeaderImage(HistoryReportGridCtrl::kCheck), 2);
+        d.Grid().ClickCell(1, HistoryReportGridCtrl::kCheck);
+        EXPECT_EQ(d.Grid().GetHeaderImage(HistoryReportGridCtrl::kCheck), 1);
+        EXPECT_EQ(d.Records()[0].checked + d.Records()[1].checked + d.Records()[2].checked, 2);
+        Press(d, CAnalysisHisMngDlg::IDC_SHOW);
+        EXPECT_EQ(d.Grid().GetRow(2)->GetItem(HistoryReportGridCtrl::kState)->GetValue().GetText(), CString(L"显示"));
+    };
+    Run([&](CAnalysisHisMngDlg& d) {
+        tickAndShow(d);
+        d.PressKey(uikit::VK_ESCAPE);
+    });
+    EXPECT_EQ(ListFile(), before);
+    Run([&](CAnalysisHisMngDlg& d) {
+        tickAndShow(d);
+        d.Close();
+    });
+    std::vector<CString> names;
+    ASSERT_TRUE(ReadShownNames(folders, names));
+    EXPECT_EQ(names, (std::vector<CString>{L"分析01", L"分析02", L"分析03"}));
+    EXPECT_NE(ListFile().find("spec=\"说明2\""), std::string::npos) << ListFile();
+}
+
+TEST(ResourceHistory, TheHistoryGroupPaintsTheKitsFrameWithItsCaptionInBlue)
+{
+    CMyBCGPGroup group(1121, L"分析历史");
+    uikit::GroupBox plain(1, L"分析历史");
+    const auto texts = [](const std::vector<uikit::PaintOp>& ops) {
+        std::vector<std::pair<CString, uikit::Colour>> out;
+        for (const uikit::PaintOp& op : ops)
+            if (op.kind == uikit::PaintOp::Text) out.emplace_back(op.text, op.colour);
+        return out;
+    };
+    const auto ours = group.Paint(uikit::Size{300, 40});
+    const auto kits = plain.Paint(uikit::Size{300, 40});
+    EXPECT_EQ(texts(ours), (std::vector<std::pair<CString, uikit::Colour>>{{L"分析历史", CMyBCGPGroup::kCaptionColour}}));
+    EXPECT_EQ(texts(kits), (std::vector<std::pair<CString, uikit::Colour>>{{L"分析历史", uikit::Rgb(0, 0, 0)}}));
+    // The same frame: every fill of the kit's drawing is in ours.
+    ASSERT_EQ(ours.size(), kits.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i].kind == uikit::PaintOp::Fill) {
+            EXPECT_EQ(ours[i].rect.right, kits[i].rect.right) << i;
+        }
+    }
 }

@@ -66,7 +66,7 @@ bool CProcessFrame::Upload3DFiles()
     }
 
     Notify(L"[开始]生成Hoops三维应用信息");
-    const StHoopsAppIn appIn{graphics, m_serverInfo, m_projectId};
+    const StHoopsAppIn appIn{graphics, m_enterpriseId, m_projectId};
     StHoopsAppOut appOut;
     CString ignored;  // the runner's own text is not the message
     if (!tools.snapshot || !tools.snapshot(appIn, appOut, false, true, ignored)) {

@@ -12,31 +12,7 @@ CProcessFrame::~CProcessFrame()
 {
     // The run must not outlive its frame: it stops at its next pause test and is waited for.
     m_paused = true;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_thread.Join();
-    }
-    WriteLog(CString::Formatted(L"安装公共处理进程:地址为:%s--对象析构", Address()));
-}
-
-CString CProcessFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }
-
-bool CProcessFrame::Start()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_running) {
-        WriteLog(L"安装公共处理线程:状态在运行中，开启运行失败。");
-        return false;
-    }
-    WriteLog(CString::Formatted(L"安装公共处理线程：线程开始处理--对象地址:%s", Address()));
-    // Cleared here, not in the thread: a pause right after Start must not be lost.
-    m_paused = false;
-    m_running = true;
-    if (!m_thread.Start([this] { Run(); })) {
-        m_running = false;
-        return false;
-    }
-    return true;
+    EndOfFrame();
 }
 
 bool CProcessFrame::Pause()
@@ -46,18 +22,7 @@ bool CProcessFrame::Pause()
     return true;
 }
 
-int CProcessFrame::GetStatus()
-{
-    if (!m_running) return S_IDLE;
-    WriteLog(CString::Formatted(L"安装公共分块:对象地址:%s--查询状态为运行中####################", Address()));
-    return S_RUN;
-}
-
-void CProcessFrame::Notify(CString text)
-{
-    if (m_ob) m_ob->OnProcStatus(m_projectId, m_projectMd5, text);
-    WriteLog(text);
-}
+void CProcessFrame::Notify(CString text) { Progress(text); }
 
 void CProcessFrame::SetError(const CString& kind, const CString& message)
 {
@@ -66,24 +31,13 @@ void CProcessFrame::SetError(const CString& kind, const CString& message)
     m_ret.strErrorText = message;
 }
 
-// The lines, the output's codes and tables emptied (the result text is taken), idle, then the one
-// result. The thread touches nothing of the frame after the call, so the worker may start the next
-// run or delete the frame from it; the end line is therefore written before the call.
 void CProcessFrame::Report(KVX_PROCESS_RESULT result)
 {
     const wchar_t* what = result == PROCESS_R_SUCCESS ? L"成功" : result == PROCESS_R_PAUSED ? L"暂停" : L"失败";
-    WriteLog(CString::Formatted(L"安装公共分块:对象地址%s--处理%s通知开始", Address(), what));
-    m_output.checkCodes.clear();
-    for (ImportTableData* t : m_output.tables) delete t;
-    m_output.tables.clear();
     m_ret.nRet = result;
     if (result == PROCESS_R_FAILED && m_ret.strErrorCode.IsEmpty() && m_ret.strErrorTitle.IsEmpty())
         m_ret.strErrorCode = PIPELINE_ERR::k03050004;
-    WriteLog(CString::Formatted(L"安装公共分块:对象地址%s--处理%s通知完成", Address(), what));
-    IKVXSchedulerOb* ob = m_ob;
-    const tagProcessRet ret = m_ret;
-    m_running = false;
-    if (ob) ob->SetProcessRet(ret);
+    Deliver(what, m_ret, m_output);
 }
 
 void CProcessFrame::Run()

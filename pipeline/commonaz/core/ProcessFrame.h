@@ -1,11 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
-#include <string>
 
-#include "Crunch/ModuleThread.h"
-#include "Crunch/ProcessModule.h"
+#include "DimsCommon/CommonFrame.h"
 #include "PrepAZ/AZ_V8.h"
 #include "TaskMng.h"
 
@@ -14,24 +11,12 @@ namespace CommonAZ {
 // The installation common-processing module object: one run on a thread of its own (public data in,
 // 3D files, the system, bill and norm and region dimensions, the output, the drawings), ended by one
 // report. The worker owns it.
-class CProcessFrame : public IKVXBaseModule, public IKVXCommonModule, public ITaskMng {
+class CProcessFrame : public DimsCommon::CommonFrame, public ITaskMng {
 public:
-    CProcessFrame() = default;
+    CProcessFrame() : CommonFrame(DISCIPLINE_AZ, L"安装", WriteLog) {}
     ~CProcessFrame() override;
 
-    void SetSchedulerOb(IKVXSchedulerOb* ob) override { m_ob = ob; }
-    bool Start() override;
     bool Pause() override;
-    void SetProjectId(int id) override { m_projectId = id; }
-    void SetProjectMd5(const CString& key) override { m_projectMd5 = key; }
-    int GetDiscipline() override { return DISCIPLINE_AZ; }
-    int GetModuleKind() override { return STAGE_COMMON; }
-    int GetStatus() override;
-
-    void SetInputData(const std::string& data) override { m_input = data; }
-    void SetBlockKey(const CString& key) override { m_blockKey = key; }
-    // The dispatch's four server texts; the first (the enterprise code) is kept.
-    void SetServerInfo(const CString* info) override { m_serverInfo = info ? info[0] : CString(); }
 
     bool IsPaused() override { return m_paused; }
     int GetProjectId() override { return m_projectId; }
@@ -40,7 +25,9 @@ public:
     void Notify(CString text) override;
 
 private:
-    void Run();
+    void Run() override;
+    // A pause right after Start must not be lost: the flag is cleared before the thread starts.
+    void BeforeStart() override { m_paused = false; }
     bool DeserializeInput();
     bool Upload3DFiles();
     bool UploadFile(const CString& path, int kind, CString& message);
@@ -52,21 +39,11 @@ private:
     bool ExportPDF();
     void SetError(const CString& kind, const CString& message);
     void Report(KVX_PROCESS_RESULT result);
-    CString Address() const;
 
-    IKVXSchedulerOb* m_ob = nullptr;
     tagProcessRet m_ret;
-    CString m_blockKey;
-    CString m_projectMd5;
-    std::string m_input;
-    int m_projectId = 0;
-    CString m_serverInfo;
-    std::atomic<bool> m_running{false};
     std::atomic<bool> m_paused{false};
     AZ_V8::PublicData m_data;
     BlockOutput m_output;
-    std::mutex m_lock;  // Start against the destructor
-    ModuleThread m_thread;
 };
 
 }  // namespace CommonAZ

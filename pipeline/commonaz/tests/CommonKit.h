@@ -12,6 +12,7 @@
 
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "DimsScriptKit/FrameRun.h"
+#include "DimsScriptKit/LogMark.h"
 #include "DimsScriptKit/ScriptedTools.h"
 #include "DimsSteps.h"
 #include "ModuleTestKit/ModuleTestKit.h"
@@ -35,39 +36,9 @@ struct FakeMng : CommonAZ::ITaskMng {
     void Notify(CString text) override { lines.push_back(text); }
 };
 
-// The lines the module log gained since the mark was taken (the log is the library's, GBK). Journal
-// writes its queue every two seconds: a line is waited for up to five.
-class LogMark {
-public:
-    LogMark() : m_from(Text().size()) {}
-    std::string Since() const
-    {
-        const std::string all = Text();
-        return all.size() > m_from ? all.substr(m_from) : std::string();
-    }
-    bool Has(const CString& line) const
-    {
-        const std::string wanted = os::text::ToUtf8(line);
-        for (int i = 0; i < 50; ++i) {
-            if (Since().find(wanted) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    // For a line that must not come: what the log holds once the writer has had its pass.
-    bool HasNow(const CString& line) const
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        return Since().find(os::text::ToUtf8(line)) != std::string::npos;
-    }
-
-private:
-    static std::string Text()
-    {
-        const std::string path = os::text::ToUtf8(os::GetProgramFolder()) + "log/CommonAZ.log";
-        return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(path)));
-    }
-    size_t m_from;
+// The lines "log/CommonAZ.log" gained since the mark was taken.
+struct LogMark : DimsScripted::LogMark {
+    LogMark() : DimsScripted::LogMark("CommonAZ.log") {}
 };
 
 // The installation library items the scripted libraries know: bill codes match on their first nine

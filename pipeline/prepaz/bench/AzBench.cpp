@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "AZBlockTask.h"
 #include "AZPackage.h"
 #include "BlockFixture.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "PrepCommon/ModelManager.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
@@ -108,15 +110,20 @@ size_t ReadRows(const CString& modelFile)
 
 }  // namespace
 
-int main()
+// `AzBench split` or `AzBench prep` runs one side alone (for a profile); no argument runs both.
+int main(int argc, char** argv)
 {
-    double task = 0, peer = 0, bigTask = 0, bigPeer = 0;
-    SplitAZSide(50000, 20000, 5, task, peer);
-    SplitAZSide(500000, 200000, 2, bigTask, bigPeer);
-    std::printf("SplitAZ task, 50,000 results + 20,000 quantities: %.3f s; archive round trip %.3f s; ratio %.2f (goal <= 5)\n",
-                task, peer, task / peer);
-    std::printf("SplitAZ task, ten times the rows: %.3f s; round trip %.3f s; %.2f times the smaller block (goal <= 12)\n",
-                bigTask, bigPeer, bigTask / task);
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only != "prep") {
+        double task = 0, peer = 0, bigTask = 0, bigPeer = 0;
+        SplitAZSide(50000, 20000, 5, task, peer);
+        SplitAZSide(500000, 200000, 2, bigTask, bigPeer);
+        std::printf("SplitAZ task, 50,000 results + 20,000 quantities: %.3f s; archive round trip %.3f s; ratio %.2f (goal <= 5)\n",
+                    task, peer, task / peer);
+        std::printf("SplitAZ task, ten times the rows: %.3f s; round trip %.3f s; %.2f times the smaller block (goal <= 12)\n",
+                    bigTask, bigPeer, bigTask / task);
+    }
+    if (only == "split") return 0;
 
     AZPackage package({}, 100);
     if (!package.ok) {
@@ -128,14 +135,9 @@ int main()
     double prep = 0, read = 0;
     std::tie(prep, read) = BestOfBoth(
         [&] {
-            RecordingTool tool;
-            tool.info.strWorkPath = package.WorkPath();
-            tool.info.strProjKey = CString::Formatted(L"bench%d", ++key);
-            tool.info.nProjId = 1;
-            PrepAZ::CMainLogic logic;
-            logic.SetTool(&tool);
-            logic.SetProjectPath(package.Tree());
-            logic.Run();
+            ModuleTestKit::LogicRun<PrepAZ::CMainLogic, RecordingTool>(package.Tree(), package.WorkPath(),
+                                                                      CString::Formatted(L"bench%d", ++key), 1)
+                .Run();
         },
         [&] { ReadRows(modelFile); });
     std::printf("PrepAZ run, --scale 100: %.3f s; the result rows through the model database %.3f s; ratio %.2f (goal <= 3)\n",

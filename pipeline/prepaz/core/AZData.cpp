@@ -36,8 +36,10 @@ CAZData::~CAZData() = default;
 
 AZ_V8::BlockData* CAZData::GetBlock(const BlockIdentity& id, const CString& floorName)
 {
+    // A row asks for its block several times, and rows of one block mostly come together.
+    if (m_lastBlock && m_lastBlock->Info.FloorText == id.first && m_lastBlock->Info.BlockKey == id.second) return m_lastBlock;
     auto it = m_blocks.find(id);
-    if (it != m_blocks.end()) return it->second.get();
+    if (it != m_blocks.end()) return m_lastBlock = it->second.get();
     auto block = std::make_unique<AZ_V8::BlockData>();
     AZ_V8::BlockInfo& info = block->Info;
     info.FloorText = id.first;
@@ -46,7 +48,7 @@ AZ_V8::BlockData* CAZData::GetBlock(const BlockIdentity& id, const CString& floo
     info.Libs = m_libs;
     info.CheckCode = CCheckCodeStore::Get().GetBlockCode(id.first, id.second);
     info.CalcMode = m_calcMode;
-    return m_blocks.emplace(id, std::move(block)).first->second.get();
+    return m_lastBlock = m_blocks.emplace(id, std::move(block)).first->second.get();
 }
 
 void CAZData::AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, const CString& floorName)
@@ -61,7 +63,7 @@ void CAZData::AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, cons
     m_public.SysDim.SystemKeys.insert(row.SystemKey);
     AddAttribute(id, floorName, row.Handle, row.AttrName, row.AttrValue);
     AddRegionRec(id.first, row.Region);
-    GetBlock(id, floorName)->Results.push_back(row);
+    GetBlock(id, floorName)->Results.push_back(std::move(row));
 }
 
 void CAZData::AddAttribute(const BlockIdentity& id, const CString& floorName, const CString& handle,
@@ -96,7 +98,9 @@ CString CAZData::GetAttributeGroup(const CString& floorName, const CString& hand
     const CString plain = cut >= 0 ? name.Left(cut) : name;
     auto entry = floor->second.find(guid + L"@" + plain);
     if (entry == floor->second.end()) return CString();
-    CString group = entry->second.second;
+    const CString& text = entry->second.second;
+    if (text.Find(L"基本属性") < 0) return text;
+    CString group = text;
     group.Replace(L"基本属性", L"标高信息");
     return group;
 }

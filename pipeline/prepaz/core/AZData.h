@@ -53,6 +53,7 @@ public:
     void SetGuidHandleMap(const GuidHandleMap* map) { m_guids = map; }
 
     AZ_V8::BlockData* GetBlock(const BlockIdentity& id, const CString& floorName);
+    // Trims the row and, when it is kept, moves it into its block (the caller's row is then spent).
     void AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, const CString& floorName);
     void AddAttribute(const BlockIdentity& id, const CString& floorName, const CString& handle, const CString& name,
                       const CString& value);
@@ -86,6 +87,7 @@ private:
     AZ_V8::LibraryTexts m_libs;
     const GuidHandleMap* m_guids = nullptr;
     std::map<AttrTriple, CString, TripleLess> m_firstTexts;
+    AZ_V8::BlockData* m_lastBlock = nullptr;  // the block GetBlock gave last (blocks are never removed)
 };
 
 }  // namespace PrepAZ

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PrepCommon/CheckCodeStore.h"
+#include "PrepCommon/ToolHolder.h"
 #include "PrepCommon/WorkFolders.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/CString.h"
@@ -26,14 +27,7 @@ public:
     virtual void SetCalcMode(const CString& mode) = 0;
 };
 
-class CInnerToolHolder {
-public:
-    virtual ~CInnerToolHolder() = default;
-    virtual void SetTool(IInnerTool* tool) { m_pTool = tool; }
-
-protected:
-    IInnerTool* m_pTool = nullptr;
-};
+using CInnerToolHolder = PrepCommon::CToolHolder<IInnerTool>;
 
 using PrepCommon::CCheckCodeStore;
 

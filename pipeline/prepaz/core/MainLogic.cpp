@@ -80,11 +80,6 @@ int CMainLogic::Fail(const CString& message)
     return 1;
 }
 
-void CMainLogic::Report(const CString& text)
-{
-    if (m_pTool) m_pTool->ReportStatus(text);
-}
-
 void CMainLogic::CreateData()
 {
     m_data = std::make_unique<CAZData>();
@@ -194,13 +189,7 @@ void CMainLogic::CloseModelDB()
 {
     m_results = nullptr;
     m_rw = nullptr;
-    if (m_project) m_project->Release();
-    m_project = nullptr;
-    if (m_manager) {
-        m_manager->ReleaseDBMemory();
-        delete m_manager;
-    }
-    m_manager = nullptr;
+    PrepCommon::CloseModel(m_manager, m_project);
 }
 
 bool CMainLogic::FindProjectFolder()
@@ -227,16 +216,8 @@ bool CMainLogic::FindProjectFolder()
 
 bool CMainLogic::FindModelFile()
 {
-    for (const os::FindEntry& e : os::FindFiles(m_projectPath + L"/*.*")) {
-        if (e.isDirectory) continue;
-        CString lower = e.name;
-        lower.MakeLower();
-        if (lower.Find(L"qvim") >= 0) {
-            m_modelFile = m_projectPath + L"/" + e.name;
-            return true;
-        }
-    }
-    return false;
+    m_modelFile = PrepCommon::FindModelFile(m_projectPath);
+    return !m_modelFile.IsEmpty();
 }
 
 bool CMainLogic::ReadFloors(IQVIMFloorSource* source)
@@ -399,9 +380,10 @@ void CMainLogic::HandleResult(IQVIMResultRow& row)
     r.Text22 = t(19);
     r.AttrValue = t(20);
     r.Number = row.GetInt();
-    const bool otherItems = t(12) == L"QTXM";
+    // The building area reads the row before AddResultRec moves it into its block (the two touch
+    // different blocks, so the order changes nothing else).
+    if (t(12) == L"QTXM") m_data->AddBuildingArea(k.floorName, r);
     m_data->AddResultRec(r, k.id, k.floorName);
-    if (otherItems) m_data->AddBuildingArea(k.floorName, r);
 }
 
 namespace {

@@ -48,7 +48,6 @@ public:
 private:
     using Handler = void (CMainLogic::*)(QVIMEXPIMP::Interface::IQVIMResultRow&);
     int Fail(const CString& message);
-    void Report(const CString& text);
     void CreateData();
     int OpenModelDB();
     void CloseModelDB();

@@ -19,6 +19,7 @@ const PrepCommon::FrameTexts kTexts = {
     L"安装预处理线程:--对象地址:%s--处理暂停通知开始",
     L"安装预处理线程--处理暂停通知完成",
     L"预处理完成暂停!",
+    nullptr,
 };
 }  // namespace
 

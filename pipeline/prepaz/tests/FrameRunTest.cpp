@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "AZPackage.h"
+#include "AzResults.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
@@ -21,6 +23,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/ProgramRun.h"
 #include "Utilities/Tools.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -144,6 +147,34 @@ TEST_F(PrepAZFrameTest, RunReportsSuccessWithTheServersCodes)
     AZ_V8::PublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.SysDim.CheckCode, L"SRV-SYS");
+
+    // The axis blocks hold the crossings and the floor elevations the attribute and axis dump prints
+    // for the same model, floor by floor.
+    const TestKit::ProgramRun dump = TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump",
+                                                         {"--discipline", "az", package_.TreePath() + "/Project.qvim"}, {});
+    ASSERT_TRUE(dump.Succeeded()) << dump.output;
+    std::map<std::string, std::vector<std::string>> printed, held;  // floor -> crossing lines, then its elevation
+    std::istringstream lines(dump.output);
+    std::string floor;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("floor ", 0) == 0 && line.rfind("floor elevations", 0) != 0) floor = line.substr(6);
+        else if (line.rfind("    ", 0) == 0 && line.find(" | ") != std::string::npos) printed[floor].push_back(line.substr(4));
+        else if (line.rfind("  ", 0) == 0 && line.find(" = ") != std::string::npos) {
+            const size_t eq = line.find(" = ");
+            printed[line.substr(2, eq - 2)].push_back("elevation " + line.substr(eq + 3));
+        }
+    }
+    for (const AZ_V8::BlockData& b : AZPackage::Blocks(blocks)) {
+        if (b.Info.BlockKey != L"$$axispos") continue;
+        auto& lines = held[os::text::ToUtf8(b.Info.FloorText)];
+        for (const AZ_V8::AxisJDPoint& p : b.AxisPoints)
+            lines.push_back(os::text::ToUtf8(p.Text3 + L" | " + p.Text1 + L" | " + p.Text2 + L" | " + p.Text4 + L" | " + p.Text5 +
+                                             L" | " + p.Text6));
+        const auto elevation = b.Info.FloorMap.find(b.Info.FloorText);
+        if (elevation != b.Info.FloorMap.end()) lines.push_back("elevation " + os::text::ToUtf8(elevation->second));
+    }
+    EXPECT_EQ(held, printed);
+    EXPECT_EQ(held.size(), 3u);
     EXPECT_EQ(pub.QDDEDim.CheckCode, L"");
 
     // A second object of the library stops the first (idle here) and runs alike.
@@ -204,6 +235,25 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         EXPECT_FALSE(fs::exists(package.Work() + "x-5"));
         EXPECT_FALSE(fs::exists(package.Work() + "../x-5"));
     }
+
+    // The project's server stopped after the dispatch named it: the check codes cannot be fetched,
+    // the run fails with the module's code before it opens the model.
+    {
+        auto gone = std::make_unique<ServerTestKit::ServerProcess>();
+        ASSERT_TRUE(gone->Ok()) << gone->Error();
+        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, L"stopped", gone->BaseUrl()));
+        gone.reset();
+        ModuleTestKit::Dispatch d = dispatch_;
+        d.projKey = L"stopped";
+        ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
+        ASSERT_TRUE(run.Ok()) << run.Error();
+        tagProcessRet ret;
+        ASSERT_TRUE(run.Run(d, ret));
+        EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(ret.strErrorCode, L"03050004");
+        EXPECT_EQ(ret.strErrorTitle, L"");
+        EXPECT_FALSE(fs::exists(package_.Work() + "stopped-5"));
+    }
 }
 
 // The chain: the package's blocks through SplitAZ as the worker hands them on (the block file's
@@ -213,8 +263,17 @@ TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
     fs::path blocks;
     ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
 
+    // The blocks and the public data are the manifest's.
+    const Json::Value results = AzResults::Load(package_.ManifestPath());
+    ASSERT_FALSE(results.isNull());
+    AzResults::ExpectBlocks(AZPackage::Blocks(blocks), results);
+    AZ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
+    AzResults::ExpectPublicData(pub, results);
+
     ModuleTestKit::ModuleRun split(L"SplitAZ.dll");
     ASSERT_TRUE(split.Ok()) << split.Error();
+    std::vector<BlockOutputTestKit::DecodedOutput> outputs;
     int number = 0, withRows = 0;
     std::map<std::string, CString> codes;  // block file -> the code it was given
     for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
@@ -238,10 +297,13 @@ TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
         for (const auto& t : out.tables) rows = rows || !t.rows.empty();
         withRows += rows;
         codes[name] = out.checkCodes[L"block"];
+        outputs.push_back(std::move(out));
         ++number;
     }
     EXPECT_GT(number, 3);
     EXPECT_EQ(withRows, number);  // every block is new to the server
+    // Summed over every block, the tables carry the manifest's quantities, fittings, areas and names.
+    AzResults::ExpectBlockTables(outputs, results);
 
     // With its code stored, a block is unchanged: its tables come back without rows.
     AZ_V8::BlockData block;
@@ -283,6 +345,32 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(blockRet.strResult, out));
     EXPECT_EQ(out.tables.size(), 18u);
     EXPECT_EQ(h.End(), 0);
+    // The worker's end has written both modules' logs beside its program: each frame's lines, from
+    // its thread's start to its notice.
+    const struct {
+        const wchar_t* log;
+        std::vector<std::wstring> lines;  // each in the log, in this order
+    } kLogs[] = {
+        {L"log/AZPreProcess.log",
+         {L"安装预处理线程：线程开始处理--对象地址:", L"安装预处理线程开始! ppid:5, md5:azkey", L"开始查找工程文件夹!", L"开始处理Result!",
+          L"开始处理S_Result!", L"开始处理S_High!", L"开始处理Annex!", L"开始处理PipeLink!", L"开始数据序列化!", L"安装预处理线程完成!",
+          L"--处理成功通知开始", L"安装预处理线程--处理成功通知完成"}},
+        {L"log/SplitAZ.log",
+         {L"开始开启安装分块线程:1.block--对象地址:", L"开启安装分块线程成功!:1.block", L"开始处理安装分块:1.block",
+          L"安装分块:1.block--对象地址:", L"--处理成功通知开始", L"--处理成功通知完成"}},
+    };
+    for (const auto& l : kLogs) {
+        SCOPED_TRACE(os::text::ToUtf8(CString(l.log)));
+        std::string bytes;
+        ASSERT_TRUE(os::ReadFile(h.Exe(l.log), bytes));
+        const std::wstring text = os::text::FromGbk(bytes);
+        size_t at = 0;
+        for (const std::wstring& line : l.lines) {
+            const size_t found = text.find(line, at);
+            EXPECT_NE(found, std::wstring::npos) << os::text::ToUtf8(line);
+            if (found != std::wstring::npos) at = found + line.size();
+        }
+    }
 }
 
 namespace {
@@ -349,6 +437,12 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     const tagProcessRet out = RunCommon(common, TestKit::FileBytes(blocks / "input.pubdata"), dispatch_.projKey);
     ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
     EXPECT_EQ(out.eStage, STAGE_COMMON);
+    // The norm library, not in the installed tree, was downloaded into the data folder's "Lib".
+    bool downloaded = false;
+    if (fs::is_directory(downloads))
+        for (const auto& e : fs::directory_iterator(downloads))
+            downloaded = downloaded || e.path().filename().string().rfind(quotaGuid, 0) == 0;
+    EXPECT_TRUE(downloaded) << downloads;
     for (const wchar_t* line : {L"[结束]上传工程三维文件", L"[结束]升级新格式三维文件", L"[结束]生成Hoops三维应用信息", L"[结束]处理系统数据",
                                 L"[结束]处理清单定额数据", L"[结束]处理分区数据"})
         EXPECT_TRUE(common.recorder.Logged(line)) << os::text::ToUtf8(CString(line));
@@ -358,6 +452,7 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     std::vector<CString> names;
     for (const auto& t : output.tables) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<CString>{L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"}));
+    AzResults::ExpectCommonTables(output, AzResults::Load(package_.ManifestPath()));
     EXPECT_EQ(output.Rows(L"sysdim_az").size(), pub.SysDim.SystemKeys.size());
     EXPECT_EQ(output.Rows(L"projqddim").size(), pub.QDDEDim.QDs.size());
     EXPECT_EQ(output.Rows(L"projdedim").size(), pub.QDDEDim.DEs.size());

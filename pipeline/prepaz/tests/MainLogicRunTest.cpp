@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "AZPackage.h"
+#include "AzResults.h"
+#include "QVIMDB/QVIMDBManager.h"
 #include "InnerTool.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "ModelStory/InstallLibraries.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
@@ -19,22 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using PrepAZ::CMainLogic;
 
-struct Run {
-    int result = -1;
-    RecordingTool tool;
-    CMainLogic logic;
-};
+using Run = ModuleTestKit::LogicRun<CMainLogic, RecordingTool>;
 
 std::unique_ptr<Run> RunLogic(const AZPackage& package, const CString& projectPath)
 {
-    auto run = std::make_unique<Run>();
-    run->tool.info.strWorkPath = package.WorkPath();
-    run->tool.info.strProjKey = L"k1";
-    run->tool.info.nProjId = 7;
-    run->logic.SetTool(&run->tool);
-    run->logic.SetProjectPath(projectPath);
-    run->result = run->logic.Run();
-    return run;
+    return Run::Over(package, projectPath, L"k1", 7);
 }
 
 TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
@@ -71,6 +63,17 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     }
     EXPECT_EQ(axisBlocks, 3);  // one per floor
     EXPECT_GT(results, 0u);
+    // The rows' handles meet the attribute GUIDs of "Result.mdb" and the catalogue's keys: a public
+    // attribute's text is its value followed by the component's catalogue text, also for a name that
+    // runs on with "（跨层" (looked up by its plain name, stored whole).
+    std::map<CString, CString> publicTexts;
+    for (const AZ_V8::BlockData& b : blocks)
+        if (b.Info.FloorText == L"1")
+            for (const AZ_V8::PubAttrRec& a : b.PubAttrs) publicTexts.emplace(a.Name, a.Attr);
+    for (const wchar_t* name : {L"DN100", L"BV-2.5（跨层1-3）"}) {
+        ASSERT_TRUE(publicTexts.count(name)) << os::text::ToUtf8(CString(name));
+        EXPECT_NE(publicTexts[name].Find(L"é$#$é"), -1) << os::text::ToUtf8(publicTexts[name]);
+    }
 
     AZ_V8::PublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "input.pubdata"), pub));
@@ -159,7 +162,10 @@ TEST(PrepAZRun, VariantsOfThePackage)
         PrepAZ::CCheckCodeStore::Destroy();
         AZPackage package({c.variant});
         ASSERT_TRUE(package.ok);
+        std::vector<std::string> calls;
+        QVIMDB::SetCallRecorder([&calls](const std::string& call) { calls.push_back(call); });
         auto run = RunLogic(package, package.Tree());
+        QVIMDB::SetCallRecorder({});
         EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
         EXPECT_EQ(run->tool.message, c.message);
         if (c.result != 0) {
@@ -167,10 +173,20 @@ TEST(PrepAZRun, VariantsOfThePackage)
             continue;
         }
         EXPECT_EQ(run->tool.calcMode, c.calcMode);
+        // The norm library's texts are asked in the model's mode.
+        const std::string quotaCall = CString(c.calcMode) == L"DEMODE" ? "IQVIMLibSetting::GetQuotaLibInfo(1)"
+                                                                       : "IQVIMLibSetting::GetQuotaLibInfo(0)";
+        EXPECT_NE(std::find(calls.begin(), calls.end(), quotaCall), calls.end());
         const std::vector<AZ_V8::BlockData> blocks = AZPackage::Blocks(package.BlockFolder("k1", 7));
         ASSERT_FALSE(blocks.empty());
         const CString mode = CString(c.calcMode) == L"DEMODE" ? L"定额" : L"清单";
         for (const AZ_V8::BlockData& b : blocks) EXPECT_EQ(b.Info.CalcMode, mode);
+        // Nothing lost: the blocks, systems and regions of the variant's own manifest.
+        const Json::Value results = AzResults::Load(package.ManifestPath());
+        AzResults::ExpectBlocks(blocks, results);
+        AZ_V8::PublicData pub;
+        ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(package.BlockFolder("k1", 7) / "input.pubdata"), pub));
+        AzResults::ExpectPublicData(pub, results);
     }
 }
 
@@ -202,9 +218,10 @@ TEST(PrepAZRun, PauseDuringTheExtraction)
     EXPECT_NE(std::find(tool.status.begin(), tool.status.end(), progress), tool.status.end());
     EXPECT_EQ(tool.status.back(), L"处理清单定额结果失败！");
     EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
-    // The next run goes through.
+    // The next run goes through, with every block of the scaled manifest.
     EXPECT_EQ(logic.Run(), 0);
-    EXPECT_FALSE(package.BlockFolder("k1", 7).empty());
+    ASSERT_FALSE(package.BlockFolder("k1", 7).empty());
+    AzResults::ExpectBlocks(AZPackage::Blocks(package.BlockFolder("k1", 7)), AzResults::Load(package.ManifestPath()));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "PrepCommon/ModelManager.h"
 
 #include "QVIMDB/QVIMDBManager.h"
+#include "QVIMDB/QVIMProjectObject.h"
 #include "ServerPaths/ServerPaths.h"
+#include "os/Files.h"
 
 namespace PrepCommon {
 
@@ -14,6 +16,29 @@ QVIMEXPIMP::Interface::CQVIMDBManager* NewModelManager(ModelFolders folders)
     const CString work = db ? paths->GetDbWorkDir() : paths->GetWorkFolder();
     return new QVIMEXPIMP::Interface::CQVIMDBManager(config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml",
                                                      config + L"QVIMDataSaveConfig.xml", work);
+}
+
+CString FindModelFile(const CString& folder)
+{
+    const CString base = folder.Right(1) == L"/" ? folder : folder + L"/";
+    for (const os::FindEntry& e : os::FindFiles(base + L"*.*")) {
+        if (e.isDirectory) continue;
+        CString lower = e.name;
+        lower.MakeLower();
+        if (lower.Find(L"qvim") >= 0) return base + e.name;
+    }
+    return CString();
+}
+
+void CloseModel(QVIMEXPIMP::Interface::CQVIMDBManager*& manager, QVIMEXPIMP::Interface::IQVIMProjectObject*& project)
+{
+    if (project) project->Release();
+    project = nullptr;
+    if (manager) {
+        manager->ReleaseDBMemory();
+        delete manager;
+    }
+    manager = nullptr;
 }
 
 }  // namespace PrepCommon

@@ -11,6 +11,12 @@ namespace {
 std::mutex g_framesMutex;
 CPrepFrame* g_current = nullptr;  // the frame made last
 int g_frames = 0;                 // live frames: the check codes are the process's and go with the last one
+
+// Unloading the library (or the process's end) stops the frame still running: no thread outlives its
+// code.
+struct StopOnUnload {
+    ~StopOnUnload() { CPrepFrame::StopCurrent(); }
+} g_stopOnUnload;
 }  // namespace
 
 void CPrepFrame::StopCurrent()
@@ -126,8 +132,14 @@ void CPrepFrame::ThreadProc()
     Line(CString::Formatted(t.threadLine, m_info.nProjId, m_info.strProjKey));
     // A key that is not one folder name would put the work folder elsewhere.
     if (!IsPlainFolderName(m_info.strProjKey)) return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
-    if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue))
+    if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue)) {
+        if (t.fetchFailure) {
+            m_ret.strErrorTitle = kPrepErrorKind;
+            m_ret.strErrorText = t.fetchFailure;
+            ReportStatus(t.fetchFailure);
+        }
         return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    }
     if (m_paused) return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
     switch (RunLogic()) {
     case 0:

@@ -33,4 +33,9 @@ CString UploadFolder(const WorkInfo& info) { return Made(ProjectWorkFolder(info)
 
 bool IsPlainFolderName(const CString& key) { return os::IsPlainName(key); }
 
+CString FileInFolder(const CString& folder, const CString& name)
+{
+    return folder + (folder.Right(1) == L"/" ? L"" : L"/") + name;
+}
+
 }  // namespace PrepCommon

@@ -13,6 +13,7 @@
 #include "GJBlockTask.h"
 #include "GJPackage.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "ModelExtrasTestKit/FakePublicFile.h"
 #include "PrepCommon/ModelManager.h"
 #include "QVIMDB/QVIMDBManager.h"
@@ -144,14 +145,9 @@ int main()
     int key = 0;
     const auto [prep, read] = BestOfBoth(
         [&] {
-            RecordingTool rec;
-            rec.info.strWorkPath = package.WorkPath();
-            rec.info.strProjKey = CString::Formatted(L"bench%d", ++key);
-            rec.info.nProjId = 1;
-            PrepGJ::CMainLogic logic;
-            logic.SetTool(&rec);
-            logic.SetProjectPath(package.Tree() + L"/");
-            logic.Run();
+            ModuleTestKit::LogicRun<PrepGJ::CMainLogic, RecordingTool>(package.Tree() + L"/", package.WorkPath(),
+                                                                      CString::Formatted(L"bench%d", ++key), 1)
+                .Run();
         },
         [&] { ReadLists(modelFile); });
     std::printf("PrepGJ run, --scale 50: %.3f s; the four lists through the model database %.3f s; ratio %.2f (goal <= 2.5)\n",

@@ -131,16 +131,7 @@ int CMainLogic::Fail(const CString& message)
     return 1;
 }
 
-void CMainLogic::Report(const CString& text)
-{
-    if (m_pTool) m_pTool->ReportStatus(text);
-}
-
-CString CMainLogic::ProjectFile(const CString& name) const
-{
-    // The worker hands the folder with its separator; a bare join would miss the file without it.
-    return m_projectPath + (m_projectPath.Right(1) == L"/" ? L"" : L"/") + name;
-}
+CString CMainLogic::ProjectFile(const CString& name) const { return PrepCommon::FileInFolder(m_projectPath, name); }
 
 int CMainLogic::Run()
 {
@@ -175,14 +166,8 @@ int CMainLogic::Run()
 
 bool CMainLogic::FindModelFile()
 {
-    for (const os::FindEntry& e : os::FindFiles(ProjectFile(L"*.*"))) {
-        if (e.isDirectory) continue;
-        if (LowerCase(e.name).Find(L"qvim") >= 0) {
-            m_modelFile = ProjectFile(e.name);
-            return true;
-        }
-    }
-    return false;
+    m_modelFile = PrepCommon::FindModelFile(m_projectPath);
+    return !m_modelFile.IsEmpty();
 }
 
 int CMainLogic::OpenModelDB()
@@ -214,13 +199,7 @@ void CMainLogic::CloseModelDB()
     m_model = nullptr;
     m_floorSource = nullptr;
     m_rw = nullptr;
-    if (m_project) m_project->Release();
-    m_project = nullptr;
-    if (m_manager) {
-        m_manager->ReleaseDBMemory();
-        delete m_manager;
-    }
-    m_manager = nullptr;
+    PrepCommon::CloseModel(m_manager, m_project);
 }
 
 bool CMainLogic::ReadModelInfo(CString& failure)

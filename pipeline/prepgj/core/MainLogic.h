@@ -56,7 +56,6 @@ public:
 
 private:
     int Fail(const CString& message);
-    void Report(const CString& text);
     CString ProjectFile(const CString& name) const;
     bool FindModelFile();
     int OpenModelDB();

@@ -19,6 +19,7 @@ const PrepCommon::FrameTexts kTexts = {
     L"钢筋预处理线程:--对象地址:%s--处理暂停通知开始",
     L"钢筋预处理线程--处理暂停通知完成",
     nullptr,
+    nullptr,
 };
 const wchar_t* const kResultKind = L"GJXM";
 }  // namespace

@@ -8,8 +8,7 @@
 #include "CrunchHarness.h"
 #include "GJPackage.h"
 #include "ModuleTestKit/ModuleTestKit.h"
-#include "ModuleTestKit/PreprocessRun.h"
-#include "ModuleTestKit/ServerSuite.h"
+#include "ModuleTestKit/PackageFrameTest.h"
 
 namespace fs = std::filesystem;
 using namespace SvcExtract_Serv;
@@ -18,8 +17,9 @@ namespace {
 
 constexpr int kSeries = 5;
 
-class PrepGJFrameTest : public ::testing::Test, protected ModuleTestKit::ServerSuite {
+class PrepGJFrameTest : public ModuleTestKit::PackageFrameTest<GJPackage, kSeries> {
 protected:
+    PrepGJFrameTest() : PackageFrameTest(L"gjkey") {}
     static void SetUpTestSuite()
     {
         Start("prepgj",
@@ -29,34 +29,16 @@ protected:
               "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'QDDEDim', 'SRV-QDDE');");
     }
     static void TearDownTestSuite() { Stop(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Ok()) << Error();
-        ASSERT_TRUE(package_.ok);
-        dispatch_.projectPath = package_.Tree() + L"/";
-        dispatch_.workPath = package_.WorkPath();
-        dispatch_.projId = kSeries;
-        dispatch_.projKey = L"gjkey";
-    }
-
-    static void Register(const CString& key) { ASSERT_TRUE(ServerSuite::Register(kSeries, key)); }
-
-    GJPackage package_;
-    ModuleTestKit::Dispatch dispatch_;
 };
 
 }  // namespace
 
 TEST_F(PrepGJFrameTest, RunReportsSuccessWithTheServersCodes)
 {
-    Register(dispatch_.projKey);
-    int version = -1;
-    ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
     ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
     IKVXBaseModule* module = nullptr;
     tagProcessRet ret;
-    ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessing(run, dispatch_, 3, version, module, ret));
+    ASSERT_NO_FATAL_FAILURE(RunRegistered(run, 3, module, ret));
     EXPECT_EQ(ret.strExtValue1, L"GJXM");
     EXPECT_TRUE(run.recorder.Logged(L"[开始]钢筋预处理线程"));
     EXPECT_TRUE(run.recorder.Logged(L"[结束]钢筋预处理线程完成"));

@@ -8,6 +8,7 @@
 
 #include "GJPackage.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
 #include "os/Profile.h"
@@ -17,23 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using PrepGJ::CMainLogic;
 
-struct Run {
-    int result = -1;
-    RecordingTool tool;
-    CMainLogic logic;
-};
+using Run = ModuleTestKit::LogicRun<CMainLogic, RecordingTool>;
 
 std::unique_ptr<Run> RunLogic(const GJPackage& package)
 {
     PrepGJ::CCheckCodeStore::Destroy();
-    auto run = std::make_unique<Run>();
-    run->tool.info.strWorkPath = package.WorkPath();
-    run->tool.info.strProjKey = L"k1";
-    run->tool.info.nProjId = 7;
-    run->logic.SetTool(&run->tool);
-    run->logic.SetProjectPath(package.Tree() + L"/");
-    run->result = run->logic.Run();
-    return run;
+    return Run::Over(package, package.Tree() + L"/", L"k1", 7);
 }
 
 TEST(PrepGJRun, FixturePackageGivesOrderedBlocksAndThePublicData)

@@ -326,13 +326,7 @@ int TJModelDB::Open(const CString& modelPath)
 
 void TJModelDB::Release()
 {
-    if (project) project->Release();
-    project = nullptr;
-    if (manager) {
-        manager->ReleaseDBMemory();
-        delete manager;
-    }
-    manager = nullptr;
+    PrepCommon::CloseModel(manager, project);
     if (attributes) attributes->Release();
     attributes = nullptr;
     if (axes) axes->Reset();

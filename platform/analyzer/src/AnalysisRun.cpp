@@ -684,7 +684,24 @@ private:
         for (const StDimFilter& filter : selected)
             if (filter.name != L"TimePt") request.conditions.push_back(filter);
         // An import asks for the attribute's differences; the reports show plans only.
-        if (m_capture && kind != 13) {
+        if (m_capture && kind == 13) {
+            // The accessories: a line per profession, type, number, characteristics and unit, its
+            // quantity the answered one (the differences are taken against it).
+            request.attrs = keys;
+            std::vector<AttachReportRecord> analysis;
+            if (!GetDADataObj()->AttachAnalysis(request, analysis)) return kAnalysisNoConnection;
+            m_capture->type = kind;
+            m_capture->models = models;
+            for (const AttachReportRecord& r : analysis) {
+                CivilRow row{r.strProf.GetString(), r.strComNo.GetString(), L"", L"", r.strType.GetString(), r.strUnit.GetString(),
+                             r.strCharacterist.GetString(), r.ppid, r.quantity, r.quantity, 0, {}, {}};
+                for (const AttrDiffRecord& diff : r.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
+                row.isNew = r.newAdd;
+                m_capture->rows.push_back(std::move(row));
+            }
+            return kAnalysisOk;
+        }
+        if (m_capture) {
             request.attrs = keys;
             AZReportResult analysis;
             const bool answered = kind == 12 ? GetDADataObj()->ConsumAnalysis(request, analysis)
@@ -1203,7 +1220,7 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
         }
         return s;
     }
-    if (importKind == 14 || importKind == 16) {
+    if (importKind == 14 || importKind == 15 || importKind == 16) {
         int number = 0;
         for (bool users : {false, true})
             for (const auto& row : captured.rows) {
@@ -1211,6 +1228,10 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
                 StInstallSwlItem item;
                 item.number = ++number;
                 item.extra1 = row.key;  // the component
+                if (importKind == 15) {
+                    item.extra2 = row.chapter;  // the accessory's profession and number
+                    item.extra3 = row.group;
+                }
                 item.name = item.storedName = row.name;
                 item.calcItem = item.storedCalcItem = row.code;
                 item.feature = item.storedFeature = row.desc;
@@ -1219,8 +1240,8 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
                 item.quantityText = ValueText(item.storedQuantity);
                 item.isUser = users;
                 s.install.push_back(item);
-                if (!users)
-                    s.unitQuantities[item.extra2 + item.extra3 + item.name + item.calcItem + item.feature + item.unit] += row.plan;
+                // The accessories' key leaves out the calculation item (they have none).
+                if (!users) s.unitQuantities[item.extra2 + item.extra3 + item.name + item.calcItem + item.feature + item.unit] += row.plan;
             }
         return s;
     }
@@ -1285,8 +1306,7 @@ public:
     int Query(const std::vector<IDAInput*>& inputs, int dataKind, const std::vector<CString>& codes) override
     {
         const int importKind = ImportKindOfQuery(dataKind);
-        // Built: the kinds whose rows take the civil form (bill and norm items, civil quantities).
-        if (importKind == 0 || importKind == 15) return kAnalysisFailed;
+        if (importKind == 0) return kAnalysisFailed;
         ImportQueryInfo info;
         {
             std::lock_guard<std::mutex> lock(m_lock);

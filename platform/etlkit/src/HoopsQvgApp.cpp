@@ -1,11 +1,16 @@
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "EtlKit/HoopsQvg.h"
+#include "SceneKit/ScenePainter.h"
+#include "SceneKit/ViewState.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/Process.h"
+#include "os/RuntimeFolder.h"
 
 namespace etlkit {
 namespace {
@@ -20,6 +25,38 @@ CString FolderOf(const CString& path)
     return cut < 0 ? CString() : path.Left(cut + 1);
 }
 
+// The pictures of a model-less export: an empty scene drawn by SnapshotTool's painter at its two
+// sizes, into the user's runtime folder. Every run writes the same bytes; each picture is drawn
+// beside its name and renamed over it, so a run reading one while another writes sees it whole.
+bool WriteBlankPictures(StHoopsAppOut& out, CString& message)
+{
+    const CString runtime = os::GetRuntimeFolder();
+    const CString folder = runtime.IsEmpty() ? CString() : os::MakePrivateFolder(runtime + L"etlkit");
+    if (folder.IsEmpty()) {
+        message = L"无法创建三维应用信息目录";
+        return false;
+    }
+    CString paths[2];
+    for (int i = 0; i < 2; ++i) {
+        const SnapshotPicture& p = kSnapshotPictures[i];
+        paths[i] = folder + p.name;
+        const std::string target = os::NativePath(paths[i]);
+        const std::string drawn = target + "." + std::to_string(::getpid()) + ".part";
+        std::error_code ec;
+        if (!scene::RenderScenePng(scene::Scene(), drawn, p.width, p.height, scene::kViewSouthWestIso) ||
+            (std::filesystem::rename(drawn, target, ec), ec)) {
+            std::filesystem::remove(drawn, ec);
+            message = L"三维应用信息生成失败";
+            return false;
+        }
+    }
+    out.strRegionSummary.Empty();
+    out.strComponentDetail.Empty();
+    out.strSmallPicture = paths[0];
+    out.strLargePicture = paths[1];
+    return true;
+}
+
 }  // namespace
 }  // namespace etlkit
 
@@ -28,6 +65,7 @@ void SetSnapshotWaitLimit(std::chrono::milliseconds limit) { etlkit::g_waitLimit
 bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool, bool, CString& message)
 {
     using namespace etlkit;
+    if (in.strGraphicsPath.IsEmpty()) return WriteBlankPictures(out, message);
     const CString program = os::GetProgramFolder() + kProgram;
     if (!os::PathExists(program)) {
         message = L"没有找到" + program;

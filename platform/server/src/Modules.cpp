@@ -25,6 +25,7 @@
 #include "PlatformServer/FilesModule.h"
 #include "PlatformServer/CasModule.h"
 #include "PlatformServer/UpgradeModule.h"
+#include "PlatformServer/FeedbackModule.h"
 
 namespace platform_server {
 
@@ -59,6 +60,7 @@ const ServiceModules& ServerModules()
         &FilesModule(),
         &CasModule(),
         &UpgradeModule(),
+        &FeedbackModule(),
     };
     return modules;
 }

@@ -232,6 +232,17 @@ void LoopbackHttpServer::Serve()
     }
 }
 
+// A proxy's request names the whole URL ("GET http://host:port/path HTTP/1.1"); the server behind
+// the relay gets it as a client would send it to the server itself ("GET /path HTTP/1.1").
+static std::string OriginForm(const std::string& request)
+{
+    const size_t space = request.find(' ');
+    if (space == std::string::npos || request.compare(space + 1, 7, "http://") != 0) return request;
+    const size_t path = request.find_first_of("/ ", space + 8);
+    if (path == std::string::npos) return request;
+    return request.substr(0, space + 1) + (request[path] == ' ' ? "/" : "") + request.substr(path);
+}
+
 void LoopbackHttpServer::Handle(int fd)
 {
     const std::string request = ReadMessage(fd);
@@ -287,7 +298,7 @@ void LoopbackHttpServer::Handle(int fd)
         if (pace > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pace));
         const int server = ConnectLoopback(m_relayPort);
         if (server >= 0) {
-            if (SendAll(server, request)) {
+            if (SendAll(server, OriginForm(request))) {
                 std::string answer = ReadMessage(server);
                 const size_t headEnd = answer.find("\r\n");
                 if (headEnd != std::string::npos) {

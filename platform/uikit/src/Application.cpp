@@ -1,6 +1,7 @@
 #include "uikit/Application.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
@@ -16,6 +17,8 @@
 #include <wx/utils.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
@@ -164,6 +167,22 @@ bool InitUi(int argc, char** argv)
     }
     State().hasUi = true;
     return true;
+}
+
+bool UseChineseLanguage()
+{
+    bool localeSet = false;
+    for (const char* name : {"zh_CN.UTF-8", "zh_CN.utf8"}) {
+        if (std::setlocale(LC_MESSAGES, name)) {
+            localeSet = true;
+            break;
+        }
+    }
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(wxLANGUAGE_CHINESE_SIMPLIFIED);
+    const bool catalogue = translations->AddStdCatalog();
+    wxTranslations::Set(translations);  // owns it, replacing an earlier one
+    return localeSet && catalogue;
 }
 
 int RunMessageLoop()

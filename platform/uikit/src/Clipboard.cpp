@@ -5,6 +5,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include "PictureWx.h"
 #include "UiState.h"
 #include "uikit/UiThread.h"
 
@@ -14,25 +15,50 @@ namespace {
 
 std::mutex g_lock;
 CString g_text;  // the clipboard without a UI
+Picture g_picture;
+
+// Runs `use` on the UI thread with the system clipboard open; false when it cannot be opened or
+// `use` says so.
+template <typename Use>
+bool WithClipboard(Use use)
+{
+    bool ok = false;
+    RunOnUiThread([&] {
+        wxClipboardLocker locker;
+        if (!locker) return;
+        ok = use();
+    });
+    return ok;
+}
+
+// Empties the clipboard and puts the data on it (the clipboard takes the object).
+bool Replace(wxDataObject* data)
+{
+    return WithClipboard([data] {
+        wxTheClipboard->Clear();
+        const bool ok = wxTheClipboard->SetData(data);
+        wxTheClipboard->Flush();
+        return ok;
+    });
+}
+
+// The headless clipboard holds one text or one picture.
+void Hold(const CString& text, const Picture& picture)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_text = text;
+    g_picture = picture;
+}
 
 }  // namespace
 
 bool Clipboard::SetText(const CString& text)
 {
     if (!State().hasUi) {
-        std::lock_guard<std::mutex> lock(g_lock);
-        g_text = text;
+        Hold(text, Picture());
         return true;
     }
-    bool ok = false;
-    RunOnUiThread([&] {
-        wxClipboardLocker locker;
-        if (!locker) return;
-        wxTheClipboard->Clear();
-        ok = wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
-        wxTheClipboard->Flush();
-    });
-    return ok;
+    return Replace(new wxTextDataObject(ToWx(text)));
 }
 
 CString Clipboard::GetText()
@@ -42,13 +68,50 @@ CString Clipboard::GetText()
         return g_text;
     }
     CString text;
-    RunOnUiThread([&] {
-        wxClipboardLocker locker;
-        if (!locker || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) return;
+    WithClipboard([&] {
         wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) text = FromWx(data.GetText());
+        if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || !wxTheClipboard->GetData(data)) return false;
+        text = FromWx(data.GetText());
+        return true;
     });
     return text;
+}
+
+bool Clipboard::SetPicture(const Picture& picture)
+{
+    if (!State().hasUi) {
+        Hold(CString(), picture);
+        return true;
+    }
+    return Replace(new wxBitmapDataObject(ToWxBitmap(picture)));
+}
+
+Picture Clipboard::GetPicture()
+{
+    if (!State().hasUi) {
+        std::lock_guard<std::mutex> lock(g_lock);
+        return g_picture;
+    }
+    Picture picture;
+    WithClipboard([&] {
+        wxBitmapDataObject data;
+        if (!wxTheClipboard->IsSupported(wxDF_BITMAP) || !wxTheClipboard->GetData(data) || !data.GetBitmap().IsOk()) return false;
+        picture = FromWxImage(data.GetBitmap().ConvertToImage());
+        return true;
+    });
+    return picture;
+}
+
+bool Clipboard::Empty()
+{
+    if (!State().hasUi) {
+        Hold(CString(), Picture());
+        return true;
+    }
+    return WithClipboard([] {
+        wxTheClipboard->Clear();
+        return true;
+    });
 }
 
 }  // namespace uikit

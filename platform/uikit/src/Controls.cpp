@@ -97,6 +97,77 @@ void CheckBox::Click()
     OnCommand(m_id);
 }
 
+GroupBox::GroupBox(int id, const CString& caption) : Window(id)
+{
+    m_text = caption;
+}
+
+void GroupBox::SetPaintHook(PaintHook hook)
+{
+    m_hook = std::move(hook);
+    if (GetPeer()) GetPeer()->Refresh();
+}
+
+Rect GroupBox::GetCaptionRect(Size client, int textWidth) const
+{
+    constexpr int kIndent = 8, kLine = 16;
+    return Rect{kIndent, 0, std::min(client.cx, kIndent + textWidth + 4), kLine};
+}
+
+void GroupBox::DrawFrame(ItemPainter& painter, const Rect& client, const Rect& caption)
+{
+    constexpr Colour kFrame = Rgb(160, 160, 160);
+    const int top = client.top + caption.Height() / 2;
+    painter.FillRect(Rect{client.left, top, client.right, top + 1}, kFrame);
+    painter.FillRect(Rect{client.left, client.bottom - 1, client.right, client.bottom}, kFrame);
+    painter.FillRect(Rect{client.left, top, client.left + 1, client.bottom}, kFrame);
+    painter.FillRect(Rect{client.right - 1, top, client.right, client.bottom}, kFrame);
+    if (caption.Width() > 4) painter.FillRect(caption, painter.GetBackground());
+}
+
+void GroupBox::Draw(ItemPainter& painter, const Rect& client) const
+{
+    if (m_hook) return m_hook(painter, client);
+    const Rect caption = m_text.IsEmpty() ? Rect{} : GetCaptionRect(Size{client.Width(), client.Height()}, painter.GetTextWidth(m_text));
+    DrawFrame(painter, client, caption);
+    if (!m_text.IsEmpty())
+        painter.DrawText(Rect{caption.left + 2, caption.top, caption.right, caption.bottom}, m_text, painter.GetTextColour(), false);
+}
+
+std::vector<PaintOp> GroupBox::Paint(Size client) const
+{
+    const Rect area{0, 0, client.cx, client.cy};
+    RecordingPainter painter(GetCaptionRect(client, PlainTextWidth(m_text)), Rgb(240, 240, 240), Rgb(0, 0, 0), PlainTextWidth);
+    Draw(painter, area);
+    return painter.GetOps();
+}
+
+wxWindow* GroupBox::BuildPeer(wxWindow* parentPeer)
+{
+    // Drawn by the kit on the parent's ground.
+    auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    w->SetFont(KitFont());
+    w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
+        wxPaintDC dc(w);
+        dc.SetFont(w->GetFont());
+        const wxColour ground = w->GetParent() ? w->GetParent()->GetBackgroundColour() : w->GetBackgroundColour();
+        dc.SetBackground(wxBrush(ground));
+        dc.Clear();
+        const wxSize size = w->GetClientSize();
+        const Rect client{0, 0, size.x, size.y};
+        const Colour back = Rgb(ground.Red(), ground.Green(), ground.Blue());
+        DcPainter painter(dc, GetCaptionRect(Size{size.x, size.y}, dc.GetTextExtent(ToWx(m_text)).x), back, Rgb(0, 0, 0));
+        Draw(painter, client);
+    });
+    return w;
+}
+
+void GroupBox::SyncPeer()
+{
+    GetPeer()->Refresh();
+    if (m_placed) ApplyLook();
+}
+
 void CheckBox::MouseEnter()
 {
     m_hover = true;
@@ -412,8 +483,9 @@ std::vector<PaintOp> ComboBox::PaintItem(int index, Size itemSize, bool selected
 
 namespace {
 
-// The owner-drawn list: the combo's own function draws the dropped items; the closed control shows
-// the text as the toolkit does.
+// The owner-drawn list: the combo's own function draws the dropped items and, as an owner-drawn
+// drop-down list does, the chosen item in the closed control (never as selected there); an editable
+// combo's control is its text box.
 class OwnerDrawnCombo : public wxOwnerDrawnComboBox {
 public:
     OwnerDrawnCombo(wxWindow* parent, long style, const ComboBox& owner) : m_owner(owner)
@@ -424,13 +496,10 @@ public:
     {
         if (item < 0) return;
         dc.SetFont(GetFont());
-        if (flags & wxODCB_PAINTING_CONTROL) {
-            dc.DrawText(GetString(static_cast<unsigned>(item)), rect.x + 3, rect.y + (rect.height - dc.GetCharHeight()) / 2);
-            return;
-        }
+        const bool control = (flags & wxODCB_PAINTING_CONTROL) != 0;
         const Rect r{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
         DcPainter painter(dc, r, Rgb(255, 255, 255), Rgb(0, 0, 0));
-        m_owner.DrawItem(painter, item, r, (flags & wxODCB_PAINTING_SELECTED) != 0);
+        m_owner.DrawItem(painter, item, r, !control && (flags & wxODCB_PAINTING_SELECTED) != 0);
     }
 
 private:

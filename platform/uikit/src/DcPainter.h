@@ -2,6 +2,7 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
+#include <wx/font.h>
 
 #include "PictureWx.h"
 #include "UiState.h"
@@ -49,6 +50,15 @@ public:
         font.SetWeight(bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
         m_dc.SetFont(font);
     }
+    void SetFontFace(const CString& face, int pixelHeight, bool bold) override
+    {
+        if (!m_saved.IsOk()) m_saved = m_dc.GetFont();
+        if (face.IsEmpty()) {
+            if (m_saved.IsOk()) m_dc.SetFont(m_saved);
+            return;
+        }
+        m_dc.SetFont(wxFont(wxFontInfo(wxSize(0, pixelHeight)).FaceName(ToWx(face)).Bold(bold)));
+    }
     void DrawPicture(const Picture& picture, Point topLeft) override
     {
         if (!picture.IsEmpty()) m_dc.DrawBitmap(ToWxBitmap(picture), topLeft.x, topLeft.y, true);
@@ -59,6 +69,7 @@ private:
     Rect m_text;
     Colour m_background;
     Colour m_fore;
+    wxFont m_saved;  // the control's font while another face is set
 };
 
 }  // namespace uikit

@@ -230,6 +230,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         d->SetSizer(column);
         // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
         if (m_placed) {
+            SetMinTrackSize(m_minTrack);
             d->Layout();
             return;
         }
@@ -248,7 +249,19 @@ void Dialog::FitToContents()
     d->GetSizer()->SetSizeHints(d);
     const wxSize fitted = d->GetSize();
     d->SetSize(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    SetMinTrackSize(m_minTrack);
     d->Layout();
+}
+
+void Dialog::SetMinTrackSize(Size size)
+{
+    m_minTrack = size;
+    auto* d = GetPeer();
+    if (!d || (size.cx <= 0 && size.cy <= 0)) return;
+    const wxSize contents = d->GetMinSize();
+    d->SetMinSize(wxSize(std::max(contents.x, size.cx), std::max(contents.y, size.cy)));
+    const wxSize now = d->GetSize();
+    if (now.x < size.cx || now.y < size.cy) d->SetSize(std::max(now.x, size.cx), std::max(now.y, size.cy));
 }
 
 }  // namespace uikit

@@ -5,6 +5,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include "PictureWx.h"
 #include "UiState.h"
 #include "os/TextCodec.h"
 
@@ -25,30 +26,6 @@ void EnsureHandlers()
 
 }  // namespace
 
-// The image's pixels as a picture; a masked colour becomes transparent.
-static Picture ToPicture(const wxImage& image)
-{
-    Picture picture;
-    picture.width = image.GetWidth();
-    picture.height = image.GetHeight();
-    picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-    const unsigned char* rgb = image.GetData();
-    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
-    bool masked = image.HasMask();
-    for (int i = 0; i < picture.width * picture.height; ++i) {
-        picture.rgba[i * 4 + 0] = rgb[i * 3 + 0];
-        picture.rgba[i * 4 + 1] = rgb[i * 3 + 1];
-        picture.rgba[i * 4 + 2] = rgb[i * 3 + 2];
-        unsigned char a = alpha ? alpha[i] : 255;
-        if (masked && rgb[i * 3] == image.GetMaskRed() && rgb[i * 3 + 1] == image.GetMaskGreen() &&
-            rgb[i * 3 + 2] == image.GetMaskBlue()) {
-            a = 0;
-        }
-        picture.rgba[i * 4 + 3] = a;
-    }
-    return picture;
-}
-
 Picture Picture::Load(const CString& path)
 {
     Picture picture;
@@ -59,7 +36,7 @@ Picture Picture::Load(const CString& path)
         wxLogNull quiet;
         if (!wxFileExists(ToWx(path)) || !image.LoadFile(ToWx(path)) || !image.IsOk()) return picture;
     }
-    return ToPicture(image);
+    return FromWxImage(image);
 }
 
 Picture Picture::LoadFromMemory(const void* data, size_t size)
@@ -72,7 +49,7 @@ Picture Picture::LoadFromMemory(const void* data, size_t size)
         wxMemoryInputStream in(data, size);
         if (!data || !size || !image.LoadFile(in) || !image.IsOk()) return Picture();
     }
-    return ToPicture(image);
+    return FromWxImage(image);
 }
 
 ImageList::ImageList(Size imageSize) : m_size(imageSize) {}

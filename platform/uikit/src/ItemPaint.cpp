@@ -24,7 +24,7 @@ void RecordingPainter::FillRect(const Rect& rect, Colour colour)
 
 void RecordingPainter::DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix)
 {
-    m_ops.push_back(PaintOp{PaintOp::Text, rect, colour, text, prefix, m_bold});
+    m_ops.push_back(PaintOp{PaintOp::Text, rect, colour, text, prefix, m_bold, m_face});
 }
 
 void RecordingPainter::DrawPicture(const Picture& picture, Point topLeft)

@@ -21,6 +21,26 @@ inline wxImage ToWxImage(const Picture& p)
     return image;
 }
 
+// The image's pixels; its mask colour, when it has one, becomes transparent.
+inline Picture FromWxImage(const wxImage& image)
+{
+    Picture picture;
+    picture.width = image.GetWidth();
+    picture.height = image.GetHeight();
+    picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    const bool masked = image.HasMask();
+    for (int i = 0; i < picture.width * picture.height; ++i) {
+        for (int c = 0; c < 3; ++c) picture.rgba[i * 4 + c] = rgb[i * 3 + c];
+        unsigned char a = alpha ? alpha[i] : 255;
+        if (masked && rgb[i * 3] == image.GetMaskRed() && rgb[i * 3 + 1] == image.GetMaskGreen() && rgb[i * 3 + 2] == image.GetMaskBlue())
+            a = 0;
+        picture.rgba[i * 4 + 3] = a;
+    }
+    return picture;
+}
+
 inline wxBitmap ToWxBitmap(const Picture& p)
 {
     return p.IsEmpty() ? wxBitmap() : wxBitmap(ToWxImage(p));

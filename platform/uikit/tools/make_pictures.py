@@ -272,6 +272,130 @@ def write_bmp(path, width, height, pixel):
         f.write(header + info + rows)
 
 
+# Baseline JPEG (YCbCr 4:4:4, the standard tables at about quality 90), for the one skin picture the
+# launcher names as a JPEG. Plain Python like the rest: a float DCT per 8 x 8 block and the standard
+# Huffman tables.
+_ZIGZAG = [0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48, 41, 34, 27,
+           20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58,
+           59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63]
+_LUMA_Q = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14, 13, 16, 24, 40, 57, 69, 56,
+           14, 17, 22, 29, 51, 87, 80, 62, 18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113,
+           92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99]
+_CHROMA_Q = [17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99, 99,
+             99, 47, 66, 99, 99, 99, 99, 99, 99] + [99] * 32
+# (code lengths 1..16, symbols) of the four standard tables.
+_DC_LUMA = ([0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0], list(range(12)))
+_DC_CHROMA = ([0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0], list(range(12)))
+_AC_LUMA = ([0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d], bytes.fromhex(
+    '01020300041105122131410613516107227114328191a1082342b1c11552d1f02433627282090a161718191a25262728'
+    '292a3435363738393a434445464748494a535455565758595a636465666768696a737475767778797a83848586878889'
+    '8a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9dae1e2'
+    'e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9fa'))
+_AC_CHROMA = ([0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77], bytes.fromhex(
+    '000102031104052131061241510761711322328108144291a1b1c109233352f0156272d10a162434e125f11718191a26'
+    '2728292a35363738393a434445464748494a535455565758595a636465666768696a737475767778797a828384858687'
+    '88898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9da'
+    'e2e3e4e5e6e7e8e9eaf2f3f4f5f6f7f8f9fa'))
+
+
+def _huffman_codes(table):
+    counts, symbols = table
+    codes, code, k = {}, 0, 0
+    for length, count in enumerate(counts, 1):
+        for _ in range(count):
+            codes[symbols[k]] = (code, length)
+            code += 1
+            k += 1
+        code <<= 1
+    return codes
+
+
+def write_jpeg(path, width, height, pixel, quality=90):
+    import math
+    scale = 5000 // quality if quality < 50 else 200 - quality * 2
+    tables = [[min(max((q * scale + 50) // 100, 1), 255) for q in base] for base in (_LUMA_Q, _CHROMA_Q)]
+    cos = [[math.cos((2 * x + 1) * u * math.pi / 16) for x in range(8)] for u in range(8)]
+    norm = [math.sqrt(0.5) if u == 0 else 1.0 for u in range(8)]
+    huff = [(_huffman_codes(_DC_LUMA), _huffman_codes(_AC_LUMA)),
+            (_huffman_codes(_DC_CHROMA), _huffman_codes(_AC_CHROMA))]
+    bits = bytearray()
+    acc, used = 0, 0
+
+    def put(code, length):
+        nonlocal acc, used
+        acc = (acc << length) | code
+        used += length
+        while used >= 8:
+            used -= 8
+            byte = (acc >> used) & 0xff
+            bits.append(byte)
+            if byte == 0xff:
+                bits.append(0)
+        acc &= (1 << used) - 1
+
+    def magnitude(v):
+        size = abs(v).bit_length()
+        return size, (v if v >= 0 else v + (1 << size) - 1)
+
+    planes = [[[0.0] * width for _ in range(height)] for _ in range(3)]
+    for y in range(height):
+        for x in range(width):
+            r, g, b = pixel(x, y)[:3]
+            planes[0][y][x] = 0.299 * r + 0.587 * g + 0.114 * b - 128
+            planes[1][y][x] = -0.168736 * r - 0.331264 * g + 0.5 * b
+            planes[2][y][x] = 0.5 * r - 0.418688 * g - 0.081312 * b
+    previous = [0, 0, 0]
+    for by in range(0, height, 8):
+        for bx in range(0, width, 8):
+            for c in range(3):
+                block = [[planes[c][min(by + y, height - 1)][min(bx + x, width - 1)] for x in range(8)]
+                         for y in range(8)]
+                coeffs = [0] * 64
+                for v in range(8):
+                    for u in range(8):
+                        total = sum(block[y][x] * cos[u][x] * cos[v][y] for y in range(8) for x in range(8))
+                        coeffs[v * 8 + u] = total * norm[u] * norm[v] / 4
+                q = tables[0 if c == 0 else 1]
+                zz = [int(round(coeffs[_ZIGZAG[i]] / q[_ZIGZAG[i]])) for i in range(64)]
+                dc_codes, ac_codes = huff[0 if c == 0 else 1]
+                size, value = magnitude(zz[0] - previous[c])
+                previous[c] = zz[0]
+                put(*dc_codes[size])
+                if size:
+                    put(value, size)
+                run = 0
+                for i in range(1, 64):
+                    if zz[i] == 0:
+                        run += 1
+                        continue
+                    while run > 15:
+                        put(*ac_codes[0xf0])
+                        run -= 16
+                    size, value = magnitude(zz[i])
+                    put(*ac_codes[(run << 4) | size])
+                    put(value, size)
+                    run = 0
+                if run:
+                    put(*ac_codes[0x00])
+    if used:
+        put((1 << (8 - used)) - 1, 8 - used)
+
+    def segment(marker, data):
+        return bytes([0xff, marker]) + struct.pack('>H', len(data) + 2) + data
+
+    out = b'\xff\xd8' + segment(0xe0, b'JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00')
+    for index, table in enumerate(tables):
+        out += segment(0xdb, bytes([index]) + bytes(table[_ZIGZAG[i]] for i in range(64)))
+    out += segment(0xc0, struct.pack('>BHHB', 8, height, width, 3) + bytes([1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1]))
+    for tc, index, table in ((0, 0, _DC_LUMA), (1, 0, _AC_LUMA), (0, 1, _DC_CHROMA), (1, 1, _AC_CHROMA)):
+        out += segment(0xc4, bytes([(tc << 4) | index]) + bytes(table[0]) + bytes(table[1]))
+    out += segment(0xda, bytes([3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0]))
+    out += bytes(bits) + b'\xff\xd9'
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'wb') as f:
+        f.write(out)
+
+
 def slider_arrow(x, y, left):
     """7 x 43: a rounded grip with a small arrow pointing left (collapse) or right (restore)."""
     if x == 0 or x == 6 or y == 0 or y == 42:
@@ -845,9 +969,20 @@ def check_strip(x, y):
     return magenta
 
 
+# The client download dialog's (and the frame's) background body-QX.jpg (484 x 150): the login's deep
+# blue, lightening to the right, with the same faint diagonal lines along the top.
+def download_body(x, y):
+    t = x / 483.0
+    r, g, b = int(24 + 20 * t), int(54 + 26 * t), int(102 + 30 * t)
+    if y < 40 and (x + y) % 24 == 0:
+        r, g, b = r + 12, g + 16, b + 22
+    return (r, g, b, 255)
+
+
 def shell_skin():
     out = os.path.join(ROOT, 'launcher/KVXShell/shell/skin')
     write_png(os.path.join(out, 'body-FQ.png'), 420, 316, login_body)
+    write_jpeg(os.path.join(out, 'body-QX.jpg'), 484, 150, download_body)
     write_png(os.path.join(out, 'login.png'), 243, 36, login_button)
     write_png(os.path.join(out, 'set.png'), 24, 36, cog)
     write_png(os.path.join(out, 'TavrelFQ.png'), 96, 64, product_mark)

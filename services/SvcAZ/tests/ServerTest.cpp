@@ -85,7 +85,8 @@ protected:
     static std::vector<std::vector<std::string>> Db(const std::string& sql) { return Rows(s_server->DbPath(), sql); }
 
     // The rows of a set of the model matching `where`, grouped by `key` (SQL over az_row r),
-    // computed here row by row.
+    // computed here row by row. The attribute differences are taken against the plan, the
+    // accessories' against the actual quantity (the quantity their analysis answers).
     static std::map<std::string, Expected> ExpectedGroups(const std::string& set, const std::string& key,
                                                           const std::string& where = "1")
     {
@@ -98,7 +99,7 @@ protected:
             e.isNew = e.isNew || r[3] == "1";
             for (const auto& q : Db("SELECT attr, quantity FROM az_row_qty WHERE ppid = " + std::to_string(kModel) +
                                     " AND seq = " + r[4]))
-                e.diffs[q[0]] += std::stod(q[1]) - std::stod(r[1]);
+                e.diffs[q[0]] += std::stod(q[1]) - std::stod(set == "ATTACH" ? r[2] : r[1]);
         }
         return groups;
     }

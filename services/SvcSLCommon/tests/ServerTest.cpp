@@ -157,9 +157,10 @@ TEST_F(CommonServerTest, InverseStatusIsOneTestAndSet)
     ASSERT_EQ(Run(kServGetSLProjInverseStatus), 1);
     std::vector<StProjInverseStatus> byId;
     Out<IWSOutGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->GetResult(byId);
-    ASSERT_EQ(byId.size(), 1u);
-    EXPECT_EQ(byId[0].nStatus, 1);
-    EXPECT_EQ(byId[0].strProjAttr, L"CB");
+    // Besides, its ZB is being processed (status 2).
+    ASSERT_EQ(byId.size(), 2u);
+    for (const StProjInverseStatus& status : byId)
+        EXPECT_EQ(status.nStatus, status.strProjAttr == L"CB" ? 1 : 2) << os::text::ToUtf8(status.strProjAttr);
 
     ASSERT_TRUE(SignIn(L"张工", L"zhang123", L"1001"));
     EXPECT_EQ(SetStatus(1, L"住宅", L"TJDE", 1), 0);

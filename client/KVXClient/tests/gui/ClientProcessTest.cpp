@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <optional>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include "SheetKit/Workbook.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
+#include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "SignInServer.h"
 #include "TestScheduler.h"
 #include "TestKit/InstallTree.h"
@@ -28,6 +31,8 @@
 #include "os/NamedEvent.h"
 #include "os/RuntimeFolder.h"
 #include "ModelStory/StoryScene.h"
+#include "Reservoir/IIntake.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/ProjectRecords.h"
@@ -112,6 +117,8 @@ struct HandOff {
 
 const std::vector<std::string> kLogPrompts = {std::string(KVXClient::kLogPromptsVariable) + "=1"};
 
+struct TreeModel;
+
 }  // namespace
 
 // One client process of the build's tests at a time: each takes the user's single-instance lock.
@@ -133,9 +140,17 @@ protected:
     std::string Server() const { return os::text::ToUtf8(Address()); }
     // A first start of admin's, which makes the user's data folder: that folder, empty when there is none.
     std::string FirstStartsDataFolder(const std::vector<std::string>& env);
+    // The add-in listed after the shipped ones in the tree's "UIAddin.ini".
+    void AppendAddin(const std::string& name);
+    // The pictures go to the build folder, their names starting with `shots`.
+    std::string ImportPlansThroughThePlanModule(const std::wstring& user, const std::wstring& password,
+                                                const std::vector<std::string>& demoFiles, const std::string& shots);
     // Two civil models checked in admin's kept quantity tree and a ribbon button "资源分析" (01002002);
     // the user's data folder.
     void CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder);
+    // The series' model checked in admin's kept quantity tree, the data-import probe beside the module,
+    // "数据导入" pressed: the probe's record (the client ended, the test signed in again).
+    void RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record);
     // Waits for the client's top-level window of the title, lets it settle and saves its screen area
     // as the PNG file in the build's program folder.
     static void ShootTopLevel(TestKit::StartedProgram& client, const std::string& title, const std::string& png)
@@ -399,6 +414,17 @@ std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ClientProcess::AppendAddin(const std::string& name)
+{
+    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
+    const size_t count = addins.find("count=");
+    ASSERT_NE(count, std::string::npos);
+    const int n = std::atoi(addins.c_str() + count + 6);
+    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
+    addins += "name" + std::to_string(n) + "=" + name + "\n";
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
 }
 
 // A PNG is whole once it ends with its IEND chunk.
@@ -1041,13 +1067,7 @@ TEST_F(ClientProcess, TheResourceAnalysisChoosesItsObjectsInTheObjectLibrary)
 {
     std::string folder;
     ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
-    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
-    const size_t count = addins.find("count=");
-    ASSERT_NE(count, std::string::npos);
-    const int n = std::atoi(addins.c_str() + count + 6);
-    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
-    addins += "name" + std::to_string(n) + "=ResourceLensProbe.dll\n";
-    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
+    ASSERT_NO_FATAL_FAILURE(AppendAddin("ResourceLensProbe.dll"));
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
     m_handOff.event->Reset();
@@ -1082,6 +1102,75 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
     client->Kill();
 }
 
+// The shipped "UIAddin.ini" loads the data-import module: with the first series' civil model checked in
+// the quantity tree, its "数据导入" button opens the import-object dialog, which a scripted user (the
+// probe add-in) works as a user does: the property CB, the data type 清单, ">>" with the first partition
+// and floor checked in the range popup, "确定". The query runs on the server's demo data, the property is
+// held (status 1) while the import window, bound from libIntake.so, shows the rows; its "取消" frees it.
+void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), series, model));
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
+    ASSERT_NE(FileText(m_tree.ExeDir() + "config/UIAddin.ini").find("IntakeModule.dll"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(AppendAddin("IntakeProbe.dll"));
+    const std::string probe = m_tree.Root() + "probe";
+    fs::create_directories(probe);
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    std::vector<std::string> settings{kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002001",
+                                      "KVX_INTAKE_PROBE_DIR=" + probe, "KVX_INTAKE_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()};
+    settings.insert(settings.end(), env.begin(), env.end());
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, settings);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    record = FileText(probe + "/probe.txt");
+    client->Kill();
+    // Signed in again: the client's sign-in ended the test's session.
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+}
+
+TEST_F(ClientProcess, TheDataImportCommandOpensTheImportWindowThroughTheImportObjectDialog)
+{
+    constexpr int kCivilSeries = 1;
+    TreeModel model;
+    std::string record;
+    ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kCivilSeries, {}, model, record));
+    EXPECT_EQ(record, "project " + os::text::ToUtf8(model.unitName) + "\nmodels " + os::text::ToUtf8(model.name) +
+                          "\ntypes 清单,定额,实物量(清单)\npopup 2 <<\nrange A区 >>\nended 1\nstatus 1\nrows some\ndone\n");
+    // "取消" gave the property back.
+    std::vector<InverseStatusRecord> statuses;
+    ASSERT_TRUE(GetIntakeInterface()->GetSLProjInverseStatus({kCivilSeries}, statuses));
+    for (const InverseStatusRecord& status : statuses) EXPECT_FALSE(status.Attr == L"CB" && status.Status == 1);
+}
+
+// A property being processed (status 2) is marked "(正在处理)" in the property list, and one that another
+// user holds (estimator's ZB on series 1) stops "确定" at "此工程性质正在编辑中！" with the hold left as it
+// was. (Series 6, which the demo data gives such a ZB, is still waiting for its processing and is not
+// in the quantity tree; the test gives series 1 a status 2 of its own for the run.)
+TEST_F(ClientProcess, TheImportObjectDialogMarksPropertiesBeingProcessedAndRefusesAHeldOne)
+{
+    constexpr int kCivilSeries = 1;
+    const std::string processed = "(1, 'ZB', 'TJDE', 2, 'estimator', 1718000000)";
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime) "
+                                               "VALUES " + processed));
+    struct Cleanup {
+        std::string db;
+        ~Cleanup() { ServerTestKit::ExecStore(db, "DELETE FROM inverse_status WHERE serial_id = 1 AND data_type = 'TJDE' AND status = 2"); }
+    } cleanup{s_server->DbPath()};
+    TreeModel model;
+    std::string record;
+    ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kCivilSeries, {"KVX_INTAKE_PROBE_HELD=1"}, model, record));
+    EXPECT_EQ(record, "marked " + os::text::ToUtf8(GetPropertyModule()->GetAttrNickName(L"ZB")) + "\nopen yes\ndone\n");
+    EXPECT_EQ(One("SELECT user_name || status FROM inverse_status WHERE serial_id = 1 AND attribute = 'ZB' AND data_type = 'TJQD'"),
+              "estimator1");
+}
+
 // The shipped "UIAddin.ini" loads the plan module: its "进度计划" button opens the timing plan's manager,
 // bound from libTimeline.so, over the data layer's plan data on the server; the manager lists the demo
 // plan of 工程部.
@@ -1096,4 +1185,104 @@ TEST_F(ClientProcess, ThePlanCommandOpensTheTimingPlansManager)
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
+}
+
+// The real program signed in as the user, with the probe add-in beside the plan module directing the
+// screen's windows: "进度计划" opens the manager and the demo plan is imported from each of the demo files
+// in turn (the schedule program mapped to its stand-in in the tree's Automation.ini, as an installation
+// with the program maps it). The probe's record.
+std::string ClientProcess::ImportPlansThroughThePlanModule(const std::wstring& user, const std::wstring& password,
+                                                           const std::vector<std::string>& demoFiles, const std::string& shots)
+{
+    EXPECT_TRUE(automation::MapServer(CString(os::text::FromUtf8(m_tree.ExeDir() + "config/Automation.ini")),
+                                      automation::schedule::kProgId, automation::schedule::kStandInLibrary));
+    AppendAddin("PlanProbe.dll");
+    const std::string probe = m_tree.Root() + "probe";
+    fs::create_directories(probe);
+    std::string files;
+    for (const std::string& name : demoFiles) files += (files.empty() ? "" : ";") + m_tree.ExeDir() + "demo/sheets/" + name;
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(password)));
+    const std::string name = os::text::ToUtf8(user);
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line(name, "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01008001", "KVX_PLAN_PROBE_DIR=" + probe,
+                                "KVX_PLAN_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + shots,
+                                "KVX_PLAN_PROBE_FILES=" + files});
+    if (!client) return "no client";
+    const bool up = m_handOff.event->Wait(60000);
+    EXPECT_TRUE(up) << client->Output();
+    EXPECT_TRUE(up && WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    // The project tree refreshes as the manager closes; a second refresh would follow as closely.
+    if (WaitForText(*client, probe + "/probe.txt", "done\nrefresh\n")) client->WaitForEnd(1000);
+    client->Kill();
+    return FileText(probe + "/probe.txt");
+}
+
+namespace {
+
+// The demo schedule file against the demo plan (20 tasks, 42 rows in mode 3): 一层模板 renamed 一层模板工程
+// and 外墙保温 new come in as added tasks under their parents, the matched tasks are updated, 一层模板 and
+// the floors the schedule lacks are deleted; 14 tasks, the root among them, remain.
+const std::string kScheduleImport = "editing 1\nfile mpp\n"
+                                    "added 一层模板工程/B1,外墙保温/C,\n"
+                                    "updated 土方开挖,基础垫层,基础钢筋,基础混凝土,基础工程,一层柱墙钢筋,一层混凝土,屋面防水,主体结构,一层,屋面工程,\n"
+                                    "deleted B12,B2,B21,B22,B23,B3,B31,B32,B33,\n"
+                                    "imported 28\n";
+
+}  // namespace
+
+// The timing plan end to end in the real program signed in as builder: the demo plan viewed, switched to
+// editing, the demo schedule file imported through the plan import (its start and finish columns bound,
+// the matching confirmed), an end typed, "保存" and "退出". The server then holds the schedule's tasks:
+// the renamed and the new task added, the tasks the schedule lacks deleted with their links, the typed
+// end and the schedule's dates.
+TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
+{
+    const std::string record = ImportPlansThroughThePlanModule(L"builder", L"builder123", {"进度计划.mpp"}, "TimelineClient");
+    EXPECT_EQ(record, "viewed 42\n" + kScheduleImport + "typed 2024-03-17\nlinked 1\nframes -1\ndone\nrefresh\n");
+
+    // Read back: each task with its parent, planned start and end, as the server keeps them. A summary
+    // task spans its children: 主体结构 ends with 一层, the one floor the schedule keeps.
+    const std::string plan = "(SELECT id FROM plan WHERE name = '1号楼主体结构进度计划')";
+    const std::string tasks = One("SELECT t.name, COALESCE(p.name, ''), date(t.plan_begin, 'unixepoch', 'localtime'), "
+                                  "date(t.plan_end, 'unixepoch', 'localtime') FROM plan_task t LEFT JOIN plan_task p ON "
+                                  "p.plan_id = t.plan_id AND p.detail_id = t.parent_id WHERE t.plan_id = " + plan + " ORDER BY t.name");
+    std::set<std::string> read;
+    for (size_t from = 0; from < tasks.size();) {
+        const size_t end = std::min(tasks.find(';', from), tasks.size());
+        read.insert(tasks.substr(from, end - from));
+        from = end + 1;
+    }
+    const std::set<std::string> expected = {
+        "基础工程||2024-03-01|2024-04-30",          "土方开挖|基础工程|2024-03-01|2024-03-17",
+        "基础垫层|基础工程|2024-03-16|2024-03-25",  "基础钢筋|基础工程|2024-03-26|2024-04-10",
+        "基础混凝土|基础工程|2024-04-11|2024-04-30", "主体结构||2024-05-01|2024-06-10",
+        "一层|主体结构|2024-05-01|2024-06-10",       "一层柱墙钢筋|一层|2024-05-01|2024-05-12",
+        "一层模板工程|一层|2024-05-13|2024-05-28",   "一层混凝土|一层|2024-05-29|2024-06-10",
+        "屋面工程||2024-09-01|2024-09-30",           "屋面防水|屋面工程|2024-09-01|2024-09-15",
+        "外墙保温|屋面工程|2024-09-16|2024-09-30"};
+    EXPECT_EQ(read, expected) << tasks;
+    // The links of the deleted tasks went with them; 土方开挖 gained its link in the pane.
+    EXPECT_EQ(One("SELECT group_concat(t.name, ',') FROM (SELECT DISTINCT t.name FROM plan_link l JOIN plan_task t ON t.plan_id = l.plan_id "
+                  "AND t.detail_id = l.detail_id WHERE l.plan_id = " + plan + " ORDER BY t.name) t"),
+              "一层柱墙钢筋,一层混凝土,土方开挖");
+}
+
+// The plan import through the product, signed in as admin: the timing plan runs it on the demo plan's
+// tasks with the demo workbook (its header row deleted; the import then discarded at "退出") and with
+// the demo schedule file; each gives its added, updated and deleted lists. A workbook's rows are
+// top-level tasks without subtasks, which match only top-level tasks without subtasks: the demo plan's
+// top level holds three summary tasks, so nothing matches automatically; with 土方开挖 matched by hand
+// that row updates its task, the other rows are added and every other plan task is deleted.
+TEST_F(ClientProcess, SpreadsheetImportEndToEndImportsTheDemoPlanFromTheWorkbookAndTheScheduleFile)
+{
+    const std::string record = ImportPlansThroughThePlanModule(L"admin", L"admin123", {"进度计划.xlsx", "进度计划.mpp"}, "PlanIntakeClient");
+    EXPECT_EQ(record, "viewed 42\nediting 1\nfile xlsx\n"
+                      "added 基础垫层/,基础钢筋/,基础混凝土/,一层柱墙钢筋/,一层模板工程/,一层混凝土/,二层柱墙钢筋/,屋面防水/,外墙保温/,\n"
+                      "updated 土方开挖,\n"
+                      "deleted A,A2,A3,A4,B,B1,B11,B12,B13,B2,B21,B22,B23,B3,B31,B32,B33,C,C1,\n"
+                      "imported 22\n" +
+                          kScheduleImport +
+                          "typed 2024-03-17\nlinked 1\n"
+                          "box 是否保存“1号楼主体结构进度计划”进度计划？\n"
+                          "frames -1 -1\ndone\nrefresh\n");
 }

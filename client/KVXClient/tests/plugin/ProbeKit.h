@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "AddinHost/AddinHost.h"
 #include "AddinHost/KVXModule.h"
 #include "Analyzer/Analyzer.h"
 #include "os/TextCodec.h"
@@ -75,23 +76,34 @@ inline int ChooseObjects(uikit::Dialog& dialog, int count, const CString& shot)
     return uikit::IDOK;
 }
 
-// A module that offers only the resource analysis's command; ExecuteCommand is the probe's own.
-class ResourceCommandProbe : public KVX_AUTHMNG::IKVXModule {
+// A module of the given id that offers no command and no entry: a probe beside the real modules, which
+// does its work from RegisterCommands (the host registers modules on the UI thread as the client starts).
+class QuietProbe : public KVX_AUTHMNG::IKVXModule {
 public:
-    ResourceCommandProbe()
+    explicit QuietProbe(int moduleId) : m_moduleId(moduleId) {}
+    int GetModuleId() override { return m_moduleId; }
+    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
+    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
+    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
+    int ExecuteCommand(const CString&, void*) override { return 0; }
+
+private:
+    int m_moduleId;
+};
+
+// A module that offers only the resource analysis's command; ExecuteCommand is the probe's own.
+class ResourceCommandProbe : public QuietProbe {
+public:
+    ResourceCommandProbe() : QuietProbe(KVX_AUTHMNG::kResourceModuleId)
     {
         m_command.caption = L"资源分析";
         m_command.code = L"01002002";
     }
-    int GetModuleId() override { return KVX_AUTHMNG::kResourceModuleId; }
     int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg* registry) override
     {
         if (registry) registry->RegisterCommand(GetModuleId(), &m_command);
         return 1;
     }
-    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
-    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
-    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
 
 protected:
     bool IsOurs(const CString& code) const { return code == m_command.code.c_str(); }

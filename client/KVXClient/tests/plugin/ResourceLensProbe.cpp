@@ -63,9 +63,9 @@ int RunTheConditionDialog(uikit::Dialog& dialog)
     return uikit::IDCANCEL;
 }
 
-class ResourceLensProbe : public KVX_AUTHMNG::IKVXModule {
+class ResourceLensProbe : public probekit::QuietProbe {
 public:
-    int GetModuleId() override { return kProbeModuleId; }
+    ResourceLensProbe() : QuietProbe(kProbeModuleId) {}
     int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg*) override
     {
         // The scripted user stays for the life of the process.
@@ -76,10 +76,6 @@ public:
         }
         return 1;
     }
-    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
-    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
-    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
-    int ExecuteCommand(const CString&, void*) override { return 0; }
 
 private:
     std::unique_ptr<uikit::ScriptedPrompter> m_user;

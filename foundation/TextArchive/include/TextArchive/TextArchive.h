@@ -37,8 +37,8 @@
 // Which form for which text:
 //  - messages, pipe bodies, texts that are hashed: SaveToText / LoadFromText (narrow; the text is
 //    taken before the archive closes, so it has no line feed at the end);
-//  - narrow archive files (block files, public data, side files of messages): SaveToText followed by
-//    "\n", which is what closing the archive writes; read with LoadFromText;
+//  - narrow archive files (block files, public data, side files of messages): FileText (SaveToText and
+//    the "\n" that closing the archive writes); read with LoadFromText;
 //  - files written whole as UTF-16LE (the last-report file): SaveToWideText / LoadFromWideText.
 //
 // Archive errors: with an ArchiveError the caller gets the code and message; without one, they are
@@ -174,6 +174,14 @@ std::string SaveToText(const Record& record)
     std::string text;
     SaveToText(record, text, nullptr);
     return text;
+}
+
+// The record as a narrow archive file holds it: the text and the line feed the archive's closing
+// writes (block files, public data). Empty text and line feed on an archive error.
+template <class Record>
+std::string FileText(const Record& record)
+{
+    return SaveToText(record) + "\n";
 }
 
 // Reads the header and the record. False for an empty text (nothing is read) and for any text that

@@ -139,6 +139,10 @@ TEST(KvxClientFiles, TheListHoldsTheServiceCoreAndItsAddins)
     for (std::string line; std::getline(listFile, line);) listed.insert(line);
     EXPECT_TRUE(listed.count("KVXClient"));
     EXPECT_TRUE(listed.count("ServiceCore.ini"));
+    // The feedback tool the client starts from its own folder, with the screenshot program.
+    for (const char* name : {"Feedback/Feedback", "Feedback/Glimpse", "Feedback/QuestionConfig.ini", "Feedback/res/"})
+        EXPECT_TRUE(listed.count(name)) << name;
+    EXPECT_FALSE(listed.count("Feedback"));
     std::ifstream core(std::string(KVX_BIN_DIR) + "/ServiceCore.ini");
     int addins = 0;
     for (std::string line; std::getline(core, line);) {

@@ -14,6 +14,7 @@
 #include "IntakeSignIn.h"
 #include "TJConsumptionView.h"
 #include "AZConsumptionView.h"
+#include "XkbSWLView.h"
 #include "ExcelBindDlg.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ScreenTestEnv.h"
@@ -88,6 +89,90 @@ protected:
         TestKit::Settle();
     }
     static std::string Status() { return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"); }
+    // The module's OK road for a whole model of the demo data: the query of the dialog's kind, the
+    // attribute CB held, the data loaded into the window object.
+    void QueryAndHold(int model, const wchar_t* discipline, const wchar_t* unitName, const wchar_t* wholeField, int kind)
+    {
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(model, discipline, unitName));
+        struct Input : IDAInput {
+            StDimFilter filter;
+            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {filter}; }
+        } input;
+        input.filter = {wholeField, L"==", {CString(std::to_wstring(model))}};
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
+        InverseStatusRecord status{model, L"CB", L"", L"", 1, L""};
+        bool held = false;
+        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+        show_->LoadImportData();
+    }
+    // The rebar series' data of the kind in its view: a quantity edited (the totals follow), the shot,
+    // "确定"; a new query finds the quantity stored.
+    void ShowRebar(int kind, const char* shot)
+    {
+        CImportDataMng::Release();
+        ASSERT_NO_FATAL_FAILURE(QueryAndHold(3, L"钢筋预算", L"3号楼钢筋", L"gj_ppid", kind));
+        std::vector<CString> ids;  // the edited cell's four texts
+        uikit::ScriptedPrompter prompts;
+        prompts.ExpectDialog([&](uikit::Dialog& d) {
+            auto& dlg = static_cast<CIntakeDlg&>(d);
+            auto* view = dynamic_cast<CXkbSWLView*>(dlg.GetView());
+            EXPECT_NE(view, nullptr);
+            if (!view) return uikit::IDCANCEL;
+            OnScreen(dlg);
+            const int last = view->GetColumnCount() - 1;
+            const CString before = view->CellText(view->GetRowCount() - 1, last);
+            int row = 0;
+            while (row < view->GetRowCount() && !view->IsCellEditable(view->GetRow(row)->GetItem(2), view->GetRow(row))) ++row;
+            EXPECT_LT(row, view->GetRowCount());
+            if (row >= view->GetRowCount()) return uikit::IDCANCEL;
+            Type(*view, row, 2, L"1000");
+            const uintptr_t data = view->GetRow(row)->GetItem(2)->GetData();
+            if (kind == 9) {
+                const auto* cell = reinterpret_cast<const TavrelKVX_DA::XkbJointCell*>(data);
+                ids = {cell->id1, cell->id2, cell->id3, cell->id4};
+            } else {
+                const auto* cell = reinterpret_cast<const TavrelKVX_DA::XkbSummaryCell*>(data);
+                ids = {cell->id1, cell->id2, cell->id3, cell->id4};
+            }
+            EXPECT_NE(view->CellText(view->GetRowCount() - 1, last), before);
+            TestKit::Settle();
+            EXPECT_TRUE(dlg.SaveScreenshot(Shot(shot)));
+            Confirm(dlg);
+            EXPECT_TRUE(dlg.IsEnded());
+            return dlg.GetEndCode();
+        });
+        EXPECT_TRUE(show_->ShowImportDlg());
+        EXPECT_TRUE(prompts.Failures().empty());
+        EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 3 AND attribute = 'CB'"), "0");
+
+        ASSERT_EQ(ids.size(), 4u);
+        struct Input : IDAInput {
+            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"gj_ppid", L"==", {L"3"}}}; }
+        } input;
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
+        CImportDataMng& data = CImportDataMng::Get();
+        data.Load();
+        TavrelKVX_DA::XkbColumnMap columns;
+        TavrelKVX_DA::XkbRowMap rows;
+        double stored = 0;
+        const auto same = [&](const auto& c) { return std::vector<CString>{c.id1, c.id2, c.id3, c.id4} == ids; };
+        if (kind == 9) {
+            TavrelKVX_DA::XkbJointCellMap cells;
+            std::vector<TavrelKVX_DA::XkbJointCell> totals;
+            data.GetJointData(columns, rows, cells, totals);
+            for (const auto& entry : cells)
+                for (const auto& c : entry.second)
+                    if (same(c)) stored = c.count;
+        } else {
+            TavrelKVX_DA::XkbSummaryCellMap cells;
+            std::vector<TavrelKVX_DA::XkbSummaryCell> totals;
+            data.GetSummaryData(columns, rows, cells, totals);
+            for (const auto& entry : cells)
+                for (const auto& c : entry.second)
+                    if (same(c)) stored = c.weight;
+        }
+        EXPECT_NEAR(stored, 1000, 0.01);
+    }
 
     std::shared_ptr<IIntakeShow> show_;
 };
@@ -191,15 +276,7 @@ TEST_F(IntakeOnScreen, IntakeEndToEndCivilQuantities)
 
 TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
 {
-    GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(2, L"安装预算", L"2号楼安装"));
-    struct Input : IDAInput {
-        void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"azprojid", L"==", {L"2"}}}; }
-    } input;
-    ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, 12, {L"CB"}), 1);
-    InverseStatusRecord status{2, L"CB", L"", L"", 1, L""};
-    bool held = false;
-    ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
-    show_->LoadImportData();
+    ASSERT_NO_FATAL_FAILURE(QueryAndHold(2, L"安装预算", L"2号楼安装", L"azprojid", 12));
     uikit::ScriptedPrompter prompts;
     prompts.ExpectDialog([&](uikit::Dialog& d) {
         auto& dlg = static_cast<CIntakeDlg&>(d);
@@ -217,6 +294,19 @@ TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
     EXPECT_TRUE(show_->ShowImportDlg());
     EXPECT_TRUE(prompts.Failures().empty());
     EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 2 AND attribute = 'CB'"), "0");
+}
+
+// The rebar views on the demo data's rebar series: the quantity captions in the symbol font, column 0
+// merged by group, the totals following an edit, the import stored. One screenshot a test (a process
+// takes one reliably).
+TEST_F(IntakeOnScreen, RebarJointOnScreen)
+{
+    ShowRebar(9, "IntakeRebarJoint.png");
+}
+
+TEST_F(IntakeOnScreen, RebarSummaryOnScreen)
+{
+    ShowRebar(8, "IntakeRebarSummary.png");
 }
 
 // The workbook import: J's 清单报价.xlsx bound, "行匹配", "下一步", a candidate changed, "完成"; then a

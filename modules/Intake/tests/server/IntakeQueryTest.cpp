@@ -188,11 +188,11 @@ TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
     }
 }
 
-// The installation consumption and over-height quantities of series 2: a quantity changed, imported,
-// stored.
+// The installation consumption, accessory and over-height quantities of series 2: a quantity changed,
+// imported, stored.
 TEST_F(IntakeQueryTest, InstallationQuantitiesRoundTrip)
 {
-    for (int queryKind : {12, 14}) {
+    for (int queryKind : {12, 13, 14}) {
         SCOPED_TRACE(queryKind);
         GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(2, L"安装预算", L"2号楼安装"));
         struct Input : IDAInput {
@@ -212,14 +212,16 @@ TEST_F(IntakeQueryTest, InstallationQuantitiesRoundTrip)
         w.PrepareImport();
         CString value;
         value.Format(L"%.2f", first.storedQuantity + 3);
-        ASSERT_TRUE(w.WriteModelTable(table::kAzSsModel, {{2, L"", first.name, first.unit, first.feature, first.calcItem,
-                                                           first.extra3, first.extra2, first.extra1, value}}));
+        ASSERT_TRUE(w.WriteModelTable(queryKind == 13 ? table::kAzAModel : table::kAzSsModel,
+                                      {{2, L"", first.name, first.unit, first.feature, first.calcItem, first.extra3, first.extra2,
+                                        first.extra1, value}}));
         ASSERT_TRUE(w.CommitImport());
         ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, queryKind, {L"CB"}), 1);
         data.Load();
         data.GetInstallItems(items);
         auto again = std::find_if(items.begin(), items.end(), [&](const StInstallSwlItem& i) {
-            return i.extra1 == first.extra1 && i.calcItem == first.calcItem && i.feature == first.feature;
+            return i.extra1 == first.extra1 && i.extra2 == first.extra2 && i.extra3 == first.extra3 && i.name == first.name &&
+                   i.calcItem == first.calcItem && i.feature == first.feature;
         });
         ASSERT_NE(again, items.end());
         EXPECT_NEAR(again->storedQuantity, first.storedQuantity + 3, 0.01);

@@ -5,13 +5,21 @@
 #include "Analyzer/Analyzer.h"
 #include "ExcelBindDlg.h"
 #include "Reservoir/IPriceMng.h"
+#include "Reservoir/IProjMng.h"
+#include "Reservoir/ProjectRecords.h"
 #include "uikit/Prompter.h"
 
 namespace priceintake {
 
 PriceSinks PriceSinks::Default()
 {
-    return PriceSinks{[] { return GetPriceUpdateInterface(); }, [] { return TavrelKVX_DA::GetPriceFleshHandle(); }};
+    // A series without a processed version had nothing analysed: 0 names no project, so the server
+    // refuses the list rather than store a price on another project.
+    auto versionOf = [](int series) {
+        const ProjectRecord* version = GetProjMngObj()->FindProcessedUnitProj(series);
+        return version ? version->ProjId : 0;
+    };
+    return PriceSinks{[] { return GetPriceUpdateInterface(); }, [] { return TavrelKVX_DA::GetPriceFleshHandle(); }, versionOf};
 }
 
 CImportExcelDlg::CImportExcelDlg(PriceSinks sinks)
@@ -114,18 +122,20 @@ void CImportExcelDlg::OnUpdate()
         EndDialog(uikit::IDOK);
         return;
     }
+    if (m_data.kind == 4 && flesh) flesh->PreparePrices(m_updates);
+    if (m_data.kind == 4) sent = m_updates;
+    // The report keys its entries by series ("<series>$<column>"); the server keeps prices per version.
+    std::vector<ProjPriceItem> stored = m_updates;
+    if (m_sinks.versionOf)
+        for (ProjPriceItem& item : stored) item.projId = m_sinks.versionOf(item.projId);
     bool ok = false;
     switch (m_data.kind) {
     case 4:
-        if (flesh) flesh->PreparePrices(m_updates);
-        sent = m_updates;
-        ok = prices && prices->UpdateProjQDPrice(m_updates);
-        break;
     case 9:
-    case 11: ok = prices && prices->UpdateProjQDPrice(m_updates); break;
+    case 11: ok = prices && prices->UpdateProjQDPrice(stored); break;
     case 5:
     case 10:
-    case 12: ok = prices && prices->UpdateProjDEPrice(m_updates); break;
+    case 12: ok = prices && prices->UpdateProjDEPrice(stored); break;
     default: break;
     }
     if (ok && flesh) flesh->RefreshPrices(sent);

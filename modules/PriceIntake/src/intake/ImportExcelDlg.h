@@ -17,9 +17,12 @@ class IPriceMng;
 namespace priceintake {
 
 // Where the update goes: the data layer's price object and the analyzer's price hand-over by default.
+// `versionOf` names the project version a report entry's series stands for (the data layer's processed
+// version by default; unset: the series' number itself).
 struct PriceSinks {
     std::function<TavrelKVX_DATA::IPriceMng*()> prices;
     std::function<TavrelKVX_DA::IReportPriceFlesh*()> flesh;
+    std::function<int(int series)> versionOf;
     static PriceSinks Default();
 };
 

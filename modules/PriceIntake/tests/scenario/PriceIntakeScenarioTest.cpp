@@ -129,6 +129,11 @@ TEST_F(PriceIntakeScenario, TheDemoWorkbooksPricesAreStoredAndTheResultRefreshed
     // The sheet's price of 平整场地 stored for the entry's project and shown by the refreshed result.
     EXPECT_EQ(One("SELECT price FROM project_price WHERE label = '010101001' AND kind = 'QD' LIMIT 1"), "4.80");
     EXPECT_DOUBLE_EQ(UnitPriceOf(L"010101001", L"1$SLMD"), 4.8);
+    // The entry "1$SLMD" is series 1's: the price belongs to the version its analysis read (the series'
+    // last processed one), not to the project whose id is the series' number.
+    const std::string version = One("SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功'");
+    ASSERT_NE(version, "1");
+    EXPECT_EQ(One("SELECT group_concat(DISTINCT project_id) FROM project_price WHERE label = '010101001' AND kind = 'QD'"), version);
 }
 
 TEST_F(PriceIntakeScenario, WithoutThePriceRightTheServerRefusesAndNothingIsStored)

@@ -47,6 +47,19 @@ bool AddShownName(const HistoryFolders& folders, const CString& name)
     return tree->SaveFile(folders.history + kConfigFile);
 }
 
+bool RewriteShownNames(const HistoryFolders& folders, const std::vector<std::pair<CString, CString>>& names)
+{
+    std::unique_ptr<IXMLTree> tree = OpenList(folders);
+    if (!tree) return false;
+    while (tree->EnterChildAt(L"File", 0)) tree->RemoveNode();
+    for (const auto& name : names) {
+        if (!tree->AddChild(L"File", CString()) || !tree->SetAttribute(L"name", name.first) || !tree->SetAttribute(L"spec", name.second))
+            return false;
+        tree->GoParent();
+    }
+    return tree->SaveFile(folders.history + kConfigFile);
+}
+
 bool IsSafeAnalysisName(const CString& name)
 {
     if (name.empty() || name == L"." || name.find(L"..") != CString::npos) return false;

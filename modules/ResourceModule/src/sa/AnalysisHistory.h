@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "os/CString.h"
@@ -18,6 +19,9 @@ struct HistoryFolders {
 bool ReadShownNames(const HistoryFolders& folders, std::vector<CString>& names);
 // Appends the name (no check for one already there); false when the list cannot be read or saved.
 bool AddShownName(const HistoryFolders& folders, const CString& name);
+// Replaces the list's `File` elements with one per (name, description), in the given order ("name",
+// "spec"); false, nothing saved, when the list cannot be read or an element cannot be added.
+bool RewriteShownNames(const HistoryFolders& folders, const std::vector<std::pair<CString, CString>>& names);
 // A name that may be joined to the history folder: not ".", no "..", "/", "\" nor control character.
 bool IsSafeAnalysisName(const CString& name);
 

@@ -5,6 +5,7 @@
 
 #include "DataTypes.h"
 #include "Lens/Lens.h"
+#include "AnalysisHisMngDlg.h"
 #include "ProjAttrSelectDlg.h"
 #include "Reservoir/FunctionLog.h"
 #include "Report/ReportShow.h"
@@ -53,6 +54,16 @@ SASources SASources::FromDataLayer()
     return s;
 }
 
+CMyBCGPGroup::CMyBCGPGroup(int id, const CString& caption) : uikit::GroupBox(id, caption)
+{
+    SetPaintHook([this](uikit::ItemPainter& painter, const uikit::Rect& client) {
+        const CString text = GetWindowText();
+        const Rect caption = GetCaptionRect(uikit::Size{client.Width(), client.Height()}, painter.GetTextWidth(text));
+        DrawFrame(painter, client, caption);
+        painter.DrawText(Rect{caption.left + 2, caption.top, caption.right, caption.bottom}, text, kCaptionColour, false);
+    });
+}
+
 CDimSelectDlg::CDimSelectDlg(SASources sources)
     : Dialog(IDD, L"资源分析"), m_sources(std::move(sources)), m_propertyLabel(0, L"工程性质："), m_disciplineLabel(0, L"专业："),
       m_dataTypeLabel(0, L"数据类型："), m_timeLabel(0, L"时间:"), m_dash(0, L"-"), m_objectLabel(0, L"对象:"),
@@ -73,7 +84,7 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
         {&m_dataType, 58, 50, 232, 14},       {&m_timeLabel, 10, 72, 45, 10},      {&m_start, 58, 70, 90, 14},
         {&m_dash, 151, 72, 6, 10},            {&m_end, 160, 70, 90, 14},           {&m_noLimit, 256, 71, 34, 12},
         {&m_objectLabel, 10, 92, 45, 10},     {&m_objectText, 58, 90, 200, 14},    {&m_chooseObjects, 262, 90, 28, 14},
-        {&m_historyGroup, 10, 114, 45, 10},   {&m_history, 58, 112, 150, 14},      {&m_manage, 212, 112, 30, 14},
+        {&m_historyGroup, 6, 102, 288, 30},   {&m_history, 14, 113, 194, 14},      {&m_manage, 212, 113, 30, 14},
         {&m_run, 228, 136, 62, 16},
     };
     for (const auto& place : places) {
@@ -100,7 +111,7 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
         OnRunEnd(ok == 1);
         return intptr_t{0};
     });
-    SetCommandHandler(IDC_MANAGE, [this](int) { LogUse(L"分析历史"); });
+    SetCommandHandler(IDC_MANAGE, [this](int) { OnManageHistory(); });
     SetCommandHandler(IDC_HISTORY, [this](int) {
         const int selection = m_history.GetCurSel();
         const CString name = selection < 0 ? CString() : m_history.GetLBText(selection);
@@ -187,6 +198,15 @@ void CDimSelectDlg::OnNoLimit()
     const bool limited = m_noLimit.GetCheck() == 0;
     m_start.EnableWindow(limited);
     m_end.EnableWindow(limited);
+}
+
+void CDimSelectDlg::OnManageHistory()
+{
+    LogUse(L"分析历史");
+    if (!m_sources.historyFolders) return;
+    CAnalysisHisMngDlg manager(m_sources.historyFolders());
+    manager.DoModal();
+    FillHistory();
 }
 
 void CDimSelectDlg::FillHistory()

@@ -42,6 +42,13 @@ struct SASources {
 
 enum AnalysisMode { kCostMode = 1, kQuantityMode = 2 };
 
+// The history's group frame: the kit's frame with its caption in RGB(21, 66, 139).
+class CMyBCGPGroup : public uikit::GroupBox {
+public:
+    static constexpr uikit::Colour kCaptionColour = uikit::Rgb(21, 66, 139);
+    CMyBCGPGroup(int id, const CString& caption);
+};
+
 // "资源分析" (10000): the conditions of one analysis. The module keeps one for the process; its lists
 // carry over from one run of the command to the next until they are refilled.
 class CDimSelectDlg : public uikit::Dialog, public TavrelKVX_DA::IDAInput {
@@ -80,6 +87,7 @@ public:
     uikit::DateTimeCtrl& EndDate() { return m_end; }
     uikit::Edit& ObjectText() { return m_objectText; }
     uikit::ComboBox& History() { return m_history; }
+    CMyBCGPGroup& HistoryGroup() { return m_historyGroup; }
 
     void FillDisciplines();
     void FillDataTypes();
@@ -103,6 +111,8 @@ private:
     void OnNoLimit();
     void OnChooseObjects();
     void OnChooseProperties();
+    // "管理": the history's management dialog, then list 1053 read again.
+    void OnManageHistory();
     void OnRun();
     void OnRunEnd(bool ok);
     void WriteOperLog();
@@ -137,7 +147,8 @@ private:
     os::ModuleHandle m_lens = nullptr;
     ILens* m_lensObject = nullptr;
 
-    uikit::StaticText m_propertyLabel, m_disciplineLabel, m_dataTypeLabel, m_timeLabel, m_dash, m_objectLabel, m_historyGroup;
+    uikit::StaticText m_propertyLabel, m_disciplineLabel, m_dataTypeLabel, m_timeLabel, m_dash, m_objectLabel;
+    CMyBCGPGroup m_historyGroup;
     uikit::Edit m_propertyText, m_objectText;
     uikit::Button m_chooseProperties, m_chooseObjects, m_run, m_manage;
     uikit::ComboBox m_discipline, m_dataType, m_history;

@@ -5,12 +5,13 @@
 
 namespace ResourceModule {
 
-namespace {
-
-constexpr uikit::Colour kMagenta = 0xFF00FF;
-constexpr int kHeaderBitmap = 224;
-
-}  // namespace
+void LoadCheckHeaderImages(uikit::ImageList& images)
+{
+    if (images.GetCount() > 0) return;
+    constexpr uikit::Colour kMagenta = 0xFF00FF;
+    images.SetTransparentColor(kMagenta);
+    uikit::LoadBitmap(images, 224, kMagenta);
+}
 
 CProjAttrSelectDlg::CProjAttrSelectDlg(NickNames nickNames) : uikit::Dialog(IDD, L"工程性质选择"), m_nickNames(std::move(nickNames))
 {
@@ -33,10 +34,7 @@ CProjAttrSelectDlg::~CProjAttrSelectDlg() = default;
 
 bool CProjAttrSelectDlg::OnInitDialog()
 {
-    if (m_headerImages.GetCount() == 0) {
-        m_headerImages.SetTransparentColor(kMagenta);
-        uikit::LoadBitmap(m_headerImages, kHeaderBitmap, kMagenta);
-    }
+    LoadCheckHeaderImages(m_headerImages);
     m_grid->Attach(0, this);
     m_grid->SetHeaderImageList(&m_headerImages);
     m_grid->RemoveAll();

@@ -14,6 +14,10 @@
 
 namespace ResourceModule {
 
+// The check header's three images (bitmap 224: 12 x 12, none, some, all ticked; magenta transparent),
+// loaded into the list unless it holds them already.
+void LoadCheckHeaderImages(uikit::ImageList& images);
+
 // "工程性质选择" (10001): the properties an analysis covers, ticked in a grid whose check header
 // ticks or clears them all.
 class CProjAttrSelectDlg : public uikit::Dialog, public uikit::ISelAll {

@@ -13,6 +13,7 @@
 #include "Arbor/Refresh.h"
 #include "KvxTestPaths.h"
 #include "SignInFixture.h"
+#include "TestKit/DirectingPrompter.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
@@ -49,35 +50,6 @@ struct CountingObserver : IRefreshObserver {
     int RefreshAll() override { return ++refreshes; }
 };
 
-// The screen prompter with two of its answers given: the file to import and OK in the import's dialogs.
-struct Director : uikit::Prompter {
-    uikit::Prompter& screen = uikit::GetPrompter();
-    std::function<void(uikit::Dialog&)> onDialog;
-    std::function<void(uikit::Frame&)> onFrame;
-    CString file;
-    std::vector<CString> boxes;
-    int MessageBox(const CString& text, const CString&, unsigned style) override
-    {
-        boxes.push_back(text);
-        return uikit::DefaultAnswer(style);
-    }
-    int RunModal(uikit::Dialog& dialog) override
-    {
-        if (onDialog) onDialog(dialog);
-        return screen.RunModal(dialog);
-    }
-    int TrackPopupMenu(uikit::Menu& menu, uikit::Point at) override { return screen.TrackPopupMenu(menu, at); }
-    CString ChooseOpenFile(const uikit::OpenFileRequest&) override { return file; }
-    int RunModalFrame(uikit::Frame& frame, uikit::Window* owner) override
-    {
-        if (onFrame) onFrame(frame);
-        const int result = screen.RunModalFrame(frame, owner);
-        framesRun.push_back(result);
-        return result;
-    }
-    std::vector<int> framesRun;
-};
-
 int PlanRowOf(CTimelineView& view, const CString& name)
 {
     for (int row = 0; row < view.GetItemCount(); ++row)
@@ -110,9 +82,9 @@ protected:
 
 TEST_F(TimelineEndToEnd, BuilderEditsLinksImportsSavesAndQuits)
 {
-    Director director;
+    // The import's file and OK in its dialogs are the director's; the rest is the screen's.
+    TestKit::DirectingPrompter director;
     director.file = os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/进度计划.xlsx");
-    uikit::Prompter* previous = uikit::SetPrompter(&director);
     CTPMngDlg* manager = nullptr;
     bool viewShot = false, editShot = false, editing = false, linked = false, imported = false;
     int planId = 0, addedLinks = 0;
@@ -186,7 +158,6 @@ TEST_F(TimelineEndToEnd, BuilderEditsLinksImportsSavesAndQuits)
     Arbor::GetRefreshSubject()->Attach(&observer);
     PlanModule::CTimelineDataImpl adapter;
     GetTimelinePort()->ShowPlanMng(&adapter, nullptr);
-    uikit::SetPrompter(previous);
 
     EXPECT_TRUE(viewShot);
     EXPECT_TRUE(editing);

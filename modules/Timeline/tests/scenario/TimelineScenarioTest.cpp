@@ -4,8 +4,11 @@
 // shows, and closes with the synchronisation; a save the server refuses keeps the pool's changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <set>
 
 #include "Arbor/Refresh.h"
 #include "SignInFixture.h"
@@ -19,6 +22,10 @@
 #include "plan/PlanDates.h"
 #include "plan/TimelineDataImpl.h"
 #include "KvxTestPaths.h"
+#include "Dialogs.h"
+#include "PlanIntakeMng.h"
+#include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -46,6 +53,8 @@ protected:
     }
     void TearDown() override
     {
+        m_frame.reset();
+        m_pool.reset();
         CTPLocalData::GetInstance().Reset();
         SignInFixture::TearDown();
     }
@@ -62,6 +71,24 @@ protected:
         ASSERT_EQ(SignIn(user, password, L"1001"), kLoginSuccess);
         ASSERT_EQ(Oper()->LoadInitialData(), 1);
     }
+    // builder's demo plan loaded into a pool and its frame switched to editing, as "编辑" leaves them.
+    void EditTheDemoPlanAsBuilder()
+    {
+        BindTheAdapter();
+        ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
+        m_plan = DemoPlan(m_plans);
+        ASSERT_NE(m_plan, nullptr);
+        m_pool = std::make_unique<CTPLReservoir>();
+        m_pool->SetMode(1);
+        ASSERT_TRUE(m_pool->Load(*m_plan));
+        m_frame = std::make_unique<CTimelineFrame>(*m_pool);
+        ASSERT_TRUE(m_frame->SwitchToEditing());
+    }
+    std::vector<StTPLPlanRecord*> m_plans;
+    StTPLPlanRecord* m_plan = nullptr;
+    std::unique_ptr<CTPLReservoir> m_pool;
+    std::unique_ptr<CTimelineFrame> m_frame;
+
     // The plan of 工程部 the demo data holds, read through the adapter.
     static StTPLPlanRecord* DemoPlan(std::vector<StTPLPlanRecord*>& plans)
     {
@@ -82,6 +109,13 @@ protected:
         for (StTPLPlanRecord* plan : plans)
             if (plan->planName == L"1号楼主体结构进度计划") return plan;
         return nullptr;
+    }
+    // Each task as "<parent id>/<name>" under its id.
+    static std::map<CString, CString> Keyed(const std::vector<StTPLTask>& tasks)
+    {
+        std::map<CString, CString> out;
+        for (const StTPLTask& t : tasks) out[t.detailId] = t.parNodeId + L"/" + t.taskName;
+        return out;
     }
     static int CountTasks(const StTPLTaskNode& node)
     {
@@ -238,16 +272,10 @@ TEST_F(TimelineScenario, AnotherUserIsRefusedAndARefusedSaveKeepsTheChanges)
 // applied, saved as one change set and read back.
 TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
 {
-    BindTheAdapter();
-    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
-    std::vector<StTPLPlanRecord*> plans;
-    StTPLPlanRecord* plan = DemoPlan(plans);
-    ASSERT_NE(plan, nullptr);
-    CTPLReservoir pool;
-    pool.SetMode(1);
-    ASSERT_TRUE(pool.Load(*plan));
-    CTimelineFrame frame(pool);
-    ASSERT_TRUE(frame.SwitchToEditing());
+    ASSERT_NO_FATAL_FAILURE(EditTheDemoPlanAsBuilder());
+    StTPLPlanRecord* plan = m_plan;
+    CTPLReservoir& pool = *m_pool;
+    CTimelineFrame& frame = *m_frame;
     std::vector<StTPLTask> before;
     pool.CollectTasks(before);
 
@@ -258,15 +286,38 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
         return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
     };
     user.ExpectDialog(ok);  // the column binding as the header proposes it
-    user.ExpectDialog(ok);  // the manual matching left as the automatic one made it
+    // The manual matching (17001): the workbook's 土方开挖 (import grid 17004, name in column 1) matched by
+    // hand to the plan's (plan grid 17005, name in column 0) with "匹配" (17002), then OK.
+    user.ExpectDialog([&ok](uikit::Dialog& d) {
+        auto select = [&d](int grid, int column) {
+            auto* g = dynamic_cast<uikit::GridCtrl*>(d.GetDlgItem(grid));
+            for (int row = 0; g && row < g->GetRowCount(); ++row)
+                if (g->GetRow(row)->GetItem(column)->GetLabel() == L"土方开挖") g->SetCurSel(row, -1);
+        };
+        select(17004, 1);
+        select(17005, 0);
+        uikit::RunPendingUiTasks();
+        if (auto* match = dynamic_cast<uikit::Button*>(d.GetDlgItem(17002))) match->Click();
+        return ok(d);
+    });
     frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdImport));
     for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    // 土方开挖 kept its task (A1), moved to the top level with the workbook's row.
+    StTPLTaskNode* moved = pool.FindTask(L"A1");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved->state, 2);
+    EXPECT_EQ(moved->parent, pool.GetRootTask());
     const StTPLTaskChanges changes = pool.MakeChanges();
     EXPECT_GT(changes.addDetails.size() + changes.modifyDetails.size() + changes.delDetailIds.size(), 0u);
-    // The Chinese long form read: 基础钢筋 starts on 2024-03-26.
-    StTPLTaskNode* rebar = pool.FindTask(L"A3");
-    ASSERT_NE(rebar, nullptr);
-    EXPECT_EQ(FormatPlanDate(rebar->values.planBeginDate), CString(L"2024-03-26"));
+    // The Chinese long form read: the workbook's 基础钢筋 starts on 2024-03-26. The workbook's rows match
+    // no task of the demo plan automatically (its top level holds summary tasks), so it is a task of its
+    // own; the plan's 基础钢筋 (A3) is deleted.
+    std::vector<StTPLTask> imported;
+    pool.CollectTasks(imported);
+    const auto rebar = std::find_if(imported.begin(), imported.end(), [](const StTPLTask& t) { return t.taskName == L"基础钢筋"; });
+    ASSERT_NE(rebar, imported.end());
+    EXPECT_NE(rebar->detailId, CString(L"A3"));
+    EXPECT_EQ(FormatPlanDate(rebar->planBeginDate), CString(L"2024-03-26"));
     // The workbook's "2024-2-30" is no date: the save is refused until the user types an end.
     user.ExpectBox(L"进度计划保存失败! \n基础混凝土的计划结束时间不能为空！", uikit::IDOK);
     EXPECT_FALSE(frame.SavePlan());
@@ -290,13 +341,90 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
     ASSERT_TRUE(reloaded.Load(*plan));
     std::vector<StTPLTask> read;
     reloaded.CollectTasks(read);
-    auto keyed = [](const std::vector<StTPLTask>& tasks) {
-        std::map<CString, CString> out;
-        for (const StTPLTask& t : tasks) out[t.detailId] = t.parNodeId + L"/" + t.taskName;
-        return out;
+    EXPECT_EQ(Keyed(read), Keyed(after));
+    EXPECT_NE(Keyed(read), Keyed(before));
+}
+
+// "导进度计划" with the demo schedule file through the plan import, the schedule program mapped to its
+// stand-in: 一层模板, matched by hand to the schedule's 一层模板工程, is renamed and keeps its link; the new
+// 外墙保温 comes in under its parent, the floors the schedule lacks go with their links, the other tasks
+// take the schedule's dates; one save, and a reload reads the same tasks back.
+TEST_F(TimelineScenario, TheDemoScheduleFileIsImportedSavedAndReadBack)
+{
+    ASSERT_NO_FATAL_FAILURE(EditTheDemoPlanAsBuilder());
+    StTPLPlanRecord* plan = m_plan;
+    CTPLReservoir& pool = *m_pool;
+    CTimelineFrame& frame = *m_frame;
+    const TestKit::TempFolder servers("kvx-timeline-schedule");
+    const CString table = os::text::FromUtf8(servers.Path() + "Automation.ini");
+    ASSERT_TRUE(automation::MapServer(table, automation::schedule::kProgId, automation::schedule::kStandInLibrary));
+    planintake::CPlanIntakeMng intake({}, table);
+    frame.SetIntakeSource([&intake]() -> IPlanIntakeInterface* { return &intake; });
+
+    uikit::ScriptedPrompter user;
+    user.ExpectOpenFile(os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/进度计划.mpp"));
+    user.ExpectDialog([](uikit::Dialog& d) {
+        auto& binding = dynamic_cast<planintake::CBindProjectDlg&>(d);
+        binding.Grid().ChooseCaption(2, L"计划开始时间");
+        binding.Grid().ChooseCaption(3, L"计划结束时间");
+        d.OnCommand(uikit::IDOK);
+        return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
+    });
+    // The renamed task matched by hand: the schedule's 一层模板工程 to the plan's 一层模板.
+    user.ExpectDialog([](uikit::Dialog& d) {
+        auto& match = dynamic_cast<planintake::CHandleMatchDlg&>(d);
+        auto rowOf = [](uikit::GridCtrl& grid, int column, const wchar_t* name) {
+            for (int row = 0; row < grid.GetRowCount(); ++row)
+                if (grid.GetRow(row)->GetItem(column)->GetLabel() == name) return row;
+            return -1;
+        };
+        match.ImportGrid().SetCurSel(rowOf(match.ImportGrid(), 1, L"一层模板工程"), 1);
+        match.PlanGrid().SetCurSel(rowOf(match.PlanGrid(), 0, L"一层模板"), 0);
+        uikit::RunPendingUiTasks();
+        match.OnCommand(planintake::IDC_MATCH);
+        d.OnCommand(uikit::IDOK);
+        return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
+    });
+    frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdImport));
+    for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    // 一层模板 renamed: the task keeps its id.
+    StTPLTaskNode* renamed = pool.FindTask(L"B12");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->values.taskName, CString(L"一层模板工程"));
+
+    std::vector<StTPLTask> after;
+    pool.CollectTasks(after);
+    std::map<CString, const StTPLTask*> byName;
+    for (const StTPLTask& task : after) byName[task.taskName] = &task;
+    auto parentOf = [&](const wchar_t* name) {
+        auto it = byName.find(name);
+        return it == byName.end() ? CString(L"?") : it->second->parNodeId;
     };
-    EXPECT_EQ(keyed(read), keyed(after));
-    EXPECT_NE(keyed(read), keyed(before));
+    EXPECT_EQ(after.size(), 13u);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* parent;
+    } shape[] = {{L"土方开挖", L"A"}, {L"基础混凝土", L"A"}, {L"一层柱墙钢筋", L"B1"}, {L"一层模板工程", L"B1"},
+                 {L"一层混凝土", L"B1"}, {L"屋面防水", L"C"},   {L"外墙保温", L"C"}};
+    for (const auto& task : shape) EXPECT_EQ(parentOf(task.name), CString(task.parent)) << os::text::ToUtf8(task.name);
+    for (const wchar_t* gone : {L"一层模板", L"二层", L"二层模板", L"三层", L"三层混凝土"}) EXPECT_EQ(byName.count(gone), 0u) << os::text::ToUtf8(gone);
+    ASSERT_EQ(byName.count(L"外墙保温"), 1u);
+    EXPECT_EQ(FormatPlanDate(byName[L"外墙保温"]->planBeginDate), CString(L"2024-09-16"));
+    // A task the demo plan left without dates takes the schedule's.
+    EXPECT_EQ(FormatPlanDate(byName[L"屋面防水"]->planEndDate), CString(L"2024-09-15"));
+
+    ASSERT_TRUE(frame.SavePlan());
+    CTPLReservoir reloaded;
+    ASSERT_TRUE(reloaded.Load(*plan));
+    std::vector<StTPLTask> read;
+    reloaded.CollectTasks(read);
+    EXPECT_EQ(Keyed(read), Keyed(after));
+    // The links of the second floor went with its tasks; the renamed task kept its own.
+    std::vector<StTPLTaskRelation> links;
+    ASSERT_TRUE(adapter.GetTaskRelationInfo(plan->planId, links));
+    std::set<CString> linked;
+    for (const StTPLTaskRelation& link : links) linked.insert(link.taskId);
+    EXPECT_EQ(linked, (std::set<CString>{L"B11", L"B12", L"B13"}));
 }
 
 // The plan dialogs against the server: a new plan whose model another plan took meanwhile gives the

@@ -10,13 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <fstream>
 #include <thread>
 
-#include "Archiver/FaceZip.h"
-#include "BlockOutputTestKit/OutputDecoder.h"
-#include "CommonKit/Digest.h"
+#include "AzResults.h"
+#include "HostChainKit/HostChain.h"
 #include "ItemVaultGen/InstalledTree.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -30,70 +30,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool WaitFor(TestKit::StartedProgram& host, const std::string& line, int seconds)
-{
-    for (int i = 0; i < seconds * 20 && host.Output().find(line) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return host.Output().find(line) != std::string::npos;
-}
-
-// Runs the host on the package until the scheduler reports the project's end, then "exit"; false when
-// no end came. `output` is what the host printed.
-bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProcess& server, const std::string& series,
-             const std::string& key, const std::string& package, std::string& output)
-{
-    static int runs = 0;
-    const std::string input = tree.Root() + "input" + std::to_string(++runs);
-    if (::mkfifo(input.c_str(), 0600) != 0) return false;
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    fs::create_directories(tree.Root() + "tmp");
-    auto host = tree.Start("ConductorHost",
-                           {"--server1", server.BaseUrl() + "/", "--server2", "admin", "--server3", os::text::ToUtf8(password),
-                            "--server4", "1001", "--package", series + "," + key + ",2," + package},
-                           {"KVX_TEST_CONDUCTOR_WAIT_MS=20000", "TMPDIR=" + tree.Root() + "tmp"}, input);
-    if (!host || !host->Started()) return false;
-    const int fd = ::open(input.c_str(), O_WRONLY);
-    if (fd < 0) return false;
-    const bool ended = WaitFor(*host, "OnProcessInfo " + series + " " + key + " ", 240);
-    const bool wrote = ::write(fd, "exit\n", 5) == 5;
-    const bool exited = host->WaitForEnd(60000);
-    ::close(fd);
-    output = host->Output();
-    return ended && wrote && exited;
-}
-
-// The tables with rows of the block outputs a stored upload package holds (`path` as the store
-// query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs, `withRows` of
-// those with a table that has rows.
-std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server, const std::string& path,
-                                     const std::string& folder, int& outputs, int* withRows = nullptr)
-{
-    std::set<std::wstring> tables;
-    outputs = 0;
-    if (withRows) *withRows = 0;
-    fs::create_directories(folder);
-    if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
-                                                    os::text::FromUtf8(folder)) <= 0)
-        return tables;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        BlockOutputTestKit::DecodedOutput output;
-        if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
-        ++outputs;
-        bool rows = false;
-        for (const auto& t : output.tables)
-            if (!t.rows.empty()) {
-                tables.insert(std::wstring(t.name));
-                rows = true;
-            }
-        if (withRows && rows) ++*withRows;
-    }
-    return tables;
-}
-
-}  // namespace
+using HostChainKit::PackageTables;
+using HostChainKit::RunHost;
 
 TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
 {
@@ -118,30 +56,20 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     TestKit::InstallTree tree("kvx-azchain");
     ASSERT_TRUE(tree.Ok());
     const std::string exe = tree.ExeDir();
-    for (const char* dir : {"server/config", "config", "log"}) fs::create_directories(exe + dir);
-    for (const char* file : {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
-                             "config/WSPubAddin.ini", "server/config/ServUrl.ini", "LibraryVisitor.config", "PrepAZ.so",
-                             "SplitAZ.so", "CommonAZ.so", "SnapshotTool", "PdfBatch", "libSwarm.so", "libItemVault.so",
-                             "libCatalogReader.so", "libLogKeeper.so"})
-        ASSERT_TRUE(tree.CopyFromBuild(file)) << file;
-    fs::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
-                    .Succeeded());
+    std::string missing;
+    ASSERT_TRUE(HostChainKit::InstallScheduler(tree, {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool",
+                                                      "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so"},
+                                               missing))
+        << missing;
     const std::string fixtures = tree.Root() + "fixtures";
     ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "az", "--out", fixtures}, {})
                     .Succeeded());
 
     // The package's version is the newest of its demo series, uploaded and not processed yet.
-    const CString md5 = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(fixtures + "/az/tree/hash.ini"));
-    ASSERT_EQ(md5.GetLength(), 32);
-    const std::string key5 = os::text::ToUtf8(md5);
-    const std::string version = "(SELECT id FROM project WHERE md5 = '" + key5 + "' AND removed = 0)";
-    const std::string agent = query("SELECT serial_id FROM project WHERE id = " + version);
-    ASSERT_FALSE(agent.empty()) << "the demo data has no version " << key5;
-    const std::string series = agent.substr(0, agent.find(';'));
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET removed = 1 WHERE serial_id = " + series + " AND id > " +
-                                                              version + "; UPDATE project SET status = 1, process_status = '' WHERE id = " +
-                                                              version + "; DELETE FROM dim_check_code WHERE serial_id = " + series +
+    std::string key5, series, version;
+    ASSERT_TRUE(HostChainKit::ReadyDemoVersion(server, fixtures + "/az/tree/hash.ini", key5, series, version));
+    const CString md5 = os::text::FromUtf8(key5);
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "DELETE FROM dim_check_code WHERE serial_id = " + series +
                                                               "; DELETE FROM block_check_code WHERE serial_id = " + series + ";"));
 
     // The drawing export on for the series.
@@ -159,10 +87,28 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
                                      "WHERE j.serial_id = " + series);
     ASSERT_FALSE(stored.empty());
     int outputs = 0;
-    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs);
+    std::vector<BlockOutputTestKit::DecodedOutput> decoded;
+    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs, nullptr, &decoded);
     EXPECT_GT(outputs, 3);
     for (const wchar_t* table : {L"azqd_model", L"azde_model", L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"})
         EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
+    // What the package holds sums to the manifest's figures: the blocks' tables and the common
+    // stage's dimensions.
+    const Json::Value results = AzResults::Load(fixtures + "/az/manifest.json");
+    ASSERT_FALSE(results.isNull());
+    AzResults::ExpectBlockTables(decoded, results);
+    int commons = 0;
+    for (const auto& output : decoded)
+        if (output.Find(L"sysdim_az")) {
+            AzResults::ExpectCommonTables(output, results);
+            ++commons;
+        }
+    EXPECT_EQ(commons, 1);
+    // Beside the outputs, the component summary the snapshot run wrote for the upload.
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(tree.Root() + "unpacked/"))
+        if (e.is_regular_file()) files.insert(e.path().filename().string());
+    EXPECT_TRUE(files.count("comp.componentdetail")) << ::testing::PrintToString(files);
     // The common stage's codes and the blocks' codes are booked; its model files of the six kinds are stored.
     EXPECT_EQ(query("SELECT group_concat(dim_type) FROM (SELECT lower(dim_type) AS dim_type FROM dim_check_code WHERE serial_id = " +
                     series + " ORDER BY 1)"),
@@ -189,8 +135,16 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
                                      "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(second, stored);
     int secondOutputs = 0;
-    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs).empty());
+    std::vector<BlockOutputTestKit::DecodedOutput> again;
+    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs, nullptr, &again).empty());
     EXPECT_EQ(secondOutputs, outputs);
+    // Each output keeps the codes of the first run.
+    const auto codes = [](const std::vector<BlockOutputTestKit::DecodedOutput>& list) {
+        std::map<std::pair<CString, CString>, std::map<CString, CString>> byBlock;
+        for (const auto& o : list) byBlock[{o.blockKey1, o.blockKey2}] = o.checkCodes;
+        return byBlock;
+    };
+    EXPECT_EQ(codes(again), codes(decoded));
 
     // The package with one Result quantity changed: that row's block alone has rows again.
     const std::string changedFixtures = tree.Root() + "changed";

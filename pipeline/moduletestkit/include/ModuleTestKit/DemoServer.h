@@ -27,6 +27,8 @@ public:
     bool Ok() const { return server_ && server_->Ok(); }
     std::string Error() const { return server_ ? server_->Error() : "no server"; }
     std::string DbPath() const { return server_->DbPath(); }
+    // Where the server keeps stored files (the paths of table stored_file are relative to it).
+    std::string StorePath() const { return server_->StorePath(); }
     // The relay's address, which the modules reach the server by.
     std::string BaseUrl() const;
     // The project registered for the demo estimator of enterprise 1001 at the relay.

@@ -22,6 +22,7 @@ public:
     static std::string Error() { return s_demo ? s_demo->Error() : "no server"; }
     static std::string BaseUrl() { return s_demo->BaseUrl(); }
     static std::string DbPath() { return s_demo->DbPath(); }
+    static std::string StorePath() { return s_demo->StorePath(); }
     // The demo project of the series under the key, at the relay.
     static bool Register(int series, const CString& key) { return s_demo->Register(series, key); }
 

@@ -35,7 +35,7 @@ bool RunSnapshot(const CString& modelPath, int epid, int ppid)
     const CString folder = OutputFolder(modelPath);
     bool ok = TraverseComponents(*view, folder, epid, ppid);
     if (ok)
-        for (const PictureSize& p : kPictures) {
+        for (const SnapshotPicture& p : kSnapshotPictures) {
             const CString path = folder + p.name;
             if (os::PathExists(path)) os::DeleteFile(path);
             const std::string size = std::to_string(p.width) + " Y:" + std::to_string(p.height);

@@ -7,6 +7,7 @@
 #include "SceneKit/SceneFile.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
 #include "os/NamedLock.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
@@ -262,4 +263,22 @@ TEST_F(SnapshotTool, CivilFixtureThroughEtlKit)
     // For a person to look at.
     fs::copy_file(tree + "small.png", std::string(KVX_BIN_DIR) + "/SnapshotToolSmall.png", fs::copy_options::overwrite_existing);
     fs::copy_file(tree + "big.png", std::string(KVX_BIN_DIR) + "/SnapshotToolBig.png", fs::copy_options::overwrite_existing);
+}
+
+// An export without a 3D file: no program runs, two blank pictures of the program's sizes, no summaries.
+TEST(EtlKitSnapshot, NoModelGivesBlankPicturesOfBothSizes)
+{
+    StHoopsAppOut app{L"stale.region", L"stale.detail", L"", L""};
+    CString message;
+    ASSERT_TRUE(RunHoopsQvgApp({L"", L"1001", 12}, app, false, true, message)) << os::text::ToUtf8(message);
+    EXPECT_TRUE(app.strRegionSummary.IsEmpty());
+    EXPECT_TRUE(app.strComponentDetail.IsEmpty());
+    const CString pictures[] = {app.strSmallPicture, app.strLargePicture};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path path = os::NativePath(pictures[i]);
+        ASSERT_TRUE(fs::exists(path)) << path;
+        EXPECT_EQ(path.filename(), os::text::ToUtf8(kSnapshotPictures[i].name));
+        EXPECT_EQ(PngSize(path), std::make_pair(kSnapshotPictures[i].width, kSnapshotPictures[i].height));
+        EXPECT_EQ(Inked(path), 0) << path;
+    }
 }

@@ -408,10 +408,6 @@ struct RegionItem {
 };
 
 // A record as its file holds it.
-template <class Record>
-std::string FileText(const Record& record)
-{
-    return TextArchive::SaveToText(record) + "\n";
-}
+using TextArchive::FileText;
 
 }  // namespace AZ_V8

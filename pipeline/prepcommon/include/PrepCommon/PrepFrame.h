@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
@@ -30,6 +31,7 @@ struct FrameTexts {
     const wchar_t* failureStart, *failureEnd;
     const wchar_t* pauseStart, *pauseEnd;
     const wchar_t* pausedStatus;  // a status after a paused run, or null
+    const wchar_t* fetchFailure;  // the error message (kind "数据错误") of a failed check-code fetch, or null
 };
 
 class CPrepFrame : public IKVXPreprocessModule, public IKVXBaseModule {
@@ -85,7 +87,26 @@ private:
     bool m_stopped = false;
 };
 
+// What a module library's GetBaseModule returns: a new frame that the caller owns (the worker deletes
+// its frames); the library's frame made before is stopped first (its run paused and waited for, as its
+// destructor would), so at most one run goes on per library. Null when memory runs out. Unloading the
+// library stops its current frame alike.
+template <class Frame>
+IKVXBaseModule* NewLibraryFrame()
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    CPrepFrame::StopCurrent();
+    try {
+        return new Frame();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 // The default error code of a failed preprocessing run.
 inline const wchar_t* const kPrepErrorCode = L"03050004";
+// The error kind the preprocessing steps report.
+inline const wchar_t* const kPrepErrorKind = L"数据错误";
 
 }  // namespace PrepCommon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/CString.h"
+
 namespace PrepCommon {
 
 // The base of a module's data classes that holds the module's inner-tool interface (the frame), which
@@ -11,6 +13,12 @@ public:
     virtual void SetTool(Tool* tool) { m_pTool = tool; }
 
 protected:
+    // A progress line through the tool, when there is one.
+    void Report(const CString& text) const
+    {
+        if (m_pTool) m_pTool->ReportStatus(text);
+    }
+
     Tool* m_pTool = nullptr;
 };
 

@@ -22,6 +22,8 @@ CString BlockFolder(const WorkInfo& info);  // "blocksfile-<number>"
 CString PublicFolder(const WorkInfo& info);  // "pubfiles"
 CString ProcessingFolder(const WorkInfo& info);  // "processtmp"
 CString UploadFolder(const WorkInfo& info);  // "uploadfile"
+// `name` in the folder, whether or not the folder text ends with its separator.
+CString FileInFolder(const CString& folder, const CString& name);
 // True when the key names one plain folder, so the project work folder stays inside the work path.
 bool IsPlainFolderName(const CString& key);
 

@@ -394,10 +394,6 @@ struct GJRegionItem {
 };
 
 // A record as its file holds it.
-template <class Record>
-std::string FileText(const Record& record)
-{
-    return TextArchive::SaveToText(record) + "\n";
-}
+using TextArchive::FileText;
 
 }  // namespace GJ_V8

@@ -327,11 +327,7 @@ struct TJPublicData {
     }
 };
 
-// A record as the file holds it.
-template <class Record>
-std::string FileText(const Record& record)
-{
-    return TextArchive::SaveToText(record) + "\n";
-}
+// A record as its file holds it.
+using TextArchive::FileText;
 
 }  // namespace TJ_V7_1

@@ -36,9 +36,18 @@ struct StHoopsAppOut {
     CString strLargePicture;
 };
 
+// The snapshot's two pictures, in the order SnapshotTool saves them.
+struct SnapshotPicture {
+    const wchar_t* name;
+    int width, height;
+};
+inline constexpr SnapshotPicture kSnapshotPictures[] = {{L"small.png", 440, 266}, {L"big.png", 960, 1350}};
+
 // True when the out record is filled; otherwise false with the reason in `message`. The two flags are
 // taken and change nothing here.
 KVX_API bool RunHoopsQvgCvt(const StHoopsCvtIn& in, StHoopsCvtOut& out, bool showProgress, bool wait, CString& message);
+// RunHoopsQvgApp with an empty model file (an export without a 3D file) runs no program: the
+// pictures are blank ones of the two sizes, the summary paths stay empty, and it answers true.
 KVX_API bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool showProgress, bool wait, CString& message);
 
 // How long RunHoopsQvgApp waits for the snapshot program (10 minutes unless set); for tests.

@@ -149,27 +149,30 @@ std::string HashIni(const Project& p)
                            L"\r\nPRODUCT=" + os::text::FromUtf8(p.product) + L"\r\n");
 }
 
-// GuidHandle(AttGuid, Floor, Handle) of an installation project's result database.
+// A handle as the preprocessing looks it up: without the "*" around it.
+std::wstring TrimmedHandle(const std::wstring& handle)
+{
+    const size_t first = handle.find_first_not_of(L'*'), last = handle.find_last_not_of(L'*');
+    return first == std::wstring::npos ? std::wstring() : handle.substr(first, last - first + 1);
+}
+
+// GuidHandle(AttGuid, Floor, Handle) of an installation project's result database: the component's
+// key (which the attribute catalogue keys its texts by), its floor code, its handle as the result
+// rows give it without "*".
 bool WriteResultDb(const fs::path& path, const Model& m)
 {
     std::map<std::wstring, std::wstring> floorCode;
     for (const auto& f : m.floors) floorCode[f.id] = f.code;
     std::vector<std::vector<std::wstring>> rows;
     for (const auto& c : m.components)
-        if (!c.handle.empty()) rows.push_back({c.nameText, floorCode[c.floorId], c.handle});
+        if (!c.handle.empty()) rows.push_back({c.key, floorCode[c.floorId], TrimmedHandle(c.handle)});
     return ModelDbTestKit::WriteSqliteTables(path.string(), {{"GuidHandle", {"AttGuid", "Floor", "Handle"}, rows}});
 }
 
-// The whole-floor region's name in the model extension database.
-constexpr const wchar_t* kWholeFloorRegion = L"A23B3DBE-722B-468e-A060-3F3AC46FD568";
+}  // namespace
 
-// "BIMExtend.mdb": version 3; civil works' regions are the construction sections (each holds the
-// handles of its floor's components), installation has one region on each floor but the last,
-// which is the whole-floor region. Floors are named by their names, as the result rows name them.
-bool WriteExtensionDb(const fs::path& path, const Model& m, Kind kind)
+std::vector<PlanRegionRow> PlanRegions(const Model& m, Kind kind)
 {
-    std::map<std::wstring, std::wstring> floorName;
-    for (const auto& f : m.floors) floorName[f.id] = f.name;
     std::map<std::wstring, std::wstring> regionOfFloor;  // floor id -> region name
     if (kind == Kind::TJ) {
         for (const auto& c : m.components)
@@ -178,19 +181,30 @@ bool WriteExtensionDb(const fs::path& path, const Model& m, Kind kind)
         for (size_t i = 0; i < m.floors.size(); ++i)
             regionOfFloor[m.floors[i].id] = i + 1 < m.floors.size() ? L"区域" + std::to_wstring(i + 1) : kWholeFloorRegion;
     }
-    ModelDbTestKit::SqliteTable info{"BIMDBInfo", {"Version"}, {{L"3"}}};
-    ModelDbTestKit::SqliteTable regions{"PlanRegion", {"ID", "PRName", "Floor"}, {}};
-    ModelDbTestKit::SqliteTable entities{"PREntity", {"PRID", "EntityID"}, {}};
-    std::map<std::wstring, std::wstring> regionId;  // floor id -> region key
+    std::vector<PlanRegionRow> regions;
     for (const auto& f : m.floors) {
         const auto found = regionOfFloor.find(f.id);
         if (found == regionOfFloor.end()) continue;
-        const std::wstring id = std::to_wstring(regions.rows.size() + 1);
-        regionId[f.id] = id;
-        regions.rows.push_back({id, found->second, f.name});
+        PlanRegionRow region{std::to_wstring(regions.size() + 1), found->second, kind == Kind::TJ ? f.name : f.code, {}};
+        for (const auto& c : m.components)
+            if (!c.handle.empty() && c.floorId == f.id) region.handles.push_back(kind == Kind::TJ ? c.handle : TrimmedHandle(c.handle));
+        regions.push_back(std::move(region));
     }
-    for (const auto& c : m.components)
-        if (!c.handle.empty() && regionId.count(c.floorId)) entities.rows.push_back({regionId[c.floorId], c.handle});
+    return regions;
+}
+
+namespace {
+
+// "BIMExtend.mdb": version 3 and the plan regions of `PlanRegions`.
+bool WriteExtensionDb(const fs::path& path, const Model& m, Kind kind)
+{
+    ModelDbTestKit::SqliteTable info{"BIMDBInfo", {"Version"}, {{L"3"}}};
+    ModelDbTestKit::SqliteTable regions{"PlanRegion", {"ID", "PRName", "Floor"}, {}};
+    ModelDbTestKit::SqliteTable entities{"PREntity", {"PRID", "EntityID"}, {}};
+    for (const PlanRegionRow& r : PlanRegions(m, kind)) {
+        regions.rows.push_back({r.id, r.name, r.floor});
+        for (const std::wstring& handle : r.handles) entities.rows.push_back({r.id, handle});
+    }
     return ModelDbTestKit::WriteSqliteTables(path.string(), {info, regions, entities});
 }
 
@@ -211,20 +225,31 @@ bool WriteCalculationItemFiles(const fs::path& folder, int product)
            WriteFile(folder / "BIMExtend.xml", U(ext + L"</BIMEX>\r\n"));
 }
 
+}  // namespace
+
+std::vector<std::pair<std::wstring, std::wstring>> InstallBillFeatures(const Model& m)
+{
+    std::set<std::wstring> indexes;
+    for (const auto& r : m.resultRows)
+        if (r.kind == 0 && r.texts.size() > 12 && !r.texts[12].empty()) indexes.insert(r.texts[12]);
+    std::vector<std::pair<std::wstring, std::wstring>> features;
+    for (const std::wstring& index : indexes)
+        features.emplace_back(index, L"DN" + std::to_wstring(50 + 25 * (features.size() % 4)));
+    return features;
+}
+
+namespace {
+
 // The bill library of an installation project: "Table_File8.zip" holding "qd.xml" (bill item index
 // to item name with its features after a line feed), and the attribute data "qvazAttData.xml"
 // with the same features; the indexes are those of the result rows' t13.
 bool WriteBillLibrary(const fs::path& folder, const Model& m, bool withArchive)
 {
-    std::set<std::wstring> indexes;
-    for (const auto& r : m.resultRows)
-        if (r.kind == 0 && r.texts.size() > 12 && !r.texts[12].empty()) indexes.insert(r.texts[12]);
     std::wstring qd = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<工程数据>\r\n <Chapter0>\r\n";
     const std::wstring code = m.libSettings.empty() ? std::wstring() : m.libSettings.front().billGuid;
     std::wstring att = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<属性定义>\r\n <项目特征>\r\n  <清单库 qdcode=\"" + code + L"\">\r\n";
     int n = 0;
-    for (const std::wstring& index : indexes) {
-        const std::wstring size = L"DN" + std::to_wstring(50 + 25 * (n % 4));
+    for (const auto& [index, size] : InstallBillFeatures(m)) {
         qd += L"  <ListCode" + std::to_wstring(n) + L" Name=\"管道安装&#10;规格:" + size + L"\" Index=\"" + index + L"\"/>\r\n";
         att += L"   <特征项 index=\"" + index + L"\" lastattname=\"管道\">\r\n    <特征值 varname=\"规格\" varval=\"" + size +
                L"\"/>\r\n   </特征项>\r\n";
@@ -235,6 +260,67 @@ bool WriteBillLibrary(const fs::path& folder, const Model& m, bool withArchive)
     bool ok = WriteFile(folder / "qvazAttData.xml", U(att));
     if (withArchive) ok = ok && TestKit::WriteZip((folder / "Table_File8.zip").string(), {{"qd.xml", U(qd)}});
     return ok;
+}
+
+}  // namespace
+
+namespace {
+
+// The attribute groups a parameter list gives, in first-appearance order: an entry needs its group
+// (8) and a name, entry 4 when it has one (an empty 4 drops it), else entry 0.
+Json::Value ParameterGroups(const std::vector<std::map<int, std::wstring>>& list)
+{
+    std::vector<std::wstring> groups;
+    for (const auto& entry : list) {
+        const auto group = entry.find(8), name4 = entry.find(4), name0 = entry.find(0);
+        if (group == entry.end()) continue;
+        const bool named = name4 != entry.end() ? !name4->second.empty() : name0 != entry.end() && !name0->second.empty();
+        if (named && std::find(groups.begin(), groups.end(), group->second) == groups.end()) groups.push_back(group->second);
+    }
+    Json::Value out(Json::arrayValue);
+    for (const auto& g : groups) out.append(U(g));
+    return out;
+}
+
+// What the preprocessing of an exported model reads: the templates with parameters and their groups,
+// the elements per floor code, the component groups, the schedule's files, the floors the axis step
+// covers (codes naming one floor).
+Json::Value RevitResults(const Model& model, const std::vector<std::string>& scheduleFiles)
+{
+    Json::Value r;
+    Json::Value templates(Json::arrayValue);
+    for (const auto& t : model.templates) {
+        if (t.parameters.Empty()) continue;
+        Json::Value j;
+        j["key"] = U(t.name);
+        j["text"] = U(t.text);
+        j["groups"] = ParameterGroups(t.parameters.list);
+        templates.append(j);
+    }
+    r["templates"] = templates;
+    Json::Value elements(Json::objectValue), axisFloors(Json::arrayValue), componentGroups(Json::arrayValue);
+    std::vector<std::wstring> seen;
+    for (const auto& f : model.floors) {
+        Json::UInt count = 0;
+        for (const auto& c : model.components) count += c.floorId == f.id;
+        elements[U(f.code)] = count;
+        if (f.code.find_first_of(L",，/") == std::wstring::npos) axisFloors.append(U(f.code));
+    }
+    for (const auto& c : model.components)
+        for (const Json::Value& g : ParameterGroups(c.parameters.list)) {
+            const std::wstring name = os::text::FromUtf8(g.asString());
+            if (std::find(seen.begin(), seen.end(), name) == seen.end()) {
+                seen.push_back(name);
+                componentGroups.append(g);
+            }
+        }
+    r["elements"] = elements;
+    r["componentGroups"] = componentGroups;
+    r["axisFloors"] = axisFloors;
+    Json::Value schedule(Json::arrayValue);
+    for (const auto& f : scheduleFiles) schedule.append(f);
+    r["schedule"] = schedule;
+    return r;
 }
 
 }  // namespace
@@ -251,7 +337,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     const bool top = o.Has("top-project-file");
     const fs::path sub = top ? tree : tree / fs::u8path(name);
     Json::Value absent(Json::arrayValue);
-    Json::Value results;  // what the results files hold (civil works)
+    Json::Value results;  // what the results files hold (civil works, installation), what the preprocessing reads (revit)
     Json::Value templates;  // the bill and norm template (rebar)
     bool ok = WriteFile(tree / "hash.ini", HashIni(p));
     if (p.kind == Kind::ZJ) {
@@ -302,16 +388,23 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         ok = ok && WriteBillLibrary(sub, model, !o.Has("no-bill-archive")) &&
              WriteCalculationItemFiles(sub, QVIM::QVIM_PRODUCT_AZ);
         if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
+        results = InstallationResults(model, o);
         break;
     case Kind::GJ: {
         const fs::path xkb = tree / fs::u8path(name + ".xkb");
         ok = ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
         break;
     }
-    case Kind::Revit:
-        ok = ok && WriteFile(tree / "Schedule" / fs::u8path("明细表1.txt"), "墙\t12\r\n") &&
-             WriteFile(tree / "Schedule" / fs::u8path("明细表2.txt"), "门\t8\r\n");
+    case Kind::Revit: {
+        std::vector<std::string> schedule;
+        if (!o.Has("no-schedule")) {
+            schedule = {"明细表1.txt", "明细表2.txt"};
+            ok = ok && WriteFile(tree / "Schedule" / fs::u8path(schedule[0]), "墙\t12\r\n") &&
+                 WriteFile(tree / "Schedule" / fs::u8path(schedule[1]), "门\t8\r\n");
+        }
+        results = RevitResults(model, schedule);
         break;
+    }
     case Kind::ZJ:
         break;
     }

@@ -1,10 +1,33 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <string>
+#include <vector>
 
 #include "ModelStory/Story.h"
 
 namespace ModelFixtureGen {
+
+// The whole-floor region's name in the model extension database.
+inline constexpr const wchar_t* kWholeFloorRegion = L"A23B3DBE-722B-468e-A060-3F3AC46FD568";
+
+// One plan region of "BIMExtend.mdb" with the handles it holds. Civil works: the construction
+// sections, floors by name; installation: one region a floor, the last floor's the whole-floor
+// region, floors by code and handles without the "*" some carry.
+struct PlanRegionRow {
+    std::wstring id, name, floor;
+    std::vector<std::wstring> handles;
+};
+std::vector<PlanRegionRow> PlanRegions(const ModelDbTestKit::Model& model, Kind kind);
+
+// The bill item indexes of an installation model's result rows, in order, each with the size its
+// features name ("qd.xml" and "qvazAttData.xml").
+std::vector<std::pair<std::wstring, std::wstring>> InstallBillFeatures(const ModelDbTestKit::Model& model);
+
+// What the preprocessing, blocking and common stages should find in an installation package,
+// worked out from its model by the rules they follow (the manifest's "results").
+Json::Value InstallationResults(const ModelDbTestKit::Model& model, const Options& options);
 
 // Writes the project's package under `out`/<code>/: the unpacked tree ("tree/"), the package
 // archive (<code>.kvx, or <code>.qvzj for a cost project) and "manifest.json". False with `error`

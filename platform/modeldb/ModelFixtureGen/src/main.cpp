@@ -12,7 +12,9 @@
 // definitions in DIR/config (with --kind config only that; the build installs it so into the
 // program folder). Variants: version=X, version-row=none|empty|literal, decoy, quota-mode,
 // fault=<flag>, fresh=<tag> (a new GUID, name and MD5 from the tag),
-// md5=<hex> (a new version of the demo project), top-project-file, no-3d, no-result-mdb, no-bimextend, no-bill-archive, schema-v0, truncated, escape.
+// md5=<hex> (a new version of the demo project), top-project-file, no-3d, no-drawings, drawing-change=<floor
+// name>, no-result-mdb, no-bimextend, no-bill-archive, schema-v0, truncated, escape, changed-row
+// (installation), changed-bar and changed-template (rebar).
 namespace {
 
 int Usage()

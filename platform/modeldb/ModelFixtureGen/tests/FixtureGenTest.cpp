@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -241,9 +242,10 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
         ASSERT_NE(az.project(), nullptr);
         IQVIMResults* results = az.project()->GetResultContainer(0)->GetResults(0);
         const auto floorList = results->GetFloorList();
-        std::set<std::wstring> floorNames;
-        for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) floorNames.insert(f->GetName());
-        for (const auto& [text, code] : floorList) EXPECT_TRUE(floorNames.count(text));
+        // The rows name a floor by its code, one floor by its name; the list maps either to the code.
+        std::map<std::wstring, std::wstring> codeOf;
+        for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) codeOf[f->GetCode()] = codeOf[f->GetName()] = f->GetCode();
+        for (const auto& [text, code] : floorList) EXPECT_EQ(codeOf[text], code) << os::text::ToUtf8(text);
         std::set<std::wstring> handles;
         for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents()) handles.insert(c->GetHandle());
         for (int kind = QVIM_RESULT; kind <= QVIM_RESULT_PIPELINK; ++kind) {
@@ -251,9 +253,7 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
             for (int i = 0; i < rows->GetCount(); ++i) {
                 IQVIMResultRow* row = rows->GetRow(i);
                 EXPECT_TRUE(floorList.count(row->GetText(1))) << i;
-                if (row->GetText(2) != L"QTXM") {
-                    EXPECT_TRUE(handles.count(row->GetText(2))) << i;
-                }
+                EXPECT_TRUE(handles.count(row->GetText(2))) << i;
             }
         }
     }
@@ -319,7 +319,11 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
         for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) floorCodes[f->GetId()] = f->GetCode();
         std::set<std::tuple<std::wstring, std::wstring, std::wstring>> expected;
         for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents())
-            if (!c->GetHandle().empty()) expected.emplace(c->GetNameText(), floorCodes[c->GetFloorId()], c->GetHandle());
+            if (!c->GetHandle().empty()) {
+                std::wstring handle = c->GetHandle();
+                if (handle.front() == L'*') handle = handle.substr(1, handle.size() - 2);
+                expected.emplace(key, floorCodes[c->GetFloorId()], handle);
+            }
         std::set<std::tuple<std::wstring, std::wstring, std::wstring>> rows;
         for (const auto& r : Query(Out() / "az", "Result.mdb", "select AttGuid, Floor, Handle from GuidHandle"))
             rows.emplace(r[0], r[1], r[2]);
@@ -345,9 +349,10 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
             EXPECT_NE(qd.find("Index=\"" + index + "\""), std::string::npos) << index;
             EXPECT_NE(attData.find("index=\"" + index + "\""), std::string::npos) << index;
         }
-        const auto floorList = az.project()->GetResultContainer(0)->GetResults(0)->GetFloorList();
+        std::set<std::wstring> codes;
+        for (const auto& [id, code] : floorCodes) codes.insert(code);
         for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select Floor from PlanRegion"))
-            EXPECT_TRUE(floorList.count(r[0])) << os::text::ToUtf8(r[0]);
+            EXPECT_TRUE(codes.count(r[0])) << os::text::ToUtf8(r[0]);
     }
 }
 
@@ -864,4 +869,155 @@ TEST_F(FixtureGen, CivilFloorDrawingsOneAFloorAndTheirVariants)
     EXPECT_EQ(wall.at("region"), "施工段1");
     EXPECT_EQ(wall.at("kind"), "1001");
     EXPECT_FALSE(wall.at("handle").empty());
+}
+
+// The manifest's revit "results" say what the preprocessing of the export reads: templates with
+// parameters and their groups, elements per floor code, the component groups, the schedule's files,
+// the floors the axis step covers; the variants take away what they name.
+TEST_F(FixtureGen, RevitResultsAndTheirVariants)
+{
+    const auto manifestOf = [](const fs::path& out, Json::Value& manifest) {
+        std::istringstream in(ReadAll(out / "revit" / "manifest.json"));
+        return Json::parseFromStream(Json::CharReaderBuilder(), in, &manifest, nullptr);
+    };
+    const auto texts = [](const Json::Value& list) {
+        std::vector<std::string> out;
+        for (const auto& v : list) out.push_back(v.asString());
+        return out;
+    };
+    Json::Value manifest;
+    ASSERT_TRUE(manifestOf(Out(), manifest));
+    const Json::Value& r = manifest["results"];
+    ASSERT_EQ(r["templates"].size(), 7u);  // the eighth has no parameters
+    for (const auto& t : r["templates"]) {
+        EXPECT_EQ(texts(t["groups"]), (std::vector<std::string>{"尺寸标注", "材质和装饰", "标识数据"}));
+    }
+    EXPECT_EQ(r["templates"][0]["key"].asString(), "RT-1");
+    EXPECT_EQ(r["elements"].getMemberNames(), (std::vector<std::string>{"1", "2", "3", "4,5"}));
+    for (const auto& code : r["elements"].getMemberNames()) EXPECT_EQ(r["elements"][code].asInt(), 10) << code;
+    EXPECT_EQ(texts(r["componentGroups"]), (std::vector<std::string>{"尺寸标注", "约束"}));
+    EXPECT_EQ(texts(r["axisFloors"]), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(texts(r["schedule"]), (std::vector<std::string>{"明细表1.txt", "明细表2.txt"}));
+    for (const auto& f : r["schedule"])
+        EXPECT_TRUE(fs::exists(Out() / "revit" / "tree" / "Schedule" / fs::u8path(f.asString()))) << f.asString();
+
+    struct Case {
+        const char* variant;
+        size_t floors;
+        bool grids;
+        bool schedule;
+    } cases[] = {{"no-schedule", 4, true, false}, {"no-floors", 0, true, true}, {"no-grid", 4, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const fs::path out = fs::path(temp_->Path()) / c.variant;
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "revit", "--out", out.string(), "--variant", c.variant}, {})
+                        .Succeeded());
+        Json::Value m;
+        ASSERT_TRUE(manifestOf(out, m));
+        EXPECT_EQ(m["results"]["elements"].size(), c.floors);
+        EXPECT_EQ(m["results"]["schedule"].empty(), !c.schedule);
+        EXPECT_EQ(fs::exists(out / "revit" / "tree" / "Schedule"), c.schedule);
+        Bound bound(out, "revit", 3);
+        ASSERT_NE(bound.project(), nullptr);
+        EXPECT_EQ(bound.project()->GetFloorSource()->GetFloors().size(), c.floors);
+        EXPECT_EQ(!bound.project()->GetAxisGridCollection(1)->GetGrids().empty(), c.grids);
+    }
+}
+
+// The installation manifest's "results" against what the package itself and the server's seed hold:
+// its floors, regions, item names and the story's building areas; and what its variants move.
+TEST_F(FixtureGen, InstallationResultsMeetTheirPackage)
+{
+    ASSERT_TRUE(generated_);
+    const auto manifestOf = [](const fs::path& kindFolder) {
+        Json::Value m;
+        std::ifstream in(kindFolder / "manifest.json");
+        in >> m;
+        return m["results"];
+    };
+    const Json::Value results = manifestOf(Out() / "az");
+    Bound az(Out(), "az", 2);
+    ASSERT_NE(az.project(), nullptr);
+    std::set<std::wstring> codes, texts, regionNames;
+    for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) codes.insert(f->GetCode());
+    for (const auto& [text, code] : az.project()->GetResultContainer(0)->GetResults(0)->GetFloorList()) texts.insert(text);
+    for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select PRName from PlanRegion")) regionNames.insert(r[0]);
+
+    // Blocks: in comparator order; a floor's axis block under its code, a floor block under every
+    // floor text; component blocks under the rows' floor texts, the other items under "<major>\QTXM".
+    std::vector<std::pair<std::wstring, std::wstring>> blocks;
+    for (const auto& b : results["blocks"]) blocks.emplace_back(W(b[0].asString()), W(b[1].asString()));
+    EXPECT_TRUE(std::is_sorted(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) {
+        const int r = os::text::CompareUtf16(a.first, b.first);
+        return r ? r < 0 : os::text::CompareUtf16(a.second, b.second) < 0;
+    }));
+    std::set<std::pair<std::wstring, std::wstring>> blockSet(blocks.begin(), blocks.end());
+    EXPECT_EQ(blockSet.size(), blocks.size());
+    for (const std::wstring& code : codes) EXPECT_TRUE(blockSet.count({code, L"$$axispos"})) << os::text::ToUtf8(code);
+    for (const std::wstring& text : texts) EXPECT_TRUE(blockSet.count({text, L"$$floordim"})) << os::text::ToUtf8(text);
+    for (const auto& [floor, key] : blocks) EXPECT_TRUE(codes.count(floor) || texts.count(floor)) << os::text::ToUtf8(floor);
+    EXPECT_TRUE(blockSet.count({L"3", L"给排水\\QTXM"}));
+    // The second floor's rows name it by its name: its description's block and its areas' block differ.
+    EXPECT_TRUE(blockSet.count({L"第2层", L"$$floordim"}) && blockSet.count({L"2", L"$$floordim"}));
+
+    // Regions: the extension database's, the whole floor's under the rows' floor text, else 未分区.
+    for (const auto& r : results["regions"]) {
+        const std::wstring floor = W(r[0].asString()), region = W(r[1].asString());
+        EXPECT_TRUE(texts.count(floor)) << r[0].asString();
+        EXPECT_TRUE(regionNames.count(region) || region == L"未分区" || region == floor + L"层全部图形") << r[1].asString();
+        EXPECT_EQ(r[2].asString(), "其它类型");
+    }
+    // Building areas: 12.5 + 7.5 on the third floor, the balcony under the second floor's code.
+    std::map<std::string, std::pair<double, double>> areas;
+    for (const auto& a : results["areas"]) areas[a["floor"].asString()] = {a["main"].asDouble(), a["balcony"].asDouble()};
+    EXPECT_EQ(areas, (std::map<std::string, std::pair<double, double>>{{"2", {0, 6.25}}, {"3", {20, 0}}}));
+
+    // Item names: the seed's installation items by code; the one code it lacks has none.
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    int unnamed = 0;
+    for (const auto& item : results["calculationItems"]) {
+        const std::string name = ServerTestKit::QueryStore(
+            server.DbPath(), "SELECT item_name FROM sl_cal_item WHERE proj_type = 3 AND item_code = " + item["code"].asString());
+        EXPECT_EQ(item["name"].asString(), name.empty() ? "" : name.substr(0, name.size() - 1)) << item["code"].asString();
+        unnamed += item["name"].asString().empty();
+    }
+    EXPECT_EQ(unnamed, 1);
+    // Both kinds of items, bills with their features, the physical quantities under the rules' names.
+    std::set<std::string> kinds;
+    for (const auto& q : results["quantities"]) {
+        kinds.insert(q["kind"].asString());
+        if (q["kind"].asString() == "bill") {
+            EXPECT_EQ(q["features"].asString().rfind("规格:DN", 0), 0u) << q["code"].asString();
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"bill", "norm"}));
+    EXPECT_FALSE(results["physicalQuantities"].empty());
+    EXPECT_FALSE(results["annexes"].empty());
+
+    // Variants: one quantity of the first floor 0.25 larger; features from the attribute data end with
+    // "$"; without the extension database every region is 未分区.
+    const auto variant = [&](const std::string& name) {
+        const fs::path out = fs::path(temp_->Path()) / ("az-" + name);
+        EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "az", "--out", out.string(), "--variant", name}, {}).Succeeded());
+        return manifestOf(out / "az");
+    };
+    const Json::Value changed = variant("changed-row");
+    ASSERT_EQ(changed["quantities"].size(), results["quantities"].size());
+    int differing = 0;
+    for (Json::ArrayIndex i = 0; i < changed["quantities"].size(); ++i) {
+        const double by = changed["quantities"][i]["quantity"].asDouble() - results["quantities"][i]["quantity"].asDouble();
+        if (by == 0) continue;
+        ++differing;
+        EXPECT_DOUBLE_EQ(by, 0.25);
+        EXPECT_EQ(changed["quantities"][i]["floor"].asString(), "1");
+    }
+    EXPECT_EQ(differing, 1);
+    for (const auto& q : variant("no-bill-archive")["quantities"])
+        if (q["kind"].asString() == "bill") {
+            EXPECT_EQ(q["features"].asString().back(), '$');
+        }
+    for (const auto& r : variant("no-bimextend")["regions"]) EXPECT_EQ(r[1].asString(), "未分区");
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -175,8 +176,48 @@ Model Civil(const Project& p, const Options& o)
     return m;
 }
 
-// Installation: three floors, pipes, valves, fittings, lamps, wires, trays and a lead; the result
-// rows name the floors by their text and the components by their handles.
+// What an installation component kind gives its result rows: the block type (a type code of the
+// main-quantity rules), the type path ("major\minor", one without "\"), the calculation item (by code)
+// and the physical quantity's name (the rules' main quantity but for the elbows).
+struct InstallKind {
+    const wchar_t* key;
+    int domain;
+    int type;
+    const wchar_t* name;
+    const wchar_t* attr;  // the path tail: the attribute name the rows give and the catalogue keys
+    const wchar_t* blockType;
+    const wchar_t* typePath;
+    int calcItem;
+    const wchar_t* quantityName;
+};
+
+const InstallKind kInstallKinds[] = {
+    {L"GD", 1, 3001, L"给水管", L"DN100", L"2\\1\\1", L"给排水\\给水系统", 3101, L"管道长度"},
+    {L"GD", 1, 3001, L"排水管", L"DN150", L"2\\1\\1", L"给排水\\排水系统", 3101, L"管道长度"},
+    {L"FM", 1, 3002, L"闸阀", L"Z41H-16", L"2\\3\\1", L"给排水\\给水系统", 3102, L"构件数量"},
+    {L"GJ", 1, 3003, L"弯头", L"90°", L"2\\1\\1", L"给排水\\给水系统", 3199, L"保温体积"},
+    {L"DJ", 2, 3004, L"吸顶灯", L"1x32W", L"3\\3\\1", L"电气\\照明系统", 3102, L"构件数量"},
+    {L"DX", 2, 3005, L"电线", L"BV-2.5", L"3\\1\\1", L"电气\\照明系统", 3104, L"构件长度"},
+    {L"QJ", 2, 3006, L"桥架", L"200x100", L"3\\2\\3", L"电气\\动力系统", 3103, L"桥架长度"},
+    {L"FG", 3, 3007, L"送风管", L"630x320", L"4\\3\\2", L"通风", 3105, L"风法兰长度"},
+};
+
+// A component a result row names: its floor text, handle and kind.
+struct RowTarget {
+    std::wstring floorText, handle;
+    const InstallKind* kind;
+};
+
+// The attribute name a row gives for a kind: the path tail; the wires' name runs on "（跨层…）", which
+// the preprocessing cuts for its catalogue look-up.
+std::wstring AttributeName(const InstallKind& k)
+{
+    return std::wstring(k.attr) + (std::wstring(k.key) == L"DX" ? L"（跨层1-3）" : L"");
+}
+
+// Installation: three floors, pipes, valves, fittings, lamps, wires, trays, ducts and a lead. The
+// result rows name the floors by their codes, but the second floor's rows by its name, which the
+// floor list maps to its code; the components by their handles.
 Model Installation(const Project& p, const Options& o)
 {
     Model m;
@@ -185,18 +226,14 @@ Model Installation(const Project& p, const Options& o)
     m.floors = {StoryFloor(L"AZ-F1", L"1", L"首层", 1, 3600, 0, 820), StoryFloor(L"AZ-F2", L"2", L"第2层", 1, 3300, 3.6, 800),
                 StoryFloor(L"AZ-F3", L"3", L"第3层", 1, 3300, 6.9, 800)};
     m.grids = {Grid(L"主轴网", 3, 5)};
+    const auto rowFloorText = [](const Floor& f) { return f.code == L"2" ? f.name : f.code; };
     int handleNo = 0;
-    std::vector<std::pair<std::wstring, std::wstring>> handles;  // (floor text, handle)
+    std::vector<RowTarget> targets;
     for (const Floor& f : m.floors) {
         for (int r = 0; r < o.scale; ++r) {
             const std::wstring s = r ? L"-" + N(r) : L"";
-            struct Item { const wchar_t* key; int domain; int type; const wchar_t* name; const wchar_t* attr; };
-            static const Item items[] = {
-                {L"GD", 1, 3001, L"给水管", L"DN100"}, {L"GD", 1, 3001, L"排水管", L"DN150"}, {L"FM", 1, 3002, L"闸阀", L"Z41H-16"},
-                {L"GJ", 1, 3003, L"弯头", L"90°"},     {L"DJ", 2, 3004, L"吸顶灯", L"1x32W"}, {L"DX", 2, 3005, L"电线", L"BV-2.5"},
-                {L"QJ", 2, 3006, L"桥架", L"200x100"}, {L"FG", 3, 3007, L"送风管", L"630x320"}};
-            for (size_t i = 0; i < 8; ++i) {
-                const Item& it = items[i];
+            for (size_t i = 0; i < std::size(kInstallKinds); ++i) {
+                const InstallKind& it = kInstallKinds[i];
                 const std::wstring guid = W(p.guid.substr(1, 8)) + N(++handleNo);
                 Component c = MakeComponent(f.id + L"-" + it.key + N(static_cast<long long>(i)) + s, f.id, it.domain, it.type, guid,
                                             std::wstring(L"安装\\") + it.name + L"\\" + it.attr);
@@ -207,7 +244,7 @@ Model Installation(const Project& p, const Options& o)
                 const bool pressureFirst = handleNo % 2 == 0;
                 c.attributes.values = {{2, pressureFirst ? std::map<int, std::wstring>{{kConduitPress, L"1.0MPa"}, {kThicknessOfProtection, L"50"}}
                                                          : std::map<int, std::wstring>{{kConduitDiameter, it.attr}}}};
-                handles.emplace_back(f.name, handle);
+                targets.push_back({rowFloorText(f), handle, &it});
                 m.components.push_back(c);
             }
         }
@@ -215,26 +252,43 @@ Model Installation(const Project& p, const Options& o)
     Component lead = MakeComponent(L"AZ-F1-YX1", L"AZ-F1", 1, QVIM::Product::QVIM_COMP_INSTALL_LEAD, L"引线1", L"安装\\引线");
     lead.relations = {{L"Lead", m.components[0].key}, {L"Lead", m.components[1].key}};
     m.components.push_back(lead);
-    for (const Floor& f : m.floors) m.resultFloors.push_back({f.name, f.code});
+    for (const Floor& f : m.floors) m.resultFloors.push_back({rowFloorText(f), f.code});
     const auto& libs = kInstallLibraries;
     const std::wstring bill = libs.billName, quotaLib = libs.quotaName;
     m.billModels = {bill};
     m.quotaModels = {quotaLib};
     m.libSettings = {{o.Has("quota-mode") ? 1 : 0, libs.billGuid, bill, libs.billFolder, bill, libs.quotaGuid, quotaLib,
                       libs.quotaFolder, N(libs.quotaNumber), quotaLib}};
+    // The first component of a floor without "$" in its handle: the other items' rows name it.
+    const auto firstOn = [&](const std::wstring& floorText) -> const RowTarget& {
+        for (const RowTarget& t : targets)
+            if (t.floorText == floorText && t.handle.find(L'$') == std::wstring::npos) return t;
+        return targets.front();
+    };
+    // The other items (block type "QTXM"): the building areas, the second floor's under its name.
+    const struct {
+        std::wstring floorText;
+        const wchar_t* area;
+        const wchar_t* quantity;
+    } otherItems[] = {{rowFloorText(m.floors[1]), L"阳台建筑面积", L"6.25"},
+                      {m.floors[2].code, L"主体建筑面积", L"12.5"},
+                      {m.floors[2].code, L"主体建筑面积", L"7.5"}};
     const int results = 48 * o.scale;
+    const auto bills = InstallItemsOf(true), norms = InstallItemsOf(false);
     for (int i = 0; i < results; ++i) {
-        const auto& [floorText, handle] = handles[static_cast<size_t>(i) % handles.size()];
+        const int other = i - (results - static_cast<int>(std::size(otherItems)));
+        const RowTarget& target = other >= 0 ? firstOn(otherItems[other].floorText) : targets[static_cast<size_t>(i) % targets.size()];
+        const InstallKind& kind = *target.kind;
         ResultRow row{0, i % 7, std::vector<std::wstring>(26)};
-        row.texts[0] = floorText;
-        row.texts[1] = handle;
+        row.texts[0] = target.floorText;
+        row.texts[1] = target.handle;
         const bool billLevel = i % 2 == 0;
         row.texts[15] = billLevel ? L"1" : L"2";
         if (billLevel) row.texts[16] = i < 2 ? L"其他清单库" : bill;
         else row.texts[4] = quotaLib;
-        // The norm of every row and the bill of a bill row, from the library table in turn.
-        const auto bills = InstallItemsOf(true), norms = InstallItemsOf(false);
-        const CivilItem& norm = *norms[static_cast<size_t>(i) % norms.size()];
+        // The norm of every row and the bill of a bill row, from the library table in turn (the norm
+        // rows take every norm).
+        const CivilItem& norm = *norms[static_cast<size_t>(i / 2) % norms.size()];
         row.texts[2] = norm.code;
         row.texts[3] = norm.name;
         row.texts[5] = norm.unit;
@@ -247,15 +301,60 @@ Model Installation(const Project& p, const Options& o)
         row.texts[6] = Fixed(1.5 * (i + 1), 3);
         // One bill quantity of the first floor differs, so one block alone changes.
         if (i == 2 && o.Has("changed-row")) row.texts[6] = Fixed(1.5 * (i + 1) + 0.25, 3);
-        if (i == results - 2) row.texts[1] = L"QTXM", row.texts[3] = L"主体建筑面积";
-        if (i == results - 1) row.texts[1] = L"QTXM", row.texts[3] = L"阳台建筑面积";
+        row.texts[8] = AttributeName(kind);
+        row.texts[10] = N(kind.calcItem);
+        row.texts[11] = kind.blockType;
+        row.texts[17] = kind.typePath;
+        row.texts[19] = kind.attr;
+        if (other >= 0) {
+            row.texts[0] = otherItems[other].floorText;
+            row.texts[6] = otherItems[other].quantity;
+            row.texts[8] = otherItems[other].area;
+            row.texts[10] = N(3106);
+            row.texts[11] = L"QTXM";
+            row.texts[17] = L"给排水\\其他项目";
+            row.texts[19] = L"";
+        }
         m.resultRows.push_back(row);
     }
+    // S_Result, S_High, Annex and PipeLink rows over the same components, each with its kind's texts.
     const int counts[] = {0, 36, 6, 14, 10};
     for (int kind = 1; kind <= 4; ++kind)
         for (int i = 0; i < counts[kind] * (kind == 1 ? o.scale : 1); ++i) {
-            const auto& [floorText, handle] = handles[static_cast<size_t>(i) % handles.size()];
-            ResultRow row{kind, i % 3, {floorText, handle, L"项" + N(i + 1), Fixed(0.5 * (i + 1), 2)}};
+            const RowTarget& target = targets[static_cast<size_t>(i) % targets.size()];
+            const InstallKind& k = *target.kind;
+            const std::wstring quantity = Fixed(0.5 * (i + 1), 2);
+            ResultRow row{kind, i % 3, {target.floorText, target.handle, L"项" + N(i + 1)}};
+            switch (kind) {
+            case 1:  // t4 quantity, t6 attribute name, t8 quantity name, t9 block type, t10 type path, t12 value
+            case 2:
+                row.texts.resize(kind == 1 ? 19 : 20);
+                row.texts[3] = quantity;
+                row.texts[4] = L"m";
+                row.texts[5] = AttributeName(k);
+                row.texts[7] = k.quantityName;
+                row.texts[8] = k.blockType;
+                row.texts[9] = k.typePath;
+                row.texts[11] = i % 4 == 3 ? L"DN80" : k.attr;
+                row.texts[kind == 1 ? 15 : 16] = L"超高" + N(i % 2);
+                break;
+            case 3:  // t3 attribute name, t4 fitting, t5 size, t7 value, t9 unit, t10 type path, t11 block type
+                row.texts.resize(11);
+                row.texts[2] = AttributeName(k);
+                row.texts[3] = i % 2 ? L"管卡" : L"法兰";
+                row.texts[4] = L"DN25";
+                row.texts[6] = k.attr;
+                row.texts[8] = L"个";
+                row.texts[9] = k.typePath;
+                row.texts[10] = k.blockType;
+                break;
+            default:  // t3 the link, t4 type path, t5 block type
+                row.texts.resize(5);
+                row.texts[2] = L"连接" + N(i + 1);
+                row.texts[3] = k.typePath;
+                row.texts[4] = k.blockType;
+                break;
+            }
             m.resultRows.push_back(row);
         }
     return m;
@@ -394,6 +493,9 @@ Model Revit(const Project& p, const Options& o)
         c.parameters.list = {{{8, L"尺寸标注"}, {4, L"长度"}, {1, N(3000 + e * 10)}}, {{8, L"约束"}, {4, L"底部偏移"}, {1, L"0"}}};
         m.components.push_back(c);
     }
+    // An export without floor records or without axes (its elements keep their floor ids).
+    if (o.Has("no-floors")) m.floors.clear();
+    if (o.Has("no-grid")) m.grids.clear();
     return m;
 }
 

@@ -15,7 +15,8 @@ namespace TestKit {
 // (head and body, one request per connection, as the SOAP clients send them) and answers each with
 // the next scripted reply. With no scripted reply left it passes the request on to the server at
 // `relayPort` and returns that server's answer (so a test reads the exact bytes a client sent and
-// still gets the real answer), or answers 404 when there is none.
+// still gets the real answer), or answers 404 when there is none. Set as a client's HTTP proxy it
+// is a recording proxy: a request naming a whole URL reaches the server with its path alone.
 //
 //   TestKit::LoopbackHttpServer stub;            // a scripted stub
 //   TestKit::LoopbackHttpServer relay(server.Port());  // a recording relay in front of a server

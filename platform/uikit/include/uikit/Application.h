@@ -29,6 +29,13 @@ KVX_API bool SimulateDrag(Window& window, Point from, Point to);
 // Shift held (MK_CONTROL, MK_SHIFT), through the X test extension.
 KVX_API bool SimulateWheel(Window& window, Point client, int notches, unsigned keys = 0);
 
+// Sets the process's message language to Simplified Chinese, so the stock texts of the toolkit's own
+// windows (file choosers, colour boxes, standard button labels) are Chinese: the messages category of
+// the zh_CN UTF-8 locale and wx's standard catalogue. Numbers, character types and collation keep what
+// they were. Call it after InitUi (GTK resets the locale while it starts). False when the system lacks
+// that locale or the catalogue; what is missing then stays English.
+KVX_API bool UseChineseLanguage();
+
 // Takes the kit down again.
 KVX_API void ShutdownUi();
 

@@ -2,6 +2,7 @@
 
 #include "os/CString.h"
 #include "os/Export.h"
+#include "uikit/ImageList.h"
 
 // The clipboard's text (the design's CF_TEXT through OpenClipboard / SetClipboardData). Without a
 // UI the text is plain state of the process; with one it is the system clipboard, reached on the UI
@@ -14,6 +15,12 @@ public:
     static bool SetText(const CString& text);
     // The clipboard's text; empty when it holds none.
     static CString GetText();
+    // A bitmap (CF_BITMAP): put on the clipboard (emptied first) and read back; an empty picture
+    // when it holds none.
+    static bool SetPicture(const Picture& picture);
+    static Picture GetPicture();
+    // Empties the clipboard (OpenClipboard, EmptyClipboard, CloseClipboard).
+    static bool Empty();
 };
 
 }  // namespace uikit

@@ -37,6 +37,32 @@ private:
     Picture m_picture;
 };
 
+// A group box (BS_GROUPBOX): a frame with its caption at the top left, behind the controls it holds
+// (made before them). An owner may paint it itself (the design's own group frames): the hook gets a
+// painter over the box's client area, the caption's rectangle as its text rectangle; without one the kit
+// draws a grey frame and the caption in black. Headless, `Paint` gives the recorded steps.
+class KVX_API GroupBox : public Window {
+public:
+    explicit GroupBox(int id = 0, const CString& caption = L"");
+    using PaintHook = std::function<void(ItemPainter& painter, const Rect& client)>;
+    void SetPaintHook(PaintHook hook);
+    bool HasPaintHook() const { return static_cast<bool>(m_hook); }
+    // The caption's place in a client area of the size: 8 pixels in, as high as a text line.
+    Rect GetCaptionRect(Size client, int textWidth) const;
+    void Draw(ItemPainter& painter, const Rect& client) const;
+    std::vector<PaintOp> Paint(Size client) const;
+    // The kit's frame: grey lines around the client area from the caption's middle down, the
+    // caption's place cleared to the ground (what a hook draws its caption over).
+    static void DrawFrame(ItemPainter& painter, const Rect& client, const Rect& caption);
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    PaintHook m_hook;
+};
+
 class KVX_API Button : public Window {
 public:
     explicit Button(int id = 0, const CString& text = L"");

@@ -75,6 +75,9 @@ public:
     const Picture& GetBackgroundPicture() const { return m_background; }
     bool HasMinimizeBox() const { return m_minimizeBox; }
     bool IsResizable() const { return m_resizable; }
+    // The smallest outer size dragging leaves (WM_GETMINMAXINFO's minimum tracking size); 0: none.
+    void SetMinTrackSize(Size size);
+    Size GetMinTrackSize() const { return m_minTrack; }
 
     // Enter and Esc pressed anywhere in the dialog go to the filter first (VK_RETURN, VK_ESCAPE);
     // true swallows the key. Without a filter, or when it lets the key through, Enter is IDOK and
@@ -126,6 +129,7 @@ private:
     bool m_popupFrame = false;
     bool m_minimizeBox = false;
     bool m_resizable = true;
+    Size m_minTrack{0, 0};
     bool m_centreOnScreen = false;
     KeyFilter m_keyFilter;
     Picture m_background;

@@ -34,6 +34,15 @@ public:
     virtual void ClearClip() {}
     // Texts drawn after it are bold (a grid cell's own bold) until it is set back.
     virtual void SetBold(bool bold) { (void)bold; }
+    // Texts drawn and measured after it use the face (as named, not mapped: a font registered for the
+    // process, such as the rebar symbol font) at the pixel height and weight; an empty face puts the
+    // control's font back.
+    virtual void SetFontFace(const CString& face, int pixelHeight, bool bold)
+    {
+        (void)face;
+        (void)pixelHeight;
+        (void)bold;
+    }
 };
 
 // The kit's plain text metric (drawing without a display): 6 pixels plus 7 per character, 12 for a
@@ -48,6 +57,7 @@ struct PaintOp {
     CString text;         // Text
     bool prefix = false;  // Text
     bool bold = false;    // Text
+    CString face{};       // Text: the face SetFontFace gave, empty for the control's font
 };
 
 // The headless painter: answers the given geometry and colours, measures text with the given metric
@@ -63,6 +73,7 @@ public:
     void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) override;
     void DrawPicture(const Picture& picture, Point topLeft) override;
     void SetBold(bool bold) override { m_bold = bold; }
+    void SetFontFace(const CString& face, int, bool) override { m_face = face; }
     const std::vector<PaintOp>& GetOps() const { return m_ops; }
 
 private:
@@ -72,6 +83,7 @@ private:
     std::function<int(const CString&)> m_measure;
     std::vector<PaintOp> m_ops;
     bool m_bold = false;
+    CString m_face;
 };
 
 }  // namespace uikit

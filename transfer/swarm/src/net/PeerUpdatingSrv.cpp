@@ -127,6 +127,25 @@ bool CPeerUpdatingSrv::Pause(int ms)
     return m_pauseWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
+bool CPeerUpdatingSrv::PauseForPeer(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_pauseGuard);
+    const bool stopped =
+        m_pauseWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load() || m_peerWaiting; }) &&
+        m_stop;
+    m_peerWaiting = false;
+    return stopped;
+}
+
+void CPeerUpdatingSrv::WakeTester()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_pauseGuard);
+        m_peerWaiting = true;
+    }
+    m_pauseWake.notify_all();
+}
+
 bool CPeerUpdatingSrv::TaskComplete() { return m_progress->IsAllFinished(); }
 
 void CPeerUpdatingSrv::PeerUpdatingThread()
@@ -157,6 +176,7 @@ void CPeerUpdatingSrv::PeerUpdatingThread()
                 } else {
                     P2SPLog(L"[INFO]: Add new peer '%s' for block-%d to unhandled peer list!", text, block.nBlockId);
                     m_waiting.Add(peer);
+                    WakeTester();
                 }
             }
         }
@@ -174,7 +194,7 @@ void CPeerUpdatingSrv::PeerTestingThread()
             break;
         P2SPSource peer;
         if (!m_waiting.Pop(peer)) {
-            if (Pause(g_idleTestMs))
+            if (PauseForPeer(g_idleTestMs))
                 break;
             continue;
         }

@@ -53,6 +53,9 @@ private:
     bool TaskComplete();
     // Waits `ms` or until the stop request; true when stopped.
     bool Pause(int ms);
+    // The tester's idle pause, which a peer added to the waiting list ends early.
+    bool PauseForPeer(int ms);
+    void WakeTester();
 
     P2SPTaskCore* m_core;
     CP2SPTaskProgress* m_progress;
@@ -63,4 +66,5 @@ private:
     bool m_started = false;
     std::mutex m_pauseGuard;
     std::condition_variable m_pauseWake;
+    bool m_peerWaiting = false;  // under m_pauseGuard
 };

@@ -1,17 +1,24 @@
 #include "LyingPeer.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace lying_peer {
 
 namespace {
 std::atomic<Lie> g_lie {Lie::None};
+std::atomic<int> g_answerDelayMs {0};
 }  // namespace
 
 void SetLie(Lie lie) { g_lie = lie; }
 
+void SetAnswerDelay(int ms) { g_answerDelayMs = ms; }
+
 void SpoilReadAnswer(unsigned char* data, int& count, int& offset)
 {
+    if (const int delay = g_answerDelayMs.load(); delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     switch (g_lie.load()) {
     case Lie::FlipBytes:
         for (int i = 0; i < count; ++i)

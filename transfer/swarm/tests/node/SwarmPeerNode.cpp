@@ -6,6 +6,7 @@
 //       [--seed FILE --seed-id ID --block-size N [--blocks 1,3,...]]   a shared copy, or a download
 //                                                                    stopped with those blocks
 //       [--lie flip|fd|offset]                                       answer reads wrongly
+//       [--answer-delay MS]                                          answer each read MS late
 //       [--download TABLE [--table-from FILE --block-size N] --task ID --out PATH [--mirror URL]...
 //        [--task-list FILE]
 //        [--stop-at PERCENT] [--kill-at PERCENT] [--resume]
@@ -44,7 +45,7 @@ namespace {
 struct Options {
     std::string share, server, local, status, seed, seedId, blocks, lie, table, tableFrom, task, out, taskList;
     std::vector<std::string> mirrors;
-    int blockSize = 0, stopAt = -1, killAt = -1, seconds = 120, budgetMs = -1;
+    int blockSize = 0, stopAt = -1, killAt = -1, seconds = 120, budgetMs = -1, answerDelayMs = 0;
     bool bind = false, fast = false, resume = false, linger = false;
 };
 
@@ -139,6 +140,7 @@ bool Parse(int argc, char** argv, Options& o)
         else if (a == "--block-size") o.blockSize = std::atoi(next().c_str());
         else if (a == "--blocks") o.blocks = next();
         else if (a == "--lie") o.lie = next();
+        else if (a == "--answer-delay") o.answerDelayMs = std::atoi(next().c_str());
         else if (a == "--download") o.table = next();
         else if (a == "--table-from") o.tableFrom = next();
         else if (a == "--task") o.task = next();
@@ -176,6 +178,7 @@ int main(int argc, char** argv)
         CPeerUpdatingSrv::SetTimings(500, 100);
         CP2PSessionOnUDP::SetTimings(1000, 20000, 300);
     }
+    lying_peer::SetAnswerDelay(o.answerDelayMs);
     if (o.lie == "flip")
         lying_peer::SetLie(lying_peer::Lie::FlipBytes);
     else if (o.lie == "fd")
@@ -223,7 +226,8 @@ int main(int argc, char** argv)
         while (std::chrono::steady_clock::now() < deadline) {
             state = task->GetState();
             const long long done = task->GetDownloadedSize64(), total = task->GetTotalSize64();
-            if (o.killAt >= 0 && total > 0 && done * 100 >= o.killAt * total)
+            // Never once the file is whole: the test means a download cut in the middle.
+            if (o.killAt >= 0 && total > 0 && done < total && done * 100 >= o.killAt * total)
                 raise(SIGKILL);
             if (o.stopAt >= 0 && total > 0 && done * 100 >= o.stopAt * total) {
                 task->Stop();

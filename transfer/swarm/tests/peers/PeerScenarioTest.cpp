@@ -246,7 +246,9 @@ TEST_F(PeerScenarioTest, MirrorAndPeersTogether)
 
 TEST_F(PeerScenarioTest, KilledDownloaderResumesFromPeersOnly)
 {
-    auto seeder = Seeder(2, false);
+    // A slow seeder, so the half-way point is seen and the kill lands in the middle of the download
+    // (at full speed the file can be finished between two looks, and a finished task is not resumed).
+    auto seeder = Seeder(2, false, {"--answer-delay", "2"});
     const std::string list = work_.Sub("tasks.xml");
     {
         auto down = Downloader(3, false, {"--task-list", list, "--kill-at", "50"});

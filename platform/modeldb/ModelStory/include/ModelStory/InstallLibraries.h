@@ -50,6 +50,20 @@ inline const std::vector<CivilItem>& InstallItems()
     return items;
 }
 
+// The installation calculation items the platform server's extraction seed holds (project type 3,
+// `sl_cal_item`) and the result rows name by code. The last code is in no seed, so its rows keep an
+// empty item name.
+struct InstallCalcItem {
+    int id;            // the seed row's id; 0 for the code the seed lacks
+    int code;          // what a result row's calculation-item text holds
+    const char* name;  // UTF-8; the name the blocking module asks the server for
+};
+
+inline constexpr InstallCalcItem kInstallCalcItems[] = {
+    {21, 3101, "管道长度"}, {22, 3102, "构件数量"}, {23, 3103, "桥架长度"}, {24, 3104, "构件长度"},
+    {25, 3105, "风法兰长度"}, {26, 3106, "工程量"},   {0, 3199, ""},
+};
+
 // The table's items of one kind, in table order.
 inline std::vector<const CivilItem*> InstallItemsOf(bool bill)
 {

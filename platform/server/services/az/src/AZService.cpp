@@ -243,9 +243,11 @@ AZService::Report AZService::Group(RowSet set, const std::string& where, const s
         }
     }
     if (!attrs.empty()) {
-        // Per group and attribute: Σ(attribute quantity − plan) over the rows that carry it.
+        // Per group and attribute: Σ(attribute quantity − base) over the rows that carry it; the base is
+        // the quantity the analysis answers (the plan, the accessories' actual quantity).
         std::map<std::string, std::map<std::string, std::string>> diffs;
-        Statement s(store_, ("SELECT " + key + ", q.attr, ROUND(SUM(q.quantity - r.plan), 4) FROM az_row r "
+        const std::string base = set == RowSet::Accessory ? "r.fact" : "r.plan";
+        Statement s(store_, ("SELECT " + key + ", q.attr, ROUND(SUM(q.quantity - " + base + "), 4) FROM az_row r "
                              "JOIN az_row_qty q ON q.ppid = r.ppid AND q.seq = r.seq WHERE r.row_set = '" +
                              SetCode(set) + "' AND " + where + " AND q.attr IN (" + Placeholders(attrs.size()) +
                              ") GROUP BY " + group + ", q.attr")

@@ -33,7 +33,8 @@ const char* const kCommonSchemaStep = R"sql(
 )sql";
 
 // Data types by the kind of series, for every series of the demo data; imports in progress by
-// `estimator` on series 6 (CB) and series 1 (ZB, the audit's civil key still being processed).
+// `estimator` on series 6 (CB) and series 1 (ZB, the audit's civil key still being processed); a
+// property being processed (status 2) on series 6 (ZB), which the import-object dialog marks.
 const char* const kDemoSeed = R"sql(
     INSERT OR IGNORE INTO proj_data_type (serial_id, attribute, code)
     SELECT s.id, t.attribute, t.code FROM project_serial s JOIN (
@@ -49,6 +50,8 @@ const char* const kDemoSeed = R"sql(
     SELECT 6, 'CB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6);
     INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
     SELECT 1, 'ZB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 1);
+    INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
+    SELECT 6, 'ZB', 'TJQD', 2, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6);
 )sql";
 
 bool SeedDemoCommon(Store& store, std::string& error) { return RunSeedScript(store, kDemoSeed, error); }

@@ -2,6 +2,7 @@
 
 #include "PlatformServer/CivilReference.h"
 #include "PlatformServer/ExtractService.h"
+#include "ModelStory/InstallLibraries.h"
 
 namespace platform_server {
 
@@ -135,9 +136,24 @@ const char* const kDemoSeed = R"sql(
           AND NOT EXISTS (SELECT 1 FROM serial_file);
 )sql";
 
+// The installation calculation items (project type 3) of the story's item table, which the fixture
+// packages' result rows name by code.
+std::string InstallCalcItemsSql()
+{
+    std::string sql = "INSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES ";
+    const char* sep = "";
+    for (const ModelFixtureGen::InstallCalcItem& i : ModelFixtureGen::kInstallCalcItems) {
+        if (i.id == 0) continue;
+        sql += sep + std::string("(") + std::to_string(i.id) + ", 3, " + std::to_string(i.code) + ", '" + i.name + "')";
+        sep = ", ";
+    }
+    return sql + ";\n";
+}
+
 bool SeedDemoExtract(Store& store, std::string& error)
 {
-    return RunSeedScript(store, civil::SeedSql().c_str(), error) && RunSeedScript(store, kDemoSeed, error);
+    return RunSeedScript(store, civil::SeedSql().c_str(), error) && RunSeedScript(store, kDemoSeed, error) &&
+           RunSeedScript(store, InstallCalcItemsSql().c_str(), error);
 }
 
 std::shared_ptr<void> Start(const ServiceContext& context)

@@ -408,6 +408,29 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
                        const ImportPackage& package, std::string& reason)
 {
     const Scope scope = InstallScope(package, serialId);
+    const auto putQuantity = [&](std::int64_t seq, std::optional<double> q) {
+        if (!q) {
+            Statement d(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq = ? AND attr = ?");
+            return d.Bind(1, serialId).Bind(2, seq).Bind(3, attr).Run();
+        }
+        Statement put(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
+                             "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+        return put.Bind(1, serialId).Bind(2, seq).Bind(3, attr).BindDouble(4, *q).Run();
+    };
+    if (code == "AZPJSWL") {
+        // Accessories by profession, type, characteristics, unit and number, spread over their rows'
+        // actual quantities (what the accessories analysis answers).
+        for (const auto* r : RowsOf(package, ".tmp_import_azswl_a_model")) {
+            Statement s(store, ("SELECT r.seq, r.fact FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = 'ATTACH' AND "
+                                "r.prof = ? AND r.type = ? AND r.characterist = ? AND r.unit = ? AND r.com_no = ? AND " + scope.where).c_str());
+            s.Bind(1, serialId).Bind(2, (*r)[2]).Bind(3, (*r)[3]).Bind(4, (*r)[4]).Bind(5, (*r)[5]).Bind(6, (*r)[6]);
+            BindScope(s, scope, 7);
+            std::vector<std::pair<std::int64_t, double>> rows;
+            while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
+            if (!SpreadValue(rows, (*r)[8], (*r)[9], 1.0, putQuantity)) return false;
+        }
+        return true;
+    }
     if (code == "AZHZSWL" || code == "AZCGSWL") {
         // Consumption and over-height rows by component, calculation item, characteristics and unit.
         const std::string rowSet = code == "AZHZSWL" ? "CONSUM" : "SHIGH";
@@ -418,16 +441,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
             BindScope(s, scope, 7);
             std::vector<std::pair<std::int64_t, double>> rows;
             while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
-            const bool ok = SpreadValue(rows, (*r)[8], (*r)[9], 1.0, [&](std::int64_t seq, std::optional<double> q) {
-                if (!q) {
-                    Statement d(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq = ? AND attr = ?");
-                    return d.Bind(1, serialId).Bind(2, seq).Bind(3, attr).Run();
-                }
-                Statement put(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
-                                     "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
-                return put.Bind(1, serialId).Bind(2, seq).Bind(3, attr).BindDouble(4, *q).Run();
-            });
-            if (!ok) return false;
+            if (!SpreadValue(rows, (*r)[8], (*r)[9], 1.0, putQuantity)) return false;
         }
         return true;
     }
@@ -771,7 +785,7 @@ bool ApplyImportPackage(Store& store, std::int64_t serialId, const std::string& 
 {
     bool applied = false;
     if (kTjAll.count(kindCode)) applied = ApplyCivil(store, serialId, attr, kindCode, package, reason);
-    else if (kindCode == "AZQD" || kindCode == "AZDE" || kindCode == "AZHZSWL" || kindCode == "AZCGSWL")
+    else if (kAzAll.count(kindCode))
         applied = ApplyInstallItems(store, serialId, attr, kindCode, package, reason);
     else if (kGjAll.count(kindCode)) applied = ApplyRebarItems(store, serialId, attr, kindCode, package, reason);
     else {

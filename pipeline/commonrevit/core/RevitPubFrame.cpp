@@ -1,0 +1,101 @@
+#include "RevitPubFrame.h"
+
+#include "RevitAttrTask.h"
+#include "RevitAxisJDTask.h"
+#include "RevitReportTask.h"
+#include "RevitTools.h"
+#include "TextArchive/TextArchive.h"
+#include "Utilities/Tools.h"
+
+namespace CommonRevit {
+
+CString AbsolutePath(const CString& relative)
+{
+    return relative.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(relative);
+}
+
+CString CRevitPubFrame::UploadFolder() const
+{
+    CString folder = AbsolutePath(m_data.uploadDir);
+    if (!folder.IsEmpty() && folder.Right(1) != L"/") folder += L"/";
+    return folder;
+}
+
+CRevitPubFrame::CRevitPubFrame() : CommonFrame(DISCIPLINE_REVIT, L"Revit", WriteLog) {}
+
+// The run has no pause point: the frame waits for its end, and never ends it by force.
+CRevitPubFrame::~CRevitPubFrame() { EndOfFrame(); }
+
+bool CRevitPubFrame::Pause()
+{
+    WriteLog(CString::Formatted(L"收到处理%d工程暂停命令。", m_projectId));
+    return true;
+}
+
+void CRevitPubFrame::FailStep(const CString& kind, const CString& text)
+{
+    m_ret.strErrorTitle = kind;
+    m_ret.strErrorText = text;
+    ReportProgress(text);
+}
+
+void CRevitPubFrame::Run()
+{
+    m_ret.eStage = STAGE_COMMON;
+    m_ret.nProjId = m_projectId;
+    m_ret.strProjKey = m_projectMd5;
+    m_ret.strBlockKey = m_blockKey;
+    m_ret.nRet = RunSequence() ? PROCESS_R_SUCCESS : PROCESS_R_FAILED;
+    Deliver(m_ret.nRet == PROCESS_R_SUCCESS ? L"成功" : L"失败", m_ret, m_output);
+}
+
+namespace {
+
+// One wrapped step between its two lines; on failure the kind and message are set.
+template <class Body>
+bool Wrapped(CRevitPubFrame& frame, const wchar_t* name, const wchar_t* failure, Body&& body)
+{
+    frame.ReportProgress(CString(L"[开始]") + name);
+    if (!body()) {
+        frame.FailStep(kDataError, failure);
+        return false;
+    }
+    frame.ReportProgress(CString(L"[结束]") + name);
+    return true;
+}
+
+}  // namespace
+
+bool CRevitPubFrame::RunSequence()
+{
+    if (!Wrapped(*this, L"反序列化输入数据", L"反序列化输入失败！", [this] { return ReadInput(); })) return false;
+    if (!Wrapped(*this, L"处理属性信息", L"处理属性失败！", [this] { return CRevitAttrTask(this).Run(); })) return false;
+    if (!Wrapped(*this, L"处理交点信息", L"处理交点失败！", [this] { return RevitAxisJDTask(this).Run(); })) return false;
+    if (!Do3DFiles()) return false;
+    CString uuid;
+    if (!Wrapped(*this, L"上传报表文件到服务器", L"上传报表文件失败！", [&] {
+            if (!CRevitReportTask(this).Run(uuid)) return false;
+            m_ret.strExtValue3 = uuid;
+            return true;
+        }))
+        return false;
+    m_output.projectId = m_projectId;
+    m_output.projectKey = m_projectMd5;
+    return Wrapped(*this, L"序列化输出", L"序列化输出失败！", [this] {
+        if (WriteOutput(m_ret.strResult)) return true;
+        m_ret.strResult.clear();
+        return false;
+    });
+}
+
+bool CRevitPubFrame::ReadInput()
+{
+    REVIT_PUB::PublicData data;
+    if (!TextArchive::LoadFromText(m_input, data, nullptr)) return false;
+    m_data = std::move(data);
+    return true;
+}
+
+bool CRevitPubFrame::WriteOutput(std::string& text) { return TextArchive::SaveToText(m_output, text, nullptr); }
+
+}  // namespace CommonRevit

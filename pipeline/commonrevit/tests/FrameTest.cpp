@@ -1,0 +1,198 @@
+#include <future>
+
+#include "RevitKit.h"
+
+using CommonRevit::CRevitPubFrame;
+
+namespace {
+
+// A recorder that also hands each line to the test, on the frame's thread.
+struct LineHook : ModuleTestKit::Recorder {
+    std::function<void(const CString&)> onLine;
+    void OnProcStatus(int id, const CString& key, const CString& text) override
+    {
+        Recorder::OnProcStatus(id, key, text);
+        if (onLine) onLine(text);
+    }
+};
+
+}  // namespace
+
+class RevitFrame : public ScriptedRevit {
+public:
+    void FullData()
+    {
+        AddModel();
+        AddSchedule();
+        data_.templates = {{L"t1", L"W", L"G", L"C", {{L"D", {Item(L"L", L"1", L"", true, true)}}}}};
+        data_.floors = {{L"1", {{L"W", L"G", L"C", L"t1", L"e1", {}}}}};
+        data_.axisPoints = {{L"1", L"0", L"A", L"1", L"A-1", L"0.000", L"0.000", L"首层"}};
+    }
+};
+
+TEST_F(RevitFrame, KindsAndStatusBeforeAnySetter)
+{
+    CRevitPubFrame frame;
+    EXPECT_EQ(frame.GetDiscipline(), DISCIPLINE_REVIT);
+    EXPECT_EQ(frame.GetModuleKind(), STAGE_COMMON);
+    EXPECT_EQ(frame.GetStatus(), S_IDLE);
+    EXPECT_TRUE(frame.Pause());
+}
+
+TEST_F(RevitFrame, AFullRun)
+{
+    FullData();
+    const DimsScripted::LogMark log("CommonRevit.log");
+    const DimsScripted::FrameRun run = RunFrame();
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(run.ret.strErrorText);
+    EXPECT_EQ(run.ret.eStage, STAGE_COMMON);
+    EXPECT_EQ(run.ret.nProjId, 25);
+    EXPECT_EQ(run.ret.strProjKey, L"projkey");
+    EXPECT_EQ(run.ret.strBlockKey, L"blocksfile-1");
+    EXPECT_EQ(run.ret.strExtValue3, L"u1");
+    EXPECT_TRUE(run.ret.strErrorCode.IsEmpty());
+    const std::vector<CString> steps = {L"[开始]反序列化输入数据", L"[结束]反序列化输入数据", L"[开始]处理属性信息",
+                                        L"[结束]处理属性信息", L"[开始]处理交点信息", L"[结束]处理交点信息",
+                                        L"[开始]上传工程三维文件", L"[结束]上传工程三维文件", L"[开始]生成Hoops三维应用信息",
+                                        L"[结束]生成Hoops三维应用信息", L"[开始]上传报表文件到服务器",
+                                        L"[结束]上传报表文件到服务器", L"[开始]序列化输出", L"[结束]序列化输出"};
+    size_t at = 0;
+    for (const CString& line : run.lines)
+        if (at < steps.size() && line == steps[at]) ++at;
+    EXPECT_EQ(at, steps.size()) << "the steps in order";
+    // The output: the header, the code and the table, no serial files.
+    EXPECT_EQ(run.output.projectId, 25);
+    EXPECT_EQ(run.output.projectKey, L"projkey");
+    EXPECT_TRUE(run.output.blockKey1.IsEmpty() && run.output.blockKey2.IsEmpty());
+    ASSERT_EQ(run.output.Rows(L"ikor_axis_intersection_base").size(), 1u);
+    EXPECT_EQ(run.output.Rows(L"ikor_axis_intersection_base")[0][10], run.output.checkCodes.at(L"ikor_axis_dim"));
+    EXPECT_TRUE(run.output.serialFiles.empty());
+    EXPECT_EQ(script_.uploaded, (std::vector<int>{2, 6, 3, 4}));
+    EXPECT_EQ(script_.cvtIn.strSectionModelPath, L"") << "the second model file is passed empty";
+    for (const char* f : {"revit.templateAttr", "revit.componentAttr", "revit.attrList", "revit.reportFile", "comp.region",
+                          "comp.componentdetail"})
+        EXPECT_TRUE(fs::exists(Upload() + f)) << f;
+    // The report went to store 0 under the verified name, with the five texts.
+    EXPECT_EQ(docs_.store, Doc_Upload::STORE_MODEL_DB);
+    EXPECT_EQ(docs_.key, L"server-name.rar");
+    EXPECT_EQ(docs_.request.baseUrl, serviceAddress_);
+    EXPECT_EQ(docs_.request.epid, L"1001");
+    EXPECT_EQ(docs_.request.ppid, L"25");
+    EXPECT_EQ(docs_.request.uuid, L"server-name.rar");
+    EXPECT_EQ(docs_.request.filePath, os::text::FromUtf8(Model() + "Schedule.rar"));
+    EXPECT_EQ(verifiedSize_, 9);
+    EXPECT_TRUE(log.Has(L"Revit公共分块:对象地址"));
+    EXPECT_TRUE(log.Has(L"--处理成功通知完成"));
+    EXPECT_TRUE(log.Has(L"--对象析构"));
+}
+
+TEST_F(RevitFrame, FailuresEndTheRunWithTheirKindAndMessage)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RevitFrame&)> arrange;
+        const wchar_t* kind;
+        const wchar_t* message;
+        const wchar_t* lastStep;  // the last begin line reported
+    };
+    const Case cases[] = {
+        {"unreadable input", [](RevitFrame& t) { t.input_ = "22 serialization::archive 19 0 0 5 0 0"; }, L"数据错误",
+         L"反序列化输入失败！", L"[开始]反序列化输入数据"},
+        {"an upload folder that cannot be written",
+         [](RevitFrame& t) {
+             t.FullData();
+             t.data_.uploadDir = Relative(t.temp_.Path() + "no-such-folder/");
+         },
+         L"数据错误", L"处理属性失败！", L"[开始]处理模板属性"},
+        {"the conversion failing", [](RevitFrame& t) { t.FullData(); t.script_.convert = false; }, L"数据错误",
+         L"上传工程三维文件失败！", L"[开始]升级新格式三维文件"},
+        {"the snapshot failing", [](RevitFrame& t) { t.FullData(); t.script_.snapshot = false; }, L"三维错误",
+         L"生成Hoops三维应用信息失败！", L"[开始]生成Hoops三维应用信息"},
+        {"the report's verify call failing", [](RevitFrame& t) { t.FullData(); t.verify_ = false; }, L"数据错误",
+         L"上传报表文件失败！", L"[开始]上传报表文件到服务器"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        const DimsScripted::FrameRun run = RunFrame();
+        ASSERT_TRUE(run.delivered);
+        EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(run.ret.strErrorTitle, c.kind);
+        EXPECT_EQ(run.ret.strErrorText, c.message);
+        EXPECT_TRUE(run.ret.strErrorCode.IsEmpty());
+        EXPECT_TRUE(run.ret.strResult.empty()) << "no output step ran";
+        EXPECT_TRUE(run.Has(c.message));
+        CString lastBegin;
+        for (const CString& line : run.lines)
+            if (line.Left(4) == L"[开始]") lastBegin = line;
+        EXPECT_EQ(lastBegin, c.lastStep);
+    }
+}
+
+TEST_F(RevitFrame, ASecondStartWhileRunningIsRefusedAndAPauseChangesNothing)
+{
+    FullData();
+    LineHook recorder;
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    recorder.onLine = [&](const CString& line) {
+        if (line == L"[开始]处理属性信息") {
+            entered.set_value();
+            released.wait();
+        }
+    };
+    const DimsScripted::LogMark log("CommonRevit.log");
+    tagProcessRet ret;
+    {
+        CRevitPubFrame frame;
+        frame.SetInputData(REVIT_PUB::FileText(data_));
+        frame.SetSchedulerOb(&recorder);
+        frame.SetProjectId(25);
+        frame.SetProjectMd5(L"projkey");
+        ASSERT_TRUE(frame.Start());
+        entered.get_future().wait();
+        EXPECT_FALSE(frame.Start());
+        EXPECT_TRUE(frame.Pause());
+        EXPECT_EQ(frame.GetStatus(), S_RUN) << "busy until the report, whatever the pause said";
+        release.set_value();
+        ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));
+        EXPECT_EQ(frame.GetStatus(), S_IDLE);
+    }
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << "the pause does not stop the run";
+    EXPECT_EQ(recorder.Results(), 1);
+    EXPECT_TRUE(log.Has(L"Revit公共处理线程:状态在运行中，开启运行失败。"));
+    EXPECT_TRUE(log.Has(L"收到处理25工程暂停命令。"));
+    EXPECT_TRUE(log.Has(L"--查询状态为运行中####################"));
+}
+
+TEST_F(RevitFrame, WithoutAnObserverOrAReportTheRunStillEnds)
+{
+    FullData();
+    data_.scheduleFile.Empty();
+    const DimsScripted::FrameRun quiet = RunFrame(false);
+    EXPECT_FALSE(quiet.delivered);
+    EXPECT_TRUE(fs::exists(Upload() + "revit.attrList"));
+
+    fs::remove_all(Upload());
+    fs::create_directories(Upload());
+    const DimsScripted::FrameRun run = RunFrame();
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_TRUE(run.ret.strExtValue3.IsEmpty());
+    EXPECT_TRUE(run.Has(L"此工程没有报表文件"));
+    EXPECT_FALSE(fs::exists(Upload() + "revit.reportFile"));
+    EXPECT_EQ(docs_.store, -1) << "nothing uploaded";
+}
+
+TEST_F(RevitFrame, AnOutputWithoutCrossingsIsTheHeaderAlone)
+{
+    const DimsScripted::FrameRun run = RunFrame();
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(run.output.projectId, 25);
+    EXPECT_TRUE(run.output.checkCodes.empty());
+    EXPECT_TRUE(run.output.tables.empty());
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+// The real scheduler for chain tests of the processing modules: ConductorHost run in an installation
+// tree on one package against PlatformServer, and the block outputs of a stored upload package.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Archiver/FaceZip.h"
+#include "BlockOutputTestKit/OutputDecoder.h"
+#include "CommonKit/Digest.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/ProgramRun.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+
+namespace HostChainKit {
+
+// The scheduler installed in `tree`: the host, the scheduler and its worker with their settings, the
+// model configuration, and `files` (the modules and what they load by name from the program folder).
+// False with the first file that is missing in `missing`.
+inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector<std::string>& files, std::string& missing)
+{
+    const std::string exe = tree.ExeDir();
+    for (const char* dir : {"server/config", "config", "log"}) std::filesystem::create_directories(exe + dir);
+    std::vector<std::string> all = {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
+                                    "config/WSPubAddin.ini", "server/config/ServUrl.ini", "libLogKeeper.so"};
+    all.insert(all.end(), files.begin(), files.end());
+    for (const std::string& file : all)
+        if (!tree.CopyFromBuild(file)) {
+            missing = file;
+            return false;
+        }
+    std::filesystem::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
+    missing = "the model configuration";
+    return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
+        .Succeeded();
+}
+
+// A fixture package's version (the MD5 of its "hash.ini") made the newest of its demo series, uploaded
+// and not processed yet: later versions removed. `key` the MD5, `series` the series id, `version` a
+// query giving the version's id. False when the demo data has no such version.
+inline bool ReadyDemoVersion(const ServerTestKit::ServerProcess& server, const std::string& hashIni, std::string& key,
+                             std::string& series, std::string& version)
+{
+    const CString md5 = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(hashIni));
+    if (md5.GetLength() != 32) return false;
+    key = os::text::ToUtf8(md5);
+    version = "(SELECT id FROM project WHERE md5 = '" + key + "' AND removed = 0)";
+    const std::string agent = ServerTestKit::QueryStore(server.DbPath(), "SELECT serial_id FROM project WHERE id = " + version);
+    if (agent.empty()) return false;
+    series = agent.substr(0, agent.find(';'));
+    return ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET removed = 1 WHERE serial_id = " + series + " AND id > " +
+                                                         version + "; UPDATE project SET status = 1, process_status = '' WHERE id = " +
+                                                         version + ";");
+}
+
+inline bool WaitFor(TestKit::StartedProgram& host, const std::string& line, int seconds)
+{
+    for (int i = 0; i < seconds * 20 && host.Output().find(line) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return host.Output().find(line) != std::string::npos;
+}
+
+// Runs the host on the package of the discipline (2 installation, 5 exported model; as the admin of
+// enterprise 1001) until the scheduler reports the project's end, then "exit"; false when no end came.
+// `output` is what the host printed.
+inline bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProcess& server, const std::string& series,
+                    const std::string& key, const std::string& package, std::string& output, int discipline = 2)
+{
+    static int runs = 0;
+    const std::string input = tree.Root() + "input" + std::to_string(++runs);
+    if (::mkfifo(input.c_str(), 0600) != 0) return false;
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    std::filesystem::create_directories(tree.Root() + "tmp");
+    auto host = tree.Start("ConductorHost",
+                           {"--server1", server.BaseUrl() + "/", "--server2", "admin", "--server3", os::text::ToUtf8(password),
+                            "--server4", "1001", "--package", series + "," + key + "," + std::to_string(discipline) + "," + package},
+                           {"KVX_TEST_CONDUCTOR_WAIT_MS=20000", "TMPDIR=" + tree.Root() + "tmp"}, input);
+    if (!host || !host->Started()) return false;
+    const int fd = ::open(input.c_str(), O_WRONLY);
+    if (fd < 0) return false;
+    const bool ended = WaitFor(*host, "OnProcessInfo " + series + " " + key + " ", 240);
+    const bool wrote = ::write(fd, "exit\n", 5) == 5;
+    const bool exited = host->WaitForEnd(60000);
+    ::close(fd);
+    output = host->Output();
+    return ended && wrote && exited;
+}
+
+// The tables with rows of the block outputs a stored upload package holds (`path` as the store
+// query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs, `withRows` of
+// those with a table that has rows; `decoded`, when given, receives every output.
+inline std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server, const std::string& path,
+                                            const std::string& folder, int& outputs, int* withRows = nullptr,
+                                            std::vector<BlockOutputTestKit::DecodedOutput>* decoded = nullptr)
+{
+    std::set<std::wstring> tables;
+    outputs = 0;
+    if (withRows) *withRows = 0;
+    std::filesystem::create_directories(folder);
+    if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
+                                                    os::text::FromUtf8(folder)) <= 0)
+        return tables;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        BlockOutputTestKit::DecodedOutput output;
+        if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
+        ++outputs;
+        bool rows = false;
+        for (const auto& t : output.tables)
+            if (!t.rows.empty()) {
+                tables.insert(std::wstring(t.name));
+                rows = true;
+            }
+        if (withRows && rows) ++*withRows;
+        if (decoded) decoded->push_back(std::move(output));
+    }
+    return tables;
+}
+
+}  // namespace HostChainKit

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "RevitData.h"
+
+namespace QVIMEXPIMP::Interface {
+class CQVIMDBManager;
+class IQVIMProjectObject;
+class IQVIMFloorSource;
+}  // namespace QVIMEXPIMP::Interface
+
+namespace PrepRevit {
+
+// Packs the folder into "<folder>.rar" beside it (a zip, whatever its name); the archive's path, or
+// empty when the folder is missing or cannot be packed. Separators at the end of the text are
+// dropped; an absolute path keeps its leading one.
+CString PackFolder(const CString& folder);
+
+// The work of one run: the model database, its floor keys, the axis crossings, the template and floor
+// attributes, the upload folder, the 3D file, the schedule reports and the public data. The run has
+// no pause point: a pause takes effect before it begins.
+class CMainLogic : public CInnerToolHolder {
+public:
+    CMainLogic();
+    ~CMainLogic() override;
+
+    // 0 done, 1 failed.
+    int Run();
+    void ReleaseData();
+    void SetProjectPath(const CString& path) { m_projectPath = path; }
+    void SetPaused(bool paused) { m_paused = paused; }
+
+private:
+    bool Fail(const CString& message);
+    CString ProjectFile(const CString& name) const;
+    bool OpenModelDatabase();
+    void Release();
+    bool RunSteps();
+    bool ProcessAxisPoints();
+    bool ReadAttributes();
+    void SetUploadFolder();
+    bool Copy3DFile();
+    bool CopyScheduleReport();
+    bool Serialize();
+
+    CString m_projectPath;
+    std::atomic<bool> m_paused{false};
+    std::unique_ptr<CRevitData> m_data;
+    QVIMEXPIMP::Interface::CQVIMDBManager* m_manager = nullptr;
+    QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
+    std::vector<CString> m_floorKeys;
+};
+
+}  // namespace PrepRevit

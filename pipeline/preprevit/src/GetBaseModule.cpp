@@ -1,0 +1,3 @@
+#include "MainFrame.h"
+
+KVX_EXTERN_C IKVXBaseModule* GetBaseModule() { return PrepCommon::NewLibraryFrame<PrepRevit::CMainFrame>(); }

@@ -1,0 +1,261 @@
+#include "PlatformServer/FeedbackModule.h"
+
+#include <json/json.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "os/Guid.h"
+#include "os/TextCodec.h"
+
+namespace platform_server {
+
+namespace {
+
+constexpr int kFeedbackSchemaVersion = 180;
+
+// Problem types by product; the records as their members came (the three numbers are strings on
+// the wire), with the whole body; each attachment with the record that named it, null until then.
+const char* const kFeedbackSchemaStep = R"sql(
+    CREATE TABLE feedback_type (
+        product_id INTEGER NOT NULL,
+        type_id    INTEGER NOT NULL,
+        type_name  TEXT NOT NULL,
+        PRIMARY KEY (product_id, type_id)
+    );
+    CREATE TABLE feedback (
+        id          INTEGER PRIMARY KEY,
+        product_id  TEXT NOT NULL,
+        type        TEXT NOT NULL,
+        epid        TEXT NOT NULL,
+        contact     TEXT NOT NULL,
+        contactinfo TEXT NOT NULL,
+        content     TEXT NOT NULL,
+        deployment  TEXT NOT NULL,
+        deviceinfo  TEXT NOT NULL,
+        enterprise  TEXT NOT NULL,
+        version     TEXT NOT NULL,
+        body        TEXT NOT NULL,
+        time        INTEGER NOT NULL
+    );
+    CREATE TABLE feedback_attach (
+        file_id     TEXT PRIMARY KEY,
+        file_name   TEXT NOT NULL,
+        name_gbk    TEXT NOT NULL,
+        size        INTEGER NOT NULL,
+        feedback_id INTEGER,
+        time        INTEGER NOT NULL
+    );
+)sql";
+
+const char* const kDemoTypes = R"sql(
+    INSERT OR IGNORE INTO feedback_type (product_id, type_id, type_name) VALUES
+        (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他');
+)sql";
+
+// The members a record must have, no more and no fewer.
+const std::set<std::string> kRecordMembers = {"attachs", "contact", "contactinfo", "content", "deployment", "deviceinfo",
+                                              "enterprise", "productId", "type", "epid", "version"};
+
+struct FeedbackLogic {
+    Store& store;
+    std::string folder;  // <store>/feedback/
+};
+
+std::int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+HttpReply Refuse(unsigned status, const std::string& why) { return HttpReply::Text(status, why + "\n"); }
+
+HttpReply ServeTypes(FeedbackLogic& logic, const HttpRequest& request)
+{
+    const std::string id = request.path.substr(std::string_view(kFeedbackTypesPath).size());
+    char* end = nullptr;
+    const long product = std::strtol(id.c_str(), &end, 10);
+    if (id.empty() || *end != '\0') return Refuse(400, "no product id");
+    Json::Value types(Json::arrayValue);
+    auto use = logic.store.Read();
+    Statement rows(logic.store, "SELECT type_id, type_name FROM feedback_type WHERE product_id = ? ORDER BY type_id");
+    rows.Bind(1, static_cast<std::int64_t>(product));
+    while (rows.Step()) {
+        Json::Value type;
+        type["typeId"] = static_cast<Json::Int64>(rows.Int(0));
+        type["typeName"] = rows.Text(1);
+        types.append(type);
+    }
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;
+    return HttpReply::Text(200, Json::writeString(writer, types), "application/json; charset=utf-8");
+}
+
+// The value of `name="..."` in a part's Content-Disposition line, as its bytes came.
+bool DispositionValue(const std::string& head, const std::string& name, std::string& value)
+{
+    const std::string key = name + "=\"";
+    for (std::size_t at = head.find(key); at != std::string::npos; at = head.find(key, at + 1)) {
+        if (at > 0 && head[at - 1] != ' ' && head[at - 1] != ';') continue;
+        const std::size_t start = at + key.size(), stop = head.find('"', start);
+        if (stop == std::string::npos) return false;
+        value = head.substr(start, stop - start);
+        return true;
+    }
+    return false;
+}
+
+// The part named "file" of a multipart form: its file name (bytes as sent) and content.
+bool FilePart(const HttpRequest& request, std::string& fileName, std::string& content)
+{
+    const std::string type = request.Header("Content-Type");
+    const std::size_t b = type.find("boundary=");
+    if (type.rfind("multipart/form-data", 0) != 0 || b == std::string::npos) return false;
+    std::string boundary = type.substr(b + 9);
+    if (const std::size_t semi = boundary.find(';'); semi != std::string::npos) boundary.resize(semi);
+    const std::string delimiter = "--" + boundary;
+    const std::string& body = request.body;
+    std::size_t at = body.find(delimiter);
+    while (at != std::string::npos) {
+        const std::size_t headStart = at + delimiter.size();
+        if (body.compare(headStart, 2, "--") == 0) return false;  // the closing delimiter
+        const std::size_t headEnd = body.find("\r\n\r\n", headStart);
+        if (headEnd == std::string::npos) return false;
+        const std::size_t next = body.find("\r\n" + delimiter, headEnd + 4);
+        if (next == std::string::npos) return false;
+        const std::string head = body.substr(headStart, headEnd - headStart);
+        std::string name;
+        if (DispositionValue(head, "name", name) && name == "file" && DispositionValue(head, "filename", fileName)) {
+            content = body.substr(headEnd + 4, next - headEnd - 4);
+            return true;
+        }
+        at = next + 2;
+    }
+    return false;
+}
+
+std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
+{
+    std::string fileName, content;
+    if (!FilePart(request, fileName, content)) return Refuse(400, "no part \"file\"");
+    if (content.size() > kFeedbackAttachLimit) return Refuse(413, "attachment too large");
+    std::string id = os::text::ToUtf8(os::GuidToHex32(os::NewGuid()));
+    for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::error_code ec;
+    std::filesystem::create_directories(logic.folder, ec);
+    {
+        std::ofstream out(logic.folder + id, std::ios::binary);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        if (!out.flush()) return Refuse(500, "attachment not stored");
+    }
+    auto use = logic.store.Write();
+    Statement row(logic.store,
+                  "INSERT INTO feedback_attach (file_id, file_name, name_gbk, size, time) VALUES (?, ?, ?, ?, ?)");
+    // The tool names its picture in GBK (the design's ANSI code page).
+    row.Bind(1, id).Bind(2, os::text::ToUtf8(os::text::FromGbk(fileName))).Bind(3, Hex(fileName));
+    row.Bind(4, static_cast<std::int64_t>(content.size())).Bind(5, Now());
+    if (!row.Run()) return Refuse(500, "attachment not recorded");
+    return HttpReply::Text(200, id);
+}
+
+// The record as strict JSON with exactly the members of the tool's record; "" when it is one.
+std::string CheckRecord(const Json::Value& record)
+{
+    if (!record.isObject()) return "not an object";
+    const auto names = record.getMemberNames();
+    if (std::set<std::string>(names.begin(), names.end()) != kRecordMembers) return "members differ";
+    for (const auto& name : kRecordMembers)
+        if (name != "attachs" && !record[name].isString()) return "member " + name + " is no string";
+    const Json::Value& attachs = record["attachs"];
+    if (!attachs.isArray()) return "attachs is no array";
+    for (const auto& attach : attachs)
+        if (!attach.isObject() || !attach["fileId"].isString() || !attach["fileName"].isString() || !attach["fileType"].isString())
+            return "an attachment lacks fileId, fileName or fileType";
+    return {};
+}
+
+HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
+{
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value record;
+    std::string errors;
+    if (!reader->parse(request.body.data(), request.body.data() + request.body.size(), &record, &errors))
+        return Refuse(400, "not JSON: " + errors);
+    if (const std::string why = CheckRecord(record); !why.empty()) return Refuse(400, why);
+
+    auto use = logic.store.Write();
+    if (!logic.store.Exec("BEGIN IMMEDIATE")) return Refuse(500, "store busy");
+    bool ok = true;
+    for (const auto& attach : record["attachs"]) {
+        Statement known(logic.store, "SELECT 1 FROM feedback_attach WHERE file_id = ? AND feedback_id IS NULL");
+        if (!known.Bind(1, attach["fileId"].asString()).Step()) {
+            logic.store.Exec("ROLLBACK");
+            return Refuse(400, "unknown attachment " + attach["fileId"].asString());
+        }
+    }
+    Statement row(logic.store,
+                  "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo,"
+                  " enterprise, version, body, time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int column = 1;
+    for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment", "deviceinfo",
+                             "enterprise", "version"})
+        row.Bind(column++, record[name].asString());
+    row.Bind(column, request.body).Bind(column + 1, Now());
+    ok = row.Run();
+    const std::int64_t id = LastInsertId(logic.store);
+    for (const auto& attach : record["attachs"]) {
+        Statement link(logic.store, "UPDATE feedback_attach SET feedback_id = ? WHERE file_id = ?");
+        ok = ok && link.Bind(1, id).Bind(2, attach["fileId"].asString()).Run();
+    }
+    if (!ok || !logic.store.Exec("COMMIT")) {
+        logic.store.Exec("ROLLBACK");
+        return Refuse(500, "record not stored");
+    }
+    return HttpReply::Text(200, "true", "application/json; charset=utf-8");
+}
+
+bool SeedDemoFeedback(Store& store, std::string& error) { return RunSeedScript(store, kDemoTypes, error); }
+
+std::shared_ptr<void> Start(const ServiceContext& context)
+{
+    std::string folder = context.files.storeDir.empty() ? std::string("store") : context.files.storeDir;
+    if (folder.back() != '/') folder += '/';
+    auto logic = std::make_shared<FeedbackLogic>(FeedbackLogic{context.store, folder + "feedback/"});
+    FeedbackLogic* raw = logic.get();
+    context.http.RoutePrefix("GET", kFeedbackTypesPath, [raw](const HttpRequest& request) { return ServeTypes(*raw, request); });
+    context.http.Route("POST", kFeedbackAttachPath, [raw](const HttpRequest& request) { return ServeAttach(*raw, request); });
+    context.http.Route("POST", kFeedbackProblemPath, [raw](const HttpRequest& request) { return ServeProblem(*raw, request); });
+    // A picture and its multipart head; a record is text of a few kilobytes.
+    context.http.LimitBody("POST", kFeedbackAttachPath, [](const HttpRequest&) { return kFeedbackAttachLimit + 64 * 1024; });
+    context.http.LimitBody("POST", kFeedbackProblemPath, [](const HttpRequest&) -> std::size_t { return 1024 * 1024; });
+    return logic;
+}
+
+}  // namespace
+
+const ServiceModule& FeedbackModule()
+{
+    static const ServiceModule module{"feedback", {{kFeedbackSchemaVersion, kFeedbackSchemaStep}}, SeedDemoFeedback, Start};
+    return module;
+}
+
+}  // namespace platform_server
