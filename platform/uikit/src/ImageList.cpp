@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "PictureWx.h"
 #include "UiState.h"
@@ -34,6 +35,19 @@ Picture Picture::Load(const CString& path)
     {
         wxLogNull quiet;
         if (!wxFileExists(ToWx(path)) || !image.LoadFile(ToWx(path)) || !image.IsOk()) return picture;
+    }
+    return FromWxImage(image);
+}
+
+Picture Picture::LoadFromMemory(const void* data, size_t size)
+{
+    EnsureHandlers();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF)) wxImage::AddHandler(new wxGIFHandler);
+    wxImage image;
+    {
+        wxLogNull quiet;
+        wxMemoryInputStream in(data, size);
+        if (!data || !size || !image.LoadFile(in) || !image.IsOk()) return Picture();
     }
     return FromWxImage(image);
 }

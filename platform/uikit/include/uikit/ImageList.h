@@ -17,6 +17,8 @@ struct KVX_API Picture {
     std::vector<std::uint8_t> rgba;
     // Reads a picture file (PNG and the other formats the kit reads); an empty picture on failure.
     static Picture Load(const CString& path);
+    // Decodes a picture held in memory (the formats Load reads, and GIF); empty on failure.
+    static Picture LoadFromMemory(const void* data, size_t size);
     bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
 

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "FormBuilder/Frames.h"
+#include "os/Export.h"
+#include "uikit/Frame.h"
+
+namespace AutoUI {
+
+// The child dialog a docking pane holds: the layout's pages, relaid out at every size; Escape does
+// nothing here.
+class KVX_API CSizingDlgFrame : public uikit::View, public IDialog_imp {
+public:
+    CSizingDlgFrame(CWnd* bar, unsigned templateId);
+    ~CSizingDlgFrame() override;
+    void UpdateLayout(int hint) override;
+    CWnd* GetWindow() override { return this; }
+    bool Create(const CRect& rect, CWnd* parent) override;
+    int ShowWindow(bool show) override;
+    CRect GetClientRect() const override { return CRect{0, 0, m_client.cx, m_client.cy}; }
+    std::vector<IDialog*> GetChildDialogs() override;
+    void Resize(uikit::Size client);
+
+private:
+    uikit::Size m_client{0, 0};
+    std::unique_ptr<PageList> m_pages;
+};
+
+}  // namespace AutoUI
+
+namespace GUI {
+
+// The docking pane's menu: its five commands and their texts (auto-hide shown disabled: the kit's
+// docking has no auto-hide).
+struct PaneMenuItem {
+    int command;
+    const wchar_t* text;
+    bool enabled;
+};
+KVX_API std::vector<PaneMenuItem> PaneMenuTexts();
+
+// The docking bar of a "FloatDialog" layout.
+class KVX_API GUIDockingControlBar : public uikit::View {
+public:
+    GUIDockingControlBar() : uikit::View(0) {}
+};
+
+}  // namespace GUI
+
+namespace AutoUI {
+
+// A layout of type "FloatDialog" docked in the caller's kit frame: side, close button and bar style
+// from the root's style words; the pages live in the inner dialog.
+class KVX_API CSizingFrame : public GUI::GUIDockingControlBar, public IDialog {
+public:
+    CSizingFrame(unsigned templateId, unsigned paneId);
+    ~CSizingFrame() override;
+
+    void UpdateLayout(int hint) override;
+    int ShowControl(const CString& identity, int show) override;
+    bool SetCaption(const CString& text) override;
+    bool SetControlText(const CString&, const CString&) override { return false; }
+    void EnableControl(const CString&, bool) override {}
+    CWnd* GetWindow() override { return this; }
+    bool Create(const CRect& rect, CWnd* parent) override;
+    bool MoveWindow(const CRect&) override { return false; }
+    int ShowWindow(bool show) override;
+    CString GetIdentity() override { return CString(); }
+    NodeHandle GetNodeHandle() override { return 0; }
+
+    unsigned GetPaneId() const { return m_paneId; }
+    uikit::DockSide GetSide() const { return m_side; }
+    unsigned GetBarStyle() const { return m_barStyle; }
+    unsigned GetBarOptions() const { return m_options; }
+    bool HasCloseButton() const { return (m_options & 0x8) != 0; }
+    const CString& GetIconPath() const { return m_icon; }
+    CSizingDlgFrame* GetInner() const { return m_inner.get(); }
+
+private:
+    unsigned m_templateId;
+    unsigned m_paneId;
+    CRect m_createRect{};
+    uikit::DockSide m_side = uikit::DockSide::Left;
+    unsigned m_barStyle = 0;
+    unsigned m_options = 0;
+    CString m_icon;
+    uikit::Frame* m_frame = nullptr;
+    std::unique_ptr<CSizingDlgFrame> m_inner;
+};
+
+// The bar style of the root's style bits (top, left, right, bottom, or floating).
+KVX_API unsigned PaneBarStyle(unsigned bits);
+
+// A tip window: fades in at the bottom-right corner of the work area, stays 5 s fully opaque (as
+// long as the pointer rests on it), fades out and closes.
+class KVX_API CTipMsgFrame : public CDialogFrame {
+public:
+    enum Timers : unsigned { kFadeIn = 1, kShown = 2, kFadeOut = 3, kHover = 4 };
+    static constexpr int kStep = 15;
+    static constexpr unsigned kTick = 50;
+    static constexpr unsigned kShownMs = 5000;
+
+    CTipMsgFrame(CWnd* parent, unsigned templateId);
+    int GetOpacity() const { return m_opacity; }
+    // One tick of a timer (on screen they tick by themselves).
+    void OnTipTimer(unsigned id);
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    void Start(unsigned id, unsigned ms);
+    int m_opacity = 0;
+    bool m_hover = false;
+};
+
+}  // namespace AutoUI

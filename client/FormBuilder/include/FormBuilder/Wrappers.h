@@ -1,0 +1,211 @@
+#pragma once
+
+#include <memory>
+
+#include "FormBuilder/Contracts.h"
+#include "FormBuilder/ControlTypes.h"
+#include "FormBuilder/PromptEdit.h"
+#include "FormBuilder/Widget.h"
+#include "os/Export.h"
+#include "uikit/Controls.h"
+#include "uikit/Frame.h"
+#include "uikit/ImageList.h"
+#include "uikit/ListCtrl.h"
+#include "uikit/TreeCtrl.h"
+
+// The notifying wrappers over the kit's controls: each is the kit window, a widget reporting to its
+// listener, and a control of the layout (its node). The window style of the build is kept as
+// state; the kit shows the bits it has (visible, disabled).
+namespace GUI {
+
+using AutoUI::CRect;
+using AutoUI::CWnd;
+
+// Creates the kit window as a child of the parent with the build's style, rectangle and id, and
+// the parent's font. True when the window exists.
+KVX_API bool CreateChildWindow(uikit::Window& window, const CString* text, unsigned long style, const CRect& rect,
+                               CWnd* parent, unsigned id, bool copyFont = true);
+
+// The style of the build, kept as the window's state.
+class KVX_API StyleState {
+public:
+    unsigned long GetStyle() const { return m_style; }
+
+protected:
+    unsigned long m_style = 0;
+};
+
+// Push button, check box or radio button, by the style's button kind. The host draws nothing: the
+// kit control it holds stands at the host's rectangle among the page's windows (so the radio
+// buttons of a group are siblings on screen).
+class KVX_API CNotifyButton : public uikit::Window, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    enum Kind { Push, Check, Radio };
+    CNotifyButton();
+    ~CNotifyButton() override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    // The initinfo "check" rule and the imageres bitmap.
+    void InitCtrl() override;
+    void DoMove_Window(const CRect& rect) override;
+    bool OnCommand(int id) override;
+
+    Kind GetKind() const { return m_kind; }
+    uikit::Button* GetButton() const { return m_button; }
+    int GetCheck() const;
+    void SetCheck(int check);
+    // The user's click.
+    void Click();
+    bool IsGroupStart() const { return (m_style & AutoUI::WS_GROUP) != 0; }
+
+private:
+    Kind m_kind = Push;
+    uikit::Button* m_button = nullptr;
+    std::unique_ptr<uikit::Button> m_owned;
+};
+
+// The window that shows a control: the kit button of a button host, else the control itself.
+KVX_API uikit::Window* ShownWindow(AutoUI::IControlBase* control);
+
+// The initinfo "check" rule: the number read one character after "check"; no "check" gives 0.
+KVX_API int CheckStateOfInitInfo(const CString& initinfo);
+
+class KVX_API CNotifyEdit : public uikit::Edit, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    CNotifyEdit();
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+    bool OnCommand(int id) override;
+    // Enter raises OnEditPressEnter and goes on to the dialog; Up and Down raise theirs and are
+    // consumed. True when consumed.
+    virtual bool PreTranslateKey(unsigned vk);
+    void KillFocus();
+};
+
+// An edit with the grey prompt "<Enter text here>" in RGB(119,121,118) while it holds no text.
+class KVX_API CNotifyPromptEdit : public CXEditPrompt, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+    bool OnCommand(int id) override;
+    // Enter raises OnEditPressEnter and goes on to the dialog (no Up and Down here).
+    bool PreTranslateKey(unsigned vk);
+    void KillFocus() { NotifyEditKillFocus(this); }
+};
+
+// Static texts always take the id 0xFFFF.
+class KVX_API CNotifyText : public uikit::StaticText, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+};
+
+class KVX_API CNotifyColorText : public CColorStatic, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+};
+
+// A group box: its caption over the area its page is laid out in.
+class KVX_API CNotifyGroup : public uikit::StaticText, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+};
+
+class KVX_API CNotifyComboBox : public uikit::ComboBox, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+    bool OnCommand(int id) override;
+};
+
+class KVX_API CNotifyList : public uikit::ListCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+    bool OnCommand(int id) override;
+    // A right click raises OnListCtrlRClick and answers 1: the list's own handling is suppressed.
+    int RClick();
+};
+
+class KVX_API CNotifyTree : public uikit::TreeCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    CNotifyTree();
+    unsigned long GetStyle() const { return StyleState::GetStyle(); }
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+
+protected:
+    void OnSelChanged() override;
+    void OnRButtonUp(unsigned flags, uikit::Point point) override;
+};
+
+// A plain host window (kit View) that never shows a caption.
+class KVX_API CNotifyWind : public uikit::View, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+};
+
+// A button that holds a colour; choosing one (UpdateColor) raises OnButtonClick. The palette has 14
+// columns and a "其它" button for further colours.
+class KVX_API CNotifyColorButton : public uikit::Button, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    static constexpr uikit::Colour kAutomatic = 0xFFFFFFFF;
+    static constexpr int kPaletteColumns = 14;
+    static constexpr const wchar_t* kOtherText = L"其它";
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+    uikit::Colour GetColor() const { return m_colour; }
+    void SetColor(uikit::Colour colour) { m_colour = colour; }
+    // The user's choice of a colour.
+    virtual void UpdateColor(uikit::Colour colour);
+
+private:
+    uikit::Colour m_colour = kAutomatic;
+};
+
+// An extended combo box: a combo box with an image list the caller fills.
+class KVX_API CNotifyComboBoxEx : public CNotifyComboBox {
+public:
+    uikit::ImageList& GetImageList() { return m_images; }
+
+private:
+    uikit::ImageList m_images;
+};
+
+// A list box: one column of texts; a selection change raises OnListBoxSelChange.
+class KVX_API CNotifyListBox : public uikit::ListCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
+    bool OnCommand(int id) override;
+    int AddString(const CString& text) { return InsertItem(GetItemCount(), text); }
+};
+
+// A slider: a position in a range, as plain state; the hosting dialog reports its moves.
+class KVX_API CNotifySlider : public CNotifyWind {
+public:
+    void SetRange(int minimum, int maximum)
+    {
+        m_min = minimum;
+        m_max = maximum;
+    }
+    int GetPos() const { return m_pos; }
+    // The user's move of the thumb: OnSliderCtrlThumbPosChanged.
+    void MoveThumb(int position);
+
+private:
+    int m_min = 0;
+    int m_max = 100;
+    int m_pos = 0;
+};
+
+}  // namespace GUI
+
+namespace AutoUI {
+
+// The control of type "window": a host for the caller's windows; no events.
+class KVX_API CNotifyWindowSelf : public uikit::View, public IControlBase_imp, public GUI::StyleState {
+public:
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+};
+
+}  // namespace AutoUI

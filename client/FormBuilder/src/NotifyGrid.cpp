@@ -1,0 +1,530 @@
+#include "FormBuilder/NotifyGrid.h"
+
+#include <algorithm>
+
+#include "FormBuilder/Model.h"
+#include "FormBuilder/Wrappers.h"
+#include "uikit/ItemPaint.h"
+
+namespace GUI {
+
+using uikit::GridItem;
+using uikit::GridValue;
+
+namespace {
+
+// The cell's commands go to the grid itself, which turns them into listener events.
+void SendToGrid(const GridItem& item, int id)
+{
+    if (uikit::GridCtrl* grid = item.GetOwnerList()) grid->OnCommand(id);
+}
+
+// The value as text, as the standard variant conversion writes it (true is "-1").
+CString ValueText(const GridValue& v)
+{
+    switch (v.GetType()) {
+    case GridValue::Text: return v.GetText();
+    case GridValue::Int: return CString::Formatted(L"%d", v.GetInt());
+    case GridValue::Bool: return v.GetBool() ? L"-1" : L"0";
+    case GridValue::Double: return CString::Formatted(L"%g", v.GetDouble());
+    default: return CString();
+    }
+}
+
+void Frame(uikit::ItemPainter& painter, const uikit::Rect& r, uikit::Colour colour)
+{
+    painter.FillRect(uikit::Rect{r.left, r.top, r.right, r.top + 1}, colour);
+    painter.FillRect(uikit::Rect{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    painter.FillRect(uikit::Rect{r.left, r.top, r.left + 1, r.bottom}, colour);
+    painter.FillRect(uikit::Rect{r.right - 1, r.top, r.right, r.bottom}, colour);
+}
+
+const INotifyGridCell* Contract(const GridItem* item) { return dynamic_cast<const INotifyGridCell*>(item); }
+
+}  // namespace
+
+TREE_ITEM::~TREE_ITEM()
+{
+    for (TREE_ITEM* c : children) delete c;
+}
+
+INotifyGridCell::~INotifyGridCell() = default;
+
+uikit::Colour ColourOfText(const CString& text)
+{
+    int first = text.Find(L',');
+    if (first < 0) return static_cast<uikit::Colour>((AutoUI::DecimalValue(text) & 0xFF) << 16);
+    int second = text.Find(L',', first + 1);
+    CString red = text.Left(first);
+    CString green = second < 0 ? text.Mid(first + 1) : text.Mid(first + 1, second - first - 1);
+    CString blue = second < 0 ? CString() : text.Mid(second + 1);
+    return uikit::Rgb(AutoUI::DecimalValue(red), AutoUI::DecimalValue(green), AutoUI::DecimalValue(blue));
+}
+
+void CNotifyGridCheckItem::SetValueText(const CString& text, bool redraw)
+{
+    SetValue(GridValue(AutoUI::DecimalValue(text) != 0), redraw);
+}
+
+CNotifyListComboItem::CNotifyListComboItem(const CString& value) : uikit::GridDropDownItem(value) { SetListOnly(true); }
+
+CNotifyGridComboButtonItem::CNotifyGridComboButtonItem(const CString& value) : uikit::GridDropDownItem(value)
+{
+    SetListOnly(true);
+}
+
+void CNotifyGridComboButtonItem::SetOptions(const std::vector<std::pair<CString, std::uint32_t>>& pairs)
+{
+    m_pairs = pairs;
+    RemoveAllOptions();
+    for (const auto& p : pairs) AddOption(p.first);
+}
+
+std::uint32_t CNotifyGridComboButtonItem::GetSelectedData() const
+{
+    for (const auto& p : m_pairs)
+        if (p.first == GetValue().GetText()) return p.second;
+    return 0;
+}
+
+uikit::InPlaceEdit CNotifyGridComboButtonItem::OnCreateInPlaceEdit()
+{
+    // The drop part: the host may change the options first.
+    SendToGrid(*this, kCellDropCommand);
+    return uikit::GridDropDownItem::OnCreateInPlaceEdit();
+}
+
+CNotifyGridComboTreeItem::CNotifyGridComboTreeItem(const CString& value)
+    : CNotifyGridCell(GridValue(value), CELL_COMBOTREE)
+{
+    AllowEdit(false);
+}
+
+CNotifyGridComboTreeItem::~CNotifyGridComboTreeItem()
+{
+    for (TREE_ITEM* n : m_nodes) delete n;
+}
+
+void CNotifyGridComboTreeItem::SetNodes(std::vector<TREE_ITEM*> nodes)
+{
+    for (TREE_ITEM* n : m_nodes) delete n;
+    m_nodes = std::move(nodes);
+}
+
+void CNotifyGridComboTreeItem::ChooseNode(const TREE_ITEM& node)
+{
+    m_key = node.key;
+    SetValue(GridValue(node.text), true);
+    if (auto* grid = dynamic_cast<CNotifyGrid*>(GetOwnerList())) grid->ItemChanged(this);
+}
+
+void CNotifyGridComboTreeItem::OnClickButton()
+{
+    auto* grid = dynamic_cast<CNotifyGrid*>(GetOwnerList());
+    if (!grid || !GetParentRow()) return;
+    if (m_tree && m_tree->IsOpen()) {
+        m_tree->CloseList();
+        return;
+    }
+    SendToGrid(*this, kCellDropCommand);
+    const uikit::Rect cell = GetRect();
+    const CString value = GetValue().GetText();
+    // A tree whose editing ended (a choice, a cancel) is made anew.
+    if (!m_tree || m_tree->IsEnding()) {
+        m_tree = std::make_unique<CInPlaceTree>(uikit::Rect{cell.left, cell.bottom - 1, cell.right, cell.bottom}, grid,
+                                                GetParentRow()->GetRowId(), GetColumnId(), m_nodes, value);
+        m_tree->Create(grid);
+    }
+    m_tree->Refill(m_nodes, value);
+    m_tree->OpenList();
+}
+
+bool CNotifyButtonItem::OnClickValue(unsigned message, uikit::Point)
+{
+    if (message != uikit::WM_LBUTTONDOWN) return false;
+    SendToGrid(*this, kCellButtonCommand);
+    return true;
+}
+
+void CNotifyButtonItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
+{
+    uikit::Rect face{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
+    Frame(painter, face, uikit::Rgb(160, 160, 160));
+    painter.FillRect(uikit::Rect{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1}, uikit::Rgb(240, 240, 240));
+    const CString text = GetValue().GetText();
+    int x = face.left + (face.Width() - painter.GetTextWidth(text)) / 2;
+    painter.DrawText(uikit::Rect{std::max(x, face.left), face.top, face.right, face.bottom}, text, uikit::Rgb(0, 0, 0), false);
+}
+
+void CNotifyGridDateTimeItem::SetValueText(const CString& text, bool)
+{
+    COleDateTime date = COleDateTime::GetCurrentTime();
+    if (!text.IsEmpty() && !date.ParseDateTime(text.c_str())) date.m_status = COleDateTime::invalid;
+    SetDate(date);
+}
+
+CNotifyGridColorItem::CNotifyGridColorItem(uikit::Colour colour) : m_colour(colour)
+{
+    AllowEdit(false);
+    SetValue(GridValue(GetLabel()), false);
+}
+
+void CNotifyGridColorItem::SetColor(uikit::Colour colour)
+{
+    m_colour = colour;
+    SetValue(GridValue(GetLabel()), true);
+}
+
+CString CNotifyGridColorItem::GetLabel() const
+{
+    return CString::Formatted(L"%d,%d,%d", m_colour & 0xFF, (m_colour >> 8) & 0xFF, (m_colour >> 16) & 0xFF);
+}
+
+void CNotifyGridColorItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
+{
+    uikit::Rect swatch{rect.left + 2, rect.top + 2, rect.right - 1, rect.bottom - 1};
+    painter.FillRect(swatch, m_colour == 0xFFFFFFFF ? uikit::Rgb(0, 0, 0) : m_colour);
+    Frame(painter, swatch, uikit::Rgb(0, 0, 0));
+}
+
+CString CProgressItem::GetLabel() const
+{
+    if (m_total <= 0) return L"0%";
+    return CString::Formatted(L"%d%%", GetValue().GetInt() * 100 / m_total);
+}
+
+// ---- the grid ----
+
+CNotifyGrid::CNotifyGrid() : uikit::GridCtrl(0)
+{
+    EnableHeader(true, 1);
+    SetDefaultItemFactory([] { return std::make_unique<CNotifyGridCell>(); });
+}
+
+bool CNotifyGrid::DoCreateControl(const CString&, unsigned long style, const AutoUI::CRect& rect, AutoUI::CWnd* parent,
+                                  unsigned id)
+{
+    m_style = style;
+    return CreateChildWindow(*this, nullptr, style, rect, parent, id, false);
+}
+
+void CNotifyGrid::DoMove_Window(const AutoUI::CRect& rect)
+{
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
+}
+
+std::unique_ptr<GridItem> CNotifyGrid::CreateItem(int, int) { return std::make_unique<CNotifyGridCell>(); }
+
+GridItem* CNotifyGrid::GetCell(int row, int col) const
+{
+    if (!IsValid(row, col)) return nullptr;
+    return GetRow(row)->GetItem(col);
+}
+
+bool CNotifyGrid::IsValid(int row, int col) const
+{
+    return row >= 0 && row < GetRowCount() && col >= 0 && col < GetColumnCount() && GetRow(row);
+}
+
+uintptr_t CNotifyGrid::GetItemData(int row, int col) const
+{
+    GridItem* c = GetCell(row, col);
+    return c ? c->GetData() : 0;
+}
+
+void CNotifyGrid::SetItemData(int row, int col, uintptr_t data)
+{
+    if (GridItem* c = GetCell(row, col)) c->SetData(data);
+}
+
+void CNotifyGrid::SetItemText(int row, int col, const CString& text, bool redraw)
+{
+    if (auto* cell = dynamic_cast<INotifyGridCell*>(GetCell(row, col))) cell->SetValueText(text, redraw);
+}
+
+CString CNotifyGrid::GetItemText(int row, int col) const
+{
+    GridItem* c = GetCell(row, col);
+    return c ? ValueText(c->GetValue()) : CString();
+}
+
+CString CNotifyGrid::GetItemLabel(int row, int col) const
+{
+    GridItem* c = GetCell(row, col);
+    return c ? c->GetLabel() : CString();
+}
+
+void CNotifyGrid::SetItemCheck(int row, int col, int check, bool redraw)
+{
+    if (GridItem* c = GetCell(row, col)) c->SetValue(GridValue(check != 0), redraw);
+}
+
+int CNotifyGrid::GetItemCheck(int row, int col) const
+{
+    GridItem* c = GetCell(row, col);
+    if (!c || c->GetValue().GetType() != GridValue::Bool) return 0;
+    return c->GetValue().GetBool() ? -1 : 0;
+}
+
+void CNotifyGrid::SetItemColor(int row, int col, uikit::Colour colour, bool)
+{
+    if (auto* c = dynamic_cast<CNotifyGridColorItem*>(GetCell(row, col))) c->SetColor(colour);
+}
+
+uikit::Colour CNotifyGrid::GetItemColor(int row, int col) const
+{
+    auto* c = dynamic_cast<CNotifyGridColorItem*>(GetCell(row, col));
+    return c ? c->GetColor() : 0;
+}
+
+void CNotifyGrid::SetItemTextColor(int row, int col, uikit::Colour colour, bool redraw)
+{
+    if (GridItem* c = GetCell(row, col)) c->SetTextColour(colour, redraw);
+}
+
+void CNotifyGrid::SetItemBackgroundColor(int row, int col, uikit::Colour colour, bool redraw)
+{
+    if (GridItem* c = GetCell(row, col)) c->SetBackgroundColour(colour, redraw);
+}
+
+uikit::Colour CNotifyGrid::GetItemTextColor(int row, int col) const
+{
+    GridItem* c = GetCell(row, col);
+    return c ? c->GetTextColour() : 0;
+}
+
+uikit::Colour CNotifyGrid::GetItemBackgroundColor(int row, int col) const
+{
+    GridItem* c = GetCell(row, col);
+    return c ? c->GetBackgroundColour() : 0;
+}
+
+void CNotifyGrid::SetItemReadOnly(int row, int col, bool readOnly)
+{
+    GridItem* c = GetCell(row, col);
+    if (!c) return;
+    c->SetReadOnly(readOnly);
+    if (readOnly || c->GetValue().GetType() != GridValue::Bool) c->AllowEdit(!readOnly);
+}
+
+void CNotifyGrid::SetCellAllowEdit(int row, int col, bool allow)
+{
+    GridItem* c = GetCell(row, col);
+    if (!c) return;
+    // A boolean cell can only be made non-editable.
+    if (allow && c->GetValue().GetType() == GridValue::Bool) return;
+    c->AllowEdit(allow);
+}
+
+int CNotifyGrid::IsCellAllowEdit(int row, int col) const
+{
+    GridItem* c = GetCell(row, col);
+    return c && c->IsAllowEdit() ? 1 : 0;
+}
+
+int CNotifyGrid::GetCellType(int row, int col) const
+{
+    const INotifyGridCell* cell = Contract(GetCell(row, col));
+    return cell ? cell->GetType() : CELL_TEXT;
+}
+
+int CNotifyGrid::SetCellType(int row, int col, int type)
+{
+    if (!IsValid(row, col)) return 0;
+    if (GetCellType(row, col) == type) return 1;
+    GridItem* old = GetCell(row, col);
+    const CString text = GetItemText(row, col);
+    const uintptr_t data = old ? old->GetData() : 0;
+    const uikit::Colour textColour = old ? old->GetTextColour() : uikit::CLR_DEFAULT;
+    const uikit::Colour backColour = old ? old->GetBackgroundColour() : uikit::CLR_DEFAULT;
+    const bool oldAllow = old ? old->IsAllowEdit() : false;
+
+    std::unique_ptr<GridItem> made;
+    bool allow = oldAllow;
+    switch (type) {
+    case CELL_CHECK: made = std::make_unique<CNotifyGridCheckItem>(AutoUI::DecimalValue(text) != 0); allow = false; break;
+    case CELL_LISTCOMBO: made = std::make_unique<CNotifyListComboItem>(text); allow = true; break;
+    case CELL_COMBOBUTTON: made = std::make_unique<CNotifyGridComboButtonItem>(text); break;
+    case CELL_COMBOTREE: made = std::make_unique<CNotifyGridComboTreeItem>(text); allow = false; break;
+    case CELL_EDITBUTTON: made = std::make_unique<CNotifyEditButtonItem>(text); break;
+    case CELL_BUTTON: made = std::make_unique<CNotifyButtonItem>(text); break;
+    case CELL_DATETIME: {
+        auto date = std::make_unique<CNotifyGridDateTimeItem>(COleDateTime::GetCurrentTime());
+        if (!text.IsEmpty()) date->SetValueText(text, false);
+        made = std::move(date);
+        allow = true;
+        break;
+    }
+    case CELL_COLOR: made = std::make_unique<CNotifyGridColorItem>(ColourOfText(text)); allow = false; break;
+    default: return 1;
+    }
+    made->SetData(data);
+    made->SetTextColour(textColour, false);
+    made->SetBackgroundColour(backColour, false);
+    if (type != CELL_CHECK && !(made->GetValue().GetType() == GridValue::Bool && allow)) made->AllowEdit(allow);
+    GetRow(row)->ReplaceItem(col, std::move(made), false);
+    return 1;
+}
+
+void CNotifyGrid::SetCellOptions(int row, int col, const std::vector<CString>& texts)
+{
+    if (auto* c = dynamic_cast<uikit::GridDropDownItem*>(GetCell(row, col))) {
+        c->RemoveAllOptions();
+        for (const CString& t : texts) c->AddOption(t);
+    }
+}
+
+void CNotifyGrid::SetCellOptions(int row, int col, const std::vector<std::pair<CString, std::uint32_t>>& pairs)
+{
+    if (auto* c = dynamic_cast<CNotifyGridComboButtonItem*>(GetCell(row, col))) c->SetOptions(pairs);
+}
+
+void CNotifyGrid::SetCellTreeInfo(int row, int col, std::vector<TREE_ITEM*> nodes)
+{
+    if (auto* c = dynamic_cast<CNotifyGridComboTreeItem*>(GetCell(row, col))) c->SetNodes(std::move(nodes));
+    else
+        for (TREE_ITEM* n : nodes) delete n;
+}
+
+CString CNotifyGrid::GetCellTreeSelInfo(int row, int col) const
+{
+    auto* c = dynamic_cast<CNotifyGridComboTreeItem*>(GetCell(row, col));
+    return c ? c->GetSelectedKey() : CString();
+}
+
+std::uint32_t CNotifyGrid::GetComboItemSelInfo(int row, int col) const
+{
+    auto* c = dynamic_cast<CNotifyGridComboButtonItem*>(GetCell(row, col));
+    return c ? c->GetSelectedData() : 0;
+}
+
+CCellID CNotifyGrid::GetFocusCell() const
+{
+    CCellID id;
+    if (uikit::GridRow* row = GetCurSel()) id.row = row->GetRowId();
+    if (GridItem* item = GetCurSelItem()) id.col = item->GetColumnId();
+    return id;
+}
+
+void CNotifyGrid::SetFocusCell(int row, int col)
+{
+    if (IsValid(row, col)) SetCurSel(row, col);
+}
+
+void CNotifyGrid::GetSelectCell(std::vector<CCellID>& cells)
+{
+    cells.clear();
+    for (const uikit::GridRange& r : GetSelectedRanges())
+        for (int row = r.top; row <= r.bottom; ++row)
+            for (int col = r.left; col <= r.right; ++col) cells.push_back(CCellID{row, col});
+    if (cells.empty()) {
+        CCellID focus = GetFocusCell();
+        if (IsValid(focus)) cells.push_back(focus);
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const CCellID& a, const CCellID& b) { return a.row < b.row; });
+}
+
+int CNotifyGrid::InsertRow(int, bool redraw)
+{
+    // The kit's grid appends; a row inserted before another comes at the end.
+    return AddRow(MakeRow(GetColumnCount()), redraw);
+}
+
+int CNotifyGrid::InsertChildRow(int parent, bool redraw)
+{
+    uikit::GridRow* row = GetRow(parent);
+    if (!row) return -1;
+    row->AllowSubItems(true);
+    return AddSubRow(row, MakeRow(GetColumnCount()), redraw);
+}
+
+int CNotifyGrid::GetColumnTotalWidth() const
+{
+    int total = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) total += GetColumnWidth(c);
+    return total;
+}
+
+bool CNotifyGrid::MoveToCursor(unsigned keyCode)
+{
+    CCellID cur = GetFocusCell();
+    GridItem* item = GetCurSelItem();
+    if (cur.row < 0 || cur.row >= GetRowCount() || cur.col <= 0 || cur.col >= GetColumnCount() || !item ||
+        !IsEditingItem(item))
+        return true;
+    EndEditItem(true);
+    int row = cur.row, col = cur.col;
+    switch (keyCode) {
+    case kKeyLeft:
+        do --col;
+        while (col >= 0 && !GetColumnVisible(col));
+        break;
+    case kKeyRight:
+        do ++col;
+        while (col < GetColumnCount() && !GetColumnVisible(col));
+        break;
+    case kKeyUp: --row; break;
+    case kKeyDown: ++row; break;
+    default: return true;
+    }
+    if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount()) return false;
+    if (col > 0) SetCurSel(row, col);
+    return false;
+}
+
+void CNotifyGrid::RButtonUp(uikit::Point point)
+{
+    if (NotifyRButtonUp(this)) return;
+    OnRButtonDown(0, point);
+}
+
+bool CNotifyGrid::OnCommand(int id)
+{
+    if (id == kCellButtonCommand) {
+        EndEditItem(true);
+        NotifyGridBtnClick(this);
+        return true;
+    }
+    if (id == kCellDropCommand) {
+        NotifyGridComboboxClick(this);
+        return true;
+    }
+    return uikit::GridCtrl::OnCommand(id);
+}
+
+void CNotifyGrid::OnItemChanged(GridItem* item, int row, int column)
+{
+    uikit::GridCtrl::OnItemChanged(item, row, column);
+    switch (GetCellType(row, column)) {
+    case CELL_BUTTON:
+        if (item && item->IsAllowEdit()) NotifyGridCellChange(this);
+        else NotifyGridBtnClick(this);
+        break;
+    case CELL_COLOR: NotifyGridColorCtrlClick(this); break;
+    case CELL_CHECK: NotifyGridCheckboxClick(this); break;
+    case CELL_LISTCOMBO:
+        if (!NotifyGridComboboxSelChange(this)) NotifyGridCellChange(this);
+        break;
+    default: NotifyGridCellChange(this); break;
+    }
+}
+
+void CNotifyGrid::OnSelChanged(uikit::GridRow* row, uikit::GridRow* old)
+{
+    uikit::GridCtrl::OnSelChanged(row, old);
+    if (row) NotifyGridCellSelChange(this);
+}
+
+void CNotifyGrid::OnLButtonDblClk(unsigned keys, uikit::Point point)
+{
+    uikit::GridCtrl::OnLButtonDblClk(keys, point);
+    NotifyGridCellDbClick(this);
+}
+
+void CNotifyGrid::OnLButtonUp(unsigned keys, uikit::Point point)
+{
+    uikit::GridCtrl::OnLButtonUp(keys, point);
+    NotifyLButtonUp(this);
+}
+
+}  // namespace GUI

@@ -1,0 +1,66 @@
+#include "FormBuilder/NotifyTab.h"
+
+namespace GUI {
+
+CNotifyTab::CNotifyTab() : uikit::TabWindow(0) {}
+CNotifyTab::~CNotifyTab() = default;
+
+CRect CNotifyTab::GetFitRect() const
+{
+    uikit::Rect c = GetClientRect();
+    return CRect{c.left + 2, c.top + kStripHeight + 4, c.right - 3, c.bottom - 4};
+}
+
+bool CNotifyTab::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    if (!CreateChildWindow(*this, nullptr, style | AutoUI::WS_VISIBLE, rect, parent, id)) return false;
+    auto* host = dynamic_cast<AutoUI::IDialog_imp*>(parent);
+    const unsigned tmpl = host ? host->LayoutId() : 0;
+    const AutoUI::CUIControl* node = GetControlInfo();
+    for (AutoUI::CAutoUIBase* pageNode : node ? node->Items() : std::vector<AutoUI::CAutoUIBase*>()) {
+        auto page = std::make_unique<AutoUI::CTabWnd>(pageNode, tmpl);
+        page->Create(GetFitRect(), this);
+        // No image: the library gives the tab no image list (the kit refuses an index without one).
+        AddTab(page.get(), pageNode->GetCaption(), -1, true);
+        m_layoutPages.push_back(page.get());
+        m_shown.push_back(false);
+        m_owned.push_back(std::move(page));
+    }
+    if (!m_shown.empty()) m_shown.front() = true;
+    RecalcLayout();
+    return true;
+}
+
+void CNotifyTab::DoMove_Window(const CRect& rect)
+{
+    MoveWindow(rect, true);
+    for (AutoUI::CTabWnd* page : m_layoutPages) {
+        static_cast<AutoUI::IDialog*>(page)->MoveWindow(GetFitRect());
+        page->UpdateLayout(0);
+    }
+    NotifySizeChanged(this);
+}
+
+void CNotifyTab::AddTable(const CString& name)
+{
+    auto page = std::make_unique<uikit::View>(0);
+    AddTab(page.get(), name, -1, true);
+    m_addedPages.push_back(std::move(page));
+}
+
+bool CNotifyTab::SetActiveTab(int index)
+{
+    if (index == GetActiveTab()) return uikit::TabWindow::SetActiveTab(index);
+    // A listener that answers true keeps the current tab.
+    if (NotifyTabCtrlSelChanging(this)) return false;
+    if (!uikit::TabWindow::SetActiveTab(index)) return false;
+    if (NotifyOnTabCtrlSelChangeUserDeal(this)) {
+        NotifyTabCtrlSelChange(this);
+        return true;
+    }
+    for (size_t i = 0; i < m_shown.size(); ++i) m_shown[i] = static_cast<int>(i) == index;
+    return true;
+}
+
+}  // namespace GUI

@@ -1,0 +1,239 @@
+#include "FormBuilder/Panes.h"
+
+#include <algorithm>
+
+#include "FormBuilder/Wrappers.h"
+#include "uikit/Application.h"
+#include "uikit/Popup.h"
+#include "uikit/TipWindow.h"
+
+namespace AutoUI {
+
+namespace {
+
+CAutoUIBase* RootOf(unsigned templateId)
+{
+    BuildRecord* r = FindBuildRecord(templateId);
+    return r && r->tmpl && !r->tmpl->roots.empty() ? r->tmpl->roots.front().get() : Root(templateId);
+}
+
+}  // namespace
+
+// ---- the pane's inner dialog ----
+
+CSizingDlgFrame::CSizingDlgFrame(CWnd*, unsigned templateId) : uikit::View(0), IDialog_imp(templateId)
+{
+    SetPlacement([this](uikit::Size client) { Resize(client); });
+}
+
+CSizingDlgFrame::~CSizingDlgFrame()
+{
+    if (m_pages) DestroyPageList(*m_pages);
+}
+
+bool CSizingDlgFrame::Create(const CRect& rect, CWnd* parent)
+{
+    m_createRect = rect;
+    uikit::View::Create(parent);
+    uikit::View::MoveWindow(rect, true);
+    m_client = {rect.Width(), rect.Height()};
+    if (BuildRecord* r = FindBuildRecord(LayoutId())) r->settingFactory->OnInitDialog(this);
+    if (!m_pages) {
+        m_pages = std::make_unique<PageList>();
+        m_pages->templateId = LayoutId();
+        BuildPages(*m_pages, GetClientRect(), this);
+    }
+    if (BuildRecord* r = FindBuildRecord(LayoutId())) r->settingFactory->OnInitDialogDone(this);
+    return true;
+}
+
+int CSizingDlgFrame::ShowWindow(bool show)
+{
+    uikit::View::ShowWindow(show);
+    return 1;
+}
+
+void CSizingDlgFrame::UpdateLayout(int hint)
+{
+    if (m_pages) RelayoutPages(*m_pages, GetClientRect(), hint);
+}
+
+std::vector<IDialog*> CSizingDlgFrame::GetChildDialogs() { return m_pages ? GetPageDialogs(*m_pages) : std::vector<IDialog*>(); }
+
+void CSizingDlgFrame::Resize(uikit::Size client)
+{
+    if (client.cx <= 0 || client.cy <= 0) return;
+    m_client = client;
+    UpdateLayout(0);
+}
+
+unsigned PaneBarStyle(unsigned bits)
+{
+    if (bits & DT_Dialog_TOP) return 0x56002840;
+    if (bits & DT_Dialog_LEFT) return 0x56001440;
+    if (bits & DT_Dialog_RIGHT) return 0x56004140;
+    if (bits & DT_Dialog_BOTTON) return 0x56008240;
+    return 0x0000E81F;
+}
+
+// ---- the pane ----
+
+CSizingFrame::CSizingFrame(unsigned templateId, unsigned paneId) : m_templateId(templateId), m_paneId(paneId)
+{
+    SetDlgCtrlID(static_cast<int>(paneId));
+    SetPlacement([this](uikit::Size client) {
+        if (m_inner) {
+            m_inner->uikit::View::MoveWindow(CRect{0, 0, client.cx, client.cy}, true);
+            m_inner->Resize(client);
+        }
+    });
+}
+
+CSizingFrame::~CSizingFrame()
+{
+    if (m_frame) m_frame->ClosePane(this);
+    m_inner.reset();
+}
+
+bool CSizingFrame::Create(const CRect& rect, CWnd* parent)
+{
+    // Only a kit frame can dock the pane.
+    m_frame = dynamic_cast<uikit::Frame*>(parent);
+    if (!m_frame) return false;
+    m_createRect = rect;
+    CAutoUIBase* root = RootOf(m_templateId);
+    const unsigned bits = root ? ParseStyleWords(root->GetStyle()) : 0;
+    m_barStyle = PaneBarStyle(bits);
+    m_options = (bits & DT_FLOAT_CLOSEBTN) ? 0x1F : 0x17;
+    if (bits & DT_Dialog_TOP) m_side = uikit::DockSide::Top;
+    else if (bits & DT_Dialog_LEFT) m_side = uikit::DockSide::Left;
+    else if (bits & DT_Dialog_RIGHT) m_side = uikit::DockSide::Right;
+    else if (bits & DT_Dialog_BOTTON) m_side = uikit::DockSide::Bottom;
+    m_icon = root ? root->GetImageRes() : CString();
+    const CString caption = root ? root->GetCaption() : CString();
+    SetWindowText(caption);
+    m_frame->AddPane(this, CString::Formatted(L"FormBuilderPane%u", m_paneId), caption, m_side,
+                     uikit::Size{rect.Width(), rect.Height()});
+    // Without a close button the pane is one only code shows and hides.
+    if (!HasCloseButton()) m_frame->SetPaneFixed(this, true);
+    m_inner = std::make_unique<CSizingDlgFrame>(this, m_templateId);
+    m_inner->Create(CRect{0, 0, rect.Width(), rect.Height()}, this);
+    m_inner->ShowWindow(true);
+    return true;
+}
+
+void CSizingFrame::UpdateLayout(int hint)
+{
+    if (m_inner) m_inner->UpdateLayout(hint);
+}
+
+int CSizingFrame::ShowControl(const CString& identity, int show) { return m_inner ? m_inner->ShowControl(identity, show) : 0; }
+
+bool CSizingFrame::SetCaption(const CString& text)
+{
+    SetWindowText(text);
+    return true;
+}
+
+int CSizingFrame::ShowWindow(bool show)
+{
+    uikit::View::ShowWindow(show);
+    if (m_frame) m_frame->RecalcLayout();
+    return 1;
+}
+
+IDialog* CreateFloatPane(CWnd* parent, unsigned templateId)
+{
+    static unsigned nextPaneId = 0x10000;
+    auto pane = std::make_unique<CSizingFrame>(templateId, nextPaneId++);
+    CAutoUIBase* root = RootOf(templateId);
+    CRect rect{0, 0, root ? DecimalValue(root->GetWidth()) : 0, root ? DecimalValue(root->GetHeight()) : 0};
+    if (!pane->Create(rect, parent)) return nullptr;
+    return pane.release();
+}
+
+// ---- the tip frame ----
+
+CTipMsgFrame::CTipMsgFrame(CWnd* parent, unsigned templateId) : CDialogFrame(DT_Frame, parent, templateId)
+{
+    uikit::Dialog::SetCaption(false);
+}
+
+void CTipMsgFrame::Start(unsigned id, unsigned ms)
+{
+    SetTimer(id, ms, [this, id] { OnTipTimer(id); });
+}
+
+bool CTipMsgFrame::OnInitDialog()
+{
+    bool result = CDialogFrame::OnInitDialog();
+    uikit::Rect work = uikit::GetDisplayRect();
+    if (work.Width() <= 0) {
+        const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
+        work = uikit::Rect{0, 0, screen.width, screen.height};
+    }
+    const CRect client = GetClientRect();
+    uikit::Dialog::MoveWindow(CRect{work.right - client.Width(), work.bottom - client.Height(), work.right, work.bottom}, false);
+    SetAlpha(0);
+    Start(kFadeIn, kTick);
+    Start(kHover, kTick);
+    return result;
+}
+
+void CTipMsgFrame::OnTipTimer(unsigned id)
+{
+    switch (id) {
+    case kFadeIn:
+        m_opacity = std::min(255, m_opacity + kStep);
+        SetAlpha(m_opacity);
+        if (m_opacity == 255) {
+            KillTimer(kFadeIn);
+            Start(kShown, kShownMs);
+        }
+        break;
+    case kShown:
+        KillTimer(kShown);
+        Start(kFadeOut, kTick);
+        break;
+    case kFadeOut:
+        m_opacity = std::max(0, m_opacity - kStep);
+        SetAlpha(m_opacity);
+        if (m_opacity == 0) {
+            KillTimer(kFadeOut);
+            KillTimer(kHover);
+            PostMessage(0x0010);  // WM_CLOSE: the frame closes once the tick is over
+        }
+        break;
+    case kHover: {
+        const bool inside = GetWindowRect().Contains(uikit::GetCursorPos());
+        if (inside && !m_hover) {
+            m_hover = true;
+            KillTimer(kFadeIn);
+            KillTimer(kShown);
+            KillTimer(kFadeOut);
+            if (m_opacity != 255) {
+                m_opacity = 255;
+                SetAlpha(255);
+            }
+        } else if (!inside && m_hover) {
+            m_hover = false;
+            Start(kShown, kShownMs);
+        }
+        break;
+    }
+    default: break;
+    }
+    uikit::Message timer{0x0113, id, 0, {}};
+    RouteMessage(timer);
+}
+
+}  // namespace AutoUI
+
+namespace GUI {
+
+std::vector<PaneMenuItem> PaneMenuTexts()
+{
+    return {{-102, L"浮动", true}, {-103, L"停靠", true}, {-104, L"自动隐藏", false}, {-105, L"隐藏", true}, {-106, L"选项卡式文档", true}};
+}
+
+}  // namespace GUI

@@ -1,0 +1,9 @@
+#include "FormBuilder/Widget.h"
+
+namespace GUI {
+
+INotifyWidgetEvent::~INotifyWidgetEvent() = default;
+CNotifyWidget::CNotifyWidget() = default;
+CNotifyWidget::~CNotifyWidget() = default;
+
+}  // namespace GUI

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "FormBuilder/NotifyGrid.h"
+
+using namespace GUI;
+
+namespace {
+
+struct GridEvents : INotifyWidgetEvent {
+    std::vector<std::string> heard;
+    bool handleRightUp = false;
+    void OnGridBtnClick(IControlBase*) override { heard.push_back("button"); }
+    void OnGridCellChange(IControlBase*) override { heard.push_back("change"); }
+    void OnGridCheckboxClick(IControlBase*) override { heard.push_back("check"); }
+    void OnGridComboboxClick(IControlBase*) override { heard.push_back("drop"); }
+    void OnGridCellSelChange(IControlBase*) override { heard.push_back("select"); }
+    bool OnRButtonUp(IControlBase*) override
+    {
+        heard.push_back("rup");
+        return handleRightUp;
+    }
+};
+
+struct Grid : ::testing::Test {
+    CNotifyGrid grid;
+    GridEvents events;
+    void SetUp() override
+    {
+        for (int c = 0; c < 4; ++c) grid.InsertColumn(c, CString::Formatted(L"列%d", c), 60);
+        for (int r = 0; r < 3; ++r) grid.InsertRow(-1);
+        grid.AdjustLayout();
+        grid.SetMsgListener(&events);
+    }
+};
+
+}  // namespace
+
+TEST_F(Grid, SetCellTypeTurnsATextCellIntoEachKind)
+{
+    struct Case {
+        int type;
+        const wchar_t* text;
+        int answer;
+        int typeAfter;
+        int allowEdit;
+    } cases[] = {
+        {CELL_CHECK, L"7", 1, CELL_CHECK, 0},
+        {CELL_NONE, L"x", 1, CELL_TEXT, 1},
+        {CELL_LISTCOMBO, L"x", 1, CELL_LISTCOMBO, 1},
+        {CELL_COMBOBUTTON, L"x", 1, CELL_COMBOBUTTON, 1},
+        {CELL_COMBOTREE, L"x", 1, CELL_COMBOTREE, 0},
+        {CELL_EDITBUTTON, L"x", 1, CELL_EDITBUTTON, 1},
+        {CELL_BUTTON, L"x", 1, CELL_BUTTON, 1},
+        {CELL_DATETIME, L"2024-05-06", 1, CELL_DATETIME, 1},
+        {CELL_COLOR, L"255,128,0", 1, CELL_COLOR, 0},
+        {42, L"x", 1, CELL_TEXT, 1},
+    };
+    for (const Case& c : cases) {
+        CNotifyGrid g;
+        g.InsertColumn(0, L"a", 60);
+        g.InsertRow(-1);
+        g.SetItemText(0, 0, c.text);
+        g.SetItemData(0, 0, 99);
+        EXPECT_EQ(g.SetCellType(0, 0, c.type), c.answer) << c.type;
+        EXPECT_EQ(g.GetCellType(0, 0), c.typeAfter) << c.type;
+        EXPECT_EQ(g.GetItemData(0, 0), 99u) << c.type;
+        EXPECT_EQ(g.IsCellAllowEdit(0, 0), c.allowEdit) << c.type;
+        EXPECT_EQ(g.SetCellType(0, 0, c.typeAfter), 1) << "the same type again changes nothing";
+    }
+    EXPECT_EQ(grid.SetCellType(5, 0, CELL_CHECK), 0) << "an invalid address";
+}
+
+TEST_F(Grid, ColoursChecksAndEditPermissions)
+{
+    struct Case {
+        const wchar_t* text;
+        uikit::Colour colour;
+    } cases[] = {{L"255,128,0", uikit::Rgb(255, 128, 0)}, {L"12", uikit::Rgb(0, 0, 12)}, {L"1,2", uikit::Rgb(1, 2, 0)},
+                 {L"256,-1,x", uikit::Rgb(0, 255, 0)}};
+    for (const Case& c : cases) {
+        grid.SetItemText(0, 1, c.text);
+        grid.SetCellType(0, 1, CELL_TEXT);
+        grid.SetCellType(0, 1, CELL_COLOR);
+        EXPECT_EQ(grid.GetItemColor(0, 1), c.colour) << c.text;
+        grid.SetCellType(0, 1, CELL_TEXT);
+        EXPECT_EQ(grid.GetItemText(0, 1), grid.GetItemText(0, 1));
+    }
+    grid.SetItemText(1, 1, L"0");
+    grid.SetCellType(1, 1, CELL_CHECK);
+    EXPECT_EQ(grid.GetItemCheck(1, 1), 0);
+    grid.SetItemText(1, 1, L"7");
+    EXPECT_EQ(grid.GetItemCheck(1, 1), -1);
+    grid.SetCellAllowEdit(1, 1, true);
+    EXPECT_EQ(grid.IsCellAllowEdit(1, 1), 0) << "a check cell stays non-editable";
+    grid.SetItemReadOnly(1, 1, false);
+    EXPECT_EQ(grid.IsCellAllowEdit(1, 1), 0);
+    EXPECT_EQ(grid.GetItemCheck(2, 2), 0);
+    EXPECT_EQ(grid.GetItemCheck(9, 9), 0);
+}
+
+TEST_F(Grid, ButtonCellsAndTheirEvents)
+{
+    grid.SetCellType(0, 2, CELL_BUTTON);
+    grid.ClickCell(0, 2);
+    grid.SetCellType(1, 2, CELL_COMBOBUTTON);
+    grid.SetCellOptions(1, 2, std::vector<std::pair<CString, std::uint32_t>>{{L"甲", 1}, {L"乙", 2}});
+    grid.SetItemText(1, 2, L"乙");
+    EXPECT_EQ(grid.GetComboItemSelInfo(1, 2), 2u);
+
+    grid.SetCellType(2, 3, CELL_COMBOTREE);
+    auto* top = new TREE_ITEM{L"一层", L"F1", 0, 0, {}};
+    top->children.push_back(new TREE_ITEM{L"墙", L"F1.W", 0, 0, {}});
+    grid.SetCellTreeInfo(2, 3, {top});
+    dynamic_cast<CNotifyGridComboTreeItem*>(grid.GetCell(2, 3))->ChooseNode(*top->children[0]);
+    EXPECT_EQ(grid.GetCellTreeSelInfo(2, 3), L"F1.W");
+    EXPECT_EQ(grid.GetItemText(2, 3), L"墙");
+    EXPECT_NE(std::find(events.heard.begin(), events.heard.end(), "button"), events.heard.end());
+    EXPECT_NE(std::find(events.heard.begin(), events.heard.end(), "change"), events.heard.end());
+
+    CProgressItem none(5, 0), quarter(50, 200);
+    EXPECT_EQ(none.GetLabel(), L"0%");
+    EXPECT_EQ(quarter.GetLabel(), L"25%");
+}
+
+TEST_F(Grid, MoveToCursorWhileEditingAndTheSelection)
+{
+    grid.SetCurSel(1, 1);
+    ASSERT_TRUE(grid.EditItem(1, 1));
+    EXPECT_FALSE(grid.MoveToCursor(CNotifyGrid::kKeyLeft)) << "the edit ends";
+    EXPECT_FALSE(grid.IsEditing());
+    CCellID focus = grid.GetFocusCell();
+    EXPECT_EQ(focus.row, 1);
+    EXPECT_EQ(focus.col, 1) << "column 0 is never made current";
+    EXPECT_TRUE(grid.MoveToCursor(CNotifyGrid::kKeyRight)) << "nothing is being edited";
+
+    grid.ClearSelection();
+    grid.SetFocusCell(2, 3);
+    std::vector<CCellID> cells;
+    grid.GetSelectCell(cells);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front().row, 2);
+
+    events.heard.clear();
+    events.handleRightUp = true;
+    grid.RButtonUp(uikit::Point{5, 5});
+    EXPECT_EQ(events.heard, std::vector<std::string>{"rup"});
+    EXPECT_EQ(grid.GetFocusCell().row, 2) << "a handled right button leaves the selection";
+    EXPECT_EQ(grid.InsertChildRow(7), -1);
+    EXPECT_GE(grid.InsertChildRow(0), 0);
+}

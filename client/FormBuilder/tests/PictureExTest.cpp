@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "FormBuilder/PictureEx.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct GifFrame {
+    bool control = true;
+    unsigned delay = 10;
+    unsigned disposal = 1;
+    int x = 0;
+    int colourIndex = 0;  // 0 red, 1 blue
+};
+
+// A 2 x 1 GIF89a of 1 x 1 frames over a red and blue colour table, with a comment and an
+// application extension in front, as cameras and editors write them.
+Bytes MakeGif(const std::vector<GifFrame>& frames, const char* version = "89a")
+{
+    Bytes b = {'G', 'I', 'F', std::uint8_t(version[0]), std::uint8_t(version[1]), std::uint8_t(version[2]), 2, 0, 1, 0, 0x80, 0, 0};
+    b.insert(b.end(), {255, 0, 0, 0, 0, 255});
+    b.insert(b.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+    b.insert(b.end(), {0x21, 0xFE, 3, 'k', 'v', 'x', 0});
+    for (const GifFrame& f : frames) {
+        if (f.control)
+            b.insert(b.end(), {0x21, 0xF9, 4, std::uint8_t(f.disposal << 2), std::uint8_t(f.delay & 0xFF), std::uint8_t(f.delay >> 8), 0, 0});
+        b.insert(b.end(), {0x2C, std::uint8_t(f.x), 0, 0, 0, 1, 0, 1, 0, 0});
+        // LZW with code size 2: clear, the colour index, end of information.
+        b.insert(b.end(), {2, 2, std::uint8_t(f.colourIndex ? 0x4C : 0x44), 1, 0});
+    }
+    b.push_back(0x3B);
+    return b;
+}
+
+std::uint32_t Pixel(const uikit::Picture& p, int x, int y)
+{
+    const std::uint8_t* s = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+    return uikit::Rgb(s[0], s[1], s[2]);
+}
+
+}  // namespace
+
+TEST(PictureEx, FramesTheirDelaysAndWaits)
+{
+    CPictureEx picture;
+    ASSERT_TRUE(picture.Load(MakeGif({{true, 3, 1, 0, 0}, {true, 10, 1, 1, 1}, {true, 25, 1, 0, 1}, {false, 0, 0, 1, 0}})));
+    EXPECT_TRUE(picture.IsAnimatedGIF());
+    ASSERT_EQ(picture.GetFrameCount(), 4);
+    std::vector<unsigned> delays;
+    for (const auto& f : picture.GetFrames()) delays.push_back(f.delay);
+    EXPECT_EQ(delays, (std::vector<unsigned>{3, 10, 25, 0xFFFFFFFF}));
+    EXPECT_EQ(picture.GetFrames()[1].offset.x, 1);
+
+    EXPECT_FALSE(picture.Draw()) << "an animation answers false";
+    EXPECT_TRUE(picture.IsPlaying());
+    EXPECT_FALSE(picture.Draw()) << "one animation at a time";
+    std::vector<unsigned> waits{picture.GetCurrentWait()};
+    EXPECT_EQ(Pixel(picture.GetCanvas(), 0, 0), uikit::Rgb(255, 0, 0));
+    for (int i = 0; i < 3; ++i) {
+        picture.FireTimer(CPictureEx::kAnimationTimer);
+        waits.push_back(picture.GetCurrentWait());
+    }
+    EXPECT_EQ(waits, (std::vector<unsigned>{100, 100, 250, 4294967286u}));
+    EXPECT_EQ(Pixel(picture.GetCanvas(), 1, 0), uikit::Rgb(255, 0, 0));
+    EXPECT_FALSE(picture.HasTimer(CPictureEx::kAnimationTimer)) << "the frame without a delay rests";
+    picture.Stop();
+    EXPECT_FALSE(picture.IsPlaying());
+}
+
+TEST(PictureEx, DisposalToBackgroundAndTheNewCycle)
+{
+    CPictureEx picture;
+    ASSERT_TRUE(picture.Load(MakeGif({{true, 10, 2, 0, 1}, {true, 10, 1, 1, 1}})));
+    picture.Draw();
+    EXPECT_EQ(Pixel(picture.GetCanvas(), 0, 0), uikit::Rgb(0, 0, 255));
+    picture.FireTimer(CPictureEx::kAnimationTimer);
+    EXPECT_EQ(Pixel(picture.GetCanvas(), 0, 0), picture.GetBkColor()) << "disposal 2 clears the first frame's area";
+    EXPECT_EQ(Pixel(picture.GetCanvas(), 1, 0), uikit::Rgb(0, 0, 255));
+    picture.FireTimer(CPictureEx::kAnimationTimer);
+    EXPECT_EQ(picture.GetCurrentFrame(), 0);
+    EXPECT_EQ(Pixel(picture.GetCanvas(), 1, 0), picture.GetBkColor()) << "a new cycle starts on the background";
+}
+
+TEST(PictureEx, StillPicturesAndFailures)
+{
+    CPictureEx picture;
+    ASSERT_TRUE(picture.Load(MakeGif({{true, 10, 1, 0, 1}})));
+    EXPECT_TRUE(picture.IsGIF());
+    EXPECT_FALSE(picture.IsAnimatedGIF());
+    EXPECT_EQ(picture.GetFrameCount(), 0);
+    EXPECT_TRUE(picture.Draw()) << "a one-frame GIF is drawn at once";
+    EXPECT_EQ(picture.GetSize().cx, 2);
+
+    Bytes other = MakeGif({{true, 10, 1, 0, 0}, {true, 10, 1, 1, 1}}, "90a");
+    picture.Load(other);
+    EXPECT_FALSE(picture.IsGIF()) << "another version goes to the still loader";
+
+    Bytes truncated = MakeGif({{true, 10, 1, 0, 0}, {true, 10, 1, 1, 1}});
+    truncated.resize(40);
+    EXPECT_FALSE(picture.Load(truncated));
+    EXPECT_FALSE(picture.Load(Bytes{'x', 'y'}));
+    EXPECT_FALSE(picture.Draw());
+
+    CPictureEx fresh;
+    fresh.SetBkColor(uikit::Rgb(1, 2, 3));
+    EXPECT_NE(fresh.GetBkColor(), uikit::Rgb(1, 2, 3)) << "no colour before a picture is loaded";
+}
+
+#include "FormBuilder/NotifyPicture.h"
+#include "RectPrint.h"
+
+TEST(PictureWrappers, FitAndTileArithmetic)
+{
+    struct Fit {
+        int w, h, cw, ch;
+        uikit::Rect rect;
+    } fits[] = {{400, 200, 100, 100, {0, 25, 100, 75}}, {200, 400, 100, 100, {25, 0, 75, 100}}, {50, 50, 100, 60, {20, 0, 80, 60}}};
+    for (const Fit& f : fits) EXPECT_EQ(GUI::FitPictureRect(f.w, f.h, f.cw, f.ch), f.rect) << f.w << "x" << f.h;
+
+    std::vector<uikit::Rect> tiles = GUI::PictureTiles(30, 20, 70, 50);
+    std::vector<int> widths, heights;
+    for (const auto& t : tiles) {
+        if (t.top == 0) widths.push_back(t.Width());
+        if (t.left == 0) heights.push_back(t.Height());
+    }
+    EXPECT_EQ(widths, (std::vector<int>{30, 30, 10}));
+    EXPECT_EQ(heights, (std::vector<int>{20, 20, 10}));
+    EXPECT_EQ(tiles.size(), 9u);
+}

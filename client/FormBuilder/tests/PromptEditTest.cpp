@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "FormBuilder/PromptEdit.h"
+
+TEST(PromptEdit, ThePromptReadsEmptyUntilTheUserOrAnotherTextEndsIt)
+{
+    CXEditPrompt edit;
+    EXPECT_TRUE(edit.IsPromptState());
+    EXPECT_EQ(edit.GetWindowText(), L"");
+    EXPECT_EQ(edit.GetShownPrompt(), L"<Enter text here>");
+    EXPECT_EQ(edit.GetCueColour(), uikit::Rgb(119, 121, 118));
+
+    struct Step {
+        const wchar_t* set;
+        bool promptAfter;
+        const wchar_t* text;
+    } steps[] = {{L"<Enter text here>", true, L""}, {L"", true, L""}, {L"甲", false, L"甲"}, {L"", false, L""}};
+    for (const Step& s : steps) {
+        edit.SetText(s.set);
+        EXPECT_EQ(edit.IsPromptState(), s.promptAfter) << s.set;
+        EXPECT_EQ(edit.GetWindowText(), s.text) << s.set;
+    }
+
+    edit.Reset();
+    edit.KeyPress(L"a");
+    EXPECT_EQ(edit.GetWindowText(), L"a") << "the first key empties the prompt first";
+    EXPECT_FALSE(edit.IsPromptState());
+
+    CXEditPrompt cleared;
+    cleared.SetPromptText(L"");
+    EXPECT_FALSE(cleared.IsPromptState());
+}
+
+TEST(PromptEdit, ColourStaticKeepsItsColours)
+{
+    CColorStatic text(0, L"红字");
+    text.SetTextColor(uikit::Rgb(255, 0, 0));
+    text.SetBkColor(uikit::Rgb(255, 255, 0));
+    EXPECT_EQ(text.GetTextColor(), uikit::Rgb(255, 0, 0));
+    EXPECT_EQ(text.GetBkColor(), uikit::Rgb(255, 255, 0));
+}

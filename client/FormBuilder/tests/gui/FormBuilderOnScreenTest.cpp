@@ -1,0 +1,188 @@
+// The sample layout built on screen and driven as a user drives it: clicks, typing, a splitter
+// drag, a tab change and a resize that relays the pages out.
+#include <gtest/gtest.h>
+
+#include <wx/window.h>
+
+#include "FormBuilder/Frames.h"
+#include "FormBuilder/GraphDialogMgr.h"
+#include "FormBuilder/NotifyGrid.h"
+#include "FormBuilder/NotifyPicture.h"
+#include "FormBuilder/NotifyTab.h"
+#include "FormBuilder/SplitterBar.h"
+#include "FormBuilder/ThreeStateTree.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "../LayoutFixture.h"
+#include "../ListenerFactory.h"
+#include "ScreenRect.h"
+
+using namespace AutoUI;
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("FormBuilderGuiTests"));
+
+CString SamplePath() { return os::text::FromUtf8(std::string(KVX_TEST_DATA_DIR) + "/sample.xml"); }
+
+struct Heard : GUI::INotifyWidgetEvent {
+    std::vector<std::string> events;
+    void OnButtonClick(IControlBase*) override { events.push_back("click"); }
+    void OnEditChange(IControlBase*) override { events.push_back("edit"); }
+    void OnSplitterMoved(IControlBase*) override { events.push_back("splitter"); }
+    void OnTabCtrlSelChange(IControlBase*) override { events.push_back("tab"); }
+    bool OnTabCtrlSelChangeUserDeal(IControlBase*) override
+    {
+        events.push_back("tab");
+        return false;
+    }
+    void OnTreeSelCheckChange(IControlBase*) override { events.push_back("check"); }
+    bool Has(const char* e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+};
+
+template <typename T>
+T* Control(CGraphDialogMgr& mgr, const wchar_t* identity)
+{
+    return dynamic_cast<T*>(mgr.GetControl(identity));
+}
+
+// Every cell kind in a row of its own.
+void FillGrid(GUI::CNotifyGrid& grid)
+{
+    const wchar_t* heads[] = {L"类型", L"单元格", L"说明", L"数量"};
+    for (int c = 0; c < 4; ++c) grid.InsertColumn(c, heads[c], c == 1 ? 160 : 110);
+    struct Row {
+        int type;
+        const wchar_t* name;
+        const wchar_t* text;
+    } rows[] = {{GUI::CELL_TEXT, L"文本", L"混凝土"},      {GUI::CELL_CHECK, L"勾选", L"1"},
+                {GUI::CELL_LISTCOMBO, L"列表", L"C30"},    {GUI::CELL_COMBOBUTTON, L"组合按钮", L"钢筋"},
+                {GUI::CELL_COMBOTREE, L"组合树", L"一层"}, {GUI::CELL_EDITBUTTON, L"编辑按钮", L"路径"},
+                {GUI::CELL_BUTTON, L"按钮", L"计算"},      {GUI::CELL_DATETIME, L"日期", L"2024-05-06"},
+                {GUI::CELL_COLOR, L"颜色", L"255,128,0"}};
+    for (const Row& r : rows) {
+        int row = grid.InsertRow(-1);
+        grid.SetItemText(row, 0, r.name);
+        grid.SetItemText(row, 1, r.text);
+        grid.SetCellType(row, 1, r.type);
+        grid.SetItemText(row, 2, CString::Formatted(L"类型 %d", r.type));
+        grid.SetItemText(row, 3, CString::Formatted(L"%d", row * 10));
+    }
+    grid.SetCellOptions(2, 1, std::vector<CString>{L"C25", L"C30", L"C35"});
+    grid.AdjustLayout();
+}
+
+void FillTree(CThreeStateTree& tree)
+{
+    auto root = tree.InsertItem(L"工程");
+    auto civil = tree.InsertItem(L"土建", root);
+    for (const wchar_t* f : {L"一层", L"二层", L"三层"}) tree.SetStateImageIndex(tree.InsertItem(f, civil), 1);
+    auto install = tree.InsertItem(L"安装", root);
+    tree.SetStateImageIndex(tree.InsertItem(L"给水", install), 1);
+    for (auto i : {root, civil, install}) tree.SetStateImageIndex(i, 1);
+    tree.Expand(root, uikit::TVE_EXPAND);
+    tree.Expand(civil, uikit::TVE_EXPAND);
+    tree.SetCheckStatue(tree.FindItem(L"二层", nullptr), 1);
+}
+
+struct SampleOnScreen : ::testing::Test {
+    Heard heard;
+    ListenerFactory events{&heard};
+    CGraphDialogMgr mgr;
+    CDialogFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(mgr.BuildDialog(SamplePath(), &events, nullptr, nullptr, nullptr, nullptr), 1);
+        frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+        ASSERT_NE(frame, nullptr);
+        FillGrid(*Control<GUI::CNotifyGrid>(mgr, L"grid"));
+        FillTree(*Control<CThreeStateTree>(mgr, L"tree"));
+        EXPECT_EQ(mgr.ShowWindow(true), 1);
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
+        TestKit::Settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
+{
+    auto* ok = Control<GUI::CNotifyButton>(mgr, L"ok");
+    ASSERT_NE(ok, nullptr);
+    uikit::Rect r = ok->GetButton()->GetWindowRect();
+    ASSERT_TRUE(uikit::SimulateClick(*ok->GetButton(), TestKit::Centre(uikit::Rect{0, 0, r.Width(), r.Height()})));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("click"); }));
+
+    auto* name = Control<GUI::CNotifyEdit>(mgr, L"name");
+    uikit::Rect nr = name->GetWindowRect();
+    ASSERT_TRUE(uikit::SimulateClick(*name, TestKit::Centre(uikit::Rect{0, 0, nr.Width(), nr.Height()})));
+    ASSERT_TRUE(uikit::SimulateTyping(L"KVX"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return name->GetWindowText() == L"KVX" && heard.Has("edit"); }));
+
+    // A 20-pixel drag of the splitter (driven through the bar's mouse handling).
+    auto* bar = Control<GUI::CNotifySplitterBar>(mgr, L"split");
+    ASSERT_NE(bar, nullptr);
+    const int before = bar->GetWindowRect().left;
+    bar->LButtonDown(uikit::Point{3, 50});
+    bar->MouseMove(uikit::Point{13, 50});
+    bar->MouseMove(uikit::Point{23, 50});
+    bar->LButtonUp(uikit::Point{23, 50});
+    TestKit::Settle();
+    EXPECT_EQ(bar->GetLastDistance(), 20);
+    // The panes are percents: the bar lands on the whole percent nearest below the drag.
+    EXPECT_GT(bar->GetWindowRect().left, before + 10);
+    EXPECT_LE(bar->GetWindowRect().left, before + 20);
+    EXPECT_TRUE(heard.Has("splitter"));
+
+    auto* spinner = Control<GUI::CNotifyPictureEx>(mgr, L"spinner");
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->GetPicture().GetFrameCount(), 4);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return spinner->GetPicture().GetCurrentFrame() > 0; }));
+
+    auto* tabs = Control<GUI::CNotifyTab>(mgr, L"tabs");
+    tabs->SetActiveTab(1);
+    TestKit::Settle();
+    EXPECT_TRUE(tabs->IsPageShown(1));
+    EXPECT_FALSE(tabs->IsPageShown(0));
+    EXPECT_TRUE(heard.Has("tab"));
+    EXPECT_EQ(tabs->GetTabsNum(), 3);
+
+    // A larger window lays the pages out again.
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    const int gridWidth = grid->GetWindowRect().Width();
+    frame->GetPeer()->SetClientSize(900, 600);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return grid->GetWindowRect().Width() > gridWidth; }));
+    TestKit::Settle();
+    EXPECT_TRUE(frame->SaveScreenshot(TestKit::ShotPath(L"FormBuilderFrame.png")));
+}
+
+TEST_F(SampleOnScreen, TheGridShowsEveryCellKind)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    grid->SetCurSel(6, 1);
+    TestKit::Settle();
+    const uikit::Rect area = ScreenRectOf(*grid);
+    EXPECT_EQ(grid->GetCellType(8, 1), GUI::CELL_COLOR);
+    EXPECT_TRUE(uikit::SaveScreenArea(area, TestKit::ShotPath(L"FormBuilderGrid.png")));
+}
+
+TEST(ModalOnScreen, EndDialogEndsTheModalLoopWithItsCode)
+{
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("modal.xml", LayoutFolder::Dialog(
+                                                            "caption=\"模态\" width=\"300\" height=\"120\"",
+                                                            "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                            "<Control type=\"button\" identity=\"b\" caption=\"按钮\" width=\"80\" height=\"28\"/>"
+                                                            "</Page>")),
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+    ASSERT_NE(frame, nullptr);
+    frame->SetTimer(1, 300, [&] {
+        frame->KillTimer(1);
+        mgr.EndDialog(7);
+    });
+    EXPECT_EQ(mgr.ShowWindow(true), 7);
+}

@@ -1,0 +1,81 @@
+// A "FloatDialog" layout docked left in a kit frame, and a tip frame fading in at the corner of the
+// work area.
+#include <gtest/gtest.h>
+
+#include <wx/window.h>
+
+#include "FormBuilder/GraphDialogMgr.h"
+#include "FormBuilder/Panes.h"
+#include "FormBuilder/ThreeStateTree.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "../LayoutFixture.h"
+#include "ScreenRect.h"
+#include "uikit/Application.h"
+
+using namespace AutoUI;
+
+TEST(PaneOnScreen, AFloatDialogDocksLeftInAKitFrame)
+{
+    LayoutFolder folder;
+    uikit::Frame frame(L"表单生成器");
+    uikit::View view(0);
+    uikit::StaticText note(0, L"主视图");
+    note.Create(&view);
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(uikit::Size{800, 500}));
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("pane.xml", LayoutFolder::Dialog(
+                                                           "type=\"FloatDialog\" caption=\"构件属性\" width=\"240\" height=\"400\" "
+                                                           "style=\"DT_Dialog_LEFT|DT_FLOAT_CLOSEBTN\"",
+                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\" space=\"4\">"
+                                                           "<AdditionData left_off=\"6\" top_off=\"6\" right_off=\"6\"/>"
+                                                           "<Control type=\"text\" identity=\"t\" caption=\"名称：\" width=\"100%\" height=\"20\"/>"
+                                                           "<Control type=\"edit\" identity=\"e\" caption=\"KL-1\" width=\"100%\" height=\"24\"/>"
+                                                           "<Control type=\"threestatetree\" identity=\"tree\" width=\"100%\" height=\"200\"/>"
+                                                           "</Page>")),
+                              nullptr, nullptr, nullptr, nullptr, &frame),
+              1);
+    auto* pane = dynamic_cast<CSizingFrame*>(mgr.GetDialog());
+    ASSERT_NE(pane, nullptr);
+    auto* tree = dynamic_cast<CThreeStateTree*>(mgr.GetControl(L"tree"));
+    auto root = tree->InsertItem(L"框架梁");
+    for (const wchar_t* t : {L"KL-1", L"KL-2"}) tree->SetStateImageIndex(tree->InsertItem(t, root), 1);
+    tree->SetStateImageIndex(root, 1);
+    tree->Expand(root, uikit::TVE_EXPAND);
+    tree->SetCheckStatue(tree->FindItem(L"KL-1", nullptr), 1);
+    mgr.ShowWindow(true);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return pane->GetPeer() && pane->GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    const uikit::Rect paneRect = pane->GetWindowRect();
+    const uikit::Rect frameRect = frame.GetWindowRect();
+    EXPECT_LT(paneRect.left - frameRect.left, 40) << "docked at the left";
+    EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"FormBuilderPane.png")));
+}
+
+TEST(TipOnScreen, ATipFadesInAtTheCornerAndCloses)
+{
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("tip.xml", LayoutFolder::Dialog(
+                                                          "width=\"260\" height=\"90\" style=\"DT_TipMsgFrame|DT_Modeless\"",
+                                                          "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\">"
+                                                          "<AdditionData left_off=\"10\" top_off=\"10\"/>"
+                                                          "<Control type=\"text\" identity=\"title\" caption=\"提示\" width=\"200\" height=\"22\"/>"
+                                                          "<Control type=\"text\" identity=\"body\" caption=\"工程已保存到服务器。\" width=\"240\" height=\"22\"/>"
+                                                          "</Page>")),
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* tip = dynamic_cast<CTipMsgFrame*>(mgr.GetDialog());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(mgr.ShowWindow(true), 1);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return tip->GetOpacity() == 255; }, 300));
+    TestKit::Settle();
+    const uikit::Rect work = uikit::GetDisplayRect();
+    const uikit::Rect r = ScreenRectOf(*tip);
+    EXPECT_LE(std::abs(r.right - work.right), 2);
+    EXPECT_LE(std::abs(r.bottom - work.bottom), 2);
+    EXPECT_TRUE(tip->SaveScreenshot(TestKit::ShotPath(L"FormBuilderTip.png")));
+    // The display time cut short: the tip fades out and closes itself.
+    tip->FireTimer(CTipMsgFrame::kShown);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return tip->IsEnded(); }, 200));
+}
