@@ -20,6 +20,19 @@ void Point(const std::atomic<bool>& interrupt)
     if (interrupt) throw Interrupted{};
 }
 
+// Looks for `done` for up to a millisecond, yielding between looks: a wait that ends that soon costs
+// no sleep and wake-up. True when it came.
+template <typename Done>
+bool SpinFor(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        std::this_thread::yield();
+    }
+    return done();
+}
+
 // The worker whose run the current thread is running, if any.
 thread_local const CThreadWork* t_currentWork = nullptr;
 
@@ -29,11 +42,13 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_runs.push_back(std::move(run));
+        m_queued.store(m_runs.size(), std::memory_order_release);
         if (m_runs.size() > m_parked) {
             try {
                 std::thread([this] { Serve(); }).detach();
             } catch (...) {
                 m_runs.pop_back();
+                m_queued.store(m_runs.size(), std::memory_order_release);
                 throw;
             }
             ++m_parked;
@@ -53,11 +68,19 @@ private:
             }
             std::function<void()> run = std::move(m_runs.front());
             m_runs.pop_front();
+            m_queued.store(m_runs.size(), std::memory_order_release);
             --m_parked;
             lock.unlock();
             run();
             lock.lock();
             ++m_parked;
+            // A caller of synchronous calls hands the next run a few microseconds later: look for
+            // it briefly before sleeping, so that run does not wait for this thread to wake.
+            if (m_runs.empty()) {
+                lock.unlock();
+                SpinFor([this] { return m_queued.load(std::memory_order_acquire) > 0; });
+                lock.lock();
+            }
         }
     }
 
@@ -65,6 +88,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_runs;
+    std::atomic<std::size_t> m_queued{0};  // m_runs.size(), for the look without the lock
     std::size_t m_parked = 0;  // threads waiting for a run, or made for one queued
 };
 
@@ -154,6 +178,7 @@ void CThreadWork::Finished()
 void CThreadWork::Join()
 {
     if (t_currentWork == this) return;
+    SpinFor([this] { return m_runs.load(std::memory_order_acquire) == 0; });
     std::unique_lock<std::mutex> lock(m_runsMutex);
     m_runsEnded.wait(lock, [this] { return m_runs == 0; });
 }

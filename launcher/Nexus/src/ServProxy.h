@@ -63,7 +63,7 @@ private:
     std::atomic<bool> m_silenced{false};
     std::mutex m_runsMutex;
     std::condition_variable m_runsEnded;
-    int m_runs = 0;
+    std::atomic<int> m_runs{0};  // changed under m_runsMutex; read without it while Join spins
 };
 
 class CServHolder {
