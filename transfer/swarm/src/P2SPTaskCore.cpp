@@ -509,6 +509,12 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             CString digest;
             if (hash.ctx && hash.fromStart && hash.blockId == block.nBlockId && hash.hashed == block.nLength)
                 digest = hash.ctx->HexDigest();
+            // A reader that hashed the whole block knows at once when the source sent other bytes:
+            // charged here, the source's failures add up as fast as it answers, not as fast as the
+            // commit thread catches up, so a source that corrupts everything is dropped after a few
+            // blocks. The commit thread still rolls the block back.
+            if (!digest.IsEmpty() && digest.CompareNoCase(block.strBlockMD5) != 0)
+                ChargeFailure(block, source, L"digest mismatch");
             // The buffer itself becomes the piece; the next block gets a new one.
             ReserveData(block, std::move(buffer), bufferSize, buffered, true, digest, &source);
             if (!source.IsMirror() && !source.bWholeFile)
@@ -701,7 +707,8 @@ void P2SPTaskCore::CommitThreadProc()
                 if (!entry.block.bVerified) {
                     ++entry.block.nDigestFailures;
                     entry.block.nDownloaded = 0;
-                    ChargeFailure(entry.block, entry.source, L"digest mismatch");
+                    if (entry.readerDigest.IsEmpty())  // else its reader has charged it
+                        ChargeFailure(entry.block, entry.source, L"digest mismatch");
                     if (!entry.source.IsMirror() && !entry.source.strPublicAddr.IsEmpty()) {
                         // A peer whose data failed the digest is dropped and black-listed, so
                         // the block is fetched again from another source.
