@@ -1,6 +1,4 @@
-#include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <cwchar>
 
 #include "Model.h"
 #include "os/TextCodec.h"

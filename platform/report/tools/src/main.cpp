@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "JsonDataSink.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     }
     report::Report r = report::Report::Create();
     if (!r.LoadFromFile(CString(os::text::FromUtf8(TemplatePath(args["template"]))))) return 1;
-    r.Advise(std::make_shared<JsonDataSink>(r, data));
+    r.Advise(std::make_shared<JsonDataSink>(r, std::move(data)));
     // The dump and the first page need the whole report; the PDF is drawn as its rows are made,
     // so a report of any length fits in memory (the engine says why it fails).
     if (args.count("dump") || args.count("png")) {
