@@ -47,7 +47,7 @@ void PaintItems(cairo_t* cr, const Generated& g, const Layout& frame, const Page
 
 class RowQueue;
 
-// The PDF of a report whose rows wait in `rows` (the generated part holds none): the rows are
+// The PDF of a report whose rows wait in `rows` (the generated report holds none): the rows are
 // measured, then laid out and drawn a page at a time, each page's rows given back once drawn.
 bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, std::string& error);
 
