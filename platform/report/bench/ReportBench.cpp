@@ -128,15 +128,16 @@ Run Measure(const std::function<int()>& work, const std::string& path)
     return run;
 }
 
-// The engine's whole path; the pages are counted from the file afterwards, off the clock.
+// The engine's whole path, as the callers' PDF export runs it (the rows drawn as they come); the
+// pages are counted from the file afterwards, off the clock.
 int EnginePdf(int rows, const std::string& path)
 {
     report::Report r = report::Report::Create();
     if (!r.LoadFromFile(TemplatePath())) return -1;
     r.Advise(std::make_shared<Sink>(r, rows));
-    if (!r.Start()) return -1;
-    std::string error;
-    return report::WritePdf(*r.Result(), path, error) ? 0 : -1;
+    report::ExportOptions pdf = r.PrepareExport(report::kExportPdf);
+    pdf.SetFileName(CString(os::text::FromUtf8(path)));
+    return r.Export(true) ? 0 : -1;
 }
 
 // The page geometry the engine gives this template, taken from a one-row report.

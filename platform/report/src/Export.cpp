@@ -3,6 +3,7 @@
 
 #include "Generation.h"
 #include "Model.h"
+#include "Paging.h"
 #include "ReportKit/Output.h"
 #include "os/TextCodec.h"
 
@@ -100,14 +101,26 @@ bool Report::Export(bool /*showProgress*/)
     auto e = r.exporting;
     if (!e) return Fail(r, CString(L"there is no export to write: PrepareExport comes first"));
     if (e->fileName.empty()) return Fail(r, CString(L"the export has no file name"));
+    const std::string path = os::text::ToUtf8(e->fileName);
+    std::string error;
+    if (e->type == kExportPdf) {
+        // A long report's PDF is drawn as its rows come and is not held: the report keeps no
+        // result (the viewer makes its own); a short one is the report's result, as after Start.
+        r.result.reset();
+        RowQueue rows;
+        auto g = Generate(r, true, [&](GeneratedRow&& row) { rows.Add(row); });
+        if (!g) return false;  // said already
+        if (rows.Size() == 0) {
+            r.result = g;
+            return WritePdf(*g, path, error) || Fail(r, error);
+        }
+        return WritePdfRows(*g, rows, path, error) || Fail(r, error);
+    }
     if (!Generate(r, true)) return false;  // said already
     auto g = r.result;
-    const std::string path = os::text::ToUtf8(e->fileName);
     const bool* sw = e->type == kExportWorkbook ? e->sheet->switches : e->word->switches;
-    std::string error;
     bool ok = false;
     switch (e->type) {
-    case kExportPdf: ok = WritePdf(*g, path, error); break;
     case kExportWorkbook: ok = WriteWorkbook(*g, path, WorkbookSwitches{sw[0], sw[1], sw[2], sw[3]}, error); break;
     case kExportRichText: ok = WriteRichText(*g, path, RichTextSwitches{sw[0], sw[1], sw[2]}, error); break;
     }

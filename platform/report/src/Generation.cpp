@@ -23,9 +23,9 @@ void Raise(ReportNode& r, int event, const EventArgs& args)
 }
 
 // "0.00" gives two decimals, a "," groups thousands; other texts show the number as it is.
-std::string FormatNumber(double value, const CString& format, const CString& fallback)
+std::string FormatNumber(double value, const CString& format, const std::string& fallback)
 {
-    if (format.empty()) return U(fallback);
+    if (format.empty()) return fallback;
     size_t dot = format.find(L'.');
     int decimals = dot == CString::npos ? 0 : static_cast<int>(format.size() - dot - 1);
     char buf[64];
@@ -44,10 +44,11 @@ std::string FormatNumber(double value, const CString& format, const CString& fal
     return text;
 }
 
-std::string CellText(const FieldValue& v, const CString& format)
+std::string CellText(const FieldView& v, const CString& format)
 {
     if (v.isNull) return std::string();
-    return v.isNumber ? FormatNumber(v.number, format, v.text) : U(v.text);
+    if (v.isNumber) return format.empty() ? NumberText(v.number) : FormatNumber(v.number, format, std::string());
+    return std::string(v.utf8);
 }
 
 int FieldIndex(const RecordsetNode& rs, const CString& name)
@@ -57,18 +58,16 @@ int FieldIndex(const RecordsetNode& rs, const CString& name)
     return -1;
 }
 
-const FieldValue& ValueAt(const RecordsetNode& rs, int record, int field)
+FieldView ValueAt(const RecordsetNode& rs, int record, int field)
 {
-    static const FieldValue kNull;
-    if (field < 0 || record < 0 || record >= static_cast<int>(rs.records.size())) return kNull;
-    const auto& values = rs.records[record];
-    return field < static_cast<int>(values.size()) ? values[field] : kNull;
+    if (field < 0 || record < 0) return FieldView{};
+    return rs.records.View(static_cast<size_t>(record), static_cast<size_t>(field));
 }
 
-double NumberOf(const FieldValue& v)
+double NumberOf(const FieldView& v)
 {
     if (v.isNull) return 0;
-    return v.isNumber ? v.number : std::wcstod(v.text.c_str(), nullptr);
+    return v.isNumber ? v.number : std::wcstod(os::text::FromUtf8(v.utf8).c_str(), nullptr);
 }
 
 // "[#Name#]" becomes the parameter's text; other names stay for the layout (page numbers).
@@ -98,7 +97,7 @@ struct ShownColumn {
 };
 
 struct CrossTabData {
-    std::vector<FieldValue> columnValues;      // distinct colField values in colSort order
+    std::vector<std::string> columnValues;     // distinct colField texts in colSort order
     std::vector<std::vector<int>> rowRecords;  // records of each row, rows in rowSort order
 };
 
@@ -112,23 +111,23 @@ CrossTabData BuildCrossTab(const RecordsetNode& rs, const CrossTab& x)
         double sort;
         size_t first;
     };
-    std::map<std::wstring, Key> columns;
-    std::map<std::vector<std::wstring>, std::pair<Key, std::vector<int>>> rows;
-    for (size_t i = 0; i < rs.records.size(); ++i) {
+    std::map<std::string, Key> columns;
+    std::map<std::vector<std::string>, std::pair<Key, std::vector<int>>> rows;
+    for (size_t i = 0; i < rs.records.Size(); ++i) {
         int rec = static_cast<int>(i);
-        std::wstring col = ValueAt(rs, rec, colField).text;
+        std::string col = ValueAt(rs, rec, colField).Text();
         columns.emplace(col, Key{NumberOf(ValueAt(rs, rec, colSort)), i});
-        std::vector<std::wstring> rowKey;
-        for (int f : rowFields) rowKey.push_back(ValueAt(rs, rec, f).text);
+        std::vector<std::string> rowKey;
+        for (int f : rowFields) rowKey.push_back(ValueAt(rs, rec, f).Text());
         auto [it, added] = rows.emplace(rowKey, std::make_pair(Key{NumberOf(ValueAt(rs, rec, rowSort)), i},
                                                                 std::vector<int>()));
         it->second.second.push_back(rec);
     }
     auto before = [](const Key& a, const Key& b) { return a.sort != b.sort ? a.sort < b.sort : a.first < b.first; };
-    std::vector<std::pair<Key, std::wstring>> colOrder;
+    std::vector<std::pair<Key, std::string>> colOrder;
     for (const auto& [text, key] : columns) colOrder.emplace_back(key, text);
     std::sort(colOrder.begin(), colOrder.end(), [&](const auto& a, const auto& b) { return before(a.first, b.first); });
-    for (const auto& c : colOrder) d.columnValues.push_back(FieldValue{c.second, false, false, 0});
+    for (const auto& c : colOrder) d.columnValues.push_back(c.second);
     std::vector<std::pair<Key, std::vector<int>>> rowOrder;
     for (const auto& [key, row] : rows) rowOrder.push_back(row);
     std::sort(rowOrder.begin(), rowOrder.end(), [&](const auto& a, const auto& b) { return before(a.first, b.first); });
@@ -143,7 +142,7 @@ std::vector<ShownColumn> ShownColumns(const DetailGridNode& g, const CrossTabDat
         if (!c->visible) continue;
         if (cross && c->name == g.crossTab->valueColumn) {
             for (size_t i = 0; i < cross->columnValues.size(); ++i)
-                out.push_back(ShownColumn{c, U(cross->columnValues[i].text), static_cast<int>(i)});
+                out.push_back(ShownColumn{c, cross->columnValues[i], static_cast<int>(i)});
         } else {
             out.push_back(ShownColumn{c, U(c->title->text), -1});
         }
@@ -164,7 +163,7 @@ GeneratedBand Snapshot(const ReportNode& r, const SectionNode& s, const char* ki
         box.name = U(c->name);
         box.text = Resolve(r, c->text);
         if (!c->field.empty()) {
-            int current = rs.current >= 0 ? rs.current : static_cast<int>(rs.records.size()) - 1;
+            int current = rs.current >= 0 ? rs.current : static_cast<int>(rs.records.Size()) - 1;
             box.text = CellText(ValueAt(rs, current, FieldIndex(rs, c->field)), L"");
         }
         box.width = c->width;
@@ -201,7 +200,7 @@ void FormatSection(ReportNode& r, const std::shared_ptr<SectionNode>& s, const s
     if (r.grid != grid) throw Error(kTemplateWentAway);
 }
 
-std::shared_ptr<Generated> Build(ReportNode& r)
+std::shared_ptr<Generated> Build(ReportNode& r, const RowSink& rowSink)
 {
     auto g = std::make_shared<Generated>();
     g->paperWidth = r.landscape ? r.paperHeight : r.paperWidth;
@@ -276,14 +275,25 @@ std::shared_ptr<Generated> Build(ReportNode& r)
         content.backColor = content.templateBackColor;
         FormatSection(r, grid.contentRow, keepGrid);
     };
+    // The rows of a long report go to the caller's sink as they are made; a short one, or a
+    // cross-tab (which reads every record for every row), is held whole in the result.
+    const bool stream = rowSink && !cross && rs.records.Size() > kStreamedAbove;
+    auto emit = [&](GeneratedRow&& row) {
+        if (stream) rowSink(std::move(row));
+        else g->rows.push_back(std::move(row));
+    };
     if (!cross) {
-        for (size_t i = 0; i < rs.records.size(); ++i) {
+        const size_t count = rs.records.Size();
+        for (size_t i = 0; i < count; ++i) {
             formatRecord(static_cast<int>(i));
             GeneratedRow row;
             row.backColor = content.backColor.value_or(0xFFFFFF);
+            row.cells.reserve(shown.size());
             for (const auto& s : shown)
                 row.cells.push_back(CellText(ValueAt(rs, rs.current, FieldIndex(rs, s.node->dataField)), s.node->format));
-            g->rows.push_back(std::move(row));
+            emit(std::move(row));
+            // A streamed report reads a record once; the group's bands read the first and the last.
+            if (stream && i != 0 && i + 1 != count) rs.records.Release(i);
         }
     } else {
         const CrossTab& x = *grid.crossTab;
@@ -292,10 +302,10 @@ std::shared_ptr<Generated> Build(ReportNode& r)
             for (int rec : records) formatRecord(rec);
             GeneratedRow row;
             row.backColor = content.backColor.value_or(0xFFFFFF);
-            auto sum = [&](int field, const std::wstring* colValue) {
+            auto sum = [&](int field, const std::string* colValue) {
                 double total = 0;
                 for (int rec : records)
-                    if (!colValue || ValueAt(rs, rec, colField).text == *colValue) total += NumberOf(ValueAt(rs, rec, field));
+                    if (!colValue || ValueAt(rs, rec, colField).Text() == *colValue) total += NumberOf(ValueAt(rs, rec, field));
                 return total;
             };
             for (const auto& s : shown) {
@@ -303,37 +313,37 @@ std::shared_ptr<Generated> Build(ReportNode& r)
                 const CString& format = c.format;
                 std::string text;
                 if (s.crossValue >= 0) {
-                    const std::wstring& cv = cross->columnValues[s.crossValue].text;
+                    const std::string& cv = cross->columnValues[s.crossValue];
                     bool any = false;
-                    for (int rec : records) any = any || ValueAt(rs, rec, colField).text == cv;
-                    if (any) text = FormatNumber(sum(value, &cv), format, L"");
+                    for (int rec : records) any = any || ValueAt(rs, rec, colField).Text() == cv;
+                    if (any) text = FormatNumber(sum(value, &cv), format, std::string());
                 } else if (c.name == x.total) {
-                    text = FormatNumber(sum(value, nullptr), format, L"");
+                    text = FormatNumber(sum(value, nullptr), format, std::string());
                 } else {
                     bool isTotal = false;
                     for (const auto& [column, field] : x.rowTotals)
                         if (column == c.name) {
-                            text = FormatNumber(sum(FieldIndex(rs, field), nullptr), format, L"");
+                            text = FormatNumber(sum(FieldIndex(rs, field), nullptr), format, std::string());
                             isTotal = true;
                         }
                     if (!isTotal) text = CellText(ValueAt(rs, records.front(), FieldIndex(rs, c.dataField)), c.format);
                 }
                 row.cells.push_back(std::move(text));
             }
-            g->rows.push_back(std::move(row));
+            emit(std::move(row));
         }
     }
     content.backColor = content.templateBackColor;
 
     // Bands: a group's header sees the first record, its footer and the report headers the last.
-    rs.current = rs.records.empty() ? -1 : 0;
+    rs.current = rs.records.Empty() ? -1 : 0;
     for (const auto& group : grid.groups) {
         if (group->header && group->header->visible) {
             FormatSection(r, group->header, keepGrid);
             g->groupHeader = Snapshot(r, *group->header, "groupHeader", g->columns);
         }
     }
-    rs.current = static_cast<int>(rs.records.size()) - 1;
+    rs.current = static_cast<int>(rs.records.Size()) - 1;
     for (const auto& group : grid.groups) {
         if (group->footer && group->footer->visible) {
             FormatSection(r, group->footer, keepGrid);
@@ -352,27 +362,27 @@ std::shared_ptr<Generated> Build(ReportNode& r)
 
 }  // namespace
 
-bool Generate(ReportNode& r, bool initialise)
+std::shared_ptr<Generated> Generate(ReportNode& r, bool initialise, const RowSink& rows)
 {
-    r.result.reset();
     if (!r.grid) {
         // A template that failed to load has said so already; its message stays the report's error.
         if (r.lastError.empty()) {
             r.lastError = L"no report template is loaded";
             Announce(r.lastError);
         }
-        return false;
+        return nullptr;
     }
     if (r.generating) {
         r.lastError = L"a report cannot be generated while it is being generated";
-        return false;
+        return nullptr;
     }
     r.generating = true;
     r.lastError.clear();
     auto keep = r.grid->recordset;  // a sink may reset the report under us
     RecordsetNode& rs = *keep;
+    std::shared_ptr<Generated> result;
     try {
-        rs.records.clear();
+        rs.records.Clear();
         rs.pending.clear();
         rs.appending = false;
         rs.current = -1;
@@ -381,14 +391,21 @@ bool Generate(ReportNode& r, bool initialise)
         Raise(r, kEventFetchRecord, EventArgs{});
         if (!r.grid) throw Error(kTemplateWentAway);
         Recordset(r.grid->recordset).Post();
-        r.result = Build(r);
+        result = Build(r, rows);
     } catch (const std::exception& e) {
         r.lastError = os::text::FromUtf8(e.what());
         Announce(r.lastError);
-        r.result.reset();
+        result.reset();
     }
     rs.current = -1;
     r.generating = false;
+    return result;
+}
+
+bool Generate(ReportNode& r, bool initialise)
+{
+    r.result.reset();
+    r.result = Generate(r, initialise, RowSink());
     return r.result != nullptr;
 }
 

@@ -1,6 +1,4 @@
-#include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <cwchar>
 
 #include "Model.h"
 #include "os/TextCodec.h"
@@ -13,7 +11,19 @@ using namespace detail;
 
 namespace {
 
-FieldValue& ValueOf(const FieldNode& field)
+// A field of the record being appended, or of the current record; a value written to a posted
+// record goes back to the store with `Stored`.
+struct FieldSlot {
+    std::shared_ptr<RecordsetNode> rs;
+    FieldValue& value;
+    bool posted;
+    void Stored() const
+    {
+        if (posted) rs->records.Store(static_cast<size_t>(rs->current));
+    }
+};
+
+FieldSlot SlotOf(const FieldNode& field)
 {
     auto rs = field.owner.lock();
     if (!rs) throw Error("the field \"" + os::text::ToUtf8(field.name) + "\" was removed");
@@ -21,23 +31,29 @@ FieldValue& ValueOf(const FieldNode& field)
     while (index < rs->fields.size() && rs->fields[index].get() != &field) ++index;
     std::vector<FieldValue>* record = nullptr;
     if (rs->appending) record = &rs->pending;
-    else if (rs->current >= 0 && rs->current < static_cast<int>(rs->records.size())) record = &rs->records[rs->current];
+    else if (rs->current >= 0 && rs->current < static_cast<int>(rs->records.Size()))
+        record = &rs->records.Load(static_cast<size_t>(rs->current));
     if (!record) throw Error("the field \"" + os::text::ToUtf8(field.name) + "\" is used with no current record");
     if (record->size() <= index) record->resize(rs->fields.size());
-    return (*record)[index];
+    const bool posted = !rs->appending;
+    return FieldSlot{std::move(rs), (*record)[index], posted};
 }
 
-// Numbers keep their value; the text is the shortest that reads back the same, in plain digits
-// (980, not 9.8e+02) wherever plain digits can hold it.
-CString NumberText(double value)
+const FieldValue& ValueOf(const FieldNode& field)
 {
-    char buf[40];
-    bool plain = std::fabs(value) < 1e15;
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-        if (std::strtod(buf, nullptr) == value && (!plain || !std::strchr(buf, 'e'))) break;
-    }
-    return CString(os::text::FromUtf8(buf));
+    return SlotOf(field).value;
+}
+
+void Assign(const FieldNode& field, FieldValue value)
+{
+    FieldSlot slot = SlotOf(field);
+    slot.value = std::move(value);
+    slot.Stored();
+}
+
+CString NumberValueText(double value)
+{
+    return CString(os::text::FromUtf8(NumberText(value)));
 }
 
 }  // namespace
@@ -165,11 +181,11 @@ double Field::GetAsFloat() const
     const FieldValue& v = ValueOf(N());
     return v.isNumber ? v.number : std::wcstod(v.text.c_str(), nullptr);
 }
-void Field::SetAsString(const CString& value) { ValueOf(N()) = FieldValue{value, false, false, 0}; }
-void Field::SetAsFloat(double value) { ValueOf(N()) = FieldValue{NumberText(value), false, true, value}; }
+void Field::SetAsString(const CString& value) { Assign(N(), FieldValue{value, false, false, 0}); }
+void Field::SetAsFloat(double value) { Assign(N(), FieldValue{NumberValueText(value), false, true, value}); }
 void Field::SetAsInteger(long long value)
 {
-    ValueOf(N()) = FieldValue{NumberText(static_cast<double>(value)), false, true, static_cast<double>(value)};
+    Assign(N(), FieldValue{NumberValueText(static_cast<double>(value)), false, true, static_cast<double>(value)});
 }
 bool Field::IsNull() const { return ValueOf(N()).isNull; }
 
@@ -191,7 +207,7 @@ void Fields::RemoveAll()
     if (!rs_) throw Error("the recordset does not exist");
     for (auto& f : rs_->fields) f->owner.reset();
     rs_->fields.clear();
-    rs_->records.clear();
+    rs_->records.Clear();
     rs_->pending.clear();
     rs_->appending = false;
 }
@@ -221,11 +237,11 @@ void Recordset::Post()
     RecordsetNode& rs = N();
     if (!rs.appending) return;
     rs.pending.resize(rs.fields.size());
-    rs.records.push_back(std::move(rs.pending));
+    rs.records.Add(rs.pending);
     rs.pending.clear();
     rs.appending = false;
 }
-int Recordset::RecordCount() const { return static_cast<int>(N().records.size()); }
+int Recordset::RecordCount() const { return static_cast<int>(N().records.Size()); }
 
 CString Group::GetName() const { return N().name; }
 Section Group::Header() const { return Section(N().header); }

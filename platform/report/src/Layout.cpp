@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <numeric>
 
+#include "Paging.h"
 #include "Points.h"
 #include "ReportKit/Output.h"
 
 namespace report {
+namespace detail {
 
-Layout LayOut(const Generated& g)
+Layout PageFrame(const Generated& g)
 {
     Layout l;
     l.pageWidth = Pt(g.paperWidth);
@@ -22,49 +24,90 @@ Layout LayOut(const Generated& g)
         for (double& w : l.columnWidths) w *= printable / total;
     for (const auto& c : g.captions) l.captionHeight = std::max(l.captionHeight, Pt(c.height));
     l.titleHeight = Pt(g.titleRowHeight);
+    return l;
+}
 
-    paint::TextMeasurer measure;
-    auto rowHeight = [&](const GeneratedRow& row) {
-        double h = Pt(g.contentRowHeight);
-        for (size_t i = 0; i < g.columns.size() && i < row.cells.size(); ++i) {
-            const GeneratedColumn& c = g.columns[i];
-            if (!c.canGrow || row.cells[i].empty()) continue;
-            double width = std::max(1.0, l.columnWidths[i] - 2 * kPadding);
-            h = std::max(h, measure.Height(row.cells[i], c.font.value_or(g.font), width, true) + 2 * kPadding);
-        }
-        return h;
-    };
+double RowHeight(const Generated& g, const Layout& l, paint::TextMeasurer& measure, const GeneratedRow& row)
+{
+    double h = Pt(g.contentRowHeight);
+    for (size_t i = 0; i < g.columns.size() && i < row.cells.size(); ++i) {
+        const GeneratedColumn& c = g.columns[i];
+        if (!c.canGrow || row.cells[i].empty()) continue;
+        double width = std::max(1.0, l.columnWidths[i] - 2 * kPadding);
+        h = std::max(h, measure.Height(row.cells[i], c.font.value_or(g.font), width, true) + 2 * kPadding);
+    }
+    return h;
+}
 
-    double top = Pt(g.marginTop);
-    double bottom = l.pageHeight - Pt(g.marginBottom) - (g.pageFooter ? Pt(g.pageFooter->height) : 0);
-    double titles = l.captionHeight + l.titleHeight;
-    Page page;
-    double y = top;
-    auto place = [&](PageItem::Kind kind, int index, double height) {
-        page.items.push_back(PageItem{kind, index, y, height});
-        y += height;
-    };
-    auto newPage = [&] {
-        l.pages.push_back(std::move(page));
-        page = Page();
-        y = top;
-        if (g.repeatTitle) place(PageItem::Kind::Titles, 0, titles);
-    };
-    for (size_t i = 0; i < g.headers.size(); ++i) place(PageItem::Kind::Header, static_cast<int>(i), Pt(g.headers[i].height));
-    place(PageItem::Kind::Titles, 0, titles);
-    if (g.groupHeader) place(PageItem::Kind::GroupHeader, 0, Pt(g.groupHeader->height));
-    for (size_t i = 0; i < g.rows.size(); ++i) {
-        double h = rowHeight(g.rows[i]);
+Paginator::Paginator(const Generated& g, const Layout& l, std::size_t rows, std::function<double(std::size_t)> height)
+    : g_(g), rows_(rows), height_(std::move(height))
+{
+    top_ = Pt(g.marginTop);
+    bottom_ = l.pageHeight - Pt(g.marginBottom) - (g.pageFooter ? Pt(g.pageFooter->height) : 0);
+    titles_ = l.captionHeight + l.titleHeight;
+    y_ = top_;
+}
+
+void Paginator::Place(PageItem::Kind kind, int index, double height)
+{
+    page_.items.push_back(PageItem{kind, index, y_, height});
+    y_ += height;
+}
+
+void Paginator::NewPage()
+{
+    page_ = Page();
+    y_ = top_;
+    if (g_.repeatTitle) Place(PageItem::Kind::Titles, 0, titles_);
+}
+
+bool Paginator::Next(Page& out)
+{
+    if (finished_) return false;
+    if (!started_) {
+        started_ = true;
+        for (size_t i = 0; i < g_.headers.size(); ++i)
+            Place(PageItem::Kind::Header, static_cast<int>(i), Pt(g_.headers[i].height));
+        Place(PageItem::Kind::Titles, 0, titles_);
+        if (g_.groupHeader) Place(PageItem::Kind::GroupHeader, 0, Pt(g_.groupHeader->height));
+    }
+    for (; next_ < rows_; ++next_) {
+        if (nextHeight_ < 0) nextHeight_ = height_(next_);
+        const double h = nextHeight_;
         // A row taller than a page still goes on a page of its own, cut at the bottom.
-        if (y + h > bottom && !page.items.empty() && page.items.back().kind != PageItem::Kind::Titles) newPage();
-        place(PageItem::Kind::Row, static_cast<int>(i), h);
+        if (y_ + h > bottom_ && !page_.items.empty() && page_.items.back().kind != PageItem::Kind::Titles) {
+            out = std::move(page_);
+            NewPage();
+            return true;
+        }
+        Place(PageItem::Kind::Row, static_cast<int>(next_), h);
+        nextHeight_ = -1;
     }
-    if (g.groupFooter) {
-        double h = Pt(g.groupFooter->height);
-        if (y + h > bottom) newPage();
-        place(PageItem::Kind::GroupFooter, 0, h);
+    if (g_.groupFooter && !footerPlaced_) {
+        footerPlaced_ = true;
+        double h = Pt(g_.groupFooter->height);
+        if (y_ + h > bottom_) {
+            out = std::move(page_);
+            NewPage();
+            Place(PageItem::Kind::GroupFooter, 0, h);
+            return true;
+        }
+        Place(PageItem::Kind::GroupFooter, 0, h);
     }
-    l.pages.push_back(std::move(page));
+    out = std::move(page_);
+    finished_ = true;
+    return true;
+}
+
+}  // namespace detail
+
+Layout LayOut(const Generated& g)
+{
+    Layout l = detail::PageFrame(g);
+    paint::TextMeasurer measure;
+    detail::Paginator pages(g, l, g.rows.size(),
+                            [&](std::size_t i) { return detail::RowHeight(g, l, measure, g.rows[i]); });
+    for (Page page; pages.Next(page);) l.pages.push_back(std::move(page));
     return l;
 }
 

@@ -8,6 +8,7 @@
 
 #include "ReportKit/Generated.h"
 #include "ReportKit/Report.h"
+#include "Records.h"
 #include "TemplateTree.h"
 
 // The nodes the handles share. Plain records: the handles hold the rules.
@@ -72,13 +73,6 @@ struct TitleGroupNode {
     std::vector<CString> columns;
 };
 
-struct FieldValue {
-    CString text;
-    bool isNull = true;
-    bool isNumber = false;
-    double number = 0;
-};
-
 struct RecordsetNode;
 
 struct FieldNode {
@@ -89,7 +83,7 @@ struct FieldNode {
 
 struct RecordsetNode {
     std::vector<std::shared_ptr<FieldNode>> fields;
-    std::vector<std::vector<FieldValue>> records;
+    RecordStore records;
     std::vector<FieldValue> pending;
     bool appending = false;
     int current = -1;  // index into records while a generation formats them

@@ -4,7 +4,9 @@
 
 #include "ExportTable.h"
 #include "PaintKit/PdfFile.h"
+#include "Paging.h"
 #include "Points.h"
+#include "Records.h"
 #include "ReportKit/Output.h"
 
 namespace report {
@@ -108,25 +110,74 @@ private:
 
 }  // namespace
 
-void PaintPage(cairo_t* cr, const Generated& g, const Layout& l, int page)
+namespace detail {
+
+void PaintItems(cairo_t* cr, const Generated& g, const Layout& l, const Page& page, int pageNo, int pages,
+                const std::function<const GeneratedRow&(int index)>& row)
 {
-    if (page < 0 || page >= static_cast<int>(l.pages.size())) return;
     paint::Painter(cr).FillRect({0, 0, l.pageWidth, l.pageHeight}, paint::Color::FromColorRef(kWhite));
     PagePainter pp(cr, g, l);
-    int pageNo = page + 1, pages = static_cast<int>(l.pages.size());
-    for (const PageItem& item : l.pages[page].items) {
+    for (const PageItem& item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Header: pp.Band(g.headers[item.index], item.y, item.height, pageNo, pages); break;
         case PageItem::Kind::GroupHeader: pp.Band(*g.groupHeader, item.y, item.height, pageNo, pages); break;
         case PageItem::Kind::GroupFooter: pp.Band(*g.groupFooter, item.y, item.height, pageNo, pages); break;
         case PageItem::Kind::Titles: pp.Titles(item.y); break;
-        case PageItem::Kind::Row: pp.Row(g.rows[item.index], item.y, item.height); break;
+        case PageItem::Kind::Row: pp.Row(row(item.index), item.y, item.height); break;
         }
     }
     if (g.pageFooter) {
         double h = Pt(g.pageFooter->height);
         pp.Band(*g.pageFooter, l.pageHeight - Pt(g.marginBottom) - h, h, pageNo, pages);
     }
+}
+
+bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, std::string& error)
+{
+    const Layout frame = PageFrame(g);
+    const std::size_t count = rows.Size();
+    // The page count stands on every page: the heights come first, then the pages are cut again
+    // as they are drawn, and the rows of a drawn page are given back.
+    std::vector<double> heights(count);
+    {
+        paint::TextMeasurer measure;
+        GeneratedRow row;
+        for (std::size_t i = 0; i < count; ++i) {
+            rows.Read(i, row);
+            heights[i] = RowHeight(g, frame, measure, row);
+        }
+    }
+    auto height = [&](std::size_t i) { return heights[i]; };
+    int pages = 0;
+    Page page;
+    for (Paginator counting(g, frame, count, height); counting.Next(page);) ++pages;
+    Paginator pager(g, frame, count, height);
+    std::vector<GeneratedRow> shown;
+    return paint::WritePdfPages(
+        path, frame.pageWidth, frame.pageHeight, pages,
+        [&](cairo_t* cr, int index) {
+            if (!pager.Next(page)) return;
+            int first = -1, last = -1;
+            for (const PageItem& item : page.items)
+                if (item.kind == PageItem::Kind::Row) {
+                    if (first < 0) first = item.index;
+                    last = item.index;
+                }
+            shown.resize(first < 0 ? 0 : static_cast<std::size_t>(last - first + 1));
+            for (std::size_t i = 0; i < shown.size(); ++i) rows.Read(static_cast<std::size_t>(first) + i, shown[i]);
+            PaintItems(cr, g, frame, page, index + 1, pages, [&](int i) -> const GeneratedRow& { return shown[i - first]; });
+            if (last >= 0) rows.ReleaseBefore(static_cast<std::size_t>(last) + 1);
+        },
+        error);
+}
+
+}  // namespace detail
+
+void PaintPage(cairo_t* cr, const Generated& g, const Layout& l, int page)
+{
+    if (page < 0 || page >= static_cast<int>(l.pages.size())) return;
+    detail::PaintItems(cr, g, l, l.pages[page], page + 1, static_cast<int>(l.pages.size()),
+                       [&](int i) -> const GeneratedRow& { return g.rows[i]; });
 }
 
 bool WritePdf(const Generated& g, const std::string& path, std::string& error)

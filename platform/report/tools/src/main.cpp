@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "JsonDataSink.h"
@@ -80,25 +81,30 @@ int main(int argc, char** argv)
     }
     report::Report r = report::Report::Create();
     if (!r.LoadFromFile(CString(os::text::FromUtf8(TemplatePath(args["template"]))))) return 1;
-    r.Advise(std::make_shared<JsonDataSink>(r, data));
-    if (!r.Start()) return 1;
-    const report::Generated& g = *r.Result();
-    std::string error;
-    if (args.count("dump")) {
-        std::ofstream out(args["dump"], std::ios::binary);
-        out << report::Dump(g);
-        if (!out) {
-            std::cerr << args["dump"] << ": cannot be written\n";
+    r.Advise(std::make_shared<JsonDataSink>(r, std::move(data)));
+    // The dump and the first page need the whole report; the PDF is drawn as its rows are made,
+    // so a report of any length fits in memory (the engine says why it fails).
+    if (args.count("dump") || args.count("png")) {
+        if (!r.Start()) return 1;
+        const report::Generated& g = *r.Result();
+        std::string error;
+        if (args.count("dump")) {
+            std::ofstream out(args["dump"], std::ios::binary);
+            out << report::Dump(g);
+            if (!out) {
+                std::cerr << args["dump"] << ": cannot be written\n";
+                return 1;
+            }
+        }
+        if (args.count("png") && !report::WritePng(g, 0, 96, args["png"], error)) {
+            std::cerr << error << "\n";
             return 1;
         }
     }
-    if (args.count("pdf") && !report::WritePdf(g, args["pdf"], error)) {
-        std::cerr << error << "\n";
-        return 1;
-    }
-    if (args.count("png") && !report::WritePng(g, 0, 96, args["png"], error)) {
-        std::cerr << error << "\n";
-        return 1;
+    if (args.count("pdf")) {
+        report::ExportOptions pdf = r.PrepareExport(report::kExportPdf);
+        pdf.SetFileName(CString(os::text::FromUtf8(args["pdf"])));
+        if (!r.Export(true)) return 1;
     }
     return 0;
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "ReportKit/Output.h"
+
+namespace paint {
+class TextMeasurer;
+}
+
+// Layout and drawing a page at a time, for a report whose rows are not all held (a streamed PDF)
+// as for one whose rows are (LayOut, PaintPage).
+namespace report::detail {
+
+// The page, its columns and title rows: a layout with no pages yet.
+Layout PageFrame(const Generated& g);
+
+// The height of a row: the content row's, or more for growing cells whose wrapped text needs it.
+double RowHeight(const Generated& g, const Layout& frame, paint::TextMeasurer& measure, const GeneratedRow& row);
+
+// Cuts `rows` rows (their heights asked in order, once each) into pages, one page per Next.
+class Paginator {
+public:
+    Paginator(const Generated& g, const Layout& frame, std::size_t rows, std::function<double(std::size_t)> height);
+    // The next page; false once every page was given.
+    bool Next(Page& page);
+
+private:
+    void Place(PageItem::Kind kind, int index, double height);
+    void NewPage();
+
+    const Generated& g_;
+    std::size_t rows_;
+    std::function<double(std::size_t)> height_;
+    double top_ = 0, bottom_ = 0, titles_ = 0, y_ = 0;
+    Page page_;
+    std::size_t next_ = 0;
+    double nextHeight_ = -1;  // the next row's, once asked
+    bool started_ = false, footerPlaced_ = false, finished_ = false;
+};
+
+// Draws one page's items; `row` gives the row of a Row item's index.
+void PaintItems(cairo_t* cr, const Generated& g, const Layout& frame, const Page& page, int pageNo, int pages,
+                const std::function<const GeneratedRow&(int index)>& row);
+
+class RowQueue;
+
+// The PDF of a report whose rows wait in `rows` (the generated report holds none): the rows are
+// measured, then laid out and drawn a page at a time, each page's rows given back once drawn.
+bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, std::string& error);
+
+}  // namespace report::detail
