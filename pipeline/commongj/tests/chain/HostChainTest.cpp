@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <fstream>
 #include <map>
 
@@ -132,6 +133,22 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     }
     EXPECT_FALSE(told.empty());
     EXPECT_EQ(booked, told);
+    // Every bar once in the merged consumption table: per bar kind the manifest's count and weight
+    // (each row's weight rounded to the thousandth).
+    std::map<std::string, std::pair<long long, double>> kinds;
+    const auto bars = merged.Rows(L"quantity_gjxhl");
+    for (const auto& row : bars) {
+        ASSERT_EQ(row.size(), 16u);
+        auto& kind = kinds[os::text::ToUtf8(row[7])];
+        kind.first += std::wcstoll(row[9].c_str(), nullptr, 10);
+        kind.second += std::wcstod(row[13].c_str(), nullptr);
+    }
+    const Json::Value& toldBars = manifest["results"]["bars"];
+    EXPECT_EQ(kinds.size(), toldBars.size());
+    for (const auto& [kind, sums] : kinds) {
+        EXPECT_EQ(sums.first, toldBars[kind]["count"].asInt64()) << kind;
+        EXPECT_NEAR(sums.second, toldBars[kind]["weight"].asDouble(), 0.0005 * bars.size()) << kind;
+    }
     // The blocks' serial files went up as the serial packs "rpdata" and "rhdata": the server answers
     // both, each a stored document, and the package's serial-file table names them.
     SvcExtract_Serv::IExtractWebServ* web = SvcExtract_Serv::GetExtractWebInterface();
