@@ -164,6 +164,17 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
         for (const auto& f : files) packs[os::text::ToUtf8(f.type)] = os::text::ToUtf8(f.uuid);
         return packs;
     };
+    // The files of a stored pack, unpacked into `folder`.
+    const auto packFiles = [&](const std::string& uuid, const std::string& folder) {
+        std::set<std::string> names;
+        const std::string path = query("SELECT path FROM stored_file WHERE uuid = '" + uuid + "'");
+        if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
+                                                        os::text::FromUtf8(folder)) <= 0)
+            return names;
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            if (e.is_regular_file()) names.insert(e.path().filename().string());
+        return names;
+    };
     const std::map<std::string, std::string> packs = serialPacks();
     for (const char* type : {"rpdata", "rhdata"}) {
         ASSERT_TRUE(packs.count(type)) << type;
@@ -199,15 +210,9 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     EXPECT_EQ(codes(), firstCodes);
     EXPECT_EQ(blockCodes(), firstBlockCodes);
 
-    // The packs of a changed block's serial files replace the server's previous ones, which the merge
-    // fetches first; the address service answers a signed-in session only, and the host (unlike the
-    // client process the product's monitor runs in) signs in nowhere. The server forgets its packs, so
-    // the merge starts the serial folders afresh.
-    const auto forgetPacks = [&] { return ServerTestKit::ExecStore(server.DbPath(), "DELETE FROM serial_file WHERE serial_id = " + p.series); };
-
-    // One bar's weight changed: that block alone is processed again, and its serial files go up anew.
+    // One bar's weight changed: that block alone is processed again; the merge fetches the server's
+    // packs (the host is signed in), replaces that block's files in them and uploads them anew.
     ASSERT_TRUE(againUnprocessed());
-    ASSERT_TRUE(forgetPacks());
     ASSERT_TRUE(RunHost(tree, server, p.series, p.key, generate(tree.Root() + "changed-bar", {"changed-bar"}), output, 3)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output << mergeLog();
     BlockOutputTestKit::DecodedOutput bar;
@@ -215,15 +220,18 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     EXPECT_GT(bar.Rows(L"quantity_gjxhl").size(), 0u);
     EXPECT_LT(bar.Rows(L"quantity_gjxhl").size(), firstBars);
     EXPECT_EQ(Changed(firstBlockCodes, blockCodes()), 1u);
+    // Each new pack is the previous one with that block's file replaced: the same number of files.
     const std::map<std::string, std::string> barPacks = serialPacks();
     for (const char* type : {"rpdata", "rhdata"}) {
         ASSERT_TRUE(barPacks.count(type)) << type;
         EXPECT_NE(barPacks.at(type), packs.at(type)) << type;
+        const std::set<std::string> before = packFiles(packs.at(type), tree.Root() + "pack-first-" + type);
+        EXPECT_FALSE(before.empty()) << type;
+        EXPECT_EQ(packFiles(barPacks.at(type), tree.Root() + "pack-bar-" + type).size(), before.size()) << type;
     }
 
     // One template item's name changed: every ordinary block again, and a new bill and norm code.
     ASSERT_TRUE(againUnprocessed());
-    ASSERT_TRUE(forgetPacks());
     ASSERT_TRUE(RunHost(tree, server, p.series, p.key, generate(tree.Root() + "changed-template", {"changed-template"}), output, 3)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output << mergeLog();
     BlockOutputTestKit::DecodedOutput templ;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -60,7 +61,9 @@ inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector
     const std::string exe = tree.ExeDir();
     for (const char* dir : {"server/config", "config", "log"}) std::filesystem::create_directories(exe + dir);
     std::vector<std::string> all = {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
-                                    "config/WSPubAddin.ini", "server/config/ServUrl.ini", "libLogKeeper.so"};
+                                    "config/WSPubAddin.ini", "server/config/ServUrl.ini", "libLogKeeper.so",
+                                    // the host's sign-in: the user service add-in and the core's own
+                                    "SvcUser.so", "ServiceCoreSys.so"};
     all.insert(all.end(), files.begin(), files.end());
     for (const std::string& file : all)
         if (!tree.CopyFromBuild(file)) {
@@ -68,6 +71,11 @@ inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector
             return false;
         }
     std::filesystem::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
+    // The web-service core of the host loads the user service alone.
+    if (!(std::ofstream(exe + "ServiceCore.ini", std::ios::binary) << "[addins]\r\nSvcUser.dll=qx/webservice/sys/userService\r\n")) {
+        missing = "ServiceCore.ini";
+        return false;
+    }
     missing = "the model configuration";
     return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
         .Succeeded();
