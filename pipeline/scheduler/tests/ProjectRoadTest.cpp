@@ -133,9 +133,11 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
         ASSERT_TRUE(mng.OpenProject(p));
         WriteBlocks(p, 11);
         ASSERT_TRUE(ob_.WaitForInfos(1, 90));
+        // The merge (the serial-file library) reports to the monitor through the manager.
         const std::vector<std::string> wanted = {
             "state", "log 预处理开始", "log 预处理完成", "log 已经处理10块/共12个分块", "log 已经处理12块/共12个分块",
-            "log 合并结果文件开始", "log 合并结果文件结束", "log 上传结果文件成功", "info 1 ", "log 本地处理完成"};
+            "log 合并结果文件开始", "log 已合并12块/共12个分块", "log 合并结果文件结束", "log 上传结果文件成功", "info 1 ",
+            "log 本地处理完成"};
         ASSERT_TRUE(ob_.WaitFor("log 本地处理完成"));
         EXPECT_EQ(Only(ob_.Events(), wanted), wanted);
         std::vector<std::string> progress;
