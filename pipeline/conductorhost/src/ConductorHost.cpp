@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "HostMonitor.h"
+#include "HostSignIn.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -15,6 +16,13 @@ int main(int argc, char** argv)
                      "ConductorHost: %s\nusage: ConductorHost [--server1..4 TEXT] [--package AGENT,KEY,DISCIPLINE,PATH]...\n",
                      options.error.c_str());
         return 2;
+    }
+    // Signed in as the client process that hosts the product's monitor is; a refused sign-in leaves
+    // only the calls that need a session failing.
+    if (!options.projects.empty() && !options.projects.front().strServer1.IsEmpty()) {
+        const StOpenProject& p = options.projects.front();
+        if (!ConductorHost::SignIn(p.strServer1, p.strServer2, p.strServer3, p.strServer4))
+            std::fprintf(stderr, "ConductorHost: the sign-in to %s failed\n", os::text::ToUtf8(p.strServer1).c_str());
     }
     os::ModuleHandle library = os::LoadModule(L"Conductor.dll");
     auto* getFrame = library ? reinterpret_cast<IKVXSchedulerFrame* (*)()>(os::FindSymbol(library, "GetKVXSchedulerFrame"))

@@ -79,7 +79,14 @@ TEST(ConductorHostProgram, StartsTheServiceOpensThePackagesAndExitsOnItsCommand)
     ASSERT_TRUE(host);
     const auto lines = Lines(host->Output());
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "StartService 1");
+    // The sign-in to a server that is not there fails with its line (the web-service core of the tree
+    // has no add-ins and says so); the scheduler starts all the same.
+    EXPECT_TRUE(HasLineStarting(lines, "ConductorHost: the sign-in to http://127.0.0.1:")) << host->Output();
+    std::vector<std::string> own;
+    for (const std::string& l : lines)
+        if (l.rfind("ConductorHost: ", 0) != 0 && l.rfind("ServiceCore: ", 0) != 0) own.push_back(l);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.front(), "StartService 1");
     // A package that is not there cannot be opened.
     EXPECT_TRUE(HasLineStarting(lines, "OpenProject 5 key5 0")) << host->Output();
     EXPECT_TRUE(HasLineStarting(lines, "NotifyProjectUploaded 5 key5 ")) << host->Output();

@@ -133,9 +133,11 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
         ASSERT_TRUE(mng.OpenProject(p));
         WriteBlocks(p, 11);
         ASSERT_TRUE(ob_.WaitForInfos(1, 90));
+        // The merge (the serial-file library) reports to the monitor through the manager.
         const std::vector<std::string> wanted = {
             "state", "log 预处理开始", "log 预处理完成", "log 已经处理10块/共12个分块", "log 已经处理12块/共12个分块",
-            "log 合并结果文件开始", "log 合并结果文件结束", "log 上传结果文件成功", "info 1 ", "log 本地处理完成"};
+            "log 合并结果文件开始", "log 已合并12块/共12个分块", "log 合并结果文件结束", "log 上传结果文件成功", "info 1 ",
+            "log 本地处理完成"};
         ASSERT_TRUE(ob_.WaitFor("log 本地处理完成"));
         EXPECT_EQ(Only(ob_.Events(), wanted), wanted);
         std::vector<std::string> progress;
@@ -616,7 +618,17 @@ TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
     const std::string uuid = job.substr(job.rfind('|') + 1, job.size() - job.rfind('|') - 2);
     EXPECT_EQ(job, jobId + "|土建预算|" + uuid + ";");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file WHERE uuid = '" + uuid + "'"), "1;");
-    // The import file is the job's stored file; the zip id of the plain serial-file stand-in is empty.
+    // The import file is the job's stored file: the merged tables of the blocks and of the common run,
+    // one "<key>.<table>" file each. The stand-ins write no serial files, so no pack went up and the
+    // zip id is empty.
+    const std::string stored = Query("SELECT path FROM stored_file WHERE uuid = '" + uuid + "'");
+    ASSERT_FALSE(stored.empty());
+    const CString unpacked = tree_.Root(L"unpacked");
+    ASSERT_GT(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(s_server->StorePath() + "/" + stored.substr(0, stored.size() - 1)), unpacked), 0);
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(os::NativePath(unpacked)))
+        if (e.is_regular_file() && e.file_size() > 0) files.insert(e.path().filename().string());
+    for (const char* table : {".kvxtest_component", ".kvxtest_floor"}) EXPECT_TRUE(files.count(md5_ + table)) << table;
     EXPECT_EQ(Query("SELECT name || '=' || value FROM extract_feed_param WHERE name = 'zipid' AND job_id = " + jobId), "zipid=;");
 }
 

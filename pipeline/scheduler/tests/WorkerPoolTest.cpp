@@ -7,6 +7,7 @@
 #include "CrunchHarness.h"
 #include "WorkerTree.h"
 #include "SchedulerFixture.h"
+#include "StandInRecords.h"
 #include "Utilities/Tools.h"
 #include "worker/CrunchMng.h"
 #include "worker/ProcessResMng.h"
@@ -106,7 +107,7 @@ TEST_F(Workers, ARecordStartsItsWorkerDispatchesABlockAndEndsTheConnection)
         EXPECT_EQ(results[0].nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(results[0].strErrorCode);
         EXPECT_EQ(results[0].nProjId, 5);
         EXPECT_EQ(results[0].strBlockKey, L"1.block");
-        EXPECT_EQ(results[0].strResult, "made=1");
+        EXPECT_EQ(StandIn::MadeCount(results[0].strResult), 1);
         EXPECT_EQ(results[0].strExtValue1, L"/nowhere/pubfiles");
         // The queries after the result go on until the worker says idle.
         EXPECT_EQ(ob_.Idle(1), (std::vector<int>{STAGE_BLOCK}));

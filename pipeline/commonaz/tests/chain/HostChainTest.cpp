@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -73,30 +75,22 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     EXPECT_EQ(query("SELECT process_status FROM project WHERE id = " + version), "处理成功;");
     const std::string job = query("SELECT type_text FROM extract_feed_job WHERE serial_id = " + series);
     EXPECT_EQ(job, "安装预算;");
-    // The stored upload package holds the outputs of the blocks and of the common stage, by their block
-    // keys; their tables with rows include the bill model and the four dimension tables.
+    // The stored upload package holds the merged import tables of the blocks and of the common stage,
+    // one file "<key>.<table>" each: the bill model and the four dimension tables among them.
     const std::string stored = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
                                      "WHERE j.serial_id = " + series);
     ASSERT_FALSE(stored.empty());
-    int outputs = 0;
-    std::vector<BlockOutputTestKit::DecodedOutput> decoded;
-    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs, nullptr, &decoded);
-    EXPECT_GT(outputs, 3);
+    BlockOutputTestKit::DecodedOutput merged;
+    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", key5, &merged);
     for (const wchar_t* table : {L"azqd_model", L"azde_model", L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"})
         EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
     // What the package holds sums to the manifest's figures: the blocks' tables and the common
     // stage's dimensions.
     const Json::Value results = AzResults::Load(fixtures + "/az/manifest.json");
     ASSERT_FALSE(results.isNull());
-    AzResults::ExpectBlockTables(decoded, results);
-    int commons = 0;
-    for (const auto& output : decoded)
-        if (output.Find(L"sysdim_az")) {
-            AzResults::ExpectCommonTables(output, results);
-            ++commons;
-        }
-    EXPECT_EQ(commons, 1);
-    // Beside the outputs, the component summary the snapshot run wrote for the upload.
+    AzResults::ExpectBlockTables({merged}, results);
+    AzResults::ExpectCommonTables(merged, results);
+    // Beside the tables, the component summary the snapshot run wrote for the upload.
     std::set<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(tree.Root() + "unpacked/"))
         if (e.is_regular_file()) files.insert(e.path().filename().string());
@@ -115,6 +109,24 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
                     "WHERE d.serial_id = " + series + " ORDER BY d.file_name)"),
               "安装多专业,安装多专业,给排水;") << query("SELECT file_name FROM pdf_drawing WHERE serial_id = " + series);
 
+    // The blocks' codes as the server holds them.
+    const auto blockCodes = [&] {
+        return query("SELECT group_concat(code, char(1)) FROM (SELECT floor || '|' || com_index || '|' || check_sum AS code "
+                     "FROM block_check_code WHERE serial_id = " + series + " ORDER BY 1)");
+    };
+    const auto changedCodes = [](const std::string& before, const std::string& after) {
+        std::set<std::string> a, b, changed;
+        for (auto [text, set] : {std::pair{before, &a}, std::pair{after, &b}})
+            for (size_t at = 0; at < text.size();) {
+                const size_t end = std::min(text.find_first_of("\x01;", at), text.size());
+                set->insert(text.substr(at, end - at));
+                at = end + 1;
+            }
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::inserter(changed, changed.end()));
+        return changed.size();
+    };
+    const std::string firstBlockCodes = blockCodes();
+
     // A second run of the same package: the server's codes make every dimension unchanged.
     ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));
     ASSERT_TRUE(RunHost(tree, server, series, key5, fixtures + "/az/az.kvx", output)) << output;
@@ -122,23 +134,16 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     const std::string log = os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/CommonAZ.log")));
     for (const char* line : {"系统维度不需要更新。", "清单定额维度不需要更新！", "分区维度不需要更新。"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
-    // Every output of the second package is header-only: no table has rows.
+    // Every output of the second run is header-only: the package holds no table with rows, and each
+    // block keeps the code of the first run.
     const std::string second = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
                                      "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(second, stored);
-    int secondOutputs = 0;
-    std::vector<BlockOutputTestKit::DecodedOutput> again;
-    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs, nullptr, &again).empty());
-    EXPECT_EQ(secondOutputs, outputs);
-    // Each output keeps the codes of the first run.
-    const auto codes = [](const std::vector<BlockOutputTestKit::DecodedOutput>& list) {
-        std::map<std::pair<CString, CString>, std::map<CString, CString>> byBlock;
-        for (const auto& o : list) byBlock[{o.blockKey1, o.blockKey2}] = o.checkCodes;
-        return byBlock;
-    };
-    EXPECT_EQ(codes(again), codes(decoded));
+    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", key5).empty());
+    EXPECT_EQ(blockCodes(), firstBlockCodes);
 
-    // The package with one Result quantity changed: that row's block alone has rows again.
+    // The package with one Result quantity changed: that row's block alone is processed again (its code
+    // changes, and the package holds its rows).
     const std::string changedFixtures = tree.Root() + "changed";
     ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
                                     {"--kind", "az", "--variant", "changed-row", "--out", changedFixtures}, {})
@@ -151,8 +156,6 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     const std::string third = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
                                     "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(third, second);
-    int thirdOutputs = 0, changedOutputs = 0;
-    PackageTables(server, third, tree.Root() + "unpacked3/", thirdOutputs, &changedOutputs);
-    EXPECT_EQ(thirdOutputs, outputs);
-    EXPECT_EQ(changedOutputs, 1);
+    EXPECT_FALSE(PackageTables(server, third, tree.Root() + "unpacked3/", key5).empty());
+    EXPECT_EQ(changedCodes(firstBlockCodes, blockCodes()), 1u);
 }

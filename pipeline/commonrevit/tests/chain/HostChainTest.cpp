@@ -25,20 +25,16 @@ std::set<std::string> FileNames(const std::string& folder)
     return names;
 }
 
-// The rows of "ikor_axis_intersection_base" in the outputs unpacked under `folder`, without their code.
-std::multiset<std::wstring> AxisRows(const std::string& folder, std::set<std::wstring>& codes)
+// The rows of "ikor_axis_intersection_base" in a package's merged tables, without their code (the last
+// column), and the codes.
+std::multiset<std::wstring> AxisRows(const BlockOutputTestKit::DecodedOutput& merged, std::set<std::wstring>& codes)
 {
     std::multiset<std::wstring> rows;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        BlockOutputTestKit::DecodedOutput output;
-        if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
-        for (const auto& row : output.Rows(L"ikor_axis_intersection_base")) {
-            codes.insert(std::wstring(row.back()));
-            std::wstring text;
-            for (size_t i = 0; i + 1 < row.size(); ++i) text += std::wstring(row[i]) + L"\t";
-            rows.insert(text);
-        }
-        if (output.checkCodes.count(L"ikor_axis_dim")) codes.insert(std::wstring(output.checkCodes.at(L"ikor_axis_dim")));
+    for (const auto& row : merged.Rows(L"ikor_axis_intersection_base")) {
+        codes.insert(std::wstring(row.back()));
+        std::wstring text;
+        for (size_t i = 0; i + 1 < row.size(); ++i) text += std::wstring(row[i]) + L"\t";
+        rows.insert(text);
     }
     return rows;
 }
@@ -80,17 +76,17 @@ TEST(RevitHostChain, TheFixturePackageThroughBothModules)
     const std::string stored = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
                                      "WHERE j.serial_id = " + series);
     ASSERT_FALSE(stored.empty());
-    int outputs = 0;
-    const std::set<std::wstring> tables = HostChainKit::PackageTables(server, stored, tree.Root() + "unpacked/", outputs);
+    BlockOutputTestKit::DecodedOutput merged;
+    const std::set<std::wstring> tables = HostChainKit::PackageTables(server, stored, tree.Root() + "unpacked/", key, &merged);
     EXPECT_TRUE(tables.count(L"ikor_axis_intersection_base"));
     const std::set<std::string> names = FileNames(tree.Root() + "unpacked/");
     // The exported model has no construction sections, so the snapshot writes no region summary.
     for (const char* name : {"revit.templateAttr", "revit.componentAttr", "revit.attrList", "revit.reportFile", "comp.componentdetail"})
         EXPECT_TRUE(names.count(name)) << name;
     std::set<std::wstring> codes;
-    const std::multiset<std::wstring> rows = AxisRows(tree.Root() + "unpacked/", codes);
+    const std::multiset<std::wstring> rows = AxisRows(merged, codes);
     EXPECT_FALSE(rows.empty());
-    EXPECT_EQ(codes.size(), 1u) << "one code in the rows and under ikor_axis_dim";
+    EXPECT_EQ(codes.size(), 1u) << "one code in every row";
 
     // A second run: the same rows under a new code.
     ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), reset));
@@ -99,9 +95,9 @@ TEST(RevitHostChain, TheFixturePackageThroughBothModules)
     const std::string second = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
                                      "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(second, stored);
-    HostChainKit::PackageTables(server, second, tree.Root() + "unpacked2/", outputs);
+    HostChainKit::PackageTables(server, second, tree.Root() + "unpacked2/", key, &merged);
     std::set<std::wstring> secondCodes;
-    EXPECT_EQ(AxisRows(tree.Root() + "unpacked2/", secondCodes), rows);
+    EXPECT_EQ(AxisRows(merged, secondCodes), rows);
     ASSERT_EQ(secondCodes.size(), 1u);
     EXPECT_NE(*secondCodes.begin(), *codes.begin());
 }

@@ -2,67 +2,34 @@
 
 #include <mutex>
 
-#include "BlockOutput/BlockOutput.h"
 #include "DocUpload/DocUpload.h"
 #include "ModelExtras/KVXPublicFile.h"
-#include "TextArchive/TextArchive.h"
-#include "config/SchedulerPath.h"
-#include "log/SchedulerLog.h"
-#include "os/Files.h"
+#include "SerialFiles/SerialFiles.h"
 
 namespace conductor {
 
 namespace {
 
-class DefaultSerialFiles : public ISerialFilesPort {
+// The serial-file library as the product links it: its process-wide manager saves the block outputs
+// and merges them (import-table files in the upload folder, serial packs to the server).
+class SerialFilesLibrary : public ISerialFilesPort {
 public:
     bool SaveBlockOutput(const CString& folder, const CString& name, const std::string& data) override
     {
-        os::CreateDirectory(folder);
-        const CString path = (folder.Right(1) == L"/" ? folder : folder + L"/") + name;
-        if (os::WriteFile(path, data)) return true;
-        CString line;
-        line.Format(L"打开文件失败：%s", path);
-        GetSchedulerLog().WriteSrv(line);
-        return false;
+        return GetSerialFilesInterface()->SaveBlockOutput(folder, name, data);
     }
     bool MergeAndUpload(const MergeRequest& request, MergeOutput& out) override
     {
         out = MergeOutput();
-        if (IsFolderEmpty(request.importDir)) {
-            out.error = L"没有可合并的分块结果";
-            return false;
-        }
-        // The import data is the block outputs as they are; their check codes go to the server.
-        for (const os::FindEntry& e : os::FindFiles(request.importDir + L"*")) {
-            if (e.isDirectory) continue;
-            std::string text;
-            if (!os::ReadFile(request.importDir + e.name, text) ||
-                !os::CopyFile(request.importDir + e.name, request.uploadDir + e.name, false)) {
-                out.error = L"复制分块结果失败";
-                return false;
-            }
-            TakeCheckCodes(text, out);
-        }
-        return true;
+        ::MergeRequest merge;
+        merge.importDir = request.importDir;
+        merge.uploadDir = request.uploadDir;
+        merge.serialDir = request.serialDir;
+        merge.proxyId = request.agentId;
+        merge.projKey = request.projKey;
+        return GetSerialFilesInterface()->MergeAndUpload(merge, out.blocks, out.dims, out.flag, out.zipId);
     }
-
-private:
-    // "block" is the block's code (floor and component key); the others are dimension codes named
-    // by their kind. A text that is not a block output has none.
-    static void TakeCheckCodes(const std::string& text, MergeOutput& out)
-    {
-        BlockOutput output;
-        // With an error record the archive says nothing on the host's standard output.
-        TextArchive::ArchiveError error;
-        if (!TextArchive::LoadFromText(text, output, &error)) return;
-        for (const auto& [kind, code] : output.checkCodes) {
-            if (kind == L"block")
-                out.blocks.push_back({output.blockKey1, output.blockKey2, code});
-            else
-                out.dims.push_back({code, kind});
-        }
-    }
+    void SetObserver(IKVXSchedulerOb* observer) override { GetSerialFilesInterface()->SetObserver(observer); }
 };
 
 // The upload library's tasks under the port: the record becomes its request (store address,
@@ -104,7 +71,7 @@ public:
 struct Ports {
     std::mutex lock;
     Neighbours set;
-    DefaultSerialFiles serial;
+    SerialFilesLibrary serial;
     ModelExtrasPublicFile pub;
     DocUploadLibrary upload;
 };

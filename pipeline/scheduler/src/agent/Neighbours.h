@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Crunch/ProcessModule.h"
 #include "SvcExtractFeed/ExtractImport.h"
 #include "os/CString.h"
 
@@ -33,6 +34,8 @@ public:
     // Writes the archive text as folder/name; false when it cannot be written.
     virtual bool SaveBlockOutput(const CString& folder, const CString& name, const std::string& data) = 0;
     virtual bool MergeAndUpload(const MergeRequest& request, MergeOutput& out) = 0;
+    // The receiver of the merge's progress texts; null switches them off. Not owned.
+    virtual void SetObserver(IKVXSchedulerOb* observer) = 0;
 };
 
 // The upload of a result package, polled by its key (the server file name).
@@ -69,8 +72,8 @@ struct Neighbours {
 };
 
 // The ports in use: the defaults unless SetNeighbours put others in place. The defaults: block
-// outputs are written as files; the merge copies them into the upload folder and takes the check
-// codes of those that are block outputs; the upload is the DocUpload library's (GetDocUpLPtr); the public
+// outputs and the merge are the serial-file library's (GetSerialFilesInterface: the import tables as
+// <upload>/<key>.<table>, the serial packs uploaded); the upload is the DocUpload library's (GetDocUpLPtr); the public
 // data is ModelExtras' service of this process (GetKVXPublicFile): ReleaseProjectData is its
 // OpenProject (the same slot), ReleaseProject its ReleaseProject.
 Neighbours GetNeighbours();

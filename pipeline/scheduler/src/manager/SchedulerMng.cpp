@@ -51,6 +51,8 @@ CSchedulerMng::CSchedulerMng(const AgentServices& services)
     m_pool = std::make_unique<CProcessResMng>(this, GetSchedulerPath().GetWorkspaceDir());
     GetUdpSessionMng().SetScheduler(this);
     GetTcpSessionMng().SetScheduler(this);
+    // The merge's progress reaches the monitor through this manager.
+    GetNeighbours().serialFiles->SetObserver(this);
 }
 
 CSchedulerMng::~CSchedulerMng()
@@ -59,6 +61,7 @@ CSchedulerMng::~CSchedulerMng()
     // Nothing the threads use is freed before they have ended.
     for (std::thread& t : m_threads)
         if (t.joinable()) t.join();
+    GetNeighbours().serialFiles->SetObserver(nullptr);
     m_pool.reset();
     for (CProjFile* p : m_list.Projects()) m_blocks.Clear(*p);
     // The cluster's objects call this manager: they go with it.

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "CrunchHarness.h"
+#include "StandInRecords.h"
 #include "os/Files.h"
 
 using CrunchTest::CfgEntry;
@@ -174,13 +175,13 @@ TEST(CrunchWorker, OneLibraryServesTwoStagesWithAModulePerStart)
     EXPECT_EQ(block.nRet, PROCESS_R_SUCCESS);
     EXPECT_EQ(block.eStage, STAGE_BLOCK);
     EXPECT_EQ(block.strBlockKey, L"1.block");
-    EXPECT_EQ(block.strResult, "made=2");
+    EXPECT_EQ(StandIn::MadeCount(block.strResult), 2);
     EXPECT_EQ(block.strExtValue1, L"/nowhere/pubfiles");
     // The four server texts in the record's order: 4, 2, 3, 1.
     const CString server1(os::text::FromUtf8(h.Stub().BaseUrl()));
     EXPECT_EQ(block.strExtValue2, L"1001;admin;0192023a7bbd73250516f069df18b500;" + server1 + L";");
     ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(9, L"two-key", DISCIPLINE_TJ, STAGE_BLOCK, L"2.block")));
-    EXPECT_EQ(h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result).strResult, "made=3");
+    EXPECT_EQ(StandIn::MadeCount(h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result).strResult), 3);
     EXPECT_EQ(h.End(), 0);
 }
 

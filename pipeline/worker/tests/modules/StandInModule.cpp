@@ -1,7 +1,10 @@
 // A stand-in processing module for the worker's tests. KvxTestStandIn serves every stage (it
 // offers all three stage interfaces, so one library can be named for several stages) and does
 // what the test's script says; KvxTestWrongKind (WRONG_KIND) offers no stage interface at all.
+// A block or common run answers a BlockOutput, which the scheduler's merge reads, whose one table
+// row is its item and the count of objects made (MadeCount reads it back).
 #include "StandInBase.h"
+#include "StandInRecords.h"
 
 namespace {
 
@@ -16,6 +19,8 @@ protected:
         if (m_stage == STAGE_PREPROCESS) ret.nExtValue = 1;
         ret.strExtValue1 = m_given1;
         ret.strExtValue2 = m_given2;
+        if (ret.nRet == PROCESS_R_SUCCESS && (m_stage == STAGE_BLOCK || m_stage == STAGE_COMMON))
+            ret.strResult = StandIn::MadeOutput(m_projId, m_projKey, m_blockKey, m_stage == STAGE_BLOCK, ret.strResult);
     }
     CString m_given1;
     CString m_given2;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The real scheduler for chain tests of the processing modules: ConductorHost run in an installation
-// tree on one package against PlatformServer, and the block outputs of a stored upload package.
+// tree on one package against PlatformServer, and the import tables of a stored upload package.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -60,7 +61,9 @@ inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector
     const std::string exe = tree.ExeDir();
     for (const char* dir : {"server/config", "config", "log"}) std::filesystem::create_directories(exe + dir);
     std::vector<std::string> all = {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
-                                    "config/WSPubAddin.ini", "server/config/ServUrl.ini", "libLogKeeper.so"};
+                                    "config/WSPubAddin.ini", "server/config/ServUrl.ini", "libLogKeeper.so",
+                                    // the host's sign-in: the user service add-in and the core's own
+                                    "SvcUser.so", "ServiceCoreSys.so"};
     all.insert(all.end(), files.begin(), files.end());
     for (const std::string& file : all)
         if (!tree.CopyFromBuild(file)) {
@@ -68,6 +71,11 @@ inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector
             return false;
         }
     std::filesystem::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
+    // The web-service core of the host loads the user service alone.
+    if (!(std::ofstream(exe + "ServiceCore.ini", std::ios::binary) << "[addins]\r\nSvcUser.dll=qx/webservice/sys/userService\r\n")) {
+        missing = "ServiceCore.ini";
+        return false;
+    }
     missing = "the model configuration";
     return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
         .Succeeded();
@@ -125,32 +133,32 @@ inline bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::Serve
     return ended && wrote && exited;
 }
 
-// The tables with rows of the block outputs a stored upload package holds (`path` as the store
-// query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs, `withRows` of
-// those with a table that has rows; `decoded`, when given, receives every output.
+// The import tables of a stored upload package (`path` as the store query gives it, with its ";"),
+// unpacked into `folder`: the scheduler's merge writes one file "<key>.<table>" per table (UTF-8 rows,
+// CR LF, TAB between escaped columns). Answers the names of the tables with rows; `merged`, when
+// given, receives them as the tables of one record, in name order, their columns unescaped.
 inline std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server, const std::string& path,
-                                            const std::string& folder, int& outputs, int* withRows = nullptr,
-                                            std::vector<BlockOutputTestKit::DecodedOutput>* decoded = nullptr)
+                                            const std::string& folder, const std::string& key,
+                                            BlockOutputTestKit::DecodedOutput* merged = nullptr)
 {
     std::set<std::wstring> tables;
-    outputs = 0;
-    if (withRows) *withRows = 0;
+    if (merged) *merged = BlockOutputTestKit::DecodedOutput();
     std::filesystem::create_directories(folder);
     if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
                                                     os::text::FromUtf8(folder)) <= 0)
         return tables;
+    std::set<std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-        BlockOutputTestKit::DecodedOutput output;
-        if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
-        ++outputs;
-        bool rows = false;
-        for (const auto& t : output.tables)
-            if (!t.rows.empty()) {
-                tables.insert(std::wstring(t.name));
-                rows = true;
-            }
-        if (withRows && rows) ++*withRows;
-        if (decoded) decoded->push_back(std::move(output));
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && name.size() > key.size() + 1 && name.compare(0, key.size() + 1, key + ".") == 0)
+            files.insert(e.path().string());
+    }
+    for (const std::string& file : files) {
+        BlockOutputTestKit::DecodedTable table;
+        table.name = os::text::FromUtf8(std::filesystem::path(file).filename().string().substr(key.size() + 1));
+        table.rows = BlockOutputTestKit::SplitTable(os::text::FromUtf8(TestKit::FileBytes(file)));
+        if (!table.rows.empty()) tables.insert(std::wstring(table.name));
+        if (merged) merged->tables.push_back(std::move(table));
     }
     return tables;
 }
