@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "XmlKit/XMLTreeCreator.h"
+#include "XmlKit/XmlLookup.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 constexpr const wchar_t* kVersion = L"1";
 constexpr const wchar_t* kWeekdays[] = {L"星期日", L"星期一", L"星期二", L"星期三", L"星期四", L"星期五", L"星期六"};
-
-CString Attribute(IXMLTree& tree, const wchar_t* name)
-{
-    CString value;
-    if (!tree.GetAttribute(name, value)) value.Empty();
-    return value;
-}
 
 bool WriteNewFile(const CString& path)
 {
@@ -35,26 +29,26 @@ bool WriteNewFile(const CString& path)
 std::vector<StProcessRec> ReadRecords(IXMLTree& tree)
 {
     std::vector<StProcessRec> records;
-    if (!tree.EnterNode(L"dataprocess") || Attribute(tree, L"version") != kVersion) return records;
+    if (!tree.EnterNode(L"dataprocess") || XmlKit::AttributeText(tree, L"version") != kVersion) return records;
     int count = 0;
     tree.GetChildCount(L"dprec", count);
     for (int i = 0; i < count; ++i) {
         if (!tree.EnterChildAt(L"dprec", i)) continue;
         StProcessRec record;
-        record.rectime = Attribute(tree, L"rectime");
-        record.projname = Attribute(tree, L"projname");
-        record.projtype = Attribute(tree, L"projtype");
-        record.dept = Attribute(tree, L"dept");
-        record.runtime = Attribute(tree, L"runtime");
-        record.result = Attribute(tree, L"result");
-        record.proxyid = static_cast<int>(std::wcstol(Attribute(tree, L"proxyid").c_str(), nullptr, 10));
-        record.projmd5 = Attribute(tree, L"projmd5");
-        record.errcode = Attribute(tree, L"errcode");
+        record.rectime = XmlKit::AttributeText(tree, L"rectime");
+        record.projname = XmlKit::AttributeText(tree, L"projname");
+        record.projtype = XmlKit::AttributeText(tree, L"projtype");
+        record.dept = XmlKit::AttributeText(tree, L"dept");
+        record.runtime = XmlKit::AttributeText(tree, L"runtime");
+        record.result = XmlKit::AttributeText(tree, L"result");
+        record.proxyid = static_cast<int>(std::wcstol(XmlKit::AttributeText(tree, L"proxyid").c_str(), nullptr, 10));
+        record.projmd5 = XmlKit::AttributeText(tree, L"projmd5");
+        record.errcode = XmlKit::AttributeText(tree, L"errcode");
         int lines = 0;
         tree.GetChildCount(L"procdetail", lines);
         for (int j = 0; j < lines; ++j) {
             if (!tree.EnterChildAt(L"procdetail", j)) continue;
-            record.procdetail.push_back(StProcDetail{Attribute(tree, L"pdtime"), Attribute(tree, L"pdcontent")});
+            record.procdetail.push_back(StProcDetail{XmlKit::AttributeText(tree, L"pdtime"), XmlKit::AttributeText(tree, L"pdcontent")});
             tree.GoParent();
         }
         records.push_back(std::move(record));
