@@ -140,12 +140,22 @@ CXMLTreeImp::~CXMLTreeImp()
     if (m_doc) xmlFreeDoc(m_doc);
 }
 
+void CXMLTreeImp::NoteName(const std::string& name)
+{
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            m_namesAscii = false;
+            return;
+        }
+}
+
 bool CXMLTreeImp::ReplaceDocument(xmlDocPtr doc)
 {
     if (!doc) return false;
     if (m_doc) xmlFreeDoc(m_doc);
     m_doc = doc;
     m_current = reinterpret_cast<xmlNodePtr>(doc);
+    m_namesAscii.reset();
     return true;
 }
 
@@ -199,7 +209,11 @@ bool CXMLTreeImp::SaveFile(const CString& path)
             if (piece.size() >= kPiece) return flush(piece);
             pending.append(piece);
             return true;
-        }, m_lastError);
+        }, m_lastError, [this] {
+            // Walked once; names added since are looked at as they come.
+            if (!m_namesAscii) m_namesAscii = xmlkit::NamesAreAscii(m_doc);
+            return *m_namesAscii;
+        });
         return serialised && (pending.empty() || flush(pending));
     });
     // Nothing to write into, or a write that failed: the file's fault, not the document's.
@@ -267,6 +281,7 @@ bool CXMLTreeImp::AddChild(const CString& name, const CString& value)
                    (m_current->type == XML_DOCUMENT_NODE && !xmlDocGetRootElement(m_doc));
     std::string n = Utf8(name);
     if (!canHold || !IsPlainName(n)) return false;
+    NoteName(n);
     xmlNodePtr element = xmlNewDocNode(m_doc, nullptr, X(n), nullptr);
     if (!element) return false;
     if (!xmlAddChild(m_current, element)) {
@@ -438,6 +453,7 @@ bool CXMLTreeImp::SetAttribute(const CString& name, const CString& value)
     std::string n = Utf8(name);
     if (!IsPlainName(n) || n == "xmlns" || !IsXmlText(value)) return false;
     std::string v = Utf8(value);
+    NoteName(n);
     return xmlSetProp(m_current, X(n), X(v)) != nullptr;
 }
 

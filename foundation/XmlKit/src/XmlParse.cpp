@@ -185,7 +185,7 @@ bool HoldsEveryCharacter(const std::string& encoding)
 // Every name in the document (elements, attributes, their prefixes, processing instructions) is
 // ASCII, which every encoding a document may declare holds. A document type declaration counts as
 // not, so its document is always read back.
-bool NamesAreAscii(xmlDocPtr doc)
+bool EveryNameIsAscii(xmlDocPtr doc)
 {
     if (doc->intSubset || doc->extSubset) return false;
     for (xmlNodePtr node = doc->children; node;) {
@@ -267,9 +267,11 @@ bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink,
 
 }  // namespace
 
-bool NeedsReadBack(xmlDocPtr doc)
+bool NamesAreAscii(xmlDocPtr doc) { return EveryNameIsAscii(doc); }
+
+bool NeedsReadBack(xmlDocPtr doc, const std::function<bool()>& namesAscii)
 {
-    return !HoldsEveryCharacter(OutputEncoding(doc)) && !NamesAreAscii(doc);
+    return !HoldsEveryCharacter(OutputEncoding(doc)) && !namesAscii();
 }
 
 bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
@@ -283,7 +285,7 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
     // A name the encoding cannot hold has no escaped form: the output would not load again, so it
     // is refused instead of written. Texts are escaped where the encoding cannot hold them, so only a
     // document with names beyond ASCII in an encoding short of Unicode is read back to find out.
-    if (ok && !NeedsReadBack(doc)) {
+    if (ok && !NeedsReadBack(doc, [doc] { return EveryNameIsAscii(doc); })) {
         bytes.swap(out);
         return true;
     }
@@ -299,9 +301,10 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
     return true;
 }
 
-bool StreamDocument(xmlDocPtr doc, const std::function<bool(std::string_view)>& write, CString& error)
+bool StreamDocument(xmlDocPtr doc, const std::function<bool(std::string_view)>& write, CString& error,
+                    const std::function<bool()>& namesAscii)
 {
-    if (NeedsReadBack(doc)) {
+    if (NeedsReadBack(doc, namesAscii)) {
         std::string bytes;
         return SerialiseDocument(doc, bytes, error) && write(bytes);
     }
