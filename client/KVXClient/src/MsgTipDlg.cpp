@@ -91,13 +91,18 @@ CMsgTipDlg::CMsgTipDlg(CMsgTipQueue* queue, const StMsgTipInfo& info)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(190, 66));
     SetResizable(false);
+    // Enter and Esc do not close a toast.
+    SetKeyFilter(uikit::SwallowEnterAndEscape);
+    SetCommandHandler(IDC_COMMAND, [this](int) { OnCommandButton(); });
+}
+
+void CMsgTipDlg::PlaceControls()
+{
+    if (m_picture) return;
     m_picture = PlaceControl(this, m_controls, std::make_unique<uikit::StaticPicture>(IDC_PICTURE), 8, 16, 15, 13);
     m_name = PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_NAME, L"Static"), 38, 16, 139, 8);
     m_state = PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_STATE, L"下载完成！"), 38, 31, 139, 8);
     m_command = PlaceControl(this, m_controls, std::make_unique<uikit::Button>(IDC_COMMAND, L"命令"), 131, 49, 56, 14);
-    // Enter and Esc do not close a toast.
-    SetKeyFilter(uikit::SwallowEnterAndEscape);
-    SetCommandHandler(IDC_COMMAND, [this](int) { OnCommandButton(); });
 }
 
 void CMsgTipDlg::SetMainWindow(uikit::Window* window)
@@ -137,6 +142,7 @@ bool CMsgTipDlg::OnInitDialog()
 void CMsgTipDlg::ShowTip()
 {
     m_shown = true;
+    PlaceControls();
     CreateModeless(nullptr);
     // The user's work keeps the focus: the toast is only a notice.
     ShowWithoutActivating();

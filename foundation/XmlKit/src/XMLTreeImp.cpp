@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -139,12 +140,22 @@ CXMLTreeImp::~CXMLTreeImp()
     if (m_doc) xmlFreeDoc(m_doc);
 }
 
+void CXMLTreeImp::NoteName(const std::string& name)
+{
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            m_namesAscii = false;
+            return;
+        }
+}
+
 bool CXMLTreeImp::ReplaceDocument(xmlDocPtr doc)
 {
     if (!doc) return false;
     if (m_doc) xmlFreeDoc(m_doc);
     m_doc = doc;
     m_current = reinterpret_cast<xmlNodePtr>(doc);
+    m_namesAscii.reset();
     return true;
 }
 
@@ -180,15 +191,34 @@ bool CXMLTreeImp::LoadFile(const CString& path)
 bool CXMLTreeImp::SaveFile(const CString& path)
 {
     if (!m_doc) return false;
-    std::string bytes;
-    // Serialised first, so a document that cannot be written leaves the old file as it was.
-    if (!xmlkit::SerialiseDocument(m_doc, bytes, m_lastError)) return false;
-    // The old file is replaced only by a whole new one: a failed write leaves it as it was.
-    if (!os::WriteFile(path, bytes)) {
-        m_lastError = L"the file cannot be written";
-        return false;
-    }
-    return true;
+    // The serialisation goes to the new file as it is made, in pieces of about 256 KiB; the old file
+    // is replaced only by a whole new one, so a document that cannot be written or a failed write
+    // leaves it as it was.
+    constexpr size_t kPiece = 256 * 1024;
+    bool writeFailed = false;
+    m_lastError.Empty();
+    const bool ok = os::WriteFileInPieces(path, [&](const std::function<bool(std::string_view)>& write) {
+        std::string pending;
+        pending.reserve(kPiece);
+        auto flush = [&](std::string_view bytes) { return !(writeFailed = !write(bytes)); };
+        const bool serialised = xmlkit::StreamDocument(m_doc, [&](std::string_view piece) {
+            if (pending.size() + piece.size() > kPiece && !pending.empty()) {
+                if (!flush(pending)) return false;
+                pending.clear();
+            }
+            if (piece.size() >= kPiece) return flush(piece);
+            pending.append(piece);
+            return true;
+        }, m_lastError, [this] {
+            // Walked once; names added since are looked at as they come.
+            if (!m_namesAscii) m_namesAscii = xmlkit::NamesAreAscii(m_doc);
+            return *m_namesAscii;
+        });
+        return serialised && (pending.empty() || flush(pending));
+    });
+    // Nothing to write into, or a write that failed: the file's fault, not the document's.
+    if (!ok && (writeFailed || m_lastError.IsEmpty())) m_lastError = L"the file cannot be written";
+    return ok;
 }
 
 bool CXMLTreeImp::GetXmlText(CString& text)
@@ -251,6 +281,7 @@ bool CXMLTreeImp::AddChild(const CString& name, const CString& value)
                    (m_current->type == XML_DOCUMENT_NODE && !xmlDocGetRootElement(m_doc));
     std::string n = Utf8(name);
     if (!canHold || !IsPlainName(n)) return false;
+    NoteName(n);
     xmlNodePtr element = xmlNewDocNode(m_doc, nullptr, X(n), nullptr);
     if (!element) return false;
     if (!xmlAddChild(m_current, element)) {
@@ -422,6 +453,7 @@ bool CXMLTreeImp::SetAttribute(const CString& name, const CString& value)
     std::string n = Utf8(name);
     if (!IsPlainName(n) || n == "xmlns" || !IsXmlText(value)) return false;
     std::string v = Utf8(value);
+    NoteName(n);
     return xmlSetProp(m_current, X(n), X(v)) != nullptr;
 }
 

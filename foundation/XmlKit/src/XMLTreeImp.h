@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <libxml/tree.h>
@@ -51,12 +53,17 @@ public:
 
 private:
     bool ReplaceDocument(xmlDocPtr doc);
+    // Notes a name added to the document (see m_namesAscii).
+    void NoteName(const std::string& name);
     // Nodes that `path` selects from `context`, in document order; false when the path is not a
     // valid expression or does not give a node set.
     bool Select(const CString& path, xmlNodePtr context, std::vector<xmlNodePtr>& nodes) const;
     xmlNodePtr ChildAt(int index) const;
 
     xmlDocPtr m_doc = nullptr;
+    // Whether every name of the document is ASCII, once known: a new document's are, a loaded one's
+    // are walked at its first save, a name added beyond ASCII makes it false.
+    std::optional<bool> m_namesAscii = true;
     xmlNodePtr m_current = nullptr;
     CString m_lastError;
 };

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include <libxml/globals.h>
@@ -184,7 +185,7 @@ bool HoldsEveryCharacter(const std::string& encoding)
 // Every name in the document (elements, attributes, their prefixes, processing instructions) is
 // ASCII, which every encoding a document may declare holds. A document type declaration counts as
 // not, so its document is always read back.
-bool NamesAreAscii(xmlDocPtr doc)
+bool EveryNameIsAscii(xmlDocPtr doc)
 {
     if (doc->intSubset || doc->extSubset) return false;
     for (xmlNodePtr node = doc->children; node;) {
@@ -214,7 +215,17 @@ bool NamesAreAscii(xmlDocPtr doc)
 
 }  // namespace
 
-bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
+namespace {
+
+int WriteToSink(void* context, const char* buffer, int len)
+{
+    const auto& sink = *static_cast<const std::function<bool(std::string_view)>*>(context);
+    return len <= 0 || sink(std::string_view(buffer, static_cast<size_t>(len))) ? len : -1;
+}
+
+// Serialises the document into `sink` piece by piece, without reading anything back: the checks
+// before the first piece, the declaration, then libxml2's output as it converts it.
+bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink, CString& error)
 {
     InitLibrary();
     QuietErrors quiet;
@@ -230,51 +241,77 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
         return false;
     }
     xmlCharEncCloseFunc(handler);
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer) {
-        error = L"out of memory";
-        return false;
-    }
     // libxml2 writes the declaration and switches to its encoding itself, except for a declaration
     // without an encoding: it would then escape every character beyond ASCII, so that one is
     // written here and the content as UTF-8.
     bool ownDeclaration = !HasDeclaration(doc) || !doc->encoding;
-    std::string declaration;
     if (HasDeclaration(doc) && !doc->encoding) {
-        declaration = "<?xml version=\"";
+        std::string declaration = "<?xml version=\"";
         declaration += doc->version ? reinterpret_cast<const char*>(doc->version) : "1.0";
         declaration += "\"";
         if (doc->standalone == 1) declaration += " standalone=\"yes\"";
         if (doc->standalone == 0) declaration += " standalone=\"no\"";
         declaration += "?>\n";
+        if (!sink(declaration)) return false;
     }
     int options = XML_SAVE_FORMAT | (ownDeclaration ? XML_SAVE_NO_DECL : 0);
-    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, ownDeclaration ? "UTF-8" : nullptr, options);
-    bool ok = false;
-    if (save) {
-        long written = xmlSaveDoc(save, doc);
-        ok = xmlSaveClose(save) >= 0 && written >= 0;
+    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToSink, nullptr, const_cast<std::function<bool(std::string_view)>*>(&sink),
+                                      ownDeclaration ? "UTF-8" : nullptr, options);
+    if (!save) {
+        error = L"out of memory";
+        return false;
     }
+    long written = xmlSaveDoc(save, doc);
+    return xmlSaveClose(save) >= 0 && written >= 0;
+}
+
+}  // namespace
+
+bool NamesAreAscii(xmlDocPtr doc) { return EveryNameIsAscii(doc); }
+
+bool NeedsReadBack(xmlDocPtr doc, const std::function<bool()>& namesAscii)
+{
+    return !HoldsEveryCharacter(OutputEncoding(doc)) && !namesAscii();
+}
+
+bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
+{
     std::string out;
-    if (ok) out = declaration + std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
+    const bool ok = Serialise(doc, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    }, error);
+    if (!ok && !error.IsEmpty()) return false;
     // A name the encoding cannot hold has no escaped form: the output would not load again, so it
     // is refused instead of written. Texts are escaped where the encoding cannot hold them, so only a
     // document with names beyond ASCII in an encoding short of Unicode is read back to find out.
-    if (ok && (HoldsEveryCharacter(encoding) || NamesAreAscii(doc))) {
+    if (ok && !NeedsReadBack(doc, [doc] { return EveryNameIsAscii(doc); })) {
         bytes.swap(out);
         return true;
     }
     CString reason;
     xmlDocPtr check = ok ? ParseDocument(out, Source::Bytes, reason) : nullptr;
     if (!check) {
-        error = L"the document cannot be written in \"" + CString(os::text::FromUtf8(encoding)) + L"\"";
+        error = L"the document cannot be written in \"" + CString(os::text::FromUtf8(OutputEncoding(doc))) + L"\"";
         if (!reason.IsEmpty()) error += L" (" + reason + L")";
         return false;
     }
     xmlFreeDoc(check);
     bytes.swap(out);
     return true;
+}
+
+bool StreamDocument(xmlDocPtr doc, const std::function<bool(std::string_view)>& write, CString& error,
+                    const std::function<bool()>& namesAscii)
+{
+    if (NeedsReadBack(doc, namesAscii)) {
+        std::string bytes;
+        return SerialiseDocument(doc, bytes, error) && write(bytes);
+    }
+    const bool ok = Serialise(doc, write, error);
+    if (!ok && error.IsEmpty())
+        error = L"the document cannot be written in \"" + CString(os::text::FromUtf8(OutputEncoding(doc))) + L"\"";
+    return ok;
 }
 
 }  // namespace xmlkit

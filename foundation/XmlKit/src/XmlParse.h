@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,21 @@ bool HasDeclaration(const xmlDoc* doc);
 // Serialises the document in the encoding its declaration names (UTF-8 without one), indented.
 // False with `error` set when the document has no root element or the encoding cannot be written.
 bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error);
+
+// SerialiseDocument's output handed to `write` piece by piece as it is made, never held whole: only
+// a document SerialiseDocument reads back to check (names beyond ASCII in an encoding short of
+// Unicode) is made whole first. `namesAscii` tells whether every name is ASCII (NamesAreAscii, or
+// what the caller knows of it); it is asked only for an encoding short of Unicode. False when a
+// check, libxml2 or `write` fails.
+bool StreamDocument(xmlDocPtr doc, const std::function<bool(std::string_view)>& write, CString& error,
+                    const std::function<bool()>& namesAscii);
+
+// True when every name in the document (elements, attributes, prefixes, processing instructions) is
+// ASCII; a document type declaration counts as not. Walks the whole document.
+bool NamesAreAscii(xmlDocPtr doc);
+
+// True when SerialiseDocument reads its output back before it answers it.
+bool NeedsReadBack(xmlDocPtr doc, const std::function<bool()>& namesAscii);
 
 // The encoding SerialiseDocument writes in, as iconv names it (GB2312 is read and written as GBK).
 std::string OutputEncoding(const xmlDoc* doc);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -174,6 +176,20 @@ TEST(XmlEncodingTest, NamesTheEncodingCannotHoldAreNotWritten)
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->SaveFile(W(dir / "old.xml")));
     EXPECT_NE(ReadBytes(dir / "old.xml").find("&#20013;"), std::string::npos) << ReadBytes(dir / "old.xml");
+
+    // A tree remembers that its names were ASCII at a save; a name added after it is still looked at.
+    const std::function<bool(IXMLTree&)> additions[] = {
+        [](IXMLTree& t) { return t.AddChild(L"名称", L""); },
+        [](IXMLTree& t) { return t.SetAttribute(L"名", L"v"); },
+    };
+    for (const auto& add : additions) {
+        auto saved = TreeOf(L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a/></r>");
+        ASSERT_TRUE(saved && saved->SaveFile(W(dir / "saved.xml")) && saved->EnterNode(L"r"));
+        const std::string before = ReadBytes(dir / "saved.xml");
+        ASSERT_TRUE(add(*saved));
+        EXPECT_FALSE(saved->SaveFile(W(dir / "saved.xml")));
+        EXPECT_EQ(ReadBytes(dir / "saved.xml"), before);
+    }
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 // One outcome appended to a history of 2,000 records with 50 progress lines each: the monitor
-// rewrites the whole "DataProcessRec.xml" (gb2312, through XmlKit), as every outcome does. Beside it,
-// in the same run, the same document built and written in gb2312 with plain libxml2. Prints both
-// times and ours as a multiple of the plain one.
+// rewrites the whole "DataProcessRec.xml" (gb2312, through XmlKit), as every outcome does, replacing
+// the file at once (a new file beside it, flushed to disk and renamed over it). Beside it, in the same
+// run, the same document built and written in gb2312 with plain libxml2 and replaced the same way, so
+// both sides pay the same disk. Prints both times and ours as a multiple of the plain one.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -60,8 +66,16 @@ double PlainLibxml2(const std::vector<StProcessRec>& records, const std::string&
             xmlSetProp(detail, BAD_CAST "pdcontent", BAD_CAST utf8(line.pdcontent).c_str());
         }
     }
-    xmlSaveFormatFileEnc(path.c_str(), doc, "GB2312", 1);
+    // Written beside the file, flushed to disk and renamed over it, as the monitor's file is.
+    const std::string written = path + ".new";
+    xmlSaveFormatFileEnc(written.c_str(), doc, "GB2312", 1);
     xmlFreeDoc(doc);
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::rename(written.c_str(), path.c_str());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -81,17 +95,27 @@ void BM_AppendToALongHistory(benchmark::State& state)
         work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    constexpr int kRounds = 5;
     for (auto _ : state) {
-        // The first outcome after the start reads the file back; later ones find it as they left it.
-        const double first = timed([&] { history.Append(Record(kRecords)); });
-        const double later = timed([&] { history.Append(Record(kRecords + 1)); });
-        all.push_back(Record(kRecords));
-        all.push_back(Record(kRecords + 1));
-        const double plain = PlainLibxml2(all, folder.Path() + "plain.xml");
-        state.SetIterationTime(later);
-        std::printf("append to %d records of %d lines: monitor %.3f s (first after the start %.3f s), plain libxml2 %.3f s, "
-                    "ratio %.2f (first %.2f)\n",
-                    kRecords, kLines, later, first, plain, later / plain, first / plain);
+        // The first outcome after the start follows the read of the start; later ones follow a save.
+        // Rounds taken in turn, each side's minimum and median kept: the machine is shared.
+        int next = kRecords;
+        const double first = timed([&] { history.Append(Record(next)); });
+        all.push_back(Record(next++));
+        std::vector<double> ours, plain;
+        for (int round = 0; round < kRounds; ++round) {
+            ours.push_back(timed([&] { history.Append(Record(next)); }));
+            all.push_back(Record(next++));
+            plain.push_back(PlainLibxml2(all, folder.Path() + "plain.xml"));
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(plain.begin(), plain.end());
+        const double oursMedian = ours[kRounds / 2], plainMedian = plain[kRounds / 2];
+        state.SetIterationTime(oursMedian);
+        std::printf("append to %d records of %d lines, %d rounds: monitor min %.3f s median %.3f s (first after the start %.3f s), "
+                    "plain libxml2 min %.3f s median %.3f s; ratio of the minima %.2f, of the medians %.2f (first %.2f)\n",
+                    kRecords, kLines, kRounds, ours.front(), oursMedian, first, plain.front(), plainMedian,
+                    ours.front() / plain.front(), oursMedian / plainMedian, first / plainMedian);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +149,59 @@ TEST_F(HistoryFile, ASaveReadsTheFileBackWhenSomethingElseChangedIt)
     CProcessHistory reread(Path());
     reread.Load();
     EXPECT_EQ(reread.Records().size(), 2u);
+}
+
+// A later outcome only adds its record to the document the last save wrote; the file must still be
+// what a whole rewrite of the list writes, after removals and after a read of a file with more in it.
+TEST_F(HistoryFile, EveryStepWritesWhatAWholeRewriteOfTheListWrites)
+{
+    CProcessHistory history(Path());
+    const std::string copy = folder.Path() + "copy.xml";
+    auto wholeRewrite = [&] {
+        fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+        CProcessHistory whole(CString(os::text::FromUtf8(copy)));
+        whole.Load();
+        EXPECT_TRUE(whole.Save());
+        return FileText(copy);
+    };
+    const std::vector<StProcDetail> lines = {{L"2026-12-18 08:00:00", L"预处理开始"}, {L"2026-12-18 08:00:01", L"完成"}};
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        std::vector<int> ppids;  // the records of the list and the file, in order
+    } steps[] = {
+        {"first outcome", [&] { history.Append(Record(1, L"一", lines)); }, {1}},
+        {"second outcome", [&] { history.Append(Record(2, L"二")); }, {1, 2}},
+        {"third outcome", [&] { history.Append(Record(3, L"三", lines)); }, {1, 2, 3}},
+        {"a removal saved", [&] { history.RemoveRecords(2, L"md5-2"); history.Save(); }, {1, 3}},
+        {"an outcome after the removal", [&] { history.Append(Record(4, L"四")); }, {1, 3, 4}},
+        {"a removal not yet saved, then an outcome", [&] { history.RemoveRecords(1, L"md5-1"); history.Append(Record(5, L"五")); }, {3, 4, 5}},
+        {"a read of a file holding more than records",
+         [&] {
+             std::ofstream(path, std::ios::binary | std::ios::trunc)
+                 << "<?xml version=\"1.0\" encoding=\"gb2312\"?><dataprocess version=\"1\"><dprec projname=\"old\" proxyid=\"7\"/>"
+                 << "<note keep=\"yes\"/></dataprocess>";
+             history.Load();
+             history.Append(Record(8, L"八"));
+         },
+         {7, 8}},
+        {"an outcome after that read", [&] { history.Append(Record(9, L"九", lines)); }, {7, 8, 9}},
+    };
+    history.Load();
+    for (const auto& s : steps) {
+        s.run();
+        const std::string text = FileText(path);
+        EXPECT_EQ(text, wholeRewrite()) << s.step;
+        CProcessHistory reread(Path());
+        reread.Load();
+        auto ppids = [](const std::vector<StProcessRec>& records) {
+            std::vector<int> list;
+            for (const StProcessRec& r : records) list.push_back(r.proxyid);
+            return list;
+        };
+        EXPECT_EQ(ppids(reread.Records()), s.ppids) << s.step;
+        EXPECT_EQ(ppids(history.Records()), s.ppids) << s.step;
+    }
+    EXPECT_NE(FileText(path).find("<note keep=\"yes\"/>"), std::string::npos);
+    EXPECT_EQ(FileText(path).find("md5-2"), std::string::npos);
 }

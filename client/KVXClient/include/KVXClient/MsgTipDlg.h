@@ -55,6 +55,8 @@ protected:
     void OnCancel() override { CloseTip(); }
 
 private:
+    // The controls, made when the toast is shown: a queue holds many toasts that wait their turn.
+    void PlaceControls();
     void OnFadeIn();
     void StartShowTimer();
     void OnFadeOut();

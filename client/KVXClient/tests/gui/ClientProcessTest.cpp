@@ -1149,26 +1149,43 @@ TEST_F(ClientProcess, TheDataImportCommandOpensTheImportWindowThroughTheImportOb
     for (const InverseStatusRecord& status : statuses) EXPECT_FALSE(status.Attr == L"CB" && status.Status == 1);
 }
 
-// A property being processed (status 2) is marked "(正在处理)" in the property list, and one that another
-// user holds (estimator's ZB on series 1) stops "确定" at "此工程性质正在编辑中！" with the hold left as it
-// was. (Series 6, which the demo data gives such a ZB, is still waiting for its processing and is not
-// in the quantity tree; the test gives series 1 a status 2 of its own for the run.)
+// On the demo data's series 6 (processed, in the quantity tree of its department 预算部, which admin is given
+// for the run) the property ZB, being processed (status 2), is marked "(正在处理)" in the property list, and
+// CB, which estimator holds (status 1), stops "确定" at "此工程性质正在编辑中！" with nothing changed on the
+// server. The probe leaves IntakeImportObject.png.
 TEST_F(ClientProcess, TheImportObjectDialogMarksPropertiesBeingProcessedAndRefusesAHeldOne)
 {
-    constexpr int kCivilSeries = 1;
-    const std::string processed = "(1, 'ZB', 'TJDE', 2, 'estimator', 1718000000)";
-    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime) "
-                                               "VALUES " + processed));
+    constexpr int kSeriesBeingProcessed = 6;
+    const std::string member = "(SELECT id FROM users WHERE name = 'admin'), (SELECT department_id FROM project_serial WHERE id = 6)";
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "INSERT OR IGNORE INTO user_department (user_id, department_id) "
+                                                             "SELECT " + member + " WHERE NOT EXISTS (SELECT 1 FROM user_department "
+                                                             "WHERE user_id = (SELECT id FROM users WHERE name = 'admin') AND "
+                                                             "department_id = (SELECT department_id FROM project_serial WHERE id = 6))"));
     struct Cleanup {
         std::string db;
-        ~Cleanup() { ServerTestKit::ExecStore(db, "DELETE FROM inverse_status WHERE serial_id = 1 AND data_type = 'TJDE' AND status = 2"); }
+        ~Cleanup()
+        {
+            ServerTestKit::ExecStore(db, "DELETE FROM user_department WHERE user_id = (SELECT id FROM users WHERE name = 'admin') "
+                                         "AND department_id = (SELECT department_id FROM project_serial WHERE id = 6)");
+            GetProjTreeDataObj()->ClearTrees();
+        }
     } cleanup{s_server->DbPath()};
+    const std::string statuses = "SELECT group_concat(attribute || data_type || user_name || status, ',') FROM "
+                                 "(SELECT * FROM inverse_status WHERE serial_id = 6 ORDER BY attribute, data_type)";
+    const std::string before = One(statuses);
+    EXPECT_EQ(before, "CBTJQDestimator1,ZBTJQDestimator2");
     TreeModel model;
     std::string record;
-    ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kCivilSeries, {"KVX_INTAKE_PROBE_HELD=1"}, model, record));
+    // The trees made before the department was given are made again.
+    GetProjTreeDataObj()->ClearTrees();
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kSeriesBeingProcessed, model));
+    ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kSeriesBeingProcessed,
+                                                  {"KVX_INTAKE_PROBE_HELD=CB", "KVX_INTAKE_PROBE_MODEL=" + os::text::ToUtf8(model.name)},
+                                                  model, record));
     EXPECT_EQ(record, "marked " + os::text::ToUtf8(GetPropertyModule()->GetAttrNickName(L"ZB")) + "\nopen yes\ndone\n");
-    EXPECT_EQ(One("SELECT user_name || status FROM inverse_status WHERE serial_id = 1 AND attribute = 'ZB' AND data_type = 'TJQD'"),
-              "estimator1");
+    EXPECT_EQ(One(statuses), before);
 }
 
 // The shipped "UIAddin.ini" loads the plan module: its "进度计划" button opens the timing plan's manager,

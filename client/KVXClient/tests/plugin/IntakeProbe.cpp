@@ -5,8 +5,10 @@
 // deactivation), "确定"; then the import window, which it looks at and cancels. It registers no
 // command of its own.
 //
-// With KVX_INTAKE_PROBE_HELD set the user meets a property held by another user instead: ZB, being
-// processed and held, shows its mark and stops "确定" at "此工程性质正在编辑中！"; the user cancels.
+// With KVX_INTAKE_PROBE_HELD set the user meets properties others have instead, on the model
+// KVX_INTAKE_PROBE_MODEL names (else the first): ZB, being processed,
+// shows its mark (the screenshot is taken with it chosen); the property of the code the variable names,
+// held by another user, stops "确定" at "此工程性质正在编辑中！"; the user cancels.
 //
 // KVX_INTAKE_PROBE_DIR names the folder of its record ("probe.txt"), KVX_INTAKE_PROBE_SHOTS the folder
 // of the screenshots.
@@ -107,6 +109,9 @@ int LookAtTheImportWindow(uikit::Dialog& dialog)
 int MeetTheHeldProperty(uikit::Dialog& dialog)
 {
     auto& d = static_cast<IntakeModule::CImportObjDlg&>(dialog);
+    // The unit may hold more models than the one checked: the test names it.
+    const char* model = std::getenv("KVX_INTAKE_PROBE_MODEL");
+    if (model && !Choose(d.Models(), CString(os::text::FromUtf8(model)))) Record("failure no model " + std::string(model));
     std::string marked;
     for (const CString& name : d.Properties().GetMarked()) marked += " " + os::text::ToUtf8(name);
     Record("marked" + marked);
@@ -114,6 +119,9 @@ int MeetTheHeldProperty(uikit::Dialog& dialog)
     d.SaveScreenshot(Shot("IntakeImportObject.png"));
     probekit::Settle(5);
     d.SaveScreenshot(Shot("IntakeImportObject.png"));
+    const char* held = std::getenv("KVX_INTAKE_PROBE_HELD");
+    if (!Choose(d.Properties(), GetPropertyModule()->GetAttrNickName(CString(os::text::FromUtf8(held ? held : "")))))
+        Record("failure no held property");
     Choose(d.DataTypes(), L"清单");
     if (auto* ok = dynamic_cast<uikit::Button*>(d.GetDlgItem(uikit::IDOK))) ok->Click();
     Record("open " + std::string(d.IsEnded() ? "no" : "yes"));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "XmlKit/XMLTreeCreator.h"
+#include "XmlKit/XmlLookup.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -17,18 +18,65 @@ namespace {
 constexpr const wchar_t* kVersion = L"1";
 constexpr const wchar_t* kWeekdays[] = {L"星期日", L"星期一", L"星期二", L"星期三", L"星期四", L"星期五", L"星期六"};
 
-CString Attribute(IXMLTree& tree, const wchar_t* name)
-{
-    CString value;
-    if (!tree.GetAttribute(name, value)) value.Empty();
-    return value;
-}
-
 bool WriteNewFile(const CString& path)
 {
     std::ofstream out(os::NativePath(path), std::ios::binary | std::ios::trunc);
     out << kNewHistoryFile;
     return static_cast<bool>(out.flush());
+}
+
+// The records of a history document; none when it is not a history of this version.
+std::vector<StProcessRec> ReadRecords(IXMLTree& tree)
+{
+    std::vector<StProcessRec> records;
+    if (!tree.EnterNode(L"dataprocess") || XmlKit::AttributeText(tree, L"version") != kVersion) return records;
+    int count = 0;
+    tree.GetChildCount(L"dprec", count);
+    for (int i = 0; i < count; ++i) {
+        if (!tree.EnterChildAt(L"dprec", i)) continue;
+        StProcessRec record;
+        record.rectime = XmlKit::AttributeText(tree, L"rectime");
+        record.projname = XmlKit::AttributeText(tree, L"projname");
+        record.projtype = XmlKit::AttributeText(tree, L"projtype");
+        record.dept = XmlKit::AttributeText(tree, L"dept");
+        record.runtime = XmlKit::AttributeText(tree, L"runtime");
+        record.result = XmlKit::AttributeText(tree, L"result");
+        record.proxyid = static_cast<int>(std::wcstol(XmlKit::AttributeText(tree, L"proxyid").c_str(), nullptr, 10));
+        record.projmd5 = XmlKit::AttributeText(tree, L"projmd5");
+        record.errcode = XmlKit::AttributeText(tree, L"errcode");
+        int lines = 0;
+        tree.GetChildCount(L"procdetail", lines);
+        for (int j = 0; j < lines; ++j) {
+            if (!tree.EnterChildAt(L"procdetail", j)) continue;
+            record.procdetail.push_back(StProcDetail{XmlKit::AttributeText(tree, L"pdtime"), XmlKit::AttributeText(tree, L"pdcontent")});
+            tree.GoParent();
+        }
+        records.push_back(std::move(record));
+        tree.GoParent();
+    }
+    return records;
+}
+
+// A record as the file holds it, added after the current node's last child.
+void AddRecord(IXMLTree& tree, const StProcessRec& record)
+{
+    if (!tree.AddChild(L"dprec", L"")) return;
+    tree.SetAttribute(L"rectime", record.rectime);
+    tree.SetAttribute(L"projname", record.projname);
+    tree.SetAttribute(L"projtype", record.projtype);
+    tree.SetAttribute(L"dept", record.dept);
+    tree.SetAttribute(L"runtime", record.runtime);
+    tree.SetAttribute(L"result", record.result);
+    tree.SetAttribute(L"proxyid", CString::Formatted(L"%d", record.proxyid));
+    tree.SetAttribute(L"projmd5", record.projmd5);
+    tree.SetAttribute(L"errcode", record.errcode);
+    for (const StProcDetail& line : record.procdetail) {
+        if (!tree.AddChild(L"procdetail", L"")) continue;
+        tree.SetAttribute(L"pdtime", line.pdtime);
+        tree.SetAttribute(L"pdcontent", line.pdcontent);
+        tree.GoParent();
+    }
+    tree.GoParent();
 }
 
 }  // namespace
@@ -52,34 +100,19 @@ void CProcessHistory::Load()
 {
     logcore::CSAutoLock hold(m_lock);
     m_records.clear();
+    m_saved.reset();
+    m_savedRecords.reset();
     if (!os::PathExists(m_path) && !WriteNewFile(m_path)) return;
     std::unique_ptr<IXMLTree> tree;
     CXMLTreeCreator::Allocate(tree);
-    if (!tree->LoadFile(m_path) || !tree->EnterNode(L"dataprocess")) return;
-    if (Attribute(*tree, L"version") != kVersion) return;
-    int count = 0;
-    tree->GetChildCount(L"dprec", count);
-    for (int i = 0; i < count; ++i) {
-        if (!tree->EnterChildAt(L"dprec", i)) continue;
-        StProcessRec record;
-        record.rectime = Attribute(*tree, L"rectime");
-        record.projname = Attribute(*tree, L"projname");
-        record.projtype = Attribute(*tree, L"projtype");
-        record.dept = Attribute(*tree, L"dept");
-        record.runtime = Attribute(*tree, L"runtime");
-        record.result = Attribute(*tree, L"result");
-        record.proxyid = static_cast<int>(std::wcstol(Attribute(*tree, L"proxyid").c_str(), nullptr, 10));
-        record.projmd5 = Attribute(*tree, L"projmd5");
-        record.errcode = Attribute(*tree, L"errcode");
-        int lines = 0;
-        tree->GetChildCount(L"procdetail", lines);
-        for (int j = 0; j < lines; ++j) {
-            if (!tree->EnterChildAt(L"procdetail", j)) continue;
-            record.procdetail.push_back(StProcDetail{Attribute(*tree, L"pdtime"), Attribute(*tree, L"pdcontent")});
-            tree->GoParent();
-        }
-        m_records.push_back(std::move(record));
-        tree->GoParent();
+    // The stamp before the read: a file changed after it is read again by the next save.
+    const std::optional<Stamp> stamp = FileStamp();
+    if (!tree->LoadFile(m_path)) return;
+    m_records = ReadRecords(*tree);
+    // The next save starts from the document read here while the file stays as it was.
+    if (stamp) {
+        m_savedStamp = *stamp;
+        m_saved = std::move(tree);
     }
 }
 
@@ -94,6 +127,8 @@ void CProcessHistory::Append(const StProcessRec& record)
 void CProcessHistory::RemoveRecords(int proxyid, const CString& projmd5)
 {
     logcore::CSAutoLock hold(m_lock);
+    // The kept document's records are no longer the first of the list: the next save rewrites them.
+    m_savedRecords.reset();
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
                                    [&](const StProcessRec& r) { return r.proxyid == proxyid && r.projmd5 == projmd5; }),
                     m_records.end());
@@ -117,53 +152,43 @@ bool CProcessHistory::Save()
     // The file as the last save left it: its document is still at hand.
     const std::optional<Stamp> stamp = FileStamp();
     const bool reused = m_saved && stamp && *stamp == m_savedStamp;
+    // The kept document written by a save that held the first records as they still are: only the
+    // records after them are added (the bytes are those of a whole rewrite).
+    size_t kept = reused && m_savedRecords && *m_savedRecords <= m_records.size() ? *m_savedRecords : 0;
     if (reused) tree = std::move(m_saved);
     m_saved.reset();
+    m_savedRecords.reset();
     if (!reused) CXMLTreeCreator::Allocate(tree);
     if (!(reused || tree->LoadFile(m_path)) || !tree->EnterNode(L"dataprocess")) {
         if (os::PathExists(m_path)) {
-            const CString kept = m_path + L".bak";
-            std::remove(os::NativePath(kept).c_str());
-            std::rename(os::NativePath(m_path).c_str(), os::NativePath(kept).c_str());
+            const CString backup = m_path + L".bak";
+            std::remove(os::NativePath(backup).c_str());
+            std::rename(os::NativePath(m_path).c_str(), os::NativePath(backup).c_str());
         }
+        kept = 0;
         CXMLTreeCreator::Allocate(tree);
         if (!tree->LoadXml(CString(os::text::FromUtf8(kNewHistoryFile))) || !tree->EnterNode(L"dataprocess")) return false;
     }
-    tree->SetAttribute(L"version", kVersion);
-    int count = 0, all = -1;
-    tree->GetChildCount(L"dprec", count);
-    tree->GetChildNodeCount(all);
-    // A root holding records only is emptied at once; otherwise the records go one by one, from the
-    // last, and what else the root holds stays.
-    if (all == count) {
-        tree->RemoveAllChildren();
-    } else {
-        for (int k = count - 1; k >= 0; --k)
-            if (tree->EnterChildAt(L"dprec", k)) tree->RemoveNode();
-    }
-    for (const StProcessRec& record : m_records) {
-        if (!tree->AddChild(L"dprec", L"")) continue;
-        tree->SetAttribute(L"rectime", record.rectime);
-        tree->SetAttribute(L"projname", record.projname);
-        tree->SetAttribute(L"projtype", record.projtype);
-        tree->SetAttribute(L"dept", record.dept);
-        tree->SetAttribute(L"runtime", record.runtime);
-        tree->SetAttribute(L"result", record.result);
-        tree->SetAttribute(L"proxyid", CString::Formatted(L"%d", record.proxyid));
-        tree->SetAttribute(L"projmd5", record.projmd5);
-        tree->SetAttribute(L"errcode", record.errcode);
-        for (const StProcDetail& line : record.procdetail) {
-            if (!tree->AddChild(L"procdetail", L"")) continue;
-            tree->SetAttribute(L"pdtime", line.pdtime);
-            tree->SetAttribute(L"pdcontent", line.pdcontent);
-            tree->GoParent();
+    if (kept == 0) {
+        tree->SetAttribute(L"version", kVersion);
+        int count = 0, all = -1;
+        tree->GetChildCount(L"dprec", count);
+        tree->GetChildNodeCount(all);
+        // A root holding records only is emptied at once; otherwise the records go one by one, from
+        // the last, and what else the root holds stays.
+        if (all == count) {
+            tree->RemoveAllChildren();
+        } else {
+            for (int k = count - 1; k >= 0; --k)
+                if (tree->EnterChildAt(L"dprec", k)) tree->RemoveNode();
         }
-        tree->GoParent();
     }
+    for (size_t i = kept; i < m_records.size(); ++i) AddRecord(*tree, m_records[i]);
     if (!tree->SaveFile(m_path)) return false;
     if (const std::optional<Stamp> written = FileStamp()) {
         m_savedStamp = *written;
         m_saved = std::move(tree);
+        m_savedRecords = m_records.size();
     }
     return true;
 }

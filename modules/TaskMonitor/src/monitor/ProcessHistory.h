@@ -74,6 +74,9 @@ private:
     // it back before every save).
     std::unique_ptr<IXMLTree> m_saved;
     Stamp m_savedStamp;
+    // How many records, from the first, the kept document holds as a save wrote them (and the list
+    // still holds them so); none for a document read from the file or after a removal.
+    std::optional<size_t> m_savedRecords;
     std::vector<StProcessRec> m_records;
     std::function<void()> m_listener;
 };

@@ -43,6 +43,11 @@ const DemoAttr kAttrs[] = {
     {"XMDZ", "项目地址", "地址", 0},
 };
 
+// Series 6 (the sixth of an enterprise) has been processed: the common half's seed has one of its
+// properties being processed again and another held by a user, which the data import shows on a
+// series of the quantity tree (a series waiting for its first processing is not in it).
+constexpr int kReprocessedSerial = 5;
+
 // 2024-01-01 00:00:00 UTC; the demo's projects were created from then on, seven hours apart.
 constexpr std::int64_t kFirstCreateDate = 1704067200;
 constexpr std::int64_t kCreateStep = 7 * 3600;
@@ -98,7 +103,7 @@ std::vector<std::int64_t> Departments(Store& store, const char* enterprise)
 }
 
 // The series of one enterprise: kinds in turn, departments by groups of five kinds, every tenth series with three
-// versions, processing states spread over the four states.
+// versions, processing states spread over the four states (series 6 processed, see above).
 bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int64_t& fileNo)
 {
     Statement e(store, "SELECT id FROM enterprise WHERE code = ?");
@@ -123,7 +128,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
             const std::int64_t created = kFirstCreateDate + n * kCreateStep;
             const char* process = ProjectService::kProcessDone;
             if (i % 17 == 3) process = ProjectService::kProcessRunning;
-            else if (i % 23 == 5) process = ProjectService::kProcessWaiting;
+            else if (i % 23 == 5 && i != kReprocessedSerial) process = ProjectService::kProcessWaiting;
             else if (i % 29 == 7) process = ProjectService::kProcessFailed;
             const bool done = std::string(process) == ProjectService::kProcessDone;
             const bool running = std::string(process) == ProjectService::kProcessRunning;
