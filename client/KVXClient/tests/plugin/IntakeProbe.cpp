@@ -97,7 +97,8 @@ int LookAtTheImportWindow(uikit::Dialog& dialog)
     for (const InverseStatusRecord& status : statuses)
         if (status.Attr == L"CB") Record("status " + std::to_string(status.Status));
     Record("rows " + std::string(GridRows(dialog) > 0 ? "some" : "none"));
-    dialog.SaveScreenshot(Shot("IntakeFromClient.png"));
+    // Taken once the window has its frame, grid and buttons on screen.
+    probekit::ShootOnceShown(dialog, Shot("IntakeFromClient.png"), 10);
     if (auto* cancel = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(uikit::IDCANCEL))) cancel->Click();
     Record("done");
     return uikit::IDCANCEL;
@@ -111,9 +112,7 @@ int MeetTheHeldProperty(uikit::Dialog& dialog)
     for (const CString& name : d.Properties().GetMarked()) marked += " " + os::text::ToUtf8(name);
     Record("marked" + marked);
     Choose(d.Properties(), GetPropertyModule()->GetAttrNickName(L"ZB"));
-    d.SaveScreenshot(Shot("IntakeImportObject.png"));
-    probekit::Settle(5);
-    d.SaveScreenshot(Shot("IntakeImportObject.png"));
+    probekit::ShootOnceShown(d, Shot("IntakeImportObject.png"));
     Choose(d.DataTypes(), L"清单");
     if (auto* ok = dynamic_cast<uikit::Button*>(d.GetDlgItem(uikit::IDOK))) ok->Click();
     Record("open " + std::string(d.IsEnded() ? "no" : "yes"));
