@@ -84,7 +84,7 @@ TEST_F(DataObjectsFixture, DataTypesTranslateIntoOneTextPerGroup)
     IIntake* intake = GetIntakeInterface();
     std::vector<CString> texts{L"old"};
     ASSERT_TRUE(intake->GetSLProjDataType(1, L"CB", texts));
-    EXPECT_EQ(texts, (std::vector<CString>{L"清单", L"定额", L"实物量(清单)"}));
+    EXPECT_EQ(texts, (std::vector<CString>{L"清单", L"定额", L"实物量(清单)", L"实物量(定额)"}));
 
     const struct {
         std::vector<std::string> codes;

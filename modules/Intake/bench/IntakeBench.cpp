@@ -1,6 +1,8 @@
-// Each beside its peer in the same run, with the ratios printed: 100,000 rows over the bill and civil
+// Each beside its peer in the same run (the shortest of five runs each), with the ratios printed: 100,000 rows over the bill and civil
 // tables written and zipped by the writers against the same bytes written with stdio and the folder
-// zipped alike; the bill view filled with 20,000 items against a bare grid filled with the same texts.
+// zipped alike; the server applying a 50,000-row package against the same updates as prepared SQLite
+// statements (ApplyPackage.cpp); the bill view filled with 20,000 items against a bare grid filled with
+// the same texts.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "ApplyPackage.h"
 #include "Archiver/FaceZip.h"
 #include "Intake/ImportPackage.h"
 #include "Intake/ImportTables.h"
@@ -23,14 +26,6 @@
 using namespace intake;
 
 namespace {
-
-double Seconds(const std::function<void()>& run, int rounds)
-{
-    run();  // warm
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
 
 // The import data the writers and the view ask for.
 struct BenchData : TavrelKVX_DA::IIntakeData {
@@ -63,6 +58,7 @@ struct BenchData : TavrelKVX_DA::IIntakeData {
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
     char pattern[] = "/tmp/intake-bench-XXXXXX";
     const std::string root = std::string(::mkdtemp(pattern)) + "/";
     BenchData data;
@@ -82,14 +78,12 @@ int main()
     CImportDataMng::Get().Load();
     CTJSerialFiles& writer = CTJSerialFiles::Get();
     std::map<CString, std::string> bytes;  // what the writers wrote, for the peer
-    const double ours = Seconds([&] {
+    const double ours = MinSeconds([&] {
         writer.PrepareImport();
-        writer.WriteItemModel(table::kQddeModel, quantities);
-        writer.WriteItemValues(table::kQddePrice, prices);
-        writer.WriteModelTable(table::kTjModel, civil);
         CString package;
-        benchmark::DoNotOptimize(CIntakeFolder::Get().ZipInput(package));
-    }, 3);
+        return writer.WriteItemModel(table::kQddeModel, quantities) && writer.WriteItemValues(table::kQddePrice, prices) &&
+               writer.WriteModelTable(table::kTjModel, civil) && CIntakeFolder::Get().ZipInput(package);
+    }, 5);
     const std::string input = root + "temp/intake/input/";
     for (const auto& e : std::filesystem::directory_iterator(input)) {
         std::FILE* f = std::fopen(e.path().c_str(), "rb");
@@ -101,7 +95,7 @@ int main()
         bytes[os::text::FromUtf8(e.path().filename().string())] = std::move(b);
     }
     const std::string peerDir = root + "peer/";
-    const double plain = Seconds([&] {
+    const double plain = MinSeconds([&] {
         std::filesystem::remove_all(peerDir);
         std::filesystem::create_directories(peerDir);
         for (const auto& [name, b] : bytes) {
@@ -109,10 +103,24 @@ int main()
             std::fwrite(b.data(), 1, b.size(), f);
             std::fclose(f);
         }
-        benchmark::DoNotOptimize(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(root + "peer"), os::text::FromUtf8(root + "peer.zip")));
-    }, 3);
+        return PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(root + "peer"), os::text::FromUtf8(root + "peer.zip"));
+    }, 5);
     std::printf("100000 rows over the bill and civil tables, written and zipped: writers %.3f s, stdio %.3f s, ratio %.2f\n",
                 ours, plain, ours / plain);
+
+    // A package of 50,000 bill quantities, applied by the server and by its peer.
+    {
+        std::vector<StQDDEChangeRow> rows;
+        std::vector<std::pair<std::string, std::string>> values;
+        for (int i = 0; i < 50000; ++i) {
+            rows.push_back({1, CString::Formatted(L"0101%08d", i), CString::Formatted(L"%.2f", 100 + i * 0.25)});
+            values.emplace_back(os::text::ToUtf8(rows.back().key), os::text::ToUtf8(rows.back().value));
+        }
+        writer.PrepareImport();
+        CString package;
+        if (writer.WriteItemModel(table::kQddeModel, rows) && CIntakeFolder::Get().ZipInput(package))
+            RunApplyPair(root, os::text::ToUtf8(package), values);
+    }
 
     // The bill view with 20,000 items against a bare grid with the same texts.
     data.items.clear();
@@ -132,12 +140,12 @@ int main()
     }
     env.hasPriceRight = [] { return true; };
     CImportDataMng::Get().Load();
-    const double view = Seconds([&] {
+    const double view = MinSeconds([&] {
         CImportQDDEView v;
         v.Build();
-        benchmark::DoNotOptimize(v.GetRowCount());
-    }, 3);
-    const double bare = Seconds([&] {
+        return v.GetRowCount() > 0;
+    }, 5);
+    const double bare = MinSeconds([&] {
         uikit::GridCtrl g;
         for (int c = 0; c < 8; ++c) g.InsertColumn(c, L"列", 100);
         for (const StQDDEItem& item : data.items) {
@@ -147,8 +155,8 @@ int main()
             for (int c = 0; c < 8; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
         }
         g.AdjustLayout();
-        benchmark::DoNotOptimize(g.GetRowCount());
-    }, 3);
+        return g.GetRowCount() > 0;
+    }, 5);
     std::printf("bill view with 20000 items filled: view %.3f s, bare grid %.3f s, ratio %.2f\n", view, bare, view / bare);
     std::filesystem::remove_all(root);
     return 0;

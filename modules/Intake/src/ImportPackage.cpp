@@ -89,14 +89,14 @@ void CImportFileBase::PrepareImport()
     kindCode_ = GetDataKindCode(data.GetDataKind());
 }
 
-bool CImportFileBase::WriteTable(const CString& tableName, const CString& text)
+bool CImportFileBase::WriteTable(const CString& tableName, const std::string& bytes)
 {
     CString guid;
     TKVX_TOOLBOX::CreateGUID(guid);
     const CString path = CIntakeFolder::Get().GetInputFolder() + guid + tableName;
     // False for a file that cannot be made or written whole; the table is zipped at once, so it need
     // not reach the disk first.
-    if (!os::WriteFileUnflushed(path, os::text::ToUtf8(text))) {
+    if (!os::WriteFileUnflushed(path, bytes)) {
         failed_ = true;
         return false;
     }
@@ -114,7 +114,7 @@ bool CImportFileBase::WriteValueTables(
 {
     for (const auto& [name, list] : lists) {
         if (list->empty()) continue;
-        CString text;
+        std::string text;
         for (const CString& value : *list) {
             TableRow row;
             row.Text(value);
@@ -129,7 +129,7 @@ bool CImportFileBase::WriteValueTables(
 bool CImportFileBase::WritePairTable(const wchar_t* tableName, const std::vector<std::pair<CString, CString>>& pairs)
 {
     if (pairs.empty()) return true;
-    CString text;
+    std::string text;
     for (const auto& [first, second] : pairs) {
         TableRow row;
         row.Text(first).Text(second);
@@ -151,7 +151,7 @@ void CImportFileBase::FactorAndRatio(const CString& key, const CString& quantity
 bool CImportFileBase::WriteDeletedItems(const CString& tableName, const std::vector<StQDDEChangeRow>& rows)
 {
     if (rows.empty()) return true;
-    CString text;
+    std::string text;
     text.reserve(rows.size() * 64);
     for (const StQDDEChangeRow& r : rows)
         TableRow().Text(r.key).Int(r.projectId).Text(header_.projAttr).Text(kindCode_).Text(r.value).AppendTo(text);
@@ -161,7 +161,7 @@ bool CImportFileBase::WriteDeletedItems(const CString& tableName, const std::vec
 bool CImportFileBase::WriteItemValues(const CString& tableName, const std::vector<StQDDEChangeRow>& rows)
 {
     if (rows.empty()) return true;
-    CString text;
+    std::string text;
     text.reserve(rows.size() * 64);
     for (const StQDDEChangeRow& r : rows)
         TableRow().Text(r.key).Nullable(r.value).Int(r.projectId).Text(header_.projAttr).Text(kindCode_).AppendTo(text);
@@ -171,7 +171,7 @@ bool CImportFileBase::WriteItemValues(const CString& tableName, const std::vecto
 bool CImportFileBase::WriteItemModel(const CString& tableName, const std::vector<StQDDEChangeRow>& rows)
 {
     if (rows.empty()) return true;
-    CString text;
+    std::string text;
     text.reserve(rows.size() * 64);
     for (const StQDDEChangeRow& r : rows) {
         double factor = 0, amount = 0;

@@ -1,54 +1,60 @@
 #include "Intake/ImportTables.h"
 
+#include "os/TextCodec.h"
+
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
 
 namespace intake {
 
-namespace {
-void AppendEscaped(CString& out, const CString& text);
-}  // namespace
-
 CString NullField(const CString& text)
 {
     return text.IsEmpty() ? CString(L"\\N") : text;
 }
 
-CString EscapeField(const CString& text)
-{
-    CString out;
-    AppendEscaped(out, text);
-    return out;
-}
-
 namespace {
 
-CString& RowBuffer()
+std::string& RowBuffer()
 {
-    thread_local CString buffer;
+    thread_local std::string buffer;
     return buffer;
 }
 
-// EscapeField's rules, appended to the text.
-void AppendEscaped(CString& out, const CString& text)
+// EscapeField's rules, the field appended as UTF-8: the runs between the characters to escape are
+// encoded as they are.
+void AppendEscaped(std::string& out, std::wstring_view text)
 {
-    if (text == L"\\N" || text.find_first_of(L"\\\t\n\r") == std::wstring::npos) {
-        out += text;
+    if (text == std::wstring_view(L"\\N")) {
+        out += "\\N";
         return;
     }
-    for (wchar_t c : text) {
-        switch (c) {
-        case L'\\': out += L"\\\\"; break;
-        case L'\t': out += L"\\t"; break;
-        case L'\n': out += L"\\n"; break;
-        case L'\r': out += L"\\r"; break;
-        default: out += c;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escape = nullptr;
+        switch (text[i]) {
+        case L'\\': escape = "\\\\"; break;
+        case L'\t': escape = "\\t"; break;
+        case L'\n': escape = "\\n"; break;
+        case L'\r': escape = "\\r"; break;
+        default: continue;
         }
+        os::text::AppendUtf8(out, text.substr(from, i - from));
+        out += escape;
+        from = i + 1;
     }
+    os::text::AppendUtf8(out, text.substr(from));
 }
 
 }  // namespace
+
+CString EscapeField(const CString& text)
+{
+    std::string out;
+    AppendEscaped(out, text);
+    return CString(os::text::FromUtf8(out));
+}
 
 TableRow::TableRow() : line_(RowBuffer())
 {
@@ -57,7 +63,7 @@ TableRow::TableRow() : line_(RowBuffer())
 
 void TableRow::Separate()
 {
-    if (!first_) line_ += L'\t';
+    if (!first_) line_ += '\t';
     first_ = false;
 }
 
@@ -71,33 +77,36 @@ TableRow& TableRow::Text(const CString& text)
 TableRow& TableRow::Nullable(const CString& text)
 {
     Separate();
-    if (text.IsEmpty()) line_ += L"\\N";
+    if (text.IsEmpty()) line_ += "\\N";
     else AppendEscaped(line_, text);
     return *this;
 }
 
+// The numbers are formatted as printf's "%lld" and "%.6f" / "%.2f" format them (std::to_chars is
+// specified so), without printf's cost per call.
 TableRow& TableRow::Int(long long value)
 {
     Separate();
-    wchar_t buffer[32];
-    const int n = std::swprintf(buffer, 32, L"%lld", value);
-    line_.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    line_.append(buffer, end);
     return *this;
 }
 
 TableRow& TableRow::Fixed(double value, int places)
 {
     Separate();
-    wchar_t buffer[64];
-    const int n = std::swprintf(buffer, 64, places == 6 ? L"%.6f" : L"%.2f", value);
-    line_.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    // Room for the widest double in fixed notation (309 digits) and its decimals.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places == 6 ? 6 : 2);
+    if (result.ec == std::errc()) line_.append(buffer, result.ptr);
     return *this;
 }
 
-void TableRow::AppendTo(CString& table) const
+void TableRow::AppendTo(std::string& table) const
 {
     table += line_;
-    table += L"\r\n";
+    table += "\r\n";
 }
 
 CString GetDataKindCode(int kind)

@@ -58,7 +58,7 @@ void CTJSerialFiles::Release()
 bool CTJSerialFiles::WriteModelTable(const CString& tableName, const std::vector<StTJSwlRow>& rows)
 {
     if (rows.empty()) return true;
-    CString text;
+    std::string text;
     text.reserve(rows.size() * 64);
     for (const StTJSwlRow& r : rows) {
         double factor = 0, ratio = 0;
@@ -74,7 +74,7 @@ bool CTJSerialFiles::WriteModelTable(const CString& tableName, const std::vector
 bool CTJSerialFiles::WriteDeletionTable(const CString& tableName, const std::vector<StTJSwlRow>& rows)
 {
     if (rows.empty()) return true;
-    CString text;
+    std::string text;
     for (const StTJSwlRow& r : rows) {
         TableRow row;
         row.Text(r.name).Text(r.spec).Text(r.unit);
@@ -87,7 +87,7 @@ bool CTJSerialFiles::WriteDeletionTable(const CString& tableName, const std::vec
 bool CTJSerialFiles::WriteUserTable(const CString& tableName, const std::vector<StTJSwlRow>& rows)
 {
     if (rows.empty()) return true;
-    CString text;
+    std::string text;
     for (const StTJSwlRow& r : rows) {
         TableRow row;
         row.Text(L"").Text(r.name).Text(r.spec).Text(r.unit).Text(L"").Text(L"").Text(L"").Text(L"").Text(r.quantityText);
@@ -107,7 +107,7 @@ bool CTJSerialFiles::WriteConditionTables()
 
     if (!WritePairTable(table::kTjConR, regions)) return false;
     if (!floors.empty()) {
-        CString text;
+        std::string text;
         for (const StConditionFc& c : floors) {
             if (c.subs.empty()) {
                 TableRow row;
@@ -133,7 +133,7 @@ bool CTJSerialFiles::WriteUserItemTable(const CString& tableName, const std::vec
     if (items.empty()) return true;
     const UserRowContext c = ConvertContext();
     const bool bill = kindCode_ == L"TJQD";
-    CString text;
+    std::string text;
     for (const StUserItem& item : items) {
         TableRow row;
         row.Text(L"").Text(item.identity).Text(L"").Text(L"").Text(L"").Text(L"").Text(c.source);
@@ -162,7 +162,7 @@ bool CAZSerialFiles::WriteModelTable(const CString& tableName, const std::vector
 {
     if (rows.empty()) return true;
     const bool fittings = kindCode_ == GetDataKindCode(15);
-    CString text;
+    std::string text;
     for (const StAZSwlRow& r : rows) {
         const CString key = fittings ? r.extra2 + r.extra3 + r.name + r.feature + r.unit
                                      : r.extra2 + r.extra3 + r.name + r.calcItem + r.feature + r.unit;
@@ -198,7 +198,7 @@ bool CAZSerialFiles::WriteUserItemTable(const CString& tableName, const std::vec
 {
     if (items.empty()) return true;
     const UserRowContext c = ConvertContext();
-    CString text;
+    std::string text;
     for (const StUserItem& item : items) {
         TableRow row;
         row.Text(L"").Text(item.identity).Text(L"").Text(L"").Text(L"").Text(L"").Text(L"").Text(c.source);
@@ -220,7 +220,7 @@ CXkbSerialFiles& CXkbSerialFiles::Get()
 bool CXkbSerialFiles::WriteJointTable(const CString& tableName, const std::vector<const TavrelKVX_DA::XkbJointCell*>& cells)
 {
     if (cells.empty()) return true;
-    CString text;
+    std::string text;
     for (const TavrelKVX_DA::XkbJointCell* cell : cells) {
         const double ratio =
             cell->refCount == 0 ? 0.0 : static_cast<double>(std::wcstol(cell->text.c_str(), nullptr, 10)) / cell->refCount;
@@ -244,7 +244,7 @@ bool CXkbSerialFiles::WriteSummaryTable(const CString& tableName,
                                         const std::vector<const TavrelKVX_DA::XkbSummaryCell*>& cells)
 {
     if (cells.empty()) return true;
-    CString text;
+    std::string text;
     for (const TavrelKVX_DA::XkbSummaryCell* cell : cells) {
         const double ratio = cell->refValue == 0 ? 0.0 : std::wcstod(cell->text.c_str(), nullptr) / cell->refValue;
         TableRow()
@@ -277,7 +277,7 @@ bool CXkbSerialFiles::WriteUserItemTable(const CString& tableName, const std::ve
     if (items.empty()) return true;
     const UserRowContext c = ConvertContext();
     const bool bill = kindCode_ == L"GJQD";
-    CString text;
+    std::string text;
     for (const StUserItem& item : items) {
         TableRow row;
         row.Text(L"").Text(item.identity).Text(L"").Text(L"").Text(c.source);

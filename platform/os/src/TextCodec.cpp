@@ -184,18 +184,26 @@ IconvHandle& GbkDecoder()
 
 }  // namespace
 
-std::string ToUtf8(std::wstring_view text)
+void AppendUtf8(std::string& out, std::wstring_view text)
 {
     // The ASCII head is written in place: database columns and wire texts are mostly ASCII.
-    std::string out(text.size(), '\0');
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    char* head = out.data() + at;
     std::size_t i = 0;
-    for (; i < text.size() && static_cast<uint32_t>(text[i]) < 0x80; ++i) out[i] = static_cast<char>(text[i]);
-    if (i == text.size()) return out;
+    for (; i < text.size() && static_cast<uint32_t>(text[i]) < 0x80; ++i) head[i] = static_cast<char>(text[i]);
+    if (i == text.size()) return;
     // The rest written through a pointer into room for four bytes a character.
-    out.resize(i + (text.size() - i) * 4);
-    char* p = out.data() + i;
+    out.resize(at + i + (text.size() - i) * 4);
+    char* p = out.data() + at + i;
     for (; i < text.size(); ++i) p = PutUtf8(p, static_cast<char32_t>(text[i]));
     out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string ToUtf8(std::wstring_view text)
+{
+    std::string out;
+    AppendUtf8(out, text);
     return out;
 }
 

@@ -41,7 +41,9 @@ std::vector<CString> SplitHeaderLines(const CString& text)
     for (;;) {
         size_t lf = text.find(L'\n', start);
         CString line = text.substr(start, lf == CString::npos ? CString::npos : lf - start);
+        // A line break may be CR LF or LF CR: the CR is no part of either line.
         if (!line.empty() && line.back() == L'\r') line.pop_back();
+        if (!line.empty() && line.front() == L'\r') line.erase(0, 1);
         lines.push_back(line);
         if (lf == CString::npos) break;
         start = lf + 1;
@@ -451,13 +453,26 @@ void GridColumnsInfo::DrawHeaderItem(ItemPainter& painter, int item, Rect rect)
     if (item < 0 || item >= static_cast<int>(m_headerItems.size())) return;
     const GridHeaderItem& h = m_headerItems[static_cast<size_t>(item)];
     DrawHeaderFrame(painter, rect);
-    if (h.name.empty()) return;
+    // The text's lines, one above the other when they fit the item's header line, else side by side
+    // on one line: each is drawn as one line of its own, so none reaches above the item.
+    std::vector<CString> lines;
+    for (const CString& line : SplitHeaderLines(h.name))
+        if (!line.empty()) lines.push_back(line);
+    if (lines.empty()) return;
     const int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
-    const int top = rect.top + (rect.Height() - lineHeight) / 2;
-    Rect inner{rect.left + kCellTextMargin, top, rect.right - kCellTextMargin, top + lineHeight};
-    Rect at{AlignedTextLeft(inner, painter.GetTextWidth(h.name), HDF_CENTER), inner.top, inner.right, inner.bottom};
-    at.left = std::max(at.left, inner.left);
-    painter.DrawText(at, h.name, h.textColour, false);
+    if (lines.size() > 1 && lineHeight * static_cast<int>(lines.size()) > rect.Height()) {
+        CString one = lines.front();
+        for (size_t i = 1; i < lines.size(); ++i) one += L" " + lines[i];
+        lines = {one};
+    }
+    int top = rect.top + (rect.Height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const CString& line : lines) {
+        Rect inner{rect.left + kCellTextMargin, top, rect.right - kCellTextMargin, top + lineHeight};
+        Rect at{AlignedTextLeft(inner, painter.GetTextWidth(line), HDF_CENTER), inner.top, inner.right, inner.bottom};
+        at.left = std::max(at.left, inner.left);
+        painter.DrawText(at, line, h.textColour, false);
+        top += lineHeight;
+    }
 }
 
 // ---- GridCtrl ----

@@ -862,6 +862,44 @@ TEST(Grid, HeaderItemsSpanTheirColumnsOnTheirLine)
               1);
 }
 
+// A header item's text of several lines (broken by LF CR, as the import's caption is): each line is
+// drawn as a line of its own inside the item, stacked when they fit its header line, else side by side.
+TEST(Grid, HeaderItemLinesStayInsideTheirHeaderLine)
+{
+    struct Case {
+        const char* what;
+        int rowHeight;
+        std::vector<CString> texts;
+    } cases[] = {
+        {"a 25-pixel line holds one", 25, {L"1号楼 预算-成本"}},
+        {"a 40-pixel line holds two", 40, {L"1号楼", L"预算-成本"}},
+    };
+    struct Sized : GridCtrl {
+        void Metrics(int rowHeight)
+        {
+            SetTextHeight(16);
+            SetRowMetrics(rowHeight, rowHeight);
+        }
+    };
+    for (const Case& c : cases) {
+        Sized grid;
+        grid.SetClientSize(Size{400, 200});
+        Fill(grid, 1);
+        grid.Metrics(c.rowHeight);
+        grid.GetColumnsInfo().SetHeaderLineCount(2);
+        const int item = grid.GetColumnsInfo().AddHeaderItem(0, 1, 2, L"1号楼\n\r预算-成本");
+        const Rect rect = grid.GetSpanningItemRect(item);
+        const auto ops = grid.PaintSpanningItem(item);
+        EXPECT_EQ(Texts(ops), c.texts) << c.what;
+        for (const PaintOp& op : ops) {
+            if (op.kind != PaintOp::Text) continue;
+            EXPECT_GE(op.rect.top, rect.top) << c.what;
+            EXPECT_LE(op.rect.bottom, rect.bottom) << c.what;
+            EXPECT_EQ(op.rect.Height(), 16) << c.what;
+        }
+    }
+}
+
 // The column widths kept under a name in the registry file come back on another grid.
 TEST(Grid, StateSavedUnderANameRestoresTheColumnWidths)
 {

@@ -105,12 +105,14 @@ TEST_F(CommonServerTest, AnalysisInformationAndDataTypesOfTheDemoSeries)
     const std::vector<StSLProjAnalysisInfo> infos = Analysis({1});
     const std::string head = HeadOf(s_relay->LastRequest());
     EXPECT_NE(head.find("\r\nCookie: KVXSESSIONID="), std::string::npos) << head;
-    ASSERT_EQ(infos.size(), 4u);
+    ASSERT_EQ(infos.size(), 5u);
     EXPECT_EQ(infos[0].strProjxyId, L"1");
     EXPECT_EQ(infos[0].strProjAttr, L"CB");
     EXPECT_EQ(infos[0].nDataType, 4);
-    EXPECT_EQ(infos[3].strProjAttr, L"ZB");
-    EXPECT_EQ(infos[3].nDataType, 4);
+    EXPECT_EQ(infos[3].strProjAttr, L"CB");
+    EXPECT_EQ(infos[3].nDataType, 7);
+    EXPECT_EQ(infos[4].strProjAttr, L"ZB");
+    EXPECT_EQ(infos[4].nDataType, 4);
     EXPECT_EQ(DataTypes(4, L"ZB"), (std::vector<CString>{L"ZJQD", L"ZJDE", L"ZJXHL"}));
     EXPECT_TRUE(DataTypes(4, L"CB").empty());
 }
@@ -185,12 +187,12 @@ TEST_F(CommonServerTest, DeletingAttributesIsAllOrNothing)
     EXPECT_EQ(run, 1);
     EXPECT_FALSE(ok);
     EXPECT_EQ(message, L"属性不存在: 未知属性");
-    EXPECT_EQ(DataTypes(1, L"CB").size(), 3u);
+    EXPECT_EQ(DataTypes(1, L"CB").size(), 4u);
 
     std::tie(run, ok, message) = Delete(6, {L"CB"});
     EXPECT_FALSE(ok);
     EXPECT_EQ(message, L"属性正在被其他用户编辑: CB");
-    EXPECT_EQ(DataTypes(6, L"CB").size(), 3u);
+    EXPECT_EQ(DataTypes(6, L"CB").size(), 4u);
 
     std::tie(run, ok, message) = Delete(2, {L"CB"});
     EXPECT_TRUE(ok);

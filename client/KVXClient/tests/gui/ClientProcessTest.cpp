@@ -1142,7 +1142,7 @@ TEST_F(ClientProcess, TheDataImportCommandOpensTheImportWindowThroughTheImportOb
     std::string record;
     ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kCivilSeries, {}, model, record));
     EXPECT_EQ(record, "project " + os::text::ToUtf8(model.unitName) + "\nmodels " + os::text::ToUtf8(model.name) +
-                          "\ntypes 清单,定额,实物量(清单)\npopup 2 <<\nrange A区 >>\nended 1\nstatus 1\nrows some\ndone\n");
+                          "\ntypes 清单,定额,实物量(清单),实物量(定额)\npopup 2 <<\nrange A区 >>\nended 1\nstatus 1\nrows some\ndone\n");
     // "取消" gave the property back.
     std::vector<InverseStatusRecord> statuses;
     ASSERT_TRUE(GetIntakeInterface()->GetSLProjInverseStatus({kCivilSeries}, statuses));

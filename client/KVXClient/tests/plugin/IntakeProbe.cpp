@@ -99,7 +99,8 @@ int LookAtTheImportWindow(uikit::Dialog& dialog)
     for (const InverseStatusRecord& status : statuses)
         if (status.Attr == L"CB") Record("status " + std::to_string(status.Status));
     Record("rows " + std::string(GridRows(dialog) > 0 ? "some" : "none"));
-    dialog.SaveScreenshot(Shot("IntakeFromClient.png"));
+    // Taken once the window has its frame, grid and buttons on screen.
+    probekit::ShootOnceShown(dialog, Shot("IntakeFromClient.png"), 10);
     if (auto* cancel = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(uikit::IDCANCEL))) cancel->Click();
     Record("done");
     return uikit::IDCANCEL;
@@ -116,9 +117,7 @@ int MeetTheHeldProperty(uikit::Dialog& dialog)
     for (const CString& name : d.Properties().GetMarked()) marked += " " + os::text::ToUtf8(name);
     Record("marked" + marked);
     Choose(d.Properties(), GetPropertyModule()->GetAttrNickName(L"ZB"));
-    d.SaveScreenshot(Shot("IntakeImportObject.png"));
-    probekit::Settle(5);
-    d.SaveScreenshot(Shot("IntakeImportObject.png"));
+    probekit::ShootOnceShown(d, Shot("IntakeImportObject.png"));
     const char* held = std::getenv("KVX_INTAKE_PROBE_HELD");
     if (!Choose(d.Properties(), GetPropertyModule()->GetAttrNickName(CString(os::text::FromUtf8(held ? held : "")))))
         Record("failure no held property");

@@ -46,6 +46,15 @@ inline void Settle(int rounds = 25)
     }
 }
 
+// A screenshot of the dialog once it is on screen: the first shot shows it, the display maps, lays
+// out and paints it over the rounds that follow, and the second shot keeps what a user sees.
+inline void ShootOnceShown(uikit::Dialog& dialog, const CString& shot, int rounds = 5)
+{
+    dialog.SaveScreenshot(shot);
+    Settle(rounds);
+    dialog.SaveScreenshot(shot);
+}
+
 // The item lines of the analysis on show.
 inline int ReportItemLines()
 {
@@ -69,9 +78,7 @@ inline int ChooseObjects(uikit::Dialog& dialog, int count, const CString& shot)
     for (int row = 0; row < grid->GetRowCount() && chosen < count; ++row)
         if (!grid->GetRow(row)->IsGroup()) grid->SetCurSel(row, -1, chosen++ > 0);
     if (auto* add = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(5005))) add->Click();
-    dialog.SaveScreenshot(shot);
-    Settle(5);
-    dialog.SaveScreenshot(shot);
+    ShootOnceShown(dialog, shot);
     if (auto* ok = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(uikit::IDOK))) ok->Click();
     return uikit::IDOK;
 }

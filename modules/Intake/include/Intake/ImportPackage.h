@@ -57,7 +57,7 @@ public:
 
     // Clears the work folder, forgets the tables, refreshes the header and the data-kind code.
     void PrepareImport();
-    bool WriteTable(const CString& tableName, const CString& text);
+    bool WriteTable(const CString& tableName, const std::string& bytes);
     bool WriteDeletedItems(const CString& tableName, const std::vector<StQDDEChangeRow>& rows);
     bool WriteItemValues(const CString& tableName, const std::vector<StQDDEChangeRow>& rows);
     bool WriteItemModel(const CString& tableName, const std::vector<StQDDEChangeRow>& rows);

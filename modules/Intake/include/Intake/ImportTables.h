@@ -15,22 +15,23 @@ KVX_API CString NullField(const CString& text);
 // Backslash doubled first, then TAB, LF and CR as "\t", "\n", "\r"; a field of exactly "\N" stays.
 KVX_API CString EscapeField(const CString& text);
 
-// One row: fields escaped and joined by TAB, then CR LF. The row is built in a buffer of the thread
-// that keeps its room from row to row, so a thread builds one row at a time.
+// One row: fields escaped and joined by TAB, then CR LF, as the UTF-8 bytes of the table file. The
+// row is built in a buffer of the thread that keeps its room from row to row, so a thread builds one
+// row at a time.
 class KVX_API TableRow {
 public:
     TableRow& Text(const CString& text);       // escaped
     TableRow& Nullable(const CString& text);   // NullField, then escaped
     TableRow& Int(long long value);             // "%d"
     TableRow& Fixed(double value, int places);  // "%.6f", "%.2f"
-    // Appends the row to the table text.
-    void AppendTo(CString& table) const;
+    // Appends the row to the table's bytes.
+    void AppendTo(std::string& table) const;
 
     TableRow();
 
 private:
     void Separate();
-    CString& line_;
+    std::string& line_;
     bool first_ = true;
 };
 

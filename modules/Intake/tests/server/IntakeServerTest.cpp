@@ -143,12 +143,12 @@ TEST_F(IntakeServerTest, ARefusedPackageChangesNothingAndKeepsTheReason)
     struct Case {
         const char* name;
         const wchar_t* table;
-        const wchar_t* text;
+        const char* text;
         const char* reason;
     } cases[] = {
-        {"unknown table", L".tmp_import_nothing", L"x\r\n", "未知的导入表: .tmp_import_nothing"},
-        {"short row", table::kQddeModel, L"010101001\t500.000000\t600\r\n", "导入表 .tmp_import_qdde_model 第1行有3个字段，应为7"},
-        {"another kind's code", table::kQddeModel, L"010101001\t500.000000\t600\t1.20\t1\tCB\tAZQD\r\n",
+        {"unknown table", L".tmp_import_nothing", "x\r\n", "未知的导入表: .tmp_import_nothing"},
+        {"short row", table::kQddeModel, "010101001\t500.000000\t600\r\n", "导入表 .tmp_import_qdde_model 第1行有3个字段，应为7"},
+        {"another kind's code", table::kQddeModel, "010101001\t500.000000\t600\t1.20\t1\tCB\tAZQD\r\n",
          "导入表 .tmp_import_qdde_model 第1行的数据类型为 AZQD，应为TJQD"},
     };
     for (const Case& c : cases) {

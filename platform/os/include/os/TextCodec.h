@@ -15,6 +15,8 @@
 namespace os::text {
 
 KVX_API std::string ToUtf8(std::wstring_view text);
+// The same appended to `out`.
+KVX_API void AppendUtf8(std::string& out, std::wstring_view text);
 KVX_API std::wstring FromUtf8(std::string_view bytes);
 
 KVX_API std::string ToGbk(std::wstring_view text);

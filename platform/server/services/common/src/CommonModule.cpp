@@ -39,12 +39,14 @@ const char* const kDemoSeed = R"sql(
     INSERT OR IGNORE INTO proj_data_type (serial_id, attribute, code)
     SELECT s.id, t.attribute, t.code FROM project_serial s JOIN (
         SELECT '土建预算' AS kind, 'CB' AS attribute, 'TJQD' AS code, 1 AS n UNION ALL SELECT '土建预算', 'CB', 'TJDE', 2
-        UNION ALL SELECT '土建预算', 'CB', 'TJQDSWL', 3 UNION ALL SELECT '土建预算', 'ZB', 'TJQD', 4
-        UNION ALL SELECT '安装预算', 'CB', 'AZQD', 5 UNION ALL SELECT '安装预算', 'CB', 'AZDE', 6
-        UNION ALL SELECT '安装预算', 'CB', 'AZHZSWL', 7 UNION ALL SELECT '钢筋预算', 'CB', 'GJQD', 8
-        UNION ALL SELECT '钢筋预算', 'CB', 'GJDE', 9 UNION ALL SELECT '钢筋预算', 'CB', 'GJHZSWL', 10
-        UNION ALL SELECT '钢筋预算', 'CB', 'GJJTSWL', 11 UNION ALL SELECT '造价工程', 'ZB', 'ZJQD', 12
-        UNION ALL SELECT '造价工程', 'ZB', 'ZJDE', 13 UNION ALL SELECT '造价工程', 'ZB', 'ZJXHL', 14
+        UNION ALL SELECT '土建预算', 'CB', 'TJQDSWL', 3 UNION ALL SELECT '土建预算', 'CB', 'TJDESWL', 4
+        UNION ALL SELECT '土建预算', 'ZB', 'TJQD', 5
+        UNION ALL SELECT '安装预算', 'CB', 'AZQD', 6 UNION ALL SELECT '安装预算', 'CB', 'AZDE', 7
+        UNION ALL SELECT '安装预算', 'CB', 'AZHZSWL', 8 UNION ALL SELECT '安装预算', 'CB', 'AZPJSWL', 9
+        UNION ALL SELECT '安装预算', 'CB', 'AZCGSWL', 10 UNION ALL SELECT '钢筋预算', 'CB', 'GJQD', 11
+        UNION ALL SELECT '钢筋预算', 'CB', 'GJDE', 12 UNION ALL SELECT '钢筋预算', 'CB', 'GJHZSWL', 13
+        UNION ALL SELECT '钢筋预算', 'CB', 'GJJTSWL', 14 UNION ALL SELECT '造价工程', 'ZB', 'ZJQD', 15
+        UNION ALL SELECT '造价工程', 'ZB', 'ZJDE', 16 UNION ALL SELECT '造价工程', 'ZB', 'ZJXHL', 17
     ) t ON t.kind = s.kind ORDER BY s.id, t.n;
     INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
     SELECT 6, 'CB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6);

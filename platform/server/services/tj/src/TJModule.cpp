@@ -88,6 +88,13 @@ const char* const kTJSchemaStep = R"sql(
     );
 )sql";
 
+// The rows of one item of a version: an import sets the quantities of an item's rows, one item after
+// another, and would otherwise read all rows of the set for each.
+constexpr int kTJRowsByItemVersion = 21;
+const char* const kTJRowsByItemStep = R"sql(
+    CREATE INDEX tj_row_by_item ON tj_row(project_id, row_set, item_key);
+)sql";
+
 // ---- the hand-written model (the first civil series of 1001) ----
 
 struct SeedFloor {
@@ -367,7 +374,8 @@ std::shared_ptr<void> StartTJService(const ServiceContext& context);
 
 const ServiceModule& TJModule()
 {
-    static const ServiceModule module{"tj", {{kTJSchemaVersion, kTJSchemaStep}}, SeedDemoTJ, StartTJService};
+    static const ServiceModule module{"tj", {{kTJSchemaVersion, kTJSchemaStep}, {kTJRowsByItemVersion, kTJRowsByItemStep}},
+                                      SeedDemoTJ, StartTJService};
     return module;
 }
 
