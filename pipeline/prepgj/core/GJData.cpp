@@ -208,7 +208,7 @@ GJ_V8::BlockData& CGJData::Store(const BlockKey& key, std::unique_ptr<GJ_V8::Blo
     return *it->second;
 }
 
-void CGJData::AddComponent(const GJ_V8::Component_Rec& component)
+void CGJData::AddComponent(GJ_V8::Component_Rec component)
 {
     std::vector<ChainItem> chain;
     std::vector<int> passed;
@@ -217,32 +217,37 @@ void CGJData::AddComponent(const GJ_V8::Component_Rec& component)
     m_componentKeys[component.Int1] = KeySet{key};
     for (int id : passed) m_folderKeys[id].insert(key);
     GJ_V8::BlockData& block = *m_blocks.at(key);
-    block.components.push_back(component);
     AddAttributes(block, component);
+    block.components.push_back(std::move(component));
 }
 
 template <class Record>
-void CGJData::AddToBlocks(int componentId, const Record& record, std::vector<Record> GJ_V8::BlockData::*list)
+void CGJData::AddToBlocks(int componentId, Record&& record, std::vector<Record> GJ_V8::BlockData::*list)
 {
     auto it = m_componentKeys.find(componentId);
     if (it == m_componentKeys.end()) return;
-    for (const BlockKey& key : it->second) (m_blocks.at(key).get()->*list).push_back(record);
+    // Copies for every block but the last, which takes the record.
+    for (auto key = it->second.begin(); key != it->second.end();) {
+        std::vector<Record>& into = m_blocks.at(*key).get()->*list;
+        if (++key == it->second.end()) into.push_back(std::move(record));
+        else into.push_back(record);
+    }
 }
 
-void CGJData::AddRebar(const GJ_V8::SteelBar_Rec& bar)
+void CGJData::AddRebar(GJ_V8::SteelBar_Rec bar)
 {
     auto it = m_componentKeys.find(bar.Int1);
     if (it == m_componentKeys.end()) return;
-    AddToBlocks(bar.Int1, bar, &GJ_V8::BlockData::bars);
     for (const BlockKey& key : it->second) {
         m_public.regionDimInfo.regions.insert(
             {bar.Region, bar.Category.IsEmpty() ? CString(kNoCategory) : bar.Category, key.first});
     }
+    AddToBlocks(bar.Int1, std::move(bar), &GJ_V8::BlockData::bars);
 }
 
-void CGJData::AddSameComponent(const GJ_V8::SameData_Rec& same)
+void CGJData::AddSameComponent(GJ_V8::SameData_Rec same)
 {
-    AddToBlocks(same.Int1, same, &GJ_V8::BlockData::sameData);
+    AddToBlocks(same.Int1, std::move(same), &GJ_V8::BlockData::sameData);
 }
 
 void CGJData::AttachFolders()

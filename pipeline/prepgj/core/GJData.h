@@ -51,9 +51,10 @@ public:
     bool ReadFloors(QVIMEXPIMP::Interface::IQVIMFloorSource* source);
     bool BuildAttributeCache(AttrMng_Extract::IAttributeMng* attributes);
     void AddFolder(const GJ_V8::Fold_Rec& folder);
-    void AddComponent(const GJ_V8::Component_Rec& component);
-    void AddRebar(const GJ_V8::SteelBar_Rec& bar);
-    void AddSameComponent(const GJ_V8::SameData_Rec& same);
+    // The records are taken by value and moved into their block.
+    void AddComponent(GJ_V8::Component_Rec component);
+    void AddRebar(GJ_V8::SteelBar_Rec bar);
+    void AddSameComponent(GJ_V8::SameData_Rec same);
     void AttachFolders();
     void AddAreaBlocks();
     bool AddAxisBlocks(AxisPosMng_Extract::IAxisPosMng* axes);
@@ -81,7 +82,7 @@ private:
     const AttrMap& AttributesOf(const CString& floorCode);
     GJ_V8::BlockInfo FloorInfo(const CString& name, const FloorEntry& floor, const wchar_t* key) const;
     template <class Record>
-    void AddToBlocks(int componentId, const Record& record, std::vector<Record> GJ_V8::BlockData::*list);
+    void AddToBlocks(int componentId, Record&& record, std::vector<Record> GJ_V8::BlockData::*list);
 
     Blocks m_blocks;
     GJ_V8::PublicData m_public;
