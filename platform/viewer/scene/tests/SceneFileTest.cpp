@@ -189,6 +189,44 @@ TEST(SceneFile, ANameTwiceUnderOneParentIsRefused)
 
 // A segment's user options read as a map would: in name order whatever order they were set or
 // stored in, one value a name (a file naming one twice is damaged).
+TEST(SceneFile, ComponentKeysInAnyOrderReadSortedAndAKeyTwiceIsRefused)
+{
+    Scene s = MakeSmallScene();
+    const Key wall = s.entities["0"]["q1"], inst = s.entities["0"]["m1"];
+    s.entities["0"]["qz"] = wall;
+    EXPECT_FALSE(s.entities["0"].emplace("m1", wall).second);
+    EXPECT_THROW(s.entities["0"].at("none"), std::out_of_range);
+    const std::vector<uint8_t> bytes = WriteScene(s);
+
+    struct Case {
+        const char* what;
+        char to;  // the second letter of "q1" becomes `to`
+        int result;
+        std::vector<std::pair<std::string, Key>> want;
+    };
+    const Case cases[] = {
+        {"as written", '1', kLoaded, {{"m1", inst}, {"q1", wall}, {"qz", wall}}},
+        {"out of order in the file", 'a', kLoaded, {{"a1", wall}, {"m1", inst}, {"qz", wall}}},
+        {"a key twice", 'z', kLoadDamaged, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> changed = bytes;
+        const size_t ents = ChunkPayload(changed, "ENTS");
+        const uint8_t q1[] = {'q', '1'};
+        const auto at = std::search(changed.begin() + long(ents), changed.end(), std::begin(q1), std::end(q1));
+        ASSERT_NE(at, changed.end()) << c.what;
+        if (c.to == 'a') at[0] = 'a';
+        else at[1] = uint8_t(c.to);
+        Scene out;
+        ASSERT_EQ(Read(changed, out), c.result) << c.what;
+        if (c.result != kLoaded) continue;
+        const auto& comps = out.entities.at("0");
+        const std::vector<std::pair<std::string, Key>> got(comps.begin(), comps.end());
+        EXPECT_EQ(got, c.want) << c.what;
+        EXPECT_EQ(comps.at("m1"), inst) << c.what;
+    }
+}
+
 TEST(SceneFile, UserOptionsAreInNameOrderAndANameTwiceIsRefused)
 {
     Scene s;
