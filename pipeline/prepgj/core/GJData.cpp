@@ -214,40 +214,33 @@ void CGJData::AddComponent(GJ_V8::Component_Rec component)
     std::vector<int> passed;
     BlockKey key;
     if (!WalkChain(component.FolderId, chain, passed) || !MakeBlock(chain, key)) return;
-    m_componentKeys[component.Int1] = KeySet{key};
+    const auto block = m_blocks.find(key);
+    m_componentBlocks[component.Int1] = block;
     for (int id : passed) m_folderKeys[id].insert(key);
-    GJ_V8::BlockData& block = *m_blocks.at(key);
-    AddAttributes(block, component);
-    block.components.push_back(std::move(component));
-}
-
-template <class Record>
-void CGJData::AddToBlocks(int componentId, Record&& record, std::vector<Record> GJ_V8::BlockData::*list)
-{
-    auto it = m_componentKeys.find(componentId);
-    if (it == m_componentKeys.end()) return;
-    // Copies for every block but the last, which takes the record.
-    for (auto key = it->second.begin(); key != it->second.end();) {
-        std::vector<Record>& into = m_blocks.at(*key).get()->*list;
-        if (++key == it->second.end()) into.push_back(std::move(record));
-        else into.push_back(record);
-    }
+    AddAttributes(*block->second, component);
+    block->second->components.push_back(std::move(component));
 }
 
 void CGJData::AddRebar(GJ_V8::SteelBar_Rec bar)
 {
-    auto it = m_componentKeys.find(bar.Int1);
-    if (it == m_componentKeys.end()) return;
-    for (const BlockKey& key : it->second) {
-        m_public.regionDimInfo.regions.insert(
-            {bar.Region, bar.Category.IsEmpty() ? CString(kNoCategory) : bar.Category, key.first});
+    auto it = m_componentBlocks.find(bar.Int1);
+    if (it == m_componentBlocks.end()) return;
+    const CString& blockName = it->second->first.first;
+    static const CString noCategory(kNoCategory);
+    const CString& category = bar.Category.IsEmpty() ? noCategory : bar.Category;
+    // Bars of one component mostly give the same record: it is made and looked up only when it
+    // differs from the one before.
+    if (!m_lastRegion || m_lastRegion->region != bar.Region || m_lastRegion->category != category ||
+        m_lastRegion->blockName != blockName) {
+        m_lastRegion = &*m_public.regionDimInfo.regions.insert({bar.Region, category, blockName}).first;
     }
-    AddToBlocks(bar.Int1, std::move(bar), &GJ_V8::BlockData::bars);
+    it->second->second->bars.push_back(std::move(bar));
 }
 
 void CGJData::AddSameComponent(GJ_V8::SameData_Rec same)
 {
-    AddToBlocks(same.Int1, std::move(same), &GJ_V8::BlockData::sameData);
+    auto it = m_componentBlocks.find(same.Int1);
+    if (it != m_componentBlocks.end()) it->second->second->sameData.push_back(std::move(same));
 }
 
 void CGJData::AttachFolders()
