@@ -320,8 +320,11 @@ bool ReadGeometry(Reader& r, Scene& s)
             if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3) || !r.U32(again) ||
                 !r.U32s(s.TrianglesOf(sh), size_t(faces) * 3))
                 return false;
+            // Every index below the vertex count: the largest, taken without a branch an index.
             const uint32_t* t = s.TrianglesOf(sh);
-            if (std::any_of(t, t + size_t(faces) * 3, [vertices](uint32_t v) { return v >= vertices; })) return false;
+            uint32_t largest = 0;
+            for (size_t i = 0; i < size_t(faces) * 3; ++i) largest = std::max(largest, t[i]);
+            if (faces && largest >= vertices) return false;
             seg.shells.push_back(sh);
             break;
         }
