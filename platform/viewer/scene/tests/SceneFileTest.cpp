@@ -36,6 +36,20 @@ size_t ChunkPayload(const std::vector<uint8_t>& b, const char* tag)
     return 0;
 }
 
+// The file with the first two-letter text `from` in a chunk's payload made `to`; empty when the
+// chunk does not hold it.
+std::vector<uint8_t> Renamed(const std::vector<uint8_t>& bytes, const char* chunk, const char (&from)[3],
+                             const char (&to)[3])
+{
+    std::vector<uint8_t> changed = bytes;
+    const size_t payload = ChunkPayload(changed, chunk);
+    const auto at = std::search(changed.begin() + long(payload), changed.end(), from, from + 2);
+    if (at == changed.end()) return {};
+    at[0] = uint8_t(to[0]);
+    at[1] = uint8_t(to[1]);
+    return changed;
+}
+
 // A file of one chain of segments, `depth` deep.
 std::vector<uint8_t> Chain(int depth)
 {
@@ -200,23 +214,18 @@ TEST(SceneFile, ComponentKeysInAnyOrderReadSortedAndAKeyTwiceIsRefused)
 
     struct Case {
         const char* what;
-        char to;  // the second letter of "q1" becomes `to`
+        const char to[3];  // what "q1" becomes
         int result;
         std::vector<std::pair<std::string, Key>> want;
     };
     const Case cases[] = {
-        {"as written", '1', kLoaded, {{"m1", inst}, {"q1", wall}, {"qz", wall}}},
-        {"out of order in the file", 'a', kLoaded, {{"a1", wall}, {"m1", inst}, {"qz", wall}}},
-        {"a key twice", 'z', kLoadDamaged, {}},
+        {"as written", "q1", kLoaded, {{"m1", inst}, {"q1", wall}, {"qz", wall}}},
+        {"out of order in the file", "a1", kLoaded, {{"a1", wall}, {"m1", inst}, {"qz", wall}}},
+        {"a key twice", "qz", kLoadDamaged, {}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> changed = bytes;
-        const size_t ents = ChunkPayload(changed, "ENTS");
-        const uint8_t q1[] = {'q', '1'};
-        const auto at = std::search(changed.begin() + long(ents), changed.end(), std::begin(q1), std::end(q1));
-        ASSERT_NE(at, changed.end()) << c.what;
-        if (c.to == 'a') at[0] = 'a';
-        else at[1] = uint8_t(c.to);
+        const std::vector<uint8_t> changed = Renamed(bytes, "ENTS", "q1", c.to);
+        ASSERT_FALSE(changed.empty()) << c.what;
         Scene out;
         ASSERT_EQ(Read(changed, out), c.result) << c.what;
         if (c.result != kLoaded) continue;
@@ -243,22 +252,18 @@ TEST(SceneFile, UserOptionsAreInNameOrderAndANameTwiceIsRefused)
 
     struct Case {
         const char* what;
-        char from, to;  // the second letter of "ka" becomes `to`
+        const char to[3];  // what "ka" becomes
         int result;
         std::vector<std::pair<std::string, std::string>> want;
     };
     const Case cases[] = {
-        {"as written", 'a', 'a', kLoaded, {{"ka", "1"}, {"kb", "2"}, {"kz", longer}}},
-        {"out of order in the file", 'a', 'c', kLoaded, {{"kb", "2"}, {"kc", "1"}, {"kz", longer}}},
-        {"a name twice", 'a', 'b', kLoadDamaged, {}},
+        {"as written", "ka", kLoaded, {{"ka", "1"}, {"kb", "2"}, {"kz", longer}}},
+        {"out of order in the file", "kc", kLoaded, {{"kb", "2"}, {"kc", "1"}, {"kz", longer}}},
+        {"a name twice", "kb", kLoadDamaged, {}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> changed = bytes;
-        const size_t attrs = ChunkPayload(changed, "ATTR");
-        const uint8_t ka[] = {'k', 'a'};
-        const auto at = std::search(changed.begin() + long(attrs), changed.end(), std::begin(ka), std::end(ka));
-        ASSERT_NE(at, changed.end()) << c.what;
-        at[1] = uint8_t(c.to);
+        const std::vector<uint8_t> changed = Renamed(bytes, "ATTR", "ka", c.to);
+        ASSERT_FALSE(changed.empty()) << c.what;
         Scene out;
         ASSERT_EQ(Read(changed, out), c.result) << c.what;
         if (c.result != kLoaded) continue;
