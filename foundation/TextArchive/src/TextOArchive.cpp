@@ -5,7 +5,11 @@
 #include <boost/archive/impl/basic_text_oarchive.ipp>
 #include <boost/archive/impl/text_oarchive_impl.ipp>
 
+#include <charconv>
+
 #include "StreamRules.h"
+#include "TextArchive/CStringSerialization.h"
+#include "os/CString.h"
 #include "os/NumberFormat.h"
 #include "os/TextCodec.h"
 
@@ -31,17 +35,76 @@ void TextOArchive::init()
     *this << boost::serialization::library_version_type(kArchiveVersion);
 }
 
-void TextOArchive::save(const std::wstring& ws)
+void TextOArchive::Emit(const char* data, std::size_t size)
 {
-    *this << os::text::Utf16Length(ws);
+    // As the stream's own write: nothing goes into a failed stream.
+    if (!os.good()) {
+        os.setstate(std::ios_base::failbit);
+        return;
+    }
+    if (static_cast<std::size_t>(os.rdbuf()->sputn(data, static_cast<std::streamsize>(size))) != size)
+        os.setstate(std::ios_base::badbit);
+}
+
+void TextOArchive::put(char c)
+{
+    if (os.fail()) rules::FailOutput();
+    if (os.rdbuf()->sputc(c) == std::char_traits<char>::eof()) os.setstate(std::ios_base::badbit);
+}
+
+template <class Int>
+void TextOArchive::SaveInteger(Int t)
+{
     newtoken();
+    if (os.fail()) rules::FailOutput();
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, t).ptr;
+    Emit(digits, static_cast<std::size_t>(end - digits));
+}
+
+void TextOArchive::save(const short& t) { SaveInteger(t); }
+void TextOArchive::save(const unsigned short& t) { SaveInteger(t); }
+void TextOArchive::save(const int& t) { SaveInteger(t); }
+void TextOArchive::save(const unsigned int& t) { SaveInteger(t); }
+void TextOArchive::save(const long& t) { SaveInteger(t); }
+void TextOArchive::save(const unsigned long& t) { SaveInteger(t); }
+void TextOArchive::save(const long long& t) { SaveInteger(t); }
+void TextOArchive::save(const unsigned long long& t) { SaveInteger(t); }
+
+void TextOArchive::save_override(const CString& s)
+{
+    if (!m_textClassOut) {
+        boost::archive::basic_text_oarchive<TextOArchive>::save_override(s);
+        m_textClassOut = true;
+        return;
+    }
+    // As CString's own save: the text ends at its first NUL.
+    std::size_t length = 0;
+    while (length < s.size() && s[length] != L'\0') ++length;
+    SaveUnits(std::wstring_view(s.data(), length));
+}
+
+void TextOArchive::save(const std::wstring& ws) { SaveUnits(ws); }
+
+void TextOArchive::SaveUnits(std::wstring_view ws)
+{
     // In pieces through one buffer: a table's text runs to millions of characters, and a whole
-    // second copy of it only costs memory.
+    // second copy of it only costs memory. A text of one piece is encoded once and counted after.
     constexpr std::size_t kPiece = 16 * 1024;
+    if (ws.size() <= kPiece) {
+        m_units.clear();
+        os::text::AppendUtf16Le(m_units, ws);
+        SaveInteger(m_units.size() / 2);
+        newtoken();
+        Emit(m_units.data(), m_units.size());
+        return;
+    }
+    SaveInteger(os::text::Utf16Length(ws));
+    newtoken();
     for (std::size_t at = 0; at < ws.size(); at += kPiece) {
         m_units.clear();
-        os::text::AppendUtf16Le(m_units, std::wstring_view(ws).substr(at, kPiece));
-        os.write(m_units.data(), static_cast<std::streamsize>(m_units.size()));
+        os::text::AppendUtf16Le(m_units, ws.substr(at, kPiece));
+        Emit(m_units.data(), m_units.size());
     }
 }
 
@@ -56,7 +119,7 @@ void TextOArchive::save(const double& t)
     if (os.fail()) rules::FailOutput();
     m_number.clear();
     os::AppendDouble17(m_number, t);
-    os.write(m_number.data(), static_cast<std::streamsize>(m_number.size()));
+    Emit(m_number.data(), m_number.size());
 }
 
 void TextOArchive::save(const float& t)
@@ -67,7 +130,7 @@ void TextOArchive::save(const float& t)
     if (os.fail()) rules::FailOutput();
     m_number.clear();
     os::AppendNumber(m_number, static_cast<double>(t), spec);
-    os.write(m_number.data(), static_cast<std::streamsize>(m_number.size()));
+    Emit(m_number.data(), m_number.size());
 }
 
 }  // namespace TextArchive

@@ -137,6 +137,43 @@ TEST(GoldenBytes, LongStringsAreWrittenWholeFromTheirPieces)
     EXPECT_EQ(SaveToText(p), kHeader + " 0 0 0 0 0 40002 " + U16(text));
 }
 
+TEST(GoldenBytes, LaterTextsAreWrittenAsTheFirst)
+{
+    // An archive's first text goes Boost's way (its class preamble); every later one is written
+    // straight, in the same form: its count of units, a space and the units, cut at a NUL, long
+    // ones from their pieces.
+    std::wstring longText(40000, L'\u4E0A');
+    longText[16383] = L'\U0001F600';
+    longText[16384] = L'\U0001F601';
+    struct Case {
+        const char* what;
+        std::wstring text, written;
+        size_t units;
+    };
+    const Case cases[] = {
+        {"empty", L"", L"", 0},
+        {"plain", L"ab", L"ab", 2},
+        {"cut at a NUL", std::wstring(L"ab\0cd", 5), L"ab", 2},
+        {"beyond the basic plane", L"\U0001F600x", L"\U0001F600x", 3},
+        {"longer than a piece", longText, longText, 40002},
+    };
+    ProjStruct first;
+    first.ProjName = L"n";
+    // The second text empty: its count "0" and a space, then the next number's space.
+    const std::string base = SaveToText(first);
+    const size_t at = base.find(U16(L"n")) + 3;
+    ASSERT_EQ(base.compare(at, 3, "0  "), 0) << base;
+    for (const Case& c : cases) {
+        ProjStruct p = first;
+        p.ProjMark = CString(c.text);
+        const std::string text = SaveToText(p);
+        EXPECT_EQ(text, base.substr(0, at) + std::to_string(c.units) + " " + U16(c.written) + base.substr(at + 2)) << c.what;
+        ProjStruct back;
+        ASSERT_TRUE(LoadFromText(text, back)) << c.what;
+        EXPECT_EQ(back.ProjMark, CString(c.written)) << c.what;
+    }
+}
+
 TEST(GoldenBytes, EmptyStringsKeepTheirPreambleAndTwoSpaces)
 {
     CommEnv env;

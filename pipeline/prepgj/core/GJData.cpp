@@ -208,41 +208,39 @@ GJ_V8::BlockData& CGJData::Store(const BlockKey& key, std::unique_ptr<GJ_V8::Blo
     return *it->second;
 }
 
-void CGJData::AddComponent(const GJ_V8::Component_Rec& component)
+void CGJData::AddComponent(GJ_V8::Component_Rec component)
 {
     std::vector<ChainItem> chain;
     std::vector<int> passed;
     BlockKey key;
     if (!WalkChain(component.FolderId, chain, passed) || !MakeBlock(chain, key)) return;
-    m_componentKeys[component.Int1] = KeySet{key};
+    const auto block = m_blocks.find(key);
+    m_componentBlocks[component.Int1] = block;
     for (int id : passed) m_folderKeys[id].insert(key);
-    GJ_V8::BlockData& block = *m_blocks.at(key);
-    block.components.push_back(component);
-    AddAttributes(block, component);
+    AddAttributes(*block->second, component);
+    block->second->components.push_back(std::move(component));
 }
 
-template <class Record>
-void CGJData::AddToBlocks(int componentId, const Record& record, std::vector<Record> GJ_V8::BlockData::*list)
+void CGJData::AddRebar(GJ_V8::SteelBar_Rec bar)
 {
-    auto it = m_componentKeys.find(componentId);
-    if (it == m_componentKeys.end()) return;
-    for (const BlockKey& key : it->second) (m_blocks.at(key).get()->*list).push_back(record);
-}
-
-void CGJData::AddRebar(const GJ_V8::SteelBar_Rec& bar)
-{
-    auto it = m_componentKeys.find(bar.Int1);
-    if (it == m_componentKeys.end()) return;
-    AddToBlocks(bar.Int1, bar, &GJ_V8::BlockData::bars);
-    for (const BlockKey& key : it->second) {
-        m_public.regionDimInfo.regions.insert(
-            {bar.Region, bar.Category.IsEmpty() ? CString(kNoCategory) : bar.Category, key.first});
+    auto it = m_componentBlocks.find(bar.Int1);
+    if (it == m_componentBlocks.end()) return;
+    const CString& blockName = it->second->first.first;
+    static const CString noCategory(kNoCategory);
+    const CString& category = bar.Category.IsEmpty() ? noCategory : bar.Category;
+    // Bars of one component mostly give the same record: it is made and looked up only when it
+    // differs from the one before.
+    if (!m_lastRegion || m_lastRegion->region != bar.Region || m_lastRegion->category != category ||
+        m_lastRegion->blockName != blockName) {
+        m_lastRegion = &*m_public.regionDimInfo.regions.insert({bar.Region, category, blockName}).first;
     }
+    it->second->second->bars.push_back(std::move(bar));
 }
 
-void CGJData::AddSameComponent(const GJ_V8::SameData_Rec& same)
+void CGJData::AddSameComponent(GJ_V8::SameData_Rec same)
 {
-    AddToBlocks(same.Int1, same, &GJ_V8::BlockData::sameData);
+    auto it = m_componentBlocks.find(same.Int1);
+    if (it != m_componentBlocks.end()) it->second->second->sameData.push_back(std::move(same));
 }
 
 void CGJData::AttachFolders()

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,9 +52,10 @@ public:
     bool ReadFloors(QVIMEXPIMP::Interface::IQVIMFloorSource* source);
     bool BuildAttributeCache(AttrMng_Extract::IAttributeMng* attributes);
     void AddFolder(const GJ_V8::Fold_Rec& folder);
-    void AddComponent(const GJ_V8::Component_Rec& component);
-    void AddRebar(const GJ_V8::SteelBar_Rec& bar);
-    void AddSameComponent(const GJ_V8::SameData_Rec& same);
+    // The records are taken by value and moved into their block.
+    void AddComponent(GJ_V8::Component_Rec component);
+    void AddRebar(GJ_V8::SteelBar_Rec bar);
+    void AddSameComponent(GJ_V8::SameData_Rec same);
     void AttachFolders();
     void AddAreaBlocks();
     bool AddAxisBlocks(AxisPosMng_Extract::IAxisPosMng* axes);
@@ -80,13 +82,13 @@ private:
     void AddAttributes(GJ_V8::BlockData& block, const GJ_V8::Component_Rec& component);
     const AttrMap& AttributesOf(const CString& floorCode);
     GJ_V8::BlockInfo FloorInfo(const CString& name, const FloorEntry& floor, const wchar_t* key) const;
-    template <class Record>
-    void AddToBlocks(int componentId, const Record& record, std::vector<Record> GJ_V8::BlockData::*list);
 
     Blocks m_blocks;
     GJ_V8::PublicData m_public;
     std::map<int, GJ_V8::Fold_Rec> m_folders;
-    std::map<int, KeySet> m_componentKeys;
+    // A component's block: its node in m_blocks (nodes stay where they are).
+    std::unordered_map<int, Blocks::iterator> m_componentBlocks;
+    const GJ_V8::RegionRec* m_lastRegion = nullptr;  // the region record the last bar gave
     std::map<int, KeySet> m_folderKeys;
     std::map<CString, FloorEntry, GJ_V8::TextLess> m_floors;
     std::map<CString, AttrMap, GJ_V8::TextLess> m_attributes;

@@ -2,12 +2,15 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <boost/archive/detail/register_archive.hpp>
 #include <boost/archive/text_oarchive.hpp>
 
 #include "TextArchive/ArchiveVersion.h"
 #include "os/Export.h"
+
+class CString;
 
 namespace TextArchive {
 
@@ -27,17 +30,43 @@ protected:
     friend class boost::archive::basic_text_oarchive<TextOArchive>;
     friend class boost::archive::save_access;
 
+    using boost::archive::basic_text_oarchive<TextOArchive>::save_override;
+    // The first text goes the general way (its class is registered and its preamble written);
+    // every later one, an untracked object whose preamble is out, straight to its characters.
+    void save_override(const CString& s);
+
     using boost::archive::text_oarchive_impl<TextOArchive>::save;
     void save(const std::wstring& ws);
     void save(const wchar_t* ws);
     void save(const double& t);
     void save(const float& t);
+    // Integers in the classic locale's form, without the stream's formatting machinery.
+    void save(const short& t);
+    void save(const unsigned short& t);
+    void save(const int& t);
+    void save(const unsigned int& t);
+    void save(const long& t);
+    void save(const unsigned long& t);
+    void save(const long long& t);
+    void save(const unsigned long long& t);
+
+    using boost::archive::text_oarchive_impl<TextOArchive>::put;
+    // One character (the delimiters), into the stream's buffer.
+    void put(char c);
 
     void init();
 
 private:
+    template <class Int>
+    void SaveInteger(Int t);
+    // A wide text: its count of UTF-16 code units, a space and the UTF-16LE bytes.
+    void SaveUnits(std::wstring_view ws);
+    // Bytes into the stream's buffer; a short write fails the stream as the stream's own write would.
+    void Emit(const char* data, std::size_t size);
+
     std::string m_number;  // reused for every number written
     std::string m_units;   // reused for every wide string written
+    bool m_textClassOut = false;  // the first CString's preamble is written
 };
 
 }  // namespace TextArchive

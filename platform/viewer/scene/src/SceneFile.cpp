@@ -320,8 +320,11 @@ bool ReadGeometry(Reader& r, Scene& s)
             if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3) || !r.U32(again) ||
                 !r.U32s(s.TrianglesOf(sh), size_t(faces) * 3))
                 return false;
+            // Every index below the vertex count: the largest, taken without a branch an index.
             const uint32_t* t = s.TrianglesOf(sh);
-            if (std::any_of(t, t + size_t(faces) * 3, [vertices](uint32_t v) { return v >= vertices; })) return false;
+            uint32_t largest = 0;
+            for (size_t i = 0; i < size_t(faces) * 3; ++i) largest = std::max(largest, t[i]);
+            if (faces && largest >= vertices) return false;
             seg.shells.push_back(sh);
             break;
         }
@@ -359,19 +362,19 @@ bool ReadEntities(Reader& r, Scene& s)
         std::string group;
         uint32_t n;
         if (!r.Str(group, kMaxNameBytes) || s.entities.count(group) || !r.Count(n, 6, kMaxSegments)) return false;
-        auto& comps = s.entities[group];
+        // In the writer's order each goes on the end; any other order is sorted once (a key twice
+        // is refused either way).
+        std::vector<std::pair<std::string, Key>> comps;
+        comps.reserve(n);  // n is bounded by the bytes left (6 a record at least)
         for (uint32_t i = 0; i < n; ++i) {
             std::string_view comp;
             Key key;
             if (!r.StrView(comp, kMaxNameBytes) || !ReadIndex(r, s, key) ||
                 std::any_of(comp.begin(), comp.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
                 return false;
-            // The writer puts them in order, so the hint is where each goes; the key is made once,
-            // in its node.
-            const size_t before = comps.size();
-            comps.emplace_hint(comps.end(), std::piecewise_construct, std::forward_as_tuple(comp), std::forward_as_tuple(key));
-            if (comps.size() == before) return false;
+            comps.emplace_back(comp, key);
         }
+        if (!s.entities[group].Assign(std::move(comps))) return false;
     }
     return true;
 }

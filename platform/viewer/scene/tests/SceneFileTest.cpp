@@ -36,6 +36,20 @@ size_t ChunkPayload(const std::vector<uint8_t>& b, const char* tag)
     return 0;
 }
 
+// The file with the first two-letter text `from` in a chunk's payload made `to`; empty when the
+// chunk does not hold it.
+std::vector<uint8_t> Renamed(const std::vector<uint8_t>& bytes, const char* chunk, const char (&from)[3],
+                             const char (&to)[3])
+{
+    std::vector<uint8_t> changed = bytes;
+    const size_t payload = ChunkPayload(changed, chunk);
+    const auto at = std::search(changed.begin() + long(payload), changed.end(), from, from + 2);
+    if (at == changed.end()) return {};
+    at[0] = uint8_t(to[0]);
+    at[1] = uint8_t(to[1]);
+    return changed;
+}
+
 // A file of one chain of segments, `depth` deep.
 std::vector<uint8_t> Chain(int depth)
 {
@@ -189,6 +203,39 @@ TEST(SceneFile, ANameTwiceUnderOneParentIsRefused)
 
 // A segment's user options read as a map would: in name order whatever order they were set or
 // stored in, one value a name (a file naming one twice is damaged).
+TEST(SceneFile, ComponentKeysInAnyOrderReadSortedAndAKeyTwiceIsRefused)
+{
+    Scene s = MakeSmallScene();
+    const Key wall = s.entities["0"]["q1"], inst = s.entities["0"]["m1"];
+    s.entities["0"]["qz"] = wall;
+    EXPECT_FALSE(s.entities["0"].emplace("m1", wall).second);
+    EXPECT_THROW(s.entities["0"].at("none"), std::out_of_range);
+    const std::vector<uint8_t> bytes = WriteScene(s);
+
+    struct Case {
+        const char* what;
+        const char to[3];  // what "q1" becomes
+        int result;
+        std::vector<std::pair<std::string, Key>> want;
+    };
+    const Case cases[] = {
+        {"as written", "q1", kLoaded, {{"m1", inst}, {"q1", wall}, {"qz", wall}}},
+        {"out of order in the file", "a1", kLoaded, {{"a1", wall}, {"m1", inst}, {"qz", wall}}},
+        {"a key twice", "qz", kLoadDamaged, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> changed = Renamed(bytes, "ENTS", "q1", c.to);
+        ASSERT_FALSE(changed.empty()) << c.what;
+        Scene out;
+        ASSERT_EQ(Read(changed, out), c.result) << c.what;
+        if (c.result != kLoaded) continue;
+        const auto& comps = out.entities.at("0");
+        const std::vector<std::pair<std::string, Key>> got(comps.begin(), comps.end());
+        EXPECT_EQ(got, c.want) << c.what;
+        EXPECT_EQ(comps.at("m1"), inst) << c.what;
+    }
+}
+
 TEST(SceneFile, UserOptionsAreInNameOrderAndANameTwiceIsRefused)
 {
     Scene s;
@@ -205,22 +252,18 @@ TEST(SceneFile, UserOptionsAreInNameOrderAndANameTwiceIsRefused)
 
     struct Case {
         const char* what;
-        char from, to;  // the second letter of "ka" becomes `to`
+        const char to[3];  // what "ka" becomes
         int result;
         std::vector<std::pair<std::string, std::string>> want;
     };
     const Case cases[] = {
-        {"as written", 'a', 'a', kLoaded, {{"ka", "1"}, {"kb", "2"}, {"kz", longer}}},
-        {"out of order in the file", 'a', 'c', kLoaded, {{"kb", "2"}, {"kc", "1"}, {"kz", longer}}},
-        {"a name twice", 'a', 'b', kLoadDamaged, {}},
+        {"as written", "ka", kLoaded, {{"ka", "1"}, {"kb", "2"}, {"kz", longer}}},
+        {"out of order in the file", "kc", kLoaded, {{"kb", "2"}, {"kc", "1"}, {"kz", longer}}},
+        {"a name twice", "kb", kLoadDamaged, {}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> changed = bytes;
-        const size_t attrs = ChunkPayload(changed, "ATTR");
-        const uint8_t ka[] = {'k', 'a'};
-        const auto at = std::search(changed.begin() + long(attrs), changed.end(), std::begin(ka), std::end(ka));
-        ASSERT_NE(at, changed.end()) << c.what;
-        at[1] = uint8_t(c.to);
+        const std::vector<uint8_t> changed = Renamed(bytes, "ATTR", "ka", c.to);
+        ASSERT_FALSE(changed.empty()) << c.what;
         Scene out;
         ASSERT_EQ(Read(changed, out), c.result) << c.what;
         if (c.result != kLoaded) continue;

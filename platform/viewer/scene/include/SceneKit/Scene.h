@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,6 +116,125 @@ struct ShellGeometry {
     size_t faces = 0;
 };
 
+// A segment's shells: most segments have none or one, which is kept in place; a second moves
+// them all into a vector. Read as a vector (size, [], at, iteration, push_back).
+class ShellList {
+public:
+    using value_type = Shell;
+    using iterator = Shell*;
+    using const_iterator = const Shell*;
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Shell* begin() { return count_ <= 1 ? &one_ : more_.data(); }
+    Shell* end() { return begin() + count_; }
+    const Shell* begin() const { return count_ <= 1 ? &one_ : more_.data(); }
+    const Shell* end() const { return begin() + count_; }
+    Shell& operator[](size_t i) { return begin()[i]; }
+    const Shell& operator[](size_t i) const { return begin()[i]; }
+    const Shell& at(size_t i) const
+    {
+        if (i >= count_) throw std::out_of_range("ShellList::at");
+        return begin()[i];
+    }
+    void push_back(const Shell& sh)
+    {
+        if (count_ == 0) one_ = sh;
+        else if (count_ == 1) more_ = {one_, sh};
+        else more_.push_back(sh);
+        ++count_;
+    }
+    void clear()
+    {
+        more_.clear();
+        count_ = 0;
+    }
+
+private:
+    Shell one_;
+    std::vector<Shell> more_;  // every shell, once there are two or more
+    uint32_t count_ = 0;
+};
+
+// A map from texts to values kept as a vector of pairs sorted by the texts, read like a std::map
+// (find, at, count, [], iteration in key order). Keys given in order go on the end without a
+// search: a model's entity map is thousands of components, and a tree node each was a fifth of
+// loading it.
+template <class V>
+class TextMap {
+public:
+    using value_type = std::pair<std::string, V>;
+    using iterator = typename std::vector<value_type>::iterator;
+    using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void clear() { items_.clear(); }
+    void reserve(size_t n) { items_.reserve(n); }
+
+    iterator find(std::string_view key)
+    {
+        const auto it = LowerBound(key);
+        return it != items_.end() && it->first == key ? it : items_.end();
+    }
+    const_iterator find(std::string_view key) const { return const_cast<TextMap*>(this)->find(key); }
+    size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+    V& at(std::string_view key)
+    {
+        const auto it = find(key);
+        if (it == items_.end()) throw std::out_of_range("TextMap::at");
+        return it->second;
+    }
+    const V& at(std::string_view key) const { return const_cast<TextMap*>(this)->at(key); }
+    V& operator[](std::string_view key) { return emplace(key, V{}).first->second; }
+    // Adds key=value unless the key is there (then false and the value is left as it was).
+    std::pair<iterator, bool> emplace(std::string_view key, V value)
+    {
+        if (items_.empty() || items_.back().first < key) {
+            items_.emplace_back(std::string(key), std::move(value));
+            return {items_.end() - 1, true};
+        }
+        const auto it = LowerBound(key);
+        if (it != items_.end() && it->first == key) return {it, false};
+        return {items_.insert(it, value_type(std::string(key), std::move(value))), true};
+    }
+    // Takes the pairs in any order (sorted here unless they are); false, and the map emptied, when
+    // a key is there twice.
+    bool Assign(std::vector<value_type> items)
+    {
+        const auto less = [](const value_type& a, const value_type& b) { return a.first < b.first; };
+        if (!std::is_sorted(items.begin(), items.end(), less)) std::sort(items.begin(), items.end(), less);
+        items_ = std::move(items);
+        for (size_t i = 1; i < items_.size(); ++i)
+            if (items_[i - 1].first == items_[i].first) {
+                items_.clear();
+                return false;
+            }
+        return true;
+    }
+    size_t erase(std::string_view key)
+    {
+        const auto it = find(key);
+        if (it == items_.end()) return 0;
+        items_.erase(it);
+        return 1;
+    }
+    bool operator==(const TextMap& o) const { return items_ == o.items_; }
+    bool operator!=(const TextMap& o) const { return !(*this == o); }
+
+private:
+    iterator LowerBound(std::string_view key)
+    {
+        return std::lower_bound(items_.begin(), items_.end(), key,
+                                [](const value_type& item, std::string_view k) { return std::string_view(item.first) < k; });
+    }
+    std::vector<value_type> items_;
+};
+
 struct Polyline {
     std::vector<float> points;  // x, y, z per vertex
 };
@@ -129,7 +250,7 @@ struct Segment {
     std::string name;
     std::vector<Key> children;
     Attributes attrs;
-    std::vector<Shell> shells;
+    ShellList shells;
     std::vector<Polyline> lines;
     std::vector<Label> labels;
     std::vector<Key> includes;  // segments drawn here as well (blocks, the model under "object")
@@ -212,7 +333,7 @@ public:
     Bounds BoundsOf(Key key) const;  // geometry of the segment, its children and includes
 
     // group (floor codes) -> component key (lower case) -> segment
-    std::map<std::string, std::map<std::string, Key>> entities;
+    std::map<std::string, TextMap<Key>> entities;
     // floor code -> axis segments
     std::map<std::string, std::set<Key>> axes;
     std::vector<uint8_t> userData;  // the optional user-data chunk, as written
