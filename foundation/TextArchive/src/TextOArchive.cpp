@@ -33,7 +33,18 @@ void TextOArchive::init()
 
 void TextOArchive::save(const std::wstring& ws)
 {
-    *this << os::text::Utf16Length(ws);
+    // The count as the stream writes an unsigned number, without the stream's formatting per text.
+    newtoken();
+    if (os.fail()) rules::FailOutput();
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    std::size_t count = os::text::Utf16Length(ws);
+    do {
+        *--at = static_cast<char>('0' + count % 10);
+        count /= 10;
+    } while (count != 0);
+    os.write(at, static_cast<std::streamsize>(end - at));
     newtoken();
     // In pieces through one buffer: a table's text runs to millions of characters, and a whole
     // second copy of it only costs memory.
