@@ -1,5 +1,7 @@
 #include "TextArchive/TextArchive.h"
 
+#include "TextArchive/RecordRules.h"
+
 #include <iostream>
 
 namespace TextArchive::detail {
@@ -36,6 +38,36 @@ bool Utf16LeToUnits(std::string_view bytes, std::wstring& units)
         units.push_back(static_cast<wchar_t>(lo | (hi << 8)));
     }
     return true;
+}
+
+char* WriteSortKey(char* out, std::wstring_view text)
+{
+    // Each UTF-16 code unit as two big-endian bytes; a zero unit as 00 00 01 and the end as 00 00 00,
+    // below every other unit and never the beginning of one. Characters above U+FFFF count as their
+    // surrogate pairs, and other values as their low 16 bits, as os::text::CompareUtf16 reads them.
+    const auto unit = [&out](std::uint32_t u) {
+        if (u == 0) {
+            *out++ = 0;
+            *out++ = 0;
+            *out++ = 1;
+            return;
+        }
+        *out++ = static_cast<char>(u >> 8);
+        *out++ = static_cast<char>(u & 0xFF);
+    };
+    for (const wchar_t w : text) {
+        const auto c = static_cast<std::uint32_t>(w);
+        if (c < 0x10000 || c > 0x10FFFF) {
+            unit(c & 0xFFFF);
+        } else {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    *out++ = 0;
+    *out++ = 0;
+    *out++ = 0;
+    return out;
 }
 
 }  // namespace TextArchive::detail

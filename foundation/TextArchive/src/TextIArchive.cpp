@@ -32,9 +32,9 @@ void TextIArchive::load(std::wstring& ws)
 {
     std::size_t count = 0;
     *this >> count;
-    std::string units;
-    rules::ReadStringBody(is, count, 2, units);
-    ws = os::text::FromUtf16Le(units);
+    // The bytes go through one buffer kept for the archive's life (records hold millions of texts).
+    rules::ReadStringBody(is, count, 2, m_units);
+    ws = os::text::FromUtf16Le(m_units);
 }
 
 void TextIArchive::load(std::string& s)

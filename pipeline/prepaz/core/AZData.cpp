@@ -63,7 +63,7 @@ void CAZData::AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, cons
     m_public.SysDim.SystemKeys.insert(row.SystemKey);
     AddAttribute(id, floorName, row.Handle, row.AttrName, row.AttrValue);
     AddRegionRec(id.first, row.Region);
-    GetBlock(id, floorName)->Results.push_back(std::move(row));
+    AppendRecord(GetBlock(id, floorName)->Results, std::move(row));
 }
 
 void CAZData::AddAttribute(const BlockIdentity& id, const CString& floorName, const CString& handle,

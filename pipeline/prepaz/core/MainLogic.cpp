@@ -423,7 +423,7 @@ void CMainLogic::HandleQuantity(IQVIMResultRow& row, int shift, std::vector<Reco
     m_data->AddSystem(k.typeText);
     m_data->AddAttribute(k.id, k.floorName, r.Handle, r.AttrName, r.AttrValue);
     m_data->AddRegionRec(k.floorText, k.region);
-    (m_data->GetBlock(k.id, k.floorName)->*list).push_back(std::move(r));
+    AppendRecord(m_data->GetBlock(k.id, k.floorName)->*list, std::move(r));
 }
 
 void CMainLogic::HandleSResult(IQVIMResultRow& row)
@@ -444,7 +444,7 @@ void CMainLogic::HandleAnnex(IQVIMResultRow& row)
     m_data->AddSystem(k.typeText);
     m_data->AddAttribute(k.id, k.floorName, r.Handle, r.AttrName, r.AttrValue);
     m_data->AddRegionRec(k.floorText, k.region);
-    m_data->GetBlock(k.id, k.floorName)->Annexes.push_back(std::move(r));
+    AppendRecord(m_data->GetBlock(k.id, k.floorName)->Annexes, std::move(r));
 }
 
 void CMainLogic::HandlePipeLink(IQVIMResultRow& row)
@@ -454,7 +454,7 @@ void CMainLogic::HandlePipeLink(IQVIMResultRow& row)
     AZ_V8::PipeLink_Rec r{k.handle, k.region, CString(row.GetText(3)), k.major, k.typeText};
     m_data->AddSystem(k.typeText);
     m_data->AddRegionRec(k.floorText, k.region);
-    m_data->GetBlock(k.id, k.floorName)->PipeLinks.push_back(std::move(r));
+    AppendRecord(m_data->GetBlock(k.id, k.floorName)->PipeLinks, std::move(r));
 }
 
 void CMainLogic::SetResultKindCode()

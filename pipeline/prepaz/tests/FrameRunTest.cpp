@@ -317,7 +317,8 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     EXPECT_EQ(out.tables.size(), 18u);
     EXPECT_EQ(h.End(), 0);
     // The worker's end has written both modules' logs beside its program: each frame's lines, from
-    // its thread's start to its notice.
+    // its thread's start to its notice. The blocking frame's "started" line and its thread's lines
+    // come from two threads, so each follows the start line in an order of its own.
     const struct {
         const wchar_t* log;
         std::vector<std::wstring> lines;  // each in the log, in this order
@@ -326,9 +327,10 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
          {L"安装预处理线程：线程开始处理--对象地址:", L"安装预处理线程开始! ppid:5, md5:azkey", L"开始查找工程文件夹!", L"开始处理Result!",
           L"开始处理S_Result!", L"开始处理S_High!", L"开始处理Annex!", L"开始处理PipeLink!", L"开始数据序列化!", L"安装预处理线程完成!",
           L"--处理成功通知开始", L"安装预处理线程--处理成功通知完成"}},
+        {L"log/SplitAZ.log", {L"开始开启安装分块线程:1.block--对象地址:", L"开启安装分块线程成功!:1.block"}},
         {L"log/SplitAZ.log",
-         {L"开始开启安装分块线程:1.block--对象地址:", L"开启安装分块线程成功!:1.block", L"开始处理安装分块:1.block",
-          L"安装分块:1.block--对象地址:", L"--处理成功通知开始", L"--处理成功通知完成"}},
+         {L"开始开启安装分块线程:1.block--对象地址:", L"开始处理安装分块:1.block", L"安装分块:1.block--对象地址:",
+          L"--处理成功通知开始", L"--处理成功通知完成"}},
     };
     for (const auto& l : kLogs) {
         SCOPED_TRACE(os::text::ToUtf8(CString(l.log)));

@@ -57,17 +57,18 @@ int CAZBlockTask::Run()
 bool CAZBlockTask::MakeCheckCode()
 {
     m_block.Info.CheckCode.Empty();
-    std::sort(m_block.Results.begin(), m_block.Results.end());
-    std::sort(m_block.SResults.begin(), m_block.SResults.end());
-    std::sort(m_block.SHighs.begin(), m_block.SHighs.end());
-    std::sort(m_block.Annexes.begin(), m_block.Annexes.end());
-    std::sort(m_block.PipeLinks.begin(), m_block.PipeLinks.end());
-    std::sort(m_block.AxisPoints.begin(), m_block.AxisPoints.end());
-    std::string text;
-    const bool written = TextArchive::SaveToText(m_block, text);  // an archive error goes to standard output
+    TextArchive::SortByFields(m_block.Results);
+    TextArchive::SortByFields(m_block.SResults);
+    TextArchive::SortByFields(m_block.SHighs);
+    TextArchive::SortByFields(m_block.Annexes);
+    TextArchive::SortByFields(m_block.PipeLinks);
+    TextArchive::SortByFields(m_block.AxisPoints);
+    // The digest of the block's text, taken as the text is written (it runs to hundreds of megabytes).
+    KVX_TOOLS::Md5Pieces md5;
+    const bool written = TextArchive::SaveInPieces(m_block, md5);  // an archive error goes to standard output
     m_block.Info.CheckCode = m_storedCode;
     if (!written) return false;
-    const CString digest = KVX_TOOLS::GetStrMd5Code(text);
+    const CString digest = md5.HexDigest();
     IKVXPublicFile* publicFile = m_publicFile ? m_publicFile : GetKVXPublicFile();
     std::shared_ptr<IPubBIMExMng> regions;
     const CString folder = m_pTool->GetPubFilesDir();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BlockFixture.h"
+#include "Utilities/Tools.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -38,6 +39,38 @@ TEST(AZBlockTask, ChangedBlockListsAllTablesInOrder)
     // After the run the block carries its stored code again; the task gives the new one.
     EXPECT_TRUE(run.task->GetBlockInfo()->CheckCode.IsEmpty());
     EXPECT_EQ(run.task->GetCheckCode(), run.decoded.checkCodes[L"block"]);
+}
+
+// The code as it is defined, made here the plain way: MD5 of (MD5 of the block's text with its lists
+// sorted field by field and its stored code empty) + "$" + the floor's plan-region text.
+TEST(AZBlockTask, CheckCodeIsTheDigestOfTheSortedText)
+{
+    AZ_V8::BlockData block = SampleBlock();
+    // Results that only the order of texts by UTF-16 code units puts in place (U+1F600 before
+    // U+FF01), that differ only in their number, and one copied.
+    const std::pair<const wchar_t*, int> kResults[] = {
+        {L"\uFF01", 3}, {L"\U0001F600", 2}, {L"H1", -1}, {L"H1", 7}, {L"", 0}, {L"h1", 0}, {L"\uFF01", 3},
+    };
+    for (const auto& [handle, number] : kResults) {
+        AZ_V8::Result_Rec r = block.Results.front();
+        r.Handle = handle;
+        r.Number = number;
+        block.Results.push_back(r);
+    }
+    std::reverse(block.Results.begin(), block.Results.end());
+    block.Info.CheckCode = L"stored";
+
+    AZ_V8::BlockData sorted = block;
+    sorted.Info.CheckCode.Empty();
+    std::sort(sorted.Results.begin(), sorted.Results.end());
+    std::sort(sorted.SResults.begin(), sorted.SResults.end());
+    std::sort(sorted.SHighs.begin(), sorted.SHighs.end());
+    std::sort(sorted.Annexes.begin(), sorted.Annexes.end());
+    std::sort(sorted.PipeLinks.begin(), sorted.PipeLinks.end());
+    std::sort(sorted.AxisPoints.begin(), sorted.AxisPoints.end());
+    const CString expected = KVX_TOOLS::GetStrMd5Code(KVX_TOOLS::GetStrMd5Code(TextArchive::SaveToText(sorted)) +
+                                                      L"$0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(CodeOf(block), expected);
 }
 
 TEST(AZBlockTask, CheckCodeFollowsContentNotOrder)

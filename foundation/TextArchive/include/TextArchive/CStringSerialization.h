@@ -32,9 +32,11 @@ void save(Archive& ar, const CString& s, const unsigned int /*version*/)
 template <class Archive>
 void load(Archive& ar, CString& s, const unsigned int /*version*/)
 {
-    std::wstring wstr;
+    // Read in place; a NUL ends the text.
+    std::wstring& wstr = s;
     ar >> boost::serialization::make_nvp("wstr", wstr);
-    s = CString(wstr.c_str());
+    const std::size_t nul = wstr.find(L'\0');
+    if (nul != std::wstring::npos) wstr.resize(nul);
 }
 
 template <class Archive>

@@ -48,6 +48,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/serialization/map.hpp>
@@ -80,13 +81,16 @@ KVX_API std::string UnitsToUtf16Le(const std::wstring& units);
 // False when the byte count is odd.
 KVX_API bool Utf16LeToUnits(std::string_view bytes, std::wstring& units);
 
-// An output buffer that appends to a string, so that the archive text is not copied once more when
-// it is taken (block outputs run to tens of megabytes). Once closed it drops what comes.
-class StringSink : public std::streambuf {
+// An output buffer that hands the text on in pieces as it is written (to a string, so that the
+// archive text is not copied once more when it is taken, or to a digest, so that the text is never
+// held whole: block outputs run to tens of megabytes). Once closed it drops what comes.
+template <class Consumer>
+class PieceSink : public std::streambuf {
 public:
-    explicit StringSink(std::string& text) : m_text(text) { setp(m_buffer, m_buffer + sizeof m_buffer); }
-    StringSink(const StringSink&) = delete;
-    StringSink& operator=(const StringSink&) = delete;
+    explicit PieceSink(Consumer& consume) : m_consume(consume) { setp(m_buffer, m_buffer + sizeof m_buffer); }
+    PieceSink(const PieceSink&) = delete;
+    PieceSink& operator=(const PieceSink&) = delete;
+
     void Close()
     {
         sync();
@@ -100,28 +104,59 @@ protected:
         if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
         return traits_type::not_eof(c);
     }
+
     std::streamsize xsputn(const char* s, std::streamsize n) override
     {
         if (n > epptr() - pptr()) {
             sync();
-            if (!m_closed) m_text.append(s, static_cast<std::size_t>(n));
+            if (!m_closed) m_consume(s, static_cast<std::size_t>(n));
         } else {
             traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
             pbump(static_cast<int>(n));
         }
         return n;
     }
+
     int sync() override
     {
-        if (!m_closed) m_text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        if (!m_closed && pptr() != pbase()) m_consume(pbase(), static_cast<std::size_t>(pptr() - pbase()));
         setp(m_buffer, m_buffer + sizeof m_buffer);
         return 0;
     }
 
 private:
-    std::string& m_text;
+    Consumer& m_consume;
     bool m_closed = false;
     char m_buffer[4096];
+};
+
+// An input buffer over text the caller keeps, so that reading a record does not copy its text first
+// (block files run to hundreds of megabytes). It can tell how much is left (the readers ask before
+// they make room for a count) and never writes to the text.
+class ViewSource : public std::streambuf {
+public:
+    explicit ViewSource(std::string_view text)
+    {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+    ViewSource(const ViewSource&) = delete;
+    ViewSource& operator=(const ViewSource&) = delete;
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        if ((which & std::ios_base::in) == 0) return pos_type(off_type(-1));
+        const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+        return seekpos(pos_type(base + off), which);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
+    {
+        const off_type at = off_type(pos);
+        if ((which & std::ios_base::in) == 0 || at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+        setg(eback(), eback() + at, egptr());
+        return pos;
+    }
 };
 
 // Reads the header and the record from `is` with the input archive `IArchive`; any failure is
@@ -143,6 +178,27 @@ bool LoadRecord(IStream& is, Record& record, ArchiveError* error)
 }
 }  // namespace detail
 
+// The record's narrow archive text, without the closing line feed, handed to `consume(const char*,
+// std::size_t)` in pieces as it is written, never held whole (a digest of a large record). False on
+// an archive error, after which the pieces given so far are not a whole text.
+template <class Record, class Consumer>
+bool SaveInPieces(const Record& record, Consumer&& consume, ArchiveError* error = nullptr)
+{
+    detail::PieceSink<std::remove_reference_t<Consumer>> sink(consume);
+    std::ostream os(&sink);
+    try {
+        TextOArchive oa(os);
+        oa << record;
+        // Taken before the archive closes: no line feed at the end.
+        sink.Close();
+        return true;
+    } catch (const boost::archive::archive_exception& e) {
+        sink.Close();
+        detail::Report(e.code, e.what(), error);
+        return false;
+    }
+}
+
 // The record as a narrow archive text, without the closing line feed. False on an archive error,
 // `text` then unchanged. The text is written in the room `text` has (reserve it for a large record).
 template <class Record>
@@ -150,21 +206,13 @@ bool SaveToText(const Record& record, std::string& text, ArchiveError* error = n
 {
     // Written after what `text` holds, which goes once the record is complete.
     const std::size_t kept = text.size();
-    detail::StringSink sink(text);
-    std::ostream os(&sink);
-    try {
-        TextOArchive oa(os);
-        oa << record;
-        // Taken before the archive closes: no line feed at the end.
-        sink.Close();
-        text.erase(0, kept);
-        return true;
-    } catch (const boost::archive::archive_exception& e) {
-        sink.Close();
+    auto append = [&text](const char* piece, std::size_t size) { text.append(piece, size); };
+    if (!SaveInPieces(record, append, error)) {
         text.resize(kept);
-        detail::Report(e.code, e.what(), error);
         return false;
     }
+    text.erase(0, kept);
+    return true;
 }
 
 // The same, empty on an archive error.
@@ -193,7 +241,8 @@ bool LoadFromText(std::string_view text, Record& record, ArchiveError* error = n
         if (error) *error = ArchiveError{boost::archive::archive_exception::input_stream_error, "empty archive text"};
         return false;
     }
-    std::istringstream is{std::string(text)};
+    detail::ViewSource source(text);
+    std::istream is(&source);
     return detail::LoadRecord<TextIArchive>(is, record, error);
 }
 

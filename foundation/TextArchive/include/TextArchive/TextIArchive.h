@@ -34,6 +34,9 @@ protected:
     using RuledTextIArchive::load;
     void load(std::wstring& ws);
     void load(std::string& s);
+
+private:
+    std::string m_units;
 };
 
 }  // namespace TextArchive

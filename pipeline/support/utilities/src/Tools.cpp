@@ -162,13 +162,26 @@ int ConvertVerToInt(const CString& version)
 
 bool IsCurVerSmall(const CString& version, const CString& other) { return ConvertVerToInt(version) < ConvertVerToInt(other); }
 
-CString GetStrMd5Code(const std::string& bytes)
-{
-    if (bytes.empty()) return CString();
+struct Md5Pieces::State {
     CryptoPP::Weak::MD5 md5;
+    std::size_t bytes = 0;
+};
+
+Md5Pieces::Md5Pieces() : m_state(std::make_unique<State>()) {}
+
+Md5Pieces::~Md5Pieces() = default;
+
+void Md5Pieces::operator()(const char* data, std::size_t size)
+{
+    m_state->md5.Update(reinterpret_cast<const CryptoPP::byte*>(data), size);
+    m_state->bytes += size;
+}
+
+CString Md5Pieces::HexDigest()
+{
+    if (m_state->bytes == 0) return CString();
     std::string digest(CryptoPP::Weak::MD5::DIGESTSIZE, '\0');
-    md5.CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()), reinterpret_cast<const CryptoPP::byte*>(bytes.data()),
-                        bytes.size());
+    m_state->md5.Final(reinterpret_cast<CryptoPP::byte*>(digest.data()));
     static const char hex[] = "0123456789abcdef";
     CString out;
     out.reserve(digest.size() * 2);
@@ -177,6 +190,13 @@ CString GetStrMd5Code(const std::string& bytes)
         out += static_cast<wchar_t>(hex[c & 15]);
     }
     return out;
+}
+
+CString GetStrMd5Code(const std::string& bytes)
+{
+    Md5Pieces md5;
+    md5(bytes.data(), bytes.size());
+    return md5.HexDigest();
 }
 
 CString GetStrMd5Code(const CString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "os/CString.h"
@@ -25,6 +27,22 @@ KVX_API bool IsCurVerSmall(const CString& version, const CString& other);
 KVX_API int ConvertVerToInt(const CString& version);
 KVX_API CString GetStrMd5Code(const CString& text);
 KVX_API CString GetStrMd5Code(const std::string& bytes);
+// GetStrMd5Code of bytes given in pieces (a large archive text, never held whole): the same text,
+// empty when no byte came.
+class KVX_API Md5Pieces {
+public:
+    Md5Pieces();
+    ~Md5Pieces();
+    Md5Pieces(const Md5Pieces&) = delete;
+    Md5Pieces& operator=(const Md5Pieces&) = delete;
+    void operator()(const char* data, std::size_t size);
+    // Once, after the last piece.
+    CString HexDigest();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 KVX_API CString FormatDirPath(const CString& path);
 KVX_API int MyCopyDir(const CString& source, const CString& target);
 KVX_API int MyCreateDir(const CString& folder);
