@@ -39,6 +39,21 @@ struct Heard : GUI::INotifyWidgetEvent {
     bool Has(const char* e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
 };
 
+// The dialog windows' own mouse and keys.
+struct HeardInput : IControlMsgNotity {
+    std::vector<unsigned> messages;
+    uikit::Point lastDown{-1, -1};
+    void OnLButtonDown(unsigned, int x, int y) override
+    {
+        messages.push_back(uikit::WM_LBUTTONDOWN);
+        lastDown = {x, y};
+    }
+    void OnLButtonUp(unsigned, int, int) override { messages.push_back(uikit::WM_LBUTTONUP); }
+    void OnMouseMove(unsigned, int, int) override { messages.push_back(uikit::WM_MOUSEMOVE); }
+    void OnMouseHover(unsigned, int, int) override { messages.push_back(uikit::WM_MOUSEHOVER); }
+    bool Has(unsigned m) const { return std::find(messages.begin(), messages.end(), m) != messages.end(); }
+};
+
 template <typename T>
 T* Control(CGraphDialogMgr& mgr, const wchar_t* identity)
 {
@@ -86,13 +101,14 @@ void FillTree(CThreeStateTree& tree)
 
 struct SampleOnScreen : ::testing::Test {
     Heard heard;
+    HeardInput input;
     ListenerFactory events{&heard};
     CGraphDialogMgr mgr;
     CDialogFrame* frame = nullptr;
 
     void SetUp() override
     {
-        ASSERT_EQ(mgr.BuildDialog(SamplePath(), &events, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(mgr.BuildDialog(SamplePath(), &events, nullptr, nullptr, &input, nullptr), 1);
         frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
         ASSERT_NE(frame, nullptr);
         FillGrid(*Control<GUI::CNotifyGrid>(mgr, L"grid"));
@@ -119,15 +135,17 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     ASSERT_TRUE(uikit::SimulateTyping(L"KVX"));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return name->GetWindowText() == L"KVX" && heard.Has("edit"); }));
 
-    // A 20-pixel drag of the splitter (driven through the bar's mouse handling).
+    // A 20-pixel drag of the splitter with the real mouse: the bar shows the split cursor, holds
+    // the capture while dragging and drops where the pointer was last accepted.
     auto* bar = Control<GUI::CNotifySplitterBar>(mgr, L"split");
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(uikit::GetWindowCursor(*bar), uikit::Cursor::SplitHorizontal);
     const int before = bar->GetWindowRect().left;
-    bar->LButtonDown(uikit::Point{3, 50});
-    bar->MouseMove(uikit::Point{13, 50});
-    bar->MouseMove(uikit::Point{23, 50});
-    bar->LButtonUp(uikit::Point{23, 50});
+    ASSERT_TRUE(uikit::SimulateDrag(*bar, uikit::Point{3, 50}, uikit::Point{23, 50}));
     TestKit::Settle();
+    EXPECT_FALSE(bar->IsDragging());
+    EXPECT_EQ(uikit::GetCapture(), nullptr);
+    EXPECT_FALSE(bar->GetDragFeedback().IsShown());
     EXPECT_EQ(bar->GetLastDistance(), 20);
     // The panes are percents: the bar lands on the whole percent nearest below the drag.
     EXPECT_GT(bar->GetWindowRect().left, before + 10);
@@ -154,6 +172,21 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     EXPECT_TRUE(TestKit::PumpWhile([&] { return grid->GetWindowRect().Width() > gridWidth; }));
     TestKit::Settle();
     EXPECT_TRUE(frame->SaveScreenshot(TestKit::ShotPath(L"FormBuilderFrame.png")));
+}
+
+TEST_F(SampleOnScreen, ThePagesMouseReachesTheListenerAfterTheDefaultHandling)
+{
+    auto* page = dynamic_cast<CChildDialog*>(frame->GetChildDialogs().at(0));
+    ASSERT_NE(page, nullptr);
+    // Right of the name's label, where no control stands.
+    ASSERT_TRUE(uikit::SimulateClick(*page, uikit::Point{250, 5}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return input.Has(uikit::WM_LBUTTONUP); }));
+    EXPECT_TRUE(input.Has(uikit::WM_LBUTTONDOWN));
+    EXPECT_EQ(input.lastDown.x, 250);
+    EXPECT_EQ(input.lastDown.y, 5);
+    EXPECT_TRUE(input.Has(uikit::WM_MOUSEMOVE));
+    // At rest for 10 ms the pointer is hovering.
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return input.Has(uikit::WM_MOUSEHOVER); }));
 }
 
 TEST_F(SampleOnScreen, TheGridShowsEveryCellKind)
