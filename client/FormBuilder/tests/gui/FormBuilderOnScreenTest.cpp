@@ -189,6 +189,51 @@ TEST_F(SampleOnScreen, ThePagesMouseReachesTheListenerAfterTheDefaultHandling)
     EXPECT_TRUE(TestKit::PumpWhile([&] { return input.Has(uikit::WM_MOUSEHOVER); }));
 }
 
+TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    std::vector<GUI::TREE_ITEM*> floors;
+    for (const wchar_t* f : {L"一层", L"二层", L"三层"}) floors.push_back(new GUI::TREE_ITEM{f, CString(L"K") + f, 0, 0, {}});
+    grid->SetCellTreeInfo(4, 1, floors);
+    auto* cell = dynamic_cast<GUI::CNotifyGridComboTreeItem*>(grid->GetCell(4, 1));
+    ASSERT_NE(cell, nullptr);
+
+    cell->OnClickButton();  // the cell's drop button
+    GUI::CInPlaceTree* tree = cell->GetInPlaceTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->IsOpen());
+    uikit::Window* host = tree->GetDropHost();
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return host->GetPeer() && host->GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    const uikit::Rect drop = ScreenRectOf(*host);
+    const uikit::Rect area = ScreenRectOf(*grid);
+    EXPECT_EQ(drop.Height(), 3 * 21);
+    EXPECT_GE(drop.top, area.top) << "the list opens under the cell";
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{area.left, area.top, area.right, std::max(area.bottom, drop.bottom)},
+                                      TestKit::ShotPath(L"FormBuilderComboTree.png")));
+
+    // A double click on an item picks it: the cell shows its text and keeps its key.
+    uikit::Rect item{};
+    ASSERT_TRUE(tree->GetTree().GetItemRect(tree->FindByPath(L"三层"), item, true));
+    ASSERT_TRUE(uikit::SimulateClick(tree->GetTree(), TestKit::Centre(item), true));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !tree->IsOpen(); }));
+    EXPECT_EQ(grid->GetCellTreeSelInfo(4, 1), L"K三层");
+    EXPECT_EQ(grid->GetItemText(4, 1), L"三层");
+    EXPECT_FALSE(host->IsWindowVisible());
+
+    // Open again and click the grid itself: the list closes and nothing is written back.
+    cell->OnClickButton();
+    tree = cell->GetInPlaceTree();
+    ASSERT_TRUE(tree->IsOpen());
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{20, 10}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !tree->IsOpen(); }));
+    EXPECT_TRUE(tree->IsEnding());
+    EXPECT_EQ(grid->GetItemText(4, 1), L"三层");
+}
+
 TEST_F(SampleOnScreen, TheGridShowsEveryCellKind)
 {
     auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
