@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FormBuilder/ControlTypes.h"
+#include "uikit/BitmapButton.h"
 
 namespace GUI {
 
@@ -52,7 +53,18 @@ bool CNotifyButton::DoCreateControl(const CString& caption, unsigned long style,
         m_owned = std::make_unique<uikit::CheckBox>(static_cast<int>(id), caption);
     } else {
         m_kind = Push;
-        m_owned = std::make_unique<uikit::Button>(static_cast<int>(id), caption);
+        const AutoUI::CUIControl* node = GetControlInfo();
+        const CString image = node ? node->GetImageRes() : CString();
+        // An image that cannot be loaded leaves the button without one.
+        uikit::Picture picture = image.IsEmpty() ? uikit::Picture() : uikit::Picture::Load(image);
+        if (!picture.IsEmpty()) {
+            auto bitmap = std::make_unique<uikit::BitmapButton>(static_cast<int>(id));
+            bitmap->SetPicture(picture);
+            bitmap->SetTooltip(caption);
+            m_owned = std::move(bitmap);
+        } else {
+            m_owned = std::make_unique<uikit::Button>(static_cast<int>(id), caption);
+        }
     }
     m_button = m_owned.get();
     if (!CreateChildWindow(*this, &caption, style, rect, parent, id)) return false;

@@ -35,7 +35,8 @@ protected:
     unsigned long m_style = 0;
 };
 
-// Push button, check box or radio button, by the style's button kind. The host draws nothing: the
+// Push button, check box or radio button, by the style's button kind; a push button whose imageres
+// picture loads shows that picture (the kit's bitmap button). The host draws nothing: the
 // kit control it holds stands at the host's rectangle among the page's windows (so the radio
 // buttons of a group are siblings on screen).
 class KVX_API CNotifyButton : public uikit::Window, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
@@ -103,8 +104,8 @@ public:
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
 };
 
-// A group box: its caption over the area its page is laid out in.
-class KVX_API CNotifyGroup : public uikit::StaticText, public AutoUI::IControlBase_imp, public StyleState {
+// A group box: its frame and caption around the area its page is laid out in.
+class KVX_API CNotifyGroup : public uikit::GroupBox, public AutoUI::IControlBase_imp, public StyleState {
 public:
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
 };

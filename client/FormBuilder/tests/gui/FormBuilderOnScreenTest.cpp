@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include "FormBuilder/Frames.h"
+#include "uikit/BitmapButton.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/NotifyGrid.h"
 #include "FormBuilder/NotifyPicture.h"
@@ -127,6 +128,16 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     ASSERT_NE(ok, nullptr);
     uikit::Rect r = ok->GetButton()->GetWindowRect();
     ASSERT_TRUE(uikit::SimulateClick(*ok->GetButton(), TestKit::Centre(uikit::Rect{0, 0, r.Width(), r.Height()})));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("click"); }));
+
+    // A button with an imageres picture shows it; its click is the button's.
+    auto* go = Control<GUI::CNotifyButton>(mgr, L"go");
+    ASSERT_NE(go, nullptr);
+    auto* picture = dynamic_cast<uikit::BitmapButton*>(go->GetButton());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetPicture().width, 24);
+    heard.events.clear();
+    ASSERT_TRUE(uikit::SimulateClick(*picture, uikit::Point{12, 12}));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("click"); }));
 
     auto* name = Control<GUI::CNotifyEdit>(mgr, L"name");
