@@ -248,9 +248,24 @@ bool CNotifyComboBox::OnCommand(int id)
     return uikit::ComboBox::OnCommand(id);
 }
 
+uikit::ListCtrl::ItemColours CNotifyList::RowColours(int, bool selected)
+{
+    if (selected) return {uikit::Rgb(255, 255, 255), uikit::Rgb(51, 153, 255)};
+    return {uikit::Rgb(0, 0, 0), uikit::Rgb(255, 255, 255)};
+}
+
+void CNotifyList::OnBeginLabelEdit(int) { NotifyListCtrlBeginLabelEdit(this); }
+
+bool CNotifyList::OnEndLabelEdit(int, const CString&, bool cancelled)
+{
+    if (!cancelled) NotifyListCtrlEndLabelEdit(this);
+    return false;
+}
+
 bool CNotifyList::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
 {
     m_style = style;
+    SetItemColourRule(&CNotifyList::RowColours);
     return CreateChildWindow(*this, nullptr, style, rect, parent, id);
 }
 
@@ -289,6 +304,12 @@ void CNotifyTree::DoMove_Window(const CRect& rect)
 }
 
 void CNotifyTree::OnSelChanged() { NotifyTreeSelChanged(this); }
+
+bool CNotifyTree::OnEndLabelEdit(uikit::HTREEITEM, const CString&, bool)
+{
+    NotifyTreeCtrlEndLabelEdit(this);
+    return false;
+}
 
 void CNotifyTree::OnRButtonUp(unsigned flags, uikit::Point point)
 {

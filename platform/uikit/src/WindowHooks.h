@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class wxWindow;
 
@@ -20,6 +21,9 @@ std::intptr_t Dispatch(Window* window, unsigned message, std::uintptr_t wParam, 
 void WindowGone(Window* window);
 // The window got a peer: a hooked window's peer delivers its input through the chain.
 void PeerAttached(Window* window, wxWindow* peer);
+// A token that turns null when the window goes (for work queued on a peer whose destruction the
+// toolkit defers).
+std::weak_ptr<Window*> AliveToken(Window& window);
 }  // namespace hooks
 
 }  // namespace uikit

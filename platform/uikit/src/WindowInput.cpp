@@ -16,6 +16,7 @@ namespace uikit {
 // The end of a chain: the window's own message handler.
 class WindowAccess {
 public:
+    static std::weak_ptr<Window*> Alive(Window& window) { return window.m_self; }
     static std::intptr_t OwnHandling(Window& window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
     {
         auto it = window.m_messageHandlers.find(message);
@@ -227,6 +228,8 @@ void WindowGone(Window* window)
     }
     HookChains::Map().erase(window);
 }
+
+std::weak_ptr<Window*> AliveToken(Window& window) { return WindowAccess::Alive(window); }
 
 void PeerAttached(Window* window, wxWindow* peer)
 {

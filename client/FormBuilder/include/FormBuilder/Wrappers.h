@@ -124,6 +124,14 @@ public:
     bool OnCommand(int id) override;
     // A right click raises OnListCtrlRClick and answers 1: the list's own handling is suppressed.
     int RClick();
+    // A selected row is white on RGB(51,153,255), the others black on white.
+    static uikit::ListCtrl::ItemColours RowColours(int row, bool selected);
+
+protected:
+    // OnListCtrlBeginLabelEdit; OnListCtrlEndLabelEdit only for an edit that was not cancelled. The
+    // row keeps its label unless the listener stores the new text.
+    void OnBeginLabelEdit(int row) override;
+    bool OnEndLabelEdit(int row, const CString& text, bool cancelled) override;
 };
 
 class KVX_API CNotifyTree : public uikit::TreeCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
@@ -136,6 +144,9 @@ public:
 protected:
     void OnSelChanged() override;
     void OnRButtonUp(unsigned flags, uikit::Point point) override;
+    // Every end of a label edit, also a cancelled one, raises OnTreeCtrlEndLabelEdit; the item keeps
+    // its label unless the listener stores the new text.
+    bool OnEndLabelEdit(uikit::HTREEITEM item, const CString& text, bool cancelled) override;
 };
 
 // A plain host window (kit View) that never shows a caption.

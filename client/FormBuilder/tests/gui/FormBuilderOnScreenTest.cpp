@@ -275,3 +275,53 @@ TEST(ModalOnScreen, EndDialogEndsTheModalLoopWithItsCode)
     });
     EXPECT_EQ(mgr.ShowWindow(true), 7);
 }
+
+// A tree's label edited with the keys: Enter hands the text to the listener, which stores it;
+// Escape cancels (the listener still hears it) and leaves the dialog open.
+TEST(TreeLabelOnScreen, EnterStoresWhatTheListenerTakesEscapeCancelsAndTheDialogStays)
+{
+    struct Renamer : GUI::INotifyWidgetEvent {
+        std::vector<CString> heard;
+        void OnTreeCtrlEndLabelEdit(IControlBase* c) override
+        {
+            auto* tree = dynamic_cast<GUI::CNotifyTree*>(c);
+            heard.push_back(tree->GetEditText());
+            if (!tree->GetEditText().IsEmpty()) tree->SetItemText(tree->GetEditingItem(), tree->GetEditText());
+        }
+    } renamer;
+    ListenerFactory events{&renamer};
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("tree.xml", LayoutFolder::Dialog(
+                                                           "caption=\"树\" width=\"300\" height=\"240\" style=\"DT_Modeless\"",
+                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                           "<Control type=\"tree\" identity=\"t\" width=\"100%\" height=\"100%\"/>"
+                                                           "</Page>")),
+                              &events, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(mgr.ShowWindow(true), 1);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
+    auto* tree = Control<GUI::CNotifyTree>(mgr, L"t");
+    ASSERT_NE(tree, nullptr);
+    auto item = tree->InsertItem(L"一层");
+    tree->SelectItem(item);
+    TestKit::Settle();
+
+    ASSERT_TRUE(tree->EditLabel(item));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateTyping(L"KVX\r"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetEditingItem() == nullptr; }));
+    EXPECT_EQ(tree->GetItemText(item), L"KVX");
+    ASSERT_EQ(renamer.heard.size(), 1u);
+
+    ASSERT_TRUE(tree->EditLabel(item));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateTyping(L"zz\x1b"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetEditingItem() == nullptr; }));
+    TestKit::Settle();
+    EXPECT_EQ(renamer.heard.size(), 2u) << "a cancelled edit is heard too";
+    EXPECT_EQ(tree->GetItemText(item), L"KVX");
+    EXPECT_TRUE(frame->IsWindowVisible()) << "Escape in the editor does not close the dialog";
+}
