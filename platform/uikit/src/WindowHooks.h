@@ -7,6 +7,7 @@ class wxWindow;
 
 namespace uikit {
 
+class Button;
 class Window;
 class WindowHook;
 
@@ -24,6 +25,10 @@ void PeerAttached(Window* window, wxWindow* peer);
 // A token that turns null when the window goes (for work queued on a peer whose destruction the
 // toolkit defers).
 std::weak_ptr<Window*> AliveToken(Window& window);
+// A button given a look (ButtonLook.h) is drawn by the kit: its peer, null for the others; and the
+// look forgotten when the button goes.
+wxWindow* BuildLookedButton(Button& button, wxWindow* parentPeer);
+void ForgetButtonLook(Window* window);
 }  // namespace hooks
 
 }  // namespace uikit

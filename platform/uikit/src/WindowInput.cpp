@@ -219,6 +219,7 @@ std::intptr_t Dispatch(Window* window, unsigned message, std::uintptr_t wParam, 
 void WindowGone(Window* window)
 {
     if (g_captureWindow == window) g_captureWindow = nullptr;
+    ForgetButtonLook(window);
     HookChains::Record* r = HookChains::Find(window);
     if (!r) return;
     for (WindowHook* h = r->first; h;) {
