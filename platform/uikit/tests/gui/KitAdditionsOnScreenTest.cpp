@@ -397,6 +397,7 @@ TEST(KitAdditionsOnScreen, AFlatButtonFramesItselfUnderThePointerAndClicks)
 {
     Frame frame(L"按钮");
     View view;
+    view.SetPlacement([](Size) {});  // the buttons keep their rectangles
     frame.SetView(&view);
     Button plain(71, L"取消");
     Button flat(72, L"提交");
@@ -410,8 +411,10 @@ TEST(KitAdditionsOnScreen, AFlatButtonFramesItselfUnderThePointerAndClicks)
     PumpEvents();
     ASSERT_TRUE(PumpUntil([&] { return flat.GetPeer() != nullptr && flat.GetWindowRect().Width() > 0; }));
     EXPECT_EQ(GetButtonLook(plain), nullptr);
-    EXPECT_EQ(GetShownFrameColour(flat), Rgb(191, 191, 191));
     const Rect r = flat.GetWindowRect();
+    ASSERT_TRUE(SimulateMouseMove(Point{r.left - 100, r.top + 60}));
+    EXPECT_TRUE(PumpUntil([&] { return !IsButtonHovered(flat); }));
+    EXPECT_EQ(GetShownFrameColour(flat), Rgb(191, 191, 191));
     ASSERT_TRUE(SimulateMouseMove(Point{r.left + 10, r.top + 10}));
     EXPECT_TRUE(PumpUntil([&] { return IsButtonHovered(flat); }));
     EXPECT_EQ(GetShownFrameColour(flat), Rgb(98, 135, 177));
