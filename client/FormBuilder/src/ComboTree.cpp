@@ -4,6 +4,7 @@
 
 #include "FormBuilder/NotifyGrid.h"
 #include "uikit/Popup.h"
+#include "uikit/WindowInput.h"
 
 namespace GUI {
 
@@ -24,7 +25,90 @@ std::pair<CString, CString> SplitHead(const CString& path, wchar_t delimiter)
     return {path.Left(at), path.Mid(at + 1)};
 }
 
+constexpr unsigned kWmWindowPosChanging = 0x0046;
+constexpr unsigned kWmWindowPosChanged = 0x0047;
+constexpr unsigned kWmNcLButtonDown = 0x00A1;
+constexpr unsigned kWmNcRButtonDown = 0x00A4;
+constexpr unsigned kWmNcMButtonDown = 0x00A7;
+constexpr unsigned kWmSysKeyDown = 0x0104;
+constexpr unsigned kWmSysCommand = 0x0112;
+
+// The drop list's own input on screen: the keys the anchor's pre-translation takes (Enter, Escape,
+// F4, Tab and the arrows) and a double click, which picks the item.
+class DropListInputHook : public uikit::WindowHook {
+public:
+    explicit DropListInputHook(ComboTree& owner) : m_owner(owner) {}
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        if (message == uikit::WM_KEYDOWN) {
+            const unsigned vk = static_cast<unsigned>(wParam);
+            if (vk == uikit::VK_RETURN || vk == uikit::VK_ESCAPE || vk == VK_F4 || vk == VK_TAB || vk == uikit::VK_UP ||
+                vk == uikit::VK_DOWN) {
+                m_owner.PreTranslateKey(vk);
+                return 0;
+            }
+        }
+        const std::intptr_t result = uikit::WindowHook::HandleMessage(message, wParam, lParam);
+        if (message == uikit::WM_LBUTTONDBLCLK && m_owner.IsOpen()) {
+            m_owner.NotifyParent(CBN_DBLCLK);
+            m_owner.CommitSelection();
+        }
+        return result;
+    }
+
+private:
+    ComboTree& m_owner;
+};
+
 }  // namespace
+
+// The borderless pop-up that shows the drop list on screen; losing the activation ends the list
+// as a lost focus does, Enter and Escape reach the anchor's keys.
+class ComboTreeDropHost : public uikit::Popup {
+public:
+    explicit ComboTreeDropHost(ComboTree& owner) : m_owner(owner) {}
+
+protected:
+    void OnOK() override { m_owner.PreTranslateKey(uikit::VK_RETURN); }
+    void OnCancel() override { m_owner.PreTranslateKey(uikit::VK_ESCAPE); }
+    void OnClose() override
+    {
+        if (!m_owner.IsOpen()) return;
+        m_owner.NotifyParent(CBN_KILLFOCUS);
+        m_owner.RevertSelection();
+    }
+
+private:
+    ComboTree& m_owner;
+};
+
+bool ComboTreeHook::IsClosingMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, int anchorId)
+{
+    switch (message) {
+    case WM_COMMAND: return lParam == 0 || static_cast<int>(wParam & 0xFFFF) != (anchorId & 0xFFFF);
+    case kWmWindowPosChanging:
+    case kWmWindowPosChanged:
+    case kWmNcLButtonDown:
+    case kWmNcRButtonDown:
+    case kWmNcMButtonDown:
+    case kWmSysKeyDown:
+    case kWmSysCommand:
+    case uikit::WM_LBUTTONDOWN:
+    case uikit::WM_RBUTTONDOWN:
+    case uikit::WM_MBUTTONDOWN: return true;
+    default: return false;
+    }
+}
+
+std::intptr_t ComboTreeHook::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const std::intptr_t result = uikit::WindowHook::HandleMessage(message, wParam, lParam);
+    if (m_owner.IsOpen() && IsClosingMessage(message, wParam, lParam, m_owner.GetDlgCtrlID())) {
+        m_owner.NotifyParent(CBN_KILLFOCUS);
+        m_owner.RevertSelection();
+    }
+    return result;
+}
 
 ComboTreeDropList::ComboTreeDropList(ComboTree& owner)
     : uikit::TreeCtrl(kDropTreeId, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT), m_owner(owner)
@@ -61,8 +145,52 @@ void ComboTreeDropList::DoubleClick(uikit::Point point)
     m_owner.CommitSelection();
 }
 
-ComboTree::ComboTree(int id) : uikit::Window(id), m_tree(std::make_unique<ComboTreeDropList>(*this)) {}
-ComboTree::~ComboTree() = default;
+ComboTree::ComboTree(int id)
+    : uikit::Window(id), m_tree(std::make_unique<ComboTreeDropList>(*this)), m_treeInput(std::make_unique<DropListInputHook>(*this))
+{
+    m_treeInput->Hook(m_tree.get());
+}
+
+ComboTree::~ComboTree()
+{
+    m_parentHook.Unhook();
+    m_treeInput.reset();
+    m_tree.reset();  // before its pop-up host
+    m_host.reset();
+}
+
+uikit::Window* ComboTree::GetDropHost() const { return m_host.get(); }
+
+CRect ComboTree::GetAnchorOnScreen() const
+{
+    if (GetPeer() || !GetParent() || !GetParent()->GetPeer()) return GetWindowRect();
+    const uikit::Rect parent = GetParent()->GetWindowRect();
+    const uikit::Rect own = GetWindowRect();
+    return CRect{parent.left + own.left, parent.top + own.top, parent.left + own.right, parent.top + own.bottom};
+}
+
+void ComboTree::ShowDropHost(bool show)
+{
+    uikit::Window* parent = GetParent();
+    const bool onScreen = GetPeer() || (parent && parent->GetPeer());
+    if (!show) {
+        if (m_host) m_host->ShowWindow(false);
+        return;
+    }
+    if (!onScreen) return;
+    if (!m_host) {
+        m_host = std::make_unique<ComboTreeDropHost>(*this);
+        m_host->SetAutoClose(true);
+        m_host->SetInitialSize(uikit::Size{m_dropRect.Width(), m_dropRect.Height()});
+        m_host->CreateModeless(parent);
+        m_tree->Create(m_host.get());
+    }
+    const int border = m_host->GetBorderWidth();
+    m_host->MoveWindow(m_dropRect, false);
+    m_tree->MoveWindow(CRect{border, border, m_dropRect.Width() - border, m_dropRect.Height() - border}, false);
+    m_tree->ShowWindow(true);
+    m_host->ShowWindow(true);
+}
 
 CRect ComboTree::DropRect(const CRect& a, int width, int height, uikit::Size screen)
 {
@@ -76,19 +204,23 @@ CRect ComboTree::DropRect(const CRect& a, int width, int height, uikit::Size scr
 void ComboTree::OpenList()
 {
     const uikit::ScreenMetrics s = uikit::GetScreenMetrics();
-    m_dropRect = DropRect(GetWindowRect(), m_dropWidth, m_dropHeight, uikit::Size{s.width, s.height});
+    m_dropRect = DropRect(GetAnchorOnScreen(), m_dropWidth, m_dropHeight, uikit::Size{s.width, s.height});
     m_tree->MoveWindow(m_dropRect, false);
     m_tree->ShowWindow(true);
+    ShowDropHost(true);
     m_saved = GetCaretPath();
     m_open = true;
     m_tree->SetFocus();
     NotifyParent(CBN_DROPDOWN);
+    if (GetParent()) m_parentHook.Hook(GetParent());
 }
 
 void ComboTree::CloseList()
 {
     m_open = false;
     m_tree->ShowWindow(false);
+    ShowDropHost(false);
+    m_parentHook.Unhook();
 }
 
 void ComboTree::CommitSelection()

@@ -165,11 +165,62 @@ intptr_t IDialog_imp::OnSplitterMoved(const CUIControl* bar, int distance)
     return 1;
 }
 
-bool IDialog_imp::RouteMessage(uikit::Message& m)
+namespace {
+
+constexpr unsigned kHoverTimer = 0xFFFF0A01;
+constexpr unsigned kHoverMs = 10;
+
+bool IsInputMessage(unsigned message)
+{
+    return (message >= uikit::WM_MOUSEMOVE && message <= uikit::WM_MBUTTONDBLCLK) || message == uikit::WM_KEYDOWN ||
+           message == uikit::WM_KEYUP || message == uikit::WM_MOUSEHOVER || message == uikit::WM_MOUSELEAVE;
+}
+
+// The input of a dialog window through its listener (the dialog class's message map).
+class DialogInputHook : public uikit::WindowHook {
+public:
+    DialogInputHook(IDialog_imp& dialog, uikit::Window& window) : m_dialog(dialog), m_window(window) {}
+
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        if (!IsInputMessage(message)) return uikit::WindowHook::HandleMessage(message, wParam, lParam);
+        uikit::Message m{message, wParam, lParam, uikit::PointOfParam(lParam)};
+        std::intptr_t result = 0;
+        m_dialog.RouteMessage(m, [&] { result = uikit::WindowHook::HandleMessage(message, wParam, lParam); });
+        if (message == uikit::WM_MOUSEMOVE) RequestHover(wParam, lParam);
+        if (message == uikit::WM_MOUSELEAVE) m_window.KillTimer(kHoverTimer);
+        return result;
+    }
+
+private:
+    // One hover notice once the pointer has rested 10 ms (each move asks again).
+    void RequestHover(std::uintptr_t wParam, std::intptr_t lParam)
+    {
+        m_window.SetTimer(kHoverTimer, kHoverMs, [this, wParam, lParam] {
+            m_window.KillTimer(kHoverTimer);
+            uikit::Message hover{uikit::WM_MOUSEHOVER, wParam, lParam, uikit::PointOfParam(lParam)};
+            m_dialog.RouteMessage(hover, [] {});
+        });
+    }
+
+    IDialog_imp& m_dialog;
+    uikit::Window& m_window;
+};
+
+}  // namespace
+
+void IDialog_imp::RouteInputOf(uikit::Window& window)
+{
+    m_inputHook = std::make_unique<DialogInputHook>(*this, window);
+    m_inputHook->Hook(&window);
+}
+
+bool IDialog_imp::RouteMessage(uikit::Message& m, const std::function<void()>& defaultHandling)
 {
     BuildRecord* record = FindBuildRecord(m_templateId);
     IControlMsgNotity* n = record ? record->notifier : GetDefaultMsgNotity();
     if (n->PreTranslateMessage(&m)) return true;
+    if (defaultHandling) defaultHandling();
     const unsigned flags = static_cast<unsigned>(m.wParam);
     const int x = m.point.x, y = m.point.y;
     const unsigned key = static_cast<unsigned>(m.wParam);
@@ -191,7 +242,8 @@ bool IDialog_imp::RouteMessage(uikit::Message& m)
     case 0x0101: n->OnKeyUp(key, repeat, keyFlags); break;
     case 0x0100:
         // The dialog's own keys (Enter, Escape) run first.
-        if (auto* dialog = dynamic_cast<uikit::Dialog*>(GetWindow()); dialog && (key == uikit::VK_RETURN || key == uikit::VK_ESCAPE))
+        if (auto* dialog = dynamic_cast<uikit::Dialog*>(GetWindow());
+            !defaultHandling && dialog && (key == uikit::VK_RETURN || key == uikit::VK_ESCAPE))
             dialog->PressKey(key);
         n->OnKeyDown(key, repeat, keyFlags);
         break;
@@ -223,6 +275,7 @@ CDialogFrame::CDialogFrame(unsigned kind, CWnd* parent, unsigned templateId)
         Resize(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
         return 0;
     });
+    RouteInputOf(*this);
 }
 
 CDialogFrame::~CDialogFrame()
@@ -361,6 +414,7 @@ CChildDialog::CChildDialog(CAutoUIBase* pageNode, unsigned templateId, CWnd*)
     SetMessageHandler(WM_SPLITTER_MOVED, [this](uintptr_t node, intptr_t distance) {
         return OnSplitterMoved(reinterpret_cast<const CUIControl*>(node), static_cast<int>(distance));
     });
+    RouteInputOf(*this);
 }
 
 CChildDialog::~CChildDialog() { DestroyPageControls(m_holder); }
@@ -399,6 +453,7 @@ CTabWnd::CTabWnd(CAutoUIBase* pageNode, unsigned templateId) : uikit::View(0), I
     SetMessageHandler(WM_SPLITTER_MOVED, [this](uintptr_t node, intptr_t distance) {
         return OnSplitterMoved(reinterpret_cast<const CUIControl*>(node), static_cast<int>(distance));
     });
+    RouteInputOf(*this);
 }
 
 CTabWnd::~CTabWnd()

@@ -21,7 +21,32 @@ int MinimumOf(const AutoUI::CAutoUIBase* pane, bool vertical, int fallback)
     return comma < 0 ? 0 : AutoUI::DecimalValue(text.Left(comma));
 }
 
+// The bar's own mouse messages, after the default handling.
+class BarMouseHook : public uikit::WindowHook {
+public:
+    explicit BarMouseHook(CNotifySplitterBar& bar) : m_bar(bar) {}
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        const std::intptr_t result = uikit::WindowHook::HandleMessage(message, wParam, lParam);
+        const uikit::Point p = uikit::PointOfParam(lParam);
+        if (message == uikit::WM_LBUTTONDOWN) m_bar.LButtonDown(p);
+        else if (message == uikit::WM_MOUSEMOVE) m_bar.MouseMove(p);
+        else if (message == uikit::WM_LBUTTONUP) m_bar.LButtonUp(p);
+        return result;
+    }
+
+private:
+    CNotifySplitterBar& m_bar;
+};
+
 }  // namespace
+
+CNotifySplitterBar::CNotifySplitterBar() : m_mouseHook(std::make_unique<BarMouseHook>(*this)) {}
+
+CNotifySplitterBar::~CNotifySplitterBar()
+{
+    if (uikit::GetCapture() == this) uikit::ReleaseCapture();
+}
 
 void CSplitterHelper::Set(const CRect& first, const CRect& second)
 {
@@ -61,6 +86,8 @@ bool CNotifySplitterBar::DoCreateControl(const CString&, unsigned long style, co
     }
     bool made = CNotifyWind::DoCreateControl(CString(), style, rect, parent, id);
     m_barRect = rect;
+    uikit::SetWindowCursor(*this, m_vertical ? uikit::Cursor::SplitVertical : uikit::Cursor::SplitHorizontal);
+    m_mouseHook->Hook(this);
     return made;
 }
 
@@ -111,6 +138,8 @@ void CNotifySplitterBar::DrawDraggingBar(uikit::Point p, int kind)
         work.right = p.x + m_barRect.Width();
     }
     m_dragRect = work;
+    if (kind == kEnd) m_feedback.Hide();
+    else if (GetParent()) m_feedback.Show(*GetParent(), work);
 }
 
 void CNotifySplitterBar::LButtonDown(uikit::Point point)
@@ -121,6 +150,7 @@ void CNotifySplitterBar::LButtonDown(uikit::Point point)
     m_helper.First(p);
     m_helper.Last(p);
     m_dragging = true;
+    uikit::SetCapture(*this);
     DrawDraggingBar(p, kStart);
 }
 
@@ -133,6 +163,7 @@ void CNotifySplitterBar::LButtonUp(uikit::Point point)
 {
     if (!m_dragging) return;
     m_dragging = false;
+    if (uikit::GetCapture() == this) uikit::ReleaseCapture();
     uikit::Point p = ToParent(point);
     DrawDraggingBar(p, kEnd);
     // The drop stays inside the parent's client area.

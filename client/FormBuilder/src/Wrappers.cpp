@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FormBuilder/ControlTypes.h"
+#include "uikit/BitmapButton.h"
 
 namespace GUI {
 
@@ -52,7 +53,18 @@ bool CNotifyButton::DoCreateControl(const CString& caption, unsigned long style,
         m_owned = std::make_unique<uikit::CheckBox>(static_cast<int>(id), caption);
     } else {
         m_kind = Push;
-        m_owned = std::make_unique<uikit::Button>(static_cast<int>(id), caption);
+        const AutoUI::CUIControl* node = GetControlInfo();
+        const CString image = node ? node->GetImageRes() : CString();
+        // An image that cannot be loaded leaves the button without one.
+        uikit::Picture picture = image.IsEmpty() ? uikit::Picture() : uikit::Picture::Load(image);
+        if (!picture.IsEmpty()) {
+            auto bitmap = std::make_unique<uikit::BitmapButton>(static_cast<int>(id));
+            bitmap->SetPicture(picture);
+            bitmap->SetTooltip(caption);
+            m_owned = std::move(bitmap);
+        } else {
+            m_owned = std::make_unique<uikit::Button>(static_cast<int>(id), caption);
+        }
     }
     m_button = m_owned.get();
     if (!CreateChildWindow(*this, &caption, style, rect, parent, id)) return false;
@@ -236,9 +248,24 @@ bool CNotifyComboBox::OnCommand(int id)
     return uikit::ComboBox::OnCommand(id);
 }
 
+uikit::ListCtrl::ItemColours CNotifyList::RowColours(int, bool selected)
+{
+    if (selected) return {uikit::Rgb(255, 255, 255), uikit::Rgb(51, 153, 255)};
+    return {uikit::Rgb(0, 0, 0), uikit::Rgb(255, 255, 255)};
+}
+
+void CNotifyList::OnBeginLabelEdit(int) { NotifyListCtrlBeginLabelEdit(this); }
+
+bool CNotifyList::OnEndLabelEdit(int, const CString&, bool cancelled)
+{
+    if (!cancelled) NotifyListCtrlEndLabelEdit(this);
+    return false;
+}
+
 bool CNotifyList::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
 {
     m_style = style;
+    SetItemColourRule(&CNotifyList::RowColours);
     return CreateChildWindow(*this, nullptr, style, rect, parent, id);
 }
 
@@ -277,6 +304,12 @@ void CNotifyTree::DoMove_Window(const CRect& rect)
 }
 
 void CNotifyTree::OnSelChanged() { NotifyTreeSelChanged(this); }
+
+bool CNotifyTree::OnEndLabelEdit(uikit::HTREEITEM, const CString&, bool)
+{
+    NotifyTreeCtrlEndLabelEdit(this);
+    return false;
+}
 
 void CNotifyTree::OnRButtonUp(unsigned flags, uikit::Point point)
 {

@@ -99,3 +99,43 @@ TEST(ComboTree, TheGridCellsTreeFillsOnceAndWritesTheChoiceBack)
     EXPECT_EQ(grid.GetCellTreeSelInfo(0, 0), L"W1") << "the item carries the first node";
     EXPECT_TRUE(tree->IsEnding());
 }
+
+TEST(ComboTree, WhileOpenTheParentsClosingMessagesEndTheListAsALostFocus)
+{
+    struct Case {
+        unsigned message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+        bool closes;
+    } cases[] = {
+        {uikit::WM_LBUTTONDOWN, 0, 0, true},
+        {uikit::WM_RBUTTONDOWN, 0, 0, true},
+        {uikit::WM_MOUSEMOVE, 0, 0, false},
+        {uikit::WM_LBUTTONUP, 0, 0, false},
+        {0x0047, 0, 0, true},                 // the parent moved
+        {WM_COMMAND, 0x10005, 0, true},       // a menu or accelerator
+        {WM_COMMAND, 0x10005, 1, true},       // another control
+        {WM_COMMAND, (1 << 16) | 7, 1, false}, // the anchor's own notification
+    };
+    for (const Case& c : cases) {
+        Host host;
+        ComboTree combo(7);
+        combo.Create(&host);
+        combo.AddPath(L"甲");
+        combo.AddPath(L"乙");
+        combo.SelectByPath(L"甲");
+        combo.OpenList();
+        combo.PreTranslateKey(uikit::VK_DOWN);
+        ASSERT_EQ(combo.GetCaretPath(), L"乙");
+        host.codes.clear();
+        EXPECT_TRUE(uikit::DeliverInput(host, c.message, c.wParam, c.lParam)) << "the parent's own handling runs first";
+        EXPECT_EQ(combo.IsOpen(), !c.closes) << std::hex << c.message;
+        if (c.closes) {
+            std::vector<int> heard{CBN_KILLFOCUS, CBN_SELENDCANCEL};
+            if (c.message == WM_COMMAND) heard.insert(heard.begin(), static_cast<int>(c.wParam >> 16));  // the message itself
+            EXPECT_EQ(host.codes, heard) << std::hex << c.message;
+            EXPECT_EQ(combo.GetCaretPath(), L"甲");
+            EXPECT_EQ(uikit::CountWindowHooks(host), 0) << "the parent is hooked only while the list is open";
+        }
+    }
+}

@@ -18,6 +18,7 @@
 #include "EditText.h"
 #include "PictureWx.h"
 #include "UiState.h"
+#include "WindowHooks.h"
 
 namespace uikit {
 
@@ -71,6 +72,7 @@ void Button::Click()
 
 wxWindow* Button::BuildPeer(wxWindow* parentPeer)
 {
+    if (wxWindow* drawn = hooks::BuildLookedButton(*this, parentPeer)) return drawn;
     auto* w = new wxButton(parentPeer, wxID_ANY, ToWx(m_text));
     w->SetFont(KitFont());
     w->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Click(); });
@@ -79,7 +81,8 @@ wxWindow* Button::BuildPeer(wxWindow* parentPeer)
 
 void Button::SyncPeer()
 {
-    static_cast<wxButton*>(GetPeer())->SetLabel(ToWx(m_text));
+    if (auto* native = dynamic_cast<wxButton*>(GetPeer())) native->SetLabel(ToWx(m_text));
+    else GetPeer()->Refresh();
 }
 
 CheckBox::CheckBox(int id, const CString& text, bool threeState) : Button(id, text), m_threeState(threeState) {}

@@ -11,6 +11,8 @@
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
 
 #include "PictureWx.h"
 #include "UiState.h"
@@ -187,6 +189,12 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         const int key = e.GetKeyCode();
         const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
         if (!enter && key != WXK_ESCAPE) {
+            e.Skip();
+            return;
+        }
+        // A tree's or a list's label editor takes both keys itself (they end or cancel the edit).
+        if (wxWindow* focus = wxWindow::FindFocus(); focus && focus->GetParent() &&
+            (dynamic_cast<wxTreeCtrl*>(focus->GetParent()) || dynamic_cast<wxListCtrl*>(focus->GetParent()->GetParent()))) {
             e.Skip();
             return;
         }

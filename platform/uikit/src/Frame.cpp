@@ -14,6 +14,7 @@
 #include <wx/sizer.h>
 
 #include "UiState.h"
+#include "WindowHooks.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Bars.h"
@@ -170,8 +171,9 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         // A user's resize ends the maximised state; the window system tells which it is now.
         m_maximized = frame->IsMaximized();
         if (m_sizeHandler) m_sizeHandler(m_size);
-        frame->CallAfter([this] {
-            if (m_layoutHandler) m_layoutHandler();
+        frame->CallAfter([this, alive = hooks::AliveToken(*this)] {
+            auto self = alive.lock();
+            if (self && *self && m_layoutHandler) m_layoutHandler();
         });
     });
     frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
@@ -282,8 +284,9 @@ void Frame::PlaceAll()
         // A drag of the slider resizes the pane's window: the owner hears of it.
         w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
             e.Skip();
-            w->CallAfter([this] {
-                if (m_layoutHandler) m_layoutHandler();
+            w->CallAfter([this, alive = hooks::AliveToken(*this)] {
+                auto self = alive.lock();
+                if (self && *self && m_layoutHandler) m_layoutHandler();
             });
         });
         switch (pane.side) {
@@ -307,7 +310,10 @@ void Frame::ClosePane(Window* pane)
     if (!FindPane(pane) || !pane->IsWindowVisible()) return;
     pane->ShowWindow(false);
     if (GetPeer()) {
-        GetPeer()->CallAfter([this] {
+        // The frame may be gone by then (its window's destruction waits for the idle time).
+        GetPeer()->CallAfter([this, alive = hooks::AliveToken(*this)] {
+            auto self = alive.lock();
+            if (!self || !*self) return;
             RecalcLayout();
             if (m_layoutHandler) m_layoutHandler();
         });

@@ -192,6 +192,34 @@ wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
             if (!(flags & wxLIST_HITTEST_ONITEM) || !DragOverRow(static_cast<int>(row), keys)) e.Skip();
         });
     }
+    w->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [this](wxListEvent& e) {
+        const int row = static_cast<int>(e.GetIndex());
+        if (!Valid(row)) {
+            e.Veto();
+            return;
+        }
+        if (m_editing == row) return;  // started by EditLabel
+        m_editing = row;
+        m_editText = GetItemText(row, 0);
+        OnBeginLabelEdit(row);
+    });
+    w->Bind(wxEVT_LIST_END_LABEL_EDIT, [this, w](wxListEvent& e) {
+        const int row = static_cast<int>(e.GetIndex());
+        if (row != m_editing) return;
+        if (!e.IsEditCancelled()) m_editText = FromWx(e.GetLabel());
+        // The peer keeps its label unless the answer takes the text (SetItemText shows it).
+        e.Veto();
+        const bool take = OnEndLabelEdit(row, m_editText, e.IsEditCancelled());
+        m_editing = -1;
+        if (!take || e.IsEditCancelled() || !Valid(row)) return;
+        // The list is rebuilt once its editor has gone.
+        auto& texts = m_rows[static_cast<size_t>(row)].texts;
+        if (texts.empty()) texts.resize(1);
+        texts[0] = m_editText;
+        w->CallAfter([w, row, text = m_editText] {
+            if (row < w->GetItemCount()) w->SetItemText(row, ToWx(text));
+        });
+    });
     w->Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& e) { SetCheck(static_cast<int>(e.GetIndex()), true); });
     w->Bind(wxEVT_LIST_ITEM_UNCHECKED, [this](wxListEvent& e) { SetCheck(static_cast<int>(e.GetIndex()), false); });
     return w;
@@ -215,8 +243,55 @@ void ListCtrl::SyncPeer()
         for (size_t c = 1; c < row.texts.size() && static_cast<int>(c) < GetColumnCount(); ++c) w->SetItem(r, static_cast<int>(c), ToWx(row.texts[c]));
         if (row.selected) w->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         if (m_checkBoxes) w->CheckItem(r, row.checked);
+        if (m_colourRule) {
+            const ItemColours colours = m_colourRule(r, row.selected);
+            if (colours.text != CLR_DEFAULT) w->SetItemTextColour(r, ToWx(colours.text));
+            if (colours.background != CLR_DEFAULT) w->SetItemBackgroundColour(r, ToWx(colours.background));
+        }
     }
     w->Thaw();
+}
+
+void ListCtrl::SetItemColourRule(ItemColourRule rule)
+{
+    m_colourRule = std::move(rule);
+    if (GetPeer()) SyncPeer();
+}
+
+ListCtrl::ItemColours ListCtrl::GetItemColours(int row) const
+{
+    if (!m_colourRule || !Valid(row)) return ItemColours{};
+    return m_colourRule(row, m_rows[static_cast<size_t>(row)].selected);
+}
+
+bool ListCtrl::EditLabel(int row)
+{
+    if (!Valid(row)) return false;
+    if (m_editing >= 0) EndEditLabelNow(false);
+    m_editing = row;
+    m_editText = GetItemText(row, 0);
+    OnBeginLabelEdit(row);
+    if (auto* w = static_cast<wxListCtrl*>(GetPeer())) w->EditLabel(row);
+    return true;
+}
+
+void ListCtrl::EndEditLabelNow(bool cancel)
+{
+    const int row = m_editing;
+    if (row < 0) return;
+    if (auto* w = static_cast<wxListCtrl*>(GetPeer()); w && w->GetEditControl()) {
+        // The peer's end-of-edit event does the rest.
+        w->EndEditLabel(cancel);
+        if (m_editing < 0) return;
+    }
+    const bool take = OnEndLabelEdit(row, m_editText, cancel);
+    m_editing = -1;
+    if (take && !cancel && Valid(row)) SetItemText(row, 0, m_editText);
+}
+
+void ListCtrl::KeyDown(unsigned key)
+{
+    if (m_editing >= 0 && (key == VK_RETURN || key == VK_ESCAPE)) EndEditLabelNow(key == VK_ESCAPE);
 }
 
 }  // namespace uikit

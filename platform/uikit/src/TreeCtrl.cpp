@@ -660,6 +660,7 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
     if (m_style & TVS_HASBUTTONS) style |= wxTR_HAS_BUTTONS;
     if (!(m_style & TVS_HASLINES)) style |= wxTR_NO_LINES;
     if (m_style & TVS_LINESATROOT) style |= wxTR_LINES_AT_ROOT;
+    if (m_style & TVS_EDITLABELS) style |= wxTR_EDIT_LABELS;
     auto* w = new KitTreePeer(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy), style);
     KeepScrollBarsShown(w);
     w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent& e) {
@@ -687,6 +688,25 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
     w->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         OnKillFocus();
+    });
+    w->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
+        TreeItem* item = TreePeerAccess::FromPeer(*this, e.GetItem());
+        if (!item) {
+            e.Veto();
+            return;
+        }
+        m_editing = item;
+        m_editText = GetItemText(item);
+    });
+    w->Bind(wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
+        TreeItem* item = TreePeerAccess::FromPeer(*this, e.GetItem());
+        if (!item || item != m_editing) return;
+        if (!e.IsEditCancelled()) m_editText = FromWx(e.GetLabel());
+        // The peer keeps its label unless the answer takes the text (SetItemText shows it).
+        e.Veto();
+        const bool take = OnEndLabelEdit(item, m_editText, e.IsEditCancelled());
+        m_editing = nullptr;
+        if (take && !e.IsEditCancelled() && IsValid(item)) SetItemText(item, m_editText);
     });
     w->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
         TreeItem* item = TreePeerAccess::FromPeer(*this, e.GetItem());
@@ -744,4 +764,41 @@ void TreeCtrl::SyncPeer()
     }
 }
 
+void TreeCtrl::KeyDown(unsigned key)
+{
+    if (m_editing && (key == VK_RETURN || key == VK_ESCAPE)) {
+        EndEditLabelNow(key == VK_ESCAPE);
+        return;
+    }
+    OnKeyDown(key);
+}
+
+bool TreeCtrl::EditLabel(HTREEITEM item)
+{
+    if (!IsValid(item)) return false;
+    if (m_editing) EndEditLabelNow(false);
+    m_editing = item;
+    m_editText = GetItemText(item);
+    if (auto* w = dynamic_cast<wxTreeCtrl*>(GetPeer()); w && item->peerId.IsOk()) {
+        w->EnsureVisible(item->peerId);
+        w->EditLabel(item->peerId);
+    }
+    return true;
+}
+
+void TreeCtrl::EndEditLabelNow(bool cancel)
+{
+    HTREEITEM item = m_editing;
+    if (!item) return;
+    if (auto* w = dynamic_cast<wxTreeCtrl*>(GetPeer()); w && w->GetEditControl()) {
+        // The peer's end-of-edit event does the rest.
+        w->EndEditLabel(item->peerId, cancel);
+        if (!m_editing) return;
+    }
+    const bool take = OnEndLabelEdit(item, m_editText, cancel);
+    m_editing = nullptr;
+    if (take && !cancel && IsValid(item)) SetItemText(item, m_editText);
+}
+
 }  // namespace uikit
+

@@ -10,8 +10,10 @@
 #include <wx/window.h>
 
 #include "UiState.h"
+#include "WindowHooks.h"
 #include "os/MessageBus.h"
 #include "uikit/UiThread.h"
+#include "uikit/WindowInput.h"
 
 namespace uikit {
 
@@ -42,6 +44,7 @@ Window::~Window()
 {
     m_bus.reset();  // first: a message being handled on the bus thread finishes before the window goes
     if (g_focus == this) g_focus = nullptr;
+    hooks::WindowGone(this);
     *m_self = nullptr;
     for (auto& t : m_timers) {
         if (t.second->wx) t.second->wx->Stop();
@@ -207,6 +210,7 @@ void Window::SetMessageHandler(unsigned message, MessageHandler handler)
 
 intptr_t Window::SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
 {
+    if (hooks::HasHooks(this)) return hooks::Dispatch(this, message, wParam, lParam, nullptr);
     auto it = m_messageHandlers.find(message);
     if (it == m_messageHandlers.end() || !it->second) return 0;
     return it->second(wParam, lParam);
@@ -408,6 +412,7 @@ void Window::AttachPeer(wxWindow* peer)
             w->m_iconic = true;
         });
     }
+    hooks::PeerAttached(this, peer);
 }
 
 void Window::DetachPeer()

@@ -256,3 +256,43 @@ TEST(Controls, ListDragSelectionAndSelectedIndexes)
     list.GetSelectedIndexes(selected);
     EXPECT_EQ(selected, (std::vector<int>{9, 0, 2, 3}));  // appended
 }
+
+TEST(ListLabels, EditsEndOrCancelAndTheRuleColoursTheSelectedRow)
+{
+    struct Labels : ListCtrl {
+        bool take = true;
+        std::vector<int> begun;
+        std::vector<std::pair<CString, bool>> ends;
+        void OnBeginLabelEdit(int row) override { begun.push_back(row); }
+        bool OnEndLabelEdit(int row, const CString& text, bool cancelled) override
+        {
+            EXPECT_EQ(GetEditingItem(), row);
+            ends.emplace_back(text, cancelled);
+            return take;
+        }
+    } list;
+    list.InsertColumn(0, L"名称");
+    list.InsertItem(0, L"甲");
+    list.InsertItem(1, L"乙");
+
+    EXPECT_FALSE(list.EditLabel(5));
+    ASSERT_TRUE(list.EditLabel(1));
+    list.SetEditText(L"丙");
+    list.KeyDown(VK_ESCAPE);
+    EXPECT_EQ(list.GetItemText(1, 0), L"乙") << "a cancel never takes the text";
+    ASSERT_TRUE(list.EditLabel(1));
+    list.SetEditText(L"丙");
+    list.KeyDown(VK_RETURN);
+    EXPECT_EQ(list.GetItemText(1, 0), L"丙");
+    EXPECT_EQ(list.GetEditingItem(), -1);
+    EXPECT_EQ(list.begun, (std::vector<int>{1, 1}));
+    EXPECT_EQ(list.ends, (std::vector<std::pair<CString, bool>>{{L"丙", true}, {L"丙", false}}));
+
+    EXPECT_EQ(list.GetItemColours(0).text, CLR_DEFAULT) << "no rule: the theme's";
+    list.SetItemColourRule([](int, bool selected) {
+        return selected ? ListCtrl::ItemColours{Rgb(255, 255, 255), Rgb(51, 153, 255)} : ListCtrl::ItemColours{0, Rgb(255, 255, 255)};
+    });
+    list.ClickRow(1);
+    EXPECT_EQ(list.GetItemColours(1).background, Rgb(51, 153, 255));
+    EXPECT_EQ(list.GetItemColours(0).background, Rgb(255, 255, 255));
+}

@@ -111,3 +111,39 @@ TEST_F(CheckTree, DeletingForgetsHandlesAndSelection)
     EXPECT_EQ(tree.GetChildItem(root), first);
     EXPECT_EQ(tree.GetNextSiblingItem(first), b);
 }
+
+TEST(TreeCtrlLabels, EnterEndsEscapeCancelsAndTheAnswerDecidesTheLabel)
+{
+    struct Case {
+        unsigned key;
+        bool take;
+        const wchar_t* label;
+        bool cancelled;
+    } cases[] = {
+        {VK_RETURN, true, L"新名", false},
+        {VK_RETURN, false, L"旧名", false},  // the default answer keeps the label
+        {VK_ESCAPE, true, L"旧名", true},    // a cancel never takes the typed text
+    };
+    for (const Case& c : cases) {
+        struct Labels : TreeCtrl {
+            bool take = false;
+            std::vector<std::pair<CString, bool>> ends;
+            bool OnEndLabelEdit(HTREEITEM item, const CString& text, bool cancelled) override
+            {
+                EXPECT_EQ(GetEditingItem(), item) << "the edited item is known while the end is asked";
+                ends.emplace_back(text, cancelled);
+                return take;
+            }
+        } tree;
+        tree.take = c.take;
+        HTREEITEM item = tree.InsertItem(L"旧名");
+        ASSERT_TRUE(tree.EditLabel(item));
+        EXPECT_EQ(tree.GetEditText(), L"旧名");
+        tree.SetEditText(L"新名");
+        tree.KeyDown(c.key);
+        EXPECT_EQ(tree.GetEditingItem(), nullptr);
+        ASSERT_EQ(tree.ends.size(), 1u);
+        EXPECT_EQ(tree.ends[0].second, c.cancelled);
+        EXPECT_EQ(tree.GetItemText(item), c.label);
+    }
+}

@@ -14,6 +14,7 @@
 #include "os/TextCodec.h"
 #include "os/Time.h"
 #include "uikit/Application.h"
+#include "uikit/ButtonLook.h"
 #include "uikit/Clipboard.h"
 #include "uikit/Prompter.h"
 
@@ -104,7 +105,8 @@ CFeedbackDlg::CFeedbackDlg(const CFeedbackSettings& settings) : uikit::Dialog(kT
     m_contact = Add(std::make_unique<uikit::Edit>(kIdContact));
     for (const auto& [id, text] : {std::pair{kIdScreenshot, L"截   图"}, {kIdAddPicture, L"添加图片"}, {kIdSubmit, L"提交"}, {kIdCancel, L"取消"}}) {
         uikit::Button* button = Add(std::make_unique<uikit::Button>(id, text));
-        button->SetColours(uikit::CLR_DEFAULT, kButtonFace);
+        // Flat on the face colour, framed in blue under the mouse and in grey otherwise.
+        uikit::SetButtonLook(*button, uikit::ButtonLook{kButtonFace, uikit::Rgb(191, 191, 191), uikit::Rgb(98, 135, 177)});
     }
     auto pictures = std::make_unique<CImgListCtrl>(kIdPictures);
     m_pictures = pictures.get();

@@ -7,6 +7,7 @@
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/TreeCtrl.h"
+#include "uikit/WindowInput.h"
 
 namespace GUI {
 
@@ -25,6 +26,19 @@ constexpr int CBN_SELENDOK = 9;
 constexpr int CBN_SELENDCANCEL = 10;
 
 class ComboTree;
+class ComboTreeDropHost;
+
+// While the list is open: the anchor's parent's closing messages (clicks, moves, menu and other
+// controls' commands) end it, as a lost focus does (CBN_KILLFOCUS, then the revert).
+class KVX_API ComboTreeHook : public uikit::WindowHook {
+public:
+    explicit ComboTreeHook(ComboTree& owner) : m_owner(owner) {}
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    static bool IsClosingMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, int anchorId);
+
+private:
+    ComboTree& m_owner;
+};
 
 // The drop-down tree of a combo tree.
 class KVX_API ComboTreeDropList : public uikit::TreeCtrl {
@@ -77,13 +91,21 @@ public:
     bool PreTranslateKey(unsigned vk, bool system = false, bool shift = false);
     // The focus left the anchor.
     void KillFocus();
+    // The anchor's rectangle on the screen (its parent's place plus its own while it has no window).
+    CRect GetAnchorOnScreen() const;
+    // The pop-up the list is shown in while the anchor is on screen (null before the first opening).
+    uikit::Window* GetDropHost() const;
 
 protected:
     CString m_saved;
 
 private:
     CString PathOf(uikit::HTREEITEM item) const;
+    void ShowDropHost(bool show);
     std::unique_ptr<ComboTreeDropList> m_tree;
+    std::unique_ptr<ComboTreeDropHost> m_host;
+    ComboTreeHook m_parentHook{*this};
+    std::unique_ptr<uikit::WindowHook> m_treeInput;
     int m_dropWidth = 200;
     int m_dropHeight = 200;
     bool m_open = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "os/Export.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
+#include "uikit/WindowInput.h"
 
 // The windows a layout is built into: frame dialogs, their child pages and tab pages.
 namespace AutoUI {
@@ -60,16 +62,22 @@ public:
     // Rewrites the two panes around the splitter bar's container and lays the page out again.
     intptr_t OnSplitterMoved(const CUIControl* bar, int distance);
     // A message reaching the dialog window: the listener's PreTranslateMessage first (true
-    // swallows it, the dialog's own translation is skipped); otherwise the window's handling, then
-    // the listener's slot of the message (mouse, keys, timers). True when the message was swallowed.
-    bool RouteMessage(uikit::Message& message);
+    // swallows it, the dialog's own translation is skipped); otherwise the window's handling
+    // (defaultHandling when given, else the dialog's Enter and Escape), then the listener's slot of
+    // the message (mouse, keys, timers). True when the message was swallowed.
+    bool RouteMessage(uikit::Message& message, const std::function<void()>& defaultHandling = nullptr);
 
 protected:
+    // The user's mouse and keys on the window reach RouteMessage through a hook of its chain; a
+    // mouse move asks for a hover notice after 10 ms at rest.
+    void RouteInputOf(uikit::Window& window);
+
     CRect m_createRect;
 
 private:
     unsigned m_templateId;
     CAutoUIBase* m_node = nullptr;
+    std::unique_ptr<uikit::WindowHook> m_inputHook;
 };
 
 class KVX_API CDialogFrame : public uikit::Dialog, public IDialog_imp {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "FormBuilder/Wrappers.h"
+#include "uikit/WindowInput.h"
 #include "os/Export.h"
 
 namespace GUI {
@@ -42,12 +45,15 @@ private:
 // A bar between two panes of a layout; a drag rewrites the panes' sizes through its page.
 class KVX_API CNotifySplitterBar : public CNotifyWind {
 public:
+    CNotifySplitterBar();
+    ~CNotifySplitterBar() override;
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
     void On_Control_BuildOK(const AutoUI::ContainerRects& rects) override { UpDate2Rect(rects); }
     void DoUpdateSelf(const AutoUI::ContainerRects& rects) override { UpDate2Rect(rects); }
     void DoMove_Window(const CRect& rect) override;
 
-    // The user's mouse, in the bar's client pixels.
+    // The user's mouse, in the bar's client pixels (on screen the bar's own mouse messages; the
+    // press captures the mouse until the release, and the drag rectangle follows the pointer).
     void LButtonDown(uikit::Point point);
     void MouseMove(uikit::Point point);
     void LButtonUp(uikit::Point point);
@@ -58,6 +64,8 @@ public:
     // Where the drag feedback stands, in the parent's client pixels.
     const CRect& GetDragRect() const { return m_dragRect; }
     const CSplitterHelper& GetHelper() const { return m_helper; }
+    // The drag rectangle shown over the parent while dragging.
+    const uikit::DragRectangle& GetDragFeedback() const { return m_feedback; }
 
 private:
     uikit::Point ToParent(uikit::Point p) const { return {p.x + m_rect.left, p.y + m_rect.top}; }
@@ -71,6 +79,8 @@ private:
     bool m_valid = false;
     int m_lastDistance = 0;
     CSplitterHelper m_helper;
+    uikit::DragRectangle m_feedback;
+    std::unique_ptr<uikit::WindowHook> m_mouseHook;
 };
 
 }  // namespace GUI

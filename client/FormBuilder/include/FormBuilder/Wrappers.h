@@ -35,7 +35,8 @@ protected:
     unsigned long m_style = 0;
 };
 
-// Push button, check box or radio button, by the style's button kind. The host draws nothing: the
+// Push button, check box or radio button, by the style's button kind; a push button whose imageres
+// picture loads shows that picture (the kit's bitmap button). The host draws nothing: the
 // kit control it holds stands at the host's rectangle among the page's windows (so the radio
 // buttons of a group are siblings on screen).
 class KVX_API CNotifyButton : public uikit::Window, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
@@ -103,8 +104,8 @@ public:
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
 };
 
-// A group box: its caption over the area its page is laid out in.
-class KVX_API CNotifyGroup : public uikit::StaticText, public AutoUI::IControlBase_imp, public StyleState {
+// A group box: its frame and caption around the area its page is laid out in.
+class KVX_API CNotifyGroup : public uikit::GroupBox, public AutoUI::IControlBase_imp, public StyleState {
 public:
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
 };
@@ -123,6 +124,14 @@ public:
     bool OnCommand(int id) override;
     // A right click raises OnListCtrlRClick and answers 1: the list's own handling is suppressed.
     int RClick();
+    // A selected row is white on RGB(51,153,255), the others black on white.
+    static uikit::ListCtrl::ItemColours RowColours(int row, bool selected);
+
+protected:
+    // OnListCtrlBeginLabelEdit; OnListCtrlEndLabelEdit only for an edit that was not cancelled. The
+    // row keeps its label unless the listener stores the new text.
+    void OnBeginLabelEdit(int row) override;
+    bool OnEndLabelEdit(int row, const CString& text, bool cancelled) override;
 };
 
 class KVX_API CNotifyTree : public uikit::TreeCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
@@ -135,6 +144,9 @@ public:
 protected:
     void OnSelChanged() override;
     void OnRButtonUp(unsigned flags, uikit::Point point) override;
+    // Every end of a label edit, also a cancelled one, raises OnTreeCtrlEndLabelEdit; the item keeps
+    // its label unless the listener stores the new text.
+    bool OnEndLabelEdit(uikit::HTREEITEM item, const CString& text, bool cancelled) override;
 };
 
 // A plain host window (kit View) that never shows a caption.

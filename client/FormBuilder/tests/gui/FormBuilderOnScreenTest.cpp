@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include "FormBuilder/Frames.h"
+#include "uikit/BitmapButton.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/NotifyGrid.h"
 #include "FormBuilder/NotifyPicture.h"
@@ -37,6 +38,21 @@ struct Heard : GUI::INotifyWidgetEvent {
     }
     void OnTreeSelCheckChange(IControlBase*) override { events.push_back("check"); }
     bool Has(const char* e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+};
+
+// The dialog windows' own mouse and keys.
+struct HeardInput : IControlMsgNotity {
+    std::vector<unsigned> messages;
+    uikit::Point lastDown{-1, -1};
+    void OnLButtonDown(unsigned, int x, int y) override
+    {
+        messages.push_back(uikit::WM_LBUTTONDOWN);
+        lastDown = {x, y};
+    }
+    void OnLButtonUp(unsigned, int, int) override { messages.push_back(uikit::WM_LBUTTONUP); }
+    void OnMouseMove(unsigned, int, int) override { messages.push_back(uikit::WM_MOUSEMOVE); }
+    void OnMouseHover(unsigned, int, int) override { messages.push_back(uikit::WM_MOUSEHOVER); }
+    bool Has(unsigned m) const { return std::find(messages.begin(), messages.end(), m) != messages.end(); }
 };
 
 template <typename T>
@@ -86,13 +102,14 @@ void FillTree(CThreeStateTree& tree)
 
 struct SampleOnScreen : ::testing::Test {
     Heard heard;
+    HeardInput input;
     ListenerFactory events{&heard};
     CGraphDialogMgr mgr;
     CDialogFrame* frame = nullptr;
 
     void SetUp() override
     {
-        ASSERT_EQ(mgr.BuildDialog(SamplePath(), &events, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(mgr.BuildDialog(SamplePath(), &events, nullptr, nullptr, &input, nullptr), 1);
         frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
         ASSERT_NE(frame, nullptr);
         FillGrid(*Control<GUI::CNotifyGrid>(mgr, L"grid"));
@@ -113,21 +130,33 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     ASSERT_TRUE(uikit::SimulateClick(*ok->GetButton(), TestKit::Centre(uikit::Rect{0, 0, r.Width(), r.Height()})));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("click"); }));
 
+    // A button with an imageres picture shows it; its click is the button's.
+    auto* go = Control<GUI::CNotifyButton>(mgr, L"go");
+    ASSERT_NE(go, nullptr);
+    auto* picture = dynamic_cast<uikit::BitmapButton*>(go->GetButton());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetPicture().width, 24);
+    heard.events.clear();
+    ASSERT_TRUE(uikit::SimulateClick(*picture, uikit::Point{12, 12}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("click"); }));
+
     auto* name = Control<GUI::CNotifyEdit>(mgr, L"name");
     uikit::Rect nr = name->GetWindowRect();
     ASSERT_TRUE(uikit::SimulateClick(*name, TestKit::Centre(uikit::Rect{0, 0, nr.Width(), nr.Height()})));
     ASSERT_TRUE(uikit::SimulateTyping(L"KVX"));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return name->GetWindowText() == L"KVX" && heard.Has("edit"); }));
 
-    // A 20-pixel drag of the splitter (driven through the bar's mouse handling).
+    // A 20-pixel drag of the splitter with the real mouse: the bar shows the split cursor, holds
+    // the capture while dragging and drops where the pointer was last accepted.
     auto* bar = Control<GUI::CNotifySplitterBar>(mgr, L"split");
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(uikit::GetWindowCursor(*bar), uikit::Cursor::SplitHorizontal);
     const int before = bar->GetWindowRect().left;
-    bar->LButtonDown(uikit::Point{3, 50});
-    bar->MouseMove(uikit::Point{13, 50});
-    bar->MouseMove(uikit::Point{23, 50});
-    bar->LButtonUp(uikit::Point{23, 50});
+    ASSERT_TRUE(uikit::SimulateDrag(*bar, uikit::Point{3, 50}, uikit::Point{23, 50}));
     TestKit::Settle();
+    EXPECT_FALSE(bar->IsDragging());
+    EXPECT_EQ(uikit::GetCapture(), nullptr);
+    EXPECT_FALSE(bar->GetDragFeedback().IsShown());
     EXPECT_EQ(bar->GetLastDistance(), 20);
     // The panes are percents: the bar lands on the whole percent nearest below the drag.
     EXPECT_GT(bar->GetWindowRect().left, before + 10);
@@ -154,6 +183,66 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     EXPECT_TRUE(TestKit::PumpWhile([&] { return grid->GetWindowRect().Width() > gridWidth; }));
     TestKit::Settle();
     EXPECT_TRUE(frame->SaveScreenshot(TestKit::ShotPath(L"FormBuilderFrame.png")));
+}
+
+TEST_F(SampleOnScreen, ThePagesMouseReachesTheListenerAfterTheDefaultHandling)
+{
+    auto* page = dynamic_cast<CChildDialog*>(frame->GetChildDialogs().at(0));
+    ASSERT_NE(page, nullptr);
+    // Right of the name's label, where no control stands.
+    ASSERT_TRUE(uikit::SimulateClick(*page, uikit::Point{250, 5}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return input.Has(uikit::WM_LBUTTONUP); }));
+    EXPECT_TRUE(input.Has(uikit::WM_LBUTTONDOWN));
+    EXPECT_EQ(input.lastDown.x, 250);
+    EXPECT_EQ(input.lastDown.y, 5);
+    EXPECT_TRUE(input.Has(uikit::WM_MOUSEMOVE));
+    // At rest for 10 ms the pointer is hovering.
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return input.Has(uikit::WM_MOUSEHOVER); }));
+}
+
+TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    std::vector<GUI::TREE_ITEM*> floors;
+    for (const wchar_t* f : {L"一层", L"二层", L"三层"}) floors.push_back(new GUI::TREE_ITEM{f, CString(L"K") + f, 0, 0, {}});
+    grid->SetCellTreeInfo(4, 1, floors);
+    auto* cell = dynamic_cast<GUI::CNotifyGridComboTreeItem*>(grid->GetCell(4, 1));
+    ASSERT_NE(cell, nullptr);
+
+    cell->OnClickButton();  // the cell's drop button
+    GUI::CInPlaceTree* tree = cell->GetInPlaceTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->IsOpen());
+    uikit::Window* host = tree->GetDropHost();
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return host->GetPeer() && host->GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    const uikit::Rect drop = ScreenRectOf(*host);
+    const uikit::Rect area = ScreenRectOf(*grid);
+    EXPECT_EQ(drop.Height(), 3 * 21);
+    EXPECT_GE(drop.top, area.top) << "the list opens under the cell";
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{area.left, area.top, area.right, std::max(area.bottom, drop.bottom)},
+                                      TestKit::ShotPath(L"FormBuilderComboTree.png")));
+
+    // A double click on an item picks it: the cell shows its text and keeps its key.
+    uikit::Rect item{};
+    ASSERT_TRUE(tree->GetTree().GetItemRect(tree->FindByPath(L"三层"), item, true));
+    ASSERT_TRUE(uikit::SimulateClick(tree->GetTree(), TestKit::Centre(item), true));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !tree->IsOpen(); }));
+    EXPECT_EQ(grid->GetCellTreeSelInfo(4, 1), L"K三层");
+    EXPECT_EQ(grid->GetItemText(4, 1), L"三层");
+    EXPECT_FALSE(host->IsWindowVisible());
+
+    // Open again and click the grid itself: the list closes and nothing is written back.
+    cell->OnClickButton();
+    tree = cell->GetInPlaceTree();
+    ASSERT_TRUE(tree->IsOpen());
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{20, 10}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !tree->IsOpen(); }));
+    EXPECT_TRUE(tree->IsEnding());
+    EXPECT_EQ(grid->GetItemText(4, 1), L"三层");
 }
 
 TEST_F(SampleOnScreen, TheGridShowsEveryCellKind)
@@ -185,4 +274,54 @@ TEST(ModalOnScreen, EndDialogEndsTheModalLoopWithItsCode)
         mgr.EndDialog(7);
     });
     EXPECT_EQ(mgr.ShowWindow(true), 7);
+}
+
+// A tree's label edited with the keys: Enter hands the text to the listener, which stores it;
+// Escape cancels (the listener still hears it) and leaves the dialog open.
+TEST(TreeLabelOnScreen, EnterStoresWhatTheListenerTakesEscapeCancelsAndTheDialogStays)
+{
+    struct Renamer : GUI::INotifyWidgetEvent {
+        std::vector<CString> heard;
+        void OnTreeCtrlEndLabelEdit(IControlBase* c) override
+        {
+            auto* tree = dynamic_cast<GUI::CNotifyTree*>(c);
+            heard.push_back(tree->GetEditText());
+            if (!tree->GetEditText().IsEmpty()) tree->SetItemText(tree->GetEditingItem(), tree->GetEditText());
+        }
+    } renamer;
+    ListenerFactory events{&renamer};
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("tree.xml", LayoutFolder::Dialog(
+                                                           "caption=\"树\" width=\"300\" height=\"240\" style=\"DT_Modeless\"",
+                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                           "<Control type=\"tree\" identity=\"t\" width=\"100%\" height=\"100%\"/>"
+                                                           "</Page>")),
+                              &events, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(mgr.ShowWindow(true), 1);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
+    auto* tree = Control<GUI::CNotifyTree>(mgr, L"t");
+    ASSERT_NE(tree, nullptr);
+    auto item = tree->InsertItem(L"一层");
+    tree->SelectItem(item);
+    TestKit::Settle();
+
+    ASSERT_TRUE(tree->EditLabel(item));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateTyping(L"KVX\r"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetEditingItem() == nullptr; }));
+    EXPECT_EQ(tree->GetItemText(item), L"KVX");
+    ASSERT_EQ(renamer.heard.size(), 1u);
+
+    ASSERT_TRUE(tree->EditLabel(item));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateTyping(L"zz\x1b"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetEditingItem() == nullptr; }));
+    TestKit::Settle();
+    EXPECT_EQ(renamer.heard.size(), 2u) << "a cancelled edit is heard too";
+    EXPECT_EQ(tree->GetItemText(item), L"KVX");
+    EXPECT_TRUE(frame->IsWindowVisible()) << "Escape in the editor does not close the dialog";
 }

@@ -9,20 +9,15 @@
 #include "uikit/ImageList.h"
 #include "uikit/ItemPaint.h"
 #include "uikit/Window.h"
+#include "uikit/WindowInput.h"
 
 namespace uikit {
 
 class GridCtrl;
 class GridRow;
 
-// Mouse messages as a grid item's click-on-value sees them.
-constexpr unsigned WM_LBUTTONDOWN = 0x0201;
-constexpr unsigned WM_LBUTTONUP = 0x0202;
-constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
-constexpr unsigned WM_RBUTTONDOWN = 0x0204;
-// Keys held with a click.
-constexpr unsigned MK_SHIFT = 0x0004;
-constexpr unsigned MK_CONTROL = 0x0008;
+// Mouse messages as a grid item's click-on-value sees them, and the keys held with a click
+// (WM_LBUTTONDOWN ..., MK_SHIFT, MK_CONTROL) are in WindowInput.h.
 
 // The keys a grid moves its selection with (VK_PRIOR ... VK_DOWN) are in Types.h.
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "uikit/ImageList.h"
@@ -55,7 +56,39 @@ public:
     static constexpr unsigned kDragControl = 0x0008;     // MK_CONTROL
     bool DragOverRow(int row, unsigned keys);
 
+    // Row colours (the design's custom draw at an item's pre-paint stage): the rule gives a row's
+    // text and background, selected or not. Without a rule rows keep the theme's (CLR_DEFAULT). On
+    // screen unselected rows show the rule's colours, the selected rows the toolkit's highlight.
+    struct ItemColours {
+        Colour text = CLR_DEFAULT;
+        Colour background = CLR_DEFAULT;
+    };
+    using ItemColourRule = std::function<ItemColours(int row, bool selected)>;
+    void SetItemColourRule(ItemColourRule rule);
+    // The colours the row is drawn in now.
+    ItemColours GetItemColours(int row) const;
+
+    // Label editing of a row's first column (the design's EditLabel, LVN_BEGINLABELEDIT and
+    // LVN_ENDLABELEDIT), as the tree's: SetEditText is the user's typing, Enter (KeyDown or
+    // EndEditLabelNow) ends the edit and Escape cancels it; the row takes the text only when
+    // OnEndLabelEdit answers true for an edit that was not cancelled.
+    bool EditLabel(int row);
+    int GetEditingItem() const { return m_editing; }
+    CString GetEditText() const { return m_editText; }
+    void SetEditText(const CString& text) { m_editText = text; }
+    void EndEditLabelNow(bool cancel);
+    // Enter and Escape while a label is edited; nothing otherwise.
+    void KeyDown(unsigned key);
+
 protected:
+    virtual void OnBeginLabelEdit(int row) { (void)row; }
+    virtual bool OnEndLabelEdit(int row, const CString& text, bool cancelled)
+    {
+        (void)row;
+        (void)text;
+        (void)cancelled;
+        return false;
+    }
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
 
@@ -79,6 +112,9 @@ private:
     bool m_checkBoxes;
     unsigned m_exStyle = 0;
     ImageList* m_images = nullptr;
+    ItemColourRule m_colourRule;
+    int m_editing = -1;
+    CString m_editText;
 };
 
 // A row of tabs over pages; the active page shows. Changing the active tab calls the handler.

@@ -19,6 +19,7 @@ KVX_API extern const HTREEITEM TVI_LAST;
 constexpr unsigned TVS_HASBUTTONS = 0x0001;
 constexpr unsigned TVS_HASLINES = 0x0002;
 constexpr unsigned TVS_LINESATROOT = 0x0004;
+constexpr unsigned TVS_EDITLABELS = 0x0008;
 constexpr unsigned TVS_SHOWSELALWAYS = 0x0020;
 constexpr unsigned TVS_CHECKBOXES = 0x0100;
 
@@ -119,7 +120,8 @@ public:
     void RButtonDown(Point point) { OnRButtonDown(0, point); }
     // Each move starts from the arrow cursor; the handler may set another one.
     void MouseMove(Point point);
-    void KeyDown(unsigned key) { OnKeyDown(key); }
+    // While a label is edited Enter ends the edit and Escape cancels it; other keys go to OnKeyDown.
+    void KeyDown(unsigned key);
     // Clicks the item's state icon (the check box).
     void ClickStateIcon(HTREEITEM item);
     // Clicks the item's label.
@@ -127,6 +129,17 @@ public:
 
     // Set by the kit when the focus leaves the control.
     void KillFocus() { OnKillFocus(); }
+
+    // Label editing (the design's EditLabel and TVN_ENDLABELEDIT): an editor over the item's label
+    // holds its text; SetEditText is the user's typing. The end of an edit (Enter, EndEditLabelNow,
+    // on screen also the editor losing the focus) asks OnEndLabelEdit, during which GetEditingItem
+    // and GetEditText still answer; the item takes the text only when it answers true. With TVS_EDITLABELS a click
+    // on the selected item's label starts an edit on screen.
+    bool EditLabel(HTREEITEM item);
+    HTREEITEM GetEditingItem() const { return m_editing; }
+    CString GetEditText() const { return m_editText; }
+    void SetEditText(const CString& text) { m_editText = text; }
+    void EndEditLabelNow(bool cancel);
 
     // The cursor over the control, as the last mouse move left it.
     enum class Cursor { Arrow, Hand };
@@ -160,6 +173,16 @@ protected:
         (void)item;
         (void)painter;
     }
+    // An edit of the item's label ended (cancelled: Escape); true gives the item the text unless the
+    // edit was cancelled. By
+    // default the item keeps its label (the platform's answer 0).
+    virtual bool OnEndLabelEdit(HTREEITEM item, const CString& text, bool cancelled)
+    {
+        (void)item;
+        (void)text;
+        (void)cancelled;
+        return false;
+    }
     // From a mouse-move handler: the cursor until the next move.
     void SetCursor(Cursor cursor);
 
@@ -186,6 +209,8 @@ private:
     Cursor m_cursor = Cursor::Arrow;
     CString m_toolTip;
     bool m_toolTipSet = false;
+    HTREEITEM m_editing = nullptr;
+    CString m_editText;
     int m_indent = 19;
     Size m_client{300, 400};
     ImageList* m_normalImages = nullptr;

@@ -15,6 +15,7 @@
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/ButtonLook.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
@@ -391,3 +392,39 @@ TEST(KitAdditionsOnScreen, TheSearchBoxClearButtonHoversAndClearsUnderThePointer
     frame.Close();
     PumpEvents();
 }
+
+TEST(KitAdditionsOnScreen, AFlatButtonFramesItselfUnderThePointerAndClicks)
+{
+    Frame frame(L"按钮");
+    View view;
+    view.SetPlacement([](Size) {});  // the buttons keep their rectangles
+    frame.SetView(&view);
+    Button plain(71, L"取消");
+    Button flat(72, L"提交");
+    SetButtonLook(flat, ButtonLook{Rgb(245, 245, 245), Rgb(191, 191, 191), Rgb(98, 135, 177)});
+    for (Button* b : {&plain, &flat}) b->Create(&view);
+    plain.MoveWindow(Rect{20, 20, 100, 48});
+    flat.MoveWindow(Rect{120, 20, 200, 48});
+    int clicks = 0;
+    view.SetCommandHandler(72, [&](int) { ++clicks; });
+    ASSERT_TRUE(frame.CreateFrame(Size{300, 120}));
+    PumpEvents();
+    ASSERT_TRUE(PumpUntil([&] { return flat.GetPeer() != nullptr && flat.GetWindowRect().Width() > 0; }));
+    EXPECT_EQ(GetButtonLook(plain), nullptr);
+    const Rect r = flat.GetWindowRect();
+    ASSERT_TRUE(SimulateMouseMove(Point{r.left - 100, r.top + 60}));
+    EXPECT_TRUE(PumpUntil([&] { return !IsButtonHovered(flat); }));
+    EXPECT_EQ(GetShownFrameColour(flat), Rgb(191, 191, 191));
+    ASSERT_TRUE(SimulateMouseMove(Point{r.left + 10, r.top + 10}));
+    EXPECT_TRUE(PumpUntil([&] { return IsButtonHovered(flat); }));
+    EXPECT_EQ(GetShownFrameColour(flat), Rgb(98, 135, 177));
+    const Rect area = frame.GetWindowRect();
+    EXPECT_TRUE(SaveScreenArea(area, kit_additions::BuildFile(L"UiKitFlatButton.png")));
+    ASSERT_TRUE(SimulateMouseMove(Point{r.left - 100, r.top + 60}));
+    EXPECT_TRUE(PumpUntil([&] { return !IsButtonHovered(flat); }));
+    ASSERT_TRUE(SimulateClick(flat, Point{20, 10}));
+    EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+    frame.Close();
+    PumpEvents();
+}
+
