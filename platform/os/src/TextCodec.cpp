@@ -184,30 +184,42 @@ IconvHandle& GbkDecoder()
 
 }  // namespace
 
-std::string ToUtf8(std::wstring_view text)
+void ToUtf8(std::wstring_view text, std::string& out)
 {
     // The ASCII head is written in place: database columns and wire texts are mostly ASCII.
-    std::string out(text.size(), '\0');
+    out.resize(text.size());
     std::size_t i = 0;
     for (; i < text.size() && static_cast<uint32_t>(text[i]) < 0x80; ++i) out[i] = static_cast<char>(text[i]);
-    if (i == text.size()) return out;
+    if (i == text.size()) return;
     // The rest written through a pointer into room for four bytes a character.
     out.resize(i + (text.size() - i) * 4);
     char* p = out.data() + i;
     for (; i < text.size(); ++i) p = PutUtf8(p, static_cast<char32_t>(text[i]));
     out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string ToUtf8(std::wstring_view text)
+{
+    std::string out;
+    ToUtf8(text, out);
     return out;
+}
+
+void FromUtf8(std::string_view bytes, std::wstring& out)
+{
+    out.resize(bytes.size());
+    std::size_t i = 0;
+    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) out[i] = static_cast<wchar_t>(bytes[i]);
+    if (i == bytes.size()) return;
+    std::size_t n = i;
+    while (i < bytes.size()) out[n++] = static_cast<wchar_t>(NextUtf8(bytes, i));
+    out.resize(n);
 }
 
 std::wstring FromUtf8(std::string_view bytes)
 {
-    std::wstring out(bytes.size(), L'\0');
-    std::size_t i = 0;
-    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) out[i] = static_cast<wchar_t>(bytes[i]);
-    if (i == bytes.size()) return out;
-    std::size_t n = i;
-    while (i < bytes.size()) out[n++] = static_cast<wchar_t>(NextUtf8(bytes, i));
-    out.resize(n);
+    std::wstring out;
+    FromUtf8(bytes, out);
     return out;
 }
 
