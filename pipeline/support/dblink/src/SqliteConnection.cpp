@@ -39,11 +39,14 @@ sqlite3_stmt* PrepareOne(const Handle& h, const CString& sql)
     return stmt;
 }
 
-CString ColumnText(sqlite3_stmt* stmt, int i)
+// A column's text up to its first NUL; a null is the empty text.
+std::string_view ColumnBytes(sqlite3_stmt* stmt, int i)
 {
     const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    return os::text::FromUtf8(v ? v : "");
+    return v ? std::string_view(v) : std::string_view();
 }
+
+CString ColumnText(sqlite3_stmt* stmt, int i) { return os::text::FromUtf8(ColumnBytes(stmt, i)); }
 
 class SqliteCursor : public Cursor {
 public:
@@ -80,9 +83,7 @@ public:
     CString GetText(int column) const override { return ColumnText(Current(column), column); }
     void GetTextInto(int column, std::wstring& out) const override
     {
-        sqlite3_stmt* stmt = Current(column);
-        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        os::text::FromUtf8(v ? std::string_view(v, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string_view(), out);
+        os::text::FromUtf8(ColumnBytes(Current(column), column), out);
     }
     long long GetInt(int column) const override { return sqlite3_column_int64(Current(column), column); }
     double GetDouble(int column) const override { return sqlite3_column_double(Current(column), column); }
