@@ -259,3 +259,29 @@ TEST(ListText, NestedPartsAsReplaced)
         }
     }
 }
+
+// Nested lists are written with their "@@" turned into "__" and "//": "@" in a name or text,
+// runs of it and the turned separators next to it come out as a replace-all of the nested list's
+// own text gives them, and the text in front of the list is left as it is.
+TEST(ListText, NestedEncodingTurnsOnlyTheListsOwnText)
+{
+    auto replaced = [](CString text, const wchar_t* to) {
+        WStrReplaceAll(text, L"@@", to);
+        return text;
+    };
+    const wchar_t* names[] = {L"a", L"a@@b", L"@", L"@@@", L"x@", L"@y", L"__@", L"//@@//"};
+    for (const wchar_t* name : names) {
+        const AdjustPart p1{name, L"d@", 1}, p2{L"@" + CString(name), name, 2};
+        const AdjustGroup g1{name, {p1, p2}}, g2{L"g@", {p2}};
+        const AdjustItem item{3, 4, 1.5, CString(name) + L"@@", {g1, g2}};
+        auto group = [&](const AdjustGroup& g) {
+            CString parts;
+            for (const auto& p : g.Parts) parts += EncodeElement(p) + L"@@";
+            return g.Name + L"$$" + replaced(parts, L"__");
+        };
+        const CString groups = replaced(group(g1) + L"@@" + group(g2) + L"@@", L"//");
+        EXPECT_EQ(EncodeElement(g1), group(g1)) << os::text::ToUtf8(name);
+        EXPECT_EQ(EncodeElement(item), L"3%%4%%1.500000%%" + item.Text + L"%%" + groups) << os::text::ToUtf8(name);
+        EXPECT_EQ(EncodeList(std::vector<AdjustItem>{item, item}), EncodeElement(item) + L"@@" + EncodeElement(item) + L"@@");
+    }
+}

@@ -207,15 +207,27 @@ std::string ToUtf8(std::wstring_view text)
     return out;
 }
 
-std::wstring FromUtf8(std::string_view bytes)
+void ToUtf8(std::wstring_view text, std::string& out)
 {
-    std::wstring out(bytes.size(), L'\0');
+    out.clear();
+    AppendUtf8(out, text);
+}
+
+void FromUtf8(std::string_view bytes, std::wstring& out)
+{
+    out.resize(bytes.size());
     std::size_t i = 0;
     for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) out[i] = static_cast<wchar_t>(bytes[i]);
-    if (i == bytes.size()) return out;
+    if (i == bytes.size()) return;
     std::size_t n = i;
     while (i < bytes.size()) out[n++] = static_cast<wchar_t>(NextUtf8(bytes, i));
     out.resize(n);
+}
+
+std::wstring FromUtf8(std::string_view bytes)
+{
+    std::wstring out;
+    FromUtf8(bytes, out);
     return out;
 }
 

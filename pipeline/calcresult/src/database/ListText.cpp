@@ -43,13 +43,17 @@ void AppendReal(CString& out, double v)
 
 constexpr wchar_t kField[] = L"~~";
 
-// The list encoding with its "@@" turned into `separator`, and back.
+// The list encoding appended with every "@@" in it turned into `separator` (two characters, so
+// the text is turned where it lies, as a replace-all of the list's own text would turn it).
 template <class T>
-CString NestedList(const std::vector<T>& list, const wchar_t* separator)
+void AppendNested(CString& out, const std::vector<T>& list, const wchar_t (&separator)[3])
 {
-    CString text = EncodeList(list);
-    WStrReplaceAll(text, L"@@", separator);
-    return text;
+    const std::size_t start = out.size();
+    AppendList(out, list);
+    for (std::size_t at = out.find(L"@@", start); at != CString::npos; at = out.find(L"@@", at + 2)) {
+        out[at] = separator[0];
+        out[at + 1] = separator[1];
+    }
 }
 
 // A doubled separator ("__", "//") in a text without "@" cuts where "@@" cuts after the
@@ -149,7 +153,11 @@ void AppendElement(CString& out, const AdjustPart& e)
     AppendReal(out, e.Value);
 }
 
-void AppendElement(CString& out, const AdjustGroup& e) { out.append(e.Name).append(L"$$").append(NestedList(e.Parts, L"__")); }
+void AppendElement(CString& out, const AdjustGroup& e)
+{
+    out.append(e.Name).append(L"$$");
+    AppendNested(out, e.Parts, L"__");
+}
 
 void AppendElement(CString& out, const AdjustItem& e)
 {
@@ -158,7 +166,8 @@ void AppendElement(CString& out, const AdjustItem& e)
     AppendInt(out, e.Kind);
     out.append(L"%%");
     AppendReal(out, e.Value);
-    out.append(L"%%").append(e.Text).append(L"%%").append(NestedList(e.Groups, L"//"));
+    out.append(L"%%").append(e.Text).append(L"%%");
+    AppendNested(out, e.Groups, L"//");
 }
 
 namespace {
@@ -291,13 +300,18 @@ bool DecodeElement(std::wstring_view text, AdjustItem& e)
     return true;
 }
 
-CString EncodeUserEditResult(const std::array<CString, kUserEditTexts>& texts)
+void AppendUserEditResult(CString& out, const std::array<CString, kUserEditTexts>& texts)
 {
-    CString out;
     for (int i = 0; i < kUserEditTexts; ++i) {
         if (i) out += L"~~";
         out += texts[i];
     }
+}
+
+CString EncodeUserEditResult(const std::array<CString, kUserEditTexts>& texts)
+{
+    CString out;
+    AppendUserEditResult(out, texts);
     return out;
 }
 
@@ -309,7 +323,22 @@ void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditT
     for (int i = 0; i < kUserEditTexts; ++i) texts[i] = p.Text(static_cast<std::size_t>(i));
 }
 
-CString EncodeBillCategory(const BillCategory& c) { return c.Single ? L"1$$" + c.Text : L"0$$" + EncodeList(c.Pairs); }
+void AppendBillCategory(CString& out, const BillCategory& c)
+{
+    if (c.Single) {
+        out.append(L"1$$").append(c.Text);
+        return;
+    }
+    out.append(L"0$$");
+    AppendList(out, c.Pairs);
+}
+
+CString EncodeBillCategory(const BillCategory& c)
+{
+    CString out;
+    AppendBillCategory(out, c);
+    return out;
+}
 
 bool DecodeBillCategory(std::wstring_view text, BillCategory& c)
 {
@@ -322,7 +351,18 @@ bool DecodeBillCategory(std::wstring_view text, BillCategory& c)
 }
 
 #ifndef QVRESULT_V1
-CString EncodeCategory(const ResultRow& r) { return r.IsQD ? EncodeBillCategory(r.Category) : EncodeList(r.NormCategory); }
+void AppendCategory(CString& out, const ResultRow& r)
+{
+    if (r.IsQD) AppendBillCategory(out, r.Category);
+    else AppendList(out, r.NormCategory);
+}
+
+CString EncodeCategory(const ResultRow& r)
+{
+    CString out;
+    AppendCategory(out, r);
+    return out;
+}
 
 void DecodeCategory(std::wstring_view text, ResultRow& r)
 {

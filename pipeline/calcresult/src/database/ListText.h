@@ -81,17 +81,23 @@ void AppendElement(CString& out, const AdjustPart& e);
 void AppendElement(CString& out, const AdjustGroup& e);
 void AppendElement(CString& out, const AdjustItem& e);
 
-// Every non-empty element encoding followed by "@@".
+// Every non-empty element encoding followed by "@@", appended to `out`.
 template <class T>
-CString EncodeList(const std::vector<T>& list)
+void AppendList(CString& out, const std::vector<T>& list)
 {
-    CString out;
     for (const auto& e : list) {
         const std::size_t at = out.size();
         AppendElement(out, e);
         if (out.size() == at) continue;
         out += L"@@";
     }
+}
+
+template <class T>
+CString EncodeList(const std::vector<T>& list)
+{
+    CString out;
+    AppendList(out, list);
     return out;
 }
 
@@ -101,6 +107,8 @@ template <class T>
 void DecodeListBy(std::wstring_view text, std::wstring_view separator, std::vector<T>& list)
 {
     list.clear();
+    // Room for every piece first: the elements are not moved as the list grows.
+    list.reserve(ForEachListPiece(text, separator, [](std::wstring_view) {}));
     ForEachListPiece(text, separator, [&list](std::wstring_view piece) {
         if (piece.empty()) return;
         T e;
@@ -115,13 +123,16 @@ void DecodeList(std::wstring_view text, std::vector<T>& list)
 }
 
 CString EncodeUserEditResult(const std::array<CString, kUserEditTexts>& texts);
+void AppendUserEditResult(CString& out, const std::array<CString, kUserEditTexts>& texts);
 // All ten empty first; a text of fewer than ten fields leaves them empty.
 void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditTexts>& texts);
 
 CString EncodeBillCategory(const BillCategory& c);
+void AppendBillCategory(CString& out, const BillCategory& c);
 bool DecodeBillCategory(std::wstring_view text, BillCategory& c);
 #ifndef QVRESULT_V1
 // The category column of a result in the form its IsQD chooses.
 CString EncodeCategory(const ResultRow& r);
+void AppendCategory(CString& out, const ResultRow& r);
 void DecodeCategory(std::wstring_view text, ResultRow& r);
 #endif

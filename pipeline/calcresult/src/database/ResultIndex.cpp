@@ -30,5 +30,7 @@ void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, s
 {
     for (auto& [key, positions] : index.Pending) loose.insert(loose.end(), positions.begin(), positions.end());
     index.Pending.clear();
-    for (const auto& [key, group] : index.Groups) groups.push_back(group);
+    groups.reserve(groups.size() + index.Groups.size());
+    for (auto& [key, group] : index.Groups) groups.push_back(std::move(group));
+    index.Groups.clear();
 }

@@ -25,5 +25,5 @@ struct ResultIndex {
 bool IsGradeKeyedType(int compType);
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
                             const AttrRecordRow& record, const ResultRow& result);
-// Appends the loose entries and the groups, in key order, and empties the pending map.
+// Appends the loose entries and the groups, in key order, and empties both maps.
 void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, std::vector<int>& loose);

@@ -86,6 +86,14 @@ ResultColumns::ResultColumns(const dblink::Cursor& c, bool withId)
 
 CString ReadText(const dblink::Cursor& c, int column) { return c.IsNull(column) ? CString() : c.GetText(column); }
 
+std::wstring_view ReadListText(const dblink::Cursor& c, int column)
+{
+    thread_local std::wstring text;
+    if (c.IsNull(column)) text.clear();
+    else c.GetTextInto(column, text);
+    return text;
+}
+
 int ReadInt(const dblink::Cursor& c, int column)
 {
     NotNull(c, column);
@@ -140,8 +148,8 @@ void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, Compon
     if (k.dispName >= 0) row.DispName = ReadText(c, k.dispName);
     row.AxisPosition = ReadText(c, k.axisPosition);
     row.CompIndex = ReadText(c, k.compIndex);
-    DecodeList(ReadText(c, k.relativeItems), row.RelativeItems);
-    DecodeList(ReadText(c, k.addInfoItems), row.AddInfoItems);
+    DecodeList(ReadListText(c, k.relativeItems), row.RelativeItems);
+    DecodeList(ReadListText(c, k.addInfoItems), row.AddInfoItems);
 }
 
 bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
@@ -150,7 +158,7 @@ bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
     row.AttrName = ReadText(c, k.attrName);
     row.SectCode = ReadInt(c, k.sectCode);
     if (k.dispName >= 0) row.DispName = ReadText(c, k.dispName);
-    DecodeList(ReadText(c, k.paramters), row.Paramters);
+    DecodeList(ReadListText(c, k.paramters), row.Paramters);
     return true;
 }
 
@@ -172,11 +180,11 @@ void ReadAttrRecordRow(const dblink::Cursor& c, const AttrRecordColumns& k, Attr
 void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    DecodeList(ReadText(c, k.resultItems), row.ResultItems);
-    DecodeList(ReadText(c, k.zengJias), row.ResultZengJias);
-    DecodeList(ReadText(c, k.kouJians), row.ResultKouJians);
+    DecodeList(ReadListText(c, k.resultItems), row.ResultItems);
+    DecodeList(ReadListText(c, k.zengJias), row.ResultZengJias);
+    DecodeList(ReadListText(c, k.kouJians), row.ResultKouJians);
     row.CalResultType = ReadInt(c, k.calResultType);
-    DecodeUserEditResult(ReadText(c, k.userEditResult), row.UserEditResult);
+    DecodeUserEditResult(ReadListText(c, k.userEditResult), row.UserEditResult);
 }
 
 #else
@@ -187,17 +195,17 @@ void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, Compon
     row.CompGUID = ReadText(c, k.compGuid);
     row.AxisPosition = ReadText(c, k.axisPosition);
     row.CompType = ReadInt(c, k.compType);
-    DecodeList(ReadText(c, k.relativeItems), row.RelativeItems);
-    DecodeList(ReadText(c, k.addInfoItems), row.AddInfoItems);
+    DecodeList(ReadListText(c, k.relativeItems), row.RelativeItems);
+    DecodeList(ReadListText(c, k.addInfoItems), row.AddInfoItems);
 }
 
 bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    if (!DecodeElement(ReadText(c, k.attrIdentity), row.Identity)) return false;
+    if (!DecodeElement(ReadListText(c, k.attrIdentity), row.Identity)) return false;
     row.SectCode = ReadInt(c, k.sectCode);
     row.DispName = ReadText(c, k.dispName);
-    DecodeList(ReadText(c, k.paramters), row.Paramters);
+    DecodeList(ReadListText(c, k.paramters), row.Paramters);
     row.MainAttrGUID = ReadText(c, k.mainAttrGuid);
     row.SubCompType = ReadInt(c, k.subCompType);
     return true;
@@ -217,15 +225,15 @@ void ReadAttrRecordRow(const dblink::Cursor& c, const AttrRecordColumns& k, Attr
 void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    DecodeList(ReadText(c, k.resultItems), row.ResultItems);
-    DecodeList(ReadText(c, k.zengJias), row.ResultZengJias);
-    DecodeList(ReadText(c, k.kouJians), row.ResultKouJians);
+    DecodeList(ReadListText(c, k.resultItems), row.ResultItems);
+    DecodeList(ReadListText(c, k.zengJias), row.ResultZengJias);
+    DecodeList(ReadListText(c, k.kouJians), row.ResultKouJians);
     row.CalResultType = ReadInt(c, k.calResultType);
-    DecodeUserEditResult(ReadText(c, k.userEditResult), row.UserEditResult);
+    DecodeUserEditResult(ReadListText(c, k.userEditResult), row.UserEditResult);
     row.UnitType = ReadInt(c, k.unitType);
     row.MutiType = ReadInt(c, k.mutiType);
     row.IsQD = ReadFlag(c, k.isQD);
-    DecodeCategory(ReadText(c, k.category), row);
+    DecodeCategory(ReadListText(c, k.category), row);
     row.QdListIndex = ReadInt(c, k.qdListIndex);
 }
 

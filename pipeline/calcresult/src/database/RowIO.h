@@ -53,6 +53,9 @@ struct ResultColumns {
 // Text fields read a null as the empty text; integer, real and flag fields refuse a null with a
 // DbError, as a value that does not convert.
 CString ReadText(const dblink::Cursor& c, int column);
+// A list column's text, to be decoded before the next list column is read: the view is into one
+// buffer per thread, written again by the next call.
+std::wstring_view ReadListText(const dblink::Cursor& c, int column);
 int ReadInt(const dblink::Cursor& c, int column);
 double ReadReal(const dblink::Cursor& c, int column);
 bool ReadFlag(const dblink::Cursor& c, int column);

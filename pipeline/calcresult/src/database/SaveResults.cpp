@@ -33,6 +33,43 @@ bool EntriesInRange(const CalResultSet& set)
 
 int NewId(dblink::Connection& conn) { return static_cast<int>(conn.LastInsertId()); }
 
+// The texts of a row's list columns, encoded one at a time into a buffer that a step keeps from
+// row to row; a bound text is taken by the statement when it is bound.
+class ListTexts {
+public:
+    template <class T>
+    const CString& List(const std::vector<T>& list)
+    {
+        m_text.clear();
+        AppendList(m_text, list);
+        return m_text;
+    }
+    template <class T>
+    const CString& Element(const T& element)
+    {
+        m_text.clear();
+        AppendElement(m_text, element);
+        return m_text;
+    }
+#ifndef QVRESULT_V1
+    const CString& Category(const ResultRow& row)
+    {
+        m_text.clear();
+        AppendCategory(m_text, row);
+        return m_text;
+    }
+#endif
+    const CString& UserEdits(const ResultRow& row)
+    {
+        m_text.clear();
+        AppendUserEditResult(m_text, row.UserEditResult);
+        return m_text;
+    }
+
+private:
+    CString m_text;
+};
+
 // One step of the save is one transaction: its rows are committed together; a failure rolls the
 // step back and ends the save, the steps before stay stored.
 using Step = dblink::Transaction;
@@ -136,6 +173,7 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
     auto insert = conn.Prepare(L"INSERT INTO " + table +
                                L" ([EngFloor], [CompGUID], [DispName], [AxisPosition], [CompIndex], [RelativeItems], [AddInfoItems]) "
                                L"VALUES (?, ?, ?, ?, ?, ?, ?)");
+    ListTexts lists;
     for (auto& row : rows) {
         auto found = index.find(std::make_pair(row.CompIndex, row.CompGUID));
         if (found != index.end()) {
@@ -143,8 +181,8 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
             update->BindText(1, row.DispName);
             update->BindText(2, row.AxisPosition);
             update->BindText(3, row.CompIndex);
-            update->BindText(4, EncodeList(row.RelativeItems));
-            update->BindText(5, EncodeList(row.AddInfoItems));
+            update->BindText(4, lists.List(row.RelativeItems));
+            update->BindText(5, lists.List(row.AddInfoItems));
             update->BindInt(6, row.ID);
             if (update->Execute() == 1) continue;  // else gone: added anew
         }
@@ -153,20 +191,20 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
         insert->BindText(3, row.DispName);
         insert->BindText(4, row.AxisPosition);
         insert->BindText(5, row.CompIndex);
-        insert->BindText(6, EncodeList(row.RelativeItems));
-        insert->BindText(7, EncodeList(row.AddInfoItems));
+        insert->BindText(6, lists.List(row.RelativeItems));
+        insert->BindText(7, lists.List(row.AddInfoItems));
         insert->Execute();
         row.ID = NewId(conn);
     }
 }
 
-void BindAttr(dblink::Statement& s, const AttrRow& row)
+void BindAttr(dblink::Statement& s, const AttrRow& row, ListTexts& lists)
 {
     s.BindText(1, row.AttrName);
     s.BindInt(2, row.SectCode);
     s.BindText(3, row.SectInfo);
     s.BindText(4, row.DispName);
-    s.BindText(5, EncodeList(row.Paramters));
+    s.BindText(5, lists.List(row.Paramters));
 }
 
 void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<AttrRow>& rows)
@@ -179,6 +217,7 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
     }
     auto update = conn.Prepare(L"UPDATE " + table + L" SET [AttrName]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=? WHERE [ID]=?");
     auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([AttrName], [SectCode], [SectInfo], [DispName], [Paramters]) VALUES (?, ?, ?, ?, ?)");
+    ListTexts lists;
     for (auto& row : rows) {
         auto inBatch = batch.find(row.AttrName);
         if (inBatch != batch.end()) {
@@ -188,11 +227,11 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
         auto inStore = stored.find(row.AttrName);
         if (inStore != stored.end()) {
             row.ID = inStore->second;
-            BindAttr(*update, row);
+            BindAttr(*update, row, lists);
             update->BindInt(6, row.ID);
             if (update->Execute() == 1) continue;
         }
-        BindAttr(*insert, row);
+        BindAttr(*insert, row, lists);
         insert->Execute();
         row.ID = NewId(conn);
         batch.emplace(row.AttrName, row.ID);
@@ -213,14 +252,15 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
 {
     auto insert = conn.Prepare(L"INSERT INTO " + table +
                                L" ([ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]) VALUES (?, ?, ?, ?, ?)");
+    ListTexts lists;
     for (auto& row : rows) {
         if (!row) continue;
-        insert->BindText(1, EncodeList(row->ResultItems));
-        insert->BindText(2, EncodeList(row->ResultZengJias));
-        insert->BindText(3, EncodeList(row->ResultKouJians));
+        insert->BindText(1, lists.List(row->ResultItems));
+        insert->BindText(2, lists.List(row->ResultZengJias));
+        insert->BindText(3, lists.List(row->ResultKouJians));
         insert->BindInt(4, row->CalResultType);
         if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
-        else insert->BindText(5, EncodeUserEditResult(row->UserEditResult));
+        else insert->BindText(5, lists.UserEdits(*row));
         insert->Execute();
         row->ID = NewId(conn);
     }
@@ -238,14 +278,15 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
     auto update = conn.Prepare(L"UPDATE " + table + L" SET [AxisPosition]=?, [CompType]=?, [RelativeItems]=?, [AddInfoItems]=? WHERE [ID]=?");
     auto insert = conn.Prepare(L"INSERT INTO " + table +
                                L" ([EngFloor], [CompGUID], [AxisPosition], [CompType], [RelativeItems], [AddInfoItems]) VALUES (?, ?, ?, ?, ?, ?)");
+    ListTexts lists;
     for (auto& row : rows) {
         auto found = index.find(std::make_pair(row.CompType, row.CompGUID));
         if (found != index.end()) {
             row.ID = found->second;
             update->BindText(1, row.AxisPosition);
             update->BindInt(2, row.CompType);
-            update->BindText(3, EncodeList(row.RelativeItems));
-            update->BindText(4, EncodeList(row.AddInfoItems));
+            update->BindText(3, lists.List(row.RelativeItems));
+            update->BindText(4, lists.List(row.AddInfoItems));
             update->BindInt(5, row.ID);
             if (update->Execute() == 1) continue;  // else gone: added anew
         }
@@ -253,21 +294,21 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
         insert->BindText(2, row.CompGUID);
         insert->BindText(3, row.AxisPosition);
         insert->BindInt(4, row.CompType);
-        insert->BindText(5, EncodeList(row.RelativeItems));
-        insert->BindText(6, EncodeList(row.AddInfoItems));
+        insert->BindText(5, lists.List(row.RelativeItems));
+        insert->BindText(6, lists.List(row.AddInfoItems));
         insert->Execute();
         row.ID = NewId(conn);
     }
 }
 
 // The fields of an attribute set, from the second place on (the first is the key of an update).
-void BindAttr(dblink::Statement& s, const AttrRow& row)
+void BindAttr(dblink::Statement& s, const AttrRow& row, ListTexts& lists)
 {
-    s.BindText(1, EncodeElement(row.Identity));
+    s.BindText(1, lists.Element(row.Identity));
     s.BindInt(2, row.SectCode);
     s.BindText(3, row.SectInfo);
     s.BindText(4, row.DispName);
-    s.BindText(5, EncodeList(row.Paramters));
+    s.BindText(5, lists.List(row.Paramters));
     s.BindText(6, row.MainAttrGUID);
     s.BindInt(7, row.SubCompType);
 }
@@ -288,6 +329,7 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
     auto insert = conn.Prepare(L"INSERT INTO " + table +
                                L" ([AttrIdentity], [SectCode], [SectInfo], [DispName], [Paramters], [MainAttrGUID], [SubCompType]) "
                                L"VALUES (?, ?, ?, ?, ?, ?, ?)");
+    ListTexts lists;
     for (auto& row : rows) {
         auto inBatch = batch.find(row.Identity);
         if (inBatch != batch.end()) {
@@ -297,11 +339,11 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
         auto inStore = stored.find(row.Identity);
         if (inStore != stored.end()) {
             row.ID = inStore->second;
-            BindAttr(*update, row);
+            BindAttr(*update, row, lists);
             update->BindInt(8, row.ID);
             if (update->Execute() == 1) continue;
         }
-        BindAttr(*insert, row);
+        BindAttr(*insert, row, lists);
         insert->Execute();
         row.ID = NewId(conn);
         batch.emplace(row.Identity, row.ID);
@@ -335,18 +377,19 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
     auto insert = conn.Prepare(L"INSERT INTO " + table +
                                L" ([ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult], [UnitType], "
                                L"[MutiType], [IsQD], [Category], [QdListIndex]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    ListTexts lists;
     for (auto& row : rows) {
         if (!row) continue;
-        insert->BindText(1, EncodeList(row->ResultItems));
-        insert->BindText(2, EncodeList(row->ResultZengJias));
-        insert->BindText(3, EncodeList(row->ResultKouJians));
+        insert->BindText(1, lists.List(row->ResultItems));
+        insert->BindText(2, lists.List(row->ResultZengJias));
+        insert->BindText(3, lists.List(row->ResultKouJians));
         insert->BindInt(4, row->CalResultType);
         if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
-        else insert->BindText(5, EncodeUserEditResult(row->UserEditResult));
+        else insert->BindText(5, lists.UserEdits(*row));
         insert->BindInt(6, row->UnitType);
         insert->BindInt(7, row->MutiType);
         insert->BindFlag(8, row->IsQD);
-        insert->BindText(9, EncodeCategory(*row));
+        insert->BindText(9, lists.Category(*row));
         insert->BindInt(10, row->QdListIndex);
         insert->Execute();
         row->ID = NewId(conn);

@@ -39,11 +39,14 @@ sqlite3_stmt* PrepareOne(const Handle& h, const CString& sql)
     return stmt;
 }
 
-CString ColumnText(sqlite3_stmt* stmt, int i)
+// A column's text up to its first NUL; a null is the empty text.
+std::string_view ColumnBytes(sqlite3_stmt* stmt, int i)
 {
     const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    return os::text::FromUtf8(v ? v : "");
+    return v ? std::string_view(v) : std::string_view();
 }
+
+CString ColumnText(sqlite3_stmt* stmt, int i) { return os::text::FromUtf8(ColumnBytes(stmt, i)); }
 
 class SqliteCursor : public Cursor {
 public:
@@ -78,6 +81,10 @@ public:
     }
     bool IsNull(int column) const override { return sqlite3_column_type(Current(column), column) == SQLITE_NULL; }
     CString GetText(int column) const override { return ColumnText(Current(column), column); }
+    void GetTextInto(int column, std::wstring& out) const override
+    {
+        os::text::FromUtf8(ColumnBytes(Current(column), column), out);
+    }
     long long GetInt(int column) const override { return sqlite3_column_int64(Current(column), column); }
     double GetDouble(int column) const override { return sqlite3_column_double(Current(column), column); }
 
@@ -100,13 +107,22 @@ public:
     SqliteStatement(HandlePtr handle, const CString& sql) : m_handle(std::move(handle)), m_stmt(PrepareOne(*m_handle, sql))
     {
         if (!m_stmt) throw DbError(L"没有SQL语句");
+        m_texts.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(m_stmt)));
     }
     ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
 
+    // Each place's text is encoded into a buffer of its own that the statement reads where it lies
+    // (no copy); the buffer is only written again by the next text bound to the same place.
     void BindText(int index, const CString& value) override
     {
-        const std::string text = os::text::ToUtf8(value);
-        Check(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        if (index < 1 || index > static_cast<int>(m_texts.size())) {
+            const std::string text = os::text::ToUtf8(value);
+            Check(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+            return;
+        }
+        std::string& text = m_texts[static_cast<std::size_t>(index - 1)];
+        os::text::ToUtf8(value, text);  // the statement reads its places only when it runs
+        Check(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
     }
     void BindInt(int index, long long value) override { Check(sqlite3_bind_int64(m_stmt, index, value)); }
     void BindDouble(int index, double value) override { Check(sqlite3_bind_double(m_stmt, index, value)); }
@@ -129,6 +145,7 @@ private:
 
     HandlePtr m_handle;
     sqlite3_stmt* m_stmt;
+    std::vector<std::string> m_texts;
 };
 
 // A project database is a SQLite file; the source text names it.

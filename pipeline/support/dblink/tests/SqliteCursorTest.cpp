@@ -158,3 +158,40 @@ TEST_F(SqliteCursorTest, TwoTableUpdate)
     conn_->Execute(L"UPDATE R SET R.[UserEditResult]='x', R.[ID]=11 WHERE R.[ID]=10");
     EXPECT_EQ(Column(L"SELECT [ID] & [UserEditResult] FROM R ORDER BY ID"), (std::vector<CString>{L"11x", L"20e'1"}));
 }
+
+// A bound text is the statement's own: it outlives the caller's string, stays for the next run
+// until bound again, and a place's text may grow, shrink or go beyond ASCII from row to row.
+TEST_F(SqliteCursorTest, BoundTextsStayTheStatementsOwnUntilBoundAgain)
+{
+    auto insert = conn_->Prepare(L"INSERT INTO t ([Code], [N]) VALUES (?, ?);");
+    {
+        const CString first(300, L'长');
+        insert->BindText(1, first);
+    }
+    const CString texts[] = {L"", L"short", L"砼等级C30~~0.2*0.3", CString(5000, L'x') + L"尾"};
+    int n = 0;
+    insert->BindInt(2, n++);
+    EXPECT_EQ(insert->Execute(), 1);
+    insert->BindInt(2, n++);
+    EXPECT_EQ(insert->Execute(), 1);  // the same text again
+    for (const CString& text : texts) {
+        CString copy = text;
+        insert->BindText(1, copy);
+        copy = L"changed";
+        insert->BindInt(2, n++);
+        EXPECT_EQ(insert->Execute(), 1);
+    }
+    EXPECT_THROW(insert->BindText(3, L"x"), dblink::DbError);
+
+    std::wstring buffer = L"left over";
+    std::vector<CString> read;
+    for (auto c = conn_->OpenCursor(L"SELECT [Code] FROM t WHERE [N] IS NOT NULL AND ID > 3 ORDER BY ID"); !c->IsEOF(); c->MoveNext()) {
+        c->GetTextInto(0, buffer);
+        read.emplace_back(buffer);
+    }
+    const CString first(300, L'长');
+    EXPECT_EQ(read, (std::vector<CString>{first, first, texts[0], texts[1], texts[2], texts[3]}));
+    auto nulls = conn_->OpenCursor(L"SELECT [N] FROM t WHERE [N] IS NULL");
+    nulls->GetTextInto(0, buffer);
+    EXPECT_EQ(buffer, L"");
+}

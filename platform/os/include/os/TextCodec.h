@@ -18,6 +18,10 @@ KVX_API std::string ToUtf8(std::wstring_view text);
 // The same appended to `out`.
 KVX_API void AppendUtf8(std::string& out, std::wstring_view text);
 KVX_API std::wstring FromUtf8(std::string_view bytes);
+// The same written over `out`, whose room is kept: a caller converting many texts one after the
+// other reuses one buffer.
+KVX_API void ToUtf8(std::wstring_view text, std::string& out);
+KVX_API void FromUtf8(std::string_view bytes, std::wstring& out);
 
 KVX_API std::string ToGbk(std::wstring_view text);
 KVX_API std::wstring FromGbk(std::string_view bytes);

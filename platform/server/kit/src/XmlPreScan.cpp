@@ -7,15 +7,30 @@ namespace platform_server {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsNameEnd(char c) { return IsBlank(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'' || c == '&'; }
+constexpr bool IsNameEnd(char c) { return IsBlank(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'' || c == '&'; }
 
 bool AllowedCodePoint(std::uint32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
 }
+
+// Bytes of content that need no look of their own: printable ASCII and the bytes of other UTF-8
+// characters, but for markup ('<', '&', the quotes) and the lead bytes of the forms RawChar refuses.
+struct PlainBytes {
+    bool plain[256] = {};
+    bool nameStop[256] = {};
+    constexpr PlainBytes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            plain[c] = c >= 0x20 && c != '<' && c != '&' && c != '"' && c != '\'' && c != 0xED && c != 0xEF;
+            nameStop[c] = c < 0x20 || IsNameEnd(static_cast<char>(c));
+        }
+    }
+};
+constexpr PlainBytes kBytes;
 
 class Scanner {
 public:
@@ -106,9 +121,19 @@ private:
         return true;
     }
 
+    // Past the plain bytes at pos_.
+    void SkipPlain()
+    {
+        while (pos_ < s_.size() && kBytes.plain[static_cast<unsigned char>(s_[pos_])]) ++pos_;
+    }
+
     bool Text()
     {
         while (pos_ < s_.size() && s_[pos_] != '<') {
+            if (!open_.empty()) {
+                SkipPlain();
+                if (pos_ >= s_.size() || s_[pos_] == '<') break;
+            }
             if (open_.empty() && !IsBlank(s_[pos_])) return Fail("text outside the root element");
             if (s_[pos_] == '&') {
                 if (!Reference()) return false;
@@ -133,11 +158,8 @@ private:
     std::string_view Name()
     {
         const auto start = pos_;
-        while (pos_ < s_.size() && !IsNameEnd(s_[pos_])) {
-            const auto c = static_cast<unsigned char>(s_[pos_]);
-            if (c < 0x20) return std::string_view();
-            ++pos_;
-        }
+        while (pos_ < s_.size() && !kBytes.nameStop[static_cast<unsigned char>(s_[pos_])]) ++pos_;
+        if (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) < 0x20 && !IsBlank(s_[pos_])) return std::string_view();
         return s_.substr(start, pos_ - start);
     }
 
@@ -179,7 +201,7 @@ private:
             SkipBlanks();
             if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\'')) return Fail("attribute value without quotes");
             const char quote = s_[pos_++];
-            while (pos_ < s_.size() && s_[pos_] != quote) {
+            for (SkipPlain(); pos_ < s_.size() && s_[pos_] != quote; SkipPlain()) {
                 if (s_[pos_] == '<') return Fail("'<' in an attribute value");
                 if (s_[pos_] == '&') {
                     if (!Reference()) return false;

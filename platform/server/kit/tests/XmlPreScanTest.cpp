@@ -69,6 +69,15 @@ TEST(XmlPreScan, AcceptsWellFormedEnvelopesAndRefusesTheRest)
         {"<a>\xEF\xBF\xBE</a>", false},
         {"<a>\xEF\xBF\xBF</a>", false},
         {"<a>\xED\xA0\x80</a>", false},
+        // Raw bytes in attribute values, names and text: the plain runs and the bytes looked at.
+        {"<a b=\"x\t\r\n'\xE4\xB8\xAD\xED\x9F\xBF\xEF\xBF\xBD\" c='\"'>\"'\xED\x9F\xBF\xEF\xBF\xBD</a>", true},
+        {"<a\tb=\"1\"\n/>", true},
+        {std::string("<a b=\"x\x01\"/>"), false},
+        {"<a b=\"\xED\xA0\x80\"/>", false},
+        {"<a b=\"\xEF\xBF\xBF\"/>", false},
+        {std::string("<a\x01b/>"), false},
+        {std::string("<a b\x02=\"1\"/>"), false},
+        {"<a>x</a\x05>", false},
         // Limits.
         {"<a>" + Repeat("<b>", 128) + Repeat("</b>", 128) + "</a>", false},
         {"<a" + Attributes(65, "x") + "/>", false},

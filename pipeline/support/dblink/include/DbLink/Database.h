@@ -68,6 +68,9 @@ public:
     virtual CString GetText(int column) const = 0;
     virtual long long GetInt(int column) const = 0;
     virtual double GetDouble(int column) const = 0;
+    // The column's text written over `out` (a null as the empty text): a reader that only looks at
+    // a text before the next row keeps one buffer for it.
+    virtual void GetTextInto(int column, std::wstring& out) const { out = GetText(column); }
     // An Access flag: true is stored as -1; any value but 0 reads as true.
     bool GetFlag(int column) const { return GetInt(column) != 0; }
 
