@@ -107,8 +107,10 @@ private:
             BurnCpu(script.burnMs, m_pause);
         }
         Complete(ret);
-        m_ob->SetProcessRet(ret);
+        // Idle before the notice: the worker hands the next block to this module as soon as the
+        // scheduler has the result, and refuses it while the module still answers that it runs.
         m_status = S_IDLE;
+        m_ob->SetProcessRet(ret);
     }
 
     IKVXSchedulerOb* m_ob = nullptr;
