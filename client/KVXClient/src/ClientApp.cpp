@@ -172,20 +172,38 @@ CString CKVXClientApp::GetVersionText()
 void CKVXClientApp::PressRibbonCodes(const std::string& codes)
 {
     constexpr unsigned kPressTimer = 0x7E57;
+    constexpr int kTickMs = 200;
+    constexpr int kMostTicks = 100;  // a button not there after 20 s is reported
     CMainFrame* frame = m_frame.get();
-    // Pressed once the message loop runs, as a user's click comes after the frame is on screen.
-    frame->SetTimer(kPressTimer, 200, [frame, codes] {
-        frame->KillTimer(kPressTimer);
-        size_t from = 0;
-        while (from <= codes.size()) {
-            const size_t end = std::min(codes.find(';', from), codes.size());
-            const CString code(os::text::FromUtf8(codes.substr(from, end - from)));
-            from = end + 1;
+    struct Pending {
+        std::vector<CString> codes;
+        size_t next = 0;
+        int ticks = 0;
+    };
+    auto pending = std::make_shared<Pending>();
+    size_t from = 0;
+    while (from <= codes.size()) {
+        const size_t end = std::min(codes.find(';', from), codes.size());
+        pending->codes.emplace_back(os::text::FromUtf8(codes.substr(from, end - from)));
+        from = end + 1;
+    }
+    // Pressed in order once the message loop runs and each button is there, as a user clicks what
+    // the frame shows: a module add-in's button comes when its add-in has loaded.
+    frame->SetTimer(kPressTimer, kTickMs, [frame, pending] {
+        const bool last = ++pending->ticks >= kMostTicks;
+        while (pending->next < pending->codes.size()) {
+            const CString& code = pending->codes[pending->next];
             const KVX_AUTHMNG::StCmdInfo* info = frame->GetAuthFreeModule()->Find(code);
             // A module add-in's command has the id the add-in host gave it.
             const unsigned id = info ? static_cast<unsigned>(info->id) : frame->CommandIdOf(code);
-            if (code.IsEmpty() || !id || !frame->GetRibbon()->GetRibbonBar()->ClickOnScreen(id))
-                std::fprintf(stderr, "no ribbon button of %s\n", os::text::ToUtf8(code).c_str());
+            if (!code.IsEmpty() && id && frame->GetRibbon()->GetRibbonBar()->ClickOnScreen(id)) {
+                ++pending->next;
+                continue;
+            }
+            if (!last && !code.IsEmpty()) return;
+            std::fprintf(stderr, "no ribbon button of %s\n", os::text::ToUtf8(code).c_str());
+            ++pending->next;
         }
+        frame->KillTimer(kPressTimer);
     });
 }
