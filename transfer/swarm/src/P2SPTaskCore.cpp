@@ -221,6 +221,17 @@ void P2SPTaskCore::ChargeFailure(const P2SPBlock& block, const P2SPSource& sourc
     P2SPLog(L"[EVENT]: Block-%d failed on '%s' (%s), %d time(s) there.", block.nBlockId, source.GetText(), why, times);
 }
 
+void P2SPTaskCore::DropLyingPeer(const P2SPSource& source)
+{
+    // A peer whose data failed the digest is dropped and black-listed, so the block is fetched
+    // again from another source.
+    if (source.IsMirror() || source.strPublicAddr.IsEmpty())
+        return;
+    P2SPLog(L"[EVENT]: Add peer -- '%s' to black list!", source.GetText());
+    GetSourceLists().Remove(source);
+    GetSourceLists().AddBlack(source);
+}
+
 int P2SPTaskCore::BlockFailures(int blockId, const P2SPSource& source)
 {
     std::lock_guard<std::mutex> guard(m_blockFailGuard);
@@ -513,8 +524,10 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             // charged here, the source's failures add up as fast as it answers, not as fast as the
             // commit thread catches up, so a source that corrupts everything is dropped after a few
             // blocks. The commit thread still rolls the block back.
-            if (!digest.IsEmpty() && digest.CompareNoCase(block.strBlockMD5) != 0)
+            if (!digest.IsEmpty() && digest.CompareNoCase(block.strBlockMD5) != 0) {
+                DropLyingPeer(source);
                 ChargeFailure(block, source, L"digest mismatch");
+            }
             // The buffer itself becomes the piece; the next block gets a new one.
             ReserveData(block, std::move(buffer), bufferSize, buffered, true, digest, &source);
             if (!source.IsMirror() && !source.bWholeFile)
@@ -707,14 +720,9 @@ void P2SPTaskCore::CommitThreadProc()
                 if (!entry.block.bVerified) {
                     ++entry.block.nDigestFailures;
                     entry.block.nDownloaded = 0;
-                    if (entry.readerDigest.IsEmpty())  // else its reader has charged it
+                    if (entry.readerDigest.IsEmpty()) {  // else its reader has dropped and charged it
+                        DropLyingPeer(entry.source);
                         ChargeFailure(entry.block, entry.source, L"digest mismatch");
-                    if (!entry.source.IsMirror() && !entry.source.strPublicAddr.IsEmpty()) {
-                        // A peer whose data failed the digest is dropped and black-listed, so
-                        // the block is fetched again from another source.
-                        P2SPLog(L"[EVENT]: Add peer -- '%s' to black list!", entry.source.GetText());
-                        GetSourceLists().Remove(entry.source);
-                        GetSourceLists().AddBlack(entry.source);
                     }
                     m_progress->DropKeptPieces(entry.block.nBlockId);
                     m_progress->ReturnBlock(entry.block, true);

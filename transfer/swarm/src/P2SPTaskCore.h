@@ -79,6 +79,7 @@ private:
     // Every failed fetch of a block (no bytes, a short body, an answer that does not fit, a digest
     // mismatch) counts against its source and, for the block, against that source.
     void ChargeFailure(const P2SPBlock& block, const P2SPSource& source, const wchar_t* why);
+    void DropLyingPeer(const P2SPSource& source);
     int BlockFailures(int blockId, const P2SPSource& source);
     // Picks a source for the block, one it has not failed on first; false when none can take it now.
     bool SelectSourceFor(const P2SPBlock& block, P2SPSource& source);
