@@ -50,6 +50,11 @@ endfunction()
 # (README) debugs tests with full information.
 option(KVX_PCH "Precompiled headers for the test programs and the costly libraries" ON)
 set(KVX_TEST_CONFIG_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+# Every test program is compiled as a threaded program with 64-bit file offsets, the two
+# definitions wxWidgets and the threaded libraries hand their users: a program that got them from
+# what it links while its precompiled header was made without them could not use the header
+# (gcc's "-Winvalid-pch") and compiled every test source without it. On x86-64 both change no type.
+set(KVX_TEST_COMMON_FLAGS -pthread -D_FILE_OFFSET_BITS=64)
 # Generated gSOAP sources in RelWithDebInfo: -O1 -g0 (cmake/Gsoap.cmake).
 set(KVX_GENERATED_CONFIG_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1 -g0>)
 set(KVX_TEST_PATHS_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/include)
@@ -76,7 +81,7 @@ function(_kvx_test_pch_host host)
   endif()
   add_library(${host} OBJECT ${_src})
   set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(${host} PRIVATE -fPIE ${KVX_TEST_CONFIG_FLAGS})
+  target_compile_options(${host} PRIVATE -fPIE ${KVX_TEST_COMMON_FLAGS} ${KVX_TEST_CONFIG_FLAGS})
   target_link_libraries(${host} PRIVATE ${ARG_LINKS} GTest::gtest Threads::Threads)
   target_include_directories(${host} PRIVATE ${KVX_TEST_PATHS_INCLUDE})
   target_precompile_headers(${host} PRIVATE ${KVX_TEST_PCH_HEADERS} ${ARG_HEADERS})
@@ -106,7 +111,7 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   if(NOT KVX_PCH)
     target_compile_options(${name} PRIVATE "SHELL:-include KvxTestPaths.h")
   endif()
-  target_compile_options(${name} PRIVATE ${KVX_TEST_CONFIG_FLAGS})
+  target_compile_options(${name} PRIVATE ${KVX_TEST_COMMON_FLAGS} ${KVX_TEST_CONFIG_FLAGS})
   if(KVX_PCH AND ARG_PCH)
     _kvx_test_pch_host(${name}Pch LINKS ${ARG_LINKS} HEADERS ${ARG_PCH})
     target_precompile_headers(${name} REUSE_FROM ${name}Pch)
