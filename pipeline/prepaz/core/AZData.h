@@ -8,6 +8,7 @@
 
 #include "InnerTool.h"
 #include "PrepAZ/AZ_V8.h"
+#include "PrepCommon/RecordFile.h"
 
 namespace AxisPosMng_Extract {
 struct AxisPointRec;
@@ -35,15 +36,7 @@ struct IdentityLess {
 // The attribute catalogue of a floor: "<guid>@<name>" -> (text, group text).
 using AttributeCatalogue = std::map<CString, std::pair<CString, CString>>;
 
-// Appends a record to a block's list. A block takes tens of thousands of records one at a time, each
-// two dozen texts: its list grows four-fold when full, so a record is moved about a third of a time
-// on average instead of about once.
-template <class Record>
-void AppendRecord(std::vector<Record>& list, Record&& record)
-{
-    if (list.size() == list.capacity()) list.reserve(list.size() < 16 ? 16 : list.size() * 4);
-    list.push_back(std::move(record));
-}
+using PrepCommon::AppendRecord;
 
 // The number of floors a floor text names, as "%d": the pieces SplitFloor gives for its first
 // separator ("," then "，" then "/"), 1 without one.

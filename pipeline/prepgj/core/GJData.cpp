@@ -210,15 +210,22 @@ GJ_V8::BlockData& CGJData::Store(const BlockKey& key, std::unique_ptr<GJ_V8::Blo
 
 void CGJData::AddComponent(GJ_V8::Component_Rec component)
 {
-    std::vector<ChainItem> chain;
-    std::vector<int> passed;
-    BlockKey key;
-    if (!WalkChain(component.FolderId, chain, passed) || !MakeBlock(chain, key)) return;
-    const auto block = m_blocks.find(key);
+    // The folders are all known before the first component: a folder's chain, and so its block, is
+    // the same for every component it holds.
+    auto [folder, added] = m_folderBlocks.try_emplace(component.FolderId, m_blocks.end());
+    if (added) {
+        std::vector<ChainItem> chain;
+        std::vector<int> passed;
+        BlockKey key;
+        if (!WalkChain(component.FolderId, chain, passed) || !MakeBlock(chain, key)) return;
+        folder->second = m_blocks.find(key);
+        for (int id : passed) m_folderKeys[id].insert(key);
+    }
+    const auto block = folder->second;
+    if (block == m_blocks.end()) return;
     m_componentBlocks[component.Int1] = block;
-    for (int id : passed) m_folderKeys[id].insert(key);
     AddAttributes(*block->second, component);
-    block->second->components.push_back(std::move(component));
+    PrepCommon::AppendRecord(block->second->components, std::move(component));
 }
 
 void CGJData::AddRebar(GJ_V8::SteelBar_Rec bar)
@@ -228,19 +235,17 @@ void CGJData::AddRebar(GJ_V8::SteelBar_Rec bar)
     const CString& blockName = it->second->first.first;
     static const CString noCategory(kNoCategory);
     const CString& category = bar.Category.IsEmpty() ? noCategory : bar.Category;
-    // Bars of one component mostly give the same record: it is made and looked up only when it
-    // differs from the one before.
-    if (!m_lastRegion || m_lastRegion->region != bar.Region || m_lastRegion->category != category ||
-        m_lastRegion->blockName != blockName) {
-        m_lastRegion = &*m_public.regionDimInfo.regions.insert({bar.Region, category, blockName}).first;
+    if (!m_regionTexts.count({bar.Region, category, blockName})) {
+        const GJ_V8::RegionRec& r = *m_public.regionDimInfo.regions.insert({bar.Region, category, blockName}).first;
+        m_regionTexts.insert({r.region, r.category, r.blockName});
     }
-    it->second->second->bars.push_back(std::move(bar));
+    PrepCommon::AppendRecord(it->second->second->bars, std::move(bar));
 }
 
 void CGJData::AddSameComponent(GJ_V8::SameData_Rec same)
 {
     auto it = m_componentBlocks.find(same.Int1);
-    if (it != m_componentBlocks.end()) it->second->second->sameData.push_back(std::move(same));
+    if (it != m_componentBlocks.end()) PrepCommon::AppendRecord(it->second->second->sameData, std::move(same));
 }
 
 void CGJData::AttachFolders()
@@ -302,11 +307,14 @@ bool CGJData::Write()
     work.nBlockFolderNo = static_cast<int>(m_blocks.size()) + 1;
     const CString folder = PrepCommon::BlockFolder(work);
     int number = 0;
-    for (const auto& [key, block] : m_blocks) {
+    for (auto& [key, block] : m_blocks) {
         GJ_V8::BlockInfo& info = block->info;
         for (CString* text : {&info.blockName, &info.floorCode, &info.floorKey, &info.typeFolder, &info.subTypeFolder})
             *text = CutName(*text);
         if (!WriteRecordFile(*block, folder + CString::Formatted(L"%d.block", ++number))) return false;
+        GJ_V8::BlockData written;
+        written.info = std::move(info);
+        *block = std::move(written);
     }
     const CCheckCodeStore& codes = CCheckCodeStore::Get();
     m_public.qddeDimInfo.checkCode = codes.GetDimCode(kDimQDDE);

@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -59,6 +61,8 @@ public:
     void AttachFolders();
     void AddAreaBlocks();
     bool AddAxisBlocks(AxisPosMng_Extract::IAxisPosMng* axes);
+    // The block files and the public data. Each block's lists are let go as soon as its file is
+    // written (nothing reads them again; freed while they are still in the cache); its info stays.
     bool Write();
 
     // Millimetres per length unit code, square metres per area unit code.
@@ -88,7 +92,13 @@ private:
     std::map<int, GJ_V8::Fold_Rec> m_folders;
     // A component's block: its node in m_blocks (nodes stay where they are).
     std::unordered_map<int, Blocks::iterator> m_componentBlocks;
-    const GJ_V8::RegionRec* m_lastRegion = nullptr;  // the region record the last bar gave
+    // A folder's block, m_blocks.end() when its chain gives none: the components of one folder share
+    // their walk and block.
+    std::unordered_map<int, Blocks::iterator> m_folderBlocks;
+    // The region records made so far by their three texts, the views into the records themselves (set
+    // nodes stay where they are), so a bar's are looked up without copies.
+    using RegionTexts = std::tuple<std::wstring_view, std::wstring_view, std::wstring_view>;
+    std::set<RegionTexts> m_regionTexts;
     std::map<int, KeySet> m_folderKeys;
     std::map<CString, FloorEntry, GJ_V8::TextLess> m_floors;
     std::map<CString, AttrMap, GJ_V8::TextLess> m_attributes;

@@ -7,6 +7,7 @@
 
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CrunchHarness.h"
+#include "GJItemSums.h"
 #include "GJPackage.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/PackageFrameTest.h"
@@ -117,6 +118,7 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
     ASSERT_TRUE(split.Ok()) << split.Error();
     int number = 0, ordinary = 0, withBills = 0;
     double billSum = 0, normSum = 0;
+    GJItemSums items;
     for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
         const std::string name = std::to_string(i) + ".block";
         const ModuleTestKit::BlockDispatch d = ModuleTestKit::BlockFileDispatch(blocks, name, kSeries, dispatch_.projKey);
@@ -129,6 +131,7 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
         EXPECT_EQ(out.tables.size(), 15u);
         GJ_V8::BlockData data;
         ASSERT_TRUE(TextArchive::LoadFromText(d.blockData, data));
+        ASSERT_NO_FATAL_FAILURE(items.Add(out)) << name;
         if (GJ_V8::IsOrdinaryBlock(data.info)) {
             ++ordinary;
             EXPECT_EQ(out.serialFiles.size(), 2u) << name;
@@ -146,6 +149,8 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
     EXPECT_GT(withBills, 0);  // the template's items match bars of the story
     EXPECT_GT(billSum, 0);    // by units the tables weigh and count
     EXPECT_GT(normSum, 0);
+    // Per floor code and item the quantities the generator worked out from the story's bars.
+    items.ExpectManifest(package_.Manifest()["results"]["items"]);
 }
 
 // What the common stage meets going wrong on the package's public data, each a clear failure with

@@ -10,6 +10,7 @@
 
 #include "SvcExtract/ExtractServices.h"
 
+#include "GJItemSums.h"
 #include "HostChainKit/HostChain.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +150,11 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
         EXPECT_EQ(sums.first, toldBars[kind]["count"].asInt64()) << kind;
         EXPECT_NEAR(sums.second, toldBars[kind]["weight"].asDouble(), 0.0005 * bars.size()) << kind;
     }
+    // The bill and norm tables: per floor code and item key the quantities the generator worked
+    // out from the story's bars and the template's rules.
+    GJItemSums items;
+    ASSERT_NO_FATAL_FAILURE(items.Add(merged));
+    items.ExpectManifest(manifest["results"]["items"]);
     // The blocks' serial files went up as the serial packs "rpdata" and "rhdata": the server answers
     // both, each a stored document, and the package's serial-file table names them.
     SvcExtract_Serv::IExtractWebServ* web = SvcExtract_Serv::GetExtractWebInterface();
@@ -237,6 +243,13 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     BlockOutputTestKit::DecodedOutput templ;
     PackageTables(server, latestPackage(), tree.Root() + "unpacked4/", p.key, &templ);
     EXPECT_EQ(templ.Rows(L"quantity_gjxhl").size(), firstBars);
+    // The renamed item's quantities under its new key.
+    Json::Value templManifest;
+    std::ifstream templIn(tree.Root() + "changed-template/gj/manifest.json", std::ios::binary);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), templIn, &templManifest, nullptr));
+    GJItemSums templItems;
+    ASSERT_NO_FATAL_FAILURE(templItems.Add(templ));
+    templItems.ExpectManifest(templManifest["results"]["items"]);
     const std::string templCodes = codes();
     EXPECT_NE(templCodes.substr(0, templCodes.find(',')), firstCodes.substr(0, firstCodes.find(','))) << templCodes;
 }

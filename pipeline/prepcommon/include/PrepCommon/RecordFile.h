@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TextArchive/TextArchive.h"
 #include "os/CString.h"
@@ -18,6 +20,16 @@ bool WriteRecordFile(const Record& record, const CString& path)
     if (!TextArchive::SaveToText(record, text)) return false;
     text += '\n';
     return os::WriteFileUnflushed(path, text);
+}
+
+// Appends a record to a block's list. A block takes tens of thousands of records one at a time, each
+// two dozen texts: its list grows four-fold when full, so a record is moved about a third of a time
+// on average instead of about once.
+template <class Record>
+void AppendRecord(std::vector<Record>& list, Record&& record)
+{
+    if (list.size() == list.capacity()) list.reserve(list.size() < 16 ? 16 : list.size() * 4);
+    list.push_back(std::move(record));
 }
 
 }  // namespace PrepCommon

@@ -48,11 +48,29 @@ std::string ReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The template's rules (code: factors, scope list, rule list, unit) and, beside each, the bars of
+// the story they take, said plainly: the rebar blocking's tables must find these. A bill by a
+// diameter bound (t), a bill limited by a scope entry to the blocks of type folder 柱 (kg), a norm by
+// joint type (10个), a norm that a rule keeps off the foundation floor, folder "0" (个).
+struct TemplateRule {
+    const wchar_t* code;
+    const wchar_t *factors, *scopes, *rules, *unit;
+    bool (*holds)(const RebarSite&);
+};
+const TemplateRule kTemplateRules[] = {
+    {L"B1", L"钢筋直径≥12", L"所有构件", L"", L"t", [](const RebarSite& s) { return s.diameter >= 12; }},
+    {L"B3", L"", L"钢筋▲柱", L"", L"kg", [](const RebarSite& s) { return s.typeFolder == L"柱"; }},
+    {L"1-1", L"钢筋接头＝绑扎", L"所有构件", L"", L"10个", [](const RebarSite& s) { return s.joint == L"绑扎"; }},
+    {L"3-1", L"", L"所有构件", L"0■建筑▲0■0$0", L"个", [](const RebarSite& s) { return s.floorFolder != L"0"; }},
+};
+
 // The rebar project's bill and norm template inside its model package ("Steel/QDDEDir/"): mode 2,
 // version 4.0.0, encrypted for the project (its GUID), the header's clock fixed; bills B1 (norms 1-1
 // and an invalid 1-2), B2 (invalid, norm 2-1) and B3 (norm 3-1), and a norm 0-1 of no bill; and
-// "QDDE.conf" naming it. `manifest` gets the lists a reader of the valid items finds.
-bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::ZipEntry>& entries, Json::Value& manifest)
+// "QDDE.conf" naming it. `manifest` gets the lists a reader of the valid items finds, `items` those
+// items with their rules' effect.
+bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::ZipEntry>& entries, Json::Value& manifest,
+                     std::vector<RebarTemplateItem>& items)
 {
     const fs::path folder = fs::temp_directory_path() / ("kvx-fixture-qdde-" + std::to_string(::getpid()));
     std::error_code ec;
@@ -73,23 +91,24 @@ bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::Zi
     info.strFolder = os::text::FromUtf8(folder.string() + "/");
     info.strFileName = os::text::FromUtf8(name);
     doc.SetXMLInfo(info);
-    // The items exercise the rebar blocking's rules: a bill by a diameter bound (t), a bill limited by a
-    // scope entry (kg), a norm by joint type (10个), a norm that a rule keeps off the foundation floor
-    // (个).
-    static const std::map<std::wstring, std::array<const wchar_t*, 4>> kRules = {
-        // code: factors, scope list, rule list, unit
-        {L"B1", {L"钢筋直径≥12", L"所有构件", L"", L"t"}},
-        {L"B3", {L"", L"钢筋▲柱", L"", L"kg"}},
-        {L"1-1", {L"钢筋接头＝绑扎", L"所有构件", L"", L"10个"}},
-        {L"3-1", {L"", L"所有构件", L"0■建筑▲0■0$0", L"个"}},
+    const auto ruleOf = [](const wchar_t* code) -> const TemplateRule* {
+        for (const TemplateRule& r : kTemplateRules)
+            if (CString(r.code) == code) return &r;
+        return nullptr;
     };
-    auto rules = [](auto& item, const wchar_t* code) {
-        const auto it = kRules.find(code);
-        if (it == kRules.end()) return;
-        item->strFactors = it->second[0];
-        item->strComponent1 = it->second[1];
-        item->strComponent2 = it->second[2];
-        item->strUnits = it->second[3];
+    auto rules = [&](auto& item, const wchar_t* code) {
+        const TemplateRule* r = ruleOf(code);
+        if (!r) return;
+        item->strFactors = r->factors;
+        item->strComponent1 = r->scopes;
+        item->strComponent2 = r->rules;
+        item->strUnits = r->unit;
+    };
+    // A valid item as the blocking reads it (norms have no features).
+    auto take = [&](bool bill, const auto& item, const CString& features) {
+        const TemplateRule* r = ruleOf(item->strCode.c_str());
+        items.push_back({bill, bill ? info.strInventoryName : info.strQuotaName, item->strCode, item->strName, item->strUnits,
+                         features, r ? r->holds : nullptr});
     };
     auto norm = [&](const wchar_t* code, const CString& bill, bool valid) {
         RCIPtr<TagQuota> n(new TagQuota);
@@ -110,6 +129,7 @@ bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::Zi
     } kBills[] = {{L"B1", true, {{L"1-1", true}, {L"1-2", false}}}, {L"B2", false, {{L"2-1", true}}}, {L"B3", true, {{L"3-1", true}}}};
     Json::Value qd(Json::arrayValue), de(Json::arrayValue);
     std::set<std::string> validNorms = {"0-1"};
+    std::vector<RCIPtr<TagQuota>> takenNorms;
     for (const auto& b : kBills) {
         RCIPtr<TagList> bill(new TagList);
         bill->strGUID = CString(L"G") + b.code;
@@ -119,14 +139,23 @@ bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::Zi
         rules(bill, b.code);
         for (const auto& [code, valid] : b.norms) {
             bill->vecQuota.push_back(norm(code, bill->strGUID, valid));
-            if (b.valid && valid) validNorms.insert(os::text::ToUtf8(code));
+            if (b.valid && valid) {
+                validNorms.insert(os::text::ToUtf8(code));
+                takenNorms.push_back(bill->vecQuota.back());
+            }
         }
-        if (b.valid) qd.append(os::text::ToUtf8(b.code));
+        if (b.valid) {
+            qd.append(os::text::ToUtf8(b.code));
+            take(true, bill, bill->strQdXMTZ);
+        }
         bills.push_back(bill);
     }
+    const RCIPtr<TagQuota> loose = norm(L"0-1", L"nobody", true);
+    take(false, loose, CString());
+    for (const auto& n : takenNorms) take(false, n, CString());
     for (const auto& n : validNorms) de.append(n);
     doc.SetListVector(bills);
-    doc.SetQuotaVector({norm(L"0-1", L"nobody", true)});
+    doc.SetQuotaVector({loose});
     doc.SetGUID(os::text::FromUtf8(p.guid));
     doc.SaveToXml(false, true);
     EncryptionDecryption::SetHeadClock({});
@@ -340,6 +369,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     Json::Value absent(Json::arrayValue);
     Json::Value results;  // what the results files hold (civil works, installation), what the preprocessing makes (rebar) or reads (revit)
     Json::Value templates;  // the bill and norm template (rebar)
+    std::vector<RebarTemplateItem> templateItems;
     bool ok = WriteFile(tree / "hash.ini", HashIni(p));
     if (p.kind == Kind::ZJ) {
         ok = ok && ProjectTestKit::WriteCostProjectFile(tree.string(), ProjectTestKit::CostProjectText(
@@ -348,7 +378,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     } else {
         const std::string qvim = o.Has("decoy") ? "Model.QVIM" : "Project.qvim";
         std::vector<TestKit::ZipEntry> extra;
-        if (p.kind == Kind::GJ) ok = ok && TemplateEntries(p, o, extra, templates);
+        if (p.kind == Kind::GJ) ok = ok && TemplateEntries(p, o, extra, templates, templateItems);
         if (o.Has("escape")) extra.push_back({"../x", "outside"});
         ok = ok && ModelDbTestKit::WriteModelPackage(model, (tree / qvim).string(), "Project.ld", extra);
         if (ok && o.Has("truncated")) {
@@ -392,7 +422,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         results = InstallationResults(model, o);
         break;
     case Kind::GJ: {
-        results = RebarResults(model);
+        results = RebarResults(model, templateItems);
         const fs::path xkb = tree / fs::u8path(name + ".xkb");
         ok = ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
         break;
