@@ -340,10 +340,12 @@ TEST(MessageBus, OwnerThatReadsItsConnectionsServesStreamsInOrderAndLetsClosedWi
     owner.Run([&] { owner.m_window->SetVisible(true); });
     EXPECT_EQ(bus::SendMessageTimeout(ref, 1, "x", 1, 5000).reply, 1);
 
-    // Closed, its kept connections are let go: a sender finds no window instead of waiting for a
-    // reply that never comes.
+    // Closed, its kept connections are let go: the send fails at once (the connection closed
+    // under it or no window to connect to), instead of waiting for a reply that never comes.
     owner.Run([&] { owner.m_window.reset(); });
-    EXPECT_EQ(bus::SendMessageTimeout(ref, 1, "x", 1, 5000).status, bus::SendStatus::NoWindow);
+    const bus::SendResult afterClose = bus::SendMessageTimeout(ref, 1, "x", 1, 5000);
+    EXPECT_FALSE(afterClose.Ok());
+    EXPECT_NE(afterClose.status, bus::SendStatus::TimedOut);
 }
 
 TEST(MessageBus, ThreadServesItsOwnWindowWhileWaiting)
