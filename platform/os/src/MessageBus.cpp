@@ -504,21 +504,23 @@ struct Server::Impl {
         Signal(wakeFd);
     }
 
-    // Reads a connection the owner keeps, and serves its request once it is whole.
-    void ServeKept(const void* key)
+    // Reads a connection the owner keeps, and serves its request once it is whole; true when it did.
+    bool ServeKept(const void* key)
     {
         std::shared_ptr<Conn> c;
         {
             std::lock_guard<std::mutex> guard(heldLock);
             const auto it = held.find(key);
-            if (it == held.end()) return;  // handed back meanwhile (its window closed)
+            if (it == held.end()) return false;  // handed back meanwhile (its window closed)
             c = std::move(it->second);
             held.erase(it);
         }
-        if (c->ReadSome())
-            Handle(c);
-        else
+        if (!c->ReadSome()) {
             Keep(c);
+            return false;
+        }
+        Handle(c);
+        return true;
     }
 
     int RunPending()
@@ -532,9 +534,7 @@ struct Server::Impl {
             int n;
             while ((n = ::epoll_wait(ownerFd, ready, 64, 0)) < 0 && errno == EINTR) {}
             for (int i = 0; i < n; ++i) {
-                if (!ready[i].data.ptr) continue;  // the hand-over, served below
-                ServeKept(ready[i].data.ptr);
-                ++ran;
+                if (ready[i].data.ptr && ServeKept(ready[i].data.ptr)) ++ran;  // null: the hand-over, served below
             }
         }
         for (;;) {
