@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -211,8 +212,9 @@ struct Conn {
     RequestHeader header;
     std::size_t got = 0;  // bytes of header and payload read so far
     std::string payload;
-    std::atomic<bool> busy{false};  // a request is being handled: not read meanwhile
+    std::atomic<bool> busy{false};  // a request is being handled, or the owner thread reads it: not read meanwhile
     bool dead = false;
+    bool inEpoll = false;  // registered in the owner's descriptor set (posted servers)
 
     // Reads what is there; true when a whole request is in.
     bool ReadSome()
@@ -261,6 +263,17 @@ struct Server::Impl {
     {
         wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         inboxFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (posted) {
+            // The owner's descriptor: the hand-over's event and the connections the owner reads.
+            ownerFd = ::epoll_create1(EPOLL_CLOEXEC);
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.ptr = nullptr;
+            if (ownerFd >= 0 && ::epoll_ctl(ownerFd, EPOLL_CTL_ADD, inboxFd, &ev) != 0) {
+                ::close(ownerFd);
+                ownerFd = -1;
+            }
+        }
     }
     ~Impl()
     {
@@ -270,6 +283,8 @@ struct Server::Impl {
             io.join();
         }
         if (t_server == this) t_server = nullptr;
+        held.clear();
+        if (ownerFd >= 0) ::close(ownerFd);
         ::close(wakeFd);
         ::close(inboxFd);
     }
@@ -299,6 +314,19 @@ struct Server::Impl {
         {
             std::lock_guard<std::mutex> guard(lock);
             windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
+        }
+        // The window's connections that the owner thread reads go back to the reading thread,
+        // which closes them (the window is closed), so a sender is not left waiting on them.
+        {
+            std::lock_guard<std::mutex> guard(heldLock);
+            for (auto it = held.begin(); it != held.end();) {
+                if (it->second->window == w) {
+                    ReleaseLocked(*it->second);
+                    it = held.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         }
         Signal(wakeFd);
         // On the polling thread outside a poll, the window's connections go at once.
@@ -373,7 +401,7 @@ struct Server::Impl {
     {
         c->busy = true;
         if (!posted) {
-            Handle(*c);
+            Handle(c);
             return;
         }
         {
@@ -385,8 +413,9 @@ struct Server::Impl {
     }
 
     // Runs the window's handler and writes the reply; on the owner thread.
-    void Handle(Conn& c)
+    void Handle(const std::shared_ptr<Conn>& conn)
     {
+        Conn& c = *conn;
         WindowState& w = *c.window;
         ReplyFrame reply;
         Handler handler;
@@ -434,14 +463,80 @@ struct Server::Impl {
             c.dead = true;
         c.got = 0;
         std::string().swap(c.payload);
+        if (posted && ownerReads) {
+            // The sender's next request on this connection is read here, not on the reading thread.
+            Keep(conn);
+            return;
+        }
         c.busy = false;
         if (posted) Signal(wakeFd);  // the reading thread takes the connection back
+    }
+
+    // Posted servers whose owner reads: the connection waits in the owner's descriptor set for its
+    // next request. A dead connection, or one of a closed window, goes back to the reading thread.
+    void Keep(const std::shared_ptr<Conn>& c)
+    {
+        std::lock_guard<std::mutex> guard(heldLock);
+        bool closed;
+        {
+            std::lock_guard<std::mutex> windowGuard(c->window->lock);
+            closed = c->window->closed;
+        }
+        if (!c->dead && !closed) {
+            epoll_event ev{};
+            ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+            ev.data.ptr = c.get();
+            if (::epoll_ctl(ownerFd, c->inEpoll ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c->fd, &ev) == 0) {
+                c->inEpoll = true;
+                held[c.get()] = c;
+                return;
+            }
+        }
+        ReleaseLocked(*c);
+    }
+
+    // Hands a connection back to the reading thread; under heldLock, the connection not in `held`.
+    void ReleaseLocked(Conn& c)
+    {
+        if (c.inEpoll) ::epoll_ctl(ownerFd, EPOLL_CTL_DEL, c.fd, nullptr);
+        c.inEpoll = false;
+        c.busy = false;
+        Signal(wakeFd);
+    }
+
+    // Reads a connection the owner keeps, and serves its request once it is whole; true when it did.
+    bool ServeKept(const void* key)
+    {
+        std::shared_ptr<Conn> c;
+        {
+            std::lock_guard<std::mutex> guard(heldLock);
+            const auto it = held.find(key);
+            if (it == held.end()) return false;  // handed back meanwhile (its window closed)
+            c = std::move(it->second);
+            held.erase(it);
+        }
+        if (!c->ReadSome()) {
+            Keep(c);
+            return false;
+        }
+        Handle(c);
+        return true;
     }
 
     int RunPending()
     {
         Drain(inboxFd);
         int ran = 0;
+        // The kept connections ready now, each read once: a stream of requests does not hold the
+        // owner's loop here, it comes back on the next turn.
+        if (ownerReads) {
+            epoll_event ready[64];
+            int n;
+            while ((n = ::epoll_wait(ownerFd, ready, 64, 0)) < 0 && errno == EINTR) {}
+            for (int i = 0; i < n; ++i) {
+                if (ready[i].data.ptr && ServeKept(ready[i].data.ptr)) ++ran;  // null: the hand-over, served below
+            }
+        }
         for (;;) {
             std::shared_ptr<Conn> c;
             {
@@ -450,7 +545,7 @@ struct Server::Impl {
                 c = std::move(inbox.front());
                 inbox.pop_front();
             }
-            Handle(*c);
+            Handle(c);
             ++ran;
         }
         return ran;
@@ -465,7 +560,7 @@ struct Server::Impl {
             if (!posted) {
                 if (PollOnce(fd, events, left)) return true;
             } else {
-                pollfd p[2] = {{fd, events, 0}, {inboxFd, POLLIN, 0}};
+                pollfd p[2] = {{fd, events, 0}, {PendingFd(), POLLIN, 0}};
                 int r;
                 while ((r = ::poll(p, 2, left)) < 0 && errno == EINTR) {}
                 if (r > 0 && p[1].revents) RunPending();
@@ -474,6 +569,8 @@ struct Server::Impl {
             if (Clock::now() >= deadline) return false;
         }
     }
+
+    int PendingFd() const { return ownerFd >= 0 ? ownerFd : inboxFd; }
 
     const bool posted;
     std::function<void()> wake;
@@ -485,6 +582,12 @@ struct Server::Impl {
     std::vector<std::shared_ptr<WindowState>> windows;
     std::deque<std::shared_ptr<Conn>> inbox;
     std::vector<std::shared_ptr<Conn>> conns;  // the polling thread's only
+    // Posted servers: the owner's descriptor set, and whether the owner reads the connections it has
+    // answered on (its loop watches PendingFd) instead of handing them back to the reading thread.
+    int ownerFd = -1;
+    std::atomic<bool> ownerReads{false};
+    std::mutex heldLock;  // held, and each held connection's registration
+    std::map<const void*, std::shared_ptr<Conn>> held;  // the connections the owner reads, waiting for a request
     std::thread io;
     std::atomic<bool> stop{false};
 };
@@ -912,7 +1015,14 @@ int Server::RunPending()
 
 int Server::PendingFd() const
 {
-    return impl_->posted ? impl_->inboxFd : -1;
+    return impl_->posted ? impl_->PendingFd() : -1;
+}
+
+bool Server::SetOwnerReads()
+{
+    if (!impl_->posted || impl_->ownerFd < 0) return false;
+    impl_->ownerReads = true;
+    return true;
 }
 
 }  // namespace os::bus

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
-#include <string>
+#include <deque>
+#include <functional>
 #include <future>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "BusPeerRun.h"
 #include "os/MessageBus.h"
@@ -219,6 +224,128 @@ TEST(MessageBus, ClosedWindowIsGone)
     }
     EXPECT_TRUE(bus::FindWindows(Title(L"closing")).empty());
     EXPECT_FALSE(bus::SendMessageTimeout(ref, 1, "x", 1).Ok());
+}
+
+namespace {
+
+// An owner thread whose loop watches its posted server's descriptor, as the UI kit's main loop
+// does, with the server reading on the owner thread the connections it has answered on. Work for
+// the owner thread goes through Run.
+class ReadingOwner {
+public:
+    ReadingOwner()
+    {
+        std::promise<void> started;
+        m_thread = std::thread([this, &started] {
+            m_server = bus::Server::Posted(nullptr);
+            m_ownerReads = m_server->SetOwnerReads();
+            started.set_value();
+            while (!m_stop) {
+                pollfd p{m_server->PendingFd(), POLLIN, 0};
+                ::poll(&p, 1, 20);
+                m_server->RunPending();
+                RunQueued();
+            }
+            m_window.reset();
+            m_server.reset();
+        });
+        started.get_future().wait();
+    }
+    ~ReadingOwner()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    void Run(std::function<void()> work)
+    {
+        std::packaged_task<void()> task(std::move(work));
+        std::future<void> done = task.get_future();
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_queue.push_back(std::move(task));
+        }
+        done.wait();
+    }
+    bool OwnerReads() const { return m_ownerReads; }
+    bus::Server& Server() { return *m_server; }
+    std::unique_ptr<bus::BusWindow> m_window;  // the owner thread's only
+
+private:
+    void RunQueued()
+    {
+        for (;;) {
+            std::packaged_task<void()> task;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_queue.empty()) return;
+                task = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            task();
+        }
+    }
+    std::unique_ptr<bus::Server> m_server;
+    bool m_ownerReads = false;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::deque<std::packaged_task<void()>> m_queue;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+TEST(MessageBus, OwnerThatReadsItsConnectionsServesStreamsInOrderAndLetsClosedWindowsGo)
+{
+    ReadingOwner owner;
+    ASSERT_TRUE(owner.OwnerReads());
+    std::vector<std::string> got;  // the owner thread's
+    bool elsewhere = false;
+    bus::WindowRef ref;
+    owner.Run([&] {
+        const std::thread::id ownerId = std::this_thread::get_id();
+        owner.m_window = std::make_unique<bus::BusWindow>(
+            Title(L"reading owner"),
+            [&, ownerId](const os::COPYDATASTRUCT& cds) {
+                elsewhere = elsewhere || std::this_thread::get_id() != ownerId;
+                got.emplace_back(static_cast<const char*>(cds.lpData), cds.cbData);
+                return static_cast<std::intptr_t>(cds.dwData);
+            },
+            &owner.Server());
+        ref = owner.m_window->Ref();
+    });
+
+    // A stream on one kept connection: each message answered, all handled on the owner thread, in
+    // the order sent. Then the owner sends to its own window, served while it waits.
+    std::vector<std::string> sent;
+    for (int i = 0; i < 300; ++i) {
+        sent.push_back("m" + std::to_string(i));
+        const bus::SendResult r = bus::SendMessageTimeout(ref, static_cast<std::uintptr_t>(i), sent.back().data(), sent.back().size(), 5000);
+        ASSERT_TRUE(r.Ok()) << i;
+        EXPECT_EQ(r.reply, i);
+    }
+    owner.Run([&] {
+        for (int i = 0; i < 2; ++i) {
+            sent.push_back("own" + std::to_string(i));
+            EXPECT_EQ(bus::SendMessageTimeout(ref, 7, sent.back().data(), sent.back().size(), 5000).reply, 7) << i;
+        }
+    });
+    owner.Run([&] {
+        EXPECT_EQ(got, sent);
+        EXPECT_FALSE(elsewhere);
+    });
+
+    // Hidden, a window kept reading refuses; shown again it serves.
+    owner.Run([&] { owner.m_window->SetVisible(false); });
+    EXPECT_EQ(bus::SendMessageTimeout(ref, 1, "x", 1, 5000).status, bus::SendStatus::Refused);
+    owner.Run([&] { owner.m_window->SetVisible(true); });
+    EXPECT_EQ(bus::SendMessageTimeout(ref, 1, "x", 1, 5000).reply, 1);
+
+    // Closed, its kept connections are let go: the send fails at once (the connection closed
+    // under it or no window to connect to), instead of waiting for a reply that never comes.
+    owner.Run([&] { owner.m_window.reset(); });
+    const bus::SendResult afterClose = bus::SendMessageTimeout(ref, 1, "x", 1, 5000);
+    EXPECT_FALSE(afterClose.Ok());
+    EXPECT_NE(afterClose.status, bus::SendStatus::TimedOut);
 }
 
 TEST(MessageBus, ThreadServesItsOwnWindowWhileWaiting)

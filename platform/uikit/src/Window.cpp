@@ -240,7 +240,9 @@ gboolean OnBusMessagesWaiting(gint, GIOCondition, gpointer)
 // also handles them while it waits for a reply of its own. Made on the UI thread, never destroyed.
 // The main loop watches the hand-over's descriptor, so a message is served at the loop's next turn
 // instead of through a posted task and the idle round every window then goes through; nested loops
-// (a box a handler opens) serve it too. Without the watch, each hand-over posts a task.
+// (a box a handler opens) serve it too. With the watch, a connection once answered is read on the
+// UI thread itself (the reading thread only accepts and reads first requests). Without the watch,
+// each hand-over posts a task.
 os::bus::Server* UiBusServer()
 {
     if (!HasUi()) return nullptr;
@@ -253,6 +255,8 @@ os::bus::Server* UiBusServer()
         g_source_set_can_recurse(source, TRUE);
         g_busWatched = g_source_attach(source, nullptr) != 0;
         g_source_unref(source);
+        // The loop watches the descriptor, so a sender's further messages are read on this thread.
+        if (g_busWatched) made->SetOwnerReads();
         g_uiBusServer = made;
         return made;
     }();

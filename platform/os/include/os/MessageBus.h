@@ -148,9 +148,15 @@ public:
     bool Serve(const std::function<bool()>& done, int timeoutMs);
     // Handles the messages handed over so far (posted servers; owner thread only).
     int RunPending();
-    // Posted servers: a descriptor that is readable while handed-over messages wait, for an owner
-    // whose event loop watches descriptors (RunPending clears it); -1 for other servers.
+    // Posted servers: a descriptor that is readable while messages wait for the owner, for an owner
+    // whose event loop watches descriptors (RunPending serves them); -1 for other servers.
     int PendingFd() const;
+    // Posted servers whose owner's event loop watches PendingFd: a connection the owner has answered
+    // on stays with the owner, which reads the sender's next request itself when PendingFd tells it,
+    // instead of handing the connection back to the reading thread and waiting for it to read the
+    // request. A stream of messages then wakes one thread per message instead of two. False (nothing
+    // changed) for other servers.
+    bool SetOwnerReads();
 
     struct Impl;
 
