@@ -44,7 +44,7 @@ private:
     // The component's (domain, component) import names, made once for the texts of one component.
     const std::pair<std::string, std::string>& NamesOf(QVIMEXPIMP::Interface::IQVIMComponent& component);
     // A non-empty text replaces that text of the key's entry.
-    void Store(const std::wstring& key, const std::wstring& text, bool templateText);
+    void Store(const std::wstring& key, std::wstring text, bool templateText);
 
     const CAttributeMng& owner_;
     std::wstring floorKey_;
