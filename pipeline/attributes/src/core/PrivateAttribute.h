@@ -20,7 +20,13 @@ public:
 
     void Collect(const std::wstring& floorKey, const std::wstring& selectionValue);
     void ClearResults() { results_.clear(); }
-    const Results& GetResults() const { return results_; }
+    // The results, handed over: the next Collect makes new ones.
+    Results TakeResults()
+    {
+        Results taken;
+        taken.swap(results_);
+        return taken;
+    }
     const std::map<std::wstring, std::wstring>& SectionCategories() const { return sections_; }
 
 private:
