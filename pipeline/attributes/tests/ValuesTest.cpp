@@ -122,4 +122,40 @@ TEST(BuildCatalogueText, RecordsInDefinitionOrderGroupedOnce)
               L"");
 }
 
+TEST(BuildCatalogueText, TemplateValuesFillWhatTheComponentLacks)
+{
+    TestKit::TempFolder temp("attrtext");
+    const std::string path = temp.Path() + "defs.xml";
+    std::ofstream(path, std::ios::binary) << os::text::ToGbk(LR"x(<r><spec name="建筑"><type name="墙">
+        <attr name="几何"><key name="长度(m)">Length</key><key name="高度(mm)">Height</key></attr>
+        <attr name="材料"><key name="砼标号">ConcreteGrade</key></attr></type></spec></r>)x");
+    AttrCatalog::CAttributeMng catalogue;
+    catalogue.Config().LoadDefinitionFile(path);
+    const auto text = [&](const AttributeMap& own, const AttributeMap* under) {
+        return AttrCatalog::BuildCatalogueText(catalogue, os::text::ToGbk(L"墙"), os::text::ToGbk(L"建筑"), 1001, own,
+                                               under);
+    };
+    struct Case {
+        const char* what;
+        AttributeMap own, fromTemplate;
+    };
+    const Case cases[] = {
+        {"no template values", {{L"Height", L"3000"}, {L"Length", L"2000"}}, {}},
+        {"names apart", {{L"Height", L"3000"}}, {{L"ConcreteGrade", L"C30"}, {L"Length", L"2000"}}},
+        {"the component's value wins", {{L"Height", L"3000"}, {L"Length", L"2000"}},
+         {{L"Height", L"100"}, {L"Length", L"9000"}, {L"ConcreteGrade", L"C30"}}},
+        {"template names before and after", {{L"Height", L"3000"}},
+         {{L"Aaa", L"1"}, {L"ConcreteGrade", L"C30"}, {L"Zzz", L"2"}}},
+        {"only unknown component names", {{L"Unknown", L"1"}}, {{L"Length", L"2000"}}},
+    };
+    for (const Case& c : cases) {
+        // What the walk of both gives is the text of one map where the component's names win.
+        AttributeMap combined = c.own;
+        combined.insert(c.fromTemplate.begin(), c.fromTemplate.end());
+        EXPECT_EQ(text(c.own, &c.fromTemplate), text(combined, nullptr)) << c.what;
+    }
+    EXPECT_EQ(text({{L"Height", L"3000"}}, &cases[2].fromTemplate),
+              L"é#$#é几何é$#$é长度(m)é*$*é9é$#$é高度(mm)é*$*é3000é#$#é材料é$#$é砼标号é*$*éC30");
+}
+
 }  // namespace

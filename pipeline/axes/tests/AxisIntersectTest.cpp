@@ -38,6 +38,38 @@ struct PairCase {
     std::optional<AxisPoint> crossing;  // recorded in a under b's label
 };
 
+// Axes added to axes already crossed among themselves: only the new pairs are crossed, and every
+// axis ends with the crossings, in the order, that crossing all of them at once gives.
+TEST(AxisIntersectTest, AddedAxesCrossOnlyTheirOwnPairs)
+{
+    const std::vector<CAxisObj> model{Line("1", 0, 0, 0, 100), Line("A", -50, 50, 50, 50), Line("B", -50, 80, 50, 80)};
+    const std::vector<CAxisObj> floor{Line("B", -50, 20, 50, 20), Line("2", 30, 0, 30, 100),
+                                      Circle("C", {0, 30}, {0, 0})};
+    std::vector<CAxisObj> all = model;
+    all.insert(all.end(), floor.begin(), floor.end());
+    IntersectAll(all);
+
+    for (std::size_t split : {std::size_t{0}, std::size_t{1}, model.size(), all.size()}) {
+        std::vector<CAxisObj> first(all.begin(), all.begin() + split);
+        for (CAxisObj& axis : first) axis.crossings.clear();
+        IntersectAll(first);
+        std::vector<CAxisObj> added = first;
+        added.insert(added.end(), all.begin() + split, all.end());
+        for (std::size_t i = split; i < added.size(); ++i) added[i].crossings.clear();
+        IntersectAll(added, split);
+        ASSERT_EQ(added.size(), all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            std::vector<std::pair<std::string, std::pair<float, float>>> got, expected;
+            for (const auto& [label, p] : added[i].crossings) got.push_back({label, {p.x, p.y}});
+            for (const auto& [label, p] : all[i].crossings) expected.push_back({label, {p.x, p.y}});
+            EXPECT_EQ(got, expected) << "split " << split << ", axis " << i;
+        }
+    }
+    // Model axes cross the floor's: a horizontal one its vertical axis, the vertical one the circle.
+    EXPECT_EQ(all[1].crossings.count("2"), 1u);
+    EXPECT_EQ(all[0].crossings.count("C"), 1u);
+}
+
 }  // namespace
 
 TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)

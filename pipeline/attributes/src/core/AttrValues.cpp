@@ -23,24 +23,28 @@ RawAttributes ReadAttributeSet(IQVIMAttributeSet& set, int discipline, int nameF
 {
     RawAttributes raw;
     raw.numbers = set.GetDisciplineValues(discipline);
-    for (const auto& pair : set.GetCommonValues()) raw.numbers.insert(pair);
-    for (const auto& user : set.GetUserAttributes()) {
+    auto common = set.GetCommonValues();
+    raw.numbers.merge(common);  // a number the discipline has keeps its value
+    for (auto& user : set.GetUserAttributes()) {
         const auto name = user.find(nameField);
         const auto value = user.find(1);
         if (name == user.end() || value == user.end() || name->second.empty()) continue;
-        raw.names.emplace(name->second, value->second);
+        if (name == value)
+            raw.names.emplace(name->second, value->second);
+        else
+            raw.names.emplace(std::move(name->second), std::move(value->second));
     }
     return raw;
 }
 
-AttributeMap ToAttributeMap(const CAttributeMng& catalogue, const RawAttributes& raw)
+AttributeMap ToAttributeMap(const CAttributeMng& catalogue, RawAttributes raw)
 {
     AttributeMap map;
-    for (const auto& [number, value] : raw.numbers) {
+    for (auto& [number, value] : raw.numbers) {
         const auto key = catalogue.KeyTable().find(number);
-        if (key != catalogue.KeyTable().end()) map.emplace(key->second, value);
+        if (key != catalogue.KeyTable().end()) map.emplace(key->second, std::move(value));
     }
-    for (const auto& pair : raw.names) map.insert(pair);
+    map.merge(raw.names);  // a name the numbers gave keeps its value
     return map;
 }
 
@@ -192,33 +196,58 @@ void ConvertAttributeValue(std::wstring& value, const std::wstring& label)
 }
 
 std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
-                                const std::string& domainName, int componentType, const AttributeMap& map)
+                                const std::string& domainName, int componentType, const AttributeMap& map,
+                                const AttributeMap* under)
 {
-    struct Record {
-        std::wstring group, label, value;
-    };
     AttrDefKey key{domainName, componentName, {}};
     if (catalogue.DisciplineCode() == kRebar && componentType >= Product::QVIM_COMP_REBAR_GEOMETRIC_FIRST &&
         componentType <= Product::QVIM_COMP_REBAR_GEOMETRIC_LAST)
         key.component = os::text::ToGbk(L"几何构件");
-    std::map<int, Record> records;
     const AttrDefGroup* group = catalogue.Config().FindGroup(key.domain, key.component);
-    for (const auto& [attribute, raw] : map) {
-        if (!group) break;
+    if (!group) return {};
+    struct Record {
+        const AttrDefEntry* entry;
+        std::wstring value;
+    };
+    // By definition number; the first attribute (in name order) of a number wins.
+    std::map<int, Record> records;
+    const auto add = [&](const std::wstring& attribute, const std::wstring& raw) {
         const auto found = group->find(os::text::ToGbk(attribute));
-        if (found == group->end()) continue;
+        if (found == group->end()) return;
         const AttrDefEntry* entry = found->second;
-        Record record{entry->wideGroup, entry->wideLabel, raw};
-        ConvertAttributeValue(record.value, record.label);
-        if (record.value.empty()) record.value = kEmptyValue;
-        if (!record.group.empty() && !record.label.empty()) records.emplace(entry->number, std::move(record));
+        if (entry->wideGroup.empty() || entry->wideLabel.empty() || records.count(entry->number)) return;
+        std::wstring value = raw;
+        ConvertAttributeValue(value, entry->wideLabel);
+        if (value.empty()) value = kEmptyValue;
+        records.emplace(entry->number, Record{entry, std::move(value)});
+    };
+    // The two maps walked as one in name order, the first map's value for a name in both.
+    auto own = map.begin();
+    if (under) {
+        for (auto other = under->begin(); other != under->end();) {
+            if (own != map.end() && !(other->first < own->first)) {
+                if (!(own->first < other->first)) ++other;
+                add(own->first, own->second);
+                ++own;
+            } else {
+                add(other->first, other->second);
+                ++other;
+            }
+        }
     }
+    for (; own != map.end(); ++own) add(own->first, own->second);
+
+    std::size_t size = 0;
+    for (const auto& [number, record] : records)
+        size += record.entry->wideGroup.size() + record.entry->wideLabel.size() + record.value.size() + 15;
     std::wstring text;
+    text.reserve(size);
     const std::wstring* lastGroup = nullptr;
     for (const auto& [number, record] : records) {
-        if (!lastGroup || *lastGroup != record.group) text += kGroupMarker + record.group;
-        lastGroup = &record.group;
-        text += kItemMarker + record.label + kValueMarker + record.value;
+        const std::wstring& groupText = record.entry->wideGroup;
+        if (!lastGroup || *lastGroup != groupText) text.append(kGroupMarker).append(groupText);
+        lastGroup = &groupText;
+        text.append(kItemMarker).append(record.entry->wideLabel).append(kValueMarker).append(record.value);
     }
     return text;
 }

@@ -31,7 +31,7 @@ struct RawAttributes {
 
 RawAttributes ReadAttributeSet(QVIMEXPIMP::Interface::IQVIMAttributeSet& set, int discipline, int nameField);
 // Numbers through the key table, then the user attributes (present keys stay).
-AttributeMap ToAttributeMap(const CAttributeMng& catalogue, const RawAttributes& raw);
+AttributeMap ToAttributeMap(const CAttributeMng& catalogue, RawAttributes raw);
 // The component's own attributes, repaired for the discipline.
 AttributeMap CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
 void ApplyDisciplineFixes(AttributeMap& map, int discipline);
@@ -47,7 +47,10 @@ void ConvertAttributeValue(std::wstring& value, const std::wstring& label);
 // exponent); 0 without one.
 double LeadingNumber(const std::wstring& text);
 
+// The component's text of the attributes in `map` and, for names `map` lacks, in `under` (when
+// given): each attribute its definition has, in definition order, grouped.
 std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
-                                const std::string& domainName, int componentType, const AttributeMap& map);
+                                const std::string& domainName, int componentType, const AttributeMap& map,
+                                const AttributeMap* under = nullptr);
 
 }  // namespace AttrCatalog

@@ -57,7 +57,9 @@ void CAttributeMng::GetAttributes(CString& floorKey, AttrMng_Extract::AttributeT
     if (floor == floors_.end()) return;
     private_->Collect(floor->first, floor->second);
     texts.clear();
-    for (const auto& [key, pair] : private_->GetResults()) texts.emplace(key, std::make_pair(pair.first, pair.second));
+    // Both maps order their keys alike: each entry goes at the end.
+    for (auto& [key, pair] : private_->TakeResults())
+        texts.emplace_hint(texts.end(), key, std::make_pair(CString(std::move(pair.first)), CString(std::move(pair.second))));
 }
 
 void CAttributeMng::GetSectionCategories(std::map<CString, CString>& categories)

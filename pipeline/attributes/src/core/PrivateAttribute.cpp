@@ -40,9 +40,8 @@ void CPrivateAttribute::Collect(const std::wstring& floorKey, const std::wstring
     view->Select(selectionValue, domains);
     IQVIMComponentCollection* collection = project->GetComponentCollection(1);
     if (!collection) return;
-    Components components;
-    for (const auto& [name, component] : collection->GetComponents())
-        if (component) components.emplace(name, component);
+    Components components = collection->GetComponents();
+    for (auto it = components.begin(); it != components.end();) it = it->second ? std::next(it) : components.erase(it);
     switch (owner_.DisciplineCode()) {
     case kRebar: CollectRebar(components); break;
     case kInstall: CollectInstallation(components); break;
@@ -150,13 +149,10 @@ void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& c
     if (own.empty()) return;
     const auto& [domainName, componentName] = NamesOf(component);
     // The component's own values win over the template's; without a template they are the text.
-    const auto build = [&](const AttributeMap& map) {
-        Store(key, BuildCatalogueText(owner_, componentName, domainName, component.GetType(), map), false);
-    };
-    if (fromTemplate.empty()) return build(own);
-    AttributeMap combined = own;
-    for (const auto& pair : fromTemplate) combined.insert(pair);
-    build(combined);
+    Store(key,
+          BuildCatalogueText(owner_, componentName, domainName, component.GetType(), own,
+                             fromTemplate.empty() ? nullptr : &fromTemplate),
+          false);
 }
 
 void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, const AttributeMap& own,
@@ -179,11 +175,11 @@ const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMCompo
     return names_;
 }
 
-void CPrivateAttribute::Store(const std::wstring& key, const std::wstring& text, bool templateText)
+void CPrivateAttribute::Store(const std::wstring& key, std::wstring text, bool templateText)
 {
     if (text.empty()) return;
     auto& entry = results_[key];
-    (templateText ? entry.first : entry.second) = text;
+    (templateText ? entry.first : entry.second) = std::move(text);
 }
 
 }  // namespace AttrCatalog

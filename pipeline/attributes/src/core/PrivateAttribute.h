@@ -20,7 +20,13 @@ public:
 
     void Collect(const std::wstring& floorKey, const std::wstring& selectionValue);
     void ClearResults() { results_.clear(); }
-    const Results& GetResults() const { return results_; }
+    // The results, handed over: the next Collect makes new ones.
+    Results TakeResults()
+    {
+        Results taken;
+        taken.swap(results_);
+        return taken;
+    }
     const std::map<std::wstring, std::wstring>& SectionCategories() const { return sections_; }
 
 private:
@@ -44,7 +50,7 @@ private:
     // The component's (domain, component) import names, made once for the texts of one component.
     const std::pair<std::string, std::string>& NamesOf(QVIMEXPIMP::Interface::IQVIMComponent& component);
     // A non-empty text replaces that text of the key's entry.
-    void Store(const std::wstring& key, const std::wstring& text, bool templateText);
+    void Store(const std::wstring& key, std::wstring text, bool templateText);
 
     const CAttributeMng& owner_;
     std::wstring floorKey_;

@@ -1,5 +1,6 @@
 #include "AxisIntersect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -208,10 +209,10 @@ bool IntersectPair(CAxisObj& a, const CAxisObj& b)
     return false;
 }
 
-void IntersectAll(std::vector<CAxisObj>& axes)
+void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed)
 {
     for (size_t i = 0; i + 1 < axes.size(); ++i)
-        for (size_t j = i + 1; j < axes.size(); ++j) IntersectPair(axes[i], axes[j]);
+        for (size_t j = std::max(i + 1, crossed); j < axes.size(); ++j) IntersectPair(axes[i], axes[j]);
 }
 
 std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b)

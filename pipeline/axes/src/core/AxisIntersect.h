@@ -13,7 +13,9 @@ namespace AxisLocator {
 inline constexpr double kStraightTolerance = 5.0;
 
 // Every pair i < j: the first passing candidate, if any, goes into axes[i].crossings under axes[j]'s label.
-void IntersectAll(std::vector<CAxisObj>& axes);
+// The pairs among the first `crossed` axes count as done (their crossings are already in place), so
+// axes added to crossed ones cost only their own pairs, with the crossings in the same order.
+void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed = 0);
 // True when a crossing was recorded in `a`.
 bool IntersectPair(CAxisObj& a, const CAxisObj& b);
 

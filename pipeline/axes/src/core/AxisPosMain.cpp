@@ -64,7 +64,9 @@ bool CAxisPosMain::Init(QI::CQVIMDBManager* db, QI::IQVIMProjectObject* model, i
             std::vector<AxisLineRef> lines;
             CollectGridLines(lines);
             lineMng_->BuildAxes(lines, modelAxes_);
-            Crossings(modelAxes_, CString(), CString(), defaultPoints_);
+            // Every floor's axes cross the model's: their crossings among themselves are made once.
+            IntersectAll(modelAxes_);
+            Crossings(modelAxes_, CString(), CString(), defaultPoints_, modelAxes_.size());
             axisCollection_->Finish();
         }
     }
@@ -126,17 +128,17 @@ void CAxisPosMain::GetAxisPos(const CString& floorName, std::vector<AxisPointRec
         std::vector<CAxisObj> floorAxes;
         lineMng_->BuildAxes(lines, floorAxes);
         axes.insert(axes.end(), floorAxes.begin(), floorAxes.end());
-        Crossings(axes, floorName, floor.elevation, out);
+        Crossings(axes, floorName, floor.elevation, out, modelAxes_.size());
     }
     axisCollection_->Finish();
     axisCollection_->Close();
 }
 
 void CAxisPosMain::Crossings(const std::vector<CAxisObj>& axes, const CString& floor, const CString& elevation,
-                             std::vector<AxisPointRec>& out)
+                             std::vector<AxisPointRec>& out, std::size_t crossed)
 {
     lineMng_->axes = axes;
-    IntersectAll(lineMng_->axes);
+    IntersectAll(lineMng_->axes, crossed);
     // Places (floor, X, Y, elevation) the output already holds.
     std::set<std::array<CString, 4>> places;
     for (const AxisPointRec& r : out) places.insert(Place(r));

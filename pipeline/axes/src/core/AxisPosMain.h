@@ -38,9 +38,10 @@ public:
 private:
     void CollectGridLines(std::vector<AxisLineRef>& lines) const;
     void ReadFloors();
-    // The crossings of `axes` for one floor, appended to `out` unless already there.
+    // The crossings of `axes` for one floor, appended to `out` unless already there; the first
+    // `crossed` axes hold their crossings among themselves already.
     void Crossings(const std::vector<CAxisObj>& axes, const CString& floor, const CString& elevation,
-                   std::vector<AxisPointRec>& out);
+                   std::vector<AxisPointRec>& out, std::size_t crossed = 0);
 
     int mode_ = 4;
     QVIMEXPIMP::Interface::IQVIMProjectObject* model_ = nullptr;
@@ -49,7 +50,7 @@ private:
     std::shared_ptr<CAxisLineMng> lineMng_;
     std::vector<FloorElevRec> floors_;
     std::vector<AxisPointRec> defaultPoints_;
-    std::vector<CAxisObj> modelAxes_;
+    std::vector<CAxisObj> modelAxes_;  // with their crossings among themselves, made once at Init
     std::map<CString, CString> floorElevations_;
 };
 

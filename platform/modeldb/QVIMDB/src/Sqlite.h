@@ -129,7 +129,13 @@ public:
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
         return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
     }
-    std::wstring Text(int col) const { return os::text::FromUtf8(Utf8(col)); }
+    // Decoded from the statement's own bytes, without a copy of them first.
+    std::wstring Text(int col) const
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return text ? os::text::FromUtf8(std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))))
+                    : std::wstring();
+    }
     int ColumnType(int col) const { return sqlite3_column_type(stmt_, col); }
     int ColumnCount() const { return sqlite3_column_count(stmt_); }
     sqlite3_stmt* Raw() const { return stmt_; }
