@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AutoLock.h"
 #include "Log4C.h"
 #include "net/P2PClient.h"
 #include "store/FileMappingFile.h"
@@ -113,11 +114,13 @@ int CP2PSessionOnUDP::Receive(char* buffer, std::size_t capacity, pw::Endpoint& 
         if (left <= 0 || Stopping())
             return 0;
         bool timedOut = false;
-        std::memset(buffer, 0, capacity);
         const int n = m_socket.ReceiveFrom(buffer, capacity, static_cast<int>(std::min<long long>(left, kSliceMs)), from,
                                            &timedOut);
         if (n < 0)
             return -1;
+        // Text answers are read up to their end: the byte after the datagram ends them.
+        if (static_cast<std::size_t>(n) < capacity)
+            buffer[n] = 0;
         if (timedOut)
             continue;
         // Only the parties of this conversation are heard; anyone else's datagram is dropped.
@@ -550,6 +553,8 @@ void CP2PSessionOnUDP::AcceptLoop()
     const P2SPSource requester = GetPeer();
     P2SPLog(L"[EVENT]: Accept service(0x%x) is running for '%s-%s'.", t,
             requester.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT), requester.GetEndpointText(P2SPSource::LOCAL_ENDPOINT));
+    // Every read looks its key up in the shared-file map, under the map's lock.
+    const CLockNameUse mapLockName(L"AccessFilenameMap");
     auto idleSince = Clock::now();
     while (!m_stop && ElapsedMs(idleSince) <= g_acceptIdleMs) {
         char buffer[pw::kServerDatagram];
