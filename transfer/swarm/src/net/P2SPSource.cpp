@@ -160,6 +160,14 @@ void P2SPSource::SetWholeFile(bool whole)
     bWholeFile = whole;
 }
 
+P2SPSourceLists::P2SPSourceLists()
+{
+    for (const wchar_t* name : {kSortedLock, kPeerAccess, kBlackLock})
+        m_lockNames.push_back(std::make_unique<CLockNameUse>(name));
+}
+
+P2SPSourceLists::~P2SPSourceLists() = default;
+
 bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out, const std::function<bool(const P2SPSource&)>& skip)
 {
     CAutoLock lock(kSortedLock);
