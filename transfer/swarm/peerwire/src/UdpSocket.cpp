@@ -98,24 +98,19 @@ int UdpSocket::ReceiveFrom(char* buffer, std::size_t capacity, int timeoutMs, En
     if (truncated) *truncated = false;
     int fd = fd_.load();
     if (fd < 0 || shut_) return -1;
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0 || shut_) return -1;
+    if (r == 0) {
+        if (timedOut) *timedOut = true;
+        return 0;
+    }
     sockaddr_in source{};
     socklen_t length = sizeof source;
-    // A datagram already queued (a reader asking ahead mostly finds one) is taken without a poll.
     ssize_t n = ::recvfrom(fd, buffer, capacity, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&source), &length);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        pollfd p{fd, POLLIN, 0};
-        int r;
-        do {
-            r = ::poll(&p, 1, timeoutMs);
-        } while (r < 0 && errno == EINTR);
-        if (r < 0 || shut_) return -1;
-        if (r == 0) {
-            if (timedOut) *timedOut = true;
-            return 0;
-        }
-        length = sizeof source;
-        n = ::recvfrom(fd, buffer, capacity, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&source), &length);
-    }
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (timedOut) *timedOut = true;
