@@ -26,9 +26,22 @@ public:
     static void CloseLockEvents() {}
 
 private:
+    friend class CLockNameUse;
     struct NoWait {};
     CAutoLock(const CString& lockName, NoWait);
     os::NamedLock m_lock;
+};
+
+// Keeps a name in use without taking it: while one lives, the guards taken on the name find its
+// lock file open instead of making it and removing it again each time (an open, an unlink and the
+// lock folder's directory lock, shared with every engine process of the user). For names taken
+// in a tight loop, such as a data file's for each piece a peer reads.
+class CLockNameUse {
+public:
+    explicit CLockNameUse(const CString& lockName) : m_use(lockName, CAutoLock::NoWait {}) {}
+
+private:
+    CAutoLock m_use;
 };
 
 // A lock for state that only this process sees; the holding thread may take it again.

@@ -15,6 +15,9 @@ public:
 
     int GetHttpThreadsPerMirror() const { return 2; }
     int GetMaxPeerThreads() const { return 20; }
+    // Readers started for each peer found, as a mirror has its two: one reader waits for each
+    // answer's turn in order, so one alone leaves the peer idle between its blocks.
+    int GetThreadsPerPeer() const { return 2; }
     int GetMaxPeerReferences() const { return 4; }
     int GetWaitingQueueLength() const { return 10; }
     int GetHttpWriteUnit() const { return 51200; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -22,6 +23,17 @@ bool ThreadIsSleeping(pid_t tid)
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// Inode of the one lock file whose name holds `text`, 0 when there is none.
+ino_t LockFileInode(const CString& text)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(os::NativePath(GetLockFolder())))
+        if (entry.path().filename().string().find(os::text::ToUtf8(text)) != std::string::npos) {
+            struct stat st {};
+            return ::stat(entry.path().c_str(), &st) == 0 ? st.st_ino : 0;
+        }
+    return 0;
 }
 
 }  // namespace
@@ -139,4 +151,30 @@ TEST(AutoLockTest, NamesNoLongerUsedAreClosed)
     EXPECT_EQ(LockFilesNaming(prefix), 0);
     CAutoLock::CloseLockEvents();
     EXPECT_LE(OpenDescriptors(), before);
+}
+
+// A name kept in use: the guards taken on it in a loop find its lock file open (the same file, not
+// one made and removed per guard) and still exclude each other; the file goes with the use.
+TEST(AutoLockTest, NameKeptInUseKeepsItsLockFileUntilTheUseEnds)
+{
+    const CString name = CString::Formatted(L"KEPT_TEST_%d", static_cast<int>(::getpid()));
+    const CString file = name + L".";
+    {
+        const CLockNameUse use(name);
+        ino_t inode = 0;
+        for (int i = 0; i < 3; ++i) {
+            CAutoLock guard(name);
+            if (i == 0)
+                inode = LockFileInode(file);
+            ASSERT_NE(inode, 0u);
+            ASSERT_TRUE(guard.IsHeld());
+            bool takenElsewhere = true;
+            std::thread([&] { takenElsewhere = CAutoLock::TryTake(name) != nullptr; }).join();
+            EXPECT_FALSE(takenElsewhere) << i;
+        }
+        EXPECT_EQ(LockFilesNaming(file), 1);
+        EXPECT_EQ(LockFileInode(file), inode);
+        EXPECT_NE(CAutoLock::TryTake(name), nullptr);
+    }
+    EXPECT_EQ(LockFilesNaming(file), 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SwarmTestUtil.h"
 #include "net/P2SPSource.h"
 
@@ -77,4 +79,43 @@ TEST(SourceListsTest, PeersServeTheBlocksTheyHold)
     lists.AddBlack(peer);
     EXPECT_TRUE(lists.IsBlack(peer));
     EXPECT_FALSE(lists.IsBlack(sameHouse));
+}
+
+// Readers share peers that are as fast as each other: each takes the least busy one, so two
+// readers do not both ask one peer while another as good waits. A slower peer, one that lacks the
+// block or one that has failed twice is still passed over while a better one has room: the
+// slower first, the failed one last.
+TEST(SourceListsTest, ReadersSpreadOverEquallyFastPeers)
+{
+    P2SPSourceLists lists;
+    const P2SPSource slow = Peer(L"5.5.5.5:5", 1000);
+    const P2SPSource partial = Peer(L"4.4.4.4:4", 2000, false);
+    const P2SPSource failed = Peer(L"3.3.3.3:3", 2000);
+    const P2SPSource second = Peer(L"2.2.2.2:2", 2000);
+    const P2SPSource first = Peer(L"1.1.1.1:1", 2000);
+    for (const P2SPSource& s : {slow, partial, failed, second, first})
+        lists.InsertSorted(s);
+    lists.SetBlocks(partial, {9});
+    lists.AddFailure(failed);
+    lists.AddFailure(failed);
+    // The reference each pick takes, and the peer expected for it.
+    const std::vector<const wchar_t*> picks = {L"1.1.1.1", L"2.2.2.2", L"1.1.1.1", L"2.2.2.2",
+                                               L"1.1.1.1", L"2.2.2.2", L"1.1.1.1", L"2.2.2.2",
+                                               L"5.5.5.5", L"5.5.5.5", L"5.5.5.5", L"5.5.5.5",
+                                               L"3.3.3.3", L"3.3.3.3", L"3.3.3.3", L"3.3.3.3"};
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        P2SPSource out;
+        ASSERT_TRUE(lists.SelectSource(1, out)) << i;
+        EXPECT_EQ(out.strPublicAddr, picks[i]) << i;
+        lists.AddReference(out);
+    }
+    // The peer holding block 9 is as fast as the busy ones and idle: it takes that block.
+    P2SPSource out;
+    ASSERT_TRUE(lists.SelectSource(9, out));
+    EXPECT_EQ(out.strPublicAddr, L"4.4.4.4");
+    // Released references make a peer the least busy again.
+    lists.ReleaseReference(second);
+    lists.ReleaseReference(second);
+    ASSERT_TRUE(lists.SelectSource(1, out));
+    EXPECT_EQ(out.strPublicAddr, L"2.2.2.2");
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AutoLock.h"
 #include "Log4C.h"
 #include "net/P2PClient.h"
 #include "store/FileMappingFile.h"
@@ -113,11 +114,13 @@ int CP2PSessionOnUDP::Receive(char* buffer, std::size_t capacity, pw::Endpoint& 
         if (left <= 0 || Stopping())
             return 0;
         bool timedOut = false;
-        std::memset(buffer, 0, capacity);
         const int n = m_socket.ReceiveFrom(buffer, capacity, static_cast<int>(std::min<long long>(left, kSliceMs)), from,
                                            &timedOut);
         if (n < 0)
             return -1;
+        // Text answers are read up to their end: the byte after the datagram ends them.
+        if (static_cast<std::size_t>(n) < capacity)
+            buffer[n] = 0;
         if (timedOut)
             continue;
         // Only the parties of this conversation are heard; anyone else's datagram is dropped.
@@ -304,18 +307,23 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
     if (key != m_aheadKey) {
         m_aheadKey = key;
         m_asked.clear();
-        m_early.clear();
+        while (!m_early.empty())
+            DropEarlyAnswer(m_early.begin());
     }
     // Pieces before this one are not read any more.
     m_asked.erase(m_asked.begin(), m_asked.lower_bound(offset));
-    m_early.erase(m_early.begin(), m_early.lower_bound(offset));
+    while (!m_early.empty() && m_early.begin()->first < offset)
+        DropEarlyAnswer(m_early.begin());
     const int early = TakeEarlyAnswer(key, offset, buffer, bufferSize);
     if (early >= 0) {
         AskAhead(key, offset, asked);
         return early;
     }
     const std::string request = pw::BuildReadFile(key, offset, asked);
-    std::vector<char> received(static_cast<std::size_t>(asked) + 1024);
+    // Kept across reads: an answer kept early takes this buffer with it and leaves a spare one.
+    std::vector<char>& received = m_received;
+    if (received.size() < static_cast<std::size_t>(asked) + 1024)
+        received.resize(static_cast<std::size_t>(asked) + 1024);
     auto failedSince = Clock::time_point {};
     for (int attempt = 0; attempt < kAttempts && !Stopping(); ++attempt) {
         const pw::Endpoint target = GetTargetAddress();
@@ -339,7 +347,7 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
             if (pw::GetPacketType(received.data(), static_cast<std::size_t>(n), at) != pw::READ_FILE_RES)
                 continue;
             bool laterCame = false;
-            if (!KeepEarlyAnswer(key, offset, received.data(), n, laterCame))
+            if (!KeepEarlyAnswer(key, offset, n, laterCame))
                 break;
             // The peer answers in the order asked: a later piece's answer means this one's was lost.
             if (laterCame && !askedAgain) {
@@ -422,14 +430,23 @@ void CP2PSessionOnUDP::AskAhead(const std::string& key, int offset, int length)
     }
 }
 
-bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, int awaited, const char* datagram, int size,
-                                       bool& laterCame)
+bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, int awaited, int size, bool& laterCame)
 {
-    const pw::ReadReply reply = pw::ParseReadFileReply(datagram, static_cast<std::size_t>(size), key);
+    const pw::ReadReply reply = pw::ParseReadFileReply(m_received.data(), static_cast<std::size_t>(size), key);
     if (reply.status != pw::ReadReplyStatus::Data || reply.offset == awaited)
         return false;
     if (m_asked.erase(reply.offset)) {
-        m_early[reply.offset].assign(datagram, static_cast<std::size_t>(size));
+        // The datagram stays where it was received; the next receive goes to a spare buffer.
+        EarlyAnswer& kept = m_early[reply.offset];
+        const std::size_t capacity = m_received.size();
+        kept.bytes.swap(m_received);
+        kept.size = size;
+        if (!m_spare.empty()) {
+            m_received.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        if (m_received.size() < capacity)
+            m_received.resize(capacity);
         laterCame = reply.offset > awaited;
         return true;
     }
@@ -443,9 +460,17 @@ int CP2PSessionOnUDP::TakeEarlyAnswer(const std::string& key, int offset, unsign
     const auto kept = m_early.find(offset);
     if (kept == m_early.end())
         return -1;
-    const std::string datagram = std::move(kept->second);
+    const EarlyAnswer& answer = kept->second;
+    const int size = CopyReadAnswer(
+        pw::ParseReadFileReply(answer.bytes.data(), static_cast<std::size_t>(answer.size), key, offset), buffer, bufferSize);
+    DropEarlyAnswer(kept);
+    return size;
+}
+
+void CP2PSessionOnUDP::DropEarlyAnswer(std::map<int, EarlyAnswer>::iterator kept)
+{
+    m_spare.push_back(std::move(kept->second.bytes));
     m_early.erase(kept);
-    return CopyReadAnswer(pw::ParseReadFileReply(datagram.data(), datagram.size(), key, offset), buffer, bufferSize);
 }
 
 int CP2PSessionOnUDP::TestSpeed()
@@ -550,6 +575,8 @@ void CP2PSessionOnUDP::AcceptLoop()
     const P2SPSource requester = GetPeer();
     P2SPLog(L"[EVENT]: Accept service(0x%x) is running for '%s-%s'.", t,
             requester.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT), requester.GetEndpointText(P2SPSource::LOCAL_ENDPOINT));
+    // Every read looks its key up in the shared-file map, under the map's lock.
+    const CLockNameUse mapLockName(L"AccessFilenameMap");
     auto idleSince = Clock::now();
     while (!m_stop && ElapsedMs(idleSince) <= g_acceptIdleMs) {
         char buffer[pw::kServerDatagram];
@@ -600,7 +627,10 @@ void CP2PSessionOnUDP::AnswerReadFile(const std::string& body, const pw::Endpoin
     const std::string& key = fields[0];
     int offset = pw::ReadNumber(fields[1]);
     const int length = std::min(pw::ReadNumber(fields[2]), kMaxReadLength);
-    std::vector<unsigned char> data(static_cast<std::size_t>(std::max(length, 0)) + 1024);
+    // The accept thread's buffers, kept across its answers.
+    std::vector<unsigned char>& data = m_servedData;
+    if (data.size() < static_cast<std::size_t>(std::max(length, 0)) + 1024)
+        data.resize(static_cast<std::size_t>(std::max(length, 0)) + 1024);
     int count = -1;
     CString fileName;
     // A key from another peer is looked up, never added, and names a file only as 32 hex digits.
@@ -628,7 +658,9 @@ void CP2PSessionOnUDP::AnswerReadFile(const std::string& body, const pw::Endpoin
 #ifdef SWARM_LYING_PEER
     lying_peer::SpoilReadAnswer(data.data(), count, offset);
 #endif
-    std::vector<char> answer(data.size() + 1024);
+    std::vector<char>& answer = m_answer;
+    if (answer.size() < data.size() + 1024)
+        answer.resize(data.size() + 1024);
     const int size = pw::BuildReadFileReply(answer.data(), answer.size(), key, offset,
                                             reinterpret_cast<const char*>(data.data()), count);
     if (size < 0 || m_socket.SendTo(to, answer.data(), static_cast<std::size_t>(size)) < 0)

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PeerWire/PeerMessage.h"
 #include "PeerWire/UdpSocket.h"
@@ -71,10 +72,17 @@ private:
     // Read-ahead: asks for the pieces after `offset`, up to the window and the limit.
     void AskAhead(const std::string& key, int offset, int length);
     // Keeps an answer to a read asked ahead (true), or leaves it to the caller (false).
-    bool KeepEarlyAnswer(const std::string& key, int awaited, const char* datagram, int size, bool& laterCame);
+    // The datagram is the `size` bytes received last.
+    bool KeepEarlyAnswer(const std::string& key, int awaited, int size, bool& laterCame);
     // The kept answer for `offset` copied into `buffer`: its size, or -1 when none is kept.
     int TakeEarlyAnswer(const std::string& key, int offset, unsigned char* buffer, int bufferSize);
     int CopyReadAnswer(const peerwire::ReadReply& reply, unsigned char* buffer, int bufferSize);
+    struct EarlyAnswer {
+        std::vector<char> bytes;
+        int size = 0;
+    };
+    // Forgets a kept answer; its buffer becomes a spare.
+    void DropEarlyAnswer(std::map<int, EarlyAnswer>::iterator kept);
 
     peerwire::UdpSocket m_socket;
     peerwire::Endpoint m_server;
@@ -93,8 +101,12 @@ private:
     int m_receiveRoom = 0;
     std::string m_aheadKey;
     std::set<int> m_asked;
-    std::map<int, std::string> m_early;
+    std::map<int, EarlyAnswer> m_early;
+    std::vector<char> m_received;
+    std::vector<std::vector<char>> m_spare;
     // The accept thread's file: the one its requester reads, held across the reads.
     CString m_servedName;
     std::shared_ptr<CFileMappingFile> m_servedFile;
+    std::vector<unsigned char> m_servedData;
+    std::vector<char> m_answer;
 };

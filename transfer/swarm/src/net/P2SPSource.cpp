@@ -160,6 +160,14 @@ void P2SPSource::SetWholeFile(bool whole)
     bWholeFile = whole;
 }
 
+P2SPSourceLists::P2SPSourceLists()
+{
+    for (const wchar_t* name : {kSortedLock, kPeerAccess, kBlackLock})
+        m_lockNames.push_back(std::make_unique<CLockNameUse>(name));
+}
+
+P2SPSourceLists::~P2SPSourceLists() = default;
+
 bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out, const std::function<bool(const P2SPSource&)>& skip)
 {
     CAutoLock lock(kSortedLock);
@@ -170,6 +178,7 @@ bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out, const std::func
     const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
     const long long now = SteadyMs();
     std::map<int, std::list<P2SPSource>> failedGroups;
+    bool chosen = false;
     for (const auto& entry : m_sorted) {
         P2SPSource copy;
         int failures;
@@ -178,19 +187,29 @@ bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out, const std::func
             copy = entry;
             failures = entry.nFailures;
         }
+        // Peers as fast as the one chosen share the readers: the least busy of them is taken, so
+        // two readers do not both ask one peer while another as good waits.
+        if (chosen && (copy.IsMirror() || copy.nSpeed != out.nSpeed))
+            break;
         // A source given up is chosen no more: one dead mirror must not end a task that others
         // can still serve. One that took no connection waits for its next try.
         if (failures >= giveUp || copy.nRetryAt > now || (skip && skip(copy)))
             continue;
         if (failures >= 2) {
-            failedGroups[failures].push_back(copy);
+            if (!chosen)
+                failedGroups[failures].push_back(copy);
             continue;
         }
-        if (copy.CanServe(blockId)) {
+        if ((!chosen || copy.nReferences < out.nReferences) && copy.CanServe(blockId)) {
+            const bool idle = copy.nReferences == 0;
             out = copy;
-            return true;
+            chosen = true;
+            if (out.IsMirror() || idle)
+                return true;
         }
     }
+    if (chosen)
+        return true;
     for (auto& [failures, group] : failedGroups)
         for (auto& copy : group)
             if (copy.CanServe(blockId)) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "os/CString.h"
@@ -48,8 +49,15 @@ bool ParseEndpoint(const CString& text, CString& address, unsigned short& port);
 
 // A task's sources: the sorted list (fastest first) from which transfer threads choose, and the
 // black list of peers that could not be reached.
+class CLockNameUse;
+
 class P2SPSourceLists {
 public:
+    // The lists' lock names stay in use while they live: readers take them for every block.
+    P2SPSourceLists();
+    ~P2SPSourceLists();
+    P2SPSourceLists(const P2SPSourceLists&) = delete;
+    P2SPSourceLists& operator=(const P2SPSourceLists&) = delete;
     // `skip`, when given, passes over the sources it names (for this block).
     bool SelectSource(int blockId, P2SPSource& out, const std::function<bool(const P2SPSource&)>& skip = nullptr);
     void InsertSorted(const P2SPSource& source);
@@ -81,4 +89,5 @@ public:
 private:
     std::list<P2SPSource> m_sorted;
     std::list<P2SPSource> m_black;
+    std::vector<std::unique_ptr<CLockNameUse>> m_lockNames;
 };

@@ -242,6 +242,7 @@ void CPeerUpdatingSrv::TestPeer(const P2SPSource& candidate)
         return;
     peer.SetSpeed(speed);
     m_lists.InsertSorted(peer);
-    m_core->AddPeerThread();
+    for (int i = 0; i < CP2SPConfig::Instance()->GetThreadsPerPeer(); ++i)
+        m_core->AddPeerThread();
     P2SPLog(L"[EVENT]: Add new valid peer '%s'!", text);
 }

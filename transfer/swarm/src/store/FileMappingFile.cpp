@@ -4,6 +4,8 @@
 #include "Digest.h"
 #include "Log4C.h"
 
+CFileMappingFile::CFileMappingFile() = default;
+
 CFileMappingFile::~CFileMappingFile()
 {
     Close();
@@ -23,11 +25,13 @@ bool CFileMappingFile::Open(const CString& path, long long defaultSize, bool wri
         m_map.Close();
         return false;
     }
+    m_lockName = std::make_unique<CLockNameUse>(L"AccessFile" + m_key);
     return true;
 }
 
 bool CFileMappingFile::Close()
 {
+    m_lockName.reset();
     if (!m_map.Close()) {
         P2SPLog(L"[ERROR]: Unmap view of file failed!Error code:%d.", m_map.LastError());
         return false;

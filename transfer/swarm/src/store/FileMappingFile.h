@@ -1,12 +1,18 @@
 #pragma once
 
+#include <memory>
+
 #include "os/CString.h"
 #include "os/FileMapping.h"
 
+class CLockNameUse;
+
 // One engine file mapped whole; every read and write holds the file's named lock, so threads and
-// other processes of the user never copy into or out of it at the same moment.
+// other processes of the user never copy into or out of it at the same moment. The lock's name
+// stays in use while the file is open, so a read or write takes the lock without making its file.
 class CFileMappingFile {
 public:
+    CFileMappingFile();
     virtual ~CFileMappingFile();
     // `exclusive`: no other opener (the pool's "no sharing").
     // A writable file shorter than `defaultSize` (cut short since it was made) is grown to it.
@@ -24,4 +30,5 @@ private:
     CString m_path;
     CString m_key;
     os::FileMapping m_map;
+    std::unique_ptr<CLockNameUse> m_lockName;
 };
