@@ -207,6 +207,42 @@ private:
     uikit::Window& m_window;
 };
 
+// The keys typed into a control of a page: the template's listener pre-translates them before the
+// control (and the toolkit) handle them; true swallows the key. Inside a kit dialog, Enter and
+// Escape pressed are left to the dialog's key filter, which asks the listener already.
+class ControlKeyHook : public uikit::WindowHook {
+public:
+    ControlKeyHook(unsigned templateId, bool dialogFiltersEnterAndEscape)
+        : m_templateId(templateId), m_dialogFilters(dialogFiltersEnterAndEscape)
+    {
+    }
+
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        const bool key = message == uikit::WM_KEYDOWN || message == uikit::WM_KEYUP;
+        const bool filtered = m_dialogFilters && message == uikit::WM_KEYDOWN &&
+                              (wParam == uikit::VK_RETURN || wParam == uikit::VK_ESCAPE);
+        if (key && !filtered) {
+            BuildRecord* record = FindBuildRecord(m_templateId);
+            IControlMsgNotity* n = record ? record->notifier : GetDefaultMsgNotity();
+            uikit::Message m{message, wParam, lParam, {}};
+            if (n && n->PreTranslateMessage(&m)) return 0;
+        }
+        return uikit::WindowHook::HandleMessage(message, wParam, lParam);
+    }
+
+private:
+    unsigned m_templateId;
+    bool m_dialogFilters;
+};
+
+bool InsideKitDialog(const uikit::Window* window)
+{
+    for (; window; window = window->GetParent())
+        if (dynamic_cast<const uikit::Dialog*>(window)) return true;
+    return false;
+}
+
 }  // namespace
 
 void IDialog_imp::RouteInputOf(uikit::Window& window)
@@ -568,6 +604,11 @@ int BuildPageControls(ControlHolder& holder, const CRect& client, CWnd* page, IC
         if (!control) continue;
         holder.controls.emplace_back(node, control);
         RegisterControl(holder.templateId, node, control);
+        if (uikit::Window* shown = GUI::ShownWindow(control)) {
+            auto hook = std::make_unique<ControlKeyHook>(holder.templateId, InsideKitDialog(page));
+            hook->Hook(shown);
+            holder.keyHooks.push_back(std::move(hook));
+        }
         if (auto* widget = dynamic_cast<GUI::CNotifyWidget*>(control))
             if (GUI::INotifyWidgetEvent* listener = events->CreateEventListener(control)) widget->SetMsgListener(listener);
         settings->SetControl(control);
@@ -598,6 +639,7 @@ std::vector<IDialog*> GetPageDialogs(const PageList& pages)
 
 void DestroyPageControls(ControlHolder& holder)
 {
+    holder.keyHooks.clear();
     for (auto& [node, control] : holder.controls) {
         UnregisterControl(holder.templateId, control);
         delete control;

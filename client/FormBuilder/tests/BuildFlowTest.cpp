@@ -10,6 +10,7 @@
 #include "ListenerFactory.h"
 #include "RectPrint.h"
 #include "uikit/Prompter.h"
+#include "uikit/WindowInput.h"
 
 using namespace AutoUI;
 
@@ -343,6 +344,52 @@ TEST(BuildDialog, TheDialogsMessagesReachTheListenerAfterTheDefaultHandling)
     });
     EXPECT_EQ(mgr.ShowWindow(true), uikit::IDCANCEL) << "Escape still ends the dialog, then the listener hears it";
     EXPECT_EQ(messages.heard, (std::vector<std::string>{"ldown 5,7", "timer 3", "hover", "key 65", "key 27"}));
+}
+
+// Keys typed into a control meet the listener's PreTranslateMessage first, true swallowing them. In
+// a frame dialog Enter and Escape are the dialog's key filter's (it asks the listener itself), so
+// the control's hook leaves them; a pane has no such filter and its controls pass them too.
+TEST(BuildDialog, KeysTypedIntoAControlArePreTranslatedAndSwallowedOnTrue)
+{
+    struct Gate : IControlMsgNotity {
+        std::vector<std::pair<unsigned, unsigned>> heard;
+        bool PreTranslateMessage(uikit::Message* m) override
+        {
+            heard.emplace_back(m->message, static_cast<unsigned>(m->wParam));
+            return m->wParam == 'X';
+        }
+    };
+    LayoutFolder folder;
+    const std::string page = "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                             "<Control type=\"edit\" identity=\"e\" width=\"100%\" height=\"24\"/></Page>";
+    uikit::Frame host(L"主框架");
+    struct Case {
+        const char* name;
+        std::string pages;
+        uikit::Window* parent;
+        bool enterHeard;
+    } cases[] = {
+        {"dialog", "width=\"200\" height=\"100\" style=\"DT_Modeless\"", nullptr, false},
+        {"pane", "type=\"FloatDialog\" width=\"200\" height=\"100\" style=\"DT_Dialog_LEFT\"", &host, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate gate;
+        CGraphDialogMgr mgr;
+        ASSERT_EQ(mgr.BuildDialog(folder.Write(std::string(c.name) + ".xml", LayoutFolder::Dialog(c.pages, page)), nullptr,
+                                  nullptr, nullptr, &gate, c.parent),
+                  1);
+        uikit::Window* edit = GUI::ShownWindow(mgr.GetControl(L"e"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(uikit::DeliverInput(*edit, uikit::WM_KEYDOWN, 'A', 1));
+        EXPECT_FALSE(uikit::DeliverInput(*edit, uikit::WM_KEYDOWN, 'X', 1)) << "swallowed";
+        EXPECT_TRUE(uikit::DeliverInput(*edit, uikit::WM_KEYUP, 'A', 1));
+        EXPECT_TRUE(uikit::DeliverInput(*edit, uikit::WM_KEYDOWN, uikit::VK_RETURN, 1));
+        std::vector<std::pair<unsigned, unsigned>> expected = {
+            {uikit::WM_KEYDOWN, 'A'}, {uikit::WM_KEYDOWN, 'X'}, {uikit::WM_KEYUP, 'A'}};
+        if (c.enterHeard) expected.emplace_back(uikit::WM_KEYDOWN, uikit::VK_RETURN);
+        EXPECT_EQ(gate.heard, expected);
+    }
 }
 
 TEST_F(BuiltDialog, ASubDialogReplacesAPageShrunkToFitAndATemplatesOwnRecordWins)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FormBuilder/VisualManagers.h"
+#include "uikit/Ribbon.h"
 
 namespace {
 
@@ -26,4 +27,17 @@ TEST(VisualManagers, TheMainButtonIsRecolouredOncePerColourChange)
 
     GUI::GUIVisialManager2010Custom office(TwoPixels());
     EXPECT_FALSE(office.OnDrawRibbonMainButton()) << "each theme has its own colour";
+}
+
+// A theme set as the kit's look gives the ribbon's main button its colour.
+TEST(VisualManagers, AThemeAsTheKitsLookColoursTheRibbonsMainButton)
+{
+    uikit::SetLook(std::make_unique<GUI::GUIVisialManager2010Custom>());
+    uikit::RibbonMainButton button;
+    button.SetImage(TwoPixels());
+    EXPECT_EQ(button.GetShownPicture().rgba[2], 192) << "no colour yet";
+    GUI::GUIVisialManager2010Custom::SetDefaultMainButtonColor(uikit::Rgb(1, 2, 3));
+    EXPECT_EQ(button.GetShownPicture().rgba, (std::vector<std::uint8_t>{1, 2, 3, 255, 10, 20, 30, 255}));
+    GUI::GUIVisialManager2010Custom::SetDefaultMainButtonColor(GUI::GUIVisialManager2010Custom::kNone);
+    uikit::SetLook(nullptr);
 }

@@ -29,6 +29,21 @@ void Look::DrawProgressBar(ItemPainter& painter, Rect rect, double fraction, boo
     if (filled > 0) painter.FillRect(Rect{rect.left, rect.top, rect.left + filled, rect.bottom}, Rgb(6, 176, 37));
 }
 
+Picture RecolourMainButton(const Picture& picture, Colour colour)
+{
+    Picture out = picture;
+    const std::uint8_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+        std::uint8_t* p = &out.rgba[i];
+        if (p[0] == 0 && p[1] == 0 && p[2] == 192) {
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+        }
+    }
+    return out;
+}
+
 void SetLook(std::unique_ptr<Look> look)
 {
     CurrentLook() = look ? std::move(look) : std::make_unique<Look>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uikit/Look.h"
 #include "uikit/Prompter.h"
 
 namespace uikit {
@@ -392,6 +393,18 @@ std::vector<RibbonPanelMode> RibbonCategory::PanelModesAt(int width, const std::
 void RibbonBar::AdoptElement(RibbonElement* element, RibbonCategory* category)
 {
     element->SetParents(this, category);
+}
+
+const Picture& RibbonMainButton::GetShownPicture() const
+{
+    const Colour colour = GetLook().MainButtonColour();
+    if (!m_shownMade || colour != m_shownColour) {
+        m_shown = colour == kNoMainButtonColour ? Picture{} : RecolourMainButton(m_picture, colour);
+        m_shownColour = colour;
+        m_shownMade = true;
+        ++m_shownVersion;
+    }
+    return colour == kNoMainButtonColour ? m_picture : m_shown;
 }
 
 void RibbonBar::SetMainButton(RibbonMainButton* button, Size size)

@@ -8,6 +8,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/control.h>
+#include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/gauge.h>
@@ -223,6 +225,107 @@ private:
     std::multimap<RibbonElement*, wxWindow*>& m_controls;
 };
 
+// The application button, drawn by the kit: the main button's shown picture (at most 32 pixels
+// high) with the caption beside it, a frame under the mouse. Each paint asks the model for the
+// shown picture, so a new main-button colour of the look shows at the next paint; the bitmap is
+// converted again only when the model made the picture again. A click is the button's command.
+class MainButtonPeer : public wxControl {
+public:
+    MainButtonPeer(wxWindow* parent, const RibbonMainButton& button, const wxString& caption)
+        : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_button(button)
+    {
+        SetLabel(caption);
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+        Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) {
+            m_hover = true;
+            Refresh();
+            e.Skip();
+        });
+        Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+            m_hover = false;
+            m_pressed = false;
+            Refresh();
+            e.Skip();
+        });
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+            m_pressed = true;
+            e.Skip();
+        });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+            const bool click = m_pressed && GetClientRect().Contains(e.GetPosition());
+            m_pressed = false;
+            if (!click) return;
+            wxCommandEvent command(wxEVT_BUTTON, GetId());
+            command.SetEventObject(this);
+            ProcessWindowEvent(command);
+        });
+    }
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        const wxBitmap& bitmap = Bitmap();
+        wxClientDC dc(const_cast<MainButtonPeer*>(this));
+        dc.SetFont(GetFont());
+        const wxSize text = GetLabel().IsEmpty() ? wxSize(0, 0) : dc.GetTextExtent(GetLabel());
+        const int gap = bitmap.IsOk() && text.x > 0 ? kGap : 0;
+        const int w = (bitmap.IsOk() ? bitmap.GetWidth() : 0) + gap + text.x + 2 * kPad;
+        const int h = std::max(bitmap.IsOk() ? bitmap.GetHeight() : 0, text.y) + 2 * kPad;
+        return wxSize(w, h);
+    }
+
+private:
+    static constexpr int kPad = 4;
+    static constexpr int kGap = 4;
+
+    const wxBitmap& Bitmap() const
+    {
+        const Picture& picture = m_button.GetShownPicture();
+        if (m_madeFor != m_button.GetShownPictureVersion()) {
+            m_madeFor = m_button.GetShownPictureVersion();
+            m_bitmap = wxBitmap();
+            if (!picture.IsEmpty()) {
+                wxImage image = ToWxImage(picture);
+                if (image.GetHeight() > 32) image.Rescale(32 * image.GetWidth() / image.GetHeight(), 32, wxIMAGE_QUALITY_HIGH);
+                m_bitmap = wxBitmap(image);
+            }
+        }
+        return m_bitmap;
+    }
+
+    void Paint()
+    {
+        wxAutoBufferedPaintDC dc(this);
+        const wxSize size = GetClientSize();
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        if (m_hover) {
+            dc.SetPen(wxPen(wxColour(150, 170, 200)));
+            dc.SetBrush(wxBrush(wxColour(226, 234, 246)));
+            dc.DrawRoundedRectangle(0, 0, size.x, size.y, 3);
+        }
+        int x = kPad;
+        const wxBitmap& bitmap = Bitmap();
+        if (bitmap.IsOk()) {
+            dc.DrawBitmap(bitmap, x, (size.y - bitmap.GetHeight()) / 2, true);
+            x += bitmap.GetWidth() + kGap;
+        }
+        if (!GetLabel().IsEmpty()) {
+            dc.SetFont(GetFont());
+            dc.SetTextForeground(GetForegroundColour());
+            const wxSize text = dc.GetTextExtent(GetLabel());
+            dc.DrawText(GetLabel(), x, (size.y - text.y) / 2);
+        }
+    }
+
+    const RibbonMainButton& m_button;
+    mutable wxBitmap m_bitmap;
+    mutable int m_madeFor = -1;
+    bool m_hover = false;
+    bool m_pressed = false;
+};
+
 }  // namespace
 
 RibbonBar::RibbonBar(bool replaceFrameCaption) : Window(0), m_replaceCaption(replaceFrameCaption) {}
@@ -290,13 +393,9 @@ void RibbonBar::Redraw()
 
     if (m_mainButton) {
         CString caption = m_mainCategory ? m_mainCategory->GetName() : m_mainButton->GetText();
-        auto* b = new wxButton(panel, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        if (!m_mainButton->GetPicture().IsEmpty()) {
-            wxImage image = ToWxImage(m_mainButton->GetPicture());
-            if (image.GetHeight() > 32) image.Rescale(32 * image.GetWidth() / image.GetHeight(), 32, wxIMAGE_QUALITY_HIGH);
-            b->SetBitmap(wxBitmap(image));
-        }
+        auto* b = new MainButtonPeer(panel, *m_mainButton, ToWx(caption));
         b->SetFont(KitFont(9, true));
+        b->InvalidateBestSize();
         if (!m_mainButton->GetToolTipText().IsEmpty()) b->SetToolTip(ToWx(m_mainButton->GetToolTipText()));
         b->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
             // The application menu: the main panel's elements and the recent-files heading.

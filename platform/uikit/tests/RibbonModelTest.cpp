@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "uikit/Look.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
 
@@ -114,4 +115,72 @@ TEST_F(Model, PanelsGoSmallBeforeAnyCollapses)
     category->SetCollapseOrder({0});
     EXPECT_EQ(category->PanelModesAt(449, large, small), (std::vector<M>{M::Small, M::Small, M::Large}));
     EXPECT_EQ(category->PanelModesAt(450, large, small), (std::vector<M>{M::Small, M::Large, M::Large}));
+}
+
+namespace {
+
+// A look whose main-button colour the test changes between drawings.
+struct ColouredLook : Look {
+    Colour* colour;
+    explicit ColouredLook(Colour* c) : colour(c) {}
+    Colour MainButtonColour() const override { return *colour; }
+};
+
+std::vector<std::uint8_t> Pixel(const Picture& p, int i) { return {p.rgba.begin() + i * 4, p.rgba.begin() + i * 4 + 4}; }
+
+}  // namespace
+
+// Only the exact key colour RGB(0,0,192) changes, whatever its transparency; near-misses stay.
+TEST(MainButtonColour, OnlyTheKeyColourIsReplacedItsAlphaKept)
+{
+    struct Case {
+        std::vector<std::uint8_t> before, after;
+    } cases[] = {
+        {{0, 0, 192, 255}, {255, 128, 0, 255}},
+        {{0, 0, 192, 100}, {255, 128, 0, 100}},
+        {{0, 0, 192, 0}, {255, 128, 0, 0}},
+        {{0, 0, 191, 255}, {0, 0, 191, 255}},
+        {{1, 0, 192, 255}, {1, 0, 192, 255}},
+        {{192, 0, 0, 255}, {192, 0, 0, 255}},
+    };
+    Picture p{static_cast<int>(std::size(cases)), 1, {}};
+    for (const Case& c : cases) p.rgba.insert(p.rgba.end(), c.before.begin(), c.before.end());
+    const Picture out = RecolourMainButton(p, Rgb(255, 128, 0));
+    ASSERT_EQ(out.width, p.width);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Pixel(out, static_cast<int>(i)), cases[i].after);
+    }
+}
+
+// The bar asks for the shown picture at every drawing: it is made again only when the look's colour
+// or the button's picture changed, always from the button's own picture.
+TEST(MainButtonColour, TheShownPictureIsMadeOncePerChangeNotPerDrawing)
+{
+    Colour colour = kNoMainButtonColour;
+    SetLook(std::make_unique<ColouredLook>(&colour));
+    RibbonMainButton button;
+    button.SetImage(Picture{2, 1, {0, 0, 192, 255, 10, 20, 30, 255}});
+
+    EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 0, 192, 255})) << "no colour: as it is";
+    const int plain = button.GetShownPictureVersion();
+
+    colour = Rgb(200, 0, 0);
+    for (int paint = 0; paint < 5; ++paint) EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{200, 0, 0, 255}));
+    EXPECT_EQ(button.GetShownPictureVersion(), plain + 1) << "five drawings, one recolouring";
+    EXPECT_EQ(Pixel(button.GetShownPicture(), 1), (std::vector<std::uint8_t>{10, 20, 30, 255}));
+
+    colour = Rgb(0, 150, 0);
+    EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 150, 0, 255})) << "from the picture, not the red one";
+    button.GetShownPicture();
+    EXPECT_EQ(button.GetShownPictureVersion(), plain + 2);
+
+    button.SetImage(Picture{1, 1, {0, 0, 192, 7}});
+    EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 150, 0, 7})) << "a new picture is recoloured";
+    EXPECT_EQ(button.GetShownPictureVersion(), plain + 3);
+    EXPECT_EQ(Pixel(button.GetPicture(), 0), (std::vector<std::uint8_t>{0, 0, 192, 7})) << "the button's own picture is kept";
+
+    colour = kNoMainButtonColour;
+    EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 0, 192, 7}));
+    SetLook(nullptr);
 }

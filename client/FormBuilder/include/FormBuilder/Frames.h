@@ -22,12 +22,14 @@ namespace AutoUI {
 constexpr unsigned WM_SPLITTER_MOVED = 0x0400 + 1000;
 
 
-// The controls of one page, created in layout order with ids from 16.
+// The controls of one page, created in layout order with ids from 16. Each control's window has a
+// key hook: the keys typed into it meet the template's listener (PreTranslateMessage) first.
 struct KVX_API ControlHolder {
     CAutoUIBase* pageNode = nullptr;
     unsigned templateId = 0;
     ControlPairs controls;
     unsigned nextId = 16;
+    std::vector<std::unique_ptr<uikit::WindowHook>> keyHooks;
 };
 
 // The child pages of a frame, in page order; the list owns them.

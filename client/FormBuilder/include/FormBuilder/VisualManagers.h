@@ -1,20 +1,25 @@
 #pragma once
 
+#include <utility>
+
 #include "os/Export.h"
 #include "uikit/ImageList.h"
+#include "uikit/Look.h"
 #include "uikit/Types.h"
 
 namespace GUI {
 
 // The themes' main (application) button recoloured: every RGB(0,0,192) pixel of the theme's
 // main-button images becomes the custom colour, once per colour change. Each theme class has its own
-// colour and refresh flag, shared by its instances.
+// colour and refresh flag, shared by its instances. A theme is a kit look: given to uikit::SetLook,
+// the kit's ribbon draws its main button in the theme's colour.
 template <typename Theme>
-class MainButtonRecolour {
+class MainButtonRecolour : public uikit::Look {
 public:
-    static constexpr uikit::Colour kNone = 0xFFFFFFFF;
-    static constexpr uikit::Colour kThemeBlue = uikit::Rgb(0, 0, 192);
+    static constexpr uikit::Colour kNone = uikit::kNoMainButtonColour;
+    static constexpr uikit::Colour kThemeBlue = uikit::kMainButtonKeyColour;
 
+    MainButtonRecolour() = default;
     explicit MainButtonRecolour(uikit::Picture themeImages) : m_theme(std::move(themeImages)), m_images(m_theme) {}
     static void SetDefaultMainButtonColor(uikit::Colour colour)
     {
@@ -23,21 +28,13 @@ public:
     }
     void SetMainButtonColor(uikit::Colour colour) { SetDefaultMainButtonColor(colour); }
     static uikit::Colour GetDefaultMainButtonColor() { return m_clrDefaultMainBtn; }
+    uikit::Colour MainButtonColour() const override { return m_clrDefaultMainBtn; }
     // Before the main button is drawn: the images made again from the theme's when the colour
     // changed (or never were); answers whether they were.
     bool OnDrawRibbonMainButton()
     {
         if (m_clrDefaultMainBtn == kNone || (m_done && !m_bRefresh)) return false;
-        m_images = m_theme;
-        const std::uint8_t r = m_clrDefaultMainBtn & 0xFF, g = (m_clrDefaultMainBtn >> 8) & 0xFF, b = (m_clrDefaultMainBtn >> 16) & 0xFF;
-        for (size_t i = 0; i + 3 < m_images.rgba.size(); i += 4) {
-            std::uint8_t* p = &m_images.rgba[i];
-            if (p[0] == 0 && p[1] == 0 && p[2] == 192) {
-                p[0] = r;
-                p[1] = g;
-                p[2] = b;
-            }
-        }
+        m_images = uikit::RecolourMainButton(m_theme, m_clrDefaultMainBtn);
         m_done = true;
         m_bRefresh = false;
         return true;

@@ -2,6 +2,7 @@
 // drag, a tab change and a resize that relays the pages out.
 #include <gtest/gtest.h>
 
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include "FormBuilder/Frames.h"
@@ -324,4 +325,79 @@ TEST(TreeLabelOnScreen, EnterStoresWhatTheListenerTakesEscapeCancelsAndTheDialog
     EXPECT_EQ(renamer.heard.size(), 2u) << "a cancelled edit is heard too";
     EXPECT_EQ(tree->GetItemText(item), L"KVX");
     EXPECT_TRUE(frame->IsWindowVisible()) << "Escape in the editor does not close the dialog";
+}
+
+// Keys typed into a control of a built dialog meet the listener's PreTranslateMessage before the
+// control: a key it answers true for is swallowed (it does not reach the edit, the tree does not
+// move), the others reach the control. Enter is heard once, through the dialog's key filter.
+TEST(ControlKeysOnScreen, TheListenerPreTranslatesKeysTypedIntoAControlAndSwallowsWhatItAnswersTrueFor)
+{
+    struct Gate : IControlMsgNotity {
+        std::vector<std::pair<unsigned, unsigned>> seen;  // (message, key)
+        bool swallowDown = true;
+        bool PreTranslateMessage(uikit::Message* m) override
+        {
+            if (m->message != uikit::WM_KEYDOWN && m->message != uikit::WM_KEYUP) return false;
+            seen.emplace_back(m->message, static_cast<unsigned>(m->wParam));
+            const unsigned key = static_cast<unsigned>(m->wParam);
+            return key == 'X' || key == uikit::VK_RETURN || (key == uikit::VK_DOWN && swallowDown);
+        }
+        int Downs(unsigned key) const
+        {
+            return static_cast<int>(std::count(seen.begin(), seen.end(), std::make_pair(uikit::WM_KEYDOWN, key)));
+        }
+    } gate;
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("keys.xml", LayoutFolder::Dialog(
+                                                           "caption=\"按键\" width=\"320\" height=\"260\" style=\"DT_Modeless\"",
+                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\">"
+                                                           "<Control type=\"edit\" identity=\"e\" width=\"100%\" height=\"24\"/>"
+                                                           "<Control type=\"tree\" identity=\"t\" width=\"100%\" height=\"150\"/>"
+                                                           "</Page>")),
+                              nullptr, nullptr, nullptr, &gate, nullptr),
+              1);
+    auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(mgr.ShowWindow(true), 1);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+
+    auto* edit = Control<GUI::CNotifyEdit>(mgr, L"e");
+    ASSERT_NE(edit, nullptr);
+    const uikit::Rect er = edit->GetWindowRect();
+    ASSERT_TRUE(uikit::SimulateClick(*edit, TestKit::Centre(uikit::Rect{0, 0, er.Width(), er.Height()})));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateTyping(L"axbX1\r"));
+    TestKit::Settle();
+    EXPECT_EQ(edit->GetWindowText(), L"ab1") << "both x keys swallowed";
+    EXPECT_EQ(gate.Downs('A'), 1);
+    EXPECT_EQ(gate.Downs('X'), 2);
+    EXPECT_EQ(gate.Downs('1'), 1);
+    EXPECT_EQ(gate.Downs(uikit::VK_RETURN), 1) << "Enter meets the listener once";
+    EXPECT_TRUE(std::find(gate.seen.begin(), gate.seen.end(), std::make_pair(uikit::WM_KEYUP, 'B' + 0u)) != gate.seen.end());
+    EXPECT_TRUE(frame->IsWindowVisible()) << "the swallowed Enter did not end the dialog";
+
+    auto* tree = Control<GUI::CNotifyTree>(mgr, L"t");
+    ASSERT_NE(tree, nullptr);
+    auto first = tree->InsertItem(L"一层");
+    auto second = tree->InsertItem(L"二层");
+    tree->SelectItem(first);
+    TestKit::Settle();
+    uikit::Rect fr;
+    ASSERT_TRUE(tree->GetItemRect(first, fr, true));
+    ASSERT_TRUE(uikit::SimulateClick(*tree, TestKit::Centre(fr)));
+    TestKit::Settle();
+    ASSERT_EQ(tree->GetSelectedItem(), first);
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(sim.Char(WXK_DOWN));
+    TestKit::Settle();
+    EXPECT_EQ(gate.Downs(uikit::VK_DOWN), 1);
+    EXPECT_EQ(tree->GetSelectedItem(), first) << "a swallowed Down does not move the selection";
+    gate.swallowDown = false;
+    ASSERT_TRUE(sim.Char(WXK_DOWN));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetSelectedItem() == second; }));
+    EXPECT_EQ(gate.Downs(uikit::VK_DOWN), 2);
+    frame->Close();
+    TestKit::Settle();
 }

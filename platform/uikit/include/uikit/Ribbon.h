@@ -163,11 +163,25 @@ protected:
 
 class KVX_API RibbonMainButton : public RibbonButton {
 public:
-    void SetImage(const Picture& picture) { m_picture = picture; }
+    void SetImage(const Picture& picture)
+    {
+        m_picture = picture;
+        m_shownMade = false;
+    }
     const Picture& GetPicture() const { return m_picture; }
+    // What the bar draws: the picture with the look's main-button colour in place of its
+    // RGB(0,0,192) pixels. Made again from the picture only when the picture or the colour has
+    // changed since it was last made, not at every drawing.
+    const Picture& GetShownPicture() const;
+    // Goes up by one each time the shown picture is made again.
+    int GetShownPictureVersion() const { return m_shownVersion; }
 
 private:
     Picture m_picture;
+    mutable Picture m_shown;
+    mutable Colour m_shownColour = 0;
+    mutable bool m_shownMade = false;
+    mutable int m_shownVersion = 0;
 };
 
 class KVX_API RibbonLabel : public RibbonButton {

@@ -19,7 +19,9 @@
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Frame.h"
+#include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
+#include "uikit/Look.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
@@ -164,6 +166,95 @@ TEST(FrameOnScreen, TheApplicationMenuIsClickedAndAnItemChosenByKeys)
     EXPECT_EQ(commands, std::vector<int>{40002});
     frame.Close();
     PumpEvents();
+}
+
+namespace {
+
+// A look whose main-button colour the test changes while the frame is up.
+struct ColouredLook : Look {
+    Colour* colour;
+    explicit ColouredLook(Colour* c) : colour(c) {}
+    Colour MainButtonColour() const override { return *colour; }
+};
+
+std::vector<std::uint8_t> PixelAt(const Picture& p, int x, int y)
+{
+    const size_t i = (static_cast<size_t>(y) * p.width + x) * 4;
+    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+}
+
+}  // namespace
+
+// The application button is drawn from its picture with the look's colour in place of the theme
+// blue RGB(0,0,192); the picture is recoloured once per colour change however often it paints.
+TEST(FrameOnScreen, TheMainButtonShowsItsPictureInTheLooksColourRecolouredOncePerChange)
+{
+    Colour colour = Rgb(255, 128, 0);
+    SetLook(std::make_unique<ColouredLook>(&colour));
+    Frame frame(L"主按钮");
+    RibbonBar bar;
+    frame.AddTopBar(&bar);
+    RibbonMainButton mainButton;
+    // Left half theme blue, right half green.
+    Picture picture{32, 32, {}};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t px[4] = {0, 0, 192, 255}, other[4] = {20, 140, 60, 255};
+            const std::uint8_t* c = x < 16 ? px : other;
+            picture.rgba.insert(picture.rgba.end(), c, c + 4);
+        }
+    mainButton.SetImage(picture);
+    bar.SetMainButton(&mainButton, Size{45, 45});
+    bar.AddMainCategory(L"文件", Size{16, 16}, Size{32, 32})->Add(new RibbonButton(40001, L"退出"));
+    bar.AddCategory(L"开始", Size{16, 16}, Size{32, 32})->AddPanel(L"工程")->Add(new RibbonButton(40010, L"工程文件"));
+    ASSERT_TRUE(frame.CreateFrame(Size{600, 300}));
+    bar.RecalcLayout();
+    TestKit::Settle();
+    wxWindow* button = wxWindow::FindWindowByLabel(wxString(L"文件"), frame.GetPeer());
+    ASSERT_NE(button, nullptr);
+    int paints = 0;
+    button->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    const CString area = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitMainButtonArea.png";
+    auto shoot = [&] {
+        const wxRect r = button->GetScreenRect();
+        EXPECT_TRUE(SaveScreenArea(Rect{r.x, r.y, r.x + r.width, r.y + r.height}, area));
+        return Picture::Load(area);
+    };
+    // The picture's top-left corner in the button: 4 pixels in, centred in the height.
+    const int top = (button->GetClientSize().y - 32) / 2;
+    Picture shot = shoot();
+    ASSERT_FALSE(shot.IsEmpty());
+    EXPECT_EQ(PixelAt(shot, 4 + 8, top + 16), (std::vector<std::uint8_t>{255, 128, 0}));
+    EXPECT_EQ(PixelAt(shot, 4 + 24, top + 16), (std::vector<std::uint8_t>{20, 140, 60}));
+
+    const int version = mainButton.GetShownPictureVersion();
+    for (int i = 0; i < 3; ++i) {
+        button->Refresh();
+        button->Update();
+        TestKit::Settle();
+    }
+    EXPECT_GE(paints, 3);
+    EXPECT_EQ(mainButton.GetShownPictureVersion(), version) << "painted again with the same colour: not recoloured";
+
+    colour = Rgb(128, 0, 128);
+    paints = 0;
+    for (int i = 0; i < 3; ++i) {
+        button->Refresh();
+        button->Update();
+        TestKit::Settle();
+    }
+    EXPECT_GE(paints, 3);
+    EXPECT_EQ(mainButton.GetShownPictureVersion(), version + 1) << "one recolouring for the change";
+    shot = shoot();
+    EXPECT_EQ(PixelAt(shot, 4 + 8, top + 16), (std::vector<std::uint8_t>{128, 0, 128})) << "made from the picture again";
+    EXPECT_EQ(PixelAt(shot, 4 + 24, top + 16), (std::vector<std::uint8_t>{20, 140, 60}));
+    EXPECT_TRUE(frame.SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitMainButton.png"));
+    frame.Close();
+    PumpEvents();
+    SetLook(nullptr);
 }
 
 // A program's main window closed by its close box ends the program's loop, though a hidden progress
