@@ -57,13 +57,16 @@ private:
         std::int64_t enterprise = 0, id = 0, touched = 0;
     };
     // An upload's lock, with its part file kept open from one block to the next (a block then costs
-    // one write, no open, stat and close); `held` is the file's length while it is open.
+    // one write, no open, stat and close); `held` is the file's length while it is open. A file
+    // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
+    // need not read the file again; one opened with bytes in it is read then.
     struct PartFile {
         std::mutex mutex;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
+        std::unique_ptr<class PartDigest> digest;
         void Close();
-        ~PartFile() { Close(); }
+        ~PartFile();
     };
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
     void ClosePart(std::int64_t part);
