@@ -300,6 +300,7 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
     }
     for (const auto& c : call.setCookies) reply.headers.emplace_back("Set-Cookie", c);
     reply.delay = call.replyDelay;
+    reply.afterSent = call.afterReply;
     return reply;
 }
 

@@ -104,6 +104,13 @@ private:
 
 BlockStore::PartFile::~PartFile() { Close(); }
 
+// Called under the part's lock.
+void BlockStore::PartFile::HashWritten()
+{
+    if (digest && !unhashed.empty()) digest->Add(unhashed);
+    unhashed.clear();
+}
+
 BlockStore::BlockStore(Store& store, const FileSettings& files)
     : store_(store),
       files_(files),
@@ -149,6 +156,7 @@ void BlockStore::PartFile::Close()
     const int open = fd.exchange(-1);
     if (open >= 0) ::close(open);
     digest.reset();
+    unhashed.clear();
 }
 
 // An entry no block holds goes when its file is closed, or when more files than kOpenParts are open
@@ -342,6 +350,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
     }
     const int fd = lock->fd;
     const std::int64_t held = lock->held;
+    lock->HashWritten();  // the previous block's, when its answer has not been sent yet
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
     answer.held = held;
     // A block ahead of what is held is not written; bytes already held are never written again.
@@ -360,7 +369,13 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         }
         answer.held = held + static_cast<std::int64_t>(written);
         lock->held = answer.held;
-        if (lock->digest) lock->digest->Add(tail.substr(0, written));
+        if (lock->digest) {
+            lock->unhashed.assign(tail.data(), written);
+            answer.deferred = [lock] {
+                std::lock_guard<std::mutex> guard(lock->mutex);
+                lock->HashWritten();
+            };
+        }
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
             lock->Close();  // the next block learns the length from the file again
@@ -371,6 +386,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
     if (!complete) return std::nullopt;
     // The last block: the file is checked against its digest before it is stored.
     const bool synced = ::fsync(fd) == 0;
+    lock->HashWritten();
+    answer.deferred = nullptr;
     std::string digest = lock->digest ? lock->digest->Finish() : std::string();
     lock->Close();
     if (!synced) return kWriteFailed;
