@@ -129,10 +129,10 @@ bool LockedRead(const CString& file, std::string& bytes)
 // The bytes of the files read before, kept while the file stays as it was: a settings file that
 // every call reads (the add-ins' address and time-outs) then costs one stat. A file is taken as
 // unchanged when its inode, size, modification and change times are those of the read; the change
-// time cannot be set back, so a copy that keeps its old times still counts as a change. Since the
-// kernel stamps those times from a clock that moves in ticks, a file changed within a tick of its
-// read could look unchanged after a second write of the same size in that tick: such a read is
-// not kept, the next one reads the file again.
+// time cannot be set back, so a copy that keeps its old times still counts as a change. File times
+// move in steps (the kernel's clock tick; two seconds on FAT), so a file changed within a step of
+// its read could look unchanged after a second write of the same size in that step: a read of a
+// file changed in the last kSettledNs is not kept, the next one reads the file again.
 class ReadCache {
 public:
     bool Find(const std::string& path, const struct stat& st, std::string& bytes)
@@ -162,7 +162,7 @@ private:
         std::string bytes;
     };
     static constexpr std::size_t kEntries = 256;
-    static constexpr long long kTickNs = 50LL * 1000 * 1000;  // far above any file-time granularity
+    static constexpr long long kSettledNs = 3LL * 1000 * 1000 * 1000;  // above the coarsest file-time step
 
     static long long Ns(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 public:
@@ -178,7 +178,7 @@ private:
         struct timespec now {};
         ::clock_gettime(CLOCK_REALTIME, &now);
         const long long latest = std::max(Ns(st.st_mtim), Ns(st.st_ctim));
-        return latest + kTickNs < Ns(now);
+        return latest + kSettledNs < Ns(now);
     }
 
     std::mutex mutex_;

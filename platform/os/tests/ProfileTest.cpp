@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <iterator>
+#include <vector>
 #include <unistd.h>
 
 #include "TestFolder.h"
@@ -236,12 +239,19 @@ TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
          }},
         {"removed", true, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
     };
-    for (const Case& c : cases) {
+    // The files read after a while are written first, and left alone together.
+    TestFolder dir;
+    std::vector<CString> files;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        files.push_back(dir / (L"case" + std::to_wstring(i) + L".ini").c_str());
+        if (cases[i].settle) ASSERT_TRUE(WriteFile(files.back(), "[s]\r\nk=1\r\n"));
+    }
+    ::sleep(4);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        TestFolder dir;
-        const CString file = dir / L"a.ini";
-        ASSERT_TRUE(WriteFile(file, "[s]\r\nk=1\r\n"));
-        if (c.settle) ::usleep(120 * 1000);
+        const CString& file = files[i];
+        if (!c.settle) ASSERT_TRUE(WriteFile(file, "[s]\r\nk=1\r\n"));
         EXPECT_EQ(ProfileSnapshot(file).GetInt(L"s", L"k", 0), 1);
         EXPECT_EQ(GetPrivateProfileInt(L"s", L"k", 0, file), 1);
         c.change(NativePath(file));
