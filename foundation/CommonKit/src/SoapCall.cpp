@@ -2,6 +2,11 @@
 
 #include <stdsoap2.h>
 
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
@@ -21,6 +26,23 @@ int TimeoutSetting(const os::ProfileSnapshot& urlSettings, const wchar_t* key, i
 }
 
 std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+
+constexpr std::size_t kBoundaryChars = 60;
+constexpr char kBoundaryAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string DrawBoundary(std::mt19937_64& random)
+{
+    std::string boundary = "==";
+    for (std::size_t i = 0; i < kBoundaryChars; ++i) boundary += kBoundaryAlphabet[random() & 63];
+    boundary += "==";
+    return boundary;
+}
+
+// The engine leaves the check of a boundary against the attachments to the caller when a
+// streaming reader of attachments is set. That reader runs only for an attachment the opening
+// callback (fmimereadopen) opens; with none set, every attachment goes from its bytes and this
+// one never runs.
+std::size_t NoStreamedAttachment(struct soap*, void*, char*, std::size_t) { return 0; }
 
 }  // namespace
 
@@ -82,6 +104,18 @@ void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSna
     soap_env::RefuseCallsWithoutHost(soap);
     if (bAttachCookie) AttachWebCookie(soap);
     SetCallTimeouts(soap, urlSettings);
+}
+
+void ChooseMimeBoundary(struct soap* soap, const void* attachment, std::size_t size)
+{
+    if (soap->fmimereadopen) return;  // streamed attachments: the engine's own choice
+    thread_local std::mt19937_64 random{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()};
+    thread_local std::string boundary = DrawBoundary(random);
+    const char* bytes = static_cast<const char*>(attachment);
+    while (bytes && size >= boundary.size() && ::memmem(bytes, size, boundary.data(), boundary.size()))
+        boundary = DrawBoundary(random);
+    soap->mime.boundary = soap_strdup(soap, boundary.c_str());
+    soap->fmimeread = NoStreamedAttachment;
 }
 
 void ClearSoapCookies(struct soap* soap) { soap_free_cookies(soap); }

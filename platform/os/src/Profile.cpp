@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -122,6 +126,88 @@ bool LockedRead(const CString& file, std::string& bytes)
     return true;
 }
 
+// The bytes of the files read before, kept while the file stays as it was: a settings file that
+// every call reads (the add-ins' address and time-outs) then costs one stat. A file is taken as
+// unchanged when its inode, size, modification and change times are those of the read; the change
+// time cannot be set back, so a copy that keeps its old times still counts as a change. File times
+// move in steps (the kernel's clock tick; two seconds on FAT), so a file changed within a step of
+// its read could look unchanged after a second write of the same size in that step: a read of a
+// file changed in the last kSettledNs is not kept, the next one reads the file again.
+class ReadCache {
+public:
+    bool Find(const std::string& path, const struct stat& st, std::string& bytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = entries_.find(path);
+        if (it == entries_.end() || !Unchanged(it->second.st, st)) return false;
+        bytes = it->second.bytes;
+        return true;
+    }
+    void Keep(const std::string& path, const struct stat& st, const std::string& bytes)
+    {
+        if (!Settled(st)) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (entries_.size() >= kEntries) entries_.clear();
+        entries_[path] = Entry{st, bytes};
+    }
+    void Forget(const std::string& path)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.erase(path);
+    }
+
+private:
+    struct Entry {
+        struct stat st;
+        std::string bytes;
+    };
+    static constexpr std::size_t kEntries = 256;
+    static constexpr long long kSettledNs = 3LL * 1000 * 1000 * 1000;  // above the coarsest file-time step
+
+    static long long Ns(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+public:
+    static bool Unchanged(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && Ns(a.st_mtim) == Ns(b.st_mtim) &&
+               Ns(a.st_ctim) == Ns(b.st_ctim);
+    }
+
+private:
+    static bool Settled(const struct stat& st)
+    {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const long long latest = std::max(Ns(st.st_mtim), Ns(st.st_ctim));
+        return latest + kSettledNs < Ns(now);
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+};
+
+ReadCache& Cache()
+{
+    static ReadCache* cache = new ReadCache();  // used by readers to the end of the process
+    return *cache;
+}
+
+bool CachedRead(const CString& file, std::string& bytes)
+{
+    const std::string path = NativePath(file);
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        Cache().Forget(path);
+        bytes.clear();
+        return LockedRead(file, bytes);
+    }
+    if (Cache().Find(path, before, bytes)) return true;
+    if (!LockedRead(file, bytes)) return false;
+    // Kept only when the file did not change while it was read.
+    struct stat after {};
+    if (::stat(path.c_str(), &after) == 0 && ReadCache::Unchanged(before, after)) Cache().Keep(path, after, bytes);
+    return true;
+}
+
 // Reads, edits and writes back the file under an exclusive lock. `edit` returns false to leave
 // the file unchanged.
 template <typename Edit>
@@ -150,6 +236,7 @@ bool LockedUpdate(const CString& file, bool create, Edit edit)
         if (ok) ok = ::ftruncate(fd, static_cast<off_t>(out.size())) == 0;
     }
     if (::close(fd) != 0) ok = false;
+    Cache().Forget(NativePath(file));
     return ok;
 }
 
@@ -157,7 +244,7 @@ std::string Line(const CString& key, const CString& value) { return text::ToGbk(
 
 }  // namespace
 
-ProfileSnapshot::ProfileSnapshot(const CString& file) { LockedRead(file, m_bytes); }
+ProfileSnapshot::ProfileSnapshot(const CString& file) { CachedRead(file, m_bytes); }
 
 CString ProfileSnapshot::GetString(const CString& section, const CString& key, const CString& defaultValue,
                                    int bufferChars) const

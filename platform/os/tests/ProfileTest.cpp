@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <iterator>
+#include <vector>
 #include <unistd.h>
 
 #include "TestFolder.h"
@@ -194,4 +199,64 @@ TEST(Profile, ReadsUtf16WithItsByteOrderMark)
     // Without the mark the same bytes are no profile text.
     ASSERT_TRUE(WriteFile(utf16, text::ToUtf16Le(body)));
     EXPECT_EQ(GetPrivateProfileString(L"Eigenvalue", L"PRODUCT", L"-", utf16), CString(L"-"));
+}
+
+// Reads of a file that has not changed may come from memory; every kind of change is seen by the
+// next read, also one that keeps the size, one that sets the old times back, and one right after
+// the read.
+TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
+{
+    struct Case {
+        const char* name;
+        bool settle;  // the first read is of a file left alone for a while
+        void (*change)(const std::string& path);
+    };
+    // In place: the same inode.
+    static const auto kRewrite = [](const std::string& path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        const std::string bytes = "[s]\r\nk=2\r\n";
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    };
+    const Case cases[] = {
+        {"rewritten, same size", true, kRewrite},
+        {"rewritten at once, same size", false, kRewrite},
+        {"rewritten, old times set back",
+         true,
+         [](const std::string& path) {
+             struct stat st {};
+             ASSERT_EQ(::stat(path.c_str(), &st), 0);
+             kRewrite(path);
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         }},
+        {"replaced by a rename",
+         true,
+         [](const std::string& path) {
+             ASSERT_TRUE(WriteFile(FromNativePath(path + ".new"), "[s]\r\nk=2\r\n"));
+             ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         }},
+        {"removed", true, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+    };
+    // The files read after a while are written first, and left alone together.
+    TestFolder dir;
+    std::vector<CString> files;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        files.push_back(dir / (L"case" + std::to_wstring(i) + L".ini").c_str());
+        if (cases[i].settle) ASSERT_TRUE(WriteFile(files.back(), "[s]\r\nk=1\r\n"));
+    }
+    ::sleep(4);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const CString& file = files[i];
+        if (!c.settle) ASSERT_TRUE(WriteFile(file, "[s]\r\nk=1\r\n"));
+        EXPECT_EQ(ProfileSnapshot(file).GetInt(L"s", L"k", 0), 1);
+        EXPECT_EQ(GetPrivateProfileInt(L"s", L"k", 0, file), 1);
+        c.change(NativePath(file));
+        const int expected = std::string(c.name) == "removed" ? 0 : 2;
+        EXPECT_EQ(ProfileSnapshot(file).GetInt(L"s", L"k", 0), expected);
+        EXPECT_EQ(GetPrivateProfileString(L"s", L"k", L"0", file), expected == 2 ? L"2" : L"0");
+    }
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,7 @@ public:
         attachment_.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(block.data));
         attachment_.__size = block.size;
         TKVX_TOOLBOX::PrepareSoapCall(proxy_->soap, false);
+        TKVX_TOOLBOX::ChooseMimeBoundary(proxy_->soap, block.data, static_cast<std::size_t>(std::max(block.size, 0)));
         soap_env::AttachAccountHeader(proxy_->soap, os::text::ToUtf8(info.userName), os::text::ToUtf8(info.password),
                                       os::text::ToUtf8(info.enterpriseId));
         const std::string endpoint = os::text::ToGbk(info.baseUrl + kServicePath);

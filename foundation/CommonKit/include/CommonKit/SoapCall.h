@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "CommonKit/SoapError.h"
 #include "os/CString.h"
 #include "os/Export.h"
@@ -41,6 +43,13 @@ KVX_API void ClearSoapCookies(struct soap* soap);
 // are set.
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie);
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSnapshot& urlSettings);
+// Chooses the MIME boundary of the next call's message, which carries `attachment` as its one MTOM
+// attachment; call it after PrepareSoapCall. The boundary ("==", 60 characters of the base64
+// alphabet, "==", as the engine draws it) is drawn once per thread and drawn again only when it
+// occurs in the attachment, which a search of the attachment tells at memory speed: the engine
+// would otherwise draw a new one for every message, a random character at a time, and compare it
+// at every byte of the attachment.
+KVX_API void ChooseMimeBoundary(struct soap* soap, const void* attachment, std::size_t size);
 // Makes the call fail as a client fault with the given text, without sending anything.
 KVX_API int RefuseSoapCall(struct soap* soap, const char* reason);
 

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "PlatformServer/SlotCount.h"
 
@@ -484,6 +485,7 @@ private:
             });
             return;
         }
+        afterSent_ = std::move(reply.afterSent);
         if (reply.close) keepAlive_ = false;
         stream_body_ = reply.stream;
         auto res = std::make_shared<http::response<http::string_body>>();
@@ -546,9 +548,15 @@ private:
                          });
     }
 
+    void RunAfterSent()
+    {
+        if (auto after = std::exchange(afterSent_, nullptr)) after();
+    }
+
     void OnReplyDone(beast::error_code ec)
     {
         response_.reset();
+        RunAfterSent();
         if (!ec && drainAfterReply_) return DrainAndClose();
         if (ec || !keepAlive_) return Close();
         ReadRequest();
@@ -556,6 +564,7 @@ private:
 
     void Close()
     {
+        RunAfterSent();
         if (closed_) return;
         closed_ = true;
         registry_.Remove(this);
@@ -586,6 +595,7 @@ private:
     HttpRequest request_;  // the head once read, then the body
     std::shared_ptr<http::response<http::string_body>> response_;
     std::shared_ptr<ReplyStream> stream_body_;
+    std::function<void()> afterSent_;
     std::vector<char> chunk_;
     std::string peer_;
     bool keepAlive_ = true;

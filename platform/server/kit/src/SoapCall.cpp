@@ -76,10 +76,44 @@ private:
     bool ready_ = false;
 };
 
+// The last few short answers of a thread with their gzip form: many calls answer the same text
+// (a keep-alive call's answer is the same for every caller), and comparing it costs far less than
+// deflating it. The bytes are those deflating gives, as deflating is the same every time.
+class PackedAnswers {
+public:
+    const std::string* Find(const std::string& text) const
+    {
+        for (const Entry& e : entries_)
+            if (e.text.size() == text.size() && !e.packed.empty() && e.text == text) return &e.packed;
+        return nullptr;
+    }
+    void Keep(const std::string& text, const std::string& packed)
+    {
+        if (text.size() > kLongest || packed.empty()) return;
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % kEntries;
+        e.text = text;
+        e.packed = packed;
+    }
+
+private:
+    static constexpr std::size_t kEntries = 8;
+    static constexpr std::size_t kLongest = 4096;
+    struct Entry {
+        std::string text, packed;
+    };
+    Entry entries_[kEntries];
+    std::size_t next_ = 0;
+};
+
 std::string Gzip(const std::string& in)
 {
     thread_local Compressor compressor;
-    return compressor.Gzip(in);
+    thread_local PackedAnswers answers;
+    if (const std::string* packed = answers.Find(in)) return *packed;
+    std::string packed = compressor.Gzip(in);
+    answers.Keep(in, packed);
+    return packed;
 }
 
 std::size_t ReadEnvelope(struct soap* soap, char* buffer, std::size_t capacity)
@@ -266,6 +300,7 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
     }
     for (const auto& c : call.setCookies) reply.headers.emplace_back("Set-Cookie", c);
     reply.delay = call.replyDelay;
+    reply.afterSent = call.afterReply;
     return reply;
 }
 

@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "PlatformServer/HttpServer.h"
 #include "TestHttpClient.h"
@@ -180,4 +182,35 @@ TEST(HttpServer, IdleConnectionsCloseWhileBusyOnesStayOpen)
         EXPECT_EQ(ec, boost::asio::error::eof);
     }
     EXPECT_EQ(busy.Request("GET", "/").body, "ok");
+}
+
+// An answer's after-work runs once per answer, after it is written: whether the answer goes at
+// once, in several writes (longer than the socket takes at once) or after a delay.
+TEST(HttpServer, WorkAfterAnAnswerRunsOnceItIsWritten)
+{
+    HttpServer server(HttpServer::Options{});
+    std::atomic<int> runs{0};
+    server.Route("GET", "/after", [&](const HttpRequest& r) {
+        HttpReply reply = HttpReply::Text(200, r.query == "long" ? std::string(8 << 20, 'x') : "short");
+        if (r.query == "delayed") reply.delay = std::chrono::milliseconds(30);
+        reply.afterSent = [&runs] { ++runs; };
+        return reply;
+    });
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    int expected = 0;
+    {
+        test_http::Connection c(server.Port());
+        for (const char* query : {"short", "long", "delayed", "short"}) {
+            SCOPED_TRACE(query);
+            const auto r = c.Request("GET", std::string("/after?") + query);
+            EXPECT_EQ(r.status, 200u);
+            ++expected;
+            for (int i = 0; i < 200 && runs < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(runs.load(), expected);
+        }
+    }
+    // Closing the connection runs nothing again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(runs.load(), expected);
 }

@@ -8,6 +8,7 @@
 // Header only: each library instantiates it with its own generated messages and proxy, which live
 // in its own C++ namespace.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -111,7 +112,7 @@ void GetResult(const Response& rs, UploadFileResult& result)
 template <class Proxy>
 std::unique_ptr<Proxy> MakeProxy()
 {
-    auto proxy = std::make_unique<Proxy>(SOAP_ENC_MTOM);
+    auto proxy = std::make_unique<Proxy>(SOAP_ENC_MTOM | SOAP_IO_KEEPALIVE);
     TKVX_TOOLBOX::InitSoapContext(proxy->soap);
     return proxy;
 }
@@ -125,8 +126,23 @@ int Run(std::unique_ptr<Proxy>& proxy, const CString& base, const wchar_t* servi
     if (base.IsEmpty()) return 0;
     const std::string endpoint = TKVX_TOOLBOX::GetPubServFullUrl(base, serviceKey);
     TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false);
+    if (rq.dataHandler)
+        TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr, static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
     rs.return_ = nullptr;  // a failed call never leaves an earlier answer readable
-    if (proxy->uploadFile(endpoint.c_str(), "", &rq, rs) == SOAP_OK) return 1;
+    // The connection of the previous block is kept. A server or relay may close it at any time,
+    // also when its last answer did not say so: a block that fails on a kept connection before any
+    // answer is read goes once more on a new one (a block sent twice is stored once).
+    const bool kept = soap_valid_socket(proxy->soap->socket);
+    int rc = proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
+    if (rc != SOAP_OK && kept && (rc == SOAP_EOF || rc == SOAP_TCP_ERROR)) {
+        soap_closesock(proxy->soap);
+        TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false);
+        if (rq.dataHandler)
+            TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr, static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
+        rs.return_ = nullptr;
+        rc = proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
+    }
+    if (rc == SOAP_OK) return 1;
     rs.return_ = nullptr;
     const Serv_Ret::eErrorType rated = TKVX_TOOLBOX::ReportSoapFault(proxy->soap, L"uploadFile", false, endpoint.c_str());
     CString code, text;

@@ -49,6 +49,9 @@ struct HttpReply {
     bool close = false;                   // close the connection after this reply
     // Hold the answer back this long; the connection waits on a timer, no thread waits with it.
     std::chrono::milliseconds delay{0};
+    // Work that can wait until the answer is written (or its write failed): run then, once, on the
+    // connection's thread, while the client reads the answer and sends its next request.
+    std::function<void()> afterSent;
 
     static HttpReply Text(unsigned status, std::string body, std::string contentType = "text/plain; charset=utf-8");
     // A SOAP 1.1 fault (status 500), for a SOAP call that fails before its service could answer.

@@ -7,6 +7,7 @@
 // UTF-8. Each worker thread keeps one context per service and reuses it for every call it serves.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,7 @@ struct SoapCall {
     // body only, so it learns them from here.
     std::string mimeBoundary;
     std::string mimeStart;
+    std::function<void()> afterReply;  // the answer's `afterSent`
 };
 
 // The call of an operation of the generated skeleton, and the logic object it runs on.

@@ -48,6 +48,19 @@ bool ParseOffset(const std::string& text, std::int64_t& offset)
     return true;
 }
 
+std::string HexOf(CryptoPP::Weak::MD5& md5)
+{
+    unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    md5.Final(digest);
+    static const char* const digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : digest) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
 std::string FileMd5(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -59,15 +72,7 @@ std::string FileMd5(const fs::path& path)
         md5.Update(reinterpret_cast<const CryptoPP::byte*>(buffer.data()), static_cast<std::size_t>(got));
     ::close(fd);
     if (got < 0) return {};
-    unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
-    md5.Final(digest);
-    static const char* const digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : digest) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
+    return HexOf(md5);
 }
 
 bool SyncFolder(const fs::path& folder)
@@ -86,6 +91,25 @@ std::int64_t SizeOf(const fs::path& path)
 }
 
 }  // namespace
+
+// The MD5 of an upload's bytes in the order they were written.
+class PartDigest {
+public:
+    void Add(std::string_view bytes) { md5_.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size()); }
+    std::string Finish() { return HexOf(md5_); }
+
+private:
+    CryptoPP::Weak::MD5 md5_;
+};
+
+BlockStore::PartFile::~PartFile() { Close(); }
+
+// Called under the part's lock.
+void BlockStore::PartFile::HashWritten()
+{
+    if (digest && !unhashed.empty()) digest->Add(unhashed);
+    unhashed.clear();
+}
 
 BlockStore::BlockStore(Store& store, const FileSettings& files)
     : store_(store),
@@ -131,6 +155,8 @@ void BlockStore::PartFile::Close()
 {
     const int open = fd.exchange(-1);
     if (open >= 0) ::close(open);
+    digest.reset();
+    unhashed.clear();
 }
 
 // An entry no block holds goes when its file is closed, or when more files than kOpenParts are open
@@ -320,9 +346,11 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         }
         lock->fd = opened;
         lock->held = static_cast<std::int64_t>(st.st_size);
+        if (lock->held == 0) lock->digest = std::make_unique<PartDigest>();
     }
     const int fd = lock->fd;
     const std::int64_t held = lock->held;
+    lock->HashWritten();  // the previous block's, when its answer has not been sent yet
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
     answer.held = held;
     // A block ahead of what is held is not written; bytes already held are never written again.
@@ -341,6 +369,13 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         }
         answer.held = held + static_cast<std::int64_t>(written);
         lock->held = answer.held;
+        if (lock->digest) {
+            lock->unhashed.assign(tail.data(), written);
+            answer.deferred = [lock] {
+                std::lock_guard<std::mutex> guard(lock->mutex);
+                lock->HashWritten();
+            };
+        }
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
             lock->Close();  // the next block learns the length from the file again
@@ -351,10 +386,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
     if (!complete) return std::nullopt;
     // The last block: the file is checked against its digest before it is stored.
     const bool synced = ::fsync(fd) == 0;
+    lock->HashWritten();
+    answer.deferred = nullptr;
+    std::string digest = lock->digest ? lock->digest->Finish() : std::string();
     lock->Close();
     if (!synced) return kWriteFailed;
+    if (digest.empty()) digest = FileMd5(partPath);
     // Data files come without a digest: theirs is not checked.
-    if (!md5.empty() && FileMd5(partPath) != md5) {
+    if (!md5.empty() && digest != md5) {
         DiscardPart(part);
         return ServiceFault{kFaultDigestMismatch};
     }
@@ -368,7 +407,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         auto use = store_.Write();
         Statement add(store_, "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        if (!add.Bind(1, uuid).Bind(2, enterprise).Bind(3, answer.held).Bind(4, md5.empty() ? FileMd5(target) : md5)
+        if (!add.Bind(1, uuid).Bind(2, enterprise).Bind(3, answer.held).Bind(4, md5.empty() ? digest : md5)
                  .Bind(5, relative).Bind(6, now).Bind(7, block.clientUuid).Run())
             return kWriteFailed;
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,9 @@ public:
     struct Answer {
         std::int64_t held = 0;
         std::string uuid;  // the stored file's, with the answer that completes it
+        // What may wait until the answer is sent (the digest of the block's bytes); the next block
+        // of the upload does it first when it has not run by then.
+        std::function<void()> deferred;
     };
     using Fault = std::optional<ServiceFault>;
 
@@ -57,13 +61,20 @@ private:
         std::int64_t enterprise = 0, id = 0, touched = 0;
     };
     // An upload's lock, with its part file kept open from one block to the next (a block then costs
-    // one write, no open, stat and close); `held` is the file's length while it is open.
+    // one write, no open, stat and close); `held` is the file's length while it is open. A file
+    // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
+    // need not read the file again; one opened with bytes in it is read then. The bytes of the
+    // last block written wait in `unhashed` until its answer is sent (the client waits for that
+    // answer, not for the hash).
     struct PartFile {
         std::mutex mutex;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
+        std::unique_ptr<class PartDigest> digest;
+        std::string unhashed;
+        void HashWritten();
         void Close();
-        ~PartFile() { Close(); }
+        ~PartFile();
     };
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
     void ClosePart(std::int64_t part);

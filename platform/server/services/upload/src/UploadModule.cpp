@@ -90,7 +90,9 @@ int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
                                        static_cast<std::size_t>(rq->dataHandler->__size));
     block.last = rq->bIsOver && *rq->bIsOver;
     block.address = CallOf(soap).request->peer;
-    if (auto fault = LogicOf<BlockStore>(soap).Take(block, answer)) return AnswerFault(soap, *fault);
+    auto fault = LogicOf<BlockStore>(soap).Take(block, answer);
+    CallOf(soap).afterReply = std::move(answer.deferred);
+    if (fault) return AnswerFault(soap, *fault);
     return SOAP_OK;
 }
 
@@ -172,8 +174,9 @@ int FileWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* rq,
     block.last = rq->isOver && *rq->isOver;
     block.address = platform_server::CallOf(soap).request->peer;
     platform_server::BlockStore::Answer answer;
-    if (auto fault = platform_server::LogicOf<platform_server::BlockStore>(soap).Take(block, answer))
-        return platform_server::AnswerFault(soap, *fault);
+    auto fault = platform_server::LogicOf<platform_server::BlockStore>(soap).Take(block, answer);
+    platform_server::CallOf(soap).afterReply = std::move(answer.deferred);
+    if (fault) return platform_server::AnswerFault(soap, *fault);
     rs.return_ = answer.held;
     return SOAP_OK;
 }
