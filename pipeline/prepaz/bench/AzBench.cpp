@@ -15,6 +15,7 @@
 #include "AZBlockTask.h"
 #include "AZPackage.h"
 #include "BlockFixture.h"
+#include "Crunch/WorkerMemory.h"
 #include "MainLogic.h"
 #include "ModuleTestKit/LogicRun.h"
 #include "PrepCommon/ModelManager.h"
@@ -113,6 +114,8 @@ size_t ReadRows(const CString& modelFile)
 // `AzBench split` or `AzBench prep` runs one side alone (for a profile); no argument runs both.
 int main(int argc, char** argv)
 {
+    // The modules run here as in the worker, with its allocator settings.
+    Crunch::KeepFreedMemory();
     const std::string only = argc > 1 ? argv[1] : "";
     if (only != "prep") {
         double task = 0, peer = 0, bigTask = 0, bigPeer = 0;
