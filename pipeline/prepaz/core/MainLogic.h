@@ -64,17 +64,19 @@ private:
     void HandleResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandleSResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandleSHigh(QVIMEXPIMP::Interface::IQVIMResultRow& row);
+    // False when the row is skipped.
     template <class Record>
-    void HandleQuantity(QVIMEXPIMP::Interface::IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list);
+    bool HandleQuantity(QVIMEXPIMP::Interface::IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list);
     void HandleAnnex(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandlePipeLink(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void SetResultKindCode();
     int CopyFilesAndSerialize();
     bool Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failLine, CString& relPath);
 
-    // What every row kind derives: handle, region, major, type text, block identity, floor name.
+    // What every row kind derives: handle, region, major, type text, the block type as the row
+    // holds it, block identity, floor name.
     struct RowKeys {
-        CString floorText, handle, region, major, typeText, floorName;
+        CString floorText, handle, region, major, typeText, blockType, floorName;
         BlockIdentity id;
     };
     bool RowKeysOf(QVIMEXPIMP::Interface::IQVIMResultRow& row, int typeColumn, int blockColumn, RowKeys& keys);
