@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,28 @@ struct TextPairOrder {
     }
 };
 using TextPairRef = std::pair<const CString&, const CString&>;
+
+// The answers of a look-up by two texts, kept by the exact texts. The result rows ask for the plan
+// region of each component several times, and the manager's answer walks an ordered map of thousands
+// of text pairs and makes a new text each time.
+template <class Value>
+class PairMemo {
+public:
+    template <class Find>
+    const Value& Get(const CString& a, const CString& b, Find&& find)
+    {
+        m_key.assign(1, static_cast<wchar_t>(a.size()));  // the length first: (a, b) -> key is one to one
+        m_key.append(a).append(b);
+        auto it = m_values.find(m_key);
+        if (it == m_values.end()) it = m_values.emplace(m_key, find()).first;
+        return it->second;
+    }
+    void Clear() { m_values.clear(); }
+
+private:
+    std::wstring m_key;  // kept, so a look-up makes no new text
+    std::unordered_map<std::wstring, Value> m_values;
+};
 
 // (floor, handle) -> the component's attribute GUID.
 using GuidHandleMap = std::map<std::pair<CString, CString>, CString, TextPairOrder>;

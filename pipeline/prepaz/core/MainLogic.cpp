@@ -33,6 +33,7 @@ void CMainLogic::ReleaseRunData()
     m_data.reset();
     m_floors.clear();
     m_floorKeys.clear();
+    m_regionOf.Clear();
 }
 
 // ---------------------------------------------------------------- texts
@@ -304,6 +305,7 @@ void CMainLogic::CopyPublicFiles()
 bool CMainLogic::LoadPlanRegions()
 {
     bool loaded = false;
+    m_regionOf.Clear();
     m_regions = LoadBIMExtendManager(PrepCommon::PublicFolder(*m_pTool->GetWorkInfo()), loaded);
     return loaded;
 }
@@ -335,7 +337,9 @@ bool CMainLogic::RowKeysOf(IQVIMResultRow& row, int typeColumn, int blockColumn,
     keys.handle = handle;
     keys.handle.Trim(L"*");
     SplitTypePath(CString(row.GetText(typeColumn)), keys.major, keys.typeText);
-    keys.region = m_regions ? m_regions->GetEntityPRName(keys.floorText, keys.handle) : CString(L"未分区");
+    keys.region = m_regionOf.Get(keys.floorText, keys.handle, [&] {
+        return m_regions ? m_regions->GetEntityPRName(keys.floorText, keys.handle) : CString(L"未分区");
+    });
     auto name = m_floorKeys.find(keys.floorText);
     keys.floorName = name == m_floorKeys.end() ? CString() : name->second;
     keys.blockType = row.GetText(blockColumn);

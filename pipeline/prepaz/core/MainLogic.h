@@ -95,6 +95,7 @@ private:
     GuidHandleMap m_guids = MakeGuidHandleMap();
     std::vector<tagFloorItem> m_floors;
     std::shared_ptr<IPubBIMExMng> m_regions;
+    PairMemo<CString> m_regionOf;  // (floor text, handle) -> plan region, of this run's regions
     std::map<CString, CString, AZ_V8::TextLess> m_floorKeys;
     bool m_billRows = false, m_quotaRows = false, m_quantityRows = false;
 };
