@@ -29,7 +29,7 @@ CString CBIMExtendMng::GetFloorDigest(const CString& floor)
 
 CString CBIMExtendMng::GetEntityPRName(const CString& floor, const CString& entityId)
 {
-    const auto it = m_regionOfEntity.find({floor, entityId});
+    const auto it = m_regionOfEntity.find(std::pair<const CString&, const CString&>(floor, entityId));
     if (it == m_regionOfEntity.end()) return kNoRegion;
     if (it->second.CompareNoCase(kWholeFloor) == 0) return CString::Formatted(L"%s层全部图形", floor);
     return it->second;

@@ -20,8 +20,11 @@ public:
     int LoadBIMExtend(const CString& folder);
 
 private:
+    // Also over a pair of references, so a look-up copies no text.
     struct KeyLess {
-        bool operator()(const std::pair<CString, CString>& a, const std::pair<CString, CString>& b) const
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
         {
             const int floor = os::text::CompareUtf16(a.first, b.first);
             return floor != 0 ? floor < 0 : os::text::CompareUtf16(a.second, b.second) < 0;

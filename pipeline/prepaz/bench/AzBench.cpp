@@ -3,8 +3,8 @@
 //   ten times that) beside the archive round trip of the same block (read, sort, write, digest);
 // - PrepAZ's run over a `--scale 100` fixture beside reading the same result rows through the model
 //   database alone.
-// Each figure is the best of several runs (five; two for the large block), the sides taking turns: the
-// machine is shared.
+// Each figure is the best of several runs (five; two for the large block; fifteen, with the medians,
+// for PrepAZ), the sides taking turns: the machine is shared.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "AZBlockTask.h"
 #include "AZPackage.h"
 #include "BlockFixture.h"
+#include "Crunch/WorkerMemory.h"
 #include "MainLogic.h"
 #include "ModuleTestKit/LogicRun.h"
 #include "PrepCommon/ModelManager.h"
@@ -113,6 +114,8 @@ size_t ReadRows(const CString& modelFile)
 // `AzBench split` or `AzBench prep` runs one side alone (for a profile); no argument runs both.
 int main(int argc, char** argv)
 {
+    // The modules run here as in the worker, with its allocator settings.
+    Crunch::KeepFreedMemory();
     const std::string only = argc > 1 ? argv[1] : "";
     if (only != "prep") {
         double task = 0, peer = 0, bigTask = 0, bigPeer = 0;
@@ -132,15 +135,20 @@ int main(int argc, char** argv)
     }
     CString modelFile = package.Tree() + L"/Project.qvim";
     int key = 0;
-    double prep = 0, read = 0;
-    std::tie(prep, read) = BestOfBoth(
-        [&] {
+    // A round takes a tenth of a second, where the shared machine's noise is a third of a side's
+    // time: fifteen rounds each, the best and the median printed.
+    TestKit::BenchRounds prep, read;
+    for (int i = 0; i < 15; ++i) {
+        prep.seconds.push_back(TestKit::Seconds([&] {
             ModuleTestKit::LogicRun<PrepAZ::CMainLogic, RecordingTool>(package.Tree(), package.WorkPath(),
                                                                       CString::Formatted(L"bench%d", ++key), 1)
                 .Run();
-        },
-        [&] { ReadRows(modelFile); });
-    std::printf("PrepAZ run, --scale 100: %.3f s; the result rows through the model database %.3f s; ratio %.2f (goal <= 3)\n",
-                prep, read, prep / read);
+        }));
+        read.seconds.push_back(TestKit::Seconds([&] { ReadRows(modelFile); }));
+    }
+    std::printf("PrepAZ run, --scale 100: %.3f s (median %.3f); the result rows through the model database %.3f s "
+                "(median %.3f); ratio %.2f, of the medians %.2f (goal <= 3)\n",
+                prep.Best(), prep.Median(), read.Best(), read.Median(), prep.Best() / read.Best(),
+                prep.Median() / read.Median());
     return 0;
 }

@@ -11,13 +11,7 @@ namespace PrepAZ {
 
 bool TextPairLess(const std::pair<CString, CString>& a, const std::pair<CString, CString>& b)
 {
-    return TextArchive::FieldsLess(std::tie(a.first, a.second), std::tie(b.first, b.second));
-}
-
-bool CAZData::TripleLess::operator()(const AttrTriple& a, const AttrTriple& b) const
-{
-    return TextArchive::FieldsLess(std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)),
-                                   std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b)));
+    return TextPairOrder{}(a, b);
 }
 
 CString CountFloors(const CString& text)
@@ -71,11 +65,10 @@ void CAZData::AddAttribute(const BlockIdentity& id, const CString& floorName, co
 {
     AZ_V8::BlockData* block = GetBlock(id, floorName);
     const CString text = value + GetAttributeGroup(floorName, handle, name);
-    AttrTriple triple{floorName, id.second, name};
-    auto it = m_firstTexts.find(triple);
+    auto it = m_firstTexts.find(std::tie(floorName, id.second, name));
     if (it == m_firstTexts.end()) {
         block->PubAttrs.insert({name, text});
-        m_firstTexts.emplace(std::move(triple), text);
+        m_firstTexts.emplace(AttrTriple{floorName, id.second, name}, text);
         return;
     }
     if (it->second == text || text.IsEmpty()) return;
@@ -88,15 +81,16 @@ CString CAZData::GetAttributeGroup(const CString& floorName, const CString& hand
 {
     auto floor = m_catalogues.find(floorName);
     if (floor == m_catalogues.end()) return CString();
-    CString guid;
+    static const CString kNoGuid;
+    const CString* guid = &kNoGuid;
     if (m_guids) {
-        auto g = m_guids->find({floorName, handle});
-        if (g != m_guids->end()) guid = g->second;
+        auto g = m_guids->find(TextPairRef(floorName, handle));
+        if (g != m_guids->end()) guid = &g->second;
     }
     // "（跨层...)" continues the plain name the catalogue knows.
     const int cut = name.Find(L"（跨层");
-    const CString plain = cut >= 0 ? name.Left(cut) : name;
-    auto entry = floor->second.find(guid + L"@" + plain);
+    m_catalogueKey.assign(*guid).append(1, L'@').append(name, 0, cut >= 0 ? static_cast<size_t>(cut) : name.size());
+    auto entry = floor->second.find(m_catalogueKey);
     if (entry == floor->second.end()) return CString();
     const CString& text = entry->second.second;
     if (text.Find(L"基本属性") < 0) return text;
@@ -130,14 +124,14 @@ void CAZData::SetFloorAxes(const std::map<CString, CString>& axisMap, const CStr
     }
 }
 
-void CAZData::SetFloorAttributes(const AttributeCatalogue& catalogue, const CString& floorName)
+void CAZData::SetFloorAttributes(AttributeCatalogue catalogue, const CString& floorName)
 {
     if (catalogue.empty() && m_pTool) {
         const CString text = CString::Formatted(L"楼层%s没有获取到属性!", floorName.c_str());
         m_pTool->WriteLog(text);
         m_pTool->ReportStatus(text);
     }
-    m_catalogues[floorName] = catalogue;
+    m_catalogues[floorName] = std::move(catalogue);
 }
 
 void CAZData::SetFloorInfo(const tagFloorItem& item, const CString& floorText)

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,11 +22,43 @@ struct tagFloorItem {
     CString strCode, strName, strLength, strLengthDiff, strNumber, strValue;
 };
 
-// (floor, handle) -> the component's attribute GUID.
-using GuidHandleMap = std::map<std::pair<CString, CString>, CString,
-                               bool (*)(const std::pair<CString, CString>&, const std::pair<CString, CString>&)>;
 bool TextPairLess(const std::pair<CString, CString>& a, const std::pair<CString, CString>& b);
-inline GuidHandleMap MakeGuidHandleMap() { return GuidHandleMap(&TextPairLess); }
+// Pairs of texts field by field; also over a pair of references, so a look-up copies no text.
+struct TextPairOrder {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return TextArchive::FieldsLess(std::tie(a.first, a.second), std::tie(b.first, b.second));
+    }
+};
+using TextPairRef = std::pair<const CString&, const CString&>;
+
+// The answers of a look-up by two texts, kept by the exact texts. The result rows ask for the plan
+// region of each component several times, and the manager's answer walks an ordered map of thousands
+// of text pairs and makes a new text each time.
+template <class Value>
+class PairMemo {
+public:
+    template <class Find>
+    const Value& Get(const CString& a, const CString& b, Find&& find)
+    {
+        m_key.assign(1, static_cast<wchar_t>(a.size()));  // the length first: (a, b) -> key is one to one
+        m_key.append(a).append(b);
+        auto it = m_values.find(m_key);
+        if (it == m_values.end()) it = m_values.emplace(m_key, find()).first;
+        return it->second;
+    }
+    void Clear() { m_values.clear(); }
+
+private:
+    std::wstring m_key;  // kept, so a look-up makes no new text
+    std::unordered_map<std::wstring, Value> m_values;
+};
+
+// (floor, handle) -> the component's attribute GUID.
+using GuidHandleMap = std::map<std::pair<CString, CString>, CString, TextPairOrder>;
+inline GuidHandleMap MakeGuidHandleMap() { return GuidHandleMap(); }
 
 // A block's identity: (floor text, block key).
 using BlockIdentity = std::pair<CString, CString>;
@@ -66,7 +99,7 @@ public:
     void AddBuildingArea(const CString& floorName, const AZ_V8::Result_Rec& row);
     void SetFloorAxes(const std::map<CString, CString>& axisMap, const CString& floorName,
                       const std::vector<AxisPosMng_Extract::AxisPointRec>& points);
-    void SetFloorAttributes(const AttributeCatalogue& catalogue, const CString& floorName);
+    void SetFloorAttributes(AttributeCatalogue catalogue, const CString& floorName);
     void SetFloorInfo(const tagFloorItem& item, const CString& floorText);
 
     void FillPublicData();
@@ -79,8 +112,15 @@ public:
 
 private:
     using AttrTriple = std::tuple<CString, CString, CString>;
+    // Field by field; also over a tuple of references, so a look-up copies no text.
     struct TripleLess {
-        bool operator()(const AttrTriple& a, const AttrTriple& b) const;
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return TextArchive::FieldsLess(std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)),
+                                           std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b)));
+        }
     };
 
     std::map<BlockIdentity, std::unique_ptr<AZ_V8::BlockData>, IdentityLess> m_blocks;
@@ -91,6 +131,7 @@ private:
     const GuidHandleMap* m_guids = nullptr;
     std::map<AttrTriple, CString, TripleLess> m_firstTexts;
     AZ_V8::BlockData* m_lastBlock = nullptr;  // the block GetBlock gave last (blocks are never removed)
+    mutable CString m_catalogueKey;  // "<guid>@<name>" of the last look-up, its buffer kept for the next
 };
 
 }  // namespace PrepAZ

@@ -33,6 +33,7 @@ void CMainLogic::ReleaseRunData()
     m_data.reset();
     m_floors.clear();
     m_floorKeys.clear();
+    m_regionOf.Clear();
 }
 
 // ---------------------------------------------------------------- texts
@@ -271,7 +272,7 @@ bool CMainLogic::ReadAttributes()
         AttrMng_Extract::AttributeTexts texts;
         CString name = floor.strName;
         attributes->GetAttributes(name, texts);
-        m_data->SetFloorAttributes(texts, floor.strName);
+        m_data->SetFloorAttributes(std::move(texts), floor.strName);
     }
     attributes->Release();
     Report(L"[结束]读取属性信息");
@@ -304,6 +305,7 @@ void CMainLogic::CopyPublicFiles()
 bool CMainLogic::LoadPlanRegions()
 {
     bool loaded = false;
+    m_regionOf.Clear();
     m_regions = LoadBIMExtendManager(PrepCommon::PublicFolder(*m_pTool->GetWorkInfo()), loaded);
     return loaded;
 }
@@ -335,10 +337,13 @@ bool CMainLogic::RowKeysOf(IQVIMResultRow& row, int typeColumn, int blockColumn,
     keys.handle = handle;
     keys.handle.Trim(L"*");
     SplitTypePath(CString(row.GetText(typeColumn)), keys.major, keys.typeText);
-    keys.region = m_regions ? m_regions->GetEntityPRName(keys.floorText, keys.handle) : CString(L"未分区");
+    keys.region = m_regionOf.Get(keys.floorText, keys.handle, [&] {
+        return m_regions ? m_regions->GetEntityPRName(keys.floorText, keys.handle) : CString(L"未分区");
+    });
     auto name = m_floorKeys.find(keys.floorText);
     keys.floorName = name == m_floorKeys.end() ? CString() : name->second;
-    keys.id = {keys.floorText, BlockType(CString(row.GetText(blockColumn)), keys.major)};
+    keys.blockType = row.GetText(blockColumn);
+    keys.id = {keys.floorText, BlockType(keys.blockType, keys.major)};
     return true;
 }
 
@@ -382,7 +387,7 @@ void CMainLogic::HandleResult(IQVIMResultRow& row)
     r.Number = row.GetInt();
     // The building area reads the row before AddResultRec moves it into its block (the two touch
     // different blocks, so the order changes nothing else).
-    if (t(12) == L"QTXM") m_data->AddBuildingArea(k.floorName, r);
+    if (k.blockType == L"QTXM") m_data->AddBuildingArea(k.floorName, r);
     m_data->AddResultRec(r, k.id, k.floorName);
 }
 
@@ -410,10 +415,10 @@ void FillQuantity(AZ_V8::S_Result_Rec& r, IQVIMResultRow& row, int shift)
 
 // A physical-quantity row into its list of the row's block; `shift` as FillQuantity's.
 template <class Record>
-void CMainLogic::HandleQuantity(IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list)
+bool CMainLogic::HandleQuantity(IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list)
 {
     RowKeys k;
-    if (!RowKeysOf(row, 10, 9, k)) return;
+    if (!RowKeysOf(row, 10, 9, k)) return false;
     Record r;
     r.Handle = k.handle;
     r.Region = k.region;
@@ -424,13 +429,13 @@ void CMainLogic::HandleQuantity(IQVIMResultRow& row, int shift, std::vector<Reco
     m_data->AddAttribute(k.id, k.floorName, r.Handle, r.AttrName, r.AttrValue);
     m_data->AddRegionRec(k.floorText, k.region);
     AppendRecord(m_data->GetBlock(k.id, k.floorName)->*list, std::move(r));
+    return true;
 }
 
 void CMainLogic::HandleSResult(IQVIMResultRow& row)
 {
     // Only physical-quantity rows that are not skipped count for the result kinds.
-    if (CString(row.GetText(2)).Find(L'$') < 0) m_quantityRows = true;
-    HandleQuantity(row, 0, &AZ_V8::BlockData::SResults);
+    if (HandleQuantity(row, 0, &AZ_V8::BlockData::SResults)) m_quantityRows = true;
 }
 
 void CMainLogic::HandleSHigh(IQVIMResultRow& row) { HandleQuantity(row, 1, &AZ_V8::BlockData::SHighs); }

@@ -64,17 +64,19 @@ private:
     void HandleResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandleSResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandleSHigh(QVIMEXPIMP::Interface::IQVIMResultRow& row);
+    // False when the row is skipped.
     template <class Record>
-    void HandleQuantity(QVIMEXPIMP::Interface::IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list);
+    bool HandleQuantity(QVIMEXPIMP::Interface::IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list);
     void HandleAnnex(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandlePipeLink(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void SetResultKindCode();
     int CopyFilesAndSerialize();
     bool Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failLine, CString& relPath);
 
-    // What every row kind derives: handle, region, major, type text, block identity, floor name.
+    // What every row kind derives: handle, region, major, type text, the block type as the row
+    // holds it, block identity, floor name.
     struct RowKeys {
-        CString floorText, handle, region, major, typeText, floorName;
+        CString floorText, handle, region, major, typeText, blockType, floorName;
         BlockIdentity id;
     };
     bool RowKeysOf(QVIMEXPIMP::Interface::IQVIMResultRow& row, int typeColumn, int blockColumn, RowKeys& keys);
@@ -93,6 +95,7 @@ private:
     GuidHandleMap m_guids = MakeGuidHandleMap();
     std::vector<tagFloorItem> m_floors;
     std::shared_ptr<IPubBIMExMng> m_regions;
+    PairMemo<CString> m_regionOf;  // (floor text, handle) -> plan region, of this run's regions
     std::map<CString, CString, AZ_V8::TextLess> m_floorKeys;
     bool m_billRows = false, m_quotaRows = false, m_quantityRows = false;
 };

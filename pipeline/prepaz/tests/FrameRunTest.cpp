@@ -45,11 +45,15 @@ protected:
         options.peerExchange = true;
         s_demo = std::make_unique<ModuleTestKit::DemoServer>(
             "prepaz-paths",
-            "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
-            "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (5, '1', '$$axispos', 'SRV-AXIS-1');"
-            "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');",
+            std::string("DELETE FROM block_check_code WHERE serial_id = 5;"
+                        "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (5, '1', '$$axispos', 'SRV-AXIS-1');") +
+                kDimCodes,
             options);
     }
+    // The dimension codes the server holds at the start, which a test that books others puts back.
+    static constexpr const char* kDimCodes =
+        "DELETE FROM dim_check_code WHERE serial_id = 5;"
+        "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');";
     static void TearDownTestSuite() { s_demo.reset(); }
 
     void SetUp() override
@@ -475,6 +479,8 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(unchanged.strResult, header));
     EXPECT_TRUE(header.tables.empty());
     EXPECT_EQ(header.checkCodes, output.checkCodes);
+    // The later tests' common stage finds its dimensions changed again.
+    EXPECT_TRUE(ServerTestKit::ExecStore(s_demo->DbPath(), kDimCodes));
 }
 
 // What the common stage meets going wrong, each a clear failure with its kind.

@@ -1,6 +1,7 @@
 // The worker program: started by the scheduler with the names of its two pipes.
 #include <thread>
 
+#include "Crunch/WorkerMemory.h"
 #include "comm/CrunchComm.h"
 #include "crash/CrashReport.h"
 #include "host/ModuleHost.h"
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
 {
     // Exactly the two pipe names, or nothing is done at all (no log file either).
     if (argc != 3) return 0;
+    // Before the listener and the modules' threads: freed memory stays for the next run.
+    Crunch::KeepFreedMemory();
     const CString inPipe = os::FromNativePath(argv[1]);
     const CString outPipe = os::FromNativePath(argv[2]);
 
