@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "BlockTools.h"
+#include "Crunch/WorkerMemory.h"
 #include "GJBlockCode.h"
 #include "GJBlockTask.h"
 #include "GJPackage.h"
@@ -112,6 +113,8 @@ size_t ReadLists(const CString& modelFile)
 
 int main()
 {
+    // The module runs here as in the worker, with its allocator settings.
+    Crunch::KeepFreedMemory();
     ModelExtrasTestKit::FakePublicFile service;
     service.templatesAnswer = true;
     service.billItems = {Item({L"钢筋直径≥12", L"所有构件", L"", L"B1", L"现浇构件钢筋", L"t", L"", L"GB", L"", L""}),

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "Crunch/WorkerMemory.h"
 #include "FeedBench.h"
 #include "MainLogic.h"
 #include "QuietTool.h"
@@ -37,6 +38,8 @@ double Best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_ele
 
 int main()
 {
+    // The module runs here as in the worker, with its allocator settings.
+    Crunch::KeepFreedMemory();
     TJPackage package({}, 50);
     if (!package.ok) return 1;
 
