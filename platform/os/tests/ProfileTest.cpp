@@ -244,14 +244,18 @@ TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
     std::vector<CString> files;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         files.push_back(dir / (L"case" + std::to_wstring(i) + L".ini").c_str());
-        if (cases[i].settle) ASSERT_TRUE(WriteFile(files.back(), "[s]\r\nk=1\r\n"));
+        if (cases[i].settle) {
+            ASSERT_TRUE(WriteFile(files.back(), "[s]\r\nk=1\r\n"));
+        }
     }
     ::sleep(4);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const CString& file = files[i];
-        if (!c.settle) ASSERT_TRUE(WriteFile(file, "[s]\r\nk=1\r\n"));
+        if (!c.settle) {
+            ASSERT_TRUE(WriteFile(file, "[s]\r\nk=1\r\n"));
+        }
         EXPECT_EQ(ProfileSnapshot(file).GetInt(L"s", L"k", 0), 1);
         EXPECT_EQ(GetPrivateProfileInt(L"s", L"k", 0, file), 1);
         c.change(NativePath(file));
