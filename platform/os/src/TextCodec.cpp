@@ -224,9 +224,10 @@ void FromUtf8(std::string_view bytes, std::wstring& out)
     }
     // A short text is decoded on the stack and stored at its own length: three bytes a Chinese
     // character would otherwise leave a string three times too long, on the heap where the
-    // string's own room would hold it.
+    // string's own room would hold it. A string with room enough (a reused buffer) is written
+    // where it lies.
     constexpr std::size_t kShort = 256;
-    if (bytes.size() <= kShort) {
+    if (bytes.size() <= kShort && out.capacity() < bytes.size()) {
         wchar_t text[kShort];
         std::size_t n = 0;
         for (std::size_t k = 0; k < i; ++k) text[n++] = static_cast<wchar_t>(bytes[k]);
