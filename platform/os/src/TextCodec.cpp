@@ -186,6 +186,19 @@ IconvHandle& GbkDecoder()
 
 void AppendUtf8(std::string& out, std::wstring_view text)
 {
+    // A short text (a field, a name) is encoded on the stack and appended once, without the
+    // string being grown, filled and cut back.
+    constexpr std::size_t kShort = 64;
+    if (text.size() <= kShort) {
+        char bytes[kShort * 4];
+        char* p = bytes;
+        for (const wchar_t c : text) {
+            if (static_cast<uint32_t>(c) < 0x80) *p++ = static_cast<char>(c);
+            else p = PutUtf8(p, static_cast<char32_t>(c));
+        }
+        out.append(bytes, static_cast<std::size_t>(p - bytes));
+        return;
+    }
     // The ASCII head is written in place: database columns and wire texts are mostly ASCII.
     const std::size_t at = out.size();
     out.resize(at + text.size());

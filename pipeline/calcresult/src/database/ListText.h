@@ -81,7 +81,19 @@ struct Utf8Text {
         os::text::AppendUtf8(bytes, text);
         return *this;
     }
+    // A separator literal (ASCII) as its bytes.
+    template <std::size_t N>
+    Utf8Text& append(const wchar_t (&separator)[N])
+    {
+        for (std::size_t i = 0; i + 1 < N; ++i) bytes.push_back(static_cast<char>(separator[i]));
+        return *this;
+    }
     Utf8Text& operator+=(std::wstring_view text) { return append(text); }
+    template <std::size_t N>
+    Utf8Text& operator+=(const wchar_t (&separator)[N])
+    {
+        return append(separator);
+    }
     std::size_t size() const { return bytes.size(); }
     void clear() { bytes.clear(); }
 };
