@@ -4,9 +4,12 @@
 // read into the same records. Prints rows per second and the ratio of the two times. Beside the
 // whole save and load also the plain SQLite work under them: a copy of the stored rows (their
 // values read beforehand, bound as they are) and a read of the join that only steps and touches
-// each column; what ours costs above those is the records' encoding and decoding.
+// each column; what ours costs above those is the records' encoding and decoding. The rounds of
+// those are also given in the thread's processor time, which the other loads of a busy machine
+// disturb less than the wall clock.
 
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +37,23 @@ double Seconds(const std::function<void()>& work)
     const auto start = Clock::now();
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The calling thread's processor time: beside the wall clock on a machine whose other loads make a
+// thread wait for a core.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One round of `work`: its wall time into `wall`, its thread time into `cpu`.
+void Round(const std::function<void()>& work, TestKit::BenchRounds& wall, TestKit::BenchRounds& cpu)
+{
+    const double start = ThreadSeconds();
+    wall.seconds.push_back(Seconds(work));
+    cpu.seconds.push_back(ThreadSeconds() - start);
 }
 
 void Report(const char* what, std::size_t rows, double ours, double raw)
@@ -365,10 +385,10 @@ int main()
     Report("LoadResultData", whole, wholeOurs, wholeRaw);
 
     // Whole save and load beside the plain SQLite work under them, several rounds each.
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 5;
     std::size_t copiedRows = 0;
     const std::vector<CopiedTable> stored = ReadStoredRows(ours, copiedRows);
-    TestKit::BenchRounds saves, copies, loads, reads;
+    TestKit::BenchRounds saves, copies, loads, reads, saveCpu, copyCpu, loadCpu, readCpu;
     std::size_t read = 0;
     for (int round = 0; round < kRounds; ++round) {
         const std::string again = folder + "again" + std::to_string(round) + ".mdb", copy = folder + "copy" + std::to_string(round) + ".mdb";
@@ -376,17 +396,19 @@ int main()
         CalResultSet set = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
         CQVDMDatabaseOper into;
         if (!into.Open(CString(os::text::FromUtf8(again)), true)) return 1;
-        saves.seconds.push_back(Seconds([&] { saved = into.SaveResultData(set); }));
+        Round([&] { saved = into.SaveResultData(set); }, saves, saveCpu);
         if (!saved) return 1;
-        copies.seconds.push_back(Seconds([&] { RawCopy(copy, stored); }));
+        Round([&] { RawCopy(copy, stored); }, copies, copyCpu);
         // The loaded records are freed after the clock stops: the bare read holds none.
         CalResultSet loadedSet;
-        loads.seconds.push_back(Seconds([&] { db.LoadResultData(loadedSet, L"", L"", false, true); }));
-        reads.seconds.push_back(Seconds([&] { read = BareJoinRead(ours); }));
+        Round([&] { db.LoadResultData(loadedSet, L"", L"", false, true); }, loads, loadCpu);
+        Round([&] { read = BareJoinRead(ours); }, reads, readCpu);
     }
     std::printf("%zu stored rows in the seven tables; %d rounds\n", copiedRows, kRounds);
     ReportRounds("SaveResultData", rows, saves, "raw copy", copies);
     ReportRounds("LoadResultData", whole, loads, "bare read", reads);
+    ReportRounds("SaveResultData, thread time", rows, saveCpu, "raw copy", copyCpu);
+    ReportRounds("LoadResultData, thread time", whole, loadCpu, "bare read", readCpu);
     if (read != rows) std::printf("rows read by the bare join: %zu of %zu\n", read, rows);
     std::string rm = "rm -rf " + folder;
     return std::system(rm.c_str()) == 0 ? 0 : 1;

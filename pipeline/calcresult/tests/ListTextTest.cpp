@@ -285,3 +285,35 @@ TEST(ListText, NestedEncodingTurnsOnlyTheListsOwnText)
         EXPECT_EQ(EncodeList(std::vector<AdjustItem>{item, item}), EncodeElement(item) + L"@@" + EncodeElement(item) + L"@@");
     }
 }
+
+// The save writes its list texts as UTF-8 where they are made: the bytes of the wide text, for
+// every kind of list, with texts that hold separators, non-ASCII and what is no character.
+TEST(ListText, Utf8FormIsTheWideFormsBytes)
+{
+    const CString names[] = {L"", L"a", L"a@@b", L"@", L"@@@", L"x@", L"__@", L"//@@//", L"砼等级", L"中@@文", CString(1, wchar_t(0xD800))};
+    for (const CString& name : names) {
+        auto same = [&name](const auto& list) {
+            Utf8Text utf8;
+            utf8.bytes = "kept ";  // appended to what is there
+            AppendList(utf8, list);
+            EXPECT_EQ(utf8.bytes, "kept " + os::text::ToUtf8(EncodeList(list))) << os::text::ToUtf8(name);
+        };
+        same(std::vector<ResultItem>{{-3, name, L"0.2*" + name, -0.0625}, {0, L"长度", name, 1e9 + 0.5}});
+        same(std::vector<RelativeItem>{{5, name, L"1F", name, L""}});
+        same(std::vector<AddInfoItem>{{1, name}});
+        same(std::vector<AttrIdentity>{{name, L"属性", L"0", -7}});
+        same(std::vector<ParamItem>{{L"", name, L"C30"}});
+        const AdjustPart part{name, L"d@", 2.1};
+        same(std::vector<AdjustItem>{{3, -1, 0.06, name, {{name, {part, part}}, {L"g", {part}}}}});
+        ResultRow row;
+        row.UserEditResult[2] = name;
+        row.IsQD = true;
+        row.Category = {false, L"", {{name, L"砼"}}};
+        Utf8Text utf8;
+        AppendCategory(utf8, row);
+        EXPECT_EQ(utf8.bytes, os::text::ToUtf8(EncodeCategory(row)));
+        utf8.clear();
+        AppendUserEditResult(utf8, row.UserEditResult);
+        EXPECT_EQ(utf8.bytes, os::text::ToUtf8(EncodeUserEditResult(row.UserEditResult)));
+    }
+}

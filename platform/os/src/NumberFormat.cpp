@@ -1,5 +1,6 @@
 #include "os/NumberFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,29 @@ constexpr int kWireFloatDigits = 9;
 // Room for the longest fixed-form double (309 integer digits) plus sign and point; the precision is
 // added on top.
 constexpr std::size_t kDigitsRoom = 330;
+
+// The fixed form of a finite value with at most 6 decimals below 2^32 in magnitude, when its
+// shortest form has no more decimals than asked: that form, zeros appended. The value then lies
+// within half a unit of its last place (at most 2^-21) of the shortest form, closer than half a
+// unit of the asked decimals, so printf's rounding gives the same digits. False for any other
+// value, which goes the long way.
+bool AppendShortFixed(std::string& out, double value, int precision)
+{
+    constexpr double kBelow = 4294967296.0;
+    constexpr int kMostDecimals = 6;
+    if (precision > kMostDecimals || !(std::fabs(value) < kBelow)) return false;
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (r.ec != std::errc()) return false;
+    const char* point = std::find(text, r.ptr, '.');
+    const int decimals = point == r.ptr ? 0 : static_cast<int>(r.ptr - point - 1);
+    if (decimals > precision) return false;
+    out.append(text, r.ptr);
+    if (precision == 0) return true;
+    if (point == r.ptr) out.push_back('.');
+    out.append(static_cast<std::size_t>(precision - decimals), '0');
+    return true;
+}
 
 // Writes the digits of a finite value as printf would (sign included, no padding, two-digit
 // exponents as std::to_chars gives them).
@@ -42,7 +66,7 @@ void AppendDigits(std::string& out, double value, char conv, int precision, bool
     switch (conv) {
     case 'f':
     case 'F':
-        write(std::chars_format::fixed, precision);
+        if (!AppendShortFixed(out, value, precision)) write(std::chars_format::fixed, precision);
         if (alternate && precision == 0) ensurePoint();
         break;
     case 'e':

@@ -186,6 +186,19 @@ IconvHandle& GbkDecoder()
 
 void AppendUtf8(std::string& out, std::wstring_view text)
 {
+    // A short text (a field, a name) is encoded on the stack and appended once, without the
+    // string being grown, filled and cut back.
+    constexpr std::size_t kShort = 64;
+    if (text.size() <= kShort) {
+        char bytes[kShort * 4];
+        char* p = bytes;
+        for (const wchar_t c : text) {
+            if (static_cast<uint32_t>(c) < 0x80) *p++ = static_cast<char>(c);
+            else p = PutUtf8(p, static_cast<char32_t>(c));
+        }
+        out.append(bytes, static_cast<std::size_t>(p - bytes));
+        return;
+    }
     // The ASCII head is written in place: database columns and wire texts are mostly ASCII.
     const std::size_t at = out.size();
     out.resize(at + text.size());
@@ -215,10 +228,28 @@ void ToUtf8(std::wstring_view text, std::string& out)
 
 void FromUtf8(std::string_view bytes, std::wstring& out)
 {
-    out.resize(bytes.size());
     std::size_t i = 0;
-    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) out[i] = static_cast<wchar_t>(bytes[i]);
-    if (i == bytes.size()) return;
+    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {
+    }
+    if (i == bytes.size()) {
+        out.assign(bytes.begin(), bytes.end());
+        return;
+    }
+    // A short text is decoded on the stack and stored at its own length: three bytes a Chinese
+    // character would otherwise leave a string three times too long, on the heap where the
+    // string's own room would hold it. A string with room enough (a reused buffer) is written
+    // where it lies.
+    constexpr std::size_t kShort = 256;
+    if (bytes.size() <= kShort && out.capacity() < bytes.size()) {
+        wchar_t text[kShort];
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < i; ++k) text[n++] = static_cast<wchar_t>(bytes[k]);
+        while (i < bytes.size()) text[n++] = static_cast<wchar_t>(NextUtf8(bytes, i));
+        out.assign(text, n);
+        return;
+    }
+    out.resize(bytes.size());
+    for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<wchar_t>(bytes[k]);
     std::size_t n = i;
     while (i < bytes.size()) out[n++] = static_cast<wchar_t>(NextUtf8(bytes, i));
     out.resize(n);

@@ -72,6 +72,28 @@ TEST(TextCodec, InvalidInputIsReplacedNotFatal)
     EXPECT_EQ(FromUtf16Le(std::string("\x00\xD8" "a\0", 4)), L"\uFFFDa");
 }
 
+// Texts are decoded in two ways by their length; both give the same characters, into a new
+// string or over one that held a longer text.
+TEST(TextCodec, Utf8DecodesAlikeAtEveryLength)
+{
+    // 96 pieces are 256 bytes.
+    for (std::size_t pieces : {0u, 1u, 2u, 95u, 96u, 97u, 200u}) {
+        std::string bytes;
+        std::wstring expected;
+        for (std::size_t i = 0; i < pieces; ++i) {
+            bytes += i % 3 ? "\xE4\xB8\xAD" : "a\x80";  // "中", or "a" and a lone continuation byte
+            expected += i % 3 ? L"中" : L"a\uFFFD";
+        }
+        for (const std::string& text : {bytes, "ascii head " + bytes}) {
+            const std::wstring want = text == bytes ? expected : L"ascii head " + expected;
+            EXPECT_EQ(FromUtf8(text), want) << text.size();
+            std::wstring over(1000, L'x');
+            FromUtf8(text, over);
+            EXPECT_EQ(over, want) << text.size();
+        }
+    }
+}
+
 TEST(TextCodec, NamedEncodings)
 {
     std::string bytes;

@@ -9,22 +9,28 @@ namespace {
 
 std::atomic<int> g_dbVersion{2};
 
-void AppendInt(CString& out, int v)
+// ASCII characters (digits, signs, points) appended to either form.
+void AppendAscii(CString& out, const char* text, std::size_t n) { out.append(text, text + n); }
+void AppendAscii(Utf8Text& out, const char* text, std::size_t n) { out.bytes.append(text, n); }
+
+template <class Out>
+void AppendInt(Out& out, int v)
 {
-    wchar_t digits[12];
-    int n = 0;
+    char digits[12];
+    int n = 12;
     unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
     do {
-        digits[n++] = static_cast<wchar_t>(L'0' + u % 10);
+        digits[--n] = static_cast<char>('0' + u % 10);
         u /= 10;
     } while (u != 0);
-    if (v < 0) out.push_back(L'-');
-    while (n > 0) out.push_back(digits[--n]);
+    if (v < 0) digits[--n] = '-';
+    AppendAscii(out, digits + n, static_cast<std::size_t>(12 - n));
 }
 
 // The values of result items, parts and adjustments; the version-1 texts write them shorter.
 // Written by the platform's number formatter, as "%.6f" or "%g" through the wide formatter.
-void AppendReal(CString& out, double v)
+template <class Out>
+void AppendReal(Out& out, double v)
 {
     static const os::NumberSpec spec = [] {
         os::NumberSpec s;
@@ -38,22 +44,38 @@ void AppendReal(CString& out, double v)
     thread_local std::string text;
     text.clear();
     os::AppendNumber(text, v, spec);
-    out.append(text.begin(), text.end());
+    AppendAscii(out, text.data(), text.size());
+}
+
+// Every "@@" from `start` on turned into the two characters of `separator`, where it lies (an
+// ASCII pair: the same bytes in the UTF-8 form).
+void TurnSeparators(CString& out, std::size_t start, const wchar_t (&separator)[3])
+{
+    for (std::size_t at = out.find(L"@@", start); at != CString::npos; at = out.find(L"@@", at + 2)) {
+        out[at] = separator[0];
+        out[at + 1] = separator[1];
+    }
+}
+
+void TurnSeparators(Utf8Text& out, std::size_t start, const wchar_t (&separator)[3])
+{
+    std::string& bytes = out.bytes;
+    for (std::size_t at = bytes.find("@@", start); at != std::string::npos; at = bytes.find("@@", at + 2)) {
+        bytes[at] = static_cast<char>(separator[0]);
+        bytes[at + 1] = static_cast<char>(separator[1]);
+    }
 }
 
 constexpr wchar_t kField[] = L"~~";
 
 // The list encoding appended with every "@@" in it turned into `separator` (two characters, so
 // the text is turned where it lies, as a replace-all of the list's own text would turn it).
-template <class T>
-void AppendNested(CString& out, const std::vector<T>& list, const wchar_t (&separator)[3])
+template <class Out, class T>
+void AppendNested(Out& out, const std::vector<T>& list, const wchar_t (&separator)[3])
 {
     const std::size_t start = out.size();
     AppendList(out, list);
-    for (std::size_t at = out.find(L"@@", start); at != CString::npos; at = out.find(L"@@", at + 2)) {
-        out[at] = separator[0];
-        out[at + 1] = separator[1];
-    }
+    TurnSeparators(out, start, separator);
 }
 
 // A doubled separator ("__", "//") in a text without "@" cuts where "@@" cuts after the
@@ -119,47 +141,56 @@ std::vector<CString> SplitListText(const CString& text, const CString& separator
     return pieces;
 }
 
-void AppendElement(CString& out, const ResultItem& e)
+template <class Out>
+void AppendElement(Out& out, const ResultItem& e)
 {
     AppendInt(out, e.Kind);
     out.append(kField).append(e.Name).append(kField).append(e.Expression).append(kField);
     AppendReal(out, e.Value);
 }
 
-void AppendElement(CString& out, const RelativeItem& e)
+template <class Out>
+void AppendElement(Out& out, const RelativeItem& e)
 {
     AppendInt(out, e.Type);
     out.append(kField).append(e.Second).append(kField).append(e.First).append(kField).append(e.Third).append(kField).append(e.Fourth);
 }
 
-void AppendElement(CString& out, const AddInfoItem& e)
+template <class Out>
+void AppendElement(Out& out, const AddInfoItem& e)
 {
     AppendInt(out, e.Type);
     out.append(kField).append(e.Text);
 }
 
-void AppendElement(CString& out, const AttrIdentity& e)
+template <class Out>
+void AppendElement(Out& out, const AttrIdentity& e)
 {
     out.append(e.Part1).append(kField).append(e.Part2).append(kField).append(e.Part3).append(kField);
     AppendInt(out, e.Number);
 }
 
-void AppendElement(CString& out, const ParamItem& e) { out.append(e.Part1).append(kField).append(e.Part2).append(kField).append(e.Part3); }
-void AppendElement(CString& out, const CategoryPair& e) { out.append(e.First).append(kField).append(e.Second); }
+template <class Out>
+void AppendElement(Out& out, const ParamItem& e) { out.append(e.Part1).append(kField).append(e.Part2).append(kField).append(e.Part3); }
+template <class Out>
+void AppendElement(Out& out, const CategoryPair& e) { out.append(e.First).append(kField).append(e.Second); }
 
-void AppendElement(CString& out, const AdjustPart& e)
+template <class Out>
+void AppendElement(Out& out, const AdjustPart& e)
 {
     out.append(e.Name).append(kField).append(e.Detail).append(kField);
     AppendReal(out, e.Value);
 }
 
-void AppendElement(CString& out, const AdjustGroup& e)
+template <class Out>
+void AppendElement(Out& out, const AdjustGroup& e)
 {
     out.append(e.Name).append(L"$$");
     AppendNested(out, e.Parts, L"__");
 }
 
-void AppendElement(CString& out, const AdjustItem& e)
+template <class Out>
+void AppendElement(Out& out, const AdjustItem& e)
 {
     AppendInt(out, e.Code);
     out.append(L"%%");
@@ -300,7 +331,8 @@ bool DecodeElement(std::wstring_view text, AdjustItem& e)
     return true;
 }
 
-void AppendUserEditResult(CString& out, const std::array<CString, kUserEditTexts>& texts)
+template <class Out>
+void AppendUserEditResult(Out& out, const std::array<CString, kUserEditTexts>& texts)
 {
     for (int i = 0; i < kUserEditTexts; ++i) {
         if (i) out += L"~~";
@@ -323,7 +355,8 @@ void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditT
     for (int i = 0; i < kUserEditTexts; ++i) texts[i] = p.Text(static_cast<std::size_t>(i));
 }
 
-void AppendBillCategory(CString& out, const BillCategory& c)
+template <class Out>
+void AppendBillCategory(Out& out, const BillCategory& c)
 {
     if (c.Single) {
         out.append(L"1$$").append(c.Text);
@@ -351,7 +384,8 @@ bool DecodeBillCategory(std::wstring_view text, BillCategory& c)
 }
 
 #ifndef QVRESULT_V1
-void AppendCategory(CString& out, const ResultRow& r)
+template <class Out>
+void AppendCategory(Out& out, const ResultRow& r)
 {
     if (r.IsQD) AppendBillCategory(out, r.Category);
     else AppendList(out, r.NormCategory);
@@ -369,4 +403,32 @@ void DecodeCategory(std::wstring_view text, ResultRow& r)
     if (r.IsQD) DecodeBillCategory(text, r.Category);
     else DecodeList(text, r.NormCategory);
 }
+#endif
+
+// Both forms of every encoding.
+template void AppendElement(CString&, const ResultItem&);
+template void AppendElement(CString&, const RelativeItem&);
+template void AppendElement(CString&, const AddInfoItem&);
+template void AppendElement(CString&, const AttrIdentity&);
+template void AppendElement(CString&, const ParamItem&);
+template void AppendElement(CString&, const CategoryPair&);
+template void AppendElement(CString&, const AdjustPart&);
+template void AppendElement(CString&, const AdjustGroup&);
+template void AppendElement(CString&, const AdjustItem&);
+template void AppendUserEditResult(CString&, const std::array<CString, kUserEditTexts>&);
+template void AppendBillCategory(CString&, const BillCategory&);
+template void AppendElement(Utf8Text&, const ResultItem&);
+template void AppendElement(Utf8Text&, const RelativeItem&);
+template void AppendElement(Utf8Text&, const AddInfoItem&);
+template void AppendElement(Utf8Text&, const AttrIdentity&);
+template void AppendElement(Utf8Text&, const ParamItem&);
+template void AppendElement(Utf8Text&, const CategoryPair&);
+template void AppendElement(Utf8Text&, const AdjustPart&);
+template void AppendElement(Utf8Text&, const AdjustGroup&);
+template void AppendElement(Utf8Text&, const AdjustItem&);
+template void AppendUserEditResult(Utf8Text&, const std::array<CString, kUserEditTexts>&);
+template void AppendBillCategory(Utf8Text&, const BillCategory&);
+#ifndef QVRESULT_V1
+template void AppendCategory(CString&, const ResultRow&);
+template void AppendCategory(Utf8Text&, const ResultRow&);
 #endif

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "QVResultBase/ResultRecords.h"
+#include "os/TextCodec.h"
 
 // The texts of the list columns: "~~" between the fields of an element, "@@" after every element,
 // "%%" between the fields of an adjustment, "$$" after the head of a category or group, "__" and
@@ -70,20 +72,55 @@ bool DecodeElement(std::wstring_view text, AdjustPart& e);
 bool DecodeElement(std::wstring_view text, AdjustGroup& e);
 bool DecodeElement(std::wstring_view text, AdjustItem& e);
 
+// A list text made as UTF-8 where it is written: the bytes of the wide text converted. Every
+// encoding below writes either form (`Out` is CString or Utf8Text).
+struct Utf8Text {
+    std::string bytes;
+    Utf8Text& append(std::wstring_view text)
+    {
+        os::text::AppendUtf8(bytes, text);
+        return *this;
+    }
+    // A separator literal (ASCII) as its bytes.
+    template <std::size_t N>
+    Utf8Text& append(const wchar_t (&separator)[N])
+    {
+        for (std::size_t i = 0; i + 1 < N; ++i) bytes.push_back(static_cast<char>(separator[i]));
+        return *this;
+    }
+    Utf8Text& operator+=(std::wstring_view text) { return append(text); }
+    template <std::size_t N>
+    Utf8Text& operator+=(const wchar_t (&separator)[N])
+    {
+        return append(separator);
+    }
+    std::size_t size() const { return bytes.size(); }
+    void clear() { bytes.clear(); }
+};
+
 // The element encodings appended to a text (the list encoding writes every element in place).
-void AppendElement(CString& out, const ResultItem& e);
-void AppendElement(CString& out, const RelativeItem& e);
-void AppendElement(CString& out, const AddInfoItem& e);
-void AppendElement(CString& out, const AttrIdentity& e);
-void AppendElement(CString& out, const ParamItem& e);
-void AppendElement(CString& out, const CategoryPair& e);
-void AppendElement(CString& out, const AdjustPart& e);
-void AppendElement(CString& out, const AdjustGroup& e);
-void AppendElement(CString& out, const AdjustItem& e);
+template <class Out>
+void AppendElement(Out& out, const ResultItem& e);
+template <class Out>
+void AppendElement(Out& out, const RelativeItem& e);
+template <class Out>
+void AppendElement(Out& out, const AddInfoItem& e);
+template <class Out>
+void AppendElement(Out& out, const AttrIdentity& e);
+template <class Out>
+void AppendElement(Out& out, const ParamItem& e);
+template <class Out>
+void AppendElement(Out& out, const CategoryPair& e);
+template <class Out>
+void AppendElement(Out& out, const AdjustPart& e);
+template <class Out>
+void AppendElement(Out& out, const AdjustGroup& e);
+template <class Out>
+void AppendElement(Out& out, const AdjustItem& e);
 
 // Every non-empty element encoding followed by "@@", appended to `out`.
-template <class T>
-void AppendList(CString& out, const std::vector<T>& list)
+template <class Out, class T>
+void AppendList(Out& out, const std::vector<T>& list)
 {
     for (const auto& e : list) {
         const std::size_t at = out.size();
@@ -123,16 +160,19 @@ void DecodeList(std::wstring_view text, std::vector<T>& list)
 }
 
 CString EncodeUserEditResult(const std::array<CString, kUserEditTexts>& texts);
-void AppendUserEditResult(CString& out, const std::array<CString, kUserEditTexts>& texts);
+template <class Out>
+void AppendUserEditResult(Out& out, const std::array<CString, kUserEditTexts>& texts);
 // All ten empty first; a text of fewer than ten fields leaves them empty.
 void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditTexts>& texts);
 
 CString EncodeBillCategory(const BillCategory& c);
-void AppendBillCategory(CString& out, const BillCategory& c);
+template <class Out>
+void AppendBillCategory(Out& out, const BillCategory& c);
 bool DecodeBillCategory(std::wstring_view text, BillCategory& c);
 #ifndef QVRESULT_V1
 // The category column of a result in the form its IsQD chooses.
 CString EncodeCategory(const ResultRow& r);
-void AppendCategory(CString& out, const ResultRow& r);
+template <class Out>
+void AppendCategory(Out& out, const ResultRow& r);
 void DecodeCategory(std::wstring_view text, ResultRow& r);
 #endif

@@ -369,8 +369,13 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
 #endif
     }
 
-    // The vectors are in ascending ID order: keys are found by bisection.
+    // The vectors are in ascending ID order: a key is where the IDs counted from the first would put
+    // it (the IDs of a table without gaps), or found by bisection.
     auto find = [](const auto& rows, int id, auto idOf) {
+        if (rows.empty()) return -1;
+        const long long guess = static_cast<long long>(id) - idOf(rows.front());
+        if (guess >= 0 && guess < static_cast<long long>(rows.size()) && idOf(rows[static_cast<std::size_t>(guess)]) == id)
+            return static_cast<int>(guess);
         int lo = 0, hi = static_cast<int>(rows.size()) - 1;
         while (lo <= hi) {
             const int mid = lo + (hi - lo) / 2;

@@ -1,29 +1,33 @@
 #pragma once
 
-#include <map>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "QVResultBase/ResultRecords.h"
 
-// Groups a set's entries while they are read: each bill result with the norm results of the same
-// engineering row, floor, component, attribute set, list position and (for post-cast strips) grade.
-struct ResultKey {
-    int Eng, Floor, Component, Attr, QdListIndex;
-    CString GradeText;
-    bool operator<(const ResultKey& o) const
-    {
-        return std::tie(Eng, Floor, Component, Attr, QdListIndex, GradeText) <
-               std::tie(o.Eng, o.Floor, o.Component, o.Attr, o.QdListIndex, o.GradeText);
-    }
-};
-
+// Groups a set's entries: each bill result with the norm results of the same engineering row,
+// floor, component, attribute set, list position and (for post-cast strips) grade; keys are
+// ordered by those fields in turn, the grade as a text.
+// The entries as they are read, keyed; they are grouped once, by one sort, when handed over. A
+// key's grade is kept apart (Grade names it in Grades, -1 for none) so the sorted keys are plain
+// numbers.
 struct ResultIndex {
-    std::map<ResultKey, std::vector<int>> Pending;  // norm results whose key has no bill result yet
-    std::map<ResultKey, ResultGroup> Groups;
+    struct Keyed {
+        int Eng, Floor, Component, Attr, QdListIndex;
+        int Grade;
+        int Position;
+        bool Bill;
+    };
+    std::vector<Keyed> Entries;
+    std::vector<CString> Grades;
+    std::unordered_map<CString, int> GradeIds;
 };
 
 bool IsGradeKeyedType(int compType);
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
                             const AttrRecordRow& record, const ResultRow& result);
-// Appends the loose entries and the groups, in key order, and empties both maps.
+// Appends the loose entries and the groups, in key order, and empties the index. Within a key
+// the first bill result leads the group of every norm result of the key (in position order) and a
+// later bill result is dropped; the norm results of a key without one are loose.
 void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, std::vector<int>& loose);

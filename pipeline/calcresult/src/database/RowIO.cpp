@@ -86,6 +86,12 @@ ResultColumns::ResultColumns(const dblink::Cursor& c, bool withId)
 
 CString ReadText(const dblink::Cursor& c, int column) { return c.IsNull(column) ? CString() : c.GetText(column); }
 
+void ReadTextInto(const dblink::Cursor& c, int column, CString& text)
+{
+    if (c.IsNull(column)) text.clear();
+    else c.GetTextInto(column, text);
+}
+
 std::wstring_view ReadListText(const dblink::Cursor& c, int column)
 {
     thread_local std::wstring text;
@@ -117,14 +123,14 @@ void ReadEngRow(const dblink::Cursor& c, const EngColumns& k, EngRow& row, int v
     row.IsQD = isQD;
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
     if (version >= 5) {
-        row.QDCode = ReadText(c, k.qdCode);
-        row.DECode = ReadText(c, k.deCode);
+        ReadTextInto(c, k.qdCode, row.QDCode);
+        ReadTextInto(c, k.deCode, row.DECode);
     } else {
         row.QDCode = CString::Formatted(L"%d", ReadInt(c, k.qdCode));
         row.DECode = CString::Formatted(L"%d", ReadInt(c, k.deCode));
     }
-    row.QDName = ReadText(c, k.qdName);
-    row.DEName = ReadText(c, k.deName);
+    ReadTextInto(c, k.qdName, row.QDName);
+    ReadTextInto(c, k.deName, row.DEName);
     row.OutDesignLevel = ReadReal(c, k.outDesignLevel);
     row.NaturalLevel = ReadReal(c, k.naturalLevel);
 }
@@ -132,8 +138,8 @@ void ReadEngRow(const dblink::Cursor& c, const EngColumns& k, EngRow& row, int v
 void ReadFloorRow(const dblink::Cursor& c, const FloorColumns& k, FloorRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    row.EngFloor = ReadText(c, k.engFloor);
-    row.QualityFloor = ReadText(c, k.qualityFloor);
+    ReadTextInto(c, k.engFloor, row.EngFloor);
+    ReadTextInto(c, k.qualityFloor, row.QualityFloor);
     row.FloorUnderLevel = ReadReal(c, k.floorUnderLevel);
     row.FloorHeight = ReadReal(c, k.floorHeight);
 }
@@ -143,11 +149,11 @@ void ReadFloorRow(const dblink::Cursor& c, const FloorColumns& k, FloorRow& row)
 void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, ComponentRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    row.EngFloor = ReadText(c, k.engFloor);
-    row.CompGUID = ReadText(c, k.compGuid);
-    if (k.dispName >= 0) row.DispName = ReadText(c, k.dispName);
-    row.AxisPosition = ReadText(c, k.axisPosition);
-    row.CompIndex = ReadText(c, k.compIndex);
+    ReadTextInto(c, k.engFloor, row.EngFloor);
+    ReadTextInto(c, k.compGuid, row.CompGUID);
+    if (k.dispName >= 0) ReadTextInto(c, k.dispName, row.DispName);
+    ReadTextInto(c, k.axisPosition, row.AxisPosition);
+    ReadTextInto(c, k.compIndex, row.CompIndex);
     DecodeList(ReadListText(c, k.relativeItems), row.RelativeItems);
     DecodeList(ReadListText(c, k.addInfoItems), row.AddInfoItems);
 }
@@ -155,9 +161,9 @@ void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, Compon
 bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    row.AttrName = ReadText(c, k.attrName);
+    ReadTextInto(c, k.attrName, row.AttrName);
     row.SectCode = ReadInt(c, k.sectCode);
-    if (k.dispName >= 0) row.DispName = ReadText(c, k.dispName);
+    if (k.dispName >= 0) ReadTextInto(c, k.dispName, row.DispName);
     DecodeList(ReadListText(c, k.paramters), row.Paramters);
     return true;
 }
@@ -165,16 +171,16 @@ bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
 void ReadAttrRecordRow(const dblink::Cursor& c, const AttrRecordColumns& k, AttrRecordRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    if (k.attrName >= 0) row.AttrName = ReadText(c, k.attrName);
+    if (k.attrName >= 0) ReadTextInto(c, k.attrName, row.AttrName);
     row.IsQD = ReadFlag(c, k.isQD);
     row.QDIndex = ReadInt(c, k.qdIndex);
-    row.Index = ReadText(c, k.index);
-    row.Name = ReadText(c, k.name);
-    row.Unit = ReadText(c, k.unit);
+    ReadTextInto(c, k.index, row.Index);
+    ReadTextInto(c, k.name, row.Name);
+    ReadTextInto(c, k.unit, row.Unit);
     row.UnitType = ReadInt(c, k.unitType);
     row.MutiType = ReadInt(c, k.mutiType);
     row.ItemType = ReadInt(c, k.itemType);
-    row.Expression = ReadText(c, k.expression);
+    ReadTextInto(c, k.expression, row.Expression);
 }
 
 void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& row)
@@ -191,9 +197,9 @@ void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& r
 void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, ComponentRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    row.EngFloor = ReadText(c, k.engFloor);
-    row.CompGUID = ReadText(c, k.compGuid);
-    row.AxisPosition = ReadText(c, k.axisPosition);
+    ReadTextInto(c, k.engFloor, row.EngFloor);
+    ReadTextInto(c, k.compGuid, row.CompGUID);
+    ReadTextInto(c, k.axisPosition, row.AxisPosition);
     row.CompType = ReadInt(c, k.compType);
     DecodeList(ReadListText(c, k.relativeItems), row.RelativeItems);
     DecodeList(ReadListText(c, k.addInfoItems), row.AddInfoItems);
@@ -204,9 +210,9 @@ bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
     if (!DecodeElement(ReadListText(c, k.attrIdentity), row.Identity)) return false;
     row.SectCode = ReadInt(c, k.sectCode);
-    row.DispName = ReadText(c, k.dispName);
+    ReadTextInto(c, k.dispName, row.DispName);
     DecodeList(ReadListText(c, k.paramters), row.Paramters);
-    row.MainAttrGUID = ReadText(c, k.mainAttrGuid);
+    ReadTextInto(c, k.mainAttrGuid, row.MainAttrGUID);
     row.SubCompType = ReadInt(c, k.subCompType);
     return true;
 }
@@ -214,12 +220,12 @@ bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
 void ReadAttrRecordRow(const dblink::Cursor& c, const AttrRecordColumns& k, AttrRecordRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
-    row.RefGUID = ReadText(c, k.refGuid);
-    row.Index = ReadText(c, k.index);
-    row.Name = ReadText(c, k.name);
-    row.Unit = ReadText(c, k.unit);
+    ReadTextInto(c, k.refGuid, row.RefGUID);
+    ReadTextInto(c, k.index, row.Index);
+    ReadTextInto(c, k.name, row.Name);
+    ReadTextInto(c, k.unit, row.Unit);
     row.ItemType = ReadInt(c, k.itemType);
-    row.Expression = ReadText(c, k.expression);
+    ReadTextInto(c, k.expression, row.Expression);
 }
 
 void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& row)

@@ -53,6 +53,8 @@ struct ResultColumns {
 // Text fields read a null as the empty text; integer, real and flag fields refuse a null with a
 // DbError, as a value that does not convert.
 CString ReadText(const dblink::Cursor& c, int column);
+// The same written over `text` (a field of the row being read: no text in between).
+void ReadTextInto(const dblink::Cursor& c, int column, CString& text);
 // A list column's text, to be decoded before the next list column is read: the view is into one
 // buffer per thread, written again by the next call.
 std::wstring_view ReadListText(const dblink::Cursor& c, int column);

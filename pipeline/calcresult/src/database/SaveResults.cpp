@@ -33,41 +33,41 @@ bool EntriesInRange(const CalResultSet& set)
 
 int NewId(dblink::Connection& conn) { return static_cast<int>(conn.LastInsertId()); }
 
-// The texts of a row's list columns, encoded one at a time into a buffer that a step keeps from
-// row to row; a bound text is taken by the statement when it is bound.
+// The texts of a row's list columns, encoded one at a time as UTF-8 into a buffer that a step keeps
+// from row to row; a bound text is taken by the statement when it is bound.
 class ListTexts {
 public:
     template <class T>
-    const CString& List(const std::vector<T>& list)
+    std::string_view List(const std::vector<T>& list)
     {
         m_text.clear();
         AppendList(m_text, list);
-        return m_text;
+        return m_text.bytes;
     }
     template <class T>
-    const CString& Element(const T& element)
+    std::string_view Element(const T& element)
     {
         m_text.clear();
         AppendElement(m_text, element);
-        return m_text;
+        return m_text.bytes;
     }
 #ifndef QVRESULT_V1
-    const CString& Category(const ResultRow& row)
+    std::string_view Category(const ResultRow& row)
     {
         m_text.clear();
         AppendCategory(m_text, row);
-        return m_text;
+        return m_text.bytes;
     }
 #endif
-    const CString& UserEdits(const ResultRow& row)
+    std::string_view UserEdits(const ResultRow& row)
     {
         m_text.clear();
         AppendUserEditResult(m_text, row.UserEditResult);
-        return m_text;
+        return m_text.bytes;
     }
 
 private:
-    CString m_text;
+    Utf8Text m_text;
 };
 
 // One step of the save is one transaction: its rows are committed together; a failure rolls the
@@ -181,8 +181,8 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
             update->BindText(1, row.DispName);
             update->BindText(2, row.AxisPosition);
             update->BindText(3, row.CompIndex);
-            update->BindText(4, lists.List(row.RelativeItems));
-            update->BindText(5, lists.List(row.AddInfoItems));
+            update->BindUtf8(4, lists.List(row.RelativeItems));
+            update->BindUtf8(5, lists.List(row.AddInfoItems));
             update->BindInt(6, row.ID);
             if (update->Execute() == 1) continue;  // else gone: added anew
         }
@@ -191,8 +191,8 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
         insert->BindText(3, row.DispName);
         insert->BindText(4, row.AxisPosition);
         insert->BindText(5, row.CompIndex);
-        insert->BindText(6, lists.List(row.RelativeItems));
-        insert->BindText(7, lists.List(row.AddInfoItems));
+        insert->BindUtf8(6, lists.List(row.RelativeItems));
+        insert->BindUtf8(7, lists.List(row.AddInfoItems));
         insert->Execute();
         row.ID = NewId(conn);
     }
@@ -204,7 +204,7 @@ void BindAttr(dblink::Statement& s, const AttrRow& row, ListTexts& lists)
     s.BindInt(2, row.SectCode);
     s.BindText(3, row.SectInfo);
     s.BindText(4, row.DispName);
-    s.BindText(5, lists.List(row.Paramters));
+    s.BindUtf8(5, lists.List(row.Paramters));
 }
 
 void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<AttrRow>& rows)
@@ -255,12 +255,12 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
     ListTexts lists;
     for (auto& row : rows) {
         if (!row) continue;
-        insert->BindText(1, lists.List(row->ResultItems));
-        insert->BindText(2, lists.List(row->ResultZengJias));
-        insert->BindText(3, lists.List(row->ResultKouJians));
+        insert->BindUtf8(1, lists.List(row->ResultItems));
+        insert->BindUtf8(2, lists.List(row->ResultZengJias));
+        insert->BindUtf8(3, lists.List(row->ResultKouJians));
         insert->BindInt(4, row->CalResultType);
         if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
-        else insert->BindText(5, lists.UserEdits(*row));
+        else insert->BindUtf8(5, lists.UserEdits(*row));
         insert->Execute();
         row->ID = NewId(conn);
     }
@@ -285,8 +285,8 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
             row.ID = found->second;
             update->BindText(1, row.AxisPosition);
             update->BindInt(2, row.CompType);
-            update->BindText(3, lists.List(row.RelativeItems));
-            update->BindText(4, lists.List(row.AddInfoItems));
+            update->BindUtf8(3, lists.List(row.RelativeItems));
+            update->BindUtf8(4, lists.List(row.AddInfoItems));
             update->BindInt(5, row.ID);
             if (update->Execute() == 1) continue;  // else gone: added anew
         }
@@ -294,8 +294,8 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
         insert->BindText(2, row.CompGUID);
         insert->BindText(3, row.AxisPosition);
         insert->BindInt(4, row.CompType);
-        insert->BindText(5, lists.List(row.RelativeItems));
-        insert->BindText(6, lists.List(row.AddInfoItems));
+        insert->BindUtf8(5, lists.List(row.RelativeItems));
+        insert->BindUtf8(6, lists.List(row.AddInfoItems));
         insert->Execute();
         row.ID = NewId(conn);
     }
@@ -304,11 +304,11 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
 // The fields of an attribute set, from the second place on (the first is the key of an update).
 void BindAttr(dblink::Statement& s, const AttrRow& row, ListTexts& lists)
 {
-    s.BindText(1, lists.Element(row.Identity));
+    s.BindUtf8(1, lists.Element(row.Identity));
     s.BindInt(2, row.SectCode);
     s.BindText(3, row.SectInfo);
     s.BindText(4, row.DispName);
-    s.BindText(5, lists.List(row.Paramters));
+    s.BindUtf8(5, lists.List(row.Paramters));
     s.BindText(6, row.MainAttrGUID);
     s.BindInt(7, row.SubCompType);
 }
@@ -380,16 +380,16 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
     ListTexts lists;
     for (auto& row : rows) {
         if (!row) continue;
-        insert->BindText(1, lists.List(row->ResultItems));
-        insert->BindText(2, lists.List(row->ResultZengJias));
-        insert->BindText(3, lists.List(row->ResultKouJians));
+        insert->BindUtf8(1, lists.List(row->ResultItems));
+        insert->BindUtf8(2, lists.List(row->ResultZengJias));
+        insert->BindUtf8(3, lists.List(row->ResultKouJians));
         insert->BindInt(4, row->CalResultType);
         if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
-        else insert->BindText(5, lists.UserEdits(*row));
+        else insert->BindUtf8(5, lists.UserEdits(*row));
         insert->BindInt(6, row->UnitType);
         insert->BindInt(7, row->MutiType);
         insert->BindFlag(8, row->IsQD);
-        insert->BindText(9, lists.Category(*row));
+        insert->BindUtf8(9, lists.Category(*row));
         insert->BindInt(10, row->QdListIndex);
         insert->Execute();
         row->ID = NewId(conn);

@@ -124,6 +124,16 @@ public:
         os::text::ToUtf8(value, text);  // the statement reads its places only when it runs
         Check(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
     }
+    void BindUtf8(int index, std::string_view value) override
+    {
+        if (index < 1 || index > static_cast<int>(m_texts.size())) {
+            Check(sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+            return;
+        }
+        std::string& text = m_texts[static_cast<std::size_t>(index - 1)];
+        text.assign(value);
+        Check(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+    }
     void BindInt(int index, long long value) override { Check(sqlite3_bind_int64(m_stmt, index, value)); }
     void BindDouble(int index, double value) override { Check(sqlite3_bind_double(m_stmt, index, value)); }
     void BindNull(int index) override { Check(sqlite3_bind_null(m_stmt, index)); }

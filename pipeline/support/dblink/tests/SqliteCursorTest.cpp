@@ -2,6 +2,7 @@
 
 #include "DbLink/Database.h"
 #include "DbTestEnv.h"
+#include "os/TextCodec.h"
 
 // The streaming forms of the SQLite connection: forward cursors, prepared statements with bound
 // values, the new row's key, and the Access forms they run.
@@ -194,4 +195,27 @@ TEST_F(SqliteCursorTest, BoundTextsStayTheStatementsOwnUntilBoundAgain)
     auto nulls = conn_->OpenCursor(L"SELECT [N] FROM t WHERE [N] IS NULL");
     nulls->GetTextInto(0, buffer);
     EXPECT_EQ(buffer, L"");
+}
+
+// A text bound as UTF-8 is stored as the same text bound wide would be, and is the statement's own
+// as soon as it is bound.
+TEST_F(SqliteCursorTest, Utf8TextsAreStoredAsTheirWideForm)
+{
+    auto insert = conn_->Prepare(L"INSERT INTO t ([Code], [N]) VALUES (?, ?);");
+    const CString texts[] = {L"", L"砼等级C30~~0.2*0.3@@", CString(5000, L'长')};
+    int n = 100;
+    for (const CString& text : texts) {
+        insert->BindText(1, text);
+        insert->BindInt(2, n++);
+        insert->Execute();
+        std::string bytes = os::text::ToUtf8(text);
+        insert->BindUtf8(1, bytes);
+        bytes.assign(bytes.size(), 'x');
+        insert->BindInt(2, n++);
+        insert->Execute();
+    }
+    EXPECT_THROW(insert->BindUtf8(3, "x"), dblink::DbError);
+    std::vector<CString> read;
+    for (auto c = conn_->OpenCursor(L"SELECT [Code] FROM t WHERE [N] >= 100 ORDER BY ID"); !c->IsEOF(); c->MoveNext()) read.push_back(c->GetText(0));
+    EXPECT_EQ(read, (std::vector<CString>{texts[0], texts[0], texts[1], texts[1], texts[2], texts[2]}));
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "os/CString.h"
@@ -88,6 +89,8 @@ class KVX_API Statement {
 public:
     virtual ~Statement() = default;
     virtual void BindText(int index, const CString& value) = 0;
+    // A text already in UTF-8 (the bytes BindText would store for it).
+    virtual void BindUtf8(int index, std::string_view value);
     virtual void BindInt(int index, long long value) = 0;
     virtual void BindDouble(int index, double value) = 0;
     virtual void BindNull(int index) = 0;
