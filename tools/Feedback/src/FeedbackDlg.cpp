@@ -201,7 +201,9 @@ void CFeedbackDlg::HideWarnings()
 
 bool CFeedbackDlg::CheckClientGone()
 {
-    if (m_settings.dependency.IsEmpty()) return false;
+    // Hidden for a screenshot, this dialog is no visible window, and the waits of that flow (the
+    // clipboard's picture, a message box) handle events, this timer's too.
+    if (m_settings.dependency.IsEmpty() || m_takingShot) return false;
     // Exactly one visible window holding the text: this dialog, whose title ends with it.
     if (os::bus::FindWindows(m_settings.dependency, os::bus::TitleMatch::Contains).size() != 1) return false;
     KillTimer(kTimerId);
@@ -211,6 +213,7 @@ bool CFeedbackDlg::CheckClientGone()
 
 void CFeedbackDlg::OnScreenshot()
 {
+    m_takingShot = true;
     ShowWindow(false);
     const CString name = os::FormatLocalTime(L"%Y-%m-%d %H-%M-%S.bmp");
     uikit::Clipboard::Empty();
@@ -235,6 +238,7 @@ void CFeedbackDlg::OnScreenshot()
         uikit::MessageBox(kGlimpseFailed, kTitleWord, uikit::MB_OK);
     }
     ShowAndActivate();
+    m_takingShot = false;
 }
 
 void CFeedbackDlg::OnAddPicture()

@@ -80,6 +80,7 @@ private:
     CImgListCtrl* m_pictures = nullptr;
     std::vector<ProblemType> m_problemTypes;
     bool m_lastEmpty = false;  // so the first change message shrinks the window once
+    bool m_takingShot = false;  // hidden for a screenshot: not among the visible windows meanwhile
 };
 
 }  // namespace feedback

@@ -1244,6 +1244,19 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     queue->Add(StMsgTipInfo{1, L"17", L"二号楼", L"土建预算"});
     queue->Add(StMsgTipInfo{6, L"", L"三号楼", L"安装预算"});
     CMsgTipDlg* tip = queue->GetTips().front().get();
+    // Fade in: 17 steps of 15 to opaque, then five seconds. Ticked here before any event is handled:
+    // its own 50 ms timer ticks only while events are, and on a busy machine the pumps below take
+    // longer than a tick.
+    EXPECT_EQ(tip->GetOpacity(), 0);
+    EXPECT_EQ(tip->GetAlpha(), 0);
+    for (int i = 0; i < 16; ++i) tip->FireTimer(CMsgTipDlg::kFadeInTimer);
+    EXPECT_EQ(tip->GetOpacity(), 240);
+    EXPECT_TRUE(tip->HasTimer(CMsgTipDlg::kFadeInTimer));
+    tip->FireTimer(CMsgTipDlg::kFadeInTimer);
+    EXPECT_EQ(tip->GetOpacity(), 255);
+    EXPECT_EQ(tip->GetAlpha(), 255);
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kFadeInTimer));
+    EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kShowTimer), 5000u);
     uikit::PumpEvents();
     auto text = [](CMsgTipDlg* t, int id) { return t->GetDlgItem(id)->GetWindowText(); };
     EXPECT_EQ(tip->GetWindowText(), L"Tavrel Polvane提醒您");
@@ -1262,14 +1275,6 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
               tip->GetDlgItem(CMsgTipDlg::IDC_PICTURE)->GetWindowRect().right);
     EXPECT_TRUE(tip->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToast.png"));
 
-    // Fade in: 17 steps of 15 to opaque, then five seconds.
-    EXPECT_EQ(tip->GetOpacity(), 0);
-    EXPECT_EQ(tip->GetAlpha(), 0);
-    for (int i = 0; i < 17; ++i) tip->FireTimer(CMsgTipDlg::kFadeInTimer);
-    EXPECT_EQ(tip->GetOpacity(), 255);
-    EXPECT_EQ(tip->GetAlpha(), 255);
-    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kFadeInTimer));
-    EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kShowTimer), 5000u);
     // Enter and Esc leave it open.
     EXPECT_TRUE(tip->PressKey(uikit::VK_RETURN));
     EXPECT_TRUE(tip->PressKey(uikit::VK_ESCAPE));

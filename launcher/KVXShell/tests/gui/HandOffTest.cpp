@@ -21,6 +21,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
 #include "os/DataProtection.h"
 #include "os/FileLock.h"
@@ -35,6 +36,12 @@ using namespace kvxshell;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The launchers and clients these tests start take the user's one-launcher and one-client locks and
+// meet through a mapping and an event of the runtime folder: a folder of this program's own, so a
+// client of another test program (which holds the one-client lock) never makes this one's client
+// give up before its report while the launcher waits for it.
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-shell-gui-rt");
 
 // <root>/client/1.0.1/: the client program and its configuration copied, the rest of the build's
 // program folder linked.
@@ -133,6 +140,7 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     ShellTestKit::UpdateServer updates("kvx-shell-e2e-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
     updates.WriteVersion("1.0.1\n");
+    ASSERT_TRUE(ShellTestKit::WaitForNoClient());
 
     TestKit::InstallTree tree("kvx-shell-e2e", "shell");
     ASSERT_TRUE(tree.Ok());

@@ -164,6 +164,7 @@ TEST(FeedbackEndToEnd, TheClientsUserSendsTextAPictureAndAScreenshot)
     ASSERT_TRUE(found) << "the tool's window did not show";
     ToolWindow window{*found};
     TestKit::Settle();
+    const uikit::Size opened = window.Size();
 
     // A second start while the first runs ends at once.
     int code = -1;
@@ -196,14 +197,18 @@ TEST(FeedbackEndToEnd, TheClientsUserSendsTextAPictureAndAScreenshot)
     }
     Keys({WXK_RETURN});
     ASSERT_TRUE(TestKit::PumpWhile([&] { return !TestKit::xwindows::IsMapped(*open); }, 250));
+    // The clicks below go by the layout with pictures: the window has grown by the strip first.
+    const int withPictures = opened.cy + feedback::StripHeight(opened.cx, true);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return window.Size().cy == withPictures; }, 500)) << window.Size().cy;
     TestKit::Settle();
 
-    // A screenshot through Glimpse: the tool hides, takes the clipboard's picture and shows again.
+    // A screenshot through Glimpse: the tool hides, takes the clipboard's picture, adds it and shows
+    // again: its window is visible on the bus again once the picture is in.
     window.ClickControl(feedback::kIdScreenshot, true);
     ASSERT_TRUE(TestKit::PumpWhile([&] {
-        return fs::exists(tool.Folder() + "snapshot") && !fs::is_empty(tool.Folder() + "snapshot") && TestKit::xwindows::IsMapped(window.id);
-    }, 500));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        return fs::exists(tool.Folder() + "snapshot") && !fs::is_empty(tool.Folder() + "snapshot") &&
+               !os::bus::FindWindows(os::text::FromUtf8(kTitle), os::bus::TitleMatch::Exact).empty() && TestKit::xwindows::IsMapped(window.id);
+    }, 500)) << "running: " << os::process::IsRunning(pid);
     TestKit::Settle();
 
     // Submitting without a type shows the warning.
