@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ constexpr std::size_t kCodeBytes = 8;
 constexpr std::size_t kDigestOffset = 8;
 constexpr std::size_t kDigestBytes = 64;
 constexpr auto kAliveCheck = std::chrono::milliseconds(600);
+constexpr int kReportSliceMs = 250;
 const wchar_t* const kStartFailed = L"启动客户端失败!";
 }  // namespace
 
@@ -91,24 +93,50 @@ bool CClientRunner::Run(const CString& clientFolder, const LoginData& data, CStr
 
     // The program and the fields are separate arguments: a blank in a folder splits nothing.
     const CString line = data.user + L"$$$$" + data.serverAddress + L"$$" + m_eventName + L"$$" + m_mappingName;
-    if (!os::process::StartWithEnvironment(ProgramOf(clientFolder), {line}, m_client, ClientEnvironment())) {
+    os::process::ProcessId client = 0;
+    if (!os::process::StartWithEnvironment(ProgramOf(clientFolder), {line}, client, ClientEnvironment())) {
         error = kStartFailed;
         return false;
     }
+    m_alive = false;
+    m_client = client;
     m_started = true;
+    m_awaited = true;
     std::this_thread::sleep_for(kAliveCheck);
-    if (!os::process::IsRunning(m_client)) {
+    if (!os::process::IsRunning(client)) {
+        m_started = m_awaited = false;  // nothing to wait for or to end (its number may be another's soon)
         error = kStartFailed;
         return false;
     }
+    // From here on its end before a report ends a wait (until now the start's failure tells it).
+    m_alive = true;
     return true;
 }
 
 std::optional<int> CClientRunner::WaitReport(int timeoutMs)
 {
-    if (!m_event || !m_event->Wait(timeoutMs)) return std::nullopt;
-    // One wake per set.
+    if (!m_event) return std::nullopt;
+    // The wait goes in slices so that a client that ends before any report (it crashed, or found
+    // another client running and left) ends the wait as a report of none; a report it made just
+    // before ending is still read.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        int slice = kReportSliceMs;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            slice = static_cast<int>(std::clamp<std::int64_t>(left, 0, kReportSliceMs));
+        }
+        if (m_event->Wait(slice)) break;
+        if (m_awaited && m_alive && !os::process::IsRunning(m_client)) {
+            if (m_event->Wait(0)) break;
+            m_awaited = false;
+            return 0;
+        }
+        if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= until) return std::nullopt;
+    }
+    // One wake per set. A client may end after its report (one that refused the sign-in does).
     m_event->Reset();
+    m_awaited = false;
     if (!m_mapping.IsOpen()) return 0;
     char text[kCodeBytes + 1] = {};
     std::memcpy(text, m_mapping.Data(), kCodeBytes);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,33 @@ TEST_F(ClientRunnerTest, HandsTheDigestThroughTheMappingAndReadsTheReport)
     const std::string mappingPath = os::NativePath(runner.MappingPath());
     { CClientRunner gone(paths, L"KVXClient.exe"); }
     EXPECT_TRUE(fs::exists(mappingPath));  // another runner's mapping is its own
+}
+
+// A client that ends without a report (it crashed, or found another client running and left) ends
+// the wait as a report of none, with or without a time limit; one that reported just before it
+// ended is still read.
+TEST_F(ClientRunnerTest, AClientThatEndsWithoutAReportEndsTheWait)
+{
+    const struct {
+        const char* name;
+        bool reports;
+        int timeoutMs;
+        int expected;
+    } cases[] = {{"silent, no limit", false, -1, 0}, {"silent, a limit", false, 20000, 0}, {"reported, no limit", true, -1, 1234}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("KVX_STUB_CODE", "1234", 1);
+        setenv("KVX_STUB_STAY_MS", "700", 1);
+        if (!c.reports) setenv("KVX_STUB_NO_REPORT", "1", 1);
+        CClientRunner runner(paths, L"KVXClient.exe");
+        CString error;
+        ASSERT_TRUE(runner.Run(L"$ROOT\\client\\1.0.0", Data(), error)) << os::text::ToUtf8(error);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(runner.WaitReport(c.timeoutMs), std::optional<int>(c.expected));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        ShellTestKit::WaitForNoClient();
+        for (const char* name : {"KVX_STUB_NO_REPORT", "KVX_STUB_STAY_MS"}) unsetenv(name);
+    }
 }
 
 // `thirdpartdir` is a folder under the launcher's: the client finds its libraries there first and

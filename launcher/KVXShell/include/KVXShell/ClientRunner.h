@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +50,8 @@ public:
     // 600 ms later; false with an empty error for an empty folder or a launcher without a parent.
     bool Run(const CString& clientFolder, const LoginData& data, CString& error);
     // One report: the code the client wrote (0 for none or no number), the mapping's code zeroed
-    // after the read. Nothing when the event was not set within timeoutMs (negative: no limit).
+    // after the read; 0 too when the started client ended before any report. Nothing when the event
+    // was not set within timeoutMs (negative: no limit).
     std::optional<int> WaitReport(int timeoutMs);
     // Wakes the waiter without a report (it then reads 0) and ends the started client.
     void Cancel();
@@ -64,8 +66,11 @@ private:
     CString m_mappingName;
     std::unique_ptr<os::NamedEvent> m_event;
     os::FileMapping m_mapping;
-    os::process::ProcessId m_client{};
-    bool m_started = false;
+    // Set by the starting thread, read by a waiter on another.
+    std::atomic<os::process::ProcessId> m_client{};
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_awaited{false};  // started and not yet reported
+    std::atomic<bool> m_alive{false};    // past the start's check
 };
 
 }  // namespace kvxshell

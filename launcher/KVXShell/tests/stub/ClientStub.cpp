@@ -1,7 +1,7 @@
 // Stands in for the client in the launcher's tests: takes the hand-off as the client does (the
 // digest from the mapping, zeroed at once), writes what it got to $KVX_STUB_OUT, reports
 // $KVX_STUB_CODE (1 for the digest $KVX_STUB_GOOD_DIGEST) through the mapping and the event, and stays $KVX_STUB_STAY_MS. With
-// KVX_STUB_EXIT=1 it ends at once.
+// KVX_STUB_EXIT=1 it ends at once; with KVX_STUB_NO_REPORT=1 it ends after its stay without setting the event.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     std::memcpy(mapping.Data(), text, 8);
     mapping.Flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(Env("KVX_STUB_STAY_MS", "1000").c_str())));
+    if (Env("KVX_STUB_NO_REPORT", "0") == "1") return 0;
     if (auto event = os::NamedEvent::Open(os::text::FromUtf8(fields[3]))) event->Set();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return 0;
