@@ -1,4 +1,5 @@
 #include "PlatformServer/BlockTable.h"
+#include "PlatformServer/PasswordHash.h"
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/md5.h>
@@ -14,13 +15,7 @@ std::string Hex(CryptoPP::Weak::MD5& md5)
 {
     unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
     md5.Final(digest);
-    static const char* const digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : digest) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
+    return PasswordHash::Hex(digest, sizeof digest);
 }
 
 }  // namespace

@@ -20,18 +20,6 @@ constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr const char* kScheme = "pbkdf2-sha256";
 
-std::string ToHex(const unsigned char* data, std::size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (std::size_t i = 0; i < n; ++i) {
-        out.push_back(digits[data[i] >> 4]);
-        out.push_back(digits[data[i] & 0xF]);
-    }
-    return out;
-}
-
 bool FromHex(const std::string& hex, std::vector<unsigned char>& out)
 {
     if (hex.size() % 2) return false;
@@ -60,6 +48,18 @@ std::vector<unsigned char> Derive(const std::string& password, const std::vector
 
 }  // namespace
 
+std::string Hex(const unsigned char* data, std::size_t n)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(digits[data[i] >> 4]);
+        out.push_back(digits[data[i] & 0xF]);
+    }
+    return out;
+}
+
 std::string RandomHex(std::size_t bytes)
 {
     std::vector<unsigned char> buf(bytes);
@@ -69,7 +69,7 @@ std::string RandomHex(std::size_t bytes)
         if (n < 0) throw std::runtime_error("getrandom failed");
         got += static_cast<std::size_t>(n);
     }
-    return ToHex(buf.data(), buf.size());
+    return Hex(buf.data(), buf.size());
 }
 
 std::string Make(const std::string& wirePassword)
@@ -77,8 +77,8 @@ std::string Make(const std::string& wirePassword)
     std::vector<unsigned char> salt;
     FromHex(RandomHex(kSaltBytes), salt);
     auto hash = Derive(wirePassword, salt, kIterations);
-    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + ToHex(salt.data(), salt.size()) + "$" +
-           ToHex(hash.data(), hash.size());
+    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
+           Hex(hash.data(), hash.size());
 }
 
 bool Verify(const std::string& wirePassword, const std::string& stored)
@@ -102,7 +102,7 @@ std::string WireDigest(const std::string& password)
     CryptoPP::Weak::MD5 md5;
     unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
     md5.CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size());
-    return ToHex(digest, sizeof digest);
+    return Hex(digest, sizeof digest);
 }
 
 }  // namespace platform_server::PasswordHash

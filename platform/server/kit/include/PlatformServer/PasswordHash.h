@@ -19,6 +19,9 @@ std::string WireDigest(const std::string& password);
 // Random bytes from the system, as lower-case hex (session ids, salts).
 std::string RandomHex(std::size_t bytes);
 
+// Bytes as lower-case hex, two digits a byte (digests, salts).
+std::string Hex(const unsigned char* data, std::size_t n);
+
 }  // namespace PasswordHash
 
 }  // namespace platform_server

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "PlatformServer/PasswordHash.h"
 #include "os/Guid.h"
 #include "os/TextCodec.h"
 
@@ -140,17 +141,6 @@ bool FilePart(const HttpRequest& request, std::string& fileName, std::string& co
     return false;
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
 {
     std::string fileName, content;
@@ -169,7 +159,7 @@ HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
     Statement row(logic.store,
                   "INSERT INTO feedback_attach (file_id, file_name, name_gbk, size, time) VALUES (?, ?, ?, ?, ?)");
     // The tool names its picture in GBK (the design's ANSI code page).
-    row.Bind(1, id).Bind(2, os::text::ToUtf8(os::text::FromGbk(fileName))).Bind(3, Hex(fileName));
+    row.Bind(1, id).Bind(2, os::text::ToUtf8(os::text::FromGbk(fileName))).Bind(3, PasswordHash::Hex(reinterpret_cast<const unsigned char*>(fileName.data()), fileName.size()));
     row.Bind(4, static_cast<std::int64_t>(content.size())).Bind(5, Now());
     if (!row.Run()) return Refuse(500, "attachment not recorded");
     return HttpReply::Text(200, id);

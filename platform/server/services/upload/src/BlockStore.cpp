@@ -52,13 +52,7 @@ std::string HexOf(CryptoPP::Weak::MD5& md5)
 {
     unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
     md5.Final(digest);
-    static const char* const digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : digest) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
+    return PasswordHash::Hex(digest, sizeof digest);
 }
 
 std::string FileMd5(const fs::path& path)
