@@ -135,6 +135,12 @@ bool LockedRead(const CString& file, std::string& bytes)
 // file changed in the last kSettledNs is not kept, the next one reads the file again.
 class ReadCache {
 public:
+    static bool Unchanged(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && Ns(a.st_mtim) == Ns(b.st_mtim) &&
+               Ns(a.st_ctim) == Ns(b.st_ctim);
+    }
+
     bool Find(const std::string& path, const struct stat& st, std::string& bytes)
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -165,14 +171,6 @@ private:
     static constexpr long long kSettledNs = 3LL * 1000 * 1000 * 1000;  // above the coarsest file-time step
 
     static long long Ns(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
-public:
-    static bool Unchanged(const struct stat& a, const struct stat& b)
-    {
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && Ns(a.st_mtim) == Ns(b.st_mtim) &&
-               Ns(a.st_ctim) == Ns(b.st_ctim);
-    }
-
-private:
     static bool Settled(const struct stat& st)
     {
         struct timespec now {};
