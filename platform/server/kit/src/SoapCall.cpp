@@ -141,7 +141,8 @@ void ListAttachments(struct soap* soap, SoapCall& call)
 std::size_t ReadEnvelope(struct soap* soap, char* buffer, std::size_t capacity)
 {
     SoapCall& call = CallOf(soap);
-    // The engine clears its list as it begins to read; the first read comes after that.
+    // Listed at the first read, once the engine has begun the message (the list is empty at the
+    // start of each call: ServingCall clears it).
     if (!call.attachmentsListed && !call.attachments.empty()) ListAttachments(soap, call);
     auto& unread = call.unread;
     const std::size_t n = std::min(capacity, unread.size());
@@ -183,6 +184,8 @@ ServingCall::~ServingCall()
     soap_->user = nullptr;
     soap_->mime.boundary = nullptr;  // freed with the call's memory
     soap_->mime.start = nullptr;
+    // So are the parts listed for it, also when the call ended before the engine took them.
+    soap_->mime.list = soap_->mime.first = soap_->mime.last = nullptr;
 }
 
 bool MultipartParams(const std::string& contentType, std::string& boundary, std::string& start)
