@@ -1,7 +1,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
@@ -313,17 +315,35 @@ void BindAttr(dblink::Statement& s, const AttrRow& row, ListTexts& lists)
     s.BindInt(7, row.SubCompType);
 }
 
+// Attribute identities looked up where they lie (the stored ones read first, the step's rows, which
+// the step does not move or change), by their fields' hashes.
+struct IdentityHash {
+    std::size_t operator()(const AttrIdentity* k) const
+    {
+        const std::hash<std::wstring_view> text;
+        std::size_t h = text(k->Part1);
+        for (const CString* part : {&k->Part2, &k->Part3}) h = h * 31 + text(*part);
+        return h * 31 + std::hash<int>()(k->Number);
+    }
+};
+struct IdentityEqual {
+    bool operator()(const AttrIdentity* a, const AttrIdentity* b) const { return *a == *b; }
+};
+using IdentityIndex = std::unordered_map<const AttrIdentity*, int, IdentityHash, IdentityEqual>;
+
 void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<AttrRow>& rows)
 {
-    std::map<AttrIdentity, int> stored, batch;
+    std::vector<std::pair<AttrIdentity, int>> storedRows;
     {
         auto c = conn.OpenCursor(L"SELECT [ID], [AttrIdentity] FROM " + table + L" ORDER BY ID");
         const int id = c->ColumnIndex(L"ID"), identity = c->ColumnIndex(L"AttrIdentity");
         for (; !c->IsEOF(); c->MoveNext()) {
             AttrIdentity key;
-            if (DecodeElement(ReadText(*c, identity), key)) stored.emplace(key, ReadInt(*c, id));
+            if (DecodeElement(ReadText(*c, identity), key)) storedRows.emplace_back(std::move(key), ReadInt(*c, id));
         }
     }
+    IdentityIndex stored(storedRows.size()), batch(rows.size());  // the first row of an identity wins
+    for (const auto& [key, id] : storedRows) stored.emplace(&key, id);
     const CString fields = L"[AttrIdentity]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=?, [MainAttrGUID]=?, [SubCompType]=?";
     auto update = conn.Prepare(L"UPDATE " + table + L" SET " + fields + L" WHERE [ID]=?");
     auto insert = conn.Prepare(L"INSERT INTO " + table +
@@ -331,12 +351,12 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
                                L"VALUES (?, ?, ?, ?, ?, ?, ?)");
     ListTexts lists;
     for (auto& row : rows) {
-        auto inBatch = batch.find(row.Identity);
+        auto inBatch = batch.find(&row.Identity);
         if (inBatch != batch.end()) {
             row.ID = inBatch->second;
             continue;
         }
-        auto inStore = stored.find(row.Identity);
+        auto inStore = stored.find(&row.Identity);
         if (inStore != stored.end()) {
             row.ID = inStore->second;
             BindAttr(*update, row, lists);
@@ -346,18 +366,22 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
         BindAttr(*insert, row, lists);
         insert->Execute();
         row.ID = NewId(conn);
-        batch.emplace(row.Identity, row.ID);
+        batch.emplace(&row.Identity, row.ID);
     }
 }
 
 void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vector<AttrRecordRow>& rows)
 {
-    std::map<CString, int> index;
+    // The GUIDs of the stored rows, then of those the step adds (their own texts, which the step
+    // does not change); the first row of a GUID wins.
+    std::vector<std::pair<CString, int>> storedRows;
     {
         auto c = conn.OpenCursor(L"SELECT [ID], [RefGUID] FROM " + table + L" ORDER BY ID");
         const int id = c->ColumnIndex(L"ID"), guid = c->ColumnIndex(L"RefGUID");
-        for (; !c->IsEOF(); c->MoveNext()) index.emplace(ReadText(*c, guid), ReadInt(*c, id));
+        for (; !c->IsEOF(); c->MoveNext()) storedRows.emplace_back(ReadText(*c, guid), ReadInt(*c, id));
     }
+    std::unordered_map<std::wstring_view, int> index(storedRows.size() + rows.size());
+    for (const auto& [guid, id] : storedRows) index.emplace(guid, id);
     auto insert = conn.Prepare(AttrRecordInsertText(table));
     for (auto& row : rows) {
         auto found = index.find(row.RefGUID);
