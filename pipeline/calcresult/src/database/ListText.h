@@ -79,11 +79,16 @@ struct Utf8Text {
     std::string bytes;
     Utf8Text& append(std::wstring_view text)
     {
-        // The ASCII head of a field (digits, codes, GUIDs) goes straight into the buffer kept from
-        // row to row; the rest is converted.
+        // The ASCII head of a field (digits, codes, GUIDs) is written where it goes, in the buffer
+        // kept from row to row; the rest is converted.
+        const std::size_t at = bytes.size();
+        bytes.resize(at + text.size());
+        char* const head = bytes.data() + at;
         std::size_t i = 0;
-        for (; i < text.size() && static_cast<uint32_t>(text[i]) < 0x80; ++i) bytes.push_back(static_cast<char>(text[i]));
-        if (i < text.size()) os::text::AppendUtf8(bytes, text.substr(i));
+        for (; i < text.size() && static_cast<uint32_t>(text[i]) < 0x80; ++i) head[i] = static_cast<char>(text[i]);
+        if (i == text.size()) return *this;
+        bytes.resize(at + i);
+        os::text::AppendUtf8(bytes, text.substr(i));
         return *this;
     }
     // A separator literal (ASCII) as its bytes.
