@@ -35,6 +35,57 @@ bool EntriesInRange(const CalResultSet& set)
 
 int NewId(dblink::Connection& conn) { return static_cast<int>(conn.LastInsertId()); }
 
+// Rows of a table without reuse rules are inserted kBatchRows to a statement: SQLite's work of a
+// step (the statement's start and end) is then paid once a batch. The rows of one statement are
+// numbered one after another (AUTOINCREMENT: the highest ID so far plus one, row by row), so the
+// batch's IDs are those up to the last one inserted. The rows left over go one at a time.
+constexpr std::size_t kBatchRows = 16;
+
+CString InsertText(const CString& table, const wchar_t* columns, int columnCount, std::size_t rows)
+{
+    CString sql = L"INSERT INTO " + table + L" (" + columns + L") VALUES ";
+    for (std::size_t r = 0; r < rows; ++r) {
+        sql += r ? L", (" : L"(";
+        for (int c = 0; c < columnCount; ++c) sql += c ? L", ?" : L"?";
+        sql += L")";
+    }
+    return sql;
+}
+
+// bind(statement, place before the row's first, row) binds one row; stored(row, id) is told its ID.
+template <class Row, class Bind, class Stored>
+void InsertInBatches(dblink::Connection& conn, const CString& table, const wchar_t* columns, int columnCount, const std::vector<Row*>& rows,
+                     Bind bind, Stored stored)
+{
+    const std::size_t whole = rows.size() / kBatchRows * kBatchRows;
+    if (whole > 0) {
+        auto batch = conn.Prepare(InsertText(table, columns, columnCount, kBatchRows));
+        for (std::size_t i = 0; i < whole; i += kBatchRows) {
+            for (std::size_t k = 0; k < kBatchRows; ++k) bind(*batch, static_cast<int>(k) * columnCount, *rows[i + k]);
+            batch->Execute();
+            const int last = NewId(conn);
+            for (std::size_t k = 0; k < kBatchRows; ++k) stored(*rows[i + k], last - static_cast<int>(kBatchRows - 1 - k));
+        }
+    }
+    if (whole == rows.size()) return;
+    auto single = conn.Prepare(InsertText(table, columns, columnCount, 1));
+    for (std::size_t i = whole; i < rows.size(); ++i) {
+        bind(*single, 0, *rows[i]);
+        single->Execute();
+        stored(*rows[i], NewId(conn));
+    }
+}
+
+// The results that are there, in order.
+std::vector<ResultRow*> PresentRows(const std::vector<std::unique_ptr<ResultRow>>& rows)
+{
+    std::vector<ResultRow*> present;
+    present.reserve(rows.size());
+    for (const auto& row : rows)
+        if (row) present.push_back(row.get());
+    return present;
+}
+
 // The texts of a row's list columns, encoded one at a time as UTF-8 into a buffer that a step keeps
 // from row to row; a bound text is taken by the statement when it is bound.
 class ListTexts {
@@ -252,20 +303,18 @@ void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vec
 
 void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<std::unique_ptr<ResultRow>>& rows)
 {
-    auto insert = conn.Prepare(L"INSERT INTO " + table +
-                               L" ([ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]) VALUES (?, ?, ?, ?, ?)");
     ListTexts lists;
-    for (auto& row : rows) {
-        if (!row) continue;
-        insert->BindUtf8(1, lists.List(row->ResultItems));
-        insert->BindUtf8(2, lists.List(row->ResultZengJias));
-        insert->BindUtf8(3, lists.List(row->ResultKouJians));
-        insert->BindInt(4, row->CalResultType);
-        if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
-        else insert->BindUtf8(5, lists.UserEdits(*row));
-        insert->Execute();
-        row->ID = NewId(conn);
-    }
+    InsertInBatches(
+        conn, table, L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]", 5, PresentRows(rows),
+        [&lists](dblink::Statement& s, int at, const ResultRow& row) {
+            s.BindUtf8(at + 1, lists.List(row.ResultItems));
+            s.BindUtf8(at + 2, lists.List(row.ResultZengJias));
+            s.BindUtf8(at + 3, lists.List(row.ResultKouJians));
+            s.BindInt(at + 4, row.CalResultType);
+            if (AreAllTextsEmpty(row.UserEditResult)) s.BindNull(at + 5);  // the column keeps no edit
+            else s.BindUtf8(at + 5, lists.UserEdits(row));
+        },
+        [](ResultRow& row, int id) { row.ID = id; });
 }
 
 #else
@@ -398,42 +447,46 @@ void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vec
 
 void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<std::unique_ptr<ResultRow>>& rows)
 {
-    auto insert = conn.Prepare(L"INSERT INTO " + table +
-                               L" ([ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult], [UnitType], "
-                               L"[MutiType], [IsQD], [Category], [QdListIndex]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     ListTexts lists;
-    for (auto& row : rows) {
-        if (!row) continue;
-        insert->BindUtf8(1, lists.List(row->ResultItems));
-        insert->BindUtf8(2, lists.List(row->ResultZengJias));
-        insert->BindUtf8(3, lists.List(row->ResultKouJians));
-        insert->BindInt(4, row->CalResultType);
-        if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
-        else insert->BindUtf8(5, lists.UserEdits(*row));
-        insert->BindInt(6, row->UnitType);
-        insert->BindInt(7, row->MutiType);
-        insert->BindFlag(8, row->IsQD);
-        insert->BindUtf8(9, lists.Category(*row));
-        insert->BindInt(10, row->QdListIndex);
-        insert->Execute();
-        row->ID = NewId(conn);
-    }
+    InsertInBatches(
+        conn, table,
+        L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult], [UnitType], [MutiType], [IsQD], [Category], "
+        L"[QdListIndex]",
+        10, PresentRows(rows),
+        [&lists](dblink::Statement& s, int at, const ResultRow& row) {
+            s.BindUtf8(at + 1, lists.List(row.ResultItems));
+            s.BindUtf8(at + 2, lists.List(row.ResultZengJias));
+            s.BindUtf8(at + 3, lists.List(row.ResultKouJians));
+            s.BindInt(at + 4, row.CalResultType);
+            if (AreAllTextsEmpty(row.UserEditResult)) s.BindNull(at + 5);  // the column keeps no edit
+            else s.BindUtf8(at + 5, lists.UserEdits(row));
+            s.BindInt(at + 6, row.UnitType);
+            s.BindInt(at + 7, row.MutiType);
+            s.BindFlag(at + 8, row.IsQD);
+            s.BindUtf8(at + 9, lists.Category(row));
+            s.BindInt(at + 10, row.QdListIndex);
+        },
+        [](ResultRow& row, int id) { row.ID = id; });
 }
 
 #endif
 
 void SaveMappingRows(dblink::Connection& conn, const CString& table, const CalResultSet& set)
 {
-    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) VALUES (?, ?, ?, ?, ?, ?)");
-    for (const auto& e : set.Entries) {
-        insert->BindInt(1, set.Engs[e.EngIndex].ID);
-        insert->BindInt(2, set.Floors[e.FloorIndex].ID);
-        insert->BindInt(3, set.Components[e.ComponentIndex].ID);
-        insert->BindInt(4, set.Attrs[e.AttrIndex].ID);
-        insert->BindInt(5, set.AttrRecords[e.AttrRecordIndex].ID);
-        insert->BindInt(6, set.Results[e.ResultIndex]->ID);
-        insert->Execute();
-    }
+    std::vector<const CalResultEntry*> entries;
+    entries.reserve(set.Entries.size());
+    for (const auto& e : set.Entries) entries.push_back(&e);
+    InsertInBatches(
+        conn, table, L"[EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]", 6, entries,
+        [&set](dblink::Statement& s, int at, const CalResultEntry& e) {
+            s.BindInt(at + 1, set.Engs[e.EngIndex].ID);
+            s.BindInt(at + 2, set.Floors[e.FloorIndex].ID);
+            s.BindInt(at + 3, set.Components[e.ComponentIndex].ID);
+            s.BindInt(at + 4, set.Attrs[e.AttrIndex].ID);
+            s.BindInt(at + 5, set.AttrRecords[e.AttrRecordIndex].ID);
+            s.BindInt(at + 6, set.Results[e.ResultIndex]->ID);
+        },
+        [](const CalResultEntry&, int) {});
 }
 
 }  // namespace
