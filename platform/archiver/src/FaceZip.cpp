@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,7 +167,107 @@ void TakeBack(int root, const Made& made)
 
 enum class Wrote { Ok, Failed, PastBound };
 
-Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes, Made& made)
+// What identifies a file's contents without reading them: its inode, size and both times (any write
+// or change of its attributes moves the change time, which no caller can set).
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{}, ctime{};
+    explicit FileStamp(const struct stat& st)
+        : dev(st.st_dev), ino(st.st_ino), size(st.st_size), mtime(st.st_mtim), ctime(st.st_ctim)
+    {
+    }
+    bool operator==(const FileStamp& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+// The files this process inflated last, to copy when the same entry of the unchanged archive is
+// unpacked again while the file is unchanged too: a package's model database is unpacked by the
+// version probe and then again by the model's bind, and copying it costs a fraction of inflating it.
+struct InflatedFile {
+    FileStamp archive;
+    zip_uint64_t index;
+    zip_uint32_t crc;
+    zip_uint64_t size;
+    std::string path;  // where it was written, absolute
+    FileStamp file;
+};
+
+std::mutex g_inflatedMutex;
+std::vector<InflatedFile> g_inflated;
+constexpr size_t kInflatedKept = 8;
+// Small entries inflate as fast as they copy.
+constexpr zip_uint64_t kCopyFromBytes = 256 * 1024;
+
+struct EntrySource {
+    const FileStamp* archive = nullptr;  // null: nothing to remember or reuse
+    zip_uint32_t crc = 0;
+    zip_uint64_t size = 0;
+    std::string path;  // where this unpacking writes the entry, absolute
+};
+
+bool WriteAll(int fd, const char* data, size_t n)
+{
+    for (size_t done = 0; done < n;) {
+        const ssize_t w = ::write(fd, data + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Copies the kept file of the same entry into `out`; false (nothing written) when there is none or it
+// changed.
+bool CopyInflated(const EntrySource& source, zip_uint64_t index, int out)
+{
+    std::string path;
+    std::optional<FileStamp> stamp;
+    {
+        std::lock_guard<std::mutex> lock(g_inflatedMutex);
+        for (const InflatedFile& f : g_inflated) {
+            if (f.archive == *source.archive && f.index == index && f.crc == source.crc && f.size == source.size &&
+                f.path != source.path) {
+                path = f.path;
+                stamp = f.file;
+            }
+        }
+    }
+    if (!stamp) return false;
+    const Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !(FileStamp(st) == *stamp)) return false;
+    char buffer[64 * 1024];
+    for (zip_uint64_t left = source.size; left > 0;) {
+        const ssize_t n = ::read(in.get(), buffer, static_cast<size_t>(std::min<zip_uint64_t>(left, sizeof buffer)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || !WriteAll(out, buffer, static_cast<size_t>(n))) {
+            // Back to an empty file for the inflater.
+            return false;
+        }
+        left -= static_cast<zip_uint64_t>(n);
+    }
+    return true;
+}
+
+void RememberInflated(const EntrySource& source, zip_uint64_t index, int out)
+{
+    struct stat st {};
+    if (::fstat(out, &st) != 0 || static_cast<zip_uint64_t>(st.st_size) != source.size) return;
+    std::lock_guard<std::mutex> lock(g_inflatedMutex);
+    g_inflated.erase(std::remove_if(g_inflated.begin(), g_inflated.end(),
+                                    [&](const InflatedFile& f) { return f.path == source.path; }),
+                     g_inflated.end());
+    if (g_inflated.size() >= kInflatedKept) g_inflated.erase(g_inflated.begin());
+    g_inflated.push_back({*source.archive, index, source.crc, source.size, source.path, FileStamp(st)});
+}
+
+Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes, Made& made,
+                 const EntrySource& source)
 {
     if (entry.isFolder)
         return OpenFolderBelow(root, entry.parts, entry.parts.size(), &made).get() >= 0 ? Wrote::Ok : Wrote::Failed;
@@ -176,6 +277,13 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, entry.executable ? 0755 : 0644));
     if (out.get() < 0) return Wrote::Failed;
     made.files.push_back(entry.parts);
+    if (source.archive && written + source.size <= maxBytes) {
+        if (CopyInflated(source, entry.index, out.get())) {
+            written += source.size;
+            return Wrote::Ok;
+        }
+        if (::ftruncate(out.get(), 0) != 0 || ::lseek(out.get(), 0, SEEK_SET) != 0) return Wrote::Failed;
+    }
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in) return Wrote::Failed;
     Wrote result = Wrote::Ok;
@@ -203,6 +311,7 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
         }
     }
     zip_fclose(in);
+    if (result == Wrote::Ok && source.archive) RememberInflated(source, entry.index, out.get());
     return result;
 }
 
@@ -261,8 +370,22 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     if (root.get() < 0) return 0;
     uint64_t written = 0;
     Made made;
+    const FileStamp archiveStamp(archiveStat);
+    const std::filesystem::path absoluteTarget = std::filesystem::absolute(target, ec);
     for (const PlannedEntry& entry : plan) {
-        const Wrote wrote = WriteEntry(zip, entry, root.get(), written, maxBytes, made);
+        EntrySource source;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (!entry.isFolder && !ec && zip_stat_index(zip, entry.index, 0, &st) == 0 &&
+            (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) == (ZIP_STAT_SIZE | ZIP_STAT_CRC) && st.size >= kCopyFromBytes) {
+            source.archive = &archiveStamp;
+            source.crc = st.crc;
+            source.size = st.size;
+            std::filesystem::path path = absoluteTarget;
+            for (const std::string& part : entry.parts) path /= part;
+            source.path = path.lexically_normal().string();
+        }
+        const Wrote wrote = WriteEntry(zip, entry, root.get(), written, maxBytes, made, source);
         if (wrote == Wrote::PastBound) TakeBack(root.get(), made);
         if (wrote != Wrote::Ok) return 0;
     }
