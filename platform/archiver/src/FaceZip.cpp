@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include "os/ConfigFolder.h"
 #include "os/Files.h"
@@ -221,8 +222,8 @@ bool WriteAll(int fd, const char* data, size_t n)
     return true;
 }
 
-// Copies the kept file of the same entry into `out`; false (nothing written) when there is none or it
-// changed.
+// Copies the kept file of the same entry into `out`; false when there is none or it changed (the
+// caller empties `out` again and inflates).
 bool CopyInflated(const EntrySource& source, zip_uint64_t index, int out)
 {
     std::string path;
@@ -241,17 +242,18 @@ bool CopyInflated(const EntrySource& source, zip_uint64_t index, int out)
     const Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !(FileStamp(st) == *stamp)) return false;
+    // File times move in clock ticks, so a same-sized rewrite within one could keep the stamp: the
+    // bytes are checked against the entry's check sum as the inflater checks its own.
+    uLong crc = crc32(0L, Z_NULL, 0);
     char buffer[64 * 1024];
     for (zip_uint64_t left = source.size; left > 0;) {
         const ssize_t n = ::read(in.get(), buffer, static_cast<size_t>(std::min<zip_uint64_t>(left, sizeof buffer)));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || !WriteAll(out, buffer, static_cast<size_t>(n))) {
-            // Back to an empty file for the inflater.
-            return false;
-        }
+        if (n <= 0 || !WriteAll(out, buffer, static_cast<size_t>(n))) return false;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
         left -= static_cast<zip_uint64_t>(n);
     }
-    return true;
+    return crc == source.crc;
 }
 
 void RememberInflated(const EntrySource& source, zip_uint64_t index, int out)

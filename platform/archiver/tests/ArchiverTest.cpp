@@ -1,9 +1,12 @@
 // Unpacking, the refusal of entries that would leave the target, the bounds, and the folders.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,6 +205,57 @@ TEST_F(Archiver, UnZipExTakesMembersByNameAndByExtension)
     EXPECT_EQ(ReadAll(second + "/hash.ini"), "h");
     EXPECT_EQ(ReadAll(second + "/project.ys"), "y");
     EXPECT_FALSE(fs::exists(second + "/b.ld"));
+}
+
+// A second unpacking of a large entry may copy the file the first one wrote; whatever befell that
+// file or the archive in between, the second gets the archive's bytes.
+TEST_F(Archiver, AnEntryUnpackedAgainHasTheArchivesBytes)
+{
+    std::mt19937 random(7);
+    const auto bytes = [&random](char fill) {
+        std::string b(300 * 1024, fill);
+        for (size_t i = 0; i < b.size(); i += 3) b[i] = static_cast<char>(random());
+        return b;
+    };
+    const std::string original = bytes('a'), other = bytes('b');
+    const struct {
+        const char* name;
+        std::function<void(const std::string& firstCopy)> between;
+        bool archiveRewritten;
+    } cases[] = {
+        {"nothing", [](const std::string&) {}, false},
+        {"same size, times put back",
+         [&](const std::string& first) {
+             struct stat st {};
+             ASSERT_EQ(::stat(first.c_str(), &st), 0);
+             std::ofstream(first, std::ios::binary | std::ios::trunc) << other;
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
+         },
+         false},
+        {"cut short", [](const std::string& first) { fs::resize_file(first, 1000); }, false},
+        {"removed", [](const std::string& first) { fs::remove(first); }, false},
+        {"archive rewritten", [](const std::string&) {}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(TestKit::WriteZip(zip_, {{"m/Model.ld", original}, {"hash.ini", "h"}}));
+        const std::string first = tmp_.Path() + "probe" + std::to_string(n), second = tmp_.Path() + "bind" + std::to_string(n);
+        ++n;
+        CStringArray names, exts;
+        exts.Add(L".ld");
+        ASSERT_NE(CFaceZip::UnZipEx(W(zip_), W(first), names, exts), 0);
+        ASSERT_EQ(ReadAll(first + "/m/Model.ld"), original);
+        c.between(first + "/m/Model.ld");
+        if (c.archiveRewritten) ASSERT_TRUE(TestKit::WriteZip(zip_, {{"m/Model.ld", other}, {"hash.ini", "h"}}));
+        ASSERT_NE(CFaceZip::UnZip(W(zip_), W(second)), 0);
+        EXPECT_EQ(ReadAll(second + "/m/Model.ld"), c.archiveRewritten ? other : original);
+        EXPECT_EQ(ReadAll(second + "/hash.ini"), "h");
+        // Unpacked once more over itself.
+        ASSERT_NE(CFaceZip::UnZip(W(zip_), W(second)), 0);
+        EXPECT_EQ(ReadAll(second + "/m/Model.ld"), c.archiveRewritten ? other : original);
+    }
 }
 
 TEST_F(Archiver, UnreadableArchivesFail)
