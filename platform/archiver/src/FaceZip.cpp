@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include "os/ConfigFolder.h"
+#include "os/FileStamp.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -168,34 +169,16 @@ void TakeBack(int root, const Made& made)
 
 enum class Wrote { Ok, Failed, PastBound };
 
-// What identifies a file's contents without reading them: its inode, size and both times (any write
-// or change of its attributes moves the change time, which no caller can set).
-struct FileStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{}, ctime{};
-    explicit FileStamp(const struct stat& st)
-        : dev(st.st_dev), ino(st.st_ino), size(st.st_size), mtime(st.st_mtim), ctime(st.st_ctim)
-    {
-    }
-    bool operator==(const FileStamp& o) const
-    {
-        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-    }
-};
-
 // The files this process inflated last, to copy when the same entry of the unchanged archive is
 // unpacked again while the file is unchanged too: a package's model database is unpacked by the
 // version probe and then again by the model's bind, and copying it costs a fraction of inflating it.
 struct InflatedFile {
-    FileStamp archive;
+    os::FileStamp archive;
     zip_uint64_t index;
     zip_uint32_t crc;
     zip_uint64_t size;
     std::string path;  // where it was written, absolute
-    FileStamp file;
+    os::FileStamp file;
 };
 
 std::mutex g_inflatedMutex;
@@ -205,7 +188,7 @@ constexpr size_t kInflatedKept = 8;
 constexpr zip_uint64_t kCopyFromBytes = 256 * 1024;
 
 struct EntrySource {
-    const FileStamp* archive = nullptr;  // null: nothing to remember or reuse
+    const os::FileStamp* archive = nullptr;  // null: nothing to remember or reuse
     zip_uint32_t crc = 0;
     zip_uint64_t size = 0;
     std::string path;  // where this unpacking writes the entry, absolute
@@ -227,7 +210,7 @@ bool WriteAll(int fd, const char* data, size_t n)
 bool CopyInflated(const EntrySource& source, zip_uint64_t index, int out)
 {
     std::string path;
-    std::optional<FileStamp> stamp;
+    std::optional<os::FileStamp> stamp;
     {
         std::lock_guard<std::mutex> lock(g_inflatedMutex);
         for (const InflatedFile& f : g_inflated) {
@@ -240,8 +223,7 @@ bool CopyInflated(const EntrySource& source, zip_uint64_t index, int out)
     }
     if (!stamp) return false;
     const Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !(FileStamp(st) == *stamp)) return false;
+    if (in.get() < 0 || os::StampOfFile(in.get()) != *stamp) return false;
     // File times move in clock ticks, so a same-sized rewrite within one could keep the stamp: the
     // bytes are checked against the entry's check sum as the inflater checks its own.
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -258,14 +240,14 @@ bool CopyInflated(const EntrySource& source, zip_uint64_t index, int out)
 
 void RememberInflated(const EntrySource& source, zip_uint64_t index, int out)
 {
-    struct stat st {};
-    if (::fstat(out, &st) != 0 || static_cast<zip_uint64_t>(st.st_size) != source.size) return;
+    const os::FileStamp stamp = os::StampOfFile(out);
+    if (stamp.size < 0 || static_cast<zip_uint64_t>(stamp.size) != source.size) return;
     std::lock_guard<std::mutex> lock(g_inflatedMutex);
     g_inflated.erase(std::remove_if(g_inflated.begin(), g_inflated.end(),
                                     [&](const InflatedFile& f) { return f.path == source.path; }),
                      g_inflated.end());
     if (g_inflated.size() >= kInflatedKept) g_inflated.erase(g_inflated.begin());
-    g_inflated.push_back({*source.archive, index, source.crc, source.size, source.path, FileStamp(st)});
+    g_inflated.push_back({*source.archive, index, source.crc, source.size, source.path, stamp});
 }
 
 Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes, Made& made,
@@ -343,9 +325,9 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     if (!zip || targetDir.IsEmpty()) return 0;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0 || static_cast<uint64_t>(count) > limits.maxEntries) return 0;
-    struct stat archiveStat {};
-    if (::stat(os::NativePath(zipFile).c_str(), &archiveStat) != 0) return 0;
-    const uint64_t maxBytes = ByteBound(limits, static_cast<uint64_t>(archiveStat.st_size));
+    const os::FileStamp archiveStamp = os::StampOfPath(zipFile);
+    if (archiveStamp.size < 0) return 0;
+    const uint64_t maxBytes = ByteBound(limits, static_cast<uint64_t>(archiveStamp.size));
 
     // Every entry is checked before anything is written.
     std::vector<PlannedEntry> plan;
@@ -372,7 +354,6 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     if (root.get() < 0) return 0;
     uint64_t written = 0;
     Made made;
-    const FileStamp archiveStamp(archiveStat);
     const std::filesystem::path absoluteTarget = std::filesystem::absolute(target, ec);
     for (const PlannedEntry& entry : plan) {
         EntrySource source;

@@ -7,10 +7,12 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "QVIMDB/QVIMProjectObject.h"
 #include "Sqlite.h"
+#include "os/FileStamp.h"
 
 namespace QVIMEXPIMP::Interface {
 
@@ -376,6 +378,8 @@ public:
     IQVIMFloorSource* GetFloorSourceUntraced() { return HasFault("no_floor_source") ? nullptr : floorSource_.get(); }
     const std::wstring& Folder() const { return folder_; }
     const std::wstring& DbPath() const { return dbPath_; }
+    // The stamps of the database and the template when the bind's upgrade ended.
+    std::pair<os::FileStamp, os::FileStamp> upgradedStamps;
     bool HasFault(const char* name) const { return faults_.count(name) != 0; }
     // The selection the component collection answers: floor ("" for every floor) and domains
     // (empty for every domain).
