@@ -15,10 +15,8 @@
 #include <vector>
 
 #include <zip.h>
-#include <zlib.h>
 
 #include "os/ConfigFolder.h"
-#include "os/FileStamp.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -169,29 +167,31 @@ void TakeBack(int root, const Made& made)
 
 enum class Wrote { Ok, Failed, PastBound };
 
-// The files this process inflated last, to copy when the same entry of the unchanged archive is
-// unpacked again while the file is unchanged too: a package's model database is unpacked by the
-// version probe and then again by the model's bind, and copying it costs a fraction of inflating it.
-struct InflatedFile {
-    os::FileStamp archive;
-    zip_uint64_t index;
-    zip_uint32_t crc;
-    zip_uint64_t size;
-    std::string path;  // where it was written, absolute
-    os::FileStamp file;
+// The bytes of the large entry this process inflated last, for the next unpacking of the same
+// entry: a package's model database is unpacked by the version probe and then again by the
+// model's bind, and writing the kept bytes costs a fraction of inflating them again. The entry is
+// known by its archive's path, its name, size and check sum as the archive lists them when it is
+// unpacked again, so an archive rewritten since gives its own bytes (the check sum is what the
+// inflater verifies its bytes by). Taken once; a larger entry is inflated each time.
+struct InflatedEntry {
+    std::string archive;  // absolute
+    std::string name;
+    zip_uint32_t crc = 0;
+    std::string bytes;
 };
 
 std::mutex g_inflatedMutex;
-std::vector<InflatedFile> g_inflated;
-constexpr size_t kInflatedKept = 8;
-// Small entries inflate as fast as they copy.
-constexpr zip_uint64_t kCopyFromBytes = 256 * 1024;
+std::optional<InflatedEntry> g_inflated;
+// Small entries inflate as fast as they are written; the largest kept bounds the memory held.
+constexpr zip_uint64_t kKeepFromBytes = 256 * 1024;
+constexpr zip_uint64_t kKeepUpToBytes = 64 * 1024 * 1024;
 
-struct EntrySource {
-    const os::FileStamp* archive = nullptr;  // null: nothing to remember or reuse
+// An entry that may be taken from or kept for the next unpacking.
+struct KeptEntry {
+    bool eligible = false;
+    std::string archive, name;
     zip_uint32_t crc = 0;
     zip_uint64_t size = 0;
-    std::string path;  // where this unpacking writes the entry, absolute
 };
 
 bool WriteAll(int fd, const char* data, size_t n)
@@ -205,53 +205,26 @@ bool WriteAll(int fd, const char* data, size_t n)
     return true;
 }
 
-// Copies the kept file of the same entry into `out`; false when there is none or it changed (the
-// caller empties `out` again and inflates).
-bool CopyInflated(const EntrySource& source, zip_uint64_t index, int out)
+// The kept bytes of the entry, taken; none when another entry (or none) is kept.
+std::optional<std::string> TakeInflated(const KeptEntry& entry)
 {
-    std::string path;
-    std::optional<os::FileStamp> stamp;
-    {
-        std::lock_guard<std::mutex> lock(g_inflatedMutex);
-        for (const InflatedFile& f : g_inflated) {
-            if (f.archive == *source.archive && f.index == index && f.crc == source.crc && f.size == source.size &&
-                f.path != source.path) {
-                path = f.path;
-                stamp = f.file;
-            }
-        }
-    }
-    if (!stamp) return false;
-    const Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.get() < 0 || os::StampOfFile(in.get()) != *stamp) return false;
-    // File times move in clock ticks, so a same-sized rewrite within one could keep the stamp: the
-    // bytes are checked against the entry's check sum as the inflater checks its own.
-    uLong crc = crc32(0L, Z_NULL, 0);
-    char buffer[64 * 1024];
-    for (zip_uint64_t left = source.size; left > 0;) {
-        const ssize_t n = ::read(in.get(), buffer, static_cast<size_t>(std::min<zip_uint64_t>(left, sizeof buffer)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || !WriteAll(out, buffer, static_cast<size_t>(n))) return false;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
-        left -= static_cast<zip_uint64_t>(n);
-    }
-    return crc == source.crc;
+    std::lock_guard<std::mutex> lock(g_inflatedMutex);
+    if (!g_inflated || g_inflated->archive != entry.archive || g_inflated->name != entry.name ||
+        g_inflated->crc != entry.crc || g_inflated->bytes.size() != entry.size)
+        return std::nullopt;
+    std::optional<std::string> bytes(std::move(g_inflated->bytes));
+    g_inflated.reset();
+    return bytes;
 }
 
-void RememberInflated(const EntrySource& source, zip_uint64_t index, int out)
+void KeepInflated(const KeptEntry& entry, std::string bytes)
 {
-    const os::FileStamp stamp = os::StampOfFile(out);
-    if (stamp.size < 0 || static_cast<zip_uint64_t>(stamp.size) != source.size) return;
     std::lock_guard<std::mutex> lock(g_inflatedMutex);
-    g_inflated.erase(std::remove_if(g_inflated.begin(), g_inflated.end(),
-                                    [&](const InflatedFile& f) { return f.path == source.path; }),
-                     g_inflated.end());
-    if (g_inflated.size() >= kInflatedKept) g_inflated.erase(g_inflated.begin());
-    g_inflated.push_back({*source.archive, index, source.crc, source.size, source.path, stamp});
+    g_inflated = InflatedEntry{entry.archive, entry.name, entry.crc, std::move(bytes)};
 }
 
 Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes, Made& made,
-                 const EntrySource& source)
+                 const KeptEntry& kept)
 {
     if (entry.isFolder)
         return OpenFolderBelow(root, entry.parts, entry.parts.size(), &made).get() >= 0 ? Wrote::Ok : Wrote::Failed;
@@ -261,13 +234,15 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, entry.executable ? 0755 : 0644));
     if (out.get() < 0) return Wrote::Failed;
     made.files.push_back(entry.parts);
-    if (source.archive && written + source.size <= maxBytes) {
-        if (CopyInflated(source, entry.index, out.get())) {
-            written += source.size;
+    if (kept.eligible && written + kept.size <= maxBytes) {
+        if (std::optional<std::string> bytes = TakeInflated(kept)) {
+            if (!WriteAll(out.get(), bytes->data(), bytes->size())) return Wrote::Failed;
+            written += bytes->size();
             return Wrote::Ok;
         }
-        if (::ftruncate(out.get(), 0) != 0 || ::lseek(out.get(), 0, SEEK_SET) != 0) return Wrote::Failed;
     }
+    std::string keep;
+    if (kept.eligible) keep.reserve(kept.size);
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in) return Wrote::Failed;
     Wrote result = Wrote::Ok;
@@ -284,18 +259,15 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
             result = Wrote::PastBound;
             break;
         }
-        for (zip_int64_t done = 0; done < n;) {
-            const ssize_t w = ::write(out.get(), buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                result = Wrote::Failed;
-                break;
-            }
-            done += w;
+        if (!WriteAll(out.get(), buffer, static_cast<size_t>(n))) {
+            result = Wrote::Failed;
+            break;
         }
+        if (kept.eligible && keep.size() + static_cast<size_t>(n) <= kept.size) keep.append(buffer, static_cast<size_t>(n));
     }
     zip_fclose(in);
-    if (result == Wrote::Ok && source.archive) RememberInflated(source, entry.index, out.get());
+    // The inflater has checked the bytes against the entry's check sum by its end.
+    if (result == Wrote::Ok && kept.eligible && keep.size() == kept.size) KeepInflated(kept, std::move(keep));
     return result;
 }
 
@@ -325,9 +297,9 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     if (!zip || targetDir.IsEmpty()) return 0;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0 || static_cast<uint64_t>(count) > limits.maxEntries) return 0;
-    const os::FileStamp archiveStamp = os::StampOfPath(zipFile);
-    if (archiveStamp.size < 0) return 0;
-    const uint64_t maxBytes = ByteBound(limits, static_cast<uint64_t>(archiveStamp.size));
+    struct stat archiveStat {};
+    if (::stat(os::NativePath(zipFile).c_str(), &archiveStat) != 0) return 0;
+    const uint64_t maxBytes = ByteBound(limits, static_cast<uint64_t>(archiveStat.st_size));
 
     // Every entry is checked before anything is written.
     std::vector<PlannedEntry> plan;
@@ -354,21 +326,22 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     if (root.get() < 0) return 0;
     uint64_t written = 0;
     Made made;
-    const std::filesystem::path absoluteTarget = std::filesystem::absolute(target, ec);
+    const std::string archivePath =
+        std::filesystem::absolute(std::filesystem::path(os::NativePath(zipFile)), ec).lexically_normal().string();
     for (const PlannedEntry& entry : plan) {
-        EntrySource source;
+        KeptEntry kept;
         zip_stat_t st;
         zip_stat_init(&st);
         if (!entry.isFolder && !ec && zip_stat_index(zip, entry.index, 0, &st) == 0 &&
-            (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) == (ZIP_STAT_SIZE | ZIP_STAT_CRC) && st.size >= kCopyFromBytes) {
-            source.archive = &archiveStamp;
-            source.crc = st.crc;
-            source.size = st.size;
-            std::filesystem::path path = absoluteTarget;
-            for (const std::string& part : entry.parts) path /= part;
-            source.path = path.lexically_normal().string();
+            (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) == (ZIP_STAT_SIZE | ZIP_STAT_CRC) && st.size >= kKeepFromBytes &&
+            st.size <= kKeepUpToBytes) {
+            kept.eligible = true;
+            kept.archive = archivePath;
+            for (const std::string& part : entry.parts) kept.name += "/" + part;
+            kept.crc = st.crc;
+            kept.size = st.size;
         }
-        const Wrote wrote = WriteEntry(zip, entry, root.get(), written, maxBytes, made, source);
+        const Wrote wrote = WriteEntry(zip, entry, root.get(), written, maxBytes, made, kept);
         if (wrote == Wrote::PastBound) TakeBack(root.get(), made);
         if (wrote != Wrote::Ok) return 0;
     }

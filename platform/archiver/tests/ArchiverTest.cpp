@@ -207,8 +207,8 @@ TEST_F(Archiver, UnZipExTakesMembersByNameAndByExtension)
     EXPECT_FALSE(fs::exists(second + "/b.ld"));
 }
 
-// A second unpacking of a large entry may copy the file the first one wrote; whatever befell that
-// file or the archive in between, the second gets the archive's bytes.
+// A second unpacking of a large entry may write the bytes the first one inflated; whatever befell
+// the first copy or the archive in between, the second gets the archive's bytes.
 TEST_F(Archiver, AnEntryUnpackedAgainHasTheArchivesBytes)
 {
     std::mt19937 random(7);
@@ -248,7 +248,9 @@ TEST_F(Archiver, AnEntryUnpackedAgainHasTheArchivesBytes)
         ASSERT_NE(CFaceZip::UnZipEx(W(zip_), W(first), names, exts), 0);
         ASSERT_EQ(ReadAll(first + "/m/Model.ld"), original);
         c.between(first + "/m/Model.ld");
-        if (c.archiveRewritten) ASSERT_TRUE(TestKit::WriteZip(zip_, {{"m/Model.ld", other}, {"hash.ini", "h"}}));
+        if (c.archiveRewritten) {
+            ASSERT_TRUE(TestKit::WriteZip(zip_, {{"m/Model.ld", other}, {"hash.ini", "h"}}));
+        }
         ASSERT_NE(CFaceZip::UnZip(W(zip_), W(second)), 0);
         EXPECT_EQ(ReadAll(second + "/m/Model.ld"), c.archiveRewritten ? other : original);
         EXPECT_EQ(ReadAll(second + "/hash.ini"), "h");
