@@ -243,6 +243,7 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
     }
     std::string keep;
     if (kept.eligible) keep.reserve(kept.size);
+    uint64_t inflated = 0;
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in) return Wrote::Failed;
     Wrote result = Wrote::Ok;
@@ -263,11 +264,13 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
             result = Wrote::Failed;
             break;
         }
-        if (kept.eligible && keep.size() + static_cast<size_t>(n) <= kept.size) keep.append(buffer, static_cast<size_t>(n));
+        inflated += static_cast<uint64_t>(n);
+        if (kept.eligible && inflated <= kept.size) keep.append(buffer, static_cast<size_t>(n));
     }
     zip_fclose(in);
-    // The inflater has checked the bytes against the entry's check sum by its end.
-    if (result == Wrote::Ok && kept.eligible && keep.size() == kept.size) KeepInflated(kept, std::move(keep));
+    // The inflater has checked the bytes against the entry's check sum by its end; an entry whose
+    // bytes differ in number from what the archive lists is not kept.
+    if (result == Wrote::Ok && kept.eligible && inflated == kept.size) KeepInflated(kept, std::move(keep));
     return result;
 }
 
