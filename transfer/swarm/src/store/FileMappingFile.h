@@ -22,6 +22,8 @@ public:
     int Read(long long position, void* destination, int length);
     long long GetSize() const { return m_map.Size(); }
     const CString& GetPath() const { return m_path; }
+    // The system's error code of the last failed Open (EWOULDBLOCK: another opener holds it).
+    int LastError() const { return m_map.LastError(); }
 
 private:
     unsigned char* GetPointer(long long position);

@@ -1,5 +1,9 @@
 #include "store/MappingFileMng.h"
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include "AutoLock.h"
 #include "Digest.h"
 #include "Log4C.h"
@@ -62,9 +66,17 @@ std::shared_ptr<CFileMappingFile> CMappingFileMng::Acquire(const CString& path, 
     if (size <= 0 && !os::PathExists(path))
         return nullptr;
     auto file = std::make_shared<CFileMappingFile>();
-    if (!file->Open(path, size, true, true)) {
-        P2SPLog(L"[ERROR]: OpenFile('%s') failed!Error code:%d", path, 0);
-        return nullptr;
+    // A process that mapped the file and has just been killed lets go of its lock only once the
+    // system has torn its memory down, some time after it has been reaped (up to about 100 ms
+    // for a large file): a task taking over its own download right after a crash asks again for
+    // a while. A peer's read gives up at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!file->Open(path, size, true, true)) {
+        if (size <= 0 || file->LastError() != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            P2SPLog(L"[ERROR]: OpenFile('%s') failed!Error code:%d", path, file->LastError());
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::lock_guard<std::mutex> guard(m_mapGuard);
     m_files[path] = file;
