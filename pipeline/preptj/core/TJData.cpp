@@ -25,20 +25,21 @@ bool WriteArchiveFile(const CString& path, const Record& record, bool scratch = 
     return scratch ? os::WriteScratchFile(path, text) : os::WriteFileUnflushed(path, text);
 }
 
-// The texts both item records take alike: axis position, bill, norm, region and category.
+// The texts both item records take alike, moved out of the record: axis position, bill, norm,
+// region and category.
 template <class Rec>
-void CopyItemTexts(Rec& out, const StResultRecord& r)
+void TakeItemTexts(Rec& out, StResultRecord& r)
 {
-    out.strText8 = r.m_strAxisPosition;
-    out.strQD2 = r.m_strQdNumber;
-    out.strQD3 = r.m_strQdName;
-    out.strQD4 = r.m_strQdUnit;
-    out.strQD5 = r.m_strQdFeatures;
-    out.strDE1 = r.m_strDeCode;
-    out.strDE2 = r.m_strDeName;
-    out.strDE3 = r.m_strDeUnit;
-    out.strRegion = r.m_strRegion;
-    out.strCategory = r.m_strCategory;
+    out.strText8 = std::move(r.m_strAxisPosition);
+    out.strQD2 = std::move(r.m_strQdNumber);
+    out.strQD3 = std::move(r.m_strQdName);
+    out.strQD4 = std::move(r.m_strQdUnit);
+    out.strQD5 = std::move(r.m_strQdFeatures);
+    out.strDE1 = std::move(r.m_strDeCode);
+    out.strDE2 = std::move(r.m_strDeName);
+    out.strDE3 = std::move(r.m_strDeUnit);
+    out.strRegion = std::move(r.m_strRegion);
+    out.strCategory = std::move(r.m_strCategory);
 }
 
 CString Lower(CString s)
@@ -97,19 +98,26 @@ TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CStrin
 
 void CTJBlockData::AddComponent(const StResultRecord& r)
 {
+    StResultRecord copy = r;
+    AddComponent(std::move(copy));
+}
+
+void CTJBlockData::AddComponent(StResultRecord&& r)
+{
     TJ_V7_1::blockdata* block = GetBlock(r.m_strFloor, r.m_strCompKind);
     TJ_V7_1::CalResultRec c;
-    c.strQuantity = r.m_strQuantity;
-    c.strFormula = r.m_strFormula;
+    // The floor, kinds, key, name and sub-type flag are read again below.
+    c.strQuantity = std::move(r.m_strQuantity);
+    c.strFormula = std::move(r.m_strFormula);
     c.strText5 = r.m_strAttrName;
     c.nCalcItemId = r.m_nItemType;
     c.nItemKind = r.m_nItemKind;
     c.strText6 = Lower(r.m_strCompKey);
-    CopyItemTexts(c, r);
+    TakeItemTexts(c, r);
     c.strText2 = r.m_strQualityFloor;
-    c.strText19 = r.m_strRelText3;
-    c.strText20 = r.m_strRelText4;
-    c.strText21 = r.m_strRelText1;
+    c.strText19 = std::move(r.m_strRelText3);
+    c.strText20 = std::move(r.m_strRelText4);
+    c.strText21 = std::move(r.m_strRelText1);
     c.strText22 = r.m_strHasSubType;
     block->vecCalResult.push_back(std::move(c));
     AddAttrPairs(*block, r);
@@ -139,13 +147,19 @@ void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord&
 
 void CTJBlockData::AddComponentEx(const StResultRecord& r)
 {
+    StResultRecord copy = r;
+    AddComponentEx(std::move(copy));
+}
+
+void CTJBlockData::AddComponentEx(StResultRecord&& r)
+{
     TJ_V7_1::blockdata* block = GetBlock(r.m_strFloor, r.m_strCompKind);
     TJ_V7_1::QTXMRec q;
-    q.strText3 = r.m_strQuantity;
-    q.strText4 = r.m_strFormula;
+    q.strText3 = std::move(r.m_strQuantity);
+    q.strText4 = std::move(r.m_strFormula);
     q.strText5 = r.m_strAttrName;
     q.nItemKind = r.m_nItemKind;
-    CopyItemTexts(q, r);
+    TakeItemTexts(q, r);
     block->vecQTXM.push_back(std::move(q));
     block->setPubAttr.insert({r.m_strAttrName, CString()});
 }
@@ -378,18 +392,25 @@ void CTJData::ClassifyComponent(StResultRecord& r) const
     r.m_strCategory = (it != m_categories.end() && !it->second.IsEmpty()) ? it->second : CString(L"其它类别");
 }
 
-void CTJData::AddComponent(StResultRecord* r) { TakeRecord(r, &CTJBlockData::AddComponent); }
+void CTJData::AddComponent(StResultRecord* r)
+{
+    TakeRecord(r, static_cast<void (CTJBlockData::*)(StResultRecord&&)>(&CTJBlockData::AddComponent));
+}
 
-void CTJData::AddComponentEx(StResultRecord* r) { TakeRecord(r, &CTJBlockData::AddComponentEx); }
+void CTJData::AddComponentEx(StResultRecord* r)
+{
+    TakeRecord(r, static_cast<void (CTJBlockData::*)(StResultRecord&&)>(&CTJBlockData::AddComponentEx));
+}
 
-// Classified first: the block data and the public data both read the category.
-void CTJData::TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(const StResultRecord&))
+// Classified first: the block data and the public data both read the category. The public data
+// copies its texts before the block data takes them.
+void CTJData::TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(StResultRecord&&))
 {
     if (!r) return;
     if (HasItemTexts(*r)) {
         ClassifyComponent(*r);
-        ((*m_blocks).*add)(*r);
         m_pub->AddRecord(*r);
+        ((*m_blocks).*add)(std::move(*r));
     }
     m_records.push_back(r);
 }

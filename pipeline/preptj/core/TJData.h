@@ -54,6 +54,9 @@ public:
     TJ_V7_1::blockdata* GetBlock(const CString& floorKey, const CString& kindKey);
     void AddComponent(const StResultRecord& rec);
     void AddComponentEx(const StResultRecord& rec);
+    // The same taking the record's texts: the run keeps its records only to delete them.
+    void AddComponent(StResultRecord&& rec);
+    void AddComponentEx(StResultRecord&& rec);
     void AddCalAttributes(const StResultRecord& rec, int number, const std::vector<RESULTFEEDTJ::StAttrPair>& pairs);
     void AddSysVariable(const RESULTFEEDTJ::StSysVariable& var);
     void AddAxisPoints(const std::map<CString, CString>& axisMap, const CString& floor,
@@ -148,7 +151,7 @@ public:
     std::map<CString, CString> m_categories;
 
 private:
-    void TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(const StResultRecord&));
+    void TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(StResultRecord&&));
 
     std::vector<StResultRecord*> m_records;
 };

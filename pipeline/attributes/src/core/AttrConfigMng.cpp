@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include "AttrValues.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -78,7 +79,8 @@ void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
         const std::string label = NameOf(key);
         AttrDefEntry& entry = definitions_[defKey];
         entry = AttrDefEntry{NextDefinitionNumber(), group, label, os::text::FromGbk(group), os::text::FromGbk(label)};
-        groups_[{defKey.domain, defKey.component}][defKey.key] = &entry;
+        entry.unit = LabelUnit(entry.wideLabel);
+        groups_[defKey.domain][defKey.component][defKey.key] = &entry;
     }
 }
 
@@ -90,8 +92,10 @@ const AttrDefEntry* CAttrConfigMng::Find(const AttrDefKey& key) const
 
 const AttrDefGroup* CAttrConfigMng::FindGroup(const std::string& domain, const std::string& component) const
 {
-    const auto it = groups_.find({domain, component});
-    return it != groups_.end() ? &it->second : nullptr;
+    const auto inDomain = groups_.find(domain);
+    if (inDomain == groups_.end()) return nullptr;
+    const auto it = inDomain->second.find(component);
+    return it != inDomain->second.end() ? &it->second : nullptr;
 }
 
 }  // namespace AttrCatalog

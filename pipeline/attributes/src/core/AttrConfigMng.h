@@ -30,6 +30,7 @@ struct AttrDefEntry {
     // The same two texts decoded once at load: every component's text needs them.
     std::wstring wideGroup;
     std::wstring wideLabel;
+    int unit = -1;  // the label's unit (LabelUnit), found once at load
 };
 
 using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;
@@ -65,7 +66,8 @@ private:
 
     CString folder_;  // no trailing separator
     AttrDefinitions definitions_;
-    std::map<std::pair<std::string, std::string>, AttrDefGroup> groups_;  // the same entries by component
+    // The same entries by domain, then component: a look-up compares the caller's texts in place.
+    std::map<std::string, std::map<std::string, AttrDefGroup, std::less<>>, std::less<>> groups_;
 };
 
 // The process-wide running number given to definitions as they are read; never reset.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwctype>
 #include <iterator>
+#include <vector>
 
 #include "AttributeMng.h"
 #include "ImportMaps.h"
@@ -166,28 +167,48 @@ double LeadingNumber(const std::wstring& text)
     return value;
 }
 
+namespace {
+
+struct Unit {
+    const wchar_t* text;
+    double divisor;  // 0: millimetres, rounded to whole numbers
+};
+constexpr Unit kUnits[] = {{L"(mm)", 0}, {L"(m)", 1e3}, {L"(m2)", 1e6}, {L"(m3)", 1e9}};
+
+}  // namespace
+
+int LabelUnit(const std::wstring& label)
+{
+    std::wstring lower = label;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    const auto* unit = std::find_if(std::begin(kUnits), std::end(kUnits),
+                                    [&](const Unit& u) { return lower.find(u.text) != std::wstring::npos; });
+    return unit == std::end(kUnits) ? kNoUnit : static_cast<int>(unit - std::begin(kUnits));
+}
+
 void ConvertAttributeValue(std::wstring& value, const std::wstring& label)
 {
     if (value.empty() || label.empty()) return;
+    ConvertAttributeValue(value, LabelUnit(label));
+}
+
+void ConvertAttributeValue(std::wstring& value, int unit)
+{
+    if (value.empty()) return;
     double number = LeadingNumber(value);
     if (number > -0.00001 && number < 0.00001) {
         NormaliseZero(value);
         return;
     }
-    std::wstring lower = label;
-    for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    static const struct { const wchar_t* unit; double divisor; } kUnits[] = {
-        {L"(mm)", 0}, {L"(m)", 1e3}, {L"(m2)", 1e6}, {L"(m3)", 1e9}};
-    const auto* unit = std::find_if(std::begin(kUnits), std::end(kUnits),
-                                    [&](const auto& u) { return lower.find(u.unit) != std::wstring::npos; });
-    if (unit == std::end(kUnits)) {
+    if (unit < 0 || unit >= static_cast<int>(std::size(kUnits))) {
         NormaliseZero(value);
         return;
     }
-    if (unit->divisor == 0)
+    const double divisor = kUnits[unit].divisor;
+    if (divisor == 0)
         number = std::trunc(number + (number < 0 ? -0.5 : 0.5));
     else
-        number /= unit->divisor;
+        number /= divisor;
     std::string text = os::FormatNumber("%.2f", number);
     const size_t point = text.find('.');
     if (point != std::string::npos && text.compare(point, std::string::npos, ".00") == 0) text.resize(point);
@@ -209,17 +230,21 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
         const AttrDefEntry* entry;
         std::wstring value;
     };
-    // By definition number; the first attribute (in name order) of a number wins.
-    std::map<int, Record> records;
+    // By definition number; the first attribute (in name order) of a number wins. A component has
+    // a few dozen: a sorted vector costs one allocation where a map took one a record.
+    std::vector<Record> records;
+    records.reserve(map.size() + (under ? under->size() : 0));
     const auto add = [&](const std::wstring& attribute, const std::wstring& raw) {
         const auto found = group->find(os::text::ToGbk(attribute));
         if (found == group->end()) return;
         const AttrDefEntry* entry = found->second;
-        if (entry->wideGroup.empty() || entry->wideLabel.empty() || records.count(entry->number)) return;
-        std::wstring value = raw;
-        ConvertAttributeValue(value, entry->wideLabel);
+        if (entry->wideGroup.empty() || entry->wideLabel.empty()) return;
+        const auto at = std::lower_bound(records.begin(), records.end(), entry->number,
+                                         [](const Record& r, int number) { return r.entry->number < number; });
+        if (at != records.end() && at->entry->number == entry->number) return;
+        std::wstring& value = records.insert(at, Record{entry, raw})->value;
+        ConvertAttributeValue(value, entry->unit);
         if (value.empty()) value = kEmptyValue;
-        records.emplace(entry->number, Record{entry, std::move(value)});
     };
     // The two maps walked as one in name order, the first map's value for a name in both.
     auto own = map.begin();
@@ -238,12 +263,12 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
     for (; own != map.end(); ++own) add(own->first, own->second);
 
     std::size_t size = 0;
-    for (const auto& [number, record] : records)
+    for (const Record& record : records)
         size += record.entry->wideGroup.size() + record.entry->wideLabel.size() + record.value.size() + 15;
     std::wstring text;
     text.reserve(size);
     const std::wstring* lastGroup = nullptr;
-    for (const auto& [number, record] : records) {
+    for (const Record& record : records) {
         const std::wstring& groupText = record.entry->wideGroup;
         if (!lastGroup || *lastGroup != groupText) text.append(kGroupMarker).append(groupText);
         lastGroup = &groupText;

@@ -43,6 +43,12 @@ std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catal
 
 void NormaliseZero(std::wstring& value);
 void ConvertAttributeValue(std::wstring& value, const std::wstring& label);
+// The unit a label names, as ConvertAttributeValue reads it: an index of its unit table, or
+// kNoUnit. Definitions keep their labels' units, found once at load.
+inline constexpr int kNoUnit = -1;
+int LabelUnit(const std::wstring& label);
+// ConvertAttributeValue with the label's unit already found.
+void ConvertAttributeValue(std::wstring& value, int unit);
 // The leading decimal number of a text (blanks skipped, optional sign, digits with one point and an
 // exponent); 0 without one.
 double LeadingNumber(const std::wstring& text);

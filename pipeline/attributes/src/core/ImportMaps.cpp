@@ -82,6 +82,7 @@ void LoadCompImportMaps(int discipline)
     g_maps.domains.clear();
     g_maps.bigComponents.clear();
     g_maps.components.clear();
+    g_maps.answered.clear();
     const CString folder = GetServerPaths()->GetConfigFolder();
     const wchar_t* file = discipline == 0   ? L"QVIMCompImport_GJ.txt"
                           : discipline == 1 ? L"QVIMCompImport_TJ.txt"
@@ -120,11 +121,16 @@ void LoadCompImportMaps(int discipline)
 
 std::string GetCompImportName(int componentType)
 {
+    const auto known = g_maps.answered.find(componentType);
+    if (known != g_maps.answered.end()) return known->second;
+    std::string answer;
     std::wstring name;
-    if (!QVIM::Interface::GetQVIMCompAssociatedName(componentType, name)) return {};
-    const std::string ansi = os::text::ToGbk(name);
-    const auto it = g_maps.components.find(ansi);
-    return it != g_maps.components.end() ? it->second : ansi;
+    if (QVIM::Interface::GetQVIMCompAssociatedName(componentType, name)) {
+        answer = os::text::ToGbk(name);
+        const auto it = g_maps.components.find(answer);
+        if (it != g_maps.components.end()) answer = it->second;
+    }
+    return g_maps.answered.emplace(componentType, std::move(answer)).first->second;
 }
 
 std::string GetDomainImportName(int domain)

@@ -12,6 +12,9 @@ struct ImportMaps {
     std::map<std::string, std::string> components;  // model type name (GBK) -> catalogue name (GBK)
     std::map<int, std::string> bigComponents;
     std::map<int, std::string> domains;
+    // GetCompImportName's answers by model type, made on first use from the maps above: a walk
+    // asks for every component's.
+    std::map<int, std::string> answered;
 };
 
 // Reads "QVIMCompImport_{GJ,TJ,AZ}.txt" of discipline 0, 1, 2 from the pipeline's configuration

@@ -234,24 +234,24 @@ bool CBoundModel::Prepare()
 
 CComponent* CBoundModel::ComponentFromRow(Stmt& s)
 {
-    const std::wstring key = s.Text(1);
+    std::wstring key = s.Text(1);
     auto& slot = components_[key];
     if (!slot) {
         ComponentRow row;
         row.id = s.Int(0);
-        row.key = key;
-        row.floorId = s.Text(2);
+        row.key = std::move(key);
+        row.floorId = s.Utf8(2);
         row.domain = static_cast<int>(s.Int(3));
         row.type = static_cast<int>(s.Int(4));
         row.nameText = s.Text(5);
-        row.pathText = s.Text(6);
+        row.pathText = s.Utf8(6);
         row.refText = s.Text(7);
-        row.hostKey = s.Text(8);
+        row.hostKey = s.Utf8(8);
         row.dependent = s.Int(9) != 0;
-        row.parentKey = s.Text(10);
-        row.text = s.Text(11);
-        row.templateKey = s.Text(12);
-        row.handle = s.Text(13);
+        // Column 10, the parent's key, is asked through queries of its own.
+        row.text = s.Utf8(11);
+        row.templateKey = s.Utf8(12);
+        row.handle = s.Utf8(13);
         slot = std::make_unique<CComponent>(*this, std::move(row));
     }
     return slot.get();
@@ -287,10 +287,10 @@ IQVIMAttributeSet* CBoundModel::AttributeSet(char ownerKind, long long ownerId)
     return slot.get();
 }
 
-IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, const std::wstring& floorId)
+IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, bool onFloor)
 {
     // An empty text may stand for a null floor, which "floor_id = ?" would not find.
-    if (!floorId.empty() && !componentRowsRead_) ReadComponentAttributeRows();
+    if (onFloor && !componentRowsRead_) ReadComponentAttributeRows();
     const AttributeRows* rows = KeptAttributeRows('C', componentId);
     if (!rows) return AttributeSet('C', componentId);
     auto& slot = attributeSets_[{'C', componentId}];
@@ -329,12 +329,12 @@ void CBoundModel::ReadComponentAttributeRows()
         row.integerDiscipline = values.ColumnType(1) == SQLITE_INTEGER;
         row.discipline = values.Int(1);
         row.number = static_cast<int>(values.Int(2));
-        row.value = values.Text(3);
+        row.value = values.Utf8(3);
     }
     Stmt users(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' and "
                     "owner_id in (select id from component) order by owner_id, seq, rowid");
     while (users.Step())
-        componentRows_[users.Int(0)].users.push_back({users.Int(1), static_cast<int>(users.Int(2)), users.Text(3)});
+        componentRows_[users.Int(0)].users.push_back({users.Int(1), static_cast<int>(users.Int(2)), users.Utf8(3)});
 }
 
 const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ownerId) const

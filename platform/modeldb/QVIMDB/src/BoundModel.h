@@ -27,13 +27,13 @@ struct AttributeRows {
         bool integerDiscipline = false;
         long long discipline = 0;
         int number = 0;
-        std::wstring value;
+        std::string value;  // the file's UTF-8 bytes, decoded for the owner whose set is read
         bool HasDiscipline(long long wanted) const { return integerDiscipline && discipline == wanted; }
     };
     struct User {
         long long seq = 0;
         int field = 0;
-        std::wstring value;
+        std::string value;  // UTF-8, as the values'
     };
     std::vector<Value> values;
     std::vector<User> users;
@@ -78,7 +78,9 @@ private:
 
 struct ComponentRow {
     long long id = 0;
-    std::wstring key, floorId, nameText, pathText, refText, hostKey, parentKey, text, templateKey, handle;
+    std::wstring key, nameText, refText;
+    // Read by few callers: kept as the file's UTF-8 bytes and decoded when asked for.
+    std::string floorId, pathText, hostKey, text, templateKey, handle;
     int domain = 0, type = 0;
     bool dependent = false;
 };
@@ -393,7 +395,8 @@ public:
     // A component's attribute set. The first one asked for on a floor reads the attribute rows of
     // every component of the model in one pass, kept until the caches go: a floor walk asks for
     // hundreds of sets, three queries each, and a run walks every floor.
-    IQVIMAttributeSet* ComponentAttributeSet(long long componentId, const std::wstring& floorId);
+    // `onFloor`: the component's floor id is not empty.
+    IQVIMAttributeSet* ComponentAttributeSet(long long componentId, bool onFloor);
     // The kept rows of an owner; null when they were not read ahead (the caller queries).
     const AttributeRows* KeptAttributeRows(char ownerKind, long long ownerId) const;
     void ReadComponentAttributeRows();  // every component's rows, as each owner's queries give them

@@ -1,5 +1,6 @@
 #include "BoundModel.h"
 #include "ModelLog.h"
+#include "os/TextCodec.h"
 
 // Components, templates and their attribute, parameter and relation objects.
 namespace QVIMEXPIMP::Interface {
@@ -16,7 +17,7 @@ std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
     std::map<int, std::wstring> values;
     if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
         for (const auto& row : rows->values)
-            if (row.HasDiscipline(discipline)) values.emplace(row.number, row.value);
+            if (row.HasDiscipline(discipline)) values.emplace(row.number, os::text::FromUtf8(row.value));
         return values;
     }
     Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
@@ -32,7 +33,7 @@ std::map<int, std::wstring> CAttributeSet::GetCommonValues()
     std::map<int, std::wstring> values;
     if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
         for (const auto& row : rows->values)
-            if (row.HasDiscipline(-1)) values.emplace(row.number, row.value);
+            if (row.HasDiscipline(-1)) values.emplace(row.number, os::text::FromUtf8(row.value));
         return values;
     }
     Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
@@ -70,7 +71,7 @@ std::vector<std::map<int, std::wstring>> CAttributeSet::GetUserAttributes()
         for (size_t i = 0; i < rows->users.size(); ++i) {
             const auto& row = rows->users[i];
             if (i == 0 || row.seq != rows->users[i - 1].seq) list.emplace_back();
-            list.back()[row.field] = row.value;
+            list.back()[row.field] = os::text::FromUtf8(row.value);
         }
         return list;
     }
@@ -131,7 +132,7 @@ std::wstring CComponent::GetReferenceText()
 IQVIMComponent* CComponent::GetHost()
 {
     Trace("IQVIMComponent::GetHost");
-    return model_.ComponentByKey(row_.hostKey);
+    return model_.ComponentByKey(os::text::FromUtf8(row_.hostKey));
 }
 
 bool CComponent::IsDependent()
@@ -143,7 +144,7 @@ bool CComponent::IsDependent()
 IQVIMAttributeSet* CComponent::GetAttributeSet(int load)
 {
     Trace("IQVIMComponent::GetAttributeSet", load);
-    return model_.ComponentAttributeSet(row_.id, row_.floorId);
+    return model_.ComponentAttributeSet(row_.id, !row_.floorId.empty());
 }
 
 std::wstring CComponent::GetNameText()
@@ -155,7 +156,7 @@ std::wstring CComponent::GetNameText()
 std::wstring CComponent::GetPathText()
 {
     Trace("IQVIMComponent::GetPathText");
-    return row_.pathText;
+    return os::text::FromUtf8(row_.pathText);
 }
 
 IQVIMRelation* CComponent::GetRelations(int load)
@@ -193,13 +194,13 @@ std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
 std::wstring CComponent::GetText()
 {
     Trace("IQVIMComponent::GetText");
-    return row_.text;
+    return os::text::FromUtf8(row_.text);
 }
 
 std::wstring CComponent::GetTemplateKey()
 {
     Trace("IQVIMComponent::GetTemplateKey");
-    return row_.templateKey;
+    return os::text::FromUtf8(row_.templateKey);
 }
 
 IQVIMParameterSet* CComponent::GetParameterSet(int load)
@@ -209,8 +210,8 @@ IQVIMParameterSet* CComponent::GetParameterSet(int load)
 }
 
 std::wstring CComponent::GetKey() { return row_.key; }
-std::wstring CComponent::GetHandle() { return row_.handle; }
-std::wstring CComponent::GetFloorId() { return row_.floorId; }
+std::wstring CComponent::GetHandle() { return os::text::FromUtf8(row_.handle); }
+std::wstring CComponent::GetFloorId() { return os::text::FromUtf8(row_.floorId); }
 
 std::wstring CTemplatePart::GetName()
 {
