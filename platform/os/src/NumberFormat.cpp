@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -40,6 +41,97 @@ bool AppendShortFixed(std::string& out, double value, int precision)
     if (precision == 0) return true;
     if (point == r.ptr) out.push_back('.');
     out.append(static_cast<std::size_t>(precision - decimals), '0');
+    return true;
+}
+
+// "%.17g" of a value of magnitude in [1e-4, 1e16) (and of zero), which is the fixed form of its 17
+// significant digits with the trailing zeros of its decimals dropped. The 17 digits are the value
+// times a power of ten rounded half to even, as C rounds, worked out exactly: the 53-bit significand
+// times at most 10^20 fits 128 bits, and the value's binary point lies at most 66 bits down. An
+// integral value is its integer. False for any other value, which goes the long way.
+bool AppendShortGeneral17(std::string& out, double value)
+{
+    using Wide = unsigned __int128;
+    constexpr std::uint64_t kLow = 10000000000000000ULL;  // 10^16: the least 17-digit number
+    constexpr std::uint64_t kHigh = kLow * 10;
+    static constexpr std::uint64_t kPow10[] = {1ULL,
+                                               10ULL,
+                                               100ULL,
+                                               1000ULL,
+                                               10000ULL,
+                                               100000ULL,
+                                               1000000ULL,
+                                               10000000ULL,
+                                               100000000ULL,
+                                               1000000000ULL,
+                                               10000000000ULL,
+                                               100000000000ULL,
+                                               1000000000000ULL,
+                                               10000000000000ULL,
+                                               100000000000000ULL,
+                                               1000000000000000ULL,
+                                               10000000000000000ULL,
+                                               100000000000000000ULL,
+                                               1000000000000000000ULL,
+                                               10000000000000000000ULL};
+    const auto power = [](int k) -> Wide { return k <= 19 ? Wide(kPow10[k]) : Wide(kPow10[19]) * 10; };
+
+    char text[48];
+    char* at = text;
+    if (std::signbit(value)) *at++ = '-';
+    const double a = std::fabs(value);
+    if (a == 0) {
+        *at++ = '0';
+        out.append(text, at);
+        return true;
+    }
+    if (!(a >= 1e-4 && a < 1e16)) return false;
+    int exponent = 0;
+    const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(a, &exponent), 53));
+    const int shift = 53 - exponent;  // a = m / 2^shift
+    if (shift <= 0 || (shift < 64 && (m & ((std::uint64_t(1) << shift) - 1)) == 0)) {
+        const auto whole = shift <= 0 ? m << -shift : m >> shift;
+        at = std::to_chars(at, text + sizeof text, whole).ptr;
+        out.append(text, at);
+        return true;
+    }
+    // k decimals give 17 digits: 10^16 <= a * 10^k < 10^17.
+    int k = 16 - static_cast<int>(std::floor((exponent - 1) * 0.30102999566398120));
+    Wide n = 0;
+    std::uint64_t q = 0;
+    for (int tries = 0;; ++tries) {
+        if (tries > 2 || k < 1 || k > 20) return false;
+        n = Wide(m) * power(k);
+        q = static_cast<std::uint64_t>(n >> shift);
+        if (q >= kHigh) --k;
+        else if (q < kLow) ++k;
+        else break;
+    }
+    const Wide rest = n & ((Wide(1) << shift) - 1);
+    const Wide half = Wide(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q == kHigh) {
+        // 9.99...95 and up: one digit more in front, one decimal less.
+        q = kLow;
+        --k;
+    }
+    char digits[20];
+    std::to_chars(digits, digits + sizeof digits, q);  // 17 digits
+    int last = 16;  // the last digit kept: trailing zeros of the decimals go
+    while (last >= 17 - k && digits[last] == '0') --last;
+    if (k < 17) {
+        at = std::copy(digits, digits + 17 - k, at);
+        if (last >= 17 - k) {
+            *at++ = '.';
+            at = std::copy(digits + 17 - k, digits + last + 1, at);
+        }
+    } else {
+        *at++ = '0';
+        *at++ = '.';
+        at = std::fill_n(at, k - 17, '0');
+        at = std::copy(digits, digits + last + 1, at);
+    }
+    out.append(text, at);
     return true;
 }
 
@@ -183,6 +275,7 @@ std::string FormatNumber(std::string_view spec, double value)
 
 void AppendDouble17(std::string& out, double value)
 {
+    if (AppendShortGeneral17(out, value)) return;
     NumberSpec s;
     s.precision = 17;
     AppendNumber(out, value, s);
