@@ -57,6 +57,10 @@ protected:
     void init();
 
 private:
+    // The delimiter Boost's newtoken() would put before the next token, written at `at` (nothing
+    // before the first token); gives the end of what it wrote. Each number and text is then one write
+    // of its delimiter and bytes.
+    char* Delimiter(char* at);
     template <class Int>
     void SaveInteger(Int t);
     // A wide text: its count of UTF-16 code units, a space and the UTF-16LE bytes.
@@ -65,7 +69,7 @@ private:
     void Emit(const char* data, std::size_t size);
 
     std::string m_number;  // reused for every number written
-    std::string m_units;   // reused for every wide string written
+    std::string m_units;   // reused for every wide string written; grows only
     bool m_textClassOut = false;  // the first CString's preamble is written
 };
 
