@@ -57,6 +57,11 @@ public:
     // The records are taken by value and moved into their block.
     void AddComponent(GJ_V8::Component_Rec component);
     void AddRebar(GJ_V8::SteelBar_Rec bar);
+    // The same in two steps, the record made in its block's list and filled there: NewRebar gives
+    // the record of a bar of the component, its field 1 set (null when the component has no block);
+    // RebarFilled takes note of its region once it is filled.
+    GJ_V8::SteelBar_Rec* NewRebar(int componentId);
+    void RebarFilled(const GJ_V8::SteelBar_Rec& bar);
     void AddSameComponent(GJ_V8::SameData_Rec same);
     void AttachFolders();
     void AddAreaBlocks();
