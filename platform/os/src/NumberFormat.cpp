@@ -86,17 +86,20 @@ bool AppendShortGeneral17(std::string& out, double value)
         return true;
     }
     if (!(a >= 1e-4 && a < 1e16)) return false;
-    int exponent = 0;
-    const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(a, &exponent), 53));
-    const int shift = 53 - exponent;  // a = m / 2^shift
+    // A normal value (the range holds no other): its 52 stored bits and the leading one.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - static_cast<int>(bits >> 52);  // a = m / 2^shift
     if (shift <= 0 || (shift < 64 && (m & ((std::uint64_t(1) << shift) - 1)) == 0)) {
         const auto whole = shift <= 0 ? m << -shift : m >> shift;
         at = std::to_chars(at, text + sizeof text, whole).ptr;
         out.append(text, at);
         return true;
     }
-    // k decimals give 17 digits: 10^16 <= a * 10^k < 10^17.
-    int k = 16 - static_cast<int>(std::floor((exponent - 1) * 0.30102999566398120));
+    // k decimals give 17 digits: 10^16 <= a * 10^k < 10^17. First guess from 2^(52 - shift) <= a
+    // (log10(2) is about 1233 / 4096), corrected below.
+    int k = std::min(20, 16 - (((52 - shift) * 1233) >> 12));
     Wide n = 0;
     std::uint64_t q = 0;
     for (int tries = 0;; ++tries) {
