@@ -22,8 +22,11 @@ template class text_oarchive_impl<TextArchive::TextOArchive>;
 
 namespace TextArchive {
 
+detail::DirectSink::~DirectSink() = default;
+
 TextOArchive::TextOArchive(std::ostream& os, unsigned int flags)
-    : boost::archive::text_oarchive_impl<TextOArchive>(rules::Classic(os), flags)
+    : boost::archive::text_oarchive_impl<TextOArchive>(rules::Classic(os), flags),
+      m_direct(dynamic_cast<detail::DirectSink*>(os.rdbuf()))
 {
     if ((flags & boost::archive::no_header) == 0) init();
 }
@@ -43,6 +46,7 @@ void TextOArchive::Emit(const char* data, std::size_t size)
         os.setstate(std::ios_base::failbit);
         return;
     }
+    if (m_direct && m_direct->TryPut(data, size)) return;
     if (static_cast<std::size_t>(os.rdbuf()->sputn(data, static_cast<std::streamsize>(size))) != size)
         os.setstate(std::ios_base::badbit);
 }
@@ -70,9 +74,15 @@ char* TextOArchive::Delimiter(char* at)
 template <class Int>
 void TextOArchive::SaveInteger(Int t)
 {
-    // The delimiter and the digits in one write.
+    // The delimiter and the digits in one write, in place when the stream's buffer has room.
     if (os.fail()) rules::FailOutput();
-    char token[32];
+    constexpr std::size_t kMost = 32;
+    if (char* room = m_direct && os.good() ? m_direct->Room(kMost) : nullptr) {
+        char* at = Delimiter(room);
+        m_direct->Commit(static_cast<std::size_t>(std::to_chars(at, room + kMost, t).ptr - room));
+        return;
+    }
+    char token[kMost];
     char* at = Delimiter(token);
     at = std::to_chars(at, token + sizeof token, t).ptr;
     Emit(token, static_cast<std::size_t>(at - token));
@@ -111,6 +121,15 @@ void TextOArchive::SaveUnits(std::wstring_view ws)
         // bytes, encoded once into the buffer (which only grows) after room for what comes before.
         if (os.fail()) rules::FailOutput();
         constexpr std::size_t kHead = 32;
+        // Straight into the stream's buffer when it has room for the most the text can take.
+        char* room = m_direct && os.good() ? m_direct->Room(kHead + 4 * ws.size()) : nullptr;
+        if (room) {
+            char* at = Delimiter(room);
+            at = std::to_chars(at, room + kHead - 1, os::text::Utf16Length(ws)).ptr;
+            *at++ = ' ';
+            m_direct->Commit(static_cast<std::size_t>(os::text::WriteUtf16Le(at, ws) - room));
+            return;
+        }
         if (m_units.size() < kHead + 4 * ws.size()) m_units.resize(kHead + 4 * ws.size());
         char* const body = m_units.data() + kHead;
         char* const end = os::text::WriteUtf16Le(body, ws);
