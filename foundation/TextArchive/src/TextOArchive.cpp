@@ -160,6 +160,15 @@ void TextOArchive::save(const wchar_t* ws)
 void TextOArchive::save(const double& t)
 {
     if (os.fail()) rules::FailOutput();
+    // In place when the stream's buffer has room and the value goes the short way.
+    if (char* room = m_direct && os.good() ? m_direct->Room(1 + os::kShortDouble17Room) : nullptr) {
+        const auto state = delimiter;
+        if (const char* end = os::WriteShortDouble17(Delimiter(room), t)) {
+            m_direct->Commit(static_cast<std::size_t>(end - room));
+            return;
+        }
+        delimiter = state;
+    }
     m_number.clear();
     char lead[1];
     m_number.append(lead, Delimiter(lead));
