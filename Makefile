@@ -28,6 +28,7 @@ run: build
 	@scripts/run.sh $(BUILD)
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@scripts/bench.sh $(BUILD)
 
 fixtures: build

@@ -185,8 +185,9 @@ endfunction()
 
 #   kvx_benchmark(Name [DIR folder] [LINKS ...])
 #       Builds bench/*.cpp (or DIR's *.cpp, for a second program of one folder) into the Google
-#       Benchmark program <Name> (not part of ctest; `make bench` runs every program named *Bench in
-#       the program folder).
+#       Benchmark program <Name> (not part of ctest, nor of `make build`: the target `benchmarks`
+#       builds them all, and `make bench` builds it and runs every program named *Bench in the
+#       program folder).
 function(kvx_benchmark name)
   cmake_parse_arguments(ARG "" "DIR" "LINKS;SOURCES" ${ARGN})
   if(NOT ARG_DIR)
@@ -197,6 +198,18 @@ function(kvx_benchmark name)
   add_executable(${name} ${_src} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark Threads::Threads)
+  kvx_benchmark_target(${name})
+endfunction()
+
+#   kvx_benchmark_target(Name)
+#       A program made some other way that `make bench` runs: built with the target `benchmarks`,
+#       not with `make build`.
+function(kvx_benchmark_target name)
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${name})
 endfunction()
 
 #   kvx_fuzzer(Name SOURCES file.cpp [LINKS ...])

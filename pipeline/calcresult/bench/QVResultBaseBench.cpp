@@ -6,7 +6,8 @@
 // values read beforehand, bound as they are) and a read of the join that only steps and touches
 // each column; what ours costs above those is the records' encoding and decoding. The rounds of
 // those are also given in the thread's processor time, which the other loads of a busy machine
-// disturb less than the wall clock.
+// disturb less than the wall clock. The process takes the worker's allocator settings: the results
+// are saved and loaded there, by the civil-works module's result feed.
 
 #include <sqlite3.h>
 #include <time.h>
@@ -20,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Crunch/WorkerMemory.h"
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "TestKit/BenchRounds.h"
@@ -339,6 +341,7 @@ void ReportRounds(const char* what, std::size_t rows, const TestKit::BenchRounds
 
 int main()
 {
+    Crunch::KeepFreedMemory();
     const std::string folder = "/tmp/kvx-qvresult-bench-" + std::to_string(::getpid()) + "/";
     std::string mkdir = "mkdir -p " + folder;
     if (std::system(mkdir.c_str()) != 0) return 1;

@@ -106,6 +106,30 @@ TEST_F(SaveLoadTest, SavedSetLoadsBackEqual)
     EXPECT_EQ(none.Engs.size(), saved.Engs.size());
 }
 
+// The IDs a save writes back name the rows it stored, also behind earlier rows whose tail was
+// deleted (the table numbers on from the highest ID it ever gave), and the mapping rows name them.
+TEST_F(SaveLoadTest, WrittenBackIdsNameTheStoredRows)
+{
+    GeneratorOptions options;
+    options.floors = 1;
+    CalResultSet first = GenerateResultSet(options);
+    ASSERT_TRUE(db_.SaveResultData(first));
+    QueryRows(file_, "DELETE FROM ResultTable_QD WHERE ID > 5");
+    options.tag = L"S";
+    CalResultSet second = GenerateResultSet(options);
+    for (std::size_t i = 0; i < second.Results.size(); ++i) second.Results[i]->QdListIndex = 1000 + static_cast<int>(i);
+    ASSERT_TRUE(db_.SaveResultData(second));
+    EXPECT_EQ(second.Results.front()->ID, static_cast<int>(first.Results.size()) + 1);
+    for (std::size_t i = 0; i < second.Results.size(); ++i) {
+        EXPECT_EQ(QueryRows(file_, "SELECT QdListIndex FROM ResultTable_QD WHERE ID=" + std::to_string(second.Results[i]->ID)),
+                  (std::vector<std::string>{std::to_string(1000 + i)}));
+    }
+    const std::vector<std::string> mapped = QueryRows(
+        file_, "SELECT ResultID FROM ResultMappingTable_QD WHERE ID > " + std::to_string(first.Entries.size()) + " ORDER BY ID");
+    ASSERT_EQ(mapped.size(), second.Entries.size());
+    for (std::size_t i = 0; i < mapped.size(); ++i) EXPECT_EQ(mapped[i], std::to_string(second.Results[second.Entries[i].ResultIndex]->ID));
+}
+
 // Rows already stored are reused: equal engineering rows and floors, components by type and GUID
 // (rewritten, floor kept), attribute sets by identity (rewritten), records by RefGUID (kept);
 // results are always added.

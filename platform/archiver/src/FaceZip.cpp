@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,7 +167,64 @@ void TakeBack(int root, const Made& made)
 
 enum class Wrote { Ok, Failed, PastBound };
 
-Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes, Made& made)
+// The bytes of the large entry this process inflated last, for the next unpacking of the same
+// entry: a package's model database is unpacked by the version probe and then again by the
+// model's bind, and writing the kept bytes costs a fraction of inflating them again. The entry is
+// known by its archive's path, its name, size and check sum as the archive lists them when it is
+// unpacked again, so an archive rewritten since gives its own bytes (the check sum is what the
+// inflater verifies its bytes by). Taken once; a larger entry is inflated each time.
+struct InflatedEntry {
+    std::string archive;  // absolute
+    std::string name;
+    zip_uint32_t crc = 0;
+    std::string bytes;
+};
+
+std::mutex g_inflatedMutex;
+std::optional<InflatedEntry> g_inflated;
+// Small entries inflate as fast as they are written; the largest kept bounds the memory held.
+constexpr zip_uint64_t kKeepFromBytes = 256 * 1024;
+constexpr zip_uint64_t kKeepUpToBytes = 64 * 1024 * 1024;
+
+// An entry that may be taken from or kept for the next unpacking.
+struct KeptEntry {
+    bool eligible = false;
+    std::string archive, name;
+    zip_uint32_t crc = 0;
+    zip_uint64_t size = 0;
+};
+
+bool WriteAll(int fd, const char* data, size_t n)
+{
+    for (size_t done = 0; done < n;) {
+        const ssize_t w = ::write(fd, data + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The kept bytes of the entry, taken; none when another entry (or none) is kept.
+std::optional<std::string> TakeInflated(const KeptEntry& entry)
+{
+    std::lock_guard<std::mutex> lock(g_inflatedMutex);
+    if (!g_inflated || g_inflated->archive != entry.archive || g_inflated->name != entry.name ||
+        g_inflated->crc != entry.crc || g_inflated->bytes.size() != entry.size)
+        return std::nullopt;
+    std::optional<std::string> bytes(std::move(g_inflated->bytes));
+    g_inflated.reset();
+    return bytes;
+}
+
+void KeepInflated(const KeptEntry& entry, std::string bytes)
+{
+    std::lock_guard<std::mutex> lock(g_inflatedMutex);
+    g_inflated = InflatedEntry{entry.archive, entry.name, entry.crc, std::move(bytes)};
+}
+
+Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes, Made& made,
+                 const KeptEntry& kept)
 {
     if (entry.isFolder)
         return OpenFolderBelow(root, entry.parts, entry.parts.size(), &made).get() >= 0 ? Wrote::Ok : Wrote::Failed;
@@ -176,6 +234,16 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, entry.executable ? 0755 : 0644));
     if (out.get() < 0) return Wrote::Failed;
     made.files.push_back(entry.parts);
+    if (kept.eligible && written + kept.size <= maxBytes) {
+        if (std::optional<std::string> bytes = TakeInflated(kept)) {
+            if (!WriteAll(out.get(), bytes->data(), bytes->size())) return Wrote::Failed;
+            written += bytes->size();
+            return Wrote::Ok;
+        }
+    }
+    std::string keep;
+    if (kept.eligible) keep.reserve(kept.size);
+    uint64_t inflated = 0;
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in) return Wrote::Failed;
     Wrote result = Wrote::Ok;
@@ -192,17 +260,17 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
             result = Wrote::PastBound;
             break;
         }
-        for (zip_int64_t done = 0; done < n;) {
-            const ssize_t w = ::write(out.get(), buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                result = Wrote::Failed;
-                break;
-            }
-            done += w;
+        if (!WriteAll(out.get(), buffer, static_cast<size_t>(n))) {
+            result = Wrote::Failed;
+            break;
         }
+        inflated += static_cast<uint64_t>(n);
+        if (kept.eligible && inflated <= kept.size) keep.append(buffer, static_cast<size_t>(n));
     }
     zip_fclose(in);
+    // The inflater has checked the bytes against the entry's check sum by its end; an entry whose
+    // bytes differ in number from what the archive lists is not kept.
+    if (result == Wrote::Ok && kept.eligible && inflated == kept.size) KeepInflated(kept, std::move(keep));
     return result;
 }
 
@@ -261,8 +329,22 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     if (root.get() < 0) return 0;
     uint64_t written = 0;
     Made made;
+    const std::string archivePath =
+        std::filesystem::absolute(std::filesystem::path(os::NativePath(zipFile)), ec).lexically_normal().string();
     for (const PlannedEntry& entry : plan) {
-        const Wrote wrote = WriteEntry(zip, entry, root.get(), written, maxBytes, made);
+        KeptEntry kept;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (!entry.isFolder && !ec && zip_stat_index(zip, entry.index, 0, &st) == 0 &&
+            (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) == (ZIP_STAT_SIZE | ZIP_STAT_CRC) && st.size >= kKeepFromBytes &&
+            st.size <= kKeepUpToBytes) {
+            kept.eligible = true;
+            kept.archive = archivePath;
+            for (const std::string& part : entry.parts) kept.name += "/" + part;
+            kept.crc = st.crc;
+            kept.size = st.size;
+        }
+        const Wrote wrote = WriteEntry(zip, entry, root.get(), written, maxBytes, made, kept);
         if (wrote == Wrote::PastBound) TakeBack(root.get(), made);
         if (wrote != Wrote::Ok) return 0;
     }

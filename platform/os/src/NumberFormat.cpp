@@ -21,26 +21,37 @@ constexpr int kWireFloatDigits = 9;
 // added on top.
 constexpr std::size_t kDigitsRoom = 330;
 
-// The fixed form of a finite value with at most 6 decimals below 2^32 in magnitude, when its
-// shortest form has no more decimals than asked: that form, zeros appended. The value then lies
-// within half a unit of its last place (at most 2^-21) of the shortest form, closer than half a
-// unit of the asked decimals, so printf's rounding gives the same digits. False for any other
-// value, which goes the long way.
-bool AppendShortFixed(std::string& out, double value, int precision)
+// The fixed form of a finite value with at most 9 decimals whose scaled value (the value times
+// 10^decimals) lies below 2^52 in magnitude, worked out in integers: the scaled value is the
+// product's double and its exact remainder (a fused multiply-add), so its whole part and the side
+// of one half its fraction lies on are known exactly, and a tie goes to the even neighbour as
+// printf's rounding does. False for any other value, which goes the long way.
+bool AppendScaledFixed(std::string& out, double value, int precision)
 {
-    constexpr double kBelow = 4294967296.0;
-    constexpr int kMostDecimals = 6;
-    if (precision > kMostDecimals || !(std::fabs(value) < kBelow)) return false;
-    char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    if (r.ec != std::errc()) return false;
-    const char* point = std::find(text, r.ptr, '.');
-    const int decimals = point == r.ptr ? 0 : static_cast<int>(r.ptr - point - 1);
-    if (decimals > precision) return false;
-    out.append(text, r.ptr);
-    if (precision == 0) return true;
-    if (point == r.ptr) out.push_back('.');
-    out.append(static_cast<std::size_t>(precision - decimals), '0');
+    constexpr int kMostDecimals = 9;
+    constexpr double kBelow = 4503599627370496.0;  // 2^52: a fraction of the product is then exact
+    if (precision < 0 || precision > kMostDecimals) return false;
+    std::uint64_t scale = 1;
+    for (int i = 0; i < precision; ++i) scale *= 10;
+    const double magnitude = std::fabs(value);
+    const double product = magnitude * static_cast<double>(scale);
+    if (!(product < kBelow)) return false;
+    const double remainder = std::fma(magnitude, static_cast<double>(scale), -product);
+    const double whole = std::floor(product);
+    const double fraction = product - whole;  // exact: the product's bits below its units
+    auto n = static_cast<std::uint64_t>(whole);
+    if (fraction > 0.5 || (fraction == 0.5 && (remainder > 0 || (remainder == 0 && n % 2 == 1)))) ++n;
+    char text[48];
+    char* p = text + sizeof text;
+    std::uint64_t decimals = n % scale, units = n / scale;
+    for (int i = 0; i < precision; ++i, decimals /= 10) *--p = static_cast<char>('0' + decimals % 10);
+    if (precision > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (std::signbit(value)) *--p = '-';
+    out.append(p, text + sizeof text);
     return true;
 }
 
@@ -67,7 +78,7 @@ void AppendDigits(std::string& out, double value, char conv, int precision, bool
     switch (conv) {
     case 'f':
     case 'F':
-        if (!AppendShortFixed(out, value, precision)) write(std::chars_format::fixed, precision);
+        if (!AppendScaledFixed(out, value, precision)) write(std::chars_format::fixed, precision);
         if (alternate && precision == 0) ensurePoint();
         break;
     case 'e':

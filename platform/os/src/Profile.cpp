@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "os/FileStamp.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -135,26 +136,20 @@ bool LockedRead(const CString& file, std::string& bytes)
 // file changed in the last kSettledNs is not kept, the next one reads the file again.
 class ReadCache {
 public:
-    static bool Unchanged(const struct stat& a, const struct stat& b)
-    {
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && Ns(a.st_mtim) == Ns(b.st_mtim) &&
-               Ns(a.st_ctim) == Ns(b.st_ctim);
-    }
-
-    bool Find(const std::string& path, const struct stat& st, std::string& bytes)
+    bool Find(const std::string& path, const FileStamp& stamp, std::string& bytes)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = entries_.find(path);
-        if (it == entries_.end() || !Unchanged(it->second.st, st)) return false;
+        if (it == entries_.end() || it->second.stamp != stamp) return false;
         bytes = it->second.bytes;
         return true;
     }
-    void Keep(const std::string& path, const struct stat& st, const std::string& bytes)
+    void Keep(const std::string& path, const FileStamp& stamp, const std::string& bytes)
     {
-        if (!Settled(st)) return;
+        if (!Settled(stamp)) return;
         std::lock_guard<std::mutex> lock(mutex_);
         if (entries_.size() >= kEntries) entries_.clear();
-        entries_[path] = Entry{st, bytes};
+        entries_[path] = Entry{stamp, bytes};
     }
     void Forget(const std::string& path)
     {
@@ -164,19 +159,18 @@ public:
 
 private:
     struct Entry {
-        struct stat st;
+        FileStamp stamp;
         std::string bytes;
     };
     static constexpr std::size_t kEntries = 256;
     static constexpr long long kSettledNs = 3LL * 1000 * 1000 * 1000;  // above the coarsest file-time step
 
-    static long long Ns(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
-    static bool Settled(const struct stat& st)
+    static bool Settled(const FileStamp& stamp)
     {
         struct timespec now {};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        const long long latest = std::max(Ns(st.st_mtim), Ns(st.st_ctim));
-        return latest + kSettledNs < Ns(now);
+        const long long latest = std::max(stamp.modifiedNs, stamp.changedNs);
+        return latest + kSettledNs < static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
     }
 
     std::mutex mutex_;
@@ -192,8 +186,8 @@ ReadCache& Cache()
 bool CachedRead(const CString& file, std::string& bytes)
 {
     const std::string path = NativePath(file);
-    struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) {
+    const FileStamp before = StampOfPath(file);
+    if (before.size < 0) {
         Cache().Forget(path);
         bytes.clear();
         return LockedRead(file, bytes);
@@ -201,8 +195,8 @@ bool CachedRead(const CString& file, std::string& bytes)
     if (Cache().Find(path, before, bytes)) return true;
     if (!LockedRead(file, bytes)) return false;
     // Kept only when the file did not change while it was read.
-    struct stat after {};
-    if (::stat(path.c_str(), &after) == 0 && ReadCache::Unchanged(before, after)) Cache().Keep(path, after, bytes);
+    const FileStamp after = StampOfPath(file);
+    if (after.size >= 0 && after == before) Cache().Keep(path, after, bytes);
     return true;
 }
 

@@ -80,6 +80,18 @@ char32_t NextUtf8(std::string_view bytes, std::size_t& i)
     return c;
 }
 
+// The character at bytes[i], an ASCII byte taken here: texts are mostly ASCII between their other
+// characters (separators, digits, codes).
+inline char32_t NextChar(std::string_view bytes, std::size_t& i)
+{
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    return NextUtf8(bytes, i);
+}
+
 struct IconvHandle {
     iconv_t cd = reinterpret_cast<iconv_t>(-1);
     IconvHandle(const char* to, const char* from) : cd(iconv_open(to, from)) {}
@@ -244,14 +256,14 @@ void FromUtf8(std::string_view bytes, std::wstring& out)
         wchar_t text[kShort];
         std::size_t n = 0;
         for (std::size_t k = 0; k < i; ++k) text[n++] = static_cast<wchar_t>(bytes[k]);
-        while (i < bytes.size()) text[n++] = static_cast<wchar_t>(NextUtf8(bytes, i));
+        while (i < bytes.size()) text[n++] = static_cast<wchar_t>(NextChar(bytes, i));
         out.assign(text, n);
         return;
     }
     out.resize(bytes.size());
     for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<wchar_t>(bytes[k]);
     std::size_t n = i;
-    while (i < bytes.size()) out[n++] = static_cast<wchar_t>(NextUtf8(bytes, i));
+    while (i < bytes.size()) out[n++] = static_cast<wchar_t>(NextChar(bytes, i));
     out.resize(n);
 }
 

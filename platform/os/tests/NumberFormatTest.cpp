@@ -82,13 +82,16 @@ TEST(NumberFormat, PrintsAsThePlatformRuntime)
     EXPECT_EQ(left, "1.500e+000  ");
 }
 
-// The fixed form takes a short way for small values of few decimals: every value, near the edges
-// of that way and at random, prints as C printf prints it.
+// The fixed form takes a short way for values whose scaled form fits an integer: every value, near
+// the edges of that way (exact ties, the largest scaled values) and at random, prints as C printf
+// prints it.
 TEST(NumberFormat, FixedFormIsPrintfs)
 {
     const double edges[] = {0.0, -0.0, 0.06, 2.1, 3.25, 1e-6, 5e-7, 4.9999999e-7, 1.5e-6, 2.5e-6, 1e-7, 0.0000015, 0.1234565,
                             0.1234575, 123456.7890125, 4294967295.5, 4294967296.0, 4294967296.25, 8589934592.125, 1e15 + 0.3,
-                            2.675, 1.005, 0.5, 1.5, 2.5, -2.5, 999999.9999995, 0.000001, 123.456};
+                            2.675, 1.005, 0.5, 1.5, 2.5, -2.5, 999999.9999995, 0.000001, 123.456, 0.0078125, 0.0234375, -0.0078125,
+                            0.125, 0.375, 4503599627.370495, 4503599627.370497, 4503599.6273704955, 4503599627370495.5,
+                            -4503599627370495.5, 1e-320, -1e-9};
     std::mt19937_64 random(49);
     std::vector<double> values(std::begin(edges), std::end(edges));
     for (int i = 0; i < 20000; ++i) {
@@ -97,7 +100,7 @@ TEST(NumberFormat, FixedFormIsPrintfs)
         values.push_back(v);
         values.push_back(std::round(v * 1000.0) / 1000.0);  // few decimals: the short way
     }
-    for (const char* spec : {"%f", "%.0f", "%.2f", "%.6f", "%.7f", "%#.0f", "%10.3f"}) {
+    for (const char* spec : {"%f", "%.0f", "%.2f", "%.6f", "%.7f", "%.9f", "%.10f", "%#.0f", "%10.3f"}) {
         for (double v : values) {
             char expected[512];
             std::snprintf(expected, sizeof expected, spec, v);

@@ -762,6 +762,8 @@ int main(int argc, char** argv)
         MeasureProjectPagesAtScale();
         return 0;
     }
+    // `--calls`: the user service's keep-alive rows and calls per second alone.
+    const bool callsOnly = argc > 1 && std::string(argv[1]) == "--calls";
     std::vector<Target> targets(1);  // PlatformServer, then the peers
     for (bool gzip : {false, true}) {
         auto [pid, port] = StartPeer(gzip);
@@ -793,9 +795,9 @@ int main(int argc, char** argv)
                 "answering uncompressed and one answering gzip as PlatformServer does; ratio = PlatformServer's median "
                 "to each peer's\n",
                 kRounds, static_cast<long long>(kRoundTime.count()));
-    std::printf("exitOrOnline round trip, a new connection per call:  add-in stack at PlatformServer / generated client at "
-                "PlatformServer / generated client at plain gSOAP (the plain pair)\n");
-    {
+    if (!callsOnly) {
+        std::printf("exitOrOnline round trip, a new connection per call:  add-in stack at PlatformServer / generated client at "
+                    "PlatformServer / generated client at plain gSOAP (the plain pair)\n");
         const Series addin = MeasureAddinKeepAlive(server.BaseUrl(), server.Pid());
         // The add-in's sign-in as admin ended the session signed in before it.
         targets[0].cookieHeader = SignIn(targets[0].url);
@@ -836,6 +838,10 @@ int main(int argc, char** argv)
         }
         PrintRow(label, "calls/s", {&series[0].perSecond, &series[1].perSecond, &series[2].perSecond});
         PrintRow(label + ", server cores", "", {&series[0].cores, &series[1].cores, &series[2].cores}, 2);
+    }
+    if (callsOnly) {
+        StopPeers(targets);
+        return 0;
     }
 
     std::printf("project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone:\n");

@@ -40,7 +40,7 @@ const char* ServerOptions::Usage()
            "                              partial uploads one client address may hold, MiB (default 2048)\n"
            "  --upload-idle-minutes MIN   a partial upload without a block is removed after MIN (default 30)\n"
            "  --upload-idle-seconds S     the same in seconds (for tests)\n"
-           "  --threads N                 worker threads (default one per core, at least 4)\n"
+           "  --threads N                 worker threads (default two per core, at least 4)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
            "  --ready-fd FD               also write the ready line to FD, then close it\n"

@@ -1,8 +1,11 @@
 // Uploads through SvcMongoStore in 51200-byte blocks against PlatformServer, each size beside its
 // plain peer measured in the same run: `curl -T` of the same file to UploadSink, which writes the
 // body and fsyncs it. Min and median of three rounds, MiB/s and the ratio of the medians (goal: the
-// upload at least 0.5 of the peer). Sizes 10 and 100 MiB; `--gib` adds 1 GiB. Then the former peer:
-// 64 MiB of single-block POSTs, one connection each, to a path the server answers 404.
+// upload at least 0.5 of the peer). Sizes 10 and 100 MiB; `--gib` adds 1 GiB. What a block costs:
+// its wall time, the client thread's and the server's CPU time, beside the keep-alive round trip of
+// a small and of a 51200-byte POST to a path the server answers 404 (no SOAP, no store). Then the
+// former peer: 64 MiB of single-block POSTs, one connection each, to that path.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,8 +46,19 @@ std::string Bytes(std::size_t size, unsigned seed)
     return bytes;
 }
 
+double ThreadCpu()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct Figures {
     double min = 0, median = 0;
+};
+// One upload: its wall time and the CPU time of the client's thread and of the server, seconds.
+struct Costs {
+    double wall = -1, client = 0, server = 0;
 };
 Figures Of(std::vector<double> seconds)
 {
@@ -52,14 +66,16 @@ Figures Of(std::vector<double> seconds)
     return {seconds.front(), seconds[seconds.size() / 2]};
 }
 
-// One upload of `bytes` as the client sends it; seconds, or a negative number on failure.
-double Upload(const ServerTestKit::ServerProcess& server, const std::string& bytes, const CString& md5, const CString& uuid)
+// One upload of `bytes` as the client sends it; a negative wall time on failure.
+Costs Upload(const ServerTestKit::ServerProcess& server, const std::string& bytes, const CString& md5, const CString& uuid)
 {
     auto* serv = GeMDBServGrp()->GetServ(L"bench#" + uuid);
     auto* in = serv->GetInput();
     in->SetFileInfo({L"1001", md5, uuid, L"1"});
     const CString base = os::text::FromUtf8(server.BaseUrl());
     const auto size = static_cast<long long>(bytes.size());
+    Costs costs;
+    const double client0 = ThreadCpu(), server0 = server.CpuSeconds();
     const auto start = Clock::now();
     long long offset = 0;
     while (offset < size) {
@@ -68,13 +84,30 @@ double Upload(const ServerTestKit::ServerProcess& server, const std::string& byt
         in->SetSize(n);
         in->SetOffset(CString::Formatted(L"%lld", offset));
         in->SetIsOver(offset + n >= size);
-        if (serv->Run(base) != 1) return -1;
+        if (serv->Run(base) != 1) return costs;
         UploadFileResult result;
         serv->GetOutput()->GetResult(result);
-        if (result.offset < offset + n) return -1;
+        if (result.offset < offset + n) return costs;
         offset = result.offset;
     }
-    return Seconds(start);
+    costs.wall = Seconds(start);
+    costs.client = ThreadCpu() - client0;
+    costs.server = server.CpuSeconds() - server0;
+    return costs;
+}
+
+// The median wall time of a keep-alive POST of `body` to a path the server answers 404, in
+// microseconds; negative when one was answered otherwise.
+double KeptPost(const ServerTestKit::ServerProcess& server, const std::string& body, int posts)
+{
+    test_http::Connection c(server.Port());
+    std::vector<double> micros;
+    for (int i = 0; i < posts; ++i) {
+        const auto start = Clock::now();
+        if (c.Request("POST", "/no/such/path", {{"Content-Type", "application/octet-stream"}}, body).status != 404) return -1;
+        micros.push_back(Seconds(start) * 1e6);
+    }
+    return Of(micros).median;
 }
 
 // One `curl -T` of `file` into a fresh sink; seconds, or a negative number on failure.
@@ -114,16 +147,18 @@ int main(int argc, char** argv)
         const std::string path = folder.Path() + "f" + std::to_string(mib);
         os::WriteFile(os::text::FromUtf8(path), bytes);
         const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(path.c_str());
-        std::vector<double> upload, peer;
+        std::vector<double> upload, peer, clientCpu, serverCpu;
         for (int r = 0; r < kRounds; ++r) {
             // A new client uuid each round: an upload already stored would be answered at once.
-            const double u = Upload(server, bytes, md5, CString::Formatted(L"round%d", ++round));
+            const Costs u = Upload(server, bytes, md5, CString::Formatted(L"round%d", ++round));
             const double p = curl ? CurlToSink(folder.Path(), path) : 1;
-            if (u < 0 || p < 0) {
-                std::fprintf(stderr, "%s failed at %d MiB\n", u < 0 ? "the upload" : "the peer", mib);
+            if (u.wall < 0 || p < 0) {
+                std::fprintf(stderr, "%s failed at %d MiB\n", u.wall < 0 ? "the upload" : "the peer", mib);
                 return 1;
             }
-            upload.push_back(u);
+            upload.push_back(u.wall);
+            clientCpu.push_back(u.client);
+            serverCpu.push_back(u.server);
             peer.push_back(p);
         }
         const Figures a = Of(upload), b = Of(peer);
@@ -133,7 +168,16 @@ int main(int argc, char** argv)
             std::printf("peer: curl -T to a sink that writes and fsyncs, %d MiB: %.1f / %.1f MiB/s\n", mib, mib / b.min, mib / b.median);
             std::printf("upload / peer throughput at %d MiB: %.2f (goal: at least 0.5)\n", mib, b.median / a.median);
         }
+        const double blocks = static_cast<double>((bytes.size() + kBlock - 1) / kBlock);
+        std::printf("per block at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, server CPU %.0f us\n", mib,
+                    a.median * 1e6 / blocks, Of(clientCpu).median * 1e6 / blocks, Of(serverCpu).median * 1e6 / blocks);
     }
+    const double small = KeptPost(server, "x", 2000), large = KeptPost(server, std::string(kBlock, 'x'), 2000);
+    if (small < 0 || large < 0) {
+        std::fprintf(stderr, "the peer's path was answered\n");
+        return 1;
+    }
+    std::printf("keep-alive POST to a 404 path (median round trip): 1 byte %.0f us, 51200 bytes %.0f us\n", small, large);
 
     constexpr int kSize = 64 * 1024 * 1024;
     const int blocks = (kSize + kBlock - 1) / kBlock;

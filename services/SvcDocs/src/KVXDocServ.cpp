@@ -30,7 +30,7 @@ public:
     KVXDoc_Serv::IWSOut_UploadFile* GetOutput() override { return &out_; }
     int Run(const CString& strBaseUrl) override
     {
-        return block_upload::Run(proxy_, strBaseUrl, L"SvcDocs", static_cast<ns1__uploadFile&>(in_),
+        return block_upload::Run(proxy_, settings_, strBaseUrl, L"SvcDocs", static_cast<ns1__uploadFile&>(in_),
                                  static_cast<ns1__uploadFileResponse&>(out_));
     }
     CString GetName() const { return L"UploadFile"; }
@@ -39,6 +39,7 @@ private:
     CIn_UploadFile in_;
     COut_UploadFile out_;
     std::unique_ptr<Proxy> proxy_ = block_upload::MakeProxy<Proxy>();
+    block_upload::CallSettings settings_;
 };
 
 using CKVXDocServGrp = block_upload::ServiceGroup<KVXDoc_Serv::IKVXDocServGrp, KVXDoc_Serv::IServ_UploadFile, CServ_UploadFile>;

@@ -30,12 +30,13 @@ public:
     MongoDB_Serv::IWSOutFileToMDB* GetOutput() override { return &out_; }
     int Run(const CString& strBaseUrl) override
     {
-        return block_upload::Run(proxy_, strBaseUrl, L"SvcMongoStore", static_cast<ns1__uploadFile&>(in_),
+        return block_upload::Run(proxy_, settings_, strBaseUrl, L"SvcMongoStore", static_cast<ns1__uploadFile&>(in_),
                                  static_cast<ns1__uploadFileResponse&>(out_));
     }
 
 private:
     std::unique_ptr<Proxy> proxy_ = block_upload::MakeProxy<Proxy>();
+    block_upload::CallSettings settings_;
     CWSInFileToMDB in_;
     CWSOutFileToMDB out_;
 };

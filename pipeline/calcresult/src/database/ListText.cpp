@@ -29,8 +29,7 @@ void AppendInt(Out& out, int v)
 
 // The values of result items, parts and adjustments; the version-1 texts write them shorter.
 // Written by the platform's number formatter, as "%.6f" or "%g" through the wide formatter.
-template <class Out>
-void AppendReal(Out& out, double v)
+const os::NumberSpec& RealSpec()
 {
     static const os::NumberSpec spec = [] {
         os::NumberSpec s;
@@ -41,11 +40,19 @@ void AppendReal(Out& out, double v)
 #endif
         return s;
     }();
+    return spec;
+}
+
+void AppendReal(CString& out, double v)
+{
     thread_local std::string text;
     text.clear();
-    os::AppendNumber(text, v, spec);
+    os::AppendNumber(text, v, RealSpec());
     AppendAscii(out, text.data(), text.size());
 }
+
+// The UTF-8 form takes the digits where they are written.
+void AppendReal(Utf8Text& out, double v) { os::AppendNumber(out.bytes, v, RealSpec()); }
 
 // Every "@@" from `start` on turned into the two characters of `separator`, where it lies (an
 // ASCII pair: the same bytes in the UTF-8 form).

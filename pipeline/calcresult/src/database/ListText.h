@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,16 @@ struct Utf8Text {
     std::string bytes;
     Utf8Text& append(std::wstring_view text)
     {
-        os::text::AppendUtf8(bytes, text);
+        // The ASCII head of a field (digits, codes, GUIDs) is written where it goes, in the buffer
+        // kept from row to row; the rest is converted.
+        const std::size_t at = bytes.size();
+        bytes.resize(at + text.size());
+        char* const head = bytes.data() + at;
+        std::size_t i = 0;
+        for (; i < text.size() && static_cast<uint32_t>(text[i]) < 0x80; ++i) head[i] = static_cast<char>(text[i]);
+        if (i == text.size()) return *this;
+        bytes.resize(at + i);
+        os::text::AppendUtf8(bytes, text.substr(i));
         return *this;
     }
     // A separator literal (ASCII) as its bytes.
@@ -144,13 +154,24 @@ template <class T>
 void DecodeListBy(std::wstring_view text, std::wstring_view separator, std::vector<T>& list)
 {
     list.clear();
-    // Room for every piece first: the elements are not moved as the list grows.
-    list.reserve(ForEachListPiece(text, separator, [](std::wstring_view) {}));
-    ForEachListPiece(text, separator, [&list](std::wstring_view piece) {
-        if (piece.empty()) return;
-        T e;
-        if (DecodeElement(piece, e)) list.push_back(std::move(e));
+    // The text is cut once, its pieces kept on the stack, when the list is short (as lists are); a
+    // longer one is cut again to decode. Room for every piece first: the elements are not moved
+    // as the list grows.
+    constexpr std::size_t kKept = 16;
+    std::wstring_view kept[kKept];
+    std::size_t count = 0;
+    const std::size_t pieces = ForEachListPiece(text, separator, [&kept, &count](std::wstring_view piece) {
+        if (count < kKept) kept[count] = piece;
+        ++count;
     });
+    list.reserve(pieces);
+    auto decode = [&list](std::wstring_view piece) {
+        if (piece.empty()) return;
+        // Decoded where it stays; one that does not decode is taken back.
+        if (!DecodeElement(piece, list.emplace_back())) list.pop_back();
+    };
+    if (pieces <= kKept) std::for_each(kept, kept + pieces, decode);
+    else ForEachListPiece(text, separator, decode);
 }
 
 template <class T>

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
@@ -32,6 +34,57 @@ bool EntriesInRange(const CalResultSet& set)
 }
 
 int NewId(dblink::Connection& conn) { return static_cast<int>(conn.LastInsertId()); }
+
+// Rows of a table without reuse rules are inserted kBatchRows to a statement: SQLite's work of a
+// step (the statement's start and end) is then paid once a batch. The rows of one statement are
+// numbered one after another (AUTOINCREMENT: the highest ID so far plus one, row by row), so the
+// batch's IDs are those up to the last one inserted. The rows left over go one at a time.
+constexpr std::size_t kBatchRows = 16;
+
+CString InsertText(const CString& table, const wchar_t* columns, int columnCount, std::size_t rows)
+{
+    CString sql = L"INSERT INTO " + table + L" (" + columns + L") VALUES ";
+    for (std::size_t r = 0; r < rows; ++r) {
+        sql += r ? L", (" : L"(";
+        for (int c = 0; c < columnCount; ++c) sql += c ? L", ?" : L"?";
+        sql += L")";
+    }
+    return sql;
+}
+
+// bind(statement, place before the row's first, row) binds one row; stored(row, id) is told its ID.
+template <class Row, class Bind, class Stored>
+void InsertInBatches(dblink::Connection& conn, const CString& table, const wchar_t* columns, int columnCount, const std::vector<Row*>& rows,
+                     Bind bind, Stored stored)
+{
+    const std::size_t whole = rows.size() / kBatchRows * kBatchRows;
+    if (whole > 0) {
+        auto batch = conn.Prepare(InsertText(table, columns, columnCount, kBatchRows));
+        for (std::size_t i = 0; i < whole; i += kBatchRows) {
+            for (std::size_t k = 0; k < kBatchRows; ++k) bind(*batch, static_cast<int>(k) * columnCount, *rows[i + k]);
+            batch->Execute();
+            const int last = NewId(conn);
+            for (std::size_t k = 0; k < kBatchRows; ++k) stored(*rows[i + k], last - static_cast<int>(kBatchRows - 1 - k));
+        }
+    }
+    if (whole == rows.size()) return;
+    auto single = conn.Prepare(InsertText(table, columns, columnCount, 1));
+    for (std::size_t i = whole; i < rows.size(); ++i) {
+        bind(*single, 0, *rows[i]);
+        single->Execute();
+        stored(*rows[i], NewId(conn));
+    }
+}
+
+// The results that are there, in order.
+std::vector<ResultRow*> PresentRows(const std::vector<std::unique_ptr<ResultRow>>& rows)
+{
+    std::vector<ResultRow*> present;
+    present.reserve(rows.size());
+    for (const auto& row : rows)
+        if (row) present.push_back(row.get());
+    return present;
+}
 
 // The texts of a row's list columns, encoded one at a time as UTF-8 into a buffer that a step keeps
 // from row to row; a bound text is taken by the statement when it is bound.
@@ -250,20 +303,18 @@ void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vec
 
 void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<std::unique_ptr<ResultRow>>& rows)
 {
-    auto insert = conn.Prepare(L"INSERT INTO " + table +
-                               L" ([ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]) VALUES (?, ?, ?, ?, ?)");
     ListTexts lists;
-    for (auto& row : rows) {
-        if (!row) continue;
-        insert->BindUtf8(1, lists.List(row->ResultItems));
-        insert->BindUtf8(2, lists.List(row->ResultZengJias));
-        insert->BindUtf8(3, lists.List(row->ResultKouJians));
-        insert->BindInt(4, row->CalResultType);
-        if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
-        else insert->BindUtf8(5, lists.UserEdits(*row));
-        insert->Execute();
-        row->ID = NewId(conn);
-    }
+    InsertInBatches(
+        conn, table, L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]", 5, PresentRows(rows),
+        [&lists](dblink::Statement& s, int at, const ResultRow& row) {
+            s.BindUtf8(at + 1, lists.List(row.ResultItems));
+            s.BindUtf8(at + 2, lists.List(row.ResultZengJias));
+            s.BindUtf8(at + 3, lists.List(row.ResultKouJians));
+            s.BindInt(at + 4, row.CalResultType);
+            if (AreAllTextsEmpty(row.UserEditResult)) s.BindNull(at + 5);  // the column keeps no edit
+            else s.BindUtf8(at + 5, lists.UserEdits(row));
+        },
+        [](ResultRow& row, int id) { row.ID = id; });
 }
 
 #else
@@ -313,17 +364,35 @@ void BindAttr(dblink::Statement& s, const AttrRow& row, ListTexts& lists)
     s.BindInt(7, row.SubCompType);
 }
 
+// Attribute identities looked up where they lie (the stored ones read first, the step's rows, which
+// the step does not move or change), by their fields' hashes.
+struct IdentityHash {
+    std::size_t operator()(const AttrIdentity* k) const
+    {
+        const std::hash<std::wstring_view> text;
+        std::size_t h = text(k->Part1);
+        for (const CString* part : {&k->Part2, &k->Part3}) h = h * 31 + text(*part);
+        return h * 31 + std::hash<int>()(k->Number);
+    }
+};
+struct IdentityEqual {
+    bool operator()(const AttrIdentity* a, const AttrIdentity* b) const { return *a == *b; }
+};
+using IdentityIndex = std::unordered_map<const AttrIdentity*, int, IdentityHash, IdentityEqual>;
+
 void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<AttrRow>& rows)
 {
-    std::map<AttrIdentity, int> stored, batch;
+    std::vector<std::pair<AttrIdentity, int>> storedRows;
     {
         auto c = conn.OpenCursor(L"SELECT [ID], [AttrIdentity] FROM " + table + L" ORDER BY ID");
         const int id = c->ColumnIndex(L"ID"), identity = c->ColumnIndex(L"AttrIdentity");
         for (; !c->IsEOF(); c->MoveNext()) {
             AttrIdentity key;
-            if (DecodeElement(ReadText(*c, identity), key)) stored.emplace(key, ReadInt(*c, id));
+            if (DecodeElement(ReadText(*c, identity), key)) storedRows.emplace_back(std::move(key), ReadInt(*c, id));
         }
     }
+    IdentityIndex stored(storedRows.size()), batch(rows.size());  // the first row of an identity wins
+    for (const auto& [key, id] : storedRows) stored.emplace(&key, id);
     const CString fields = L"[AttrIdentity]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=?, [MainAttrGUID]=?, [SubCompType]=?";
     auto update = conn.Prepare(L"UPDATE " + table + L" SET " + fields + L" WHERE [ID]=?");
     auto insert = conn.Prepare(L"INSERT INTO " + table +
@@ -331,12 +400,12 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
                                L"VALUES (?, ?, ?, ?, ?, ?, ?)");
     ListTexts lists;
     for (auto& row : rows) {
-        auto inBatch = batch.find(row.Identity);
+        auto inBatch = batch.find(&row.Identity);
         if (inBatch != batch.end()) {
             row.ID = inBatch->second;
             continue;
         }
-        auto inStore = stored.find(row.Identity);
+        auto inStore = stored.find(&row.Identity);
         if (inStore != stored.end()) {
             row.ID = inStore->second;
             BindAttr(*update, row, lists);
@@ -346,18 +415,22 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
         BindAttr(*insert, row, lists);
         insert->Execute();
         row.ID = NewId(conn);
-        batch.emplace(row.Identity, row.ID);
+        batch.emplace(&row.Identity, row.ID);
     }
 }
 
 void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vector<AttrRecordRow>& rows)
 {
-    std::map<CString, int> index;
+    // The GUIDs of the stored rows, then of those the step adds (their own texts, which the step
+    // does not change); the first row of a GUID wins.
+    std::vector<std::pair<CString, int>> storedRows;
     {
         auto c = conn.OpenCursor(L"SELECT [ID], [RefGUID] FROM " + table + L" ORDER BY ID");
         const int id = c->ColumnIndex(L"ID"), guid = c->ColumnIndex(L"RefGUID");
-        for (; !c->IsEOF(); c->MoveNext()) index.emplace(ReadText(*c, guid), ReadInt(*c, id));
+        for (; !c->IsEOF(); c->MoveNext()) storedRows.emplace_back(ReadText(*c, guid), ReadInt(*c, id));
     }
+    std::unordered_map<std::wstring_view, int> index(storedRows.size() + rows.size());
+    for (const auto& [guid, id] : storedRows) index.emplace(guid, id);
     auto insert = conn.Prepare(AttrRecordInsertText(table));
     for (auto& row : rows) {
         auto found = index.find(row.RefGUID);
@@ -374,42 +447,46 @@ void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vec
 
 void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<std::unique_ptr<ResultRow>>& rows)
 {
-    auto insert = conn.Prepare(L"INSERT INTO " + table +
-                               L" ([ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult], [UnitType], "
-                               L"[MutiType], [IsQD], [Category], [QdListIndex]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     ListTexts lists;
-    for (auto& row : rows) {
-        if (!row) continue;
-        insert->BindUtf8(1, lists.List(row->ResultItems));
-        insert->BindUtf8(2, lists.List(row->ResultZengJias));
-        insert->BindUtf8(3, lists.List(row->ResultKouJians));
-        insert->BindInt(4, row->CalResultType);
-        if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
-        else insert->BindUtf8(5, lists.UserEdits(*row));
-        insert->BindInt(6, row->UnitType);
-        insert->BindInt(7, row->MutiType);
-        insert->BindFlag(8, row->IsQD);
-        insert->BindUtf8(9, lists.Category(*row));
-        insert->BindInt(10, row->QdListIndex);
-        insert->Execute();
-        row->ID = NewId(conn);
-    }
+    InsertInBatches(
+        conn, table,
+        L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult], [UnitType], [MutiType], [IsQD], [Category], "
+        L"[QdListIndex]",
+        10, PresentRows(rows),
+        [&lists](dblink::Statement& s, int at, const ResultRow& row) {
+            s.BindUtf8(at + 1, lists.List(row.ResultItems));
+            s.BindUtf8(at + 2, lists.List(row.ResultZengJias));
+            s.BindUtf8(at + 3, lists.List(row.ResultKouJians));
+            s.BindInt(at + 4, row.CalResultType);
+            if (AreAllTextsEmpty(row.UserEditResult)) s.BindNull(at + 5);  // the column keeps no edit
+            else s.BindUtf8(at + 5, lists.UserEdits(row));
+            s.BindInt(at + 6, row.UnitType);
+            s.BindInt(at + 7, row.MutiType);
+            s.BindFlag(at + 8, row.IsQD);
+            s.BindUtf8(at + 9, lists.Category(row));
+            s.BindInt(at + 10, row.QdListIndex);
+        },
+        [](ResultRow& row, int id) { row.ID = id; });
 }
 
 #endif
 
 void SaveMappingRows(dblink::Connection& conn, const CString& table, const CalResultSet& set)
 {
-    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) VALUES (?, ?, ?, ?, ?, ?)");
-    for (const auto& e : set.Entries) {
-        insert->BindInt(1, set.Engs[e.EngIndex].ID);
-        insert->BindInt(2, set.Floors[e.FloorIndex].ID);
-        insert->BindInt(3, set.Components[e.ComponentIndex].ID);
-        insert->BindInt(4, set.Attrs[e.AttrIndex].ID);
-        insert->BindInt(5, set.AttrRecords[e.AttrRecordIndex].ID);
-        insert->BindInt(6, set.Results[e.ResultIndex]->ID);
-        insert->Execute();
-    }
+    std::vector<const CalResultEntry*> entries;
+    entries.reserve(set.Entries.size());
+    for (const auto& e : set.Entries) entries.push_back(&e);
+    InsertInBatches(
+        conn, table, L"[EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]", 6, entries,
+        [&set](dblink::Statement& s, int at, const CalResultEntry& e) {
+            s.BindInt(at + 1, set.Engs[e.EngIndex].ID);
+            s.BindInt(at + 2, set.Floors[e.FloorIndex].ID);
+            s.BindInt(at + 3, set.Components[e.ComponentIndex].ID);
+            s.BindInt(at + 4, set.Attrs[e.AttrIndex].ID);
+            s.BindInt(at + 5, set.AttrRecords[e.AttrRecordIndex].ID);
+            s.BindInt(at + 6, set.Results[e.ResultIndex]->ID);
+        },
+        [](const CalResultEntry&, int) {});
 }
 
 }  // namespace

@@ -290,27 +290,7 @@ IQVIMAttributeSet* CBoundModel::AttributeSet(char ownerKind, long long ownerId)
 IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, const std::wstring& floorId)
 {
     // An empty text may stand for a null floor, which "floor_id = ?" would not find.
-    if (!floorId.empty() && attributeFloors_.insert(floorId).second) {
-        Stmt ids(db_, "select id from component where floor_id = ?");
-        ids.Bind(1, floorId);
-        while (ids.Step()) componentRows_[ids.Int(0)];
-        Stmt values(db_, "select owner_id, discipline, number, value from attr_value where owner_kind = ?1 and "
-                         "owner_id in (select id from component where floor_id = ?2) order by owner_id, rowid");
-        values.Bind(1, "C").Bind(2, floorId);
-        while (values.Step()) {
-            AttributeRows::Value& row = componentRows_[values.Int(0)].values.emplace_back();
-            row.integerDiscipline = values.ColumnType(1) == SQLITE_INTEGER;
-            row.discipline = values.Int(1);
-            row.number = static_cast<int>(values.Int(2));
-            row.value = values.Text(3);
-        }
-        Stmt users(db_, "select owner_id, seq, field, value from user_attr where owner_kind = ?1 and "
-                        "owner_id in (select id from component where floor_id = ?2) order by owner_id, seq, rowid");
-        users.Bind(1, "C").Bind(2, floorId);
-        while (users.Step())
-            componentRows_[users.Int(0)].users.push_back(
-                {users.Int(1), static_cast<int>(users.Int(2)), users.Text(3)});
-    }
+    if (!floorId.empty() && !componentRowsRead_) ReadComponentAttributeRows();
     const AttributeRows* rows = KeptAttributeRows('C', componentId);
     if (!rows) return AttributeSet('C', componentId);
     auto& slot = attributeSets_[{'C', componentId}];
@@ -319,6 +299,42 @@ IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, con
         slot = std::make_unique<CAttributeSet>(*this, 'C', componentId);
     }
     return slot.get();
+}
+
+void CBoundModel::ReadComponentAttributeRows()
+{
+    // Every component's rows in one pass: a walk asks for the sets of every floor, and one scan of
+    // the value table in rowid order costs less than the owner index's lookups floor by floor.
+    componentRowsRead_ = true;
+    Stmt ids(db_, "select id from component");
+    while (ids.Step()) componentRows_[ids.Int(0)];
+    Stmt values(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
+    AttributeRows* owner = nullptr;
+    long long ownerId = 0;
+    while (values.Step()) {
+        // "owner_id in (ids)" matches stored integers only.
+        if (values.ColumnType(0) != SQLITE_INTEGER) continue;
+        const long long id = values.Int(0);
+        if (!owner || id != ownerId) {
+            const auto it = componentRows_.find(id);
+            if (it == componentRows_.end()) {
+                owner = nullptr;
+                continue;
+            }
+            owner = &it->second;
+            ownerId = id;
+        }
+        // Rows come in rowid order, so each owner's rows keep it.
+        AttributeRows::Value& row = owner->values.emplace_back();
+        row.integerDiscipline = values.ColumnType(1) == SQLITE_INTEGER;
+        row.discipline = values.Int(1);
+        row.number = static_cast<int>(values.Int(2));
+        row.value = values.Text(3);
+    }
+    Stmt users(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' and "
+                    "owner_id in (select id from component) order by owner_id, seq, rowid");
+    while (users.Step())
+        componentRows_[users.Int(0)].users.push_back({users.Int(1), static_cast<int>(users.Int(2)), users.Text(3)});
 }
 
 const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ownerId) const
@@ -341,7 +357,7 @@ bool CBoundModel::HasChildren(const std::wstring& key)
 
 void CBoundModel::ForgetAttributeRows()
 {
-    attributeFloors_.clear();
+    componentRowsRead_ = false;
     componentRows_.clear();
     parents_.clear();
     parentsLoaded_ = false;

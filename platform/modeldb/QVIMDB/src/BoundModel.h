@@ -7,10 +7,12 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "QVIMDB/QVIMProjectObject.h"
 #include "Sqlite.h"
+#include "os/FileStamp.h"
 
 namespace QVIMEXPIMP::Interface {
 
@@ -376,6 +378,8 @@ public:
     IQVIMFloorSource* GetFloorSourceUntraced() { return HasFault("no_floor_source") ? nullptr : floorSource_.get(); }
     const std::wstring& Folder() const { return folder_; }
     const std::wstring& DbPath() const { return dbPath_; }
+    // The stamps of the database and the template when the bind's upgrade ended.
+    std::pair<os::FileStamp, os::FileStamp> upgradedStamps;
     bool HasFault(const char* name) const { return faults_.count(name) != 0; }
     // The selection the component collection answers: floor ("" for every floor) and domains
     // (empty for every domain).
@@ -387,11 +391,12 @@ public:
     CComponent* ComponentFromRow(Stmt& stmt);  // the row of kComponentColumns
     IQVIMAttributeSet* AttributeSet(char ownerKind, long long ownerId);
     // A component's attribute set. The first one asked for on a floor reads the attribute rows of
-    // every component of that floor in two queries, kept until the caches go: a floor walk asks for
-    // hundreds of sets, three queries each.
+    // every component of the model in one pass, kept until the caches go: a floor walk asks for
+    // hundreds of sets, three queries each, and a run walks every floor.
     IQVIMAttributeSet* ComponentAttributeSet(long long componentId, const std::wstring& floorId);
     // The kept rows of an owner; null when they were not read ahead (the caller queries).
     const AttributeRows* KeptAttributeRows(char ownerKind, long long ownerId) const;
+    void ReadComponentAttributeRows();  // every component's rows, as each owner's queries give them
     // Whether a component has children, from the model's parent keys read once (a floor walk asks
     // for every component).
     bool HasChildren(const std::wstring& key);
@@ -420,10 +425,10 @@ private:
     std::map<std::wstring, std::unique_ptr<CComponent>> components_;
     std::map<std::pair<char, long long>, std::unique_ptr<CAttributeSet>> attributeSets_;
     std::map<std::pair<char, long long>, std::unique_ptr<CParameterSet>> parameterSets_;
-    std::set<std::wstring> attributeFloors_;                    // floors whose rows were read ahead
+    bool componentRowsRead_ = false;                            // every component's rows read ahead
     std::set<std::string> parents_;                             // UTF-8 parent keys
     bool parentsLoaded_ = false;
-    std::unordered_map<long long, AttributeRows> componentRows_;  // by component id, those floors' components
+    std::unordered_map<long long, AttributeRows> componentRows_;  // by component id
     std::map<std::wstring, std::unique_ptr<CTemplate>> templates_;
     bool templatesLoaded_ = false;
     std::unique_ptr<CTemplateSource> templateSource_;

@@ -9,6 +9,7 @@
 #include "ModelLog.h"
 #include "Upgrade.h"
 #include "XmlKit/XmlKit.h"
+#include "os/FileStamp.h"
 #include "os/Files.h"
 #include "os/Guid.h"
 
@@ -98,8 +99,10 @@ bool CQVIMDBManager::BoundQVIMRWProjectObject(QVIM::EQVIMPruductType product, co
     const std::wstring dbPath = FindDatabase(folder);
     if (dbPath.empty()) return drop(path + L"-模型中没有ld数据库文件");
     if (!UpgradeModelFile(dbPath, templateDb_)) return drop(path + L"-模型升级失败");
+    const std::pair<os::FileStamp, os::FileStamp> upgraded{os::StampOfPath(dbPath), os::StampOfPath(templateDb_)};
     model_ = CBoundModel::Open(folder, dbPath, product);
     if (!model_) return drop(path + L"-模型打开失败");
+    model_->upgradedStamps = upgraded;
     modelFolder = folder;
     project = model_.get();
     return true;
@@ -127,6 +130,11 @@ bool CQVIMDBManager::UpgradeDatabase(void* /*progress*/)
 {
     Trace("CQVIMDBManager::UpgradeDatabase");
     if (!model_) return false;
+    // The bind upgraded this copy from the same template: while neither file changed since, the
+    // upgrade would add nothing. The copy is the bind's own and the template the installation's, so
+    // no one rewrites either within a tick of the file clock, which the stamps could not see.
+    if (model_->upgradedStamps == std::make_pair(os::StampOfPath(model_->DbPath()), os::StampOfPath(templateDb_)))
+        return true;
     model_->ReleaseLock();
     const bool upgraded = UpgradeModelFile(model_->DbPath(), templateDb_);
     model_->HoldLock();

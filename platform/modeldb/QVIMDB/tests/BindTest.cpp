@@ -264,6 +264,37 @@ TEST_F(Bind, SchemaVersion0ModelIsUpgradedInTheWorkCopyOnly)
     sqlite3_close(db);
 }
 
+// The bind upgrades its copy, so the later upgrade finds nothing to add, unless the template gained
+// something since the bind.
+TEST_F(Bind, UpgradeDatabaseAddsWhatTheTemplateGainedSinceTheBind)
+{
+    const auto tableIn = [](const std::string& path, const char* name) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "select 1 from sqlite_master where type = 'table' and name = ?", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return found;
+    };
+    IQVIMProjectObject* project = ModelFixture::Bind(ModelDbTestKit::Samples::Civil());
+    ASSERT_NE(project, nullptr);
+    const std::string copy = os::text::ToUtf8(modelFolder_) + "/Project.ld";
+    EXPECT_TRUE(manager_->UpgradeDatabase(nullptr));
+    EXPECT_FALSE(tableIn(copy, "later_table"));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((Config() + "/QVIM_DB_Template.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "create table later_table (x INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(manager_->UpgradeDatabase(nullptr));
+    EXPECT_TRUE(tableIn(copy, "later_table"));
+    EXPECT_EQ(project->GetComponentCollection(1)->GetComponents().size(), 6u);
+}
+
 TEST_F(Bind, VersionTableAnswersTheProbesStatement)
 {
     ModelDbTestKit::Model model = ModelDbTestKit::Samples::Civil();

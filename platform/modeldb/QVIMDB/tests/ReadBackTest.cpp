@@ -128,8 +128,9 @@ TEST_F(ReadBack, AttributeSetsReadAheadAnswerAsEachOwnersQueries)
     ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(model, dbPath));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
-    // Disciplines stored as null, real, text and duplicate numbers; user rows whose seq is null,
-    // negative, text or repeated; a floor id that is the empty text.
+    // Disciplines stored as null, real, text and duplicate numbers; owners stored as text, as a
+    // fraction and as no component; user rows whose seq is null, negative, text or repeated; a floor
+    // id that is the empty text.
     const char* odd =
         "update component set floor_id = '' where key = 'B1';"
         "insert into attr_value select 'C', id, null, 50, 'null' from component where key = 'W1';"
@@ -139,6 +140,9 @@ TEST_F(ReadBack, AttributeSetsReadAheadAnswerAsEachOwnersQueries)
         "insert into attr_value select 'C', id, 1, 3, 'second 3' from component where key = 'W1';"
         "insert into attr_value select 'C', id, -1.0, 100, 'second common' from component where key = 'W1';"
         "insert into attr_value select 'C', id, 2, 9, 'child' from component where key = 'I1-b';"
+        "insert into attr_value values ('C', 'x', 1, 60, 'text owner');"
+        "insert into attr_value select 'C', id + 0.5, 1, 61, 'fractional owner' from component where key = 'W1';"
+        "insert into attr_value values ('C', 99999, 1, 62, 'no such component');"
         "insert into user_attr select 'C', id, null, 1, 'null seq' from component where key = 'W1';"
         "insert into user_attr select 'C', id, -1, 1, 'minus' from component where key = 'W1';"
         "insert into user_attr select 'C', id, 'a', 1, 'text seq' from component where key = 'W1';"

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <iostream>
@@ -147,10 +148,68 @@ std::size_t ConnectionsForDescriptorLimit()
 // quarter of the limit, so a low limit leaves room for connections.
 constexpr std::size_t kDescriptorsPerWorker = 3;
 
+// Two workers per core: the connections dealt to one worker wait for each other whenever it is not
+// running, and on a machine whose cores the callers share (many clients on one host, loopback) the
+// scheduler gives each thread its share, so a server with far fewer threads than busy callers gets
+// far less than its share of the cores (64 keep-alive callers on 15 one-per-core workers: 3.6-5.0
+// of the cores, where a thread per connection got 4.9-5.8).
+constexpr int kWorkersPerCore = 2;
+
 int DefaultWorkers()
 {
-    const int wanted = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    const int wanted = std::max(4, kWorkersPerCore * static_cast<int>(std::thread::hardware_concurrency()));
     return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, DescriptorLimit() / (4 * kDescriptorsPerWorker))));
+}
+
+// The head of an answer byte for byte as Beast's serializer writes it for what Send sets: the
+// status line, Server, the reply's fields in their order (values without surrounding blanks),
+// Content-Length and the Connection field the version and keep-alive want. False, writing nothing,
+// for a reply with a field Beast would merge, move or act on (Connection, Content-Length,
+// Transfer-Encoding, Server, a name repeated apart from its first) or a status Beast refuses: those
+// go through Beast. Written here, an answer costs no response object, no allocation per field and
+// no walk of the serializer's buffers.
+bool WriteHead(std::string& head, unsigned version, unsigned status,
+               const std::vector<std::pair<std::string, std::string>>& fields, std::uint64_t length, bool keepAlive)
+{
+    if (status > 999) return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string& name = fields[i].first;
+        if (EqualNoCase(name, "Connection") || EqualNoCase(name, "Content-Length") || EqualNoCase(name, "Transfer-Encoding") ||
+            EqualNoCase(name, "Server"))
+            return false;
+        // Beast keeps fields of one name together: a name met before, but not just before, moves.
+        if (i > 0 && !EqualNoCase(name, fields[i - 1].first))
+            for (std::size_t j = 0; j + 1 < i; ++j)
+                if (EqualNoCase(name, fields[j].first)) return false;
+    }
+    const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+    head.clear();
+    head += "HTTP/";
+    head += static_cast<char>('0' + version / 10);
+    head += '.';
+    head += static_cast<char>('0' + version % 10);
+    head += ' ';
+    head += static_cast<char>('0' + status / 100);
+    head += static_cast<char>('0' + (status / 10) % 10);
+    head += static_cast<char>('0' + status % 10);
+    head += ' ';
+    head.append(reason.data(), reason.size());
+    head += "\r\nServer: ";
+    head += kServerName;
+    head += "\r\n";
+    for (const auto& f : fields) {
+        head += f.first;
+        head += ": ";
+        head += Trimmed(f.second);
+        head += "\r\n";
+    }
+    head += "Content-Length: ";
+    head += std::to_string(length);
+    head += "\r\n";
+    if (version < 11 && keepAlive) head += "Connection: keep-alive\r\n";
+    if (version >= 11 && !keepAlive) head += "Connection: close\r\n";
+    head += "\r\n";
+    return true;
 }
 
 }  // namespace
@@ -488,8 +547,14 @@ private:
         afterSent_ = std::move(reply.afterSent);
         if (reply.close) keepAlive_ = false;
         stream_body_ = reply.stream;
+        const unsigned version = version_ == 10 ? 10 : 11;
+        if (!stream_body_ && !headOnly && WriteHead(head_, version, reply.status, reply.headers, reply.body.size(), keepAlive_)) {
+            body_ = std::move(reply.body);
+            SetDeadline(kWriteTimeout);
+            return SendHeadAndBody();
+        }
         auto res = std::make_shared<http::response<http::string_body>>();
-        res->version(version_ == 10 ? 10 : 11);
+        res->version(version);
         res->result(reply.status);
         res->set(http::field::server, kServerName);
         for (auto& h : reply.headers) res->insert(h.first, h.second);
@@ -524,6 +589,20 @@ private:
         });
     }
 
+    // Writes head_ and body_ at once when the socket takes them (it does not block), the rest
+    // when it can.
+    void SendHeadAndBody()
+    {
+        const std::array<net::const_buffer, 2> both{net::buffer(head_), net::buffer(body_)};
+        beast::error_code ec;
+        const std::size_t sent = socket_.write_some(both, ec);
+        if (ec && ec != net::error::would_block && ec != net::error::try_again) return OnReplyDone(ec);
+        if (sent == head_.size() + body_.size()) return OnReplyDone(beast::error_code());
+        std::array<net::const_buffer, 2> rest{net::buffer(head_) + sent,
+                                              net::buffer(body_) + (sent > head_.size() ? sent - head_.size() : 0)};
+        net::async_write(socket_, rest, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+    }
+
     void WriteNextChunk()
     {
         if (chunk_.empty()) chunk_.resize(kStreamChunk);
@@ -556,6 +635,7 @@ private:
     void OnReplyDone(beast::error_code ec)
     {
         response_.reset();
+        std::string().swap(body_);  // an idle connection keeps no answer
         RunAfterSent();
         if (!ec && drainAfterReply_) return DrainAndClose();
         if (ec || !keepAlive_) return Close();
@@ -594,6 +674,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     HttpRequest request_;  // the head once read, then the body
     std::shared_ptr<http::response<http::string_body>> response_;
+    std::string head_, body_;  // an answer written without Beast's serializer (WriteHead)
     std::shared_ptr<ReplyStream> stream_body_;
     std::function<void()> afterSent_;
     std::vector<char> chunk_;

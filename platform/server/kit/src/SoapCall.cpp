@@ -116,9 +116,35 @@ std::string Gzip(const std::string& in)
     return packed;
 }
 
+// The attachments of the call, in the engine's list of received MIME parts, pointing into the body.
+void ListAttachments(struct soap* soap, SoapCall& call)
+{
+    call.attachmentsListed = true;
+    auto text = [soap](std::string_view s) -> const char* {
+        return s.empty() ? nullptr : soap_strdup(soap, std::string(s).c_str());
+    };
+    for (const BodyPart& part : call.attachments) {
+        auto* content = static_cast<struct soap_multipart*>(soap_malloc(soap, sizeof(struct soap_multipart)));
+        if (!content) return;
+        std::memset(content, 0, sizeof *content);
+        content->ptr = part.bytes.data();
+        content->size = part.bytes.size();
+        content->id = text(part.id);
+        content->type = text(part.type);
+        content->encoding = SOAP_MIME_BINARY;
+        if (soap->mime.last) soap->mime.last->next = content;
+        else soap->mime.first = content;
+        soap->mime.last = content;
+    }
+}
+
 std::size_t ReadEnvelope(struct soap* soap, char* buffer, std::size_t capacity)
 {
-    auto& unread = CallOf(soap).unread;
+    SoapCall& call = CallOf(soap);
+    // Listed at the first read, once the engine has begun the message (the list is empty at the
+    // start of each call: ServingCall clears it).
+    if (!call.attachmentsListed && !call.attachments.empty()) ListAttachments(soap, call);
+    auto& unread = call.unread;
     const std::size_t n = std::min(capacity, unread.size());
     std::memcpy(buffer, unread.data(), n);
     unread.remove_prefix(n);
@@ -158,6 +184,8 @@ ServingCall::~ServingCall()
     soap_->user = nullptr;
     soap_->mime.boundary = nullptr;  // freed with the call's memory
     soap_->mime.start = nullptr;
+    // So are the parts listed for it, also when the call ended before the engine took them.
+    soap_->mime.list = soap_->mime.first = soap_->mime.last = nullptr;
 }
 
 bool MultipartParams(const std::string& contentType, std::string& boundary, std::string& start)
@@ -229,8 +257,14 @@ bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_
             return false;
         }
         xml = envelope.substr(head + 4, next - head - 4);
-        call->mimeBoundary = boundary;
-        call->mimeStart = start;
+        BodyPart root;
+        if (SplitMultipart(envelope, boundary, start, root, call->attachments) && root.bytes == xml) {
+            envelope = xml;
+        } else {
+            call->attachments.clear();
+            call->mimeBoundary = boundary;
+            call->mimeStart = start;
+        }
     }
     std::string why;
     if (!PreScanXml(xml, kEnvelopeLimits, why)) {

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "PlatformServer/HttpServer.h"
@@ -213,4 +215,75 @@ TEST(HttpServer, WorkAfterAnAnswerRunsOnceItIsWritten)
     // Closing the connection runs nothing again.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(runs.load(), expected);
+}
+
+// The server writes a common answer's head itself: every answer must still be, byte for byte, what
+// Beast's serializer writes for the same status, fields, length and keep-alive.
+TEST(HttpServer, AnswersAreByteForByteWhatBeastWrites)
+{
+    struct Case {
+        const char* what;
+        HttpReply reply;
+        unsigned version;       // of the request
+        bool askKeepAlive;      // the request sends "Connection: keep-alive"
+    };
+    auto with = [](HttpReply r, std::vector<std::pair<std::string, std::string>> fields) {
+        for (auto& f : fields) r.headers.push_back(std::move(f));
+        return r;
+    };
+    HttpReply closing = HttpReply::Text(200, "bye");
+    closing.close = true;
+    HttpReply unnamed = HttpReply::Text(299, "odd");
+    const Case cases[] = {
+        {"plain text", HttpReply::Text(200, "ok"), 11, false},
+        {"SOAP fault", HttpReply::SoapFault(false, "Server busy"), 11, false},
+        {"a status without a reason phrase", unnamed, 11, false},
+        {"blanks around values", with(HttpReply::Text(200, "b"), {{"X-Spaced", "  a b \t"}, {"X-Blank", " \t "}}), 11, false},
+        {"a second Server and two cookies",
+         with(HttpReply::Text(200, "c"), {{"Server", "Other"}, {"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2"}}), 11, false},
+        {"a name repeated apart", with(HttpReply::Text(200, "g"), {{"X-A", "1"}, {"X-B", "2"}, {"x-a", "3"}}), 11, false},
+        {"empty body", HttpReply::Text(204, ""), 11, false},
+        {"the reply closes", closing, 11, false},
+        {"HTTP/1.0 keeping alive", HttpReply::Text(200, "ten"), 10, true},
+        {"HTTP/1.0 closing", HttpReply::Text(200, "ten"), 10, false},
+        {"a Connection field of its own", with(HttpReply::Text(200, "d"), {{"Connection", "close"}}), 11, false},
+        {"a Content-Length of its own", with(HttpReply::Text(200, "e"), {{"content-length", "99"}}), 11, false},
+        {"a Transfer-Encoding of its own", with(HttpReply::Text(200, "f"), {{"Transfer-Encoding", "chunked"}}), 11, false},
+    };
+    HttpServer server(HttpServer::Options{});
+    server.Route("GET", "/answer", [&cases](const HttpRequest& r) { return cases[std::stoul(r.query)].reply; });
+    ASSERT_TRUE(server.Start());
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const bool keepAlive = (c.version >= 11 || c.askKeepAlive) && !c.reply.close;
+        boost::beast::http::response<boost::beast::http::string_body> beast;
+        beast.version(c.version);
+        beast.result(c.reply.status);
+        beast.set(boost::beast::http::field::server, "PlatformServer");
+        for (const auto& h : c.reply.headers) beast.insert(h.first, h.second);
+        beast.body() = c.reply.body;
+        beast.content_length(c.reply.body.size());
+        beast.keep_alive(keepAlive);
+        std::ostringstream written;
+        written << beast;
+        const std::string expected = written.str();
+
+        test_http::Connection connection(server.Port());
+        timeval wait{10, 0};
+        ::setsockopt(connection.Socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        const std::string request = "GET /answer?" + std::to_string(i) + " HTTP/1." + std::to_string(c.version % 10) +
+                                    "\r\nHost: x\r\n" + (c.askKeepAlive ? "Connection: keep-alive\r\n" : "") + "\r\n";
+        boost::asio::write(connection.Socket(), boost::asio::buffer(request));
+        // A connection kept alive stays open: read what is expected; else read to the close.
+        std::string got;
+        char chunk[4096];
+        boost::system::error_code ec;
+        while (!ec && (!keepAlive || got.size() < expected.size())) {
+            const std::size_t n = connection.Socket().read_some(boost::asio::buffer(chunk), ec);
+            got.append(chunk, n);
+        }
+        EXPECT_EQ(got, expected);
+    }
 }

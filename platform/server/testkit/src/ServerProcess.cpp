@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "os/Module.h"
 #include "os/Process.h"
@@ -178,6 +181,21 @@ void ServerProcess::Kill()
     pid_ = 0;
     port_ = 0;
     peerExchangePort_ = 0;
+}
+
+double ServerProcess::CpuSeconds() const
+{
+    if (pid_ <= 0) return 0;
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');  // the program's name may hold spaces
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;  // the fields before utime (14) and stime (15)
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 std::string ServerProcess::BaseUrl() const { return "http://" + host_ + ":" + std::to_string(port_); }

@@ -9,6 +9,7 @@
 // in its own C++ namespace.
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapFault.h"
+#include "os/Profile.h"
 #include "os/TextCodec.h"
 #include "stdsoap2.h"
 
@@ -117,15 +119,48 @@ std::unique_ptr<Proxy> MakeProxy()
     return proxy;
 }
 
+// What a block's call reads of the settings files (the service's path from "WSPubAddin.ini", the
+// time-outs from "urlsetting.ini"), kept by a service object from one block to the next: read again
+// for a block at offset 0 (an upload's start), for another base address, after a failed call and
+// when kept for kSettingsSeconds. Looking at the files for every block cost a fifth of the client's
+// time of a block (six `stat` calls and the values taken apart).
+class CallSettings {
+public:
+    static constexpr std::chrono::seconds kSettingsSeconds{1};
+
+    void Read(const CString& base, const wchar_t* serviceKey, bool uploadStart)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!uploadStart && read_ && base == base_ && now - readAt_ < kSettingsSeconds) return;
+        base_ = base;
+        endpoint_ = TKVX_TOOLBOX::GetPubServFullUrl(base, serviceKey);
+        urlSettings_ = TKVX_TOOLBOX::ReadUrlSettings();
+        readAt_ = now;
+        read_ = true;
+    }
+    void Forget() { read_ = false; }
+    const std::string& Endpoint() const { return endpoint_; }
+    const os::ProfileSnapshot& UrlSettings() const { return urlSettings_; }
+
+private:
+    bool read_ = false;
+    CString base_;
+    std::string endpoint_;
+    os::ProfileSnapshot urlSettings_{CString()};
+    std::chrono::steady_clock::time_point readAt_{};
+};
+
 // One call: 1 when the server took the block; 0 for an empty base address (nothing sent) or a
 // failure the fault rules rate 0, after which the context is made anew; -1 for the storage-full
 // refusal (with its warning) and every other failure.
 template <class Proxy, class Request, class Response>
-int Run(std::unique_ptr<Proxy>& proxy, const CString& base, const wchar_t* serviceKey, Request& rq, Response& rs)
+int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& base, const wchar_t* serviceKey, Request& rq,
+        Response& rs)
 {
     if (base.IsEmpty()) return 0;
-    const std::string endpoint = TKVX_TOOLBOX::GetPubServFullUrl(base, serviceKey);
-    TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false);
+    settings.Read(base, serviceKey, !rq.offset || *rq.offset == "0");
+    const std::string& endpoint = settings.Endpoint();
+    TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false, settings.UrlSettings());
     if (rq.dataHandler)
         TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr, static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
     rs.return_ = nullptr;  // a failed call never leaves an earlier answer readable
@@ -136,13 +171,14 @@ int Run(std::unique_ptr<Proxy>& proxy, const CString& base, const wchar_t* servi
     int rc = proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
     if (rc != SOAP_OK && kept && (rc == SOAP_EOF || rc == SOAP_TCP_ERROR)) {
         soap_closesock(proxy->soap);
-        TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false);
+        TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false, settings.UrlSettings());
         if (rq.dataHandler)
             TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr, static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
         rs.return_ = nullptr;
         rc = proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
     }
     if (rc == SOAP_OK) return 1;
+    settings.Forget();
     rs.return_ = nullptr;
     const Serv_Ret::eErrorType rated = TKVX_TOOLBOX::ReportSoapFault(proxy->soap, L"uploadFile", false, endpoint.c_str());
     CString code, text;

@@ -77,7 +77,7 @@ public:
     struct Options {
         std::string address = "127.0.0.1";
         std::uint16_t port = 0;  // 0: the system picks a free port
-        int threads = 0;         // 0: one per core, at least 4 (fewer under a low descriptor limit)
+        int threads = 0;         // 0: two per core, at least 4 (fewer under a low descriptor limit)
         std::chrono::seconds idleTimeout{60};
         std::size_t bodyLimit = 64u * 1024 * 1024;
         // A body longer than this (or chunked, whose length is not known) is large: at most

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/MultipartBody.h"
 #include "PlatformServer/RequestBody.h"
 #include "PlatformServer/ServiceFault.h"
 #include "PlatformServer/ServiceModule.h"
@@ -37,6 +38,10 @@ struct SoapCall {
     // body only, so it learns them from here.
     std::string mimeBoundary;
     std::string mimeStart;
+    // Or, when the body split cleanly, its attachments where they lie in the body: gSOAP then reads
+    // the root part only and finds the attachments listed as if it had read them.
+    std::vector<BodyPart> attachments;
+    bool attachmentsListed = false;
     std::function<void()> afterReply;  // the answer's `afterSent`
 };
 
@@ -67,8 +72,9 @@ BodyLimit SmallUnlessSignedIn(const SessionTable& sessions);
 // The request's envelope (inflated when it came compressed) once it has passed the XML pre-scan;
 // false with the fault to answer instead. gSOAP never sees a body that failed either step, so it
 // never inflates one itself (it would, unbounded, on gzip's magic bytes).
-// A multipart/related body (an MTOM request) passes the pre-scan with its root part, and its
-// boundary and start go to `call`.
+// A multipart/related body (an MTOM request) passes the pre-scan with its root part; `envelope` is
+// then that part and its attachments go to `call`, or, for a body whose parts do not split cleanly,
+// `envelope` is the whole body and its boundary and start go to `call` for gSOAP to read.
 bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_view& envelope, HttpReply& refusal,
                      SoapCall* call = nullptr);
 

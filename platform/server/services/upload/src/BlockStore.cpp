@@ -184,13 +184,24 @@ std::int64_t BlockStore::StoredBytes(std::int64_t enterprise)
     return s.Bind(1, enterprise).Bind(2, std::string(kDemoFileFolder)).Step() ? s.Int(0) : 0;
 }
 
-// Without a quota the store's file system keeps a reserve free.
-bool BlockStore::DiskRoom(std::int64_t more) const
+// Without a quota the store's file system keeps a reserve free. Reading the file system's figures
+// for every block costs more than the block's write on a busy machine: the figure read is kept and
+// what is booked is taken off it, and it is read again after kFreeSpaceSeconds or once less than a
+// second reserve would be left of it (whatever else writes to the disk meanwhile, the reserve takes).
+bool BlockStore::DiskRoom(std::int64_t more)
 {
-    struct statvfs st {};
-    if (::statvfs(files_.storeDir.c_str(), &st) != 0) return true;
-    const std::int64_t free = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
-    return free - kFreeSpaceReserve >= more;
+    std::lock_guard<std::mutex> guard(freeMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (!freeKnown_ || now - freeReadAt_ >= kFreeSpaceSeconds || freeBytes_ - more < 2 * kFreeSpaceReserve) {
+        struct statvfs st {};
+        freeKnown_ = ::statvfs(files_.storeDir.c_str(), &st) == 0;
+        if (!freeKnown_) return true;
+        freeBytes_ = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+        freeReadAt_ = now;
+    }
+    if (freeBytes_ - kFreeSpaceReserve < more) return false;
+    freeBytes_ -= more;
+    return true;
 }
 
 // Books `more` bytes after the `held` of a part when they fit its enterprise's room and partial
@@ -259,21 +270,24 @@ bool BlockStore::FindStored(const std::string& enterpriseCode, const std::string
     return true;
 }
 
-// The row of an upload, made on its first block; its time is renewed at most once a sweep step
-// (the ledger's at every block).
-BlockStore::Fault BlockStore::FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
-                                       const std::string& extension, std::int64_t now, Part& part)
+// An upload under way whose row was renewed within the sweep step (the ledger's time is renewed at
+// every block). It is no stored file's: the entry goes when its upload is stored.
+bool BlockStore::UnderWay(const std::string& key, std::int64_t now, Part& part)
 {
-    const std::string key = enterpriseCode + '\n' + uuid + '\n' + md5;
-    {
-        std::lock_guard<std::mutex> guard(partsMutex_);
-        auto it = parts_.find(key);
-        if (it != parts_.end() && now - it->second.touched < touchSeconds_) {
-            part = it->second;
-            if (ledger_.Touch(part.id, now)) return std::nullopt;
-            parts_.erase(it);
-        }
-    }
+    std::lock_guard<std::mutex> guard(partsMutex_);
+    auto it = parts_.find(key);
+    if (it == parts_.end() || now - it->second.touched >= touchSeconds_) return false;
+    part = it->second;
+    if (ledger_.Touch(part.id, now)) return true;
+    parts_.erase(it);
+    return false;
+}
+
+// The row of an upload, made on its first block; its time is renewed at most once a sweep step.
+BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string& enterpriseCode, const std::string& uuid,
+                                       const std::string& md5, const std::string& extension, std::int64_t now, Part& part)
+{
+    if (UnderWay(key, now, part)) return std::nullopt;
     auto use = store_.Write();
     Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
     if (!e.Bind(1, enterpriseCode).Step()) return kUnknownEnterprise;
@@ -319,10 +333,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
     // An upload swept as idle between its look-up and its lock is looked up once more: it starts
     // anew.
     // A block of an upload already stored is answered its length and uuid and writes nothing; looked
-    // for again after a wait, since the upload may have been stored meanwhile.
+    // for again after a wait, since the upload may have been stored meanwhile. A block of an upload
+    // under way needs no look-up of the stored files (the entry goes when the upload is stored).
+    const std::string key = block.enterpriseCode + '\n' + block.clientUuid + '\n' + md5;
     for (int attempt = 0; attempt < 2 && !guard.owns_lock(); ++attempt) {
-        if (FindStored(block.enterpriseCode, block.clientUuid, md5, answer)) return std::nullopt;
-        if (auto fault = FindPart(block.enterpriseCode, block.clientUuid, md5, extension, now, found)) return fault;
+        if (!UnderWay(key, now, found)) {
+            if (FindStored(block.enterpriseCode, block.clientUuid, md5, answer)) return std::nullopt;
+            if (auto fault = FindPart(key, block.enterpriseCode, block.clientUuid, md5, extension, now, found)) return fault;
+        }
         lock = LockOf(found.id);
         guard = std::unique_lock<std::mutex>(lock->mutex);
         if (!ledger_.Touch(found.id, now)) guard.unlock();

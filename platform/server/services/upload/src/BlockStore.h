@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -55,6 +56,8 @@ public:
     static constexpr std::int64_t kTouchSeconds = 60;
     // Part files kept open between blocks beyond those in use.
     static constexpr std::size_t kOpenParts = 64;
+    // The store's free space is read again at least this often.
+    static constexpr std::chrono::seconds kFreeSpaceSeconds{1};
 
 private:
     struct Part {
@@ -80,13 +83,14 @@ private:
     void ClosePart(std::int64_t part);
     void LoadParts();
     bool Room(const Part& part, const std::string& address, std::int64_t held, std::int64_t more);
-    bool DiskRoom(std::int64_t more) const;
+    bool DiskRoom(std::int64_t more);
     std::int64_t StoredBytes(std::int64_t enterprise);
     void RemoveIdle(std::int64_t now, bool always, std::int64_t holding = 0);
     void DiscardPart(std::int64_t id);
     std::string VerifiedEnterprise(const std::string& uuid);
     bool FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5, Answer& answer);
-    Fault FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
+    bool UnderWay(const std::string& key, std::int64_t now, Part& part);
+    Fault FindPart(const std::string& key, const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
                    const std::string& extension, std::int64_t now, Part& part);
     std::filesystem::path PartPath(std::int64_t part) const;
 
@@ -100,6 +104,12 @@ private:
     std::mutex partsMutex_;
     std::map<std::string, Part> parts_;
     std::int64_t idleSweptAt_ = 0;
+    // The store's free space as last read, less what was booked since; read again at most every
+    // kFreeSpaceSeconds, or when what is left of it comes near the reserve.
+    std::mutex freeMutex_;
+    std::int64_t freeBytes_ = 0;
+    std::chrono::steady_clock::time_point freeReadAt_{};
+    bool freeKnown_ = false;
 };
 
 }  // namespace platform_server

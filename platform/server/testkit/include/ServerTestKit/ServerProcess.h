@@ -51,6 +51,9 @@ public:
     const std::string& StorePath() const { return storeDir_; }
     const std::string& DbPath() const { return dbPath_; }
     int Pid() const { return pid_; }
+    // The server's CPU time so far (user and system, all threads) in seconds; 0 when it is not
+    // running. The kernel counts it in clock ticks: compare figures over many calls.
+    double CpuSeconds() const;
 
     // Ends the server at once (SIGKILL); the temporary folder stays until destruction.
     void Kill();
