@@ -6,6 +6,7 @@
 #include <boost/archive/impl/text_oarchive_impl.ipp>
 
 #include <charconv>
+#include <cstring>
 
 #include "StreamRules.h"
 #include "TextArchive/CStringSerialization.h"
@@ -21,8 +22,11 @@ template class text_oarchive_impl<TextArchive::TextOArchive>;
 
 namespace TextArchive {
 
+detail::DirectSink::~DirectSink() = default;
+
 TextOArchive::TextOArchive(std::ostream& os, unsigned int flags)
-    : boost::archive::text_oarchive_impl<TextOArchive>(rules::Classic(os), flags)
+    : boost::archive::text_oarchive_impl<TextOArchive>(rules::Classic(os), flags),
+      m_direct(dynamic_cast<detail::DirectSink*>(os.rdbuf()))
 {
     if ((flags & boost::archive::no_header) == 0) init();
 }
@@ -42,6 +46,7 @@ void TextOArchive::Emit(const char* data, std::size_t size)
         os.setstate(std::ios_base::failbit);
         return;
     }
+    if (m_direct && m_direct->TryPut(data, size)) return;
     if (static_cast<std::size_t>(os.rdbuf()->sputn(data, static_cast<std::streamsize>(size))) != size)
         os.setstate(std::ios_base::badbit);
 }
@@ -52,14 +57,35 @@ void TextOArchive::put(char c)
     if (os.rdbuf()->sputc(c) == std::char_traits<char>::eof()) os.setstate(std::ios_base::badbit);
 }
 
+char* TextOArchive::Delimiter(char* at)
+{
+    // As Boost's newtoken(), into the token's own bytes.
+    switch (delimiter) {
+    case eol:
+        *at++ = '\n';
+        delimiter = space;
+        break;
+    case space: *at++ = ' '; break;
+    case none: delimiter = space; break;
+    }
+    return at;
+}
+
 template <class Int>
 void TextOArchive::SaveInteger(Int t)
 {
-    newtoken();
+    // The delimiter and the digits in one write, in place when the stream's buffer has room.
     if (os.fail()) rules::FailOutput();
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, t).ptr;
-    Emit(digits, static_cast<std::size_t>(end - digits));
+    constexpr std::size_t kMost = 32;
+    if (char* room = m_direct && os.good() ? m_direct->Room(kMost) : nullptr) {
+        char* at = Delimiter(room);
+        m_direct->Commit(static_cast<std::size_t>(std::to_chars(at, room + kMost, t).ptr - room));
+        return;
+    }
+    char token[kMost];
+    char* at = Delimiter(token);
+    at = std::to_chars(at, token + sizeof token, t).ptr;
+    Emit(token, static_cast<std::size_t>(at - token));
 }
 
 void TextOArchive::save(const short& t) { SaveInteger(t); }
@@ -79,9 +105,8 @@ void TextOArchive::save_override(const CString& s)
         return;
     }
     // As CString's own save: the text ends at its first NUL.
-    std::size_t length = 0;
-    while (length < s.size() && s[length] != L'\0') ++length;
-    SaveUnits(std::wstring_view(s.data(), length));
+    const std::wstring_view text(s);
+    SaveUnits(text.substr(0, text.find(L'\0')));
 }
 
 void TextOArchive::save(const std::wstring& ws) { SaveUnits(ws); }
@@ -89,14 +114,33 @@ void TextOArchive::save(const std::wstring& ws) { SaveUnits(ws); }
 void TextOArchive::SaveUnits(std::wstring_view ws)
 {
     // In pieces through one buffer: a table's text runs to millions of characters, and a whole
-    // second copy of it only costs memory. A text of one piece is encoded once and counted after.
+    // second copy of it only costs memory.
     constexpr std::size_t kPiece = 16 * 1024;
     if (ws.size() <= kPiece) {
-        m_units.clear();
-        os::text::AppendUtf16Le(m_units, ws);
-        SaveInteger(m_units.size() / 2);
-        newtoken();
-        Emit(m_units.data(), m_units.size());
+        // A text of one piece is one write: the delimiter, the count of its units, a space and its
+        // bytes, encoded once into the buffer (which only grows) after room for what comes before.
+        if (os.fail()) rules::FailOutput();
+        constexpr std::size_t kHead = 32;
+        // Straight into the stream's buffer when it has room for the most the text can take.
+        char* room = m_direct && os.good() ? m_direct->Room(kHead + 4 * ws.size()) : nullptr;
+        if (room) {
+            char* at = Delimiter(room);
+            at = std::to_chars(at, room + kHead - 1, os::text::Utf16Length(ws)).ptr;
+            *at++ = ' ';
+            m_direct->Commit(static_cast<std::size_t>(os::text::WriteUtf16Le(at, ws) - room));
+            return;
+        }
+        if (m_units.size() < kHead + 4 * ws.size()) m_units.resize(kHead + 4 * ws.size());
+        char* const body = m_units.data() + kHead;
+        char* const end = os::text::WriteUtf16Le(body, ws);
+        char head[kHead];
+        char* at = Delimiter(head);
+        at = std::to_chars(at, head + kHead - 1, static_cast<std::size_t>(end - body) / 2).ptr;
+        *at++ = ' ';
+        const auto headSize = static_cast<std::size_t>(at - head);
+        char* const start = body - headSize;
+        std::memcpy(start, head, headSize);
+        Emit(start, static_cast<std::size_t>(end - start));
         return;
     }
     SaveInteger(os::text::Utf16Length(ws));
@@ -115,9 +159,19 @@ void TextOArchive::save(const wchar_t* ws)
 
 void TextOArchive::save(const double& t)
 {
-    newtoken();
     if (os.fail()) rules::FailOutput();
+    // In place when the stream's buffer has room and the value goes the short way.
+    if (char* room = m_direct && os.good() ? m_direct->Room(1 + os::kShortDouble17Room) : nullptr) {
+        const auto state = delimiter;
+        if (const char* end = os::WriteShortDouble17(Delimiter(room), t)) {
+            m_direct->Commit(static_cast<std::size_t>(end - room));
+            return;
+        }
+        delimiter = state;
+    }
     m_number.clear();
+    char lead[1];
+    m_number.append(lead, Delimiter(lead));
     os::AppendDouble17(m_number, t);
     Emit(m_number.data(), m_number.size());
 }
@@ -126,9 +180,10 @@ void TextOArchive::save(const float& t)
 {
     os::NumberSpec spec;
     spec.precision = rules::kFloatDigits;
-    newtoken();
     if (os.fail()) rules::FailOutput();
     m_number.clear();
+    char lead[1];
+    m_number.append(lead, Delimiter(lead));
     os::AppendNumber(m_number, static_cast<double>(t), spec);
     Emit(m_number.data(), m_number.size());
 }

@@ -3,7 +3,8 @@
 //   bill and norm items, beside the archive round trip of the same block (read, sort, write, digest);
 // - PrepGJ's run over a `--scale 50` fixture beside walking the same four lists through the model
 //   database alone.
-// Each figure is the best of five rounds, the sides taking turns: the machine is shared.
+// SplitGJ's figure is the best of five rounds, PrepGJ's the best and the median of fifteen, the sides
+// taking turns: the machine is shared.
 
 #include <algorithm>
 #include <cstdio>
@@ -146,14 +147,20 @@ int main()
     }
     const CString modelFile = package.Tree() + L"/Project.qvim";
     int key = 0;
-    const auto [prep, read] = BestOfBoth(
-        [&] {
+    // A round takes a tenth of a second, where the shared machine's noise is a third of a side's
+    // time: fifteen rounds each, in turns, the best and the median printed (as AzBench does).
+    TestKit::BenchRounds prep, read;
+    for (int i = 0; i < 15; ++i) {
+        prep.seconds.push_back(TestKit::Seconds([&] {
             ModuleTestKit::LogicRun<PrepGJ::CMainLogic, RecordingTool>(package.Tree() + L"/", package.WorkPath(),
                                                                       CString::Formatted(L"bench%d", ++key), 1)
                 .Run();
-        },
-        [&] { ReadLists(modelFile); });
-    std::printf("PrepGJ run, --scale 50: %.3f s; the four lists through the model database %.3f s; ratio %.2f (goal <= 2.5)\n",
-                prep, read, prep / read);
+        }));
+        read.seconds.push_back(TestKit::Seconds([&] { ReadLists(modelFile); }));
+    }
+    std::printf("PrepGJ run, --scale 50: %.3f s (median %.3f); the four lists through the model database %.3f s "
+                "(median %.3f); ratio %.2f, of the medians %.2f (goal <= 2.5)\n",
+                prep.Best(), prep.Median(), read.Best(), read.Median(), prep.Best() / read.Best(),
+                prep.Median() / read.Median());
     return 0;
 }

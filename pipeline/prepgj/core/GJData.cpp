@@ -230,16 +230,30 @@ void CGJData::AddComponent(GJ_V8::Component_Rec component)
 
 void CGJData::AddRebar(GJ_V8::SteelBar_Rec bar)
 {
-    auto it = m_componentBlocks.find(bar.Int1);
-    if (it == m_componentBlocks.end()) return;
-    const CString& blockName = it->second->first.first;
+    if (GJ_V8::SteelBar_Rec* record = NewRebar(bar.Int1)) {
+        *record = std::move(bar);
+        RebarFilled(*record);
+    }
+}
+
+GJ_V8::SteelBar_Rec* CGJData::NewRebar(int componentId)
+{
+    auto it = m_componentBlocks.find(componentId);
+    if (it == m_componentBlocks.end()) return nullptr;
+    GJ_V8::SteelBar_Rec& bar = PrepCommon::AppendRecord(it->second->second->bars);
+    bar.Int1 = componentId;
+    return &bar;
+}
+
+void CGJData::RebarFilled(const GJ_V8::SteelBar_Rec& bar)
+{
+    const CString& blockName = m_componentBlocks.at(bar.Int1)->first.first;
     static const CString noCategory(kNoCategory);
     const CString& category = bar.Category.IsEmpty() ? noCategory : bar.Category;
     if (!m_regionTexts.count({bar.Region, category, blockName})) {
         const GJ_V8::RegionRec& r = *m_public.regionDimInfo.regions.insert({bar.Region, category, blockName}).first;
         m_regionTexts.insert({r.region, r.category, r.blockName});
     }
-    PrepCommon::AppendRecord(it->second->second->bars, std::move(bar));
 }
 
 void CGJData::AddSameComponent(GJ_V8::SameData_Rec same)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     // The records are taken by value and moved into their block.
     void AddComponent(GJ_V8::Component_Rec component);
     void AddRebar(GJ_V8::SteelBar_Rec bar);
+    // The same in two steps, the record made in its block's list and filled there: NewRebar gives
+    // the record of a bar of the component, its field 1 set (null when the component has no block);
+    // RebarFilled takes note of its region once it is filled.
+    GJ_V8::SteelBar_Rec* NewRebar(int componentId);
+    void RebarFilled(const GJ_V8::SteelBar_Rec& bar);
     void AddSameComponent(GJ_V8::SameData_Rec same);
     void AttachFolders();
     void AddAreaBlocks();
@@ -96,9 +102,16 @@ private:
     // their walk and block.
     std::unordered_map<int, Blocks::iterator> m_folderBlocks;
     // The region records made so far by their three texts, the views into the records themselves (set
-    // nodes stay where they are), so a bar's are looked up without copies.
+    // nodes stay where they are), so a bar's are looked up without copies; hashed, as every bar asks.
     using RegionTexts = std::tuple<std::wstring_view, std::wstring_view, std::wstring_view>;
-    std::set<RegionTexts> m_regionTexts;
+    struct RegionHash {
+        std::size_t operator()(const RegionTexts& t) const
+        {
+            const std::hash<std::wstring_view> h;
+            return (h(std::get<0>(t)) * 31 + h(std::get<1>(t))) * 31 + h(std::get<2>(t));
+        }
+    };
+    std::unordered_set<RegionTexts, RegionHash> m_regionTexts;
     std::map<int, KeySet> m_folderKeys;
     std::map<CString, FloorEntry, GJ_V8::TextLess> m_floors;
     std::map<CString, AttrMap, GJ_V8::TextLess> m_attributes;

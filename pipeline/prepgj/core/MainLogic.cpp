@@ -25,6 +25,9 @@ CString Text(IQVIMListItem& item, int field) { return CString(item.GetText(field
 
 CString LowerText(IQVIMListItem& item, int field) { return LowerCase(Text(item, field)); }
 
+// A field's text moved into the record's text as the model gives it.
+void ReadText(IQVIMListItem& item, int field, CString& text) { static_cast<std::wstring&>(text) = item.GetText(field); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- the project GUID
@@ -74,18 +77,16 @@ GJ_V8::Component_Rec CMainLogic::ComponentFrom(IQVIMListItem& it)
             it.GetInt(8), Text(it, 9),   Text(it, 10),  Text(it, 11), Text(it, 12), Text(it, 13)};
 }
 
-GJ_V8::SteelBar_Rec CMainLogic::BarFrom(IQVIMListItem& it, const std::map<int, std::wstring>& regionNames)
+void CMainLogic::ReadBar(IQVIMListItem& it, const std::map<int, std::wstring>& regionNames, GJ_V8::SteelBar_Rec& b)
 {
-    GJ_V8::SteelBar_Rec b;
-    b.Int1 = it.GetInt(1);
     b.Diameter = it.GetDouble(2);
     b.BarKind = BarKind(it.GetInt(3));
     b.Grade = it.GetInt(4);
     b.Count = it.GetInt(5);
     b.Int6 = it.GetInt(6);
-    b.Text7 = Text(it, 7);
-    b.JointType = Text(it, 8);
-    b.Text9 = Text(it, 9);
+    ReadText(it, 7, b.Text7);
+    ReadText(it, 8, b.JointType);
+    ReadText(it, 9, b.Text9);
     b.Real10 = it.GetDouble(10);
     b.Real11 = it.GetDouble(11);
     b.Real12 = it.GetDouble(12);
@@ -95,13 +96,13 @@ GJ_V8::SteelBar_Rec CMainLogic::BarFrom(IQVIMListItem& it, const std::map<int, s
     b.Int16 = it.GetInt(16);
     CString* texts[] = {&b.Text17, &b.Text18, &b.Text19, &b.Text20, &b.Text21, &b.Text22,
                         &b.Text23, &b.Text24, &b.Text25, &b.Text26, &b.Text27, &b.Text28};
-    for (int i = 0; i < 12; ++i) *texts[i] = Text(it, 17 + i);
+    for (int i = 0; i < 12; ++i) ReadText(it, 17 + i, *texts[i]);
     b.Text24.MakeLower();
     auto region = regionNames.find(it.GetInt(29));
-    b.Region = region == regionNames.end() || region->second.empty() ? CString(kNoRegion) : CString(region->second);
-    b.Category = Text(it, 30);
-    if (b.Category.IsEmpty()) b.Category = kNoCategory;
-    return b;
+    if (region == regionNames.end() || region->second.empty()) b.Region.assign(kNoRegion);
+    else b.Region.assign(region->second);
+    ReadText(it, 30, b.Category);
+    if (b.Category.IsEmpty()) b.Category.assign(kNoCategory);
 }
 
 GJ_V8::SameData_Rec CMainLogic::SameFrom(IQVIMListItem& it)
@@ -282,7 +283,12 @@ int CMainLogic::ReadLists()
         {m_model->GetComponents(), L"[开始]处理构件数据!", L"正在处理%d/共%d条构件数据", L"[结束]处理构件数据!",
          L"处理构件数据失败！", [&](IQVIMListItem& it) { data.AddComponent(ComponentFrom(it)); }},
         {m_model->GetRebars(), L"[开始]处理钢筋数据", L"正在处理%d/共%d条钢筋数据", L"[结束]处理钢筋数据",
-         L"处理钢筋数据失败！", [&](IQVIMListItem& it) { data.AddRebar(BarFrom(it, m_regionNames)); }},
+         L"处理钢筋数据失败！", [&](IQVIMListItem& it) {
+             if (GJ_V8::SteelBar_Rec* bar = data.NewRebar(it.GetInt(1))) {
+                 ReadBar(it, m_regionNames, *bar);
+                 data.RebarFilled(*bar);
+             }
+         }},
         {m_model->GetSameComponents(), L"[开始]处理相同构件数据!", L"正在处理%d/共%d条相同构件数据",
          L"[结束]处理相同构件数据!", L"处理相同构件失败！",
          [&](IQVIMListItem& it) { data.AddSameComponent(SameFrom(it)); }},

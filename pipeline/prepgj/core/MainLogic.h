@@ -48,8 +48,9 @@ public:
     // The records as the run builds them from the model's list items.
     static GJ_V8::Fold_Rec FolderFrom(QVIMEXPIMP::Interface::IQVIMListItem& item);
     static GJ_V8::Component_Rec ComponentFrom(QVIMEXPIMP::Interface::IQVIMListItem& item);
-    static GJ_V8::SteelBar_Rec BarFrom(QVIMEXPIMP::Interface::IQVIMListItem& item,
-                                       const std::map<int, std::wstring>& regionNames);
+    // Fields 2 to 30 of a bar, written into its record where it stands (field 1 is the component's).
+    static void ReadBar(QVIMEXPIMP::Interface::IQVIMListItem& item, const std::map<int, std::wstring>& regionNames,
+                        GJ_V8::SteelBar_Rec& bar);
     static GJ_V8::SameData_Rec SameFrom(QVIMEXPIMP::Interface::IQVIMListItem& item);
     // 2 for flag bit 0x200, else 3 for 0x400, else 1.
     static int BarKind(int flags);

@@ -121,6 +121,95 @@ void WidenExponent(std::string& out, std::size_t start)
 
 }  // namespace
 
+// "%.17g" of a value of magnitude in [1e-4, 1e16) (and of zero), which is the fixed form of its 17
+// significant digits with the trailing zeros of its decimals dropped. The 17 digits are the value
+// times a power of ten rounded half to even, as C rounds, worked out exactly: the 53-bit significand
+// times at most 10^20 fits 128 bits, and the value's binary point lies at most 66 bits down. An
+// integral value is its integer. Null for any other value, which goes the long way.
+char* WriteShortDouble17(char* out, double value)
+{
+    using Wide = unsigned __int128;
+    constexpr std::uint64_t kLow = 10000000000000000ULL;  // 10^16: the least 17-digit number
+    constexpr std::uint64_t kHigh = kLow * 10;
+    static constexpr std::uint64_t kPow10[] = {1ULL,
+                                               10ULL,
+                                               100ULL,
+                                               1000ULL,
+                                               10000ULL,
+                                               100000ULL,
+                                               1000000ULL,
+                                               10000000ULL,
+                                               100000000ULL,
+                                               1000000000ULL,
+                                               10000000000ULL,
+                                               100000000000ULL,
+                                               1000000000000ULL,
+                                               10000000000000ULL,
+                                               100000000000000ULL,
+                                               1000000000000000ULL,
+                                               10000000000000000ULL,
+                                               100000000000000000ULL,
+                                               1000000000000000000ULL,
+                                               10000000000000000000ULL};
+    const auto power = [](int k) -> Wide { return k <= 19 ? Wide(kPow10[k]) : Wide(kPow10[19]) * 10; };
+
+    char* at = out;
+    if (std::signbit(value)) *at++ = '-';
+    const double a = std::fabs(value);
+    if (a == 0) {
+        *at++ = '0';
+        return at;
+    }
+    if (!(a >= 1e-4 && a < 1e16)) return nullptr;
+    // A normal value (the range holds no other): its 52 stored bits and the leading one.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - static_cast<int>(bits >> 52);  // a = m / 2^shift
+    if (shift <= 0 || (shift < 64 && (m & ((std::uint64_t(1) << shift) - 1)) == 0)) {
+        const auto whole = shift <= 0 ? m << -shift : m >> shift;
+        return std::to_chars(at, at + 24, whole).ptr;
+    }
+    // k decimals give 17 digits: 10^16 <= a * 10^k < 10^17. First guess from 2^(52 - shift) <= a
+    // (log10(2) is about 1233 / 4096), corrected below.
+    int k = std::min(20, 16 - (((52 - shift) * 1233) >> 12));
+    Wide n = 0;
+    std::uint64_t q = 0;
+    for (int tries = 0;; ++tries) {
+        if (tries > 2 || k < 1 || k > 20) return nullptr;
+        n = Wide(m) * power(k);
+        q = static_cast<std::uint64_t>(n >> shift);
+        if (q >= kHigh) --k;
+        else if (q < kLow) ++k;
+        else break;
+    }
+    const Wide rest = n & ((Wide(1) << shift) - 1);
+    const Wide half = Wide(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q == kHigh) {
+        // 9.99...95 and up: one digit more in front, one decimal less.
+        q = kLow;
+        --k;
+    }
+    char digits[20];
+    std::to_chars(digits, digits + sizeof digits, q);  // 17 digits
+    int last = 16;  // the last digit kept: trailing zeros of the decimals go
+    while (last >= 17 - k && digits[last] == '0') --last;
+    if (k < 17) {
+        at = std::copy(digits, digits + 17 - k, at);
+        if (last >= 17 - k) {
+            *at++ = '.';
+            at = std::copy(digits + 17 - k, digits + last + 1, at);
+        }
+    } else {
+        *at++ = '0';
+        *at++ = '.';
+        at = std::fill_n(at, k - 17, '0');
+        at = std::copy(digits, digits + last + 1, at);
+    }
+    return at;
+}
+
 bool ParseNumberSpec(std::string_view spec, NumberSpec& out)
 {
     NumberSpec s;
@@ -195,6 +284,11 @@ std::string FormatNumber(std::string_view spec, double value)
 
 void AppendDouble17(std::string& out, double value)
 {
+    char text[kShortDouble17Room];
+    if (char* end = WriteShortDouble17(text, value)) {
+        out.append(text, end);
+        return;
+    }
     NumberSpec s;
     s.precision = 17;
     AppendNumber(out, value, s);

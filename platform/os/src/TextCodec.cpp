@@ -360,7 +360,12 @@ void AppendUtf16Le(std::string& out, std::wstring_view text)
     // Written in place after one count of the units: archives write tables of millions of characters.
     const std::size_t at = out.size();
     out.resize(at + 2 * Utf16Length(text));
-    unsigned char* p = reinterpret_cast<unsigned char*>(out.data() + at);
+    WriteUtf16Le(out.data() + at, text);
+}
+
+char* WriteUtf16Le(char* out, std::wstring_view text)
+{
+    unsigned char* p = reinterpret_cast<unsigned char*>(out);
     auto put = [&p](uint32_t u) {
         *p++ = static_cast<unsigned char>(u & 0xFF);
         *p++ = static_cast<unsigned char>(u >> 8);
@@ -380,6 +385,7 @@ void AppendUtf16Le(std::string& out, std::wstring_view text)
             put(0xDC00 | (c & 0x3FF));
         }
     }
+    return reinterpret_cast<char*>(p);
 }
 
 std::wstring FromUtf16Le(std::string_view bytes)

@@ -109,6 +109,39 @@ TEST(NumberFormat, FixedFormIsPrintfs)
     }
 }
 
+// The archive's "%.17g" takes a short way for values between 1e-4 and 1e16: every value, at the
+// edges of that way (powers of ten, ties at the 18th digit, digits rounding up to one more, integers
+// about 2^53) and at random, prints as C printf prints it and as the long way does.
+TEST(NumberFormat, ArchiveDoublesArePrintfs)
+{
+    std::vector<double> values = {0.0, -0.0, 1e-4, 9.9999999999999991e-5, 1e16, 9999999999999998.0, 1e15 + 0.5,
+                                  123456789012345.125, 123456789012345.375, 0.99999999999999989, 9.9999999999999982,
+                                  0.1, 0.3, 1.2345, 2.0004999, 3000.5, 9007199254740991.0, 9007199254740992.0,
+                                  4503599627370495.5, 1e-5, 1e20, 0.5, 1.0 / 3.0, 2.0 / 3.0, 1e-3, 5e-4};
+    for (int e = -5; e <= 17; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)}) values.push_back(v);
+    }
+    std::mt19937_64 random(64);
+    for (int i = 0; i < 100000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 24) - 6.0);
+        const double v = static_cast<double>(random() % 2000001) / 1000000.0 * magnitude;
+        values.push_back(v);
+        values.push_back(-std::round(v * 1000.0) / 1000.0);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 100));
+    }
+    for (double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.17g", v);
+        std::string longWay = os::FormatNumber("%.17g", v), shortWay;
+        os::AppendDouble17(shortWay, v);
+        if (longWay.find('e') == std::string::npos) {
+            ASSERT_EQ(shortWay, expected) << v;
+        }
+        ASSERT_EQ(shortWay, longWay) << v;
+    }
+}
+
 TEST(NumberFormat, WireFormsNameTheNonFiniteValues)
 {
     const double inf = std::numeric_limits<double>::infinity();

@@ -83,9 +83,10 @@ KVX_API bool Utf16LeToUnits(std::string_view bytes, std::wstring& units);
 
 // An output buffer that hands the text on in pieces as it is written (to a string, so that the
 // archive text is not copied once more when it is taken, or to a digest, so that the text is never
-// held whole: block outputs run to tens of megabytes). Once closed it drops what comes.
+// held whole: block outputs run to tens of megabytes). Once closed it drops what comes. The text
+// archive writes its tokens straight into its buffer (DirectSink).
 template <class Consumer>
-class PieceSink : public std::streambuf {
+class PieceSink : public DirectSink {
 public:
     explicit PieceSink(Consumer& consume) : m_consume(consume) { setp(m_buffer, m_buffer + sizeof m_buffer); }
     PieceSink(const PieceSink&) = delete;

@@ -14,6 +14,27 @@ class CString;
 
 namespace TextArchive {
 
+namespace detail {
+// An output buffer that TextOArchive writes its tokens into directly while they fit: a number or a
+// text is a few bytes, and the stream's way to the buffer (a virtual call each) cost more than
+// copying them. The archive finds it behind its stream; any other stream buffer goes the stream's way.
+class KVX_API DirectSink : public std::streambuf {
+public:
+    ~DirectSink() override;
+    // Copies the bytes into the buffer when they fit; false, and nothing written, when they do not.
+    bool TryPut(const char* data, std::size_t size)
+    {
+        if (static_cast<std::size_t>(epptr() - pptr()) < size) return false;
+        traits_type::copy(pptr(), data, size);
+        pbump(static_cast<int>(size));
+        return true;
+    }
+    // Room for `size` bytes to be written in place, then given by Commit; null when they do not fit.
+    char* Room(std::size_t size) { return static_cast<std::size_t>(epptr() - pptr()) < size ? nullptr : pptr(); }
+    void Commit(std::size_t size) { pbump(static_cast<int>(size)); }
+};
+}  // namespace detail
+
 // Boost's narrow text output archive in the form this system's records fix: header
 // "22 serialization::archive 9", wide strings as their count of UTF-16 code units, one space and the
 // raw UTF-16LE bytes, doubles as "%.17g" with three-digit exponents, numbers in the classic locale.
@@ -57,6 +78,10 @@ protected:
     void init();
 
 private:
+    // The delimiter Boost's newtoken() would put before the next token, written at `at` (nothing
+    // before the first token); gives the end of what it wrote. Each number and text is then one write
+    // of its delimiter and bytes.
+    char* Delimiter(char* at);
     template <class Int>
     void SaveInteger(Int t);
     // A wide text: its count of UTF-16 code units, a space and the UTF-16LE bytes.
@@ -65,8 +90,9 @@ private:
     void Emit(const char* data, std::size_t size);
 
     std::string m_number;  // reused for every number written
-    std::string m_units;   // reused for every wide string written
+    std::string m_units;   // reused for every wide string written; grows only
     bool m_textClassOut = false;  // the first CString's preamble is written
+    detail::DirectSink* m_direct = nullptr;  // the stream's buffer when it is one
 };
 
 }  // namespace TextArchive

@@ -32,4 +32,13 @@ void AppendRecord(std::vector<Record>& list, Record&& record)
     list.push_back(std::move(record));
 }
 
+// The same with an empty record made at the end, for the caller to fill where it stands (a record
+// of two dozen texts filled in place is not moved at all).
+template <class Record>
+Record& AppendRecord(std::vector<Record>& list)
+{
+    if (list.size() == list.capacity()) list.reserve(list.size() < 16 ? 16 : list.size() * 4);
+    return list.emplace_back();
+}
+
 }  // namespace PrepCommon

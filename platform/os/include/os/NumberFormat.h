@@ -43,6 +43,11 @@ KVX_API std::string FormatNumber(std::string_view spec, double value);
 
 // "%.17g": the form of doubles in the text archives.
 KVX_API void AppendDouble17(std::string& out, double value);
+// The same written at `out` (room for kShortDouble17Room characters) for the values it takes a short
+// way (magnitudes from 1e-4 below 1e16, and zero); gives the end of what it wrote, or null for any
+// other value (what it may have written then means nothing).
+constexpr int kShortDouble17Room = 32;
+KVX_API char* WriteShortDouble17(char* out, double value);
 
 // The SOAP wire form of xsd:double: "NaN", "INF" at or above the largest finite double, "-INF" at or
 // below its negative, otherwise "%.17lG".
