@@ -123,6 +123,17 @@ private:
     Utf8Text m_text;
 };
 
+// The five columns every layout's result row starts with, from the statement's place `at` + 1.
+void BindResultRowHead(dblink::Statement& s, int at, const ResultRow& row, ListTexts& lists)
+{
+    s.BindUtf8(at + 1, lists.List(row.ResultItems));
+    s.BindUtf8(at + 2, lists.List(row.ResultZengJias));
+    s.BindUtf8(at + 3, lists.List(row.ResultKouJians));
+    s.BindInt(at + 4, row.CalResultType);
+    if (AreAllTextsEmpty(row.UserEditResult)) s.BindNull(at + 5);  // the column keeps no edit
+    else s.BindUtf8(at + 5, lists.UserEdits(row));
+}
+
 // One step of the save is one transaction: its rows are committed together; a failure rolls the
 // step back and ends the save, the steps before stay stored.
 using Step = dblink::Transaction;
@@ -307,12 +318,7 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
     InsertInBatches(
         conn, table, L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]", 5, PresentRows(rows),
         [&lists](dblink::Statement& s, int at, const ResultRow& row) {
-            s.BindUtf8(at + 1, lists.List(row.ResultItems));
-            s.BindUtf8(at + 2, lists.List(row.ResultZengJias));
-            s.BindUtf8(at + 3, lists.List(row.ResultKouJians));
-            s.BindInt(at + 4, row.CalResultType);
-            if (AreAllTextsEmpty(row.UserEditResult)) s.BindNull(at + 5);  // the column keeps no edit
-            else s.BindUtf8(at + 5, lists.UserEdits(row));
+            BindResultRowHead(s, at, row, lists);
         },
         [](ResultRow& row, int id) { row.ID = id; });
 }
@@ -454,12 +460,7 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
         L"[QdListIndex]",
         10, PresentRows(rows),
         [&lists](dblink::Statement& s, int at, const ResultRow& row) {
-            s.BindUtf8(at + 1, lists.List(row.ResultItems));
-            s.BindUtf8(at + 2, lists.List(row.ResultZengJias));
-            s.BindUtf8(at + 3, lists.List(row.ResultKouJians));
-            s.BindInt(at + 4, row.CalResultType);
-            if (AreAllTextsEmpty(row.UserEditResult)) s.BindNull(at + 5);  // the column keeps no edit
-            else s.BindUtf8(at + 5, lists.UserEdits(row));
+            BindResultRowHead(s, at, row, lists);
             s.BindInt(at + 6, row.UnitType);
             s.BindInt(at + 7, row.MutiType);
             s.BindFlag(at + 8, row.IsQD);
