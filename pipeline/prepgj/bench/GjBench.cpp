@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "BlockTools.h"
 #include "Crunch/WorkerMemory.h"
@@ -123,22 +125,28 @@ int main()
                          Item({L"钢筋级别≥C", L"所有构件", L"0■a▲1■F1$1", L"B3", L"钢筋", L"t", L"", L"GB", L"", L""})};
     service.normItems = {Item({L"钢筋接头＝绑扎", L"所有构件", L"", L"5-1", L"接头", L"10个", L"", L"", L"", L""}),
                          Item({L"钢筋类型＝箍筋", L"所有构件", L"", L"5-2", L"箍筋", L"t", L"", L"", L"", L""})};
-    const std::string text = GeneratedBlock(20000);
-    BlockRecorder tool;
-    GJBlock::CGJBlockTask task(&tool, &service);
-    const auto [run, peer] = BestOfBoth(
-        [&] {
-            task.SetBlockData(text);
-            task.Run();
-        },
-        [&] {
-            GJ_V8::BlockData b;
-            GJBlock::DeserializeBlock(text, b);
-            CString digest;
-            GJBlock::BlockDigest(b, digest);
-        });
-    std::printf("SplitGJ task, 20,000 bars: %.3f s; archive round trip %.3f s; ratio %.2f (goal <= 6)\n", run, peer,
-                run / peer);
+    // The block task and what it recorded go before PrepGJ's part, as the worker deletes a module
+    // after its run: PrepGJ's rounds do not allocate around a finished task's block and results.
+    // GJBENCH_ONLY=prep leaves the task out (for profiling PrepGJ's part alone).
+    const char* only = std::getenv("GJBENCH_ONLY");
+    if (!only || std::strcmp(only, "prep") != 0) {
+        const std::string text = GeneratedBlock(20000);
+        BlockRecorder tool;
+        GJBlock::CGJBlockTask task(&tool, &service);
+        const auto [run, peer] = BestOfBoth(
+            [&] {
+                task.SetBlockData(text);
+                task.Run();
+            },
+            [&] {
+                GJ_V8::BlockData b;
+                GJBlock::DeserializeBlock(text, b);
+                CString digest;
+                GJBlock::BlockDigest(b, digest);
+            });
+        std::printf("SplitGJ task, 20,000 bars: %.3f s; archive round trip %.3f s; ratio %.2f (goal <= 6)\n", run, peer,
+                    run / peer);
+    }
 
     GJPackage package({}, 50);
     if (!package.ok) {
