@@ -413,28 +413,21 @@ void DecodeCategory(std::wstring_view text, ResultRow& r)
 #endif
 
 // Both forms of every encoding.
-template void AppendElement(CString&, const ResultItem&);
-template void AppendElement(CString&, const RelativeItem&);
-template void AppendElement(CString&, const AddInfoItem&);
-template void AppendElement(CString&, const AttrIdentity&);
-template void AppendElement(CString&, const ParamItem&);
-template void AppendElement(CString&, const CategoryPair&);
-template void AppendElement(CString&, const AdjustPart&);
-template void AppendElement(CString&, const AdjustGroup&);
-template void AppendElement(CString&, const AdjustItem&);
-template void AppendUserEditResult(CString&, const std::array<CString, kUserEditTexts>&);
-template void AppendBillCategory(CString&, const BillCategory&);
-template void AppendElement(Utf8Text&, const ResultItem&);
-template void AppendElement(Utf8Text&, const RelativeItem&);
-template void AppendElement(Utf8Text&, const AddInfoItem&);
-template void AppendElement(Utf8Text&, const AttrIdentity&);
-template void AppendElement(Utf8Text&, const ParamItem&);
-template void AppendElement(Utf8Text&, const CategoryPair&);
-template void AppendElement(Utf8Text&, const AdjustPart&);
-template void AppendElement(Utf8Text&, const AdjustGroup&);
-template void AppendElement(Utf8Text&, const AdjustItem&);
-template void AppendUserEditResult(Utf8Text&, const std::array<CString, kUserEditTexts>&);
-template void AppendBillCategory(Utf8Text&, const BillCategory&);
+#define KVX_LIST_ENCODINGS(Out)                                                        \
+    template void AppendElement(Out&, const ResultItem&);                              \
+    template void AppendElement(Out&, const RelativeItem&);                            \
+    template void AppendElement(Out&, const AddInfoItem&);                             \
+    template void AppendElement(Out&, const AttrIdentity&);                            \
+    template void AppendElement(Out&, const ParamItem&);                               \
+    template void AppendElement(Out&, const CategoryPair&);                            \
+    template void AppendElement(Out&, const AdjustPart&);                              \
+    template void AppendElement(Out&, const AdjustGroup&);                             \
+    template void AppendElement(Out&, const AdjustItem&);                              \
+    template void AppendUserEditResult(Out&, const std::array<CString, kUserEditTexts>&); \
+    template void AppendBillCategory(Out&, const BillCategory&);
+KVX_LIST_ENCODINGS(CString)
+KVX_LIST_ENCODINGS(Utf8Text)
+#undef KVX_LIST_ENCODINGS
 #ifndef QVRESULT_V1
 template void AppendCategory(CString&, const ResultRow&);
 template void AppendCategory(Utf8Text&, const ResultRow&);
