@@ -1,7 +1,9 @@
 #include "uikit/Dialog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -54,6 +56,33 @@ void PlaceCentred(wxDialog& d, bool onScreen)
     y = std::max(display.y, std::min(y, display.GetBottom() - size.y));
     d.Move(x, y);
 }
+
+// Counts the paints of a window's peer while it has that peer. Bound after the peer's own painters,
+// so it meets the paint event before them (they end it).
+class PaintCounter : public wxEvtHandler {
+public:
+    explicit PaintCounter(Window& window) : m_window(window), m_peer(window.GetPeer())
+    {
+        m_peer->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    ~PaintCounter() override
+    {
+        if (m_window.GetPeer() == m_peer) m_peer->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    unsigned Count() const { return m_count; }
+
+private:
+    void OnPaint(wxPaintEvent& e)
+    {
+        ++m_count;
+        e.Skip();
+    }
+    Window& m_window;
+    wxWindow* m_peer;
+    unsigned m_count = 0;
+};
 
 }  // namespace
 
@@ -116,8 +145,24 @@ bool Dialog::SaveScreenshot(const CString& pngPath)
     if (!peer) return false;
     peer->Show();
     peer->Raise();
-    // The display maps and paints it over a few rounds of events.
-    for (int i = 0; i < 50 && !peer->IsShownOnScreen(); ++i) PumpEvents();
+    // A peer made just now (a scripted run shows the dialog first here) is sized and placed by its
+    // first layout, a queued task that gives it its sizer; until then it stands at the screen's corner
+    // at its template size. Once it stands where it will be, the shot waits for a paint there (a
+    // top-level window counts as shown on screen as soon as it is shown, before anything is drawn).
+    auto pumpUntil = [](auto done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            PumpEvents();
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    pumpUntil([this, peer] { return GetPeer() != peer || peer->GetSizer(); });
+    if (GetPeer() != peer) return false;
+    {
+        PaintCounter paints(*this);
+        peer->Refresh();
+        pumpUntil([&] { return GetPeer() != peer || paints.Count() > 0; });
+    }
+    if (GetPeer() != peer) return false;
     peer->Update();
     return SaveScreenArea(GetWindowRect(), pngPath);
 }

@@ -8,9 +8,12 @@
 #include <thread>
 
 #include "os/MessageBus.h"
+#include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
+#include "uikit/ImageList.h"
+#include "uikit/Prompter.h"
 #include "uikit/TrayIcon.h"
 
 using namespace uikit;
@@ -42,6 +45,17 @@ struct CountingDialog : Dialog {
     int oks = 0;
     int cancels = 0;
 };
+
+// The share of the picture's pixels that are the colour.
+double ShareOf(const Picture& picture, Colour colour)
+{
+    size_t same = 0;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        same += picture.rgba[i] == (colour & 0xFF) && picture.rgba[i + 1] == ((colour >> 8) & 0xFF) &&
+                picture.rgba[i + 2] == ((colour >> 16) & 0xFF);
+    }
+    return picture.rgba.empty() ? 0 : static_cast<double>(same) * 4 / static_cast<double>(picture.rgba.size());
+}
 
 }  // namespace
 
@@ -100,4 +114,53 @@ TEST(TrayAndRaiseOnScreen, KeysAreSwallowedMinimiseIconifiesAndTheBusRaisesIt)
     dialog.LeaveMessageBus();
     dialog.EndDialog(IDCANCEL);
     PumpEvents();
+}
+
+// A dialog minimised without a tray and shown again (the tray's double click) is shot where it
+// stands, with what it shows: whether the kit puts it on screen for the shot (a scripted run) or
+// it has been on screen all along.
+TEST(TrayAndRaiseOnScreen, AMinimisedDialogShownAgainIsShotAsItShows)
+{
+    constexpr Colour kGround = Rgb(40, 120, 200);
+    struct Case {
+        const char* name;
+        bool scripted;
+    };
+    for (const Case& c : {Case{"scripted run", true}, Case{"modeless", false}}) {
+        SCOPED_TRACE(c.name);
+        Dialog dialog(102, L"上传下载管理器");
+        dialog.SetInitialSize(Size{320, 200});
+        dialog.SetMinimizeBox(true);
+        dialog.SetColours(CLR_DEFAULT, kGround);
+        const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitDialogShownAgain.png";
+        auto minimiseShowAndShoot = [&] {
+            dialog.Minimize();
+            dialog.ShowAndActivate();
+            EXPECT_TRUE(dialog.SaveScreenshot(shot));
+        };
+        if (c.scripted) {
+            ScriptedPrompter prompter;
+            prompter.ExpectDialog([&](Dialog&) {
+                minimiseShowAndShoot();
+                return IDCANCEL;
+            });
+            dialog.DoModal();
+            EXPECT_TRUE(prompter.AllAnswered());
+        } else {
+            dialog.ShowModeless(nullptr);
+            ASSERT_TRUE(PumpWhile([&] { return dialog.GetWindowRect().Width() >= 320; }));
+            minimiseShowAndShoot();
+        }
+        const Rect shown = dialog.GetWindowRect();
+        const Picture picture = Picture::Load(shot);
+        ASSERT_FALSE(picture.IsEmpty());
+        EXPECT_EQ(picture.width, shown.Width());
+        EXPECT_EQ(picture.height, shown.Height());
+        EXPECT_GE(shown.Width(), 320);
+        const Rect display = GetDisplayRect();
+        EXPECT_GT(shown.left, display.left) << "centred, not where the window was made";
+        EXPECT_GT(ShareOf(picture, kGround), 0.9);
+        dialog.EndDialog(IDCANCEL);
+        PumpEvents();
+    }
 }
