@@ -151,16 +151,44 @@ bool EndsBeyond(const RoughLine& axis, const RoughLine& line)
     return std::fabs(d1) > kStraightTolerance + m1 && std::fabs(d2) > kStraightTolerance + m2 && (d1 > 0) == (d2 > 0);
 }
 
+// Both ends of `axis` surely on either side of `line` and farther from it than the tolerance.
+bool EndsAcross(const RoughLine& axis, const RoughLine& line)
+{
+    double m1 = 0, m2 = 0;
+    const double d1 = RoughSide(line, axis.x1, axis.y1, m1), d2 = RoughSide(line, axis.x2, axis.y2, m2);
+    return std::fabs(d1) > kStraightTolerance + m1 && std::fabs(d2) > kStraightTolerance + m2 && (d1 > 0) != (d2 > 0);
+}
+
+RoughLine RoughOf(const CAxisObj& axis)
+{
+    return RoughLine{axis.points[0].x, axis.points[0].y, axis.points[1].x, axis.points[1].y};
+}
+
 // Two straight axes no candidate of the sweep can pass for: neither meets the other's line, so they
 // have no crossing, and each end lies beyond `Near`'s first test of the other's line. Degenerate
 // axes (a zero length gives NaN) are left to the exact path, which refuses them.
 bool SurelyApart(const CAxisObj& a, const CAxisObj& b)
 {
-    auto rough = [](const CAxisObj& axis) {
-        return RoughLine{axis.points[0].x, axis.points[0].y, axis.points[1].x, axis.points[1].y};
-    };
-    const RoughLine ra = rough(a), rb = rough(b);
+    const RoughLine ra = RoughOf(a), rb = RoughOf(b);
     return EndsBeyond(ra, rb) && EndsBeyond(rb, ra);
+}
+
+// Two straight axes that surely cross inside both, every end beyond `Near`'s first test of the other's
+// line: of the sweep's candidates (the four ends and the crossing) only the crossing can pass, so it is
+// the answer, made here as the sweep makes it (the exact crossing of the two lines, each part rounded
+// by `CGAL::to_double`). None when the rounded crossing is not surely near both lines in doubles.
+std::optional<AxisPoint> SurelyCrossing(const CAxisObj& a, const CAxisObj& b)
+{
+    const RoughLine ra = RoughOf(a), rb = RoughOf(b);
+    if (!EndsAcross(ra, rb) || !EndsAcross(rb, ra)) return std::nullopt;
+    const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
+    const NT ax = a2.x() - a1.x(), ay = a2.y() - a1.y(), bx = b2.x() - b1.x(), by = b2.y() - b1.y();
+    const NT t = ((b1.x() - a1.x()) * by - (b1.y() - a1.y()) * bx) / (ax * by - ay * bx);  // ends across: not parallel
+    const double x = CGAL::to_double(a1.x() + t * ax), y = CGAL::to_double(a1.y() + t * ay);
+    double ma = 0, mb = 0;
+    if (std::fabs(RoughSide(ra, x, y, ma)) >= kStraightTolerance - ma) return std::nullopt;
+    if (std::fabs(RoughSide(rb, x, y, mb)) >= kStraightTolerance - mb) return std::nullopt;
+    return AxisPoint{static_cast<float>(x), static_cast<float>(y)};
 }
 
 // False when (x, y) is surely off the supporting circle.
@@ -224,7 +252,13 @@ template <class ExactA, class ExactB>
 bool CrossPair(CAxisObj& a, const CAxisObj& b, ExactA&& exactA, ExactB&& exactB)
 {
     const bool bothStraight = a.kind == AXIS_LINE && b.kind == AXIS_LINE;
-    if (bothStraight && SurelyApart(a, b)) return false;
+    if (bothStraight) {
+        if (SurelyApart(a, b)) return false;
+        if (const std::optional<AxisPoint> crossing = SurelyCrossing(a, b)) {
+            a.crossings.emplace(b.label, *crossing);
+            return true;
+        }
+    }
     const std::optional<ExactAxis>& ea = exactA();
     if (!ea) return false;
     const std::optional<ExactAxis>& eb = exactB();
