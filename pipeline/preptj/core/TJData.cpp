@@ -114,35 +114,36 @@ void CTJBlockData::AddComponent(StResultRecord&& r)
     c.nItemKind = r.m_nItemKind;
     c.strText6 = Lower(r.m_strCompKey);
     TakeItemTexts(c, r);
-    c.strText2 = r.m_strQualityFloor;
+    if (!r.m_strFloor.IsEmpty() && !r.m_strQualityFloor.IsEmpty()) m_floorSets[r.m_strFloor].insert(r.m_strQualityFloor);
+    c.strText2 = std::move(r.m_strQualityFloor);
     c.strText19 = std::move(r.m_strRelText3);
     c.strText20 = std::move(r.m_strRelText4);
     c.strText21 = std::move(r.m_strRelText1);
     c.strText22 = r.m_strHasSubType;
     block->vecCalResult.push_back(std::move(c));
-    AddAttrPairs(*block, r);
-    if (!r.m_strFloor.IsEmpty() && !r.m_strQualityFloor.IsEmpty()) m_floorSets[r.m_strFloor].insert(r.m_strQualityFloor);
+    AddAttrPairs(*block, r, block->vecCalResult.back().strText6);
 }
 
-void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r)
+void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r, const CString& lowerKey)
 {
     auto floor = m_floorAttrs.find(r.m_strFloor);
     if (floor == m_floorAttrs.end()) return;
     const FloorAttrMap& attrs = floor->second;
-    CString key = r.m_strCompGUID;
+    auto it = attrs.end();
     if (r.m_strHasSubType == L"1" && r.m_strCompGUID != r.m_strCompKey) {
         const int dash = r.m_strAttrName.ReverseFind(L'-');
         const CString suffix = dash >= 0 ? r.m_strAttrName.Mid(dash + 1) : r.m_strAttrName;
-        key = r.m_strCompGUID + L"#" + suffix;
-        if (attrs.find(key) == attrs.end()) key = r.m_strCompGUID + L"#" + r.m_strAttrName;
+        it = attrs.find(r.m_strCompGUID + L"#" + suffix);
+        if (it == attrs.end()) it = attrs.find(r.m_strCompGUID + L"#" + r.m_strAttrName);
+    } else {
+        it = attrs.find(r.m_strCompGUID);
     }
-    auto it = attrs.find(key);
     if (it == attrs.end()) {
         block.setPubAttr.insert({r.m_strAttrName, CString()});
         return;
     }
     block.setPubAttr.insert({r.m_strAttrName, it->second.first});
-    if (!it->second.second.IsEmpty()) block.setPriAttr.insert({Lower(r.m_strCompKey), it->second.second});
+    if (!it->second.second.IsEmpty()) block.setPriAttr.insert({lowerKey, it->second.second});
 }
 
 void CTJBlockData::AddComponentEx(const StResultRecord& r)
@@ -225,7 +226,8 @@ CString CTJBlockData::TempFileName(const CString& floorKey, const CString& kindK
 bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
 {
     for (auto& [key, entry] : m_attrs) {
-        GetBlock(std::get<3>(key), std::get<1>(key))->vecAttr.push_back({entry.number, entry.text5, entry.pairs});
+        GetBlock(std::get<3>(key), std::get<1>(key))
+            ->vecAttr.push_back({entry.number, std::move(entry.text5), std::move(entry.pairs)});
     }
     m_attrs.clear();
     for (auto& [key, block] : m_blocks) {
@@ -283,11 +285,30 @@ CString DimCheckCode(const CString& dimType)
     return CString();
 }
 
+namespace {
+// Inserts what `make` gives unless the set holds an item of these texts already: most records repeat
+// an item, whose texts are then compared and never copied.
+template <class Set, class Texts, class Make>
+void InsertOnce(Set& set, const Texts& texts, Make&& make)
+{
+    const auto at = set.lower_bound(texts);
+    if (at == set.end() || set.key_comp()(texts, *at)) set.emplace_hint(at, make());
+}
+}  // namespace
+
 void CTJPubData::AddRecord(const StResultRecord& r)
 {
-    if (r.m_nItemKind != 2) m_qd.insert({r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures});
-    if (r.m_nItemKind != 1) m_de.insert({r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit});
-    m_regions.insert({r.m_strQualityFloor, r.m_strRegion, r.m_strCategory});
+    using Texts = PubItemLess;
+    if (r.m_nItemKind != 2) {
+        InsertOnce(m_qd, Texts::Texts<5>{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures},
+                   [&] { return TJ_V7_1::QD{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures}; });
+    }
+    if (r.m_nItemKind != 1) {
+        InsertOnce(m_de, Texts::Texts<4>{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit},
+                   [&] { return TJ_V7_1::DE{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit}; });
+    }
+    InsertOnce(m_regions, Texts::Texts<3>{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory},
+               [&] { return TJ_V7_1::RegionRec{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory}; });
 }
 
 void CTJPubData::Clear()
