@@ -71,9 +71,13 @@ CTJBlockData::~CTJBlockData() = default;
 
 TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CString& kindKey)
 {
+    if (m_lastBlock && m_lastKey.first == floorKey && m_lastKey.second == kindKey) return m_lastBlock;
     const BlockKey key(floorKey, kindKey);
     auto it = m_blocks.find(key);
-    if (it != m_blocks.end()) return it->second.get();
+    if (it != m_blocks.end()) {
+        m_lastKey = key;
+        return m_lastBlock = it->second.get();
+    }
     auto block = std::make_unique<TJ_V7_1::blockdata>();
     TJ_V7_1::blockInfo& info = block->stBlockInfo;
     info.strFloorKey = floorKey;
@@ -93,7 +97,8 @@ TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CStrin
     if (code != codes.end()) info.strCheckCode = code->second.checkSum;
     TJ_V7_1::blockdata* raw = block.get();
     m_blocks.emplace(key, std::move(block));
-    return raw;
+    m_lastKey = key;
+    return m_lastBlock = raw;
 }
 
 void CTJBlockData::AddComponent(const StResultRecord& r)
@@ -248,6 +253,7 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
         m_fileNames[key] = name;
         if (!WriteArchiveFile(processingFolder + name, *block, true)) return false;
     }
+    m_lastBlock = nullptr;
     m_blocks.clear();
     return true;
 }
@@ -267,6 +273,7 @@ bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString&
 
 void CTJBlockData::Clear()
 {
+    m_lastBlock = nullptr;
     m_blocks.clear();
     m_attrs.clear();
     m_fileNames.clear();
@@ -409,7 +416,8 @@ bool CTJData::HasItemTexts(StResultRecord& r)
 
 void CTJData::ClassifyComponent(StResultRecord& r) const
 {
-    auto it = m_categories.find(r.m_strFloor + L"$" + r.m_strRegion);
+    m_categoryKey.assign(r.m_strFloor).append(L"$").append(r.m_strRegion);
+    auto it = m_categories.find(m_categoryKey);
     r.m_strCategory = (it != m_categories.end() && !it->second.IsEmpty()) ? it->second : CString(L"其它类别");
 }
 

@@ -91,6 +91,10 @@ private:
 
     CTJData* m_owner;
     std::map<BlockKey, std::unique_ptr<TJ_V7_1::blockdata>, TextPairLess> m_blocks;
+    // The block asked for last: a component's records come one after another. Null once the blocks
+    // are written or cleared.
+    BlockKey m_lastKey;
+    TJ_V7_1::blockdata* m_lastBlock = nullptr;
     std::map<std::tuple<int, CString, CString, CString>, AttrEntry, AttrKeyLess> m_attrs;
     std::map<BlockKey, CString, TextPairLess> m_fileNames;
     std::map<CString, TJ_V7_1::TextSet, TJ_V7_1::TextLess> m_floorSets;
@@ -186,6 +190,7 @@ private:
     void TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(StResultRecord&&));
 
     std::vector<StResultRecord*> m_records;
+    mutable CString m_categoryKey;  // "floor$region", reused for every record
 };
 
 }  // namespace PrepTJ
