@@ -238,8 +238,12 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
     if (out.get() < 0) return Wrote::Failed;
     made.files.push_back(entry.parts);
     uint64_t inFile = 0;  // bytes of this entry written to the file
+    struct stat outStat {};
+    const bool regular = ::fstat(out.get(), &outStat) == 0 && S_ISREG(outStat.st_mode);
     auto finish = [&](Wrote result) {
-        if (::ftruncate(out.get(), static_cast<off_t>(inFile)) != 0 && result == Wrote::Ok) return Wrote::Failed;
+        // Only a regular file holds what it held before; a failed cut leaves its old tail, so it fails.
+        if (regular && ::ftruncate(out.get(), static_cast<off_t>(inFile)) != 0 && result == Wrote::Ok)
+            return Wrote::Failed;
         return result;
     };
     if (kept.eligible && written + kept.size <= maxBytes) {
