@@ -23,13 +23,13 @@ using RPoint = Kernel::Point_2;
 using RLine = Kernel::Line_2;
 using RCircle = Kernel::Circle_2;
 
-// An axis as an exact curve with the line or circle it lies on, and that line or circle in doubles
-// for a first, rough test of the candidates.
 // The line through two points in doubles.
 struct RoughLine {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// An axis as an exact curve with the line or circle it lies on, and that line or circle in doubles
+// for a first, rough test of the candidates.
 struct ExactAxis {
     Curve curve;
     bool straight = true;  // supporting line, else supporting circle
