@@ -261,12 +261,15 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
 bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder)
 {
     // Not flushed one by one: the next steps read the blocks on this machine, and about 60 flushes
-    // (each a flush of the disk's cache) made most of the serialisation's time.
+    // (each a flush of the disk's cache) made most of the serialisation's time. A numbered block is as
+    // a rule new in its folder and copied straight into its name (no file beside it and rename, about
+    // half of a copy's time); one there already (a run again into the same folder) is replaced whole.
     int n = 0;
     for (const auto& [key, name] : m_fileNames) {
         CString target;
         target.Format(L"%d.block", ++n);
-        if (!os::CopyFileUnflushed(processingFolder + name, blockFolder + target)) return false;
+        const CString source = processingFolder + name, numbered = blockFolder + target;
+        if (!os::CopyFile(source, numbered, true) && !os::CopyFileUnflushed(source, numbered)) return false;
     }
     return true;
 }
