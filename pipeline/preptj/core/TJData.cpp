@@ -71,9 +71,13 @@ CTJBlockData::~CTJBlockData() = default;
 
 TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CString& kindKey)
 {
+    if (m_lastBlock && m_lastKey.first == floorKey && m_lastKey.second == kindKey) return m_lastBlock;
     const BlockKey key(floorKey, kindKey);
     auto it = m_blocks.find(key);
-    if (it != m_blocks.end()) return it->second.get();
+    if (it != m_blocks.end()) {
+        m_lastKey = key;
+        return m_lastBlock = it->second.get();
+    }
     auto block = std::make_unique<TJ_V7_1::blockdata>();
     TJ_V7_1::blockInfo& info = block->stBlockInfo;
     info.strFloorKey = floorKey;
@@ -93,7 +97,8 @@ TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CStrin
     if (code != codes.end()) info.strCheckCode = code->second.checkSum;
     TJ_V7_1::blockdata* raw = block.get();
     m_blocks.emplace(key, std::move(block));
-    return raw;
+    m_lastKey = key;
+    return m_lastBlock = raw;
 }
 
 void CTJBlockData::AddComponent(const StResultRecord& r)
@@ -114,35 +119,36 @@ void CTJBlockData::AddComponent(StResultRecord&& r)
     c.nItemKind = r.m_nItemKind;
     c.strText6 = Lower(r.m_strCompKey);
     TakeItemTexts(c, r);
-    c.strText2 = r.m_strQualityFloor;
+    if (!r.m_strFloor.IsEmpty() && !r.m_strQualityFloor.IsEmpty()) m_floorSets[r.m_strFloor].insert(r.m_strQualityFloor);
+    c.strText2 = std::move(r.m_strQualityFloor);
     c.strText19 = std::move(r.m_strRelText3);
     c.strText20 = std::move(r.m_strRelText4);
     c.strText21 = std::move(r.m_strRelText1);
     c.strText22 = r.m_strHasSubType;
     block->vecCalResult.push_back(std::move(c));
-    AddAttrPairs(*block, r);
-    if (!r.m_strFloor.IsEmpty() && !r.m_strQualityFloor.IsEmpty()) m_floorSets[r.m_strFloor].insert(r.m_strQualityFloor);
+    AddAttrPairs(*block, r, block->vecCalResult.back().strText6);
 }
 
-void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r)
+void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r, const CString& lowerKey)
 {
     auto floor = m_floorAttrs.find(r.m_strFloor);
     if (floor == m_floorAttrs.end()) return;
     const FloorAttrMap& attrs = floor->second;
-    CString key = r.m_strCompGUID;
+    auto it = attrs.end();
     if (r.m_strHasSubType == L"1" && r.m_strCompGUID != r.m_strCompKey) {
         const int dash = r.m_strAttrName.ReverseFind(L'-');
         const CString suffix = dash >= 0 ? r.m_strAttrName.Mid(dash + 1) : r.m_strAttrName;
-        key = r.m_strCompGUID + L"#" + suffix;
-        if (attrs.find(key) == attrs.end()) key = r.m_strCompGUID + L"#" + r.m_strAttrName;
+        it = attrs.find(r.m_strCompGUID + L"#" + suffix);
+        if (it == attrs.end()) it = attrs.find(r.m_strCompGUID + L"#" + r.m_strAttrName);
+    } else {
+        it = attrs.find(r.m_strCompGUID);
     }
-    auto it = attrs.find(key);
     if (it == attrs.end()) {
         block.setPubAttr.insert({r.m_strAttrName, CString()});
         return;
     }
     block.setPubAttr.insert({r.m_strAttrName, it->second.first});
-    if (!it->second.second.IsEmpty()) block.setPriAttr.insert({Lower(r.m_strCompKey), it->second.second});
+    if (!it->second.second.IsEmpty()) block.setPriAttr.insert({lowerKey, it->second.second});
 }
 
 void CTJBlockData::AddComponentEx(const StResultRecord& r)
@@ -225,7 +231,8 @@ CString CTJBlockData::TempFileName(const CString& floorKey, const CString& kindK
 bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
 {
     for (auto& [key, entry] : m_attrs) {
-        GetBlock(std::get<3>(key), std::get<1>(key))->vecAttr.push_back({entry.number, entry.text5, entry.pairs});
+        GetBlock(std::get<3>(key), std::get<1>(key))
+            ->vecAttr.push_back({entry.number, std::move(entry.text5), std::move(entry.pairs)});
     }
     m_attrs.clear();
     for (auto& [key, block] : m_blocks) {
@@ -246,6 +253,7 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
         m_fileNames[key] = name;
         if (!WriteArchiveFile(processingFolder + name, *block, true)) return false;
     }
+    m_lastBlock = nullptr;
     m_blocks.clear();
     return true;
 }
@@ -253,18 +261,22 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
 bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder)
 {
     // Not flushed one by one: the next steps read the blocks on this machine, and about 60 flushes
-    // (each a flush of the disk's cache) made most of the serialisation's time.
+    // (each a flush of the disk's cache) made most of the serialisation's time. A numbered block is as
+    // a rule new in its folder and copied straight into its name (no file beside it and rename, about
+    // half of a copy's time); one there already (a run again into the same folder) is replaced whole.
     int n = 0;
     for (const auto& [key, name] : m_fileNames) {
         CString target;
         target.Format(L"%d.block", ++n);
-        if (!os::CopyFileUnflushed(processingFolder + name, blockFolder + target)) return false;
+        const CString source = processingFolder + name, numbered = blockFolder + target;
+        if (!os::CopyFile(source, numbered, true) && !os::CopyFileUnflushed(source, numbered)) return false;
     }
     return true;
 }
 
 void CTJBlockData::Clear()
 {
+    m_lastBlock = nullptr;
     m_blocks.clear();
     m_attrs.clear();
     m_fileNames.clear();
@@ -283,11 +295,30 @@ CString DimCheckCode(const CString& dimType)
     return CString();
 }
 
+namespace {
+// Inserts what `make` gives unless the set holds an item of these texts already: most records repeat
+// an item, whose texts are then compared and never copied.
+template <class Set, class Texts, class Make>
+void InsertOnce(Set& set, const Texts& texts, Make&& make)
+{
+    const auto at = set.lower_bound(texts);
+    if (at == set.end() || set.key_comp()(texts, *at)) set.emplace_hint(at, make());
+}
+}  // namespace
+
 void CTJPubData::AddRecord(const StResultRecord& r)
 {
-    if (r.m_nItemKind != 2) m_qd.insert({r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures});
-    if (r.m_nItemKind != 1) m_de.insert({r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit});
-    m_regions.insert({r.m_strQualityFloor, r.m_strRegion, r.m_strCategory});
+    using Texts = PubItemLess;
+    if (r.m_nItemKind != 2) {
+        InsertOnce(m_qd, Texts::Texts<5>{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures},
+                   [&] { return TJ_V7_1::QD{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures}; });
+    }
+    if (r.m_nItemKind != 1) {
+        InsertOnce(m_de, Texts::Texts<4>{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit},
+                   [&] { return TJ_V7_1::DE{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit}; });
+    }
+    InsertOnce(m_regions, Texts::Texts<3>{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory},
+               [&] { return TJ_V7_1::RegionRec{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory}; });
 }
 
 void CTJPubData::Clear()
@@ -388,7 +419,8 @@ bool CTJData::HasItemTexts(StResultRecord& r)
 
 void CTJData::ClassifyComponent(StResultRecord& r) const
 {
-    auto it = m_categories.find(r.m_strFloor + L"$" + r.m_strRegion);
+    m_categoryKey.assign(r.m_strFloor).append(L"$").append(r.m_strRegion);
+    auto it = m_categories.find(m_categoryKey);
     r.m_strCategory = (it != m_categories.end() && !it->second.IsEmpty()) ? it->second : CString(L"其它类别");
 }
 

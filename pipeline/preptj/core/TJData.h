@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -84,14 +86,48 @@ private:
         bool operator()(const std::tuple<int, CString, CString, CString>& a,
                         const std::tuple<int, CString, CString, CString>& b) const;
     };
-    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec);
+    // `lowerKey`: the record's component key in lower case.
+    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec, const CString& lowerKey);
 
     CTJData* m_owner;
     std::map<BlockKey, std::unique_ptr<TJ_V7_1::blockdata>, TextPairLess> m_blocks;
+    // The block asked for last: a component's records come one after another. Null once the blocks
+    // are written or cleared.
+    BlockKey m_lastKey;
+    TJ_V7_1::blockdata* m_lastBlock = nullptr;
     std::map<std::tuple<int, CString, CString, CString>, AttrEntry, AttrKeyLess> m_attrs;
     std::map<BlockKey, CString, TextPairLess> m_fileNames;
     std::map<CString, TJ_V7_1::TextSet, TJ_V7_1::TextLess> m_floorSets;
     std::map<int, CString> m_doorWinKinds;
+};
+
+// The public data's item sets in their records' order (operator<: the texts in order by UTF-16 code
+// units), looked up by a delivered record's texts before any is copied.
+struct PubItemLess {
+    using is_transparent = void;
+    template <std::size_t N>
+    using Texts = std::array<std::wstring_view, N>;
+
+    static Texts<5> Of(const TJ_V7_1::QD& q) { return {q.str1, q.str2, q.str3, q.str4, q.str5}; }
+    static Texts<4> Of(const TJ_V7_1::DE& d) { return {d.str1, d.str2, d.str3, d.str4}; }
+    static Texts<3> Of(const TJ_V7_1::RegionRec& r) { return {r.strFloor, r.strRegion, r.strCategory}; }
+    template <std::size_t N>
+    static const Texts<N>& Of(const Texts<N>& texts)
+    {
+        return texts;
+    }
+    template <std::size_t N>
+    static bool Less(const Texts<N>& a, const Texts<N>& b)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            if (const int r = os::text::CompareUtf16(a[i], b[i])) return r < 0;
+        return false;
+    }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return Less(Of(a), Of(b));
+    }
 };
 
 // The public data file "input.pubdata".
@@ -109,9 +145,9 @@ public:
     TJ_V7_1::TJPublicData m_public;
 
 private:
-    std::set<TJ_V7_1::QD> m_qd;
-    std::set<TJ_V7_1::DE> m_de;
-    std::set<TJ_V7_1::RegionRec> m_regions;
+    std::set<TJ_V7_1::QD, PubItemLess> m_qd;
+    std::set<TJ_V7_1::DE, PubItemLess> m_de;
+    std::set<TJ_V7_1::RegionRec, PubItemLess> m_regions;
     CString m_strDataType;
 };
 
@@ -154,6 +190,7 @@ private:
     void TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(StResultRecord&&));
 
     std::vector<StResultRecord*> m_records;
+    mutable CString m_categoryKey;  // "floor$region", reused for every record
 };
 
 }  // namespace PrepTJ

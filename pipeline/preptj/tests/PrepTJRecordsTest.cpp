@@ -178,3 +178,33 @@ TEST(PrepTJBlocks, FirstAttributeListWinsAndUnknownDoorKind)
     EXPECT_EQ(other.stBlockFloor.strFloorText, L"F-1");
     EXPECT_EQ(other.stBlockFloor.setFloorNo, (TJ_V7_1::TextSet{L"1"}));  // no floor set: the floor key itself
 }
+
+// The numbered blocks are the scratch blocks in key order, copied into a new folder or over an earlier
+// run's longer blocks.
+TEST(PrepTJBlocks, NumberedBlocksAreTheScratchBlocksInKeyOrder)
+{
+    TestKit::TempFolder dir{"preptj-numbered"};
+    const auto W = [](const std::string& s) { return CString(os::text::FromUtf8(s)); };
+    const auto read = [&](const std::string& path) {
+        std::string bytes;
+        EXPECT_TRUE(os::ReadFile(W(path), bytes)) << path;
+        return bytes;
+    };
+    const std::string scratch = dir.Path() + "processtmp/", numbered = dir.Path() + "blocksfile-1/";
+    ASSERT_TRUE(os::CreateDirectory(W(scratch)));
+    ASSERT_TRUE(os::CreateDirectory(W(numbered)));
+    CTJBlockData blocks(nullptr);
+    blocks.AddDoorWindows(L"1", {{55, L"1", L"B", L"S", 2}});
+    blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"1", L"Other", 2.0});
+    ASSERT_TRUE(blocks.WriteTempBlocks(W(scratch)));
+    const std::string other = read(scratch + "1@Other.block"), door = read(scratch + "1@doorwin.block");
+    ASSERT_NE(other, door);
+    for (const char* round : {"a new folder", "over longer blocks"}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(blocks.CopyNumberedBlocks(W(numbered), W(scratch)));
+        EXPECT_EQ(read(numbered + "1.block"), other);
+        EXPECT_EQ(read(numbered + "2.block"), door);
+        for (const char* name : {"1.block", "2.block"})
+            ASSERT_TRUE(os::WriteFile(W(numbered + name), std::string(4096, 'x')));
+    }
+}

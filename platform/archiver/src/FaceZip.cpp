@@ -223,6 +223,9 @@ void KeepInflated(const KeptEntry& entry, std::string bytes)
     g_inflated = InflatedEntry{entry.archive, entry.name, entry.crc, std::move(bytes)};
 }
 
+// The entry's bytes go over what the file held, which is then cut to their length: the same file as
+// truncating first, but an earlier copy's cached pages are written again instead of being freed and
+// taken anew (a rewritten 1.4 MB model database: about 0.1 ms in place against 1-3 ms truncated).
 Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes, Made& made,
                  const KeptEntry& kept)
 {
@@ -230,22 +233,31 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
         return OpenFolderBelow(root, entry.parts, entry.parts.size(), &made).get() >= 0 ? Wrote::Ok : Wrote::Failed;
     const Fd folder = OpenFolderBelow(root, entry.parts, entry.parts.size() - 1, &made);
     if (folder.get() < 0) return Wrote::Failed;
-    const Fd out(::openat(folder.get(), entry.parts.back().c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, entry.executable ? 0755 : 0644));
+    const Fd out(::openat(folder.get(), entry.parts.back().c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                          entry.executable ? 0755 : 0644));
     if (out.get() < 0) return Wrote::Failed;
     made.files.push_back(entry.parts);
+    uint64_t inFile = 0;  // bytes of this entry written to the file
+    struct stat outStat {};
+    const bool regular = ::fstat(out.get(), &outStat) == 0 && S_ISREG(outStat.st_mode);
+    auto finish = [&](Wrote result) {
+        // Only a regular file holds what it held before; a failed cut leaves its old tail, so it fails.
+        if (regular && ::ftruncate(out.get(), static_cast<off_t>(inFile)) != 0 && result == Wrote::Ok)
+            return Wrote::Failed;
+        return result;
+    };
     if (kept.eligible && written + kept.size <= maxBytes) {
         if (std::optional<std::string> bytes = TakeInflated(kept)) {
-            if (!WriteAll(out.get(), bytes->data(), bytes->size())) return Wrote::Failed;
+            if (!WriteAll(out.get(), bytes->data(), bytes->size())) return finish(Wrote::Failed);
+            inFile = bytes->size();
             written += bytes->size();
-            return Wrote::Ok;
+            return finish(Wrote::Ok);
         }
     }
     std::string keep;
     if (kept.eligible) keep.reserve(kept.size);
-    uint64_t inflated = 0;
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
-    if (!in) return Wrote::Failed;
+    if (!in) return finish(Wrote::Failed);
     Wrote result = Wrote::Ok;
     char buffer[64 * 1024];
     while (result == Wrote::Ok) {
@@ -264,14 +276,14 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
             result = Wrote::Failed;
             break;
         }
-        inflated += static_cast<uint64_t>(n);
-        if (kept.eligible && inflated <= kept.size) keep.append(buffer, static_cast<size_t>(n));
+        inFile += static_cast<uint64_t>(n);
+        if (kept.eligible && inFile <= kept.size) keep.append(buffer, static_cast<size_t>(n));
     }
     zip_fclose(in);
     // The inflater has checked the bytes against the entry's check sum by its end; an entry whose
     // bytes differ in number from what the archive lists is not kept.
-    if (result == Wrote::Ok && kept.eligible && inflated == kept.size) KeepInflated(kept, std::move(keep));
-    return result;
+    if (result == Wrote::Ok && kept.eligible && inFile == kept.size) KeepInflated(kept, std::move(keep));
+    return finish(result);
 }
 
 // The most one unpacking of an archive of that size may write.

@@ -271,6 +271,26 @@ TEST_F(Archiver, AnEntryUnpackedAgainHasTheArchivesBytes)
     }
 }
 
+// An entry unpacked over a longer file leaves its own bytes only: written from the kept bytes of an
+// earlier unpacking or inflated again, and for a small entry.
+TEST_F(Archiver, AnEntryOverALongerFileLeavesOnlyItsBytes)
+{
+    std::string large(300 * 1024, 'm');
+    for (size_t i = 0; i < large.size(); i += 7) large[i] = static_cast<char>(i);
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"m/Model.ld", large}, {"s.txt", "b"}}));
+    ASSERT_NE(CFaceZip::UnZip(W(zip_), W(target_)), 0);  // inflated, its bytes kept
+    const std::string again = tmp_.Path() + "again";
+    for (const char* round : {"kept bytes", "inflated again"}) {
+        SCOPED_TRACE(round);
+        fs::create_directories(again + "/m");
+        std::ofstream(again + "/m/Model.ld", std::ios::binary) << large << std::string(5000, 'x');
+        std::ofstream(again + "/s.txt", std::ios::binary) << "a longer text";
+        ASSERT_NE(CFaceZip::UnZip(W(zip_), W(again)), 0);
+        EXPECT_TRUE(ReadAll(again + "/m/Model.ld") == large);
+        EXPECT_EQ(ReadAll(again + "/s.txt"), "b");
+    }
+}
+
 TEST_F(Archiver, UnreadableArchivesFail)
 {
     EXPECT_EQ(CFaceZip::UnZip(W(tmp_.Path() + "missing.zip"), W(target_)), 0);

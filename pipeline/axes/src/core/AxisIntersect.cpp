@@ -23,6 +23,11 @@ using RPoint = Kernel::Point_2;
 using RLine = Kernel::Line_2;
 using RCircle = Kernel::Circle_2;
 
+// The line through two points in doubles.
+struct RoughLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 // An axis as an exact curve with the line or circle it lies on, and that line or circle in doubles
 // for a first, rough test of the candidates.
 struct ExactAxis {
@@ -31,8 +36,8 @@ struct ExactAxis {
     RLine line;
     RPoint centre;
     NT squaredRadius;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the line through two points
-    double cx = 0, cy = 0, r2 = 0;          // the circle
+    RoughLine rough;
+    double cx = 0, cy = 0, r2 = 0;  // the circle
 };
 
 RPoint Exact(const AxisPoint& p) { return RPoint(NT(static_cast<double>(p.x)), NT(static_cast<double>(p.y))); }
@@ -67,10 +72,7 @@ std::optional<ExactAxis> Segment(const RPoint& p1, const RPoint& p2)
     ExactAxis e;
     e.curve = Curve(p1, p2);
     e.line = RLine(p1, p2);
-    e.x1 = CGAL::to_double(p1.x());
-    e.y1 = CGAL::to_double(p1.y());
-    e.x2 = CGAL::to_double(p2.x());
-    e.y2 = CGAL::to_double(p2.y());
+    e.rough = {CGAL::to_double(p1.x()), CGAL::to_double(p1.y()), CGAL::to_double(p2.x()), CGAL::to_double(p2.y())};
     return e;
 }
 
@@ -126,14 +128,67 @@ double ToDouble(const SweepPoint::CoordNT& c)
 // are some seven orders of magnitude above double rounding, and anything within them goes to the exact
 // test.
 
-// Distance from (x, y) to the supporting line in doubles, and a bound on its error.
-double RoughDistance(const ExactAxis& e, double x, double y, double& margin)
+// Signed distance from (x, y) to the line in doubles (positive on its left), and a bound on its error.
+double RoughSide(const RoughLine& e, double x, double y, double& margin)
 {
     const double dx = e.x2 - e.x1, dy = e.y2 - e.y1, qx = x - e.x1, qy = y - e.y1;
     const double length = std::sqrt(dx * dx + dy * dy);
     margin = 1e-9 * ((std::fabs(dx) + std::fabs(dy)) * (std::fabs(qx) + std::fabs(qy)) / length + std::fabs(x) +
                      std::fabs(y) + std::fabs(e.x1) + std::fabs(e.y1) + 1);
-    return std::fabs(dx * qy - dy * qx) / length;
+    return (dx * qy - dy * qx) / length;
+}
+
+double RoughDistance(const ExactAxis& e, double x, double y, double& margin)
+{
+    return std::fabs(RoughSide(e.rough, x, y, margin));
+}
+
+// Both ends of `axis` surely on one side of `line` and farther from it than the tolerance.
+bool EndsBeyond(const RoughLine& axis, const RoughLine& line)
+{
+    double m1 = 0, m2 = 0;
+    const double d1 = RoughSide(line, axis.x1, axis.y1, m1), d2 = RoughSide(line, axis.x2, axis.y2, m2);
+    return std::fabs(d1) > kStraightTolerance + m1 && std::fabs(d2) > kStraightTolerance + m2 && (d1 > 0) == (d2 > 0);
+}
+
+// Both ends of `axis` surely on either side of `line` and farther from it than the tolerance.
+bool EndsAcross(const RoughLine& axis, const RoughLine& line)
+{
+    double m1 = 0, m2 = 0;
+    const double d1 = RoughSide(line, axis.x1, axis.y1, m1), d2 = RoughSide(line, axis.x2, axis.y2, m2);
+    return std::fabs(d1) > kStraightTolerance + m1 && std::fabs(d2) > kStraightTolerance + m2 && (d1 > 0) != (d2 > 0);
+}
+
+RoughLine RoughOf(const CAxisObj& axis)
+{
+    return RoughLine{axis.points[0].x, axis.points[0].y, axis.points[1].x, axis.points[1].y};
+}
+
+// Two straight axes no candidate of the sweep can pass for: neither meets the other's line, so they
+// have no crossing, and each end lies beyond `Near`'s first test of the other's line. Degenerate
+// axes (a zero length gives NaN) are left to the exact path, which refuses them.
+bool SurelyApart(const CAxisObj& a, const CAxisObj& b)
+{
+    const RoughLine ra = RoughOf(a), rb = RoughOf(b);
+    return EndsBeyond(ra, rb) && EndsBeyond(rb, ra);
+}
+
+// Two straight axes that surely cross inside both, every end beyond `Near`'s first test of the other's
+// line: of the sweep's candidates (the four ends and the crossing) only the crossing can pass, so it is
+// the answer, made here as the sweep makes it (the exact crossing of the two lines, each part rounded
+// by `CGAL::to_double`). None when the rounded crossing is not surely near both lines in doubles.
+std::optional<AxisPoint> SurelyCrossing(const CAxisObj& a, const CAxisObj& b)
+{
+    const RoughLine ra = RoughOf(a), rb = RoughOf(b);
+    if (!EndsAcross(ra, rb) || !EndsAcross(rb, ra)) return std::nullopt;
+    const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
+    const NT ax = a2.x() - a1.x(), ay = a2.y() - a1.y(), bx = b2.x() - b1.x(), by = b2.y() - b1.y();
+    const NT t = ((b1.x() - a1.x()) * by - (b1.y() - a1.y()) * bx) / (ax * by - ay * bx);  // ends across: not parallel
+    const double x = CGAL::to_double(a1.x() + t * ax), y = CGAL::to_double(a1.y() + t * ay);
+    double ma = 0, mb = 0;
+    if (std::fabs(RoughSide(ra, x, y, ma)) >= kStraightTolerance - ma) return std::nullopt;
+    if (std::fabs(RoughSide(rb, x, y, mb)) >= kStraightTolerance - mb) return std::nullopt;
+    return AxisPoint{static_cast<float>(x), static_cast<float>(y)};
 }
 
 // False when (x, y) is surely off the supporting circle.
@@ -169,38 +224,49 @@ bool Near(const ExactAxis& e, double x, double y)
     return std::sqrt(dx * dx + dy * dy) <= kStraightTolerance;
 }
 
-struct Pair {
-    ExactAxis a, b;
-};
-
-std::optional<Pair> MakePair(const CAxisObj& a, const CAxisObj& b)
+std::vector<SweepPoint> Sweep(const ExactAxis& a, const ExactAxis& b)
 {
-    std::optional<ExactAxis> ea = MakeExact(a);
-    if (!ea) return std::nullopt;
-    std::optional<ExactAxis> eb = MakeExact(b);
-    if (!eb) return std::nullopt;
-    return Pair{std::move(*ea), std::move(*eb)};
-}
-
-std::vector<SweepPoint> Sweep(const Pair& pair)
-{
-    const Curve curves[2] = {pair.a.curve, pair.b.curve};
+    const Curve curves[2] = {a.curve, b.curve};
     std::vector<SweepPoint> points;
     CGAL::compute_intersection_points(std::begin(curves), std::end(curves), std::back_inserter(points), true);
     return points;
 }
 
-}  // namespace
+// An axis's exact form, made when a pair first needs it and kept for its other pairs.
+class ExactCache {
+public:
+    explicit ExactCache(const std::vector<CAxisObj>& axes) : axes_(axes), made_(axes.size()) {}
+    const std::optional<ExactAxis>& operator[](std::size_t i)
+    {
+        if (!made_[i]) made_[i].emplace(MakeExact(axes_[i]));
+        return *made_[i];
+    }
 
-bool IntersectPair(CAxisObj& a, const CAxisObj& b)
+private:
+    const std::vector<CAxisObj>& axes_;
+    std::vector<std::optional<std::optional<ExactAxis>>> made_;
+};
+
+// `exactA` and `exactB` give the axes' exact forms, made only when the rough test cannot decide.
+template <class ExactA, class ExactB>
+bool CrossPair(CAxisObj& a, const CAxisObj& b, ExactA&& exactA, ExactB&& exactB)
 {
-    const std::optional<Pair> pair = MakePair(a, b);
-    if (!pair) return false;
     const bool bothStraight = a.kind == AXIS_LINE && b.kind == AXIS_LINE;
-    for (const SweepPoint& candidate : Sweep(*pair)) {
+    if (bothStraight) {
+        if (SurelyApart(a, b)) return false;
+        if (const std::optional<AxisPoint> crossing = SurelyCrossing(a, b)) {
+            a.crossings.emplace(b.label, *crossing);
+            return true;
+        }
+    }
+    const std::optional<ExactAxis>& ea = exactA();
+    if (!ea) return false;
+    const std::optional<ExactAxis>& eb = exactB();
+    if (!eb) return false;
+    for (const SweepPoint& candidate : Sweep(*ea, *eb)) {
         const double x = ToDouble(candidate.x()), y = ToDouble(candidate.y());
-        const bool passes = bothStraight ? Near(pair->a, x, y) && Near(pair->b, x, y)
-                                         : ExactlyOn(pair->a, x, y) && ExactlyOn(pair->b, x, y);
+        const bool passes =
+            bothStraight ? Near(*ea, x, y) && Near(*eb, x, y) : ExactlyOn(*ea, x, y) && ExactlyOn(*eb, x, y);
         if (passes) {
             a.crossings.emplace(b.label, AxisPoint{static_cast<float>(x), static_cast<float>(y)});
             return true;
@@ -209,16 +275,26 @@ bool IntersectPair(CAxisObj& a, const CAxisObj& b)
     return false;
 }
 
+}  // namespace
+
+bool IntersectPair(CAxisObj& a, const CAxisObj& b)
+{
+    return CrossPair(a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); });
+}
+
 void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed)
 {
+    ExactCache exact(axes);
     for (size_t i = 0; i + 1 < axes.size(); ++i)
-        for (size_t j = std::max(i + 1, crossed); j < axes.size(); ++j) IntersectPair(axes[i], axes[j]);
+        for (size_t j = std::max(i + 1, crossed); j < axes.size(); ++j)
+            CrossPair(axes[i], axes[j], [&]() -> const std::optional<ExactAxis>& { return exact[i]; },
+                      [&]() -> const std::optional<ExactAxis>& { return exact[j]; });
 }
 
 std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b)
 {
-    const std::optional<Pair> pair = MakePair(a, b);
-    return pair ? Sweep(*pair).size() : 0;
+    const std::optional<ExactAxis> ea = MakeExact(a), eb = MakeExact(b);
+    return ea && eb ? Sweep(*ea, *eb).size() : 0;
 }
 
 }  // namespace AxisLocator
