@@ -1,6 +1,9 @@
 #include "AttrKeyTable.h"
 
 #include <iterator>
+#include <unordered_map>
+
+#include "os/TextCodec.h"
 
 namespace AttrCatalog {
 
@@ -143,5 +146,26 @@ AttrKeyTable BuildAttrKeyTable()
 }
 
 int AttrKeyTableRows() { return static_cast<int>(std::size(kKeyRows)); }
+
+const std::vector<AttrKeyName>& AttrKeyNames()
+{
+    static const std::vector<AttrKeyName> names = [] {
+        std::vector<AttrKeyName> list;
+        for (const auto& [number, key] : BuildAttrKeyTable()) list.push_back({number, key, os::text::ToGbk(key)});
+        return list;
+    }();
+    return names;
+}
+
+const AttrKeyName* FindAttrKey(int number)
+{
+    static const std::unordered_map<int, const AttrKeyName*> byNumber = [] {
+        std::unordered_map<int, const AttrKeyName*> map;
+        for (const AttrKeyName& name : AttrKeyNames()) map.emplace(name.number, &name);
+        return map;
+    }();
+    const auto it = byNumber.find(number);
+    return it == byNumber.end() ? nullptr : it->second;
+}
 
 }  // namespace AttrCatalog

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "QVIMDB/QVIMProjectObject.h"
 
@@ -32,9 +34,27 @@ struct RawAttributes {
 RawAttributes ReadAttributeSet(QVIMEXPIMP::Interface::IQVIMAttributeSet& set, int discipline, int nameField);
 // Numbers through the key table, then the user attributes (present keys stay).
 AttributeMap ToAttributeMap(const CAttributeMng& catalogue, RawAttributes raw);
+// A component's own attributes as ToAttributeMap gives them, without a map: one entry a key, in key
+// order, the keys pointing into the key table (with their GBK bytes) or into `users`, the user
+// attributes' rows they came from. A component has a few: one vector where a map took a node and a
+// key's copy each.
+struct OwnAttributes {
+    struct Entry {
+        const std::wstring* key;
+        const std::string* gbk;  // the key's GBK bytes; null for a user attribute's name
+        std::wstring value;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::map<int, std::wstring>> users;
+
+    bool empty() const { return entries.empty(); }
+    // The value of a key; null for none.
+    std::wstring* Find(std::wstring_view key);
+};
 // The component's own attributes, repaired for the discipline.
-AttributeMap CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
+OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
 void ApplyDisciplineFixes(AttributeMap& map, int discipline);
+void ApplyDisciplineFixes(OwnAttributes& own, int discipline);
 
 std::wstring GetComponentTypeName(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
 // (domain name, component name), GBK.
@@ -57,6 +77,10 @@ double LeadingNumber(const std::wstring& text);
 // given): each attribute its definition has, in definition order, grouped.
 std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
                                 const std::string& domainName, int componentType, const AttributeMap& map,
+                                const AttributeMap* under = nullptr);
+// The same over a component's own attributes, whose values it takes.
+std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
+                                const std::string& domainName, int componentType, OwnAttributes&& own,
                                 const AttributeMap* under = nullptr);
 
 }  // namespace AttrCatalog

@@ -57,9 +57,14 @@ void CAttributeMng::GetAttributes(CString& floorKey, AttrMng_Extract::AttributeT
     if (floor == floors_.end()) return;
     private_->Collect(floor->first, floor->second);
     texts.clear();
-    // Both maps order their keys alike: each entry goes at the end.
-    for (auto& [key, pair] : private_->TakeResults())
-        texts.emplace_hint(texts.end(), key, std::make_pair(CString(std::move(pair.first)), CString(std::move(pair.second))));
+    // Both maps order their keys alike: each entry goes at the end, its texts and key moved.
+    CPrivateAttribute::Results results = private_->TakeResults();
+    while (!results.empty()) {
+        auto node = results.extract(results.begin());
+        auto& [first, second] = node.mapped();
+        texts.emplace_hint(texts.end(), CString(std::move(node.key())),
+                           std::make_pair(CString(std::move(first)), CString(std::move(second))));
+    }
 }
 
 void CAttributeMng::GetSectionCategories(std::map<CString, CString>& categories)

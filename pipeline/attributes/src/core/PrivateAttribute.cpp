@@ -115,12 +115,12 @@ void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
 void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& component)
 {
     named_ = nullptr;
-    const AttributeMap own = CollectOwnAttributes(owner_, component);
+    OwnAttributes own = CollectOwnAttributes(owner_, component);
     const std::wstring reference = component.GetReferenceText();
     const std::wstring typeName = GetComponentTypeName(owner_, component);
     const AttributeMap fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
     if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own, fromTemplate);
-    BuildFullText(key, component, own, fromTemplate);
+    BuildFullText(key, component, std::move(own), fromTemplate);
 }
 
 AttributeMap CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
@@ -143,24 +143,24 @@ AttributeMap CPrivateAttribute::BuildTemplateText(const std::wstring& key, const
     return map;
 }
 
-void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& component, const AttributeMap& own,
+void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& component, OwnAttributes&& own,
                                       const AttributeMap& fromTemplate)
 {
     if (own.empty()) return;
     const auto& [domainName, componentName] = NamesOf(component);
     // The component's own values win over the template's; without a template they are the text.
     Store(key,
-          BuildCatalogueText(owner_, componentName, domainName, component.GetType(), own,
+          BuildCatalogueText(owner_, componentName, domainName, component.GetType(), std::move(own),
                              fromTemplate.empty() ? nullptr : &fromTemplate),
           false);
 }
 
-void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, const AttributeMap& own,
+void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, OwnAttributes& own,
                                            const AttributeMap& fromTemplate)
 {
     if (component.GetType() != Product::QVIM_COMP_CONSTRUCTION_SECTION) return;
     std::wstring value;
-    if (const auto it = own.find(L"CSCategory"); it != own.end()) value = it->second;
+    if (const std::wstring* found = own.Find(L"CSCategory")) value = *found;
     if (value.empty())
         if (const auto it = fromTemplate.find(L"CSCategory"); it != fromTemplate.end()) value = it->second;
     if (!value.empty()) sections_[floorKey_ + L"$" + component.GetPathText()] = value;

@@ -44,8 +44,8 @@ private:
                                    QVIMEXPIMP::Interface::IQVIMComponent& component, const std::wstring& templateName,
                                    bool typeSuffix);
     void BuildFullText(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component,
-                       const AttributeMap& own, const AttributeMap& fromTemplate);
-    void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, const AttributeMap& own,
+                       OwnAttributes&& own, const AttributeMap& fromTemplate);
+    void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, OwnAttributes& own,
                             const AttributeMap& fromTemplate);
     // The component's (domain, component) import names, made once for the texts of one component.
     const std::pair<std::string, std::string>& NamesOf(QVIMEXPIMP::Interface::IQVIMComponent& component);

@@ -1,5 +1,7 @@
 #include "BoundModel.h"
 
+#include <algorithm>
+
 #include "ModelLog.h"
 #include "os/TextCodec.h"
 
@@ -235,26 +237,21 @@ bool CBoundModel::Prepare()
 CComponent* CBoundModel::ComponentFromRow(Stmt& s)
 {
     std::wstring key = s.Text(1);
-    auto& slot = components_[key];
-    if (!slot) {
-        ComponentRow row;
-        row.id = s.Int(0);
-        row.key = std::move(key);
-        row.floorId = s.Utf8(2);
-        row.domain = static_cast<int>(s.Int(3));
-        row.type = static_cast<int>(s.Int(4));
-        row.nameText = s.Text(5);
-        row.pathText = s.Utf8(6);
-        row.refText = s.Text(7);
-        row.hostKey = s.Utf8(8);
-        row.dependent = s.Int(9) != 0;
-        // Column 10, the parent's key, is asked through queries of its own.
-        row.text = s.Utf8(11);
-        row.templateKey = s.Utf8(12);
-        row.handle = s.Utf8(13);
-        slot = std::make_unique<CComponent>(*this, std::move(row));
-    }
-    return slot.get();
+    if (const auto found = components_.find(key); found != components_.end()) return found->second.get();
+    ComponentRow row;
+    row.id = s.Int(0);
+    row.key = std::move(key);
+    row.domain = static_cast<int>(s.Int(3));
+    row.type = static_cast<int>(s.Int(4));
+    row.nameText = s.Text(5);
+    row.refText = s.Text(7);
+    row.dependent = s.Int(9) != 0;
+    // Column 10, the parent's key, is asked through queries of its own.
+    row.SetUtf8({s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
+    auto component = std::make_unique<CComponent>(*this, std::move(row));
+    CComponent* made = component.get();
+    components_.emplace(made->Key(), std::move(component));
+    return made;
 }
 
 CComponent* CBoundModel::ComponentByKey(const std::wstring& key)
@@ -301,47 +298,91 @@ IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, boo
     return slot.get();
 }
 
+namespace {
+
+// The rows of each owner together, owners in index order, each owner's rows in the order read
+// (a counting sort: the read order of an owner's rows is its queries' order). `owners[i]` is the
+// owner index of `rows[i]`; `ranges(owner, first, last)` takes each owner's stretch.
+template <class Row, class Take>
+void GroupByOwner(std::vector<std::pair<size_t, Row>>& rows, size_t owners, std::vector<Row>& grouped, Take take)
+{
+    std::vector<size_t> start(owners + 1, 0);
+    for (const auto& [owner, row] : rows) ++start[owner + 1];
+    for (size_t i = 0; i < owners; ++i) start[i + 1] += start[i];
+    grouped.clear();
+    grouped.resize(rows.size());
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (auto& [owner, row] : rows) grouped[next[owner]++] = std::move(row);
+    rows.clear();
+    for (size_t i = 0; i < owners; ++i) take(i, grouped.data() + start[i], grouped.data() + start[i + 1]);
+}
+
+}  // namespace
+
 void CBoundModel::ReadComponentAttributeRows()
 {
     // Every component's rows in one pass: a walk asks for the sets of every floor, and one scan of
     // the value table in rowid order costs less than the owner index's lookups floor by floor.
     componentRowsRead_ = true;
+    componentIds_.clear();
     Stmt ids(db_, "select id from component");
-    while (ids.Step()) componentRows_[ids.Int(0)];
-    Stmt values(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
-    AttributeRows* owner = nullptr;
+    while (ids.Step()) componentIds_.push_back(ids.Int(0));
+    std::sort(componentIds_.begin(), componentIds_.end());
+    componentIds_.erase(std::unique(componentIds_.begin(), componentIds_.end()), componentIds_.end());
+    const size_t owners = componentIds_.size();
+    componentRows_.assign(owners, AttributeRows());
+    const auto indexOf = [&](long long id, size_t& index) {
+        const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), id);
+        if (it == componentIds_.end() || *it != id) return false;
+        index = static_cast<size_t>(it - componentIds_.begin());
+        return true;
+    };
+
+    std::vector<std::pair<size_t, AttributeRows::Value>> values;
+    Stmt valueRows(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
+    bool known = false;
     long long ownerId = 0;
-    while (values.Step()) {
+    size_t owner = 0;
+    while (valueRows.Step()) {
         // "owner_id in (ids)" matches stored integers only.
-        if (values.ColumnType(0) != SQLITE_INTEGER) continue;
-        const long long id = values.Int(0);
-        if (!owner || id != ownerId) {
-            const auto it = componentRows_.find(id);
-            if (it == componentRows_.end()) {
-                owner = nullptr;
-                continue;
-            }
-            owner = &it->second;
+        if (valueRows.ColumnType(0) != SQLITE_INTEGER) continue;
+        const long long id = valueRows.Int(0);
+        if (values.empty() || id != ownerId) {
             ownerId = id;
+            known = indexOf(id, owner);
         }
-        // Rows come in rowid order, so each owner's rows keep it.
-        AttributeRows::Value& row = owner->values.emplace_back();
-        row.integerDiscipline = values.ColumnType(1) == SQLITE_INTEGER;
-        row.discipline = values.Int(1);
-        row.number = static_cast<int>(values.Int(2));
-        row.value = values.Utf8(3);
+        if (!known) continue;
+        auto& [at, row] = values.emplace_back();
+        at = owner;
+        row.integerDiscipline = valueRows.ColumnType(1) == SQLITE_INTEGER;
+        row.discipline = valueRows.Int(1);
+        row.number = static_cast<int>(valueRows.Int(2));
+        row.value = valueRows.Utf8(3);
     }
-    Stmt users(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' and "
-                    "owner_id in (select id from component) order by owner_id, seq, rowid");
-    while (users.Step())
-        componentRows_[users.Int(0)].users.push_back({users.Int(1), static_cast<int>(users.Int(2)), users.Utf8(3)});
+    GroupByOwner(values, owners, keptValues_, [&](size_t i, const AttributeRows::Value* first,
+                                                  const AttributeRows::Value* last) {
+        componentRows_[i].values = {first, last};
+    });
+
+    std::vector<std::pair<size_t, AttributeRows::User>> users;
+    Stmt userRows(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' and "
+                       "owner_id in (select id from component) order by owner_id, seq, rowid");
+    while (userRows.Step()) {
+        if (!indexOf(userRows.Int(0), owner)) continue;
+        users.push_back({owner, {userRows.Int(1), static_cast<int>(userRows.Int(2)), userRows.Utf8(3)}});
+    }
+    GroupByOwner(users, owners, keptUsers_, [&](size_t i, const AttributeRows::User* first,
+                                                const AttributeRows::User* last) {
+        componentRows_[i].users = {first, last};
+    });
 }
 
 const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ownerId) const
 {
-    if (ownerKind != 'C') return nullptr;
-    const auto it = componentRows_.find(ownerId);
-    return it == componentRows_.end() ? nullptr : &it->second;
+    if (ownerKind != 'C' || !componentRowsRead_) return nullptr;
+    const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), ownerId);
+    if (it == componentIds_.end() || *it != ownerId) return nullptr;
+    return &componentRows_[static_cast<size_t>(it - componentIds_.begin())];
 }
 
 bool CBoundModel::HasChildren(const std::wstring& key)
@@ -358,7 +399,10 @@ bool CBoundModel::HasChildren(const std::wstring& key)
 void CBoundModel::ForgetAttributeRows()
 {
     componentRowsRead_ = false;
+    componentIds_.clear();
     componentRows_.clear();
+    keptValues_.clear();
+    keptUsers_.clear();
     parents_.clear();
     parentsLoaded_ = false;
 }

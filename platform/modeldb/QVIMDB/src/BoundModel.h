@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,8 +19,25 @@ namespace QVIMEXPIMP::Interface {
 
 class CBoundModel;
 
+// A stretch of a kept list.
+template <class T>
+class RowRange {
+public:
+    RowRange() = default;
+    RowRange(const T* first, const T* last) : first_(first), last_(last) {}
+    const T* begin() const { return first_; }
+    const T* end() const { return last_; }
+    size_t size() const { return static_cast<size_t>(last_ - first_); }
+    bool empty() const { return first_ == last_; }
+    const T& operator[](size_t i) const { return first_[i]; }
+
+private:
+    const T* first_ = nullptr;
+    const T* last_ = nullptr;
+};
+
 // The attribute rows of one owner as its three queries read them: values in rowid order, user
-// attributes in seq and rowid order.
+// attributes in seq and rowid order; stretches of the model's kept lists.
 struct AttributeRows {
     struct Value {
         // "discipline = ?" matches stored integers only: the column keeps whole reals as integers,
@@ -35,8 +53,8 @@ struct AttributeRows {
         int field = 0;
         std::string value;  // UTF-8, as the values'
     };
-    std::vector<Value> values;
-    std::vector<User> users;
+    RowRange<Value> values;
+    RowRange<User> users;
 };
 
 class CAttributeSet final : public IQVIMAttributeSet {
@@ -77,17 +95,41 @@ private:
 };
 
 struct ComponentRow {
+    // Texts read by few callers: kept as the file's UTF-8 bytes, one buffer for all six, and
+    // decoded when asked for.
+    enum Utf8Field { kFloorId, kPathText, kHostKey, kText, kTemplateKey, kHandle, kUtf8Fields };
+
     long long id = 0;
     std::wstring key, nameText, refText;
-    // Read by few callers: kept as the file's UTF-8 bytes and decoded when asked for.
-    std::string floorId, pathText, hostKey, text, templateKey, handle;
     int domain = 0, type = 0;
     bool dependent = false;
+
+    std::string_view Utf8(Utf8Field field) const
+    {
+        const size_t first = field == 0 ? 0 : ends_[field - 1];
+        return std::string_view(utf8_).substr(first, ends_[field] - first);
+    }
+    // The six texts in field order.
+    void SetUtf8(const std::string_view (&texts)[kUtf8Fields])
+    {
+        size_t size = 0;
+        for (const std::string_view& text : texts) size += text.size();
+        utf8_.reserve(size);
+        for (int field = 0; field < kUtf8Fields; ++field) {
+            utf8_.append(texts[field]);
+            ends_[field] = utf8_.size();
+        }
+    }
+
+private:
+    std::string utf8_;
+    size_t ends_[kUtf8Fields] = {};
 };
 
 class CComponent final : public IQVIMComponent {
 public:
     CComponent(CBoundModel& model, ComponentRow row) : model_(model), row_(std::move(row)) {}
+    const std::wstring& Key() const { return row_.key; }
     int GetType() override;
     int GetDomain() override;
     std::wstring GetReferenceText() override;
@@ -425,13 +467,20 @@ private:
     std::wstring floor_;
     std::vector<int> domains_;
 
-    std::map<std::wstring, std::unique_ptr<CComponent>> components_;
+    // By key; the keys are views of the components' own.
+    std::unordered_map<std::wstring_view, std::unique_ptr<CComponent>> components_;
     std::map<std::pair<char, long long>, std::unique_ptr<CAttributeSet>> attributeSets_;
     std::map<std::pair<char, long long>, std::unique_ptr<CParameterSet>> parameterSets_;
     bool componentRowsRead_ = false;                            // every component's rows read ahead
     std::set<std::string> parents_;                             // UTF-8 parent keys
     bool parentsLoaded_ = false;
-    std::unordered_map<long long, AttributeRows> componentRows_;  // by component id
+    // Every component's attribute rows read ahead: two lists grouped by owner, each owner's
+    // stretches at the index of its id in `componentIds_` (sorted). A few lists where a map of
+    // owners took a node and two growing lists each.
+    std::vector<long long> componentIds_;
+    std::vector<AttributeRows> componentRows_;
+    std::vector<AttributeRows::Value> keptValues_;
+    std::vector<AttributeRows::User> keptUsers_;
     std::map<std::wstring, std::unique_ptr<CTemplate>> templates_;
     bool templatesLoaded_ = false;
     std::unique_ptr<CTemplateSource> templateSource_;

@@ -132,7 +132,7 @@ std::wstring CComponent::GetReferenceText()
 IQVIMComponent* CComponent::GetHost()
 {
     Trace("IQVIMComponent::GetHost");
-    return model_.ComponentByKey(os::text::FromUtf8(row_.hostKey));
+    return model_.ComponentByKey(os::text::FromUtf8(row_.Utf8(ComponentRow::kHostKey)));
 }
 
 bool CComponent::IsDependent()
@@ -144,7 +144,7 @@ bool CComponent::IsDependent()
 IQVIMAttributeSet* CComponent::GetAttributeSet(int load)
 {
     Trace("IQVIMComponent::GetAttributeSet", load);
-    return model_.ComponentAttributeSet(row_.id, !row_.floorId.empty());
+    return model_.ComponentAttributeSet(row_.id, !row_.Utf8(ComponentRow::kFloorId).empty());
 }
 
 std::wstring CComponent::GetNameText()
@@ -156,7 +156,7 @@ std::wstring CComponent::GetNameText()
 std::wstring CComponent::GetPathText()
 {
     Trace("IQVIMComponent::GetPathText");
-    return os::text::FromUtf8(row_.pathText);
+    return os::text::FromUtf8(row_.Utf8(ComponentRow::kPathText));
 }
 
 IQVIMRelation* CComponent::GetRelations(int load)
@@ -194,13 +194,13 @@ std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
 std::wstring CComponent::GetText()
 {
     Trace("IQVIMComponent::GetText");
-    return os::text::FromUtf8(row_.text);
+    return os::text::FromUtf8(row_.Utf8(ComponentRow::kText));
 }
 
 std::wstring CComponent::GetTemplateKey()
 {
     Trace("IQVIMComponent::GetTemplateKey");
-    return os::text::FromUtf8(row_.templateKey);
+    return os::text::FromUtf8(row_.Utf8(ComponentRow::kTemplateKey));
 }
 
 IQVIMParameterSet* CComponent::GetParameterSet(int load)
@@ -210,8 +210,8 @@ IQVIMParameterSet* CComponent::GetParameterSet(int load)
 }
 
 std::wstring CComponent::GetKey() { return row_.key; }
-std::wstring CComponent::GetHandle() { return os::text::FromUtf8(row_.handle); }
-std::wstring CComponent::GetFloorId() { return os::text::FromUtf8(row_.floorId); }
+std::wstring CComponent::GetHandle() { return os::text::FromUtf8(row_.Utf8(ComponentRow::kHandle)); }
+std::wstring CComponent::GetFloorId() { return os::text::FromUtf8(row_.Utf8(ComponentRow::kFloorId)); }
 
 std::wstring CTemplatePart::GetName()
 {
