@@ -1,6 +1,7 @@
 #include "AttrKeyTable.h"
 
 #include <iterator>
+#include <set>
 #include <unordered_map>
 
 #include "os/TextCodec.h"
@@ -152,6 +153,10 @@ const std::vector<AttrKeyName>& AttrKeyNames()
     static const std::vector<AttrKeyName> names = [] {
         std::vector<AttrKeyName> list;
         for (const auto& [number, key] : BuildAttrKeyTable()) list.push_back({number, key, os::text::ToGbk(key)});
+        std::set<std::wstring> keys;
+        for (const AttrKeyName& name : list) keys.insert(name.key);
+        for (AttrKeyName& name : list)
+            name.rank = static_cast<int>(std::distance(keys.begin(), keys.find(name.key)));
         return list;
     }();
     return names;

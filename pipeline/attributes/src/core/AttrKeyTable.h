@@ -19,6 +19,7 @@ struct AttrKeyName {
     int number = 0;
     std::wstring key;
     std::string gbk;
+    int rank = 0;  // the key's place among the table's keys in key order (a key of two numbers has one)
 };
 // The table's keys by number (the first row of a number), built once for the process.
 const std::vector<AttrKeyName>& AttrKeyNames();

@@ -59,8 +59,15 @@ std::wstring* OwnAttributes::Find(std::wstring_view key)
 
 namespace {
 
-bool KeyBefore(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b) { return *a.key < *b.key; }
-bool SameKey(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b) { return *a.key == *b.key; }
+// The table's keys compare by their places in key order; user attributes' names by their texts.
+bool KeyBefore(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b)
+{
+    return a.rank >= 0 && b.rank >= 0 ? a.rank < b.rank : *a.key < *b.key;
+}
+bool SameKey(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b)
+{
+    return a.rank >= 0 && b.rank >= 0 ? a.rank == b.rank : *a.key == *b.key;
+}
 
 // In key order, the first entry of a key kept (the entries came in the order whose first wins). A
 // component has a few: sorted by insertion in place, without the buffer a stable sort takes.
@@ -92,7 +99,7 @@ OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponen
     std::vector<OwnAttributes::Entry>& entries = own.entries;
     entries.reserve(discipline.size() + common.size());
     const auto addNumber = [&](int number, std::wstring& value) {
-        if (const AttrKeyName* key = FindAttrKey(number)) entries.push_back({&key->key, &key->gbk, std::move(value)});
+        if (const AttrKeyName* key = FindAttrKey(number)) entries.push_back({&key->key, &key->gbk, key->rank, std::move(value)});
     };
     auto d = discipline.begin();
     auto c = common.begin();
@@ -115,7 +122,7 @@ OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponen
             const auto name = user.find(kComponentNameField);
             const auto value = user.find(1);
             if (name == user.end() || value == user.end() || name->second.empty()) continue;
-            entries.push_back({&name->second, nullptr, name == value ? value->second : std::move(value->second)});
+            entries.push_back({&name->second, nullptr, -1, name == value ? value->second : std::move(value->second)});
         }
         SortKeepingFirst(entries, numbers);
         // A name the numbers gave keeps their value; the rest merge in.
@@ -286,12 +293,13 @@ void ConvertAttributeValue(std::wstring& value, const std::wstring& label)
 void ConvertAttributeValue(std::wstring& value, int unit)
 {
     if (value.empty()) return;
-    double number = LeadingNumber(value);
-    if (number > -0.00001 && number < 0.00001) {
+    // Without a unit a value is only normalised, whatever its number.
+    if (unit < 0 || unit >= static_cast<int>(std::size(kUnits))) {
         NormaliseZero(value);
         return;
     }
-    if (unit < 0 || unit >= static_cast<int>(std::size(kUnits))) {
+    double number = LeadingNumber(value);
+    if (number > -0.00001 && number < 0.00001) {
         NormaliseZero(value);
         return;
     }
@@ -341,14 +349,20 @@ public:
         const std::wstring* lastGroup = nullptr;
         for (const Record& record : records_) {
             const std::wstring& groupText = record.entry->wideGroup;
-            if (!lastGroup || *lastGroup != groupText) text.append(kGroupMarker).append(groupText);
+            if (!lastGroup || *lastGroup != groupText) text.append(kGroupMarker, kMarkerSize).append(groupText);
             lastGroup = &groupText;
-            text.append(kItemMarker).append(record.entry->wideLabel).append(kValueMarker).append(record.value);
+            text.append(kItemMarker, kMarkerSize)
+                .append(record.entry->wideLabel)
+                .append(kValueMarker, kMarkerSize)
+                .append(record.value);
         }
         return text;
     }
 
 private:
+    static constexpr size_t kMarkerSize = std::size(kGroupMarker) - 1;
+    static_assert(std::size(kItemMarker) - 1 == kMarkerSize && std::size(kValueMarker) - 1 == kMarkerSize);
+
     struct Record {
         const AttrDefEntry* entry;
         std::wstring value;

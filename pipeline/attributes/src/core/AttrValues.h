@@ -42,6 +42,7 @@ struct OwnAttributes {
     struct Entry {
         const std::wstring* key;
         const std::string* gbk;  // the key's GBK bytes; null for a user attribute's name
+        int rank;                // the key's place in the key table's key order; -1 for a user attribute's
         std::wstring value;
     };
     std::vector<Entry> entries;

@@ -82,7 +82,9 @@ void CBoundModel::DropCaches()
     rebarModel_.reset();
     results_.reset();
     components_.clear();
+    componentStore_.clear();
     attributeSets_.clear();
+    componentSets_.clear();
     parameterSets_.clear();
     ForgetAttributeRows();
     templates_.clear();
@@ -236,21 +238,20 @@ bool CBoundModel::Prepare()
 
 CComponent* CBoundModel::ComponentFromRow(Stmt& s)
 {
-    std::wstring key = s.Text(1);
-    if (const auto found = components_.find(key); found != components_.end()) return found->second.get();
+    os::text::FromUtf8(s.Utf8View(1), keyScratch_);
+    if (const auto found = components_.find(keyScratch_); found != components_.end()) return found->second;
     ComponentRow row;
     row.id = s.Int(0);
-    row.key = std::move(key);
     row.domain = static_cast<int>(s.Int(3));
     row.type = static_cast<int>(s.Int(4));
-    row.nameText = s.Text(5);
-    row.refText = s.Text(7);
     row.dependent = s.Int(9) != 0;
+    os::text::FromUtf8(s.Utf8View(5), nameScratch_);
+    os::text::FromUtf8(s.Utf8View(7), referenceScratch_);
+    row.wide.Set({keyScratch_, nameScratch_, referenceScratch_});
     // Column 10, the parent's key, is asked through queries of its own.
-    row.SetUtf8({s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
-    auto component = std::make_unique<CComponent>(*this, std::move(row));
-    CComponent* made = component.get();
-    components_.emplace(made->Key(), std::move(component));
+    row.utf8.Set({s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
+    CComponent* made = &componentStore_.emplace_back(*this, std::move(row));
+    components_.emplace(made->Key(), made);
     return made;
 }
 
@@ -258,7 +259,7 @@ CComponent* CBoundModel::ComponentByKey(const std::wstring& key)
 {
     if (key.empty()) return nullptr;
     const auto found = components_.find(key);
-    if (found != components_.end()) return found->second.get();
+    if (found != components_.end()) return found->second;
     Stmt stmt(db_, (std::string("select ") + kComponentColumns + " from component where key = ?").c_str());
     stmt.Bind(1, key);
     return stmt.Step() ? ComponentFromRow(stmt) : nullptr;
@@ -288,14 +289,14 @@ IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, boo
 {
     // An empty text may stand for a null floor, which "floor_id = ?" would not find.
     if (onFloor && !componentRowsRead_) ReadComponentAttributeRows();
-    const AttributeRows* rows = KeptAttributeRows('C', componentId);
+    AttributeRows* rows = const_cast<AttributeRows*>(KeptAttributeRows('C', componentId));
     if (!rows) return AttributeSet('C', componentId);
-    auto& slot = attributeSets_[{'C', componentId}];
-    if (!slot) {
-        if (rows->values.empty() && rows->users.empty()) return nullptr;
-        slot = std::make_unique<CAttributeSet>(*this, 'C', componentId);
-    }
-    return slot.get();
+    if (rows->set) return rows->set;
+    // One asked for before the rows were read stays the owner's.
+    if (const auto it = attributeSets_.find({'C', componentId}); it != attributeSets_.end())
+        return rows->set = it->second.get();
+    if (rows->values.empty() && rows->users.empty()) return nullptr;
+    return rows->set = &componentSets_.emplace_back(*this, 'C', componentId);
 }
 
 namespace {
@@ -385,7 +386,7 @@ const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ow
     return &componentRows_[static_cast<size_t>(it - componentIds_.begin())];
 }
 
-bool CBoundModel::HasChildren(const std::wstring& key)
+bool CBoundModel::HasChildren(std::wstring_view key)
 {
     if (!parentsLoaded_) {
         parentsLoaded_ = true;

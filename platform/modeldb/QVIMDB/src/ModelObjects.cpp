@@ -126,13 +126,14 @@ int CComponent::GetDomain()
 std::wstring CComponent::GetReferenceText()
 {
     Trace("IQVIMComponent::GetReferenceText");
-    return row_.refText;
+    return std::wstring(row_.Wide(ComponentRow::kRefText));
 }
 
 IQVIMComponent* CComponent::GetHost()
 {
     Trace("IQVIMComponent::GetHost");
-    return model_.ComponentByKey(os::text::FromUtf8(row_.Utf8(ComponentRow::kHostKey)));
+    const std::string_view host = row_.Utf8(ComponentRow::kHostKey);
+    return host.empty() ? nullptr : model_.ComponentByKey(os::text::FromUtf8(host));
 }
 
 bool CComponent::IsDependent()
@@ -150,7 +151,7 @@ IQVIMAttributeSet* CComponent::GetAttributeSet(int load)
 std::wstring CComponent::GetNameText()
 {
     Trace("IQVIMComponent::GetNameText");
-    return row_.nameText;
+    return std::wstring(row_.Wide(ComponentRow::kNameText));
 }
 
 std::wstring CComponent::GetPathText()
@@ -164,9 +165,9 @@ IQVIMRelation* CComponent::GetRelations(int load)
     Trace("IQVIMComponent::GetRelations", load);
     if (!relation_) {
         Stmt stmt(model_.Db(), "select 1 from relation where comp_key = ? limit 1");
-        stmt.Bind(1, row_.key);
+        stmt.Bind(1, row_.Key());
         if (!stmt.Step()) return nullptr;
-        relation_ = std::make_unique<CRelation>(model_, row_.key);
+        relation_ = std::make_unique<CRelation>(model_, std::wstring(row_.Key()));
     }
     return relation_.get();
 }
@@ -174,7 +175,7 @@ IQVIMRelation* CComponent::GetRelations(int load)
 bool CComponent::HasChildren()
 {
     Trace("IQVIMComponent::HasChildren");
-    return model_.HasChildren(row_.key);
+    return model_.HasChildren(row_.Key());
 }
 
 std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
@@ -183,10 +184,10 @@ std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
     std::map<std::wstring, IQVIMComponent*> children;
     Stmt stmt(model_.Db(), (std::string("select ") + CBoundModel::kComponentColumns +
                             " from component where parent_key = ? order by seq").c_str());
-    stmt.Bind(1, row_.key);
+    stmt.Bind(1, row_.Key());
     while (stmt.Step()) {
         CComponent* child = model_.ComponentFromRow(stmt);
-        children.emplace(child->row_.key, child);
+        children.emplace(child->Key(), child);
     }
     return children;
 }
@@ -209,7 +210,7 @@ IQVIMParameterSet* CComponent::GetParameterSet(int load)
     return model_.ParameterSet('C', row_.id);
 }
 
-std::wstring CComponent::GetKey() { return row_.key; }
+std::wstring CComponent::GetKey() { return std::wstring(row_.Key()); }
 std::wstring CComponent::GetHandle() { return os::text::FromUtf8(row_.Utf8(ComponentRow::kHandle)); }
 std::wstring CComponent::GetFloorId() { return os::text::FromUtf8(row_.Utf8(ComponentRow::kFloorId)); }
 
