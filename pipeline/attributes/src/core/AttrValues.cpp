@@ -54,7 +54,7 @@ std::wstring* OwnAttributes::Find(std::wstring_view key)
 {
     const auto it = std::lower_bound(entries.begin(), entries.end(), key,
                                      [](const Entry& e, std::wstring_view k) { return e.key->compare(k) < 0; });
-    return it != entries.end() && it->key->compare(key) == 0 ? &it->value : nullptr;
+    return it != entries.end() && it->key->compare(key) == 0 ? it->value : nullptr;
 }
 
 namespace {
@@ -94,18 +94,18 @@ OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponen
     // As ReadAttributeSet and ToAttributeMap read them: the numbers in number order (a number the
     // discipline has keeps its value), the first number of a key winning; then the user
     // attributes' names, the first of a name winning, where the numbers did not give the key.
-    auto discipline = set->GetDisciplineValues(catalogue.DisciplineCode());
-    auto common = set->GetCommonValues();
+    own.discipline = set->GetDisciplineValues(catalogue.DisciplineCode());
+    own.common = set->GetCommonValues();
     std::vector<OwnAttributes::Entry>& entries = own.entries;
-    entries.reserve(discipline.size() + common.size());
+    entries.reserve(own.discipline.size() + own.common.size());
     const auto addNumber = [&](int number, std::wstring& value) {
-        if (const AttrKeyName* key = FindAttrKey(number)) entries.push_back({&key->key, &key->gbk, key->rank, std::move(value)});
+        if (const AttrKeyName* key = FindAttrKey(number)) entries.push_back({&key->key, &key->gbk, key->rank, &value});
     };
-    auto d = discipline.begin();
-    auto c = common.begin();
-    while (d != discipline.end() || c != common.end()) {
-        if (c == common.end() || (d != discipline.end() && d->first <= c->first)) {
-            if (c != common.end() && c->first == d->first) ++c;
+    auto d = own.discipline.begin();
+    auto c = own.common.begin();
+    while (d != own.discipline.end() || c != own.common.end()) {
+        if (c == own.common.end() || (d != own.discipline.end() && d->first <= c->first)) {
+            if (c != own.common.end() && c->first == d->first) ++c;
             addNumber(d->first, d->second);
             ++d;
         } else {
@@ -122,7 +122,7 @@ OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponen
             const auto name = user.find(kComponentNameField);
             const auto value = user.find(1);
             if (name == user.end() || value == user.end() || name->second.empty()) continue;
-            entries.push_back({&name->second, nullptr, -1, name == value ? value->second : std::move(value->second)});
+            entries.push_back({&name->second, nullptr, -1, &value->second});
         }
         SortKeepingFirst(entries, numbers);
         // A name the numbers gave keeps their value; the rest merge in.
@@ -131,10 +131,10 @@ OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponen
         merged.reserve(entries.size());
         auto n = entries.begin();
         for (auto name = names; name != entries.end(); ++name) {
-            for (; n != names && KeyBefore(*n, *name); ++n) merged.push_back(std::move(*n));
-            if (n == names || KeyBefore(*name, *n)) merged.push_back(std::move(*name));
+            for (; n != names && KeyBefore(*n, *name); ++n) merged.push_back(*n);
+            if (n == names || KeyBefore(*name, *n)) merged.push_back(*name);
         }
-        for (; n != names; ++n) merged.push_back(std::move(*n));
+        for (; n != names; ++n) merged.push_back(*n);
         entries.swap(merged);
     }
     if (!own.empty()) ApplyDisciplineFixes(own, catalogue.DisciplineCode());
@@ -430,11 +430,14 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
     WalkInNameOrder(
         own.entries.begin(), own.entries.end(),
         [](const OwnAttributes::Entry& e) -> const std::wstring& { return *e.key; }, under,
-        [&](OwnAttributes::Entry& e) {
+        [&](const OwnAttributes::Entry& e) {
+            // A user attribute whose name is its value keeps its name.
             if (e.gbk)
-                records.Add(*e.gbk, std::move(e.value));
+                records.Add(*e.gbk, std::move(*e.value));
+            else if (e.value == e.key)
+                records.Add(os::text::ToGbk(*e.key), *e.value);
             else
-                records.Add(os::text::ToGbk(*e.key), std::move(e.value));
+                records.Add(os::text::ToGbk(*e.key), std::move(*e.value));
         },
         [&](const AttributeMap::value_type& a) { records.Add(os::text::ToGbk(a.first), a.second); });
     return records.Text();

@@ -34,18 +34,18 @@ struct RawAttributes {
 RawAttributes ReadAttributeSet(QVIMEXPIMP::Interface::IQVIMAttributeSet& set, int discipline, int nameField);
 // Numbers through the key table, then the user attributes (present keys stay).
 AttributeMap ToAttributeMap(const CAttributeMng& catalogue, RawAttributes raw);
-// A component's own attributes as ToAttributeMap gives them, without a map: one entry a key, in key
-// order, the keys pointing into the key table (with their GBK bytes) or into `users`, the user
-// attributes' rows they came from. A component has a few: one vector where a map took a node and a
-// key's copy each.
+// A component's own attributes as ToAttributeMap gives them, without a map of their own: one entry
+// a key, in key order, the keys pointing into the key table (with their GBK bytes) or at the user
+// attributes' names, the values at the set's answers, which the entries keep.
 struct OwnAttributes {
     struct Entry {
         const std::wstring* key;
         const std::string* gbk;  // the key's GBK bytes; null for a user attribute's name
         int rank;                // the key's place in the key table's key order; -1 for a user attribute's
-        std::wstring value;
+        std::wstring* value;
     };
     std::vector<Entry> entries;
+    std::map<int, std::wstring> discipline, common;
     std::vector<std::map<int, std::wstring>> users;
 
     bool empty() const { return entries.empty(); }

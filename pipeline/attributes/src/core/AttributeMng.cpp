@@ -57,14 +57,10 @@ void CAttributeMng::GetAttributes(CString& floorKey, AttrMng_Extract::AttributeT
     if (floor == floors_.end()) return;
     private_->Collect(floor->first, floor->second);
     texts.clear();
-    // Both maps order their keys alike: each entry goes at the end, its texts and key moved.
-    CPrivateAttribute::Results results = private_->TakeResults();
-    while (!results.empty()) {
-        auto node = results.extract(results.begin());
-        auto& [first, second] = node.mapped();
-        texts.emplace_hint(texts.end(), CString(std::move(node.key())),
-                           std::make_pair(CString(std::move(first)), CString(std::move(second))));
-    }
+    // The results come in the map's key order: each entry goes at the end, its texts and key moved.
+    for (CPrivateAttribute::Result& result : private_->TakeResults())
+        texts.emplace_hint(texts.end(), CString(std::move(result.key)),
+                           std::make_pair(CString(std::move(result.templateText)), CString(std::move(result.fullText))));
 }
 
 void CAttributeMng::GetSectionCategories(std::map<CString, CString>& categories)

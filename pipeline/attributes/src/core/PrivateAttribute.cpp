@@ -1,5 +1,6 @@
 #include "PrivateAttribute.h"
 
+#include <algorithm>
 #include <set>
 
 #include "AttributeMng.h"
@@ -31,7 +32,7 @@ std::wstring KeyWithTail(const std::wstring& name, const std::wstring& path)
 
 void CPrivateAttribute::Collect(const std::wstring& floorKey, const std::wstring& selectionValue)
 {
-    results_.clear();
+    stored_.clear();
     floorKey_ = floorKey;
     IQVIMSelectionView* view = owner_.SelectionView();
     IQVIMProjectObject* project = owner_.Project();
@@ -178,8 +179,32 @@ const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMCompo
 void CPrivateAttribute::Store(const std::wstring& key, std::wstring text, bool templateText)
 {
     if (text.empty()) return;
-    auto& entry = results_[key];
-    (templateText ? entry.first : entry.second) = std::move(text);
+    stored_.push_back({key, std::move(text), templateText});
+}
+
+CPrivateAttribute::Results CPrivateAttribute::TakeResults()
+{
+    // By key, each key's texts in the order stored: a later text replaces an earlier one. The walk
+    // stores nearly in key order (components come so; their parts and children do not): each text
+    // goes after the last of the order when it may, else after the last of its key.
+    std::vector<size_t> order;
+    order.reserve(stored_.size());
+    const auto before = [&](size_t a, size_t b) { return stored_[a].key < stored_[b].key; };
+    for (size_t i = 0; i < stored_.size(); ++i) {
+        if (order.empty() || !before(i, order.back()))
+            order.push_back(i);
+        else
+            order.insert(std::upper_bound(order.begin(), order.end(), i, before), i);
+    }
+    Results results;
+    results.reserve(order.size());
+    for (size_t i : order) {
+        Stored& stored = stored_[i];
+        if (results.empty() || results.back().key != stored.key) results.push_back({std::move(stored.key), {}, {}});
+        (stored.templateText ? results.back().templateText : results.back().fullText) = std::move(stored.text);
+    }
+    stored_.clear();
+    return results;
 }
 
 }  // namespace AttrCatalog

@@ -301,21 +301,28 @@ IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, boo
 
 namespace {
 
-// The rows of each owner together, owners in index order, each owner's rows in the order read
-// (a counting sort: the read order of an owner's rows is its queries' order). `owners[i]` is the
-// owner index of `rows[i]`; `ranges(owner, first, last)` takes each owner's stretch.
+// Puts the rows of each owner together, owners in index order, each owner's rows in the order read
+// (`owners[i]` is the owner index of `rows[i]`), and hands each owner's stretch to `take(owner,
+// first, last)`. Rows read owner by owner (a file written so) stay where they are.
 template <class Row, class Take>
-void GroupByOwner(std::vector<std::pair<size_t, Row>>& rows, size_t owners, std::vector<Row>& grouped, Take take)
+void GroupByOwner(std::vector<Row>& rows, const std::vector<size_t>& owners, size_t ownerCount, Take take)
 {
-    std::vector<size_t> start(owners + 1, 0);
-    for (const auto& [owner, row] : rows) ++start[owner + 1];
-    for (size_t i = 0; i < owners; ++i) start[i + 1] += start[i];
-    grouped.clear();
-    grouped.resize(rows.size());
-    std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (auto& [owner, row] : rows) grouped[next[owner]++] = std::move(row);
-    rows.clear();
-    for (size_t i = 0; i < owners; ++i) take(i, grouped.data() + start[i], grouped.data() + start[i + 1]);
+    if (!std::is_sorted(owners.begin(), owners.end())) {
+        std::vector<size_t> start(ownerCount + 1, 0);
+        for (size_t owner : owners) ++start[owner + 1];
+        for (size_t i = 0; i < ownerCount; ++i) start[i + 1] += start[i];
+        std::vector<Row> grouped(rows.size());
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < rows.size(); ++i) grouped[next[owners[i]]++] = std::move(rows[i]);
+        rows.swap(grouped);
+    }
+    size_t first = 0;
+    std::vector<size_t> counts(ownerCount, 0);
+    for (size_t owner : owners) ++counts[owner];
+    for (size_t i = 0; i < ownerCount; ++i) {
+        take(i, rows.data() + first, rows.data() + first + counts[i]);
+        first += counts[i];
+    }
 }
 
 }  // namespace
@@ -339,43 +346,47 @@ void CBoundModel::ReadComponentAttributeRows()
         return true;
     };
 
-    std::vector<std::pair<size_t, AttributeRows::Value>> values;
+    std::vector<size_t> rowOwners;
+    keptValues_.clear();
     Stmt valueRows(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
-    bool known = false;
+    bool looked = false, known = false;
     long long ownerId = 0;
     size_t owner = 0;
     while (valueRows.Step()) {
         // "owner_id in (ids)" matches stored integers only.
         if (valueRows.ColumnType(0) != SQLITE_INTEGER) continue;
         const long long id = valueRows.Int(0);
-        if (values.empty() || id != ownerId) {
+        if (!looked || id != ownerId) {
+            looked = true;
             ownerId = id;
             known = indexOf(id, owner);
         }
         if (!known) continue;
-        auto& [at, row] = values.emplace_back();
-        at = owner;
+        rowOwners.push_back(owner);
+        AttributeRows::Value& row = keptValues_.emplace_back();
         row.integerDiscipline = valueRows.ColumnType(1) == SQLITE_INTEGER;
         row.discipline = valueRows.Int(1);
         row.number = static_cast<int>(valueRows.Int(2));
         row.value = valueRows.Utf8(3);
     }
-    GroupByOwner(values, owners, keptValues_, [&](size_t i, const AttributeRows::Value* first,
-                                                  const AttributeRows::Value* last) {
-        componentRows_[i].values = {first, last};
-    });
+    GroupByOwner(keptValues_, rowOwners, owners,
+                 [&](size_t i, const AttributeRows::Value* first, const AttributeRows::Value* last) {
+                     componentRows_[i].values = {first, last};
+                 });
 
-    std::vector<std::pair<size_t, AttributeRows::User>> users;
+    rowOwners.clear();
+    keptUsers_.clear();
     Stmt userRows(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' and "
                        "owner_id in (select id from component) order by owner_id, seq, rowid");
     while (userRows.Step()) {
         if (!indexOf(userRows.Int(0), owner)) continue;
-        users.push_back({owner, {userRows.Int(1), static_cast<int>(userRows.Int(2)), userRows.Utf8(3)}});
+        rowOwners.push_back(owner);
+        keptUsers_.push_back({userRows.Int(1), static_cast<int>(userRows.Int(2)), userRows.Utf8(3)});
     }
-    GroupByOwner(users, owners, keptUsers_, [&](size_t i, const AttributeRows::User* first,
-                                                const AttributeRows::User* last) {
-        componentRows_[i].users = {first, last};
-    });
+    GroupByOwner(keptUsers_, rowOwners, owners,
+                 [&](size_t i, const AttributeRows::User* first, const AttributeRows::User* last) {
+                     componentRows_[i].users = {first, last};
+                 });
 }
 
 const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ownerId) const
