@@ -119,22 +119,27 @@ void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& co
     OwnAttributes own = CollectOwnAttributes(owner_, component);
     const std::wstring reference = component.GetReferenceText();
     const std::wstring typeName = GetComponentTypeName(owner_, component);
-    const AttributeMap fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
+    const AttributeMap& fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
     if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own, fromTemplate);
     BuildFullText(key, component, std::move(own), fromTemplate);
 }
 
-AttributeMap CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
-                                                  IQVIMComponent& component, const std::wstring& templateName,
-                                                  bool typeSuffix)
+const AttributeMap& CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
+                                                         IQVIMComponent& component, const std::wstring& templateName,
+                                                         bool typeSuffix)
 {
-    AttributeMap map;
+    static const AttributeMap none;
     const CTemplateAttributes& templates = owner_.Templates();
-    if (!templates.HasTemplates()) return map;
+    if (!templates.HasTemplates()) return none;
+    AttributeMap& map = merged_;
+    map.clear();
     templates.MergeAttributes(templateName, map);
     if (map.empty()) {
-        if (!typeName.empty()) map[L"QVIMType"] = typeName;
-        return map;
+        if (typeName.empty()) return none;
+        // Most components: the type alone, in a map kept for it.
+        if (typeOnly_.empty()) typeOnly_.emplace(L"QVIMType", std::wstring());
+        typeOnly_.begin()->second = typeName;
+        return typeOnly_;
     }
     ApplyDisciplineFixes(map, owner_.DisciplineCode());
     if (!typeName.empty()) map[L"QVIMType"] = typeName;

@@ -40,9 +40,11 @@ private:
     void CollectTemplateParts(QVIMEXPIMP::Interface::IQVIMComponent& component);
     void CollectChildren(QVIMEXPIMP::Interface::IQVIMComponent& component);
     void AddComponent(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component);
-    AttributeMap BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
-                                   QVIMEXPIMP::Interface::IQVIMComponent& component, const std::wstring& templateName,
-                                   bool typeSuffix);
+    // The template's values for the component's full text (QVIMType among them), valid until the
+    // next call.
+    const AttributeMap& BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
+                                          QVIMEXPIMP::Interface::IQVIMComponent& component,
+                                          const std::wstring& templateName, bool typeSuffix);
     void BuildFullText(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component,
                        OwnAttributes&& own, const AttributeMap& fromTemplate);
     void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, OwnAttributes& own,
@@ -62,6 +64,8 @@ private:
     const CAttributeMng& owner_;
     std::wstring floorKey_;
     std::vector<Stored> stored_;
+    AttributeMap merged_;    // BuildTemplateText's answer with the template's values
+    AttributeMap typeOnly_;  // its answer without them: QVIMType alone
     std::map<std::wstring, std::wstring> sections_;
     QVIMEXPIMP::Interface::IQVIMComponent* named_ = nullptr;  // whose names `names_` holds
     std::pair<std::string, std::string> names_;

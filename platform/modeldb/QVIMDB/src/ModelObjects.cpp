@@ -1,4 +1,7 @@
 #include "BoundModel.h"
+
+#include <iterator>
+
 #include "ModelLog.h"
 #include "os/TextCodec.h"
 
@@ -9,6 +12,20 @@ namespace {
 
 std::wstring OwnerKind(char kind) { return std::wstring(1, kind); }
 
+// The kept values of one discipline by number, the first row of a number winning (the query's
+// rows in rowid order); each value decoded once, in place, and placed at the end when the numbers
+// come in order.
+void KeptValues(const AttributeRows& rows, long long discipline, std::map<int, std::wstring>& values)
+{
+    for (const auto& row : rows.values) {
+        if (!row.HasDiscipline(discipline)) continue;
+        const auto hint = !values.empty() && std::prev(values.end())->first < row.number ? values.end()
+                                                                                          : values.lower_bound(row.number);
+        if (hint != values.end() && hint->first == row.number) continue;
+        os::text::FromUtf8(row.value, values.emplace_hint(hint, row.number, std::wstring())->second);
+    }
+}
+
 }  // namespace
 
 std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
@@ -16,8 +33,7 @@ std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
     Trace("IQVIMAttributeSet::GetDisciplineValues", discipline);
     std::map<int, std::wstring> values;
     if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
-        for (const auto& row : rows->values)
-            if (row.HasDiscipline(discipline)) values.emplace(row.number, os::text::FromUtf8(row.value));
+        KeptValues(*rows, discipline, values);
         return values;
     }
     Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
@@ -32,8 +48,7 @@ std::map<int, std::wstring> CAttributeSet::GetCommonValues()
     Trace("IQVIMAttributeSet::GetCommonValues");
     std::map<int, std::wstring> values;
     if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
-        for (const auto& row : rows->values)
-            if (row.HasDiscipline(-1)) values.emplace(row.number, os::text::FromUtf8(row.value));
+        KeptValues(*rows, -1, values);
         return values;
     }
     Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
