@@ -248,7 +248,6 @@ CComponent* CBoundModel::ComponentFromRow(Stmt& s)
     os::text::FromUtf8(s.Utf8View(5), nameScratch_);
     os::text::FromUtf8(s.Utf8View(7), referenceScratch_);
     row.wide.Set({keyScratch_, nameScratch_, referenceScratch_});
-    // Column 10, the parent's key, is asked through queries of its own.
     row.utf8.Set({s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
     CComponent* made = &componentStore_.emplace_back(*this, std::move(row));
     components_.emplace(made->Key(), made);
@@ -401,7 +400,8 @@ bool CBoundModel::HasChildren(std::wstring_view key)
 {
     if (!parentsLoaded_) {
         parentsLoaded_ = true;
-        Stmt stmt(db_, "select distinct parent_key from component where typeof(parent_key) = 'text'");
+        // Every text is at least the empty one: the range lets the parent index skip the null keys.
+        Stmt stmt(db_, "select distinct parent_key from component where parent_key >= '' and typeof(parent_key) = 'text'");
         while (stmt.Step()) parents_.insert(stmt.Utf8(0));
     }
     // The bytes a query bound with the key would compare.

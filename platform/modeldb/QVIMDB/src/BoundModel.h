@@ -470,7 +470,8 @@ public:
     std::unique_ptr<QVIM::GeometryPrimitiveResource::CQVIMCurve> LoadCurve(long long curveId);
 
     static constexpr const char* kComponentColumns =
-        "id, key, floor_id, domain, type, name_text, path_text, ref_text, host_key, dependent, parent_key, text, "
+        // Column 10 stands for the parent's key, which rows never read (queries of its own ask for it).
+        "id, key, floor_id, domain, type, name_text, path_text, ref_text, host_key, dependent, null, text, "
         "template_key, handle";
 
 private:
