@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwctype>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "AttrKeyTable.h"
@@ -180,20 +181,32 @@ void ApplyDisciplineFixes(OwnAttributes& own, int discipline)
 
 namespace {
 
-std::wstring AssociatedName(int type)
+// The model's name of a component type; empty for none. The names are the type catalogue's, made
+// once for the process (every component asks).
+const std::wstring& AssociatedName(int type)
 {
-    std::wstring name;
-    return QVIM::Interface::GetQVIMCompAssociatedName(type, name) ? name : std::wstring();
+    static const std::unordered_map<int, std::wstring> names = [] {
+        std::unordered_map<int, std::wstring> map;
+        for (const Product::QVIMComponentTypeInfo& info : Product::GetComponentTypeCatalogue()) {
+            std::wstring name;
+            if (QVIM::Interface::GetQVIMCompAssociatedName(info.type, name)) map.emplace(info.type, std::move(name));
+        }
+        return map;
+    }();
+    static const std::wstring none;
+    const auto it = names.find(type);
+    return it == names.end() ? none : it->second;
 }
 
 }  // namespace
 
-std::wstring GetComponentTypeName(const CAttributeMng& catalogue, IQVIMComponent& component)
+const std::wstring& GetComponentTypeName(const CAttributeMng& catalogue, IQVIMComponent& component)
 {
+    static const std::wstring none;
     const int type = component.GetType();
     if (type != Product::QVIM_COMP_TEMPLATE_INSTANCE) return AssociatedName(type);
     int domain = 0, templateType = 0;
-    if (!catalogue.Templates().FindType(component.GetReferenceText(), domain, templateType)) return {};
+    if (!catalogue.Templates().FindType(component.GetReferenceText(), domain, templateType)) return none;
     return AssociatedName(templateType);
 }
 

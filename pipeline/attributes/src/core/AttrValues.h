@@ -57,7 +57,9 @@ OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::I
 void ApplyDisciplineFixes(AttributeMap& map, int discipline);
 void ApplyDisciplineFixes(OwnAttributes& own, int discipline);
 
-std::wstring GetComponentTypeName(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
+// The model's name of the component's type (a template instance's template's type); empty for none.
+const std::wstring& GetComponentTypeName(const CAttributeMng& catalogue,
+                                         QVIMEXPIMP::Interface::IQVIMComponent& component);
 // (domain name, component name), GBK.
 std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue,
                                                       QVIMEXPIMP::Interface::IQVIMComponent& component);

@@ -118,7 +118,7 @@ void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& co
     named_ = nullptr;
     OwnAttributes own = CollectOwnAttributes(owner_, component);
     const std::wstring reference = component.GetReferenceText();
-    const std::wstring typeName = GetComponentTypeName(owner_, component);
+    const std::wstring& typeName = GetComponentTypeName(owner_, component);
     const AttributeMap& fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
     if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own, fromTemplate);
     BuildFullText(key, component, std::move(own), fromTemplate);

@@ -331,6 +331,7 @@ void CBoundModel::ReadComponentAttributeRows()
     // Every component's rows in one pass: a walk asks for the sets of every floor, and one scan of
     // the value table in rowid order costs less than the owner index's lookups floor by floor.
     componentRowsRead_ = true;
+    lastRows_ = nullptr;
     componentIds_.clear();
     Stmt ids(db_, "select id from component");
     while (ids.Step()) componentIds_.push_back(ids.Int(0));
@@ -391,9 +392,12 @@ void CBoundModel::ReadComponentAttributeRows()
 const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ownerId) const
 {
     if (ownerKind != 'C' || !componentRowsRead_) return nullptr;
+    // A set's readers ask for the same owner's rows one after the other.
+    if (lastRows_ && lastRowsId_ == ownerId) return lastRows_;
     const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), ownerId);
     if (it == componentIds_.end() || *it != ownerId) return nullptr;
-    return &componentRows_[static_cast<size_t>(it - componentIds_.begin())];
+    lastRowsId_ = ownerId;
+    return lastRows_ = &componentRows_[static_cast<size_t>(it - componentIds_.begin())];
 }
 
 bool CBoundModel::HasChildren(std::wstring_view key)
@@ -411,6 +415,7 @@ bool CBoundModel::HasChildren(std::wstring_view key)
 void CBoundModel::ForgetAttributeRows()
 {
     componentRowsRead_ = false;
+    lastRows_ = nullptr;
     componentIds_.clear();
     componentRows_.clear();
     keptValues_.clear();

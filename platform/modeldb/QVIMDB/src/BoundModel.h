@@ -503,6 +503,8 @@ private:
     std::vector<AttributeRows> componentRows_;
     std::vector<AttributeRows::Value> keptValues_;
     std::vector<AttributeRows::User> keptUsers_;
+    mutable const AttributeRows* lastRows_ = nullptr;  // the rows last looked up, of `lastRowsId_`
+    mutable long long lastRowsId_ = 0;
     std::map<std::wstring, std::unique_ptr<CTemplate>> templates_;
     bool templatesLoaded_ = false;
     std::unique_ptr<CTemplateSource> templateSource_;
