@@ -292,7 +292,7 @@ IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, boo
     if (!rows) return AttributeSet('C', componentId);
     if (rows->set) return rows->set;
     // One asked for before the rows were read stays the owner's.
-    if (const auto it = attributeSets_.find({'C', componentId}); it != attributeSets_.end())
+    if (const auto it = attributeSets_.find({'C', componentId}); it != attributeSets_.end() && it->second)
         return rows->set = it->second.get();
     if (rows->values.empty() && rows->users.empty()) return nullptr;
     return rows->set = &componentSets_.emplace_back(*this, 'C', componentId);
