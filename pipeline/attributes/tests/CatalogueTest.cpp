@@ -185,6 +185,53 @@ TEST_F(AttrCatalogue, WithoutTemplatesOnlyOwnAttributesCount)
     EXPECT_FALSE(catalogue.Templates().MergeAttributes(L"墙模板", map));
 }
 
+// A component's own attributes come as one list in key order, as the map the templates' sets make
+// would hold them: numbers before user attributes of the same name, the first of a name winning.
+TEST_F(AttrCatalogue, OwnAttributesAsTheAttributeMapHoldsThem)
+{
+    struct Case {
+        const char* what;
+        std::map<int, std::map<int, std::wstring>> values;  // discipline -> number -> value
+        std::vector<std::map<int, std::wstring>> user;
+    };
+    const Case cases[] = {
+        {"discipline over common, a number without a key dropped",
+         {{1, {{kThickness, L"240"}, {123456, L"x"}}}, {-1, {{kLength, L"12000"}, {kThickness, L"999"}}}},
+         {}},
+        {"a user attribute named as a number's key loses, one named otherwise joins in key order",
+         {{1, {{kLength, L"1"}, {kWidth, L"2"}}}},
+         {{{4, L"Length"}, {1, L"user"}}, {{4, L"Height"}, {1, L"h"}}, {{4, L"Zeta"}, {1, L"z"}}, {{4, L"甲"}, {1, L"j"}}}},
+        {"the first of two user attributes of a name wins; no name, an empty name or no value count for nothing",
+         {},
+         {{{4, L"B"}, {1, L"first"}}, {{4, L"A"}, {1, L"a"}}, {{4, L"B"}, {1, L"second"}}, {{1, L"nameless"}},
+          {{4, L""}, {1, L"empty"}}, {{4, L"C"}}}},
+    };
+    Model m = CivilModel();
+    m.components.clear();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Component c = MakeComponent(L"K" + std::to_wstring(i), L"F1", 0, 1001, L"墙", L"结构\\墙");
+        c.attributes.values = cases[i].values;
+        c.attributes.user = cases[i].user;
+        m.components.push_back(c);
+    }
+    CAttributeMng catalogue;
+    ASSERT_TRUE(Init(catalogue, m, 1, kCivilDefinitions));
+    catalogue.SelectionView()->Select(catalogue.Floors().at(L"1"), catalogue.Domains());
+    const auto components = catalogue.Project()->GetComponentCollection(1)->GetComponents();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto& component = *components.at(L"K" + std::to_wstring(i));
+        QVIMEXPIMP::Interface::IQVIMAttributeSet* set = component.GetAttributeSet(1);
+        ASSERT_NE(set, nullptr) << cases[i].what;
+        const AttrCatalog::AttributeMap expected = AttrCatalog::ToAttributeMap(
+            catalogue, AttrCatalog::ReadAttributeSet(*set, 1, AttrCatalog::kComponentNameField));
+        AttrCatalog::OwnAttributes own = AttrCatalog::CollectOwnAttributes(catalogue, component);
+        std::vector<std::pair<std::wstring, std::wstring>> list;
+        for (const auto& entry : own.entries) list.emplace_back(*entry.key, *entry.value);
+        EXPECT_EQ(list, (std::vector<std::pair<std::wstring, std::wstring>>(expected.begin(), expected.end())))
+            << cases[i].what;
+    }
+}
+
 TEST_F(AttrCatalogue, InstallationKeysAndLeads)
 {
     Model m;

@@ -1,6 +1,10 @@
 #include "AttrKeyTable.h"
 
 #include <iterator>
+#include <set>
+#include <unordered_map>
+
+#include "os/TextCodec.h"
 
 namespace AttrCatalog {
 
@@ -143,5 +147,30 @@ AttrKeyTable BuildAttrKeyTable()
 }
 
 int AttrKeyTableRows() { return static_cast<int>(std::size(kKeyRows)); }
+
+const std::vector<AttrKeyName>& AttrKeyNames()
+{
+    static const std::vector<AttrKeyName> names = [] {
+        std::vector<AttrKeyName> list;
+        for (const auto& [number, key] : BuildAttrKeyTable()) list.push_back({number, key, os::text::ToGbk(key)});
+        std::set<std::wstring> keys;
+        for (const AttrKeyName& name : list) keys.insert(name.key);
+        for (AttrKeyName& name : list)
+            name.rank = static_cast<int>(std::distance(keys.begin(), keys.find(name.key)));
+        return list;
+    }();
+    return names;
+}
+
+const AttrKeyName* FindAttrKey(int number)
+{
+    static const std::unordered_map<int, const AttrKeyName*> byNumber = [] {
+        std::unordered_map<int, const AttrKeyName*> map;
+        for (const AttrKeyName& name : AttrKeyNames()) map.emplace(name.number, &name);
+        return map;
+    }();
+    const auto it = byNumber.find(number);
+    return it == byNumber.end() ? nullptr : it->second;
+}
 
 }  // namespace AttrCatalog

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace AttrCatalog {
 
@@ -12,5 +13,17 @@ using AttrKeyTable = std::map<int, std::wstring>;
 AttrKeyTable BuildAttrKeyTable();
 // The number of rows of the constant table.
 int AttrKeyTableRows();
+
+// A key of the table with its GBK bytes, which the definitions' look-ups take.
+struct AttrKeyName {
+    int number = 0;
+    std::wstring key;
+    std::string gbk;
+    int rank = 0;  // the key's place among the table's keys in key order (a key of two numbers has one)
+};
+// The table's keys by number (the first row of a number), built once for the process.
+const std::vector<AttrKeyName>& AttrKeyNames();
+// The key of a number; null for none.
+const AttrKeyName* FindAttrKey(int number);
 
 }  // namespace AttrCatalog

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cwctype>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
+#include "AttrKeyTable.h"
 #include "AttributeMng.h"
 #include "ImportMaps.h"
 #include "QVIMModel/QVIMComponentType.h"
@@ -49,53 +51,162 @@ AttributeMap ToAttributeMap(const CAttributeMng& catalogue, RawAttributes raw)
     return map;
 }
 
-AttributeMap CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponent& component)
+std::wstring* OwnAttributes::Find(std::wstring_view key)
 {
-    IQVIMAttributeSet* set = component.GetAttributeSet(1);
-    if (!set) return {};
-    AttributeMap map =
-        ToAttributeMap(catalogue, ReadAttributeSet(*set, catalogue.DisciplineCode(), kComponentNameField));
-    if (!map.empty()) ApplyDisciplineFixes(map, catalogue.DisciplineCode());
-    return map;
-}
-
-void ApplyDisciplineFixes(AttributeMap& map, int discipline)
-{
-    if (discipline == kRebar) {
-        const auto type = map.find(L"SlopingType");
-        const auto value = map.find(L"SlopingValue");
-        if (type != map.end() && value != map.end()) {
-            const size_t at = value->second.find(L'@');
-            if (at != std::wstring::npos)
-                value->second = type->second == L"按放坡角度" ? value->second.substr(0, at) : value->second.substr(at + 1);
-        }
-        const auto cut = map.find(L"CutCloumnHatBySlabEdge");
-        if (cut != map.end()) cut->second = cut->second == L"0" || cut->second == L"否" ? L"否" : L"是";
-    } else if (discipline == kInstall) {
-        const auto press = map.find(L"ConduitPress");
-        const auto protection = map.find(L"ThicknessOfProtection");
-        if (press != map.end() && protection != map.end() && !press->second.empty() && !protection->second.empty() &&
-            press->second.find(L'.') == std::wstring::npos)
-            press->second.swap(protection->second);
-    }
+    const auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                                     [](const Entry& e, std::wstring_view k) { return e.key->compare(k) < 0; });
+    return it != entries.end() && it->key->compare(key) == 0 ? it->value : nullptr;
 }
 
 namespace {
 
-std::wstring AssociatedName(int type)
+// The table's keys compare by their places in key order; user attributes' names by their texts.
+bool KeyBefore(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b)
 {
-    std::wstring name;
-    return QVIM::Interface::GetQVIMCompAssociatedName(type, name) ? name : std::wstring();
+    return a.rank >= 0 && b.rank >= 0 ? a.rank < b.rank : *a.key < *b.key;
+}
+bool SameKey(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b)
+{
+    return a.rank >= 0 && b.rank >= 0 ? a.rank == b.rank : *a.key == *b.key;
+}
+
+// In key order, the first entry of a key kept (the entries came in the order whose first wins). A
+// component has a few: sorted by insertion in place, without the buffer a stable sort takes.
+void SortKeepingFirst(std::vector<OwnAttributes::Entry>& entries, size_t from = 0)
+{
+    for (size_t i = from + 1; i < entries.size(); ++i) {
+        size_t at = i;
+        while (at > from && KeyBefore(entries[i], entries[at - 1])) --at;
+        if (at < i) std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(at),
+                                entries.begin() + static_cast<std::ptrdiff_t>(i),
+                                entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    entries.erase(std::unique(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.end(), SameKey),
+                  entries.end());
 }
 
 }  // namespace
 
-std::wstring GetComponentTypeName(const CAttributeMng& catalogue, IQVIMComponent& component)
+OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponent& component)
 {
+    OwnAttributes own;
+    IQVIMAttributeSet* set = component.GetAttributeSet(1);
+    if (!set) return own;
+    // As ReadAttributeSet and ToAttributeMap read them: the numbers in number order (a number the
+    // discipline has keeps its value), the first number of a key winning; then the user
+    // attributes' names, the first of a name winning, where the numbers did not give the key.
+    own.discipline = set->GetDisciplineValues(catalogue.DisciplineCode());
+    own.common = set->GetCommonValues();
+    std::vector<OwnAttributes::Entry>& entries = own.entries;
+    entries.reserve(own.discipline.size() + own.common.size());
+    const auto addNumber = [&](int number, std::wstring& value) {
+        if (const AttrKeyName* key = FindAttrKey(number)) entries.push_back({&key->key, &key->gbk, key->rank, &value});
+    };
+    auto d = own.discipline.begin();
+    auto c = own.common.begin();
+    while (d != own.discipline.end() || c != own.common.end()) {
+        if (c == own.common.end() || (d != own.discipline.end() && d->first <= c->first)) {
+            if (c != own.common.end() && c->first == d->first) ++c;
+            addNumber(d->first, d->second);
+            ++d;
+        } else {
+            addNumber(c->first, c->second);
+            ++c;
+        }
+    }
+    SortKeepingFirst(entries);
+
+    own.users = set->GetUserAttributes();
+    if (!own.users.empty()) {
+        const size_t numbers = entries.size();
+        for (auto& user : own.users) {
+            const auto name = user.find(kComponentNameField);
+            const auto value = user.find(1);
+            if (name == user.end() || value == user.end() || name->second.empty()) continue;
+            entries.push_back({&name->second, nullptr, -1, &value->second});
+        }
+        SortKeepingFirst(entries, numbers);
+        // A name the numbers gave keeps their value; the rest merge in.
+        const auto names = entries.begin() + static_cast<std::ptrdiff_t>(numbers);
+        std::vector<OwnAttributes::Entry> merged;
+        merged.reserve(entries.size());
+        auto n = entries.begin();
+        for (auto name = names; name != entries.end(); ++name) {
+            for (; n != names && KeyBefore(*n, *name); ++n) merged.push_back(*n);
+            if (n == names || KeyBefore(*name, *n)) merged.push_back(*name);
+        }
+        for (; n != names; ++n) merged.push_back(*n);
+        entries.swap(merged);
+    }
+    if (!own.empty()) ApplyDisciplineFixes(own, catalogue.DisciplineCode());
+    return own;
+}
+
+namespace {
+
+// The discipline's repairs over a look-up of a value by key (null for none).
+template <class Find>
+void FixValues(int discipline, Find find)
+{
+    if (discipline == kRebar) {
+        const std::wstring* type = find(L"SlopingType");
+        std::wstring* value = find(L"SlopingValue");
+        if (type && value) {
+            const size_t at = value->find(L'@');
+            if (at != std::wstring::npos) *value = *type == L"按放坡角度" ? value->substr(0, at) : value->substr(at + 1);
+        }
+        if (std::wstring* cut = find(L"CutCloumnHatBySlabEdge")) *cut = *cut == L"0" || *cut == L"否" ? L"否" : L"是";
+    } else if (discipline == kInstall) {
+        std::wstring* press = find(L"ConduitPress");
+        std::wstring* protection = find(L"ThicknessOfProtection");
+        if (press && protection && !press->empty() && !protection->empty() && press->find(L'.') == std::wstring::npos)
+            press->swap(*protection);
+    }
+}
+
+}  // namespace
+
+void ApplyDisciplineFixes(AttributeMap& map, int discipline)
+{
+    FixValues(discipline, [&](const wchar_t* key) -> std::wstring* {
+        const auto it = map.find(key);
+        return it == map.end() ? nullptr : &it->second;
+    });
+}
+
+void ApplyDisciplineFixes(OwnAttributes& own, int discipline)
+{
+    FixValues(discipline, [&](const wchar_t* key) { return own.Find(key); });
+}
+
+namespace {
+
+// The model's name of a component type; empty for none. The names are the type catalogue's, made
+// once for the process (every component asks).
+const std::wstring& AssociatedName(int type)
+{
+    static const std::unordered_map<int, std::wstring> names = [] {
+        std::unordered_map<int, std::wstring> map;
+        for (const Product::QVIMComponentTypeInfo& info : Product::GetComponentTypeCatalogue()) {
+            std::wstring name;
+            if (QVIM::Interface::GetQVIMCompAssociatedName(info.type, name)) map.emplace(info.type, std::move(name));
+        }
+        return map;
+    }();
+    static const std::wstring none;
+    const auto it = names.find(type);
+    return it == names.end() ? none : it->second;
+}
+
+}  // namespace
+
+const std::wstring& GetComponentTypeName(const CAttributeMng& catalogue, IQVIMComponent& component)
+{
+    static const std::wstring none;
     const int type = component.GetType();
     if (type != Product::QVIM_COMP_TEMPLATE_INSTANCE) return AssociatedName(type);
     int domain = 0, templateType = 0;
-    if (!catalogue.Templates().FindType(component.GetReferenceText(), domain, templateType)) return {};
+    if (!catalogue.Templates().FindType(component.GetReferenceText(), domain, templateType)) return none;
     return AssociatedName(templateType);
 }
 
@@ -195,12 +306,13 @@ void ConvertAttributeValue(std::wstring& value, const std::wstring& label)
 void ConvertAttributeValue(std::wstring& value, int unit)
 {
     if (value.empty()) return;
-    double number = LeadingNumber(value);
-    if (number > -0.00001 && number < 0.00001) {
+    // Without a unit a value is only normalised, whatever its number.
+    if (unit < 0 || unit >= static_cast<int>(std::size(kUnits))) {
         NormaliseZero(value);
         return;
     }
-    if (unit < 0 || unit >= static_cast<int>(std::size(kUnits))) {
+    double number = LeadingNumber(value);
+    if (number > -0.00001 && number < 0.00001) {
         NormaliseZero(value);
         return;
     }
@@ -216,65 +328,132 @@ void ConvertAttributeValue(std::wstring& value, int unit)
     NormaliseZero(value);
 }
 
-std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
-                                const std::string& domainName, int componentType, const AttributeMap& map,
-                                const AttributeMap* under)
-{
-    AttrDefKey key{domainName, componentName, {}};
-    if (catalogue.DisciplineCode() == kRebar && componentType >= Product::QVIM_COMP_REBAR_GEOMETRIC_FIRST &&
-        componentType <= Product::QVIM_COMP_REBAR_GEOMETRIC_LAST)
-        key.component = os::text::ToGbk(L"几何构件");
-    const AttrDefGroup* group = catalogue.Config().FindGroup(key.domain, key.component);
-    if (!group) return {};
+namespace {
+
+// A component's records by definition number; the first attribute (in name order) of a number
+// wins. A component has a few dozen: a sorted vector costs one allocation where a map took one a
+// record.
+class CatalogueRecords {
+public:
+    CatalogueRecords(const AttrDefGroup& group, size_t count) : group_(group) { records_.reserve(count); }
+
+    template <class Value>
+    void Add(const std::string& gbkName, Value&& raw)
+    {
+        const auto found = group_.find(gbkName);
+        if (found == group_.end()) return;
+        const AttrDefEntry* entry = found->second;
+        if (entry->wideGroup.empty() || entry->wideLabel.empty()) return;
+        const auto at = std::lower_bound(records_.begin(), records_.end(), entry->number,
+                                         [](const Record& r, int number) { return r.entry->number < number; });
+        if (at != records_.end() && at->entry->number == entry->number) return;
+        std::wstring& value = records_.insert(at, Record{entry, std::forward<Value>(raw)})->value;
+        ConvertAttributeValue(value, entry->unit);
+        if (value.empty()) value = kEmptyValue;
+    }
+
+    std::wstring Text() const
+    {
+        std::size_t size = 0;
+        for (const Record& record : records_)
+            size += record.entry->wideGroup.size() + record.entry->wideLabel.size() + record.value.size() + 15;
+        std::wstring text;
+        text.reserve(size);
+        const std::wstring* lastGroup = nullptr;
+        for (const Record& record : records_) {
+            const std::wstring& groupText = record.entry->wideGroup;
+            if (!lastGroup || *lastGroup != groupText) text.append(kGroupMarker, kMarkerSize).append(groupText);
+            lastGroup = &groupText;
+            text.append(kItemMarker, kMarkerSize)
+                .append(record.entry->wideLabel)
+                .append(kValueMarker, kMarkerSize)
+                .append(record.value);
+        }
+        return text;
+    }
+
+private:
+    static constexpr size_t kMarkerSize = std::size(kGroupMarker) - 1;
+    static_assert(std::size(kItemMarker) - 1 == kMarkerSize && std::size(kValueMarker) - 1 == kMarkerSize);
+
     struct Record {
         const AttrDefEntry* entry;
         std::wstring value;
     };
-    // By definition number; the first attribute (in name order) of a number wins. A component has
-    // a few dozen: a sorted vector costs one allocation where a map took one a record.
-    std::vector<Record> records;
-    records.reserve(map.size() + (under ? under->size() : 0));
-    const auto add = [&](const std::wstring& attribute, const std::wstring& raw) {
-        const auto found = group->find(os::text::ToGbk(attribute));
-        if (found == group->end()) return;
-        const AttrDefEntry* entry = found->second;
-        if (entry->wideGroup.empty() || entry->wideLabel.empty()) return;
-        const auto at = std::lower_bound(records.begin(), records.end(), entry->number,
-                                         [](const Record& r, int number) { return r.entry->number < number; });
-        if (at != records.end() && at->entry->number == entry->number) return;
-        std::wstring& value = records.insert(at, Record{entry, raw})->value;
-        ConvertAttributeValue(value, entry->unit);
-        if (value.empty()) value = kEmptyValue;
-    };
-    // The two maps walked as one in name order, the first map's value for a name in both.
-    auto own = map.begin();
+    const AttrDefGroup& group_;
+    std::vector<Record> records_;
+};
+
+const AttrDefGroup* GroupOf(const CAttributeMng& catalogue, const std::string& componentName,
+                            const std::string& domainName, int componentType)
+{
+    if (catalogue.DisciplineCode() == kRebar && componentType >= Product::QVIM_COMP_REBAR_GEOMETRIC_FIRST &&
+        componentType <= Product::QVIM_COMP_REBAR_GEOMETRIC_LAST) {
+        static const std::string geometric = os::text::ToGbk(L"几何构件");
+        return catalogue.Config().FindGroup(domainName, geometric);
+    }
+    return catalogue.Config().FindGroup(domainName, componentName);
+}
+
+// The own attributes [own, ownEnd) (keys by `keyOf`, in name order) and those of `under` walked as
+// one in name order, the own value for a name in both.
+template <class It, class KeyOf, class AddOwn, class AddUnder>
+void WalkInNameOrder(It own, It ownEnd, KeyOf keyOf, const AttributeMap* under, AddOwn addOwn, AddUnder addUnder)
+{
     if (under) {
         for (auto other = under->begin(); other != under->end();) {
-            if (own != map.end() && !(other->first < own->first)) {
-                if (!(own->first < other->first)) ++other;
-                add(own->first, own->second);
+            if (own != ownEnd && !(other->first < keyOf(*own))) {
+                if (!(keyOf(*own) < other->first)) ++other;
+                addOwn(*own);
                 ++own;
             } else {
-                add(other->first, other->second);
+                addUnder(*other);
                 ++other;
             }
         }
     }
-    for (; own != map.end(); ++own) add(own->first, own->second);
+    for (; own != ownEnd; ++own) addOwn(*own);
+}
 
-    std::size_t size = 0;
-    for (const Record& record : records)
-        size += record.entry->wideGroup.size() + record.entry->wideLabel.size() + record.value.size() + 15;
-    std::wstring text;
-    text.reserve(size);
-    const std::wstring* lastGroup = nullptr;
-    for (const Record& record : records) {
-        const std::wstring& groupText = record.entry->wideGroup;
-        if (!lastGroup || *lastGroup != groupText) text.append(kGroupMarker).append(groupText);
-        lastGroup = &groupText;
-        text.append(kItemMarker).append(record.entry->wideLabel).append(kValueMarker).append(record.value);
-    }
-    return text;
+}  // namespace
+
+std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
+                                const std::string& domainName, int componentType, const AttributeMap& map,
+                                const AttributeMap* under)
+{
+    const AttrDefGroup* group = GroupOf(catalogue, componentName, domainName, componentType);
+    if (!group) return {};
+    CatalogueRecords records(*group, map.size() + (under ? under->size() : 0));
+    const auto add = [&](const AttributeMap::value_type& attribute) {
+        records.Add(os::text::ToGbk(attribute.first), attribute.second);
+    };
+    WalkInNameOrder(
+        map.begin(), map.end(), [](const AttributeMap::value_type& a) -> const std::wstring& { return a.first; },
+        under, add, add);
+    return records.Text();
+}
+
+std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
+                                const std::string& domainName, int componentType, OwnAttributes&& own,
+                                const AttributeMap* under)
+{
+    const AttrDefGroup* group = GroupOf(catalogue, componentName, domainName, componentType);
+    if (!group) return {};
+    CatalogueRecords records(*group, own.entries.size() + (under ? under->size() : 0));
+    WalkInNameOrder(
+        own.entries.begin(), own.entries.end(),
+        [](const OwnAttributes::Entry& e) -> const std::wstring& { return *e.key; }, under,
+        [&](const OwnAttributes::Entry& e) {
+            // A user attribute whose name is its value keeps its name.
+            if (e.gbk)
+                records.Add(*e.gbk, std::move(*e.value));
+            else if (e.value == e.key)
+                records.Add(os::text::ToGbk(*e.key), *e.value);
+            else
+                records.Add(os::text::ToGbk(*e.key), std::move(*e.value));
+        },
+        [&](const AttributeMap::value_type& a) { records.Add(os::text::ToGbk(a.first), a.second); });
+    return records.Text();
 }
 
 }  // namespace AttrCatalog

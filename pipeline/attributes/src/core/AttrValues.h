@@ -2,7 +2,9 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "QVIMDB/QVIMProjectObject.h"
 
@@ -32,11 +34,32 @@ struct RawAttributes {
 RawAttributes ReadAttributeSet(QVIMEXPIMP::Interface::IQVIMAttributeSet& set, int discipline, int nameField);
 // Numbers through the key table, then the user attributes (present keys stay).
 AttributeMap ToAttributeMap(const CAttributeMng& catalogue, RawAttributes raw);
-// The component's own attributes, repaired for the discipline.
-AttributeMap CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
-void ApplyDisciplineFixes(AttributeMap& map, int discipline);
+// A component's own attributes as ToAttributeMap gives them, without a map of their own: one entry
+// a key, in key order, the keys pointing into the key table (with their GBK bytes) or at the user
+// attributes' names, the values at the set's answers, which the entries keep.
+struct OwnAttributes {
+    struct Entry {
+        const std::wstring* key;
+        const std::string* gbk;  // the key's GBK bytes; null for a user attribute's name
+        int rank;                // the key's place in the key table's key order; -1 for a user attribute's
+        std::wstring* value;
+    };
+    std::vector<Entry> entries;
+    std::map<int, std::wstring> discipline, common;
+    std::vector<std::map<int, std::wstring>> users;
 
-std::wstring GetComponentTypeName(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
+    bool empty() const { return entries.empty(); }
+    // The value of a key; null for none.
+    std::wstring* Find(std::wstring_view key);
+};
+// The component's own attributes, repaired for the discipline.
+OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
+void ApplyDisciplineFixes(AttributeMap& map, int discipline);
+void ApplyDisciplineFixes(OwnAttributes& own, int discipline);
+
+// The model's name of the component's type (a template instance's template's type); empty for none.
+const std::wstring& GetComponentTypeName(const CAttributeMng& catalogue,
+                                         QVIMEXPIMP::Interface::IQVIMComponent& component);
 // (domain name, component name), GBK.
 std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue,
                                                       QVIMEXPIMP::Interface::IQVIMComponent& component);
@@ -57,6 +80,10 @@ double LeadingNumber(const std::wstring& text);
 // given): each attribute its definition has, in definition order, grouped.
 std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
                                 const std::string& domainName, int componentType, const AttributeMap& map,
+                                const AttributeMap* under = nullptr);
+// The same over a component's own attributes, whose values it takes.
+std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
+                                const std::string& domainName, int componentType, OwnAttributes&& own,
                                 const AttributeMap* under = nullptr);
 
 }  // namespace AttrCatalog

@@ -57,9 +57,10 @@ void CAttributeMng::GetAttributes(CString& floorKey, AttrMng_Extract::AttributeT
     if (floor == floors_.end()) return;
     private_->Collect(floor->first, floor->second);
     texts.clear();
-    // Both maps order their keys alike: each entry goes at the end.
-    for (auto& [key, pair] : private_->TakeResults())
-        texts.emplace_hint(texts.end(), key, std::make_pair(CString(std::move(pair.first)), CString(std::move(pair.second))));
+    // The results come in the map's key order: each entry goes at the end, its texts and key moved.
+    for (CPrivateAttribute::Result& result : private_->TakeResults())
+        texts.emplace_hint(texts.end(), CString(std::move(result.key)),
+                           std::make_pair(CString(std::move(result.templateText)), CString(std::move(result.fullText))));
 }
 
 void CAttributeMng::GetSectionCategories(std::map<CString, CString>& categories)

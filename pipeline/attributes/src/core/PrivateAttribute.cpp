@@ -1,5 +1,6 @@
 #include "PrivateAttribute.h"
 
+#include <algorithm>
 #include <set>
 
 #include "AttributeMng.h"
@@ -31,7 +32,7 @@ std::wstring KeyWithTail(const std::wstring& name, const std::wstring& path)
 
 void CPrivateAttribute::Collect(const std::wstring& floorKey, const std::wstring& selectionValue)
 {
-    results_.clear();
+    stored_.clear();
     floorKey_ = floorKey;
     IQVIMSelectionView* view = owner_.SelectionView();
     IQVIMProjectObject* project = owner_.Project();
@@ -115,25 +116,30 @@ void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
 void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& component)
 {
     named_ = nullptr;
-    const AttributeMap own = CollectOwnAttributes(owner_, component);
+    OwnAttributes own = CollectOwnAttributes(owner_, component);
     const std::wstring reference = component.GetReferenceText();
-    const std::wstring typeName = GetComponentTypeName(owner_, component);
-    const AttributeMap fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
+    const std::wstring& typeName = GetComponentTypeName(owner_, component);
+    const AttributeMap& fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
     if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own, fromTemplate);
-    BuildFullText(key, component, own, fromTemplate);
+    BuildFullText(key, component, std::move(own), fromTemplate);
 }
 
-AttributeMap CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
-                                                  IQVIMComponent& component, const std::wstring& templateName,
-                                                  bool typeSuffix)
+const AttributeMap& CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
+                                                         IQVIMComponent& component, const std::wstring& templateName,
+                                                         bool typeSuffix)
 {
-    AttributeMap map;
+    static const AttributeMap none;
     const CTemplateAttributes& templates = owner_.Templates();
-    if (!templates.HasTemplates()) return map;
+    if (!templates.HasTemplates()) return none;
+    AttributeMap& map = merged_;
+    map.clear();
     templates.MergeAttributes(templateName, map);
     if (map.empty()) {
-        if (!typeName.empty()) map[L"QVIMType"] = typeName;
-        return map;
+        if (typeName.empty()) return none;
+        // Most components: the type alone, in a map kept for it.
+        if (typeOnly_.empty()) typeOnly_.emplace(L"QVIMType", std::wstring());
+        typeOnly_.begin()->second = typeName;
+        return typeOnly_;
     }
     ApplyDisciplineFixes(map, owner_.DisciplineCode());
     if (!typeName.empty()) map[L"QVIMType"] = typeName;
@@ -143,24 +149,24 @@ AttributeMap CPrivateAttribute::BuildTemplateText(const std::wstring& key, const
     return map;
 }
 
-void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& component, const AttributeMap& own,
+void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& component, OwnAttributes&& own,
                                       const AttributeMap& fromTemplate)
 {
     if (own.empty()) return;
     const auto& [domainName, componentName] = NamesOf(component);
     // The component's own values win over the template's; without a template they are the text.
     Store(key,
-          BuildCatalogueText(owner_, componentName, domainName, component.GetType(), own,
+          BuildCatalogueText(owner_, componentName, domainName, component.GetType(), std::move(own),
                              fromTemplate.empty() ? nullptr : &fromTemplate),
           false);
 }
 
-void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, const AttributeMap& own,
+void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, OwnAttributes& own,
                                            const AttributeMap& fromTemplate)
 {
     if (component.GetType() != Product::QVIM_COMP_CONSTRUCTION_SECTION) return;
     std::wstring value;
-    if (const auto it = own.find(L"CSCategory"); it != own.end()) value = it->second;
+    if (const std::wstring* found = own.Find(L"CSCategory")) value = *found;
     if (value.empty())
         if (const auto it = fromTemplate.find(L"CSCategory"); it != fromTemplate.end()) value = it->second;
     if (!value.empty()) sections_[floorKey_ + L"$" + component.GetPathText()] = value;
@@ -178,8 +184,32 @@ const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMCompo
 void CPrivateAttribute::Store(const std::wstring& key, std::wstring text, bool templateText)
 {
     if (text.empty()) return;
-    auto& entry = results_[key];
-    (templateText ? entry.first : entry.second) = std::move(text);
+    stored_.push_back({key, std::move(text), templateText});
+}
+
+CPrivateAttribute::Results CPrivateAttribute::TakeResults()
+{
+    // By key, each key's texts in the order stored: a later text replaces an earlier one. The walk
+    // stores nearly in key order (components come so; their parts and children do not): each text
+    // goes after the last of the order when it may, else after the last of its key.
+    std::vector<size_t> order;
+    order.reserve(stored_.size());
+    const auto before = [&](size_t a, size_t b) { return stored_[a].key < stored_[b].key; };
+    for (size_t i = 0; i < stored_.size(); ++i) {
+        if (order.empty() || !before(i, order.back()))
+            order.push_back(i);
+        else
+            order.insert(std::upper_bound(order.begin(), order.end(), i, before), i);
+    }
+    Results results;
+    results.reserve(order.size());
+    for (size_t i : order) {
+        Stored& stored = stored_[i];
+        if (results.empty() || results.back().key != stored.key) results.push_back({std::move(stored.key), {}, {}});
+        (stored.templateText ? results.back().templateText : results.back().fullText) = std::move(stored.text);
+    }
+    stored_.clear();
+    return results;
 }
 
 }  // namespace AttrCatalog

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AttrValues.h"
 
@@ -14,19 +15,18 @@ class CAttributeMng;
 // key, the template text and the full text.
 class CPrivateAttribute {
 public:
-    using Results = std::map<std::wstring, std::pair<std::wstring, std::wstring>>;
+    // A component key's template text and full text.
+    struct Result {
+        std::wstring key, templateText, fullText;
+    };
+    using Results = std::vector<Result>;
 
     explicit CPrivateAttribute(const CAttributeMng& owner) : owner_(owner) {}
 
     void Collect(const std::wstring& floorKey, const std::wstring& selectionValue);
-    void ClearResults() { results_.clear(); }
-    // The results, handed over: the next Collect makes new ones.
-    Results TakeResults()
-    {
-        Results taken;
-        taken.swap(results_);
-        return taken;
-    }
+    void ClearResults() { stored_.clear(); }
+    // The results in key order, one a key, handed over: the next Collect makes new ones.
+    Results TakeResults();
     const std::map<std::wstring, std::wstring>& SectionCategories() const { return sections_; }
 
 private:
@@ -40,21 +40,32 @@ private:
     void CollectTemplateParts(QVIMEXPIMP::Interface::IQVIMComponent& component);
     void CollectChildren(QVIMEXPIMP::Interface::IQVIMComponent& component);
     void AddComponent(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component);
-    AttributeMap BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
-                                   QVIMEXPIMP::Interface::IQVIMComponent& component, const std::wstring& templateName,
-                                   bool typeSuffix);
+    // The template's values for the component's full text (QVIMType among them), valid until the
+    // next call.
+    const AttributeMap& BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
+                                          QVIMEXPIMP::Interface::IQVIMComponent& component,
+                                          const std::wstring& templateName, bool typeSuffix);
     void BuildFullText(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component,
-                       const AttributeMap& own, const AttributeMap& fromTemplate);
-    void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, const AttributeMap& own,
+                       OwnAttributes&& own, const AttributeMap& fromTemplate);
+    void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, OwnAttributes& own,
                             const AttributeMap& fromTemplate);
     // The component's (domain, component) import names, made once for the texts of one component.
     const std::pair<std::string, std::string>& NamesOf(QVIMEXPIMP::Interface::IQVIMComponent& component);
     // A non-empty text replaces that text of the key's entry.
     void Store(const std::wstring& key, std::wstring text, bool templateText);
 
+    // The texts stored, in the order stored: a floor's keys are gathered once at its end instead of
+    // kept in a map of a node each.
+    struct Stored {
+        std::wstring key, text;
+        bool templateText;
+    };
+
     const CAttributeMng& owner_;
     std::wstring floorKey_;
-    Results results_;
+    std::vector<Stored> stored_;
+    AttributeMap merged_;    // BuildTemplateText's answer with the template's values
+    AttributeMap typeOnly_;  // its answer without them: QVIMType alone
     std::map<std::wstring, std::wstring> sections_;
     QVIMEXPIMP::Interface::IQVIMComponent* named_ = nullptr;  // whose names `names_` holds
     std::pair<std::string, std::string> names_;

@@ -1,5 +1,7 @@
 #include "BoundModel.h"
 
+#include <algorithm>
+
 #include "ModelLog.h"
 #include "os/TextCodec.h"
 
@@ -80,7 +82,9 @@ void CBoundModel::DropCaches()
     rebarModel_.reset();
     results_.reset();
     components_.clear();
+    componentStore_.clear();
     attributeSets_.clear();
+    componentSets_.clear();
     parameterSets_.clear();
     ForgetAttributeRows();
     templates_.clear();
@@ -234,34 +238,27 @@ bool CBoundModel::Prepare()
 
 CComponent* CBoundModel::ComponentFromRow(Stmt& s)
 {
-    std::wstring key = s.Text(1);
-    auto& slot = components_[key];
-    if (!slot) {
-        ComponentRow row;
-        row.id = s.Int(0);
-        row.key = std::move(key);
-        row.floorId = s.Utf8(2);
-        row.domain = static_cast<int>(s.Int(3));
-        row.type = static_cast<int>(s.Int(4));
-        row.nameText = s.Text(5);
-        row.pathText = s.Utf8(6);
-        row.refText = s.Text(7);
-        row.hostKey = s.Utf8(8);
-        row.dependent = s.Int(9) != 0;
-        // Column 10, the parent's key, is asked through queries of its own.
-        row.text = s.Utf8(11);
-        row.templateKey = s.Utf8(12);
-        row.handle = s.Utf8(13);
-        slot = std::make_unique<CComponent>(*this, std::move(row));
-    }
-    return slot.get();
+    os::text::FromUtf8(s.Utf8View(1), keyScratch_);
+    if (const auto found = components_.find(keyScratch_); found != components_.end()) return found->second;
+    ComponentRow row;
+    row.id = s.Int(0);
+    row.domain = static_cast<int>(s.Int(3));
+    row.type = static_cast<int>(s.Int(4));
+    row.dependent = s.Int(9) != 0;
+    os::text::FromUtf8(s.Utf8View(5), nameScratch_);
+    os::text::FromUtf8(s.Utf8View(7), referenceScratch_);
+    row.wide.Set({keyScratch_, nameScratch_, referenceScratch_});
+    row.utf8.Set({s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
+    CComponent* made = &componentStore_.emplace_back(*this, std::move(row));
+    components_.emplace(made->Key(), made);
+    return made;
 }
 
 CComponent* CBoundModel::ComponentByKey(const std::wstring& key)
 {
     if (key.empty()) return nullptr;
     const auto found = components_.find(key);
-    if (found != components_.end()) return found->second.get();
+    if (found != components_.end()) return found->second;
     Stmt stmt(db_, (std::string("select ") + kComponentColumns + " from component where key = ?").c_str());
     stmt.Bind(1, key);
     return stmt.Step() ? ComponentFromRow(stmt) : nullptr;
@@ -291,64 +288,124 @@ IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, boo
 {
     // An empty text may stand for a null floor, which "floor_id = ?" would not find.
     if (onFloor && !componentRowsRead_) ReadComponentAttributeRows();
-    const AttributeRows* rows = KeptAttributeRows('C', componentId);
+    AttributeRows* rows = const_cast<AttributeRows*>(KeptAttributeRows('C', componentId));
     if (!rows) return AttributeSet('C', componentId);
-    auto& slot = attributeSets_[{'C', componentId}];
-    if (!slot) {
-        if (rows->values.empty() && rows->users.empty()) return nullptr;
-        slot = std::make_unique<CAttributeSet>(*this, 'C', componentId);
-    }
-    return slot.get();
+    if (rows->set) return rows->set;
+    // One asked for before the rows were read stays the owner's.
+    if (const auto it = attributeSets_.find({'C', componentId}); it != attributeSets_.end() && it->second)
+        return rows->set = it->second.get();
+    if (rows->values.empty() && rows->users.empty()) return nullptr;
+    return rows->set = &componentSets_.emplace_back(*this, 'C', componentId);
 }
+
+namespace {
+
+// Puts the rows of each owner together, owners in index order, each owner's rows in the order read
+// (`owners[i]` is the owner index of `rows[i]`), and hands each owner's stretch to `take(owner,
+// first, last)`. Rows read owner by owner (a file written so) stay where they are.
+template <class Row, class Take>
+void GroupByOwner(std::vector<Row>& rows, const std::vector<size_t>& owners, size_t ownerCount, Take take)
+{
+    if (!std::is_sorted(owners.begin(), owners.end())) {
+        std::vector<size_t> start(ownerCount + 1, 0);
+        for (size_t owner : owners) ++start[owner + 1];
+        for (size_t i = 0; i < ownerCount; ++i) start[i + 1] += start[i];
+        std::vector<Row> grouped(rows.size());
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < rows.size(); ++i) grouped[next[owners[i]]++] = std::move(rows[i]);
+        rows.swap(grouped);
+    }
+    size_t first = 0;
+    std::vector<size_t> counts(ownerCount, 0);
+    for (size_t owner : owners) ++counts[owner];
+    for (size_t i = 0; i < ownerCount; ++i) {
+        take(i, rows.data() + first, rows.data() + first + counts[i]);
+        first += counts[i];
+    }
+}
+
+}  // namespace
 
 void CBoundModel::ReadComponentAttributeRows()
 {
     // Every component's rows in one pass: a walk asks for the sets of every floor, and one scan of
     // the value table in rowid order costs less than the owner index's lookups floor by floor.
     componentRowsRead_ = true;
+    lastRows_ = nullptr;
+    componentIds_.clear();
     Stmt ids(db_, "select id from component");
-    while (ids.Step()) componentRows_[ids.Int(0)];
-    Stmt values(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
-    AttributeRows* owner = nullptr;
+    while (ids.Step()) componentIds_.push_back(ids.Int(0));
+    std::sort(componentIds_.begin(), componentIds_.end());
+    componentIds_.erase(std::unique(componentIds_.begin(), componentIds_.end()), componentIds_.end());
+    const size_t owners = componentIds_.size();
+    componentRows_.assign(owners, AttributeRows());
+    const auto indexOf = [&](long long id, size_t& index) {
+        const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), id);
+        if (it == componentIds_.end() || *it != id) return false;
+        index = static_cast<size_t>(it - componentIds_.begin());
+        return true;
+    };
+
+    std::vector<size_t> rowOwners;
+    keptValues_.clear();
+    Stmt valueRows(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
+    bool looked = false, known = false;
     long long ownerId = 0;
-    while (values.Step()) {
+    size_t owner = 0;
+    while (valueRows.Step()) {
         // "owner_id in (ids)" matches stored integers only.
-        if (values.ColumnType(0) != SQLITE_INTEGER) continue;
-        const long long id = values.Int(0);
-        if (!owner || id != ownerId) {
-            const auto it = componentRows_.find(id);
-            if (it == componentRows_.end()) {
-                owner = nullptr;
-                continue;
-            }
-            owner = &it->second;
+        if (valueRows.ColumnType(0) != SQLITE_INTEGER) continue;
+        const long long id = valueRows.Int(0);
+        if (!looked || id != ownerId) {
+            looked = true;
             ownerId = id;
+            known = indexOf(id, owner);
         }
-        // Rows come in rowid order, so each owner's rows keep it.
-        AttributeRows::Value& row = owner->values.emplace_back();
-        row.integerDiscipline = values.ColumnType(1) == SQLITE_INTEGER;
-        row.discipline = values.Int(1);
-        row.number = static_cast<int>(values.Int(2));
-        row.value = values.Utf8(3);
+        if (!known) continue;
+        rowOwners.push_back(owner);
+        AttributeRows::Value& row = keptValues_.emplace_back();
+        row.integerDiscipline = valueRows.ColumnType(1) == SQLITE_INTEGER;
+        row.discipline = valueRows.Int(1);
+        row.number = static_cast<int>(valueRows.Int(2));
+        row.value = valueRows.Utf8(3);
     }
-    Stmt users(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' and "
-                    "owner_id in (select id from component) order by owner_id, seq, rowid");
-    while (users.Step())
-        componentRows_[users.Int(0)].users.push_back({users.Int(1), static_cast<int>(users.Int(2)), users.Utf8(3)});
+    GroupByOwner(keptValues_, rowOwners, owners,
+                 [&](size_t i, const AttributeRows::Value* first, const AttributeRows::Value* last) {
+                     componentRows_[i].values = {first, last};
+                 });
+
+    rowOwners.clear();
+    keptUsers_.clear();
+    Stmt userRows(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' and "
+                       "owner_id in (select id from component) order by owner_id, seq, rowid");
+    while (userRows.Step()) {
+        if (!indexOf(userRows.Int(0), owner)) continue;
+        rowOwners.push_back(owner);
+        keptUsers_.push_back({userRows.Int(1), static_cast<int>(userRows.Int(2)), userRows.Utf8(3)});
+    }
+    GroupByOwner(keptUsers_, rowOwners, owners,
+                 [&](size_t i, const AttributeRows::User* first, const AttributeRows::User* last) {
+                     componentRows_[i].users = {first, last};
+                 });
 }
 
 const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ownerId) const
 {
-    if (ownerKind != 'C') return nullptr;
-    const auto it = componentRows_.find(ownerId);
-    return it == componentRows_.end() ? nullptr : &it->second;
+    if (ownerKind != 'C' || !componentRowsRead_) return nullptr;
+    // A set's readers ask for the same owner's rows one after the other.
+    if (lastRows_ && lastRowsId_ == ownerId) return lastRows_;
+    const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), ownerId);
+    if (it == componentIds_.end() || *it != ownerId) return nullptr;
+    lastRowsId_ = ownerId;
+    return lastRows_ = &componentRows_[static_cast<size_t>(it - componentIds_.begin())];
 }
 
-bool CBoundModel::HasChildren(const std::wstring& key)
+bool CBoundModel::HasChildren(std::wstring_view key)
 {
     if (!parentsLoaded_) {
         parentsLoaded_ = true;
-        Stmt stmt(db_, "select distinct parent_key from component where typeof(parent_key) = 'text'");
+        // Every text is at least the empty one: the range lets the parent index skip the null keys.
+        Stmt stmt(db_, "select distinct parent_key from component where parent_key >= '' and typeof(parent_key) = 'text'");
         while (stmt.Step()) parents_.insert(stmt.Utf8(0));
     }
     // The bytes a query bound with the key would compare.
@@ -358,7 +415,11 @@ bool CBoundModel::HasChildren(const std::wstring& key)
 void CBoundModel::ForgetAttributeRows()
 {
     componentRowsRead_ = false;
+    lastRows_ = nullptr;
+    componentIds_.clear();
     componentRows_.clear();
+    keptValues_.clear();
+    keptUsers_.clear();
     parents_.clear();
     parentsLoaded_ = false;
 }

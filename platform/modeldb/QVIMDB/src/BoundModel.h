@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,9 +20,27 @@
 namespace QVIMEXPIMP::Interface {
 
 class CBoundModel;
+class CAttributeSet;
+
+// A stretch of a kept list.
+template <class T>
+class RowRange {
+public:
+    RowRange() = default;
+    RowRange(const T* first, const T* last) : first_(first), last_(last) {}
+    const T* begin() const { return first_; }
+    const T* end() const { return last_; }
+    size_t size() const { return static_cast<size_t>(last_ - first_); }
+    bool empty() const { return first_ == last_; }
+    const T& operator[](size_t i) const { return first_[i]; }
+
+private:
+    const T* first_ = nullptr;
+    const T* last_ = nullptr;
+};
 
 // The attribute rows of one owner as its three queries read them: values in rowid order, user
-// attributes in seq and rowid order.
+// attributes in seq and rowid order; stretches of the model's kept lists.
 struct AttributeRows {
     struct Value {
         // "discipline = ?" matches stored integers only: the column keeps whole reals as integers,
@@ -35,8 +56,9 @@ struct AttributeRows {
         int field = 0;
         std::string value;  // UTF-8, as the values'
     };
-    std::vector<Value> values;
-    std::vector<User> users;
+    RowRange<Value> values;
+    RowRange<User> users;
+    CAttributeSet* set = nullptr;  // the owner's set once asked for
 };
 
 class CAttributeSet final : public IQVIMAttributeSet {
@@ -76,18 +98,54 @@ private:
     std::wstring key_;
 };
 
+// Texts kept in one buffer, each a view of it.
+template <class Char, int N>
+class PackedTexts {
+public:
+    std::basic_string_view<Char> Get(int field) const
+    {
+        const size_t first = field == 0 ? 0 : ends_[field - 1];
+        return std::basic_string_view<Char>(text_).substr(first, ends_[field] - first);
+    }
+    void Set(const std::basic_string_view<Char> (&texts)[N])
+    {
+        size_t size = 0;
+        for (const auto& text : texts) size += text.size();
+        text_.clear();
+        text_.reserve(size);
+        for (int field = 0; field < N; ++field) {
+            text_.append(texts[field]);
+            ends_[field] = text_.size();
+        }
+    }
+
+private:
+    std::basic_string<Char> text_;
+    size_t ends_[N] = {};
+};
+
 struct ComponentRow {
+    // The texts every walk reads, decoded, in one buffer.
+    enum WideField { kKey, kNameText, kRefText, kWideFields };
+    // Texts read by few callers: kept as the file's UTF-8 bytes, one buffer for all six, and
+    // decoded when asked for.
+    enum Utf8Field { kFloorId, kPathText, kHostKey, kText, kTemplateKey, kHandle, kUtf8Fields };
+
     long long id = 0;
-    std::wstring key, nameText, refText;
-    // Read by few callers: kept as the file's UTF-8 bytes and decoded when asked for.
-    std::string floorId, pathText, hostKey, text, templateKey, handle;
     int domain = 0, type = 0;
     bool dependent = false;
+    PackedTexts<wchar_t, kWideFields> wide;
+    PackedTexts<char, kUtf8Fields> utf8;
+
+    std::wstring_view Key() const { return wide.Get(kKey); }
+    std::wstring_view Wide(WideField field) const { return wide.Get(field); }
+    std::string_view Utf8(Utf8Field field) const { return utf8.Get(field); }
 };
 
 class CComponent final : public IQVIMComponent {
 public:
     CComponent(CBoundModel& model, ComponentRow row) : model_(model), row_(std::move(row)) {}
+    std::wstring_view Key() const { return row_.Key(); }
     int GetType() override;
     int GetDomain() override;
     std::wstring GetReferenceText() override;
@@ -402,7 +460,7 @@ public:
     void ReadComponentAttributeRows();  // every component's rows, as each owner's queries give them
     // Whether a component has children, from the model's parent keys read once (a floor walk asks
     // for every component).
-    bool HasChildren(const std::wstring& key);
+    bool HasChildren(std::wstring_view key);
     // Forgets the attribute rows and parent keys read ahead (the file changed under them).
     void ForgetAttributeRows();
     IQVIMParameterSet* ParameterSet(char ownerKind, long long ownerId);
@@ -412,7 +470,8 @@ public:
     std::unique_ptr<QVIM::GeometryPrimitiveResource::CQVIMCurve> LoadCurve(long long curveId);
 
     static constexpr const char* kComponentColumns =
-        "id, key, floor_id, domain, type, name_text, path_text, ref_text, host_key, dependent, parent_key, text, "
+        // Column 10 stands for the parent's key, which rows never read (queries of its own ask for it).
+        "id, key, floor_id, domain, type, name_text, path_text, ref_text, host_key, dependent, null, text, "
         "template_key, handle";
 
 private:
@@ -425,13 +484,27 @@ private:
     std::wstring floor_;
     std::vector<int> domains_;
 
-    std::map<std::wstring, std::unique_ptr<CComponent>> components_;
+    // The components made, by key (views of the components' own keys); kept in blocks of many.
+    std::deque<CComponent> componentStore_;
+    std::unordered_map<std::wstring_view, CComponent*> components_;
+    // A row's texts decoded: its key for the look-up, and the two texts that go with it.
+    std::wstring keyScratch_, nameScratch_, referenceScratch_;
+    // The kept rows' attribute sets (the sets of other owners are in `attributeSets_`).
+    std::deque<CAttributeSet> componentSets_;
     std::map<std::pair<char, long long>, std::unique_ptr<CAttributeSet>> attributeSets_;
     std::map<std::pair<char, long long>, std::unique_ptr<CParameterSet>> parameterSets_;
     bool componentRowsRead_ = false;                            // every component's rows read ahead
-    std::set<std::string> parents_;                             // UTF-8 parent keys
+    std::unordered_set<std::string> parents_;                   // UTF-8 parent keys
     bool parentsLoaded_ = false;
-    std::unordered_map<long long, AttributeRows> componentRows_;  // by component id
+    // Every component's attribute rows read ahead: two lists grouped by owner, each owner's
+    // stretches at the index of its id in `componentIds_` (sorted). A few lists where a map of
+    // owners took a node and two growing lists each.
+    std::vector<long long> componentIds_;
+    std::vector<AttributeRows> componentRows_;
+    std::vector<AttributeRows::Value> keptValues_;
+    std::vector<AttributeRows::User> keptUsers_;
+    mutable const AttributeRows* lastRows_ = nullptr;  // the rows last looked up, of `lastRowsId_`
+    mutable long long lastRowsId_ = 0;
     std::map<std::wstring, std::unique_ptr<CTemplate>> templates_;
     bool templatesLoaded_ = false;
     std::unique_ptr<CTemplateSource> templateSource_;

@@ -1,4 +1,7 @@
 #include "BoundModel.h"
+
+#include <iterator>
+
 #include "ModelLog.h"
 #include "os/TextCodec.h"
 
@@ -9,6 +12,20 @@ namespace {
 
 std::wstring OwnerKind(char kind) { return std::wstring(1, kind); }
 
+// The kept values of one discipline by number, the first row of a number winning (the query's
+// rows in rowid order); each value decoded once, in place, and placed at the end when the numbers
+// come in order.
+void KeptValues(const AttributeRows& rows, long long discipline, std::map<int, std::wstring>& values)
+{
+    for (const auto& row : rows.values) {
+        if (!row.HasDiscipline(discipline)) continue;
+        const auto hint = !values.empty() && std::prev(values.end())->first < row.number ? values.end()
+                                                                                          : values.lower_bound(row.number);
+        if (hint != values.end() && hint->first == row.number) continue;
+        os::text::FromUtf8(row.value, values.emplace_hint(hint, row.number, std::wstring())->second);
+    }
+}
+
 }  // namespace
 
 std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
@@ -16,8 +33,7 @@ std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
     Trace("IQVIMAttributeSet::GetDisciplineValues", discipline);
     std::map<int, std::wstring> values;
     if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
-        for (const auto& row : rows->values)
-            if (row.HasDiscipline(discipline)) values.emplace(row.number, os::text::FromUtf8(row.value));
+        KeptValues(*rows, discipline, values);
         return values;
     }
     Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
@@ -32,8 +48,7 @@ std::map<int, std::wstring> CAttributeSet::GetCommonValues()
     Trace("IQVIMAttributeSet::GetCommonValues");
     std::map<int, std::wstring> values;
     if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
-        for (const auto& row : rows->values)
-            if (row.HasDiscipline(-1)) values.emplace(row.number, os::text::FromUtf8(row.value));
+        KeptValues(*rows, -1, values);
         return values;
     }
     Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
@@ -126,13 +141,14 @@ int CComponent::GetDomain()
 std::wstring CComponent::GetReferenceText()
 {
     Trace("IQVIMComponent::GetReferenceText");
-    return row_.refText;
+    return std::wstring(row_.Wide(ComponentRow::kRefText));
 }
 
 IQVIMComponent* CComponent::GetHost()
 {
     Trace("IQVIMComponent::GetHost");
-    return model_.ComponentByKey(os::text::FromUtf8(row_.hostKey));
+    const std::string_view host = row_.Utf8(ComponentRow::kHostKey);
+    return host.empty() ? nullptr : model_.ComponentByKey(os::text::FromUtf8(host));
 }
 
 bool CComponent::IsDependent()
@@ -144,19 +160,19 @@ bool CComponent::IsDependent()
 IQVIMAttributeSet* CComponent::GetAttributeSet(int load)
 {
     Trace("IQVIMComponent::GetAttributeSet", load);
-    return model_.ComponentAttributeSet(row_.id, !row_.floorId.empty());
+    return model_.ComponentAttributeSet(row_.id, !row_.Utf8(ComponentRow::kFloorId).empty());
 }
 
 std::wstring CComponent::GetNameText()
 {
     Trace("IQVIMComponent::GetNameText");
-    return row_.nameText;
+    return std::wstring(row_.Wide(ComponentRow::kNameText));
 }
 
 std::wstring CComponent::GetPathText()
 {
     Trace("IQVIMComponent::GetPathText");
-    return os::text::FromUtf8(row_.pathText);
+    return os::text::FromUtf8(row_.Utf8(ComponentRow::kPathText));
 }
 
 IQVIMRelation* CComponent::GetRelations(int load)
@@ -164,9 +180,9 @@ IQVIMRelation* CComponent::GetRelations(int load)
     Trace("IQVIMComponent::GetRelations", load);
     if (!relation_) {
         Stmt stmt(model_.Db(), "select 1 from relation where comp_key = ? limit 1");
-        stmt.Bind(1, row_.key);
+        stmt.Bind(1, row_.Key());
         if (!stmt.Step()) return nullptr;
-        relation_ = std::make_unique<CRelation>(model_, row_.key);
+        relation_ = std::make_unique<CRelation>(model_, std::wstring(row_.Key()));
     }
     return relation_.get();
 }
@@ -174,7 +190,7 @@ IQVIMRelation* CComponent::GetRelations(int load)
 bool CComponent::HasChildren()
 {
     Trace("IQVIMComponent::HasChildren");
-    return model_.HasChildren(row_.key);
+    return model_.HasChildren(row_.Key());
 }
 
 std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
@@ -183,10 +199,10 @@ std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
     std::map<std::wstring, IQVIMComponent*> children;
     Stmt stmt(model_.Db(), (std::string("select ") + CBoundModel::kComponentColumns +
                             " from component where parent_key = ? order by seq").c_str());
-    stmt.Bind(1, row_.key);
+    stmt.Bind(1, row_.Key());
     while (stmt.Step()) {
         CComponent* child = model_.ComponentFromRow(stmt);
-        children.emplace(child->row_.key, child);
+        children.emplace(child->Key(), child);
     }
     return children;
 }
@@ -194,13 +210,13 @@ std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
 std::wstring CComponent::GetText()
 {
     Trace("IQVIMComponent::GetText");
-    return os::text::FromUtf8(row_.text);
+    return os::text::FromUtf8(row_.Utf8(ComponentRow::kText));
 }
 
 std::wstring CComponent::GetTemplateKey()
 {
     Trace("IQVIMComponent::GetTemplateKey");
-    return os::text::FromUtf8(row_.templateKey);
+    return os::text::FromUtf8(row_.Utf8(ComponentRow::kTemplateKey));
 }
 
 IQVIMParameterSet* CComponent::GetParameterSet(int load)
@@ -209,9 +225,9 @@ IQVIMParameterSet* CComponent::GetParameterSet(int load)
     return model_.ParameterSet('C', row_.id);
 }
 
-std::wstring CComponent::GetKey() { return row_.key; }
-std::wstring CComponent::GetHandle() { return os::text::FromUtf8(row_.handle); }
-std::wstring CComponent::GetFloorId() { return os::text::FromUtf8(row_.floorId); }
+std::wstring CComponent::GetKey() { return std::wstring(row_.Key()); }
+std::wstring CComponent::GetHandle() { return os::text::FromUtf8(row_.Utf8(ComponentRow::kHandle)); }
+std::wstring CComponent::GetFloorId() { return os::text::FromUtf8(row_.Utf8(ComponentRow::kFloorId)); }
 
 std::wstring CTemplatePart::GetName()
 {

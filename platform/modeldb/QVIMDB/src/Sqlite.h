@@ -129,6 +129,12 @@ public:
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
         return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
     }
+    // The column's bytes, valid until the next step.
+    std::string_view Utf8View(int col) const
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string_view();
+    }
     // Decoded from the statement's own bytes, without a copy of them first.
     std::wstring Text(int col) const
     {
