@@ -244,7 +244,9 @@ void FromUtf8(std::string_view bytes, std::wstring& out)
     for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {
     }
     if (i == bytes.size()) {
-        out.assign(bytes.begin(), bytes.end());
+        // Widened in place: assigning the bytes' range would first build a temporary wide string.
+        out.resize(bytes.size());
+        for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<wchar_t>(bytes[k]);
         return;
     }
     // A short text is decoded on the stack and stored at its own length: three bytes a Chinese

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -96,19 +97,21 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
     // to disk (the journal still undoes a failed upgrade). Each flush cost milliseconds a bind.
     sqlite3_exec(model.get(), "pragma synchronous = off", nullptr, nullptr, nullptr);
     if (sqlite3_exec(model.get(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    std::set<std::string> present;
-    for (const SchemaItem& item : Items(model.get())) present.insert(item.type + ":" + item.name);
+    std::map<std::string, std::string> present;  // "type:name" to its statement
+    for (SchemaItem& item : Items(model.get())) present.emplace(item.type + ":" + item.name, std::move(item.sql));
     // Tables come before indexes, so an added index finds its table and columns.
     for (const SchemaItem& item : Items(tmpl.get())) {
-        if (!present.count(item.type + ":" + item.name)) {
+        const auto have = present.find(item.type + ":" + item.name);
+        if (have == present.end()) {
             if (sqlite3_exec(model.get(), item.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
             continue;
         }
-        if (item.type != "table") continue;
-        std::set<std::string> have;
-        for (const auto& column : Columns(model.get(), item.name)) have.insert(column.first);
+        // The stored statement follows every added column, so the same statement has the same columns.
+        if (item.type != "table" || have->second == item.sql) continue;
+        std::set<std::string> columns;
+        for (const auto& column : Columns(model.get(), item.name)) columns.insert(column.first);
         for (const auto& [name, type] : Columns(tmpl.get(), item.name)) {
-            if (have.count(name)) continue;
+            if (columns.count(name)) continue;
             const std::string sql = "alter table " + Quoted(item.name) + " add column " + Quoted(name) + " " + type;
             if (sqlite3_exec(model.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
         }
