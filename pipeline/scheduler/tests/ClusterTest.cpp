@@ -214,7 +214,8 @@ TEST_F(Cluster, AckFindAddsNodesAndReleasesTheRefusedOnes)
 }
 
 // FIND: answered only by a free, idle scheduler of the same version, never its own; the answer
-// goes to the FIND's answer address from LOCALADDR and offers at least 2.
+// goes to the FIND's answer address from LOCALADDR and offers at least 2. One that cannot be answered
+// (no answer port) leaves the scheduler free.
 TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
 {
     DatagramCatcher catcher;
@@ -236,6 +237,7 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         {"owned", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", false, true, false},
         {"five fields", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100\tx", false, false, false},
         {"other tag", "FINDX\t1.1\t" + answer + "\t127.0.0.1:7100", false, false, false},
+        {"no answer port", "FIND\t1.1\t127.0.0.1:0\t127.0.0.1:7100", false, false, false},
     };
     for (const Case& c : cases) {
         CResourceNodeMng nodes(GetSchedulerCfgPath());
@@ -246,7 +248,10 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         udp.SetProcessorCount(1);
         if (c.owned) nodes.SetOwner("127.0.0.9", 1, 2);
         EXPECT_EQ(udp.OnFind(c.datagram), c.answered) << c.name;
-        if (!c.answered) continue;
+        if (!c.answered) {
+            EXPECT_EQ(nodes.IsOwned(), c.owned) << c.name;
+            continue;
+        }
         std::string from;
         EXPECT_EQ(catcher.Take(&from), Bytes("ACK_FIND\t127.0.0.2:6661\t2\0", 26)) << c.name;
         EXPECT_EQ(from, "127.0.0.2");

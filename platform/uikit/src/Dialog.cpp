@@ -137,7 +137,7 @@ void Dialog::CreateModeless(Window* owner)
     if (HasUi() && !GetPeer()) Realize(owner ? owner->GetPeer() : nullptr);
 }
 
-bool Dialog::SaveScreenshot(const CString& pngPath)
+bool Dialog::PutOnScreen()
 {
     if (!HasUi()) return false;
     if (!GetPeer()) Realize(nullptr);
@@ -164,7 +164,12 @@ bool Dialog::SaveScreenshot(const CString& pngPath)
     }
     if (GetPeer() != peer) return false;
     peer->Update();
-    return SaveScreenArea(GetWindowRect(), pngPath);
+    return true;
+}
+
+bool Dialog::SaveScreenshot(const CString& pngPath)
+{
+    return PutOnScreen() && SaveScreenArea(GetWindowRect(), pngPath);
 }
 
 void Dialog::BeginRun()

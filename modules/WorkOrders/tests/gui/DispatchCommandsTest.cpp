@@ -16,6 +16,7 @@
 #include "SmallDialogs.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
 using namespace WorkOrders;
@@ -113,9 +114,17 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
                 EXPECT_NE(root, nullptr);
                 tasks.Tree().ClickStateIcon(root);
                 Shot(t, L"DispatchTaskPopup.png");
+                // Beside the bill dialog's right edge and wholly on the screen (a shot reaching past
+                // the screen's edge is black there).
+                const uikit::Rect at = t.GetWindowRect();
+                const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
+                EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= screen.width && at.bottom <= screen.height)
+                    << at.left << "," << at.top << " " << at.right << "," << at.bottom;
                 t.OnCommand(uikit::IDOK);
                 return uikit::IDOK;
             });
+            // The user presses the tasks button of the dialog on screen; the popup opens beside it.
+            EXPECT_TRUE(n.PutOnScreen());
             bill.ChooseTasks();
             EXPECT_FALSE(bill.TaskEdit().GetWindowText().IsEmpty());
             script.ExpectDialog([](uikit::Dialog& q) {

@@ -89,8 +89,13 @@ bool CUDPSessionMng::OnFind(const std::string& datagram)
     cluster::CutAddress(fields[2], address, udpPort);
     if (m_nodes.IsLocalAddress(address)) return false;
     cluster::CutAddress(fields[3], unused, tcpPort);
-    if (!SendAckFind(address, udpPort)) return false;
+    // Owned before the answer leaves: the sender may send its first packets as soon as the answer
+    // reaches it, and only the owner's are taken. An answer that fails leaves this scheduler free.
     m_nodes.SetOwner(address, tcpPort, udpPort);
+    if (!SendAckFind(address, udpPort)) {
+        m_nodes.DetachOwner(address);
+        return false;
+    }
     return true;
 }
 

@@ -91,8 +91,12 @@ public:
     // The user's click on the title bar's close box (headless; on screen the box does the same).
     void Close() { OnClose(); }
     void EndDialog(int code);
-    // With a UI: puts the dialog on screen as it stands (also while a scripted prompter runs it) and
-    // saves its screen area as a PNG file. False without a UI.
+    // With a UI: puts the dialog on screen as it stands (also while a scripted prompter runs it, which
+    // never shows it): shown, raised, laid out where the user meets it and painted once (each wait
+    // bounded). A scripted run calls it before a step that reads the dialog's place on screen. False
+    // without a UI.
+    bool PutOnScreen();
+    // PutOnScreen, then its screen area saved as a PNG file. False without a UI.
     bool SaveScreenshot(const CString& pngPath);
     bool IsEnded() const { return m_ended; }
     int GetEndCode() const { return m_endCode; }
