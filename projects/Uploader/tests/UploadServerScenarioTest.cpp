@@ -23,6 +23,9 @@ class UploadServerScenario : public RelayedSignInFixture {
 protected:
     void SetUp() override
     {
+        // Each case files projects and changes quotas: a server of its own, so that no case meets
+        // another's projects (the same package's name, the space it took).
+        s_server = std::make_unique<ServerTestKit::ServerProcess>();
         RelayedSignInFixture::SetUp();
         m_saved = GetUploaderEnv();
         GetUploaderEnv().programFolder = CString(os::text::FromUtf8(m_dir.Path()));
