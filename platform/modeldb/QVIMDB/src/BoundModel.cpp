@@ -81,8 +81,11 @@ void CBoundModel::DropCaches()
     axisCollection_.reset();
     rebarModel_.reset();
     results_.reset();
+    ForgetComponentLists();
     components_.clear();
     componentStore_.clear();
+    wideTexts_.Clear();
+    utf8Texts_.Clear();
     attributeSets_.clear();
     componentSets_.clear();
     parameterSets_.clear();
@@ -236,6 +239,13 @@ bool CBoundModel::Prepare()
     return !HasFault("prepare");
 }
 
+CComponent& CBoundModel::StoreComponent(ComponentRow&& row)
+{
+    constexpr size_t kBlock = 256;
+    if (componentStore_.empty() || componentStore_.back().size() == kBlock) componentStore_.emplace_back().reserve(kBlock);
+    return componentStore_.back().emplace_back(*this, std::move(row));
+}
+
 CComponent* CBoundModel::ComponentFromRow(Stmt& s)
 {
     os::text::FromUtf8(s.Utf8View(1), keyScratch_);
@@ -247,11 +257,78 @@ CComponent* CBoundModel::ComponentFromRow(Stmt& s)
     row.dependent = s.Int(9) != 0;
     os::text::FromUtf8(s.Utf8View(5), nameScratch_);
     os::text::FromUtf8(s.Utf8View(7), referenceScratch_);
-    row.wide.Set({keyScratch_, nameScratch_, referenceScratch_});
-    row.utf8.Set({s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
-    CComponent* made = &componentStore_.emplace_back(*this, std::move(row));
+    row.wide.Set(wideTexts_, {keyScratch_, nameScratch_, referenceScratch_});
+    row.utf8.Set(utf8Texts_,
+                 {s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
+    CComponent* made = &StoreComponent(std::move(row));
     components_.emplace(made->Key(), made);
     return made;
+}
+
+void CBoundModel::ReadTopComponents()
+{
+    // One scan of the table in rowid order costs a third of the floor index's look-ups and the
+    // table's rows behind them, floor by floor.
+    topComponentsRead_ = true;
+    topComponentsKept_ = true;
+    topComponents_.clear();
+    Stmt stmt(db_, (std::string("select ") + kComponentColumns +
+                    ", seq from component not indexed where parent_key is null").c_str());
+    while (stmt.Step()) {
+        // "floor_id = ?" with a text matches texts only.
+        if (stmt.ColumnType(2) != SQLITE_TEXT) continue;
+        if (stmt.ColumnType(14) != SQLITE_INTEGER) {
+            // The index orders other values apart from the integers: the floor's query answers.
+            topComponentsKept_ = false;
+            topComponents_.clear();
+            return;
+        }
+        TopComponent& top = topComponents_.emplace_back();
+        top.seq = stmt.Int(14);
+        top.integerDomain = stmt.ColumnType(3) == SQLITE_INTEGER;
+        top.domain = stmt.Int(3);
+        const size_t made = components_.size();
+        top.component = ComponentFromRow(stmt);
+        if (components_.size() != made) {
+            top.floor = top.component->FloorBytes();
+        } else {
+            // One made before keeps its texts; the list keeps the row's floor.
+            const std::string_view floor = stmt.Utf8View(2);
+            char* at = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
+            if (at) std::char_traits<char>::copy(at, floor.data(), floor.size());
+            top.floor = std::string_view(at, floor.size());
+        }
+    }
+    const auto before = [](const TopComponent& a, const TopComponent& b) {
+        return a.floor != b.floor ? a.floor < b.floor : a.seq < b.seq;
+    };
+    // Rows in rowid order: a stable sort keeps it among equal seqs, as the index does.
+    if (!std::is_sorted(topComponents_.begin(), topComponents_.end(), before))
+        std::stable_sort(topComponents_.begin(), topComponents_.end(), before);
+}
+
+bool CBoundModel::KeptFloorComponents(std::vector<CComponent*>& picked)
+{
+    if (floor_.empty()) return false;
+    if (!topComponentsRead_) ReadTopComponents();
+    if (!topComponentsKept_) return false;
+    const std::string floor = os::text::ToUtf8(floor_);
+    const auto first = std::lower_bound(topComponents_.begin(), topComponents_.end(), floor,
+                                        [](const TopComponent& top, const std::string& f) { return top.floor < f; });
+    for (auto it = first; it != topComponents_.end() && it->floor == floor; ++it) {
+        if (!domains_.empty() &&
+            (!it->integerDomain || std::find(domains_.begin(), domains_.end(), it->domain) == domains_.end()))
+            continue;
+        picked.push_back(it->component);
+    }
+    return true;
+}
+
+void CBoundModel::ForgetComponentLists()
+{
+    topComponentsRead_ = false;
+    topComponentsKept_ = false;
+    topComponents_.clear();
 }
 
 CComponent* CBoundModel::ComponentByKey(const std::wstring& key)

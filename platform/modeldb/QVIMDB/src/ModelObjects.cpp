@@ -1,5 +1,6 @@
 #include "BoundModel.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "ModelLog.h"
@@ -332,6 +333,15 @@ std::map<std::wstring, IQVIMComponent*> CComponentCollection::GetComponents()
 {
     Trace("IQVIMComponentCollection::GetComponents");
     std::map<std::wstring, IQVIMComponent*> components;
+    picked_.clear();
+    if (model_.KeptFloorComponents(picked_)) {
+        // In key order each goes in at the map's end.
+        const auto byKey = [](const CComponent* a, const CComponent* b) { return a->Key() < b->Key(); };
+        if (!std::is_sorted(picked_.begin(), picked_.end(), byKey)) std::sort(picked_.begin(), picked_.end(), byKey);
+        for (CComponent* component : picked_)
+            components.emplace_hint(components.end(), std::wstring(component->Key()), component);
+        return components;
+    }
     // A floor's own condition lets the floor index answer in order; "or" would read every floor.
     std::string sql = std::string("select ") + CBoundModel::kComponentColumns + " from component where " +
                       (model_.SelectedFloor().empty() ? "parent_key is null and ?1 = ''"
