@@ -246,23 +246,69 @@ CComponent& CBoundModel::StoreComponent(ComponentRow&& row)
     return componentStore_.back().emplace_back(*this, std::move(row));
 }
 
+namespace {
+
+// A row's columns read through their values: one call a column where a text took three, and a
+// text's bytes without the terminator the text call copies them to.
+class RowValues {
+public:
+    RowValues(const Stmt& stmt, bool utf8File) : stmt_(stmt.Raw()), utf8File_(utf8File) {}
+    int Type(int col) const { return sqlite3_value_type(sqlite3_column_value(stmt_, col)); }
+    long long Int(int col) const { return sqlite3_value_int64(sqlite3_column_value(stmt_, col)); }
+    // The text's UTF-8 bytes, as Stmt::Utf8View gives them.
+    std::string_view Text(int col) const
+    {
+        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        const void* bytes = nullptr;
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            // The file's own bytes, which a UTF-8 file stores texts in.
+            if (utf8File_) {
+                bytes = sqlite3_value_blob(value);
+                break;
+            }
+            [[fallthrough]];
+        default: bytes = sqlite3_value_text(value); break;
+        }
+        return bytes ? std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(value)))
+                     : std::string_view();
+    }
+
+private:
+    sqlite3_stmt* stmt_;
+    bool utf8File_;
+};
+
+}  // namespace
+
+bool CBoundModel::Utf8File()
+{
+    if (utf8File_ < 0) {
+        Stmt stmt(db_, "pragma encoding");
+        utf8File_ = stmt.Step() && stmt.Utf8(0) == "UTF-8" ? 1 : 0;
+    }
+    return utf8File_ == 1;
+}
+
 CComponent* CBoundModel::ComponentFromRow(Stmt& s)
 {
-    os::text::FromUtf8(s.Utf8View(1), keyScratch_);
+    const RowValues row(s, Utf8File());
+    os::text::FromUtf8(row.Text(1), keyScratch_);
     if (const auto found = components_.find(keyScratch_); found != components_.end()) return found->second;
-    ComponentRow row;
-    row.id = s.Int(0);
-    row.domain = static_cast<int>(s.Int(3));
-    row.type = static_cast<int>(s.Int(4));
-    row.dependent = s.Int(9) != 0;
-    os::text::FromUtf8(s.Utf8View(5), nameScratch_);
-    os::text::FromUtf8(s.Utf8View(7), referenceScratch_);
-    row.wide.Set(wideTexts_, {keyScratch_, nameScratch_, referenceScratch_});
-    row.utf8.Set(utf8Texts_,
-                 {s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
-    CComponent* made = &StoreComponent(std::move(row));
-    components_.emplace(made->Key(), made);
-    return made;
+    ComponentRow made;
+    made.id = row.Int(0);
+    made.domain = static_cast<int>(row.Int(3));
+    made.type = static_cast<int>(row.Int(4));
+    made.dependent = row.Int(9) != 0;
+    os::text::FromUtf8(row.Text(5), nameScratch_);
+    os::text::FromUtf8(row.Text(7), referenceScratch_);
+    made.wide.Set(wideTexts_, {keyScratch_, nameScratch_, referenceScratch_});
+    made.utf8.Set(utf8Texts_, {row.Text(2), row.Text(6), row.Text(8), row.Text(11), row.Text(12), row.Text(13)});
+    CComponent* component = &StoreComponent(std::move(made));
+    components_.emplace(component->Key(), component);
+    return component;
 }
 
 void CBoundModel::ReadTopComponents()
@@ -274,26 +320,27 @@ void CBoundModel::ReadTopComponents()
     topComponents_.clear();
     Stmt stmt(db_, (std::string("select ") + kComponentColumns +
                     ", seq from component not indexed where parent_key is null").c_str());
+    const RowValues row(stmt, Utf8File());
     while (stmt.Step()) {
         // "floor_id = ?" with a text matches texts only.
-        if (stmt.ColumnType(2) != SQLITE_TEXT) continue;
-        if (stmt.ColumnType(14) != SQLITE_INTEGER) {
+        if (row.Type(2) != SQLITE_TEXT) continue;
+        if (row.Type(14) != SQLITE_INTEGER) {
             // The index orders other values apart from the integers: the floor's query answers.
             topComponentsKept_ = false;
             topComponents_.clear();
             return;
         }
         TopComponent& top = topComponents_.emplace_back();
-        top.seq = stmt.Int(14);
-        top.integerDomain = stmt.ColumnType(3) == SQLITE_INTEGER;
-        top.domain = stmt.Int(3);
+        top.seq = row.Int(14);
+        top.integerDomain = row.Type(3) == SQLITE_INTEGER;
+        top.domain = row.Int(3);
         const size_t made = components_.size();
         top.component = ComponentFromRow(stmt);
         if (components_.size() != made) {
             top.floor = top.component->FloorBytes();
         } else {
             // One made before keeps its texts; the list keeps the row's floor.
-            const std::string_view floor = stmt.Utf8View(2);
+            const std::string_view floor = row.Text(2);
             char* at = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
             if (at) std::char_traits<char>::copy(at, floor.data(), floor.size());
             top.floor = std::string_view(at, floor.size());

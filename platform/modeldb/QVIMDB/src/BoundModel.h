@@ -532,6 +532,8 @@ private:
     // The components made, by key (views of the components' own keys); kept in blocks of many,
     // their texts in the model's text blocks.
     CComponent& StoreComponent(ComponentRow&& row);
+    bool Utf8File();  // texts stored as UTF-8
+    int utf8File_ = -1;
     void ReadTopComponents();
     std::vector<std::vector<CComponent>> componentStore_;
     std::unordered_map<std::wstring_view, CComponent*> components_;
