@@ -255,6 +255,21 @@ public:
     RowValues(const Stmt& stmt, bool utf8File) : stmt_(stmt.Raw()), utf8File_(utf8File) {}
     int Type(int col) const { return sqlite3_value_type(sqlite3_column_value(stmt_, col)); }
     long long Int(int col) const { return sqlite3_value_int64(sqlite3_column_value(stmt_, col)); }
+    // The value when it is stored as `type`: a text (null data for another type) or an integer.
+    std::string_view TextOf(int col, int type) const
+    {
+        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        if (sqlite3_value_type(value) != type) return {};
+        const void* bytes = utf8File_ ? sqlite3_value_blob(value) : sqlite3_value_text(value);
+        const size_t size = static_cast<size_t>(sqlite3_value_bytes(value));
+        return size ? std::string_view(static_cast<const char*>(bytes), size) : std::string_view("", 0);
+    }
+    bool IntOf(int col, long long& out) const
+    {
+        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        out = sqlite3_value_int64(value);
+        return sqlite3_value_type(value) == SQLITE_INTEGER;
+    }
     // The text's UTF-8 bytes, as Stmt::Utf8View gives them.
     std::string_view Text(int col) const
     {
@@ -292,11 +307,12 @@ bool CBoundModel::Utf8File()
     return utf8File_ == 1;
 }
 
-CComponent* CBoundModel::ComponentFromRow(Stmt& s)
+CComponent* CBoundModel::ComponentFromRow(Stmt& s, bool known)
 {
     const RowValues row(s, Utf8File());
     os::text::FromUtf8(row.Text(1), keyScratch_);
-    if (const auto found = components_.find(keyScratch_); found != components_.end()) return found->second;
+    if (known)
+        if (const auto found = components_.find(keyScratch_); found != components_.end()) return found->second;
     ComponentRow made;
     made.id = row.Int(0);
     made.domain = static_cast<int>(row.Int(3));
@@ -307,8 +323,9 @@ CComponent* CBoundModel::ComponentFromRow(Stmt& s)
     made.wide.Set(wideTexts_, {keyScratch_, nameScratch_, referenceScratch_});
     made.utf8.Set(utf8Texts_, {row.Text(2), row.Text(6), row.Text(8), row.Text(11), row.Text(12), row.Text(13)});
     CComponent* component = &StoreComponent(std::move(made));
-    components_.emplace(component->Key(), component);
-    return component;
+    const auto [at, added] = components_.emplace(component->Key(), component);
+    if (!added) componentStore_.back().pop_back();  // its texts stay unused in the blocks
+    return at->second;
 }
 
 void CBoundModel::ReadTopComponents()
@@ -317,41 +334,52 @@ void CBoundModel::ReadTopComponents()
     // table's rows behind them, floor by floor.
     topComponentsRead_ = true;
     topComponentsKept_ = true;
-    topComponents_.clear();
+    floorComponents_.clear();
+    // Before the first list no component is made yet (a walk's case): the rows need no look-up.
+    const bool known = !components_.empty();
     Stmt stmt(db_, (std::string("select ") + kComponentColumns +
                     ", seq from component not indexed where parent_key is null").c_str());
     const RowValues row(stmt, Utf8File());
+    FloorComponents* last = nullptr;
+    std::unordered_map<std::string_view, size_t> floorAt;
     while (stmt.Step()) {
         // "floor_id = ?" with a text matches texts only.
-        if (row.Type(2) != SQLITE_TEXT) continue;
-        if (row.Type(14) != SQLITE_INTEGER) {
+        const std::string_view floor = row.TextOf(2, SQLITE_TEXT);
+        if (!floor.data()) continue;
+        long long seq = 0;
+        if (!row.IntOf(14, seq)) {
             // The index orders other values apart from the integers: the floor's query answers.
             topComponentsKept_ = false;
-            topComponents_.clear();
+            floorComponents_.clear();
             return;
         }
-        TopComponent& top = topComponents_.emplace_back();
-        top.seq = row.Int(14);
-        top.integerDomain = row.Type(3) == SQLITE_INTEGER;
-        top.domain = row.Int(3);
-        const size_t made = components_.size();
-        top.component = ComponentFromRow(stmt);
-        if (components_.size() != made) {
-            top.floor = top.component->FloorBytes();
-        } else {
-            // One made before keeps its texts; the list keeps the row's floor.
-            const std::string_view floor = row.Text(2);
-            char* at = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
-            if (at) std::char_traits<char>::copy(at, floor.data(), floor.size());
-            top.floor = std::string_view(at, floor.size());
+        TopComponent top;
+        top.seq = seq;
+        top.integerDomain = row.IntOf(3, top.domain);
+        if (!last || last->floor != floor) {
+            const auto [it, added] = floorAt.emplace(floor, floorComponents_.size());
+            if (added) {
+                // The list keeps its own copy of the floor: the row's bytes go with the step.
+                char* text = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
+                if (text) std::char_traits<char>::copy(text, floor.data(), floor.size());
+                floorComponents_.push_back({std::string_view(text ? text : "", floor.size()), {}});
+                floorAt.erase(it);
+                floorAt.emplace(floorComponents_.back().floor, floorComponents_.size() - 1);
+                last = &floorComponents_.back();
+            } else {
+                last = &floorComponents_[it->second];
+            }
         }
+        top.component = ComponentFromRow(stmt, known);
+        last->components.push_back(top);
     }
-    const auto before = [](const TopComponent& a, const TopComponent& b) {
-        return a.floor != b.floor ? a.floor < b.floor : a.seq < b.seq;
-    };
     // Rows in rowid order: a stable sort keeps it among equal seqs, as the index does.
-    if (!std::is_sorted(topComponents_.begin(), topComponents_.end(), before))
-        std::stable_sort(topComponents_.begin(), topComponents_.end(), before);
+    const auto before = [](const TopComponent& a, const TopComponent& b) { return a.seq < b.seq; };
+    for (FloorComponents& list : floorComponents_)
+        if (!std::is_sorted(list.components.begin(), list.components.end(), before))
+            std::stable_sort(list.components.begin(), list.components.end(), before);
+    std::sort(floorComponents_.begin(), floorComponents_.end(),
+              [](const FloorComponents& a, const FloorComponents& b) { return a.floor < b.floor; });
 }
 
 bool CBoundModel::KeptFloorComponents(std::vector<CComponent*>& picked)
@@ -360,13 +388,15 @@ bool CBoundModel::KeptFloorComponents(std::vector<CComponent*>& picked)
     if (!topComponentsRead_) ReadTopComponents();
     if (!topComponentsKept_) return false;
     const std::string floor = os::text::ToUtf8(floor_);
-    const auto first = std::lower_bound(topComponents_.begin(), topComponents_.end(), floor,
-                                        [](const TopComponent& top, const std::string& f) { return top.floor < f; });
-    for (auto it = first; it != topComponents_.end() && it->floor == floor; ++it) {
+    const auto list = std::lower_bound(floorComponents_.begin(), floorComponents_.end(), floor,
+                                       [](const FloorComponents& f, const std::string& wanted) { return f.floor < wanted; });
+    if (list == floorComponents_.end() || list->floor != floor) return true;
+    picked.reserve(picked.size() + list->components.size());
+    for (const TopComponent& top : list->components) {
         if (!domains_.empty() &&
-            (!it->integerDomain || std::find(domains_.begin(), domains_.end(), it->domain) == domains_.end()))
+            (!top.integerDomain || std::find(domains_.begin(), domains_.end(), top.domain) == domains_.end()))
             continue;
-        picked.push_back(it->component);
+        picked.push_back(top.component);
     }
     return true;
 }
@@ -375,7 +405,7 @@ void CBoundModel::ForgetComponentLists()
 {
     topComponentsRead_ = false;
     topComponentsKept_ = false;
-    topComponents_.clear();
+    floorComponents_.clear();
 }
 
 CComponent* CBoundModel::ComponentByKey(const std::wstring& key)

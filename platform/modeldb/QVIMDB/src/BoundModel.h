@@ -486,7 +486,9 @@ public:
 
     // Shared objects, created on first use and kept until the model goes.
     CComponent* ComponentByKey(const std::wstring& key);
-    CComponent* ComponentFromRow(Stmt& stmt);  // the row of kComponentColumns
+    // The row of kComponentColumns. `known`: a component of its key may exist already (looked up
+    // before the row is decoded); without, a second of a key is dropped once made.
+    CComponent* ComponentFromRow(Stmt& stmt, bool known = true);
     // The selected floor's top-level components of the selected domains in the floor index's
     // order, appended to `picked` from the model's top-level rows read in one pass by the first
     // floor asked for (a walk asks for every floor in turn). False when the kept rows cannot answer
@@ -539,17 +541,20 @@ private:
     std::unordered_map<std::wstring_view, CComponent*> components_;
     TextBlocks<wchar_t> wideTexts_;
     TextBlocks<char> utf8Texts_;
-    // Every top-level component with a text floor id, by floor id, seq and rowid as the floor
-    // index orders them: the row's floor and domain (what the floor's query compares) and its
-    // component.
+    // Every top-level component with a text floor id, floor by floor (floors in byte order), each
+    // floor's by seq and rowid as the floor index orders them: the row's seq and domain (what the
+    // floor's query compares) and its component.
     struct TopComponent {
-        std::string_view floor;
         long long seq = 0;
         long long domain = 0;
         bool integerDomain = false;  // "domain in (...)" matches stored integers only
         CComponent* component = nullptr;
     };
-    std::vector<TopComponent> topComponents_;
+    struct FloorComponents {
+        std::string_view floor;
+        std::vector<TopComponent> components;
+    };
+    std::vector<FloorComponents> floorComponents_;
     bool topComponentsRead_ = false;
     bool topComponentsKept_ = false;  // every seq an integer: the kept order is the index's
     // A row's texts decoded: its key for the look-up, and the two texts that go with it.
