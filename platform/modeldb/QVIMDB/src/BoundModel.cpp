@@ -246,8 +246,6 @@ CComponent& CBoundModel::StoreComponent(ComponentRow&& row)
     return componentStore_.back().emplace_back(*this, std::move(row));
 }
 
-namespace {
-
 // A row's columns read through their values: one call a column where a text took three, and a
 // text's bytes without the terminator the text call copies them to.
 class RowValues {
@@ -296,8 +294,6 @@ private:
     bool utf8File_;
 };
 
-}  // namespace
-
 bool CBoundModel::Utf8File()
 {
     if (utf8File_ < 0) {
@@ -310,18 +306,23 @@ bool CBoundModel::Utf8File()
 CComponent* CBoundModel::ComponentFromRow(Stmt& s, bool known)
 {
     const RowValues row(s, Utf8File());
+    return ComponentFromValues(row, known, row.Text(2), row.Int(3));
+}
+
+CComponent* CBoundModel::ComponentFromValues(const RowValues& row, bool known, std::string_view floor, long long domain)
+{
     os::text::FromUtf8(row.Text(1), keyScratch_);
     if (known)
         if (const auto found = components_.find(keyScratch_); found != components_.end()) return found->second;
     ComponentRow made;
     made.id = row.Int(0);
-    made.domain = static_cast<int>(row.Int(3));
+    made.domain = static_cast<int>(domain);
     made.type = static_cast<int>(row.Int(4));
     made.dependent = row.Int(9) != 0;
     os::text::FromUtf8(row.Text(5), nameScratch_);
     os::text::FromUtf8(row.Text(7), referenceScratch_);
     made.wide.Set(wideTexts_, {keyScratch_, nameScratch_, referenceScratch_});
-    made.utf8.Set(utf8Texts_, {row.Text(2), row.Text(6), row.Text(8), row.Text(11), row.Text(12), row.Text(13)});
+    made.utf8.Set(utf8Texts_, {floor, row.Text(6), row.Text(8), row.Text(11), row.Text(12), row.Text(13)});
     CComponent* component = &StoreComponent(std::move(made));
     const auto [at, added] = components_.emplace(component->Key(), component);
     if (!added) componentStore_.back().pop_back();  // its texts stay unused in the blocks
@@ -370,7 +371,8 @@ void CBoundModel::ReadTopComponents()
                 last = &floorComponents_[it->second];
             }
         }
-        top.component = ComponentFromRow(stmt, known);
+        // The floor is a text here, as Text(2) would give it.
+        top.component = ComponentFromValues(row, known, floor, top.domain);
         last->components.push_back(top);
     }
     // Rows in rowid order: a stable sort keeps it among equal seqs, as the index does.

@@ -22,6 +22,7 @@ namespace QVIMEXPIMP::Interface {
 
 class CBoundModel;
 class CAttributeSet;
+class RowValues;
 
 // A stretch of a kept list.
 template <class T>
@@ -535,6 +536,8 @@ private:
     // their texts in the model's text blocks.
     CComponent& StoreComponent(ComponentRow&& row);
     bool Utf8File();  // texts stored as UTF-8
+    // ComponentFromRow with the row's floor id and domain read already.
+    CComponent* ComponentFromValues(const RowValues& row, bool known, std::string_view floor, long long domain);
     int utf8File_ = -1;
     void ReadTopComponents();
     std::vector<std::vector<CComponent>> componentStore_;
