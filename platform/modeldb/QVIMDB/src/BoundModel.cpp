@@ -82,7 +82,7 @@ void CBoundModel::DropCaches()
     rebarModel_.reset();
     results_.reset();
     ForgetComponentLists();
-    components_.clear();
+    components_.Clear();
     componentStore_.clear();
     wideTexts_.Clear();
     utf8Texts_.Clear();
@@ -239,6 +239,52 @@ bool CBoundModel::Prepare()
     return !HasFault("prepare");
 }
 
+CComponent* ComponentIndex::Find(std::wstring_view key) const
+{
+    if (slots_.empty()) return nullptr;
+    const size_t hash = Hash(key), mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (!slot.component) return nullptr;
+        if (slot.hash == hash && slot.component->Key() == key) return slot.component;
+    }
+}
+
+CComponent* ComponentIndex::Add(CComponent* component)
+{
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    const std::wstring_view key = component->Key();
+    const size_t hash = Hash(key), mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (!slot.component) {
+            slot = {hash, component};
+            ++size_;
+            return component;
+        }
+        if (slot.hash == hash && slot.component->Key() == key) return slot.component;
+    }
+}
+
+void ComponentIndex::Grow()
+{
+    std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.component) continue;
+        size_t at = slot.hash & mask;
+        while (slots_[at].component) at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+}
+
+void ComponentIndex::Clear()
+{
+    slots_.clear();
+    size_ = 0;
+}
+
 CComponent& CBoundModel::StoreComponent(ComponentRow&& row)
 {
     constexpr size_t kBlock = 256;
@@ -313,7 +359,7 @@ CComponent* CBoundModel::ComponentFromValues(const RowValues& row, bool known, s
 {
     os::text::FromUtf8(row.Text(1), keyScratch_);
     if (known)
-        if (const auto found = components_.find(keyScratch_); found != components_.end()) return found->second;
+        if (CComponent* found = components_.Find(keyScratch_)) return found;
     ComponentRow made;
     made.id = row.Int(0);
     made.domain = static_cast<int>(domain);
@@ -324,9 +370,9 @@ CComponent* CBoundModel::ComponentFromValues(const RowValues& row, bool known, s
     made.wide.Set(wideTexts_, {keyScratch_, nameScratch_, referenceScratch_});
     made.utf8.Set(utf8Texts_, {floor, row.Text(6), row.Text(8), row.Text(11), row.Text(12), row.Text(13)});
     CComponent* component = &StoreComponent(std::move(made));
-    const auto [at, added] = components_.emplace(component->Key(), component);
-    if (!added) componentStore_.back().pop_back();  // its texts stay unused in the blocks
-    return at->second;
+    CComponent* kept = components_.Add(component);
+    if (kept != component) componentStore_.back().pop_back();  // its texts stay unused in the blocks
+    return kept;
 }
 
 void CBoundModel::ReadTopComponents()
@@ -337,7 +383,7 @@ void CBoundModel::ReadTopComponents()
     topComponentsKept_ = true;
     floorComponents_.clear();
     // Before the first list no component is made yet (a walk's case): the rows need no look-up.
-    const bool known = !components_.empty();
+    const bool known = !components_.Empty();
     Stmt stmt(db_, (std::string("select ") + kComponentColumns +
                     ", seq from component not indexed where parent_key is null").c_str());
     const RowValues row(stmt, Utf8File());
@@ -413,8 +459,7 @@ void CBoundModel::ForgetComponentLists()
 CComponent* CBoundModel::ComponentByKey(const std::wstring& key)
 {
     if (key.empty()) return nullptr;
-    const auto found = components_.find(key);
-    if (found != components_.end()) return found->second;
+    if (CComponent* found = components_.Find(key)) return found;
     Stmt stmt(db_, (std::string("select ") + kComponentColumns + " from component where key = ?").c_str());
     stmt.Bind(1, key);
     return stmt.Step() ? ComponentFromRow(stmt) : nullptr;

@@ -23,6 +23,7 @@ namespace QVIMEXPIMP::Interface {
 class CBoundModel;
 class CAttributeSet;
 class RowValues;
+class CComponent;
 
 // A stretch of a kept list.
 template <class T>
@@ -177,6 +178,28 @@ struct ComponentRow {
     std::wstring_view Key() const { return wide.Get(kKey); }
     std::wstring_view Wide(WideField field) const { return wide.Get(field); }
     std::string_view Utf8(Utf8Field field) const { return utf8.Get(field); }
+};
+
+// Components by key, over views of their own keys: open addressing in one list, where a hash map
+// took a node each.
+class ComponentIndex {
+public:
+    CComponent* Find(std::wstring_view key) const;
+    // `component` unless one of its key is there already: then that one.
+    CComponent* Add(CComponent* component);
+    bool Empty() const { return size_ == 0; }
+    void Clear();
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        CComponent* component = nullptr;
+    };
+    static size_t Hash(std::wstring_view key) { return std::hash<std::wstring_view>{}(key); }
+    void Grow();
+
+    std::vector<Slot> slots_;  // a power of two, at most half full
+    size_t size_ = 0;
 };
 
 class CComponent final : public IQVIMComponent {
@@ -541,7 +564,7 @@ private:
     int utf8File_ = -1;
     void ReadTopComponents();
     std::vector<std::vector<CComponent>> componentStore_;
-    std::unordered_map<std::wstring_view, CComponent*> components_;
+    ComponentIndex components_;
     TextBlocks<wchar_t> wideTexts_;
     TextBlocks<char> utf8Texts_;
     // Every top-level component with a text floor id, floor by floor (floors in byte order), each
