@@ -287,8 +287,16 @@ public:
     void Finish() override;
 
 private:
+    // Sorts a list by key as the map orders the keys.
+    void SortByKey(std::vector<CComponent*>& list);
+
     CBoundModel& model_;
     std::vector<CComponent*> picked_;  // a floor's list before it goes into the map
+    struct Head {
+        uint64_t head[2];
+        CComponent* component;
+    };
+    std::vector<Head> heads_;
 };
 
 class CAxisLine final : public IQVIMAxisLine, public IQVIMFloorAxisLine {
