@@ -81,8 +81,11 @@ void CBoundModel::DropCaches()
     axisCollection_.reset();
     rebarModel_.reset();
     results_.reset();
-    components_.clear();
+    ForgetComponentLists();
+    components_.Clear();
     componentStore_.clear();
+    wideTexts_.Clear();
+    utf8Texts_.Clear();
     attributeSets_.clear();
     componentSets_.clear();
     parameterSets_.clear();
@@ -236,29 +239,227 @@ bool CBoundModel::Prepare()
     return !HasFault("prepare");
 }
 
-CComponent* CBoundModel::ComponentFromRow(Stmt& s)
+CComponent* ComponentIndex::Find(std::wstring_view key) const
 {
-    os::text::FromUtf8(s.Utf8View(1), keyScratch_);
-    if (const auto found = components_.find(keyScratch_); found != components_.end()) return found->second;
-    ComponentRow row;
-    row.id = s.Int(0);
-    row.domain = static_cast<int>(s.Int(3));
-    row.type = static_cast<int>(s.Int(4));
-    row.dependent = s.Int(9) != 0;
-    os::text::FromUtf8(s.Utf8View(5), nameScratch_);
-    os::text::FromUtf8(s.Utf8View(7), referenceScratch_);
-    row.wide.Set({keyScratch_, nameScratch_, referenceScratch_});
-    row.utf8.Set({s.Utf8View(2), s.Utf8View(6), s.Utf8View(8), s.Utf8View(11), s.Utf8View(12), s.Utf8View(13)});
-    CComponent* made = &componentStore_.emplace_back(*this, std::move(row));
-    components_.emplace(made->Key(), made);
-    return made;
+    if (slots_.empty()) return nullptr;
+    const size_t hash = Hash(key), mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (!slot.component) return nullptr;
+        if (slot.hash == hash && slot.component->Key() == key) return slot.component;
+    }
+}
+
+CComponent* ComponentIndex::Add(CComponent* component)
+{
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    const std::wstring_view key = component->Key();
+    const size_t hash = Hash(key), mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (!slot.component) {
+            slot = {hash, component};
+            ++size_;
+            return component;
+        }
+        if (slot.hash == hash && slot.component->Key() == key) return slot.component;
+    }
+}
+
+void ComponentIndex::Grow()
+{
+    std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.component) continue;
+        size_t at = slot.hash & mask;
+        while (slots_[at].component) at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+}
+
+void ComponentIndex::Clear()
+{
+    slots_.clear();
+    size_ = 0;
+}
+
+CComponent& CBoundModel::StoreComponent(ComponentRow&& row)
+{
+    constexpr size_t kBlock = 256;
+    if (componentStore_.empty() || componentStore_.back().size() == kBlock) componentStore_.emplace_back().reserve(kBlock);
+    return componentStore_.back().emplace_back(*this, std::move(row));
+}
+
+// A row's columns read through their values: one call a column where a text took three, and a
+// text's bytes without the terminator the text call copies them to.
+class RowValues {
+public:
+    RowValues(const Stmt& stmt, bool utf8File) : stmt_(stmt.Raw()), utf8File_(utf8File) {}
+    int Type(int col) const { return sqlite3_value_type(sqlite3_column_value(stmt_, col)); }
+    long long Int(int col) const { return sqlite3_value_int64(sqlite3_column_value(stmt_, col)); }
+    // The value when it is stored as `type`: a text (null data for another type) or an integer.
+    std::string_view TextOf(int col, int type) const
+    {
+        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        if (sqlite3_value_type(value) != type) return {};
+        const void* bytes = utf8File_ ? sqlite3_value_blob(value) : sqlite3_value_text(value);
+        const size_t size = static_cast<size_t>(sqlite3_value_bytes(value));
+        return size ? std::string_view(static_cast<const char*>(bytes), size) : std::string_view("", 0);
+    }
+    bool IntOf(int col, long long& out) const
+    {
+        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        out = sqlite3_value_int64(value);
+        return sqlite3_value_type(value) == SQLITE_INTEGER;
+    }
+    // The text's UTF-8 bytes, as Stmt::Utf8View gives them.
+    std::string_view Text(int col) const
+    {
+        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        const void* bytes = nullptr;
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            // The file's own bytes, which a UTF-8 file stores texts in.
+            if (utf8File_) {
+                bytes = sqlite3_value_blob(value);
+                break;
+            }
+            [[fallthrough]];
+        default: bytes = sqlite3_value_text(value); break;
+        }
+        return bytes ? std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(value)))
+                     : std::string_view();
+    }
+
+private:
+    sqlite3_stmt* stmt_;
+    bool utf8File_;
+};
+
+bool CBoundModel::Utf8File()
+{
+    if (utf8File_ < 0) {
+        Stmt stmt(db_, "pragma encoding");
+        utf8File_ = stmt.Step() && stmt.Utf8(0) == "UTF-8" ? 1 : 0;
+    }
+    return utf8File_ == 1;
+}
+
+CComponent* CBoundModel::ComponentFromRow(Stmt& s, bool known)
+{
+    const RowValues row(s, Utf8File());
+    return ComponentFromValues(row, known, row.Text(2), row.Int(3));
+}
+
+CComponent* CBoundModel::ComponentFromValues(const RowValues& row, bool known, std::string_view floor, long long domain)
+{
+    os::text::FromUtf8(row.Text(1), keyScratch_);
+    if (known)
+        if (CComponent* found = components_.Find(keyScratch_)) return found;
+    ComponentRow made;
+    made.id = row.Int(0);
+    made.domain = static_cast<int>(domain);
+    made.type = static_cast<int>(row.Int(4));
+    made.dependent = row.Int(9) != 0;
+    os::text::FromUtf8(row.Text(5), nameScratch_);
+    os::text::FromUtf8(row.Text(7), referenceScratch_);
+    made.wide.Set(wideTexts_, {keyScratch_, nameScratch_, referenceScratch_});
+    made.utf8.Set(utf8Texts_, {floor, row.Text(6), row.Text(8), row.Text(11), row.Text(12), row.Text(13)});
+    CComponent* component = &StoreComponent(std::move(made));
+    CComponent* kept = components_.Add(component);
+    if (kept != component) componentStore_.back().pop_back();  // its texts stay unused in the blocks
+    return kept;
+}
+
+void CBoundModel::ReadTopComponents()
+{
+    // One scan of the table in rowid order costs a third of the floor index's look-ups and the
+    // table's rows behind them, floor by floor.
+    topComponentsRead_ = true;
+    topComponentsKept_ = true;
+    floorComponents_.clear();
+    // Before the first list no component is made yet (a walk's case): the rows need no look-up.
+    const bool known = !components_.Empty();
+    Stmt stmt(db_, (std::string("select ") + kComponentColumns +
+                    ", seq from component not indexed where parent_key is null").c_str());
+    const RowValues row(stmt, Utf8File());
+    FloorComponents* last = nullptr;
+    std::unordered_map<std::string_view, size_t> floorAt;
+    while (stmt.Step()) {
+        // "floor_id = ?" with a text matches texts only.
+        const std::string_view floor = row.TextOf(2, SQLITE_TEXT);
+        if (!floor.data()) continue;
+        long long seq = 0;
+        if (!row.IntOf(14, seq)) {
+            // The index orders other values apart from the integers: the floor's query answers.
+            topComponentsKept_ = false;
+            floorComponents_.clear();
+            return;
+        }
+        TopComponent top;
+        top.seq = seq;
+        top.integerDomain = row.IntOf(3, top.domain);
+        if (!last || last->floor != floor) {
+            const auto [it, added] = floorAt.emplace(floor, floorComponents_.size());
+            if (added) {
+                // The list keeps its own copy of the floor: the row's bytes go with the step.
+                char* text = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
+                if (text) std::char_traits<char>::copy(text, floor.data(), floor.size());
+                floorComponents_.push_back({std::string_view(text ? text : "", floor.size()), {}});
+                floorAt.erase(it);
+                floorAt.emplace(floorComponents_.back().floor, floorComponents_.size() - 1);
+                last = &floorComponents_.back();
+            } else {
+                last = &floorComponents_[it->second];
+            }
+        }
+        // The floor is a text here, as Text(2) would give it.
+        top.component = ComponentFromValues(row, known, floor, top.domain);
+        last->components.push_back(top);
+    }
+    // Rows in rowid order: a stable sort keeps it among equal seqs, as the index does.
+    const auto before = [](const TopComponent& a, const TopComponent& b) { return a.seq < b.seq; };
+    for (FloorComponents& list : floorComponents_)
+        if (!std::is_sorted(list.components.begin(), list.components.end(), before))
+            std::stable_sort(list.components.begin(), list.components.end(), before);
+    std::sort(floorComponents_.begin(), floorComponents_.end(),
+              [](const FloorComponents& a, const FloorComponents& b) { return a.floor < b.floor; });
+}
+
+bool CBoundModel::KeptFloorComponents(std::vector<CComponent*>& picked)
+{
+    if (floor_.empty()) return false;
+    if (!topComponentsRead_) ReadTopComponents();
+    if (!topComponentsKept_) return false;
+    const std::string floor = os::text::ToUtf8(floor_);
+    const auto list = std::lower_bound(floorComponents_.begin(), floorComponents_.end(), floor,
+                                       [](const FloorComponents& f, const std::string& wanted) { return f.floor < wanted; });
+    if (list == floorComponents_.end() || list->floor != floor) return true;
+    picked.reserve(picked.size() + list->components.size());
+    for (const TopComponent& top : list->components) {
+        if (!domains_.empty() &&
+            (!top.integerDomain || std::find(domains_.begin(), domains_.end(), top.domain) == domains_.end()))
+            continue;
+        picked.push_back(top.component);
+    }
+    return true;
+}
+
+void CBoundModel::ForgetComponentLists()
+{
+    topComponentsRead_ = false;
+    topComponentsKept_ = false;
+    floorComponents_.clear();
 }
 
 CComponent* CBoundModel::ComponentByKey(const std::wstring& key)
 {
     if (key.empty()) return nullptr;
-    const auto found = components_.find(key);
-    if (found != components_.end()) return found->second;
+    if (CComponent* found = components_.Find(key)) return found;
     Stmt stmt(db_, (std::string("select ") + kComponentColumns + " from component where key = ?").c_str());
     stmt.Bind(1, key);
     return stmt.Step() ? ComponentFromRow(stmt) : nullptr;

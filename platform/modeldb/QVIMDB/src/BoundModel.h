@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
@@ -21,6 +22,8 @@ namespace QVIMEXPIMP::Interface {
 
 class CBoundModel;
 class CAttributeSet;
+class RowValues;
+class CComponent;
 
 // A stretch of a kept list.
 template <class T>
@@ -98,37 +101,72 @@ private:
     std::wstring key_;
 };
 
-// Texts kept in one buffer, each a view of it.
+// Texts of the model's life in blocks of many: a text taken stays where it is until Clear.
+template <class Char>
+class TextBlocks {
+public:
+    // Room for `size` characters in a row.
+    Char* Take(size_t size)
+    {
+        if (size > left_) {
+            // A long text gets a block of its own; the current one keeps its room for the next.
+            if (size > kBlock / 4) return blocks_.emplace_back(new Char[size]).get();
+            blocks_.emplace_back(new Char[kBlock]);
+            next_ = blocks_.back().get();
+            left_ = kBlock;
+        }
+        Char* at = next_;
+        next_ += size;
+        left_ -= size;
+        return at;
+    }
+    void Clear()
+    {
+        blocks_.clear();
+        next_ = nullptr;
+        left_ = 0;
+    }
+
+private:
+    static constexpr size_t kBlock = 8192;
+    std::vector<std::unique_ptr<Char[]>> blocks_;
+    Char* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+// N texts side by side in a model's text blocks, each a view of them.
 template <class Char, int N>
 class PackedTexts {
 public:
     std::basic_string_view<Char> Get(int field) const
     {
-        const size_t first = field == 0 ? 0 : ends_[field - 1];
-        return std::basic_string_view<Char>(text_).substr(first, ends_[field] - first);
+        const uint32_t first = field == 0 ? 0 : ends_[field - 1];
+        return std::basic_string_view<Char>(text_ + first, ends_[field] - first);
     }
-    void Set(const std::basic_string_view<Char> (&texts)[N])
+    void Set(TextBlocks<Char>& blocks, const std::basic_string_view<Char> (&texts)[N])
     {
         size_t size = 0;
         for (const auto& text : texts) size += text.size();
-        text_.clear();
-        text_.reserve(size);
+        Char* at = size ? blocks.Take(size) : nullptr;
+        text_ = at;
+        uint32_t end = 0;
         for (int field = 0; field < N; ++field) {
-            text_.append(texts[field]);
-            ends_[field] = text_.size();
+            if (!texts[field].empty()) std::char_traits<Char>::copy(at + end, texts[field].data(), texts[field].size());
+            end += static_cast<uint32_t>(texts[field].size());
+            ends_[field] = end;
         }
     }
 
 private:
-    std::basic_string<Char> text_;
-    size_t ends_[N] = {};
+    const Char* text_ = nullptr;
+    uint32_t ends_[N] = {};
 };
 
 struct ComponentRow {
-    // The texts every walk reads, decoded, in one buffer.
+    // The texts every walk reads, decoded, side by side.
     enum WideField { kKey, kNameText, kRefText, kWideFields };
-    // Texts read by few callers: kept as the file's UTF-8 bytes, one buffer for all six, and
-    // decoded when asked for.
+    // Texts read by few callers: kept as the file's UTF-8 bytes, side by side, and decoded when
+    // asked for.
     enum Utf8Field { kFloorId, kPathText, kHostKey, kText, kTemplateKey, kHandle, kUtf8Fields };
 
     long long id = 0;
@@ -142,10 +180,33 @@ struct ComponentRow {
     std::string_view Utf8(Utf8Field field) const { return utf8.Get(field); }
 };
 
+// Components by key, over views of their own keys: open addressing in one list, where a hash map
+// took a node each.
+class ComponentIndex {
+public:
+    CComponent* Find(std::wstring_view key) const;
+    // `component` unless one of its key is there already: then that one.
+    CComponent* Add(CComponent* component);
+    bool Empty() const { return size_ == 0; }
+    void Clear();
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        CComponent* component = nullptr;
+    };
+    static size_t Hash(std::wstring_view key) { return std::hash<std::wstring_view>{}(key); }
+    void Grow();
+
+    std::vector<Slot> slots_;  // a power of two, at most half full
+    size_t size_ = 0;
+};
+
 class CComponent final : public IQVIMComponent {
 public:
     CComponent(CBoundModel& model, ComponentRow row) : model_(model), row_(std::move(row)) {}
     std::wstring_view Key() const { return row_.Key(); }
+    std::string_view FloorBytes() const { return row_.Utf8(ComponentRow::kFloorId); }
     int GetType() override;
     int GetDomain() override;
     std::wstring GetReferenceText() override;
@@ -226,7 +287,16 @@ public:
     void Finish() override;
 
 private:
+    // Sorts a list by key as the map orders the keys.
+    void SortByKey(std::vector<CComponent*>& list);
+
     CBoundModel& model_;
+    std::vector<CComponent*> picked_;  // a floor's list before it goes into the map
+    struct Head {
+        uint64_t head[2];
+        CComponent* component;
+    };
+    std::vector<Head> heads_;
 };
 
 class CAxisLine final : public IQVIMAxisLine, public IQVIMFloorAxisLine {
@@ -448,7 +518,16 @@ public:
 
     // Shared objects, created on first use and kept until the model goes.
     CComponent* ComponentByKey(const std::wstring& key);
-    CComponent* ComponentFromRow(Stmt& stmt);  // the row of kComponentColumns
+    // The row of kComponentColumns. `known`: a component of its key may exist already (looked up
+    // before the row is decoded); without, a second of a key is dropped once made.
+    CComponent* ComponentFromRow(Stmt& stmt, bool known = true);
+    // The selected floor's top-level components of the selected domains in the floor index's
+    // order, appended to `picked` from the model's top-level rows read in one pass by the first
+    // floor asked for (a walk asks for every floor in turn). False when the kept rows cannot answer
+    // (no floor selected, or an order the index keeps otherwise): the caller queries.
+    bool KeptFloorComponents(std::vector<CComponent*>& picked);
+    // Forgets the top-level rows read ahead (the file changed under them); the components made stay.
+    void ForgetComponentLists();
     IQVIMAttributeSet* AttributeSet(char ownerKind, long long ownerId);
     // A component's attribute set. The first one asked for on a floor reads the attribute rows of
     // every component of the model in one pass, kept until the caches go: a floor walk asks for
@@ -484,9 +563,34 @@ private:
     std::wstring floor_;
     std::vector<int> domains_;
 
-    // The components made, by key (views of the components' own keys); kept in blocks of many.
-    std::deque<CComponent> componentStore_;
-    std::unordered_map<std::wstring_view, CComponent*> components_;
+    // The components made, by key (views of the components' own keys); kept in blocks of many,
+    // their texts in the model's text blocks.
+    CComponent& StoreComponent(ComponentRow&& row);
+    bool Utf8File();  // texts stored as UTF-8
+    // ComponentFromRow with the row's floor id and domain read already.
+    CComponent* ComponentFromValues(const RowValues& row, bool known, std::string_view floor, long long domain);
+    int utf8File_ = -1;
+    void ReadTopComponents();
+    std::vector<std::vector<CComponent>> componentStore_;
+    ComponentIndex components_;
+    TextBlocks<wchar_t> wideTexts_;
+    TextBlocks<char> utf8Texts_;
+    // Every top-level component with a text floor id, floor by floor (floors in byte order), each
+    // floor's by seq and rowid as the floor index orders them: the row's seq and domain (what the
+    // floor's query compares) and its component.
+    struct TopComponent {
+        long long seq = 0;
+        long long domain = 0;
+        bool integerDomain = false;  // "domain in (...)" matches stored integers only
+        CComponent* component = nullptr;
+    };
+    struct FloorComponents {
+        std::string_view floor;
+        std::vector<TopComponent> components;
+    };
+    std::vector<FloorComponents> floorComponents_;
+    bool topComponentsRead_ = false;
+    bool topComponentsKept_ = false;  // every seq an integer: the kept order is the index's
     // A row's texts decoded: its key for the look-up, and the two texts that go with it.
     std::wstring keyScratch_, nameScratch_, referenceScratch_;
     // The kept rows' attribute sets (the sets of other owners are in `attributeSets_`).

@@ -1,5 +1,6 @@
 #include "BoundModel.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "ModelLog.h"
@@ -328,10 +329,55 @@ std::map<std::wstring, IQVIMTemplate*> CTemplateSource::GetTemplates()
 
 void CTemplateSource::Finish() { Trace("IQVIMTemplateSource::Finish"); }
 
+void CComponentCollection::SortByKey(std::vector<CComponent*>& list)
+{
+    const auto byKey = [](const CComponent* a, const CComponent* b) { return a->Key() < b->Key(); };
+    if (list.size() < 2 || std::is_sorted(list.begin(), list.end(), byKey)) return;
+    // A floor's keys share their first characters: the eight after the common start, packed in two
+    // numbers (16 bits a character, 0 past a key's end), decide most comparisons without a call; the
+    // whole keys decide equal heads. Keys with a character past 16 bits sort as they are.
+    size_t common = list[0]->Key().size();
+    for (const CComponent* component : list) {
+        const std::wstring_view first = list[0]->Key().substr(0, common), key = component->Key();
+        size_t same = 0;
+        while (same < first.size() && same < key.size() && first[same] == key[same]) ++same;
+        common = same;
+    }
+    heads_.clear();
+    heads_.reserve(list.size());
+    for (CComponent* component : list) {
+        const std::wstring_view key = component->Key();
+        Head head{{0, 0}, component};
+        for (size_t i = 0; i < 8 && common + i < key.size(); ++i) {
+            const auto c = static_cast<uint32_t>(key[common + i]);
+            if (c > 0xFFFF) {
+                std::sort(list.begin(), list.end(), byKey);
+                return;
+            }
+            head.head[i / 4] |= static_cast<uint64_t>(c) << (48 - 16 * (i % 4));
+        }
+        heads_.push_back(head);
+    }
+    std::sort(heads_.begin(), heads_.end(), [](const Head& a, const Head& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        return a.component->Key() < b.component->Key();
+    });
+    for (size_t i = 0; i < list.size(); ++i) list[i] = heads_[i].component;
+}
+
 std::map<std::wstring, IQVIMComponent*> CComponentCollection::GetComponents()
 {
     Trace("IQVIMComponentCollection::GetComponents");
     std::map<std::wstring, IQVIMComponent*> components;
+    picked_.clear();
+    if (model_.KeptFloorComponents(picked_)) {
+        // In key order each goes in at the map's end.
+        SortByKey(picked_);
+        for (CComponent* component : picked_)
+            components.emplace_hint(components.end(), std::wstring(component->Key()), component);
+        return components;
+    }
     // A floor's own condition lets the floor index answer in order; "or" would read every floor.
     std::string sql = std::string("select ") + CBoundModel::kComponentColumns + " from component where " +
                       (model_.SelectedFloor().empty() ? "parent_key is null and ?1 = ''"

@@ -139,6 +139,7 @@ bool CQVIMDBManager::UpgradeDatabase(void* /*progress*/)
     const bool upgraded = UpgradeModelFile(model_->DbPath(), templateDb_);
     model_->HoldLock();
     model_->ForgetAttributeRows();
+    model_->ForgetComponentLists();
     return upgraded;
 }
 

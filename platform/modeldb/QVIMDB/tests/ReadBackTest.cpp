@@ -193,6 +193,81 @@ TEST_F(ReadBack, AttributeSetsReadAheadAnswerAsEachOwnersQueries)
     }
 }
 
+// A floor's list comes from the model's top-level rows read once; it must be what the floor's own
+// query gives, for rows out of seq order, equal seqs, domains and floors stored as other values,
+// a component made before the first list, and a model whose seqs are not all integers.
+TEST_F(ReadBack, FloorListsAnswerAsEachFloorsQuery)
+{
+    struct Case { std::wstring floor; std::vector<int> domains; };
+    const std::vector<Case> cases{{L"F1", {}}, {L"F1", {0}}, {L"F1", {0, 6}}, {L"F3", {}}, {L"F3", {0, 1}},
+                                  {L"F0", {}}, {L"nope", {}}, {L"", {}}, {L"", {6}}};
+    const auto queried = [](sqlite3* db, const Case& c) {
+        std::string sql = "select key from component where " +
+                          std::string(c.floor.empty() ? "parent_key is null" : "floor_id = ?1 and parent_key is null");
+        for (size_t i = 0; i < c.domains.size(); ++i)
+            sql += (i ? "," : " and domain in (") + std::to_string(c.domains[i]) + (i + 1 == c.domains.size() ? ")" : "");
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sql;
+        const std::string floor = os::text::ToUtf8(c.floor);
+        if (!c.floor.empty()) sqlite3_bind_text(s, 1, floor.c_str(), -1, SQLITE_TRANSIENT);
+        std::set<std::wstring> keys;
+        while (sqlite3_step(s) == SQLITE_ROW) keys.insert(W(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
+        sqlite3_finalize(s);
+        return std::vector<std::wstring>(keys.begin(), keys.end());
+    };
+    // Rows added after the sample's, so rowid order is not seq order; the last model's seqs include a text.
+    const char* odd =
+        "insert into component (key, seq, floor_id, domain, type, name_text, host_key) values "
+        "('A0', -5, 'F1', 0, 1001, '先', 'W1'), ('墙乙', 2, 'F1', 0, 1001, '同序', null), "
+        "('T1', 3, 'F1', 'x', 1001, '文本域', null), ('R1', 4, 'F1', 0.5, 1001, '小数域', null), "
+        "('B2', 5, X'4631', 0, 1001, '块层', null), ('N2', 6, null, 0, 1001, '无层', null), "
+        "('F1x', 7, 'F1 ', 6, 1001, '近层', null), ('K3', 1, 'F3', 1, 1001, '三层', null);";
+    for (const char* extra : {"", "update component set seq = 'z' where key = 'K3';"}) {
+        SCOPED_TRACE(extra);
+        const std::string dbPath = Root() + "lists.ld";
+        std::filesystem::remove(dbPath);
+        ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(ModelDbTestKit::Samples::Civil(), dbPath));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, (std::string(odd) + extra).c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        std::vector<std::vector<std::wstring>> expected;
+        for (const Case& c : cases) expected.push_back(queried(db, c));
+        sqlite3_close(db);
+        std::ifstream file(dbPath, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(TestKit::WriteZip(Package("Lists.qvim"), {{"Project.ld", bytes}}));
+        manager_ = NewManager();
+        IQVIMProjectObject* project = nullptr;
+        std::wstring folder;
+        ASSERT_TRUE(manager_->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(ModelDbTestKit::Samples::Civil().product),
+                                                       W(Package("Lists.qvim")), folder, project, true));
+        IQVIMRWProjectObject* rw = manager_->GetBoundQVIMRWProjectObjectPtr();
+        // Floor lists first, then after a release with every floor's components made first.
+        for (bool everyFloorFirst : {false, true}) {
+            project->Release();
+            IQVIMComponentCollection* collection = rw->GetComponentCollection(1);
+            std::map<std::wstring, IQVIMComponent*> made;
+            if (everyFloorFirst) {
+                rw->GetSelectionView()->Select(L"", {});
+                made = collection->GetComponents();
+            }
+            for (size_t i = 0; i < cases.size(); ++i) {
+                rw->GetSelectionView()->Select(cases[i].floor, cases[i].domains);
+                const auto components = collection->GetComponents();
+                EXPECT_EQ(Keys(components), expected[i]) << os::text::ToUtf8(cases[i].floor) << " case " << i;
+                for (const auto& [key, component] : components) {
+                    EXPECT_EQ(component->GetKey(), key);
+                    if (made.count(key)) EXPECT_EQ(component, made.at(key)) << os::text::ToUtf8(key);
+                    made.emplace(key, component);
+                }
+            }
+            EXPECT_EQ(made.at(L"A0")->GetHost(), made.at(L"W1"));
+            EXPECT_EQ(made.at(L"B2")->GetFloorId(), L"F1");
+        }
+    }
+}
+
 TEST_F(ReadBack, CivilFloorsInOrderWithUnits)
 {
     IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
