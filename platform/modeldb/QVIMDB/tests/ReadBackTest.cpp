@@ -258,7 +258,9 @@ TEST_F(ReadBack, FloorListsAnswerAsEachFloorsQuery)
                 EXPECT_EQ(Keys(components), expected[i]) << os::text::ToUtf8(cases[i].floor) << " case " << i;
                 for (const auto& [key, component] : components) {
                     EXPECT_EQ(component->GetKey(), key);
-                    if (made.count(key)) EXPECT_EQ(component, made.at(key)) << os::text::ToUtf8(key);
+                    if (made.count(key)) {
+                        EXPECT_EQ(component, made.at(key)) << os::text::ToUtf8(key);
+                    }
                     made.emplace(key, component);
                 }
             }
