@@ -86,8 +86,12 @@ private:
         bool operator()(const std::tuple<int, CString, CString, CString>& a,
                         const std::tuple<int, CString, CString, CString>& b) const;
     };
-    // `lowerKey`: the record's component key in lower case.
-    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec, const CString& lowerKey);
+    // `ownAttributes`: the record names a sub-type of its component, whose attributes go by the
+    // component and the attribute name. `lowerKey`: the record's component key in lower case.
+    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec, bool ownAttributes, const CString& lowerKey);
+    void AddFloorNumber(const CString& floor, const CString& number);
+    // Drops what points into the blocks before they go.
+    void ForgetBlocks();
 
     CTJData* m_owner;
     std::map<BlockKey, std::unique_ptr<TJ_V7_1::blockdata>, TextPairLess> m_blocks;
@@ -99,6 +103,16 @@ private:
     std::map<BlockKey, CString, TextPairLess> m_fileNames;
     std::map<CString, TJ_V7_1::TextSet, TJ_V7_1::TextLess> m_floorSets;
     std::map<int, CString> m_doorWinKinds;
+    // The pairs inserted last and their blocks (null when none): repeats of them are not inserted again.
+    const TJ_V7_1::blockdata* m_pubBlock = nullptr;
+    std::set<TJ_V7_1::PubAttrRec>::const_iterator m_lastPub;
+    const TJ_V7_1::blockdata* m_priBlock = nullptr;
+    std::set<TJ_V7_1::PriAttrRec>::const_iterator m_lastPri;
+    // The floor number inserted last and its floor's set.
+    std::pair<const CString, TJ_V7_1::TextSet>* m_lastFloorSet = nullptr;
+    const CString* m_lastFloorNumber = nullptr;
+    CString m_attrKey;   // the attribute key of a sub-type, reused
+    std::string m_text;  // the scratch blocks' archive text, reused
 };
 
 // The public data's item sets in their records' order (operator<: the texts in order by UTF-16 code
@@ -148,6 +162,10 @@ private:
     std::set<TJ_V7_1::QD, PubItemLess> m_qd;
     std::set<TJ_V7_1::DE, PubItemLess> m_de;
     std::set<TJ_V7_1::RegionRec, PubItemLess> m_regions;
+    // The items named last (null when none).
+    const TJ_V7_1::QD* m_lastQd = nullptr;
+    const TJ_V7_1::DE* m_lastDe = nullptr;
+    const TJ_V7_1::RegionRec* m_lastRegion = nullptr;
     CString m_strDataType;
 };
 
@@ -176,7 +194,6 @@ public:
     void AddComponentEx(StResultRecord* rec);
     static bool HasItemTexts(StResultRecord& rec);
     void ClassifyComponent(StResultRecord& rec) const;
-    void DeleteRecords();
     void SetUploadPath();
     int Serialize();
     void Clear();
@@ -189,7 +206,6 @@ public:
 private:
     void TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(StResultRecord&&));
 
-    std::vector<StResultRecord*> m_records;
     mutable CString m_categoryKey;  // "floor$region", reused for every record
 };
 
