@@ -1,5 +1,7 @@
 #include "TJData.h"
 
+#include <algorithm>
+
 
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
@@ -47,8 +49,7 @@ void TakeItemTexts(Rec& out, StResultRecord& r)
 
 // ---------------------------------------------------------------- block data
 
-bool CTJBlockData::AttrKeyLess::operator()(const std::tuple<int, CString, CString, CString>& a,
-                                           const std::tuple<int, CString, CString, CString>& b) const
+bool CTJBlockData::AttrKeyLess::Less(const AttrKeyView& a, const AttrKeyView& b)
 {
     if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
     int r = CompareUtf16(std::get<1>(a), std::get<1>(b));
@@ -67,11 +68,12 @@ CTJBlockData::~CTJBlockData() = default;
 
 TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CString& kindKey)
 {
-    if (m_lastBlock && m_lastKey.first == floorKey && m_lastKey.second == kindKey) return m_lastBlock;
-    const BlockKey key(floorKey, kindKey);
-    auto it = m_blocks.find(key);
-    if (it != m_blocks.end()) {
-        m_lastKey = key;
+    if (m_lastBlock && m_lastKey->first == floorKey && m_lastKey->second == kindKey) return m_lastBlock;
+    // Looked up by the texts themselves: the key is copied only for a new block.
+    const std::pair<std::wstring_view, std::wstring_view> view(floorKey, kindKey);
+    auto it = m_blocks.lower_bound(view);
+    if (it != m_blocks.end() && !m_blocks.key_comp()(view, it->first)) {
+        m_lastKey = &it->first;
         return m_lastBlock = it->second.get();
     }
     auto block = std::make_unique<TJ_V7_1::blockdata>();
@@ -92,8 +94,7 @@ TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CStrin
     auto code = codes.find(SvcExtract_Serv::StBlockCheckKey{floorKey, kindKey});
     if (code != codes.end()) info.strCheckCode = code->second.checkSum;
     TJ_V7_1::blockdata* raw = block.get();
-    m_blocks.emplace(key, std::move(block));
-    m_lastKey = key;
+    m_lastKey = &m_blocks.emplace_hint(it, BlockKey(floorKey, kindKey), std::move(block))->first;
     return m_lastBlock = raw;
 }
 
@@ -198,13 +199,16 @@ void CTJBlockData::AddComponentEx(StResultRecord&& r)
 void CTJBlockData::AddCalAttributes(const StResultRecord& r, int number,
                                     const std::vector<RESULTFEEDTJ::StAttrPair>& pairs)
 {
-    auto key = std::make_tuple(number, r.m_strCompKind, r.m_strAttrName, r.m_strFloor);
-    if (m_attrs.count(key)) return;  // the first list of a key wins until the next write
+    // The first list of a key wins until the next write; the key's texts are copied only for a new one.
+    const AttrKeyView key(number, r.m_strCompKind, r.m_strAttrName, r.m_strFloor);
+    const auto at = m_attrs.lower_bound(key);
+    if (at != m_attrs.end() && !AttrKeyLess::Less(key, AttrKeyLess::View(at->first))) return;
     AttrEntry entry;
     entry.number = number;
     entry.text5 = r.m_strAttrName;
+    entry.pairs.reserve(pairs.size());
     for (const auto& p : pairs) entry.pairs.push_back({p.m_strName, p.m_strValue});
-    m_attrs.emplace(std::move(key), std::move(entry));
+    m_attrs.emplace_hint(at, std::make_tuple(number, r.m_strCompKind, r.m_strAttrName, r.m_strFloor), std::move(entry));
 }
 
 void CTJBlockData::AddSysVariable(const RESULTFEEDTJ::StSysVariable& v)
@@ -255,10 +259,24 @@ CString CTJBlockData::TempFileName(const CString& floorKey, const CString& kindK
 
 bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
 {
-    for (auto& [key, entry] : m_attrs) {
-        GetBlock(std::get<3>(key), std::get<1>(key))
-            ->vecAttr.push_back({entry.number, std::move(entry.text5), std::move(entry.pairs)});
+    // Each block's room made once: the lists run to thousands of records a floor.
+    std::vector<TJ_V7_1::blockdata*> targets;
+    targets.reserve(m_attrs.size());
+    std::vector<std::pair<TJ_V7_1::blockdata*, std::size_t>> counts;  // the block in use last at the back
+    for (const auto& [key, entry] : m_attrs) {
+        TJ_V7_1::blockdata* block = GetBlock(std::get<3>(key), std::get<1>(key));
+        if (counts.empty() || counts.back().first != block) {
+            auto at = std::find_if(counts.begin(), counts.end(), [block](const auto& c) { return c.first == block; });
+            if (at == counts.end()) counts.push_back({block, 0});
+            else std::iter_swap(at, counts.end() - 1);
+        }
+        ++counts.back().second;
+        targets.push_back(block);
     }
+    for (const auto& [block, count] : counts) block->vecAttr.reserve(block->vecAttr.size() + count);
+    auto target = targets.begin();
+    for (auto& [key, entry] : m_attrs)
+        (*target++)->vecAttr.push_back({entry.number, std::move(entry.text5), std::move(entry.pairs)});
     m_attrs.clear();
     for (auto& [key, block] : m_blocks) {
         if (key.second == kKindOther) {

@@ -34,8 +34,11 @@ struct TJFloorEntry {
     CString strValue;  // the formatted floor value
 };
 
+// Pairs of texts, CString or views alike.
 struct TextPairLess {
-    bool operator()(const std::pair<CString, CString>& a, const std::pair<CString, CString>& b) const
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
     {
         const int r = os::text::CompareUtf16(a.first, b.first);
         return r != 0 ? r < 0 : os::text::CompareUtf16(a.second, b.second) < 0;
@@ -82,9 +85,19 @@ private:
         CString text5;
         std::vector<TJ_V7_1::AttrParm> pairs;
     };
+    using AttrKey = std::tuple<int, CString, CString, CString>;
+    using AttrKeyView = std::tuple<int, std::wstring_view, std::wstring_view, std::wstring_view>;
+    // Number, kind, attribute name and floor; looked up by views of a record's texts.
     struct AttrKeyLess {
-        bool operator()(const std::tuple<int, CString, CString, CString>& a,
-                        const std::tuple<int, CString, CString, CString>& b) const;
+        using is_transparent = void;
+        static AttrKeyView View(const AttrKey& k) { return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)}; }
+        static const AttrKeyView& View(const AttrKeyView& k) { return k; }
+        static bool Less(const AttrKeyView& a, const AttrKeyView& b);
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return Less(View(a), View(b));
+        }
     };
     // `ownAttributes`: the record names a sub-type of its component, whose attributes go by the
     // component and the attribute name. `lowerKey`: the record's component key in lower case.
@@ -97,9 +110,9 @@ private:
     std::map<BlockKey, std::unique_ptr<TJ_V7_1::blockdata>, TextPairLess> m_blocks;
     // The block asked for last: a component's records come one after another. Null once the blocks
     // are written or cleared.
-    BlockKey m_lastKey;
+    const BlockKey* m_lastKey = nullptr;
     TJ_V7_1::blockdata* m_lastBlock = nullptr;
-    std::map<std::tuple<int, CString, CString, CString>, AttrEntry, AttrKeyLess> m_attrs;
+    std::map<AttrKey, AttrEntry, AttrKeyLess> m_attrs;
     std::map<BlockKey, CString, TextPairLess> m_fileNames;
     std::map<CString, TJ_V7_1::TextSet, TJ_V7_1::TextLess> m_floorSets;
     std::map<int, CString> m_doorWinKinds;

@@ -7,6 +7,8 @@
 #include <boost/archive/detail/oserializer.hpp>
 #include <boost/archive/detail/register_archive.hpp>
 #include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/level.hpp>
 #include <boost/serialization/serialization.hpp>
 #include <boost/serialization/singleton.hpp>
@@ -111,6 +113,11 @@ protected:
     void save(const unsigned long& t);
     void save(const long long& t);
     void save(const unsigned long long& t);
+    // Collections' counts and item versions and class versions as the integers they hold (Boost
+    // writes them through the stream's formatting).
+    void save(const boost::serialization::collection_size_type& t);
+    void save(const boost::serialization::item_version_type& t);
+    void save(const boost::archive::version_type& t);
 
     using boost::archive::text_oarchive_impl<TextOArchive>::put;
     // One character (the delimiters), into the stream's buffer.
