@@ -90,6 +90,7 @@ TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CStrin
         info.strDELibExtra = lib[5];
         info.strDELibNumber = lib[6];
     }
+    if (auto room = m_resultRoom.find(kindKey); room != m_resultRoom.end()) block->vecCalResult.reserve(room->second);
     const auto& codes = CheckCodeInfo().mapBlockCodes;
     auto code = codes.find(SvcExtract_Serv::StBlockCheckKey{floorKey, kindKey});
     if (code != codes.end()) info.strCheckCode = code->second.checkSum;
@@ -292,6 +293,10 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
                 break;
             }
         }
+        if (!block->vecCalResult.empty()) {
+            std::size_t& room = m_resultRoom[key.second];
+            room = std::max(room, block->vecCalResult.size());
+        }
         const CString name = TempFileName(key.first, key.second);
         m_fileNames[key] = name;
         if (!WriteArchiveFile(processingFolder + name, *block, m_text, true)) return false;
@@ -333,6 +338,7 @@ void CTJBlockData::Clear()
     m_floorAttrs.clear();
     m_floors.clear();
     m_floorSets.clear();
+    m_resultRoom.clear();
     m_lastFloorSet = nullptr;
     m_lastFloorNumber = nullptr;
 }

@@ -124,6 +124,9 @@ private:
     // The floor number inserted last and its floor's set.
     std::pair<const CString, TJ_V7_1::TextSet>* m_lastFloorSet = nullptr;
     const CString* m_lastFloorNumber = nullptr;
+    // The most results a block of each kind took on a floor so far: the next floor's block of the
+    // kind makes that room at once instead of growing to it.
+    std::map<CString, std::size_t, TJ_V7_1::TextLess> m_resultRoom;
     CString m_attrKey;   // the attribute key of a sub-type, reused
     std::string m_text;  // the scratch blocks' archive text, reused
 };
@@ -146,8 +149,9 @@ struct PubItemLess {
     template <std::size_t N>
     static bool Less(const Texts<N>& a, const Texts<N>& b)
     {
+        // Equal texts (most of an item's, on the way to it) told by their bytes first.
         for (std::size_t i = 0; i < N; ++i)
-            if (const int r = os::text::CompareUtf16(a[i], b[i])) return r < 0;
+            if (a[i] != b[i]) return os::text::CompareUtf16(a[i], b[i]) < 0;
         return false;
     }
     template <class A, class B>
