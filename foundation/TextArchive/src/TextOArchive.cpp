@@ -64,7 +64,7 @@ void TextOArchive::put(char c)
     if (os.rdbuf()->sputc(c) == std::char_traits<char>::eof()) os.setstate(std::ios_base::badbit);
 }
 
-char* TextOArchive::Delimiter(char* at)
+inline char* TextOArchive::Delimiter(char* at)
 {
     // As Boost's newtoken(), into the token's own bytes.
     switch (delimiter) {
@@ -121,7 +121,7 @@ void TextOArchive::save_override(const CString& s)
 
 void TextOArchive::save(const std::wstring& ws) { SaveUnits(ws); }
 
-void TextOArchive::SaveUnits(std::wstring_view ws)
+inline void TextOArchive::SaveUnits(std::wstring_view ws)
 {
     // In pieces through one buffer: a table's text runs to millions of characters, and a whole
     // second copy of it only costs memory.

@@ -129,11 +129,11 @@ private:
     // The delimiter Boost's newtoken() would put before the next token, written at `at` (nothing
     // before the first token); gives the end of what it wrote. Each number and text is then one write
     // of its delimiter and bytes.
-    char* Delimiter(char* at);
+    inline char* Delimiter(char* at);
     template <class Int>
     void SaveInteger(Int t);
     // A wide text: its count of UTF-16 code units, a space and the UTF-16LE bytes.
-    void SaveUnits(std::wstring_view ws);
+    inline void SaveUnits(std::wstring_view ws);
     // Bytes into the stream's buffer; a short write fails the stream as the stream's own write would.
     void Emit(const char* data, std::size_t size);
 
