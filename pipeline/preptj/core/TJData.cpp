@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "QVIMDB/QVIMDBManager.h"
