@@ -5,6 +5,7 @@
 #include <boost/archive/impl/basic_text_oarchive.ipp>
 #include <boost/archive/impl/text_oarchive_impl.ipp>
 
+#include <atomic>
 #include <charconv>
 #include <cstring>
 
@@ -23,6 +24,12 @@ template class text_oarchive_impl<TextArchive::TextOArchive>;
 namespace TextArchive {
 
 detail::DirectSink::~DirectSink() = default;
+
+std::size_t detail::NextClassSlot()
+{
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 TextOArchive::TextOArchive(std::ostream& os, unsigned int flags)
     : boost::archive::text_oarchive_impl<TextOArchive>(rules::Classic(os), flags),
@@ -57,7 +64,7 @@ void TextOArchive::put(char c)
     if (os.rdbuf()->sputc(c) == std::char_traits<char>::eof()) os.setstate(std::ios_base::badbit);
 }
 
-char* TextOArchive::Delimiter(char* at)
+inline char* TextOArchive::Delimiter(char* at)
 {
     // As Boost's newtoken(), into the token's own bytes.
     switch (delimiter) {
@@ -96,6 +103,9 @@ void TextOArchive::save(const long& t) { SaveInteger(t); }
 void TextOArchive::save(const unsigned long& t) { SaveInteger(t); }
 void TextOArchive::save(const long long& t) { SaveInteger(t); }
 void TextOArchive::save(const unsigned long long& t) { SaveInteger(t); }
+void TextOArchive::save(const boost::serialization::collection_size_type& t) { SaveInteger(static_cast<std::size_t>(t)); }
+void TextOArchive::save(const boost::serialization::item_version_type& t) { SaveInteger(static_cast<unsigned int>(t)); }
+void TextOArchive::save(const boost::archive::version_type& t) { SaveInteger(static_cast<unsigned int>(t)); }
 
 void TextOArchive::save_override(const CString& s)
 {
@@ -111,7 +121,7 @@ void TextOArchive::save_override(const CString& s)
 
 void TextOArchive::save(const std::wstring& ws) { SaveUnits(ws); }
 
-void TextOArchive::SaveUnits(std::wstring_view ws)
+inline void TextOArchive::SaveUnits(std::wstring_view ws)
 {
     // In pieces through one buffer: a table's text runs to millions of characters, and a whole
     // second copy of it only costs memory.
@@ -124,10 +134,27 @@ void TextOArchive::SaveUnits(std::wstring_view ws)
         // Straight into the stream's buffer when it has room for the most the text can take.
         char* room = m_direct && os.good() ? m_direct->Room(kHead + 4 * ws.size()) : nullptr;
         if (room) {
-            char* at = Delimiter(room);
-            at = std::to_chars(at, room + kHead - 1, os::text::Utf16Length(ws)).ptr;
+            // Encoded in one pass behind the count as if each character were one unit (texts
+            // beyond U+FFFF are rare); the count is put right, and the bytes moved when its length
+            // changes, when some took two.
+            char* const count = Delimiter(room);
+            char* at = std::to_chars(count, room + kHead - 1, ws.size()).ptr;
             *at++ = ' ';
-            m_direct->Commit(static_cast<std::size_t>(os::text::WriteUtf16Le(at, ws) - room));
+            char* end = os::text::WriteUtf16Le(at, ws);
+            const auto units = static_cast<std::size_t>(end - at) / 2;
+            if (units != ws.size()) {
+                char digits[kHead];
+                const char* const last = std::to_chars(digits, digits + kHead, units).ptr;
+                const auto size = static_cast<std::size_t>(last - digits);
+                char* const body = count + size + 1;
+                if (body != at) {
+                    std::memmove(body, at, static_cast<std::size_t>(end - at));
+                    end += body - at;
+                }
+                std::memcpy(count, digits, size);
+                count[size] = ' ';
+            }
+            m_direct->Commit(static_cast<std::size_t>(end - room));
             return;
         }
         if (m_units.size() < kHead + 4 * ws.size()) m_units.resize(kHead + 4 * ws.size());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "PrepAZ/AZ_V8.h"
 #include "TestRecords.h"
 
@@ -11,7 +13,82 @@ using TextArchive::LoadFromWideText;
 using TextArchive::SaveToText;
 using TextArchive::SaveToWideText;
 
+namespace objs {
+struct Leaf {
+    int a = 0;
+    template <class A>
+    void serialize(A& ar, const unsigned int)
+    {
+        ar & a;
+    }
+};
+// Hands its class version on as a value.
+struct Versioned {
+    int a = 0;
+    template <class A>
+    void serialize(A& ar, const unsigned int version)
+    {
+        unsigned int v = version;
+        ar & a & v;
+    }
+};
+// Saved through a pointer too, so tracked wherever it stands.
+struct Pointed {
+    int a = 0;
+    template <class A>
+    void serialize(A& ar, const unsigned int)
+    {
+        ar & a;
+    }
+};
+struct Tree {
+    Leaf first;
+    std::vector<Leaf> leaves;
+    std::map<int, Versioned> byId;
+    Versioned last;
+    Pointed p1;
+    std::vector<Pointed> ps;
+    Pointed* ref = nullptr;
+    Pointed* fresh = nullptr;
+    Pointed p2;
+    template <class A>
+    void serialize(A& ar, const unsigned int)
+    {
+        ar & first & leaves & byId & last & p1 & ps & ref & fresh & p2;
+    }
+};
+}  // namespace objs
+BOOST_CLASS_VERSION(objs::Versioned, 3)
+
 namespace {
+
+TEST(GoldenBytes, ObjectsAfterTheirClassPreambleAreBoostsOwn)
+{
+    // An object whose class's preamble is out is written without Boost's look-up of its class: the
+    // bytes stay Boost's, class versions included, and a tracked class keeps its object ids and
+    // references.
+    objs::Pointed heap{9};
+    objs::Tree t;
+    t.first.a = 1;
+    t.leaves = {{2}, {-3}, {4}};
+    t.byId = {{5, {6}}, {7, {8}}};
+    t.last.a = 10;
+    t.p1.a = 11;
+    t.ps = {{12}, {13}};
+    t.ref = &t.p1;
+    t.fresh = &heap;
+    t.p2.a = 14;
+    std::ostringstream ours, boosts;
+    {
+        TextArchive::TextOArchive oa(ours, boost::archive::no_header);
+        oa << t << t;
+    }
+    {
+        boost::archive::text_oarchive oa(boosts, boost::archive::no_header);
+        oa << t << t;
+    }
+    EXPECT_EQ(ours.str(), boosts.str());
+}
 
 TEST(GoldenBytes, TransferRecordWithDigest)
 {

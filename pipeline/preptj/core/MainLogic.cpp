@@ -81,7 +81,6 @@ void CMainLogic::AddSysVariable(RESULTFEEDTJ::StSysVariable* variable)
 
 void CMainLogic::ReleaseRunData()
 {
-    m_data->DeleteRecords();
     m_data->m_blocks->Clear();
     m_data->m_pub->Clear();
     m_floors.clear();
@@ -287,9 +286,7 @@ bool CMainLogic::ReadAxes(TJModelDB& db)
         std::vector<AxisPosMng_Extract::AxisPointRec> points;
         db.axes->GetAxisPos(floor.strName, points);
         m_data->m_blocks->AddAxisPoints(axisMap, floor.strName, points);
-        const bool written = m_data->m_blocks->WriteTempBlocks(processing);
-        m_data->DeleteRecords();
-        if (!written) return false;
+        if (!m_data->m_blocks->WriteTempBlocks(processing)) return false;
     }
     WriteLog(L"[结束]读取轴网信息");
     return true;
@@ -312,9 +309,7 @@ int CMainLogic::TransferFloors(TJModelDB& db)
         m_data->m_categories = std::move(categories);
         const int r = m_feed->TransFloorResults(floor.strName);
         if (r != 0) return r;
-        const bool written = m_data->m_blocks->WriteTempBlocks(processing);
-        m_data->DeleteRecords();
-        if (!written) return 1;
+        if (!m_data->m_blocks->WriteTempBlocks(processing)) return 1;
     }
     return 0;
 }
@@ -331,9 +326,7 @@ bool CMainLogic::ReadDoorWindowTable()
     const CString processing = ProcessingFolder(*m_pTool->GetWorkInfo());
     for (const auto& [floor, rows] : ordered) {
         m_data->m_blocks->AddDoorWindows(floor, *rows);
-        const bool written = m_data->m_blocks->WriteTempBlocks(processing);
-        m_data->DeleteRecords();
-        if (!written) return false;
+        if (!m_data->m_blocks->WriteTempBlocks(processing)) return false;
     }
     return true;
 }

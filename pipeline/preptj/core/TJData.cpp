@@ -1,5 +1,6 @@
 #include "TJData.h"
 
+#include <algorithm>
 
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
@@ -15,11 +16,12 @@ namespace {
 using os::text::CompareUtf16;
 
 // `scratch`: a temporary block, read back by this run only, is written in place. The public data
-// is replaced at once but, as the numbered blocks beside it, not flushed to disk.
+// is replaced at once but, as the numbered blocks beside it, not flushed to disk. `text` is the
+// writer's buffer, kept from file to file so that its room is made once.
 template <class Record>
-bool WriteArchiveFile(const CString& path, const Record& record, bool scratch = false)
+bool WriteArchiveFile(const CString& path, const Record& record, std::string& text, bool scratch = false)
 {
-    std::string text;
+    text.clear();
     if (!TextArchive::SaveToText(record, text)) return false;
     text += '\n';  // what closing the archive writes
     return scratch ? os::WriteScratchFile(path, text) : os::WriteFileUnflushed(path, text);
@@ -42,17 +44,11 @@ void TakeItemTexts(Rec& out, StResultRecord& r)
     out.strCategory = std::move(r.m_strCategory);
 }
 
-CString Lower(CString s)
-{
-    s.MakeLower();
-    return s;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- block data
 
-bool CTJBlockData::AttrKeyLess::operator()(const std::tuple<int, CString, CString, CString>& a,
-                                           const std::tuple<int, CString, CString, CString>& b) const
+bool CTJBlockData::AttrKeyLess::Less(const AttrKeyView& a, const AttrKeyView& b)
 {
     if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
     int r = CompareUtf16(std::get<1>(a), std::get<1>(b));
@@ -71,11 +67,12 @@ CTJBlockData::~CTJBlockData() = default;
 
 TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CString& kindKey)
 {
-    if (m_lastBlock && m_lastKey.first == floorKey && m_lastKey.second == kindKey) return m_lastBlock;
-    const BlockKey key(floorKey, kindKey);
-    auto it = m_blocks.find(key);
-    if (it != m_blocks.end()) {
-        m_lastKey = key;
+    if (m_lastBlock && m_lastKey->first == floorKey && m_lastKey->second == kindKey) return m_lastBlock;
+    // Looked up by the texts themselves: the key is copied only for a new block.
+    const std::pair<std::wstring_view, std::wstring_view> view(floorKey, kindKey);
+    auto it = m_blocks.lower_bound(view);
+    if (it != m_blocks.end() && !m_blocks.key_comp()(view, it->first)) {
+        m_lastKey = &it->first;
         return m_lastBlock = it->second.get();
     }
     auto block = std::make_unique<TJ_V7_1::blockdata>();
@@ -92,12 +89,12 @@ TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CStrin
         info.strDELibExtra = lib[5];
         info.strDELibNumber = lib[6];
     }
+    if (auto room = m_resultRoom.find(kindKey); room != m_resultRoom.end()) block->vecCalResult.reserve(room->second);
     const auto& codes = CheckCodeInfo().mapBlockCodes;
     auto code = codes.find(SvcExtract_Serv::StBlockCheckKey{floorKey, kindKey});
     if (code != codes.end()) info.strCheckCode = code->second.checkSum;
     TJ_V7_1::blockdata* raw = block.get();
-    m_blocks.emplace(key, std::move(block));
-    m_lastKey = key;
+    m_lastKey = &m_blocks.emplace_hint(it, BlockKey(floorKey, kindKey), std::move(block))->first;
     return m_lastBlock = raw;
 }
 
@@ -110,45 +107,73 @@ void CTJBlockData::AddComponent(const StResultRecord& r)
 void CTJBlockData::AddComponent(StResultRecord&& r)
 {
     TJ_V7_1::blockdata* block = GetBlock(r.m_strFloor, r.m_strCompKind);
-    TJ_V7_1::CalResultRec c;
-    // The floor, kinds, key, name and sub-type flag are read again below.
+    TJ_V7_1::CalResultRec& c = block->vecCalResult.emplace_back();
+    // The floor, attribute name, sub-type flag and key are read below before they are taken.
+    const bool ownAttributes = r.m_strHasSubType == L"1" && r.m_strCompGUID != r.m_strCompKey;
     c.strQuantity = std::move(r.m_strQuantity);
     c.strFormula = std::move(r.m_strFormula);
-    c.strText5 = r.m_strAttrName;
     c.nCalcItemId = r.m_nItemType;
     c.nItemKind = r.m_nItemKind;
-    c.strText6 = Lower(r.m_strCompKey);
+    c.strText6 = std::move(r.m_strCompKey);
+    c.strText6.MakeLower();
     TakeItemTexts(c, r);
-    if (!r.m_strFloor.IsEmpty() && !r.m_strQualityFloor.IsEmpty()) m_floorSets[r.m_strFloor].insert(r.m_strQualityFloor);
+    if (!r.m_strFloor.IsEmpty() && !r.m_strQualityFloor.IsEmpty()) AddFloorNumber(r.m_strFloor, r.m_strQualityFloor);
     c.strText2 = std::move(r.m_strQualityFloor);
     c.strText19 = std::move(r.m_strRelText3);
     c.strText20 = std::move(r.m_strRelText4);
     c.strText21 = std::move(r.m_strRelText1);
-    c.strText22 = r.m_strHasSubType;
-    block->vecCalResult.push_back(std::move(c));
-    AddAttrPairs(*block, r, block->vecCalResult.back().strText6);
+    AddAttrPairs(*block, r, ownAttributes, c.strText6);
+    c.strText5 = std::move(r.m_strAttrName);
+    c.strText22 = std::move(r.m_strHasSubType);
 }
 
-void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r, const CString& lowerKey)
+void CTJBlockData::AddFloorNumber(const CString& floor, const CString& number)
+{
+    // A floor's records come together and mostly name one floor number.
+    if (m_lastFloorSet && m_lastFloorSet->first == floor && m_lastFloorNumber && *m_lastFloorNumber == number) return;
+    m_lastFloorSet = &*m_floorSets.try_emplace(floor).first;
+    m_lastFloorNumber = &*m_lastFloorSet->second.insert(number).first;
+}
+
+namespace {
+// Inserts the pair unless it is the one inserted last into this block's set: a component's records
+// come one after another and mostly name the same pair, whose texts (the attribute texts run long)
+// are then compared once for equality instead of ordered against the set's.
+template <class Rec>
+void InsertPair(std::set<Rec>& set, const TJ_V7_1::blockdata* block, const CString& key, const CString& attr,
+                const TJ_V7_1::blockdata*& lastBlock, typename std::set<Rec>::const_iterator& last)
+{
+    if (lastBlock == block && last->strKey == key && last->strAttr == attr) return;
+    last = set.insert(Rec{key, attr}).first;
+    lastBlock = block;
+}
+}  // namespace
+
+void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r, bool ownAttributes,
+                                const CString& lowerKey)
 {
     auto floor = m_floorAttrs.find(r.m_strFloor);
     if (floor == m_floorAttrs.end()) return;
     const FloorAttrMap& attrs = floor->second;
     auto it = attrs.end();
-    if (r.m_strHasSubType == L"1" && r.m_strCompGUID != r.m_strCompKey) {
+    if (ownAttributes) {
         const int dash = r.m_strAttrName.ReverseFind(L'-');
-        const CString suffix = dash >= 0 ? r.m_strAttrName.Mid(dash + 1) : r.m_strAttrName;
-        it = attrs.find(r.m_strCompGUID + L"#" + suffix);
-        if (it == attrs.end()) it = attrs.find(r.m_strCompGUID + L"#" + r.m_strAttrName);
+        const std::wstring_view name(r.m_strAttrName);
+        const std::wstring_view suffix = dash >= 0 ? name.substr(dash + 1) : name;
+        m_attrKey.assign(r.m_strCompGUID).append(L"#").append(suffix);
+        it = attrs.find(m_attrKey);
+        if (it == attrs.end()) {
+            m_attrKey.assign(r.m_strCompGUID).append(L"#").append(name);
+            it = attrs.find(m_attrKey);
+        }
     } else {
         it = attrs.find(r.m_strCompGUID);
     }
-    if (it == attrs.end()) {
-        block.setPubAttr.insert({r.m_strAttrName, CString()});
-        return;
-    }
-    block.setPubAttr.insert({r.m_strAttrName, it->second.first});
-    if (!it->second.second.IsEmpty()) block.setPriAttr.insert({lowerKey, it->second.second});
+    static const CString kNone;
+    const CString& pub = it == attrs.end() ? kNone : it->second.first;
+    InsertPair(block.setPubAttr, &block, r.m_strAttrName, pub, m_pubBlock, m_lastPub);
+    if (it != attrs.end() && !it->second.second.IsEmpty())
+        InsertPair(block.setPriAttr, &block, lowerKey, it->second.second, m_priBlock, m_lastPri);
 }
 
 void CTJBlockData::AddComponentEx(const StResultRecord& r)
@@ -167,19 +192,23 @@ void CTJBlockData::AddComponentEx(StResultRecord&& r)
     q.nItemKind = r.m_nItemKind;
     TakeItemTexts(q, r);
     block->vecQTXM.push_back(std::move(q));
-    block->setPubAttr.insert({r.m_strAttrName, CString()});
+    static const CString kNone;
+    InsertPair(block->setPubAttr, block, r.m_strAttrName, kNone, m_pubBlock, m_lastPub);
 }
 
 void CTJBlockData::AddCalAttributes(const StResultRecord& r, int number,
                                     const std::vector<RESULTFEEDTJ::StAttrPair>& pairs)
 {
-    auto key = std::make_tuple(number, r.m_strCompKind, r.m_strAttrName, r.m_strFloor);
-    if (m_attrs.count(key)) return;  // the first list of a key wins until the next write
+    // The first list of a key wins until the next write; the key's texts are copied only for a new one.
+    const AttrKeyView key(number, r.m_strCompKind, r.m_strAttrName, r.m_strFloor);
+    const auto at = m_attrs.lower_bound(key);
+    if (at != m_attrs.end() && !AttrKeyLess::Less(key, AttrKeyLess::View(at->first))) return;
     AttrEntry entry;
     entry.number = number;
     entry.text5 = r.m_strAttrName;
+    entry.pairs.reserve(pairs.size());
     for (const auto& p : pairs) entry.pairs.push_back({p.m_strName, p.m_strValue});
-    m_attrs.emplace(std::move(key), std::move(entry));
+    m_attrs.emplace_hint(at, std::make_tuple(number, r.m_strCompKind, r.m_strAttrName, r.m_strFloor), std::move(entry));
 }
 
 void CTJBlockData::AddSysVariable(const RESULTFEEDTJ::StSysVariable& v)
@@ -230,10 +259,24 @@ CString CTJBlockData::TempFileName(const CString& floorKey, const CString& kindK
 
 bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
 {
-    for (auto& [key, entry] : m_attrs) {
-        GetBlock(std::get<3>(key), std::get<1>(key))
-            ->vecAttr.push_back({entry.number, std::move(entry.text5), std::move(entry.pairs)});
+    // Each block's room made once: the lists run to thousands of records a floor.
+    std::vector<TJ_V7_1::blockdata*> targets;
+    targets.reserve(m_attrs.size());
+    std::vector<std::pair<TJ_V7_1::blockdata*, std::size_t>> counts;  // the block in use last at the back
+    for (const auto& [key, entry] : m_attrs) {
+        TJ_V7_1::blockdata* block = GetBlock(std::get<3>(key), std::get<1>(key));
+        if (counts.empty() || counts.back().first != block) {
+            auto at = std::find_if(counts.begin(), counts.end(), [block](const auto& c) { return c.first == block; });
+            if (at == counts.end()) counts.push_back({block, 0});
+            else std::iter_swap(at, counts.end() - 1);
+        }
+        ++counts.back().second;
+        targets.push_back(block);
     }
+    for (const auto& [block, count] : counts) block->vecAttr.reserve(block->vecAttr.size() + count);
+    auto target = targets.begin();
+    for (auto& [key, entry] : m_attrs)
+        (*target++)->vecAttr.push_back({entry.number, std::move(entry.text5), std::move(entry.pairs)});
     m_attrs.clear();
     for (auto& [key, block] : m_blocks) {
         if (key.second == kKindOther) {
@@ -249,11 +292,15 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
                 break;
             }
         }
+        if (!block->vecCalResult.empty()) {
+            std::size_t& room = m_resultRoom[key.second];
+            room = std::max(room, block->vecCalResult.size());
+        }
         const CString name = TempFileName(key.first, key.second);
         m_fileNames[key] = name;
-        if (!WriteArchiveFile(processingFolder + name, *block, true)) return false;
+        if (!WriteArchiveFile(processingFolder + name, *block, m_text, true)) return false;
     }
-    m_lastBlock = nullptr;
+    ForgetBlocks();
     m_blocks.clear();
     return true;
 }
@@ -274,15 +321,25 @@ bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString&
     return true;
 }
 
-void CTJBlockData::Clear()
+void CTJBlockData::ForgetBlocks()
 {
     m_lastBlock = nullptr;
+    m_pubBlock = nullptr;
+    m_priBlock = nullptr;
+}
+
+void CTJBlockData::Clear()
+{
+    ForgetBlocks();
     m_blocks.clear();
     m_attrs.clear();
     m_fileNames.clear();
     m_floorAttrs.clear();
     m_floors.clear();
     m_floorSets.clear();
+    m_resultRoom.clear();
+    m_lastFloorSet = nullptr;
+    m_lastFloorNumber = nullptr;
 }
 
 // ---------------------------------------------------------------- public data
@@ -297,12 +354,15 @@ CString DimCheckCode(const CString& dimType)
 
 namespace {
 // Inserts what `make` gives unless the set holds an item of these texts already: most records repeat
-// an item, whose texts are then compared and never copied.
+// an item, whose texts are then compared and never copied. `last`, the item a record named last, is
+// compared for equality first: records of one kind of component come together and repeat their items.
 template <class Set, class Texts, class Make>
-void InsertOnce(Set& set, const Texts& texts, Make&& make)
+void InsertOnce(Set& set, const typename Set::value_type*& last, const Texts& texts, Make&& make)
 {
-    const auto at = set.lower_bound(texts);
-    if (at == set.end() || set.key_comp()(texts, *at)) set.emplace_hint(at, make());
+    if (last && PubItemLess::Of(*last) == texts) return;
+    auto at = set.lower_bound(texts);
+    if (at == set.end() || set.key_comp()(texts, *at)) at = set.emplace_hint(at, make());
+    last = &*at;
 }
 }  // namespace
 
@@ -310,14 +370,14 @@ void CTJPubData::AddRecord(const StResultRecord& r)
 {
     using Texts = PubItemLess;
     if (r.m_nItemKind != 2) {
-        InsertOnce(m_qd, Texts::Texts<5>{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures},
+        InsertOnce(m_qd, m_lastQd, Texts::Texts<5>{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures},
                    [&] { return TJ_V7_1::QD{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures}; });
     }
     if (r.m_nItemKind != 1) {
-        InsertOnce(m_de, Texts::Texts<4>{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit},
+        InsertOnce(m_de, m_lastDe, Texts::Texts<4>{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit},
                    [&] { return TJ_V7_1::DE{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit}; });
     }
-    InsertOnce(m_regions, Texts::Texts<3>{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory},
+    InsertOnce(m_regions, m_lastRegion, Texts::Texts<3>{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory},
                [&] { return TJ_V7_1::RegionRec{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory}; });
 }
 
@@ -326,6 +386,9 @@ void CTJPubData::Clear()
     m_qd.clear();
     m_de.clear();
     m_regions.clear();
+    m_lastQd = nullptr;
+    m_lastDe = nullptr;
+    m_lastRegion = nullptr;
     m_public.strEngExpFile.Empty();
     m_public.strRegionFile.Empty();  // a restarted run must not report the previous project's file
     m_public.stRegionDim = {};
@@ -356,7 +419,8 @@ void CTJPubData::BuildPublicData()
 bool CTJPubData::Save(const CString& folder)
 {
     BuildPublicData();
-    return WriteArchiveFile(folder + L"input.pubdata", m_public);
+    std::string text;
+    return WriteArchiveFile(folder + L"input.pubdata", m_public, text);
 }
 
 // ---------------------------------------------------------------- model database
@@ -387,7 +451,6 @@ CTJData::CTJData()
 
 CTJData::~CTJData()
 {
-    DeleteRecords();
     m_blocks->Clear();
     m_pub->Clear();
 }
@@ -438,19 +501,15 @@ void CTJData::AddComponentEx(StResultRecord* r)
 // copies its texts before the block data takes them.
 void CTJData::TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(StResultRecord&&))
 {
+    // Deleted once taken: nothing reads a record again, and its memory goes back while the next
+    // record is made.
+    const std::unique_ptr<StResultRecord> owned(r);
     if (!r) return;
     if (HasItemTexts(*r)) {
         ClassifyComponent(*r);
         m_pub->AddRecord(*r);
         ((*m_blocks).*add)(std::move(*r));
     }
-    m_records.push_back(r);
-}
-
-void CTJData::DeleteRecords()
-{
-    for (StResultRecord* r : m_records) delete r;
-    m_records.clear();
 }
 
 void CTJData::SetUploadPath()
@@ -464,9 +523,7 @@ int CTJData::Serialize()
 {
     TJWorkInfo& info = *m_pTool->GetWorkInfo();
     const CString processing = ProcessingFolder(info);
-    const bool flushed = m_blocks->WriteTempBlocks(processing);
-    DeleteRecords();
-    if (!flushed) return 0;
+    if (!m_blocks->WriteTempBlocks(processing)) return 0;
     info.nBlockFolderNo = static_cast<int>(m_blocks->FileCount()) + 1;
     const CString blocks = BlockFolder(info);
     if (!m_blocks->CopyNumberedBlocks(blocks, processing)) return 0;
@@ -475,7 +532,6 @@ int CTJData::Serialize()
 
 void CTJData::Clear()
 {
-    DeleteRecords();
     m_blocks->Clear();
     m_pub->Clear();
 }

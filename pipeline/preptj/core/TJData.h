@@ -34,8 +34,11 @@ struct TJFloorEntry {
     CString strValue;  // the formatted floor value
 };
 
+// Pairs of texts, CString or views alike.
 struct TextPairLess {
-    bool operator()(const std::pair<CString, CString>& a, const std::pair<CString, CString>& b) const
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
     {
         const int r = os::text::CompareUtf16(a.first, b.first);
         return r != 0 ? r < 0 : os::text::CompareUtf16(a.second, b.second) < 0;
@@ -82,23 +85,50 @@ private:
         CString text5;
         std::vector<TJ_V7_1::AttrParm> pairs;
     };
+    using AttrKey = std::tuple<int, CString, CString, CString>;
+    using AttrKeyView = std::tuple<int, std::wstring_view, std::wstring_view, std::wstring_view>;
+    // Number, kind, attribute name and floor; looked up by views of a record's texts.
     struct AttrKeyLess {
-        bool operator()(const std::tuple<int, CString, CString, CString>& a,
-                        const std::tuple<int, CString, CString, CString>& b) const;
+        using is_transparent = void;
+        static AttrKeyView View(const AttrKey& k) { return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)}; }
+        static const AttrKeyView& View(const AttrKeyView& k) { return k; }
+        static bool Less(const AttrKeyView& a, const AttrKeyView& b);
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return Less(View(a), View(b));
+        }
     };
-    // `lowerKey`: the record's component key in lower case.
-    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec, const CString& lowerKey);
+    // `ownAttributes`: the record names a sub-type of its component, whose attributes go by the
+    // component and the attribute name. `lowerKey`: the record's component key in lower case.
+    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec, bool ownAttributes, const CString& lowerKey);
+    void AddFloorNumber(const CString& floor, const CString& number);
+    // Drops what points into the blocks before they go.
+    void ForgetBlocks();
 
     CTJData* m_owner;
     std::map<BlockKey, std::unique_ptr<TJ_V7_1::blockdata>, TextPairLess> m_blocks;
     // The block asked for last: a component's records come one after another. Null once the blocks
     // are written or cleared.
-    BlockKey m_lastKey;
+    const BlockKey* m_lastKey = nullptr;
     TJ_V7_1::blockdata* m_lastBlock = nullptr;
-    std::map<std::tuple<int, CString, CString, CString>, AttrEntry, AttrKeyLess> m_attrs;
+    std::map<AttrKey, AttrEntry, AttrKeyLess> m_attrs;
     std::map<BlockKey, CString, TextPairLess> m_fileNames;
     std::map<CString, TJ_V7_1::TextSet, TJ_V7_1::TextLess> m_floorSets;
     std::map<int, CString> m_doorWinKinds;
+    // The pairs inserted last and their blocks (null when none): repeats of them are not inserted again.
+    const TJ_V7_1::blockdata* m_pubBlock = nullptr;
+    std::set<TJ_V7_1::PubAttrRec>::const_iterator m_lastPub;
+    const TJ_V7_1::blockdata* m_priBlock = nullptr;
+    std::set<TJ_V7_1::PriAttrRec>::const_iterator m_lastPri;
+    // The floor number inserted last and its floor's set.
+    std::pair<const CString, TJ_V7_1::TextSet>* m_lastFloorSet = nullptr;
+    const CString* m_lastFloorNumber = nullptr;
+    // The most results a block of each kind took on a floor so far: the next floor's block of the
+    // kind makes that room at once instead of growing to it.
+    std::map<CString, std::size_t, TJ_V7_1::TextLess> m_resultRoom;
+    CString m_attrKey;   // the attribute key of a sub-type, reused
+    std::string m_text;  // the scratch blocks' archive text, reused
 };
 
 // The public data's item sets in their records' order (operator<: the texts in order by UTF-16 code
@@ -119,8 +149,9 @@ struct PubItemLess {
     template <std::size_t N>
     static bool Less(const Texts<N>& a, const Texts<N>& b)
     {
+        // Equal texts (most of an item's, on the way to it) told by their bytes first.
         for (std::size_t i = 0; i < N; ++i)
-            if (const int r = os::text::CompareUtf16(a[i], b[i])) return r < 0;
+            if (a[i] != b[i]) return os::text::CompareUtf16(a[i], b[i]) < 0;
         return false;
     }
     template <class A, class B>
@@ -148,6 +179,10 @@ private:
     std::set<TJ_V7_1::QD, PubItemLess> m_qd;
     std::set<TJ_V7_1::DE, PubItemLess> m_de;
     std::set<TJ_V7_1::RegionRec, PubItemLess> m_regions;
+    // The items named last (null when none).
+    const TJ_V7_1::QD* m_lastQd = nullptr;
+    const TJ_V7_1::DE* m_lastDe = nullptr;
+    const TJ_V7_1::RegionRec* m_lastRegion = nullptr;
     CString m_strDataType;
 };
 
@@ -176,7 +211,6 @@ public:
     void AddComponentEx(StResultRecord* rec);
     static bool HasItemTexts(StResultRecord& rec);
     void ClassifyComponent(StResultRecord& rec) const;
-    void DeleteRecords();
     void SetUploadPath();
     int Serialize();
     void Clear();
@@ -189,7 +223,6 @@ public:
 private:
     void TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(StResultRecord&&));
 
-    std::vector<StResultRecord*> m_records;
     mutable CString m_categoryKey;  // "floor$region", reused for every record
 };
 

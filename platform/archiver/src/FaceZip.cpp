@@ -15,6 +15,9 @@
 #include <vector>
 
 #include <zip.h>
+#include <zlib.h>
+
+#include "Crc32.h"
 
 #include "os/ConfigFolder.h"
 #include "os/Files.h"
@@ -33,6 +36,10 @@ struct PlannedEntry {
     std::vector<std::string> parts;  // UTF-8 components, none empty, "." or ".."
     bool isFolder = false;
     bool executable = false;  // a Unix entry with its owner-execute bit
+    // Deflated without encryption, its size and check sum listed: read raw and inflated here.
+    bool raw = false;
+    zip_uint64_t size = 0;
+    zip_uint32_t crc = 0;
 };
 
 class ZipArchive {
@@ -256,32 +263,74 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
     }
     std::string keep;
     if (kept.eligible) keep.reserve(kept.size);
-    zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
-    if (!in) return finish(Wrote::Failed);
+    // What comes out of the entry, `n` bytes at `data`: counted against the bound, written, kept.
+    auto take = [&](const char* data, std::size_t n) {
+        written += n;
+        if (written > maxBytes) return Wrote::PastBound;
+        if (!WriteAll(out.get(), data, n)) return Wrote::Failed;
+        inFile += n;
+        if (kept.eligible && inFile <= kept.size) keep.append(data, n);
+        return Wrote::Ok;
+    };
     Wrote result = Wrote::Ok;
-    char buffer[64 * 1024];
-    while (result == Wrote::Ok) {
-        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
-        if (n < 0) {
-            result = Wrote::Failed;  // a damaged entry, its check sum included
-            break;
+    if (entry.raw) {
+        // Deflated: inflated here from the raw bytes and checked against the size and check sum the
+        // archive lists, as the library's own inflater would (it takes zlib's check sum, four
+        // instructions a byte).
+        zip_file_t* in = zip_fopen_index(zip, entry.index, ZIP_FL_COMPRESSED);
+        if (!in) return finish(Wrote::Failed);
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+            zip_fclose(in);
+            return finish(Wrote::Failed);
         }
-        if (n == 0) break;
-        written += static_cast<uint64_t>(n);
-        if (written > maxBytes) {
-            result = Wrote::PastBound;
-            break;
+        unsigned char input[64 * 1024];
+        unsigned char output[64 * 1024];
+        uint32_t crc = 0;
+        uint64_t size = 0;
+        int state = Z_OK;
+        while (result == Wrote::Ok && state != Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                const zip_int64_t n = zip_fread(in, input, sizeof input);
+                if (n <= 0) {
+                    result = Wrote::Failed;  // unreadable, or the stream cut short
+                    break;
+                }
+                z.next_in = input;
+                z.avail_in = static_cast<uInt>(n);
+            }
+            z.next_out = output;
+            z.avail_out = sizeof output;
+            state = inflate(&z, Z_NO_FLUSH);
+            if (state != Z_OK && state != Z_STREAM_END) {
+                result = Wrote::Failed;  // damaged
+                break;
+            }
+            const std::size_t n = sizeof output - z.avail_out;
+            crc = Crc32(crc, output, n);
+            size += n;
+            result = take(reinterpret_cast<const char*>(output), n);
         }
-        if (!WriteAll(out.get(), buffer, static_cast<size_t>(n))) {
-            result = Wrote::Failed;
-            break;
+        inflateEnd(&z);
+        zip_fclose(in);
+        if (result == Wrote::Ok && (size != entry.size || crc != entry.crc)) result = Wrote::Failed;
+    } else {
+        zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
+        if (!in) return finish(Wrote::Failed);
+        char buffer[64 * 1024];
+        while (result == Wrote::Ok) {
+            const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
+            if (n < 0) {
+                result = Wrote::Failed;  // a damaged entry, its check sum included
+                break;
+            }
+            if (n == 0) break;
+            result = take(buffer, static_cast<size_t>(n));
         }
-        inFile += static_cast<uint64_t>(n);
-        if (kept.eligible && inFile <= kept.size) keep.append(buffer, static_cast<size_t>(n));
+        zip_fclose(in);
     }
-    zip_fclose(in);
-    // The inflater has checked the bytes against the entry's check sum by its end; an entry whose
-    // bytes differ in number from what the archive lists is not kept.
+    // The bytes are checked against the entry's check sum by their end; an entry whose bytes differ
+    // in number from what the archive lists is not kept.
     if (result == Wrote::Ok && kept.eligible && inFile == kept.size) KeepInflated(kept, std::move(keep));
     return finish(result);
 }
@@ -331,6 +380,13 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
         if (zip_stat_index(zip, i, 0, &st) != 0) return 0;
         if (st.valid & ZIP_STAT_SIZE) declared += st.size;
         if (declared > maxBytes) return 0;
+        constexpr zip_uint64_t kListed = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        if (!entry.isFolder && (st.valid & kListed) == kListed && st.comp_method == ZIP_CM_DEFLATE &&
+            st.encryption_method == ZIP_EM_NONE) {
+            entry.raw = true;
+            entry.size = st.size;
+            entry.crc = st.crc;
+        }
         plan.push_back(std::move(entry));
     }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -22,12 +23,23 @@
 
 namespace TextArchive {
 
+// os::text::CompareUtf16's answer, the texts' equal beginning skipped eight characters at a time:
+// the records' sets hold long texts that are equal or share long beginnings, and equal characters
+// give equal units, so the rest decides as the whole would.
+inline int CompareText(std::wstring_view a, std::wstring_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8 * sizeof(wchar_t)) == 0) i += 8;
+    return os::text::CompareUtf16(a.substr(i), b.substr(i));
+}
+
 namespace detail {
 template <class T>
 int CompareField(const T& a, const T& b)
 {
     if constexpr (std::is_convertible_v<const T&, std::wstring_view>) {
-        return os::text::CompareUtf16(a, b);
+        return CompareText(a, b);
     } else {
         return a < b ? -1 : (b < a ? 1 : 0);
     }
