@@ -51,7 +51,9 @@ public:
                 << (*item)["unit"].asString() << ")";
         }
         for (const auto& [at, sum] : m_sums)
-            if (!told.count(at)) EXPECT_NEAR(sum.quantity, 0, 1e-6 * sum.rows) << "floor " << at.first << ", " << at.second;
+            if (!told.count(at)) {
+                EXPECT_NEAR(sum.quantity, 0, 1e-6 * sum.rows) << "floor " << at.first << ", " << at.second;
+            }
     }
 
 private:
