@@ -90,30 +90,30 @@ void SortKeepingFirst(std::vector<OwnAttributes::Entry>& entries, size_t from = 
 OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponent& component)
 {
     OwnAttributes own;
+    CollectOwnAttributes(catalogue, component, own);
+    return own;
+}
+
+void CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponent& component, OwnAttributes& own)
+{
+    own.entries.clear();
+    own.used = 0;
+    own.users.clear();
     IQVIMAttributeSet* set = component.GetAttributeSet(1);
-    if (!set) return own;
+    if (!set) return;
     // As ReadAttributeSet and ToAttributeMap read them: the numbers in number order (a number the
     // discipline has keeps its value), the first number of a key winning; then the user
     // attributes' names, the first of a name winning, where the numbers did not give the key.
-    own.discipline = set->GetDisciplineValues(catalogue.DisciplineCode());
-    own.common = set->GetCommonValues();
     std::vector<OwnAttributes::Entry>& entries = own.entries;
-    entries.reserve(own.discipline.size() + own.common.size());
-    const auto addNumber = [&](int number, std::wstring& value) {
-        if (const AttrKeyName* key = FindAttrKey(number)) entries.push_back({&key->key, &key->gbk, key->rank, &value});
-    };
-    auto d = own.discipline.begin();
-    auto c = own.common.begin();
-    while (d != own.discipline.end() || c != own.common.end()) {
-        if (c == own.common.end() || (d != own.discipline.end() && d->first <= c->first)) {
-            if (c != own.common.end() && c->first == d->first) ++c;
-            addNumber(d->first, d->second);
-            ++d;
-        } else {
-            addNumber(c->first, c->second);
-            ++c;
-        }
-    }
+    VisitAttributeValues(*set, catalogue.DisciplineCode(), [&](int number, std::string_view utf8) {
+        const AttrKeyName* key = FindAttrKey(number);
+        if (!key) return;
+        if (own.used == own.values.size()) own.values.emplace_back();
+        os::text::FromUtf8(utf8, own.values[own.used++]);
+        entries.push_back({&key->key, &key->gbk, key->rank, nullptr});
+    });
+    // The values stay where they are from here on.
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].value = &own.values[i];
     SortKeepingFirst(entries);
 
     own.users = set->GetUserAttributes();
@@ -139,7 +139,6 @@ OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponen
         entries.swap(merged);
     }
     if (!own.empty()) ApplyDisciplineFixes(own, catalogue.DisciplineCode());
-    return own;
 }
 
 namespace {

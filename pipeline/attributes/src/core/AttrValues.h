@@ -45,7 +45,10 @@ struct OwnAttributes {
         std::wstring* value;
     };
     std::vector<Entry> entries;
-    std::map<int, std::wstring> discipline, common;
+    // The numbers' values, decoded; the first `used` are this component's. An OwnAttributes
+    // collected into again keeps its texts' room.
+    std::vector<std::wstring> values;
+    size_t used = 0;
     std::vector<std::map<int, std::wstring>> users;
 
     bool empty() const { return entries.empty(); }
@@ -54,6 +57,9 @@ struct OwnAttributes {
 };
 // The component's own attributes, repaired for the discipline.
 OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
+// The same into `own`, which a walk keeps from component to component.
+void CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component,
+                          OwnAttributes& own);
 void ApplyDisciplineFixes(AttributeMap& map, int discipline);
 void ApplyDisciplineFixes(OwnAttributes& own, int discipline);
 

@@ -116,12 +116,12 @@ void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
 void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& component)
 {
     named_ = nullptr;
-    OwnAttributes own = CollectOwnAttributes(owner_, component);
+    CollectOwnAttributes(owner_, component, own_);
     const std::wstring reference = component.GetReferenceText();
     const std::wstring& typeName = GetComponentTypeName(owner_, component);
     const AttributeMap& fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
-    if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own, fromTemplate);
-    BuildFullText(key, component, std::move(own), fromTemplate);
+    if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own_, fromTemplate);
+    BuildFullText(key, component, std::move(own_), fromTemplate);
 }
 
 const AttributeMap& CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,

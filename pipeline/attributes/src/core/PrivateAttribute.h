@@ -64,6 +64,7 @@ private:
     const CAttributeMng& owner_;
     std::wstring floorKey_;
     std::vector<Stored> stored_;
+    OwnAttributes own_;      // the component's own attributes, its room kept for the next
     AttributeMap merged_;    // BuildTemplateText's answer with the template's values
     AttributeMap typeOnly_;  // its answer without them: QVIMType alone
     std::map<std::wstring, std::wstring> sections_;

@@ -348,6 +348,7 @@ void CBoundModel::ReadComponentAttributeRows()
 
     std::vector<size_t> rowOwners;
     keptValues_.clear();
+    keptText_.clear();
     Stmt valueRows(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
     bool looked = false, known = false;
     long long ownerId = 0;
@@ -367,11 +368,15 @@ void CBoundModel::ReadComponentAttributeRows()
         row.integerDiscipline = valueRows.ColumnType(1) == SQLITE_INTEGER;
         row.discipline = valueRows.Int(1);
         row.number = static_cast<int>(valueRows.Int(2));
-        row.value = valueRows.Utf8(3);
+        const std::string_view text = valueRows.Utf8View(3);
+        row.first = static_cast<unsigned>(keptText_.size());
+        row.size = static_cast<unsigned>(text.size());
+        keptText_.append(text);
     }
     GroupByOwner(keptValues_, rowOwners, owners,
                  [&](size_t i, const AttributeRows::Value* first, const AttributeRows::Value* last) {
                      componentRows_[i].values = {first, last};
+                     componentRows_[i].text = keptText_.data();
                  });
 
     rowOwners.clear();
@@ -419,6 +424,7 @@ void CBoundModel::ForgetAttributeRows()
     componentIds_.clear();
     componentRows_.clear();
     keptValues_.clear();
+    keptText_.clear();
     keptUsers_.clear();
     parents_.clear();
     parentsLoaded_ = false;
