@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include "AttrKeyTable.h"
 #include "AttrValues.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -80,7 +81,12 @@ void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
         AttrDefEntry& entry = definitions_[defKey];
         entry = AttrDefEntry{NextDefinitionNumber(), group, label, os::text::FromGbk(group), os::text::FromGbk(label)};
         entry.unit = LabelUnit(entry.wideLabel);
-        groups_[defKey.domain][defKey.component][defKey.key] = &entry;
+        AttrDefGroup& inGroup = groups_[defKey.domain][defKey.component];
+        inGroup.byKey[defKey.key] = &entry;
+        ForEachAttrKeyRank(defKey.key, [&](int rank) {
+            if (inGroup.byRank.size() <= static_cast<size_t>(rank)) inGroup.byRank.resize(static_cast<size_t>(rank) + 1);
+            inGroup.byRank[static_cast<size_t>(rank)] = &entry;
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "os/CString.h"
 
@@ -34,8 +35,26 @@ struct AttrDefEntry {
 };
 
 using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;
-// One component's definitions by key: a component's text looks up each of its attributes.
-using AttrDefGroup = std::unordered_map<std::string, const AttrDefEntry*>;
+// One component's definitions by key: a component's text looks up each of its attributes. A key
+// of the key table is also found by its place in the table's key order (AttrKeyName::rank), without
+// hashing its bytes.
+struct AttrDefGroup {
+    std::unordered_map<std::string, const AttrDefEntry*> byKey;  // GBK key -> definition
+    std::vector<const AttrDefEntry*> byRank;                      // null where the group has none
+
+    // The definition of a GBK key; null for none.
+    const AttrDefEntry* Find(const std::string& gbkKey) const
+    {
+        const auto it = byKey.find(gbkKey);
+        return it == byKey.end() ? nullptr : it->second;
+    }
+    // The same for a key of the table at `rank` (whose GBK bytes are `gbkKey`); -1 for another key.
+    const AttrDefEntry* Find(int rank, const std::string& gbkKey) const
+    {
+        if (rank < 0) return Find(gbkKey);
+        return static_cast<size_t>(rank) < byRank.size() ? byRank[static_cast<size_t>(rank)] : nullptr;
+    }
+};
 
 // The attribute definitions of one discipline, read from "config/AttributeDefinition_*.xml" in the
 // running program's folder.

@@ -162,6 +162,18 @@ const std::vector<AttrKeyName>& AttrKeyNames()
     return names;
 }
 
+const std::unordered_multimap<std::string, int>& AttrKeyRanksByGbk()
+{
+    static const std::unordered_multimap<std::string, int> ranks = [] {
+        std::unordered_multimap<std::string, int> map;
+        std::set<int> seen;  // a key of two numbers has one rank
+        for (const AttrKeyName& name : AttrKeyNames())
+            if (seen.insert(name.rank).second) map.emplace(name.gbk, name.rank);
+        return map;
+    }();
+    return ranks;
+}
+
 const AttrKeyName* FindAttrKey(int number)
 {
     static const std::unordered_map<int, const AttrKeyName*> byNumber = [] {

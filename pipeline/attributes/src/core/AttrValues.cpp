@@ -222,10 +222,15 @@ std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catal
         }
         return {domainName, componentName};
     }
-    domainName = GetDomainImportName(component.GetDomain());
-    componentName = GetCompImportName(type);
-    IQVIMComponent* host = component.GetHost();
-    if (host && component.IsDependent()) componentName += "-" + GetCompImportName(host->GetType());
+    IQVIMComponent* host = component.IsDependent() ? component.GetHost() : nullptr;
+    return GetComponentNames(catalogue, type, component.GetDomain(), host ? host->GetType() : kNoHost);
+}
+
+std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue, int type, int domain, int hostType)
+{
+    std::string domainName = GetDomainImportName(domain);
+    std::string componentName = GetCompImportName(type);
+    if (hostType != kNoHost) componentName += "-" + GetCompImportName(hostType);
     const int discipline = catalogue.DisciplineCode();
     static const std::string decoration = os::text::ToGbk(L"装饰"), rebar = os::text::ToGbk(L"钢筋"),
                              building = os::text::ToGbk(L"建筑");
@@ -336,12 +341,13 @@ class CatalogueRecords {
 public:
     CatalogueRecords(const AttrDefGroup& group, size_t count) : group_(group) { records_.reserve(count); }
 
+    // An attribute by its GBK name; `rank` its place in the key table's key order, -1 for a name
+    // the table does not have.
     template <class Value>
-    void Add(const std::string& gbkName, Value&& raw)
+    void Add(int rank, const std::string& gbkName, Value&& raw)
     {
-        const auto found = group_.find(gbkName);
-        if (found == group_.end()) return;
-        const AttrDefEntry* entry = found->second;
+        const AttrDefEntry* entry = group_.Find(rank, gbkName);
+        if (!entry) return;
         if (entry->wideGroup.empty() || entry->wideLabel.empty()) return;
         const auto at = std::lower_bound(records_.begin(), records_.end(), entry->number,
                                          [](const Record& r, int number) { return r.entry->number < number; });
@@ -424,7 +430,7 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
     if (!group) return {};
     CatalogueRecords records(*group, map.size() + (under ? under->size() : 0));
     const auto add = [&](const AttributeMap::value_type& attribute) {
-        records.Add(os::text::ToGbk(attribute.first), attribute.second);
+        records.Add(-1, os::text::ToGbk(attribute.first), attribute.second);
     };
     WalkInNameOrder(
         map.begin(), map.end(), [](const AttributeMap::value_type& a) -> const std::wstring& { return a.first; },
@@ -445,13 +451,13 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
         [&](const OwnAttributes::Entry& e) {
             // A user attribute whose name is its value keeps its name.
             if (e.gbk)
-                records.Add(*e.gbk, std::move(*e.value));
+                records.Add(e.rank, *e.gbk, std::move(*e.value));
             else if (e.value == e.key)
-                records.Add(os::text::ToGbk(*e.key), *e.value);
+                records.Add(-1, os::text::ToGbk(*e.key), *e.value);
             else
-                records.Add(os::text::ToGbk(*e.key), std::move(*e.value));
+                records.Add(-1, os::text::ToGbk(*e.key), std::move(*e.value));
         },
-        [&](const AttributeMap::value_type& a) { records.Add(os::text::ToGbk(a.first), a.second); });
+        [&](const AttributeMap::value_type& a) { records.Add(-1, os::text::ToGbk(a.first), a.second); });
     return records.Text();
 }
 

@@ -69,6 +69,11 @@ const std::wstring& GetComponentTypeName(const CAttributeMng& catalogue,
 // (domain name, component name), GBK.
 std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue,
                                                       QVIMEXPIMP::Interface::IQVIMComponent& component);
+// The same for a component that is no template instance, of its type, domain and, for a dependent
+// component with a host, the host's type (kNoHost otherwise): the names depend on nothing else.
+inline constexpr int kNoHost = -2147483647 - 1;
+std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue, int type, int domain,
+                                                      int hostType);
 
 void NormaliseZero(std::wstring& value);
 void ConvertAttributeValue(std::wstring& value, const std::wstring& label);

@@ -33,6 +33,7 @@ std::wstring KeyWithTail(const std::wstring& name, const std::wstring& path)
 void CPrivateAttribute::Collect(const std::wstring& floorKey, const std::wstring& selectionValue)
 {
     stored_.clear();
+    namesByType_.clear();  // the import maps may have changed since the last floor
     floorKey_ = floorKey;
     IQVIMSelectionView* view = owner_.SelectionView();
     IQVIMProjectObject* project = owner_.Project();
@@ -175,10 +176,24 @@ void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, OwnAttribu
 const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMComponent& component)
 {
     if (named_ != &component) {
-        names_ = GetComponentNames(owner_, component);
         named_ = &component;
+        const int type = component.GetType();
+        if (type == Product::QVIM_COMP_TEMPLATE_INSTANCE) {
+            names_ = GetComponentNames(owner_, component);
+            namedAs_ = &names_;
+        } else {
+            // The names of a type, domain and host type, made once a floor.
+            IQVIMComponent* host = component.IsDependent() ? component.GetHost() : nullptr;
+            const std::tuple<int, int, int> key{type, component.GetDomain(), host ? host->GetType() : kNoHost};
+            auto it = namesByType_.find(key);
+            if (it == namesByType_.end())
+                it = namesByType_
+                         .emplace(key, GetComponentNames(owner_, std::get<0>(key), std::get<1>(key), std::get<2>(key)))
+                         .first;
+            namedAs_ = &it->second;
+        }
     }
-    return names_;
+    return *namedAs_;
 }
 
 void CPrivateAttribute::Store(const std::wstring& key, std::wstring text, bool templateText)

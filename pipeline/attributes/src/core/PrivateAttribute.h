@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,8 +69,10 @@ private:
     AttributeMap merged_;    // BuildTemplateText's answer with the template's values
     AttributeMap typeOnly_;  // its answer without them: QVIMType alone
     std::map<std::wstring, std::wstring> sections_;
-    QVIMEXPIMP::Interface::IQVIMComponent* named_ = nullptr;  // whose names `names_` holds
-    std::pair<std::string, std::string> names_;
+    QVIMEXPIMP::Interface::IQVIMComponent* named_ = nullptr;  // whose names `namedAs_` points at
+    const std::pair<std::string, std::string>* namedAs_ = nullptr;
+    std::pair<std::string, std::string> names_;  // a template instance's names
+    std::map<std::tuple<int, int, int>, std::pair<std::string, std::string>> namesByType_;
 };
 
 }  // namespace AttrCatalog
