@@ -81,6 +81,8 @@ void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
         AttrDefEntry& entry = definitions_[defKey];
         entry = AttrDefEntry{NextDefinitionNumber(), group, label, os::text::FromGbk(group), os::text::FromGbk(label)};
         entry.unit = LabelUnit(entry.wideLabel);
+        entry.groupPrefix = kGroupMarker + entry.wideGroup;
+        entry.itemPrefix = kItemMarker + entry.wideLabel + kValueMarker;
         AttrDefGroup& inGroup = groups_[defKey.domain][defKey.component];
         inGroup.byKey[defKey.key] = &entry;
         ForEachAttrKeyRank(defKey.key, [&](int rank) {

@@ -32,6 +32,8 @@ struct AttrDefEntry {
     std::wstring wideGroup;
     std::wstring wideLabel;
     int unit = -1;  // the label's unit (LabelUnit), found once at load
+    // The catalogue text's markers with the group and with the label, made once at load.
+    std::wstring groupPrefix, itemPrefix;
 };
 
 using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;

@@ -335,16 +335,46 @@ void ConvertAttributeValue(std::wstring& value, int unit)
 namespace {
 
 // A component's records by definition number; the first attribute (in name order) of a number
-// wins. A component has a few dozen: a sorted vector costs one allocation where a map took one a
-// record.
+// wins. A component has a few dozen: a sorted list of pointers at the definitions and values. A
+// value is converted where it lies, the component's own (its own is used once) or a copy of a
+// template's in `copies`, whose room is kept from text to text.
 class CatalogueRecords {
 public:
-    CatalogueRecords(const AttrDefGroup& group, size_t count) : group_(group) { records_.reserve(count); }
+    using Record = OwnAttributes::Record;
+    CatalogueRecords(const AttrDefGroup& group, std::vector<Record>& records, std::vector<std::wstring>& copies,
+                     size_t count)
+        : group_(group), records_(records), copies_(copies)
+    {
+        records_.clear();
+        records_.reserve(count);
+        // Copies stay where they are once made.
+        copies_.reserve(count);
+    }
 
     // An attribute by its GBK name; `rank` its place in the key table's key order, -1 for a name
-    // the table does not have.
-    template <class Value>
-    void Add(int rank, const std::string& gbkName, Value&& raw)
+    // the table does not have. The own value is taken, the other copied.
+    void Add(int rank, const std::string& gbkName, std::wstring& own) { Add(rank, gbkName, &own, nullptr); }
+    void AddCopy(int rank, const std::string& gbkName, const std::wstring& value) { Add(rank, gbkName, nullptr, &value); }
+
+    std::wstring Text() const
+    {
+        std::size_t size = 0;
+        for (const Record& record : records_)
+            size += record.entry->groupPrefix.size() + record.entry->itemPrefix.size() + record.value->size();
+        std::wstring text;
+        text.reserve(size);
+        const std::wstring* lastGroup = nullptr;
+        for (const Record& record : records_) {
+            const std::wstring& groupText = record.entry->wideGroup;
+            if (!lastGroup || *lastGroup != groupText) text.append(record.entry->groupPrefix);
+            lastGroup = &groupText;
+            text.append(record.entry->itemPrefix).append(*record.value);
+        }
+        return text;
+    }
+
+private:
+    void Add(int rank, const std::string& gbkName, std::wstring* own, const std::wstring* other)
     {
         const AttrDefEntry* entry = group_.Find(rank, gbkName);
         if (!entry) return;
@@ -352,41 +382,21 @@ public:
         const auto at = std::lower_bound(records_.begin(), records_.end(), entry->number,
                                          [](const Record& r, int number) { return r.entry->number < number; });
         if (at != records_.end() && at->entry->number == entry->number) return;
-        std::wstring& value = records_.insert(at, Record{entry, std::forward<Value>(raw)})->value;
-        ConvertAttributeValue(value, entry->unit);
-        if (value.empty()) value = kEmptyValue;
-    }
-
-    std::wstring Text() const
-    {
-        std::size_t size = 0;
-        for (const Record& record : records_)
-            size += record.entry->wideGroup.size() + record.entry->wideLabel.size() + record.value.size() + 15;
-        std::wstring text;
-        text.reserve(size);
-        const std::wstring* lastGroup = nullptr;
-        for (const Record& record : records_) {
-            const std::wstring& groupText = record.entry->wideGroup;
-            if (!lastGroup || *lastGroup != groupText) text.append(kGroupMarker, kMarkerSize).append(groupText);
-            lastGroup = &groupText;
-            text.append(kItemMarker, kMarkerSize)
-                .append(record.entry->wideLabel)
-                .append(kValueMarker, kMarkerSize)
-                .append(record.value);
+        std::wstring* value = own;
+        if (!value) {
+            if (used_ == copies_.size()) copies_.emplace_back();
+            value = &copies_[used_++];
+            *value = *other;
         }
-        return text;
+        records_.insert(at, Record{entry, value});
+        ConvertAttributeValue(*value, entry->unit);
+        if (value->empty()) *value = kEmptyValue;
     }
 
-private:
-    static constexpr size_t kMarkerSize = std::size(kGroupMarker) - 1;
-    static_assert(std::size(kItemMarker) - 1 == kMarkerSize && std::size(kValueMarker) - 1 == kMarkerSize);
-
-    struct Record {
-        const AttrDefEntry* entry;
-        std::wstring value;
-    };
     const AttrDefGroup& group_;
-    std::vector<Record> records_;
+    std::vector<Record>& records_;
+    std::vector<std::wstring>& copies_;
+    size_t used_ = 0;
 };
 
 const AttrDefGroup* GroupOf(const CAttributeMng& catalogue, const std::string& componentName,
@@ -428,9 +438,11 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
 {
     const AttrDefGroup* group = GroupOf(catalogue, componentName, domainName, componentType);
     if (!group) return {};
-    CatalogueRecords records(*group, map.size() + (under ? under->size() : 0));
+    std::vector<CatalogueRecords::Record> list;
+    std::vector<std::wstring> copies;
+    CatalogueRecords records(*group, list, copies, map.size() + (under ? under->size() : 0));
     const auto add = [&](const AttributeMap::value_type& attribute) {
-        records.Add(-1, os::text::ToGbk(attribute.first), attribute.second);
+        records.AddCopy(-1, os::text::ToGbk(attribute.first), attribute.second);
     };
     WalkInNameOrder(
         map.begin(), map.end(), [](const AttributeMap::value_type& a) -> const std::wstring& { return a.first; },
@@ -444,20 +456,20 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
 {
     const AttrDefGroup* group = GroupOf(catalogue, componentName, domainName, componentType);
     if (!group) return {};
-    CatalogueRecords records(*group, own.entries.size() + (under ? under->size() : 0));
+    CatalogueRecords records(*group, own.records, own.copies, own.entries.size() + (under ? under->size() : 0));
     WalkInNameOrder(
         own.entries.begin(), own.entries.end(),
         [](const OwnAttributes::Entry& e) -> const std::wstring& { return *e.key; }, under,
         [&](const OwnAttributes::Entry& e) {
             // A user attribute whose name is its value keeps its name.
             if (e.gbk)
-                records.Add(e.rank, *e.gbk, std::move(*e.value));
+                records.Add(e.rank, *e.gbk, *e.value);
             else if (e.value == e.key)
-                records.Add(-1, os::text::ToGbk(*e.key), *e.value);
+                records.AddCopy(-1, os::text::ToGbk(*e.key), *e.value);
             else
-                records.Add(-1, os::text::ToGbk(*e.key), std::move(*e.value));
+                records.Add(-1, os::text::ToGbk(*e.key), *e.value);
         },
-        [&](const AttributeMap::value_type& a) { records.Add(-1, os::text::ToGbk(a.first), a.second); });
+        [&](const AttributeMap::value_type& a) { records.AddCopy(-1, os::text::ToGbk(a.first), a.second); });
     return records.Text();
 }
 

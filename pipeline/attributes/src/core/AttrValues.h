@@ -12,6 +12,7 @@
 namespace AttrCatalog {
 
 class CAttributeMng;
+struct AttrDefEntry;
 
 // Attribute key -> value.
 using AttributeMap = std::map<std::wstring, std::wstring>;
@@ -50,6 +51,13 @@ struct OwnAttributes {
     std::vector<std::wstring> values;
     size_t used = 0;
     std::vector<std::map<int, std::wstring>> users;
+    // The catalogue text's records and its copies of template values, their room kept likewise.
+    struct Record {
+        const AttrDefEntry* entry;
+        std::wstring* value;
+    };
+    std::vector<Record> records;
+    std::vector<std::wstring> copies;
 
     bool empty() const { return entries.empty(); }
     // The value of a key; null for none.
