@@ -399,8 +399,10 @@ private:
     size_t used_ = 0;
 };
 
-const AttrDefGroup* GroupOf(const CAttributeMng& catalogue, const std::string& componentName,
-                            const std::string& domainName, int componentType)
+}  // namespace
+
+const AttrDefGroup* FindDefinitionGroup(const CAttributeMng& catalogue, const std::string& componentName,
+                                        const std::string& domainName, int componentType)
 {
     if (catalogue.DisciplineCode() == kRebar && componentType >= Product::QVIM_COMP_REBAR_GEOMETRIC_FIRST &&
         componentType <= Product::QVIM_COMP_REBAR_GEOMETRIC_LAST) {
@@ -409,6 +411,8 @@ const AttrDefGroup* GroupOf(const CAttributeMng& catalogue, const std::string& c
     }
     return catalogue.Config().FindGroup(domainName, componentName);
 }
+
+namespace {
 
 // The own attributes [own, ownEnd) (keys by `keyOf`, in name order) and those of `under` walked as
 // one in name order, the own value for a name in both.
@@ -436,7 +440,7 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
                                 const std::string& domainName, int componentType, const AttributeMap& map,
                                 const AttributeMap* under)
 {
-    const AttrDefGroup* group = GroupOf(catalogue, componentName, domainName, componentType);
+    const AttrDefGroup* group = FindDefinitionGroup(catalogue, componentName, domainName, componentType);
     if (!group) return {};
     std::vector<CatalogueRecords::Record> list;
     std::vector<std::wstring> copies;
@@ -454,9 +458,13 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
                                 const std::string& domainName, int componentType, OwnAttributes&& own,
                                 const AttributeMap* under)
 {
-    const AttrDefGroup* group = GroupOf(catalogue, componentName, domainName, componentType);
-    if (!group) return {};
-    CatalogueRecords records(*group, own.records, own.copies, own.entries.size() + (under ? under->size() : 0));
+    const AttrDefGroup* group = FindDefinitionGroup(catalogue, componentName, domainName, componentType);
+    return group ? BuildCatalogueText(*group, std::move(own), under) : std::wstring();
+}
+
+std::wstring BuildCatalogueText(const AttrDefGroup& group, OwnAttributes&& own, const AttributeMap* under)
+{
+    CatalogueRecords records(group, own.records, own.copies, own.entries.size() + (under ? under->size() : 0));
     WalkInNameOrder(
         own.entries.begin(), own.entries.end(),
         [](const OwnAttributes::Entry& e) -> const std::wstring& { return *e.key; }, under,

@@ -13,6 +13,7 @@ namespace AttrCatalog {
 
 class CAttributeMng;
 struct AttrDefEntry;
+struct AttrDefGroup;
 
 // Attribute key -> value.
 using AttributeMap = std::map<std::wstring, std::wstring>;
@@ -104,5 +105,10 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
 std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
                                 const std::string& domainName, int componentType, OwnAttributes&& own,
                                 const AttributeMap* under = nullptr);
+// The definitions a component's text takes, by its names and type; null for none.
+const AttrDefGroup* FindDefinitionGroup(const CAttributeMng& catalogue, const std::string& componentName,
+                                        const std::string& domainName, int componentType);
+// BuildCatalogueText over the definitions found so.
+std::wstring BuildCatalogueText(const AttrDefGroup& group, OwnAttributes&& own, const AttributeMap* under = nullptr);
 
 }  // namespace AttrCatalog

@@ -154,12 +154,10 @@ void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& c
                                       const AttributeMap& fromTemplate)
 {
     if (own.empty()) return;
-    const auto& [domainName, componentName] = NamesOf(component);
+    const AttrDefGroup* group = GroupOf(component);
+    if (!group) return;
     // The component's own values win over the template's; without a template they are the text.
-    Store(key,
-          BuildCatalogueText(owner_, componentName, domainName, component.GetType(), std::move(own),
-                             fromTemplate.empty() ? nullptr : &fromTemplate),
-          false);
+    Store(key, BuildCatalogueText(*group, std::move(own), fromTemplate.empty() ? nullptr : &fromTemplate), false);
 }
 
 void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, OwnAttributes& own,
@@ -179,7 +177,7 @@ const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMCompo
         named_ = &component;
         const int type = component.GetType();
         if (type == Product::QVIM_COMP_TEMPLATE_INSTANCE) {
-            names_ = GetComponentNames(owner_, component);
+            names_ = Named{GetComponentNames(owner_, component)};
             namedAs_ = &names_;
         } else {
             // The names of a type, domain and host type, made once a floor.
@@ -188,12 +186,23 @@ const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMCompo
             auto it = namesByType_.find(key);
             if (it == namesByType_.end())
                 it = namesByType_
-                         .emplace(key, GetComponentNames(owner_, std::get<0>(key), std::get<1>(key), std::get<2>(key)))
+                         .emplace(key, Named{GetComponentNames(owner_, std::get<0>(key), std::get<1>(key),
+                                                               std::get<2>(key))})
                          .first;
             namedAs_ = &it->second;
         }
     }
-    return *namedAs_;
+    return namedAs_->names;
+}
+
+const AttrDefGroup* CPrivateAttribute::GroupOf(IQVIMComponent& component)
+{
+    NamesOf(component);
+    if (!namedAs_->grouped) {
+        namedAs_->group = FindDefinitionGroup(owner_, namedAs_->names.second, namedAs_->names.first, component.GetType());
+        namedAs_->grouped = true;
+    }
+    return namedAs_->group;
 }
 
 void CPrivateAttribute::Store(const std::wstring& key, std::wstring text, bool templateText)

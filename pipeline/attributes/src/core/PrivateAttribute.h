@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "AttrConfigMng.h"
 #include "AttrValues.h"
 
 namespace AttrCatalog {
@@ -69,10 +70,19 @@ private:
     AttributeMap merged_;    // BuildTemplateText's answer with the template's values
     AttributeMap typeOnly_;  // its answer without them: QVIMType alone
     std::map<std::wstring, std::wstring> sections_;
+    // The definitions of the component's names; null for none.
+    const AttrDefGroup* GroupOf(QVIMEXPIMP::Interface::IQVIMComponent& component);
+
+    // A component's names and, once asked for, their definitions.
+    struct Named {
+        std::pair<std::string, std::string> names;
+        const AttrDefGroup* group = nullptr;
+        bool grouped = false;
+    };
     QVIMEXPIMP::Interface::IQVIMComponent* named_ = nullptr;  // whose names `namedAs_` points at
-    const std::pair<std::string, std::string>* namedAs_ = nullptr;
-    std::pair<std::string, std::string> names_;  // a template instance's names
-    std::map<std::tuple<int, int, int>, std::pair<std::string, std::string>> namesByType_;
+    Named* namedAs_ = nullptr;
+    Named names_;  // a template instance's names
+    std::map<std::tuple<int, int, int>, Named> namesByType_;
 };
 
 }  // namespace AttrCatalog
