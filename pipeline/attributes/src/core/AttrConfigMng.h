@@ -84,6 +84,7 @@ public:
 private:
     void Walk(const TiXmlElement* element);
     void ReadGroup(const TiXmlElement* attr);
+    void IndexGroups();  // `groups_` over `definitions_`
 
     CString folder_;  // no trailing separator
     AttrDefinitions definitions_;
