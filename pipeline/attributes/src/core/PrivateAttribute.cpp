@@ -1,6 +1,7 @@
 #include "PrivateAttribute.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "AttributeMng.h"
@@ -211,7 +212,8 @@ void CPrivateAttribute::Store(const std::wstring& key, std::wstring text, bool t
     stored_.push_back({key, std::move(text), templateText});
 }
 
-CPrivateAttribute::Results CPrivateAttribute::TakeResults()
+void CPrivateAttribute::TakeResults(const std::function<void(std::wstring&& key, std::wstring&& templateText,
+                                                                std::wstring&& fullText)>& take)
 {
     // By key, each key's texts in the order stored: a later text replaces an earlier one. The walk
     // stores nearly in key order (components come so; their parts and children do not): each text
@@ -225,15 +227,19 @@ CPrivateAttribute::Results CPrivateAttribute::TakeResults()
         else
             order.insert(std::upper_bound(order.begin(), order.end(), i, before), i);
     }
-    Results results;
-    results.reserve(order.size());
-    for (size_t i : order) {
-        Stored& stored = stored_[i];
-        if (results.empty() || results.back().key != stored.key) results.push_back({std::move(stored.key), {}, {}});
-        (stored.templateText ? results.back().templateText : results.back().fullText) = std::move(stored.text);
+    std::wstring none[2];
+    for (size_t first = 0; first < order.size();) {
+        Stored& head = stored_[order[first]];
+        std::wstring* texts[2] = {&none[0], &none[1]};  // the key's last template text and full text
+        size_t next = first;
+        for (; next < order.size() && (next == first || stored_[order[next]].key == head.key); ++next) {
+            Stored& stored = stored_[order[next]];
+            texts[stored.templateText ? 0 : 1] = &stored.text;
+        }
+        take(std::move(head.key), std::move(*texts[0]), std::move(*texts[1]));
+        first = next;
     }
     stored_.clear();
-    return results;
 }
 
 }  // namespace AttrCatalog

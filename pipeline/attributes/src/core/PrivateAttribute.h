@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -17,18 +18,14 @@ class CAttributeMng;
 // key, the template text and the full text.
 class CPrivateAttribute {
 public:
-    // A component key's template text and full text.
-    struct Result {
-        std::wstring key, templateText, fullText;
-    };
-    using Results = std::vector<Result>;
-
     explicit CPrivateAttribute(const CAttributeMng& owner) : owner_(owner) {}
 
     void Collect(const std::wstring& floorKey, const std::wstring& selectionValue);
     void ClearResults() { stored_.clear(); }
-    // The results in key order, one a key, handed over: the next Collect makes new ones.
-    Results TakeResults();
+    // The results in key order, one a key, handed to `take`: a key and its template text and full
+    // text (an empty text for none), moved; the next Collect makes new ones.
+    void TakeResults(const std::function<void(std::wstring&& key, std::wstring&& templateText,
+                                              std::wstring&& fullText)>& take);
     const std::map<std::wstring, std::wstring>& SectionCategories() const { return sections_; }
 
 private:
