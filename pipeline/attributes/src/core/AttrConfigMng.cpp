@@ -83,7 +83,9 @@ void CAttrConfigMng::LoadDefinitionFile(const std::string& path)
 
 void CAttrConfigMng::IndexGroups()
 {
-    for (const auto& [key, entry] : definitions_) {
+    std::unordered_map<std::wstring, int> groupIds;
+    for (auto& [key, entry] : definitions_) {
+        entry.groupId = groupIds.emplace(entry.wideGroup, static_cast<int>(groupIds.size())).first->second;
         AttrDefGroup& group = groups_[key.domain][key.component];
         group.byKey[key.key] = &entry;
         ForEachAttrKeyRank(key.key, [&](int rank) {

@@ -34,6 +34,7 @@ struct AttrDefEntry {
     int unit = -1;  // the label's unit (LabelUnit), found once at load
     // The catalogue text's markers with the group and with the label, made once at load.
     std::wstring groupPrefix, itemPrefix;
+    int groupId = 0;  // the same for the entries of one group text
 };
 
 using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;

@@ -176,13 +176,25 @@ const std::unordered_multimap<std::string, int>& AttrKeyRanksByGbk()
 
 const AttrKeyName* FindAttrKey(int number)
 {
-    static const std::unordered_map<int, const AttrKeyName*> byNumber = [] {
-        std::unordered_map<int, const AttrKeyName*> map;
-        for (const AttrKeyName& name : AttrKeyNames()) map.emplace(name.number, &name);
-        return map;
+    // The low numbers, which most values have, in a table by number; the rest by hash.
+    constexpr int kLow = 1024;
+    struct Index {
+        const AttrKeyName* low[kLow] = {};
+        std::unordered_map<int, const AttrKeyName*> high;
+    };
+    static const Index index = [] {
+        Index built;
+        for (const AttrKeyName& name : AttrKeyNames()) {
+            if (name.number >= 0 && name.number < kLow)
+                built.low[name.number] = &name;
+            else
+                built.high.emplace(name.number, &name);
+        }
+        return built;
     }();
-    const auto it = byNumber.find(number);
-    return it == byNumber.end() ? nullptr : it->second;
+    if (number >= 0 && number < kLow) return index.low[number];
+    const auto it = index.high.find(number);
+    return it == index.high.end() ? nullptr : it->second;
 }
 
 }  // namespace AttrCatalog

@@ -363,11 +363,10 @@ public:
             size += record.entry->groupPrefix.size() + record.entry->itemPrefix.size() + record.value->size();
         std::wstring text;
         text.reserve(size);
-        const std::wstring* lastGroup = nullptr;
+        int lastGroup = -1;
         for (const Record& record : records_) {
-            const std::wstring& groupText = record.entry->wideGroup;
-            if (!lastGroup || *lastGroup != groupText) text.append(record.entry->groupPrefix);
-            lastGroup = &groupText;
+            if (record.entry->groupId != lastGroup) text.append(record.entry->groupPrefix);
+            lastGroup = record.entry->groupId;
             text.append(record.entry->itemPrefix).append(*record.value);
         }
         return text;
