@@ -1,5 +1,6 @@
 #include "AttrConfigMng.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -84,12 +85,22 @@ void CAttrConfigMng::LoadDefinitionFile(const std::string& path)
 void CAttrConfigMng::IndexGroups()
 {
     std::unordered_map<std::wstring, int> groupIds;
+    // The definitions come by domain, then component: a group's are one after the other.
+    AttrDefGroup* lastGroup = nullptr;
+    const AttrDefKey* lastKey = nullptr;
     for (auto& [key, entry] : definitions_) {
-        entry.groupId = groupIds.emplace(entry.wideGroup, static_cast<int>(groupIds.size())).first->second;
-        AttrDefGroup& group = groups_[key.domain][key.component];
+        auto id = groupIds.find(entry.wideGroup);
+        if (id == groupIds.end()) id = groupIds.emplace(entry.wideGroup, static_cast<int>(groupIds.size())).first;
+        entry.groupId = id->second;
+        if (!lastKey || lastKey->domain != key.domain || lastKey->component != key.component)
+            lastGroup = &groups_[key.domain][key.component];
+        lastKey = &key;
+        AttrDefGroup& group = *lastGroup;
         group.byKey[key.key] = &entry;
         ForEachAttrKeyRank(key.key, [&](int rank) {
-            if (group.byRank.size() <= static_cast<size_t>(rank)) group.byRank.resize(static_cast<size_t>(rank) + 1);
+            // Sized once for every rank: a group's keys come in no order of rank.
+            if (group.byRank.size() <= static_cast<size_t>(rank))
+                group.byRank.resize(std::max(static_cast<size_t>(rank) + 1, AttrKeyNames().size()));
             group.byRank[static_cast<size_t>(rank)] = &entry;
         });
     }

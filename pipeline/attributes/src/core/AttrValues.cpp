@@ -75,11 +75,10 @@ bool SameKey(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b)
 void SortKeepingFirst(std::vector<OwnAttributes::Entry>& entries, size_t from = 0)
 {
     for (size_t i = from + 1; i < entries.size(); ++i) {
+        const OwnAttributes::Entry entry = entries[i];
         size_t at = i;
-        while (at > from && KeyBefore(entries[i], entries[at - 1])) --at;
-        if (at < i) std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(at),
-                                entries.begin() + static_cast<std::ptrdiff_t>(i),
-                                entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        for (; at > from && KeyBefore(entry, entries[at - 1]); --at) entries[at] = entries[at - 1];
+        entries[at] = entry;
     }
     entries.erase(std::unique(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.end(), SameKey),
                   entries.end());
