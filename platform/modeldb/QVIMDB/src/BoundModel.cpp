@@ -375,6 +375,18 @@ void CBoundModel::ReadComponentAttributeRows()
     componentIds_.erase(std::unique(componentIds_.begin(), componentIds_.end()), componentIds_.end());
     const size_t owners = componentIds_.size();
     componentRows_.assign(owners, AttributeRows());
+    // Ids of a narrow range (a model numbers its components from 1) find their index in a table.
+    indexById_.clear();
+    if (owners > 0) {
+        const unsigned long long range = static_cast<unsigned long long>(componentIds_.back()) -
+                                         static_cast<unsigned long long>(componentIds_.front());
+        if (range < 2 * owners + 64) {
+            indexById_.assign(static_cast<size_t>(range) + 1, kNoIndex);
+            for (size_t i = 0; i < owners; ++i)
+                indexById_[static_cast<size_t>(static_cast<unsigned long long>(componentIds_[i]) -
+                                               static_cast<unsigned long long>(componentIds_.front()))] = i;
+        }
+    }
 
     // Each row's owner index, looked up once a run of rows of one owner.
     std::vector<size_t> rowOwners;
@@ -407,10 +419,19 @@ const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ow
     if (ownerKind != 'C' || !componentRowsRead_) return nullptr;
     // A set's readers ask for the same owner's rows one after the other.
     if (lastRows_ && lastRowsId_ == ownerId) return lastRows_;
-    const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), ownerId);
-    if (it == componentIds_.end() || *it != ownerId) return nullptr;
+    size_t index = 0;
+    if (!indexById_.empty()) {
+        if (ownerId < componentIds_.front() || ownerId > componentIds_.back()) return nullptr;
+        index = indexById_[static_cast<size_t>(static_cast<unsigned long long>(ownerId) -
+                                               static_cast<unsigned long long>(componentIds_.front()))];
+        if (index == kNoIndex) return nullptr;
+    } else {
+        const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), ownerId);
+        if (it == componentIds_.end() || *it != ownerId) return nullptr;
+        index = static_cast<size_t>(it - componentIds_.begin());
+    }
     lastRowsId_ = ownerId;
-    return lastRows_ = &componentRows_[static_cast<size_t>(it - componentIds_.begin())];
+    return lastRows_ = &componentRows_[index];
 }
 
 bool CBoundModel::HasChildren(std::wstring_view key)
@@ -430,6 +451,7 @@ void CBoundModel::ForgetAttributeRows()
     componentRowsRead_ = false;
     lastRows_ = nullptr;
     componentIds_.clear();
+    indexById_.clear();
     componentRows_.clear();
     keptValues_.clear();
     keptText_.clear();

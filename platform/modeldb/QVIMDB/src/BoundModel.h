@@ -505,6 +505,10 @@ private:
     // stretches at the index of its id in `componentIds_` (sorted). A few lists where a map of
     // owners took a node and two growing lists each.
     std::vector<long long> componentIds_;
+    // The index in `componentIds_` of each id from its first to its last (kNoIndex for none), when
+    // that range is narrow; empty otherwise.
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    std::vector<size_t> indexById_;
     std::vector<AttributeRows> componentRows_;
     std::vector<AttributeRows::Value> keptValues_;
     std::string keptText_;  // the kept values' bytes, one after the other
