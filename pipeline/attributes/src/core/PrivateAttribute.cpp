@@ -85,13 +85,16 @@ void CPrivateAttribute::CollectLeadTargets(const Components& components, const s
     }
 }
 
-void CPrivateAttribute::CollectCivil(const Components& components)
+void CPrivateAttribute::CollectCivil(Components& components)
 {
     sections_.clear();
-    for (const auto& [name, component] : components) {
-        AddComponent(name, *component);
-        CollectTemplateParts(*component);
-        CollectChildren(*component);
+    // Each component taken out with its key, which its texts keep.
+    while (!components.empty()) {
+        auto node = components.extract(components.begin());
+        IQVIMComponent& component = *node.mapped();
+        AddComponent(std::move(node.key()), component);
+        CollectTemplateParts(component);
+        CollectChildren(component);
     }
 }
 
@@ -109,13 +112,13 @@ void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
     if (!component.HasChildren()) return;
     for (const auto& [name, child] : component.GetChildren()) {
         if (!child) continue;
-        const std::wstring key =
+        std::wstring key =
             child->IsDependent() ? component.GetNameText() + L"#" + child->GetPathText() : child->GetNameText();
-        AddComponent(key, *child);
+        AddComponent(std::move(key), *child);
     }
 }
 
-void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& component)
+void CPrivateAttribute::AddComponent(std::wstring key, IQVIMComponent& component)
 {
     named_ = nullptr;
     CollectOwnAttributes(owner_, component, own_);
@@ -123,7 +126,7 @@ void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& co
     const std::wstring& typeName = GetComponentTypeName(owner_, component);
     const AttributeMap& fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
     if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own_, fromTemplate);
-    BuildFullText(key, component, std::move(own_), fromTemplate);
+    BuildFullText(std::move(key), component, std::move(own_), fromTemplate);
 }
 
 const AttributeMap& CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
@@ -151,14 +154,15 @@ const AttributeMap& CPrivateAttribute::BuildTemplateText(const std::wstring& key
     return map;
 }
 
-void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& component, OwnAttributes&& own,
+void CPrivateAttribute::BuildFullText(std::wstring&& key, IQVIMComponent& component, OwnAttributes&& own,
                                       const AttributeMap& fromTemplate)
 {
     if (own.empty()) return;
     const AttrDefGroup* group = GroupOf(component);
     if (!group) return;
     // The component's own values win over the template's; without a template they are the text.
-    Store(key, BuildCatalogueText(*group, std::move(own), fromTemplate.empty() ? nullptr : &fromTemplate), false);
+    Store(std::move(key), BuildCatalogueText(*group, std::move(own), fromTemplate.empty() ? nullptr : &fromTemplate),
+          false);
 }
 
 void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, OwnAttributes& own,
@@ -206,10 +210,10 @@ const AttrDefGroup* CPrivateAttribute::GroupOf(IQVIMComponent& component)
     return namedAs_->group;
 }
 
-void CPrivateAttribute::Store(const std::wstring& key, std::wstring text, bool templateText)
+void CPrivateAttribute::Store(std::wstring key, std::wstring text, bool templateText)
 {
     if (text.empty()) return;
-    stored_.push_back({key, std::move(text), templateText});
+    stored_.push_back({std::move(key), std::move(text), templateText});
 }
 
 void CPrivateAttribute::TakeResults(const std::function<void(std::wstring&& key, std::wstring&& templateText,

@@ -35,23 +35,23 @@ private:
     void CollectInstallation(const Components& components);
     void CollectLeadTargets(const Components& components, const std::wstring& name,
                             QVIMEXPIMP::Interface::IQVIMComponent& lead);
-    void CollectCivil(const Components& components);
+    void CollectCivil(Components& components);  // takes the components' keys
     void CollectTemplateParts(QVIMEXPIMP::Interface::IQVIMComponent& component);
     void CollectChildren(QVIMEXPIMP::Interface::IQVIMComponent& component);
-    void AddComponent(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component);
+    void AddComponent(std::wstring key, QVIMEXPIMP::Interface::IQVIMComponent& component);
     // The template's values for the component's full text (QVIMType among them), valid until the
     // next call.
     const AttributeMap& BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
                                           QVIMEXPIMP::Interface::IQVIMComponent& component,
                                           const std::wstring& templateName, bool typeSuffix);
-    void BuildFullText(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component,
+    void BuildFullText(std::wstring&& key, QVIMEXPIMP::Interface::IQVIMComponent& component,
                        OwnAttributes&& own, const AttributeMap& fromTemplate);
     void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, OwnAttributes& own,
                             const AttributeMap& fromTemplate);
     // The component's (domain, component) import names, made once for the texts of one component.
     const std::pair<std::string, std::string>& NamesOf(QVIMEXPIMP::Interface::IQVIMComponent& component);
     // A non-empty text replaces that text of the key's entry.
-    void Store(const std::wstring& key, std::wstring text, bool templateText);
+    void Store(std::wstring key, std::wstring text, bool templateText);
 
     // The texts stored, in the order stored: a floor's keys are gathered once at its end instead of
     // kept in a map of a node each.
