@@ -396,8 +396,11 @@ void CBoundModel::ReadComponentAttributeRows()
         size_t index = 0;
         for (size_t i = 0; i < ids.size(); ++i) {
             if (i == 0 || ids[i] != ids[i - 1])
-                index = static_cast<size_t>(std::lower_bound(componentIds_.begin(), componentIds_.end(), ids[i]) -
-                                            componentIds_.begin());
+                index = !indexById_.empty()
+                            ? indexById_[static_cast<size_t>(static_cast<unsigned long long>(ids[i]) -
+                                                             static_cast<unsigned long long>(componentIds_.front()))]
+                            : static_cast<size_t>(std::lower_bound(componentIds_.begin(), componentIds_.end(), ids[i]) -
+                                                  componentIds_.begin());
             rowOwners.push_back(index);
         }
     };
