@@ -85,6 +85,12 @@ TEST_F(AttrDefinitions, ALaterKeyReplacesTheEarlierWithAHigherNumber)
     CAttrConfigMng other;
     other.LoadDefinitionFile(path);
     EXPECT_EQ(Find(other, L"S", L"T", "Height")->number, first.number + 4);
+    // The same file rewritten to the same length is read again.
+    Write(LR"x(<r><spec name="S"><type name="T">
+      <attr name="A"><key name="first">Height</key></attr>
+      <attr name="B"><key name="latest">Height</key></attr></type></spec></r>)x");
+    other.LoadDefinitionFile(path);
+    EXPECT_EQ(Find(other, L"S", L"T", "Height")->label, "latest");
 }
 
 TEST_F(AttrDefinitions, KeysOrderByteWise)

@@ -1,10 +1,14 @@
 #include "AttrConfigMng.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include <tinyxml.h>
 
+#include "AttrKeyTable.h"
 #include "AttrValues.h"
+#include "os/FileStamp.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -13,6 +17,18 @@ namespace AttrCatalog {
 namespace {
 
 int g_lastNumber = 0;
+
+// The definition file read last, as it was read, for the next read of the same unchanged file (a
+// worker's runs read it again each): its entries numbered as that read numbered them, from
+// `first` + 1 on, `count` numbers taken.
+struct LastRead {
+    std::string path;
+    os::FileStamp stamp;
+    AttrDefinitions definitions;
+    int first = 0, count = 0;
+};
+std::mutex g_lastReadGuard;
+LastRead g_lastRead;
 
 bool Named(const TiXmlElement* e, const char* name) { return std::strcmp(e->Value(), name) == 0; }
 
@@ -46,10 +62,48 @@ void CAttrConfigMng::LoadDefinitions(int discipline)
 void CAttrConfigMng::LoadDefinitionFile(const std::string& path)
 {
     Clear();
+    const os::FileStamp stamp = os::StampOfPath(os::text::FromUtf8(path));
+    std::lock_guard<std::mutex> lock(g_lastReadGuard);
+    if (stamp.size >= 0 && g_lastRead.path == path && g_lastRead.stamp == stamp) {
+        // The numbers a read now would give: the same steps from the running number on.
+        definitions_ = g_lastRead.definitions;
+        const int shift = g_lastNumber - g_lastRead.first;
+        g_lastNumber += g_lastRead.count;
+        for (auto& [key, entry] : definitions_) entry.number += shift;
+        IndexGroups();
+        return;
+    }
     TiXmlDocument document;
     // Legacy encoding: the GBK texts come through as the bytes they are.
     if (!document.LoadFile(path.c_str(), TIXML_ENCODING_LEGACY)) return;
+    const int first = g_lastNumber;
     if (const TiXmlElement* root = document.RootElement()) Walk(root);
+    IndexGroups();
+    if (stamp.size >= 0) g_lastRead = LastRead{path, stamp, definitions_, first, g_lastNumber - first};
+}
+
+void CAttrConfigMng::IndexGroups()
+{
+    std::unordered_map<std::wstring, int> groupIds;
+    // The definitions come by domain, then component: a group's are one after the other.
+    AttrDefGroup* lastGroup = nullptr;
+    const AttrDefKey* lastKey = nullptr;
+    for (auto& [key, entry] : definitions_) {
+        auto id = groupIds.find(entry.wideGroup);
+        if (id == groupIds.end()) id = groupIds.emplace(entry.wideGroup, static_cast<int>(groupIds.size())).first;
+        entry.groupId = id->second;
+        if (!lastKey || lastKey->domain != key.domain || lastKey->component != key.component)
+            lastGroup = &groups_[key.domain][key.component];
+        lastKey = &key;
+        AttrDefGroup& group = *lastGroup;
+        group.byKey[key.key] = &entry;
+        ForEachAttrKeyRank(key.key, [&](int rank) {
+            // Sized once for every rank: a group's keys come in no order of rank.
+            if (group.byRank.size() <= static_cast<size_t>(rank))
+                group.byRank.resize(std::max(static_cast<size_t>(rank) + 1, AttrKeyNames().size()));
+            group.byRank[static_cast<size_t>(rank)] = &entry;
+        });
+    }
 }
 
 // Post-order: an element after all its descendants, siblings in document order.
@@ -80,7 +134,8 @@ void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
         AttrDefEntry& entry = definitions_[defKey];
         entry = AttrDefEntry{NextDefinitionNumber(), group, label, os::text::FromGbk(group), os::text::FromGbk(label)};
         entry.unit = LabelUnit(entry.wideLabel);
-        groups_[defKey.domain][defKey.component][defKey.key] = &entry;
+        entry.groupPrefix = kGroupMarker + entry.wideGroup;
+        entry.itemPrefix = kItemMarker + entry.wideLabel + kValueMarker;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "os/CString.h"
 
@@ -31,11 +32,32 @@ struct AttrDefEntry {
     std::wstring wideGroup;
     std::wstring wideLabel;
     int unit = -1;  // the label's unit (LabelUnit), found once at load
+    // The catalogue text's markers with the group and with the label, made once at load.
+    std::wstring groupPrefix, itemPrefix;
+    int groupId = 0;  // the same for the entries of one group text
 };
 
 using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;
-// One component's definitions by key: a component's text looks up each of its attributes.
-using AttrDefGroup = std::unordered_map<std::string, const AttrDefEntry*>;
+// One component's definitions by key: a component's text looks up each of its attributes. A key
+// of the key table is also found by its place in the table's key order (AttrKeyName::rank), without
+// hashing its bytes.
+struct AttrDefGroup {
+    std::unordered_map<std::string, const AttrDefEntry*> byKey;  // GBK key -> definition
+    std::vector<const AttrDefEntry*> byRank;                      // null where the group has none
+
+    // The definition of a GBK key; null for none.
+    const AttrDefEntry* Find(const std::string& gbkKey) const
+    {
+        const auto it = byKey.find(gbkKey);
+        return it == byKey.end() ? nullptr : it->second;
+    }
+    // The same for a key of the table at `rank` (whose GBK bytes are `gbkKey`); -1 for another key.
+    const AttrDefEntry* Find(int rank, const std::string& gbkKey) const
+    {
+        if (rank < 0) return Find(gbkKey);
+        return static_cast<size_t>(rank) < byRank.size() ? byRank[static_cast<size_t>(rank)] : nullptr;
+    }
+};
 
 // The attribute definitions of one discipline, read from "config/AttributeDefinition_*.xml" in the
 // running program's folder.
@@ -63,6 +85,7 @@ public:
 private:
     void Walk(const TiXmlElement* element);
     void ReadGroup(const TiXmlElement* attr);
+    void IndexGroups();  // `groups_` over `definitions_`
 
     CString folder_;  // no trailing separator
     AttrDefinitions definitions_;

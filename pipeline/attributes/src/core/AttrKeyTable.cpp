@@ -162,15 +162,39 @@ const std::vector<AttrKeyName>& AttrKeyNames()
     return names;
 }
 
-const AttrKeyName* FindAttrKey(int number)
+const std::unordered_multimap<std::string, int>& AttrKeyRanksByGbk()
 {
-    static const std::unordered_map<int, const AttrKeyName*> byNumber = [] {
-        std::unordered_map<int, const AttrKeyName*> map;
-        for (const AttrKeyName& name : AttrKeyNames()) map.emplace(name.number, &name);
+    static const std::unordered_multimap<std::string, int> ranks = [] {
+        std::unordered_multimap<std::string, int> map;
+        std::set<int> seen;  // a key of two numbers has one rank
+        for (const AttrKeyName& name : AttrKeyNames())
+            if (seen.insert(name.rank).second) map.emplace(name.gbk, name.rank);
         return map;
     }();
-    const auto it = byNumber.find(number);
-    return it == byNumber.end() ? nullptr : it->second;
+    return ranks;
+}
+
+const AttrKeyName* FindAttrKey(int number)
+{
+    // The low numbers, which most values have, in a table by number; the rest by hash.
+    constexpr int kLow = 1024;
+    struct Index {
+        const AttrKeyName* low[kLow] = {};
+        std::unordered_map<int, const AttrKeyName*> high;
+    };
+    static const Index index = [] {
+        Index built;
+        for (const AttrKeyName& name : AttrKeyNames()) {
+            if (name.number >= 0 && name.number < kLow)
+                built.low[name.number] = &name;
+            else
+                built.high.emplace(name.number, &name);
+        }
+        return built;
+    }();
+    if (number >= 0 && number < kLow) return index.low[number];
+    const auto it = index.high.find(number);
+    return it == index.high.end() ? nullptr : it->second;
 }
 
 }  // namespace AttrCatalog

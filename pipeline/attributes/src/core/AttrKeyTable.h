@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace AttrCatalog {
@@ -23,7 +24,17 @@ struct AttrKeyName {
 };
 // The table's keys by number (the first row of a number), built once for the process.
 const std::vector<AttrKeyName>& AttrKeyNames();
+// The table keys' ranks by their GBK bytes, built once for the process.
+const std::unordered_multimap<std::string, int>& AttrKeyRanksByGbk();
 // The key of a number; null for none.
 const AttrKeyName* FindAttrKey(int number);
+// Calls `take(rank)` for the rank of each table key whose GBK bytes are `gbk` (none, one, or more
+// when keys differ only where GBK has no character).
+template <class Take>
+void ForEachAttrKeyRank(const std::string& gbk, Take take)
+{
+    const auto [first, last] = AttrKeyRanksByGbk().equal_range(gbk);
+    for (auto it = first; it != last; ++it) take(it->second);
+}
 
 }  // namespace AttrCatalog

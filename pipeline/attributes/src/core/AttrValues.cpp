@@ -75,11 +75,10 @@ bool SameKey(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b)
 void SortKeepingFirst(std::vector<OwnAttributes::Entry>& entries, size_t from = 0)
 {
     for (size_t i = from + 1; i < entries.size(); ++i) {
+        const OwnAttributes::Entry entry = entries[i];
         size_t at = i;
-        while (at > from && KeyBefore(entries[i], entries[at - 1])) --at;
-        if (at < i) std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(at),
-                                entries.begin() + static_cast<std::ptrdiff_t>(i),
-                                entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        for (; at > from && KeyBefore(entry, entries[at - 1]); --at) entries[at] = entries[at - 1];
+        entries[at] = entry;
     }
     entries.erase(std::unique(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.end(), SameKey),
                   entries.end());
@@ -90,30 +89,30 @@ void SortKeepingFirst(std::vector<OwnAttributes::Entry>& entries, size_t from = 
 OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponent& component)
 {
     OwnAttributes own;
+    CollectOwnAttributes(catalogue, component, own);
+    return own;
+}
+
+void CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponent& component, OwnAttributes& own)
+{
+    own.entries.clear();
+    own.used = 0;
+    own.users.clear();
     IQVIMAttributeSet* set = component.GetAttributeSet(1);
-    if (!set) return own;
+    if (!set) return;
     // As ReadAttributeSet and ToAttributeMap read them: the numbers in number order (a number the
     // discipline has keeps its value), the first number of a key winning; then the user
     // attributes' names, the first of a name winning, where the numbers did not give the key.
-    own.discipline = set->GetDisciplineValues(catalogue.DisciplineCode());
-    own.common = set->GetCommonValues();
     std::vector<OwnAttributes::Entry>& entries = own.entries;
-    entries.reserve(own.discipline.size() + own.common.size());
-    const auto addNumber = [&](int number, std::wstring& value) {
-        if (const AttrKeyName* key = FindAttrKey(number)) entries.push_back({&key->key, &key->gbk, key->rank, &value});
-    };
-    auto d = own.discipline.begin();
-    auto c = own.common.begin();
-    while (d != own.discipline.end() || c != own.common.end()) {
-        if (c == own.common.end() || (d != own.discipline.end() && d->first <= c->first)) {
-            if (c != own.common.end() && c->first == d->first) ++c;
-            addNumber(d->first, d->second);
-            ++d;
-        } else {
-            addNumber(c->first, c->second);
-            ++c;
-        }
-    }
+    VisitAttributeValues(*set, catalogue.DisciplineCode(), [&](int number, std::string_view utf8) {
+        const AttrKeyName* key = FindAttrKey(number);
+        if (!key) return;
+        if (own.used == own.values.size()) own.values.emplace_back();
+        os::text::FromUtf8(utf8, own.values[own.used++]);
+        entries.push_back({&key->key, &key->gbk, key->rank, nullptr});
+    });
+    // The values stay where they are from here on.
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].value = &own.values[i];
     SortKeepingFirst(entries);
 
     own.users = set->GetUserAttributes();
@@ -139,7 +138,6 @@ OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponen
         entries.swap(merged);
     }
     if (!own.empty()) ApplyDisciplineFixes(own, catalogue.DisciplineCode());
-    return own;
 }
 
 namespace {
@@ -223,10 +221,15 @@ std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catal
         }
         return {domainName, componentName};
     }
-    domainName = GetDomainImportName(component.GetDomain());
-    componentName = GetCompImportName(type);
-    IQVIMComponent* host = component.GetHost();
-    if (host && component.IsDependent()) componentName += "-" + GetCompImportName(host->GetType());
+    IQVIMComponent* host = component.IsDependent() ? component.GetHost() : nullptr;
+    return GetComponentNames(catalogue, type, component.GetDomain(), host ? host->GetType() : kNoHost);
+}
+
+std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue, int type, int domain, int hostType)
+{
+    std::string domainName = GetDomainImportName(domain);
+    std::string componentName = GetCompImportName(type);
+    if (hostType != kNoHost) componentName += "-" + GetCompImportName(hostType);
     const int discipline = catalogue.DisciplineCode();
     static const std::string decoration = os::text::ToGbk(L"装饰"), rebar = os::text::ToGbk(L"钢筋"),
                              building = os::text::ToGbk(L"建筑");
@@ -331,61 +334,73 @@ void ConvertAttributeValue(std::wstring& value, int unit)
 namespace {
 
 // A component's records by definition number; the first attribute (in name order) of a number
-// wins. A component has a few dozen: a sorted vector costs one allocation where a map took one a
-// record.
+// wins. A component has a few dozen: a sorted list of pointers at the definitions and values. A
+// value is converted where it lies, the component's own (its own is used once) or a copy of a
+// template's in `copies`, whose room is kept from text to text.
 class CatalogueRecords {
 public:
-    CatalogueRecords(const AttrDefGroup& group, size_t count) : group_(group) { records_.reserve(count); }
-
-    template <class Value>
-    void Add(const std::string& gbkName, Value&& raw)
+    using Record = OwnAttributes::Record;
+    CatalogueRecords(const AttrDefGroup& group, std::vector<Record>& records, std::vector<std::wstring>& copies,
+                     size_t count)
+        : group_(group), records_(records), copies_(copies)
     {
-        const auto found = group_.find(gbkName);
-        if (found == group_.end()) return;
-        const AttrDefEntry* entry = found->second;
-        if (entry->wideGroup.empty() || entry->wideLabel.empty()) return;
-        const auto at = std::lower_bound(records_.begin(), records_.end(), entry->number,
-                                         [](const Record& r, int number) { return r.entry->number < number; });
-        if (at != records_.end() && at->entry->number == entry->number) return;
-        std::wstring& value = records_.insert(at, Record{entry, std::forward<Value>(raw)})->value;
-        ConvertAttributeValue(value, entry->unit);
-        if (value.empty()) value = kEmptyValue;
+        records_.clear();
+        records_.reserve(count);
+        // Copies stay where they are once made.
+        copies_.reserve(count);
     }
+
+    // An attribute by its GBK name; `rank` its place in the key table's key order, -1 for a name
+    // the table does not have. The own value is taken, the other copied.
+    void Add(int rank, const std::string& gbkName, std::wstring& own) { Add(rank, gbkName, &own, nullptr); }
+    void AddCopy(int rank, const std::string& gbkName, const std::wstring& value) { Add(rank, gbkName, nullptr, &value); }
 
     std::wstring Text() const
     {
         std::size_t size = 0;
         for (const Record& record : records_)
-            size += record.entry->wideGroup.size() + record.entry->wideLabel.size() + record.value.size() + 15;
+            size += record.entry->groupPrefix.size() + record.entry->itemPrefix.size() + record.value->size();
         std::wstring text;
         text.reserve(size);
-        const std::wstring* lastGroup = nullptr;
+        int lastGroup = -1;
         for (const Record& record : records_) {
-            const std::wstring& groupText = record.entry->wideGroup;
-            if (!lastGroup || *lastGroup != groupText) text.append(kGroupMarker, kMarkerSize).append(groupText);
-            lastGroup = &groupText;
-            text.append(kItemMarker, kMarkerSize)
-                .append(record.entry->wideLabel)
-                .append(kValueMarker, kMarkerSize)
-                .append(record.value);
+            if (record.entry->groupId != lastGroup) text.append(record.entry->groupPrefix);
+            lastGroup = record.entry->groupId;
+            text.append(record.entry->itemPrefix).append(*record.value);
         }
         return text;
     }
 
 private:
-    static constexpr size_t kMarkerSize = std::size(kGroupMarker) - 1;
-    static_assert(std::size(kItemMarker) - 1 == kMarkerSize && std::size(kValueMarker) - 1 == kMarkerSize);
+    void Add(int rank, const std::string& gbkName, std::wstring* own, const std::wstring* other)
+    {
+        const AttrDefEntry* entry = group_.Find(rank, gbkName);
+        if (!entry) return;
+        if (entry->wideGroup.empty() || entry->wideLabel.empty()) return;
+        const auto at = std::lower_bound(records_.begin(), records_.end(), entry->number,
+                                         [](const Record& r, int number) { return r.entry->number < number; });
+        if (at != records_.end() && at->entry->number == entry->number) return;
+        std::wstring* value = own;
+        if (!value) {
+            if (used_ == copies_.size()) copies_.emplace_back();
+            value = &copies_[used_++];
+            *value = *other;
+        }
+        records_.insert(at, Record{entry, value});
+        ConvertAttributeValue(*value, entry->unit);
+        if (value->empty()) *value = kEmptyValue;
+    }
 
-    struct Record {
-        const AttrDefEntry* entry;
-        std::wstring value;
-    };
     const AttrDefGroup& group_;
-    std::vector<Record> records_;
+    std::vector<Record>& records_;
+    std::vector<std::wstring>& copies_;
+    size_t used_ = 0;
 };
 
-const AttrDefGroup* GroupOf(const CAttributeMng& catalogue, const std::string& componentName,
-                            const std::string& domainName, int componentType)
+}  // namespace
+
+const AttrDefGroup* FindDefinitionGroup(const CAttributeMng& catalogue, const std::string& componentName,
+                                        const std::string& domainName, int componentType)
 {
     if (catalogue.DisciplineCode() == kRebar && componentType >= Product::QVIM_COMP_REBAR_GEOMETRIC_FIRST &&
         componentType <= Product::QVIM_COMP_REBAR_GEOMETRIC_LAST) {
@@ -394,6 +409,8 @@ const AttrDefGroup* GroupOf(const CAttributeMng& catalogue, const std::string& c
     }
     return catalogue.Config().FindGroup(domainName, componentName);
 }
+
+namespace {
 
 // The own attributes [own, ownEnd) (keys by `keyOf`, in name order) and those of `under` walked as
 // one in name order, the own value for a name in both.
@@ -421,11 +438,13 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
                                 const std::string& domainName, int componentType, const AttributeMap& map,
                                 const AttributeMap* under)
 {
-    const AttrDefGroup* group = GroupOf(catalogue, componentName, domainName, componentType);
+    const AttrDefGroup* group = FindDefinitionGroup(catalogue, componentName, domainName, componentType);
     if (!group) return {};
-    CatalogueRecords records(*group, map.size() + (under ? under->size() : 0));
+    std::vector<CatalogueRecords::Record> list;
+    std::vector<std::wstring> copies;
+    CatalogueRecords records(*group, list, copies, map.size() + (under ? under->size() : 0));
     const auto add = [&](const AttributeMap::value_type& attribute) {
-        records.Add(os::text::ToGbk(attribute.first), attribute.second);
+        records.AddCopy(-1, os::text::ToGbk(attribute.first), attribute.second);
     };
     WalkInNameOrder(
         map.begin(), map.end(), [](const AttributeMap::value_type& a) -> const std::wstring& { return a.first; },
@@ -437,22 +456,26 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
                                 const std::string& domainName, int componentType, OwnAttributes&& own,
                                 const AttributeMap* under)
 {
-    const AttrDefGroup* group = GroupOf(catalogue, componentName, domainName, componentType);
-    if (!group) return {};
-    CatalogueRecords records(*group, own.entries.size() + (under ? under->size() : 0));
+    const AttrDefGroup* group = FindDefinitionGroup(catalogue, componentName, domainName, componentType);
+    return group ? BuildCatalogueText(*group, std::move(own), under) : std::wstring();
+}
+
+std::wstring BuildCatalogueText(const AttrDefGroup& group, OwnAttributes&& own, const AttributeMap* under)
+{
+    CatalogueRecords records(group, own.records, own.copies, own.entries.size() + (under ? under->size() : 0));
     WalkInNameOrder(
         own.entries.begin(), own.entries.end(),
         [](const OwnAttributes::Entry& e) -> const std::wstring& { return *e.key; }, under,
         [&](const OwnAttributes::Entry& e) {
             // A user attribute whose name is its value keeps its name.
             if (e.gbk)
-                records.Add(*e.gbk, std::move(*e.value));
+                records.Add(e.rank, *e.gbk, *e.value);
             else if (e.value == e.key)
-                records.Add(os::text::ToGbk(*e.key), *e.value);
+                records.AddCopy(-1, os::text::ToGbk(*e.key), *e.value);
             else
-                records.Add(os::text::ToGbk(*e.key), std::move(*e.value));
+                records.Add(-1, os::text::ToGbk(*e.key), *e.value);
         },
-        [&](const AttributeMap::value_type& a) { records.Add(os::text::ToGbk(a.first), a.second); });
+        [&](const AttributeMap::value_type& a) { records.AddCopy(-1, os::text::ToGbk(a.first), a.second); });
     return records.Text();
 }
 

@@ -12,6 +12,8 @@
 namespace AttrCatalog {
 
 class CAttributeMng;
+struct AttrDefEntry;
+struct AttrDefGroup;
 
 // Attribute key -> value.
 using AttributeMap = std::map<std::wstring, std::wstring>;
@@ -45,8 +47,18 @@ struct OwnAttributes {
         std::wstring* value;
     };
     std::vector<Entry> entries;
-    std::map<int, std::wstring> discipline, common;
+    // The numbers' values, decoded; the first `used` are this component's. An OwnAttributes
+    // collected into again keeps its texts' room.
+    std::vector<std::wstring> values;
+    size_t used = 0;
     std::vector<std::map<int, std::wstring>> users;
+    // The catalogue text's records and its copies of template values, their room kept likewise.
+    struct Record {
+        const AttrDefEntry* entry;
+        std::wstring* value;
+    };
+    std::vector<Record> records;
+    std::vector<std::wstring> copies;
 
     bool empty() const { return entries.empty(); }
     // The value of a key; null for none.
@@ -54,6 +66,9 @@ struct OwnAttributes {
 };
 // The component's own attributes, repaired for the discipline.
 OwnAttributes CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
+// The same into `own`, which a walk keeps from component to component.
+void CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component,
+                          OwnAttributes& own);
 void ApplyDisciplineFixes(AttributeMap& map, int discipline);
 void ApplyDisciplineFixes(OwnAttributes& own, int discipline);
 
@@ -63,6 +78,11 @@ const std::wstring& GetComponentTypeName(const CAttributeMng& catalogue,
 // (domain name, component name), GBK.
 std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue,
                                                       QVIMEXPIMP::Interface::IQVIMComponent& component);
+// The same for a component that is no template instance, of its type, domain and, for a dependent
+// component with a host, the host's type (kNoHost otherwise): the names depend on nothing else.
+inline constexpr int kNoHost = -2147483647 - 1;
+std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue, int type, int domain,
+                                                      int hostType);
 
 void NormaliseZero(std::wstring& value);
 void ConvertAttributeValue(std::wstring& value, const std::wstring& label);
@@ -85,5 +105,10 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
 std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
                                 const std::string& domainName, int componentType, OwnAttributes&& own,
                                 const AttributeMap* under = nullptr);
+// The definitions a component's text takes, by its names and type; null for none.
+const AttrDefGroup* FindDefinitionGroup(const CAttributeMng& catalogue, const std::string& componentName,
+                                        const std::string& domainName, int componentType);
+// BuildCatalogueText over the definitions found so.
+std::wstring BuildCatalogueText(const AttrDefGroup& group, OwnAttributes&& own, const AttributeMap* under = nullptr);
 
 }  // namespace AttrCatalog

@@ -58,9 +58,10 @@ void CAttributeMng::GetAttributes(CString& floorKey, AttrMng_Extract::AttributeT
     private_->Collect(floor->first, floor->second);
     texts.clear();
     // The results come in the map's key order: each entry goes at the end, its texts and key moved.
-    for (CPrivateAttribute::Result& result : private_->TakeResults())
-        texts.emplace_hint(texts.end(), CString(std::move(result.key)),
-                           std::make_pair(CString(std::move(result.templateText)), CString(std::move(result.fullText))));
+    private_->TakeResults([&](std::wstring&& key, std::wstring&& templateText, std::wstring&& fullText) {
+        texts.emplace_hint(texts.end(), CString(std::move(key)),
+                           std::make_pair(CString(std::move(templateText)), CString(std::move(fullText))));
+    });
 }
 
 void CAttributeMng::GetSectionCategories(std::map<CString, CString>& categories)

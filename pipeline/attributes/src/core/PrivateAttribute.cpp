@@ -1,6 +1,7 @@
 #include "PrivateAttribute.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "AttributeMng.h"
@@ -33,6 +34,7 @@ std::wstring KeyWithTail(const std::wstring& name, const std::wstring& path)
 void CPrivateAttribute::Collect(const std::wstring& floorKey, const std::wstring& selectionValue)
 {
     stored_.clear();
+    namesByType_.clear();  // the import maps may have changed since the last floor
     floorKey_ = floorKey;
     IQVIMSelectionView* view = owner_.SelectionView();
     IQVIMProjectObject* project = owner_.Project();
@@ -83,13 +85,16 @@ void CPrivateAttribute::CollectLeadTargets(const Components& components, const s
     }
 }
 
-void CPrivateAttribute::CollectCivil(const Components& components)
+void CPrivateAttribute::CollectCivil(Components& components)
 {
     sections_.clear();
-    for (const auto& [name, component] : components) {
-        AddComponent(name, *component);
-        CollectTemplateParts(*component);
-        CollectChildren(*component);
+    // Each component taken out with its key, which its texts keep.
+    while (!components.empty()) {
+        auto node = components.extract(components.begin());
+        IQVIMComponent& component = *node.mapped();
+        AddComponent(std::move(node.key()), component);
+        CollectTemplateParts(component);
+        CollectChildren(component);
     }
 }
 
@@ -107,21 +112,21 @@ void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
     if (!component.HasChildren()) return;
     for (const auto& [name, child] : component.GetChildren()) {
         if (!child) continue;
-        const std::wstring key =
+        std::wstring key =
             child->IsDependent() ? component.GetNameText() + L"#" + child->GetPathText() : child->GetNameText();
-        AddComponent(key, *child);
+        AddComponent(std::move(key), *child);
     }
 }
 
-void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& component)
+void CPrivateAttribute::AddComponent(std::wstring key, IQVIMComponent& component)
 {
     named_ = nullptr;
-    OwnAttributes own = CollectOwnAttributes(owner_, component);
+    CollectOwnAttributes(owner_, component, own_);
     const std::wstring reference = component.GetReferenceText();
     const std::wstring& typeName = GetComponentTypeName(owner_, component);
     const AttributeMap& fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
-    if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own, fromTemplate);
-    BuildFullText(key, component, std::move(own), fromTemplate);
+    if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own_, fromTemplate);
+    BuildFullText(std::move(key), component, std::move(own_), fromTemplate);
 }
 
 const AttributeMap& CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
@@ -149,15 +154,14 @@ const AttributeMap& CPrivateAttribute::BuildTemplateText(const std::wstring& key
     return map;
 }
 
-void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& component, OwnAttributes&& own,
+void CPrivateAttribute::BuildFullText(std::wstring&& key, IQVIMComponent& component, OwnAttributes&& own,
                                       const AttributeMap& fromTemplate)
 {
     if (own.empty()) return;
-    const auto& [domainName, componentName] = NamesOf(component);
+    const AttrDefGroup* group = GroupOf(component);
+    if (!group) return;
     // The component's own values win over the template's; without a template they are the text.
-    Store(key,
-          BuildCatalogueText(owner_, componentName, domainName, component.GetType(), std::move(own),
-                             fromTemplate.empty() ? nullptr : &fromTemplate),
+    Store(std::move(key), BuildCatalogueText(*group, std::move(own), fromTemplate.empty() ? nullptr : &fromTemplate),
           false);
 }
 
@@ -175,19 +179,45 @@ void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, OwnAttribu
 const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMComponent& component)
 {
     if (named_ != &component) {
-        names_ = GetComponentNames(owner_, component);
         named_ = &component;
+        const int type = component.GetType();
+        if (type == Product::QVIM_COMP_TEMPLATE_INSTANCE) {
+            names_ = Named{GetComponentNames(owner_, component)};
+            namedAs_ = &names_;
+        } else {
+            // The names of a type, domain and host type, made once a floor.
+            IQVIMComponent* host = component.IsDependent() ? component.GetHost() : nullptr;
+            const std::tuple<int, int, int> key{type, component.GetDomain(), host ? host->GetType() : kNoHost};
+            auto it = namesByType_.find(key);
+            if (it == namesByType_.end())
+                it = namesByType_
+                         .emplace(key, Named{GetComponentNames(owner_, std::get<0>(key), std::get<1>(key),
+                                                               std::get<2>(key))})
+                         .first;
+            namedAs_ = &it->second;
+        }
     }
-    return names_;
+    return namedAs_->names;
 }
 
-void CPrivateAttribute::Store(const std::wstring& key, std::wstring text, bool templateText)
+const AttrDefGroup* CPrivateAttribute::GroupOf(IQVIMComponent& component)
+{
+    NamesOf(component);
+    if (!namedAs_->grouped) {
+        namedAs_->group = FindDefinitionGroup(owner_, namedAs_->names.second, namedAs_->names.first, component.GetType());
+        namedAs_->grouped = true;
+    }
+    return namedAs_->group;
+}
+
+void CPrivateAttribute::Store(std::wstring key, std::wstring text, bool templateText)
 {
     if (text.empty()) return;
-    stored_.push_back({key, std::move(text), templateText});
+    stored_.push_back({std::move(key), std::move(text), templateText});
 }
 
-CPrivateAttribute::Results CPrivateAttribute::TakeResults()
+void CPrivateAttribute::TakeResults(const std::function<void(std::wstring&& key, std::wstring&& templateText,
+                                                                std::wstring&& fullText)>& take)
 {
     // By key, each key's texts in the order stored: a later text replaces an earlier one. The walk
     // stores nearly in key order (components come so; their parts and children do not): each text
@@ -201,15 +231,19 @@ CPrivateAttribute::Results CPrivateAttribute::TakeResults()
         else
             order.insert(std::upper_bound(order.begin(), order.end(), i, before), i);
     }
-    Results results;
-    results.reserve(order.size());
-    for (size_t i : order) {
-        Stored& stored = stored_[i];
-        if (results.empty() || results.back().key != stored.key) results.push_back({std::move(stored.key), {}, {}});
-        (stored.templateText ? results.back().templateText : results.back().fullText) = std::move(stored.text);
+    std::wstring none[2];
+    for (size_t first = 0; first < order.size();) {
+        Stored& head = stored_[order[first]];
+        std::wstring* texts[2] = {&none[0], &none[1]};  // the key's last template text and full text
+        size_t next = first;
+        for (; next < order.size() && (next == first || stored_[order[next]].key == head.key); ++next) {
+            Stored& stored = stored_[order[next]];
+            texts[stored.templateText ? 0 : 1] = &stored.text;
+        }
+        take(std::move(head.key), std::move(*texts[0]), std::move(*texts[1]));
+        first = next;
     }
     stored_.clear();
-    return results;
 }
 
 }  // namespace AttrCatalog

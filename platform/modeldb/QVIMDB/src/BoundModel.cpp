@@ -490,7 +490,11 @@ IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, boo
     // An empty text may stand for a null floor, which "floor_id = ?" would not find.
     if (onFloor && !componentRowsRead_) ReadComponentAttributeRows();
     AttributeRows* rows = const_cast<AttributeRows*>(KeptAttributeRows('C', componentId));
-    if (!rows) return AttributeSet('C', componentId);
+    if (!rows) {
+        // The read-ahead kept every component owner's rows: one it did not keep has none.
+        if (componentRowsRead_) return nullptr;
+        return AttributeSet('C', componentId);
+    }
     if (rows->set) return rows->set;
     // One asked for before the rows were read stays the owner's.
     if (const auto it = attributeSets_.find({'C', componentId}); it != attributeSets_.end() && it->second)
@@ -530,60 +534,84 @@ void GroupByOwner(std::vector<Row>& rows, const std::vector<size_t>& owners, siz
 void CBoundModel::ReadComponentAttributeRows()
 {
     // Every component's rows in one pass: a walk asks for the sets of every floor, and one scan of
-    // the value table in rowid order costs less than the owner index's lookups floor by floor.
+    // the value table in rowid order costs less than the owner index's lookups floor by floor. The
+    // owners are those the rows name ("owner_id = ?" matches stored integers only): an owner that
+    // is no component is never asked for, and a component without rows has none to find.
     componentRowsRead_ = true;
     lastRows_ = nullptr;
     componentIds_.clear();
-    Stmt ids(db_, "select id from component");
-    while (ids.Step()) componentIds_.push_back(ids.Int(0));
+    std::vector<long long> valueOwners, userOwners;
+    keptValues_.clear();
+    keptText_.clear();
+    Stmt valueRows(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
+    // Each column's value once: a column call costs as much as the value's type and number together.
+    const auto column = [](Stmt& stmt, int col) { return sqlite3_column_value(stmt.Raw(), col); };
+    while (valueRows.Step()) {
+        sqlite3_value* owner = column(valueRows, 0);
+        if (sqlite3_value_type(owner) != SQLITE_INTEGER) continue;
+        const long long id = sqlite3_value_int64(owner);
+        if (valueOwners.empty() || valueOwners.back() != id) componentIds_.push_back(id);
+        valueOwners.push_back(id);
+        AttributeRows::Value& row = keptValues_.emplace_back();
+        sqlite3_value* discipline = column(valueRows, 1);
+        row.integerDiscipline = sqlite3_value_type(discipline) == SQLITE_INTEGER;
+        row.discipline = sqlite3_value_int64(discipline);
+        row.number = static_cast<int>(sqlite3_value_int64(column(valueRows, 2)));
+        sqlite3_value* value = column(valueRows, 3);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        row.first = static_cast<unsigned>(keptText_.size());
+        row.size = text ? static_cast<unsigned>(sqlite3_value_bytes(value)) : 0;
+        keptText_.append(text ? text : "", row.size);
+    }
+    keptUsers_.clear();
+    Stmt userRows(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' order by owner_id, seq, rowid");
+    while (userRows.Step()) {
+        if (userRows.ColumnType(0) != SQLITE_INTEGER) continue;
+        const long long id = userRows.Int(0);
+        if (userOwners.empty() || userOwners.back() != id) componentIds_.push_back(id);
+        userOwners.push_back(id);
+        keptUsers_.push_back({userRows.Int(1), static_cast<int>(userRows.Int(2)), userRows.Utf8(3)});
+    }
     std::sort(componentIds_.begin(), componentIds_.end());
     componentIds_.erase(std::unique(componentIds_.begin(), componentIds_.end()), componentIds_.end());
     const size_t owners = componentIds_.size();
     componentRows_.assign(owners, AttributeRows());
-    const auto indexOf = [&](long long id, size_t& index) {
-        const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), id);
-        if (it == componentIds_.end() || *it != id) return false;
-        index = static_cast<size_t>(it - componentIds_.begin());
-        return true;
-    };
-
-    std::vector<size_t> rowOwners;
-    keptValues_.clear();
-    Stmt valueRows(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
-    bool looked = false, known = false;
-    long long ownerId = 0;
-    size_t owner = 0;
-    while (valueRows.Step()) {
-        // "owner_id in (ids)" matches stored integers only.
-        if (valueRows.ColumnType(0) != SQLITE_INTEGER) continue;
-        const long long id = valueRows.Int(0);
-        if (!looked || id != ownerId) {
-            looked = true;
-            ownerId = id;
-            known = indexOf(id, owner);
+    // Ids of a narrow range (a model numbers its components from 1) find their index in a table.
+    indexById_.clear();
+    if (owners > 0) {
+        const unsigned long long range = static_cast<unsigned long long>(componentIds_.back()) -
+                                         static_cast<unsigned long long>(componentIds_.front());
+        if (range < 2 * owners + 64) {
+            indexById_.assign(static_cast<size_t>(range) + 1, kNoIndex);
+            for (size_t i = 0; i < owners; ++i)
+                indexById_[static_cast<size_t>(static_cast<unsigned long long>(componentIds_[i]) -
+                                               static_cast<unsigned long long>(componentIds_.front()))] = i;
         }
-        if (!known) continue;
-        rowOwners.push_back(owner);
-        AttributeRows::Value& row = keptValues_.emplace_back();
-        row.integerDiscipline = valueRows.ColumnType(1) == SQLITE_INTEGER;
-        row.discipline = valueRows.Int(1);
-        row.number = static_cast<int>(valueRows.Int(2));
-        row.value = valueRows.Utf8(3);
     }
+
+    // Each row's owner index, looked up once a run of rows of one owner.
+    std::vector<size_t> rowOwners;
+    const auto indexRows = [&](const std::vector<long long>& ids) {
+        rowOwners.clear();
+        rowOwners.reserve(ids.size());
+        size_t index = 0;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i == 0 || ids[i] != ids[i - 1])
+                index = !indexById_.empty()
+                            ? indexById_[static_cast<size_t>(static_cast<unsigned long long>(ids[i]) -
+                                                             static_cast<unsigned long long>(componentIds_.front()))]
+                            : static_cast<size_t>(std::lower_bound(componentIds_.begin(), componentIds_.end(), ids[i]) -
+                                                  componentIds_.begin());
+            rowOwners.push_back(index);
+        }
+    };
+    indexRows(valueOwners);
     GroupByOwner(keptValues_, rowOwners, owners,
                  [&](size_t i, const AttributeRows::Value* first, const AttributeRows::Value* last) {
                      componentRows_[i].values = {first, last};
+                     componentRows_[i].text = keptText_.data();
                  });
-
-    rowOwners.clear();
-    keptUsers_.clear();
-    Stmt userRows(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' and "
-                       "owner_id in (select id from component) order by owner_id, seq, rowid");
-    while (userRows.Step()) {
-        if (!indexOf(userRows.Int(0), owner)) continue;
-        rowOwners.push_back(owner);
-        keptUsers_.push_back({userRows.Int(1), static_cast<int>(userRows.Int(2)), userRows.Utf8(3)});
-    }
+    indexRows(userOwners);
     GroupByOwner(keptUsers_, rowOwners, owners,
                  [&](size_t i, const AttributeRows::User* first, const AttributeRows::User* last) {
                      componentRows_[i].users = {first, last};
@@ -595,10 +623,19 @@ const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ow
     if (ownerKind != 'C' || !componentRowsRead_) return nullptr;
     // A set's readers ask for the same owner's rows one after the other.
     if (lastRows_ && lastRowsId_ == ownerId) return lastRows_;
-    const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), ownerId);
-    if (it == componentIds_.end() || *it != ownerId) return nullptr;
+    size_t index = 0;
+    if (!indexById_.empty()) {
+        if (ownerId < componentIds_.front() || ownerId > componentIds_.back()) return nullptr;
+        index = indexById_[static_cast<size_t>(static_cast<unsigned long long>(ownerId) -
+                                               static_cast<unsigned long long>(componentIds_.front()))];
+        if (index == kNoIndex) return nullptr;
+    } else {
+        const auto it = std::lower_bound(componentIds_.begin(), componentIds_.end(), ownerId);
+        if (it == componentIds_.end() || *it != ownerId) return nullptr;
+        index = static_cast<size_t>(it - componentIds_.begin());
+    }
     lastRowsId_ = ownerId;
-    return lastRows_ = &componentRows_[static_cast<size_t>(it - componentIds_.begin())];
+    return lastRows_ = &componentRows_[index];
 }
 
 bool CBoundModel::HasChildren(std::wstring_view key)
@@ -618,8 +655,10 @@ void CBoundModel::ForgetAttributeRows()
     componentRowsRead_ = false;
     lastRows_ = nullptr;
     componentIds_.clear();
+    indexById_.clear();
     componentRows_.clear();
     keptValues_.clear();
+    keptText_.clear();
     keptUsers_.clear();
     parents_.clear();
     parentsLoaded_ = false;

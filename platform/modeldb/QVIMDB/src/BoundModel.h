@@ -51,7 +51,9 @@ struct AttributeRows {
         bool integerDiscipline = false;
         long long discipline = 0;
         int number = 0;
-        std::string value;  // the file's UTF-8 bytes, decoded for the owner whose set is read
+        // The file's UTF-8 bytes, decoded for the owner whose set is read: a stretch of the
+        // model's one text of kept values (`AttributeRows::text`).
+        unsigned first = 0, size = 0;
         bool HasDiscipline(long long wanted) const { return integerDiscipline && discipline == wanted; }
     };
     struct User {
@@ -61,6 +63,8 @@ struct AttributeRows {
     };
     RowRange<Value> values;
     RowRange<User> users;
+    const char* text = nullptr;  // the kept values' bytes
+    std::string_view ValueText(const Value& value) const { return {text + value.first, value.size}; }
     CAttributeSet* set = nullptr;  // the owner's set once asked for
 };
 
@@ -71,6 +75,7 @@ public:
     std::map<int, std::wstring> GetDisciplineValues(int discipline) override;
     std::map<int, std::wstring> GetCommonValues() override;
     std::vector<std::map<int, std::wstring>> GetUserAttributes() override;
+    void VisitValues(int discipline, ValueVisitor visit, void* context) override;
 
 private:
     CBoundModel& model_;
@@ -604,8 +609,13 @@ private:
     // stretches at the index of its id in `componentIds_` (sorted). A few lists where a map of
     // owners took a node and two growing lists each.
     std::vector<long long> componentIds_;
+    // The index in `componentIds_` of each id from its first to its last (kNoIndex for none), when
+    // that range is narrow; empty otherwise.
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    std::vector<size_t> indexById_;
     std::vector<AttributeRows> componentRows_;
     std::vector<AttributeRows::Value> keptValues_;
+    std::string keptText_;  // the kept values' bytes, one after the other
     std::vector<AttributeRows::User> keptUsers_;
     mutable const AttributeRows* lastRows_ = nullptr;  // the rows last looked up, of `lastRowsId_`
     mutable long long lastRowsId_ = 0;

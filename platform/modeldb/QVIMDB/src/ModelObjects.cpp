@@ -23,11 +23,67 @@ void KeptValues(const AttributeRows& rows, long long discipline, std::map<int, s
         const auto hint = !values.empty() && std::prev(values.end())->first < row.number ? values.end()
                                                                                           : values.lower_bound(row.number);
         if (hint != values.end() && hint->first == row.number) continue;
-        os::text::FromUtf8(row.value, values.emplace_hint(hint, row.number, std::wstring())->second);
+        os::text::FromUtf8(rows.ValueText(row), values.emplace_hint(hint, row.number, std::wstring())->second);
     }
 }
 
 }  // namespace
+
+void IQVIMAttributeSet::VisitValues(int discipline, ValueVisitor visit, void* context)
+{
+    std::map<int, std::wstring> values = GetDisciplineValues(discipline);
+    values.merge(GetCommonValues());  // a number the discipline has keeps its value
+    std::string utf8;
+    for (const auto& [number, value] : values) {
+        utf8 = os::text::ToUtf8(value);
+        visit(context, number, utf8);
+    }
+}
+
+void CAttributeSet::VisitValues(int discipline, ValueVisitor visit, void* context)
+{
+    Trace("IQVIMAttributeSet::VisitValues", discipline);
+    const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_);
+    if (!rows) {
+        IQVIMAttributeSet::VisitValues(discipline, visit, context);
+        return;
+    }
+    // The rows of either discipline by number, the discipline's before the common ones and each in
+    // rowid order, so the first of a number is the one the two maps would keep. An owner has a few
+    // rows: ordered by insertion, on the stack while they fit.
+    struct Pick {
+        int number;
+        int rank;  // 0 the discipline's, 1 common
+        const AttributeRows::Value* row;
+    };
+    constexpr size_t kOnStack = 64;
+    Pick onStack[kOnStack];
+    std::vector<Pick> onHeap;
+    Pick* picks = onStack;
+    if (rows->values.size() > kOnStack) {
+        onHeap.resize(rows->values.size());
+        picks = onHeap.data();
+    }
+    size_t count = 0;
+    for (const auto& row : rows->values) {
+        int rank;
+        if (row.HasDiscipline(discipline))
+            rank = 0;
+        else if (row.HasDiscipline(-1))
+            rank = 1;
+        else
+            continue;
+        const Pick pick{row.number, rank, &row};
+        size_t at = count++;
+        for (; at > 0 && (picks[at - 1].number > pick.number ||
+                          (picks[at - 1].number == pick.number && picks[at - 1].rank > pick.rank));
+             --at)
+            picks[at] = picks[at - 1];
+        picks[at] = pick;
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (i == 0 || picks[i].number != picks[i - 1].number) visit(context, picks[i].number, rows->ValueText(*picks[i].row));
+}
 
 std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
 {

@@ -28,11 +28,33 @@ struct Answers {
     bool hasSet = false, hasChildren = false;
     std::map<int, std::map<int, std::wstring>> values;  // discipline 0, 1, 2 and -1 (common)
     std::vector<std::map<int, std::wstring>> user;
+    // VisitValues of discipline 0, 1, 2 and -1, in the order visited.
+    std::map<int, std::vector<std::pair<int, std::wstring>>> visited;
     bool operator==(const Answers& o) const
     {
-        return hasSet == o.hasSet && hasChildren == o.hasChildren && values == o.values && user == o.user;
+        return hasSet == o.hasSet && hasChildren == o.hasChildren && values == o.values && user == o.user &&
+               visited == o.visited;
     }
 };
+
+// What VisitValues of each discipline gives: the discipline's values and the common ones of the
+// numbers it lacks, in number order.
+void VisitedFromMaps(Answers& a)
+{
+    for (const auto& [d, map] : a.values) {
+        std::map<int, std::wstring> merged = map;
+        merged.insert(a.values[-1].begin(), a.values[-1].end());
+        a.visited[d].assign(merged.begin(), merged.end());
+    }
+}
+
+std::vector<std::pair<int, std::wstring>> Visited(IQVIMAttributeSet& set, int discipline)
+{
+    std::vector<std::pair<int, std::wstring>> list;
+    VisitAttributeValues(set, discipline,
+                         [&](int number, std::string_view utf8) { list.emplace_back(number, os::text::FromUtf8(utf8)); });
+    return list;
+}
 
 std::ostream& operator<<(std::ostream& out, const Answers& a)
 {
@@ -86,6 +108,7 @@ Answers OwnerAnswers(sqlite3* db, long long id, const std::string& key)
                   seq = sqlite3_column_int64(s, 0);
                   a.user.back()[static_cast<int>(sqlite3_column_int64(s, 1))] = text(s, 2);
               });
+        VisitedFromMaps(a);
     }
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "select 1 from component where parent_key = ? limit 1", -1, &s, nullptr);
@@ -104,6 +127,7 @@ Answers BoundAnswers(IQVIMComponent& component)
         for (int d : {0, 1, 2}) a.values[d] = set->GetDisciplineValues(d);
         a.values[-1] = set->GetCommonValues();
         a.user = set->GetUserAttributes();
+        for (int d : {0, 1, 2, -1}) a.visited[d] = Visited(*set, d);
     }
     a.hasChildren = component.HasChildren();
     return a;
@@ -128,7 +152,8 @@ TEST_F(ReadBack, AttributeSetsReadAheadAnswerAsEachOwnersQueries)
     ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(model, dbPath));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
-    // Disciplines stored as null, real, text and duplicate numbers; owners stored as text, as a
+    // Disciplines stored as null, real, text and duplicate numbers, a number both of a discipline
+    // and common; owners stored as text, as a
     // fraction and as no component; user rows whose seq is null, negative, text or repeated; a floor
     // id that is the empty text.
     const char* odd =
@@ -139,6 +164,7 @@ TEST_F(ReadBack, AttributeSetsReadAheadAnswerAsEachOwnersQueries)
         "insert into attr_value select 'C', id, 'x', 53, 'text x' from component where key = 'W1';"
         "insert into attr_value select 'C', id, 1, 3, 'second 3' from component where key = 'W1';"
         "insert into attr_value select 'C', id, -1.0, 100, 'second common' from component where key = 'W1';"
+        "insert into attr_value select 'C', id, -1, 3, 'common 3' from component where key = 'W1';"
         "insert into attr_value select 'C', id, 2, 9, 'child' from component where key = 'I1-b';"
         "insert into attr_value values ('C', 'x', 1, 60, 'text owner');"
         "insert into attr_value select 'C', id + 0.5, 1, 61, 'fractional owner' from component where key = 'W1';"
@@ -373,6 +399,14 @@ TEST_F(ReadBack, TemplatesPartsAndLibrarySettings)
     EXPECT_EQ(wallTemplate->GetType(), 1001);
     EXPECT_EQ(wallTemplate->GetText(), L"墙模板文本");
     EXPECT_EQ(wallTemplate->GetAttributeSet(1)->GetDisciplineValues(1).at(12), L"200");
+    {
+        // A set the model does not read ahead visits what its two maps hold.
+        Answers maps;
+        IQVIMAttributeSet& set = *wallTemplate->GetAttributeSet(1);
+        for (int d : {0, 1, 2, -1}) maps.values[d] = d == -1 ? set.GetCommonValues() : set.GetDisciplineValues(d);
+        VisitedFromMaps(maps);
+        for (int d : {0, 1, 2, -1}) EXPECT_EQ(Visited(set, d), maps.visited[d]) << d;
+    }
     ASSERT_TRUE(wallTemplate->HasParts());
     const auto parts = wallTemplate->GetParts();
     ASSERT_EQ(parts.size(), 2u);

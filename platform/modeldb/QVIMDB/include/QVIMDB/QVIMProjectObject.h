@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,10 +47,27 @@ public:
     virtual std::map<int, std::wstring> GetCommonValues() = 0;
     // The user's own attributes, each a table of EQVIMUserAttrField entries.
     virtual std::vector<std::map<int, std::wstring>> GetUserAttributes() = 0;
+    // The values GetDisciplineValues(discipline) and GetCommonValues() give together (a number the
+    // discipline has keeps its value), in number order, each as its UTF-8 bytes, valid during the
+    // call only: the values without a map of copies. This default reads them through the two calls.
+    using ValueVisitor = void (*)(void* context, int number, std::string_view utf8);
+    virtual void VisitValues(int discipline, ValueVisitor visit, void* context);
 
 protected:
     ~IQVIMAttributeSet() = default;
 };
+
+// VisitValues with a callable `visit(int number, std::string_view utf8)`.
+template <class Visit>
+void VisitAttributeValues(IQVIMAttributeSet& set, int discipline, Visit&& visit)
+{
+    set.VisitValues(
+        discipline,
+        [](void* context, int number, std::string_view utf8) {
+            (*static_cast<std::remove_reference_t<Visit>*>(context))(number, utf8);
+        },
+        &visit);
+}
 
 class KVX_API IQVIMParameterSet {
 public:
