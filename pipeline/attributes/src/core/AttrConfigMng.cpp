@@ -132,7 +132,12 @@ void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
         defKey.key = text->Value();
         const std::string label = NameOf(key);
         AttrDefEntry& entry = definitions_[defKey];
-        entry = AttrDefEntry{NextDefinitionNumber(), group, label, os::text::FromGbk(group), os::text::FromGbk(label)};
+        entry = AttrDefEntry();
+        entry.number = NextDefinitionNumber();
+        entry.group = group;
+        entry.label = label;
+        entry.wideGroup = os::text::FromGbk(group);
+        entry.wideLabel = os::text::FromGbk(label);
         entry.unit = LabelUnit(entry.wideLabel);
         entry.groupPrefix = kGroupMarker + entry.wideGroup;
         entry.itemPrefix = kItemMarker + entry.wideLabel + kValueMarker;
