@@ -531,6 +531,34 @@ void GroupByOwner(std::vector<Row>& rows, const std::vector<size_t>& owners, siz
 
 }  // namespace
 
+void CBoundModel::KeepValueRow(sqlite3_context* context, int /*count*/, sqlite3_value** values)
+{
+    auto* model = static_cast<CBoundModel*>(sqlite3_user_data(context));
+    if (!model->valueRowOwners_ || model->valueRowFailure_) return;
+    // Nothing may unwind through the library's frames: a failure ends the scan and is thrown after it.
+    try {
+    std::vector<long long>& valueOwners = *model->valueRowOwners_;
+    sqlite3_value* owner = values[0];
+    if (sqlite3_value_type(owner) != SQLITE_INTEGER) return;
+    const long long id = sqlite3_value_int64(owner);
+    if (valueOwners.empty() || valueOwners.back() != id) model->componentIds_.push_back(id);
+    valueOwners.push_back(id);
+    AttributeRows::Value& row = model->keptValues_.emplace_back();
+    sqlite3_value* discipline = values[1];
+    row.integerDiscipline = sqlite3_value_type(discipline) == SQLITE_INTEGER;
+    row.discipline = sqlite3_value_int64(discipline);
+    row.number = static_cast<int>(sqlite3_value_int64(values[2]));
+    sqlite3_value* value = values[3];
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    row.first = static_cast<unsigned>(model->keptText_.size());
+    row.size = text ? static_cast<unsigned>(sqlite3_value_bytes(value)) : 0;
+    model->keptText_.append(text ? text : "", row.size);
+    } catch (...) {
+        model->valueRowFailure_ = std::current_exception();
+        sqlite3_result_error_nomem(context);
+    }
+}
+
 void CBoundModel::ReadComponentAttributeRows()
 {
     // Every component's rows in one pass: a walk asks for the sets of every floor, and one scan of
@@ -543,25 +571,25 @@ void CBoundModel::ReadComponentAttributeRows()
     std::vector<long long> valueOwners, userOwners;
     keptValues_.clear();
     keptText_.clear();
-    Stmt valueRows(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
-    // Each column's value once: a column call costs as much as the value's type and number together.
-    const auto column = [](Stmt& stmt, int col) { return sqlite3_column_value(stmt.Raw(), col); };
-    while (valueRows.Step()) {
-        sqlite3_value* owner = column(valueRows, 0);
-        if (sqlite3_value_type(owner) != SQLITE_INTEGER) continue;
-        const long long id = sqlite3_value_int64(owner);
-        if (valueOwners.empty() || valueOwners.back() != id) componentIds_.push_back(id);
-        valueOwners.push_back(id);
-        AttributeRows::Value& row = keptValues_.emplace_back();
-        sqlite3_value* discipline = column(valueRows, 1);
-        row.integerDiscipline = sqlite3_value_type(discipline) == SQLITE_INTEGER;
-        row.discipline = sqlite3_value_int64(discipline);
-        row.number = static_cast<int>(sqlite3_value_int64(column(valueRows, 2)));
-        sqlite3_value* value = column(valueRows, 3);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        row.first = static_cast<unsigned>(keptText_.size());
-        row.size = text ? static_cast<unsigned>(sqlite3_value_bytes(value)) : 0;
-        keptText_.append(text ? text : "", row.size);
+    if (!valueRowFunction_)
+        valueRowFunction_ = sqlite3_create_function(db_, "qvim_keep_value_row", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                                    this, &CBoundModel::KeepValueRow, nullptr, nullptr) == SQLITE_OK;
+    if (!valueRowFunction_) {
+        componentRowsRead_ = false;  // each owner's queries answer
+        return;
+    }
+    {
+        // The function answers null: the scan hands out no row.
+        valueRowOwners_ = &valueOwners;
+        valueRowFailure_ = nullptr;
+        Stmt valueRows(db_, "select 1 from attr_value not indexed "
+                            "where owner_kind = 'C' and qvim_keep_value_row(owner_id, discipline, number, value)");
+        valueRows.Step();
+        valueRowOwners_ = nullptr;
+    }
+    if (valueRowFailure_) {
+        ForgetAttributeRows();
+        std::rethrow_exception(std::exchange(valueRowFailure_, nullptr));
     }
     keptUsers_.clear();
     Stmt userRows(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' order by owner_id, seq, rowid");

@@ -5,6 +5,7 @@
 #include <map>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -617,6 +618,15 @@ private:
     std::vector<AttributeRows::Value> keptValues_;
     std::string keptText_;  // the kept values' bytes, one after the other
     std::vector<AttributeRows::User> keptUsers_;
+    // The read-ahead's value rows come through a function of the connection that the scan calls on
+    // each row (owner id, discipline, number, value): a row handed out by a step and read column by
+    // column cost as much again as the scan's own work. Registered once on the connection (a
+    // function defined again would expire its prepared statements); rows go to `valueRowOwners_`
+    // and the kept lists while it is set.
+    static void KeepValueRow(sqlite3_context* context, int count, sqlite3_value** values);
+    bool valueRowFunction_ = false;
+    std::vector<long long>* valueRowOwners_ = nullptr;
+    std::exception_ptr valueRowFailure_;
     mutable const AttributeRows* lastRows_ = nullptr;  // the rows last looked up, of `lastRowsId_`
     mutable long long lastRowsId_ = 0;
     std::map<std::wstring, std::unique_ptr<CTemplate>> templates_;
