@@ -69,11 +69,10 @@ std::vector<std::pair<std::string, std::string>> Columns(sqlite3* db, const std:
     return columns;
 }
 
-// What an upgrade takes from the template: its tables and indexes, each table's columns and its
-// schema version.
+// What an upgrade takes from the template: its tables and indexes and its schema version (a table's
+// columns are read from the file when a model's table differs).
 struct TemplateSchema {
     std::vector<SchemaItem> items;
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> columns;  // by table
     bool hasVersion = false;
     std::string version;
 };
@@ -86,8 +85,6 @@ bool ReadTemplate(const std::wstring& templateDb, TemplateSchema& schema)
         return false;
     }
     schema.items = Items(tmpl.get());
-    for (const SchemaItem& item : schema.items)
-        if (item.type == "table") schema.columns[item.name] = Columns(tmpl.get(), item.name);
     Stmt version(tmpl.get(), "select value from meta where key = 'schema_version'");
     schema.hasVersion = version.Step();
     if (schema.hasVersion) schema.version = version.Utf8(0);
@@ -152,6 +149,7 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
     if (sqlite3_exec(model.get(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     std::map<std::string, std::string> present;  // "type:name" to its statement
     for (SchemaItem& item : Items(model.get())) present.emplace(item.type + ":" + item.name, std::move(item.sql));
+    std::unique_ptr<Connection> tmplFile;  // opened for the first table that differs
     // Tables come before indexes, so an added index finds its table and columns.
     for (const SchemaItem& item : tmpl->items) {
         const auto have = present.find(item.type + ":" + item.name);
@@ -163,7 +161,13 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
         if (item.type != "table" || have->second == item.sql) continue;
         std::set<std::string> columns;
         for (const auto& column : Columns(model.get(), item.name)) columns.insert(column.first);
-        for (const auto& [name, type] : tmpl->columns.at(item.name)) {
+        if (!tmplFile) tmplFile = std::make_unique<Connection>(templateDb, SQLITE_OPEN_READONLY);
+        if (!tmplFile->get()) {
+            WriteModelLog(templateDb + L"-" + tmplFile->Error());
+            sqlite3_exec(model.get(), "rollback", nullptr, nullptr, nullptr);
+            return false;
+        }
+        for (const auto& [name, type] : Columns(tmplFile->get(), item.name)) {
             if (columns.count(name)) continue;
             const std::string sql = "alter table " + Quoted(item.name) + " add column " + Quoted(name) + " " + type;
             if (sqlite3_exec(model.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
