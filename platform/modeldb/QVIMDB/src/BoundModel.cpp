@@ -292,17 +292,55 @@ CComponent& CBoundModel::StoreComponent(ComponentRow&& row)
     return componentStore_.back().emplace_back(*this, std::move(row));
 }
 
+void CBoundModel::KeepRow(sqlite3_context* context, int /*count*/, sqlite3_value** values)
+{
+    auto* model = static_cast<CBoundModel*>(sqlite3_user_data(context));
+    if (!model->rowThunk_ || model->rowFailure_) return;
+    // Nothing may unwind through the library's frames: a failure ends the scan and is thrown after it.
+    try {
+        if (model->rowThunk_(model->rowKeep_, values)) return;
+    } catch (...) {
+        model->rowFailure_ = std::current_exception();
+    }
+    model->rowThunk_ = nullptr;  // the rest of the scan keeps nothing
+    sqlite3_result_error_code(context, SQLITE_ABORT);
+}
+
+template <typename Keep>
+bool CBoundModel::ScanRows(const char* sql, Keep&& keep)
+{
+    if (!rowFunction_)
+        rowFunction_ = sqlite3_create_function(db_, "qvim_keep_row", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, this,
+                                               &CBoundModel::KeepRow, nullptr, nullptr) == SQLITE_OK;
+    if (!rowFunction_) return false;
+    using KeepType = std::remove_reference_t<Keep>;
+    rowKeep_ = &keep;
+    rowThunk_ = [](void* k, sqlite3_value** values) -> bool { return (*static_cast<KeepType*>(k))(values); };
+    rowFailure_ = nullptr;
+    {
+        // The function answers null: the scan hands out no row.
+        Stmt stmt(db_, sql);
+        stmt.Step();
+    }
+    rowThunk_ = nullptr;
+    rowKeep_ = nullptr;
+    if (rowFailure_) std::rethrow_exception(std::exchange(rowFailure_, nullptr));
+    return true;
+}
+
 // A row's columns read through their values: one call a column where a text took three, and a
 // text's bytes without the terminator the text call copies them to.
 class RowValues {
 public:
     RowValues(const Stmt& stmt, bool utf8File) : stmt_(stmt.Raw()), utf8File_(utf8File) {}
-    int Type(int col) const { return sqlite3_value_type(sqlite3_column_value(stmt_, col)); }
-    long long Int(int col) const { return sqlite3_value_int64(sqlite3_column_value(stmt_, col)); }
+    // The values a scan handed to its function, in the order of the statement's columns.
+    RowValues(sqlite3_value** values, bool utf8File) : values_(values), utf8File_(utf8File) {}
+    int Type(int col) const { return sqlite3_value_type(Column(col)); }
+    long long Int(int col) const { return sqlite3_value_int64(Column(col)); }
     // The value when it is stored as `type`: a text (null data for another type) or an integer.
     std::string_view TextOf(int col, int type) const
     {
-        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        sqlite3_value* value = Column(col);
         if (sqlite3_value_type(value) != type) return {};
         const void* bytes = utf8File_ ? sqlite3_value_blob(value) : sqlite3_value_text(value);
         const size_t size = static_cast<size_t>(sqlite3_value_bytes(value));
@@ -310,14 +348,14 @@ public:
     }
     bool IntOf(int col, long long& out) const
     {
-        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        sqlite3_value* value = Column(col);
         out = sqlite3_value_int64(value);
         return sqlite3_value_type(value) == SQLITE_INTEGER;
     }
     // The text's UTF-8 bytes, as Stmt::Utf8View gives them.
     std::string_view Text(int col) const
     {
-        sqlite3_value* value = sqlite3_column_value(stmt_, col);
+        sqlite3_value* value = Column(col);
         const void* bytes = nullptr;
         switch (sqlite3_value_type(value)) {
         case SQLITE_NULL: return {};
@@ -336,7 +374,10 @@ public:
     }
 
 private:
-    sqlite3_stmt* stmt_;
+    sqlite3_value* Column(int col) const { return values_ ? values_[col] : sqlite3_column_value(stmt_, col); }
+
+    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3_value** values_ = nullptr;
     bool utf8File_;
 };
 
@@ -384,42 +425,51 @@ void CBoundModel::ReadTopComponents()
     floorComponents_.clear();
     // Before the first list no component is made yet (a walk's case): the rows need no look-up.
     const bool known = !components_.Empty();
-    Stmt stmt(db_, (std::string("select ") + kComponentColumns +
-                    ", seq from component not indexed where parent_key is null").c_str());
-    const RowValues row(stmt, Utf8File());
+    const bool utf8File = Utf8File();
     FloorComponents* last = nullptr;
     std::unordered_map<std::string_view, size_t> floorAt;
-    while (stmt.Step()) {
-        // "floor_id = ?" with a text matches texts only.
-        const std::string_view floor = row.TextOf(2, SQLITE_TEXT);
-        if (!floor.data()) continue;
-        long long seq = 0;
-        if (!row.IntOf(14, seq)) {
-            // The index orders other values apart from the integers: the floor's query answers.
-            topComponentsKept_ = false;
-            floorComponents_.clear();
-            return;
-        }
-        TopComponent top;
-        top.seq = seq;
-        top.integerDomain = row.IntOf(3, top.domain);
-        if (!last || last->floor != floor) {
-            const auto [it, added] = floorAt.emplace(floor, floorComponents_.size());
-            if (added) {
-                // The list keeps its own copy of the floor: the row's bytes go with the step.
-                char* text = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
-                if (text) std::char_traits<char>::copy(text, floor.data(), floor.size());
-                floorComponents_.push_back({std::string_view(text ? text : "", floor.size()), {}});
-                floorAt.erase(it);
-                floorAt.emplace(floorComponents_.back().floor, floorComponents_.size() - 1);
-                last = &floorComponents_.back();
-            } else {
-                last = &floorComponents_[it->second];
+    bool kept = true;
+    const bool scanned = ScanRows(
+        (std::string("select 1 from component not indexed where parent_key is null and qvim_keep_row(") +
+         kComponentColumns + ", seq)")
+            .c_str(),
+        [&](sqlite3_value** values) {
+            const RowValues row(values, utf8File);
+            // "floor_id = ?" with a text matches texts only.
+            const std::string_view floor = row.TextOf(2, SQLITE_TEXT);
+            if (!floor.data()) return true;
+            long long seq = 0;
+            if (!row.IntOf(14, seq)) {
+                // The index orders other values apart from the integers: the floor's query answers.
+                kept = false;
+                return false;
             }
-        }
-        // The floor is a text here, as Text(2) would give it.
-        top.component = ComponentFromValues(row, known, floor, top.domain);
-        last->components.push_back(top);
+            TopComponent top;
+            top.seq = seq;
+            top.integerDomain = row.IntOf(3, top.domain);
+            if (!last || last->floor != floor) {
+                const auto [it, added] = floorAt.emplace(floor, floorComponents_.size());
+                if (added) {
+                    // The list keeps its own copy of the floor: the row's bytes go with the step.
+                    char* text = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
+                    if (text) std::char_traits<char>::copy(text, floor.data(), floor.size());
+                    floorComponents_.push_back({std::string_view(text ? text : "", floor.size()), {}});
+                    floorAt.erase(it);
+                    floorAt.emplace(floorComponents_.back().floor, floorComponents_.size() - 1);
+                    last = &floorComponents_.back();
+                } else {
+                    last = &floorComponents_[it->second];
+                }
+            }
+            // The floor is a text here, as Text(2) would give it.
+            top.component = ComponentFromValues(row, known, floor, top.domain);
+            last->components.push_back(top);
+            return true;
+        });
+    if (!scanned || !kept) {
+        topComponentsKept_ = false;
+        floorComponents_.clear();
+        return;
     }
     // Rows in rowid order: a stable sort keeps it among equal seqs, as the index does.
     const auto before = [](const TopComponent& a, const TopComponent& b) { return a.seq < b.seq; };
@@ -543,25 +593,30 @@ void CBoundModel::ReadComponentAttributeRows()
     std::vector<long long> valueOwners, userOwners;
     keptValues_.clear();
     keptText_.clear();
-    Stmt valueRows(db_, "select owner_id, discipline, number, value from attr_value not indexed where owner_kind = 'C'");
-    // Each column's value once: a column call costs as much as the value's type and number together.
-    const auto column = [](Stmt& stmt, int col) { return sqlite3_column_value(stmt.Raw(), col); };
-    while (valueRows.Step()) {
-        sqlite3_value* owner = column(valueRows, 0);
-        if (sqlite3_value_type(owner) != SQLITE_INTEGER) continue;
-        const long long id = sqlite3_value_int64(owner);
-        if (valueOwners.empty() || valueOwners.back() != id) componentIds_.push_back(id);
-        valueOwners.push_back(id);
-        AttributeRows::Value& row = keptValues_.emplace_back();
-        sqlite3_value* discipline = column(valueRows, 1);
-        row.integerDiscipline = sqlite3_value_type(discipline) == SQLITE_INTEGER;
-        row.discipline = sqlite3_value_int64(discipline);
-        row.number = static_cast<int>(sqlite3_value_int64(column(valueRows, 2)));
-        sqlite3_value* value = column(valueRows, 3);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        row.first = static_cast<unsigned>(keptText_.size());
-        row.size = text ? static_cast<unsigned>(sqlite3_value_bytes(value)) : 0;
-        keptText_.append(text ? text : "", row.size);
+    const bool scanned = ScanRows(
+        "select 1 from attr_value not indexed "
+        "where owner_kind = 'C' and qvim_keep_row(owner_id, discipline, number, value)",
+        [&](sqlite3_value** values) {
+            sqlite3_value* owner = values[0];
+            if (sqlite3_value_type(owner) != SQLITE_INTEGER) return true;
+            const long long id = sqlite3_value_int64(owner);
+            if (valueOwners.empty() || valueOwners.back() != id) componentIds_.push_back(id);
+            valueOwners.push_back(id);
+            AttributeRows::Value& row = keptValues_.emplace_back();
+            sqlite3_value* discipline = values[1];
+            row.integerDiscipline = sqlite3_value_type(discipline) == SQLITE_INTEGER;
+            row.discipline = sqlite3_value_int64(discipline);
+            row.number = static_cast<int>(sqlite3_value_int64(values[2]));
+            sqlite3_value* value = values[3];
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            row.first = static_cast<unsigned>(keptText_.size());
+            row.size = text ? static_cast<unsigned>(sqlite3_value_bytes(value)) : 0;
+            keptText_.append(text ? text : "", row.size);
+            return true;
+        });
+    if (!scanned) {
+        ForgetAttributeRows();  // each owner's queries answer
+        return;
     }
     keptUsers_.clear();
     Stmt userRows(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' order by owner_id, seq, rowid");

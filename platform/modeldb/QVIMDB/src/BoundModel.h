@@ -5,6 +5,7 @@
 #include <map>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -617,6 +618,19 @@ private:
     std::vector<AttributeRows::Value> keptValues_;
     std::string keptText_;  // the kept values' bytes, one after the other
     std::vector<AttributeRows::User> keptUsers_;
+    // The read-aheads' scans hand their rows to a function of the connection that the scan calls on
+    // each row it keeps: a row handed out by a step and read column by column cost as much again as
+    // the scan's own work. `sql` calls qvim_keep_row(...) with the columns `keep` reads; `keep`
+    // answers false to end the scan. False when the function is not there (the caller queries).
+    // Registered once on the connection: a function defined again would expire its prepared
+    // statements.
+    template <typename Keep>
+    bool ScanRows(const char* sql, Keep&& keep);
+    static void KeepRow(sqlite3_context* context, int count, sqlite3_value** values);
+    bool rowFunction_ = false;
+    bool (*rowThunk_)(void* keep, sqlite3_value** values) = nullptr;
+    void* rowKeep_ = nullptr;
+    std::exception_ptr rowFailure_;
     mutable const AttributeRows* lastRows_ = nullptr;  // the rows last looked up, of `lastRowsId_`
     mutable long long lastRowsId_ = 0;
     std::map<std::wstring, std::unique_ptr<CTemplate>> templates_;

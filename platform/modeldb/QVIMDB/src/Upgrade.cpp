@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
 #include "ModelLog.h"
 #include "Sqlite.h"
+#include "os/FileStamp.h"
 #include "os/TextCodec.h"
 
 namespace QVIMEXPIMP::Interface {
@@ -66,15 +69,62 @@ std::vector<std::pair<std::string, std::string>> Columns(sqlite3* db, const std:
     return columns;
 }
 
-}  // namespace
+// What an upgrade takes from the template: its tables and indexes and its schema version (a table's
+// columns are read from the file when a model's table differs).
+struct TemplateSchema {
+    std::vector<SchemaItem> items;
+    bool hasVersion = false;
+    std::string version;
+};
 
-bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb)
+bool ReadTemplate(const std::wstring& templateDb, TemplateSchema& schema)
 {
     Connection tmpl(templateDb, SQLITE_OPEN_READONLY);
     if (!tmpl.get()) {
         WriteModelLog(templateDb + L"-" + tmpl.Error());
         return false;
     }
+    schema.items = Items(tmpl.get());
+    Stmt version(tmpl.get(), "select value from meta where key = 'schema_version'");
+    schema.hasVersion = version.Step();
+    if (schema.hasVersion) schema.version = version.Utf8(0);
+    return true;
+}
+
+// The template read last, kept while its file stays as it was: every bind of a worker upgrades from
+// the same installed template, and opening it parsed its schema each time.
+struct KeptTemplate {
+    std::wstring path;
+    os::FileStamp stamp;
+    std::shared_ptr<const TemplateSchema> schema;
+};
+std::mutex g_keptTemplateGuard;
+KeptTemplate g_keptTemplate;
+
+std::shared_ptr<const TemplateSchema> Template(const std::wstring& templateDb)
+{
+    const os::FileStamp before = os::StampOfPath(templateDb);
+    {
+        std::lock_guard<std::mutex> lock(g_keptTemplateGuard);
+        if (before.size >= 0 && g_keptTemplate.path == templateDb && g_keptTemplate.stamp == before)
+            return g_keptTemplate.schema;
+    }
+    auto schema = std::make_shared<TemplateSchema>();
+    if (!ReadTemplate(templateDb, *schema)) return nullptr;
+    // Kept only when the file did not change while it was read.
+    if (before.size >= 0 && os::StampOfPath(templateDb) == before) {
+        std::lock_guard<std::mutex> lock(g_keptTemplateGuard);
+        g_keptTemplate = KeptTemplate{templateDb, before, schema};
+    }
+    return schema;
+}
+
+}  // namespace
+
+bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb)
+{
+    const std::shared_ptr<const TemplateSchema> tmpl = Template(templateDb);
+    if (!tmpl) return false;
     Connection model(dbPath, SQLITE_OPEN_READWRITE);
     if (!model.get()) {
         WriteModelLog(dbPath + L"-" + model.Error());
@@ -99,8 +149,9 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
     if (sqlite3_exec(model.get(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     std::map<std::string, std::string> present;  // "type:name" to its statement
     for (SchemaItem& item : Items(model.get())) present.emplace(item.type + ":" + item.name, std::move(item.sql));
+    std::unique_ptr<Connection> tmplFile;  // opened for the first table that differs
     // Tables come before indexes, so an added index finds its table and columns.
-    for (const SchemaItem& item : Items(tmpl.get())) {
+    for (const SchemaItem& item : tmpl->items) {
         const auto have = present.find(item.type + ":" + item.name);
         if (have == present.end()) {
             if (sqlite3_exec(model.get(), item.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
@@ -110,16 +161,21 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
         if (item.type != "table" || have->second == item.sql) continue;
         std::set<std::string> columns;
         for (const auto& column : Columns(model.get(), item.name)) columns.insert(column.first);
-        for (const auto& [name, type] : Columns(tmpl.get(), item.name)) {
+        if (!tmplFile) tmplFile = std::make_unique<Connection>(templateDb, SQLITE_OPEN_READONLY);
+        if (!tmplFile->get()) {
+            WriteModelLog(templateDb + L"-" + tmplFile->Error());
+            sqlite3_exec(model.get(), "rollback", nullptr, nullptr, nullptr);
+            return false;
+        }
+        for (const auto& [name, type] : Columns(tmplFile->get(), item.name)) {
             if (columns.count(name)) continue;
             const std::string sql = "alter table " + Quoted(item.name) + " add column " + Quoted(name) + " " + type;
             if (sqlite3_exec(model.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
         }
     }
-    Stmt version(tmpl.get(), "select value from meta where key = 'schema_version'");
-    if (version.Step()) {
+    if (tmpl->hasVersion) {
         Stmt set(model.get(), "insert or replace into meta (key, value) values ('schema_version', ?)");
-        set.Bind(1, version.Utf8(0).c_str());
+        set.Bind(1, tmpl->version.c_str());
         if (!set.Run()) return fail();
     }
     if (sqlite3_exec(model.get(), "commit", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
