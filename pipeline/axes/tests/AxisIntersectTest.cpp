@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/AxisIntersect.h"
@@ -70,11 +71,9 @@ TEST(AxisIntersectTest, AddedAxesCrossOnlyTheirOwnPairs)
     EXPECT_EQ(all[0].crossings.count("C"), 1u);
 }
 
-}  // namespace
-
-TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
+std::vector<PairCase> PairCases()
 {
-    const PairCase cases[] = {
+    return {
         // Straight axes: an end point within 5.0 of the other line comes first in X-then-Y order.
         {"end point below the line", Line("A", 0, 0, 10000, 0), Line("B", 5000, -3, 5000, 8000), AxisPoint{5000, -3}},
         {"plain crossing", Line("A", 0, 0, 10000, 0), Line("B", 5000, -300, 5000, 8000), AxisPoint{5000, 0}},
@@ -124,19 +123,47 @@ TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
         {"bound arc, all points equal", Arc3("R", {3, 3}, {3, 3}, {3, 3}), Line("L", 0, 0, 10, 10), std::nullopt},
         {"circle meets a degenerate circle", Circle("O", {5, 0}, {0, 0}), Circle("P", {0, 0}, {0, 0}), std::nullopt},
     };
-    for (const PairCase& c : cases) {
+}
+
+void ExpectCrossing(const CAxisObj& a, const PairCase& c)
+{
+    if (!c.crossing) {
+        EXPECT_TRUE(a.crossings.empty());
+        return;
+    }
+    EXPECT_EQ(a.crossings.size(), 1u);
+    if (a.crossings.empty()) return;  // the other cases still run
+    EXPECT_EQ(a.crossings.begin()->first, c.b.label);
+    EXPECT_EQ(a.crossings.begin()->second.x, c.crossing->x);
+    EXPECT_EQ(a.crossings.begin()->second.y, c.crossing->y);
+}
+
+}  // namespace
+
+TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
+{
+    for (const PairCase& c : PairCases()) {
         SCOPED_TRACE(c.name);
         CAxisObj a = c.a;
         EXPECT_EQ(IntersectPair(a, c.b), c.crossing.has_value());
-        if (!c.crossing) {
-            EXPECT_TRUE(a.crossings.empty());
-            continue;
+        ExpectCrossing(a, c);
+    }
+}
+
+// Answers found are kept for the process by the axes' exact points: a pair met again (under other
+// labels) gives the answer it gave first, and pairs a hair apart (5 and just over 5 from the line)
+// keep answers of their own.
+TEST(AxisIntersectTest, PairsMetAgainKeepTheirAnswers)
+{
+    for (const char* second : {"", "again "}) {
+        for (PairCase c : PairCases()) {
+            SCOPED_TRACE(std::string(second) + c.name);
+            c.b.label = second + c.b.label;
+            std::vector<CAxisObj> pair{c.a, c.b};
+            IntersectAll(pair);
+            ExpectCrossing(pair[0], c);
+            EXPECT_TRUE(pair[1].crossings.empty());
         }
-        EXPECT_EQ(a.crossings.size(), 1u);
-        if (a.crossings.empty()) continue;  // the other cases still run
-        EXPECT_EQ(a.crossings.begin()->first, c.b.label);
-        EXPECT_EQ(a.crossings.begin()->second.x, c.crossing->x);
-        EXPECT_EQ(a.crossings.begin()->second.y, c.crossing->y);
     }
 }
 
