@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,4 +187,46 @@ TEST(AxisIntersectTest, AllPairsRecordInTheEarlierAxis)
     EXPECT_EQ(got, expected);
     // Parallel lines 30 apart do not cross; the degenerate axis crosses nothing.
     for (size_t i = 1; i < axes.size(); ++i) EXPECT_TRUE(axes[i].crossings.empty()) << i;
+}
+
+// Straight pairs the rough tests leave open (ends near or on the other line, shared or close ends,
+// parallel or identical axes) take the sweep's candidates made directly: the answers are the sweep's,
+// from a few units to 2e10, integral and fractional.
+TEST(AxisIntersectTest, StraightPairsAnswerAsTheSweep)
+{
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> pick(0, 9), small(-7, 7);
+    for (const double range : {20.0, 30000.0, 2e6, 2e10}) {
+        std::uniform_real_distribution<double> any(-range, range);
+        for (int n = 0; n < 1000; ++n) {
+            const bool integral = pick(rng) < 6;
+            auto coord = [&] { return static_cast<float>(integral ? std::round(any(rng)) : any(rng)); };
+            AxisPoint p[4];
+            for (AxisPoint& q : p) q = {coord(), coord()};
+            const auto near = [&](AxisPoint q) { return AxisPoint{q.x + small(rng), q.y + small(rng)}; };
+            const float t = std::uniform_real_distribution<float>(0, 1)(rng);
+            switch (pick(rng)) {
+            case 0: p[2] = p[0]; break;
+            case 1: p[2] = near(p[0]); break;
+            case 2: p[2].x = p[3].x = p[0].x + small(rng); break;
+            case 3: p[0].y = p[1].y = 0, p[2] = {p[3].x, static_cast<float>(small(rng))}; break;
+            case 4: p[2] = near({p[0].x + t * (p[1].x - p[0].x), p[0].y + t * (p[1].y - p[0].y)}); break;
+            case 5: p[2] = p[0], p[3] = p[1]; break;
+            case 6: p[2] = {p[0].x + 4, p[0].y}, p[3] = {p[1].x + 4, p[1].y}; break;
+            case 7: p[2] = p[1], p[3] = p[0]; break;
+            default: break;
+            }
+            CAxisObj a = Line("A", p[0].x, p[0].y, p[1].x, p[1].y);
+            const CAxisObj b = Line("B", p[2].x, p[2].y, p[3].x, p[3].y);
+            const std::optional<AxisPoint> swept = SweptAnswer(a, b);
+            IntersectPair(a, b);
+            std::optional<AxisPoint> got;
+            if (!a.crossings.empty()) got = a.crossings.begin()->second;
+            const auto text = [](const std::optional<AxisPoint>& q) {
+                return q ? std::to_string(q->x) + "," + std::to_string(q->y) : std::string("none");
+            };
+            ASSERT_EQ(text(got), text(swept)) << p[0].x << "," << p[0].y << " " << p[1].x << "," << p[1].y << " / "
+                                              << p[2].x << "," << p[2].y << " " << p[3].x << "," << p[3].y;
+        }
+    }
 }

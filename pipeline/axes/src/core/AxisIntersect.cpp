@@ -229,6 +229,32 @@ bool Near(const ExactAxis& e, double x, double y)
     return std::sqrt(dx * dx + dy * dy) <= kStraightTolerance;
 }
 
+// Two straight axes the rough tests leave open: the sweep's candidates made directly, in its order
+// (X, then Y, exact, each point once). Of two segments they are the four ends and, when the segments
+// meet in one point, that point; collinear segments overlap between ends. The first candidate near
+// both lines is the answer, as after the sweep.
+std::optional<AxisPoint> StraightCandidates(const CAxisObj& a, const CAxisObj& b, const ExactAxis& ea, const ExactAxis& eb)
+{
+    const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
+    std::vector<RPoint> candidates{a1, a2, b1, b2};
+    const NT ax = a2.x() - a1.x(), ay = a2.y() - a1.y(), bx = b2.x() - b1.x(), by = b2.y() - b1.y();
+    const NT d = ax * by - ay * bx;
+    if (!CGAL::is_zero(d)) {
+        const NT qx = b1.x() - a1.x(), qy = b1.y() - a1.y();
+        const NT t = (qx * by - qy * bx) / d, u = (qx * ay - qy * ax) / d;
+        if (!CGAL::is_negative(t) && t <= 1 && !CGAL::is_negative(u) && u <= 1)
+            candidates.emplace_back(a1.x() + t * ax, a1.y() + t * ay);
+    }
+    const auto before = [](const RPoint& p, const RPoint& q) { return CGAL::compare_xy(p, q) == CGAL::SMALLER; };
+    std::sort(candidates.begin(), candidates.end(), before);
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const RPoint& candidate : candidates) {
+        const double x = CGAL::to_double(candidate.x()), y = CGAL::to_double(candidate.y());
+        if (Near(ea, x, y) && Near(eb, x, y)) return AxisPoint{static_cast<float>(x), static_cast<float>(y)};
+    }
+    return std::nullopt;
+}
+
 std::vector<SweepPoint> Sweep(const ExactAxis& a, const ExactAxis& b)
 {
     const Curve curves[2] = {a.curve, b.curve};
@@ -253,9 +279,11 @@ private:
 };
 
 // `exactA` and `exactB` give the axes' exact forms, made only when the rough test cannot decide. The
-// crossing recorded for the pair, if any.
+// crossing recorded for the pair, if any. `sweepStraight` sends straight pairs the rough tests leave
+// open through the sweep instead of making its candidates directly.
 template <class ExactA, class ExactB>
-std::optional<AxisPoint> CrossPair(const CAxisObj& a, const CAxisObj& b, ExactA&& exactA, ExactB&& exactB)
+std::optional<AxisPoint> CrossPair(const CAxisObj& a, const CAxisObj& b, ExactA&& exactA, ExactB&& exactB,
+                                   bool sweepStraight = false)
 {
     const bool bothStraight = a.kind == AXIS_LINE && b.kind == AXIS_LINE;
     if (bothStraight) {
@@ -266,6 +294,7 @@ std::optional<AxisPoint> CrossPair(const CAxisObj& a, const CAxisObj& b, ExactA&
     if (!ea) return std::nullopt;
     const std::optional<ExactAxis>& eb = exactB();
     if (!eb) return std::nullopt;
+    if (bothStraight && !sweepStraight) return StraightCandidates(a, b, *ea, *eb);
     for (const SweepPoint& candidate : Sweep(*ea, *eb)) {
         const double x = ToDouble(candidate.x()), y = ToDouble(candidate.y());
         const bool passes =
@@ -367,6 +396,11 @@ void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed)
             if (crossing) a.crossings.emplace(b.label, *crossing);
         }
     }
+}
+
+std::optional<AxisPoint> SweptAnswer(const CAxisObj& a, const CAxisObj& b)
+{
+    return CrossPair(a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); }, true);
 }
 
 std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b)
