@@ -230,3 +230,38 @@ TEST(AxisIntersectTest, StraightPairsAnswerAsTheSweep)
         }
     }
 }
+
+// Curved pairs whose supporting curves are surely apart record nothing without the sweep: lines
+// and circles near or at tangency, circles near or at touching from outside and from inside, an arc
+// on a circle's side, in both orders, give the sweep's answers.
+TEST(AxisIntersectTest, CurvedPairsAnswerAsTheSweep)
+{
+    std::mt19937 rng(4321);
+    std::uniform_int_distribution<int> pick(0, 4), small(-2, 2);
+    for (const double range : {20.0, 30000.0, 2e6}) {
+        std::uniform_real_distribution<double> any(-range, range), size(2, range);
+        for (int n = 0; n < 150; ++n) {
+            const AxisPoint c{static_cast<float>(std::round(any(rng))), static_cast<float>(std::round(any(rng)))};
+            const float r = static_cast<float>(std::round(size(rng))), off = static_cast<float>(small(rng));
+            const CAxisObj circle = Circle("O", {c.x + r, c.y}, c);
+            CAxisObj other;
+            switch (pick(rng)) {
+            case 0: other = Line("L", c.x - 2 * r, c.y + r + off, c.x + 2 * r, c.y + r + off); break;
+            case 1: other = Line("L", c.x - r - off, c.y - 2 * r, c.x - r - off, c.y + 2 * r); break;
+            case 2: other = Circle("P", {c.x + r + off, c.y}, {c.x + 2 * r + off, c.y}); break;
+            case 3: other = Circle("P", {c.x + r + off, c.y}, {c.x + r / 2, c.y}); break;
+            default: other = ArcC("C", {c.x + 2 * r + off, c.y}, {c.x + r + off, c.y + r}, {c.x + r + off, c.y}); break;
+            }
+            for (const bool swap : {false, true}) {
+                CAxisObj a = swap ? other : circle;
+                const CAxisObj b = swap ? circle : other;
+                const std::optional<AxisPoint> swept = SweptAnswer(a, b);
+                IntersectPair(a, b);
+                std::optional<AxisPoint> got;
+                if (!a.crossings.empty()) got = a.crossings.begin()->second;
+                ASSERT_EQ(got.has_value(), swept.has_value()) << c.x << "," << c.y << " r " << r << " off " << off;
+                if (got) EXPECT_TRUE(got->x == swept->x && got->y == swept->y);
+            }
+        }
+    }
+}

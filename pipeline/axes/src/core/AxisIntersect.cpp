@@ -229,6 +229,26 @@ bool Near(const ExactAxis& e, double x, double y)
     return std::sqrt(dx * dx + dy * dy) <= kStraightTolerance;
 }
 
+// A straight and a curved axis, or two curved ones, whose supporting line or circles surely have no
+// point in common: no candidate can lie exactly on both, so the pair has no crossing.
+bool SurelyDisjoint(const ExactAxis& a, const ExactAxis& b)
+{
+    if (a.straight && b.straight) return false;
+    if (a.straight || b.straight) {
+        const ExactAxis& line = a.straight ? a : b;
+        const ExactAxis& circle = a.straight ? b : a;
+        double margin = 0;
+        const double d = std::fabs(RoughSide(line.rough, circle.cx, circle.cy, margin));
+        const double r = std::sqrt(circle.r2);
+        return d > r + margin + 1e-9 * (r + 1);
+    }
+    const double dx = a.cx - b.cx, dy = a.cy - b.cy, d = std::sqrt(dx * dx + dy * dy);
+    const double ra = std::sqrt(a.r2), rb = std::sqrt(b.r2);
+    const double margin =
+        1e-9 * (std::fabs(a.cx) + std::fabs(a.cy) + std::fabs(b.cx) + std::fabs(b.cy) + ra + rb + 1);
+    return d > ra + rb + margin || d < std::fabs(ra - rb) - margin;
+}
+
 // Two straight axes the rough tests leave open: the sweep's candidates made directly, in its order
 // (X, then Y, exact, each point once). Of two segments they are the four ends and, when the segments
 // meet in one point, that point; collinear segments overlap between ends. The first candidate near
@@ -279,11 +299,11 @@ private:
 };
 
 // `exactA` and `exactB` give the axes' exact forms, made only when the rough test cannot decide. The
-// crossing recorded for the pair, if any. `sweepStraight` sends straight pairs the rough tests leave
-// open through the sweep instead of making its candidates directly.
+// crossing recorded for the pair, if any. `sweepOnly` sends every pair the rough tests leave open
+// through the sweep: no candidates made directly, no supporting curves found apart first.
 template <class ExactA, class ExactB>
 std::optional<AxisPoint> CrossPair(const CAxisObj& a, const CAxisObj& b, ExactA&& exactA, ExactB&& exactB,
-                                   bool sweepStraight = false)
+                                   bool sweepOnly = false)
 {
     const bool bothStraight = a.kind == AXIS_LINE && b.kind == AXIS_LINE;
     if (bothStraight) {
@@ -294,7 +314,10 @@ std::optional<AxisPoint> CrossPair(const CAxisObj& a, const CAxisObj& b, ExactA&
     if (!ea) return std::nullopt;
     const std::optional<ExactAxis>& eb = exactB();
     if (!eb) return std::nullopt;
-    if (bothStraight && !sweepStraight) return StraightCandidates(a, b, *ea, *eb);
+    if (!sweepOnly) {
+        if (bothStraight) return StraightCandidates(a, b, *ea, *eb);
+        if (SurelyDisjoint(*ea, *eb)) return std::nullopt;
+    }
     for (const SweepPoint& candidate : Sweep(*ea, *eb)) {
         const double x = ToDouble(candidate.x()), y = ToDouble(candidate.y());
         const bool passes =

@@ -22,8 +22,9 @@ bool IntersectPair(CAxisObj& a, const CAxisObj& b);
 
 // The exact sweep of one pair and nothing else (the candidates are counted, not tested): the
 // benchmark's measure of what the kernel alone costs. 0 for a pair that never reaches the sweep.
-// A pair's answer with every pair the rough tests leave open going through the sweep, straight pairs
-// too (whose candidates `IntersectPair` makes directly): the reference the tests hold those to.
+// A pair's answer with every pair the rough tests leave open going through the sweep (where
+// `IntersectPair` makes straight pairs' candidates directly and first rejects curved pairs whose
+// supporting curves are apart): the reference the tests hold those to.
 std::optional<AxisPoint> SweptAnswer(const CAxisObj& a, const CAxisObj& b);
 
 std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b);
