@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "core/AxisIntersect.h"
@@ -70,11 +73,9 @@ TEST(AxisIntersectTest, AddedAxesCrossOnlyTheirOwnPairs)
     EXPECT_EQ(all[0].crossings.count("C"), 1u);
 }
 
-}  // namespace
-
-TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
+std::vector<PairCase> PairCases()
 {
-    const PairCase cases[] = {
+    return {
         // Straight axes: an end point within 5.0 of the other line comes first in X-then-Y order.
         {"end point below the line", Line("A", 0, 0, 10000, 0), Line("B", 5000, -3, 5000, 8000), AxisPoint{5000, -3}},
         {"plain crossing", Line("A", 0, 0, 10000, 0), Line("B", 5000, -300, 5000, 8000), AxisPoint{5000, 0}},
@@ -124,19 +125,47 @@ TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
         {"bound arc, all points equal", Arc3("R", {3, 3}, {3, 3}, {3, 3}), Line("L", 0, 0, 10, 10), std::nullopt},
         {"circle meets a degenerate circle", Circle("O", {5, 0}, {0, 0}), Circle("P", {0, 0}, {0, 0}), std::nullopt},
     };
-    for (const PairCase& c : cases) {
+}
+
+void ExpectCrossing(const CAxisObj& a, const PairCase& c)
+{
+    if (!c.crossing) {
+        EXPECT_TRUE(a.crossings.empty());
+        return;
+    }
+    EXPECT_EQ(a.crossings.size(), 1u);
+    if (a.crossings.empty()) return;  // the other cases still run
+    EXPECT_EQ(a.crossings.begin()->first, c.b.label);
+    EXPECT_EQ(a.crossings.begin()->second.x, c.crossing->x);
+    EXPECT_EQ(a.crossings.begin()->second.y, c.crossing->y);
+}
+
+}  // namespace
+
+TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
+{
+    for (const PairCase& c : PairCases()) {
         SCOPED_TRACE(c.name);
         CAxisObj a = c.a;
         EXPECT_EQ(IntersectPair(a, c.b), c.crossing.has_value());
-        if (!c.crossing) {
-            EXPECT_TRUE(a.crossings.empty());
-            continue;
+        ExpectCrossing(a, c);
+    }
+}
+
+// Answers found are kept for the process by the axes' exact points: a pair met again (under other
+// labels) gives the answer it gave first, and pairs a hair apart (5 and just over 5 from the line)
+// keep answers of their own.
+TEST(AxisIntersectTest, PairsMetAgainKeepTheirAnswers)
+{
+    for (const char* second : {"", "again "}) {
+        for (PairCase c : PairCases()) {
+            SCOPED_TRACE(std::string(second) + c.name);
+            c.b.label = second + c.b.label;
+            std::vector<CAxisObj> pair{c.a, c.b};
+            IntersectAll(pair);
+            ExpectCrossing(pair[0], c);
+            EXPECT_TRUE(pair[1].crossings.empty());
         }
-        EXPECT_EQ(a.crossings.size(), 1u);
-        if (a.crossings.empty()) continue;  // the other cases still run
-        EXPECT_EQ(a.crossings.begin()->first, c.b.label);
-        EXPECT_EQ(a.crossings.begin()->second.x, c.crossing->x);
-        EXPECT_EQ(a.crossings.begin()->second.y, c.crossing->y);
     }
 }
 
@@ -158,4 +187,81 @@ TEST(AxisIntersectTest, AllPairsRecordInTheEarlierAxis)
     EXPECT_EQ(got, expected);
     // Parallel lines 30 apart do not cross; the degenerate axis crosses nothing.
     for (size_t i = 1; i < axes.size(); ++i) EXPECT_TRUE(axes[i].crossings.empty()) << i;
+}
+
+// Straight pairs the rough tests leave open (ends near or on the other line, shared or close ends,
+// parallel or identical axes) take the sweep's candidates made directly: the answers are the sweep's,
+// from a few units to 2e10, integral and fractional.
+TEST(AxisIntersectTest, StraightPairsAnswerAsTheSweep)
+{
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> pick(0, 9), small(-7, 7);
+    for (const double range : {20.0, 30000.0, 2e6, 2e10}) {
+        std::uniform_real_distribution<double> any(-range, range);
+        for (int n = 0; n < 1000; ++n) {
+            const bool integral = pick(rng) < 6;
+            auto coord = [&] { return static_cast<float>(integral ? std::round(any(rng)) : any(rng)); };
+            AxisPoint p[4];
+            for (AxisPoint& q : p) q = {coord(), coord()};
+            const auto near = [&](AxisPoint q) { return AxisPoint{q.x + small(rng), q.y + small(rng)}; };
+            const float t = std::uniform_real_distribution<float>(0, 1)(rng);
+            switch (pick(rng)) {
+            case 0: p[2] = p[0]; break;
+            case 1: p[2] = near(p[0]); break;
+            case 2: p[2].x = p[3].x = p[0].x + small(rng); break;
+            case 3: p[0].y = p[1].y = 0, p[2] = {p[3].x, static_cast<float>(small(rng))}; break;
+            case 4: p[2] = near({p[0].x + t * (p[1].x - p[0].x), p[0].y + t * (p[1].y - p[0].y)}); break;
+            case 5: p[2] = p[0], p[3] = p[1]; break;
+            case 6: p[2] = {p[0].x + 4, p[0].y}, p[3] = {p[1].x + 4, p[1].y}; break;
+            case 7: p[2] = p[1], p[3] = p[0]; break;
+            default: break;
+            }
+            CAxisObj a = Line("A", p[0].x, p[0].y, p[1].x, p[1].y);
+            const CAxisObj b = Line("B", p[2].x, p[2].y, p[3].x, p[3].y);
+            const std::optional<AxisPoint> swept = SweptAnswer(a, b);
+            IntersectPair(a, b);
+            std::optional<AxisPoint> got;
+            if (!a.crossings.empty()) got = a.crossings.begin()->second;
+            const auto text = [](const std::optional<AxisPoint>& q) {
+                return q ? std::to_string(q->x) + "," + std::to_string(q->y) : std::string("none");
+            };
+            ASSERT_EQ(text(got), text(swept)) << p[0].x << "," << p[0].y << " " << p[1].x << "," << p[1].y << " / "
+                                              << p[2].x << "," << p[2].y << " " << p[3].x << "," << p[3].y;
+        }
+    }
+}
+
+// Curved pairs whose supporting curves are surely apart record nothing without the sweep: lines
+// and circles near or at tangency, circles near or at touching from outside and from inside, an arc
+// on a circle's side, in both orders, give the sweep's answers.
+TEST(AxisIntersectTest, CurvedPairsAnswerAsTheSweep)
+{
+    std::mt19937 rng(4321);
+    std::uniform_int_distribution<int> pick(0, 4), small(-2, 2);
+    for (const double range : {20.0, 30000.0, 2e6}) {
+        std::uniform_real_distribution<double> any(-range, range), size(2, range);
+        for (int n = 0; n < 150; ++n) {
+            const AxisPoint c{static_cast<float>(std::round(any(rng))), static_cast<float>(std::round(any(rng)))};
+            const float r = static_cast<float>(std::round(size(rng))), off = static_cast<float>(small(rng));
+            const CAxisObj circle = Circle("O", {c.x + r, c.y}, c);
+            CAxisObj other;
+            switch (pick(rng)) {
+            case 0: other = Line("L", c.x - 2 * r, c.y + r + off, c.x + 2 * r, c.y + r + off); break;
+            case 1: other = Line("L", c.x - r - off, c.y - 2 * r, c.x - r - off, c.y + 2 * r); break;
+            case 2: other = Circle("P", {c.x + r + off, c.y}, {c.x + 2 * r + off, c.y}); break;
+            case 3: other = Circle("P", {c.x + r + off, c.y}, {c.x + r / 2, c.y}); break;
+            default: other = ArcC("C", {c.x + 2 * r + off, c.y}, {c.x + r + off, c.y + r}, {c.x + r + off, c.y}); break;
+            }
+            for (const bool swap : {false, true}) {
+                CAxisObj a = swap ? other : circle;
+                const CAxisObj b = swap ? circle : other;
+                const std::optional<AxisPoint> swept = SweptAnswer(a, b);
+                IntersectPair(a, b);
+                std::optional<AxisPoint> got;
+                if (!a.crossings.empty()) got = a.crossings.begin()->second;
+                ASSERT_EQ(got.has_value(), swept.has_value()) << c.x << "," << c.y << " r " << r << " off " << off;
+                if (got) EXPECT_TRUE(got->x == swept->x && got->y == swept->y);
+            }
+        }
+    }
 }

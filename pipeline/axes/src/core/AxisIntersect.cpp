@@ -1,9 +1,14 @@
 #include "AxisIntersect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include <CGAL/Arr_circle_segment_traits_2.h>
 #include <CGAL/Cartesian.h>
@@ -224,6 +229,52 @@ bool Near(const ExactAxis& e, double x, double y)
     return std::sqrt(dx * dx + dy * dy) <= kStraightTolerance;
 }
 
+// A straight and a curved axis, or two curved ones, whose supporting line or circles surely have no
+// point in common: no candidate can lie exactly on both, so the pair has no crossing.
+bool SurelyDisjoint(const ExactAxis& a, const ExactAxis& b)
+{
+    if (a.straight && b.straight) return false;
+    if (a.straight || b.straight) {
+        const ExactAxis& line = a.straight ? a : b;
+        const ExactAxis& circle = a.straight ? b : a;
+        double margin = 0;
+        const double d = std::fabs(RoughSide(line.rough, circle.cx, circle.cy, margin));
+        const double r = std::sqrt(circle.r2);
+        return d > r + margin + 1e-9 * (r + 1);
+    }
+    const double dx = a.cx - b.cx, dy = a.cy - b.cy, d = std::sqrt(dx * dx + dy * dy);
+    const double ra = std::sqrt(a.r2), rb = std::sqrt(b.r2);
+    const double margin =
+        1e-9 * (std::fabs(a.cx) + std::fabs(a.cy) + std::fabs(b.cx) + std::fabs(b.cy) + ra + rb + 1);
+    return d > ra + rb + margin || d < std::fabs(ra - rb) - margin;
+}
+
+// Two straight axes the rough tests leave open: the sweep's candidates made directly, in its order
+// (X, then Y, exact, each point once). Of two segments they are the four ends and, when the segments
+// meet in one point, that point; collinear segments overlap between ends. The first candidate near
+// both lines is the answer, as after the sweep.
+std::optional<AxisPoint> StraightCandidates(const CAxisObj& a, const CAxisObj& b, const ExactAxis& ea, const ExactAxis& eb)
+{
+    const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
+    std::vector<RPoint> candidates{a1, a2, b1, b2};
+    const NT ax = a2.x() - a1.x(), ay = a2.y() - a1.y(), bx = b2.x() - b1.x(), by = b2.y() - b1.y();
+    const NT d = ax * by - ay * bx;
+    if (!CGAL::is_zero(d)) {
+        const NT qx = b1.x() - a1.x(), qy = b1.y() - a1.y();
+        const NT t = (qx * by - qy * bx) / d, u = (qx * ay - qy * ax) / d;
+        if (!CGAL::is_negative(t) && t <= 1 && !CGAL::is_negative(u) && u <= 1)
+            candidates.emplace_back(a1.x() + t * ax, a1.y() + t * ay);
+    }
+    const auto before = [](const RPoint& p, const RPoint& q) { return CGAL::compare_xy(p, q) == CGAL::SMALLER; };
+    std::sort(candidates.begin(), candidates.end(), before);
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const RPoint& candidate : candidates) {
+        const double x = CGAL::to_double(candidate.x()), y = CGAL::to_double(candidate.y());
+        if (Near(ea, x, y) && Near(eb, x, y)) return AxisPoint{static_cast<float>(x), static_cast<float>(y)};
+    }
+    return std::nullopt;
+}
+
 std::vector<SweepPoint> Sweep(const ExactAxis& a, const ExactAxis& b)
 {
     const Curve curves[2] = {a.curve, b.curve};
@@ -247,48 +298,132 @@ private:
     std::vector<std::optional<std::optional<ExactAxis>>> made_;
 };
 
-// `exactA` and `exactB` give the axes' exact forms, made only when the rough test cannot decide.
+// `exactA` and `exactB` give the axes' exact forms, made only when the rough test cannot decide. The
+// crossing recorded for the pair, if any. `sweepOnly` sends every pair the rough tests leave open
+// through the sweep: no candidates made directly, no supporting curves found apart first.
 template <class ExactA, class ExactB>
-bool CrossPair(CAxisObj& a, const CAxisObj& b, ExactA&& exactA, ExactB&& exactB)
+std::optional<AxisPoint> CrossPair(const CAxisObj& a, const CAxisObj& b, ExactA&& exactA, ExactB&& exactB,
+                                   bool sweepOnly = false)
 {
     const bool bothStraight = a.kind == AXIS_LINE && b.kind == AXIS_LINE;
     if (bothStraight) {
-        if (SurelyApart(a, b)) return false;
-        if (const std::optional<AxisPoint> crossing = SurelyCrossing(a, b)) {
-            a.crossings.emplace(b.label, *crossing);
-            return true;
-        }
+        if (SurelyApart(a, b)) return std::nullopt;
+        if (const std::optional<AxisPoint> crossing = SurelyCrossing(a, b)) return crossing;
     }
     const std::optional<ExactAxis>& ea = exactA();
-    if (!ea) return false;
+    if (!ea) return std::nullopt;
     const std::optional<ExactAxis>& eb = exactB();
-    if (!eb) return false;
+    if (!eb) return std::nullopt;
+    if (!sweepOnly) {
+        if (bothStraight) return StraightCandidates(a, b, *ea, *eb);
+        if (SurelyDisjoint(*ea, *eb)) return std::nullopt;
+    }
     for (const SweepPoint& candidate : Sweep(*ea, *eb)) {
         const double x = ToDouble(candidate.x()), y = ToDouble(candidate.y());
         const bool passes =
             bothStraight ? Near(*ea, x, y) && Near(*eb, x, y) : ExactlyOn(*ea, x, y) && ExactlyOn(*eb, x, y);
-        if (passes) {
-            a.crossings.emplace(b.label, AxisPoint{static_cast<float>(x), static_cast<float>(y)});
-            return true;
-        }
+        if (passes) return AxisPoint{static_cast<float>(x), static_cast<float>(y)};
     }
-    return false;
+    return std::nullopt;
+}
+
+// A pair's answer depends on the two axes' kinds and points alone, never on their labels. A model's
+// grid meets the same pairs on every floor and every run over it, so answers found are kept for the
+// process, keyed by the exact bits of both axes (a point that differs in its last bit is another
+// pair). Pairs of straight axes surely apart cost less than a look-up and are not kept.
+class KnownPairs {
+public:
+    using Key = std::array<std::uint32_t, 16>;
+
+    static Key KeyOf(const CAxisObj& a, const CAxisObj& b)
+    {
+        Key key{};
+        Put(a, key.data());
+        Put(b, key.data() + 8);
+        return key;
+    }
+
+    // True when the pair is known; `answer` is then its crossing, if any.
+    bool Find(const Key& key, std::optional<AxisPoint>& answer)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        const auto found = answers_.find(key);
+        if (found == answers_.end()) return false;
+        answer = found->second;
+        return true;
+    }
+
+    void Keep(const Key& key, const std::optional<AxisPoint>& answer)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        // Bounded: a process that meets many grids starts afresh rather than growing without end.
+        if (answers_.size() >= kMaxPairs) answers_.clear();
+        answers_.emplace(key, answer);
+    }
+
+private:
+    static constexpr std::size_t kMaxPairs = 1 << 16;
+
+    struct Hash {
+        std::size_t operator()(const Key& key) const
+        {
+            std::uint64_t h = 1469598103934665603ull;
+            for (const std::uint32_t word : key) h = (h ^ word) * 1099511628211ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+
+    static void Put(const CAxisObj& axis, std::uint32_t* out)
+    {
+        out[0] = static_cast<std::uint32_t>(axis.kind);
+        out[1] = axis.thirdIsCentre ? 1 : 0;
+        static_assert(sizeof(axis.points) == 6 * sizeof(std::uint32_t), "three points of two floats");
+        std::memcpy(out + 2, axis.points, sizeof(axis.points));
+    }
+
+    std::mutex lock_;
+    std::unordered_map<Key, std::optional<AxisPoint>, Hash> answers_;
+};
+
+KnownPairs& Known()
+{
+    static KnownPairs known;
+    return known;
 }
 
 }  // namespace
 
 bool IntersectPair(CAxisObj& a, const CAxisObj& b)
 {
-    return CrossPair(a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); });
+    const std::optional<AxisPoint> crossing = CrossPair(a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); });
+    if (crossing) a.crossings.emplace(b.label, *crossing);
+    return crossing.has_value();
 }
 
 void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed)
 {
     ExactCache exact(axes);
-    for (size_t i = 0; i + 1 < axes.size(); ++i)
-        for (size_t j = std::max(i + 1, crossed); j < axes.size(); ++j)
-            CrossPair(axes[i], axes[j], [&]() -> const std::optional<ExactAxis>& { return exact[i]; },
-                      [&]() -> const std::optional<ExactAxis>& { return exact[j]; });
+    KnownPairs& known = Known();
+    for (size_t i = 0; i + 1 < axes.size(); ++i) {
+        for (size_t j = std::max(i + 1, crossed); j < axes.size(); ++j) {
+            CAxisObj& a = axes[i];
+            const CAxisObj& b = axes[j];
+            if (a.kind == AXIS_LINE && b.kind == AXIS_LINE && SurelyApart(a, b)) continue;
+            const KnownPairs::Key key = KnownPairs::KeyOf(a, b);
+            std::optional<AxisPoint> crossing;
+            if (!known.Find(key, crossing)) {
+                crossing = CrossPair(a, b, [&]() -> const std::optional<ExactAxis>& { return exact[i]; },
+                                     [&]() -> const std::optional<ExactAxis>& { return exact[j]; });
+                known.Keep(key, crossing);
+            }
+            if (crossing) a.crossings.emplace(b.label, *crossing);
+        }
+    }
+}
+
+std::optional<AxisPoint> SweptAnswer(const CAxisObj& a, const CAxisObj& b)
+{
+    return CrossPair(a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); }, true);
 }
 
 std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b)

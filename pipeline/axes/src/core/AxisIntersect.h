@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "AxisObj.h"
@@ -21,6 +22,11 @@ bool IntersectPair(CAxisObj& a, const CAxisObj& b);
 
 // The exact sweep of one pair and nothing else (the candidates are counted, not tested): the
 // benchmark's measure of what the kernel alone costs. 0 for a pair that never reaches the sweep.
+// A pair's answer with every pair the rough tests leave open going through the sweep (where
+// `IntersectPair` makes straight pairs' candidates directly and first rejects curved pairs whose
+// supporting curves are apart): the reference the tests hold those to.
+std::optional<AxisPoint> SweptAnswer(const CAxisObj& a, const CAxisObj& b);
+
 std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b);
 
 }  // namespace AxisLocator
