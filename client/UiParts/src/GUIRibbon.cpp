@@ -46,9 +46,11 @@ CGUIRibbon::CGUIRibbon()
 
 CGUIRibbon::~CGUIRibbon()
 {
+    // The bar paints the main button until its windows are gone (a destroyed window may still be
+    // painted on its way out): the bar goes first.
+    delete m_pRibbonBar;
     delete m_pMainButton;
     for (Element* c : m_categories) delete c;
-    delete m_pRibbonBar;
     delete m_pTabElements;
     delete m_pMainCategory;
     delete m_pFactory;
