@@ -260,7 +260,9 @@ TEST(AxisIntersectTest, CurvedPairsAnswerAsTheSweep)
                 std::optional<AxisPoint> got;
                 if (!a.crossings.empty()) got = a.crossings.begin()->second;
                 ASSERT_EQ(got.has_value(), swept.has_value()) << c.x << "," << c.y << " r " << r << " off " << off;
-                if (got) EXPECT_TRUE(got->x == swept->x && got->y == swept->y);
+                if (got) {
+                    EXPECT_TRUE(got->x == swept->x && got->y == swept->y);
+                }
             }
         }
     }
