@@ -28,7 +28,7 @@ if [ -z "$line" ]; then echo "PlatformServer gave no ready line" >&2; exit 1; fi
 echo "$line"
 line=${line%%, peer exchange*}
 export KVX_SERVER_URL="http://${line##* }/"
-echo "Demo users and passwords: platform/server/README.md. Files under $run/store are served at ${KVX_SERVER_URL}files/. Ctrl-C stops."
+echo "Demo users and passwords: standins/PlatformServer/README.md. Files under $run/store are served at ${KVX_SERVER_URL}files/. Ctrl-C stops."
 
 # The launcher's part before the client starts: the server's address first among the remembered
 # servers of shellcfg.ini, and the user history file the client fills but never creates.

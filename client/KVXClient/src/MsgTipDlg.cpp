@@ -12,7 +12,7 @@
 #include "Reservoir/IProjFileData.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/Reservoir.h"
-#include "Vedivov/VedivovShow.h"
+#include "DisplayBridge/VedivovShow.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "uikit/Bitmaps.h"

@@ -757,7 +757,7 @@ TEST_F(AnalysisRunTest, InstallationItemKindsGiveRecordsWithAQuantityPerModel)
     }
 }
 
-// The demo results under platform/analyzer/demo/, one per analysis of a demo project, named after the
+// The demo results under modules/Analyzer/demo/, one per analysis of a demo project, named after the
 // project: each is what a run on the seed gives, and loading it puts that result in place again.
 // With KVX_WRITE_DEMO_RESULTS=1 the runs write them anew.
 TEST_F(AnalysisRunTest, DemoResultsAreWhatTheSeedGives)

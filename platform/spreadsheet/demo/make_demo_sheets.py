@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, 'sheets')
 
 HEADERS = ['项目编码', '项目名称', '项目特征', '计量单位', '工程量', '综合单价']
-# The civil bill items of series 1 (platform/server/services/tj): one code twice, one code the demo
+# The civil bill items of series 1 (standins/PlatformServer/services/tj): one code twice, one code the demo
 # does not have, a price with three decimals and a quantity with a thousands separator.
 BILL_ROWS = [
     ['010101001', '平整场地', '二类土', 'm2', '505', '4.80'],
@@ -59,7 +59,7 @@ def bill_xls(path):
     book.save(path)
 
 
-# The demo plan's tasks (platform/server/services/plan), with the dates in the three written forms,
+# The demo plan's tasks (standins/PlatformServer/services/plan), with the dates in the three written forms,
 # one invalid date, a renamed task and a new one.
 PLAN_ROWS = [
     ['1', '土方开挖', '2024-03-01', '2024-03-15'],

@@ -7,7 +7,7 @@
 #include "DeskEnv.h"
 #include "DeskItems.h"
 #include "DeskLogic.h"
-#include "Vedivov/VedivovShow.h"
+#include "DisplayBridge/VedivovShow.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/Menu.h"
 #include "uikit/Prompter.h"

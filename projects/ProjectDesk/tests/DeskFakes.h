@@ -11,7 +11,7 @@
 #include "KvxTestPaths.h"
 #include "Reservoir/ProjectRecords.h"
 #include "Reservoir/TreeNodes.h"
-#include "Vedivov/VedivovShow.h"
+#include "DisplayBridge/VedivovShow.h"
 #include "os/TextCodec.h"
 
 // Stand-ins of the desk's outside objects: plain state the tests set and read, and a record of the

@@ -8,7 +8,7 @@
 #include "ResourceModule/AnalysisDlgCtrl.h"
 #include "Reservoir/ProjectRecords.h"
 #include "TaskMonitor/DataProcessMng.h"
-#include "Vedivov/VedivovShow.h"
+#include "DisplayBridge/VedivovShow.h"
 #include "Viewer3D/Show3D.h"
 #include "os/CString.h"
 

@@ -7,7 +7,7 @@
 #include "AddinHost/KVXModule.h"
 #include "Reservoir/IVedivovData.h"
 #include "Reservoir/ProjectRecords.h"
-#include "Vedivov/VedivovShow.h"
+#include "DisplayBridge/VedivovShow.h"
 #include "os/Export.h"
 
 class IQXFunctionLogMgr;

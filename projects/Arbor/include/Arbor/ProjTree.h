@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Reservoir/DataSupport.h"
-#include "Vedivov/VedivovShow.h"
+#include "DisplayBridge/VedivovShow.h"
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/TreeCtrl.h"

@@ -8,7 +8,7 @@
 
 namespace platform_server {
 
-// The command line of PlatformServer (see platform/server/README.md).
+// The command line of PlatformServer (see standins/PlatformServer/README.md).
 struct ServerOptions {
     std::string listen = "127.0.0.1";
     int port = 0;  // 0: a free port

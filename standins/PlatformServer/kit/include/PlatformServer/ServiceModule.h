@@ -45,7 +45,7 @@ struct ServiceContext {
     CasSignOns* casSignOns = nullptr;
 };
 
-// One service half of the server (a folder of platform/server/services): its schema steps, its
+// One service half of the server (a folder of standins/PlatformServer/services): its schema steps, its
 // demo data and how it starts. Each folder gives one, as `const ServiceModule& <Name>Module()`;
 // the server's list of them is the only place that names every service.
 struct ServiceModule {

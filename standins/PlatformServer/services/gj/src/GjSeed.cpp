@@ -4,7 +4,7 @@
 #include "PlatformServer/GjModule.h"
 #include "PlatformServer/ProjectService.h"
 
-// The rebar part of `--seed demo`; platform/server/README.md lists the rule and series 3's figures.
+// The rebar part of `--seed demo`; standins/PlatformServer/services/gj/README.md lists the rule and series 3's figures.
 namespace platform_server {
 
 namespace {

@@ -125,7 +125,7 @@ private:
     SessionTable& sessions_;
 };
 
-// Adds the rebar part of `--seed demo` (see platform/server/README.md).
+// Adds the rebar part of `--seed demo` (see standins/PlatformServer/services/gj/README.md).
 bool SeedDemoGj(Store& store, std::string& error);
 
 }  // namespace platform_server

@@ -7,8 +7,8 @@
 
 namespace platform_server {
 
-// The demo projects of `--seed demo` (listed in platform/server/README.md), added after the demo
-// enterprises and users. Adds nothing to an enterprise that already has projects.
+// The demo projects of `--seed demo` (listed in standins/PlatformServer/services/project/README.md), added after
+// the demo enterprises and users. Adds nothing to an enterprise that already has projects.
 bool SeedDemoProjects(Store& store, std::string& error);
 
 // One version of a demo project as the seed writes it. The model fixture generator builds its

@@ -6,7 +6,7 @@
 
 namespace platform_server {
 
-// The demo data of `--seed demo` (listed in platform/server/README.md). Adds only what is missing,
+// The demo data of `--seed demo` (listed in standins/PlatformServer/README.md). Adds only what is missing,
 // so seeding an existing store again changes nothing.
 bool SeedDemo(Store& store, std::string& error);
 
