@@ -237,7 +237,7 @@ endfunction()
 option(KVX_UNITY "Unity builds for the libraries and programs of KVX_UNITY_FOLDERS" ON)
 option(KVX_UNITY_TESTS "Unity builds for the test programs of KVX_UNITY_TEST_FOLDERS (with KVX_UNITY)" ON)
 set(KVX_UNITY_FOLDERS
-  platform foundation data services projects client modules transfer pipeline launcher tools)
+  platform foundation data services projects client modules transfer pipeline launcher tools standins)
 set(KVX_UNITY_BATCH 16)
 # TextArchive instantiates Boost.Serialization's archives from .ipp files that have no include
 # guards, once per source: they cannot share a translation unit.
@@ -333,11 +333,11 @@ set(KVX_SHIPPED_DATA_FOLDERS config common resources help Feedback/res)
 # the feedback tool's settings.
 set(KVX_SHIPPED_PROGRAM_FILES ServiceCore.ini QDDEconfig.ini Feedback/QuestionConfig.ini)
 set(KVX_NOT_SHIPPED_FOLDERS
-  ${CMAKE_SOURCE_DIR}/platform/server ${CMAKE_SOURCE_DIR}/platform/modeldb/ModelFixtureGen
-  ${CMAKE_SOURCE_DIR}/platform/itemvault/gen ${CMAKE_SOURCE_DIR}/transfer/FerryStub
-  ${CMAKE_SOURCE_DIR}/projects/EstimatorStub
+  ${CMAKE_SOURCE_DIR}/standins/PlatformServer ${CMAKE_SOURCE_DIR}/standins/ModelFixtureGen
+  ${CMAKE_SOURCE_DIR}/standins/ItemVaultGen ${CMAKE_SOURCE_DIR}/standins/FerryStub
+  ${CMAKE_SOURCE_DIR}/standins/EstimatorStub ${CMAKE_SOURCE_DIR}/standins/StubClient
   # The launcher and its upgrader are installed with the launcher, not with a client.
-  ${CMAKE_SOURCE_DIR}/launcher/KVXShell ${CMAKE_SOURCE_DIR}/platform/liveupgrade
+  ${CMAKE_SOURCE_DIR}/launcher/KVXShell ${CMAKE_SOURCE_DIR}/standins/liveupgrade
   # The package tool makes the packages; it is no part of them.
   ${CMAKE_SOURCE_DIR}/launcher/tools)
 function(_kvx_client_manifest)
