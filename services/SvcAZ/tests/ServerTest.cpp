@@ -331,7 +331,7 @@ TEST_F(AZServerTest, TheBillAnalysisEqualsTheStoredRowsAndItsKeysAreItemsOfTheMo
     }
 }
 
-// The figures of series 2 that the server's README lists.
+// The figures of series 2 that standins/PlatformServer/services/az/README.md lists.
 TEST_F(AZServerTest, TheDocumentedFiguresOfTheDemoModelHold)
 {
     const QDDEAnalysisResult bill = Bill(L"安装清单", Model(kModel));
