@@ -9,8 +9,8 @@ namespace uikit {
 namespace {
 std::unique_ptr<Look>& CurrentLook()
 {
-    static std::unique_ptr<Look> look = std::make_unique<Look>();
-    return look;
+    static auto* look = new std::unique_ptr<Look>(std::make_unique<Look>());  // windows paint until they go
+    return *look;
 }
 }  // namespace
 

@@ -45,10 +45,11 @@ public:
     TreeItem* item;
 };
 
+// Leaked on purpose: a tree owned by a static object of another library may go after this file's statics.
 std::set<const TreeItem*>& Live()
 {
-    static std::set<const TreeItem*> live;
-    return live;
+    static auto* live = new std::set<const TreeItem*>();
+    return *live;
 }
 
 void Forget(TreeItem* item)

@@ -24,10 +24,12 @@ std::recursive_mutex g_noUiLock;  // without a UI, calls run one at a time
 
 }  // namespace
 
+// The kit's registries are leaked on purpose: windows owned by static objects of other libraries may go
+// after the kit's statics, in any order of static destruction.
 UiState& State()
 {
-    static UiState state;
-    return state;
+    static auto* state = new UiState();
+    return *state;
 }
 
 bool HasUi()
@@ -123,8 +125,8 @@ struct UiTimer {
 
 std::map<unsigned, std::shared_ptr<UiTimer>>& UiTimers()
 {
-    static std::map<unsigned, std::shared_ptr<UiTimer>> timers;
-    return timers;
+    static auto* timers = new std::map<unsigned, std::shared_ptr<UiTimer>>();  // outlives every window
+    return *timers;
 }
 unsigned g_lastTimerId = 0;
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
 
 #include "uikit/TreeCtrl.h"
 
@@ -146,4 +150,23 @@ TEST(TreeCtrlLabels, EnterEndsEscapeCancelsAndTheAnswerDecidesTheLabel)
         EXPECT_EQ(tree.ends[0].second, c.cancelled);
         EXPECT_EQ(tree.GetItemText(item), c.label);
     }
+}
+
+// A tree owned by a static object that was made before the kit first kept a tree item goes after the
+// kit's own statics at exit: its items are still forgotten and the process ends (it used to spin in the
+// freed registry). The child runs this test alone, so the order is the one the test makes.
+TEST(TreeCtrlAtExit, ATreeOwnedByAnEarlierStaticGoesAfterTheKitAndTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr unsigned kMostSeconds = 10;
+    EXPECT_EXIT(
+        {
+            alarm(kMostSeconds);
+            static std::unique_ptr<TreeCtrl> owned;
+            owned = std::make_unique<TreeCtrl>(1, TVS_HASBUTTONS);
+            HTREEITEM top = owned->InsertItem(L"工程");
+            owned->InsertItem(L"一层", top);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
