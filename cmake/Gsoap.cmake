@@ -5,9 +5,10 @@
 #   kvx_soap_service(UserSoap HEADER ${CMAKE_CURRENT_SOURCE_DIR}/soap/userService.h NAMESPACE UserSoap)
 #   kvx_library(SvcUser MODULE PRIVATE_LINKS UserSoapClient ServiceCore CommonKit Waypoints PlatformOS)
 #
-# (services/SvcUser is the example to copy: the add-in contract is ServiceCore/WSAddin.h, and
-# CommonKit/SoapCall.h holds what an add-in does with its SOAP context around a call: modes,
-# time-outs, the session cookie, the fault report.)
+# (A new add-in has AddinKit's shape, services/AddinKit/README.md: its soap header, its records, one
+# class per service over AddinKit::CServT, the manager's list. The add-in contract is
+# ServiceCore/WSAddin.h, and CommonKit/SoapCall.h holds what a call does with its SOAP context:
+# modes, time-outs, the session cookie, the fault report.)
 #
 # soapcpp2 runs at build time and everything it generates lives in the C++ namespace given, so
 # add-ins loaded into one process never share a symbol. The call yields two static, PIC libraries:
