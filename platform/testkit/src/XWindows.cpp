@@ -61,7 +61,68 @@ std::optional<Window> Find(Display* d, Window parent, const std::string& title, 
     return found;
 }
 
+// The program's full path from $PATH, empty when it is not there.
+std::string ProgramOnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    for (std::string dirs = path ? path : "/usr/bin"; !dirs.empty();) {
+        const size_t colon = dirs.find(':');
+        const std::string candidate = dirs.substr(0, colon) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        dirs = colon == std::string::npos ? std::string() : dirs.substr(colon + 1);
+    }
+    return {};
+}
+
+// ICCCM: a window manager owns the screen's WM_S<n> selection while it runs.
+bool ManagerOwnsScreen(Display* d)
+{
+    const std::string name = "WM_S" + std::to_string(DefaultScreen(d));
+    return XGetSelectionOwner(d, XInternAtom(d, name.c_str(), False)) != None;
+}
+
+// The window manager's own session: no session manager, no autostart, fonts and themes of its defaults.
+constexpr const char* kWindowManager = "openbox";
+constexpr int kManagerStartRounds = 100;  // of 100 ms: 10 s for the manager to take the screen
+constexpr int kManagerPollMs = 100;
+
 }  // namespace
+
+bool WindowManagerRuns()
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    return d && ManagerOwnsScreen(d.get());
+}
+
+std::string EnsureWindowManager()
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return "no X display ($DISPLAY)";
+    if (ManagerOwnsScreen(d.get())) return {};
+    const std::string manager = ProgramOnPath(kWindowManager);
+    if (manager.empty()) return std::string(kWindowManager) + " is not installed (scripts/packages.txt)";
+    // Started twice over (the grandchild is nobody's child) and in a session of its own with no descriptor
+    // of ours: it lives as long as the display, not the test program, and ctest waiting for the test's
+    // output never waits for it. A second program starting one at the same moment loses the selection and
+    // that manager leaves by itself.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        if (::fork() != 0) ::_exit(0);
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        ::execl(manager.c_str(), kWindowManager, "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (child < 0) return "could not start " + manager;
+    ::waitpid(child, nullptr, 0);
+    for (int i = 0; i < kManagerStartRounds; ++i) {
+        if (ManagerOwnsScreen(d.get())) return {};
+        ::poll(nullptr, 0, kManagerPollMs);
+    }
+    return manager + " did not take the screen within 10 s";
+}
 
 std::optional<unsigned long> FindTopLevel(const std::string& title)
 {
@@ -139,14 +200,7 @@ bool Iconify(unsigned long window)
 PrivateDisplay::PrivateDisplay()
 {
     // The server's path is found before the fork: the child only execs.
-    std::string server;
-    const char* path = std::getenv("PATH");
-    for (std::string dirs = path ? path : "/usr/bin"; !dirs.empty() && server.empty();) {
-        const size_t colon = dirs.find(':');
-        const std::string candidate = dirs.substr(0, colon) + "/Xvfb";
-        if (::access(candidate.c_str(), X_OK) == 0) server = candidate;
-        dirs = colon == std::string::npos ? std::string() : dirs.substr(colon + 1);
-    }
+    const std::string server = ProgramOnPath("Xvfb");
     if (server.empty()) return;
     // The server takes a free number itself and writes it once it accepts clients.
     int ready[2];

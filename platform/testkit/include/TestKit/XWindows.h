@@ -24,6 +24,14 @@ bool IsMapped(unsigned long window);
 // unmapped (the toolkit takes that for the user's minimise); false without a display.
 bool Iconify(unsigned long window);
 
+// True when a window manager runs on the display (it owns the screen's WM_S<n> selection).
+bool WindowManagerRuns();
+// Makes the windows of $DISPLAY framed, placed and stacked as on a desktop: when no window manager runs
+// there, starts openbox and waits until it has taken the screen. The manager stays for the display's
+// life (it leaves when the X server ends), so programs run one after another share it. Empty when one
+// runs afterwards, else why not.
+std::string EnsureWindowManager();
+
 // An X display of the test's own (Xvfb on a number it finds free itself, local connections only), for what
 // must not reach the other tests that share the display: while the object lives, Use() points
 // $DISPLAY at it (so programs started then, and the functions here, meet it) and the destructor puts
