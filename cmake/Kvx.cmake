@@ -323,15 +323,30 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _kvx_unity_apply)
 include(Gsoap)
 
 # The client's shipped files: build/kvx/client-files.txt lists, relative to the program folder, the
-# programs and libraries a client installation holds and the data folders it reads; the package tool
-# packs what it lists. Left out: test programs, benchmarks, fuzzers and the tests' helpers (sources
-# in tests/, bench/, fuzz/, probe/, host/ or shellstub/ folders), and the folders of stand-ins and
-# fixture tools, which no installation holds.
-set(KVX_SHIPPED_DATA_FOLDERS config common resources help Feedback/res)
-# Plain files the build puts into the program folder beside the programs: the web-service core's
-# add-in list (without it an installed client reaches no service), the item templates' settings and
-# the feedback tool's settings.
-set(KVX_SHIPPED_PROGRAM_FILES ServiceCore.ini QDDEconfig.ini Feedback/QuestionConfig.ini)
+# programs and libraries a client installation holds and every file the build puts into the program
+# folder for the product to read at run time; the package tool packs what it lists. Left out: test
+# programs, benchmarks, fuzzers and the tests' helpers (sources in tests/, bench/, fuzz/, probe/, host/
+# or shellstub/ folders), and the programs of stand-ins and fixture tools, which no installation holds.
+#
+#   kvx_program_file(<source> <path in the program folder> [KEEP])
+#       Copies a file the product reads (settings, pictures, templates) into the program folder at
+#       configure time and lists it; KEEP copies it only when missing (a file a user's run edits).
+#   kvx_program_data(<path in the program folder>...)
+#       Lists files and folders (ending in "/", taken whole) the build writes there some other way (a
+#       folder copied after a target builds, a generated file).
+function(kvx_program_file source path)
+  cmake_parse_arguments(ARG "KEEP" "" "" ${ARGN})
+  if(NOT IS_ABSOLUTE ${source})
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+  endif()
+  if(NOT ARG_KEEP OR NOT EXISTS ${KVX_BIN_DIR}/${path})
+    configure_file(${source} ${KVX_BIN_DIR}/${path} COPYONLY)
+  endif()
+  kvx_program_data(${path})
+endfunction()
+function(kvx_program_data)
+  set_property(GLOBAL APPEND PROPERTY KVX_PROGRAM_DATA ${ARGN})
+endfunction()
 set(KVX_NOT_SHIPPED_FOLDERS
   ${CMAKE_SOURCE_DIR}/standins/PlatformServer ${CMAKE_SOURCE_DIR}/standins/ModelFixtureGen
   ${CMAKE_SOURCE_DIR}/standins/ItemVaultGen ${CMAKE_SOURCE_DIR}/standins/FerryStub
@@ -376,9 +391,21 @@ function(_kvx_client_manifest)
       list(APPEND _lines "${_prefix}$<TARGET_FILE_NAME:${_t}>")
     endif()
   endforeach()
-  list(APPEND _lines ${KVX_SHIPPED_PROGRAM_FILES})
-  foreach(_folder IN LISTS KVX_SHIPPED_DATA_FOLDERS)
-    list(APPEND _lines "${_folder}/")
+  # The data, without what a listed folder already holds.
+  get_property(_data GLOBAL PROPERTY KVX_PROGRAM_DATA)
+  list(REMOVE_DUPLICATES _data)
+  list(SORT _data)
+  foreach(_path IN LISTS _data)
+    set(_inside OFF)
+    foreach(_folder IN LISTS _data)
+      string(FIND "${_path}" "${_folder}" _at)
+      if(_folder MATCHES "/$" AND NOT _path STREQUAL _folder AND _at EQUAL 0)
+        set(_inside ON)
+      endif()
+    endforeach()
+    if(NOT _inside)
+      list(APPEND _lines "${_path}")
+    endif()
   endforeach()
   list(JOIN _lines "\n" _text)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/kvx/client-files.txt CONTENT "${_text}\n")
