@@ -5,6 +5,7 @@
 #include "FormBuilder/Model.h"
 #include "FormBuilder/Wrappers.h"
 #include "uikit/ItemPaint.h"
+#include "uikit/TipWindow.h"
 
 namespace GUI {
 
@@ -424,10 +425,17 @@ void CNotifyGrid::GetSelectCell(std::vector<CCellID>& cells)
     std::stable_sort(cells.begin(), cells.end(), [](const CCellID& a, const CCellID& b) { return a.row < b.row; });
 }
 
-int CNotifyGrid::InsertRow(int, bool redraw)
+int CNotifyGrid::InsertRow(int index, bool redraw)
 {
-    // The kit's grid appends; a row inserted before another comes at the end.
-    return AddRow(MakeRow(GetColumnCount()), redraw);
+    return uikit::GridCtrl::InsertRow(index, MakeRow(GetColumnCount()), redraw);
+}
+
+int CNotifyGrid::IsCurCursorPosValidInGrid() const
+{
+    const uikit::Point screen = uikit::GetCursorPos();
+    const uikit::Rect window = GetWindowRect();
+    const uikit::GridCtrl::Hit hit = HitTest(uikit::Point{screen.x - window.left, screen.y - window.top});
+    return hit.row >= 0 && hit.column >= 0 && !hit.header && !hit.rowHeader && IsValid(hit.row, hit.column);
 }
 
 int CNotifyGrid::InsertChildRow(int parent, bool redraw)

@@ -15,6 +15,21 @@ constexpr unsigned kNoDelay = 0xFFFFFFFF;
 
 unsigned Le16(const std::vector<std::uint8_t>& d, size_t at) { return d[at] | (d[at + 1] << 8); }
 
+// The part of the picture at the rectangle, cut at the picture's edges.
+uikit::Picture PartOf(const uikit::Picture& picture, const uikit::Rect& r)
+{
+    uikit::Picture part;
+    const int left = std::clamp(r.left, 0, picture.width), top = std::clamp(r.top, 0, picture.height);
+    part.width = std::clamp(r.left + r.Width(), left, picture.width) - left;
+    part.height = std::clamp(r.top + r.Height(), top, picture.height) - top;
+    part.rgba.reserve(static_cast<size_t>(part.width) * part.height * 4);
+    for (int y = top; y < top + part.height; ++y) {
+        const auto row = picture.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + left) * 4;
+        part.rgba.insert(part.rgba.end(), row, row + static_cast<std::ptrdiff_t>(part.width) * 4);
+    }
+    return part;
+}
+
 }  // namespace
 
 CPictureEx::CPictureEx(int id) : uikit::StaticPicture(id) {}
@@ -215,7 +230,7 @@ void CPictureEx::SetBkColor(uikit::Colour colour)
     if (!m_prepared) return;
     m_background = colour;
     Fill(0, 0, m_size.cx, m_size.cy, colour);
-    SetPicture(m_canvas);
+    ShowCanvas();
 }
 
 void CPictureEx::Render(const TFrame& f)
@@ -244,7 +259,7 @@ void CPictureEx::Render(const TFrame& f)
             if (s[3] < 128) continue;
             std::copy_n(s, 4, &m_canvas.rgba[(static_cast<size_t>(cy) * m_canvas.width + cx) * 4]);
         }
-    SetPicture(m_canvas);
+    ShowCanvas();
 }
 
 void CPictureEx::Dispose(const TFrame& f)
@@ -296,7 +311,7 @@ bool CPictureEx::Draw()
             const std::uint8_t* s = &m_still.rgba[(static_cast<size_t>(sy) * m_still.width + sx) * 4];
             if (s[3] >= 128) std::copy_n(s, 4, &m_canvas.rgba[(static_cast<size_t>(y) * m_canvas.width + x) * 4]);
         }
-    SetPicture(m_canvas);
+    ShowCanvas();
     return true;
 }
 
@@ -318,9 +333,25 @@ void CPictureEx::Stop()
     KillTimer(kAnimationTimer);
 }
 
+void CPictureEx::ShowCanvas() { SetPicture(m_paintRect.Width() > 0 ? PartOf(m_canvas, m_paintRect) : m_canvas); }
+
+bool CPictureEx::SetPaintRect(const uikit::Rect& rect)
+{
+    m_paintRect = rect;
+    if (m_prepared) ShowCanvas();
+    return true;
+}
+
+bool CPictureEx::GetPaintRect(uikit::Rect& rect) const
+{
+    rect = m_paintRect;
+    return true;
+}
+
 void CPictureEx::UnLoad()
 {
     Stop();
+    m_paintRect = uikit::Rect();
     m_still = uikit::Picture();
     m_frames.clear();
     m_canvas = uikit::Picture();

@@ -148,3 +148,20 @@ TEST_F(Grid, MoveToCursorWhileEditingAndTheSelection)
     EXPECT_EQ(grid.InsertChildRow(7), -1);
     EXPECT_GE(grid.InsertChildRow(0), 0);
 }
+
+// A row inserted before another takes its place and moves it and every row after it down; -1 or an
+// index past the end appends. Each new row has a plain text cell per column.
+TEST_F(Grid, InsertRowInsertsBeforeTheRowAtTheIndex)
+{
+    for (int r = 0; r < 3; ++r) grid.SetItemText(r, 0, CString::Formatted(L"r%d", r));
+    EXPECT_EQ(grid.InsertRow(1), 1);
+    EXPECT_EQ(grid.InsertRow(-1), 4);
+    EXPECT_EQ(grid.InsertRow(9), 5);
+    EXPECT_EQ(grid.InsertRow(0), 0);
+    grid.SetItemText(0, 0, L"top");
+    grid.SetItemText(2, 0, L"new");
+    std::vector<CString> texts;
+    for (int r = 0; r < grid.GetRowCount(); ++r) texts.push_back(grid.GetItemText(r, 0));
+    EXPECT_EQ(texts, (std::vector<CString>{L"top", L"r0", L"new", L"r1", L"r2", L"", L""}));
+    EXPECT_EQ(grid.GetCellType(2, 3), CELL_TEXT);
+}

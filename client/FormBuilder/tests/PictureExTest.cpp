@@ -110,6 +110,34 @@ TEST(PictureEx, StillPicturesAndFailures)
     EXPECT_NE(fresh.GetBkColor(), uikit::Rgb(1, 2, 3)) << "no colour before a picture is loaded";
 }
 
+// A paint rectangle wider than 0 shows that part of the picture at the control's top left; an
+// empty one, and an unloaded picture, the whole.
+TEST(PictureEx, ThePaintRectangleShowsItsPart)
+{
+    CPictureEx picture;
+    ASSERT_TRUE(picture.Load(MakeGif({{true, 10, 1, 1, 1}})));
+    ASSERT_TRUE(picture.Draw());
+    const uikit::Picture whole = picture.GetPicture();
+    ASSERT_EQ(whole.width, 2);
+    uikit::Rect rect{5, 5, 6, 6};
+    EXPECT_TRUE(picture.GetPaintRect(rect));
+    EXPECT_EQ(rect.Width(), 0);
+
+    EXPECT_TRUE(picture.SetPaintRect(uikit::Rect{1, 0, 2, 1}));
+    EXPECT_TRUE(picture.GetPaintRect(rect));
+    EXPECT_EQ(rect.left, 1);
+    ASSERT_EQ(picture.GetPicture().width, 1);
+    ASSERT_EQ(picture.GetPicture().height, 1);
+    EXPECT_EQ(Pixel(picture.GetPicture(), 0, 0), Pixel(whole, 1, 0));
+
+    picture.SetPaintRect(uikit::Rect{1, 0, 1, 1});
+    EXPECT_EQ(picture.GetPicture().width, 2) << "a rectangle 0 wide paints the whole picture";
+    picture.SetPaintRect(uikit::Rect{1, 0, 2, 1});
+    picture.UnLoad();
+    picture.GetPaintRect(rect);
+    EXPECT_EQ(rect.Width(), 0);
+}
+
 #include "FormBuilder/NotifyPicture.h"
 #include "RectPrint.h"
 

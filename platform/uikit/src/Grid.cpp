@@ -915,6 +915,25 @@ int GridCtrl::AddRow(std::unique_ptr<GridRow> row, bool recalcLayout)
     return GetRowCount() - 1;
 }
 
+int GridCtrl::InsertRow(int index, std::unique_ptr<GridRow> row, bool recalcLayout)
+{
+    if (index < 0 || index >= GetRowCount()) return AddRow(std::move(row), recalcLayout);
+    if (!row) return -1;
+    GridRow* before = m_rows[static_cast<size_t>(index)].get();
+    row->m_grid = this;
+    row->m_parent = before->m_parent;
+    row->m_laid = false;
+    if (GridRow* parent = before->m_parent) {
+        auto& subs = parent->m_subRows;
+        subs.insert(std::find(subs.begin(), subs.end(), before), row.get());
+    }
+    m_rows.insert(m_rows.begin() + index, std::move(row));
+    if (m_editRow >= index) ++m_editRow;
+    FixRowIndexes();
+    if (recalcLayout) AdjustLayout();
+    return index;
+}
+
 int GridCtrl::AddSubRow(GridRow* parent, std::unique_ptr<GridRow> row, bool recalcLayout)
 {
     if (!parent) return AddRow(std::move(row), recalcLayout);

@@ -218,6 +218,8 @@ public:
     int InsertChildRow(int parent, bool redraw = true);
     void SetGridRowHeight(int height) { m_preferredRowHeight = height; }
     int GetColumnTotalWidth() const;
+    // Non-zero when the mouse pointer is over a cell of the grid now.
+    int IsCurCursorPosValidInGrid() const;
     // Arrows while a cell is edited in place: ends the edit and moves to the neighbour cell (never
     // to column 0). False after a move or at an edge.
     bool MoveToCursor(unsigned keyCode);

@@ -40,6 +40,10 @@ public:
     bool IsPlaying() const { return m_playing; }
     uikit::Colour GetBkColor() const { return m_background; }
     void SetBkColor(uikit::Colour colour);
+    // The part of the picture shown, at the control's top left, when wider than 0; the whole
+    // picture otherwise.
+    bool SetPaintRect(const uikit::Rect& rect);
+    bool GetPaintRect(uikit::Rect& rect) const;
     const std::vector<TFrame>& GetFrames() const { return m_frames; }
     int GetCurrentFrame() const { return m_current; }
     // The wait after the frame shown now, in milliseconds (32-bit, as the frame's delay gives it).
@@ -62,6 +66,7 @@ private:
     void Render(const TFrame& frame);
     void Dispose(const TFrame& frame);
     void Arm();
+    void ShowCanvas();
 
     std::vector<std::uint8_t> m_data;
     size_t m_offset = 0;
@@ -75,6 +80,7 @@ private:
     uikit::Picture m_canvas;
     uikit::Picture m_saved;
     uikit::Point m_savedAt;
+    uikit::Rect m_paintRect;
     std::vector<TFrame> m_frames;
     int m_current = 0;
     unsigned m_wait = 0;

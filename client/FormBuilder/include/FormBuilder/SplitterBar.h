@@ -58,6 +58,8 @@ public:
     void MouseMove(uikit::Point point);
     void LButtonUp(uikit::Point point);
 
+    // Whether the screen point lies on the bar.
+    int IsCursorOverSplitter(uikit::Point screen) const { return GetWindowRect().Contains(screen); }
     bool IsVertical() const { return m_vertical; }
     bool IsDragging() const { return m_dragging; }
     int GetLastDistance() const { return m_lastDistance; }

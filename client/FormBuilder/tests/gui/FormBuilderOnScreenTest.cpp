@@ -14,6 +14,7 @@
 #include "FormBuilder/SplitterBar.h"
 #include "FormBuilder/ThreeStateTree.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "uikit/TipWindow.h"
 #include "../LayoutFixture.h"
 #include "../ListenerFactory.h"
 #include "ScreenRect.h"
@@ -255,6 +256,40 @@ TEST_F(SampleOnScreen, TheGridShowsEveryCellKind)
     const uikit::Rect area = ScreenRectOf(*grid);
     EXPECT_EQ(grid->GetCellType(8, 1), GUI::CELL_COLOR);
     EXPECT_TRUE(uikit::SaveScreenArea(area, TestKit::ShotPath(L"FormBuilderGrid.png")));
+}
+
+// The real pointer over a cell, over the header and beside the grid; on the splitter bar and off it.
+TEST_F(SampleOnScreen, ThePointerOverTheGridsCellsAndOverTheSplitter)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    auto* bar = Control<GUI::CNotifySplitterBar>(mgr, L"split");
+    ASSERT_TRUE(grid && bar);
+    const uikit::Rect area = ScreenRectOf(*grid);
+    const uikit::Rect cell = grid->GetItemRect(1, 1);
+    const uikit::Rect header = grid->GetHeaderRect();
+    const uikit::Rect split = ScreenRectOf(*bar);
+    struct Case {
+        const char* name;
+        uikit::Point screen;
+        int overCell;
+        int overBar;
+    } cases[] = {
+        {"a cell", {area.left + (cell.left + cell.right) / 2, area.top + (cell.top + cell.bottom) / 2}, 1, 0},
+        {"the header", {area.left + (cell.left + cell.right) / 2, area.top + (header.top + header.bottom) / 2}, 0, 0},
+        {"the bar", {(split.left + split.right) / 2, (split.top + split.bottom) / 2}, 0, 1},
+        {"left of the grid", {area.left - 5, area.top + (cell.top + cell.bottom) / 2}, 0, 0},
+    };
+    wxUIActionSimulator sim;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sim.MouseMove(c.screen.x, c.screen.y));
+        ASSERT_TRUE(TestKit::PumpWhile([&] {
+            const uikit::Point at = uikit::GetCursorPos();
+            return at.x == c.screen.x && at.y == c.screen.y;
+        }));
+        EXPECT_EQ(grid->IsCurCursorPosValidInGrid() != 0, c.overCell != 0);
+        EXPECT_EQ(bar->IsCursorOverSplitter(uikit::GetCursorPos()) != 0, c.overBar != 0);
+    }
 }
 
 TEST(ModalOnScreen, EndDialogEndsTheModalLoopWithItsCode)

@@ -465,6 +465,9 @@ public:
     std::unique_ptr<GridRow> MakeRow(int columns);
     int AddRow(std::unique_ptr<GridRow> row, bool recalcLayout = true);
     GridRow* AddRow(bool recalcLayout = true);  // a new row with a cell per column
+    // The row before the row at `index`, under the same parent; appended (AddRow) when the index is
+    // -1 or not below the row count. Its index.
+    int InsertRow(int index, std::unique_ptr<GridRow> row, bool recalcLayout = true);
     // A row under a group row (null: at the top level, as AddRow); its index, -1 when refused.
     int AddSubRow(GridRow* parent, std::unique_ptr<GridRow> row, bool recalcLayout = true);
     // Removes the row with every row below it.
