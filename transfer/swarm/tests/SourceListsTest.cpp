@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "SwarmTestUtil.h"
 #include "net/P2SPSource.h"
+#include "net/PeerUpdatingSrv.h"
 
 using namespace swarm_test;
 
@@ -118,4 +120,58 @@ TEST(SourceListsTest, ReadersSpreadOverEquallyFastPeers)
     lists.ReleaseReference(second);
     ASSERT_TRUE(lists.SelectSource(1, out));
     EXPECT_EQ(out.strPublicAddr, L"2.2.2.2");
+}
+
+// Two engines behind one public endpoint are two entries, in the sorted list and in the waiting
+// list alike: a block report reaches the entry with both of the reporter's endpoints and leaves
+// the other as it was. A report from a third local endpoint is taken by the first entry of the
+// public endpoint, which then holds that endpoint and only the reported block.
+TEST(SourceListsTest, BothListsTakeAPeersReportByOneRule)
+{
+    const P2SPSource a = Peer(L"9.9.9.9:1;10.0.0.1:2", 100, false);
+    const P2SPSource b = Peer(L"9.9.9.9:1;10.0.0.7:2", 100, false);
+    const P2SPSource c = Peer(L"9.9.9.9:1;10.0.0.9:3", 100, false);
+    const P2SPSource stranger = Peer(L"8.8.8.8:1;10.0.0.1:2", 100, false);
+    struct Reading {
+        std::function<bool(int, const P2SPSource&)> report;
+        std::function<std::vector<P2SPSource>()> entries;  // newest last
+    };
+    P2SPSourceLists sorted;
+    sorted.InsertSorted(b);
+    sorted.InsertSorted(a);  // first among equals
+    CPeerListUnhandled waiting;
+    waiting.Add(a);
+    waiting.Add(b);
+    const Reading readings[] = {
+        {[&](int block, const P2SPSource& s) { return sorted.AddBlock(block, s); }, [&] { return sorted.Snapshot(); }},
+        {[&](int block, const P2SPSource& s) { return waiting.AddBlock(block, s); },
+         [&] {
+             std::vector<P2SPSource> out;
+             for (P2SPSource s; waiting.Pop(s);) out.insert(out.begin(), s);
+             for (const P2SPSource& s : out) waiting.Add(s);
+             return out;
+         }},
+    };
+    for (const Reading& list : readings) {
+        EXPECT_TRUE(list.report(4, a));
+        EXPECT_TRUE(list.report(5, b));
+        EXPECT_TRUE(list.report(6, b));
+        EXPECT_FALSE(list.report(7, stranger));
+        std::vector<P2SPSource> entries = list.entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].strLocalAddr, L"10.0.0.1");
+        EXPECT_EQ(entries[0].lstFinishedBlocks, (std::list<int>{4}));
+        EXPECT_EQ(entries[1].strLocalAddr, L"10.0.0.7");
+        EXPECT_EQ(entries[1].lstFinishedBlocks, (std::list<int>{5, 6}));
+
+        EXPECT_TRUE(list.report(8, c));
+        entries = list.entries();
+        CString address;
+        unsigned short port = 0;
+        entries[0].GetEndpoint(P2SPSource::PUBLIC_ENDPOINT, address, port);
+        EXPECT_EQ(address + CString::Formatted(L":%d", port), L"9.9.9.9:1");
+        EXPECT_EQ(entries[0].GetEndpointText(P2SPSource::LOCAL_ENDPOINT), L"10.0.0.9:3");
+        EXPECT_EQ(entries[0].lstFinishedBlocks, (std::list<int>{8}));
+        EXPECT_EQ(entries[1].lstFinishedBlocks, (std::list<int>{5, 6}));
+    }
 }

@@ -100,6 +100,37 @@ CString P2SPSource::GetEndpointText(Endpoint which) const
                                     : CString::Formatted(L"%s:%d", strLocalAddr, nLocalPort);
 }
 
+void P2SPSource::GetEndpoint(Endpoint which, CString& address, unsigned short& port) const
+{
+    address = which == PUBLIC_ENDPOINT ? strPublicAddr : strLocalAddr;
+    port = which == PUBLIC_ENDPOINT ? nPublicPort : nLocalPort;
+}
+
+void P2SPSource::SetEndpoint(Endpoint which, const CString& address, unsigned short port)
+{
+    (which == PUBLIC_ENDPOINT ? strPublicAddr : strLocalAddr) = address;
+    (which == PUBLIC_ENDPOINT ? nPublicPort : nLocalPort) = port;
+}
+
+bool TakeBlockReport(std::list<P2SPSource>& entries, int blockId, const P2SPSource& report)
+{
+    auto entry = std::find_if(entries.begin(), entries.end(), [&](const P2SPSource& e) { return FullMatch(e, report); });
+    if (entry == entries.end()) {
+        entry = std::find_if(entries.begin(), entries.end(), [&](const P2SPSource& e) { return PublicMatch(e, report); });
+        if (entry == entries.end())
+            return false;
+        CString address;
+        unsigned short port = 0;
+        report.GetEndpoint(P2SPSource::LOCAL_ENDPOINT, address, port);
+        entry->SetEndpoint(P2SPSource::LOCAL_ENDPOINT, address, port);
+        entry->lstFinishedBlocks.clear();
+    }
+    if (!entry->bWholeFile &&
+        std::find(entry->lstFinishedBlocks.begin(), entry->lstFinishedBlocks.end(), blockId) == entry->lstFinishedBlocks.end())
+        entry->lstFinishedBlocks.push_back(blockId);
+    return true;
+}
+
 bool P2SPSource::SameEndpoint(Endpoint which, const P2SPSource& other) const
 {
     return which == PUBLIC_ENDPOINT ? strPublicAddr == other.strPublicAddr && nPublicPort == other.nPublicPort
@@ -318,20 +349,8 @@ void P2SPSourceLists::InsertSorted(const P2SPSource& source)
 bool P2SPSourceLists::AddBlock(int blockId, const P2SPSource& source)
 {
     CAutoLock lock(kSortedLock);
-    P2SPSource* entry = FindEntry(m_sorted, [&](const P2SPSource& e) { return PublicMatch(e, source); });
-    if (!entry)
-        return false;
     CAutoLock peer(kPeerAccess);
-    if (!entry->SameEndpoint(P2SPSource::LOCAL_ENDPOINT, source)) {
-        // The peer reported another local endpoint: it is another engine behind the same address.
-        entry->strPublicAddr = source.strLocalAddr;
-        entry->nPublicPort = source.nLocalPort;
-        entry->lstFinishedBlocks.clear();
-    }
-    if (!entry->bWholeFile &&
-        std::find(entry->lstFinishedBlocks.begin(), entry->lstFinishedBlocks.end(), blockId) == entry->lstFinishedBlocks.end())
-        entry->lstFinishedBlocks.push_back(blockId);
-    return true;
+    return TakeBlockReport(m_sorted, blockId, source);
 }
 
 bool P2SPSourceLists::Remove(const P2SPSource& source)

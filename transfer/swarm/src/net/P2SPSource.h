@@ -35,6 +35,8 @@ struct P2SPSource {
     bool IsMirror() const;
     void SetSpeed(int speed);
     CString GetEndpointText(Endpoint which) const;
+    void GetEndpoint(Endpoint which, CString& address, unsigned short& port) const;
+    void SetEndpoint(Endpoint which, const CString& address, unsigned short port);
     bool SameEndpoint(Endpoint which, const P2SPSource& other) const;
     bool CanServe(int blockId) const;
     bool HasBlock(int blockId) const;
@@ -46,6 +48,13 @@ struct P2SPSource {
 };
 
 bool ParseEndpoint(const CString& text, CString& address, unsigned short& port);
+
+// A peer's report that it holds a block, taken into a list of sources (the sorted list and the
+// waiting list alike). The entry with both of the peer's endpoints learns the block. Failing that,
+// the first entry with its public endpoint is another engine behind that address that has gone:
+// it takes the reported local endpoint and holds only the block now. False when no entry has the
+// public endpoint. The caller guards the list and its records.
+bool TakeBlockReport(std::list<P2SPSource>& entries, int blockId, const P2SPSource& report);
 
 // A task's sources: the sorted list (fastest first) from which transfer threads choose, and the
 // black list of peers that could not be reached.

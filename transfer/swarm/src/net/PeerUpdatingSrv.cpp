@@ -39,21 +39,7 @@ bool CPeerListUnhandled::Contains(const P2SPSource& peer)
 bool CPeerListUnhandled::AddBlock(int blockId, const P2SPSource& peer)
 {
     std::lock_guard<std::mutex> guard(m_guard);
-    for (auto& p : m_peers) {
-        if (!SamePublic(p, peer))
-            continue;
-        // Another local endpoint behind the same public one is another peer: the entry takes the
-        // one reported now, and what it held no longer counts.
-        if (p.strLocalAddr != peer.strLocalAddr || p.nLocalPort != peer.nLocalPort) {
-            p.strLocalAddr = peer.strLocalAddr;
-            p.nLocalPort = peer.nLocalPort;
-            p.lstFinishedBlocks.clear();
-        }
-        if (!p.bWholeFile && std::find(p.lstFinishedBlocks.begin(), p.lstFinishedBlocks.end(), blockId) == p.lstFinishedBlocks.end())
-            p.lstFinishedBlocks.push_back(blockId);
-        return true;
-    }
-    return false;
+    return TakeBlockReport(m_peers, blockId, peer);
 }
 
 bool CPeerListUnhandled::Pop(P2SPSource& peer)

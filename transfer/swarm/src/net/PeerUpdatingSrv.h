@@ -17,7 +17,7 @@ public:
     virtual ~CPeerListUnhandled() = default;
     void Add(const P2SPSource& peer);
     bool Contains(const P2SPSource& peer);
-    // The peer's entry (same public endpoint) learns that it holds the block; false when absent.
+    // The peer's report of a block, by the rule of TakeBlockReport; false when no entry has its public endpoint.
     bool AddBlock(int blockId, const P2SPSource& peer);
     // Takes the last peer; false when the list is empty.
     bool Pop(P2SPSource& peer);
