@@ -35,7 +35,10 @@ bool CLibraryGlobalConfigVisitor::LoadConfig(const CString& path)
         return false;
     }
     GlobalTrace(L"调用load函数加载Xml文件成功!");
-    ReadBasicConfig(xml);
+    if (!ReadBasicConfig(xml)) {
+        GlobalTrace(L"加载Library.config文件中基本配置信息失败!");
+        return false;
+    }
     GlobalTrace(L"加载Library.config文件中基本配置信息成功!");
     if (!ReadLibsInfo(xml)) {
         GlobalTrace(L"加载Library.config文件中清单库、定额库和人材机库配置信息失败!");
@@ -46,8 +49,10 @@ bool CLibraryGlobalConfigVisitor::LoadConfig(const CString& path)
     return true;
 }
 
-void CLibraryGlobalConfigVisitor::ReadBasicConfig(ConfigXml& xml)
+bool CLibraryGlobalConfigVisitor::ReadBasicConfig(ConfigXml& xml)
 {
+    // Absent values keep their defaults; only a tree without a document fails.
+    if (!xml.Select(L"/*")) return false;
     if (xml.Select(L"//Config//Format")) m_format = ToInt(xml.Text());
     if (xml.Select(L"//Config//LibVersion")) m_libVersion = xml.Text();
     if (xml.Select(L"//Config//Enterprise")) {
@@ -65,6 +70,7 @@ void CLibraryGlobalConfigVisitor::ReadBasicConfig(ConfigXml& xml)
     if (xml.Select(L"//Config//IsEnterpriceLib")) m_isEnterpriseLib = IsTrueText(xml.Text());
     if (xml.Select(L"//Config//SplitMachine")) m_splitMachine = IsTrueText(xml.Text());
     if (xml.Select(L"//Config//ShowConvFlag")) m_showConvFlag = IsTrueText(xml.Text());
+    return true;
 }
 
 bool CLibraryGlobalConfigVisitor::ReadLibsInfo(ConfigXml& xml)

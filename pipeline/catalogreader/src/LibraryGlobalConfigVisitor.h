@@ -33,7 +33,7 @@ public:
 private:
     using Index = std::map<int32_t, std::map<CString, const LibraryVisitor::LibraryEntry*>>;
 
-    void ReadBasicConfig(ConfigXml& xml);
+    bool ReadBasicConfig(ConfigXml& xml);
     bool ReadLibsInfo(ConfigXml& xml);
     bool ReadLibGroup(ConfigXml& xml);
     void ReadLib(ConfigXml& xml, int32_t group);
