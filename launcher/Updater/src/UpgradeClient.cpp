@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include "CommonKit/Digest.h"
-#include "CommonKit/ShellSoapLog.h"
 #include "Nexus/HttpLogin.h"
 #include "SoapEnv/ClientContext.h"
+#include "SoapEnv/ShellSoapLog.h"
 #include "UpdaterConfig.h"
 #include "UpgradeSoapQVUpgradeModuleFileWebServiceServiceSoapBindingProxy.h"
 #include "os/FileVersion.h"
@@ -98,7 +98,7 @@ void CWebService::HandleFault(const std::string& endpoint, const wchar_t* functi
         else if (m_faultCode == L"soap-env:client") m_faultText = os::text::FromGbk(*text);
     }
     if (m_faultText.find(L"目前为最新版本") != std::wstring::npos) return;
-    TKVX_TOOLBOX::AppendShellSoapLog(CUpdaterConfig::Get().GetProgramFolder(), os::text::FromGbk(endpoint), function, m_faultCode,
+    soap_env::AppendShellSoapLog(CUpdaterConfig::Get().GetProgramFolder(), os::text::FromGbk(endpoint), function, m_faultCode,
                                      m_faultText);
 }
 

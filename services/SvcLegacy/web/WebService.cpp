@@ -4,16 +4,14 @@
 #include "SoapEnv/AccountHeader.h"
 #include "SoapEnv/ByteTexts.h"
 #include "SoapEnv/HostGuard.h"
-#include "os/Files.h"
+#include "SoapEnv/ShellSoapLog.h"
 #include "os/TextCodec.h"
-#include "os/Time.h"
 
 namespace legacy_soap {
 
 namespace {
 
 constexpr const wchar_t* kServicePath = L"/webservice/client/clientUpdateService";
-constexpr const wchar_t* kLogName = L"ShellSoap.log";
 // No settings are read: the time-outs are fixed, so a dead server never hangs the launcher.
 constexpr int kConnectTimeout = 10;
 constexpr int kSendTimeout = 30;
@@ -122,13 +120,8 @@ void CWebService::RecordFault(const wchar_t* operation)
                 faultText_ = soap->error == SOAP_CLI_FAULT ? os::text::FromWireAnsi(*text) : os::text::FromGbk(*text);
         }
     }
-    CString entry = os::FormatLocalTime(L"[%Y-%m-%d %H:%M:%S]");
-    entry += L"\r\nEndPoint:" + CString(os::text::FromGbk(endpoint_));
-    entry += CString(L"\r\nFunction:") + operation;
-    entry += L"\r\nFaultCode:" + faultCode_;
-    entry += L"\r\nFaultStr:" + faultText_ + L"\r\n";
-    // A folder that cannot take the file loses the entry; the call's result stands.
-    os::AppendToFile(logDir_ + kLogName, os::text::ToGbk(entry));
+    // A folder that cannot take the file loses the record; the call's result stands.
+    soap_env::AppendShellSoapLog(logDir_, os::text::FromGbk(endpoint_), operation, faultCode_, faultText_);
 }
 
 }  // namespace legacy_soap

@@ -1,10 +1,10 @@
-#include "CommonKit/ShellSoapLog.h"
+#include "SoapEnv/ShellSoapLog.h"
 
 #include "os/Files.h"
 #include "os/TextCodec.h"
 #include "os/Time.h"
 
-namespace TKVX_TOOLBOX {
+namespace soap_env {
 
 void AppendShellSoapLog(const CString& programFolder, const CString& endpoint, const CString& function,
                         const CString& faultCode, const CString& faultText)
@@ -19,4 +19,4 @@ void AppendShellSoapLog(const CString& programFolder, const CString& endpoint, c
     os::AppendToFile(programFolder + kShellSoapLogFile, os::text::ToGbk(entry));
 }
 
-}  // namespace TKVX_TOOLBOX
+}  // namespace soap_env
