@@ -3,6 +3,7 @@
 // services.
 #include <map>
 
+#include "ModelExtras/KVXPublicFile.h"
 #include "ProcessRecorder.h"
 #include "SchedulerFixture.h"
 #include "TestKit/FileBytes.h"
@@ -485,4 +486,111 @@ TEST_F(Queue, PeerPacketsWithUnsoundNamesWriteNothingAndSoundOnesAreServed)
     // The owner's node exit pauses what it handed over.
     EXPECT_TRUE(mng.DropPeerProjects("127.0.0.9"));
     EXPECT_EQ(project->State(), PROJ_PAUSED);
+}
+
+namespace {
+
+// Block outputs the serial-file library could not write.
+class RefusingSerialFiles : public ISerialFilesPort {
+public:
+    bool SaveBlockOutput(const CString&, const CString& name, const std::string&) override
+    {
+        names.push_back(name);
+        return false;
+    }
+    bool MergeAndUpload(const MergeRequest&, MergeOutput&) override { return false; }
+    void SetObserver(IKVXSchedulerOb*) override {}
+    std::vector<CString> names;
+};
+
+class RecordingPublicFile : public IPublicFilePort {
+public:
+    void ReleaseProjectData(const CString& dir) override { calls.push_back(L"data " + dir); }
+    bool ReleaseProject(const CString& dir) override
+    {
+        calls.push_back(L"release " + dir);
+        return true;
+    }
+    std::vector<CString> calls;
+};
+
+}  // namespace
+
+// A peer's block result that cannot go back to its owner (remote mode is off here): the request
+// fails in this node alone with its code, no server hears of the owner's project and its public
+// data stay; the result is kept as "Res-" + item, and a save that fails is written.
+TEST_F(Queue, APeersResultThatCannotBeSentFailsTheRequestHereOnly)
+{
+    RefusingSerialFiles serial;
+    RecordingPublicFile pub;
+    SetNeighbours({&serial, &upload_, &pub});
+    CSchedulerMng mng(Services());
+    ProcessRecorder ob;
+    mng.SetObserver(&ob);
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    CTCPPacket packet;
+    packet.nProjId = 7;
+    packet.strProjKey = W(key);
+    packet.eStage = STAGE_BLOCK;
+    const std::string zip = Root() + "pub.zip";
+    ASSERT_TRUE(TestKit::WriteZip(zip, {{"a.txt", "public"}}));
+    packet.strData = TestKit::FileBytes(zip);
+    ASSERT_TRUE(mng.AcceptProject(packet, "127.0.0.9"));
+    packet.strBlockKey = L"b1.blk";
+    packet.strData = "block bytes";
+    ASSERT_TRUE(mng.AcceptBlockTask(packet, "127.0.0.9"));
+    CProjFile* project = mng.Projects().Find(7, W(key));
+    ASSERT_NE(project, nullptr);
+    pub.calls.clear();
+    serial.names.clear();  // the block task's file
+
+    tagProcessRet ret;
+    ret.nRet = PROCESS_R_SUCCESS;
+    ret.eStage = STAGE_BLOCK;
+    ret.nProjId = 7;
+    ret.strProjKey = W(key);
+    ret.strBlockKey = L"b1.blk";
+    ret.strResult = "output";
+    mng.SetProcessRet(ret);
+
+    EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 06050002"});
+    EXPECT_EQ(project->State(), PROJ_FAILED);
+    EXPECT_TRUE(mng.Blocks().Items(*project).empty());
+    EXPECT_TRUE(web_.statuses.empty());
+    EXPECT_TRUE(web_.errors.empty());
+    EXPECT_TRUE(pub.calls.empty());
+    EXPECT_EQ(serial.names, std::vector<CString>{L"Res-b1.blk"});
+    ASSERT_TRUE(WaitForText(Srv(), "[保存结果文件]--7--b1.blk--失败"));
+    EXPECT_NE(Text(Srv()).find("[发送结果]--7--b1.blk--127.0.0.9--发送失败"), std::string::npos);
+    SetNeighbours({nullptr, &upload_, nullptr});
+}
+
+// A failed preprocessing releases the project's public-files folder and leaves it released; a
+// successful one opens it again; the monitor hears of the public data whatever the result.
+TEST_F(Queue, AFailedPreprocessingLeavesThePublicFilesReleased)
+{
+    CSchedulerMng mng(Services());
+    ProcessRecorder ob;
+    mng.SetObserver(&ob);
+    mng.OpenProject(Open(1, L"k1"));
+    mng.OpenProject(Open(2, L"k2"));
+    IKVXPublicFile* service = GetKVXPublicFile();
+    auto preprocessed = [&](int id, const wchar_t* key, KVX_PROCESS_RESULT result) {
+        CProjFile* project = mng.Projects().Find(id, key);
+        project->nStage = PRE_HANDED_OUT;
+        tagProcessRet ret;
+        ret.nRet = result;
+        ret.eStage = STAGE_PREPROCESS;
+        ret.nProjId = id;
+        ret.strProjKey = key;
+        ret.strErrorCode = L"02010001";
+        mng.SetProcessRet(ret);
+        std::shared_ptr<IPubBIMExMng> manager;
+        return service->GetBIMExtend(project->PubFilesDir(), manager);
+    };
+    EXPECT_FALSE(preprocessed(1, L"k1", PROCESS_R_FAILED));
+    service->ReleaseProject(mng.Projects().Find(2, L"k2")->PubFilesDir());
+    EXPECT_TRUE(preprocessed(2, L"k2", PROCESS_R_SUCCESS));
+    EXPECT_EQ(ob.Count("log 加载公共资源结束"), 2u);
+    EXPECT_EQ(ob.Count("log 预处理失败"), 1u);
 }

@@ -800,6 +800,8 @@ TEST_F(HostRoad, AHostRunsAPeersBlocksOnItsWorkersAndSendsTheResultsBack)
     const std::string srv = Text(b.Srv());
     EXPECT_NE(srv.find("接受public数据成功"), std::string::npos) << srv;
     EXPECT_EQ(srv.find("接受public数据"), srv.rfind("接受public数据")) << srv;
+    const std::string sent = "[发送结果]--" + std::to_string(p.nAgentId) + "--1.block--127.0.0.2--发送成功";
+    EXPECT_NE(srv.find(sent), std::string::npos) << srv;
 
     a.tcp.LeaveCluster();
     EXPECT_TRUE(WaitForText(b.Srv(), "[节点退出]--127.0.0.2")) << Text(b.Srv());

@@ -75,7 +75,7 @@ struct Neighbours {
 // outputs and the merge are the serial-file library's (GetSerialFilesInterface: the import tables as
 // <upload>/<key>.<table>, the serial packs uploaded); the upload is the DocUpload library's (GetDocUpLPtr); the public
 // data is ModelExtras' service of this process (GetKVXPublicFile): ReleaseProjectData is its
-// OpenProject (the same slot), ReleaseProject its ReleaseProject.
+// OpenProject (the same slot), so it brings a released folder back; ReleaseProject its ReleaseProject.
 Neighbours GetNeighbours();
 // Null members keep the defaults; the objects stay the caller's and must outlive the scheduler.
 void SetNeighbours(const Neighbours& ports);

@@ -5,6 +5,7 @@
 #include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
 #include "manager/SchedulerMng.h"
+#include "os/TextCodec.h"
 
 #include "cluster/Cluster.h"
 #include "cluster/TcpSessionMng.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const wchar_t* kOwnSource = L"本地";
 constexpr const wchar_t* kSelfSource = L",g:g";
+constexpr const wchar_t* kPeerSendFailed = L"06050002";
 
 tagProcessRet FailureRecord(const CProjFile& project, const CString& code)
 {
@@ -69,6 +71,7 @@ void CSchedulerMng::PreprocessRet(const tagProcessRet& ret)
         GetSchedulerLog().WriteSrv(L"CSchedulerMng::PreprocessRet::pProjFile==NULL");
         return;
     }
+    bool released = false;
     if (ret.nRet == PROCESS_R_SUCCESS) {
         {
             std::lock_guard<std::recursive_mutex> hold(project->m_cs);
@@ -81,6 +84,7 @@ void CSchedulerMng::PreprocessRet(const tagProcessRet& ret)
         WriteSrvF(L"[处理结果]--%d--%s--预处理成功", project->nAgentId, project->strProjKey);
     } else if (ret.nRet == PROCESS_R_FAILED) {
         if (project->Stage() == PRE_HANDED_OUT) {
+            released = true;
             FailProject(ret, *project, kSelfSource);
             ReleasePublicData(*project);
             Report(*project, L"预处理失败");
@@ -94,8 +98,10 @@ void CSchedulerMng::PreprocessRet(const tagProcessRet& ret)
         }
         PauseProject(project->nAgentId, project->strProjKey);
     }
+    // The cached public data is opened afresh, except for a folder released just now: it stays
+    // released.
     Report(*project, L"加载公共资源开始");
-    GetNeighbours().publicFile->ReleaseProjectData(project->PubFilesDir());
+    if (!released) GetNeighbours().publicFile->ReleaseProjectData(project->PubFilesDir());
     Report(*project, L"加载公共资源结束");
 }
 
@@ -123,18 +129,21 @@ void CSchedulerMng::BlockProcessRet(const tagProcessRet& ret)
         SetProcessRet(ret, kOwnSource);
         return;
     }
-    // A peer's project: the result goes back to its owner and is kept as "Res-" + item.
-    const bool sent = GetTcpSessionMng().SendResult(ret, project->strOwnerAddr);
-    m_blocks.SetResultState(*project, ret.strBlockKey, BLOCK_DONE, kOwnSource);
-    const CString importDir = GetSchedulerPath().GetImportFileDir(project->nAgentId, project->strProjKey);
-    GetNeighbours().serialFiles->SaveBlockOutput(importDir, L"Res-" + ret.strBlockKey, ret.strResult);
-    if (!sent) {
-        tagProcessRet failed = ret;
-        failed.nRet = PROCESS_R_FAILED;
-        failed.strErrorCode = L"06050002";
-        FailProject(failed, *project, kSelfSource);
+    // A peer's project: the result goes back to its owner. A send that fails ends the request here
+    // only: the owner tells its own server about its project.
+    const CString owner = os::text::FromUtf8(project->strOwnerAddr);
+    if (GetTcpSessionMng().SendResult(ret, project->strOwnerAddr)) {
+        WriteSrvF(L"[发送结果]--%d--%s--%s--发送成功", project->nAgentId, ret.strBlockKey, owner);
+        m_blocks.SetResultState(*project, ret.strBlockKey, BLOCK_DONE, kOwnSource);
+    } else {
+        WriteSrvF(L"[发送结果]--%d--%s--%s--发送失败", project->nAgentId, ret.strBlockKey, owner);
+        m_list.Request(*project, ProjRequest::Failed, kPeerSendFailed);
         m_blocks.Clear(*project);
     }
+    // Kept as "Res-" + item either way.
+    const CString importDir = GetSchedulerPath().GetImportFileDir(project->nAgentId, project->strProjKey);
+    if (!GetNeighbours().serialFiles->SaveBlockOutput(importDir, L"Res-" + ret.strBlockKey, ret.strResult))
+        WriteSrvF(L"[保存结果文件]--%d--%s--失败", project->nAgentId, ret.strBlockKey);
 }
 
 void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& source)
