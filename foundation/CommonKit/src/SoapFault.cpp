@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cwchar>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "ToolboxPaths.h"
 #include "os/FileLock.h"
@@ -153,6 +155,11 @@ HeldWarnings::HeldWarnings() { ++t_heldWarnings; }
 
 HeldWarnings::~HeldWarnings() { --t_heldWarnings; }
 
+// The warnings on screen now: the calls in flight when the server went away fail together, and the
+// user meets one box for that, not one a call.
+std::mutex g_shownMutex;
+std::set<std::wstring> g_shown;
+
 void ShowWarning(const CString& strText)
 {
     if (t_heldWarnings > 0) return;
@@ -161,6 +168,21 @@ void ShowWarning(const CString& strText)
         std::lock_guard<std::mutex> lock(g_hookMutex);
         prompter = g_prompter;
     }
+    struct OnScreen {
+        std::wstring text;
+        bool first;
+        explicit OnScreen(const CString& t) : text(t)
+        {
+            std::lock_guard<std::mutex> lock(g_shownMutex);
+            first = g_shown.insert(text).second;
+        }
+        ~OnScreen()
+        {
+            std::lock_guard<std::mutex> lock(g_shownMutex);
+            if (first) g_shown.erase(text);
+        }
+    } box(strText);
+    if (!box.first) return;
     if (prompter) prompter(strText);
     else DefaultPrompter(strText);
 }

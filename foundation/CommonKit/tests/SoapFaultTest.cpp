@@ -182,6 +182,28 @@ TEST_F(SoapFaultTest, AfterClosingServerRulesStillReturnButPostAndShowNothing)
         ::testing::ExitedWithCode(0), "");
 }
 
+// Calls in flight when the server went away fail together: while the first failure's box is on
+// screen the others (on other threads, or in the box's own event loop) show none; the next failure
+// after the user closed it shows its box again, and another text has a box of its own meanwhile.
+TEST_F(SoapFaultTest, AFailureWhoseBoxIsOnScreenShowsNoSecondBox)
+{
+    const auto fail = [] { DealSoapFault(L"http://127.0.0.1:9/x", L"f", L"SOAP-ENV:Client", L"connection refused", true); };
+    bool first = true;
+    SetWarningPrompter([&](const CString& text) {
+        m_boxes.push_back(text);
+        if (!first) return;
+        first = false;
+        fail();  // the box's own loop runs the next call's failure
+        std::thread other(fail);
+        other.join();
+        ShowWarning(L"另一条提示");
+    });
+    fail();
+    EXPECT_EQ(m_boxes, (std::vector<CString>{L"服务调用失败, 请重试!", L"另一条提示"}));
+    fail();
+    EXPECT_EQ(m_boxes.size(), 3u);
+}
+
 TEST(SoapErrorTest, LastErrorIsHandedOutOnce)
 {
     EXPECT_EQ(CSoapError::GetLastError(), L"");

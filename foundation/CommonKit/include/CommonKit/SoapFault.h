@@ -37,7 +37,8 @@ KVX_API int IsNetActive();
 using WarningPrompter = std::function<void(const CString& strText)>;
 // Installs a prompter (an empty one restores the default) and returns the previous one.
 KVX_API WarningPrompter SetWarningPrompter(WarningPrompter prompter);
-// Shows `strText` through the installed prompter (the toolbox's one warning box).
+// Shows `strText` through the installed prompter (the toolbox's one warning box); while a box of the
+// same text is on screen (from any thread) another is not shown, so calls that fail together give one.
 KVX_API void ShowWarning(const CString& strText);
 
 // While one lives, the warnings of faults on its thread are not shown (the faults are still logged):
