@@ -70,8 +70,8 @@ TEST_F(ProjectReadTest, AListedProjectCarriesItsFieldsWithDatesInLocalTime)
     EXPECT_EQ(first.projAttr, L"SLMD");
     EXPECT_EQ(first.projMemo, L"修改后重新上传");
     EXPECT_EQ(first.md5.GetLength(), 32);
-    // A quantity project carries no zjCount: the field keeps the new record's value.
-    EXPECT_EQ(first.zjCount, -1);
+    // The server counts a quantity project's cost files too: none (the desk's "造价文件数" shows 0).
+    EXPECT_EQ(first.zjCount, 0);
     EXPECT_EQ(all[kCostSerial - 1].zjCount, 2);
     EXPECT_EQ(all[kCostSerial - 1].projType, L"造价工程");
 }

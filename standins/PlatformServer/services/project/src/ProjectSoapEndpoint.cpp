@@ -81,8 +81,9 @@ Record* FillRecord(struct soap* soap, Record* r, const Row& row)
     r->uploaddate = New<time_t>(soap, row.uploadDate);
     r->uploaddateStr = NewAnsi(soap, ProjectService::DateText(row.uploadDate));
     r->uploadusrname = NewString(soap, row.uploadUser);
-    // Only cost projects count their cost files.
-    if (row.zjCount) r->zjCount = NewInt(soap, *row.zjCount);
+    // Only cost projects count their cost files; every record carries the count (the client expects
+    // it in each reply), 0 for a project with none.
+    r->zjCount = NewInt(soap, row.zjCount.value_or(0));
     return r;
 }
 
