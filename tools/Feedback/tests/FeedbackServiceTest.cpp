@@ -14,6 +14,7 @@
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
+#include "os/Profile.h"
 #include "PromptLines.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
@@ -71,11 +72,15 @@ TEST(FeedbackMultipart, HeadBytesTailAgainstTheGolden)
     EXPECT_EQ(body, golden);
 }
 
-TEST_F(FeedbackServiceTest, TheFourTypesOfProduct12AndNoneOfAnother)
+// The client starts the tool with the product id of its shipped "Product.ini": the demo data's
+// problem types are that product's.
+TEST_F(FeedbackServiceTest, TheFourTypesOfTheShippedClientsProductAndNoneOfAnother)
 {
     uikit::ScriptedPrompter prompter;
     CFeedbackService service(Settings().serverAddress);
-    EXPECT_EQ(Names(service.GetProblemTypes(12)), (std::vector<std::string>{"1软件故障", "2操作问题", "3功能建议", "4其他"}));
+    const int shipped = os::GetPrivateProfileInt(L"Product", L"ProductID", -1, os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/Product.ini"));
+    EXPECT_EQ(shipped, Settings().productId);
+    EXPECT_EQ(Names(service.GetProblemTypes(shipped)), (std::vector<std::string>{"1软件故障", "2操作问题", "3功能建议", "4其他"}));
     EXPECT_TRUE(service.GetProblemTypes(13).empty());
     EXPECT_TRUE(Shown(prompter).empty());
 }
