@@ -172,7 +172,8 @@ void CIntakeDlg::FromWorkbook()
     uikit::OpenFileRequest request;
     request.filter = L"Excel 97-2003 工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|";
     request.defaultExt = L"*.xls";
-    const CString path = uikit::ChooseOpenFile(request);
+    // The name check's box has no caption in this library.
+    const CString path = uikit::ChooseExistingFile(request, CString());
     if (path.IsEmpty() || !m_view) return;
     m_view->CommitData();
     CExcelBindDlg bind(this, path);

@@ -370,3 +370,33 @@ TEST_F(IntakeOnScreen, IntakeEndToEndWorkbookPrices)
     EXPECT_EQ(site->unitPriceText, CString(L"4.80"));
     EXPECT_EQ(site->quantityText, CString(L"505"));
 }
+
+// "导入Excel" clicked on screen: a name that is not a plain file name ("清单*.xlsx" would find the
+// workbook by a wildcard search) is refused in the open dialog, which stays open; cancelled then, the
+// view is left as it was and no binding dialog comes.
+TEST_F(IntakeOnScreen, TheWorkbookChoiceRefusesANameThatIsNoPlainFileName)
+{
+    Query(15, L"");
+    const std::filesystem::path sheets =
+        (std::filesystem::path(KVX_TEST_DATA_DIR) / "../../../../platform/spreadsheet/demo/sheets").lexically_normal();
+    uikit::ScriptedPrompter prompts;
+    int rows = -1;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        OnScreen(dlg);
+        rows = dlg.GetView()->GetRowCount();
+        EXPECT_TRUE(uikit::SimulateClick(*dlg.GetButton(CIntakeDlg::kExcel), uikit::Point{10, 8}));
+        TestKit::Settle();
+        EXPECT_EQ(dlg.GetView()->GetRowCount(), rows);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeWorkbookRefused.png")));
+        dlg.OnCommand(uikit::IDCANCEL);
+        return uikit::IDCANCEL;
+    });
+    prompts.ExpectOpenFile(CString(os::text::FromUtf8((sheets / "清单*.xlsx").string())));
+    prompts.ExpectBox(L"文件名存在特殊符号，无法上传!", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
+    prompts.ExpectOpenFile(L"");
+    show_->ShowImportDlg();
+    for (const CString& f : prompts.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
