@@ -20,6 +20,7 @@
 #include "KVXShell/Settings.h"
 #include "KVXShell/ShellFrame.h"
 #include "KVXShell/Waypoints.h"
+#include "Nexus/MsgWnd.h"
 #include "UiParts/NoDisplay.h"
 #include "Updater/Updater.h"
 #include "os/FileLock.h"
@@ -161,12 +162,15 @@ CString InstanceLockName(const CString& clientType)
     return CString(L"tavrelsoft::kvx::shell::") + type;
 }
 
+void InstallUiReportPoster() { BASECORE::SetThreadPoster(uikit::PostToUiThread); }
+
 int RunShell(int argc, char** argv)
 {
     if (!uikit::InitUi(argc, argv)) {
         std::fputs(GUI::NoDisplayLine("KVXShell").c_str(), stderr);
         return 1;
     }
+    InstallUiReportPoster();
     static uikit::LoggingPrompter logged;
     const char* logPrompts = std::getenv(kLogPromptsVariable);
     const bool promptsLogged = logPrompts && *logPrompts == '1';

@@ -1,23 +1,30 @@
 // The sign-on through the launcher's registry against PlatformServer on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "KVXShell/ClientDL.h"
 #include "KVXShell/SignOn.h"
+#include "KVXShell/Startup.h"
 #include "KVXShell/VersionCheck.h"
 #include "ShellTestKit.h"
 #include "Nexus/BaseTools.h"
+#include "Nexus/ClientUpdate.h"
 #include "Nexus/HttpLogin.h"
+#include "Nexus/MsgWnd.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "uikit/UiThread.h"
 
 using namespace kvxshell;
 
@@ -263,4 +270,45 @@ TEST_F(ShellSignOn, TheOwnClientsFaultsAndTheOlderForm)
                                                             "FaultStr:登录失败：用户名或密码不正确\r\n"),
               std::string::npos)
         << log;
+}
+
+namespace {
+
+// The client-update manager's observer form, told where its report ran.
+struct ThreadNoting : KVXAPP::CUpdate::IClientUpdateQuery {
+    std::atomic<int> calls{0};
+    std::thread::id thread;
+    std::wstring version;
+    void OnGetClientUpgradeInfo(void*, KVXAPP::CUpdate::UpgradeInfoResult&) override {}
+    void OnGetServerVersion(void*, KVXAPP::CUpdate::VersionResult& result) override
+    {
+        thread = std::this_thread::get_id();
+        if (result) version = result->GetData();
+        ++calls;
+    }
+};
+
+}  // namespace
+
+// The launcher's UI thread asks with an observer and only runs its UI queue: the report comes
+// there, without anyone pumping the thread's reports.
+TEST_F(ShellSignOn, ACallWithAnObserverReportsOnTheUiThread)
+{
+    const CShellSettings settings(settingsFile);
+    BASECORE::WEB::ClearJar();
+    WriteVersion("1.0.1\n");
+    LoginData data = Data(host);
+    ASSERT_TRUE(SignOn(*registry, settings, data).ok);
+    InstallUiReportPoster();
+    BASECORE::WEBSERVICES::StGetServerVersion param{L"admin", 12};
+    ThreadNoting query;
+    ASSERT_NE(registry->Update()->ServiceGetServerVersion(param, &query), nullptr);
+    for (int i = 0; i < 200 && query.calls == 0; ++i) {
+        uikit::RunPendingUiTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    BASECORE::SetThreadPoster(nullptr);  // the other tests pump this thread's reports
+    EXPECT_EQ(query.calls, 1);
+    EXPECT_EQ(query.thread, std::this_thread::get_id());
+    EXPECT_EQ(query.version, L"1.0.1");
 }

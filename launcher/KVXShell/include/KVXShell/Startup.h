@@ -44,6 +44,10 @@ CString InstanceLockName(const CString& clientType);
 // Test switch: with "1" every box and dialog is logged to standard error and gets its default answer.
 constexpr const char* kLogPromptsVariable = "KVX_SHELL_LOG_PROMPTS";
 
+// Reports of the service calls this thread starts with an observer are delivered by the UI
+// thread's event loop; the program installs it on its UI thread once the UI is up.
+void InstallUiReportPoster();
+
 // The program: status 1 without a display.
 int RunShell(int argc, char** argv);
 
