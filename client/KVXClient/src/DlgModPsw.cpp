@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "CommonKit/Digest.h"
-#include "KVXClient/LoginHistory.h"
+#include "LoginHistory/LoginHistory.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"

@@ -1,5 +1,5 @@
 #include "KVXClient/DlgModPsw.h"
-#include "KVXClient/LoginHistory.h"
+#include "LoginHistory/LoginHistory.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
 #include "uikit/Prompter.h"

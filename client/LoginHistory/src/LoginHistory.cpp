@@ -1,4 +1,4 @@
-#include "KVXClient/LoginHistory.h"
+#include "LoginHistory/LoginHistory.h"
 
 #include <algorithm>
 #include <cwchar>

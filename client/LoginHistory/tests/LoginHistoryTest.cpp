@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "KVXClient/LoginHistory.h"
+#include "LoginHistory/LoginHistory.h"
 #include "TestKit/TempFolder.h"
 #include "XmlKit/XMLTreeCreator.h"
 #include "os/DataProtection.h"

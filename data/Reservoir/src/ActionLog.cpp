@@ -2,7 +2,7 @@
 
 #include "CommonKit/LogRecord.h"
 #include "GetWebServ.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 namespace ns = NORQ_WSNS;
 

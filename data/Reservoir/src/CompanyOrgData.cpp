@@ -6,7 +6,7 @@
 
 #include "CurUserInfoMng.h"
 #include "DataObjectRegistry.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcOrgan/OrganServices.h"
 
 namespace ns = NORQ_WSNS;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 namespace ns = NORQ_WSNS;
 

@@ -1,6 +1,6 @@
 #include "DAData.h"
 
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 namespace ns = NORQ_WSNS;
 using TavrelKVX_DA::DARequest;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Reservoir/Reservoir.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Profile.h"
 

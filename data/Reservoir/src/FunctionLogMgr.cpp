@@ -5,7 +5,7 @@
 #include "CommonKit/LogRecord.h"
 #include "DataObjectRegistry.h"
 #include "GetWebServ.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 // The web-service core the worker calls through is loaded first: static objects go in the reverse
 // order of their set-up, so the core (and the SOAP engine's libraries its add-ins set up) stays

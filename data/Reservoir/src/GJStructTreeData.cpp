@@ -1,7 +1,7 @@
 #include "GJStructTreeData.h"
 
-#include "ServCall.h"
-#include "Utilities/SortAssist.h"
+#include "Reservoir/ServCall.h"
+#include "CommonKit/SortAssist.h"
 
 using namespace TavrelQX_Tree;
 namespace ns = NORQ_WSNS;

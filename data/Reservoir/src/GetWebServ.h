@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Reservoir/ServiceBroker.h"
 #include "ServiceCore/ServiceCore.h"
 #include "os/Module.h"
 
@@ -20,7 +21,5 @@ private:
     IServiceCore* m_pServiceCore = nullptr;
 };
 
-// The process-wide loader, created by the first call.
+// The process-wide loader, created by the first call; GetServiceBroker (Reservoir/ServiceBroker.h) is its core.
 CGetWebServ& GetWebServLoader();
-// The broker of the web-service core; null when the core could not be loaded.
-IServiceCore* GetServiceBroker();

@@ -2,7 +2,7 @@
 
 #include "CurUserInfoMng.h"
 #include "DataObjectRegistry.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 namespace ns = NORQ_WSNS;
 

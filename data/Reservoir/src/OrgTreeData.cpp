@@ -6,7 +6,7 @@
 #include "CompanyOrgData.h"
 #include "ProjInfoMng.h"
 #include "SLBDDXMng.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcPlan/PlanServices.h"
 #include "SvcZJ/ZJServices.h"
 

@@ -6,7 +6,7 @@
 #include "CurUserInfoMng.h"
 #include "DataObjectRegistry.h"
 #include "Reservoir/Reservoir.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "ServiceCore/BuiltinServices.h"
 #include "os/Time.h"
 

@@ -1,6 +1,6 @@
 #include "PriceDisplayData.h"
 
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcProject/ProjectServices.h"
 #include "WebServFunc.h"
 

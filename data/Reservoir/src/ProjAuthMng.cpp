@@ -6,7 +6,7 @@
 #include "CurUserInfoMng.h"
 #include "DataObjectRegistry.h"
 #include "ProjInfoMng.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "WebServFunc.h"
 
 namespace ns = NORQ_WSNS;

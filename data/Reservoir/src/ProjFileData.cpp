@@ -5,7 +5,7 @@
 
 #include "ProjInfoMng.h"
 #include "ProjNeighbours.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcProject/ProjectServices.h"
 
 namespace ns = NORQ_WSNS;

@@ -7,7 +7,7 @@
 #include "CurUserInfoMng.h"
 #include "DataObjectRegistry.h"
 #include "ProjNeighbours.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcProject/ProjectServices.h"
 #include "SvcVedivov/VedivovServices.h"
 

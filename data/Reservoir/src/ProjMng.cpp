@@ -2,7 +2,7 @@
 
 #include "ProjInfoMng.h"
 #include "ProjNeighbours.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcZJ/ZJServices.h"
 
 namespace ns = NORQ_WSNS;

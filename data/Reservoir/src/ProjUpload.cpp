@@ -6,7 +6,7 @@
 #include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
 #include "SLBDDXMng.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcProject/ProjectServices.h"
 
 namespace ns = NORQ_WSNS;

@@ -5,7 +5,7 @@
 #include "CompanyOrgData.h"
 #include "DataObjectRegistry.h"
 #include "LoginData.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 namespace ns = NORQ_WSNS;
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 namespace ns = NORQ_WSNS;
 using namespace KVX_SCRUTINY;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "Utilities/SortAssist.h"
+#include "CommonKit/SortAssist.h"
 
 using namespace TavrelQX_Tree;
 

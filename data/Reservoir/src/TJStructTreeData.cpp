@@ -1,8 +1,8 @@
 #include "TJStructTreeData.h"
 
 #include "ComponentCatalogues.h"
-#include "ServCall.h"
-#include "Utilities/SortAssist.h"
+#include "Reservoir/ServCall.h"
+#include "CommonKit/SortAssist.h"
 
 using namespace TavrelQX_Tree;
 namespace ns = NORQ_WSNS;

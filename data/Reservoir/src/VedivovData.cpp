@@ -2,7 +2,7 @@
 
 #include "ProjInfoMng.h"
 #include "Reservoir/Reservoir.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 namespace ns = NORQ_WSNS;
 using KVX_VEDIVOV::VedivovEntityView;

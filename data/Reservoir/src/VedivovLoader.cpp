@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "VedivovData.h"
 
 namespace ns = NORQ_WSNS;

@@ -1,5 +1,5 @@
 // The call facade's methods for the price, authorisation and import data.
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcProject/ProjectServices.h"
 #include "WebServFunc.h"
 

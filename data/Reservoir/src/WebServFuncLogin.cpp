@@ -5,7 +5,7 @@
 #include "Reservoir/ILoginDataOper.h"
 #include "ServiceCore/BuiltinServices.h"
 #include "SvcRights/RightsServices.h"
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 #include "SvcUser/SignInServices.h"
 #include "SvcUser/UserAdminServices.h"
 #include "WebServFunc.h"

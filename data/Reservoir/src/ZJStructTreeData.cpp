@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ServCall.h"
-#include "Utilities/SortAssist.h"
+#include "Reservoir/ServCall.h"
+#include "CommonKit/SortAssist.h"
 
 namespace ns = NORQ_WSNS;
 

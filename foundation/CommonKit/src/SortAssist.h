@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Utilities/SortAssist.h"
+#include "CommonKit/SortAssist.h"
 
 // Exported so that a fresh object can be made where learnt keys must start empty (tests).
 class KVX_API CSortAssist : public KVX_TOOLS::ISortAssist {

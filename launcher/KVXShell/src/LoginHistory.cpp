@@ -4,7 +4,7 @@
 #include <ctime>
 #include <cwchar>
 
-#include "KVXClient/LoginHistory.h"
+#include "LoginHistory/LoginHistory.h"
 
 namespace kvxshell {
 

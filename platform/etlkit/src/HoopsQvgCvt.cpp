@@ -1,3 +1,6 @@
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/md5.h>
+
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -7,7 +10,6 @@
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVSmartGraph/QvgModel.h"
 #include "SceneKit/SceneFile.h"
-#include "Utilities/Tools.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -44,12 +46,13 @@ void Merge(scene::Scene& into, const scene::Scene& from)
         for (const auto& [key, segment] : components) into.entities[group][key] = into.Find(from.PathOf(segment));
 }
 
-// A GUID made from a key, for a component without a handle text.
+// A GUID made from a key, for a component without a handle text: the key's MD5 digest, byte by byte.
 QVSG::Guid GuidOf(const std::string& key)
 {
-    const std::string hex = os::text::ToUtf8(KVX_TOOLS::GetStrMd5Code(key));
+    CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    CryptoPP::Weak::MD5().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(key.data()), key.size());
     QVSG::Guid g;
-    auto byte = [&hex](size_t i) { return uint8_t(std::stoul(hex.substr(2 * i, 2), nullptr, 16)); };
+    auto byte = [&digest](size_t i) { return uint8_t(digest[i]); };
     g.data1 = uint32_t(byte(0)) << 24 | uint32_t(byte(1)) << 16 | uint32_t(byte(2)) << 8 | byte(3);
     g.data2 = uint16_t(byte(4) << 8 | byte(5));
     g.data3 = uint16_t(byte(6) << 8 | byte(7));

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "LocalStore/LocalFile.h"
+#include "TransferRecords/LocalFile.h"
 
 namespace LOCAL_FILE {
 

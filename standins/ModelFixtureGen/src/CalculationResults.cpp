@@ -12,10 +12,10 @@
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
-#include "database/DatabaseOper.h"
-#include "director/Director.h"
-#include "resultfile/QTXMResult.h"
-#include "price/NumAndPrice.h"
+#include "QVResultBase/DatabaseOper.h"
+#include "QVResultBase/Director.h"
+#include "QVResultBase/NumAndPrice.h"
+#include "QVResultBase/QTXMResult.h"
 #include "os/TextCodec.h"
 
 namespace ModelFixtureGen {
@@ -31,11 +31,7 @@ const wchar_t* const kBillLibrary = kCivilLibraries.billName;
 const wchar_t* const kQuotaLibrary = kCivilLibraries.quotaName;
 
 // The results library's director, as the readers of the database use it.
-IQVDMDirector& Director()
-{
-    static CQVDMDirector director;
-    return director;
-}
+IQVDMDirector& Director() { return *GetIDMDirector(); }
 
 // The item code of a seed item: a result's item type is the code, which the item list turns into
 // the item's name and id.
@@ -408,9 +404,9 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         }
         for (size_t r = 0; r < set.AttrRecords.size(); ++r)
             distinct.insert({!normRecords[r], U(set.AttrRecords[r].Index), U(set.AttrRecords[r].Name) + "|" + U(set.AttrRecords[r].Unit)});
-        CQVDMDatabaseOper db;
-        ok = ok && db.Open(CString(os::text::FromUtf8(file)), isQD) && db.SaveResultData(set);
-        if (isQD) ok = ok && db.SaveObjectNums(objectNums) && db.SaveSysVariables(sysVars);
+        IQVDMDatabaseOper* db = ok ? Director().OpenDatabase(CString(os::text::FromUtf8(file)), isQD) : nullptr;
+        ok = db && db->SaveResultData(set);
+        if (isQD) ok = ok && db->SaveObjectNums(objectNums) && db->SaveSysVariables(sysVars);
         Json::Value part;
         part["table"] = isQD ? "bill" : "quota";
         part["components"] = static_cast<Json::UInt64>(set.Components.size());
@@ -533,9 +529,8 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         j["price"] = U(value.Price);
         priced.append(j);
     }
-    CQVDMNumAndPrice priceFile;
-    priceFile.SetFolder(CString(os::text::FromUtf8(folder.string())));
-    ok = ok && priceFile.SetQdPrice(QdLibCodeKey{kBillLibrary, kQuotaLibrary}, prices);
+    IQVDMNumAndPrice* priceFile = Director().GetNumAndPrice(CString(os::text::FromUtf8(folder.string())));
+    ok = ok && priceFile->SetQdPrice(QdLibCodeKey{kBillLibrary, kQuotaLibrary}, prices);
     summary["billPrices"] = priced;
     return ok;
 }

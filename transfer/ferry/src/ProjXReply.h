@@ -10,7 +10,7 @@
 
 #include "BlockSender/UpLoadMng.h"
 #include "HttpFetch/QvDownloader.h"
-#include "LocalStore/LocalFile.h"
+#include "TransferRecords/LocalFile.h"
 #include "ProjXMng.h"
 #include "TaskGrid.h"
 #include "os/Module.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalStore/LocalFile.h"
+#include "TransferRecords/LocalFile.h"
 #include "TransferRecords/ProjXUnit.h"
 #include "os/CString.h"
 

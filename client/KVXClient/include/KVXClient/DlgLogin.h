@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "KVXClient/LoginHistory.h"
+#include "LoginHistory/LoginHistory.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 

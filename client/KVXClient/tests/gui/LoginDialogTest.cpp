@@ -11,7 +11,7 @@
 #include "KVXClient/ClientApp.h"
 #include "KVXClient/DlgChCompany.h"
 #include "KVXClient/DlgLogin.h"
-#include "KVXClient/LoginHistory.h"
+#include "LoginHistory/LoginHistory.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
 #include "TestKit/KeptFile.h"

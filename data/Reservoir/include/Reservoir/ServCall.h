@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "GetWebServ.h"
+#include "Reservoir/ServiceBroker.h"
 #include "ServiceCore/WSAddin.h"
 
 // One service call in the four steps every data object follows: the service object of the key,

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "ServCall.h"
+#include "Reservoir/ServCall.h"
 
 namespace KVXWorkOrders {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Utilities/SortAssist.h"
+#include "CommonKit/SortAssist.h"
 
 namespace KVXTree {
 namespace {

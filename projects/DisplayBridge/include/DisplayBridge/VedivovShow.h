@@ -3,6 +3,9 @@
 #include "os/CString.h"
 #include "os/Export.h"
 
+// The cockpit as the project trees and the client open it. The cockpit module (modules/Vedivov) implements
+// it and defines GetVedivov; the header lives here, below all its users, as the 3-D seam does.
+
 // What the cockpit is opened for: one processed unit project.
 struct KVX_API StVedivovItem {
     int id = 0;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "LocalStore/LocalFile.h"
+#include "TransferRecords/LocalFile.h"
 #include "LocalStore/TransferHandOff.h"
 #include "Reservoir/ProjectRecords.h"
 #include "os/CString.h"

@@ -7,8 +7,9 @@
 
 // The record files of what has been downloaded on this machine: "LocalProj.xml" (projects),
 // "3DFile.xml" (3D files of quantity projects) and "Proj3DInfo.xml" (3D information folders of
-// cost projects). The client and the transfer manager both write them; the transfer manager loads
-// this library by name and reaches the files through the plain export GetLocalFileGrp. Every
+// cost projects). The client and the transfer manager both write them; the local store
+// (projects/LocalStore) implements them, and the transfer manager loads it by name and reaches the
+// files through its plain export GetLocalFileGrp, so the interface lives here, below both. Every
 // operation reads the file from disk under the file's lock, so the two processes never mix writes.
 namespace LOCAL_FILE {
 
