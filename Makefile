@@ -1,6 +1,6 @@
 # make run   build everything and start the platform server with its demo data and the programs
 # make test  build everything and run the whole test suite (GUI tests under Xvfb)
-# make fixtures  the model fixture packages of every discipline, in $(BUILD)/fixtures
+# make fixtures  the model fixture packages of every discipline, and two to upload, in $(BUILD)/fixtures
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -31,8 +31,13 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@scripts/bench.sh $(BUILD)
 
+# Besides the demo projects' own packages (which the server already holds): a civil-works project the
+# server has never seen (new-project/tj/tj.kvx) and a new version of the demo civil-works project
+# (new-version/tj/tj.kvx, its GUID with another digest), for a first upload.
 fixtures: build
 	$(BUILD)/bin/ModelFixtureGen --kind all --out $(BUILD)/fixtures
+	$(BUILD)/bin/ModelFixtureGen --kind tj --variant fresh=first-upload --out $(BUILD)/fixtures/new-project
+	$(BUILD)/bin/ModelFixtureGen --kind tj --variant md5=5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b --out $(BUILD)/fixtures/new-version
 
 clean:
 	rm -rf $(BUILD)

@@ -91,6 +91,11 @@ printf '%s\n' "$version" > "$update/version.txt"
 ini_set "$shellcfg_dir/shellversion.ini" "shell option" version 1.0.0 keep
 ini_set "$shellcfg_dir/shellversion.ini" "service address" address "${KVX_SERVER_URL%/}"
 
+# The stand-in estimating program as every discipline's application, in the user's file registry:
+# "打开工程" in the client starts it with the unpacked project.
+"$bin/EstimatorStubSetup" "$run/apps" > /dev/null
+echo "Stand-in estimating program installed under $run/apps/ (each start leaves its arguments in <program>.args)."
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     "$build/shell/KVXShell" &
     echo "KVXShell started: sign in as admin/admin123 (one enterprise) or estimator/estimator123 (two);"

@@ -110,3 +110,25 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
 }
 
 }  // namespace TestKit
+
+namespace TestKit {
+
+bool ReadZipEntry(const std::string& path, const std::string& name, std::string& content)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return false;
+    zip_stat_t stat;
+    bool ok = false;
+    if (zip_stat(archive, name.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t* file = zip_fopen(archive, name.c_str(), 0)) {
+            content.assign(static_cast<size_t>(stat.size), '\0');
+            ok = zip_fread(file, content.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
+            zip_fclose(file);
+        }
+    }
+    zip_discard(archive);
+    return ok;
+}
+
+}  // namespace TestKit

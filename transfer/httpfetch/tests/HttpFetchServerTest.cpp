@@ -19,6 +19,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 #include "TestText.h"
 #include "os/Files.h"
 #include "os/Module.h"
@@ -213,6 +214,12 @@ TEST_F(HttpFetchServerTest, EachKindAsksItsServiceAndDownloadsTheWholeFile)
         EXPECT_EQ(U(path), U(m_dlPath) + c.file);
         EXPECT_TRUE(dl->GetLocalFilePath(&rec, path));
         EXPECT_EQ(FileMd5(path), c.md5);
+        // A project's file is its package, which declares the project's digest.
+        if (std::string(c.id) == "open") {
+            std::string hash;
+            EXPECT_TRUE(TestKit::ReadZipEntry(U(path), "hash.ini", hash)) << U(path);
+            EXPECT_NE(hash.find("MD5Value=" + Query("SELECT md5 FROM project WHERE id = " + c.key).substr(0, 32)), std::string::npos) << hash;
+        }
         EXPECT_EQ(dl->GetState(rec.TaskID), QVDL_FINISHED);
         EXPECT_EQ(dl->GetPercent(rec.TaskID), 100);
         // Download notices only for projects and reports.

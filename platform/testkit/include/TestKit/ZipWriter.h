@@ -23,4 +23,8 @@ struct ZipEntry {
 // bytes) to `path` (UTF-8), replacing what was there.
 bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
 
+// The content of the archive's entry `name` (UTF-8 names, as packages store them); false when the
+// file is no archive or holds no such entry.
+bool ReadZipEntry(const std::string& path, const std::string& name, std::string& content);
+
 }  // namespace TestKit

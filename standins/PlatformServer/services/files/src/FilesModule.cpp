@@ -8,6 +8,7 @@
 #include "DemoLibraries.h"
 #include "FileSvcSoapFileSCAServiceImplServiceSoapBindingService.h"
 #include "ItemVaultGen/InstalledTree.h"
+#include "ModelFixtureGen/DemoPackage.h"
 #include "ModelStory/StoryScene.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectService.h"
@@ -102,6 +103,60 @@ std::string DemoModelKind(const std::string& name)
     return it == g_modelKinds.end() ? std::string() : it->second;
 }
 
+// The project each demo version's file is the package of ("version_<id>.kvx", ".qvzj" for a cost
+// project): its kind, name, GUID and MD5, learnt like the models' kinds.
+std::map<std::string, ModelFixtureGen::Project> g_versionProjects;
+
+std::string VersionFileName(std::int64_t version, bool cost) { return "version_" + std::to_string(version) + (cost ? ".qvzj" : ".kvx"); }
+
+bool StoryKind(const std::string& seedKind, ModelFixtureGen::Kind& kind)
+{
+    using ModelFixtureGen::Kind;
+    static const std::pair<const char*, Kind> kKinds[] = {
+        {ProjectService::kKindCivil, Kind::TJ}, {ProjectService::kKindInstall, Kind::AZ}, {ProjectService::kKindRebar, Kind::GJ},
+        {ProjectService::kKindRevit, Kind::Revit}, {ProjectService::kKindCost, Kind::ZJ}};
+    for (const auto& [text, k] : kKinds)
+        if (seedKind == text) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+// The story's project of the kind, as the version names it.
+void LearnVersionProject(std::int64_t version, const std::string& seedKind, const std::string& name, const std::string& guid,
+                         const std::string& md5)
+{
+    ModelFixtureGen::Kind kind;
+    if (!StoryKind(seedKind, kind)) return;
+    ModelFixtureGen::Project project = ModelFixtureGen::StoryProject(kind, ModelFixtureGen::Options{});
+    project.name = name;
+    project.guid = guid;
+    project.md5 = md5;
+    std::lock_guard<std::mutex> hold(g_modelKindsLock);
+    g_versionProjects[VersionFileName(version, kind == ModelFixtureGen::Kind::ZJ)] = project;
+}
+
+void LearnVersionProjects(Store& store)
+{
+    Statement s(store, "SELECT p.id, k.kind, p.name, p.guid, p.md5 FROM version_file v JOIN project p ON p.id = v.project_id "
+                       "JOIN project_serial k ON k.id = p.serial_id");
+    while (s.Step()) LearnVersionProject(s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4));
+}
+
+std::string DemoVersionBytes(const std::string& name)
+{
+    ModelFixtureGen::Project project;
+    {
+        std::lock_guard<std::mutex> hold(g_modelKindsLock);
+        const auto it = g_versionProjects.find(name);
+        if (it == g_versionProjects.end()) return {};
+        project = it->second;
+    }
+    std::string error;
+    return ModelFixtureGen::ProjectPackageBytes(project, error);
+}
+
 class DemoSeed {
 public:
     DemoSeed(Store& store, std::int64_t enterprise) : store_(store), enterprise_(enterprise) {}
@@ -120,18 +175,25 @@ public:
 
     bool Versions()
     {
-        std::vector<std::pair<std::int64_t, bool>> versions;
+        struct Version {
+            std::int64_t id;
+            std::string kind, name, guid, md5;
+        };
+        std::vector<Version> versions;
         {
-            Statement s(store_, "SELECT s.latest_id, s.kind = ? FROM project_serial s WHERE s.enterprise_id = ? AND s.latest_id IS NOT NULL "
-                                "ORDER BY s.id LIMIT ?");
-            s.Bind(1, std::string(ProjectService::kKindCost)).Bind(2, enterprise_).Bind(3, std::int64_t{kDemoVersionFiles});
-            while (s.Step()) versions.emplace_back(s.Int(0), s.Int(1) != 0);
+            Statement s(store_, "SELECT s.latest_id, s.kind, p.name, p.guid, p.md5 FROM project_serial s JOIN project p ON p.id = s.latest_id "
+                                "WHERE s.enterprise_id = ? ORDER BY s.id LIMIT ?");
+            s.Bind(1, enterprise_).Bind(2, std::int64_t{kDemoVersionFiles});
+            while (s.Step()) versions.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4)});
         }
-        for (const auto& [id, cost] : versions) {
+        // Each version's file is the package of its project (the desk opens it), its size the row's.
+        for (const Version& v : versions) {
+            LearnVersionProject(v.id, v.kind, v.name, v.guid, v.md5);
             std::string uuid;
-            const std::string name = "version_" + std::to_string(id) + (cost ? ".qvzj" : ".kvx");
+            const std::string name = VersionFileName(v.id, v.kind == ProjectService::kKindCost);
             Statement f(store_, "INSERT OR IGNORE INTO version_file (project_id, file_uuid) VALUES (?, ?)");
-            if (!AddFile(name, 150000 + id * 7919 % 250000, uuid) || !f.Bind(1, id).Bind(2, uuid).Run()) return false;
+            Statement size(store_, "UPDATE project SET size = (SELECT size FROM stored_file WHERE uuid = ?) WHERE id = ?");
+            if (!AddFile(name, 0, uuid) || !f.Bind(1, v.id).Bind(2, uuid).Run() || !size.Bind(1, uuid).Bind(2, v.id).Run()) return false;
         }
         return true;
     }
@@ -204,13 +266,14 @@ private:
     std::int64_t enterprise_;
 };
 
-// The demo models come from the story the fixture packages tell: a version's model
-// ("model3d_<version>.hsf") is the scene of its kind's project, a cost unit project's
-// ("model_<version>_<n>.hsf") the package the transfer manager unpacks for the 3-D show window.
-// The demo libraries are item libraries.
+// The demo files come from the story the fixture packages tell: a version's file
+// ("version_<id>.kvx") is its project's package, a version's model ("model3d_<version>.hsf") the
+// scene of its kind's project, a cost unit project's ("model_<version>_<n>.hsf") the package the
+// transfer manager unpacks for the 3-D show window. The demo libraries are item libraries.
 std::string DemoModelBytes(const std::string& name)
 {
     if (std::string library = DemoLibraryBytes(name); !library.empty()) return library;
+    if (name.rfind("version_", 0) == 0) return DemoVersionBytes(name);
     if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".hsf") != 0) return {};
     std::vector<uint8_t> bytes;
     if (name.rfind("model3d_", 0) == 0) {
@@ -248,6 +311,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     {
         auto read = context.store.Read();
         LearnModelKinds(context.store);
+        LearnVersionProjects(context.store);
     }
     SetDemoFileMaker(DemoModelBytes);
     auto service = std::make_shared<FilesService>(context.store, context.files, context.peerExchange);
