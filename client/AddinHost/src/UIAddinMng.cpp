@@ -66,6 +66,7 @@ void CUIAddinMng::Reset()
     m_panelEntries.clear();
     m_commandModules.clear();
     m_modules.clear();
+    m_registered.clear();
     m_commandCodes.clear();
     m_nextCommandId = kFirstCommandId;
     FreeLibraries(m_libraries);
@@ -112,10 +113,17 @@ int CUIAddinMng::LoadAddins()
     return 1;
 }
 
+void CUIAddinMng::UnloadAddins()
+{
+    for (auto it = m_registered.rbegin(); it != m_registered.rend(); ++it) (*it)->CloseWindows();
+    Reset();
+}
+
 void CUIAddinMng::RegisterModule(IKVXModule* module)
 {
     module->RegisterCommands(this);
     m_modules[module->GetModuleId()] = module;
+    m_registered.push_back(module);
     std::list<StCmdNavInfo*> nav;
     module->GetNavEntries(nav);
     m_navEntries.insert(m_navEntries.end(), nav.begin(), nav.end());

@@ -29,6 +29,7 @@ public:
     ICmdAssist* FindCmdAssist(const CString& code) override;
     IKVXModule* FindModuleByCommand(const CString& code) override;
     void EnumCommandNames(std::map<std::wstring, unsigned int>& out) override;
+    void UnloadAddins() override;
 
     int RegisterCommand(int moduleId, StCmdInfo* command) override;
     int RegisterCmdAssist(ICmdAssist* assist) override;
@@ -47,6 +48,7 @@ private:
     std::vector<StCmdInfo*> m_panelEntries;
     std::map<int, int> m_commandModules;
     std::map<int, IKVXModule*> m_modules;
+    std::vector<IKVXModule*> m_registered;  // in registration order, for closing in reverse
     std::map<int, std::wstring> m_commandCodes;
     std::map<std::wstring, ICmdAssist*> m_assists;
     std::vector<os::ModuleHandle> m_libraries;

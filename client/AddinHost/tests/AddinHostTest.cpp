@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <set>
 
 #include "AddinHost/AddinHost.h"
@@ -66,6 +68,14 @@ public:
         ran.push_back(code);
         return 7;
     }
+    void CloseWindows() override { NoteClosed("0"); }
+    // The test modules note their closing in the same variable.
+    static void NoteClosed(const std::string& id)
+    {
+        const char* before = std::getenv(kClosedVariable);
+        setenv(kClosedVariable, ((before ? std::string(before) + " " : std::string()) + id).c_str(), 1);
+    }
+    static constexpr const char* kClosedVariable = "KVX_TEST_MODULES_CLOSED";
 };
 
 class Assist : public ICmdAssist {
@@ -266,6 +276,28 @@ TEST_F(AddinHost, ACodeRegisteredTwiceGetsTwoIdsAndTheLowerOneIsFound)
     // A second load starts the numbering again.
     ASSERT_EQ(mng->LoadAddins(), 1);
     EXPECT_EQ(Commands()[L"01002002"], 40000u);
+}
+
+// The frame's close: every module closes its windows, the host's own first and then the listed ones
+// from the last, while the libraries are still loaded; then nothing is left to dispatch to.
+TEST_F(AddinHost, UnloadingClosesEveryModuleLastRegisteredFirstThenForgetsTheCommands)
+{
+    rights.modules = {3, 6};
+    rights.codes = {L"01003001", L"01006001"};
+    WriteList({L"KvxTestAudit.dll", L"KvxTestResource.dll", L"KvxTestLog.dll"});
+    ASSERT_EQ(mng->LoadAddins(), 1);
+    const unsigned audit = Commands()[L"01003001"];
+    unsetenv(HostModule::kClosedVariable);
+    mng->UnloadAddins();
+    const char* closed = std::getenv(HostModule::kClosedVariable);
+    ASSERT_NE(closed, nullptr);
+    EXPECT_STREQ(closed, "0 6 2 3");
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(mng->GetNavEntryCount(), 0);
+    EXPECT_EQ(mng->ExecuteCommand(static_cast<int>(audit)), 0);
+    unsetenv(HostModule::kClosedVariable);
+    mng->UnloadAddins();  // a second unloading has nothing to close
+    EXPECT_EQ(std::getenv(HostModule::kClosedVariable), nullptr);
 }
 
 TEST_F(AddinHost, FunctionTypes)

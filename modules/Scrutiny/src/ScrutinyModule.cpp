@@ -50,6 +50,11 @@ int CAddinHost_Audit::ExecuteCommand(const CString&, void* context)
     return 0;
 }
 
+void CAddinHost_Audit::CloseWindows()
+{
+    m_dialog.reset();
+}
+
 void CScrutinyImpl::ShowAuditDlg(int, int)
 {
     CScrutinyDlg dialog;

@@ -199,6 +199,15 @@ bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring
     return Spawn(program, args, pid, outputFile, workingDir, nullptr);
 }
 
+bool StartDetached(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                   const std::wstring& workingDir)
+{
+    if (!Spawn(program, args, pid, std::wstring(), workingDir, nullptr)) return false;
+    const ProcessId child = pid;
+    std::thread([child] { Wait(child, -1); }).detach();
+    return true;
+}
+
 WaitResult Wait(ProcessId pid, int timeoutMs, int* exitCode)
 {
     if (!IsOurs(pid)) return WaitResult::Failed;

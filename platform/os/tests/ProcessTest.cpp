@@ -142,3 +142,15 @@ TEST(Process, ScanningProcessesThatEndMeanwhileNeverThrows)
     churn.join();
     EXPECT_GT(scans, 0u);
 }
+
+// A program started without a waiter leaves no zombie behind once it ends: its /proc entry goes.
+TEST(Process, ADetachedProgramIsReapedWhenItEnds)
+{
+    ProcessId pid = 0;
+    ASSERT_TRUE(StartDetached(L"/bin/sh", {L"-c", L"exit 3"}, pid));
+    const fs::path entry = "/proc/" + std::to_string(pid);
+    for (int i = 0; i < 500 && fs::exists(entry); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::exists(entry)) << "the ended program stays as a zombie";
+    EXPECT_FALSE(Terminate(pid));
+    EXPECT_FALSE(StartDetached(L"/no/such/program", {}, pid));
+}

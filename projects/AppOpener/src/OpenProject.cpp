@@ -21,7 +21,7 @@ void ConfigWarning()
 bool StartWith(const CString& program, const CString& path)
 {
     os::process::ProcessId pid = 0;
-    return os::process::Start(program.GetString(), {path.GetString()}, pid);
+    return os::process::StartDetached(program.GetString(), {path.GetString()}, pid);
 }
 
 CString Unquoted(const CString& text)

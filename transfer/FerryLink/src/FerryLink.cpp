@@ -53,7 +53,7 @@ std::optional<os::bus::WindowRef> CFerryLink::FindFerryWindow()
 bool CFerryLink::StartFerry()
 {
     os::process::ProcessId pid = 0;
-    return os::process::Start(programFolder_ + kFerryProgram, {}, pid);
+    return os::process::StartDetached(programFolder_ + kFerryProgram, {}, pid);
 }
 
 bool CFerryLink::ShowFerry(const os::bus::WindowRef& window)

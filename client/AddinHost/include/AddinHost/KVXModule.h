@@ -47,6 +47,9 @@ public:
     virtual int GetMenuEntries(std::list<StCmdMenuInfo*>& entries) = 0;
     virtual int GetPanelEntries(std::list<StCmdInfo*>& entries) = 0;
     virtual int ExecuteCommand(const CString& code, void* context) = 0;
+    // Destroys the windows the module keeps open; the host calls it before it unloads the module, while
+    // the window kit is still up (a window left to the library's statics would go after the kit's).
+    virtual void CloseWindows() {}
 };
 
 class KVX_API ICmdAssist {
@@ -81,6 +84,9 @@ public:
     virtual ICmdAssist* FindCmdAssist(const CString& code) = 0;
     virtual IKVXModule* FindModuleByCommand(const CString& code) = 0;
     virtual void EnumCommandNames(std::map<std::wstring, unsigned int>& out) { (void)out; }
+    // Closes every registered module's windows, last registered first, then forgets the commands and
+    // frees the libraries (the frame's close).
+    virtual void UnloadAddins() {}
 };
 
 }  // namespace KVX_AUTHMNG

@@ -1,5 +1,6 @@
 // A module add-in for the tests: one command, with the identity given by the build. It counts the
 // commands it ran, so tests can see that a dispatch reached it.
+#include <cstdlib>
 #include <list>
 #include <string>
 
@@ -19,6 +20,7 @@
 
 namespace {
 
+constexpr const char* kClosedVariable = "KVX_TEST_MODULES_CLOSED";
 int g_runs = 0;
 std::wstring g_lastCode;
 
@@ -70,6 +72,13 @@ public:
         ++g_runs;
         g_lastCode = code;
         return MODULE_ID + 100;
+    }
+    // Noted in the environment, which outlives the library's unloading.
+    void CloseWindows() override
+    {
+        const char* before = std::getenv(kClosedVariable);
+        const std::string closed = (before ? std::string(before) + " " : std::string()) + std::to_string(MODULE_ID);
+        setenv(kClosedVariable, closed.c_str(), 1);
     }
 
 private:

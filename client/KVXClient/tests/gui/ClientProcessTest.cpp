@@ -762,6 +762,48 @@ TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProjec
     client->Kill();
 }
 
+// The client closed after the module windows were opened from the ribbon (the audit window among them,
+// whose tree used to outlive the window kit's statics and spin at the exit) ends within a few seconds.
+TEST_F(ClientProcess, ClosingTheClientAfterTheModuleWindowsOpenedEndsTheProcess)
+{
+    constexpr int kCivilSeries = 1;
+    constexpr int kMostExitMs = 10000;
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    TreeModel model;
+    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kCivilSeries, model));
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    // Audit, operation log, timing plans, local processing, resource analysis.
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) +
+                                                    "=01006001;01008001;01000013;01002002;01003001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::optional<unsigned long> audit;
+    for (int i = 0; i < 300 && !audit && !client->Ended(); ++i) {
+        client->WaitForEnd(100);
+        audit = TestKit::xwindows::FindTopLevel("工程部");
+    }
+    ASSERT_TRUE(audit) << client->Output();
+    client->WaitForEnd(2000);
+    const std::optional<unsigned long> frame = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
+    ASSERT_TRUE(frame) << client->Output();
+    ASSERT_TRUE(TestKit::xwindows::AskToClose(*frame));
+    const bool ended = client->WaitForEnd(kMostExitMs);
+    EXPECT_TRUE(ended) << "the client did not end after its close\n" << client->Output();
+    if (!ended) {
+        client->Kill();
+        return;
+    }
+    EXPECT_EQ(client->ExitCode(), 0) << client->Output();
+    EXPECT_NE(client->Output().find("是否要退出软件?"), std::string::npos) << client->Output();
+}
+
 // The real program with the real processing monitor over a stand-in scheduler installed as its
 // "Conductor.dll": the ribbon's "本机处理任务" opens the monitor window; two extracted projects come
 // over the bus as the transfer manager sends them: the scheduler starts one (it counts up in

@@ -38,6 +38,8 @@ public:
     // Replaces the open audit window with one for the context (a ScrutinyCommandContext); without a
     // context nothing opens.
     int ExecuteCommand(const CString& code, void* context) override;
+    // The open audit window goes (the client's close, while the window kit is up).
+    void CloseWindows() override;
     const KVX_AUTHMNG::StCmdInfo& GetCommand() const { return m_command; }
     CScrutinyDlg* GetDialog() const { return m_dialog.get(); }
 

@@ -27,6 +27,13 @@ KVX_API bool StartWithEnvironment(const std::wstring& program, const std::vector
 // caller that reads what the program printed once it has ended.
 KVX_API bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
                              const std::wstring& outputFile, const std::wstring& workingDir = std::wstring());
+
+// Starts a program this process does not wait for (a window of its own, an opener that hands over): it is
+// reaped aside when it ends, so no zombie stays. `pid` may be kept only to find its window; nothing
+// here may wait for it or end it.
+KVX_API bool StartDetached(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                           const std::wstring& workingDir = std::wstring());
+
 enum class WaitResult { Exited, TimedOut, Failed };
 
 // Waits for a process started by Start to end, at most `timeoutMs` (negative: without limit).
