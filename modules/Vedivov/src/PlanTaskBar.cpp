@@ -65,6 +65,50 @@ void CPTShowSettingDlg::OnOK()
     uikit::Dialog::OnOK();
 }
 
+CPTModeDlg::CPTModeDlg() : uikit::View(IDD)
+{
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{&m_qd, &m_de, &m_settings}) w->Create(this);
+    m_qd.ShowWindow(false);
+    m_de.ShowWindow(false);
+    SetPlacement([this](uikit::Size client) { Place(client); });
+    for (int id : {int(IDC_QD), int(IDC_DE)})
+        SetCommandHandler(id, [this](int) {
+            LogFunctionUse(m_proxyId, L"计划任务");
+            Evaluate();
+        });
+}
+
+void CPTModeDlg::Place(uikit::Size client)
+{
+    (void)client;
+    // Without bill items 定额 takes the first place.
+    const bool both = m_qd.IsWindowVisible() && m_de.IsWindowVisible();
+    m_qd.MoveWindow(uikit::Rect{3, 5, 55, 23});
+    m_de.MoveWindow(both ? uikit::Rect{60, 5, 112, 23} : uikit::Rect{3, 5, 55, 23});
+    m_settings.MoveWindow(uikit::Rect{both ? 120 : 63, 2, (both ? 120 : 63) + 76, 25});
+}
+
+void CPTModeDlg::Init(int proxyId)
+{
+    m_proxyId = proxyId;
+    IVedivovData* data = GetVedivovEnv().data();
+    const bool qd = data && data->IsQDInfoExist(proxyId), de = data && data->IsDEInfoExist(proxyId);
+    m_qd.ShowWindow(qd);
+    m_de.ShowWindow(de);
+    m_qd.SetCheck(qd ? 1 : 0);
+    m_de.SetCheck(!qd && de ? 1 : 0);
+    Place(GetPlacedSize());
+    Evaluate();
+}
+
+void CPTModeDlg::Evaluate()
+{
+    const int kind = m_qd.GetCheck() == 1 ? 2 : m_de.GetCheck() == 1 ? 3 : 0;
+    if (kind == m_kind) return;
+    m_kind = kind;
+    if (m_viewer) m_viewer->OnModeChanged();
+}
+
 bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd, int& lag)
 {
     if (!IsSet(planEnd) || !IsSet(actualEnd)) return false;
@@ -74,6 +118,7 @@ bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd, int& la
 
 CPlanTaskBar::CPlanTaskBar(int id) : uikit::GanttCtrl(id)
 {
+    m_modeBox.SetViewer(this);
     GetChart().SetRenderer(std::make_unique<TaskRenderer>());
     GetChart().SetTimeDelta(1.0 / 24);
     uikit::GanttGrid& grid = GetGrid();
@@ -128,9 +173,13 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
     m_timeType = timeType;
     m_begin = begin;
     m_end = end;
-    m_loadedFrom = COleDateTime(wholeBegin.m_dt - 1);
-    IVedivovData* data = GetVedivovEnv().data();
-    m_kind = data && data->IsQDInfoExist(proxyId) ? 2 : data && data->IsDEInfoExist(proxyId) ? 3 : 0;
+    m_wholeBegin = wholeBegin;
+    m_hasLoaded = false;
+    if (!m_modeReady) {
+        m_modeBox.Init(proxyId);
+        m_modeReady = true;
+    }
+    m_kind = m_modeBox.GetMode();
     uikit::GanttGrid& grid = GetGrid();
     grid.SetColumnVisible(kColPlanDays, timeType == 0 || timeType == 2);
     grid.SetColumnVisible(kColActualDays, timeType == 1 || timeType == 2);
@@ -139,13 +188,29 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
     for (int c = 0; c < grid.GetColumnCount(); ++c)
         if (grid.GetColumnVisible(c)) width += grid.GetColumnWidth(c);
     SetGridWidth(width + 4);
+    Clear();
+    SetCurrentTime(begin);
+}
+
+void CPlanTaskBar::Clear()
+{
     RemoveAll();
     m_itemData.clear();
     m_positions.clear();
     m_groups.clear();
     m_groupOrder.clear();
     m_lastGroup = CString();
-    SetCurrentTime(begin);
+    m_loadedFrom = COleDateTime(m_wholeBegin.m_dt - 1);
+}
+
+void CPlanTaskBar::OnModeChanged()
+{
+    m_kind = m_modeBox.GetMode();
+    // Before the first set-up the kind is only kept.
+    if (!m_modeReady) return;
+    Clear();
+    if (m_hasLoaded) AppendLoaded(m_loadedTo);
+    SetCurrentTime(GetChart().GetCurrentTime());
 }
 
 int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
@@ -242,6 +307,8 @@ void CPlanTaskBar::UpdateGroupLags()
 
 void CPlanTaskBar::AppendLoaded(const COleDateTime& until)
 {
+    m_loadedTo = until;
+    m_hasLoaded = true;
     IVedivovData* data = GetVedivovEnv().data();
     if (!data || m_kind == 0 || m_timeType == 3) {
         m_loadedFrom = until;

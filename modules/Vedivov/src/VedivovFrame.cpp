@@ -224,18 +224,12 @@ CVedivovFrame::~CVedivovFrame()
 
 bool CVedivovFrame::Build()
 {
-    m_navigation.AppendButton(kCmdStop, -1, L"停止");
-    m_navigation.AppendButton(kCmdPrevious, -1, L"上一步");
-    m_navigation.AppendButton(kCmdPlay, -1, L"播放");
-    m_navigation.AppendButton(kCmdNext, -1, L"下一步");
-    m_navigation.AppendButton(kCmdSettings, -1, L"设置");
+    m_navigation.BuildButtons();
     AddBar(&m_navigation, uikit::DockSide::Bottom);
-    // The Gantt's display settings; the bar's mode box is not built yet. The view's buttons follow,
-    // pictures of the strip 3046 (16 x 16, buttons 6 pixels larger) with their texts as tooltips; a
-    // strip that cannot be read leaves them labelled by those texts.
+    // The view's buttons, pictures of the strip 3046 (16 x 16, buttons 6 pixels larger) with their
+    // texts as tooltips; a strip that cannot be read leaves them labelled by those texts.
     m_viewBar.SetLockedImages(uikit::Size{kViewImageSize + 6, kViewImageSize + 6}, uikit::Size{kViewImageSize, kViewImageSize});
     const bool pictures = uikit::LoadBitmap(m_viewBar.Images(uikit::ToolBar::kHotImages), kViewBitmap, uikit::Rgb(192, 192, 192));
-    m_viewBar.AppendButton(kCmdGanttSettings, -1, L"显示设置");
     const struct {
         int id;
         int image;
@@ -250,7 +244,10 @@ bool CVedivovFrame::Build()
     m_colorStyleBox.ShowWindow(false);
     m_colorStyleBox.Create(&m_viewBar);
     m_planTask.SetProjectType(m_projType);
-    AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
+    m_planTask.GetModeBox().Create(&m_planPane);
+    m_planTask.Create(&m_planPane);
+    m_planPane.SetRowHeight(&m_planTask.GetModeBox(), CPTModeDlg::kHeight);
+    AddPane(&m_planPane, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
     m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
     AddPane(&m_floorBar, L"floortree", L"三维树结构", uikit::DockSide::Right, uikit::Size{220, 400});
@@ -264,6 +261,11 @@ bool CVedivovFrame::Build()
     SetCommandHandler(kCmdStop, [this](int) { OnStop(); });
     SetCommandHandler(kCmdPrevious, [this](int) { OnStep(false); });
     SetCommandHandler(kCmdNext, [this](int) { OnStep(true); });
+    SetCommandHandler(kCmdSpeed, [this](int) {
+        m_navigation.UpdateSpeed();
+        ApplySpeed();
+    });
+    SetCommandHandler(kCmdTimeControl, [this](int) { OnTypedTime(); });
     SetCommandHandler(kCmdGanttSettings, [this](int) { OnGanttSettings(); });
     SetCommandHandler(kCmdOperateBar, kCmdOrbit, [this](int id) { m_view->OnViewCommand(id); });
     SetCommandHandler(kCmdFloorTree, [this](int) { OnFloorTree(); });
@@ -289,7 +291,7 @@ bool CVedivovFrame::Build()
         if (!CreateFrame(uikit::Size{kFrameWidth, kFrameHeight})) return false;
     }
     // The left column takes W - W / 2 of the frame's width.
-    SetPaneWidth(&m_planTask, kFrameWidth - kFrameWidth / 2);
+    SetPaneWidth(&m_planPane, kFrameWidth - kFrameWidth / 2);
     SetPaneWidth(&m_valueCurve, kFrameWidth - kFrameWidth / 2);
     m_view->OnInitialUpdate();
     m_floorBar.SetHoopsView(m_view->GetHoopsBaseView());
@@ -324,6 +326,7 @@ void CVedivovFrame::Pause()
     KillTimer(kHoldTimer);
     m_navigation.SetPaused(true);
     m_navigation.SetSettingsEnabled(true);
+    m_planTask.EnableSettingButton(false);
 }
 
 void CVedivovFrame::Hold(int seconds)
@@ -347,6 +350,7 @@ void CVedivovFrame::OnPlay()
         m_navigation.SetSettingsEnabled(true);
     }
     m_navigation.SetPaused(!m_navigation.IsPaused());
+    m_planTask.EnableSettingButton(!m_navigation.IsPaused());
 }
 
 void CVedivovFrame::OnStop()
@@ -354,6 +358,7 @@ void CVedivovFrame::OnStop()
     KillTimer(kPlayTimer);
     KillTimer(kHoldTimer);
     m_navigation.Reset();
+    m_planTask.EnableSettingButton(false);
 }
 
 void CVedivovFrame::OnStep(bool forward)
@@ -363,11 +368,17 @@ void CVedivovFrame::OnStep(bool forward)
     KillTimer(kPlayTimer);
     KillTimer(kHoldTimer);
     m_navigation.SetPaused(true);
+    m_planTask.EnableSettingButton(false);
 }
 
 void CVedivovFrame::OnSpeed(int index)
 {
     m_navigation.SetSpeedIndex(index);
+    ApplySpeed();
+}
+
+void CVedivovFrame::ApplySpeed()
+{
     if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
 }
 
@@ -375,6 +386,14 @@ void CVedivovFrame::SetCurrentTime(const COleDateTime& t)
 {
     m_view->SetSuppressPause(true);
     if (m_hasLoaded) m_navigation.ApplyTypedTime(t);
+}
+
+void CVedivovFrame::OnTypedTime()
+{
+    m_view->SetSuppressPause(true);
+    // Before the first loaded window there is no period to type a time into.
+    if (m_hasLoaded) m_navigation.ApplyTypedTime();
+    else m_navigation.GetTimeControl().SetTime(m_navigation.GetCurrentTime());
 }
 
 void CVedivovFrame::OnTick()
@@ -440,6 +459,7 @@ void CVedivovFrame::OnSettings()
     dialog.GetPauseRules(m_pauseRules.redManual, m_pauseRules.greenManual, m_pauseRules.redSeconds,
                          m_pauseRules.greenSeconds);
     m_view->SetPauseRules(m_pauseRules);
+    m_planPane.ShowWindow(planTasks != 0);
     m_planTask.ShowWindow(planTasks != 0);
     m_valueCurve.ShowWindow(curves != 0);
     RecalcLayout();

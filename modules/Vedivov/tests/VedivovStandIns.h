@@ -69,7 +69,9 @@ struct DataStandIn : IVedivovData {
         return detailOk;
     }
     bool deInfo = false;
-    bool IsDEInfoExist(int) override { return deInfo; }
+    // Norm-item tasks, asked like the bill-item ones.
+    std::vector<VedivovItemSummary> deTasks;
+    bool IsDEInfoExist(int) override { return deInfo || !deTasks.empty(); }
     bool GetDEDetail(int, const std::vector<DimCondition>& f, std::vector<StDEDetail>& out) override
     {
         detailFilters = f;
@@ -106,7 +108,14 @@ struct DataStandIn : IVedivovData {
         }
         return !tasks.empty();
     }
-    bool QueryDECache(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovItemSummary*>&) override { return false; }
+    bool QueryDECache(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovItemSummary*>& out) override
+    {
+        for (VedivovItemSummary& t : deTasks) {
+            const COleDateTime start = t.actualStart < t.planStart ? t.actualStart : t.planStart;
+            if (start > from && start <= to) out.push_back(&t);
+        }
+        return !deTasks.empty();
+    }
     bool StartLoad(int, const CString&, WindowPoster p) override
     {
         calls.push_back("StartLoad");

@@ -5,12 +5,15 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dcbuffer.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "DcPainter.h"
 #include "PictureWx.h"
 #include "UiState.h"
+#include "uikit/WindowInput.h"
 
 namespace uikit {
 
@@ -98,6 +101,16 @@ void ToolBar::ChooseCombo(int index, int item)
     Click(index);
 }
 
+void ToolBar::SetComboSelection(int index, int item)
+{
+    if (index < 0 || index >= GetCount() || !m_buttons[static_cast<size_t>(index)].combo) return;
+    Button& b = m_buttons[static_cast<size_t>(index)];
+    if (item < 0 || item >= static_cast<int>(b.items.size()) || b.selected == item) return;
+    b.selected = item;
+    if (static_cast<size_t>(index) < m_buttonPeers.size())
+        if (auto* c = dynamic_cast<wxChoice*>(m_buttonPeers[static_cast<size_t>(index)])) c->SetSelection(item);
+}
+
 void ToolBar::AppendCombo(int id, const std::vector<CString>& items, int selected, int width)
 {
     Button b;
@@ -110,9 +123,154 @@ void ToolBar::AppendCombo(int id, const std::vector<CString>& items, int selecte
     if (GetPeer()) SyncPeer();
 }
 
+void ToolBar::AppendWindow(int id, Window* window, int width)
+{
+    if (!window) return;
+    Button b;
+    b.id = id;
+    b.window = window;
+    b.width = width;
+    m_buttons.push_back(std::move(b));
+    window->Create(this);
+    if (GetPeer()) SyncPeer();
+}
+
 CString ToolBar::GetToolTipText(int index) const
 {
-    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].text : CString();
+    if (index < 0 || index >= GetCount()) return CString();
+    const Button& b = m_buttons[static_cast<size_t>(index)];
+    return b.tooltip.IsEmpty() ? b.text : b.tooltip;
+}
+
+void ToolBar::SetToolTip(int index, const CString& tip)
+{
+    if (index < 0 || index >= GetCount()) return;
+    m_buttons[static_cast<size_t>(index)].tooltip = tip;
+    if (GetPeer()) SyncPeer();
+}
+
+void ToolBar::SetRowHeight(int height)
+{
+    m_rowHeight = std::max(0, height);
+    if (wxWindow* panel = GetPeer()) {
+        panel->SetMinSize(wxSize(-1, m_rowHeight > 0 ? m_rowHeight : -1));
+        SyncPeer();
+    }
+}
+
+void ToolBar::SetButtonRect(int index, const Rect& rect)
+{
+    if (index >= 0 && index < GetCount()) m_buttons[static_cast<size_t>(index)].rect = rect;
+}
+
+Rect ToolBar::GetButtonRect(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].rect : Rect{};
+}
+
+int ToolBar::HitTest(Point p) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        const Button& b = m_buttons[static_cast<size_t>(i)];
+        if (!b.separator && !b.combo && !b.window && b.id != 0 && b.rect.Contains(p)) return i;
+    }
+    return -1;
+}
+
+int ToolBar::GetButtonLook(int index) const
+{
+    if (index < 0 || index >= GetCount()) return 0;
+    if (!m_enabled || !m_buttons[static_cast<size_t>(index)].enabled) return 0;
+    if (index == m_pressed && index == m_hot) return 3;
+    return index == m_hot ? 2 : 1;
+}
+
+Size ToolBar::GetClientSize() const
+{
+    if (wxWindow* peer = GetPeer()) {
+        const wxSize s = peer->GetClientSize();
+        return Size{s.x, s.y};
+    }
+    return Size{m_rect.Width(), m_rect.Height()};
+}
+
+void ToolBar::PlaceWindows()
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const Button& b = m_buttons[i];
+        if (b.window && b.rect.Width() > 0) b.window->MoveWindow(b.rect);
+        if (b.combo && i < m_buttonPeers.size() && m_buttonPeers[i] && b.rect.Width() > 0) {
+            // A toolkit list box shorter than its text would cut it: it grows about its middle.
+            const int height = std::max(b.rect.Height(), m_buttonPeers[i]->GetBestSize().y);
+            const int top = b.rect.top - (height - b.rect.Height()) / 2;
+            m_buttonPeers[i]->SetSize(b.rect.left, top, b.rect.Width(), height);
+        }
+    }
+}
+
+void ToolBar::Relayout()
+{
+    if (!m_selfDrawn) return;
+    AdjustLocations(GetClientSize());
+    PlaceWindows();
+    Invalidate();
+}
+
+void ToolBar::Invalidate()
+{
+    if (!m_selfDrawn) return;
+    const Size client = GetClientSize();
+    RecordingPainter recorder(Rect{0, 0, client.cx, client.cy}, CLR_DEFAULT, 0, PlainTextWidth);
+    OnFillBackground(recorder, client);
+    m_lastPaint = recorder.GetOps();
+    if (wxWindow* peer = GetPeer()) peer->Refresh(false);
+}
+
+void ToolBar::InvalidateRect(const Rect& rect)
+{
+    if (!m_selfDrawn) return;
+    const Size client = GetClientSize();
+    RecordingPainter recorder(Rect{0, 0, client.cx, client.cy}, CLR_DEFAULT, 0, PlainTextWidth);
+    OnFillBackground(recorder, client);
+    m_lastPaint = recorder.GetOps();
+    if (wxWindow* peer = GetPeer()) {
+        const wxRect area(rect.left, rect.top, rect.Width(), rect.Height());
+        peer->RefreshRect(area, false);
+    }
+}
+
+void ToolBar::MouseInput(unsigned message, unsigned keys, Point p)
+{
+    if (!m_selfDrawn) return;
+    OnBarMouse(message, keys, p);
+    const int before = m_hot, pressedBefore = m_pressed;
+    if (message == WM_MOUSELEAVE) {
+        m_hot = m_pressed = -1;
+    } else {
+        m_hot = HitTest(p);
+        if (message == WM_LBUTTONDOWN) m_pressed = m_hot;
+    }
+    int clicked = -1;
+    if (message == WM_LBUTTONUP) {
+        if (m_pressed >= 0 && m_pressed == m_hot) clicked = m_pressed;
+        m_pressed = -1;
+    }
+    if (m_hot != before || m_pressed != pressedBefore) {
+        if (wxWindow* peer = GetPeer()) {
+            const CString tip = m_hot >= 0 ? GetToolTipText(m_hot) : CString();
+            if (tip.IsEmpty()) peer->UnsetToolTip();
+            else peer->SetToolTip(ToWx(tip));
+        }
+        Invalidate();
+    }
+    // Last: the command may rebuild or close the bar.
+    if (clicked >= 0) Click(clicked);
+}
+
+void ToolBar::OnChildDestroyed(Window* child)
+{
+    for (Button& b : m_buttons)
+        if (b.window == child) b.window = nullptr;
 }
 
 void ToolBar::Click(int index)
@@ -150,14 +308,68 @@ wxWindow* ToolBar::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
     panel->SetFont(KitFont());
+    if (m_rowHeight > 0) panel->SetMinSize(wxSize(-1, m_rowHeight));
+    if (m_selfDrawn) {
+        panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        panel->Bind(wxEVT_PAINT, [this, panel](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(panel);
+            dc.SetBackground(wxBrush(panel->GetBackgroundColour()));
+            dc.Clear();
+            dc.SetFont(panel->GetFont());
+            const wxSize client = panel->GetClientSize();
+            DcPainter painter(dc, Rect{0, 0, client.x, client.y}, CLR_DEFAULT, 0);
+            OnFillBackground(painter, Size{client.x, client.y});
+        });
+        panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            e.Skip();
+            Relayout();
+        });
+        auto mouse = [this](unsigned message) {
+            return [this, message](wxMouseEvent& e) {
+                e.Skip();
+                const unsigned keys = (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
+                MouseInput(message, keys, Point{e.GetX(), e.GetY()});
+            };
+        };
+        panel->Bind(wxEVT_MOTION, mouse(WM_MOUSEMOVE));
+        panel->Bind(wxEVT_LEFT_DOWN, mouse(WM_LBUTTONDOWN));
+        panel->Bind(wxEVT_LEFT_UP, mouse(WM_LBUTTONUP));
+        panel->Bind(wxEVT_LEAVE_WINDOW, mouse(WM_MOUSELEAVE));
+    }
     return panel;
 }
 
 void ToolBar::SyncPeer()
 {
     auto* panel = static_cast<wxPanel*>(GetPeer());
-    panel->DestroyChildren();
+    // Only what this made goes: the kit windows standing in the row are the bar's children.
+    panel->SetSizer(nullptr, true);
+    for (wxWindow* w : m_ownPeers) w->Destroy();
+    m_ownPeers.clear();
     m_buttonPeers.assign(m_buttons.size(), nullptr);
+    if (m_selfDrawn) {
+        for (int i = 0; i < GetCount(); ++i) {
+            const Button& b = m_buttons[static_cast<size_t>(i)];
+            if (b.window && b.window->GetPeer() && !GetToolTipText(i).IsEmpty())
+                b.window->GetPeer()->SetToolTip(ToWx(GetToolTipText(i)));
+            if (!b.combo) continue;
+            wxArrayString items;
+            for (const auto& item : b.items) items.Add(ToWx(item));
+            auto* c = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(b.width > 0 ? b.width : -1, -1), items);
+            if (b.selected >= 0) c->SetSelection(b.selected);
+            c->Enable(b.enabled);
+            const CString tip = GetToolTipText(i);
+            if (!tip.IsEmpty()) c->SetToolTip(ToWx(tip));
+            c->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent& e) {
+                m_buttons[static_cast<size_t>(i)].selected = e.GetSelection();
+                Click(i);
+            });
+            m_buttonPeers[static_cast<size_t>(i)] = c;
+            m_ownPeers.push_back(c);
+        }
+        Relayout();
+        return;
+    }
     bool vertical = m_docking == CBRS_ALIGN_LEFT || m_docking == CBRS_ALIGN_RIGHT;
     auto* row = new wxBoxSizer(vertical ? wxVERTICAL : wxHORIZONTAL);
     bool pushedRight = false;
@@ -168,8 +380,17 @@ void ToolBar::SyncPeer()
             pushedRight = true;
         }
         if (b.separator) {
-            row->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, vertical ? wxLI_HORIZONTAL : wxLI_VERTICAL),
-                     0, wxEXPAND | wxALL, 2);
+            auto* line = new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, vertical ? wxLI_HORIZONTAL : wxLI_VERTICAL);
+            m_ownPeers.push_back(line);
+            row->Add(line, 0, wxEXPAND | wxALL, 2);
+            continue;
+        }
+        if (b.window) {
+            if (wxWindow* w = b.window->GetPeer()) {
+                w->SetMinSize(wxSize(b.width > 0 ? b.width : -1, -1));
+                if (!GetToolTipText(i).IsEmpty()) w->SetToolTip(ToWx(GetToolTipText(i)));
+                row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
+            }
             continue;
         }
         if (b.combo) {
@@ -179,6 +400,7 @@ void ToolBar::SyncPeer()
             if (b.selected >= 0) c->SetSelection(b.selected);
             c->Enable(b.enabled);
             m_buttonPeers[static_cast<size_t>(i)] = c;
+            m_ownPeers.push_back(c);
             c->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent& e) {
                 m_buttons[static_cast<size_t>(i)].selected = e.GetSelection();
                 Click(i);
@@ -202,6 +424,7 @@ void ToolBar::SyncPeer()
         w->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Click(i); });
         w->Enable(b.enabled);
         m_buttonPeers[static_cast<size_t>(i)] = w;
+        m_ownPeers.push_back(w);
         // A text button takes the row's height (a combo box is taller than a fitted label), so it
         // stands level with the combos beside it and its label sits in its middle.
         row->Add(w, 0, wxALL | (picture ? 0 : wxEXPAND), 1);

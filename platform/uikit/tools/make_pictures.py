@@ -1185,3 +1185,144 @@ def ribbon_pictures():
 
 
 ribbon_pictures()
+
+
+# The cockpit's navigation bar: four-state strips (disabled, normal, highlighted, pressed) of the
+# stop, previous, play and next buttons with their two-state icons (enabled, disabled), the play
+# button's playing look and glow, the settings button, the progress strip's pieces and the ground of
+# the control cluster (PNG resources by name, transparent around).
+NAV_FACES = ((170, 170, 170), (60, 110, 170), (90, 150, 215), (35, 75, 125))
+
+
+def _nav_face(state, shade):
+    r, g, b = NAV_FACES[state]
+    return (max(0, min(255, int(r * shade))), max(0, min(255, int(g * shade))), max(0, min(255, int(b * shade))), 255)
+
+
+def nav_round(x, y, size, state):
+    c = (size - 1) / 2.0
+    d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+    if d > c:
+        return CLEAR
+    return _nav_face(state, 1.15 - 0.35 * y / size) if d < c - 1 else (30, 40, 60, 255)
+
+
+def nav_pill(x, y, width, height, state, left):
+    """A half-rounded piece: round on the outer side (left for previous), straight where play sits."""
+    r = (height - 1) / 2.0
+    cx = r if left else width - 1 - r
+    outside = (x < cx) if left else (x > cx)
+    if outside and ((x - cx) ** 2 + (y - r) ** 2) ** 0.5 > r:
+        return CLEAR
+    if y in (0, height - 1) or (outside and ((x - cx) ** 2 + (y - r) ** 2) ** 0.5 > r - 1):
+        return (30, 40, 60, 255)
+    return _nav_face(state, 1.15 - 0.35 * y / height)
+
+
+def nav_icon(x, y, width, height, kind, disabled):
+    colour = (120, 120, 120, 255) if disabled else WHITE
+    cx, cy = width / 2.0, height / 2.0
+    if kind == 'stop':
+        return colour if abs(x - cx + 0.5) <= 4 and abs(y - cy + 0.5) <= 4 else CLEAR
+    if kind in ('prev', 'next'):
+        # Two triangles pointing the way of the step, away from the play button.
+        px = (width - 1 - x) if kind == 'next' else x
+        base = 14 if kind == 'prev' else 14
+        for start in (base, base + 8):
+            if start <= px <= start + 8 and abs(y - cy + 0.5) <= (px - start) * 0.6:
+                return colour
+        return CLEAR
+    if kind == 'play':
+        return colour if 16 <= x <= 29 and abs(y - cy + 0.5) <= (29 - x) * 0.62 else CLEAR
+    if kind == 'pause':
+        return colour if (15 <= x <= 18 or 24 <= x <= 27) and 13 <= y <= 29 else CLEAR
+    return CLEAR
+
+
+def nav_glow(x, y):
+    c = 25.5
+    d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+    if d > c:
+        return CLEAR
+    return (120, 190, 255, int(max(0, min(255, 200 * (1 - abs(d - 21) / 5.0)))))
+
+
+def nav_setting(x, y, back):
+    c = 10.5
+    d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+    if back and d <= 10.5:
+        ground = (90, 150, 215, 255)
+    else:
+        ground = CLEAR
+    import math
+    angle = math.atan2(y - c, x - c)
+    tooth = 7.5 + (1.8 if math.cos(angle * 8) > 0.3 else 0)
+    if d <= 2.5:
+        return ground
+    if d <= tooth:
+        return (240, 240, 245, 255) if back else (80, 90, 110, 255)
+    return ground
+
+
+def nav_strip_piece(x, y, width, colour, round_left):
+    # 9 pixels high with rounded ends (the renderer stretches the middle).
+    if y in (0, 8):
+        return CLEAR
+    if round_left and x == 0 and y in (1, 7):
+        return CLEAR
+    r, g, b = colour
+    shade = 1.2 - 0.05 * y
+    return (min(255, int(r * shade)), min(255, int(g * shade)), min(255, int(b * shade)), 255)
+
+
+def nav_knob(x, y):
+    d = ((x - 13.5) ** 2 + (y - 4) ** 2) ** 0.5
+    if d <= 4.5:
+        return WHITE if d < 3.5 else (30, 60, 110, 255)
+    return CLEAR
+
+
+def nav_cluster(x, y):
+    w, h, r = 340, 69, 14
+    cx = min(max(x, r), w - 1 - r)
+    cy = min(max(y, r), h - 1 - r)
+    if ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 > r:
+        return CLEAR
+    return (45, 55, 70, 235)
+
+
+def navigation_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/png')
+
+    def strip(name, count, width, height, pixel):
+        write_png(os.path.join(out, name + '.png'), count * width, height,
+                  lambda x, y: pixel(x % width, y, x // width))
+
+    strip('IDB_BTN_NORMAL', 4, 25, 25, lambda x, y, i: nav_round(x, y, 25, i))
+    strip('IDB_NAVI_STOP_ICON', 2, 25, 25, lambda x, y, i: nav_icon(x, y, 25, 25, 'stop', i == 1))
+    strip('IDB_NAVI_PREV', 4, 54, 27, lambda x, y, i: nav_pill(x, y, 54, 27, i, True))
+    strip('IDB_NAVI_PREV_ICON', 2, 54, 25, lambda x, y, i: nav_icon(x, y, 54, 25, 'prev', i == 1))
+    strip('IDB_NAVI_NEXT', 4, 54, 27, lambda x, y, i: nav_pill(x, y, 54, 27, i, False))
+    strip('IDB_NAVI_NEXT_ICON', 2, 54, 25, lambda x, y, i: nav_icon(x, y, 54, 25, 'next', i == 1))
+
+    def play(x, y, i, kind):
+        ring = nav_round(x, y, 43, i)
+        icon = nav_icon(x, y, 43, 43, kind, i == 0)
+        return icon if icon != CLEAR and ring != CLEAR else ring
+
+    strip('IDB_NAVI_PLAY', 4, 42, 43, lambda x, y, i: play(x, y, i, 'play'))
+    strip('IDB_NAVI_PLAY_ICON', 4, 42, 43, lambda x, y, i: play(x, y, i, 'pause'))
+    write_png(os.path.join(out, 'IDB_NAVI_PLAY_H.png'), 52, 52, nav_glow)
+    write_png(os.path.join(out, 'IDB_SETTING.png'), 22, 22, lambda x, y: nav_setting(x, y, False))
+    write_png(os.path.join(out, 'IDB_SET_BACK.png'), 22, 22, lambda x, y: nav_setting(x, y, True))
+    write_png(os.path.join(out, 'IDB_NAVI_PROGRESS_BACK.png'), 21, 9,
+              lambda x, y: nav_strip_piece(min(x, 20 - x), y, 21, (150, 150, 150), True))
+    write_png(os.path.join(out, 'IDB_NAVI_PROGRESS_CACHE.png'), 11, 9,
+              lambda x, y: nav_strip_piece(x, y, 11, (150, 190, 225), True))
+    write_png(os.path.join(out, 'IDB_NAVI_PROGRESS_ICON.png'), 11, 9,
+              lambda x, y: nav_strip_piece(x, y, 11, (40, 110, 200), True))
+    write_png(os.path.join(out, 'IDB_NAVI_PROGRESS_ICON_R.png'), 19, 9, nav_knob)
+    write_png(os.path.join(out, 'IDB_BACK_NAVI_CTRL.png'), 340, 69, nav_cluster)
+
+
+navigation_pictures()

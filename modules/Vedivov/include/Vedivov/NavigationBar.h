@@ -6,6 +6,7 @@
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/Bars.h"
+#include "uikit/DateTimeCtrl.h"
 
 namespace KVX_VEDIVOV {
 
@@ -16,12 +17,34 @@ struct VedivovSpeed {
 };
 KVX_API const std::vector<VedivovSpeed>& VedivovSpeeds();
 
+// The bar's controls.
+constexpr int kCmdSpeed = 3001;
+constexpr int kCmdTimeControl = 3051;
+constexpr int kNavigationRowHeight = 65;
+
 // The navigation bar at the bottom of the cockpit: the playback state (period, current time,
 // loaded-until time, speed, paused) and the cockpit's time subject. Times never pass the loaded-until
-// time: Notify pulls a later current time back to it and announces nothing.
+// time: Notify pulls a later current time back to it and announces nothing. On screen it paints
+// itself, 65 pixels high: the progress strip across the top (loaded part, played part, knob; a
+// press or a drag in it seeks, under the hand cursor) and the centred cluster of the speed list,
+// stop, previous, play or pause, next, the date-time control and settings.
 class KVX_API CNavigationBar : public uikit::ToolBar, public IVedivovSubject {
 public:
-    explicit CNavigationBar(int id);
+    CNavigationBar(int id, bool hasSettingsButton = true);
+
+    // Inserts the controls, selects "1X", shows the current time in the time control and loads the
+    // pictures; once, before the bar goes on screen.
+    void BuildButtons();
+    // The index of a command's control on the bar, -1 when it has none.
+    int IndexOf(int command) const;
+    uikit::DateTimeCtrl& GetTimeControl() { return m_timeControl; }
+    // Speed index := the speed list's selection.
+    void UpdateSpeed();
+    // Current time differs from the period start.
+    bool CanStop() const { return m_current != m_start; }
+    // The strip's hit band (client pixels) of a bar `width` wide.
+    static uikit::Rect StripBand(int width);
+    bool IsDragging() const { return m_dragging; }
 
     void Attach(IVedivovObserver* observer) override;
     void Detach(IVedivovObserver* observer) override;
@@ -40,8 +63,10 @@ public:
     void StepBackward();
     // Back to the period start, paused.
     void Reset();
-    // The typed time: outside the period a message and nothing else; false then.
+    // The typed time: outside the period a message and the control back at the current time; false
+    // then. ApplyTypedTime() takes the time control's value.
     bool ApplyTypedTime(const COleDateTime& t);
+    bool ApplyTypedTime() { return ApplyTypedTime(m_timeControl.GetTime()); }
     // A press in the strip at x of a bar W wide.
     void SeekTo(int x, int width);
 
@@ -56,15 +81,26 @@ public:
     double GetProgress() const { return m_progress; }
     double GetLoaded() const { return m_loaded; }
     bool IsPaused() const { return m_paused; }
-    void SetPaused(bool paused) { m_paused = paused; }
+    void SetPaused(bool paused);
     bool IsPreviousEnabled() const { return m_previousEnabled; }
     bool IsNextEnabled() const { return m_nextEnabled; }
     bool IsSettingsEnabled() const { return m_settingsEnabled; }
-    void SetSettingsEnabled(bool enabled) { m_settingsEnabled = enabled; }
+    void SetSettingsEnabled(bool enabled);
+
+protected:
+    void OnFillBackground(uikit::ItemPainter& painter, uikit::Size client) override;
+    void AdjustLocations(uikit::Size client) override;
+    void OnBarMouse(unsigned message, unsigned keys, uikit::Point p) override;
 
 private:
     void SetProgress(double percent);
     void Apply();
+    // The buttons' enabled states from the flags, the time control at the current time, painted again.
+    void ShowState();
+    void DrawButton(uikit::ItemPainter& painter, int index);
+    bool m_hasSettings;
+    bool m_dragging = false;
+    uikit::DateTimeCtrl m_timeControl{kCmdTimeControl};
     std::vector<IVedivovObserver*> m_observers;
     COleDateTime m_start;
     COleDateTime m_end;

@@ -10,6 +10,7 @@
 #include "os/Export.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
+#include "uikit/Frame.h"
 #include "uikit/Gantt.h"
 
 namespace KVX_VEDIVOV {
@@ -33,6 +34,48 @@ private:
     uikit::CheckBox* m_actual = nullptr;
 };
 
+// Who reads the item kind (the mode box), and who is told when it changes (the Gantt).
+class KVX_API IModeReceiver {
+public:
+    virtual ~IModeReceiver() = default;
+    virtual int GetMode() const = 0;
+};
+class KVX_API IPTViewer {
+public:
+    virtual ~IPTViewer() = default;
+    virtual void OnModeChanged() = 0;
+};
+
+// The Gantt's mode box (3036), a 27-pixel row over the chart: 3020 "清单" and 3021 "定额" choose the
+// tasks of bill or of norm items (only the kinds the unit project has are shown; a norm-only project
+// shows 定额 alone at the left), 1026 "显示设置" (its command goes on to the cockpit) works only while
+// playback is stopped. A click on a radio is logged "计划任务".
+class KVX_API CPTModeDlg : public uikit::View, public IModeReceiver {
+public:
+    enum { IDD = 3036, IDC_QD = 3020, IDC_DE = 3021, IDC_SETTINGS = 1026 };
+    static constexpr int kHeight = 27;
+    CPTModeDlg();
+    void SetViewer(IPTViewer* viewer) { m_viewer = viewer; }
+    // Shows the radios of the item kinds the data has and checks the first; the kind follows.
+    void Init(int proxyId);
+    // 2 bill items, 3 norm items, 0 none.
+    int GetMode() const override { return m_kind; }
+    uikit::RadioButton& Radio(int id) { return id == IDC_QD ? m_qd : m_de; }
+    uikit::Button& SettingsButton() { return m_settings; }
+    // Playback running disables the settings button.
+    void EnableSettingButton(bool playing) { m_settings.EnableWindow(!playing); }
+
+private:
+    void Evaluate();
+    void Place(uikit::Size client);
+    uikit::RadioButton m_qd{IDC_QD, L"清单", true};
+    uikit::RadioButton m_de{IDC_DE, L"定额"};
+    uikit::Button m_settings{IDC_SETTINGS, L"显示设置"};
+    IPTViewer* m_viewer = nullptr;
+    int m_proxyId = 0;
+    int m_kind = 0;
+};
+
 // The grid's columns.
 enum PlanTaskColumn { kColCode = 0, kColName, kColPlanDays, kColActualDays, kColLag };
 
@@ -42,15 +85,20 @@ KVX_API bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd,
 // The plan-task bar "计划任务": the bill-item (or norm-item) tasks of the unit project on a Gantt chart,
 // a group row per floor, a plan row and an actual row per task (time type 2), lags red when late
 // and green when early, the cockpit's current time as a red line.
-class KVX_API CPlanTaskBar : public uikit::GanttCtrl, public IVedivovObserver {
+class KVX_API CPlanTaskBar : public uikit::GanttCtrl, public IVedivovObserver, public IPTViewer {
 public:
     explicit CPlanTaskBar(int id);
     ~CPlanTaskBar() override;
-    // A hidden bar ignores the time.
+    // A hidden bar (or one in a hidden pane) ignores the time.
     void OnTimeChanged(const COleDateTime& t) override
     {
-        if (IsWindowVisible()) SetCurrentTime(t);
+        if (IsWindowVisible() && (!GetParent() || GetParent()->IsWindowVisible())) SetCurrentTime(t);
     }
+    // The mode box the frame puts above the chart; its kind is read at the first Setup.
+    CPTModeDlg& GetModeBox() { return m_modeBox; }
+    // Another item kind: the rows are built again from the whole period's begin.
+    void OnModeChanged() override;
+    void EnableSettingButton(bool playing) { m_modeBox.EnableSettingButton(playing); }
     // Columns and the period of the time type; no rows yet. Tasks are taken from the day before the
     // whole period's begin.
     void Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end, const COleDateTime& wholeBegin);
@@ -88,13 +136,20 @@ private:
     int AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
                bool group, int level, int rowKind, const VedivovItemSummary* summary);
 
+    // Every row gone; tasks are taken again from the day before the whole period's begin.
+    void Clear();
+    CPTModeDlg m_modeBox;
+    bool m_modeReady = false;
     int m_proxyId = 0;
     CString m_projType;
     int m_timeType = 2;
     int m_kind = 0;
     COleDateTime m_begin;
     COleDateTime m_end;
+    COleDateTime m_wholeBegin;
     COleDateTime m_loadedFrom;
+    COleDateTime m_loadedTo;
+    bool m_hasLoaded = false;
     CString m_lastGroup;
     std::map<CString, GroupRange> m_groups;
     std::vector<CString> m_groupOrder;

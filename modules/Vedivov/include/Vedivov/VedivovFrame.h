@@ -21,6 +21,7 @@ namespace KVX_VEDIVOV {
 constexpr int kNavigationBar = 59397;
 constexpr int kViewToolBar = 59392;
 constexpr int kPlanTaskBar = 50001;
+constexpr int kPlanTaskPane = 50006;
 constexpr int kValueCurveBar = 50002;
 constexpr int kFloorBar = 50004;
 constexpr int kCmdStop = 3047;
@@ -200,12 +201,16 @@ public:
     void OnStep(bool forward);
     void OnSpeed(int index);
     void OnPlay();
+    // Command 3051: the time control's value, as the user typed or picked it.
+    void OnTypedTime();
 
 protected:
     bool OnClose() override;
 
 private:
     void OnTick();
+    // A new speed restarts the playing timer at its interval.
+    void ApplySpeed();
     intptr_t OnWindowLoaded();
     intptr_t OnLoadFailed();
 
@@ -216,6 +221,8 @@ private:
     std::shared_ptr<CPostGate> m_gate;
     CNavigationBar m_navigation{kNavigationBar};
     uikit::ToolBar m_viewBar{kViewToolBar};
+    // The docked "计划任务": the Gantt's mode box in a 27-pixel row over the Gantt.
+    uikit::View m_planPane{kPlanTaskPane};
     CPlanTaskBar m_planTask{kPlanTaskBar};
     CValueCurveBar m_valueCurve{kValueCurveBar};
     C3DFloorBar m_floorBar{kFloorBar};

@@ -121,7 +121,7 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     // The view toolbar's buttons show the pictures of strip 3046, their texts as tooltips: the top
     // view's light blue face and the floor slabs' ochre are on screen.
     uikit::ToolBar& viewBar = frame->GetViewToolBar();
-    for (int i = 1; i < viewBar.GetCount(); ++i) {
+    for (int i = 0; i < viewBar.GetCount(); ++i) {
         EXPECT_NE(viewBar.Images(uikit::ToolBar::kHotImages).Get(viewBar.GetButton(i).image), nullptr) << i;
         EXPECT_EQ(viewBar.GetToolTipText(i), viewBar.GetButton(i).text);
     }
