@@ -42,6 +42,24 @@ void Frame(uikit::ItemPainter& painter, const uikit::Rect& r, uikit::Colour colo
 
 const INotifyGridCell* Contract(const GridItem* item) { return dynamic_cast<const INotifyGridCell*>(item); }
 
+// The split button of a cell h pixels high is 2 h - 6 wide: 34 pixels, two halves of 17, at 20.
+constexpr int kSplitButtonTrim = 6;
+int SplitButtonWidth(int cellHeight) { return 2 * cellHeight - kSplitButtonTrim; }
+
+constexpr uikit::Colour kButtonText = uikit::Rgb(0, 0, 0);
+constexpr uikit::Colour kDisabledText = uikit::Rgb(160, 160, 160);
+
+// A raised button face (sunk while pressed): the face, a light top-left and a dark bottom-right edge.
+void RaisedFace(uikit::ItemPainter& painter, const uikit::Rect& r, bool pressed)
+{
+    const uikit::Colour light = uikit::Rgb(255, 255, 255), dark = uikit::Rgb(160, 160, 160);
+    painter.FillRect(r, pressed ? uikit::Rgb(218, 218, 218) : uikit::Rgb(240, 240, 240));
+    painter.FillRect(uikit::Rect{r.left, r.top, r.right, r.top + 1}, pressed ? dark : light);
+    painter.FillRect(uikit::Rect{r.left, r.top, r.left + 1, r.bottom}, pressed ? dark : light);
+    painter.FillRect(uikit::Rect{r.left, r.bottom - 1, r.right, r.bottom}, pressed ? light : dark);
+    painter.FillRect(uikit::Rect{r.right - 1, r.top, r.right, r.bottom}, pressed ? light : dark);
+}
+
 }  // namespace
 
 TREE_ITEM::~TREE_ITEM()
@@ -69,6 +87,49 @@ void CNotifyGridCheckItem::SetValueText(const CString& text, bool redraw)
 
 CNotifyListComboItem::CNotifyListComboItem(const CString& value) : uikit::GridDropDownItem(value) { SetListOnly(true); }
 
+uikit::Rect CNotifyGridComboButtonItemBase::SplitButtonRect(const GridItem& cell)
+{
+    const uikit::GridCtrl* grid = cell.GetOwnerList();
+    const uikit::Rect r = cell.GetRect();
+    if (!grid || grid->IsReadOnly() || r.Width() <= 0) return uikit::Rect{};
+    return uikit::Rect{std::max(r.left, r.right - SplitButtonWidth(r.Height())), r.top + 1, r.right, r.bottom};
+}
+
+bool CNotifyGridComboButtonItemBase::ClickSplitButton(GridItem& cell, unsigned message, uikit::Point point)
+{
+    const uikit::Rect button = SplitButtonRect(cell);
+    if (message != uikit::WM_LBUTTONDOWN || !button.Contains(point)) return false;
+    if (point.x >= button.left + button.Width() / 2) {
+        OnClickDropPart(point);
+    } else {
+        OnClickEllipsisPart();
+        SendToGrid(cell, kCellButtonCommand);
+    }
+    return true;
+}
+
+void CNotifyGridComboButtonItemBase::DrawSplitButton(GridItem& cell, uikit::ItemPainter& painter, uikit::Rect rect,
+                                                     bool dropped)
+{
+    const uikit::GridCtrl* grid = cell.GetOwnerList();
+    if (!grid || grid->IsReadOnly()) return;
+    const uikit::Rect button{std::max(rect.left, rect.right - SplitButtonWidth(cell.GetRect().Height())), rect.top + 1,
+                             rect.right, rect.bottom};
+    const int middle = button.left + button.Width() / 2;
+    const uikit::Rect ellipsis{button.left, button.top, middle, button.bottom};
+    const uikit::Rect drop{middle, button.top, button.right, button.bottom};
+    RaisedFace(painter, ellipsis, false);
+    const CString dots = L"...";
+    const int x = ellipsis.left + (ellipsis.Width() - painter.GetTextWidth(dots)) / 2;
+    painter.DrawText(uikit::Rect{std::max(x, ellipsis.left), ellipsis.top, ellipsis.right, ellipsis.bottom}, dots,
+                     cell.IsEnabled() ? kButtonText : kDisabledText, false);
+    RaisedFace(painter, drop, dropped);
+    // The drop arrow: a small triangle pointing down in the middle of its half.
+    const int cx = (drop.left + drop.right) / 2, cy = (drop.top + drop.bottom) / 2 - 1;
+    for (int i = 0; i < 4; ++i)
+        painter.FillRect(uikit::Rect{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, cell.IsEnabled() ? kButtonText : kDisabledText);
+}
+
 CNotifyGridComboButtonItem::CNotifyGridComboButtonItem(const CString& value) : uikit::GridDropDownItem(value)
 {
     SetListOnly(true);
@@ -83,16 +144,37 @@ void CNotifyGridComboButtonItem::SetOptions(const std::vector<std::pair<CString,
 
 std::uint32_t CNotifyGridComboButtonItem::GetSelectedData() const
 {
-    for (const auto& p : m_pairs)
-        if (p.first == GetValue().GetText()) return p.second;
-    return 0;
+    const uikit::GridCtrl* grid = GetOwnerList();
+    if (!grid || !grid->IsEditingItem(this)) return 0;
+    const uikit::InPlaceEdit& list = grid->GetInPlaceEdit();
+    const auto at = std::find(list.items.begin(), list.items.end(), list.text);
+    const auto index = static_cast<size_t>(at - list.items.begin());
+    return at != list.items.end() && index < m_pairs.size() ? m_pairs[index].second : 0;
 }
 
 uikit::InPlaceEdit CNotifyGridComboButtonItem::OnCreateInPlaceEdit()
 {
-    // The drop part: the host may change the options first.
+    uikit::InPlaceEdit edit = uikit::GridDropDownItem::OnCreateInPlaceEdit();
+    // The list stands left of the cell's split button.
+    edit.rightInset = SplitButtonRect(*this).Width();
+    return edit;
+}
+
+void CNotifyGridComboButtonItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
+{
+    const int button = SplitButtonRect(*this).Width();
+    uikit::GridDropDownItem::OnDrawValue(painter, uikit::Rect{rect.left, rect.top, std::max(rect.left, rect.right - button), rect.bottom});
+    const uikit::GridCtrl* grid = GetOwnerList();
+    DrawSplitButton(*this, painter, rect, grid && grid->IsEditingItem(this));
+}
+
+void CNotifyGridComboButtonItem::OnClickDropPart(uikit::Point)
+{
     SendToGrid(*this, kCellDropCommand);
-    return uikit::GridDropDownItem::OnCreateInPlaceEdit();
+    uikit::GridCtrl* grid = GetOwnerList();
+    if (!grid || !GetParentRow()) return;
+    if (grid->IsEditingItem(this)) grid->SetInPlaceItems(GetOptions());
+    else grid->EditItem(GetParentRow()->GetRowId(), GetColumnId());
 }
 
 CNotifyGridComboTreeItem::CNotifyGridComboTreeItem(const CString& value)
@@ -119,7 +201,19 @@ void CNotifyGridComboTreeItem::ChooseNode(const TREE_ITEM& node)
     if (auto* grid = dynamic_cast<CNotifyGrid*>(GetOwnerList())) grid->ItemChanged(this);
 }
 
-void CNotifyGridComboTreeItem::OnClickButton()
+void CNotifyGridComboTreeItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
+{
+    const int button = SplitButtonRect(*this).Width();
+    CNotifyGridCell::OnDrawValue(painter, uikit::Rect{rect.left, rect.top, std::max(rect.left, rect.right - button), rect.bottom});
+    DrawSplitButton(*this, painter, rect, m_tree && m_tree->IsOpen());
+}
+
+void CNotifyGridComboTreeItem::OnClickEllipsisPart()
+{
+    if (m_tree && m_tree->IsOpen()) m_tree->CloseList();
+}
+
+void CNotifyGridComboTreeItem::OnClickDropPart(uikit::Point)
 {
     auto* grid = dynamic_cast<CNotifyGrid*>(GetOwnerList());
     if (!grid || !GetParentRow()) return;

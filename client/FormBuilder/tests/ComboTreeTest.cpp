@@ -89,7 +89,7 @@ TEST(ComboTree, TheGridCellsTreeFillsOnceAndWritesTheChoiceBack)
     top->children.push_back(new TREE_ITEM{L"墙", L"W2", 0, 0, {}});
     grid.SetCellTreeInfo(0, 0, {top});
     auto* cell = dynamic_cast<CNotifyGridComboTreeItem*>(grid.GetCell(0, 0));
-    cell->OnClickButton();
+    cell->OnClickDropPart(uikit::Point{});
     CInPlaceTree* tree = cell->GetInPlaceTree();
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(tree->IsOpen());

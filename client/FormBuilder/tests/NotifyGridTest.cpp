@@ -105,7 +105,10 @@ TEST_F(Grid, ButtonCellsAndTheirEvents)
     grid.SetCellType(1, 2, CELL_COMBOBUTTON);
     grid.SetCellOptions(1, 2, std::vector<std::pair<CString, std::uint32_t>>{{L"甲", 1}, {L"乙", 2}});
     grid.SetItemText(1, 2, L"乙");
-    EXPECT_EQ(grid.GetComboItemSelInfo(1, 2), 2u);
+    EXPECT_EQ(grid.GetComboItemSelInfo(1, 2), 0u) << "no list open";
+    ASSERT_TRUE(grid.EditItem(1, 2));
+    EXPECT_EQ(grid.GetComboItemSelInfo(1, 2), 2u) << "the open list's selection";
+    grid.EndEditItem(false);
 
     grid.SetCellType(2, 3, CELL_COMBOTREE);
     auto* top = new TREE_ITEM{L"一层", L"F1", 0, 0, {}};
@@ -164,4 +167,44 @@ TEST_F(Grid, InsertRowInsertsBeforeTheRowAtTheIndex)
     for (int r = 0; r < grid.GetRowCount(); ++r) texts.push_back(grid.GetItemText(r, 0));
     EXPECT_EQ(texts, (std::vector<CString>{L"top", L"r0", L"new", L"r1", L"r2", L"", L""}));
     EXPECT_EQ(grid.GetCellType(2, 3), CELL_TEXT);
+}
+
+// The split button of the combo-button and combo-tree cells is 2 x height - 6 wide: a press in its
+// right half is the drop part (command 101, the list or the tree opens), in its left half "..."
+// (command 100, an open tree closes); a press left of the button is the cell's own.
+TEST_F(Grid, SplitButtonCellsDropOnTheRightHalfAndSendTheButtonOnTheLeft)
+{
+    grid.SetCellType(0, 1, CELL_COMBOBUTTON);
+    grid.SetCellOptions(0, 1, std::vector<std::pair<CString, std::uint32_t>>{{L"甲", 1}, {L"乙", 2}});
+    grid.SetCellType(1, 1, CELL_COMBOTREE);
+    grid.SetCellTreeInfo(1, 1, {new TREE_ITEM{L"一层", L"F1", 0, 0, {}}});
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        uikit::GridItem* cell = grid.GetCell(row, 1);
+        const uikit::Rect r = cell->GetRect();
+        const uikit::Rect button = CNotifyGridComboButtonItemBase::SplitButtonRect(*cell);
+        EXPECT_EQ(button.Width(), 2 * r.Height() - 6);
+        EXPECT_EQ(button.right, r.right);
+        const int y = (button.top + button.bottom) / 2;
+        auto* tree = dynamic_cast<CNotifyGridComboTreeItem*>(cell);
+        auto opened = [&] { return tree ? tree->GetInPlaceTree() && tree->GetInPlaceTree()->IsOpen() : grid.IsEditingItem(cell); };
+        grid.SetCurSel(row, 1);
+        events.heard.clear();
+        grid.LButtonDown(uikit::Point{button.left + button.Width() / 2, y});
+        EXPECT_EQ(events.heard, std::vector<std::string>{"drop"});
+        EXPECT_TRUE(opened());
+        events.heard.clear();
+        grid.LButtonDown(uikit::Point{button.left + button.Width() / 2 - 1, y});
+        EXPECT_NE(std::find(events.heard.begin(), events.heard.end(), "button"), events.heard.end());
+        EXPECT_EQ(std::find(events.heard.begin(), events.heard.end(), "drop"), events.heard.end());
+        if (tree) {
+            EXPECT_FALSE(opened()) << "the ... part closes the tree";
+        }
+        grid.EndEditItem(false);
+        events.heard.clear();
+        grid.LButtonDown(uikit::Point{r.left + 3, y});
+        EXPECT_TRUE(events.heard.empty() || events.heard == std::vector<std::string>{"select"});
+    }
+    grid.SetReadOnly(true);
+    EXPECT_EQ(CNotifyGridComboButtonItemBase::SplitButtonRect(*grid.GetCell(0, 1)).Width(), 0);
 }

@@ -1329,6 +1329,14 @@ void GridCtrl::ChooseInPlace(int index)
     if (GridItem* item = r ? r->GetItem(m_editColumn) : nullptr) item->OnUpdateValue(m_edit.text);
 }
 
+void GridCtrl::SetInPlaceItems(const std::vector<CString>& items)
+{
+    if (!IsEditing() || m_edit.kind != InPlaceEdit::DropDown || m_edit.items == items) return;
+    m_edit.items = items;
+    ++m_editItemsVersion;
+    Invalidate();
+}
+
 bool GridCtrl::IsEditingItem(const GridItem* item) const
 {
     GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
@@ -1460,6 +1468,12 @@ void GridCtrl::OnLButtonDown(unsigned keys, Point point)
             ClickInPlaceButton();
             return;
         }
+        // The part of the edited cell its editor leaves free is the cell's own button.
+        GridRow* editRow = GetRow(m_editRow);
+        GridItem* edited = editRow ? editRow->GetItem(m_editColumn) : nullptr;
+        if (edited && m_edit.rightInset > 0 && GetItemRect(m_editRow, m_editColumn).Contains(point) &&
+            edited->OnClickValue(WM_LBUTTONDOWN, point))
+            return;
         EndEditItem(true);
     }
     if (hit.row < 0) return;

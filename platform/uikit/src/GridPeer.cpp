@@ -36,6 +36,7 @@ public:
     int editorRow = -1;
     int editorColumn = -1;
     InPlaceEdit::Kind editorKind = InPlaceEdit::None;
+    unsigned editorItems = 0;  // the grid's option version the editor was made with
 };
 
 // The icon-list cell's editor: each entry is the image 2 pixels from the left and the text 4 pixels
@@ -241,7 +242,8 @@ struct GridPeerAccess {
     static void SyncEditor(GridCtrl& grid, KitGridPeer& w)
     {
         bool editing = grid.IsEditing();
-        if (w.editor && (!editing || w.editorRow != grid.m_editRow || w.editorColumn != grid.m_editColumn || w.editorKind != grid.m_edit.kind))
+        if (w.editor && (!editing || w.editorRow != grid.m_editRow || w.editorColumn != grid.m_editColumn || w.editorKind != grid.m_edit.kind ||
+                         w.editorItems != grid.m_editItemsVersion))
             DropEditor(w);
         if (!editing) return;
         if (w.editor) {
@@ -256,11 +258,12 @@ struct GridPeerAccess {
         if (r.Width() <= 0) return;
         Rect buttonRect = grid.GetInPlaceButtonRect();
         int left = r.left + grid.m_edit.indent;
-        int right = buttonRect.Width() > 0 ? buttonRect.left : r.right;
+        int right = buttonRect.Width() > 0 ? buttonRect.left : r.right - grid.m_edit.rightInset;
         w.editor = MakeEditor(grid, w, wxPoint(left, r.top), wxSize(std::max(1, right - left), r.Height()));
         w.editorRow = grid.m_editRow;
         w.editorColumn = grid.m_editColumn;
         w.editorKind = grid.m_edit.kind;
+        w.editorItems = grid.m_editItemsVersion;
         if (buttonRect.Width() > 0) {
             const bool date = grid.m_edit.kind == InPlaceEdit::Date;
             w.button = new wxButton(&w, wxID_ANY, date ? wxString::FromUTF8("\xE2\x96\xBC") : wxString("..."), wxPoint(buttonRect.left, buttonRect.top),

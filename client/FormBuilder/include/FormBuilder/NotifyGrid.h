@@ -79,25 +79,48 @@ public:
     void SetValueText(const CString& text, bool redraw) override { SetValue(uikit::GridValue(text), redraw); }
 };
 
-// A text with option pairs; its "..." button sends the button command.
-class KVX_API CNotifyGridComboButtonItem : public uikit::GridDropDownItem, public INotifyGridCell {
+// The split button of the combo-button and combo-tree cells: from right - 2 x height + 6 to the
+// cell's right (none while the grid is read-only). A press in its right half is the drop part, in
+// its left half the "..." part, which then sends the button command.
+class KVX_API CNotifyGridComboButtonItemBase {
+public:
+    virtual ~CNotifyGridComboButtonItemBase() = default;
+    virtual void OnClickDropPart(uikit::Point point) = 0;
+    virtual void OnClickEllipsisPart() {}
+    // In the cell's grid client pixels, from the cell's rectangle.
+    static uikit::Rect SplitButtonRect(const uikit::GridItem& cell);
+
+protected:
+    // A press in the button: its part's handling, true; elsewhere false (the cell's own handling).
+    bool ClickSplitButton(uikit::GridItem& cell, unsigned message, uikit::Point point);
+    // The value left of the button, then the button: a raised "..." half and a drop-arrow half.
+    void DrawSplitButton(uikit::GridItem& cell, uikit::ItemPainter& painter, uikit::Rect rect, bool dropped);
+};
+
+// A text with option pairs, chosen from a list its drop part opens.
+class KVX_API CNotifyGridComboButtonItem : public uikit::GridDropDownItem, public INotifyGridCell,
+                                           public CNotifyGridComboButtonItemBase {
 public:
     explicit CNotifyGridComboButtonItem(const CString& value);
     int GetType() const override { return CELL_COMBOBUTTON; }
     void SetValueText(const CString& text, bool redraw) override { SetValue(uikit::GridValue(text), redraw); }
     void SetOptions(const std::vector<std::pair<CString, std::uint32_t>>& pairs);
-    // The data word of the option the value names; 0 when none.
+    // The data word of the pair at the open list's current selection; 0 without an open list, with
+    // nothing selected or beyond the pairs.
     std::uint32_t GetSelectedData() const;
     uikit::InPlaceEdit OnCreateInPlaceEdit() override;
-    bool HasButton() const override { return true; }
-    void OnClickButton() override { SendCommandToOwner(kCellButtonCommand); }
+    bool OnClickValue(unsigned message, uikit::Point point) override { return ClickSplitButton(*this, message, point); }
+    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
+    // The host hears of the drop (and may change the options), then an open list shows the options
+    // (untouched when it shows them already), or the list opens.
+    void OnClickDropPart(uikit::Point point) override;
 
 private:
     std::vector<std::pair<CString, std::uint32_t>> m_pairs;
 };
 
 // A text chosen from a tree of nodes; the chosen node's key is kept.
-class KVX_API CNotifyGridComboTreeItem : public CNotifyGridCell {
+class KVX_API CNotifyGridComboTreeItem : public CNotifyGridCell, public CNotifyGridComboButtonItemBase {
 public:
     explicit CNotifyGridComboTreeItem(const CString& value);
     ~CNotifyGridComboTreeItem() override;
@@ -106,10 +129,13 @@ public:
     const CString& GetSelectedKey() const { return m_key; }
     // The user's choice of a node: the cell shows its text and keeps its key.
     void ChooseNode(const TREE_ITEM& node);
-    bool HasButton() const override { return true; }
+    bool OnClickValue(unsigned message, uikit::Point point) override { return ClickSplitButton(*this, message, point); }
+    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
     // The drop part: the host hears of it, then the tree opens around the cell's value (a second
     // press closes it).
-    void OnClickButton() override;
+    void OnClickDropPart(uikit::Point point) override;
+    // The "..." part closes an open tree.
+    void OnClickEllipsisPart() override;
     CInPlaceTree* GetInPlaceTree() const { return m_tree.get(); }
 
 private:

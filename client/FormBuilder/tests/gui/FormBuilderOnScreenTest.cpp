@@ -2,6 +2,7 @@
 // drag, a tab change and a resize that relays the pages out.
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -39,6 +40,8 @@ struct Heard : GUI::INotifyWidgetEvent {
         return false;
     }
     void OnTreeSelCheckChange(IControlBase*) override { events.push_back("check"); }
+    void OnGridBtnClick(IControlBase*) override { events.push_back("gridbutton"); }
+    void OnGridComboboxClick(IControlBase*) override { events.push_back("griddrop"); }
     bool Has(const char* e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
 };
 
@@ -212,7 +215,14 @@ TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
     auto* cell = dynamic_cast<GUI::CNotifyGridComboTreeItem*>(grid->GetCell(4, 1));
     ASSERT_NE(cell, nullptr);
 
-    cell->OnClickButton();  // the cell's drop button
+    // The right half of the cell's split button, with the real mouse on the current cell.
+    grid->SetCurSel(4, 1);
+    TestKit::Settle();
+    const uikit::Rect split = GUI::CNotifyGridComboButtonItemBase::SplitButtonRect(*cell);
+    const uikit::Point dropPart{split.right - 4, (split.top + split.bottom) / 2};
+    ASSERT_TRUE(uikit::SimulateClick(*grid, dropPart));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return cell->GetInPlaceTree() && cell->GetInPlaceTree()->IsOpen(); }));
+    EXPECT_TRUE(heard.Has("griddrop"));
     GUI::CInPlaceTree* tree = cell->GetInPlaceTree();
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(tree->IsOpen());
@@ -237,7 +247,7 @@ TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
     EXPECT_FALSE(host->IsWindowVisible());
 
     // Open again and click the grid itself: the list closes and nothing is written back.
-    cell->OnClickButton();
+    cell->OnClickDropPart(dropPart);
     tree = cell->GetInPlaceTree();
     ASSERT_TRUE(tree->IsOpen());
     TestKit::Settle();
@@ -245,6 +255,58 @@ TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
     EXPECT_TRUE(TestKit::PumpWhile([&] { return !tree->IsOpen(); }));
     EXPECT_TRUE(tree->IsEnding());
     EXPECT_EQ(grid->GetItemText(4, 1), L"三层");
+}
+
+// The combo-button cell's split button with the real mouse: its left half sends the button command,
+// its right half the drop command and opens the list left of the button, showing the value's option;
+// a second drop with the same options leaves the open list as it is, one with new options shows them.
+TEST_F(SampleOnScreen, TheComboButtonCellsSplitButton)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    grid->SetCellOptions(3, 1, std::vector<std::pair<CString, std::uint32_t>>{{L"HPB300", 1}, {L"HRB400", 2}});
+    grid->SetItemText(3, 1, L"HRB400");
+    auto* cell = dynamic_cast<GUI::CNotifyGridComboButtonItem*>(grid->GetCell(3, 1));
+    ASSERT_NE(cell, nullptr);
+    grid->SetCurSel(3, 1);
+    TestKit::Settle();
+    const uikit::Rect r = cell->GetRect();
+    const uikit::Rect split = GUI::CNotifyGridComboButtonItemBase::SplitButtonRect(*cell);
+    EXPECT_EQ(split.Width(), 2 * r.Height() - 6);
+    const int y = (split.top + split.bottom) / 2;
+    const int half = split.Width() / 2;
+    auto list = [&]() -> wxComboBox* {
+        for (wxWindow* child : grid->GetPeer()->GetChildren())
+            if (auto* combo = dynamic_cast<wxComboBox*>(child); combo && combo->IsShown()) return combo;
+        return nullptr;
+    };
+
+    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{split.left + half / 2, y}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("gridbutton"); }));
+    EXPECT_FALSE(heard.Has("griddrop"));
+    EXPECT_FALSE(grid->IsEditingItem(cell));
+    EXPECT_EQ(grid->GetComboItemSelInfo(3, 1), 0u) << "no list open";
+
+    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{split.right - half / 2, y}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return list() != nullptr; }));
+    EXPECT_TRUE(heard.Has("griddrop"));
+    wxComboBox* shown = list();
+    EXPECT_EQ(shown->GetCount(), 2u);
+    EXPECT_LE(ScreenRectOf(*grid).left + r.left + shown->GetSize().x, ScreenRectOf(*grid).left + split.left);
+    EXPECT_EQ(grid->GetComboItemSelInfo(3, 1), 2u);
+    TestKit::Settle();
+    EXPECT_TRUE(uikit::SaveScreenArea(ScreenRectOf(*grid), TestKit::ShotPath(L"FormBuilderSplitButton.png")));
+
+    heard.events.clear();
+    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{split.right - half / 2, y}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("griddrop"); }));
+    TestKit::Settle();
+    EXPECT_EQ(list(), shown) << "the same options: the open list is untouched";
+
+    grid->SetCellOptions(3, 1, std::vector<std::pair<CString, std::uint32_t>>{{L"HRB400", 7}, {L"HRB500", 8}, {L"CRB550", 9}});
+    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{split.right - half / 2, y}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return list() && list()->GetCount() == 3; }));
+    EXPECT_EQ(grid->GetComboItemSelInfo(3, 1), 7u);
 }
 
 TEST_F(SampleOnScreen, TheGridShowsEveryCellKind)

@@ -103,6 +103,9 @@ struct InPlaceEdit {
     std::vector<CString> items;
     int dropHeight = 400;
     bool listOnly = false;
+    // Pixels at the cell's right the editor leaves free for a button the cell draws itself; a press
+    // there while the editor is open goes to the cell's OnClickValue.
+    int rightInset = 0;
     // Slider: the range; the editor starts this many pixels right of the cell's left edge.
     int minimum = 0;
     int maximum = 100;
@@ -553,6 +556,9 @@ public:
     // The button of a cell that has one, beside its open editor (right of the cell, the button width).
     Rect GetInPlaceButtonRect() const;
     bool ClickInPlaceButton();
+    // Replaces the options of the open drop-down editor; the list on screen is made anew only when
+    // they differ from what it shows.
+    void SetInPlaceItems(const std::vector<CString>& items);
     bool IsEditingItem(const GridItem* item) const;
     // Ends editing; with accept the cell takes the text (then OnItemChanged). False when the cell
     // refused it. OnEndInPlaceEdit follows with the reason (GRID_ENDEDIT_*).
@@ -703,6 +709,7 @@ private:
     int m_frozen = 0;
     int m_anchorRow = -1;
     InPlaceEdit m_edit;
+    unsigned m_editItemsVersion = 0;  // counts the option replacements of the open editor
     int m_editRow = -1;
     int m_editColumn = -1;
     GridCursor m_cursor = GridCursor::Arrow;
