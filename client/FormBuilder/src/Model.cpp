@@ -19,13 +19,13 @@ const Margins& SharedEmptyMargins()
 }
 
 // Reads an attribute; an absent one leaves the text as it was.
-void ReadAttribute(IXMLTree& xml, const wchar_t* name, CString& text)
+void ReadAttribute(XmlKit::IXMLTree& xml, const wchar_t* name, CString& text)
 {
     CString value;
     if (xml.GetAttribute(name, value)) text = value;
 }
 
-void ReadMarginBlock(IXMLTree& xml, Margins& margins)
+void ReadMarginBlock(XmlKit::IXMLTree& xml, Margins& margins)
 {
     ReadAttribute(xml, L"left_off", margins.left);
     ReadAttribute(xml, L"right_off", margins.right);
@@ -56,7 +56,7 @@ CString ResolveImage(const CString& folder, const CString& value)
     return FileExists(path) ? path : CString();
 }
 
-void ReadContainerAttributes(IXMLTree& xml, const CString& folder, CUIContaint& node)
+void ReadContainerAttributes(XmlKit::IXMLTree& xml, const CString& folder, CUIContaint& node)
 {
     CString width, height, space, style, type, identity, caption, hide, minsize, imageres;
     ReadAttribute(xml, L"identity", identity);
@@ -81,10 +81,10 @@ void ReadContainerAttributes(IXMLTree& xml, const CString& folder, CUIContaint& 
     node.SetImageRes(ResolveImage(folder, imageres));
 }
 
-void ReadContent(IXMLTree& xml, const CString& folder, CAutoUIBase& into);
+void ReadContent(XmlKit::IXMLTree& xml, const CString& folder, CAutoUIBase& into);
 
 // The first File of a File_Container names a document whose Container becomes its only child.
-void ReadIncludedFile(IXMLTree& xml, const CString& folder, CUIContaint& holder)
+void ReadIncludedFile(XmlKit::IXMLTree& xml, const CString& folder, CUIContaint& holder)
 {
     if (!xml.EnterChildAt(L"File", 0)) return;
     CString name;
@@ -92,8 +92,8 @@ void ReadIncludedFile(IXMLTree& xml, const CString& folder, CUIContaint& holder)
     xml.GoParent();
     CString path = JoinFolder(folder, name.Trim());
     if (name.IsEmpty() || !FileExists(path)) return;
-    std::unique_ptr<IXMLTree> included;
-    CXMLTreeCreator::Allocate(included);
+    std::unique_ptr<XmlKit::IXMLTree> included;
+    XmlKit::CXMLTreeCreator::Allocate(included);
     if (!included->LoadFile(path) || !included->EnterNode(L"/Container")) return;
     auto inner = std::make_unique<CUIContaint>(kContainer);
     ReadContainerAttributes(*included, folder, *inner);
@@ -101,7 +101,7 @@ void ReadIncludedFile(IXMLTree& xml, const CString& folder, CUIContaint& holder)
     holder.AddChild(std::move(inner));
 }
 
-void ReadContent(IXMLTree& xml, const CString& folder, CAutoUIBase& into)
+void ReadContent(XmlKit::IXMLTree& xml, const CString& folder, CAutoUIBase& into)
 {
     int count = 0;
     if (!xml.GetChildNodeCount(count)) return;
@@ -213,9 +213,9 @@ void CUIContaint::AddChild(std::unique_ptr<CAutoUIBase> node)
     if (node) m_children.push_back(std::move(node));
 }
 
-void CUIContaint::ReadMargins(IXMLTree& xml) { ReadMarginBlock(xml, MutableMargins()); }
+void CUIContaint::ReadMargins(XmlKit::IXMLTree& xml) { ReadMarginBlock(xml, MutableMargins()); }
 
-bool CUIContaint::Read(IXMLTree& xml, const CString& folder)
+bool CUIContaint::Read(XmlKit::IXMLTree& xml, const CString& folder)
 {
     ReadContainerAttributes(xml, folder, *this);
     return true;
@@ -269,9 +269,9 @@ void CUIControl::AddChild(std::unique_ptr<CAutoUIBase> node)
     list.pages.push_back(std::move(node));
 }
 
-void CUIControl::ReadMargins(IXMLTree& xml) { ReadMarginBlock(xml, MutableMargins()); }
+void CUIControl::ReadMargins(XmlKit::IXMLTree& xml) { ReadMarginBlock(xml, MutableMargins()); }
 
-bool CUIControl::Read(IXMLTree& xml, const CString& folder)
+bool CUIControl::Read(XmlKit::IXMLTree& xml, const CString& folder)
 {
     ReadAttribute(xml, L"identity", m_identity);
     ReadAttribute(xml, L"caption", m_caption);
@@ -417,8 +417,8 @@ CString FolderOf(const CString& path)
 void ReadLayout(const CString& path, Template& tmpl)
 {
     tmpl.folder = FolderOf(path);
-    std::unique_ptr<IXMLTree> xml;
-    CXMLTreeCreator::Allocate(xml);
+    std::unique_ptr<XmlKit::IXMLTree> xml;
+    XmlKit::CXMLTreeCreator::Allocate(xml);
     if (!xml->LoadFile(path)) return;
     // The document element must be DialogRes; its first Pages is the dialog.
     if (!xml->EnterChildAt(L"DialogRes", 0) || !xml->EnterChildAt(L"Pages", 0)) return;

@@ -155,7 +155,7 @@ public:
     explicit CtemplateSaveToFileVisitor(CString path) : m_path(std::move(path)) {}
     void Begin() override
     {
-        CXMLTreeCreator::Allocate(m_xml);
+        XmlKit::CXMLTreeCreator::Allocate(m_xml);
         m_ok = m_xml->LoadXml(kEmptyLayoutDocument) && m_xml->EnterNode(L"/DialogRes");
     }
     void End() override
@@ -192,7 +192,7 @@ private:
     }
 
     CString m_path;
-    std::unique_ptr<IXMLTree> m_xml;
+    std::unique_ptr<XmlKit::IXMLTree> m_xml;
     bool m_ok = false;
 };
 

@@ -16,9 +16,9 @@ constexpr const wchar_t* kPassword = L"password";
 constexpr const wchar_t* kPwdLength = L"pwdlength";
 constexpr const wchar_t* kLoginTime = L"logintime";
 
-bool LoadHistoryFile(const CString& path, std::unique_ptr<IXMLTree>& tree)
+bool LoadHistoryFile(const CString& path, std::unique_ptr<XmlKit::IXMLTree>& tree)
 {
-    CXMLTreeCreator::Allocate(tree);
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     return tree->LoadFile(path) && tree->EnterNode(CString(L"/") + kRoot);
 }
 
@@ -41,7 +41,7 @@ CString Protected(const CString& credential)
 void CLoginHistory::Read()
 {
     m_entries.clear();
-    std::unique_ptr<IXMLTree> tree;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
     if (!LoadHistoryFile(m_path, tree)) return;
     int count = 0;
     tree->GetChildCount(kUser, count);
@@ -68,7 +68,7 @@ void CLoginHistory::Read()
 
 bool CLoginHistory::Write()
 {
-    std::unique_ptr<IXMLTree> tree;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
     if (!LoadHistoryFile(m_path, tree)) return false;
     Sort();
     tree->RemoveAllChildren();

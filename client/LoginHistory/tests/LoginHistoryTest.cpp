@@ -62,8 +62,8 @@ TEST_F(LoginHistoryFile, APlainCredentialIsAcceptedAndWrittenBackProtectedAndUnk
     EXPECT_EQ(history.Entries()[0].strPassword, L"0192023a7bbd73250516f069df18b500");
     ASSERT_TRUE(history.Write());
 
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     ASSERT_TRUE(tree->LoadFile(m_path));
     ASSERT_TRUE(tree->EnterNode(L"/usersloginfo/user"));
     CString stored, flag;

@@ -70,8 +70,8 @@ CAutoLoadCommandFrame::~CAutoLoadCommandFrame()
 void CAutoLoadCommandFrame::LoadCommand(void* appData, const CString& deployFile, const CString& baseFolder,
                                         const char* plainEntry, const char* interactiveEntry)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree || !tree->LoadFile(deployFile)) return;
     std::list<CBaseMethod*> plain;
     std::list<CEplugMethod*> eplug;

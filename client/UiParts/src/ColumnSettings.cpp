@@ -58,8 +58,8 @@ bool CColumnSettings::ExcludesCode(const CString&) const
 int CColumnSettings::Load()
 {
     if (m_path.IsEmpty() || !os::PathExists(m_path)) return 0;
-    std::unique_ptr<IXMLTree> tree;
-    if (!CXMLTreeCreator::Allocate(tree) || !tree || !tree->LoadFile(m_path)) return 0;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree || !tree->LoadFile(m_path)) return 0;
     if (!tree->EnterNode(L"ClientUI")) return 0;
     if (XmlKit::AttributeText(*tree, L"Version") != m_version) return 0;
     // Without the section nothing is read: Cols elsewhere in the file belong to no grid.

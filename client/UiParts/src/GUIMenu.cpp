@@ -30,8 +30,8 @@ bool CGUIMenu::CreateMenu(uikit::Frame* frame, const CString& menuFile, const CS
                           const std::map<CString, unsigned>& commandIds)
 {
     m_commandIds = commandIds;
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree || !tree->LoadFile(menuFile) || !frame) return false;
     m_menuBar->EnableDocking(uikit::CBRS_ALIGN_TOP);
     m_menuBar->RemoveAllButtons();
@@ -50,7 +50,7 @@ bool CGUIMenu::CreateMenu(uikit::Frame* frame, const CString& menuFile, const CS
     return true;
 }
 
-void CGUIMenu::FillPopup(IXMLTree& tree, uikit::Menu& popup, const CString& pictureFolder)
+void CGUIMenu::FillPopup(XmlKit::IXMLTree& tree, uikit::Menu& popup, const CString& pictureFolder)
 {
     CString caption = XmlKit::AttributeText(tree, L"GUINAME");
     CString command = XmlKit::AttributeText(tree, L"CMDNAME");

@@ -9,13 +9,13 @@ namespace GUI {
 namespace {
 
 // Integer attributes read "if given" keep the default when the text is empty.
-void ReadIfGiven(IXMLTree& tree, const wchar_t* name, int& field)
+void ReadIfGiven(XmlKit::IXMLTree& tree, const wchar_t* name, int& field)
 {
     CString value = XmlKit::AttributeText(tree, name);
     if (!value.IsEmpty()) field = ParseInt(value);
 }
 
-int ChildCount(IXMLTree& tree, const wchar_t* name)
+int ChildCount(XmlKit::IXMLTree& tree, const wchar_t* name)
 {
     int count = 0;
     if (!tree.GetChildCount(name, count)) return 0;
@@ -43,8 +43,8 @@ Element* NewDescription(const CString& kind)
 
 bool CGUIRibbon::LoadRibbon()
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree || !tree->LoadFile(m_strXmlFile)) {
         // The file is missing or not well-formed: say so and build no ribbon.
         uikit::MessageBox(CString::Formatted(L"加载文件[%s]失败，", m_strXmlFile.c_str()) + L"不能加载数据!", L"提示",
@@ -55,7 +55,7 @@ bool CGUIRibbon::LoadRibbon()
     return true;
 }
 
-void CGUIRibbon::LoadQvRibbon(IXMLTree& tree)
+void CGUIRibbon::LoadQvRibbon(XmlKit::IXMLTree& tree)
 {
     // A section the file lacks reads as empty (the cursor would otherwise stay on the previous
     // section and read it twice).
@@ -80,13 +80,13 @@ void CGUIRibbon::LoadQvRibbon(IXMLTree& tree)
     }
 }
 
-void CGUIRibbon::LoadQvRibbonMainCategory(IXMLTree& tree, Element* description)
+void CGUIRibbon::LoadQvRibbonMainCategory(XmlKit::IXMLTree& tree, Element* description)
 {
     LoadElementAttr(tree, description);
     LoadElementsInfo(tree, description->m_children);
 }
 
-void CGUIRibbon::LoadElementsInfo(IXMLTree& tree, std::vector<Element*>& list)
+void CGUIRibbon::LoadElementsInfo(XmlKit::IXMLTree& tree, std::vector<Element*>& list)
 {
     if (ChildCount(tree, L"ELEMENTS") < 1) return;
     if (!tree.EnterChildAt(L"ELEMENTS", 0)) return;
@@ -101,7 +101,7 @@ void CGUIRibbon::LoadElementsInfo(IXMLTree& tree, std::vector<Element*>& list)
     tree.GoParent();
 }
 
-void CGUIRibbon::LoadPanelsInfo(IXMLTree& tree, std::vector<Element*>& list)
+void CGUIRibbon::LoadPanelsInfo(XmlKit::IXMLTree& tree, std::vector<Element*>& list)
 {
     if (ChildCount(tree, L"PANELS") < 1) return;
     if (!tree.EnterChildAt(L"PANELS", 0)) return;
@@ -117,14 +117,14 @@ void CGUIRibbon::LoadPanelsInfo(IXMLTree& tree, std::vector<Element*>& list)
     tree.GoParent();
 }
 
-Element* CGUIRibbon::CreateRibbonElement(IXMLTree& tree)
+Element* CGUIRibbon::CreateRibbonElement(XmlKit::IXMLTree& tree)
 {
     Element* description = NewDescription(XmlKit::AttributeText(tree, L"ELEMENT_NAME"));
     LoadElementAttr(tree, description);
     return description;
 }
 
-void CGUIRibbon::LoadCommonAttr(IXMLTree& tree, Element* description)
+void CGUIRibbon::LoadCommonAttr(XmlKit::IXMLTree& tree, Element* description)
 {
     description->m_strName = XmlKit::AttributeText(tree, L"NAME");
     description->m_strCmdName = XmlKit::AttributeText(tree, L"CMDNAME");
@@ -138,7 +138,7 @@ void CGUIRibbon::LoadCommonAttr(IXMLTree& tree, Element* description)
     if (!small.IsEmpty()) description->m_strSmallImage = m_strImageFolder + L"/" + small;
 }
 
-void CGUIRibbon::LoadElementAttr(IXMLTree& tree, Element* description)
+void CGUIRibbon::LoadElementAttr(XmlKit::IXMLTree& tree, Element* description)
 {
     LoadCommonAttr(tree, description);
     switch (description->GetType()) {
@@ -200,7 +200,7 @@ void CGUIRibbon::LoadElementAttr(IXMLTree& tree, Element* description)
     }
 }
 
-void CGUIRibbon::LoadComboDropDown(IXMLTree& tree, std::vector<CString>& list)
+void CGUIRibbon::LoadComboDropDown(XmlKit::IXMLTree& tree, std::vector<CString>& list)
 {
     if (ChildCount(tree, L"ITEMS") < 1) return;
     if (!tree.EnterChildAt(L"ITEMS", 0)) return;

@@ -78,8 +78,8 @@ CGUIToolBar::~CGUIToolBar()
 void CGUIToolBar::CreateToolBar(uikit::Frame* parent, const CString& toolbarFile, const std::map<CString, unsigned>& commandIds,
                                 const CString& pictureFolder)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree || !tree->LoadFile(toolbarFile) || !parent) return;
     if (!tree->EnterNode(L"TOOLBAR")) return;
     int bars = 0;

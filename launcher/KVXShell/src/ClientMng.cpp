@@ -36,9 +36,9 @@ bool CreateIfMissing(const CString& path)
 }
 
 // The list file loaded, its root current and of the expected version.
-bool OpenList(const CString& path, std::unique_ptr<IXMLTree>& tree)
+bool OpenList(const CString& path, std::unique_ptr<XmlKit::IXMLTree>& tree)
 {
-    CXMLTreeCreator::Allocate(tree);
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     CString version;
     return tree && tree->LoadFile(path) && tree->EnterNode(kRoot) && tree->GetAttribute(L"version", version) &&
            version == kListVersion;
@@ -81,7 +81,7 @@ bool CClientMng::ReadList()
     m_entries.clear();
     const CString path = m_paths.GetClientListPath();
     if (!os::PathExists(path)) return CreateIfMissing(path);
-    std::unique_ptr<IXMLTree> tree;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
     if (!OpenList(path, tree)) return false;
     int count = 0;
     tree->GetChildCount(L"client", count);
@@ -112,7 +112,7 @@ bool CClientMng::Save()
 {
     const CString path = m_paths.GetClientListPath();
     if (!CreateIfMissing(path)) return false;
-    std::unique_ptr<IXMLTree> tree;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
     if (!OpenList(path, tree)) return false;
     int count = 0;
     tree->GetChildCount(L"client", count);

@@ -67,10 +67,10 @@ namespace {
 
 // Visits every child node of the file's "Config" (the layout's whitespace aside), in order; the
 // loaded tree, or null when the file has no "Config".
-std::unique_ptr<IXMLTree> ForEachVariable(const std::wstring& path, const std::function<void(IXMLTree&, const CString&)>& visit)
+std::unique_ptr<XmlKit::IXMLTree> ForEachVariable(const std::wstring& path, const std::function<void(XmlKit::IXMLTree&, const CString&)>& visit)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     tree->LoadFile(path);
     if (!tree->EnterNode(L"Config")) return nullptr;
     const int n = nexus::CountChildNodes(*tree);
@@ -88,7 +88,7 @@ std::unique_ptr<IXMLTree> ForEachVariable(const std::wstring& path, const std::f
 
 bool CVarConfigMgr::Load(const std::wstring& path)
 {
-    return ForEachVariable(path, [this](IXMLTree& tree, const CString& name) {
+    return ForEachVariable(path, [this](XmlKit::IXMLTree& tree, const CString& name) {
         CString value;
         tree.GetAttribute(L"val", value);
         m_vars[name] = value;
@@ -97,7 +97,7 @@ bool CVarConfigMgr::Load(const std::wstring& path)
 
 bool CVarConfigMgr::Save(const std::wstring& path)
 {
-    auto tree = ForEachVariable(path, [this](IXMLTree& node, const CString& name) { node.SetAttribute(L"val", m_vars[name]); });
+    auto tree = ForEachVariable(path, [this](XmlKit::IXMLTree& node, const CString& name) { node.SetAttribute(L"val", m_vars[name]); });
     return tree && tree->SaveFile(path);
 }
 

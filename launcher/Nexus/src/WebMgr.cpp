@@ -71,8 +71,8 @@ void CWebMgr::InitObject()
 
 bool CWebMgr::LoadServicesFile(const std::wstring& path, std::list<IWebRunner*>& runners)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree->LoadFile(path)) return false;
     tree->EnterNode(L"services");
     int modules = 0;

@@ -4,7 +4,7 @@
 
 namespace nexus {
 
-bool IsLayoutText(IXMLTree& tree)
+bool IsLayoutText(XmlKit::IXMLTree& tree)
 {
     CString name;
     if (!tree.GetNodeName(name) || name != L"#text") return false;
@@ -15,7 +15,7 @@ bool IsLayoutText(IXMLTree& tree)
     return true;
 }
 
-int CountChildNodes(IXMLTree& tree)
+int CountChildNodes(XmlKit::IXMLTree& tree)
 {
     int all = 0;
     if (!tree.GetChildNodeCount(all)) return 0;
@@ -28,7 +28,7 @@ int CountChildNodes(IXMLTree& tree)
     return n;
 }
 
-bool EnterChildNode(IXMLTree& tree, int index)
+bool EnterChildNode(XmlKit::IXMLTree& tree, int index)
 {
     int all = 0;
     if (index < 0 || !tree.GetChildNodeCount(all)) return false;

@@ -27,24 +27,24 @@ CString Text(const std::wstring& s)
     return CString(s.c_str());
 }
 
-int ReadInt(IXMLTree& t, const wchar_t* name)
+int ReadInt(XmlKit::IXMLTree& t, const wchar_t* name)
 {
     return static_cast<int>(std::wcstol(XmlKit::AttributeText(t, name).GetString(), nullptr, 10));
 }
 
-double ReadDbl(IXMLTree& t, const wchar_t* name)
+double ReadDbl(XmlKit::IXMLTree& t, const wchar_t* name)
 {
     return std::wcstod(XmlKit::AttributeText(t, name).GetString(), nullptr);
 }
 
-std::wstring ReadText(IXMLTree& t, const wchar_t* name)
+std::wstring ReadText(XmlKit::IXMLTree& t, const wchar_t* name)
 {
     return std::wstring(XmlKit::AttributeText(t, name).GetString());
 }
 
 // The seven amounts of a cost composition (unit projects, lines, chart funds), in file order.
 template <class Fund>
-void WritePrices(IXMLTree& t, const Fund& f)
+void WritePrices(XmlKit::IXMLTree& t, const Fund& f)
 {
     t.SetAttribute(L"SumPrice", Dbl(f.SumPrice));
     t.SetAttribute(L"RgfPrice", Dbl(f.RgfPrice));
@@ -56,7 +56,7 @@ void WritePrices(IXMLTree& t, const Fund& f)
 }
 
 template <class Fund>
-void ReadPrices(IXMLTree& t, Fund& f)
+void ReadPrices(XmlKit::IXMLTree& t, Fund& f)
 {
     f.SumPrice = ReadDbl(t, L"SumPrice");
     f.RgfPrice = ReadDbl(t, L"RgfPrice");
@@ -85,18 +85,18 @@ CString FromTemplate(const CString& path, const wchar_t* templ)
 
 // The tree of the file with its document element emptied (what was outside it stays); null when
 // the file cannot be loaded or has no such element.
-std::unique_ptr<IXMLTree> EmptiedDocument(const CString& path, const wchar_t* root)
+std::unique_ptr<XmlKit::IXMLTree> EmptiedDocument(const CString& path, const wchar_t* root)
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (!CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path)) return nullptr;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path)) return nullptr;
     if (!tree->EnterNode(CString(L"/") + root) || !tree->RemoveNode() || !tree->AddChild(root, CString())) return nullptr;
     return tree;
 }
 
-std::unique_ptr<IXMLTree> Document(const CString& path, const wchar_t* root)
+std::unique_ptr<XmlKit::IXMLTree> Document(const CString& path, const wchar_t* root)
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (!os::PathExists(path) || !CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path)) return nullptr;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (!os::PathExists(path) || !XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path)) return nullptr;
     if (!tree->EnterNode(CString(L"/") + root)) return nullptr;
     return tree;
 }
@@ -104,7 +104,7 @@ std::unique_ptr<IXMLTree> Document(const CString& path, const wchar_t* root)
 // Visits the record elements of a section: by index below the count of the section's children
 // (every child node, or only those of the record's name).
 template <class Read>
-void ForEachRecord(IXMLTree& t, const wchar_t* record, bool allChildren, Read read)
+void ForEachRecord(XmlKit::IXMLTree& t, const wchar_t* record, bool allChildren, Read read)
 {
     int count = 0;
     if (allChildren)
@@ -119,7 +119,7 @@ void ForEachRecord(IXMLTree& t, const wchar_t* record, bool allChildren, Read re
 }
 
 template <class Read>
-bool Section(IXMLTree& t, const wchar_t* section, const wchar_t* record, bool allChildren, Read read)
+bool Section(XmlKit::IXMLTree& t, const wchar_t* section, const wchar_t* record, bool allChildren, Read read)
 {
     if (!XmlKit::EnterChildElement(t, section, 0)) return false;
     ForEachRecord(t, record, allChildren, read);
@@ -127,7 +127,7 @@ bool Section(IXMLTree& t, const wchar_t* section, const wchar_t* record, bool al
     return true;
 }
 
-void WriteSummary(IXMLTree& t, const wchar_t* section, const std::vector<TavrelKVX_DA::SteelSummary>& list)
+void WriteSummary(XmlKit::IXMLTree& t, const wchar_t* section, const std::vector<TavrelKVX_DA::SteelSummary>& list)
 {
     t.AddChild(section, CString());
     for (const auto& s : list) {
@@ -145,9 +145,9 @@ void WriteSummary(IXMLTree& t, const wchar_t* section, const std::vector<TavrelK
     t.GoParent();
 }
 
-void ReadSummary(IXMLTree& t, std::vector<TavrelKVX_DA::SteelSummary>& list)
+void ReadSummary(XmlKit::IXMLTree& t, std::vector<TavrelKVX_DA::SteelSummary>& list)
 {
-    ForEachRecord(t, L"SteelSummary", false, [&list](IXMLTree& r) {
+    ForEachRecord(t, L"SteelSummary", false, [&list](XmlKit::IXMLTree& r) {
         TavrelKVX_DA::SteelSummary s;
         s.Project = ReadText(r, L"Project");
         s.Type = ReadText(r, L"Type");
@@ -162,7 +162,7 @@ void ReadSummary(IXMLTree& t, std::vector<TavrelKVX_DA::SteelSummary>& list)
 }
 
 template <class Joint>
-void WriteJoints(IXMLTree& t, const wchar_t* section, const wchar_t* record, const std::vector<Joint>& list)
+void WriteJoints(XmlKit::IXMLTree& t, const wchar_t* section, const wchar_t* record, const std::vector<Joint>& list)
 {
     t.AddChild(section, CString());
     for (const auto& j : list) {
@@ -180,9 +180,9 @@ void WriteJoints(IXMLTree& t, const wchar_t* section, const wchar_t* record, con
 }
 
 template <class Joint>
-void ReadJoints(IXMLTree& t, const wchar_t* section, const wchar_t* record, std::vector<Joint>& list)
+void ReadJoints(XmlKit::IXMLTree& t, const wchar_t* section, const wchar_t* record, std::vector<Joint>& list)
 {
-    Section(t, section, record, false, [&list](IXMLTree& r) {
+    Section(t, section, record, false, [&list](XmlKit::IXMLTree& r) {
         Joint j;
         j.Project = ReadText(r, L"Project");
         j.Type = ReadText(r, L"Type");
@@ -195,7 +195,7 @@ void ReadJoints(IXMLTree& t, const wchar_t* section, const wchar_t* record, std:
     });
 }
 
-void WriteProjQ(IXMLTree& t, const std::vector<TavrelKVX_DA::ProjQ>& list)
+void WriteProjQ(XmlKit::IXMLTree& t, const std::vector<TavrelKVX_DA::ProjQ>& list)
 {
     t.AddChild(L"ProjQData", CString());
     for (const auto& q : list) {
@@ -207,9 +207,9 @@ void WriteProjQ(IXMLTree& t, const std::vector<TavrelKVX_DA::ProjQ>& list)
     t.GoParent();
 }
 
-void ReadProjQ(IXMLTree& t, std::vector<TavrelKVX_DA::ProjQ>& list)
+void ReadProjQ(XmlKit::IXMLTree& t, std::vector<TavrelKVX_DA::ProjQ>& list)
 {
-    Section(t, L"ProjQData", L"ProjQ", false, [&list](IXMLTree& r) {
+    Section(t, L"ProjQData", L"ProjQ", false, [&list](XmlKit::IXMLTree& r) {
         TavrelKVX_DA::ProjQ q;
         q.Project = ReadText(r, L"Project");
         q.Quantities = ReadDbl(r, L"Quantities");
@@ -217,7 +217,7 @@ void ReadProjQ(IXMLTree& t, std::vector<TavrelKVX_DA::ProjQ>& list)
     });
 }
 
-void WriteConsumption(IXMLTree& t, const wchar_t* section, const wchar_t* record,
+void WriteConsumption(XmlKit::IXMLTree& t, const wchar_t* section, const wchar_t* record,
                       const std::vector<TavrelKVX_DA::RptDataAZConsumption>& list)
 {
     t.AddChild(section, CString());
@@ -234,10 +234,10 @@ void WriteConsumption(IXMLTree& t, const wchar_t* section, const wchar_t* record
     t.GoParent();
 }
 
-void ReadConsumption(IXMLTree& t, const wchar_t* section, const wchar_t* record,
+void ReadConsumption(XmlKit::IXMLTree& t, const wchar_t* section, const wchar_t* record,
                      std::vector<TavrelKVX_DA::RptDataAZConsumption>& list)
 {
-    Section(t, section, record, false, [&list](IXMLTree& r) {
+    Section(t, section, record, false, [&list](XmlKit::IXMLTree& r) {
         TavrelKVX_DA::RptDataAZConsumption c;
         c.Index = ReadInt(r, L"Index");
         c.ItemName = ReadText(r, L"ItemName");
@@ -249,7 +249,7 @@ void ReadConsumption(IXMLTree& t, const wchar_t* section, const wchar_t* record,
     });
 }
 
-void WriteChartItems(IXMLTree& t, const wchar_t* section, const std::vector<TavrelKVX_DA::ChartItem>& list)
+void WriteChartItems(XmlKit::IXMLTree& t, const wchar_t* section, const std::vector<TavrelKVX_DA::ChartItem>& list)
 {
     t.AddChild(section, CString());
     for (const auto& i : list) {
@@ -264,9 +264,9 @@ void WriteChartItems(IXMLTree& t, const wchar_t* section, const std::vector<Tavr
     t.GoParent();
 }
 
-void ReadChartItems(IXMLTree& t, const wchar_t* section, std::vector<TavrelKVX_DA::ChartItem>& list)
+void ReadChartItems(XmlKit::IXMLTree& t, const wchar_t* section, std::vector<TavrelKVX_DA::ChartItem>& list)
 {
-    Section(t, section, L"info", false, [&list](IXMLTree& r) {
+    Section(t, section, L"info", false, [&list](XmlKit::IXMLTree& r) {
         TavrelKVX_DA::ChartItem i;
         i.mark = ReadText(r, L"mark");
         i.title = ReadText(r, L"title");
@@ -299,9 +299,9 @@ bool CAnalyseHistory::Save(const CString& name)
     m_name = name;
     CString path;
     if (!MakePath(path)) return false;
-    std::unique_ptr<IXMLTree> tree = EmptiedDocument(path, kRoot);
+    std::unique_ptr<XmlKit::IXMLTree> tree = EmptiedDocument(path, kRoot);
     if (!tree) return false;
-    IXMLTree& t = *tree;
+    XmlKit::IXMLTree& t = *tree;
     const CReportDataSerialization& d = m_data;
     t.AddChild(L"Head", CString());
     t.SetAttribute(L"analyseType", Int(d.analyseType));
@@ -420,9 +420,9 @@ bool CAnalyseHistory::Load(const CString& name)
     m_name = name;
     CString path;
     if (!MakePath(path)) return false;
-    std::unique_ptr<IXMLTree> tree = Document(path, kRoot);
+    std::unique_ptr<XmlKit::IXMLTree> tree = Document(path, kRoot);
     if (!tree) return false;
-    IXMLTree& t = *tree;
+    XmlKit::IXMLTree& t = *tree;
     CReportDataSerialization& d = m_data;
     if (XmlKit::EnterChildElement(t, L"Head", 0)) {
         d.analyseType = ReadInt(t, L"analyseType");
@@ -444,7 +444,7 @@ bool CAnalyseHistory::Load(const CString& name)
                 t.GoParent();
             }
         }
-        Section(t, L"SteelContrastData", L"SteelContrast", false, [&d](IXMLTree& r) {
+        Section(t, L"SteelContrastData", L"SteelContrast", false, [&d](XmlKit::IXMLTree& r) {
             TavrelKVX_DA::SteelContrast c;
             c.Project = ReadText(r, L"Project");
             c.Type = ReadText(r, L"Type");
@@ -459,7 +459,7 @@ bool CAnalyseHistory::Load(const CString& name)
         ReadJoints(t, L"SteelJointSummaryData", L"SteelJointSummary", d.SteelJointSummaryData);
         ReadJoints(t, L"SteelJointContrastData", L"SteelJointContrast", d.SteelJointContrastData);
     } else {
-        Section(t, L"ProjectList", L"Project", true, [&d](IXMLTree& r) {
+        Section(t, L"ProjectList", L"Project", true, [&d](XmlKit::IXMLTree& r) {
             ProjStruct p;
             p.ProjMark = XmlKit::AttributeText(r, L"ProjMark");
             p.ProjName = Replaced(XmlKit::AttributeText(r, L"ProjName"), kCrLfMark, L"\r\n");
@@ -471,7 +471,7 @@ bool CAnalyseHistory::Load(const CString& name)
         } else if (type == kAnalyseAzShigh) {
             ReadConsumption(t, L"AZSHighData", L"AZSHigh", d.AZConsumptionData);
         } else if (type == kAnalyseAzAnnex) {
-            Section(t, L"AZAnnexData", L"AZAnnex", false, [&d](IXMLTree& r) {
+            Section(t, L"AZAnnexData", L"AZAnnex", false, [&d](XmlKit::IXMLTree& r) {
                 TavrelKVX_DA::RptDataAZAnnex a;
                 a.Index = ReadInt(r, L"Index");
                 a.ItemName = ReadText(r, L"ItemName");
@@ -481,7 +481,7 @@ bool CAnalyseHistory::Load(const CString& name)
                 d.AZAnnexData.push_back(a);
             });
         } else {
-            Section(t, L"RowList", L"Line", true, [&d](IXMLTree& r) {
+            Section(t, L"RowList", L"Line", true, [&d](XmlKit::IXMLTree& r) {
                 const int index = ReadInt(r, L"index");
                 if (!XmlKit::EnterChildElement(r, L"LineAttr", 0)) return;
                 TavrelKVX_DA::AnalyseAttr line;
@@ -497,7 +497,7 @@ bool CAnalyseHistory::Load(const CString& name)
                 r.GoParent();
                 d.RowList.push_back(line);
                 std::vector<TavrelKVX_DA::AnalyseValue> values;
-                if (Section(r, L"LineValue", L"ProjValue", true, [&values](IXMLTree& v) {
+                if (Section(r, L"LineValue", L"ProjValue", true, [&values](XmlKit::IXMLTree& v) {
                         TavrelKVX_DA::AnalyseValue value;
                         value.Mark = ReadText(v, L"Mark");
                         value.Quantities = ReadDbl(v, L"Quantities");
@@ -510,14 +510,14 @@ bool CAnalyseHistory::Load(const CString& name)
         }
     }
     if (type == kAnalyseZjqd || type == kAnalyseZjde) {
-        Section(t, L"ProjectFund", L"UnitProject", true, [&d](IXMLTree& r) {
+        Section(t, L"ProjectFund", L"UnitProject", true, [&d](XmlKit::IXMLTree& r) {
             TavrelKVX_DA::UnitProjFund f;
             f.UnitProjKey = XmlKit::AttributeText(r, L"UnitProjKey");
             f.UnitProjName = Replaced(XmlKit::AttributeText(r, L"UnitProjName"), kCrLfMark, L"\r\n");
             ReadPrices(r, f);
             d.ProjectFund.push_back(f);
         });
-        Section(t, L"RowFund", L"LineFund", true, [&d](IXMLTree& r) {
+        Section(t, L"RowFund", L"LineFund", true, [&d](XmlKit::IXMLTree& r) {
             TavrelKVX_DA::AnalyseLineFund f;
             f.Quantities = ReadDbl(r, L"Quantities");
             f.UnitPrice = ReadDbl(r, L"UnitPrice");
@@ -565,9 +565,9 @@ bool CChartInfoFile::Load(const CString& name)
 
 bool CChartInfoFile::SaveTo(const CString& path)
 {
-    std::unique_ptr<IXMLTree> tree = EmptiedDocument(path, kRoot);
+    std::unique_ptr<XmlKit::IXMLTree> tree = EmptiedDocument(path, kRoot);
     if (!tree) return false;
-    IXMLTree& t = *tree;
+    XmlKit::IXMLTree& t = *tree;
     t.AddChild(L"head", CString());
     t.SetAttribute(L"reportType", Int(tableKind));
     t.SetAttribute(L"analyseType", Int(analyseType));
@@ -613,9 +613,9 @@ bool CChartInfoFile::SaveTo(const CString& path)
 bool CChartInfoFile::LoadFrom(const CString& path)
 {
     Clear();
-    std::unique_ptr<IXMLTree> tree = Document(path, kRoot);
+    std::unique_ptr<XmlKit::IXMLTree> tree = Document(path, kRoot);
     if (!tree) return false;
-    IXMLTree& t = *tree;
+    XmlKit::IXMLTree& t = *tree;
     if (XmlKit::EnterChildElement(t, L"head", 0)) {
         tableKind = ReadInt(t, L"reportType");
         analyseType = ReadInt(t, L"analyseType");
@@ -625,21 +625,21 @@ bool CChartInfoFile::LoadFrom(const CString& path)
     ReadChartItems(t, L"project", project);
     ReadChartItems(t, L"levelInfo", levelInfo);
     ReadChartItems(t, L"perInfo", perInfo);
-    Section(t, L"areaInfo", L"info", false, [this](IXMLTree& r) {
+    Section(t, L"areaInfo", L"info", false, [this](XmlKit::IXMLTree& r) {
         TavrelKVX_DA::AreaItem a;
         a.mark = ReadText(r, L"mark");
         a.name = ReadText(r, L"name");
         a.area = ReadDbl(r, L"area");
         areaInfo.push_back(a);
     });
-    Section(t, L"fundInfo", L"info", false, [this](IXMLTree& r) {
+    Section(t, L"fundInfo", L"info", false, [this](XmlKit::IXMLTree& r) {
         TavrelKVX_DA::FundItem f;
         f.projKey = ReadText(r, L"projKey");
         f.projName = ReadText(r, L"projName");
         ReadPrices(r, f);
         fundInfo.push_back(f);
     });
-    Section(t, L"chapterInfo", L"info", false, [this](IXMLTree& r) {
+    Section(t, L"chapterInfo", L"info", false, [this](XmlKit::IXMLTree& r) {
         TavrelKVX_DA::ChartValue v;
         v.mark = ReadText(r, L"mark");
         v.projID = ReadText(r, L"projID");

@@ -8,7 +8,7 @@ namespace CatalogReader {
 
 bool ConfigXml::Load(const CString& path)
 {
-    CXMLTreeCreator::Allocate(m_tree);
+    XmlKit::CXMLTreeCreator::Allocate(m_tree);
     return !path.IsEmpty() && m_tree->LoadFile(path);
 }
 

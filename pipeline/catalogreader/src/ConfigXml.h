@@ -16,7 +16,7 @@ public:
     bool Load(const CString& path);
     // The first node of `xpath` (a fixed text, never built from data) becomes current.
     bool Select(const CString& xpath);
-    IXMLTree& Tree() { return *m_tree; }
+    XmlKit::IXMLTree& Tree() { return *m_tree; }
 
     CString Text();
     // Empty when the current element has no such attribute; `found` tells.
@@ -44,7 +44,7 @@ public:
 private:
     bool IsElement();
 
-    std::unique_ptr<IXMLTree> m_tree;
+    std::unique_ptr<XmlKit::IXMLTree> m_tree;
 };
 
 // "true" without case is true; every other text false.

@@ -9,7 +9,7 @@
 namespace itemtemplates {
 
 namespace {
-CString Attribute(IXMLTree& tree, const wchar_t* name)
+CString Attribute(XmlKit::IXMLTree& tree, const wchar_t* name)
 {
     CString value;
     if (!tree.GetAttribute(name, value)) value.Empty();
@@ -28,8 +28,8 @@ CLibUpgradeConfig::CLibUpgradeConfig(const CString& path) : m_path(path)
 {
     m_path.Trim();
     if (m_path.IsEmpty() || !os::PathExists(m_path)) return;
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     tree->LoadFile(m_path);
     tree->EnterNode(L"/LibUpgrade");
     int products = 0;
@@ -48,7 +48,7 @@ CLibUpgradeConfig::CLibUpgradeConfig(const CString& path) : m_path(path)
     m_loaded = true;
 }
 
-void CLibUpgradeConfig::ReadLibraries(IXMLTree& tree, bool bill)
+void CLibUpgradeConfig::ReadLibraries(XmlKit::IXMLTree& tree, bool bill)
 {
     const int kind = bill ? 0 : 1;
     if (!tree.EnterChildAt(bill ? L"Bill" : L"Quota", 0)) return;
@@ -76,7 +76,7 @@ void CLibUpgradeConfig::ReadLibraries(IXMLTree& tree, bool bill)
     tree.GoParent();
 }
 
-void CLibUpgradeConfig::ReadCorrections(IXMLTree& tree, bool bill)
+void CLibUpgradeConfig::ReadCorrections(XmlKit::IXMLTree& tree, bool bill)
 {
     const int kind = bill ? 0 : 1;
     if (!tree.EnterChildAt(L"Correct", 0)) return;

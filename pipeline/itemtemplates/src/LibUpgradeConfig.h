@@ -4,7 +4,9 @@
 
 #include "os/CString.h"
 
+namespace XmlKit {
 class IXMLTree;
+}  // namespace XmlKit
 
 namespace itemtemplates {
 
@@ -30,8 +32,8 @@ public:
     const Correction* FindCorrection(bool bill, const CString& oldGuid) const;
 
 private:
-    void ReadLibraries(IXMLTree& tree, bool bill);
-    void ReadCorrections(IXMLTree& tree, bool bill);
+    void ReadLibraries(XmlKit::IXMLTree& tree, bool bill);
+    void ReadCorrections(XmlKit::IXMLTree& tree, bool bill);
 
     CString m_path;
     bool m_loaded = false;

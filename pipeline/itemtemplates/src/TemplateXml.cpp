@@ -43,7 +43,7 @@ std::vector<int> VersionParts(const CString& version)
 }
 
 // Reads an attribute into `field` when it is present.
-bool ReadAttribute(IXMLTree& tree, const wchar_t* name, CString& field)
+bool ReadAttribute(XmlKit::IXMLTree& tree, const wchar_t* name, CString& field)
 {
     CString value;
     if (!tree.GetAttribute(name, value)) return false;
@@ -53,14 +53,14 @@ bool ReadAttribute(IXMLTree& tree, const wchar_t* name, CString& field)
 
 // Shared by bills and norm items: "IsValid" is false only as the text "0"; "ModifyMode" only when not empty.
 template <class Item>
-void ReadFlags(IXMLTree& tree, Item& item)
+void ReadFlags(XmlKit::IXMLTree& tree, Item& item)
 {
     CString value;
     if (tree.GetAttribute(L"IsValid", value)) item.bIsValid = value != L"0";
     if (tree.GetAttribute(L"ModifyMode", value) && !value.IsEmpty()) item.nModifyMode = Decimal(value);
 }
 
-void AddTextChild(IXMLTree& tree, const wchar_t* name, const CString& text)
+void AddTextChild(XmlKit::IXMLTree& tree, const wchar_t* name, const CString& text)
 {
     tree.AddChild(name, text);
     tree.GoParent();
@@ -135,8 +135,8 @@ void CTemplateXml::SetTemplateName(const CString& path, bool bPackage, bool bEnc
             return;
         }
     }
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (bEncoded) {
         if (!ReadEncodeXmlData(tree.get(), path, m_strWorkPath, m_strGUID)) {
             m_bInitState = false;
@@ -153,7 +153,7 @@ void CTemplateXml::SetTemplateName(const CString& path, bool bPackage, bool bEnc
     if (bPackage) os::DeleteFile(file);
 }
 
-bool CTemplateXml::ReadXML(IXMLTree* tree)
+bool CTemplateXml::ReadXML(XmlKit::IXMLTree* tree)
 {
     tree->EnterNode(L"/Template");
     CString value;
@@ -244,8 +244,8 @@ void CTemplateXml::SaveToXml(bool bPackage, bool bEncode)
         bEncode = false;
         name = CPackageAndUnpackTmp::TransToTmpName(m_xmlInfo.strFileName);
     }
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     tree->LoadXml(kInitialXml);
     tree->EnterNode(L"/Template");
     const tagXmlInfo& h = m_xmlInfo;
@@ -332,7 +332,7 @@ bool CTemplateXml::EnCodeFile(const CString& folder, const CString& fileName, co
     return service->EncryptFile(path, info, path, error, true);
 }
 
-bool CTemplateXml::ReadEncodeXmlData(IXMLTree* tree, const CString& path, const CString& projectFolder,
+bool CTemplateXml::ReadEncodeXmlData(XmlKit::IXMLTree* tree, const CString& path, const CString& projectFolder,
                                      const CString& projectGUID)
 {
     std::unique_ptr<EncryptionDecryption::IEncryptionDecryption> service(CEncryptionFactory::CreateInterfacePtr());
@@ -353,8 +353,8 @@ bool CTemplateXml::ReadEncodeXmlData(IXMLTree* tree, const CString& path, const 
 
 void CTemplateXml::SaveStr2Xml(const CString& path, const CString& xmlText)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     tree->LoadXml(xmlText);
     tree->SaveFile(path);
 }
@@ -362,8 +362,8 @@ void CTemplateXml::SaveStr2Xml(const CString& path, const CString& xmlText)
 CString CTemplateXml::GetTmpRefProject(const CString& path, const CString& projectFolder, const CString& projectGUID,
                                        bool bPackage, bool bEncoded)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (bPackage) {
         CString error;
         if (!CPackageAndUnpackTmp::DisPackage(path, error)) return L"";

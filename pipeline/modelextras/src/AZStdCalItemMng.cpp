@@ -23,27 +23,27 @@ struct FileRule {
     const wchar_t* group;
     const wchar_t* groupAttribute;
     const wchar_t* entry;
-    void (*add)(IXMLTree& tree, const CString& prefix, TextMap& map);
+    void (*add)(XmlKit::IXMLTree& tree, const CString& prefix, TextMap& map);
 };
 
-CString Attribute(IXMLTree& tree, const wchar_t* name)
+CString Attribute(XmlKit::IXMLTree& tree, const wchar_t* name)
 {
     CString value;
     if (!tree.GetAttribute(name, value)) value.Empty();
     return value;
 }
 
-const FileRule kItemPaths{L"PRItem", L"Level1", L"Name", L"Level2", [](IXMLTree& t, const CString& prefix, TextMap& map) {
+const FileRule kItemPaths{L"PRItem", L"Level1", L"Name", L"Level2", [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
     map.emplace(Attribute(t, L"Key"), prefix + L"\\" + Attribute(t, L"Name"));
 }};
-const FileRule kSettings{L"CalItemMap", L"PlanItem", L"Key", L"SettingItem", [](IXMLTree& t, const CString& prefix, TextMap& map) {
+const FileRule kSettings{L"CalItemMap", L"PlanItem", L"Key", L"SettingItem", [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
     map.emplace(Attribute(t, L"ComType") + L"$" + Attribute(t, L"Item"), prefix);
 }};
-const FileRule kExtensions{L"BIMEX", L"Level3", L"Key", L"Level4", [](IXMLTree& t, const CString& prefix, TextMap& map) {
+const FileRule kExtensions{L"BIMEX", L"Level3", L"Key", L"Level4", [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
     map.emplace(prefix + L"$" + Attribute(t, L"Name"), prefix + L"$" + Attribute(t, L"Key"));
 }};
 
-void Walk(IXMLTree& tree, const FileRule& rule, const CString& prefix, TextMap& map)
+void Walk(XmlKit::IXMLTree& tree, const FileRule& rule, const CString& prefix, TextMap& map)
 {
     int count = 0;
     if (!tree.GetChildNodeCount(count)) return;
@@ -64,8 +64,8 @@ void Walk(IXMLTree& tree, const FileRule& rule, const CString& prefix, TextMap& 
 
 bool ReadFile(const CString& path, const FileRule& rule, TextMap& map)
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (!CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(CString(L"/") + rule.root)) return false;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(CString(L"/") + rule.root)) return false;
     Walk(*tree, rule, L"", map);
     return true;
 }

@@ -11,7 +11,7 @@ namespace PrepAZ {
 
 namespace {
 // An attribute of the current node, else the text of its child element of that name.
-CString ChildValue(IXMLTree& tree, const CString& name)
+CString ChildValue(XmlKit::IXMLTree& tree, const CString& name)
 {
     CString value;
     if (tree.GetAttribute(name, value)) return value;
@@ -31,7 +31,7 @@ CAttDataReader::~CAttDataReader() = default;
 
 void CAttDataReader::Read()
 {
-    if (CXMLTreeCreator::Allocate(m_tree) && m_tree && m_tree->LoadFile(m_path) && m_tree->EnterNode(L"属性定义/项目特征")) {
+    if (XmlKit::CXMLTreeCreator::Allocate(m_tree) && m_tree && m_tree->LoadFile(m_path) && m_tree->EnterNode(L"属性定义/项目特征")) {
         int count = 0;
         if (m_tree->GetChildNodeCount(count)) {
             for (int i = 0; i < count; ++i) {
@@ -159,9 +159,9 @@ bool CQDFeatureLib::ReadQdXml(const CString& path)
 {
     m_names.clear();
     if (!os::PathExists(path)) return false;
-    std::unique_ptr<IXMLTree> tree;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
     int chapters = 0;
-    if (!CXMLTreeCreator::Allocate(tree) || !tree || !tree->LoadFile(path) || !tree->EnterNode(L"工程数据") ||
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree || !tree->LoadFile(path) || !tree->EnterNode(L"工程数据") ||
         !tree->GetChildNodeCount(chapters)) {
         return false;
     }

@@ -7,7 +7,9 @@
 
 #include "AZData.h"
 
+namespace XmlKit {
 class IXMLTree;
+}  // namespace XmlKit
 
 namespace PrepAZ {
 
@@ -33,7 +35,7 @@ private:
     const std::vector<Triple>& AttributeData(const CString& lastAttName);
 
     CString m_path, m_libraryCode;
-    std::unique_ptr<IXMLTree> m_tree;
+    std::unique_ptr<XmlKit::IXMLTree> m_tree;
     std::map<CString, FeatureItem, AZ_V8::TextLess> m_features;
     std::map<CString, std::vector<Triple>, AZ_V8::TextLess> m_attributes;
 };

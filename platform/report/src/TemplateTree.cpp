@@ -10,7 +10,7 @@ namespace report::detail {
 namespace {
 
 // The cursor is on an element: copy it and everything below.
-void Copy(IXMLTree& tree, TemplateElement& out, const std::string& parentWhere, int ordinal)
+void Copy(XmlKit::IXMLTree& tree, TemplateElement& out, const std::string& parentWhere, int ordinal)
 {
     CString name;
     tree.GetNodeName(name);
@@ -42,8 +42,8 @@ void Copy(IXMLTree& tree, TemplateElement& out, const std::string& parentWhere, 
 
 std::shared_ptr<const TemplateElement> ReadTemplateTree(const CString& path, CString& error)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree->LoadFile(path)) {
         CString why = XmlKit::GetLastError(*tree);
         error = why.empty() ? CString(L"the file cannot be read") : why;

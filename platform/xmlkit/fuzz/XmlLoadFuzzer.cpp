@@ -29,7 +29,7 @@ const char* ScratchFile()
     return g_scratch;
 }
 
-void Walk(IXMLTree& tree, int depth)
+void Walk(XmlKit::IXMLTree& tree, int depth)
 {
     CString text, name;
     tree.GetNodeName(name);
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fwrite(data, 1, size, f);
     fclose(f);
 
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree->LoadFile(CString(os::text::FromUtf8(path)))) return 0;
     Walk(*tree, 0);
     if (tree->EnterNode(L"//*[@id]") || tree->EnterNode(L"/*")) {
@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CString out;
     if (tree->GetXmlText(out)) {
-        std::unique_ptr<IXMLTree> again;
-        CXMLTreeCreator::Allocate(again);
+        std::unique_ptr<XmlKit::IXMLTree> again;
+        XmlKit::CXMLTreeCreator::Allocate(again);
         if (!again->LoadXml(out)) abort();
     }
     // The same bytes taken as UTF-8 text.

@@ -2,6 +2,8 @@
 
 #include "XMLTreeImp.h"
 
+namespace XmlKit {
+
 CXMLTreeCreator::CXMLTreeCreator() = default;
 CXMLTreeCreator::CXMLTreeCreator(const CXMLTreeCreator&) {}
 CXMLTreeCreator& CXMLTreeCreator::operator=(const CXMLTreeCreator&) { return *this; }
@@ -12,3 +14,5 @@ bool CXMLTreeCreator::Allocate(std::unique_ptr<IXMLTree>& tree)
     tree = std::make_unique<CXMLTreeImp>();
     return true;
 }
+
+}  // namespace XmlKit

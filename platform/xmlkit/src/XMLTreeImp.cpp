@@ -129,6 +129,8 @@ xmlNodePtr FirstChild(const xmlNode* node)
 
 }  // namespace xmlkit
 
+namespace XmlKit {
+
 CXMLTreeImp::CXMLTreeImp()
 {
     xmlkit::InitLibrary();
@@ -496,3 +498,5 @@ bool CXMLTreeImp::GetChildNameAt(int index, CString& name)
     name = xmlkit::NodeName(child);
     return true;
 }
+
+}  // namespace XmlKit

@@ -8,6 +8,8 @@
 
 #include "XmlKit/IXMLTree.h"
 
+namespace XmlKit {
+
 // The tree over a libxml2 document. The current node is a node of `m_doc` (the document node
 // itself after a load) or null before the first successful load.
 class CXMLTreeImp : public IXMLTree {
@@ -67,6 +69,8 @@ private:
     xmlNodePtr m_current = nullptr;
     CString m_lastError;
 };
+
+}  // namespace XmlKit
 
 namespace xmlkit {
 // The name of a node as the DOM gives it (#text, #document, prefix:name, ...).

@@ -54,7 +54,7 @@ TEST(XMLTreeTest, AllocateReplacesThePreviousTree)
 {
     auto tree = TreeOf(kConfig);
     ASSERT_TRUE(tree);
-    EXPECT_TRUE(CXMLTreeCreator::Allocate(tree));
+    EXPECT_TRUE(XmlKit::CXMLTreeCreator::Allocate(tree));
     int n = 0;
     EXPECT_FALSE(tree->GetChildNodeCount(n));
 }

@@ -178,9 +178,9 @@ TEST(XmlEncodingTest, NamesTheEncodingCannotHoldAreNotWritten)
     EXPECT_NE(ReadBytes(dir / "old.xml").find("&#20013;"), std::string::npos) << ReadBytes(dir / "old.xml");
 
     // A tree remembers that its names were ASCII at a save; a name added after it is still looked at.
-    const std::function<bool(IXMLTree&)> additions[] = {
-        [](IXMLTree& t) { return t.AddChild(L"名称", L""); },
-        [](IXMLTree& t) { return t.SetAttribute(L"名", L"v"); },
+    const std::function<bool(XmlKit::IXMLTree&)> additions[] = {
+        [](XmlKit::IXMLTree& t) { return t.AddChild(L"名称", L""); },
+        [](XmlKit::IXMLTree& t) { return t.SetAttribute(L"名", L"v"); },
     };
     for (const auto& add : additions) {
         auto saved = TreeOf(L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a/></r>");

@@ -10,14 +10,14 @@
 #include "XmlKit/XmlKit.h"
 #include "os/TextCodec.h"
 
-inline std::unique_ptr<IXMLTree> NewTree()
+inline std::unique_ptr<XmlKit::IXMLTree> NewTree()
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     return tree;
 }
 
-inline std::unique_ptr<IXMLTree> TreeOf(const CString& xml)
+inline std::unique_ptr<XmlKit::IXMLTree> TreeOf(const CString& xml)
 {
     auto tree = NewTree();
     if (!tree->LoadXml(xml)) return nullptr;

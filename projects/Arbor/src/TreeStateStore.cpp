@@ -33,23 +33,23 @@ CString Flag(bool b) { return b ? L"1" : L"0"; }
 int ToInt(const CString& text) { return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10)); }
 
 // The file loaded, with its root element current; null when either is missing.
-std::unique_ptr<IXMLTree> Open(const CString& path, const wchar_t* root)
+std::unique_ptr<XmlKit::IXMLTree> Open(const CString& path, const wchar_t* root)
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (path.IsEmpty() || !CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path)) return nullptr;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (path.IsEmpty() || !XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path)) return nullptr;
     if (!tree->EnterNode(CString(L"/") + root)) return nullptr;
     return tree;
 }
 
 // The first child element of the name becomes current, appended when there is none.
-bool EnterOrAppend(IXMLTree& tree, const CString& name)
+bool EnterOrAppend(XmlKit::IXMLTree& tree, const CString& name)
 {
     return XmlKit::EnterChildElement(tree, name, 0) || tree.AddChild(name, CString());
 }
 
 // Index among all children of the first child element `element` whose `id` has the value of the
 // number ("007" is 7), or -1.
-int FindById(IXMLTree& tree, const wchar_t* element, int id)
+int FindById(XmlKit::IXMLTree& tree, const wchar_t* element, int id)
 {
     int children = 0;
     tree.GetChildNodeCount(children);
@@ -74,7 +74,7 @@ const wchar_t* ConditionTreeName(bool installation, int index)
     return index < 2 ? kTwo[index] : nullptr;
 }
 
-void AppendNodes(IXMLTree& tree, const wchar_t* group, const std::vector<TavrelQX_Tree::NodeInfo>& nodes)
+void AppendNodes(XmlKit::IXMLTree& tree, const wchar_t* group, const std::vector<TavrelQX_Tree::NodeInfo>& nodes)
 {
     if (!tree.AddChild(group, CString())) return;
     for (const auto& n : nodes) {
@@ -90,7 +90,7 @@ void AppendNodes(IXMLTree& tree, const wchar_t* group, const std::vector<TavrelQ
 }
 
 // A missing group leaves the list as it was.
-void ReadNodes(IXMLTree& tree, const wchar_t* group, std::vector<TavrelQX_Tree::NodeInfo>& nodes)
+void ReadNodes(XmlKit::IXMLTree& tree, const wchar_t* group, std::vector<TavrelQX_Tree::NodeInfo>& nodes)
 {
     if (!XmlKit::EnterChildElement(tree, group, 0)) return;
     nodes.clear();

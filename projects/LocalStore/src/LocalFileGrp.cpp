@@ -25,7 +25,7 @@ namespace {
 CString Number(int value) { return CString::Formatted(L"%d", value); }
 
 // The element's attributes in the order a new element gets them.
-void SetAll(IXMLTree& tree, const std::vector<std::pair<const wchar_t*, CString>>& attributes)
+void SetAll(XmlKit::IXMLTree& tree, const std::vector<std::pair<const wchar_t*, CString>>& attributes)
 {
     for (const auto& [name, value] : attributes) tree.SetAttribute(name, value);
 }
@@ -40,7 +40,7 @@ struct RecordFormat<StLocalProj> {
     static constexpr const wchar_t* kRoot = L"LocalProj";
     static constexpr const wchar_t* kElement = L"Proj";
 
-    static StLocalProj Read(IXMLTree& tree)
+    static StLocalProj Read(XmlKit::IXMLTree& tree)
     {
         StLocalProj r;
         r.ProjID = ReadRecordNumber(XmlKit::AttributeText(tree, L"ProjID"));
@@ -51,7 +51,7 @@ struct RecordFormat<StLocalProj> {
         r.DeptID = ReadRecordNumber(XmlKit::AttributeText(tree, L"DeptID"));
         return r;
     }
-    static void Write(IXMLTree& tree, const StLocalProj& r)
+    static void Write(XmlKit::IXMLTree& tree, const StLocalProj& r)
     {
         SetAll(tree, {{L"ProjID", Number(r.ProjID)},
                       {L"ProjName", r.ProjName},
@@ -60,8 +60,8 @@ struct RecordFormat<StLocalProj> {
                       {L"LocalPath", r.LocalPath},
                       {L"DeptID", Number(r.DeptID)}});
     }
-    static void WritePut(IXMLTree& tree, const StLocalProj& r) { Write(tree, r); }
-    static bool SameKey(IXMLTree& tree, const StLocalProj& r)
+    static void WritePut(XmlKit::IXMLTree& tree, const StLocalProj& r) { Write(tree, r); }
+    static bool SameKey(XmlKit::IXMLTree& tree, const StLocalProj& r)
     {
         return ReadRecordNumber(XmlKit::AttributeText(tree, L"ProjID")) == r.ProjID;
     }
@@ -75,7 +75,7 @@ struct RecordFormat<StSLHoops> {
     static constexpr const wchar_t* kRoot = L"LocalFile";
     static constexpr const wchar_t* kElement = L"File";
 
-    static StSLHoops Read(IXMLTree& tree)
+    static StSLHoops Read(XmlKit::IXMLTree& tree)
     {
         StSLHoops r;
         r.ProjID = ReadRecordNumber(XmlKit::AttributeText(tree, L"ProjID"));
@@ -84,17 +84,17 @@ struct RecordFormat<StSLHoops> {
         r.FileUUID = XmlKit::AttributeText(tree, L"FileUUID");
         return r;
     }
-    static void Write(IXMLTree& tree, const StSLHoops& r)
+    static void Write(XmlKit::IXMLTree& tree, const StSLHoops& r)
     {
         WritePut(tree, r);
         tree.SetAttribute(L"FileUUID", r.FileUUID);
     }
     // FileUUID belongs to the upload that registered the file; a download leaves it as it is.
-    static void WritePut(IXMLTree& tree, const StSLHoops& r)
+    static void WritePut(XmlKit::IXMLTree& tree, const StSLHoops& r)
     {
         SetAll(tree, {{L"ProjID", Number(r.ProjID)}, {L"ProjName", r.ProjName}, {L"LocalPath", r.LocalPath}});
     }
-    static bool SameKey(IXMLTree& tree, const StSLHoops& r)
+    static bool SameKey(XmlKit::IXMLTree& tree, const StSLHoops& r)
     {
         return ReadRecordNumber(XmlKit::AttributeText(tree, L"ProjID")) == r.ProjID;
     }
@@ -108,19 +108,19 @@ struct RecordFormat<StZJHoops> {
     static constexpr const wchar_t* kRoot = L"Proj3DInfo";
     static constexpr const wchar_t* kElement = L"UnitProj";
 
-    static StZJHoops Read(IXMLTree& tree)
+    static StZJHoops Read(XmlKit::IXMLTree& tree)
     {
         StZJHoops r;
         r.ProjKey = XmlKit::AttributeText(tree, L"ProjKey");
         r.InfoDir = XmlKit::AttributeText(tree, L"InfoDir");
         return r;
     }
-    static void Write(IXMLTree& tree, const StZJHoops& r)
+    static void Write(XmlKit::IXMLTree& tree, const StZJHoops& r)
     {
         SetAll(tree, {{L"ProjKey", r.ProjKey}, {L"InfoDir", r.InfoDir}});
     }
-    static void WritePut(IXMLTree& tree, const StZJHoops& r) { Write(tree, r); }
-    static bool SameKey(IXMLTree& tree, const StZJHoops& r)
+    static void WritePut(XmlKit::IXMLTree& tree, const StZJHoops& r) { Write(tree, r); }
+    static bool SameKey(XmlKit::IXMLTree& tree, const StZJHoops& r)
     {
         return XmlKit::AttributeText(tree, L"ProjKey") == r.ProjKey;
     }
@@ -157,17 +157,17 @@ private:
 };
 
 // Loads `file` with the root element current (a file without it has no records).
-std::unique_ptr<IXMLTree> OpenTree(const CString& file, const wchar_t* root, bool& hasRoot)
+std::unique_ptr<XmlKit::IXMLTree> OpenTree(const CString& file, const wchar_t* root, bool& hasRoot)
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (file.IsEmpty() || !CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(file)) return nullptr;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (file.IsEmpty() || !XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(file)) return nullptr;
     hasRoot = tree->EnterNode(CString(L"/") + root);
     return tree;
 }
 
 // The record elements under the current root, in document order.
 template <typename Record>
-std::vector<Record> ReadRecords(IXMLTree& tree)
+std::vector<Record> ReadRecords(XmlKit::IXMLTree& tree)
 {
     using Format = RecordFormat<Record>;
     std::vector<Record> records;
@@ -210,7 +210,7 @@ bool CRecordFile<Record, Interface>::Load(const CString& path, std::vector<Recor
     OperationLock<Lock> hold(*lock_);
     records.clear();
     bool hasRoot = false;
-    std::unique_ptr<IXMLTree> tree = OpenTree(NameFile(path), Format::kRoot, hasRoot);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenTree(NameFile(path), Format::kRoot, hasRoot);
     if (!tree) return false;
     if (hasRoot) records = ReadRecords<Record>(*tree);
     return true;
@@ -220,7 +220,7 @@ namespace {
 
 // Replaces the record elements under the current root by `records`.
 template <typename Record>
-void RewriteRecords(IXMLTree& tree, const std::vector<Record>& records)
+void RewriteRecords(XmlKit::IXMLTree& tree, const std::vector<Record>& records)
 {
     using Format = RecordFormat<Record>;
     int count = 0;
@@ -244,7 +244,7 @@ bool CRecordFile<Record, Interface>::SaveAll(const CString& path, const std::vec
     OperationLock<Lock> hold(*lock_);
     CString file = NameFile(path);
     bool hasRoot = false;
-    std::unique_ptr<IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
     if (!tree || !hasRoot) return false;
     RewriteRecords(*tree, records);
     return tree->SaveFile(file);
@@ -258,7 +258,7 @@ bool CRecordFile<Record, Interface>::Change(const CString& path,
     OperationLock<Lock> hold(*lock_);
     CString file = NameFile(path);
     bool hasRoot = false;
-    std::unique_ptr<IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
     if (!tree || !hasRoot) return false;
     std::vector<Record> records = ReadRecords<Record>(*tree);
     change(records);
@@ -273,7 +273,7 @@ bool CRecordFile<Record, Interface>::Put(const CString& path, const Record& reco
     OperationLock<Lock> hold(*lock_);
     CString file = NameFile(path);
     bool hasRoot = false;
-    std::unique_ptr<IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
     if (!tree || !hasRoot) return false;
     int count = 0;
     XmlKit::CountChildElements(*tree, Format::kElement, count);

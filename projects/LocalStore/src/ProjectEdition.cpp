@@ -31,8 +31,8 @@ CString ProjectFolder(const CString& projectFile)
 bool ReadEditionText(const CString& xmlFile, CString& text)
 {
     if (!os::PathExists(xmlFile)) return false;
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     return tree->LoadFile(xmlFile) && tree->EnterNode(L"/工程数据") && tree->GetAttribute(L"ProjType", text);
 }
 

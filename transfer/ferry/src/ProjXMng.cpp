@@ -103,7 +103,7 @@ CString OpenPassword(const CString& stored)
 }
 
 template <typename Record>
-void ReadFields(IXMLTree& tree, Record& record, const Field<Record>* begin, const Field<Record>* end)
+void ReadFields(XmlKit::IXMLTree& tree, Record& record, const Field<Record>* begin, const Field<Record>* end)
 {
     for (const Field<Record>* f = begin; f != end; ++f) {
         const CString value = XmlKit::AttributeText(tree, f->name);
@@ -117,7 +117,7 @@ void ReadFields(IXMLTree& tree, Record& record, const Field<Record>* begin, cons
 }
 
 template <typename Record>
-void WriteFields(IXMLTree& tree, const Record& record, const Field<Record>* begin, const Field<Record>* end)
+void WriteFields(XmlKit::IXMLTree& tree, const Record& record, const Field<Record>* begin, const Field<Record>* end)
 {
     for (const Field<Record>* f = begin; f != end; ++f) {
         if (f->text)
@@ -130,10 +130,10 @@ void WriteFields(IXMLTree& tree, const Record& record, const Field<Record>* begi
 }
 
 // The tree of the task list file with its root current; null when it cannot be read.
-std::unique_ptr<IXMLTree> OpenRoot(const CString& path)
+std::unique_ptr<XmlKit::IXMLTree> OpenRoot(const CString& path)
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (path.IsEmpty() || !CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(kRootPath))
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (path.IsEmpty() || !XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(kRootPath))
         return nullptr;
     return tree;
 }
@@ -163,14 +163,14 @@ bool CProjXMng::Load(const CString& path)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_path = path;
-    std::unique_ptr<IXMLTree> tree = OpenRoot(path);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenRoot(path);
     if (!tree) return false;
     ReadUploads(*tree);
     ReadDownloads(*tree);
     return true;
 }
 
-void CProjXMng::ReadUploads(IXMLTree& tree)
+void CProjXMng::ReadUploads(XmlKit::IXMLTree& tree)
 {
     if (!m_upload || !XmlKit::EnterChildElement(tree, kUploadElement, 0)) return;
     std::vector<UpProjXUnit*> read;
@@ -197,7 +197,7 @@ void CProjXMng::ReadUploads(IXMLTree& tree)
     m_upload->AddTasks(read, progress);
 }
 
-void CProjXMng::ReadDownloads(IXMLTree& tree)
+void CProjXMng::ReadDownloads(XmlKit::IXMLTree& tree)
 {
     if (!m_download || !XmlKit::EnterChildElement(tree, kDownloadElement, 0)) return;
     std::list<DownProjXUnit*> read;
@@ -279,7 +279,7 @@ bool CProjXMng::SaveElement(int kind)
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     const bool upload = kind == kKindUpload;
     if (upload ? !m_upload : !m_download) return true;
-    std::unique_ptr<IXMLTree> tree = OpenRoot(m_path);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenRoot(m_path);
     if (!tree) return false;
     const wchar_t* element = upload ? kUploadElement : kDownloadElement;
     if (XmlKit::EnterChildElement(*tree, element, 0)) tree->RemoveNode();

@@ -54,8 +54,8 @@ public:
     std::recursive_mutex& Lock() { return m_lock; }
 
 private:
-    void ReadUploads(IXMLTree& tree);
-    void ReadDownloads(IXMLTree& tree);
+    void ReadUploads(XmlKit::IXMLTree& tree);
+    void ReadDownloads(XmlKit::IXMLTree& tree);
     bool SaveElement(int kind);
 
     CString m_path;

@@ -101,8 +101,8 @@ TEST(FerryStartup, ShippedSettings)
     ASSERT_EQ(columns.GetHiddenCount(), 1);
     EXPECT_EQ(columns.GetHiddenAt(0)->GetCode(), L"MD5");
 
-    std::unique_ptr<IXMLTree> tree;
-    ASSERT_TRUE(CXMLTreeCreator::Allocate(tree));
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    ASSERT_TRUE(XmlKit::CXMLTreeCreator::Allocate(tree));
     ASSERT_TRUE(tree->LoadFile(BinFile("common/template/TavrelProjXTmpl.xml")));
     ASSERT_TRUE(tree->EnterNode(L"/TavrelProjX"));
     int children = -1;

@@ -102,7 +102,7 @@ int CP2SPDownload::LoadTaskList()
 {
     if (!os::PathExists(m_taskListPath))
         return 0;
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_taskListPath)) {
         P2SPLog(L"[ERROR]: Load P2SPDLRec File Failed('%s')!", m_taskListPath);
         return 0;
@@ -154,7 +154,7 @@ int CP2SPDownload::SaveTaskList()
     CAutoLock lock(L"SAVEP2SPXML");
     if (m_taskListPath.IsEmpty() || !os::PathExists(m_taskListPath))
         return 0;
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_taskListPath)) {
         P2SPLog(L"[ERROR]: Load %s Failed When Save!", m_taskListPath);
         return 0;

@@ -4,6 +4,8 @@
 
 #include "os/CString.h"
 
+namespace Swarm {
+
 // The engine's own cursor tree over one XML document: navigation moves the current node, reads
 // and writes act on it. Paths are XPath expressions.
 class IXMLTree {
@@ -34,3 +36,5 @@ public:
 };
 
 std::unique_ptr<IXMLTree> CreateXMLTree();
+
+}  // namespace Swarm

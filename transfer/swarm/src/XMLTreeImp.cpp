@@ -8,6 +8,8 @@
 #include "XMLTree.h"
 #include "os/TextCodec.h"
 
+namespace Swarm {
+
 namespace {
 
 std::string U8(const CString& s) { return os::text::ToUtf8(s); }
@@ -320,3 +322,5 @@ std::unique_ptr<IXMLTree> CreateXMLTree()
 {
     return std::make_unique<CXMLTreeImp>();
 }
+
+}  // namespace Swarm

@@ -58,7 +58,7 @@ TEST_F(TaskListTest, TasksAreSavedInIdOrderAndComeBack)
 
     // Other content of the file survives a save.
     {
-        auto tree = CreateXMLTree();
+        auto tree = Swarm::CreateXMLTree();
         ASSERT_TRUE(tree->LoadFile(dir_.WSub("P2SPTask.xml")));
         ASSERT_TRUE(tree->SetCurNodeByAbs(L"/P2SPDL"));
         tree->AddChild(L"Note", L"keep");
@@ -66,7 +66,7 @@ TEST_F(TaskListTest, TasksAreSavedInIdOrderAndComeBack)
     }
     ReleaseEngine();  // the release saves once more, now with the server address
 
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     ASSERT_TRUE(tree->LoadFile(dir_.WSub("P2SPTask.xml")));
     ASSERT_TRUE(tree->SetCurNodeByAbs(L"/P2SPDL"));
     int count = 0;

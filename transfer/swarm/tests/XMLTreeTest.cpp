@@ -7,7 +7,7 @@ using namespace swarm_test;
 
 TEST(XMLTreeTest, CountsAndCursor)
 {
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     ASSERT_TRUE(tree->LoadXml(L"<P2SPDL Version=\"1\"><Task/><Other/><Task/>\n  <X/><Task/></P2SPDL>"));
     ASSERT_TRUE(tree->SetCurNodeByAbs(L"/P2SPDL"));
     int n = 0;
@@ -28,7 +28,7 @@ TEST(XMLTreeTest, CountsAndCursor)
 
 TEST(XMLTreeTest, EditingPatterns)
 {
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     ASSERT_TRUE(tree->LoadXml(L"<R><Item><Size>1</Size></Item></R>"));
     ASSERT_TRUE(tree->SetCurNodeByAbs(L"/"));
     EXPECT_FALSE(tree->RemoveNode());
@@ -50,7 +50,7 @@ TEST(XMLTreeTest, EditingPatterns)
 
     TempDir dir;
     ASSERT_TRUE(tree->SaveFile(dir.WSub("t.xml")));
-    auto again = CreateXMLTree();
+    auto again = Swarm::CreateXMLTree();
     ASSERT_TRUE(again->LoadFile(dir.WSub("t.xml")));
     ASSERT_TRUE(again->GetValueByPath(L"/R/Item/Size", text));
     EXPECT_EQ(text, L"a&b<c>");
@@ -64,7 +64,7 @@ TEST(XMLTreeTest, Gb2312FilesKeepTheirEncoding)
     TempDir dir;
     const std::string gbk = os::text::ToGbk(L"<?xml version=\"1.0\" encoding=\"gb2312\"?><P2SPDL Version=\"1\"/>");
     std::ofstream(dir.Sub("list.xml"), std::ios::binary) << gbk;
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     ASSERT_TRUE(tree->LoadFile(dir.WSub("list.xml")));
     ASSERT_TRUE(tree->SetCurNodeByAbs(L"/P2SPDL"));
     ASSERT_TRUE(tree->AddChild(L"Task", L""));
@@ -77,7 +77,7 @@ TEST(XMLTreeTest, Gb2312FilesKeepTheirEncoding)
 
 TEST(XMLTreeTest, MissingFileLeavesAnEmptyDocument)
 {
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     EXPECT_FALSE(tree->LoadFile(L"/nonexistent/x.xml"));
     CString name;
     EXPECT_TRUE(tree->GetNodeName(name));

@@ -8,7 +8,9 @@
 #include "os/CString.h"
 #include "os/Export.h"
 
+namespace XmlKit {
 class IXMLTree;
+}  // namespace XmlKit
 
 namespace uikit {
 class TreeCtrl;
@@ -103,11 +105,11 @@ public:
     virtual bool HasControlChild() const { return false; }
     virtual void RemoveChild(CAutoUIBase* node) = 0;
     virtual void AddChild(std::unique_ptr<CAutoUIBase> node) = 0;
-    virtual void ReadMargins(IXMLTree& xml) = 0;
+    virtual void ReadMargins(XmlKit::IXMLTree& xml) = 0;
     virtual const CString& GetWidth() const = 0;
     virtual const CString& GetHeight() const = 0;
     virtual const CString& GetStyle() const = 0;
-    virtual bool Read(IXMLTree& xml, const CString& folder) = 0;
+    virtual bool Read(XmlKit::IXMLTree& xml, const CString& folder) = 0;
     virtual CString GetCaption() const = 0;
     virtual const CString& GetSpace() const = 0;
     virtual CString GetMinSize() const { return CString(); }
@@ -151,11 +153,11 @@ public:
     bool HasControlChild() const override;
     void RemoveChild(CAutoUIBase* node) override;
     void AddChild(std::unique_ptr<CAutoUIBase> node) override;
-    void ReadMargins(IXMLTree& xml) override;
+    void ReadMargins(XmlKit::IXMLTree& xml) override;
     const CString& GetWidth() const override { return m_width; }
     const CString& GetHeight() const override { return m_height; }
     const CString& GetStyle() const override { return m_style; }
-    bool Read(IXMLTree& xml, const CString& folder) override;
+    bool Read(XmlKit::IXMLTree& xml, const CString& folder) override;
     CString GetCaption() const override { return m_caption; }
     const CString& GetSpace() const override { return m_space; }
     CString GetMinSize() const override { return m_minsize; }
@@ -202,11 +204,11 @@ public:
     void Accept(CTemplateXmlVisitor& visitor) override;
     void RemoveChild(CAutoUIBase* node) override;
     void AddChild(std::unique_ptr<CAutoUIBase> node) override;
-    void ReadMargins(IXMLTree& xml) override;
+    void ReadMargins(XmlKit::IXMLTree& xml) override;
     const CString& GetWidth() const override { return m_width; }
     const CString& GetHeight() const override { return m_height; }
     const CString& GetStyle() const override { return m_style; }
-    bool Read(IXMLTree& xml, const CString& folder) override;
+    bool Read(XmlKit::IXMLTree& xml, const CString& folder) override;
     CString GetCaption() const override { return m_caption; }
     const CString& GetSpace() const override
     {

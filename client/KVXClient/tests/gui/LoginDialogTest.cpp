@@ -168,8 +168,8 @@ TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRemembered
     EXPECT_EQ(ShellCfg(L"log_option", L"savepassword"), L"是");
     EXPECT_EQ(ShellCfg(L"log_option", L"pwdlen"), L"32");
     {
-        std::unique_ptr<IXMLTree> tree;
-        CXMLTreeCreator::Allocate(tree);
+        std::unique_ptr<XmlKit::IXMLTree> tree;
+        XmlKit::CXMLTreeCreator::Allocate(tree);
         ASSERT_TRUE(tree->LoadFile(m_historyFile));
         CString name, stored, length;
         ASSERT_TRUE(tree->EnterNode(L"/usersloginfo/user"));

@@ -8,7 +8,9 @@
 #include "uikit/Bars.h"
 #include "uikit/Frame.h"
 
+namespace XmlKit {
 class IXMLTree;
+}  // namespace XmlKit
 
 namespace GUI {
 
@@ -33,7 +35,7 @@ private:
         CString hot;
         CString disabled;
     };
-    void FillPopup(IXMLTree& tree, uikit::Menu& popup, const CString& pictureFolder);
+    void FillPopup(XmlKit::IXMLTree& tree, uikit::Menu& popup, const CString& pictureFolder);
 
     uikit::MenuBar* m_menuBar;
     std::vector<Pictures> m_pictures;

@@ -12,7 +12,9 @@
 #include "uikit/Frame.h"
 #include "uikit/Ribbon.h"
 
+namespace XmlKit {
 class IXMLTree;
+}  // namespace XmlKit
 
 namespace GUI {
 
@@ -64,14 +66,14 @@ protected:
 
 private:
     bool LoadRibbon();
-    void LoadQvRibbon(IXMLTree& tree);
-    void LoadQvRibbonMainCategory(IXMLTree& tree, Element* description);
-    void LoadElementsInfo(IXMLTree& tree, std::vector<Element*>& list);
-    void LoadPanelsInfo(IXMLTree& tree, std::vector<Element*>& list);
-    Element* CreateRibbonElement(IXMLTree& tree);
-    void LoadElementAttr(IXMLTree& tree, Element* description);
-    void LoadCommonAttr(IXMLTree& tree, Element* description);
-    void LoadComboDropDown(IXMLTree& tree, std::vector<CString>& list);
+    void LoadQvRibbon(XmlKit::IXMLTree& tree);
+    void LoadQvRibbonMainCategory(XmlKit::IXMLTree& tree, Element* description);
+    void LoadElementsInfo(XmlKit::IXMLTree& tree, std::vector<Element*>& list);
+    void LoadPanelsInfo(XmlKit::IXMLTree& tree, std::vector<Element*>& list);
+    Element* CreateRibbonElement(XmlKit::IXMLTree& tree);
+    void LoadElementAttr(XmlKit::IXMLTree& tree, Element* description);
+    void LoadCommonAttr(XmlKit::IXMLTree& tree, Element* description);
+    void LoadComboDropDown(XmlKit::IXMLTree& tree, std::vector<CString>& list);
     void InitQuickAccessInfo(Element* holder);
 
     void CreateRibbonMainCategory(uikit::RibbonBar* bar);

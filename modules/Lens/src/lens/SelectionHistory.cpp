@@ -36,8 +36,8 @@ CSelectionHistory::CSelectionHistory(const CString& userDataDir, const CString& 
 
 void CSelectionHistory::Load()
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (!CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(m_filePath)) return;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(m_filePath)) return;
     const std::pair<const wchar_t*, CString*> values[] = {
         {L"ProjType", &m_projType}, {L"ModeType", &m_modeType}, {L"LibName", &m_libName}, {L"LibListInfo", &m_libListInfo}};
     for (const auto& [name, field] : values)
@@ -57,8 +57,8 @@ void CSelectionHistory::Load()
 
 void CSelectionHistory::Save()
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (!CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(m_filePath) || !tree->EnterNode(kRoot)) return;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(m_filePath) || !tree->EnterNode(kRoot)) return;
     const std::pair<const wchar_t*, const CString*> values[] = {
         {L"ProjType", &m_projType}, {L"ModeType", &m_modeType}, {L"LibName", &m_libName}, {L"LibListInfo", &m_libListInfo}};
     for (const auto& [name, field] : values) {

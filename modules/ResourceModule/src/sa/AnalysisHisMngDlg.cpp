@@ -45,9 +45,9 @@ int Weekday(int year, int month, int day)
 
 CString Description(const CString& path)
 {
-    std::unique_ptr<IXMLTree> tree;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
     CString desc;
-    if (CXMLTreeCreator::Allocate(tree) && tree->LoadFile(path) && tree->EnterNode(L"/AnalysisHistory/Head")) tree->GetAttribute(L"desc", desc);
+    if (XmlKit::CXMLTreeCreator::Allocate(tree) && tree->LoadFile(path) && tree->EnterNode(L"/AnalysisHistory/Head")) tree->GetAttribute(L"desc", desc);
     return desc;
 }
 

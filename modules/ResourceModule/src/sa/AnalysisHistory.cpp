@@ -13,12 +13,12 @@ constexpr const wchar_t* kConfigFile = L"config.xml";
 constexpr const wchar_t* kTemplateFile = L"AHConfigTmpl.xml";
 
 // The list's document at its `DisplayReports` element; null when it cannot be loaded or lacks it.
-std::unique_ptr<IXMLTree> OpenList(const HistoryFolders& folders)
+std::unique_ptr<XmlKit::IXMLTree> OpenList(const HistoryFolders& folders)
 {
     const CString path = folders.history + kConfigFile;
     if (!os::PathExists(path)) os::CopyFile(folders.templates + kTemplateFile, path, true);
-    std::unique_ptr<IXMLTree> tree;
-    if (!CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(L"/DisplayReports")) return nullptr;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(L"/DisplayReports")) return nullptr;
     return tree;
 }
 
@@ -26,7 +26,7 @@ std::unique_ptr<IXMLTree> OpenList(const HistoryFolders& folders)
 
 bool ReadShownNames(const HistoryFolders& folders, std::vector<CString>& names)
 {
-    std::unique_ptr<IXMLTree> tree = OpenList(folders);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenList(folders);
     if (!tree) return false;
     int count = 0;
     tree->GetChildNodeCount(count);
@@ -42,14 +42,14 @@ bool ReadShownNames(const HistoryFolders& folders, std::vector<CString>& names)
 
 bool AddShownName(const HistoryFolders& folders, const CString& name)
 {
-    std::unique_ptr<IXMLTree> tree = OpenList(folders);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenList(folders);
     if (!tree || !tree->AddChild(L"File", CString()) || !tree->SetAttribute(L"name", name)) return false;
     return tree->SaveFile(folders.history + kConfigFile);
 }
 
 bool RewriteShownNames(const HistoryFolders& folders, const std::vector<std::pair<CString, CString>>& names)
 {
-    std::unique_ptr<IXMLTree> tree = OpenList(folders);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenList(folders);
     if (!tree) return false;
     while (tree->EnterChildAt(L"File", 0)) tree->RemoveNode();
     for (const auto& name : names) {

@@ -26,7 +26,7 @@ bool WriteNewFile(const CString& path)
 }
 
 // The records of a history document; none when it is not a history of this version.
-std::vector<StProcessRec> ReadRecords(IXMLTree& tree)
+std::vector<StProcessRec> ReadRecords(XmlKit::IXMLTree& tree)
 {
     std::vector<StProcessRec> records;
     if (!tree.EnterNode(L"dataprocess") || XmlKit::AttributeText(tree, L"version") != kVersion) return records;
@@ -58,7 +58,7 @@ std::vector<StProcessRec> ReadRecords(IXMLTree& tree)
 }
 
 // A record as the file holds it, added after the current node's last child.
-void AddRecord(IXMLTree& tree, const StProcessRec& record)
+void AddRecord(XmlKit::IXMLTree& tree, const StProcessRec& record)
 {
     if (!tree.AddChild(L"dprec", L"")) return;
     tree.SetAttribute(L"rectime", record.rectime);
@@ -103,8 +103,8 @@ void CProcessHistory::Load()
     m_saved.reset();
     m_savedRecords.reset();
     if (!os::PathExists(m_path) && !WriteNewFile(m_path)) return;
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     // The stamp before the read: a file changed after it is read again by the next save.
     const std::optional<Stamp> stamp = FileStamp();
     if (!tree->LoadFile(m_path)) return;
@@ -148,7 +148,7 @@ std::optional<CProcessHistory::Stamp> CProcessHistory::FileStamp() const
 bool CProcessHistory::Save()
 {
     logcore::CSAutoLock hold(m_lock);
-    std::unique_ptr<IXMLTree> tree;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
     // The file as the last save left it: its document is still at hand.
     const std::optional<Stamp> stamp = FileStamp();
     const bool reused = m_saved && stamp && *stamp == m_savedStamp;
@@ -158,7 +158,7 @@ bool CProcessHistory::Save()
     if (reused) tree = std::move(m_saved);
     m_saved.reset();
     m_savedRecords.reset();
-    if (!reused) CXMLTreeCreator::Allocate(tree);
+    if (!reused) XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!(reused || tree->LoadFile(m_path)) || !tree->EnterNode(L"dataprocess")) {
         if (os::PathExists(m_path)) {
             const CString backup = m_path + L".bak";
@@ -166,7 +166,7 @@ bool CProcessHistory::Save()
             std::rename(os::NativePath(m_path).c_str(), os::NativePath(backup).c_str());
         }
         kept = 0;
-        CXMLTreeCreator::Allocate(tree);
+        XmlKit::CXMLTreeCreator::Allocate(tree);
         if (!tree->LoadXml(CString(os::text::FromUtf8(kNewHistoryFile))) || !tree->EnterNode(L"dataprocess")) return false;
     }
     if (kept == 0) {

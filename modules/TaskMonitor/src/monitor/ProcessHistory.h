@@ -72,7 +72,7 @@ private:
     CString m_path;
     // The document the last save wrote, reused while the file is as it left it (instead of reading
     // it back before every save).
-    std::unique_ptr<IXMLTree> m_saved;
+    std::unique_ptr<XmlKit::IXMLTree> m_saved;
     Stamp m_savedStamp;
     // How many records, from the first, the kept document holds as a save wrote them (and the list
     // still holds them so); none for a document read from the file or after a removal.

@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-bool WalkElements(IXMLTree& tree, const wchar_t* name, const std::function<bool(IXMLTree&)>& visit, bool* cutShort)
+bool WalkElements(XmlKit::IXMLTree& tree, const wchar_t* name, const std::function<bool(XmlKit::IXMLTree&)>& visit, bool* cutShort)
 {
     int count = 0;
     if (!tree.GetChildNodeCount(count)) return true;
@@ -26,7 +26,7 @@ bool WalkElements(IXMLTree& tree, const wchar_t* name, const std::function<bool(
     return true;
 }
 
-bool EnterFirstElement(IXMLTree& tree, const wchar_t* name)
+bool EnterFirstElement(XmlKit::IXMLTree& tree, const wchar_t* name)
 {
     int count = 0;
     if (!tree.GetChildNodeCount(count)) return false;

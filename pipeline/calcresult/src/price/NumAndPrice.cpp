@@ -13,13 +13,13 @@ namespace {
 const wchar_t kQdRoot[] = L"清单编号单价列表";
 const wchar_t kDeRoot[] = L"定额单价列表";
 
-CString Attr(IXMLTree& t, const wchar_t* name) { return XmlKit::AttributeText(t, name); }
+CString Attr(XmlKit::IXMLTree& t, const wchar_t* name) { return XmlKit::AttributeText(t, name); }
 
 // One read of a price file. `complete` tells whether everything in it was understood, which a
 // rewrite needs: a rewrite would otherwise drop what was not.
 struct PriceFile {
     enum class State { Missing, Unreadable, Read } state = State::Unreadable;
-    std::unique_ptr<IXMLTree> tree;  // on the root element
+    std::unique_ptr<XmlKit::IXMLTree> tree;  // on the root element
     int version = 0;
     LibUpgradeMap map;
     bool complete = true;
@@ -30,7 +30,7 @@ struct PriceFile {
             state = State::Missing;
             return;
         }
-        CXMLTreeCreator::Allocate(tree);
+        XmlKit::CXMLTreeCreator::Allocate(tree);
         if (!tree->LoadFile(path) || !EnterFirstElement(*tree, root)) return;
         const CString text = Attr(*tree, L"Version");
         if (!ParseWholeNumber(text, version)) {
@@ -44,7 +44,7 @@ struct PriceFile {
 
     // A group code: the text in version 2, the old number through the map in version 1 ("-1"
     // when the map lacks it). False when a version-1 number is not a number.
-    bool Code(IXMLTree& group, const wchar_t* name, bool bill, CString& code, bool* resolved = nullptr)
+    bool Code(XmlKit::IXMLTree& group, const wchar_t* name, bool bill, CString& code, bool* resolved = nullptr)
     {
         const CString text = Attr(group, name);
         if (version == 2) {
@@ -70,18 +70,18 @@ CString FeatureText(CString text)
     return text;
 }
 
-void ReadQdItems(IXMLTree& group, QdPriceMap& prices, bool& complete)
+void ReadQdItems(XmlKit::IXMLTree& group, QdPriceMap& prices, bool& complete)
 {
     bool cut = false;
     WalkElements(
         group, L"QdNumPrice",
-        [&](IXMLTree& item) {
+        [&](XmlKit::IXMLTree& item) {
             QdItemKey key{Attr(item, L"AttrQdIndex"), Attr(item, L"Name"), Attr(item, L"Unit"), FeatureText(Attr(item, L"ItemFeature")), {}};
             if (EnterFirstElement(item, L"OwnDe")) {
                 bool deCut = false;
                 WalkElements(
                     item, L"DeNode",
-                    [&](IXMLTree& de) {
+                    [&](XmlKit::IXMLTree& de) {
                         key.OwnDe.push_back({Attr(de, L"Index"), Attr(de, L"Name"), Attr(de, L"Unit"), Attr(de, L"Category")});
                         return true;
                     },
@@ -98,12 +98,12 @@ void ReadQdItems(IXMLTree& group, QdPriceMap& prices, bool& complete)
     complete = complete && !cut;
 }
 
-void ReadDeItems(IXMLTree& group, DePriceMap& prices, bool& complete)
+void ReadDeItems(XmlKit::IXMLTree& group, DePriceMap& prices, bool& complete)
 {
     bool cut = false;
     WalkElements(
         group, L"DePrice",
-        [&](IXMLTree& item) {
+        [&](XmlKit::IXMLTree& item) {
             CString price;
             item.GetNodeText(price);
             prices.emplace(DeItemKey{Attr(item, L"Index"), Attr(item, L"Name"), Attr(item, L"Unit"), Attr(item, L"Category")}, price);
@@ -122,7 +122,7 @@ bool ReadQdGroups(const CString& path, std::vector<QdPriceGroup>& groups, bool k
     bool ok = true, cut = false;
     WalkElements(
         *file.tree, L"QdLibCode",
-        [&](IXMLTree& g) {
+        [&](XmlKit::IXMLTree& g) {
             QdPriceGroup group;
             if (!file.Code(g, L"QdCode", true, group.QdCode) || !file.Code(g, L"DeCode", false, group.DeCode)) return ok = false;
             ReadQdItems(g, group.Prices, file.complete);
@@ -145,7 +145,7 @@ bool ReadDeGroups(const CString& path, std::vector<DePriceGroup>& groups, bool& 
     bool ok = true, cut = false;
     WalkElements(
         *file.tree, L"DeLibCode",
-        [&](IXMLTree& g) {
+        [&](XmlKit::IXMLTree& g) {
             DePriceGroup group;
             bool known = true;
             if (!file.Code(g, L"DeCode", false, group.DeCode, &known)) return ok = false;
@@ -160,10 +160,10 @@ bool ReadDeGroups(const CString& path, std::vector<DePriceGroup>& groups, bool& 
 }
 
 // A new document with the root element of version 2, the tree on the root.
-std::unique_ptr<IXMLTree> NewPriceDocument(const wchar_t* root)
+std::unique_ptr<XmlKit::IXMLTree> NewPriceDocument(const wchar_t* root)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree->LoadXml(CString(L"<") + root + L" Version=\"2\"/>") || !tree->EnterChildByIndex(0)) return nullptr;
     return tree;
 }

@@ -31,7 +31,7 @@ bool SameGroupKey(const QTResultItem& head, const QTResultItem& x)
 #endif
 
 // An item of the element the tree is on; attributes by position in document order.
-bool ReadItem(IXMLTree& tree, int itemVersion, QTResultItem& item)
+bool ReadItem(XmlKit::IXMLTree& tree, int itemVersion, QTResultItem& item)
 {
     CString name;
     std::list<std::pair<CString, CString>> attributes;
@@ -65,7 +65,7 @@ bool ReadItem(IXMLTree& tree, int itemVersion, QTResultItem& item)
     return true;
 }
 
-bool WriteItem(IXMLTree& tree, const QTResultItem& item)
+bool WriteItem(XmlKit::IXMLTree& tree, const QTResultItem& item)
 {
     if (!tree.AddChild(L"r" + item.Id, L"")) return false;
     CString number;
@@ -97,7 +97,7 @@ bool CQVDMQTResult::OpenFile(const CString& path, bool qdMode)
     return true;
 }
 
-bool CQVDMQTResult::ReadItems(IXMLTree& tree, int itemVersion, std::vector<QTResultItem>& list, std::vector<QTResultItem>* second)
+bool CQVDMQTResult::ReadItems(XmlKit::IXMLTree& tree, int itemVersion, std::vector<QTResultItem>& list, std::vector<QTResultItem>* second)
 {
     int count = 0;
     if (!tree.GetChildNodeCount(count)) return false;
@@ -126,8 +126,8 @@ void CQVDMQTResult::LoadFile()
     m_qdItems.clear();
     m_deItems.clear();
     m_lastItemNumber = 0;
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree || !tree->LoadFile(m_path) || !tree->EnterNode(L"/Result")) return;
     const CString version = XmlKit::AttributeText(*tree, L"Version");
     if (!EnterFirstElement(*tree, L"工程量结果数据")) return;
@@ -147,8 +147,8 @@ void CQVDMQTResult::LoadFile()
 
 void CQVDMQTResult::SaveFile()
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree || !tree->LoadXml(CString(L"<Result Version=\"") + kCurrentVersion + L"\" ProjType=\"\"/>") ||
         !tree->EnterChildByIndex(0))
         return;

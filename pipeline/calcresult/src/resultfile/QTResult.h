@@ -2,7 +2,9 @@
 
 #include "QVResultBase/QTResult.h"
 
+namespace XmlKit {
 class IXMLTree;
+}  // namespace XmlKit
 
 class CQVDMQTResult : public IQVDMQTResult {
 public:
@@ -43,7 +45,7 @@ private:
     std::vector<QTResultItem>& Current() { return m_qdMode ? m_qdItems : m_deItems; }
     // Reads the elements below the current node of the tree into the list (and a copy into the
     // second); false at the first child that cannot be read, the items before it kept.
-    bool ReadItems(IXMLTree& tree, int itemVersion, std::vector<QTResultItem>& list, std::vector<QTResultItem>* second);
+    bool ReadItems(XmlKit::IXMLTree& tree, int itemVersion, std::vector<QTResultItem>& list, std::vector<QTResultItem>* second);
 
     bool m_qdMode = true;
     int m_lastItemNumber = 0;

@@ -30,12 +30,12 @@ const wchar_t kProjectVars[] = L"工程变量";
 
 const wchar_t* EditionPath(bool isQD) { return isQD ? L"//Result/工程量结果数据/QD版" : L"//Result/工程量结果数据/DE版"; }
 
-using Tree = std::unique_ptr<IXMLTree>;
+using Tree = std::unique_ptr<XmlKit::IXMLTree>;
 
 Tree NewTree()
 {
     Tree tree;
-    CXMLTreeCreator::Allocate(tree);
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     return tree;
 }
 
@@ -55,13 +55,13 @@ Tree SkeletonTree()
 }
 
 // Old is a "Result" whose "Version" reads below 9; without "Result" the file counts as current.
-bool IsOldResultVersion(IXMLTree& tree)
+bool IsOldResultVersion(XmlKit::IXMLTree& tree)
 {
     if (!tree.EnterNode(L"/Result")) return false;
     return ReadWReal(XmlKit::AttributeText(tree, L"Version")) < 9;
 }
 
-void BumpVersion(IXMLTree& tree)
+void BumpVersion(XmlKit::IXMLTree& tree)
 {
     if (IsOldResultVersion(tree)) tree.SetAttribute(L"Version", L"9.0");
 }
@@ -72,14 +72,14 @@ bool IsElementName(const CString& tag)
     return scratch && scratch->LoadXml(L"<x/>") && scratch->EnterChildByIndex(0) && scratch->AddChild(tag, L"");
 }
 
-bool IsElementChild(IXMLTree& tree, int index, CString& name)
+bool IsElementChild(XmlKit::IXMLTree& tree, int index, CString& name)
 {
     return tree.GetChildNameAt(index, name) && !name.empty() && name[0] != L'#';
 }
 
 // Visits the child elements of the current node from the last to the first (so the visit may
 // remove the one it is on); false when a child is not an element or a visit fails.
-bool EachChildBackwards(IXMLTree& tree, const std::function<bool(IXMLTree&, const CString&)>& visit)
+bool EachChildBackwards(XmlKit::IXMLTree& tree, const std::function<bool(XmlKit::IXMLTree&, const CString&)>& visit)
 {
     int count = 0;
     if (!tree.GetChildNodeCount(count)) return false;
@@ -92,7 +92,7 @@ bool EachChildBackwards(IXMLTree& tree, const std::function<bool(IXMLTree&, cons
 }
 
 // The same forwards; the visit leaves the tree on the child.
-bool EachChild(IXMLTree& tree, const std::function<bool(IXMLTree&, const CString&)>& visit)
+bool EachChild(XmlKit::IXMLTree& tree, const std::function<bool(XmlKit::IXMLTree&, const CString&)>& visit)
 {
     int count = 0;
     if (!tree.GetChildNodeCount(count)) return false;
@@ -107,13 +107,13 @@ bool EachChild(IXMLTree& tree, const std::function<bool(IXMLTree&, const CString
 }
 
 // Leaves the tree on a child the visit did not remove.
-bool Leave(IXMLTree& tree)
+bool Leave(XmlKit::IXMLTree& tree)
 {
     tree.GoParent();
     return true;
 }
 
-bool RemoveCurrent(IXMLTree& tree) { return tree.RemoveNode(); }
+bool RemoveCurrent(XmlKit::IXMLTree& tree) { return tree.RemoveNode(); }
 
 CString CrLfLines(CString text)
 {
@@ -121,7 +121,7 @@ CString CrLfLines(CString text)
     return text;
 }
 
-bool WriteItems(IXMLTree& tree, const std::vector<QTXMItemRec>& items)
+bool WriteItems(XmlKit::IXMLTree& tree, const std::vector<QTXMItemRec>& items)
 {
     for (const auto& item : items) {
         if (!tree.AddChild(item.ElementName, L"")) return false;
@@ -157,7 +157,7 @@ bool WriteItems(IXMLTree& tree, const std::vector<QTXMItemRec>& items)
 }
 
 // The node and its subtree as siblings under the floor element the tree is on.
-bool WriteDirNode(IXMLTree& tree, const QTXMDirNode& node)
+bool WriteDirNode(XmlKit::IXMLTree& tree, const QTXMDirNode& node)
 {
     if (!tree.AddChild(L"G" + node.Guid, L"") || !tree.SetAttribute(L"DIRNAME", node.DirName) ||
         !tree.SetAttribute(L"ParentGUID", node.Parent ? node.Parent->Guid : CString(kRootParent)) ||
@@ -169,9 +169,9 @@ bool WriteDirNode(IXMLTree& tree, const QTXMDirNode& node)
     return true;
 }
 
-bool ReadItems(IXMLTree& tree, std::vector<QTXMItemRec>& items)
+bool ReadItems(XmlKit::IXMLTree& tree, std::vector<QTXMItemRec>& items)
 {
-    return EachChild(tree, [&](IXMLTree& t, const CString& name) {
+    return EachChild(tree, [&](XmlKit::IXMLTree& t, const CString& name) {
         if (name == kCompInfo || name == kFeatures) return true;
         QTXMItemRec item;
         item.ElementName = name;
@@ -187,7 +187,7 @@ bool ReadItems(IXMLTree& tree, std::vector<QTXMItemRec>& items)
             item.COMPGUID = XmlKit::AttributeText(t, L"COMPGUID");
             item.COMPItem = XmlKit::AttributeText(t, L"COMPItem");
             item.COMPFormula = XmlKit::AttributeText(t, L"COMPFormula");
-            const bool ok = EachChild(t, [&](IXMLTree& v, const CString& tag) {
+            const bool ok = EachChild(t, [&](XmlKit::IXMLTree& v, const CString& tag) {
                 item.CompVars.push_back({tag, XmlKit::AttributeText(v, L"VarValue")});
                 return true;
             });
@@ -196,7 +196,7 @@ bool ReadItems(IXMLTree& tree, std::vector<QTXMItemRec>& items)
         }
         if (item.QDMODE) {
             if (EnterFirstElement(t, kFeatures)) {
-                const bool ok = EachChild(t, [&](IXMLTree& f, const CString&) {
+                const bool ok = EachChild(t, [&](XmlKit::IXMLTree& f, const CString&) {
                     item.Features.push_back({XmlKit::AttributeText(f, L"XMTZName"), XmlKit::AttributeText(f, L"XMTZValue")});
                     return true;
                 });
@@ -211,13 +211,13 @@ bool ReadItems(IXMLTree& tree, std::vector<QTXMItemRec>& items)
 }
 
 // The floor element's nodes linked into a tree by "ParentGUID"; null unless exactly one root.
-QTXMDirNode* ReadFloorTree(IXMLTree& tree, bool& ok)
+QTXMDirNode* ReadFloorTree(XmlKit::IXMLTree& tree, bool& ok)
 {
     std::vector<std::unique_ptr<QTXMDirNode>> nodes;
     std::map<CString, QTXMDirNode*> byGuid;
     std::map<CString, CString> parentOf;
     std::map<CString, std::vector<CString>> childrenOf;
-    ok = EachChild(tree, [&](IXMLTree& t, const CString& name) {
+    ok = EachChild(tree, [&](XmlKit::IXMLTree& t, const CString& name) {
         auto node = std::make_unique<QTXMDirNode>();
         node->Guid = name.substr(1);
         node->DirName = XmlKit::AttributeText(t, L"DIRNAME");
@@ -387,7 +387,7 @@ void CQVDMQTXMResult::SaveResultFile(const QTXMFloorMap& floors, const CString& 
     bool ok = tree->EnterNode(EditionPath(isQD));
     if (ok && !EnterFirstElement(*tree, tag.c_str())) ok = tree->AddChild(tag, L"");
     if (ok)
-        ok = EachChildBackwards(*tree, [&](IXMLTree& t, const CString&) {
+        ok = EachChildBackwards(*tree, [&](XmlKit::IXMLTree& t, const CString&) {
             return floors.count(XmlKit::AttributeText(t, L"层")) ? RemoveCurrent(t) : Leave(t);
         });
     int i = 0;
@@ -434,7 +434,7 @@ bool CQVDMQTXMResult::LoadSysVariables(std::vector<QTXMSysVarRec>& vars)
     if (!tree->EnterNode(L"//Result/工程量结果数据/系统变量")) return false;
     if (!EnterFirstElement(*tree, kProjectVars)) return true;
     vars.clear();
-    return EachChildBackwards(*tree, [&](IXMLTree& t, const CString&) {
+    return EachChildBackwards(*tree, [&](XmlKit::IXMLTree& t, const CString&) {
         vars.push_back({XmlKit::AttributeText(t, L"SysVarKey"), XmlKit::AttributeText(t, L"SysVarName"),
                         XmlKit::AttributeText(t, L"SysVarCalItem"), XmlKit::AttributeText(t, L"SysVarValue"),
                         XmlKit::AttributeText(t, L"SysVarUnit")});
@@ -450,11 +450,11 @@ bool CQVDMQTXMResult::RemoveItemsByDatatype(const CString& deKey, const CString&
     if (!IsElementName(tag)) return false;
     for (bool isQD : {true, false}) {
         if (!tree->EnterNode(EditionPath(isQD))) continue;
-        const bool ok = EachChildBackwards(*tree, [&](IXMLTree& section, const CString& name) {
+        const bool ok = EachChildBackwards(*tree, [&](XmlKit::IXMLTree& section, const CString& name) {
             if (name != tag) return Leave(section);
-            const bool walked = EachChildBackwards(section, [&](IXMLTree& floor, const CString&) {
-                const bool nodes = EachChildBackwards(floor, [&](IXMLTree& node, const CString&) {
-                    const bool items = EachChildBackwards(node, [&](IXMLTree& item, const CString&) {
+            const bool walked = EachChildBackwards(section, [&](XmlKit::IXMLTree& floor, const CString&) {
+                const bool nodes = EachChildBackwards(floor, [&](XmlKit::IXMLTree& node, const CString&) {
+                    const bool items = EachChildBackwards(node, [&](XmlKit::IXMLTree& item, const CString&) {
                         const bool qtxm = XmlKit::AttributeText(item, L"Datatype") == L"QTXM";
                         return (kinds & (qtxm ? 1 : 2)) ? RemoveCurrent(item) : Leave(item);
                     });
@@ -476,9 +476,9 @@ bool CQVDMQTXMResult::RemoveFloors(const QTXMFloorSet& keep, const CString* tag,
     if (tag && !IsElementName(*tag)) return false;
     for (bool isQD : {true, false}) {
         if (!(editions & (isQD ? 1 : 2)) || !tree->EnterNode(EditionPath(isQD))) continue;
-        const bool ok = EachChildBackwards(*tree, [&](IXMLTree& section, const CString& name) {
+        const bool ok = EachChildBackwards(*tree, [&](XmlKit::IXMLTree& section, const CString& name) {
             if (tag && name != *tag) return Leave(section);
-            const bool walked = EachChildBackwards(section, [&](IXMLTree& floor, const CString&) {
+            const bool walked = EachChildBackwards(section, [&](XmlKit::IXMLTree& floor, const CString&) {
                 return keep.count(XmlKit::AttributeText(floor, L"层")) ? Leave(floor) : RemoveCurrent(floor);
             });
             return walked && Leave(section);
@@ -508,7 +508,7 @@ bool CQVDMQTXMResult::ReadResultSection(QTXMFloorMap& floors, const CString& qdK
         if (!tree) return false;
     }
     if (!tree->EnterNode(EditionPath(isQD)) || !EnterFirstElement(*tree, SectionTag(qdKey, deKey).c_str())) return false;
-    return EachChild(*tree, [&](IXMLTree& floor, const CString&) {
+    return EachChild(*tree, [&](XmlKit::IXMLTree& floor, const CString&) {
         const CString key = XmlKit::AttributeText(floor, L"层");
         if (!keep.empty() && !keep.count(key)) return true;
         bool ok = true;
@@ -547,7 +547,7 @@ bool CQVDMQTXMResult::ListSections(std::vector<QTXMNameValue>& sections, bool is
         return false;
     }
     if (!tree->EnterNode(EditionPath(isQD))) return false;
-    return EachChild(*tree, [&](IXMLTree&, const CString& name) {
+    return EachChild(*tree, [&](XmlKit::IXMLTree&, const CString& name) {
         CString rest = UnescapeNameChars(name);
         DecodeBraces(rest);
         if (rest.compare(0, 2, L"清单") == 0) rest.erase(0, 2);

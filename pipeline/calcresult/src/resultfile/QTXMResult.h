@@ -3,7 +3,9 @@
 #include "QVResultBase/QTXMResult.h"
 #include "resultfile/QTResult.h"
 
+namespace XmlKit {
 class IXMLTree;
+}  // namespace XmlKit
 
 class CQVDMQTXMResult : public IQVDMQTXMResult {
 public:

@@ -6,7 +6,9 @@
 #include "os/CString.h"
 #include "os/Export.h"
 
+namespace XmlKit {
 class IXMLTree;
+}  // namespace XmlKit
 
 namespace itemtemplates {
 class CLibUpgradeConfig;
@@ -115,10 +117,10 @@ public:
     static bool CompareVersion(const CString& a, const CString& b);
 
 private:
-    bool ReadXML(IXMLTree* tree);
+    bool ReadXML(XmlKit::IXMLTree* tree);
     void HandNormItemsToBills();
     static void CorrectUnit(CString& unit);
-    static bool ReadEncodeXmlData(IXMLTree* tree, const CString& path, const CString& projectFolder, const CString& projectGUID);
+    static bool ReadEncodeXmlData(XmlKit::IXMLTree* tree, const CString& path, const CString& projectFolder, const CString& projectGUID);
     static bool EnCodeFile(const CString& folder, const CString& fileName, const CString& projectFolder,
                            const CString& projectGUID);
     void CompatibleData();

@@ -25,23 +25,23 @@ int TypeCode(const CString& text)
 
 CString TypeText(int code) { return code >= 1 && code <= 5 ? CString(kTypeNames[code - 1]) : CString(); }
 
-int Number(IXMLTree& tree, const wchar_t* name)
+int Number(XmlKit::IXMLTree& tree, const wchar_t* name)
 {
     return static_cast<int>(KVX_TOOLS::LeadingInteger(XmlKit::AttributeText(tree, name)));
 }
 
 // Loads the file with its root current; null when it cannot.
-std::unique_ptr<IXMLTree> Load(const CString& path)
+std::unique_ptr<XmlKit::IXMLTree> Load(const CString& path)
 {
-    std::unique_ptr<IXMLTree> tree;
-    if (!CXMLTreeCreator::Allocate(tree) || !tree) return nullptr;
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree) return nullptr;
     if (!tree->LoadFile(path) || !tree->EnterNode(kRoot)) return nullptr;
     return tree;
 }
 
 // Reads every entry; plain passwords found are turned into their protected form in the tree and
 // reported through `plainFound`.
-bool ReadAll(IXMLTree& tree, std::vector<StDatasource>& records, bool& plainFound)
+bool ReadAll(XmlKit::IXMLTree& tree, std::vector<StDatasource>& records, bool& plainFound)
 {
     int count = 0;
     tree.GetChildNodeCount(count);

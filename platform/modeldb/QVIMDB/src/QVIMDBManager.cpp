@@ -31,8 +31,8 @@ bool IsFile(const std::wstring& path) { return os::PathExists(path) && !os::IsDi
 // The load configuration lists the product types this installation reads.
 bool ProductConfigured(const std::wstring& loadConfig, int product)
 {
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
+    std::unique_ptr<XmlKit::IXMLTree> tree;
+    XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree->LoadFile(loadConfig)) {
         WriteModelLog(loadConfig + L"-" + static_cast<const std::wstring&>(XmlKit::GetLastError(*tree)));
         return false;

@@ -8,6 +8,8 @@
 #include "os/CStringArray.h"
 #include "os/Export.h"
 
+namespace XmlKit {
+
 // An XML document with a cursor, the current node. Every operation reports success as a boolean
 // and none throws. Programs built apart from XmlKit call the operations by their place in the
 // table, so the order below is fixed: new operations never go in here.
@@ -50,3 +52,5 @@ public:
     virtual bool EnterChildByIndex3(int index) = 0;
     virtual ~IXMLTree() {}
 };
+
+}  // namespace XmlKit

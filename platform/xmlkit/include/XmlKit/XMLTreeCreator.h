@@ -5,6 +5,8 @@
 #include "XmlKit/IXMLTree.h"
 #include "os/Export.h"
 
+namespace XmlKit {
+
 // Hands out XML trees. Never instantiated: Allocate is the only entry.
 class KVX_API CXMLTreeCreator {
 public:
@@ -19,3 +21,5 @@ protected:
     CXMLTreeCreator(const CXMLTreeCreator&);
     CXMLTreeCreator& operator=(const CXMLTreeCreator&);
 };
+
+}  // namespace XmlKit

@@ -48,7 +48,7 @@ CBPFileMng::~CBPFileMng()
 {
     if (!os::PathExists(m_path))
         return;
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_path) || !tree->SetCurNodeByAbs(kRoot)) {
         P2SPLog(L"[ERROR]: Load break point file failed('%s')!", m_path);
         return;
@@ -77,7 +77,7 @@ bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
     std::fclose(f);
     delete[] buffer;
 
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(path)) {
         P2SPLog(L"[ERROR]: Load('%s') on CBPFileMng::CreateBPFile() failed!\n", path);
         P2SPLog(L"无效的升级文件分块信息！");
@@ -115,7 +115,7 @@ bool CBPFileMng::OpenBPFile(const CString& path)
     m_path.Empty();
     if (!os::PathExists(path))
         return false;
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(path)) {
         P2SPLog(L"[ERROR]: Load break point file %s failed!", path);
         return false;
@@ -159,7 +159,7 @@ bool CBPFileMng::CheckBlockTable()
     const int count = GetBlockCount();
     std::set<int> seen;
     int items = 0;
-    if (why.IsEmpty() && !WalkBlockItems(L"CheckBlockTable", [&](IXMLTree& item) {
+    if (why.IsEmpty() && !WalkBlockItems(L"CheckBlockTable", [&](Swarm::IXMLTree& item) {
             ++items;
             CString id, md5;
             const bool hasId = item.GetChildText(L"BlockId", id);
@@ -197,10 +197,10 @@ void CBPFileMng::GetBlockGeometry(int blockId, long long& offset, int& length) c
                               : m_nBlockSize;
 }
 
-std::unique_ptr<IXMLTree> CBPFileMng::WalkBlockItems(const wchar_t* caller,
-                                                     const std::function<void(IXMLTree&)>& visit)
+std::unique_ptr<Swarm::IXMLTree> CBPFileMng::WalkBlockItems(const wchar_t* caller,
+                                                     const std::function<void(Swarm::IXMLTree&)>& visit)
 {
-    auto tree = CreateXMLTree();
+    auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_path)) {
         if (caller)
             P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::%s() failed!\n", m_path, caller);
@@ -222,7 +222,7 @@ std::unique_ptr<IXMLTree> CBPFileMng::WalkBlockItems(const wchar_t* caller,
 std::list<int> CBPFileMng::GetFinishedBlock()
 {
     std::list<int> ids;
-    WalkBlockItems(L"GetFinishedBlock", [&ids](IXMLTree& item) {
+    WalkBlockItems(L"GetFinishedBlock", [&ids](Swarm::IXMLTree& item) {
         CString tag, id;
         if (item.GetAttribute(L"FinishTag", tag) && !tag.IsEmpty() && tag != L"false") {
             item.GetChildText(L"BlockId", id);
@@ -236,7 +236,7 @@ std::list<P2SPBlock> CBPFileMng::GetUnfinishedBlock()
 {
     std::list<P2SPBlock> blocks;
     long long sum = 0;
-    if (!WalkBlockItems(L"GetUnfinishedBlock", [&](IXMLTree& item) {
+    if (!WalkBlockItems(L"GetUnfinishedBlock", [&](Swarm::IXMLTree& item) {
             CString text;
             const int downloaded = item.GetChildText(L"DownloadedSize", text) ? ParseDecimal(text) : 0;
             sum += downloaded;
@@ -263,7 +263,7 @@ std::list<P2SPBlock> CBPFileMng::GetUnfinishedBlock()
 std::list<std::pair<int, CString>> CBPFileMng::GetAllBlocks()
 {
     std::list<std::pair<int, CString>> all;
-    WalkBlockItems(nullptr, [&all](IXMLTree& item) {
+    WalkBlockItems(nullptr, [&all](Swarm::IXMLTree& item) {
         CString id, md5;
         item.GetChildText(L"BlockId", id);
         item.GetChildText(L"BlockMD5", md5);
@@ -306,7 +306,7 @@ bool CBPFileMng::UpdateBreakPoint()
     CAutoLock lock(L"UpdateBreakPoint" + m_fileMD5);
     if (!os::PathExists(m_path))
         return false;
-    auto tree = WalkBlockItems(L"SaveBlockItem", [this](IXMLTree& item) {
+    auto tree = WalkBlockItems(L"SaveBlockItem", [this](Swarm::IXMLTree& item) {
         CString id;
         item.GetChildText(L"BlockId", id);
         auto it = m_pending.find(ParseDecimal(id));

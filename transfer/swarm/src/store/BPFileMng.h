@@ -11,7 +11,9 @@
 
 // A download's break-point file: the file service's block table with, per block, whether it is
 // finished and how many bytes are stored, and at the root the downloaded total.
+namespace Swarm {
 class IXMLTree;
+}  // namespace Swarm
 
 class CBPFileMng {
 public:
@@ -54,7 +56,7 @@ private:
     // Loads the file and calls `visit` with the tree standing on each "BlockItem" in turn; returns
     // the tree (for a caller that saves it) or null when the file does not load. A load failure is
     // logged under `caller` when one is named.
-    std::unique_ptr<IXMLTree> WalkBlockItems(const wchar_t* caller, const std::function<void(IXMLTree&)>& visit);
+    std::unique_ptr<Swarm::IXMLTree> WalkBlockItems(const wchar_t* caller, const std::function<void(Swarm::IXMLTree&)>& visit);
 
     CString m_path;
     CString m_fileMD5;
