@@ -1,5 +1,8 @@
 #include "uikit/Popup.h"
 
+#include <dlfcn.h>
+#include <glib-object.h>
+
 #include <memory>
 
 #include <wx/dcclient.h>
@@ -22,6 +25,22 @@ ScreenMetrics& HeadlessMetrics()
 {
     static ScreenMetrics metrics;
     return metrics;
+}
+
+// A modal dialog's grab holds the toolkit's window group it is in, so a popup it opens would take no click
+// and no key while it runs: the popup goes into a group of its own, as an owned popup takes input beside
+// a modal dialog on the design's system. The group is found at run time: the kit links the toolkit only
+// through wx.
+void TakeInputBesideModalDialogs(wxWindow* popup)
+{
+    using NewGroup = void* (*)();
+    using AddWindow = void (*)(void*, void*);
+    static auto newGroup = reinterpret_cast<NewGroup>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
+    static auto addWindow = reinterpret_cast<AddWindow>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
+    if (!newGroup || !addWindow || !popup->GetHandle()) return;
+    void* group = newGroup();
+    addWindow(group, popup->GetHandle());
+    g_object_unref(group);  // the window keeps its group
 }
 
 }  // namespace
@@ -109,6 +128,7 @@ void Popup::DestroyWindow()
 wxWindow* Popup::BuildPeer(wxWindow* parentPeer)
 {
     wxWindow* w = Dialog::BuildPeer(parentPeer);
+    TakeInputBesideModalDialogs(w);
     w->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
         e.Skip();
         if (!e.GetActive()) Deactivate();

@@ -23,6 +23,11 @@ struct UiState {
 
 UiState& State();
 
+// The toolkit refuses a window sized below one pixel (a Gtk critical each time); a rectangle the program
+// computed empty or negative is placed as the smallest window instead.
+constexpr int kSmallestPeerSide = 1;
+inline int PeerSide(int side) { return side < kSmallestPeerSide ? kSmallestPeerSide : side; }
+
 // Serves the bus messages handed to the UI thread so far (none before a window joined the bus).
 int RunPendingBusMessages();
 

@@ -376,6 +376,8 @@ void Window::Realize(wxWindow* parentPeer)
             ApplyLook();
             peer->Enable(m_enabled);
             if (!m_visible) peer->Hide();
+            // The focus given before the window existed (a dialog's initialisation) reaches the screen.
+            if (g_focus == this) peer->SetFocus();
         }
     }
     wxWindow* under = m_peer ? m_peer : parentPeer;
