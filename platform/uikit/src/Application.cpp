@@ -1,6 +1,7 @@
 #include "uikit/Application.h"
 
 #include <algorithm>
+#include <map>
 #include <clocale>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -12,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/event.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -242,10 +244,44 @@ void SettleInput()
 }
 }  // namespace
 
+namespace {
+
+// Rounds of 20 ms the top-level window's place stays the same before it counts as placed, and the most
+// rounds to wait.
+constexpr int kPlacedRounds = 5;
+constexpr int kPlaceWaitRounds = 150;
+
+// Waits (once for each place a window takes) until its top-level window stands still.
+void WaitUntilPlaced(wxWindow* peer)
+{
+    wxWindow* top = peer ? wxGetTopLevelParent(peer) : nullptr;
+    if (!top) return;
+    // The place each window was last found standing at; a window standing there again has not moved.
+    static std::map<wxWindow*, wxRect> standing;
+    wxRect last = top->GetScreenRect();
+    if (const auto it = standing.find(top); it != standing.end() && it->second == last) return;
+    for (int i = 0, still = 0; i < kPlaceWaitRounds && still < kPlacedRounds; ++i) {
+        wxMilliSleep(20);
+        PumpEvents();
+        const wxRect now = top->GetScreenRect();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    standing[top] = last;
+}
+
+}  // namespace
+
+void WaitUntilPlaced(Window& window)
+{
+    if (State().hasUi) WaitUntilPlaced(window.GetPeer());
+}
+
 bool SimulateClick(Window& window, Point client, bool doubleClick)
 {
     wxWindow* peer = window.GetPeer();
     if (!State().hasUi || !peer) return false;
+    WaitUntilPlaced(peer);
     wxUIActionSimulator sim;
     wxPoint at = peer->ClientToScreen(wxPoint(client.x, client.y));
     if (!sim.MouseMove(at)) return false;
@@ -259,6 +295,7 @@ bool SimulateDrag(Window& window, Point from, Point to)
 {
     wxWindow* peer = window.GetPeer();
     if (!State().hasUi || !peer) return false;
+    WaitUntilPlaced(peer);
     wxUIActionSimulator sim;
     if (!sim.MouseMove(peer->ClientToScreen(wxPoint(from.x, from.y)))) return false;
     SettleInput();
@@ -287,6 +324,7 @@ bool SimulateWheel(Window& window, Point client, int notches, unsigned keys)
     auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
     struct _XDisplay* display = wxGetX11Display();
     if (!fake || !flush || !display) return false;
+    WaitUntilPlaced(peer);
     wxUIActionSimulator sim;
     if (!sim.MouseMove(peer->ClientToScreen(wxPoint(client.x, client.y)))) return false;
     SettleInput();

@@ -157,6 +157,8 @@ bool Dialog::PutOnScreen()
     };
     pumpUntil([this, peer] { return GetPeer() != peer || peer->GetSizer(); });
     if (GetPeer() != peer) return false;
+    WaitUntilPlaced(*this);
+    if (GetPeer() != peer) return false;
     {
         PaintCounter paints(*this);
         peer->Refresh();
@@ -217,12 +219,13 @@ bool Dialog::OnCommand(int id)
 
 wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
 {
-    auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition,
-                             m_size.cx > 0 ? wxSize(m_size.cx, m_size.cy) : wxDefaultSize,
+    auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
                              !m_caption ? wxBORDER_STATIC
                                         : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
                                               (m_minimizeBox ? wxMINIMIZE_BOX : 0));
     dlg->SetFont(KitFont());
+    // The design's size is the client area's: the window manager's frame comes on top of it.
+    if (m_size.cx > 0 && m_size.cy > 0) dlg->SetClientSize(m_size.cx, m_size.cy);
     // The background picture, stretched; the controls without a ground of their own stand on it.
     // Only a dialog given one before it is on screen paints its own ground.
     if (!m_background.IsEmpty()) {
@@ -302,11 +305,12 @@ void Dialog::FitToContents()
 {
     auto* d = dynamic_cast<wxDialog*>(GetPeer());
     if (!d || !d->GetSizer()) return;
-    // The minimum comes from the contents (shown controls only); the given size is a floor.
+    // The minimum comes from the contents (shown controls only); the given size is a floor. Both are
+    // client sizes, so a frame of any height leaves the contents whole.
     d->SetMinSize(wxDefaultSize);
-    d->GetSizer()->SetSizeHints(d);
-    const wxSize fitted = d->GetSize();
-    d->SetSize(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    d->SetMinClientSize(d->GetSizer()->GetMinSize());
+    const wxSize fitted = d->GetSizer()->GetMinSize();
+    d->SetClientSize(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
     SetMinTrackSize(m_minTrack);
     d->Layout();
 }

@@ -22,6 +22,11 @@ KVX_API void DropQueuedMouseInput(Window& window);
 // window's client area, and typed keys (ASCII text; "\r" is Enter, "\x1b" Esc). Each waits until the
 // events were handled. False without a UI or when the window is not on screen.
 KVX_API bool SimulateClick(Window& window, Point client, bool doubleClick = false);
+// A window manager frames and places a top-level window when it comes to the request: pumps until the
+// window's top-level window stands still (it has not moved over 100 ms, at most 3 s), once for each place
+// it takes. The simulated input aimed at a window does it first; a test that reads screen points
+// itself calls it.
+KVX_API void WaitUntilPlaced(Window& window);
 KVX_API bool SimulateTyping(const CString& text);
 // A left-button drag from one point of the window's client area to another, moving in steps.
 KVX_API bool SimulateDrag(Window& window, Point from, Point to);

@@ -41,8 +41,8 @@ public:
         return raw;
     }
     int GetTemplateId() const { return m_templateId; }
-    // The least size on screen (0: none in that direction); the dialog is never smaller than its
-    // contents, so it grows with a longer text or a larger font.
+    // The least client area on screen (0: none in that direction; the window manager's frame comes on
+    // top); the dialog is never smaller than its contents, so it grows with a longer text or a larger font.
     void SetInitialSize(Size size) { m_size = size; }
     Size GetInitialSize() const { return m_size; }
 

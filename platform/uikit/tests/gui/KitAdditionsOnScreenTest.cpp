@@ -74,6 +74,7 @@ TEST(KitAdditionsOnScreen, DoubleClickedTabFloatsAndDocksWhenItsFrameCloses)
     frame.MoveWindow(Rect{40, 40, 40 + frameRect.Width(), 40 + frameRect.Height()});
     PumpEvents();
     ASSERT_TRUE(PumpUntil([&] { return details.GetWindowRect().Width() > 0; }));
+    WaitUntilPlaced(frame);
     Rect docked = overview.GetWindowRect();
 
     // The first tab's label sits at the strip's left end.
@@ -410,6 +411,7 @@ TEST(KitAdditionsOnScreen, AFlatButtonFramesItselfUnderThePointerAndClicks)
     ASSERT_TRUE(frame.CreateFrame(Size{300, 120}));
     PumpEvents();
     ASSERT_TRUE(PumpUntil([&] { return flat.GetPeer() != nullptr && flat.GetWindowRect().Width() > 0; }));
+    WaitUntilPlaced(frame);
     EXPECT_EQ(GetButtonLook(plain), nullptr);
     const Rect r = flat.GetWindowRect();
     ASSERT_TRUE(SimulateMouseMove(Point{r.left - 100, r.top + 60}));

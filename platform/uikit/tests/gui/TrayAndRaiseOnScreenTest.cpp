@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include <wx/toplevel.h>
+
 #include "os/MessageBus.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -135,6 +137,9 @@ TEST(TrayAndRaiseOnScreen, AMinimisedDialogShownAgainIsShotAsItShows)
         const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitDialogShownAgain.png";
         auto minimiseShowAndShoot = [&] {
             dialog.Minimize();
+            // As a user restores it: once the window manager has minimised it.
+            auto* top = dynamic_cast<wxTopLevelWindow*>(dialog.GetPeer());
+            if (top && top->IsShown()) EXPECT_TRUE(PumpWhile([&] { return top->IsIconized(); }));
             dialog.ShowAndActivate();
             EXPECT_TRUE(dialog.SaveScreenshot(shot));
         };
@@ -159,7 +164,10 @@ TEST(TrayAndRaiseOnScreen, AMinimisedDialogShownAgainIsShotAsItShows)
         EXPECT_GE(shown.Width(), 320);
         const Rect display = GetDisplayRect();
         EXPECT_GT(shown.left, display.left) << "centred, not where the window was made";
-        EXPECT_GT(ShareOf(picture, kGround), 0.9);
+        // The shot takes the window manager's frame too; the ground fills the client area.
+        const wxSize client = dialog.GetPeer()->GetClientSize();
+        const double clientShare = static_cast<double>(client.x) * client.y / (static_cast<double>(shown.Width()) * shown.Height());
+        EXPECT_GT(ShareOf(picture, kGround), 0.9 * clientShare);
         dialog.EndDialog(IDCANCEL);
         PumpEvents();
     }
