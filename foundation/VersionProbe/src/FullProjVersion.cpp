@@ -142,7 +142,8 @@ bool CFullProjVersion::GetModelVersion(int kind, const CString& folder, CString&
 
     CQVIMDBOperation db;
     CString sql;
-    sql.Format(L"select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where \"ProductID\"=%d", productId);
+    sql.Format(L"select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where \"ProductID\"=%d",
+               productId);
     if (!db.Open(dbPath) || !db.Query(sql)) {
         WriteProbeLog(dbPath + L"-" + db.GetLastError().GetText());
         return false;

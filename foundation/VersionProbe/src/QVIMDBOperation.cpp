@@ -6,10 +6,7 @@
 
 namespace {
 
-CString ErrorText(sqlite3* db, int rc)
-{
-    return os::text::FromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-}
+CString ErrorText(sqlite3* db, int rc) { return os::text::FromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)); }
 
 // The errors that make a query fail rather than come back empty.
 bool IsRaisedError(int rc)
@@ -19,10 +16,8 @@ bool IsRaisedError(int rc)
     case SQLITE_IOERR:
     case SQLITE_CORRUPT:
     case SQLITE_FULL:
-    case SQLITE_TOOBIG:
-        return true;
-    default:
-        return false;
+    case SQLITE_TOOBIG: return true;
+    default: return false;
     }
 }
 

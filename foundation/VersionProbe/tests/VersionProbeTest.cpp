@@ -95,8 +95,9 @@ TEST_F(VersionProbe, CostProjectReadsOnlyItsHead)
 
 TEST_F(VersionProbe, ModelPackageGivesTheVersionOfEachProduct)
 {
-    ASSERT_TRUE(WriteModelPackage(folder_ + "/Model.QVIM", "Model.ld",
-                                  {{0, "3.0", "4.1.0"}, {1, "3.0", "5.2.0"}, {1, "3.0", "9.9.9"}, {2, "3.0", "3.3.0"}}));
+    ASSERT_TRUE(
+        WriteModelPackage(folder_ + "/Model.QVIM", "Model.ld",
+                          {{0, "3.0", "4.1.0"}, {1, "3.0", "5.2.0"}, {1, "3.0", "9.9.9"}, {2, "3.0", "3.3.0"}}));
     char before[4096];
     ASSERT_NE(::getcwd(before, sizeof before), nullptr);
     const std::pair<int, const wchar_t*> cases[] = {{2, L"5.2.0"}, {3, L"4.1.0"}, {4, L"3.3.0"}};

@@ -56,14 +56,8 @@ IntakeDataStore& Store()
 
 }  // namespace
 
-void PutIntakeSnapshot(IntakeSnapshot snapshot)
-{
-    Store().Put(std::move(snapshot));
-}
+void PutIntakeSnapshot(IntakeSnapshot snapshot) { Store().Put(std::move(snapshot)); }
 
-IIntakeData* GetIntakeData()
-{
-    return &Store();
-}
+IIntakeData* GetIntakeData() { return &Store(); }
 
 }  // namespace TavrelKVX_DA

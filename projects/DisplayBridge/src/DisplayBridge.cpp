@@ -26,9 +26,6 @@ IDisplayBridge* GetDisplayBridge()
     return installed ? installed : &standIn;
 }
 
-void SetDisplayBridge(IDisplayBridge* display)
-{
-    g_installed.store(display);
-}
+void SetDisplayBridge(IDisplayBridge* display) { g_installed.store(display); }
 
 }  // namespace displaybridge

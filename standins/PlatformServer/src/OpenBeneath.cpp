@@ -47,7 +47,8 @@ int OpenStepwise(int dirFd, const std::vector<std::string>& parts)
         int error = errno;
         // O_NOFOLLOW with O_DIRECTORY tells a link to a folder only as "not a folder".
         struct stat st {};
-        if (next < 0 && error == ENOTDIR && ::fstatat(at, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        if (next < 0 && error == ENOTDIR && ::fstatat(at, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode))
             error = ELOOP;
         if (at != dirFd) ::close(at);
         if (next < 0) {

@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     });
     if (!window.JoinMessageBus()) return 4;
     ready->Set();
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(Setting("KVX_STUBCLIENT_LIFE_MS", "120000").c_str())));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::atoi(Setting("KVX_STUBCLIENT_LIFE_MS", "120000").c_str())));
     return 0;
 }

@@ -30,7 +30,8 @@ const char* const kPictureVariable = "KVX_GLIMPSE_PICTURE";
 
 uikit::Picture Grab()
 {
-    if (const char* file = std::getenv(kPictureVariable); file && *file) return uikit::Picture::Load(os::text::FromUtf8(file));
+    if (const char* file = std::getenv(kPictureVariable); file && *file)
+        return uikit::Picture::Load(os::text::FromUtf8(file));
     const CString shot = os::GetRuntimeFolder() + L"glimpse-" + CString(std::to_wstring(::getpid())) + L".png";
     uikit::Picture picture;
     if (uikit::SaveScreenArea(uikit::GetDisplayRect(), shot)) picture = uikit::Picture::Load(shot);

@@ -7,10 +7,10 @@
 
 // One remembered user of userloginfo.xml.
 struct LoginHistoryEntry {
-    int nPwdLength = 0;     // characters of the password as typed
+    int nPwdLength = 0;  // characters of the password as typed
     CString strUserName;
-    CString strPassword;    // the credential the sign-in sends (the digest); empty: not remembered
-    CString strLoginTime;   // "%Y-%m-%d %H-%M-%S", local time
+    CString strPassword;   // the credential the sign-in sends (the digest); empty: not remembered
+    CString strLoginTime;  // "%Y-%m-%d %H-%M-%S", local time
     // Children of the "user" element that the client does not read (the launcher's flags), kept.
     std::vector<std::pair<CString, CString>> others;
 };

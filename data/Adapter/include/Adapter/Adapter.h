@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Reservoir/IProjAuthMng.h"
 #include "Reservoir/DataSupport.h"
+#include "Reservoir/IProjAuthMng.h"
 #include "Reservoir/IUploadOperator.h"
 #include "os/Export.h"
 

@@ -43,7 +43,8 @@ public:
     {
         std::error_code error;
         std::filesystem::remove(programFolder + "Ferry", error);  // a link to the build's program
-        return std::filesystem::copy_file(TestKit::InstallTree::BuildDir() + "FerryStub", programFolder + "Ferry", error);
+        return std::filesystem::copy_file(TestKit::InstallTree::BuildDir() + "FerryStub", programFolder + "Ferry",
+                                          error);
     }
 
     // A setting ("KVX_FERRYSTUB_TITLE", ...), for the next starts.

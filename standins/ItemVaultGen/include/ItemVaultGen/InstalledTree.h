@@ -32,8 +32,8 @@ KVX_API std::wstring InstallQuotaGuid(const std::wstring& year);
 
 KVX_API extern const wchar_t* const kEnterpriseCode;
 KVX_API extern const wchar_t* const kEnterpriseName;
-KVX_API const std::vector<std::wstring>& Regions();  // "北京", "上海"
-KVX_API const std::vector<std::wstring>& Years();    // "2013", "2017"
+KVX_API const std::vector<std::wstring>& Regions();    // "北京", "上海"
+KVX_API const std::vector<std::wstring>& Years();      // "2013", "2017"
 KVX_API extern const wchar_t* const kSpecialtyFolder;  // the fetcher's quota and bill folder name: "土建"
 constexpr int kQuotaFolderNumber = 1;
 

@@ -15,8 +15,8 @@ int main(int argc, char** argv)
         if (ItemVaultGen::WriteInstalledTree(argv[2], error)) return 0;
     } else if (argc == 4 && std::strcmp(argv[1], "--library") == 0) {
         const std::string kind = argv[2];
-        const ItemVault::LibraryContent content = kind == "bill"    ? ItemVaultGen::BillLibrary()
-                                                  : kind == "quota" ? ItemVaultGen::QuotaLibrary()
+        const ItemVault::LibraryContent content = kind == "bill"       ? ItemVaultGen::BillLibrary()
+                                                  : kind == "quota"    ? ItemVaultGen::QuotaLibrary()
                                                   : kind == "material" ? ItemVaultGen::MaterialLibrary()
                                                                        : ItemVault::LibraryContent{};
         if (kind != "bill" && kind != "quota" && kind != "material") error = "unknown kind " + kind;

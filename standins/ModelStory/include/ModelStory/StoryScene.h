@@ -31,7 +31,8 @@ std::vector<uint8_t> StorySceneBytes(const ModelDbTestKit::Model& model, SceneCo
 // "给排水" for the first floor and "给排水+电气" for the others) walls and beams as lines, columns as
 // closed polylines, the floor's axis grid with its labels in ".../axis/axis/axis", a room label, and
 // one near-white line. `moved` shifts the first wall line by half a metre (a drawing that changed).
-std::vector<uint8_t> FloorDrawingBytes(const ModelDbTestKit::Model& model, const ModelDbTestKit::Floor& floor, bool moved);
+std::vector<uint8_t> FloorDrawingBytes(const ModelDbTestKit::Model& model, const ModelDbTestKit::Floor& floor,
+                                       bool moved);
 
 // The scene the platform server's demo seed serves for a version's 3D model file, by the version's
 // kind as the seed names it ("安装预算", "钢筋预算"): the installation and rebar stories have their

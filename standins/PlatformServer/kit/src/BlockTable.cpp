@@ -37,7 +37,8 @@ bool BuildBlockTable(const std::filesystem::path& file, std::int64_t blockSize, 
         part.Update(reinterpret_cast<const CryptoPP::byte*>(block.data()), static_cast<std::size_t>(got));
         whole.Update(reinterpret_cast<const CryptoPP::byte*>(block.data()), static_cast<std::size_t>(got));
         size += got;
-        items += "<BlockItem><BlockId>" + std::to_string(id) + "</BlockId><BlockMD5>" + Hex(part) + "</BlockMD5></BlockItem>";
+        items += "<BlockItem><BlockId>" + std::to_string(id) + "</BlockId><BlockMD5>" + Hex(part) +
+                 "</BlockMD5></BlockItem>";
         if (got < blockSize) break;
     }
     if (in.bad()) return false;

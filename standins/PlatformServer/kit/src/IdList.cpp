@@ -11,7 +11,8 @@ bool ParseIds(const std::string& text, std::vector<std::int64_t>& out)
     std::string piece;
     auto flush = [&]() {
         if (piece.empty()) return true;
-        if (piece.size() > 18 || !std::all_of(piece.begin(), piece.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        if (piece.size() > 18 || !std::all_of(piece.begin(), piece.end(),
+                                              [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
             return false;
         out.push_back(std::stoll(piece));
         piece.clear();

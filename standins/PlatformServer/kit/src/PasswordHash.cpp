@@ -37,7 +37,8 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out)
     return true;
 }
 
-std::vector<unsigned char> Derive(const std::string& password, const std::vector<unsigned char>& salt, unsigned iterations)
+std::vector<unsigned char> Derive(const std::string& password, const std::vector<unsigned char>& salt,
+                                  unsigned iterations)
 {
     std::vector<unsigned char> out(kHashBytes);
     CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> kdf;

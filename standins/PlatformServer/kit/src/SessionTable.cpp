@@ -15,8 +15,7 @@ constexpr std::size_t kMaxReplaced = 100000;
 
 SessionTable::SessionTable(std::chrono::seconds timeout, std::function<Clock::time_point()> now)
     : timeout_(timeout), now_(std::move(now)), lastPurge_(now_())
-{
-}
+{}
 
 std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer)
 {

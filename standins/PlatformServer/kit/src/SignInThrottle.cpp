@@ -54,8 +54,9 @@ SignInThrottle::Record& SignInThrottle::Make(Table& table, const std::string& ke
     if (Record* r = Find(table, key, now)) return *r;
     if (table.size() >= settings_.maxTracked) {
         // Full (names made up by the thousand): the one that failed longest ago makes room.
-        auto oldest = std::min_element(table.begin(), table.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastFailure < b.second.lastFailure; });
+        auto oldest = std::min_element(table.begin(), table.end(), [](const auto& a, const auto& b) {
+            return a.second.lastFailure < b.second.lastFailure;
+        });
         if (oldest != table.end()) table.erase(oldest);
     }
     return table[key];

@@ -3,8 +3,8 @@
 // A small blocking HTTP client for the server's tests.
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <sys/socket.h>
@@ -114,8 +114,7 @@ inline Response Raw(int port, const std::string& head, const std::string& body =
         }
         out.body = parser.get().body();
         out.keepAlive = parser.get().keep_alive();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return out;
 }
 

@@ -32,7 +32,9 @@ TEST(XmlPreScan, AcceptsWellFormedEnvelopesAndRefusesTheRest)
     };
     const Case cases[] = {
         // What clients send.
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<e:Envelope xmlns:e=\"u\"><e:Body><a x='1'>t&amp;&lt;&#x4E2D;&#20013;</a><b/></e:Body></e:Envelope>\r\n", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<e:Envelope xmlns:e=\"u\"><e:Body><a "
+         "x='1'>t&amp;&lt;&#x4E2D;&#20013;</a><b/></e:Body></e:Envelope>\r\n",
+         true},
         {"\xEF\xBB\xBF<a><!-- note --><![CDATA[<raw>]]><?pi x?>\xE4\xB8\xAD\xF0\x9F\x98\x80</a>", true},
         {"<a b=\"&#9;&#10;&#13;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#x10FFFF;\"/>", true},
         {"<a>" + Repeat("<b>", 128 - 1) + Repeat("</b>", 128 - 1) + "</a>", true},

@@ -21,7 +21,7 @@ public:
     // True once for a ticket handed out less than five minutes ago.
     bool TakeLoginTicket(const std::string& ticket);
     struct Cookies {
-        std::string session;  // JSESSIONID
+        std::string session;   // JSESSIONID
         std::string granting;  // CASTGC
     };
     Cookies SignOn(const std::string& user);

@@ -28,8 +28,9 @@ using DemoFileMaker = std::string (*)(const std::string& name);
 void SetDemoFileMaker(DemoFileMaker maker);
 
 // False when the file is unknown (in `enterprise`, when that is not 0) or cannot be read.
-bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::string& peerExchange, const std::string& host,
-                           const std::string& uuid, std::int64_t enterprise, StoredFileAddress& address);
+bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::string& peerExchange,
+                           const std::string& host, const std::string& uuid, std::int64_t enterprise,
+                           StoredFileAddress& address);
 
 // Every byte but the unreserved ones (and '/' in a path) percent-encoded.
 std::string UrlEncoded(const std::string& text, bool path);

@@ -11,7 +11,7 @@ namespace platform_server {
 // lists, so thousands of them on one element cost it seconds; it bounds only the nesting depth
 // (soap->maxlevel). The pass refuses what gSOAP should not see, so a bad envelope costs a fault.
 struct XmlLimits {
-    std::size_t maxAttributes = 64;               // per element, namespace declarations included
+    std::size_t maxAttributes = 64;              // per element, namespace declarations included
     std::size_t maxNamespaceDeclarations = 256;  // in the whole document
     std::size_t maxDepth = 128;                  // elements open at once
 };

@@ -1,8 +1,8 @@
 #include "PlatformServer/ExtractModule.h"
 
+#include "ModelStory/InstallLibraries.h"
 #include "PlatformServer/CivilReference.h"
 #include "PlatformServer/ExtractService.h"
-#include "ModelStory/InstallLibraries.h"
 
 namespace platform_server {
 

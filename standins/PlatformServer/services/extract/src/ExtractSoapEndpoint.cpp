@@ -62,8 +62,8 @@ int CheckAccount(struct soap* soap, Account& account)
     return SOAP_OK;
 }
 
-#define KVX_CHECK_ACCOUNT(soap, account)                      \
-    Account account;                                          \
+#define KVX_CHECK_ACCOUNT(soap, account) \
+    Account account;                     \
     if (int refused = CheckAccount(soap, account)) return refused
 
 // The file fields an added and a replacing drawing both carry.

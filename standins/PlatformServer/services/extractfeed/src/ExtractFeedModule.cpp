@@ -51,7 +51,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& ExtractFeedModule()
 {
-    static const ServiceModule module{"extractfeed", {{150, kExtractFeedSchemaStep}, {157, kExtractFeedOutcomeStep}}, nullptr, Start};
+    static const ServiceModule module{
+        "extractfeed", {{150, kExtractFeedSchemaStep}, {157, kExtractFeedOutcomeStep}}, nullptr, Start};
     return module;
 }
 

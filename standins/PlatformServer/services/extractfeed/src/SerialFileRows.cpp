@@ -53,7 +53,8 @@ std::vector<SerialFileRow> ParseSerialFileRows(const std::string& text)
     return rows;
 }
 
-std::vector<SerialFileRow> ReadSerialFileRows(const std::string& zipPath, const std::string& member, std::size_t maxBytes)
+std::vector<SerialFileRow> ReadSerialFileRows(const std::string& zipPath, const std::string& member,
+                                              std::size_t maxBytes)
 {
     int error = 0;
     std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error), zip_discard);

@@ -2,13 +2,13 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <unistd.h>
 
 #include "ItemVault/LibraryWriter.h"
 #include "ItemVaultGen/InstalledTree.h"

@@ -66,8 +66,7 @@ const char* const kProjectSchemaStep = R"sql(
     );
 )sql";
 
-#define KVX_NEWEST_OF(serial) \
-    "(SELECT MAX(x.id) FROM project x WHERE x.serial_id = " serial " AND x.removed = 0)"
+#define KVX_NEWEST_OF(serial) "(SELECT MAX(x.id) FROM project x WHERE x.serial_id = " serial " AND x.removed = 0)"
 
 const char* const kProjectLatestStep =
     "CREATE INDEX project_live_by_serial ON project(serial_id, removed, id);"

@@ -22,8 +22,9 @@ TEST(DemoProjectList, EqualsTheSeededVersionsInOrder)
     ASSERT_EQ(list.size(), 16u);  // series 0 and 10 have three versions
     {
         auto use = store.Read();
-        Statement s(store, "SELECT p.name, s.kind, p.guid, p.md5 FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                           "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' ORDER BY p.id LIMIT 16");
+        Statement s(store,
+                    "SELECT p.name, s.kind, p.guid, p.md5 FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                    "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' ORDER BY p.id LIMIT 16");
         for (const DemoProjectVersion& v : list) {
             ASSERT_TRUE(s.Step());
             EXPECT_EQ(s.Text(0), v.name);

@@ -23,7 +23,8 @@ protected:
         char pattern[] = "/tmp/DemoStoreTest-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::string error;
-        const platform_server::ServiceModules modules = {&platform_server::UserModule(), &platform_server::ProjectModule()};
+        const platform_server::ServiceModules modules = {&platform_server::UserModule(),
+                                                         &platform_server::ProjectModule()};
         ASSERT_TRUE(platform_server::OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
         ASSERT_TRUE(platform_server::SeedDemo(store_, modules, error)) << error;
         platform_server::UserService::LoginRequest request;

@@ -36,7 +36,8 @@ TEST(ProjectDateText, ReadsAsTheLocalTimeOfTheCLibraryInZonesThatChangeTheirOffs
             ASSERT_EQ(ProjectService::DateText(t), Expected(t)) << zone << ' ' << t;
             ASSERT_EQ(ProjectService::DateText(t + 7 * 86400), Expected(t + 7 * 86400)) << zone << ' ' << t;
         }
-        for (std::time_t t : {std::time_t(0), std::time_t(-1), std::time_t(-86401), std::time_t(951782400), std::time_t(4102444799)})
+        for (std::time_t t :
+             {std::time_t(0), std::time_t(-1), std::time_t(-86401), std::time_t(951782400), std::time_t(4102444799)})
             EXPECT_EQ(ProjectService::DateText(t), Expected(t)) << zone << ' ' << t;
     }
     if (before) ::setenv("TZ", saved.c_str(), 1);

@@ -41,7 +41,8 @@ bool SeedDemoRights(Store& store, std::string& error) { return RunSeedScript(sto
 
 const ServiceModule& RightsModule()
 {
-    static const ServiceModule module{"rights", {{kRightsSchemaVersion, kRightsSchemaStep}}, SeedDemoRights, StartRightsService};
+    static const ServiceModule module{
+        "rights", {{kRightsSchemaVersion, kRightsSchemaStep}}, SeedDemoRights, StartRightsService};
     return module;
 }
 

@@ -23,8 +23,8 @@ struct Reply {
 
 // One uploadFile of the model-database service from `from`, as its client sends it (MTOM).
 // `path` is the service's path on the server, by default its own.
-inline Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::string& from, std::string epid, std::string uuid,
-                       std::string md5, const std::string& bytes, std::int64_t offset, bool last,
+inline Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::string& from, std::string epid,
+                       std::string uuid, std::string md5, const std::string& bytes, std::int64_t offset, bool last,
                        const std::string& path = platform_server::kMdbUploadPath)
 {
     MdbSoap::KVXProjWebServiceImplServiceSoapBindingProxy proxy(SOAP_ENC_MTOM | SOAP_C_UTFSTRING);

@@ -25,9 +25,9 @@ public:
     // Filter names: the model, and the positions of the installation trees.
     static constexpr const char* kDimModel = "azprojid";
     static constexpr const char* kDimPpid = "PPid";
-    static constexpr const char* kDimFloor = "azfloor";      // model&floor
-    static constexpr const char* kDimProf = "azprof";        // model&compKey
-    static constexpr const char* kDimSystem = "azsys";       // model&sysKey
+    static constexpr const char* kDimFloor = "azfloor";        // model&floor
+    static constexpr const char* kDimProf = "azprof";          // model&compKey
+    static constexpr const char* kDimSystem = "azsys";         // model&sysKey
     static constexpr const char* kDimPartition = "Partition";  // model&zone&zoneType
     static constexpr const char* kModeEqual = "==";
     static constexpr const char* kFaultUnknownFilter = "未知的过滤维度: ";

@@ -27,7 +27,7 @@ public:
     using Fault = std::optional<ServiceFault>;
 
     struct Package {
-        std::string fileName;   // in the update folder
+        std::string fileName;  // in the update folder
         bool incremental = false;
         std::string blockInfo;  // its block table
     };

@@ -73,8 +73,8 @@ public:
     bool SetStatus(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
                    const std::string& dataType, int status, Fault& fault);
     // Removes the attributes' data types and statuses, all or none.
-    DeleteResult DeleteAttributes(const std::string& sid, std::optional<int> ppid, const std::vector<std::string>& attributes,
-                                  Fault& fault);
+    DeleteResult DeleteAttributes(const std::string& sid, std::optional<int> ppid,
+                                  const std::vector<std::string>& attributes, Fault& fault);
 
 private:
     Fault Authorize(const std::string& sid, const char* right, Caller& caller);

@@ -56,14 +56,13 @@ class DispatchService {
 public:
     using Fault = std::optional<ServiceFault>;
     using Clock = std::chrono::system_clock;
-    static constexpr const char* kRightManage = "01004001";  // 施工管理
+    static constexpr const char* kRightManage = "01004001";    // 施工管理
     static constexpr const char* kRightEditBill = "01004002";  // 编辑派工单
     static constexpr const char* kBillPrefix = "派工单";
 
     DispatchService(Store& store, SessionTable& sessions, std::chrono::seconds lockTime = std::chrono::seconds(180))
         : store_(store), sessions_(sessions), lockTime_(lockTime)
-    {
-    }
+    {}
 
     // The lock of the series' dispatch project: granted when free, expired or the caller's user's;
     // otherwise the holder and when it was taken.

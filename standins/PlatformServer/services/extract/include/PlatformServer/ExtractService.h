@@ -56,8 +56,8 @@ public:
         std::string name;
     };
     struct PdfChange {
-        std::optional<int> pdfId;       // a replacement names its drawing
-        std::optional<int> ppid;        // an addition names its series and class
+        std::optional<int> pdfId;  // a replacement names its drawing
+        std::optional<int> ppid;   // an addition names its series and class
         std::optional<int> classifyId;
         std::string fileName, fileMd5, checksum, uuid;
         std::int64_t size = 0;

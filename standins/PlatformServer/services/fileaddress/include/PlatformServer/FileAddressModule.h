@@ -30,7 +30,8 @@ public:
     };
 
     FileAddressService(Store& store, SessionTable& sessions, const FileSettings& files, std::string peerExchange)
-        : store_(store), sessions_(sessions), files_(files), peerExchange_(std::move(peerExchange)) {}
+        : store_(store), sessions_(sessions), files_(files), peerExchange_(std::move(peerExchange))
+    {}
 
     Fault BlockAddress(const std::string& sid, const std::string& host, const std::string& uuid, Address& address);
 

@@ -41,8 +41,8 @@ public:
     bool Add(const std::string& sid, const std::string& function, int operType, const std::string& description,
              const std::vector<std::pair<std::int64_t, std::int64_t>>& deptProj, Fault& fault);
     // One page (from 1) of the entries the filters select, newest first, and their total.
-    std::vector<OpLogEntry> Query(const std::string& sid, const std::vector<OpLogFilter>& filters, int page, int pageSize,
-                                  int& total, Fault& fault);
+    std::vector<OpLogEntry> Query(const std::string& sid, const std::vector<OpLogFilter>& filters, int page,
+                                  int pageSize, int& total, Fault& fault);
 
 private:
     Store& store_;

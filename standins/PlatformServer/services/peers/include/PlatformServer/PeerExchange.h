@@ -14,7 +14,7 @@ class PeerExchange {
 public:
     struct Options {
         std::string address = "127.0.0.1";
-        int port = 0;  // 0: a free port
+        int port = 0;                                  // 0: a free port
         std::chrono::milliseconds forgetAfter{10000};  // without a heart beat
         std::chrono::milliseconds holeWindow{10000};   // a FIN_HOLE follows its MAKE_HOLE within this
     };

@@ -28,8 +28,7 @@ public:
     // clientVersion: the newest client's version ("" when the server knows none).
     SysService(Store& store, SessionTable& sessions, std::string clientVersion)
         : store_(store), sessions_(sessions), az_(store, sessions), clientVersion_(std::move(clientVersion))
-    {
-    }
+    {}
 
     // 1 when the server's client version is newer than `version` (dotted numbers compared piece by
     // piece, a missing piece counting 0), else 0; 0 for an empty version.

@@ -15,7 +15,8 @@ bool SeedDemo(Store& store, std::string& error);
 bool SeedDemoRoles(Store& store, const std::string& enterpriseCode);
 // Makes an existing user a member of the enterprise, holding its role of that name (none when
 // the enterprise has no such role); a membership already there stays as it is.
-bool AddDemoMember(Store& store, const std::string& userName, const std::string& enterpriseCode, const std::string& roleName);
+bool AddDemoMember(Store& store, const std::string& userName, const std::string& enterpriseCode,
+                   const std::string& roleName);
 
 // Every right the client knows: the function codes of its rights table, as a role's rights text.
 extern const char* const kAllRights;

@@ -72,7 +72,8 @@ public:
                                 Fault& fault);
     // One item per task, attribute and time kind: the task's span of that kind and Σ quantity ×
     // unit price. An empty project type selects every task.
-    std::vector<CostItem> Costs(const std::string& sid, Kind kind, int proxyId, const std::string& projType, Fault& fault);
+    std::vector<CostItem> Costs(const std::string& sid, Kind kind, int proxyId, const std::string& projType,
+                                Fault& fault);
     bool HasItems(const std::string& sid, Kind kind, int proxyId, Fault& fault);
     // The earliest starts and latest ends of the tasks and entities; nullopt without any.
     std::optional<Period> EntirePeriod(const std::string& sid, int proxyId, Fault& fault);

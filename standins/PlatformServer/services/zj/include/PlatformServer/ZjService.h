@@ -119,8 +119,8 @@ public:
     // The distinct resource items of the unit projects, of one type (人工, 材料, 机械) when named.
     std::vector<Resource> Resources(const std::string& sid, const std::vector<std::int64_t>& unitProjs,
                                     const std::string& typeName, Fault& fault);
-    std::vector<Analysed> AnalyseItems(const std::string& sid, const std::string& type, const std::vector<Filter>& filters,
-                                       Fault& fault);
+    std::vector<Analysed> AnalyseItems(const std::string& sid, const std::string& type,
+                                       const std::vector<Filter>& filters, Fault& fault);
     // One item per resource with one figure per unit project.
     std::vector<Resource> AnalyseResources(const std::string& sid, const std::vector<Filter>& filters, Fault& fault);
     std::vector<DataType> DataTypes(const std::string& sid, const std::vector<std::string>& keys, Fault& fault);
