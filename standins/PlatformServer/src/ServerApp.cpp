@@ -14,6 +14,22 @@
 
 namespace platform_server {
 
+namespace {
+
+// Whether `path` is `folder` or lies within it, by their absolute forms (neither need exist yet).
+bool Beneath(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const auto inner = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    const auto outer = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+    auto a = inner.begin(), b = outer.begin();
+    for (; b != outer.end() && !b->empty(); ++a, ++b)
+        if (a == inner.end() || *a != *b) return false;
+    return true;
+}
+
+}  // namespace
+
 struct ServerApp::Impl {
     ServerOptions options;
     Store store;
@@ -86,7 +102,20 @@ bool ServerApp::Start(std::string& error)
                               d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024, files.prefixes};
     fileSettings.partialPerEnterprise = d.options.uploadPartialMb * 1024 * 1024;
     fileSettings.partialPerAddress = d.options.uploadAddressPartialMb * 1024 * 1024;
+    fileSettings.anonymousPartialPerEnterprise = d.options.uploadAnonymousPartialMb * 1024 * 1024;
     fileSettings.uploadIdleTime = d.options.uploadIdleTime;
+    FeedbackSettings feedback;
+    feedback.folder = d.options.feedbackDir.empty()
+                          ? (std::filesystem::path(d.options.db).parent_path() / "feedback").string()
+                          : d.options.feedbackDir;
+    feedback.perAddress = d.options.feedbackAddressMb * 1024 * 1024;
+    feedback.total = d.options.feedbackTotalMb * 1024 * 1024;
+    feedback.unnamedTime = d.options.feedbackUnnamedTime;
+    // Anyone may send attachments: none may lie where the mirrors serve files.
+    if (Beneath(feedback.folder, d.options.store)) {
+        error = "the feedback folder " + feedback.folder + " lies in the store folder " + d.options.store;
+        return false;
+    }
     if (d.options.p2pPort >= 0) {
         PeerExchange::Options p2p;
         p2p.address = d.options.listen;
@@ -102,7 +131,8 @@ bool ServerApp::Start(std::string& error)
                                  d.options.clientVersion,
                                  fileSettings,
                                  d.peers ? d.peers->Address() : std::string(),
-                                 d.casSignOns.get()};
+                                 d.casSignOns.get(),
+                                 feedback};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {

@@ -38,8 +38,19 @@ const char* ServerOptions::Usage()
            "  --upload-partial-mb N       partial uploads one enterprise may hold, MiB (default 4096)\n"
            "  --upload-address-partial-mb N\n"
            "                              partial uploads one client address may hold, MiB (default 2048)\n"
+           "  --upload-anonymous-partial-mb N\n"
+           "                              partial uploads without a sign-in one enterprise may hold, MiB\n"
+           "                              (default 2048)\n"
            "  --upload-idle-minutes MIN   a partial upload without a block is removed after MIN (default 30)\n"
            "  --upload-idle-seconds S     the same in seconds (for tests)\n"
+           "  --feedback-dir DIR          the feedback tool's attachments, never served (default: feedback\n"
+           "                              beside the database)\n"
+           "  --feedback-address-mb N     attachments no record names yet one client address may hold, MiB\n"
+           "                              (default 32)\n"
+           "  --feedback-total-mb N       all feedback attachments, MiB (default 1024)\n"
+           "  --feedback-unnamed-minutes MIN\n"
+           "                              an attachment no record names is removed after MIN (default 10)\n"
+           "  --feedback-unnamed-seconds S the same in seconds (for tests)\n"
            "  --threads N                 worker threads (default two per core, at least 4)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
@@ -125,12 +136,29 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--upload-address-partial-mb") {
             if (!number(0, 1LL << 30, n)) return false;
             uploadAddressPartialMb = n;
+        } else if (a == "--upload-anonymous-partial-mb") {
+            if (!number(0, 1LL << 30, n)) return false;
+            uploadAnonymousPartialMb = n;
         } else if (a == "--upload-idle-minutes") {
             if (!number(1, 7 * 24 * 60, n)) return false;
             uploadIdleTime = std::chrono::minutes(n);
         } else if (a == "--upload-idle-seconds") {
             if (!number(1, 7 * 24 * 3600, n)) return false;
             uploadIdleTime = std::chrono::seconds(n);
+        } else if (a == "--feedback-dir") {
+            if (!value(feedbackDir)) return false;
+        } else if (a == "--feedback-address-mb") {
+            if (!number(0, 1LL << 30, n)) return false;
+            feedbackAddressMb = n;
+        } else if (a == "--feedback-total-mb") {
+            if (!number(0, 1LL << 30, n)) return false;
+            feedbackTotalMb = n;
+        } else if (a == "--feedback-unnamed-minutes") {
+            if (!number(1, 7 * 24 * 60, n)) return false;
+            feedbackUnnamedTime = std::chrono::minutes(n);
+        } else if (a == "--feedback-unnamed-seconds") {
+            if (!number(1, 7 * 24 * 3600, n)) return false;
+            feedbackUnnamedTime = std::chrono::seconds(n);
         } else if (a == "--threads") {
             if (!number(1, 256, n)) return false;
             threads = static_cast<int>(n);

@@ -98,7 +98,7 @@ TEST_F(FeedbackServiceTest, PicturesUploadedAndARecordWithBothStoredWithEveryMem
         ASSERT_EQ(id.size(), 32u);
         record.attachments.push_back({path, id, 1});
     }
-    EXPECT_EQ(TestKit::FileBytes(server.StorePath() + "/feedback/" + os::text::ToUtf8(record.attachments[0].fileId)), kPng);
+    EXPECT_EQ(TestKit::FileBytes(server.WorkDir() + "/feedback/" + os::text::ToUtf8(record.attachments[0].fileId)), kPng);
     EXPECT_EQ(Query("SELECT file_name FROM feedback_attach WHERE file_id = '" + os::text::ToUtf8(record.attachments[0].fileId) + "'"),
               os::text::ToUtf8(ListPathForm(first)) + ";");
     record.type = 2;

@@ -21,7 +21,12 @@ struct ServerOptions {
     long long uploadQuotaMb = -1;  // each enterprise's; <0: the free space but a reserve
     long long uploadPartialMb = 4096;         // partial uploads of one enterprise
     long long uploadAddressPartialMb = 2048;  // partial uploads of one client address
+    long long uploadAnonymousPartialMb = 2048;  // partial uploads without a sign-in of one enterprise
     std::chrono::seconds uploadIdleTime{30 * 60};  // a partial upload without a block goes after this
+    std::string feedbackDir;  // empty: "feedback" beside the database
+    long long feedbackAddressMb = 32;    // attachments no record names yet, of one client address
+    long long feedbackTotalMb = 1024;    // all feedback attachments
+    std::chrono::seconds feedbackUnnamedTime{10 * 60};  // an attachment no record names goes after this
     int threads = 0;
     std::chrono::seconds sessionTimeout{30 * 60};
     int readyFd = -1;  // also write the ready line to this descriptor, then close it

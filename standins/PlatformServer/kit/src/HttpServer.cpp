@@ -270,6 +270,7 @@ struct HttpServer::Impl {
     Options options;
     std::map<std::pair<std::string, std::string>, HttpHandler> exact;
     std::map<std::pair<std::string, std::string>, BodyLimit> bodyLimits;
+    std::map<std::pair<std::string, std::string>, RefusalReply> refusals;
     ConnectionRegistry connections;
     SlotCount largeBodies;
     std::vector<std::pair<std::pair<std::string, std::string>, HttpHandler>> prefixes;  // longest first
@@ -441,7 +442,10 @@ private:
             reply = server_.Dispatch(request_);
         } catch (const std::exception& e) {
             std::cerr << "PlatformServer: handler failed for " << request_.method << ' ' << request_.path << ": " << e.what() << '\n';
-            reply = post ? HttpReply::SoapFault(false, "Internal server error") : HttpReply::Text(500, "Internal server error\n");
+            if (const RefusalReply* own = server_.RefusalFor(request_))
+                reply = (*own)(500, "Internal server error");
+            else
+                reply = post ? HttpReply::SoapFault(false, "Internal server error") : HttpReply::Text(500, "Internal server error\n");
         }
         // The body is done with: it no longer counts as a large body in memory.
         request_ = HttpRequest();
@@ -470,7 +474,9 @@ private:
         keepAlive_ = false;
         drainAfterReply_ = true;
         HttpReply reply = HttpReply::Text(status, text + "\n");
-        if (soap) {
+        if (const RefusalReply* own = server_.RefusalFor(request_)) {
+            reply = (*own)(status, text);
+        } else if (soap) {
             // As a SOAP engine reads it: a body too large or a busy server is a fault of its call.
             const bool client = status != 503;
             reply = HttpReply::SoapFault(client, text);
@@ -744,6 +750,17 @@ void HttpServer::RoutePrefix(std::string method, std::string prefix, HttpHandler
 void HttpServer::LimitBody(std::string method, std::string path, BodyLimit limit)
 {
     impl_->bodyLimits[{std::move(method), std::move(path)}] = std::move(limit);
+}
+
+void HttpServer::AnswerRefusals(std::string method, std::string path, RefusalReply reply)
+{
+    impl_->refusals[{std::move(method), std::move(path)}] = std::move(reply);
+}
+
+const RefusalReply* HttpServer::RefusalFor(const HttpRequest& head) const
+{
+    auto it = impl_->refusals.find({head.method, head.path});
+    return it == impl_->refusals.end() ? nullptr : &it->second;
 }
 
 std::size_t HttpServer::BodyLimitFor(const HttpRequest& head) const

@@ -63,6 +63,9 @@ struct HttpReply {
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 // How many body bytes a request may bring, decided from its head (`body` still empty).
 using BodyLimit = std::function<std::size_t(const HttpRequest& head)>;
+// The answer to a request refused before its handler runs (body too large, server busy, a coding
+// not read), from the status HTTP would give and the reason.
+using RefusalReply = std::function<HttpReply(unsigned status, const std::string& why)>;
 
 // Multi-threaded HTTP/1.1 server with keep-alive and a route table. Routes are registered before
 // Start; afterwards the table is only read. A GET route also answers HEAD (without the body).
@@ -101,6 +104,11 @@ public:
     void RoutePrefix(std::string method, std::string prefix, HttpHandler handler);
     // A lower body limit for one exact route, decided per request from its head.
     void LimitBody(std::string method, std::string path, BodyLimit limit);
+    // How one exact route answers refusals, for a route that speaks no SOAP (JSON, forms); by
+    // default a POST is answered a SOAP fault, anything else plain text.
+    void AnswerRefusals(std::string method, std::string path, RefusalReply reply);
+    // That route's refusal answer; null when it has none of its own.
+    const RefusalReply* RefusalFor(const HttpRequest& head) const;
 
     // Binds, listens and starts the threads. False with a reason when the address cannot be bound.
     bool Start(std::string* error = nullptr);

@@ -25,7 +25,18 @@ struct FileSettings {
     // may lie without a block before it is removed (<0: no limit).
     std::int64_t partialPerEnterprise = 4ll << 30;
     std::int64_t partialPerAddress = 2ll << 30;
+    // Partial uploads of one enterprise that came without a sign-in.
+    std::int64_t anonymousPartialPerEnterprise = 2ll << 30;
     std::chrono::seconds uploadIdleTime{30 * 60};
+};
+
+// The feedback tool's picture attachments, which anyone may send: where they lie (a folder no
+// mirror serves) and what they may take.
+struct FeedbackSettings {
+    std::string folder;                      // "feedback" beside the database unless told
+    std::int64_t perAddress = 32ll << 20;    // attachments no record names yet, from one client address
+    std::int64_t total = 1ll << 30;          // all attachments together
+    std::chrono::seconds unnamedTime{10 * 60};  // an attachment no record names goes after this
 };
 
 // What a service half is started on: the server's store, sessions and HTTP routes.
@@ -43,6 +54,7 @@ struct ServiceContext {
     std::string peerExchange;
     // The login form's sign-ons, which the launcher's services check.
     CasSignOns* casSignOns = nullptr;
+    FeedbackSettings feedback = {};
 };
 
 // One service half of the server (a folder of standins/PlatformServer/services): its schema steps, its

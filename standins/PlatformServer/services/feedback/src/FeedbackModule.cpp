@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PlatformServer/PasswordHash.h"
 #include "os/Guid.h"
@@ -20,6 +22,10 @@ namespace platform_server {
 namespace {
 
 constexpr int kFeedbackSchemaVersion = 180;
+constexpr int kFeedbackAddressVersion = 181;
+// The most nesting a record may have: it is three deep (record, attachs, attachment).
+constexpr int kRecordDepthLimit = 16;
+constexpr std::size_t kRecordLimit = 1024 * 1024;
 
 // Problem types by product; the records as their members came (the three numbers are strings on
 // the wire), with the whole body; each attachment with the record that named it, null until then.
@@ -55,6 +61,11 @@ const char* const kFeedbackSchemaStep = R"sql(
     );
 )sql";
 
+// The client address each attachment came from, for its cap.
+const char* const kFeedbackAddressStep = R"sql(
+    ALTER TABLE feedback_attach ADD COLUMN address TEXT NOT NULL DEFAULT '';
+)sql";
+
 const char* const kDemoTypes = R"sql(
     INSERT OR IGNORE INTO feedback_type (product_id, type_id, type_name) VALUES
         (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他');
@@ -65,8 +76,10 @@ const std::set<std::string> kRecordMembers = {"attachs", "contact", "contactinfo
                                               "enterprise", "productId", "type", "epid", "version"};
 
 struct FeedbackLogic {
+    FeedbackLogic(Store& s, FeedbackSettings f) : store(s), settings(std::move(f)) {}
     Store& store;
-    std::string folder;  // <store>/feedback/
+    FeedbackSettings settings;  // its folder ends in '/'
+    std::mutex booking;         // the caps' check and the new attachment's row are one step
 };
 
 std::int64_t Now()
@@ -75,6 +88,41 @@ std::int64_t Now()
 }
 
 HttpReply Refuse(unsigned status, const std::string& why) { return HttpReply::Text(status, why + "\n"); }
+
+// The record route's refusals, in the JSON it speaks.
+HttpReply RefuseJson(unsigned status, const std::string& why)
+{
+    Json::Value error(Json::objectValue);
+    error["error"] = why;
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;
+    return HttpReply::Text(status, Json::writeString(writer, error), "application/json; charset=utf-8");
+}
+
+// Removes the attachments no record has named within the settings' time, rows and files.
+void DropUnnamed(FeedbackLogic& logic, std::int64_t now)
+{
+    std::vector<std::string> gone;
+    {
+        auto use = logic.store.Write();
+        const std::int64_t before = now - static_cast<std::int64_t>(logic.settings.unnamedTime.count());
+        Statement old(logic.store, "SELECT file_id FROM feedback_attach WHERE feedback_id IS NULL AND time < ?");
+        old.Bind(1, before);
+        while (old.Step()) gone.push_back(old.Text(0));
+        Statement drop(logic.store, "DELETE FROM feedback_attach WHERE feedback_id IS NULL AND time < ?");
+        if (!drop.Bind(1, before).Run()) return;
+    }
+    std::error_code ignored;
+    for (const auto& id : gone) std::filesystem::remove(logic.settings.folder + id, ignored);
+}
+
+std::int64_t SumOf(Store& store, const char* sql, const std::string& address = std::string())
+{
+    Statement sum(store, sql);
+    if (!address.empty()) sum.Bind(1, address);
+    return sum.Step() ? sum.Int(0) : 0;
+}
 
 HttpReply ServeTypes(FeedbackLogic& logic, const HttpRequest& request)
 {
@@ -146,22 +194,36 @@ HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
     std::string fileName, content;
     if (!FilePart(request, fileName, content)) return Refuse(400, "no part \"file\"");
     if (content.size() > kFeedbackAttachLimit) return Refuse(413, "attachment too large");
+    const auto size = static_cast<std::int64_t>(content.size());
+    std::lock_guard<std::mutex> booking(logic.booking);
+    DropUnnamed(logic, Now());
+    {
+        auto use = logic.store.Read();
+        if (SumOf(logic.store, "SELECT coalesce(sum(size), 0) FROM feedback_attach WHERE feedback_id IS NULL AND address = ?",
+                  request.peer) + size > logic.settings.perAddress)
+            return Refuse(429, "too many attachments from this address; send the record first or wait");
+        if (SumOf(logic.store, "SELECT coalesce(sum(size), 0) FROM feedback_attach") + size > logic.settings.total)
+            return Refuse(507, "no room for attachments");
+    }
     std::string id = os::text::ToUtf8(os::GuidToHex32(os::NewGuid()));
     for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::error_code ec;
-    std::filesystem::create_directories(logic.folder, ec);
+    std::filesystem::create_directories(logic.settings.folder, ec);
     {
-        std::ofstream out(logic.folder + id, std::ios::binary);
+        std::ofstream out(logic.settings.folder + id, std::ios::binary);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
         if (!out.flush()) return Refuse(500, "attachment not stored");
     }
     auto use = logic.store.Write();
     Statement row(logic.store,
-                  "INSERT INTO feedback_attach (file_id, file_name, name_gbk, size, time) VALUES (?, ?, ?, ?, ?)");
+                  "INSERT INTO feedback_attach (file_id, file_name, name_gbk, size, time, address) VALUES (?, ?, ?, ?, ?, ?)");
     // The tool names its picture in GBK (the design's ANSI code page).
     row.Bind(1, id).Bind(2, os::text::ToUtf8(os::text::FromGbk(fileName))).Bind(3, PasswordHash::Hex(reinterpret_cast<const unsigned char*>(fileName.data()), fileName.size()));
-    row.Bind(4, static_cast<std::int64_t>(content.size())).Bind(5, Now());
-    if (!row.Run()) return Refuse(500, "attachment not recorded");
+    row.Bind(4, size).Bind(5, Now()).Bind(6, request.peer);
+    if (!row.Run()) {
+        std::filesystem::remove(logic.settings.folder + id, ec);
+        return Refuse(500, "attachment not recorded");
+    }
     return HttpReply::Text(200, id);
 }
 
@@ -185,21 +247,27 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
 {
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
+    builder["stackLimit"] = kRecordDepthLimit;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value record;
     std::string errors;
-    if (!reader->parse(request.body.data(), request.body.data() + request.body.size(), &record, &errors))
-        return Refuse(400, "not JSON: " + errors);
-    if (const std::string why = CheckRecord(record); !why.empty()) return Refuse(400, why);
+    try {
+        if (!reader->parse(request.body.data(), request.body.data() + request.body.size(), &record, &errors))
+            return RefuseJson(400, "not JSON: " + errors);
+    } catch (const Json::Exception& e) {  // nested past the limit
+        return RefuseJson(400, std::string("not JSON: ") + e.what());
+    }
+    if (const std::string why = CheckRecord(record); !why.empty()) return RefuseJson(400, why);
+    DropUnnamed(logic, Now());
 
     auto use = logic.store.Write();
-    if (!logic.store.Exec("BEGIN IMMEDIATE")) return Refuse(500, "store busy");
+    if (!logic.store.Exec("BEGIN IMMEDIATE")) return RefuseJson(500, "store busy");
     bool ok = true;
     for (const auto& attach : record["attachs"]) {
         Statement known(logic.store, "SELECT 1 FROM feedback_attach WHERE file_id = ? AND feedback_id IS NULL");
         if (!known.Bind(1, attach["fileId"].asString()).Step()) {
             logic.store.Exec("ROLLBACK");
-            return Refuse(400, "unknown attachment " + attach["fileId"].asString());
+            return RefuseJson(400, "unknown attachment " + attach["fileId"].asString());
         }
     }
     Statement row(logic.store,
@@ -218,7 +286,7 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
     }
     if (!ok || !logic.store.Exec("COMMIT")) {
         logic.store.Exec("ROLLBACK");
-        return Refuse(500, "record not stored");
+        return RefuseJson(500, "record not stored");
     }
     return HttpReply::Text(200, "true", "application/json; charset=utf-8");
 }
@@ -227,16 +295,23 @@ bool SeedDemoFeedback(Store& store, std::string& error) { return RunSeedScript(s
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    std::string folder = context.files.storeDir.empty() ? std::string("store") : context.files.storeDir;
-    if (folder.back() != '/') folder += '/';
-    auto logic = std::make_shared<FeedbackLogic>(FeedbackLogic{context.store, folder + "feedback/"});
+    FeedbackSettings settings = context.feedback;
+    if (settings.folder.empty()) settings.folder = "feedback";
+    if (settings.folder.back() != '/') settings.folder += '/';
+    auto logic = std::make_shared<FeedbackLogic>(context.store, settings);
     FeedbackLogic* raw = logic.get();
+    DropUnnamed(*raw, Now());
     context.http.RoutePrefix("GET", kFeedbackTypesPath, [raw](const HttpRequest& request) { return ServeTypes(*raw, request); });
     context.http.Route("POST", kFeedbackAttachPath, [raw](const HttpRequest& request) { return ServeAttach(*raw, request); });
     context.http.Route("POST", kFeedbackProblemPath, [raw](const HttpRequest& request) { return ServeProblem(*raw, request); });
     // A picture and its multipart head; a record is text of a few kilobytes.
     context.http.LimitBody("POST", kFeedbackAttachPath, [](const HttpRequest&) { return kFeedbackAttachLimit + 64 * 1024; });
-    context.http.LimitBody("POST", kFeedbackProblemPath, [](const HttpRequest&) -> std::size_t { return 1024 * 1024; });
+    context.http.LimitBody("POST", kFeedbackProblemPath, [](const HttpRequest&) -> std::size_t { return kRecordLimit; });
+    // Neither route is a SOAP call: a refused request is answered in the route's own terms.
+    context.http.AnswerRefusals("POST", kFeedbackAttachPath, [](unsigned status, const std::string& why) { return Refuse(status, why); });
+    context.http.AnswerRefusals("POST", kFeedbackProblemPath, [](unsigned status, const std::string& why) {
+        return RefuseJson(status == 413 ? 400 : status, why);
+    });
     return logic;
 }
 
@@ -244,7 +319,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& FeedbackModule()
 {
-    static const ServiceModule module{"feedback", {{kFeedbackSchemaVersion, kFeedbackSchemaStep}}, SeedDemoFeedback, Start};
+    static const ServiceModule module{"feedback", {{kFeedbackSchemaVersion, kFeedbackSchemaStep}, {kFeedbackAddressVersion, kFeedbackAddressStep}}, SeedDemoFeedback, Start};
     return module;
 }
 

@@ -1,9 +1,13 @@
 // The feedback half over HTTP against the program with its demo types: the type list, picture
-// attachments stored under their ids, and records read as strict JSON.
+// attachments stored under their ids (never served, capped, dropped when no record names them), and
+// records read as strict JSON.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "PlatformServer/FeedbackModule.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -26,15 +30,25 @@ std::string Multipart(const std::string& fileNameBytes, const std::string& conte
            "\"\r\nContent-Type: image/pjpeg\r\n\r\n" + content + "\r\n--" + kBoundary + "--\r\n";
 }
 
+test_http::Response AttachTo(int port, const std::string& name, const std::string& content,
+                             const std::string& from = std::string())
+{
+    return test_http::Connection(port, from)
+        .Request("POST", kFeedbackAttachPath, {{"Content-Type", "multipart/form-data; boundary=" + kBoundary}},
+                 Multipart(os::text::ToGbk(os::text::FromUtf8(name)), content));
+}
+
+ServerTestKit::ServerProcessOptions WithArgs(std::vector<std::string> args)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = std::move(args);
+    return options;
+}
+
 class FeedbackRoutes : public ::testing::Test {
 protected:
     test_http::Response Get(const std::string& target) { return test_http::Connection(server.Port()).Request("GET", target); }
-    test_http::Response Attach(const std::string& name, const std::string& content)
-    {
-        return test_http::Connection(server.Port())
-            .Request("POST", kFeedbackAttachPath, {{"Content-Type", "multipart/form-data; boundary=" + kBoundary}},
-                     Multipart(os::text::ToGbk(os::text::FromUtf8(name)), content));
-    }
+    test_http::Response Attach(const std::string& name, const std::string& content) { return AttachTo(server.Port(), name, content); }
     test_http::Response Post(const std::string& json)
     {
         return test_http::Connection(server.Port())
@@ -84,7 +98,7 @@ TEST_F(FeedbackRoutes, AttachmentStoredUnderItsIdWithItsGbkName)
     const auto reply = Attach("d:/截图/图片.png", picture);
     ASSERT_EQ(reply.status, 200u) << reply.body;
     ASSERT_EQ(reply.body.size(), 32u);
-    EXPECT_EQ(TestKit::FileBytes(server.StorePath() + "/feedback/" + reply.body), picture);
+    EXPECT_EQ(TestKit::FileBytes(server.WorkDir() + "/feedback/" + reply.body), picture);
     EXPECT_EQ(Query("SELECT file_name, name_gbk, size, feedback_id IS NULL FROM feedback_attach"),
               "d:/截图/图片.png|643a2fbdd8cdbc2fcdbcc6ac2e706e67|11|1;");
 }
@@ -140,4 +154,92 @@ TEST_F(FeedbackRoutes, RecordsThatAreNotTheToolsAreRefusedAndNothingIsStored)
         EXPECT_EQ(Post(c.body).status, 400u);
     }
     EXPECT_EQ(Query("SELECT count(*) FROM feedback"), "1;");
+}
+
+// Anyone may send an attachment, so none is served back: not under any mirror of the store, not
+// from the store folder's old place.
+TEST_F(FeedbackRoutes, AttachmentsAreServedToNoOne)
+{
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string id = Attach("a.png", "secret").body;
+    ASSERT_EQ(id.size(), 32u);
+    EXPECT_FALSE(std::filesystem::exists(server.StorePath() + "/feedback/" + id));
+    for (const char* prefix : {"/files", "/mirror1", "/mirror2"}) {
+        SCOPED_TRACE(prefix);
+        EXPECT_EQ(Get(std::string(prefix) + "/feedback/" + id).status, 404u);
+        EXPECT_EQ(Get(std::string(prefix) + "/../feedback/" + id).status / 100, 4u);
+    }
+}
+
+// Attachments no record names yet count to their address; all of them to the total.
+TEST(FeedbackAttachmentCaps, PerAddressAndInAll)
+{
+    ServerTestKit::ServerProcess server(WithArgs({"--feedback-address-mb", "1", "--feedback-total-mb", "2"}));
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string picture(600 * 1024, 'p');
+    struct Step {
+        const char* what;
+        const char* from;
+        unsigned status;
+    } steps[] = {
+        {"the first of an address", "127.0.0.1", 200},
+        {"past the address's cap", "127.0.0.1", 429},
+        {"another address", "127.0.0.2", 200},
+    };
+    std::string first;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto reply = AttachTo(server.Port(), "p.png", picture, step.from);
+        EXPECT_EQ(reply.status, step.status) << reply.body;
+        if (first.empty()) first = reply.body;
+    }
+    // Once a record names it, an attachment no longer counts to its address, but to the total.
+    const auto record = test_http::Connection(server.Port())
+                            .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}},
+                                     Record("[" + Attachment(first) + "]"));
+    ASSERT_EQ(record.status, 200u) << record.body;
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.1").status, 200u);
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.3").status, 507u);
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*), sum(size) FROM feedback_attach"), "3|1843200;");
+}
+
+TEST(FeedbackAttachmentCaps, AnAttachmentNoRecordNamesGoesAfterItsTime)
+{
+    ServerTestKit::ServerProcess server(WithArgs({"--feedback-unnamed-seconds", "1"}));
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string old = AttachTo(server.Port(), "old.png", "old").body;
+    ASSERT_EQ(old.size(), 32u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    const std::string fresh = AttachTo(server.Port(), "new.png", "new").body;
+    ASSERT_EQ(fresh.size(), 32u);
+    EXPECT_FALSE(std::filesystem::exists(server.WorkDir() + "/feedback/" + old));
+    EXPECT_TRUE(std::filesystem::exists(server.WorkDir() + "/feedback/" + fresh));
+    const auto post = [&](const std::string& id) {
+        return test_http::Connection(server.Port())
+            .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}}, Record("[" + Attachment(id) + "]"))
+            .status;
+    };
+    EXPECT_EQ(post(old), 400u);
+    EXPECT_EQ(post(fresh), 200u);
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT file_id FROM feedback_attach"), fresh + ";");
+}
+
+// The record route speaks JSON whatever is wrong with a request, from the wire: nesting far past a
+// record's, and a body past the route's limit (refused from its head).
+TEST_F(FeedbackRoutes, HostileRecordsAreAnsweredAsBadJson)
+{
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string large = Record("[]", std::string(1024 * 1024, 'x'));
+    for (const std::string* body : {&deep, &large}) {
+        SCOPED_TRACE(body->size());
+        const auto reply = test_http::Raw(server.Port(),
+                                          std::string("POST ") + kFeedbackProblemPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                          "Content-Type: application/json\r\nContent-Length: " + std::to_string(body->size()) +
+                                          "\r\n\r\n", *body);
+        EXPECT_EQ(reply.status, 400u);
+        EXPECT_EQ(reply.Header("content-type"), "application/json; charset=utf-8");
+        EXPECT_EQ(reply.body.rfind(R"({"error":)", 0), 0u) << reply.body;
+    }
+    EXPECT_EQ(Query("SELECT count(*) FROM feedback"), "0;");
 }

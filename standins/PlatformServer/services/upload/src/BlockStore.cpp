@@ -111,7 +111,7 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
       idleSeconds_(files.uploadIdleTime.count()),
       // A short idle time (tests) is looked for in steps of a quarter of it.
       touchSeconds_(idleSeconds_ > 0 ? std::clamp<std::int64_t>(idleSeconds_ / 4, 1, kTouchSeconds) : kTouchSeconds),
-      ledger_({files.uploadQuota, files.partialPerEnterprise, files.partialPerAddress})
+      ledger_({files.uploadQuota, files.partialPerEnterprise, files.partialPerAddress, files.anonymousPartialPerEnterprise})
 {
     std::error_code ignored;
     fs::create_directories(fs::path(files_.storeDir) / kPartFolder, ignored);
@@ -205,11 +205,11 @@ bool BlockStore::DiskRoom(std::int64_t more)
 }
 
 // Books `more` bytes after the `held` of a part when they fit its enterprise's room and partial
-// bytes, its address's partial bytes and, without a quota, the disk.
-bool BlockStore::Room(const Part& part, const std::string& address, std::int64_t held, std::int64_t more)
+// bytes, its address's partial bytes, an anonymous block's share and, without a quota, the disk.
+bool BlockStore::Room(const Part& part, const Block& block, std::int64_t held, std::int64_t more)
 {
     const std::int64_t stored = files_.uploadQuota >= 0 ? StoredBytes(part.enterprise) : 0;
-    if (!ledger_.Reserve(part.id, address, held, more, stored)) return false;
+    if (!ledger_.Reserve(part.id, block.address, held, more, stored, block.anonymous)) return false;
     if (files_.uploadQuota < 0 && !DiskRoom(more)) {
         ledger_.Settle(part.id, held);
         return false;
@@ -369,9 +369,9 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
     if (offset <= held && end > held) {
         const std::string_view tail = block.bytes.substr(static_cast<std::size_t>(held - offset));
         const auto more = static_cast<std::int64_t>(tail.size());
-        if (!Room(found, block.address, held, more)) {
+        if (!Room(found, block, held, more)) {
             RemoveIdle(now, true, part);  // idle uploads may be what stands in the way
-            if (!Room(found, block.address, held, more)) return ServiceFault{kFaultSpaceShortage};
+            if (!Room(found, block, held, more)) return ServiceFault{kFaultSpaceShortage};
         }
         std::size_t written = 0;
         while (written < tail.size()) {

@@ -35,6 +35,7 @@ public:
         std::string_view bytes;
         bool last = false;
         std::string address;         // the client's, dotted
+        bool anonymous = false;      // came without a sign-in
     };
     struct Answer {
         std::int64_t held = 0;
@@ -82,7 +83,7 @@ private:
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
     void ClosePart(std::int64_t part);
     void LoadParts();
-    bool Room(const Part& part, const std::string& address, std::int64_t held, std::int64_t more);
+    bool Room(const Part& part, const Block& block, std::int64_t held, std::int64_t more);
     bool DiskRoom(std::int64_t more);
     std::int64_t StoredBytes(std::int64_t enterprise);
     void RemoveIdle(std::int64_t now, bool always, std::int64_t holding = 0);

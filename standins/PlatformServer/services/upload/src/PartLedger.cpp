@@ -25,6 +25,7 @@ void PartLedger::Count(const Entry& entry, std::int64_t sign)
 {
     Add(byEnterprise_, entry.enterprise, sign * entry.bytes);
     if (!entry.address.empty()) Add(byAddress_, entry.address, sign * entry.bytes);
+    if (entry.anonymous) Add(anonymousByEnterprise_, entry.enterprise, sign * entry.bytes);
 }
 
 void PartLedger::Open(std::int64_t part, std::int64_t enterprise, std::int64_t held, std::int64_t now)
@@ -48,7 +49,7 @@ bool PartLedger::Touch(std::int64_t part, std::int64_t now)
 }
 
 bool PartLedger::Reserve(std::int64_t part, const std::string& address, std::int64_t held, std::int64_t more,
-                         std::int64_t stored)
+                         std::int64_t stored, bool anonymous)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     auto it = parts_.find(part);
@@ -60,9 +61,15 @@ bool PartLedger::Reserve(std::int64_t part, const std::string& address, std::int
     if (limits_.perEnterprise >= 0 && enterprise > limits_.perEnterprise) return false;
     if (limits_.quota >= 0 && stored + enterprise > limits_.quota) return false;
     if (!address.empty() && limits_.perAddress >= 0 && fromAddress > limits_.perAddress) return false;
+    if (anonymous) {
+        std::int64_t fromAnonymous = ValueOf(anonymousByEnterprise_, entry.enterprise) + held + more;
+        if (entry.anonymous) fromAnonymous -= entry.bytes;
+        if (limits_.anonymousPerEnterprise >= 0 && fromAnonymous > limits_.anonymousPerEnterprise) return false;
+    }
     Count(entry, -1);
     entry.bytes = held + more;
     entry.address = address;
+    entry.anonymous = anonymous;
     Count(entry, 1);
     return true;
 }
@@ -106,6 +113,12 @@ std::int64_t PartLedger::PartialOfEnterprise(std::int64_t enterprise) const
 {
     std::lock_guard<std::mutex> guard(mutex_);
     return ValueOf(byEnterprise_, enterprise);
+}
+
+std::int64_t PartLedger::AnonymousOfEnterprise(std::int64_t enterprise) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return ValueOf(anonymousByEnterprise_, enterprise);
 }
 
 std::int64_t PartLedger::PartialOfAddress(const std::string& address) const

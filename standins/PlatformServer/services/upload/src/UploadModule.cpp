@@ -90,6 +90,7 @@ int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
                                        static_cast<std::size_t>(rq->dataHandler->__size));
     block.last = rq->bIsOver && *rq->bIsOver;
     block.address = CallOf(soap).request->peer;
+    block.anonymous = true;
     auto fault = LogicOf<BlockStore>(soap).Take(block, answer);
     CallOf(soap).afterReply = std::move(answer.deferred);
     if (fault) return AnswerFault(soap, *fault);

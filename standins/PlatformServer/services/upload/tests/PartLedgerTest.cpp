@@ -84,6 +84,25 @@ TEST(PartLedger, APartFoundAtStartUpCountsToItsEnterpriseOnly)
     EXPECT_FALSE(ledger.Reserve(7, "A", 50, 1, 0));  // its bytes come with it and pass A's share
 }
 
+// Blocks without a sign-in share 30 of an enterprise's 60 partial bytes: two addresses of them
+// cannot take the room of its signed-in uploads, and leave other enterprises theirs.
+TEST(PartLedger, AnonymousBlocksHoldTheirOwnShareOfAnEnterprise)
+{
+    PartLedger ledger({-1, 60, 40, 30});
+    for (std::int64_t part : {1, 2, 3, 4}) ledger.Open(part, part == 4 ? 2 : 1, 0, 0);
+    EXPECT_TRUE(ledger.Reserve(1, "A", 0, 20, 0, true));
+    EXPECT_FALSE(ledger.Reserve(2, "B", 0, 11, 0, true));  // another address, the same share
+    EXPECT_TRUE(ledger.Reserve(2, "B", 0, 10, 0, true));
+    EXPECT_TRUE(ledger.Reserve(3, "B", 0, 30, 0, false));  // signed in: the rest of the room
+    EXPECT_TRUE(ledger.Reserve(4, "A", 0, 10, 0, true));   // another enterprise's share
+    EXPECT_EQ(ledger.AnonymousOfEnterprise(1), 30);
+    // A part whose next block comes signed in leaves the share.
+    ledger.Drop(3);
+    EXPECT_TRUE(ledger.Reserve(1, "A", 20, 5, 0, false));
+    EXPECT_EQ(ledger.AnonymousOfEnterprise(1), 10);
+    EXPECT_EQ(ledger.PartialOfEnterprise(1), 35);
+}
+
 TEST(PartLedger, IdlePartsAreThoseWithoutABlockSince)
 {
     PartLedger ledger({-1, -1, -1});

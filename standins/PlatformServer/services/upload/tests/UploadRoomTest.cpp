@@ -79,6 +79,20 @@ TEST(UploadRoom, PartialUploadsOfOneEnterpriseLeaveAnotherItsRoom)
     }
 }
 
+// Two addresses each starting four anonymous 4 MiB uploads for 1001 (32 MiB of partial room, 16 per
+// address, 16 without a sign-in): they hold the anonymous share together, not the whole room.
+TEST(UploadRoom, AnonymousUploadsHoldTheirOwnShareOfAnEnterprise)
+{
+    auto server = StartServer({"--upload-partial-mb", "32", "--upload-address-partial-mb", "16",
+                               "--upload-anonymous-partial-mb", "16"});
+    ASSERT_TRUE(server->Ok()) << server->Error();
+    int taken = 0;
+    for (const char* from : {"127.0.0.2", "127.0.0.3"})
+        for (int i = 0; i < 4; ++i) taken += StartPartial(*server, from, "1001", from + std::to_string(i)).taken ? 1 : 0;
+    EXPECT_EQ(taken, 4);
+    EXPECT_TRUE(StartPartial(*server, "127.0.0.4", "1002", "another enterprise").taken);
+}
+
 // An address at its share is still answered what its uploads hold, and adds nothing more.
 TEST(UploadRoom, AnAddressAtItsShareAddsNothing)
 {
