@@ -256,7 +256,8 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     EXPECT_EQ(links[0].detailId, L"T4");
     EXPECT_EQ(links[0].timeDimKey, L"3&1&剪力墙&钢筋重量");
 
-    // Refused saves change nothing: a parent outside the plan, a link to a series the plan lacks.
+    // Refused saves change nothing: a parent outside the plan, a link to a series the plan lacks, a
+    // parent deleted alone.
     std::string saved = Tables();
     info = StPlanModifyInfo{};
     info.planId = planId;
@@ -269,6 +270,10 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     info.modifyDetails = {Task(L"T1", L"T2", L"基础工程", day)};
     EXPECT_EQ(Save(info), 0);
     info.modifyDetails.clear();
+    // A parent deleted without the tasks below it.
+    info.delDetailIds = {L"T1"};
+    EXPECT_EQ(Save(info), 0);
+    info.delDetailIds.clear();
     info.addDetails = {Task(L"T6", L"", L"", day)};
     info.addRelations = {StTaskRelation{L"L2", 2, planId, L"T6", L"2&1&给水管@管道@给排水&管长"}};
     EXPECT_EQ(Save(info), 0);

@@ -282,6 +282,9 @@ bool PlanService::SaveTasks(const std::string& sid, const Changes& changes, Faul
     for (const std::string& id : changes.deletedTasks) parents.erase(id);
     for (const auto* list : {&changes.added, &changes.modified})
         for (const Task& t : *list) parents[t.detailId] = t.parentId;
+    // A task deleted without the tasks below it would leave them under a task that no longer is.
+    for (const auto& [id, parent] : parents)
+        if (!parent.empty() && !ids.count(parent)) return false;
     for (const auto* list : {&changes.added, &changes.modified}) {
         for (const Task& t : *list) {
             std::set<std::string> seen{t.detailId};
