@@ -25,6 +25,17 @@ long Futex(std::atomic<std::uint32_t>* word, int op, std::uint32_t value, const 
     return ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), op, value, timeout, nullptr, 0);
 }
 
+// A holder that took its file just as the last holder removed it holds a file nobody else can find:
+// it tries again, a few times at most.
+constexpr int kTakeAttempts = 8;
+
+bool StillNamed(int fd, const std::string& path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 std::unique_ptr<NamedEvent> NamedEvent::Take(const CString& name, bool create)
@@ -32,6 +43,19 @@ std::unique_ptr<NamedEvent> NamedEvent::Take(const CString& name, bool create)
     const CString folder = GetRuntimeFolder();
     if (folder.IsEmpty() || name.IsEmpty()) return nullptr;
     const std::string path = NativePath(folder + L"event-" + RuntimeFileName(name));
+    for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
+        if (auto event = TakeOnce(path, create)) {
+            if (StillNamed(event->fd_, path)) return event;
+            event->path_.clear();  // removed under it: not ours to remove again
+        } else if (!create) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<NamedEvent> NamedEvent::TakeOnce(const std::string& path, bool create)
+{
     const int fd = ::open(path.c_str(), (create ? O_CREAT : 0) | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return nullptr;
     bool fresh = false;
@@ -60,7 +84,7 @@ std::unique_ptr<NamedEvent> NamedEvent::Take(const CString& name, bool create)
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<NamedEvent>(new NamedEvent(fd, static_cast<std::atomic<std::uint32_t>*>(map)));
+    return std::unique_ptr<NamedEvent>(new NamedEvent(fd, static_cast<std::atomic<std::uint32_t>*>(map), path));
 }
 
 std::unique_ptr<NamedEvent> NamedEvent::Create(const CString& name)
@@ -76,6 +100,8 @@ std::unique_ptr<NamedEvent> NamedEvent::Open(const CString& name)
 NamedEvent::~NamedEvent()
 {
     ::munmap(word_, sizeof(std::uint32_t));
+    // The last holder removes the file (it gets the write lock only when nobody else holds one).
+    if (!path_.empty() && holder::LockFirstByte(fd_, F_WRLCK, false)) ::unlink(path_.c_str());
     ::close(fd_);  // drops this holder's lock
 }
 

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "BusPeerRun.h"
+#include "os/Files.h"
 #include "os/NamedEvent.h"
+#include "os/RuntimeFolder.h"
 #include "os/Process.h"
 
 namespace {
@@ -45,9 +47,14 @@ TEST(NamedEvent, EndsWithItsLastHolder)
     auto event = os::NamedEvent::Create(name);
     ASSERT_NE(event, nullptr);
     event->Set();
+    auto second = os::NamedEvent::Open(name);
+    ASSERT_NE(second, nullptr);
+    const std::string file = os::NativePath(os::GetRuntimeFolder() + L"event-" + os::RuntimeFileName(name));
     event.reset();
-    // The file stays behind, but no process holds the event: it cannot be opened, and a new
-    // one starts unset.
+    EXPECT_EQ(::access(file.c_str(), F_OK), 0);  // another holder keeps it
+    second.reset();
+    // Gone with its last holder: it cannot be opened, and a new one starts unset.
+    EXPECT_NE(::access(file.c_str(), F_OK), 0);
     EXPECT_EQ(os::NamedEvent::Open(name), nullptr);
     auto again = os::NamedEvent::Create(name);
     ASSERT_NE(again, nullptr);

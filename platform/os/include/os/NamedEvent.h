@@ -3,14 +3,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "os/CString.h"
 #include "os/Export.h"
 
 // Named manual-reset events shared by the processes of one user (the ready events between
 // programs). An event is a small file in the runtime folder; its state is a word in a shared
-// mapping that waiters sleep on. It exists while some process holds it: a file left behind by a
-// process that ended is not an event, so opening it fails and creating it starts it unset.
+// mapping that waiters sleep on. It exists while some process holds it: its last holder removes the
+// file, and a file left behind by a process that ended is not an event, so opening it fails and
+// creating it starts it unset.
 namespace os {
 
 class KVX_API NamedEvent {
@@ -32,10 +34,15 @@ public:
     bool Wait(int timeoutMs);
 
 private:
-    NamedEvent(int fd, std::atomic<std::uint32_t>* word) : fd_(fd), word_(word) {}
+    NamedEvent(int fd, std::atomic<std::uint32_t>* word, std::string path)
+        : fd_(fd), word_(word), path_(std::move(path))
+    {
+    }
     static std::unique_ptr<NamedEvent> Take(const CString& name, bool create);
+    static std::unique_ptr<NamedEvent> TakeOnce(const std::string& path, bool create);
     int fd_;
     std::atomic<std::uint32_t>* word_;
+    std::string path_;
 };
 
 }  // namespace os
