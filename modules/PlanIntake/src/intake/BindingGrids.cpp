@@ -66,6 +66,8 @@ void CExcelGrid::LoadSheet()
             data->GetItem(0)->SetReadOnly();
             for (const auto& cell : row->cells)
                 if (uikit::GridItem* item = data->GetItem(cell->colIndex + 1)) item->SetValue(uikit::GridValue(cell->text), false);
+            // The sheet's texts are what gets imported: none can be retyped here.
+            for (int c = 1; c < GetColumnCount(); ++c) data->GetItem(c)->SetReadOnly();
         }
     }
     DetectColumns();

@@ -134,3 +134,50 @@ TEST(PlanIntakeOnScreen, AScheduleFileInTheProjectGrid)
     EXPECT_EQ(updated[0].name, L"基础土方");
     EXPECT_EQ(updated[0].planStart, L"2015-03-05");
 }
+
+// The sheet's texts in the binding grid cannot be retyped, neither a worksheet cell nor an empty one
+// nor the running number: a click and typing leave every text as it was, and the binding row's
+// drop-down still opens.
+TEST(PlanIntakeOnScreen, TheSheetCellsOfTheBindingGridAreNotEditable)
+{
+    Files f;
+    sheet::WorkbookWriter w;
+    w.SelectSheet("计划");
+    const char* rows[][3] = {{"任务名称", "计划开始时间", "备注"}, {"基础土方", "2015-03-05", ""}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (*rows[r][c]) w.WriteText(r, c, rows[r][c]);
+    const std::string path = f.folder.Path() + "计划.xlsx";
+    sheet::Error error;
+    ASSERT_TRUE(w.Save(path, error));
+
+    CPlanIntakeMng mng({}, f.table);
+    mng.SetSoftPlan({Leaf(L"A", L"基础土方")});
+    uikit::ScriptedPrompter user;
+    user.ExpectOpenFile(os::text::FromUtf8(path));
+    user.ExpectDialog([](uikit::Dialog& d) -> int {
+        auto& grid = dynamic_cast<CBindExcelDlg&>(d).Grid();
+        Shoot(d, L"PlanIntakeSheetCells.png");
+        const struct {
+            int row, column;
+            const wchar_t* text;
+        } cells[] = {{1, 1, L"任务名称"}, {2, 2, L"2015-03-05"}, {2, 3, L""}, {2, 0, L"2"}};
+        for (const auto& c : cells) {
+            SCOPED_TRACE(os::text::ToUtf8(c.text));
+            EXPECT_EQ(grid.GetRow(c.row)->GetItem(c.column)->GetLabel(), c.text);
+            EXPECT_TRUE(uikit::SimulateClick(grid, TestKit::Centre(grid.GetItemRect(c.row, c.column))));
+            EXPECT_TRUE(uikit::SimulateClick(grid, TestKit::Centre(grid.GetItemRect(c.row, c.column)), true));
+            EXPECT_TRUE(uikit::SimulateTyping(L"x"));
+            TestKit::Settle();
+            EXPECT_FALSE(grid.IsEditing());
+            EXPECT_EQ(grid.GetRow(c.row)->GetItem(c.column)->GetLabel(), c.text);
+        }
+        EXPECT_TRUE(uikit::SimulateClick(grid, TestKit::Centre(grid.GetItemRect(0, 3))));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.IsEditing(); }));
+        Shoot(d, L"PlanIntakeSheetCells.png");
+        d.OnCommand(uikit::IDCANCEL);
+        return uikit::IDCANCEL;
+    });
+    EXPECT_FALSE(mng.RunImport());
+    EXPECT_TRUE(user.AllAnswered());
+}
