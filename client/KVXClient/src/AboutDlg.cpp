@@ -4,11 +4,19 @@
 
 #include "CommonKit/EndPoint.h"
 #include "KVXClient/NetServiceHost.h"
+#include "uikit/Bitmaps.h"
 
 CAboutDlg::CAboutDlg() : uikit::Dialog(IDD, L"关于")
 {
-    m_version = AddControl(std::make_unique<uikit::StaticText>(IDC_VERSION, L""), 0);
+    uikit::SetWindowIcon(*this, kProgramIcon);
+    SetResizable(false);
+    auto icon = std::make_unique<uikit::StaticPicture>();
+    icon->SetPicture(uikit::LoadIconPicture(kProgramIcon, true));
+    AddControl(std::move(icon), 0);
+    m_version = AddControl(std::make_unique<uikit::StaticText>(IDC_VERSION, L""), 0, 1);
     AddControl(std::make_unique<uikit::StaticText>(IDC_LINE, L"工程量与造价数据平台"), 1);
+    // An empty text that takes the row's spare width puts the button at the right.
+    AddControl(std::make_unique<uikit::StaticText>(0, L""), 2, 1);
     AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
 }
 

@@ -7,6 +7,7 @@
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/Profile.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
@@ -44,6 +45,7 @@ CAuditReportDlg::CAuditReportDlg(int kind, int reportType)
     : uikit::Dialog(kTemplateId, L"Tavrel Polvane"), m_kind(kind), m_type(reportType)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(519, 375));
+    uikit::SetWindowIcon(*this, kAuditIcon);
     m_header = std::make_unique<uikit::Button>(IDC_HEADER, L"表头设置");
     m_preview = std::make_unique<uikit::Button>(IDC_PREVIEW, L"预览");
     m_print = std::make_unique<uikit::Button>(IDC_PRINT, L"打印");

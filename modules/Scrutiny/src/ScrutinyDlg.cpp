@@ -4,6 +4,7 @@
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AttrSettingDlg.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 
 namespace Scrutiny {
@@ -73,6 +74,7 @@ CScrutinyDlg::CScrutinyDlg() : uikit::Dialog(kTemplateId, L"Dialog")
 {
     SetInitialSize(uikit::DialogUnitsToPixels(705, 426));
     SetResizable(true);
+    uikit::SetWindowIcon(*this, kAuditIcon);
     m_placeholder = std::make_unique<uikit::StaticText>(IDC_PLACEHOLDER);
     m_placeholder->ShowWindow(false);
     m_placeholder->Create(this);

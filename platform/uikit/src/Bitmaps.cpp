@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PictureWx.h"
 #include "uikit/Application.h"
 
 namespace uikit {
@@ -22,6 +23,20 @@ Picture LoadBitmapPicture(int resource, Colour mask)
     ImageList whole(Size{0, 0});  // no width: one image of the whole bitmap
     if (!LoadBitmap(whole, resource, mask)) return Picture();
     return *whole.Get(0);
+}
+
+Picture LoadIconPicture(int resource, bool big)
+{
+    constexpr int kSmallIconSide = 16;
+    const Picture icon = Picture::Load(ResourceDir() + L"icons/" + CString(std::to_wstring(resource).c_str()) + L".png");
+    if (big || icon.IsEmpty()) return icon;
+    return FromWxImage(ToWxImage(icon).Scale(kSmallIconSide, kSmallIconSide, wxIMAGE_QUALITY_HIGH));
+}
+
+void SetWindowIcon(Window& window, int resource)
+{
+    window.SetIcon(LoadIconPicture(resource, true), true);
+    window.SetIcon(LoadIconPicture(resource, false), false);
 }
 
 CString PngResourcePath(const CString& name)

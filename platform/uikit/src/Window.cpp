@@ -5,10 +5,12 @@
 
 #include <glib-unix.h>
 #include <wx/dialog.h>
+#include <wx/iconbndl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
 #include "os/MessageBus.h"
@@ -180,8 +182,29 @@ void Window::SetColours(Colour text, Colour background)
     if (m_peer) ApplyLook();
 }
 
+void Window::SetIcon(const Picture& icon, bool big)
+{
+    (big ? m_bigIcon : m_smallIcon) = icon;
+    if (m_peer) ApplyIcons();
+}
+
+void Window::ApplyIcons()
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer);
+    if (!top || (m_bigIcon.IsEmpty() && m_smallIcon.IsEmpty())) return;
+    wxIconBundle icons;
+    for (const Picture* picture : {&m_smallIcon, &m_bigIcon}) {
+        if (picture->IsEmpty()) continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(ToWxBitmap(*picture));
+        icons.AddIcon(icon);
+    }
+    top->SetIcons(icons);
+}
+
 void Window::ApplyLook()
 {
+    ApplyIcons();
     if (m_placed) m_peer->SetSize(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), wxSIZE_ALLOW_MINUS_ONE);
     if (m_coloured) {
         // CLR_DEFAULT keeps the toolkit's own colour (it is no RGB value: it read as black).

@@ -1326,3 +1326,75 @@ def navigation_pictures():
 
 
 navigation_pictures()
+
+
+# Window icons by the design's icon numbers, 32 x 32, transparent around: 128 the product's (the client,
+# its about box, the processing monitor), 150 the audit's (a sheet under a magnifier), 15014 the dispatch
+# window's (a clipboard) and 25002 the operation log's (a ruled book).
+def icon_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/icons')
+    navy = (30, 70, 140, 255)
+    sheet = (250, 250, 250, 255)
+    line = (150, 160, 175, 255)
+
+    def rounded(x, y, left, top, right, bottom):
+        corner = 3
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        dx = max(left + corner - x, x - (right - corner), 0)
+        dy = max(top + corner - y, y - (bottom - corner), 0)
+        return dx * dx + dy * dy <= corner * corner
+
+    def product(x, y):
+        if not rounded(x, y, 1, 1, 30, 30):
+            return CLEAR
+        # three blocks of a building, rising to the right
+        for left, top in ((6, 18), (13, 12), (20, 6)):
+            if left <= x <= left + 5 and top <= y <= 25:
+                return WHITE
+        return BLUE
+
+    def audit(x, y):
+        cx, cy, r = 19, 19, 7
+        d2 = (x - cx) ** 2 + (y - cy) ** 2
+        if (r - 2) ** 2 <= d2 <= r * r:
+            return navy
+        if x - cx == y - cy and 24 <= x <= 30:
+            return navy
+        if x - cx == y - cy + 1 and 24 <= x <= 30:
+            return navy
+        if d2 < (r - 2) ** 2:
+            return (200, 225, 250, 255)
+        if 3 <= x <= 22 and 2 <= y <= 28:
+            if x in (3, 22) or y in (2, 28):
+                return BORDER
+            return line if y % 5 == 0 and 6 <= x <= 19 else sheet
+        return CLEAR
+
+    def clipboard(x, y):
+        if 11 <= x <= 20 and 1 <= y <= 5:
+            return GREY
+        if 4 <= x <= 27 and 3 <= y <= 30:
+            if x in (4, 27) or y in (3, 30):
+                return (120, 80, 40, 255)
+            if 7 <= x <= 24 and 7 <= y <= 27:
+                if y % 5 == 0 and 10 <= x <= 21:
+                    return GREEN if x < 12 else line
+                return sheet
+            return ORANGE
+        return CLEAR
+
+    def log_book(x, y):
+        if 5 <= x <= 27 and 2 <= y <= 29:
+            if x <= 8:
+                return navy
+            if x == 27 or y in (2, 29):
+                return BORDER
+            return line if y % 4 == 0 and 11 <= x <= 24 else sheet
+        return CLEAR
+
+    for number, pixel in (('128', product), ('150', audit), ('15014', clipboard), ('25002', log_book)):
+        write_png(os.path.join(out, number + '.png'), 32, 32, pixel)
+
+
+icon_pictures()

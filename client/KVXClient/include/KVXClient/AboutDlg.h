@@ -3,10 +3,12 @@
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 
-// The about box: the product name with the client's version text.
+// The about box: the program's icon beside the product name and the client's version text, 确定 at the
+// bottom right.
 class CAboutDlg : public uikit::Dialog {
 public:
     static constexpr int IDD = 100;
+    static constexpr int kProgramIcon = 128;
     static constexpr int IDC_VERSION = 1139;
     static constexpr int IDC_LINE = 1140;
 

@@ -2,6 +2,7 @@
 
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/Reservoir.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Types.h"
 
@@ -81,6 +82,7 @@ COperLogDlg::COperLogDlg(LogSources sources)
 {
     SetInitialSize(DialogUnitsToPixels(634, 427));
     SetResizable(false);
+    uikit::SetWindowIcon(*this, kLogIcon);
     for (Window* control : std::initializer_list<Window*>{&m_grid, &m_tab, &m_rangeLabel, &m_timeChoice, &m_timeLabel, &m_start, &m_dash,
                                                           &m_end, &m_search, &m_query, &m_detail, &m_pageText, &m_first,
                                                           &m_previous, &m_pageNo, &m_goTo, &m_next, &m_last})

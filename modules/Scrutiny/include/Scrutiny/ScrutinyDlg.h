@@ -45,6 +45,7 @@ public:
 class KVX_API CScrutinyDlg : public uikit::Dialog, public CAuditMediator {
 public:
     static constexpr int kTemplateId = 135;
+    static constexpr int kAuditIcon = 150;  // the window icon, also the report dialog's
     enum : int { IDC_PREV = 101, IDC_NEXT = 102, IDC_PLACEHOLDER = 103, IDC_SETTINGS = 1018 };
 
     CScrutinyDlg();

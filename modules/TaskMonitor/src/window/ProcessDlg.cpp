@@ -5,6 +5,7 @@
 
 #include "Adapter/Adapter.h"
 #include "Reservoir/DataSupport.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/GridItems.h"
 #include "uikit/Prompter.h"
 
@@ -403,6 +404,7 @@ CDataProcessDlg::CDataProcessDlg(CString historyPath)
 {
     SetInitialSize(DialogUnitsToPixels(460, 228));
     SetResizable(true);
+    SetIcon(uikit::LoadIconPicture(kProgramIcon, false), false);
     m_tab.Create(this);
     const Size size = GetInitialSize();
     m_tab.MoveWindow(Rect{0, 0, size.cx, size.cy});

@@ -170,6 +170,8 @@ class CDataProcessDlg : public uikit::Dialog {
 public:
     static constexpr int IDD = 11000;
     static constexpr int IDC_TAB = 1;
+    // The program's small icon, which the design takes from the application's main window.
+    static constexpr int kProgramIcon = 128;
     explicit CDataProcessDlg(CString historyPath);
     ~CDataProcessDlg() override;
 

@@ -6,6 +6,7 @@
 #include "DispatchTipsDlg.h"
 #include "DispatchUi.h"
 #include "NewBillDlgs.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/TipWindow.h"
 #include "AdjustQuantityDlg.h"
 #include "ReportView/ReportViewer.h"
@@ -74,6 +75,7 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
     SetInitialSize(size);
     SetMinimizeBox(true);
     SetResizable(true);
+    uikit::SetWindowIcon(*this, kDispatchIcon);
     m_group = std::make_unique<uikit::StaticText>(IDC_GROUP, L"派工单列表");
     auto tree = std::make_unique<CKeyTree>(IDC_TREE);
     tree->onDelete = [this] {

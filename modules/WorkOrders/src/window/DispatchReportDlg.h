@@ -18,6 +18,7 @@ namespace WorkOrders {
 class CDispatchReportDlg : public uikit::Dialog {
 public:
     static constexpr int kTemplateId = 15000;
+    static constexpr int kDispatchIcon = 15014;  // the window icon, big and small
     enum : int {
         IDC_PREVIEW = 15004,
         IDC_EXPORT = 15005,

@@ -3,6 +3,7 @@
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/ImageList.h"
+#include "uikit/Window.h"
 
 namespace uikit {
 
@@ -14,6 +15,12 @@ KVX_API CString BitmapPath(int resource);
 KVX_API bool LoadBitmap(ImageList& list, int resource, Colour mask);
 // The whole bitmap as one picture (the mask colour transparent); empty when missing.
 KVX_API Picture LoadBitmapPicture(int resource, Colour mask);
+
+// The design's icon resources, by number (<program folder>/resources/icons/<number>.png, 32 x 32,
+// transparent around): the big icon as drawn, the small one scaled to 16 x 16; empty when missing.
+KVX_API Picture LoadIconPicture(int resource, bool big);
+// Gives a top-level window the icon as its big and its small icon (the design's pair of SetIcon calls).
+KVX_API void SetWindowIcon(Window& window, int resource);
 
 // The design's PNG resources, by name ("IDR_SAVE_PNG"), as the kit's own pictures
 // (<program folder>/resources/png/<name>.png, transparent around).

@@ -8,6 +8,7 @@
 
 #include "os/CString.h"
 #include "os/Export.h"
+#include "uikit/ImageList.h"
 #include "uikit/Types.h"
 
 class wxWindow;
@@ -68,6 +69,10 @@ public:
     // the rectangle it was last moved to.
     Rect GetWindowRect() const;
     void MoveWindow(const Rect& rect, bool repaint = true);
+    // A top-level window's icons, the design's SetIcon: the small one in the title bar, the big one where
+    // the desktop switches windows; kept until the window is on screen. An empty picture takes it away.
+    void SetIcon(const Picture& icon, bool big);
+    const Picture& GetIcon(bool big) const { return big ? m_bigIcon : m_smallIcon; }
     // Paints what is invalid now instead of at the next idle time.
     void UpdateWindow();
     // Invalidates the whole window and paints it now (nothing to do headless).
@@ -137,6 +142,8 @@ protected:
     virtual void OnChildDestroyed(Window* child) { (void)child; }
     // Gives the peer the placement and colours set while it did not exist.
     void ApplyLook();
+    // Gives a top-level peer the icons set by SetIcon.
+    void ApplyIcons();
     // Gives the peer the font set by SetFont (nothing while none was set).
     void ApplyFont();
     // Builds the peer of this window (when its parent is on screen) and of its children.
@@ -158,6 +165,8 @@ protected:
     bool m_coloured = false;
     WindowFont m_font;
     bool m_fontSet = false;
+    Picture m_bigIcon;
+    Picture m_smallIcon;
 
 private:
     friend class WindowAccess;
