@@ -116,6 +116,33 @@ bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd, int& la
     return true;
 }
 
+int DaysInclusive(const COleDateTime& start, const COleDateTime& end)
+{
+    return std::abs(static_cast<int>(std::floor(end.m_dt) - std::floor(start.m_dt))) + 1;
+}
+
+int SumDays(const std::vector<const VedivovItemSummary*>& tasks, int kind)
+{
+    int sum = 0;
+    for (const VedivovItemSummary* t : tasks) {
+        if (!t) continue;
+        const COleDateTime& start = kind == 1 ? t->planStart : t->actualStart;
+        const COleDateTime& end = kind == 1 ? t->planEnd : t->actualEnd;
+        if (IsSet(start) && IsSet(end)) sum += DaysInclusive(start, end);
+    }
+    return sum;
+}
+
+COleDateTime GroupRowDate(const COleDateTime& wholeEnd)
+{
+    constexpr int kSunday = 1, kSaturday = 7;
+    COleDateTime day = wholeEnd;
+    const int weekday = day.GetDayOfWeek();
+    if (weekday == kSaturday || weekday == kSunday) day = COleDateTime(day.m_dt - 2);
+    if (day.GetStatus() != COleDateTime::valid || day.GetDayOfWeek() < 0) return day;
+    return COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 12, 0, 0);
+}
+
 CPlanTaskBar::CPlanTaskBar(int id) : uikit::GanttCtrl(id)
 {
     m_modeBox.SetViewer(this);
@@ -198,8 +225,6 @@ void CPlanTaskBar::Clear()
     m_itemData.clear();
     m_positions.clear();
     m_groups.clear();
-    m_groupOrder.clear();
-    m_lastGroup = CString();
     m_loadedFrom = COleDateTime(m_wholeBegin.m_dt - 1);
 }
 
@@ -219,10 +244,10 @@ int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDat
     uikit::GanttItem item;
     const COleDateTime now = GetChart().GetCurrentTime();
     item.start = IsSet(start) && IsSet(finish) ? start : now;
-    // A task's finish stands at the end of its day.
-    item.finish = IsSet(start) && IsSet(finish)
-                      ? COleDateTime(finish.GetYear(), finish.GetMonth(), finish.GetDay(), 23, 59, 59)
-                      : now;
+    // A task's finish stands at the end of its day; a group's dates are its row's own.
+    item.finish = !IsSet(start) || !IsSet(finish) ? now
+                  : group ? finish
+                          : COleDateTime(finish.GetYear(), finish.GetMonth(), finish.GetDay(), 23, 59, 59);
     item.name = name;
     item.level = level;
     item.group = group;
@@ -236,22 +261,19 @@ int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDat
     return row;
 }
 
-void CPlanTaskBar::AddGroup(const CString& floor)
+void CPlanTaskBar::AddGroup(const CString& floor, const COleDateTime& date)
 {
-    m_lastGroup = floor;
-    m_groupOrder.push_back(floor);
-    GroupRange& range = m_groups[floor];
-    range.planRow = -1;
+    m_groups.push_back(GroupRange{});
+    GroupRange& range = m_groups.back();
+    range.floor = floor;
+    range.planStart = range.planEnd = range.actualStart = range.actualEnd = VedivovUnsetDate();
     const bool plan = m_timeType == 0 || m_timeType == 2, actual = m_timeType == 1 || m_timeType == 2;
     const CString name = floor + L"层";
-    if (plan) range.planRow = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 1, nullptr);
-    if (actual) {
-        const int row = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 2, nullptr);
-        if (range.planRow < 0) range.planRow = row;
-    }
+    if (plan) range.planRow = AddRow(L"", name, date, date, true, 0, 1, nullptr);
+    if (actual) range.actualRow = AddRow(L"", name, date, date, true, 0, 2, nullptr);
     if (plan && actual) {
         uikit::GanttGrid& grid = GetGrid();
-        for (int c : {kColCode, kColName, kColLag}) grid.MergeCells(range.planRow, range.planRow + 1, c);
+        for (int c : {kColCode, kColName, kColLag}) grid.MergeCells(range.planRow, range.actualRow, c);
     }
 }
 
@@ -263,12 +285,20 @@ void CPlanTaskBar::WriteLag(int row, int lag)
     if (lag < 0) grid.SetCellColours(row, kColLag, uikit::CLR_DEFAULT, kEarly);
 }
 
-void CPlanTaskBar::AddTask(const VedivovItemSummary& task)
+void CPlanTaskBar::AddTask(const VedivovItemSummary& task, const COleDateTime& groupDate)
 {
-    if (task.floor != m_lastGroup || m_groupOrder.empty()) AddGroup(task.floor);
-    GroupRange& range = m_groups[task.floor];
-    if (IsSet(task.planEnd) && (!IsSet(range.planEnd) || task.planEnd > range.planEnd)) range.planEnd = task.planEnd;
-    if (IsSet(task.actualEnd) && (!IsSet(range.actualEnd) || task.actualEnd > range.actualEnd)) range.actualEnd = task.actualEnd;
+    // A run of one floor's tasks goes on into the next loaded window; a floor met again after
+    // another one starts a new group.
+    if (m_groups.empty() || task.floor != m_groups.back().floor) AddGroup(task.floor, groupDate);
+    GroupRange& range = m_groups.back();
+    range.tasks.push_back(&task);
+    const auto widen = [](const COleDateTime& start, const COleDateTime& end, COleDateTime& first, COleDateTime& last) {
+        if (!IsSet(start) || !IsSet(end)) return;
+        if (!IsSet(first) || start < first) first = start;
+        if (!IsSet(last) || end > last) last = end;
+    };
+    widen(task.planStart, task.planEnd, range.planStart, range.planEnd);
+    widen(task.actualStart, task.actualEnd, range.actualStart, range.actualEnd);
 
     const bool plan = m_timeType == 0 || m_timeType == 2, actual = m_timeType == 1 || m_timeType == 2;
     uikit::GanttGrid& grid = GetGrid();
@@ -276,12 +306,12 @@ void CPlanTaskBar::AddTask(const VedivovItemSummary& task)
     if (plan) {
         first = AddRow(task.label, task.name, task.planStart, task.planEnd, false, 1, 1, &task);
         if (IsSet(task.planStart) && IsSet(task.planEnd))
-            grid.GetCell(first, kColPlanDays)->SetValue(Number(int(std::floor(task.planEnd.m_dt) - std::floor(task.planStart.m_dt)) + 1), false);
+            grid.GetCell(first, kColPlanDays)->SetValue(Number(DaysInclusive(task.planStart, task.planEnd)), false);
     }
     if (actual) {
         const int row = AddRow(task.label, task.name, task.actualStart, task.actualEnd, false, 1, 2, &task);
         if (IsSet(task.actualStart) && IsSet(task.actualEnd))
-            grid.GetCell(row, kColActualDays)->SetValue(Number(int(std::floor(task.actualEnd.m_dt) - std::floor(task.actualStart.m_dt)) + 1), false);
+            grid.GetCell(row, kColActualDays)->SetValue(Number(DaysInclusive(task.actualStart, task.actualEnd)), false);
         if (first < 0) first = row;
     }
     if (plan && actual) {
@@ -294,14 +324,27 @@ void CPlanTaskBar::AddTask(const VedivovItemSummary& task)
     }
 }
 
-void CPlanTaskBar::UpdateGroupLags()
+void CPlanTaskBar::UpdateGroups()
 {
-    if (m_timeType != 2) return;
-    for (const auto& [floor, range] : m_groups) {
-        int lag = 0;
-        if (range.planRow < 0 || !TaskLag(range.planEnd, range.actualEnd, lag)) continue;
-        WriteLag(range.planRow, lag);
-        WriteLag(range.planRow + 1, lag);
+    uikit::GanttGrid& grid = GetGrid();
+    for (const GroupRange& range : m_groups) {
+        // Both rows shown: the days from the group's earliest start to its latest finish; one row:
+        // the sum of its tasks' days.
+        if (m_timeType == 2) {
+            const int planDays = IsSet(range.planStart) ? DaysInclusive(range.planStart, range.planEnd) : 0;
+            const int actualDays = IsSet(range.actualStart) ? DaysInclusive(range.actualStart, range.actualEnd) : 0;
+            grid.GetCell(range.planRow, kColPlanDays)->SetValue(Number(planDays), false);
+            grid.GetCell(range.actualRow, kColActualDays)->SetValue(Number(actualDays), false);
+            int lag = 0;
+            if (TaskLag(range.planEnd, range.actualEnd, lag)) {
+                WriteLag(range.planRow, lag);
+                WriteLag(range.actualRow, lag);
+            }
+        } else if (m_timeType == 0) {
+            grid.GetCell(range.planRow, kColPlanDays)->SetValue(Number(SumDays(range.tasks, 1)), false);
+        } else if (m_timeType == 1) {
+            grid.GetCell(range.actualRow, kColActualDays)->SetValue(Number(SumDays(range.tasks, 2)), false);
+        }
     }
 }
 
@@ -322,9 +365,13 @@ void CPlanTaskBar::AppendLoaded(const COleDateTime& until)
     SetRedraw(false);
     // Rows below the cached positions may hold the tasks they missed.
     m_positions.clear();
+    // Group rows stand at the whole period's end (the zero date when it is not known).
+    COleDateTime wholeStart, wholeEnd(0.0);
+    if (!data->GetWholePeriod(m_proxyId, wholeStart, wholeEnd)) wholeEnd = COleDateTime(0.0);
+    const COleDateTime groupDate = GroupRowDate(wholeEnd);
     for (const VedivovItemSummary* task : tasks)
-        if (task) AddTask(*task);
-    UpdateGroupLags();
+        if (task) AddTask(*task, groupDate);
+    UpdateGroups();
     SetRedraw(true);
 }
 

@@ -52,6 +52,22 @@ void LogFunctionUse(int proxyId, const CString& function)
     FunctionUseRecord record;
     record.functionGroup = kCommandCaption;
     record.function = function;
+    // The unit project's project id and proxy id; both lists stay empty without its record.
+    const ProjectRecord* unit = GetVedivovEnv().findUnit ? GetVedivovEnv().findUnit(proxyId) : nullptr;
+    if (unit) {
+        record.operDeptIds.push_back(unit->ProjId);
+        record.ppids.push_back(unit->ProxyId);
+    }
+    log->AddFunctionLog(record);
+}
+
+void LogOpening(int proxyId)
+{
+    IQXFunctionLogMgr* log = GetVedivovEnv().functionLog ? GetVedivovEnv().functionLog() : nullptr;
+    if (!log) return;
+    FunctionUseRecord record;
+    record.functionGroup = kCommandCaption;
+    record.function = kCommandCaption;
     record.ppids.push_back(proxyId);
     log->AddFunctionLog(record);
 }
@@ -149,7 +165,7 @@ bool& CVedivovShow::CloseInProgress()
 bool CVedivovShow::ShowVedivov(const StVedivovItem& item)
 {
     VedivovEnv& env = GetVedivovEnv();
-    LogFunctionUse(item.id);
+    LogOpening(item.id);
     const ProjectRecord* unit = env.findUnit(item.id);
     if (!unit) return false;
     IVedivovData* data = env.data();

@@ -108,3 +108,61 @@ TEST_F(PlanTaskBarTest, TheRunningTaskIsCentred)
         EXPECT_LE(row.bottom, chart.GetChartArea().bottom);
     }
 }
+
+TEST(PlanTaskDays, InclusiveDaysAndTheGroupRowDate)
+{
+    EXPECT_EQ(DaysInclusive(Day(2024, 3, 2), Day(2024, 3, 2)), 1);
+    EXPECT_EQ(DaysInclusive(Day(2024, 3, 2), Day(2024, 3, 10)), 9);
+    EXPECT_EQ(DaysInclusive(Day(2024, 3, 10), Day(2024, 3, 2)), 9);
+    const struct {
+        COleDateTime end, row;
+    } cases[] = {
+        {COleDateTime(2015, 3, 7, 18, 0, 0), COleDateTime(2015, 3, 5, 12, 0, 0)},  // Saturday
+        {COleDateTime(2015, 3, 8, 0, 0, 0), COleDateTime(2015, 3, 6, 12, 0, 0)},   // Sunday
+        {COleDateTime(2015, 3, 4, 9, 30, 0), COleDateTime(2015, 3, 4, 12, 0, 0)},  // Wednesday
+    };
+    for (const auto& c : cases) EXPECT_EQ(GroupRowDate(c.end), c.row) << c.end.Format(L"%Y-%m-%d").GetString();
+}
+
+// Floors 1, 1, 2, 1 make three groups, the last 1层 with its own ends; group rows carry their days
+// (the span of the group's dates with both rows, the sum of its tasks' days with one) at the whole
+// period's end at 12:00 (2024-12-31 is a Tuesday).
+TEST_F(PlanTaskBarTest, GroupRowsCarryTheirDaysAndAFloorComingBackIsANewGroup)
+{
+    data.tasks = {
+        Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 10), Day(2024, 3, 2), Day(2024, 3, 13)),
+        Task(L"010102", L"1", Day(2024, 3, 5), Day(2024, 3, 30), Day(2024, 3, 5), Day(2024, 3, 28)),
+        Task(L"010201", L"2", Day(2024, 3, 12), Day(2024, 3, 20), Day(2024, 3, 12), Day(2024, 3, 20)),
+        Task(L"010103", L"1", Day(2024, 3, 25), Day(2024, 4, 3), Day(2024, 3, 25), Day(2024, 4, 5)),
+    };
+    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
+    bar.AppendLoaded(Day(2024, 3, 31));
+    ASSERT_EQ(bar.GetItemCount(), 14);  // three groups and four tasks, two rows each
+    const int groups[] = {0, 6, 10};
+    const wchar_t* names[] = {L"1层", L"2层", L"1层"};
+    for (int g = 0; g < 3; ++g) {
+        EXPECT_TRUE(bar.GetItem(groups[g]).group) << g;
+        EXPECT_EQ(Cell(groups[g], kColName), names[g]) << g;
+        EXPECT_EQ(bar.GetItem(groups[g]).start, COleDateTime(2024, 12, 31, 12, 0, 0)) << g;
+        EXPECT_EQ(bar.GetItem(groups[g]).finish, COleDateTime(2024, 12, 31, 12, 0, 0)) << g;
+    }
+    // 1层: plan 03-02..03-30, 29 days; actual 03-02..03-28, 27 days; two days early.
+    EXPECT_EQ(Cell(0, kColPlanDays), L"29");
+    EXPECT_EQ(Cell(1, kColActualDays), L"27");
+    EXPECT_EQ(Cell(0, kColLag), L"-2");
+    EXPECT_EQ(Cell(6, kColPlanDays), L"9");
+    EXPECT_EQ(Cell(6, kColLag), L"0");
+    // The later 1层 has only its own task: 10 and 12 days, two days late.
+    EXPECT_EQ(Cell(10, kColPlanDays), L"10");
+    EXPECT_EQ(Cell(11, kColActualDays), L"12");
+    EXPECT_EQ(Cell(10, kColLag), L"2");
+    EXPECT_EQ(Text(11, kColLag), uikit::Rgb(255, 0, 0));
+
+    // Plan rows only: the group row sums its tasks' plan days (9 + 26 for the first 1层).
+    bar.Setup(7, 0, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
+    bar.AppendLoaded(Day(2024, 3, 31));
+    ASSERT_EQ(bar.GetItemCount(), 7);
+    EXPECT_EQ(Cell(0, kColPlanDays), L"35");
+    EXPECT_EQ(Cell(3, kColPlanDays), L"9");
+    EXPECT_EQ(Cell(5, kColPlanDays), L"10");
+}

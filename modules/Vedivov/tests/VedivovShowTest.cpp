@@ -332,6 +332,9 @@ TEST_F(VedivovShow, TheGanttSettingsChooseTheTimeType)
     EXPECT_EQ(frame->GetTimeType(), 0);
     ASSERT_FALSE(functionLog.records.empty());
     EXPECT_EQ(functionLog.records.back().function, L"计划任务");
+    // The cockpit's own records carry the unit project's project id and its proxy id.
+    EXPECT_EQ(functionLog.records.back().operDeptIds, std::vector<int>{77});
+    EXPECT_EQ(functionLog.records.back().ppids, std::vector<int>{7});
 }
 
 // The cockpit's "设置": OK shows the bars by their flags and hands the rules to the frame and the

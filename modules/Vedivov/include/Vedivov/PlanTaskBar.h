@@ -81,6 +81,14 @@ enum PlanTaskColumn { kColCode = 0, kColName, kColPlanDays, kColActualDays, kCol
 
 // Whole days from the planned to the actual finish (late > 0); false when either is unset.
 KVX_API bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd, int& lag);
+// The whole days between the two dates, in either order, plus 1.
+KVX_API int DaysInclusive(const COleDateTime& start, const COleDateTime& end);
+// The plan days (kind 1) or the actual days (kind 2) of the tasks, each counted inclusively; a task
+// without both dates of the kind counts 0.
+KVX_API int SumDays(const std::vector<const VedivovItemSummary*>& tasks, int kind);
+// The four dates of a group row: the whole period's end, two days earlier on a Saturday or a Sunday,
+// at 12:00.
+KVX_API COleDateTime GroupRowDate(const COleDateTime& wholeEnd);
 
 // The plan-task bar "计划任务": the bill-item (or norm-item) tasks of the unit project on a Gantt chart,
 // a group row per floor, a plan row and an actual row per task (time type 2), lags red when late
@@ -124,15 +132,20 @@ public:
     CPTDetailDlg* GetLastPopup() const { return m_lastPopup; }
 
 private:
+    // One run of tasks of a floor: a floor that comes back later starts a group of its own.
     struct GroupRange {
-        COleDateTime planEnd;
-        COleDateTime actualEnd;
-        int planRow = -1;  // the group's first row
+        CString floor;
+        COleDateTime planStart, planEnd;      // earliest start, latest finish
+        COleDateTime actualStart, actualEnd;
+        std::vector<const VedivovItemSummary*> tasks;
+        int planRow = -1;    // the group's row of the plan days (its first row)
+        int actualRow = -1;  // the one of the actual days
     };
-    void AddGroup(const CString& floor);
-    void AddTask(const VedivovItemSummary& task);
+    void AddGroup(const CString& floor, const COleDateTime& date);
+    void AddTask(const VedivovItemSummary& task, const COleDateTime& groupDate);
     void WriteLag(int row, int lag);
-    void UpdateGroupLags();
+    // The groups' days and lags after a load.
+    void UpdateGroups();
     int AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
                bool group, int level, int rowKind, const VedivovItemSummary* summary);
 
@@ -150,9 +163,7 @@ private:
     COleDateTime m_loadedFrom;
     COleDateTime m_loadedTo;
     bool m_hasLoaded = false;
-    CString m_lastGroup;
-    std::map<CString, GroupRange> m_groups;
-    std::vector<CString> m_groupOrder;
+    std::vector<GroupRange> m_groups;
     std::vector<std::unique_ptr<PTItemData>> m_itemData;
     struct CachedPosition {
         int index = 0;   // where the walk goes on

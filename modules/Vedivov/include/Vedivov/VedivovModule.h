@@ -99,6 +99,8 @@ private:
 
 // A function-use record of the cockpit ("驾驶舱", "计划任务", ...) for a unit project.
 KVX_API void LogFunctionUse(int proxyId, const CString& function = kCommandCaption);
+// The opening's record "驾驶舱": the item's proxy id in the unit-project list, nothing else.
+KVX_API void LogOpening(int proxyId);
 
 // The frame's title: the item's unit project name, "(", its model name and ") ".
 KVX_API CString VedivovTitle(const StVedivovItem& item);

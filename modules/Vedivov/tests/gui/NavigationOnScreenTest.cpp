@@ -205,6 +205,12 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
     EXPECT_EQ(both.GetGrid().GetCell(2, kColCode)->GetValue().GetText(), L"5-12");
     ASSERT_GT(functionLog.records.size(), logged);
     EXPECT_EQ(functionLog.records.back().function, L"计划任务");
+    EXPECT_EQ(functionLog.records.back().operDeptIds, std::vector<int>{77});
+    EXPECT_EQ(functionLog.records.back().ppids, std::vector<int>{7});
+    // The floors' group rows carry their days and stand at the period's end (a Tuesday) at 12:00.
+    EXPECT_EQ(both.GetGrid().GetCell(0, kColPlanDays)->GetValue().GetText(), L"5");
+    EXPECT_EQ(both.GetGrid().GetCell(1, kColActualDays)->GetValue().GetText(), L"6");
+    EXPECT_EQ(both.GetItem(4).start, COleDateTime(2024, 12, 31, 12, 0, 0));
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovModeBox.png"))));
     ASSERT_TRUE(uikit::SimulateClick(modes.Radio(CPTModeDlg::IDC_QD), uikit::Point{8, 8}));
     Settle();
