@@ -161,3 +161,39 @@ TEST_F(PriceIntakeScenario, WithoutThePriceRightTheServerRefusesAndNothingIsStor
     EXPECT_TRUE(user.AllAnswered());
     EXPECT_EQ(One("SELECT COUNT(*) FROM project_price"), before);
 }
+
+// The binding dialog as the user meets it: its caption and the sheet list's label; Enter goes to the
+// button that has the focus: 确定 once the workbook was read (the detected binding is taken), 取消 when
+// it could not be listed (no box asking for the two columns).
+TEST(PriceBindingOnScreen, EnterTakesTheReadSheetOrCancelsAWorkbookThatFailed)
+{
+    struct Case {
+        const char* file;
+        int ended;
+        const char* shot;
+    } cases[] = {{"/demo/sheets/清单报价.xlsx", uikit::IDOK, "PriceBindingRead.png"},
+                 {"/nowhere/清单.xlsx", uikit::IDCANCEL, "PriceBindingFailed.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CExcelBindDlg dialog;
+        dialog.SetPath(os::text::FromUtf8(std::string(KvxTestBinDir()) + c.file));
+        uikit::ScriptedPrompter user;
+        user.ExpectDialog([&](uikit::Dialog& d) {
+            EXPECT_EQ(d.GetWindowText(), L"导入Excel数据");
+            uikit::Window* label = nullptr;
+            for (uikit::Window* child : d.GetChildren())
+                if (dynamic_cast<uikit::StaticText*>(child) && child->GetWindowText() == L"选择工程表：") label = child;
+            EXPECT_NE(label, nullptr);
+            EXPECT_TRUE(d.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot(c.shot))));
+            EXPECT_EQ(uikit::Window::GetFocus(), d.GetDlgItem(c.ended));
+            EXPECT_TRUE(uikit::SimulateTyping(L"\r"));
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return d.IsEnded(); }));
+            return d.IsEnded() ? d.GetEndCode() : uikit::IDABORT;
+        });
+        if (c.ended == uikit::IDCANCEL) user.ExpectBox(L"请检查excel是否已损坏，读取数据失败！", uikit::IDOK);
+        EXPECT_EQ(dialog.DoModal(), c.ended);
+        EXPECT_TRUE(user.AllAnswered());
+        for (const CString& f : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+        if (c.ended == uikit::IDOK) EXPECT_FALSE(dialog.Rows().empty());
+    }
+}
