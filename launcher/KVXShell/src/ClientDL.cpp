@@ -26,17 +26,6 @@ bool ErrorText(int state, CString& text)
     }
 }
 
-bool IsPlainVersionName(const CString& version)
-{
-    if (version.IsEmpty() || version.Find(L"..") >= 0) return false;
-    for (wchar_t c : version) {
-        const bool plain = (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'.' ||
-                           c == L'-' || c == L'_';
-        if (!plain) return false;
-    }
-    return true;
-}
-
 namespace {
 using GetEngine = P2SP_DL::IP2SPDownload* (*)();
 }  // namespace

@@ -20,7 +20,7 @@ bool CClientGetter::StartDownload(const LoginData& data, const CString& installe
     m_package.version = version;
     m_package.installedVersion = installed;
     m_package.replaceInstalled = replace;
-    if (version.IsEmpty() || !m_download.Init()) return false;
+    if (!IsClientVersion(version) || !m_download.Init()) return false;
     if (!m_download.Start(m_registry, data, m_settings.ProductId(), installed, version, kBitness, m_package.path,
                           m_package.incremental))
         return false;

@@ -74,6 +74,13 @@ bool CClientInstall::Install(const ClientPackage& package, CString& logLine)
 {
     logLine.Empty();
     m_installed = ClientEntry();
+    // Both name folders of the client root.
+    for (const CString* version : {&package.version, &package.installedVersion}) {
+        if (!IsClientVersion(*version)) {
+            logLine = CString::Formatted(L"版本号%s无效", static_cast<const wchar_t*>(*version));
+            return false;
+        }
+    }
     const CString root = m_paths.GetClientRootDir();
     const CString staging = StagingDir(package.version);
     const CString target = root + package.version + L"/";

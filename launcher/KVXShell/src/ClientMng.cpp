@@ -64,6 +64,23 @@ bool IsSameMajorMinor(const CString& a, const CString& b)
 
 bool IsNewerVersion(const CString& a, const CString& b) { return GetVersionValue(a) > GetVersionValue(b); }
 
+bool IsClientVersion(const CString& version)
+{
+    bool digitBefore = false;
+    for (int i = 0; i < version.GetLength(); ++i) {
+        const wchar_t c = version[i];
+        if (c == L'.') {
+            if (!digitBefore) return false;
+            digitBefore = false;
+        } else if (c >= L'0' && c <= L'9') {
+            digitBefore = true;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore;
+}
+
 void CClientMng::Load()
 {
     m_fromFile = os::PathExists(m_paths.GetClientListPath());

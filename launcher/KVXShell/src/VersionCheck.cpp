@@ -1,6 +1,7 @@
 #include "KVXShell/VersionCheck.h"
 
 #include "KVXShell/ClientDL.h"
+#include "KVXShell/ClientMng.h"
 #include "SvcLegacy/SvcLegacy.h"
 #include "SvcLegacy/WebService.h"
 
@@ -43,7 +44,7 @@ VersionAnswer QueryServerVersion(CGoBaseCoreData& registry, const CShellSettings
         answer.code = VersionFaultCode(faultText);
         return answer;
     }
-    if (!IsPlainVersionName(answer.version)) {
+    if (!IsClientVersion(answer.version)) {
         answer.code = 24;
         return answer;
     }

@@ -33,6 +33,4 @@ TEST(ShellDownloadTexts, SizesStatesAndVersionNames)
         EXPECT_TRUE(text.IsEmpty());
     }
 
-    for (const wchar_t* good : {L"1.0.1", L"2.0.0-rc_1", L"V3"}) EXPECT_TRUE(IsPlainVersionName(good)) << good;
-    for (const wchar_t* bad : {L"", L"../x", L"1..2", L"1/2", L"1.0 1", L"1\\0", L"版本"}) EXPECT_FALSE(IsPlainVersionName(bad));
 }

@@ -169,6 +169,24 @@ TEST_F(ShellInstall, AFailedUnpackLeavesTheInstalledClient)
     EXPECT_EQ(Folders(), std::vector<std::string>{"1.0.0"});
 }
 
+// A version text that is no version (from a server that answers so) makes no folder and lists nothing.
+TEST_F(ShellInstall, AVersionThatIsNoNumberMakesNoFolder)
+{
+    InstallOld();
+    const std::string zip = Package("evil", kNew);
+    for (const wchar_t* version : {L"abc", L"-rf", L"../1.0.1", L"1.0.1/.."}) {
+        SCOPED_TRACE(os::text::ToUtf8(version));
+        CClientMng list(paths);
+        list.Load();
+        CClientInstall install(paths, list);
+        CString line;
+        EXPECT_FALSE(install.Install({W(zip), version, L"1.0.0", false, false}, line));
+        EXPECT_EQ(line, CString(L"版本号") + version + L"无效");
+        EXPECT_EQ(Folders(), std::vector<std::string>{"1.0.0"});
+        EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.0"});
+    }
+}
+
 // A launcher killed at any step of an upgrade leaves the old or the new client complete and listed
 // (never a listed folder that is incomplete or gone), and the next start clears the staging.
 TEST_F(ShellInstall, KilledAtAnyStepTheNextStartFindsACompleteListedClient)

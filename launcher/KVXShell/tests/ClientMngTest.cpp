@@ -52,6 +52,9 @@ TEST(ShellVersions, ValuesAndComparisons)
     EXPECT_FALSE(IsSameMajorMinor(L"", L"1.2"));
     EXPECT_TRUE(IsNewerVersion(L"1.2.10", L"1.2.3"));
     EXPECT_FALSE(IsNewerVersion(L"1.2.3", L"1.2.3"));
+    for (const wchar_t* folder : {L"5.0.12", L"7", L"0.0.0"}) EXPECT_TRUE(IsClientVersion(folder)) << folder;
+    for (const wchar_t* text : {L"", L"abc", L"-rf", L"../1.0.0", L"1..0", L".1", L"1.", L"1.0 ", L"1/0", L"１.0"})
+        EXPECT_FALSE(IsClientVersion(text)) << text;
 }
 
 TEST_F(ShellClientList, WithoutAFileTheFoldersWithTwoDotsAreListedAndNothingIsWritten)

@@ -22,9 +22,6 @@ class CGoBaseCoreData;
 CString SizeText(std::int64_t bytes);
 // The text of a failed download task's state (3 to 6); false for any other state.
 bool ErrorText(int state, CString& text);
-// A version from the server names a folder and a file: letters, digits, ".", "-" and "_" only,
-// never "..", never empty.
-bool IsPlainVersionName(const CString& version);
 
 // What the server says about a package: where its blocks are and whether it holds only changes.
 struct ClientDLInfo {

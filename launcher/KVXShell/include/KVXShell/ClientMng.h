@@ -18,6 +18,9 @@ int GetVersionValue(const CString& version);
 // The first two numbers agree; false when either text has fewer than two.
 bool IsSameMajorMinor(const CString& a, const CString& b);
 bool IsNewerVersion(const CString& a, const CString& b);
+// A version a client folder may be named by: decimal numbers joined by single dots ("5.0.12"), so
+// that no text from the server ("abc", "-rf", "../x") becomes a folder name.
+bool IsClientVersion(const CString& version);
 
 // The installed clients: shconfig/KVXClientMng.xml (GB2312, root "qxclientmng" version "1.0",
 // "client" elements with "clientver" and "path"), or without that file the folders of the client
