@@ -77,7 +77,8 @@ PY
 }
 # The feedback tool sends to this server: its settings in the program folder (packed for the
 # launcher's download below) and in every client the launcher installed.
-find "$bin/Feedback" "$build/client" -name QuestionConfig.ini 2>/dev/null | while read -r ini; do
+# (No client is installed before the launcher's first sign-in: find's complaint is no failure.)
+{ find "$bin/Feedback" "$build/client" -name QuestionConfig.ini 2>/dev/null || true; } | while read -r ini; do
     ini_set "$ini" Feedback serv_address "${KVX_SERVER_URL%/}"
 done
 update="$run/store/update"

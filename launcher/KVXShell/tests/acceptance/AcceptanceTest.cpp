@@ -1,0 +1,234 @@
+// The product as a user runs it: `make run`'s script (scripts/run.sh) over a build folder of the test's
+// own (the build's program folder linked, a copy of its launcher folder), so PlatformServer with the demo
+// data listens on a free loopback port and the launcher comes up on the display under the window
+// manager; then the user's road through the real windows, by clicks and keys only: the sign-in, the
+// client the launcher downloads, installs and starts, and what the user does in it. Each step leaves a
+// screenshot (build/kvx/Acceptance-<n>-<step>.png) and a failure names its step.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "TestKit/KeptFile.h"
+#include "TestKit/PrivateRuntime.h"
+#include "TestKit/ProgramRun.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "TestKit/TempFolder.h"
+#include "TestKit/XWindows.h"
+#include "os/FileLock.h"
+#include "os/Process.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+
+#include <dlfcn.h>
+#include <glib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("KVXAcceptanceTests"));
+// The launcher and the client it starts meet through the runtime folder: one of this program's own.
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-acceptance-rt");
+
+// The client's main frame and the launcher's login dialog, by their titles.
+constexpr const char* kClientTitle = "Tavrel Polvane";
+
+// The source tree: the test data folder is <source>/launcher/KVXShell/tests/data.
+fs::path SourceDir() { return fs::path(KVX_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path(); }
+
+// A loopback port no one listens on now.
+int FreePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits up to `seconds` for `done`, 100 ms a round.
+bool WaitFor(const std::function<bool()>& done, int seconds)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+std::optional<unsigned long> WaitForWindow(const std::string& title, int seconds)
+{
+    std::optional<unsigned long> window;
+    WaitFor([&] { return (window = TestKit::xwindows::FindTopLevel(title)).has_value(); }, seconds);
+    return window;
+}
+
+// A point of the window, from its top-left corner on the screen.
+std::optional<uikit::Point> At(unsigned long window, int x, int y)
+{
+    const auto place = TestKit::xwindows::PositionOf(window);
+    if (!place) return std::nullopt;
+    return uikit::Point{place->first + x, place->second + y};
+}
+
+// A point of the screen (1280 x 1024) from its centre, where the launcher's dialog stands.
+uikit::Point ScreenPoint(int dx, int dy) { return uikit::Point{640 + dx, 512 + dy}; }
+
+bool ClickAt(unsigned long window, int x, int y)
+{
+    const auto point = At(window, x, y);
+    return point && uikit::SimulateMouseClick(*point);
+}
+
+class Acceptance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_build.Ok());
+        m_root = m_build.Path();
+        // The build folder run.sh works in: the program folder and the shipped-file list of the build,
+        // a launcher folder of its own (the launcher installs clients beside it, in client/).
+        std::error_code error;
+        const fs::path bin = fs::canonical(KVX_BIN_DIR);
+        fs::create_directory_symlink(bin, m_root + "bin", error);
+        ASSERT_FALSE(error) << error.message();
+        fs::create_directories(m_root + "kvx");
+        fs::create_symlink(bin.parent_path() / "client-files.txt", m_root + "kvx/client-files.txt", error);
+        ASSERT_FALSE(error) << error.message();
+        fs::copy(bin.parent_path().parent_path() / "shell", m_root + "shell",
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+        ASSERT_FALSE(error) << error.message();
+        m_port = FreePort();
+        ASSERT_GT(m_port, 0);
+        // This program has no window of its own: the toolkit's input simulator asks a missing one for its
+        // scale (and complains) with every point it moves to. The programs under test are other processes,
+        // whose complaints their own output shows.
+        using SetHandler = guint (*)(const gchar*, GLogLevelFlags, GLogFunc, gpointer);
+        static const auto setHandler = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "g_log_set_handler"));
+        ASSERT_NE(setHandler, nullptr);
+        setHandler("Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                   [](const gchar* domain, GLogLevelFlags, const gchar* message, gpointer) {
+                       if (std::string(message).find("gtk_widget_get_scale_factor") == std::string::npos)
+                           ADD_FAILURE() << domain << " " << message;
+                   },
+                   nullptr);
+    }
+    void TearDown() override
+    {
+        // The script's own trap stops the server; the launcher and the client end with the test.
+        if (m_run && !m_run->Ended()) {
+            ::kill(m_run->Pid(), SIGTERM);
+            m_run->WaitForEnd(10000);
+        }
+        for (const wchar_t* name : {L"KVXClient", L"KVXShell", L"Ferry", L"Feedback", L"PlatformServer"})
+            for (os::process::ProcessId pid : os::process::FindByName(name))
+                if (Ours(pid)) ::kill(pid, SIGKILL);
+    }
+
+    // A process whose program lies in this test's build folder, or which works on its data.
+    bool Ours(os::process::ProcessId pid) const
+    {
+        std::error_code error;
+        const std::string exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+        const std::string args = FileText("/proc/" + std::to_string(pid) + "/cmdline");
+        return exe.rfind(m_root, 0) == 0 || args.find(m_root) != std::string::npos;
+    }
+
+    std::vector<std::string> Environment() const
+    {
+        std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Asia/Shanghai",
+                                        "KVX_CONFIG_DIR=" + m_root + "config", "KVX_SERVER_PORT=" + std::to_string(m_port)};
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME"})
+            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+        return env;
+    }
+
+    // One step of the road: its screenshot, and a failure that names it. Later steps do not run after a
+    // failed one.
+    void Step(const std::string& name, const std::function<void()>& body)
+    {
+        if (HasFailure()) return;
+        SCOPED_TRACE("step " + std::to_string(++m_step) + " \"" + name + "\"");
+        body();
+        Shoot(name);
+        if (HasFailure()) ADD_FAILURE() << "failed at step \"" << name << "\"; the script said:\n" << (m_run ? m_run->Output() : "");
+    }
+    void Shoot(const std::string& name) const
+    {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", m_step);
+        const std::string png = fs::canonical(KVX_BIN_DIR).parent_path().string() + "/Acceptance-" + number + "-" + name + ".png";
+        uikit::SaveScreenArea(uikit::Rect{0, 0, 1280, 1024}, os::text::FromUtf8(png));
+    }
+
+    std::string LauncherLog() const
+    {
+        return os::text::ToUtf8(os::text::FromGbk(FileText(m_root + "shell/log/shell.log")));
+    }
+
+    std::optional<unsigned long> m_client;
+    TestKit::TempFolder m_build{"kvx-acceptance"};
+    std::string m_root;
+    int m_port = 0;
+    int m_step = 0;
+    std::unique_ptr<TestKit::StartedProgram> m_run;
+};
+
+}  // namespace
+
+TEST_F(Acceptance, TheProductAsAUserRunsIt)
+{
+    // `make run` writes the server's address into the program folder's feedback settings: put back after.
+    const TestKit::KeptFile feedbackSettings(std::string(KVX_BIN_DIR) + "/Feedback/QuestionConfig.ini");
+    Step("make-run", [&] {
+        // Other test programs change the build's add-in list for a while under this lock: the package
+        // takes the shipped one.
+        os::FileLock addinList(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/UIAddin.test.lock"));
+        os::FileLockGuard hold(addinList);
+        m_run = TestKit::StartProgram("/bin/bash", {(SourceDir() / "scripts/run.sh").string(), m_root}, Environment(),
+                                      m_root + "run.out");
+        ASSERT_TRUE(m_run && m_run->Started());
+        ASSERT_TRUE(WaitFor([&] { return m_run->Output().find("KVXShell started") != std::string::npos || m_run->WaitForEnd(0); }, 180))
+            << m_run->Output();
+        ASSERT_FALSE(m_run->Ended()) << m_run->Output();
+        EXPECT_NE(m_run->Output().find("listening on 127.0.0.1:" + std::to_string(m_port)), std::string::npos) << m_run->Output();
+    });
+    // The login dialog, centred on the screen: the user name, the password, Enter.
+    Step("sign-in", [&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(uikit::SimulateMouseClick(ScreenPoint(-13, -61)));
+        ASSERT_TRUE(uikit::SimulateTyping(L"admin"));
+        ASSERT_TRUE(uikit::SimulateMouseClick(ScreenPoint(0, -4)));
+        ASSERT_TRUE(uikit::SimulateTyping(L"admin123\r"));
+    });
+    // The launcher fetches the server's client, installs it beside its folder and starts it.
+    Step("client-started", [&] {
+        m_client = WaitForWindow(kClientTitle, 240);
+        ASSERT_TRUE(m_client) << LauncherLog();
+        EXPECT_TRUE(fs::is_regular_file(m_root + "client/3.2.0/KVXClient")) << LauncherLog();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    });
+}
