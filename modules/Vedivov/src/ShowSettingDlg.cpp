@@ -176,27 +176,26 @@ void CShowSettingDlg::OnOK()
     uikit::Dialog::OnOK();
 }
 
-CColorStyleCtrDlg::CColorStyleCtrDlg(int proxyId) : uikit::Dialog(IDD), m_proxyId(proxyId)
+CColorStyleCtrDlg::CColorStyleCtrDlg(int proxyId) : uikit::View(IDD), m_proxyId(proxyId)
 {
     using namespace uikit;
-    SetInitialSize(DialogUnitsToPixels(101, 20));
-    SetCaption(false);
-    SetResizable(false);
+    // The radios in the toolbar's 23-pixel row, 48 dialog units each from x 5 and 53.
     for (const auto& r : {std::make_pair(IDC_DEFAULT, L"默认色调"), std::make_pair(IDC_CONTRAST, L"对比色调")}) {
         auto radio = std::make_unique<RadioButton>(r.first, r.second, r.first == IDC_DEFAULT);
         radio->Create(this);
-        radio->MoveWindow(DialogUnitsToPixels(r.first == IDC_DEFAULT ? 5 : 53, 0, 48, 14));
+        const Rect units = DialogUnitsToPixels(r.first == IDC_DEFAULT ? 5 : 53, 0, 48, 14);
+        radio->MoveWindow(Rect{units.left, 1, units.right, 21});
         m_controls.push_back(std::move(radio));
     }
+    SetPlacement([](Size) {});
     SetCommandHandler(IDC_DEFAULT, [this](int) { Choose(0); });
     SetCommandHandler(IDC_CONTRAST, [this](int) { Choose(1); });
 }
 
-bool CColorStyleCtrDlg::OnInitDialog()
+void CColorStyleCtrDlg::Init()
 {
     Radio(IDC_DEFAULT).SetCheck(m_style == 0 ? 1 : 0);
     Radio(IDC_CONTRAST).SetCheck(m_style == 1 ? 1 : 0);
-    return true;
 }
 
 void CColorStyleCtrDlg::Choose(int style)

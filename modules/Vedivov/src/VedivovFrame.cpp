@@ -41,6 +41,7 @@ void CVedivovView::LoadModel()
         return;
     }
     m_loaded = true;
+    if (m_onLoaded) m_onLoaded();
     ShowModelQX(true);
     ShowAxisQXAll(false);
     SetSEView();
@@ -236,13 +237,15 @@ bool CVedivovFrame::Build()
         const wchar_t* text;
     } viewButtons[] = {{kCmdLookDown, 2, L"俯视"}, {kCmdFront, 3, L"主视"}, {kCmdSouthEast, 4, L"东南等轴测"},
                        {kCmdPan, 5, L"平移"},      {kCmdOrbit, 6, L"旋转"}, {kCmdFloorTree, 23, L"显示楼层"}};
-    for (const auto& b : viewButtons) m_viewBar.AppendButton(b.id, pictures ? b.image : -1, b.text);
-    AddTopBar(&m_viewBar);
-    // The colour-style box belongs to the view toolbar; it stays hidden until the toolbar lays out
-    // its own controls.
+    // The colour-style box at the left of the 23-pixel row, the view's buttons packed against its right
+    // end, 3 pixels in; their states follow the view (UpdateCommandUI).
     m_colorStyleBox.SetProxyId(m_proxyId);
-    m_colorStyleBox.ShowWindow(false);
-    m_colorStyleBox.Create(&m_viewBar);
+    m_colorStyleBox.Init();
+    m_viewBar.AppendWindow(0, &m_colorStyleBox, CColorStyleCtrDlg::kWidth);
+    for (const auto& b : viewButtons) m_viewBar.AppendButton(b.id, pictures ? b.image : -1, b.text);
+    m_viewBar.SetRightAligned(1, kViewBarRightMargin);
+    m_viewBar.SetRowHeight(kViewBarHeight);
+    AddTopBar(&m_viewBar);
     m_planTask.SetProjectType(m_projType);
     m_planTask.GetModeBox().Create(&m_planPane);
     m_planTask.Create(&m_planPane);
@@ -267,7 +270,11 @@ bool CVedivovFrame::Build()
     });
     SetCommandHandler(kCmdTimeControl, [this](int) { OnTypedTime(); });
     SetCommandHandler(kCmdGanttSettings, [this](int) { OnGanttSettings(); });
-    SetCommandHandler(kCmdOperateBar, kCmdOrbit, [this](int id) { m_view->OnViewCommand(id); });
+    SetCommandHandler(kCmdOperateBar, kCmdOrbit, [this](int id) {
+        m_view->OnViewCommand(id);
+        UpdateCommandUI();
+    });
+    m_view->SetLoadedHandler([this] { UpdateCommandUI(); });
     SetCommandHandler(kCmdFloorTree, [this](int) { OnFloorTree(); });
     SetCommandHandler(kCmdSettings, [this](int) { OnSettings(); });
     SetCommandHandler(kCmdClose, [this](int) { Close(); });
@@ -301,6 +308,7 @@ bool CVedivovFrame::Build()
         data->StartLoad(m_proxyId, m_projType,
                         [gate](unsigned message, uintptr_t wParam, intptr_t lParam) { gate->Post(message, wParam, lParam); });
     }
+    UpdateCommandUI();
     if (GetVedivovEnv().onScreen) ShowAndActivate();
     return true;
 }
@@ -436,6 +444,21 @@ void CVedivovFrame::OnFloorTree()
     m_floorBar.SetHoopsView(m_view->GetHoopsBaseView());
     m_floorBar.ToggleTree();
     RecalcLayout();
+    UpdateCommandUI();
+}
+
+void CVedivovFrame::OnUpdateCommandUI(uikit::CmdUI& cmd)
+{
+    if (cmd.id == kCmdFloorTree) {
+        cmd.enabled = m_view->IsModelLoaded();
+        cmd.checked = m_floorBar.IsWindowVisible();
+        return;
+    }
+    if (cmd.id < kCmdOperateBar || cmd.id > kCmdOrbit) return;
+    cmd.enabled = m_view->IsCommandEnabled(cmd.id);
+    cmd.checked = m_view->IsCommandChecked(cmd.id);
+    // The pan operator draws as it goes: each pass shows its latest frame.
+    if (cmd.id == kCmdPan) m_view->InvalidateView();
 }
 
 void CVedivovFrame::OnGanttSettings()

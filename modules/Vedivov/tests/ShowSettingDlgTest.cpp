@@ -172,7 +172,7 @@ TEST(ColorStyleBox, TheRadiosShowTheStyleAndLogEveryClick)
     EXPECT_EQ(box.GetTemplateId(), 1080);
     EXPECT_EQ(box.Radio(CColorStyleCtrDlg::IDC_DEFAULT).GetWindowText(), L"默认色调");
     EXPECT_EQ(box.Radio(CColorStyleCtrDlg::IDC_CONTRAST).GetWindowText(), L"对比色调");
-    box.BeginRun();
+    box.Init();
     EXPECT_EQ(box.Radio(CColorStyleCtrDlg::IDC_DEFAULT).GetCheck(), 1);
     // Outside the cockpit a choice only keeps the style.
     box.Radio(CColorStyleCtrDlg::IDC_CONTRAST).Click();

@@ -165,7 +165,14 @@ void ToolBar::SetButtonRect(int index, const Rect& rect)
 
 Rect ToolBar::GetButtonRect(int index) const
 {
-    return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].rect : Rect{};
+    if (index < 0 || index >= GetCount()) return Rect{};
+    const Button& b = m_buttons[static_cast<size_t>(index)];
+    if (m_selfDrawn) return b.rect;
+    // A bar laid out by the toolkit: where its window for the button stands.
+    wxWindow* w = b.window ? b.window->GetPeer() : static_cast<size_t>(index) < m_buttonPeers.size() ? m_buttonPeers[static_cast<size_t>(index)] : nullptr;
+    if (!w) return b.rect;
+    const wxRect r = w->GetRect();
+    return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
 int ToolBar::HitTest(Point p) const

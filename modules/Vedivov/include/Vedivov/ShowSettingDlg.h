@@ -3,6 +3,7 @@
 #include "Vedivov/VedivovModule.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
+#include "uikit/Frame.h"
 #include "uikit/SpinButton.h"
 
 namespace KVX_VEDIVOV {
@@ -66,22 +67,24 @@ private:
     int m_greenSeconds = 0;
 };
 
-// The colour-style box (child dialog 1080) of the view toolbar: 1027 "默认色调" (style 0) and 1028
-// "对比色调" (style 1). A click logs "模型功能"; a new style goes to the cockpit frame through the
-// toolbar (its parent), which stops playback and hands the style to the 3-D view.
-class KVX_API CColorStyleCtrDlg : public uikit::Dialog {
+// The colour-style box (1080) on the view toolbar: 1027 "默认色调" (style 0) and 1028 "对比色调"
+// (style 1). A click logs "模型功能"; a new style goes to the cockpit frame through the toolbar (its
+// parent), which stops playback and hands the style to the 3-D view. A kit panel, so it stands in
+// the toolbar's row (a toolkit dialog is always a window of its own).
+class KVX_API CColorStyleCtrDlg : public uikit::View {
 public:
     enum { IDD = 1080, IDC_DEFAULT = 1027, IDC_CONTRAST = 1028 };
+    static constexpr int kWidth = 151;
     explicit CColorStyleCtrDlg(int proxyId = 0);
+    int GetTemplateId() const { return IDD; }
+    // The radios checked by the style (the dialog's initialisation).
+    void Init();
     int GetColorStyle() const { return m_style; }
     void SetColorStyle(int style) { m_style = style; }
     void SetProxyId(int proxyId) { m_proxyId = proxyId; }
     uikit::RadioButton& Radio(int id) { return *static_cast<uikit::RadioButton*>(GetDlgItem(id)); }
     // What the radio buttons do, also for tests.
     void Choose(int style);
-
-protected:
-    bool OnInitDialog() override;
 
 private:
     void Apply();

@@ -41,6 +41,8 @@ constexpr int kCmdGanttSettings = 1026;
 // The view toolbar's picture strip and the size of its pictures.
 constexpr int kViewBitmap = 3046;
 constexpr int kViewImageSize = 16;
+constexpr int kViewBarHeight = 23;
+constexpr int kViewBarRightMargin = 3;
 constexpr int kCmdPlanTask = 32775;
 constexpr int kCmdValueCurve = 32776;
 constexpr int kCmdClose = 32779;
@@ -102,6 +104,10 @@ public:
     // 3003 while the operate bar shows, 3011 and 3013 while their operator ("HOpCameraPan",
     // "HOpCameraOrbit") is the current one.
     bool IsCommandChecked(int id) const;
+    // Paints the view again at the next idle time (the frame's update of the pan button).
+    void InvalidateView() { Invalidate(); }
+    // Runs once the model is loaded (the frame's command states follow).
+    void SetLoadedHandler(std::function<void()> handler) { m_onLoaded = std::move(handler); }
     // The red and green components the last step made visible.
     int GetLastRedCount() const { return m_lastRed; }
     int GetLastGreenCount() const { return m_lastGreen; }
@@ -125,6 +131,7 @@ private:
     bool m_suppressPause = false;
     std::function<void()> m_pause;
     std::function<void(int)> m_hold;
+    std::function<void()> m_onLoaded;
 };
 
 // The floor bar "三维树结构": the model's component tree on the cockpit view's HOOPS view, made on the
@@ -206,6 +213,9 @@ public:
 
 protected:
     bool OnClose() override;
+    // The view toolbar's buttons: enabled with the model loaded, pan and orbit checked by the current
+    // operator, the floor tree while its bar shows.
+    void OnUpdateCommandUI(uikit::CmdUI& cmd) override;
 
 private:
     void OnTick();

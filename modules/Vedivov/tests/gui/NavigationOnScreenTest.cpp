@@ -97,6 +97,9 @@ TEST_F(CockpitOnScreen, TheNavigationBarPlaysTypesAndSeeks)
     EXPECT_EQ(play.top, 14);
     EXPECT_EQ(bar.GetToolTipText(bar.IndexOf(kCmdTimeControl)), L"时间控件");
     EXPECT_EQ(bar.GetToolTipText(bar.IndexOf(kCmdStop)), L"重置");
+    // Without a model the view toolbar's buttons are disabled.
+    uikit::ToolBar& viewBar = frame->GetViewToolBar();
+    for (int i = 1; i < viewBar.GetCount(); ++i) EXPECT_FALSE(viewBar.GetButton(i).enabled) << i;
 
     // The speed list: two notches down from "1X" pick "4X"; play runs at it.
     const uikit::Rect speed = bar.GetButtonRect(bar.IndexOf(kCmdSpeed));

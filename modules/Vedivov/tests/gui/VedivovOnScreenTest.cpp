@@ -8,6 +8,7 @@
 #include "Vedivov/VedivovFrame.h"
 #include "ViewerGuiKit.h"
 #include "os/TextCodec.h"
+#include "uikit/Application.h"
 #include "uikit/Prompter.h"
 
 using namespace KVX_VEDIVOV;
@@ -121,10 +122,26 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     // The view toolbar's buttons show the pictures of strip 3046, their texts as tooltips: the top
     // view's light blue face and the floor slabs' ochre are on screen.
     uikit::ToolBar& viewBar = frame->GetViewToolBar();
-    for (int i = 0; i < viewBar.GetCount(); ++i) {
+    // Its row: the colour-style box at the left, the buttons packed against the right end, enabled
+    // with the model loaded.
+    // (23 pixels at least: the toolkit's picture buttons stand a little taller.)
+    EXPECT_EQ(viewBar.GetRowHeight(), kViewBarHeight);
+    EXPECT_GE(viewBar.GetClientSize().cy, kViewBarHeight);
+    EXPECT_EQ(viewBar.GetButton(0).window, &frame->GetColorStyleBox());
+    EXPECT_NEAR(viewBar.GetButtonRect(viewBar.GetCount() - 1).right, viewBar.GetClientSize().cx - kViewBarRightMargin, 2);
+    for (int i = 1; i < viewBar.GetCount(); ++i) {
         EXPECT_NE(viewBar.Images(uikit::ToolBar::kHotImages).Get(viewBar.GetButton(i).image), nullptr) << i;
         EXPECT_EQ(viewBar.GetToolTipText(i), viewBar.GetButton(i).text);
+        EXPECT_TRUE(viewBar.GetButton(i).enabled) << i;
     }
+    // A click on 平移 makes the pan operator current: its button checked, 旋转 not.
+    const int pan = 4, orbit = 5;
+    ASSERT_EQ(viewBar.GetButton(pan).id, kCmdPan);
+    const uikit::Rect panRect = viewBar.GetButtonRect(pan);
+    ASSERT_TRUE(uikit::SimulateClick(viewBar, uikit::Point{(panRect.left + panRect.right) / 2, (panRect.top + panRect.bottom) / 2}));
+    Settle();
+    EXPECT_TRUE(viewBar.GetButton(pan).checked);
+    EXPECT_FALSE(viewBar.GetButton(orbit).checked);
     const viewer_gui::Image screen(cockpit);
     EXPECT_GE(screen.Count([](int r, int g, int b) { return r == 120 && g == 170 && b == 230; }), 64u);
     EXPECT_GE(screen.Count([](int r, int g, int b) { return r == 230 && g == 180 && b == 90; }), 24u);
@@ -159,7 +176,10 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
 
     // The contrast tone: playback back at the start, then the model grey with the late and early
     // components still red and green.
-    frame->SetColorStyle(1);
+    CColorStyleCtrDlg& tones = frame->GetColorStyleBox();
+    ASSERT_TRUE(uikit::SimulateClick(tones.Radio(CColorStyleCtrDlg::IDC_CONTRAST), uikit::Point{8, 10}));
+    Settle();
+    EXPECT_EQ(frame->GetColorStyle(), 1);
     EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 3, 1));
     frame->SetCurrentTime(Day(2024, 5, 10));
     Settle();
@@ -172,7 +192,9 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_GT(grey.GreenPixels(), 100u);
     EXPECT_GT(grey.RedPixels(), 100u);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInContrast.png"))));
-    frame->SetColorStyle(0);
+    ASSERT_TRUE(uikit::SimulateClick(tones.Radio(CColorStyleCtrDlg::IDC_DEFAULT), uikit::Point{8, 10}));
+    Settle();
+    EXPECT_EQ(frame->GetColorStyle(), 0);
 
     // Back to the start hides the model again; the close runs once and posts nothing afterwards.
     frame->SetCurrentTime(Day(2024, 3, 1));

@@ -96,6 +96,8 @@ public:
     void SetSelfDrawn(bool selfDrawn) { m_selfDrawn = selfDrawn; }
     bool IsSelfDrawn() const { return m_selfDrawn; }
     void SetButtonRect(int index, const Rect& rect);
+    // Where the button stands (client pixels): as AdjustLocations placed it, or, on a bar the toolkit
+    // lays out, where its window is.
     Rect GetButtonRect(int index) const;
     // The button at a client point of a self-drawn bar (separators and windows excluded); -1: none.
     int HitTest(Point p) const;
