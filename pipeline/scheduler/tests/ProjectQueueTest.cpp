@@ -100,13 +100,13 @@ public:
     bool getSerialFileInfo(int, const CString&, std::vector<StSerialFileInfo>&) override { return false; }
     bool setErrInfo(int, const CString&, const ExtractErrInfo& info) override
     {
-        errors.push_back(info.errorCode);
+        errors.push_back(info);
         return true;
     }
 
     bool uploaded = true;
     std::vector<ExtractStatusInfo> statuses;
-    std::vector<CString> errors;
+    std::vector<ExtractErrInfo> errors;
 };
 
 class ScriptedUrls : public IServUrl {
@@ -348,6 +348,7 @@ protected:
     }
 };
 
+// The code goes to the server with the title and text it stands for.
 TEST_F(Queue, AFailureWithoutACodeGetsTheMd5OfItsTextsAndOnlyTheFirstFailureCounts)
 {
     CSchedulerMng mng(Services());
@@ -361,7 +362,9 @@ TEST_F(Queue, AFailureWithoutACodeGetsTheMd5OfItsTextsAndOnlyTheFirstFailureCoun
     EXPECT_EQ(md5.GetLength(), 32);
     EXPECT_EQ(os::text::ToUtf8(md5).find_first_of("ABCDEF"), std::string::npos);
     ASSERT_EQ(web_.errors.size(), 1u);
-    EXPECT_EQ(web_.errors[0], md5);
+    EXPECT_EQ(web_.errors[0].errorCode, md5);
+    EXPECT_EQ(web_.errors[0].errorName, CString(L"A"));
+    EXPECT_EQ(web_.errors[0].errorInfo, CString(L"B"));
     ASSERT_EQ(web_.statuses.size(), 1u);
     EXPECT_EQ(web_.statuses[0].status, -1);
     EXPECT_EQ(web_.statuses[0].errorCode, md5);

@@ -262,6 +262,27 @@ TEST_F(BuiltinServerTest, TheSignedInCallerGetsTheServersAnswers)
 }
 
 // The counts, professions and sub-items agree with the installation add-in's own lists.
+// A processing failure without a code reaches the server as the digest of its texts, with them: the
+// error look-up knows it for the enterprise that reported it, and only for that one.
+TEST_F(BuiltinServerTest, ReportedFailuresWithoutACodeAreKnownToTheirEnterprise)
+{
+    ASSERT_TRUE(SignInAdmin());
+    ASSERT_TRUE(ServerTestKit::ExecStore(
+        s_server->DbPath(),
+        "INSERT INTO extract_error (user_id, enterprise_id, code, name, info, rectime) VALUES "
+        "(1, (SELECT id FROM enterprise WHERE code = '1001'), 'aaaa', '分块失败', '内存不足', 1), "
+        "(1, (SELECT id FROM enterprise WHERE code = '1002'), 'bbbb', '别家的', '不给看', 1)"));
+    ASSERT_EQ(Run(kServGetErrInfo), 1);
+    std::map<CString, ErrInfoRecord> errors;
+    EXPECT_TRUE(Out<IWSOutGetErrInfo>(kServGetErrInfo)->GetResult(errors));
+    ServerTestKit::ExecStore(s_server->DbPath(), "DELETE FROM extract_error");
+    ASSERT_EQ(errors.count(L"aaaa"), 1u);
+    EXPECT_EQ(errors[L"aaaa"].strTitle, L"分块失败");
+    EXPECT_EQ(errors[L"aaaa"].strDescription, L"内存不足");
+    EXPECT_EQ(errors.count(L"bbbb"), 0u);
+    EXPECT_EQ(errors.count(L"1001"), 1u);
+}
+
 TEST_F(BuiltinServerTest, ItemSummariesAgreeWithTheInstallationLists)
 {
     ASSERT_TRUE(SignInAdmin());

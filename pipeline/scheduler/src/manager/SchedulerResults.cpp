@@ -207,8 +207,11 @@ void CSchedulerMng::FailProject(const tagProcessRet& ret, CProjFile& project, co
         std::lock_guard<std::mutex> hold(m_mngLock);
         // The error text, "$" and the reason, as bytes of the local code page.
         copy.strErrorCode = KVX_TOOLS::GetStrMd5Code(copy.strErrorTitle + L"$" + copy.strErrorText);
+        // The server keeps the title and text under the code, so that its error look-up knows it.
         SvcExtract_Serv::ExtractErrInfo info;
         info.errorCode = copy.strErrorCode;
+        info.errorName = copy.strErrorTitle;
+        info.errorInfo = copy.strErrorText;
         if (!m_web->setErrInfo(project.nAgentId, project.strProjKey, info))
             GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态的服务调用失败");
     }

@@ -60,9 +60,16 @@ SysService::Fault SysService::NoteDownload(const std::string& sid, const std::st
 
 std::vector<SysService::ErrInfo> SysService::ErrInfos(const std::string& sid, Fault& fault)
 {
-    if ((fault = CheckSession(sid))) return {};
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
     auto use = store_.Read();
-    Statement s(store_, "SELECT key, title, description, advice FROM processing_error ORDER BY key");
+    // The table's texts, and the failures without a code that the caller's enterprise reported (the
+    // scheduler names one by the digest of its title and text, which it sends with it).
+    Statement s(store_, "SELECT key, title, description, advice FROM processing_error "
+                        "UNION ALL SELECT code, name, info, '' FROM extract_error "
+                        "WHERE enterprise_id = ? AND name <> '' AND code NOT IN (SELECT key FROM processing_error) "
+                        "AND id IN (SELECT max(id) FROM extract_error WHERE enterprise_id = ? GROUP BY code) ORDER BY 1");
+    s.Bind(1, caller.enterpriseId).Bind(2, caller.enterpriseId);
     std::vector<ErrInfo> infos;
     while (s.Step()) infos.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
     return infos;
