@@ -2,11 +2,13 @@
 // by record, and files that are not our libraries refused without harm.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "../fuzz/ReadWholeLibrary.h"
 #include "ItemVault/CommonVisitor.h"
 #include "ItemVault/LibraryWriter.h"
 #include "ItemVaultGen/InstalledTree.h"
@@ -217,6 +219,36 @@ TEST(ItemVaultWriter, ReplacesAFileAndFailsWhereItCannotWrite)
     EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
     EXPECT_FALSE(WriteLibrary(temp.Path() + "no/such/folder/lib.qdk", ItemVaultGen::BillLibrary(), error));
     EXPECT_FALSE(error.empty());
+}
+
+// The library file fuzzer's seeds are the three demo libraries (KVX_UPDATE_SEEDS=1 writes them anew):
+// each reads whole; cut short or with a page overwritten it still ends, opened or refused.
+TEST_F(ItemVaultTest, LibraryFileFuzzerSeedsReadWhole)
+{
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
+    const std::pair<const char*, LibraryContent> seeds[] = {
+        {"seed-bill", ItemVaultGen::BillLibrary()},
+        {"seed-quota", ItemVaultGen::QuotaLibrary()},
+        {"seed-material", ItemVaultGen::MaterialLibrary()},
+    };
+    for (const auto& [seed, content] : seeds) {
+        SCOPED_TRACE(seed);
+        if (std::getenv("KVX_UPDATE_SEEDS")) {
+            std::string error;
+            ASSERT_TRUE(WriteLibrary((corpus / seed).string(), content, error)) << error;
+        }
+        const std::string bytes = TestKit::FileBytes(corpus / seed);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(ReadWholeLibrary(*visitor, W((corpus / seed).string())));
+        std::string torn = bytes;
+        for (std::size_t at = 1024; at < torn.size() && at < 8192; ++at) torn[at] = static_cast<char>(at * 7);
+        for (const std::string& damaged : {bytes.substr(0, bytes.size() / 2), torn}) {
+            const std::string path = temp.Path() + seed + ".damaged";
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+            ReadWholeLibrary(*visitor, W(path));
+        }
+    }
 }
 
 TEST(ItemVaultGen, InstalledTreeHoldsBothLayouts)
