@@ -328,6 +328,13 @@ void CNotifyWind::DoMove_Window(const CRect& rect)
     if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
+CNotifyColorButton::CNotifyColorButton()
+{
+    SetPalette(StandardColours(), kPaletteColumns);
+    EnableOtherButton(kOtherText);
+    SetColourChosenHandler([this](uikit::Colour colour) { UpdateColor(colour); });
+}
+
 bool CNotifyColorButton::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
                                          unsigned id)
 {
@@ -342,7 +349,7 @@ void CNotifyColorButton::DoMove_Window(const CRect& rect)
 
 void CNotifyColorButton::UpdateColor(uikit::Colour colour)
 {
-    m_colour = colour;
+    SetColour(colour);
     NotifyButtonClick(this);
 }
 
@@ -364,10 +371,20 @@ bool CNotifyListBox::OnCommand(int id)
     return uikit::ListCtrl::OnCommand(id);
 }
 
-void CNotifySlider::MoveThumb(int position)
+CNotifySlider::CNotifySlider()
 {
-    m_pos = std::clamp(position, m_min, m_max);
-    NotifySliderCtrlThumbPosChanged(this);
+    SetThumbMovedHandler([this](int) { NotifySliderCtrlThumbPosChanged(this); });
+}
+
+bool CNotifySlider::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+{
+    m_style = style;
+    return CreateChildWindow(*this, nullptr, style, rect, parent, id);
+}
+
+void CNotifySlider::DoMove_Window(const CRect& rect)
+{
+    if (MoveTo(*this, rect)) NotifySizeChanged(this);
 }
 
 }  // namespace GUI

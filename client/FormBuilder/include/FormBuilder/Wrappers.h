@@ -7,10 +7,12 @@
 #include "FormBuilder/PromptEdit.h"
 #include "FormBuilder/Widget.h"
 #include "os/Export.h"
+#include "uikit/ColourButton.h"
 #include "uikit/Controls.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
+#include "uikit/Slider.h"
 #include "uikit/TreeCtrl.h"
 
 // The notifying wrappers over the kit's controls: each is the kit window, a widget reporting to its
@@ -156,22 +158,21 @@ public:
     void DoMove_Window(const CRect& rect) override;
 };
 
-// A button that holds a colour; choosing one (UpdateColor) raises OnButtonClick. The palette has 14
-// columns and a "其它" button for further colours.
-class KVX_API CNotifyColorButton : public uikit::Button, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+// The kit's colour button: the standard colours in 14 columns and "其它" for the colour box; the
+// user's choice goes through UpdateColor, which raises OnButtonClick. The colour starts automatic.
+class KVX_API CNotifyColorButton : public uikit::ColourButton, public CNotifyWidget, public AutoUI::IControlBase_imp,
+                                   public StyleState {
 public:
-    static constexpr uikit::Colour kAutomatic = 0xFFFFFFFF;
+    static constexpr uikit::Colour kAutomatic = uikit::ColourButton::kAutomatic;
     static constexpr int kPaletteColumns = 14;
     static constexpr const wchar_t* kOtherText = L"其它";
+    CNotifyColorButton();
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
-    uikit::Colour GetColor() const { return m_colour; }
-    void SetColor(uikit::Colour colour) { m_colour = colour; }
-    // The user's choice of a colour.
+    uikit::Colour GetColor() const { return GetColour(); }
+    void SetColor(uikit::Colour colour) { SetColour(colour); }
+    // The user's choice of a colour: stored, then OnButtonClick.
     virtual void UpdateColor(uikit::Colour colour);
-
-private:
-    uikit::Colour m_colour = kAutomatic;
 };
 
 // An extended combo box: a combo box with an image list the caller fills.
@@ -192,22 +193,12 @@ public:
     int AddString(const CString& text) { return InsertItem(GetItemCount(), text); }
 };
 
-// A slider: a position in a range, as plain state; the hosting dialog reports its moves.
-class KVX_API CNotifySlider : public CNotifyWind {
+// The kit's slider: each move of its thumb by the user raises OnSliderCtrlThumbPosChanged.
+class KVX_API CNotifySlider : public uikit::Slider, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
 public:
-    void SetRange(int minimum, int maximum)
-    {
-        m_min = minimum;
-        m_max = maximum;
-    }
-    int GetPos() const { return m_pos; }
-    // The user's move of the thumb: OnSliderCtrlThumbPosChanged.
-    void MoveThumb(int position);
-
-private:
-    int m_min = 0;
-    int m_max = 100;
-    int m_pos = 0;
+    CNotifySlider();
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    void DoMove_Window(const CRect& rect) override;
 };
 
 }  // namespace GUI

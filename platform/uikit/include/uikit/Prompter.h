@@ -95,6 +95,9 @@ public:
     virtual CString ChooseOpenFile(const OpenFileRequest& request);
     // Asks for a font starting from the given one; false (font unchanged) when cancelled.
     virtual bool ChooseFont(FontChoice& font);
+    // Asks for a colour starting from the given one (the system's colour box); false (colour
+    // unchanged) when cancelled. By default cancelled.
+    virtual bool ChooseColour(Colour& colour);
     // Asks for a file to write, starting from the path; the chosen path, empty when cancelled. No
     // question about an existing file: the callers ask it themselves.
     virtual CString ChooseSaveFile(const CString& defaultPath, const CString& filter);
@@ -121,6 +124,8 @@ KVX_API CString BrowseForFolder(const CString& title, const CString& initial, co
 
 // The design's font dialog (CFontDialog) through the prompter in force.
 KVX_API bool ChooseFont(FontChoice& font);
+// The design's colour dialog (CColorDialog) through the prompter in force, on the UI thread.
+KVX_API bool ChooseColour(Colour& colour);
 
 // The design's open-file dialog (CFileDialog with a name check) through the prompter in force.
 KVX_API CString ChooseOpenFile(const OpenFileRequest& request);
@@ -157,6 +162,7 @@ public:
     int TrackPopupMenu(Menu& menu, Point screen) override;
     CString ChooseOpenFile(const OpenFileRequest& request) override;
     bool ChooseFont(FontChoice& font) override;
+    bool ChooseColour(Colour& colour) override;
     CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override;
     PrintResult Print(const PrintRequest& request) override;
     CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override;
@@ -184,6 +190,9 @@ public:
     // The user picks the font; ExpectFontCancel cancels the font dialog.
     ScriptedPrompter& ExpectFont(const FontChoice& chosen);
     ScriptedPrompter& ExpectFontCancel();
+    // The user picks the colour in the colour box; ExpectColourCancel cancels it.
+    ScriptedPrompter& ExpectColour(Colour chosen);
+    ScriptedPrompter& ExpectColourCancel();
     // The user picks the path in the save-file dialog (empty: cancels).
     ScriptedPrompter& ExpectSaveFile(const CString& path, std::function<void(const CString& defaultPath)> inspect = {});
     // The user prints to this PDF file (empty: cancels the print dialog).
@@ -204,13 +213,14 @@ public:
     int TrackPopupMenu(Menu& menu, Point screen) override;
     CString ChooseOpenFile(const OpenFileRequest& request) override;
     bool ChooseFont(FontChoice& font) override;
+    bool ChooseColour(Colour& colour) override;
     CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override;
     PrintResult Print(const PrintRequest& request) override;
     CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override;
     int RunModalFrame(Frame& frame, Window* owner) override;
 
     // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu",
-    // "open-file", "font", "save-file", "print", "folder:<title>", "frame:<title>".
+    // "open-file", "font", "colour", "save-file", "print", "folder:<title>", "frame:<title>".
     std::vector<CString> Shown() const;
     // Problems met: unexpected or mismatched prompts, and expectations not used up.
     std::vector<CString> Failures() const;
@@ -218,7 +228,7 @@ public:
 
 private:
     struct Step {
-        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font, SaveFile, PrintJob, Folder, FrameRun } kind = Box;
+        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font, SaveFile, PrintJob, Folder, FrameRun, ColourBox } kind = Box;
         CString text;
         unsigned style = ~0u;
         int answer = 0;
@@ -230,6 +240,7 @@ private:
         std::function<void(const PrintRequest&)> inspectPrint;
         std::function<void(const CString&, const CString&, const FolderStatus&)> inspectFolder;
         std::function<int(Frame&)> frameDriver = {};
+        Colour colour = 0;
     };
     // Takes the next step when it is of the kind, else records the failure; false then.
     bool NextStep(Step::Kind kind, const CString& what, Step& step);

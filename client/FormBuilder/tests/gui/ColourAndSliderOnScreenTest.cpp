@@ -1,0 +1,98 @@
+// The colour button and the slider of a built dialog, as a user meets them: the palette under the
+// button and its "其它" through the colour box; the thumb moved with the mouse and the keys.
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include "FormBuilder/Frames.h"
+#include "FormBuilder/GraphDialogMgr.h"
+#include "FormBuilder/Wrappers.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "../LayoutFixture.h"
+#include "../ListenerFactory.h"
+#include "ScreenRect.h"
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+using namespace AutoUI;
+
+namespace {
+
+struct ColourAndSliderEvents : GUI::INotifyWidgetEvent {
+    int clicks = 0;
+    int moves = 0;
+    void OnButtonClick(IControlBase*) override { ++clicks; }
+    void OnSliderCtrlThumbPosChanged(IControlBase*) override { ++moves; }
+};
+
+}  // namespace
+
+TEST(ColourAndSliderOnScreen, ThePalettesPicksAndTheThumbsMovesReachTheListener)
+{
+    LayoutFolder folder;
+    ColourAndSliderEvents heard;
+    ListenerFactory events{&heard};
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("colour.xml", LayoutFolder::Dialog(
+                                                             "identity=\"c\" caption=\"颜色和滑块\" width=\"420\" height=\"260\" "
+                                                             "style=\"DT_Dialog_All|DT_Modeless|DT_Vertical|DT_Left|DT_Top\"",
+                                                             "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\" space=\"8\">"
+                                                             "<AdditionData left_off=\"8\" top_off=\"8\" right_off=\"8\"/>"
+                                                             "<Control type=\"colorbutton\" identity=\"colour\" caption=\"线条颜色\" width=\"120\" height=\"28\"/>"
+                                                             "<Control type=\"sliderctrl\" identity=\"scale\" width=\"300\" height=\"36\"/>"
+                                                             "</Page>")),
+                              &events, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+    auto* colour = dynamic_cast<GUI::CNotifyColorButton*>(mgr.GetControl(L"colour"));
+    auto* scale = dynamic_cast<GUI::CNotifySlider*>(mgr.GetControl(L"scale"));
+    ASSERT_TRUE(frame && colour && scale);
+    EXPECT_EQ(colour->GetColumns(), 14);
+    EXPECT_EQ(colour->GetOtherLabel(), L"其它");
+    EXPECT_EQ(colour->GetColor(), GUI::CNotifyColorButton::kAutomatic);
+    scale->SetRange(0, 20);
+    EXPECT_EQ(mgr.ShowWindow(true), 1);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+
+    // The button's press opens the palette; a cell chooses its colour.
+    const uikit::Rect button = ScreenRectOf(*colour);
+    ASSERT_TRUE(uikit::SimulateClick(*colour, uikit::Point{button.Width() / 2, button.Height() / 2}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] {
+        return colour->GetPaletteWindow() && colour->GetPaletteWindow()->GetPeer() &&
+               colour->GetPaletteWindow()->GetPeer()->IsShownOnScreen();
+    }));
+    TestKit::Settle();
+    const uikit::Rect palette = ScreenRectOf(*colour->GetPaletteWindow());
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{std::min(button.left, palette.left), std::min(button.top, palette.top),
+                                                  std::max(button.right, palette.right), std::max(button.bottom, palette.bottom)},
+                                      TestKit::ShotPath(L"FormBuilderColourButton.png")));
+    const uikit::Point red = TestKit::Centre(colour->GetPaletteCellRect(14));
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{palette.left + red.x, palette.top + red.y}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return heard.clicks == 1; }));
+    EXPECT_EQ(colour->GetColor(), uikit::ColourButton::StandardColours()[14]);
+
+    // "其它": the colour box, through the prompter.
+    uikit::ScriptedPrompter script;
+    script.ExpectColour(uikit::Rgb(200, 100, 50));
+    ASSERT_TRUE(uikit::SimulateClick(*colour, uikit::Point{button.Width() / 2, button.Height() / 2}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return colour->IsPaletteOpen() && colour->GetPaletteWindow()->GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    const uikit::Point other = TestKit::Centre(colour->GetOtherButtonRect());
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{palette.left + other.x, palette.top + other.y}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return heard.clicks == 2; }));
+    EXPECT_EQ(colour->GetColor(), uikit::Rgb(200, 100, 50));
+    EXPECT_TRUE(script.AllAnswered());
+
+    // The thumb: a click gives the slider the focus, the keys move it.
+    const uikit::Rect track = ScreenRectOf(*scale);
+    ASSERT_TRUE(uikit::SimulateClick(*scale, uikit::Point{6, track.Height() / 2}));
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(sim.Char(WXK_RIGHT));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return scale->GetPos() > 0; }));
+    ASSERT_TRUE(sim.Char(WXK_END));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return scale->GetPos() == 20; }));
+    EXPECT_GE(heard.moves, 2);
+    EXPECT_TRUE(frame->SaveScreenshot(TestKit::ShotPath(L"FormBuilderColourSlider.png")));
+}
