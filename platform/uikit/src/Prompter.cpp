@@ -201,6 +201,18 @@ public:
         return true;
     }
 
+    bool ChooseColour(Colour& colour) override
+    {
+        wxColourData data;
+        data.SetColour(ToWx(colour));
+        data.SetChooseFull(true);
+        wxColourDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &data);
+        if (box.ShowModal() != wxID_OK) return false;
+        const wxColour c = box.GetColourData().GetColour();
+        if (c.IsOk()) colour = Rgb(c.Red(), c.Green(), c.Blue());
+        return true;
+    }
+
     CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override
     {
         CString f = filter;
@@ -225,18 +237,6 @@ public:
             const CString folder = FromWx(tree->GetPath());
             status->SetLabel(ToWx(statusText ? statusText(folder) : CString()));
         };
-    bool ChooseColour(Colour& colour) override
-    {
-        wxColourData data;
-        data.SetColour(ToWx(colour));
-        data.SetChooseFull(true);
-        wxColourDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &data);
-        if (box.ShowModal() != wxID_OK) return false;
-        const wxColour c = box.GetColourData().GetColour();
-        if (c.IsOk()) colour = Rgb(c.Red(), c.Green(), c.Blue());
-        return true;
-    }
-
         tree->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, [&](wxTreeEvent&) { showStatus(); });
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(tree, 1, wxEXPAND | wxALL, 8);
@@ -343,6 +343,18 @@ bool ChooseFont(FontChoice& font)
     return chosen;
 }
 
+bool Prompter::ChooseColour(Colour&)
+{
+    return false;
+}
+
+bool ChooseColour(Colour& colour)
+{
+    bool chosen = false;
+    RunOnUiThread([&] { chosen = GetPrompter().ChooseColour(colour); });
+    return chosen;
+}
+
 CString Prompter::ChooseSaveFile(const CString&, const CString&)
 {
     return CString();
@@ -368,18 +380,6 @@ CString ChooseSaveFile(const CString& defaultPath, const CString& filter)
     CString path;
     RunOnUiThread([&] { path = GetPrompter().ChooseSaveFile(defaultPath, filter); });
     return path;
-}
-
-bool Prompter::ChooseColour(Colour&)
-{
-    return false;
-}
-
-bool ChooseColour(Colour& colour)
-{
-    bool chosen = false;
-    RunOnUiThread([&] { chosen = GetPrompter().ChooseColour(colour); });
-    return chosen;
 }
 
 CString Prompter::BrowseForFolder(const CString&, const CString&, const FolderStatus&)
@@ -543,6 +543,12 @@ bool LoggingPrompter::ChooseFont(FontChoice& font)
     return false;
 }
 
+bool LoggingPrompter::ChooseColour(Colour&)
+{
+    Log(L"colour dialog not shown without a display");
+    return false;
+}
+
 CString LoggingPrompter::ChooseOpenFile(const OpenFileRequest& request)
 {
     Log(L"open-file dialog (" + request.filter + L") not shown without a display");
@@ -570,12 +576,6 @@ int LoggingPrompter::RunModalFrame(Frame& frame, Window*)
 PrintResult LoggingPrompter::Print(const PrintRequest& request)
 {
     Log(L"print of " + request.title + (request.pdfFile.empty() ? CString(L": no printer without a display") : L" to " + request.pdfFile));
-bool LoggingPrompter::ChooseColour(Colour&)
-{
-    Log(L"colour dialog not shown without a display");
-    return false;
-}
-
     return Prompter::Print(request);
 }
 
@@ -632,6 +632,27 @@ ScriptedPrompter& ScriptedPrompter::ExpectFontCancel()
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::ExpectColour(Colour chosen)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Step step;
+    step.kind = Step::ColourBox;
+    step.answer = IDOK;
+    step.colour = chosen;
+    m_steps.push_back(step);
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectColourCancel()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Step step;
+    step.kind = Step::ColourBox;
+    step.answer = IDCANCEL;
+    m_steps.push_back(step);
+    return *this;
+}
+
 ScriptedPrompter& ScriptedPrompter::ExpectSaveFile(const CString& path, std::function<void(const CString&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -659,27 +680,6 @@ ScriptedPrompter& ScriptedPrompter::ExpectFolder(
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectFrame(std::function<int(Frame&)> driver)
-ScriptedPrompter& ScriptedPrompter::ExpectColour(Colour chosen)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    Step step;
-    step.kind = Step::ColourBox;
-    step.answer = IDOK;
-    step.colour = chosen;
-    m_steps.push_back(step);
-    return *this;
-}
-
-ScriptedPrompter& ScriptedPrompter::ExpectColourCancel()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    Step step;
-    step.kind = Step::ColourBox;
-    step.answer = IDCANCEL;
-    m_steps.push_back(step);
-    return *this;
-}
-
 {
     std::lock_guard<std::mutex> guard(m_lock);
     Step step;
@@ -734,6 +734,21 @@ PrintResult ScriptedPrompter::Print(const PrintRequest& request)
     return PrintToPdf(request, step.text);
 }
 
+bool ScriptedPrompter::ChooseColour(Colour& colour)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_shown.push_back(L"colour");
+    if (m_steps.empty() || m_steps.front().kind != Step::ColourBox) {
+        m_failures.push_back(L"unexpected colour dialog");
+        return false;
+    }
+    Step step = m_steps.front();
+    m_steps.pop_front();
+    if (step.answer != IDOK) return false;
+    colour = step.colour;
+    return true;
+}
+
 bool ScriptedPrompter::ChooseFont(FontChoice& font)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -761,21 +776,6 @@ CString ScriptedPrompter::ChooseOpenFile(const OpenFileRequest& request)
     while (!m_steps.empty() && m_steps.front().kind == Step::OpenFile) {
         Step step = m_steps.front();
         m_steps.pop_front();
-bool ScriptedPrompter::ChooseColour(Colour& colour)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_shown.push_back(L"colour");
-    if (m_steps.empty() || m_steps.front().kind != Step::ColourBox) {
-        m_failures.push_back(L"unexpected colour dialog");
-        return false;
-    }
-    Step step = m_steps.front();
-    m_steps.pop_front();
-    if (step.answer != IDOK) return false;
-    colour = step.colour;
-    return true;
-}
-
         guard.unlock();
         if (step.inspectFile) step.inspectFile(request);
         if (step.text.empty()) return CString();
