@@ -687,7 +687,7 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
         else e.Skip();
     });
     w->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        e.Skip();
+        e.Skip(!m_keepsFocusedLook);
         OnKillFocus();
     });
     w->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {

@@ -68,6 +68,11 @@ void CLogTree::OnLButtonDown(unsigned flags, Point point)
     if (HitTest(point, &hit) && (hit & TVHT_ONITEM)) Post(WM_LOG_TREE_CLICKED);
 }
 
+void CLogTree::OnKillFocus()
+{
+    if (HTREEITEM item = GetSelectedItem()) SelectItem(item);
+}
+
 COperLogDlg* COperLogDlg::Current()
 {
     return g_window;
@@ -334,7 +339,8 @@ void COperLogDlg::LayOut(int width, int height)
         right -= buttonW + 1;
     }
     const int textW = 90;
-    const int firstLeft = m_first.GetWindowRect().left;
+    // The left edge of "首页" in client coordinates (its window rectangle is on the screen's once shown).
+    const int firstLeft = right + 1;
     m_pageText.MoveWindow(Rect{firstLeft - textW - 5, height - kLabelHeight - 10, firstLeft - 5, height - 10});
     m_detail.MoveWindow(Rect{tab.right + 5, y, tab.right + 5 + 70, y + buttonH});
     const int queryBottom = 5 + kControlHeight;

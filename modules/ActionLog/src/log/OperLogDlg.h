@@ -36,13 +36,15 @@ private:
     int m_last = -1;
 };
 
-// A tree of the window: a click on an item's label, icon or state icon posts 7024.
+// A tree of the window: a click on an item's label, icon or state icon posts 7024; losing the focus,
+// it selects its current item again and the selection keeps its focused look.
 class CLogTree : public CItemGapTree {
 public:
-    CLogTree() : CItemGapTree(1) {}
+    CLogTree() : CItemGapTree(1) { SetKeepsFocusedLook(true); }
 
 protected:
     void OnLButtonDown(unsigned flags, uikit::Point point) override;
+    void OnKillFocus() override;
 };
 
 // "操作日志" (28001).

@@ -99,3 +99,41 @@ TEST_F(ActionLogScenario, TheDemoLogPagesSearchesAndShowsItsCostEntries)
     EXPECT_TRUE(script.AllAnswered());
     for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
 }
+
+// A tree's selection as the user sees it: the item clicked, then the search box clicked; the tree has
+// lost the focus and its selection looks exactly as while the tree had it.
+TEST_F(ActionLogScenario, ATreesSelectionKeepsItsLookWhenTheFocusLeaves)
+{
+    uikit::ScriptedPrompter script;
+    COperLogDlg window;
+    script.ExpectDialog([&](uikit::Dialog&) {
+        uikit::RunPendingUiTasks();
+        EXPECT_TRUE(window.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("ActionLogTreeFocus.png"))));
+        CLogTree& tree = window.Tree(0);
+        uikit::Rect label;
+        EXPECT_TRUE(tree.GetItemRect(tree.GetRootItem(), label, true));
+        EXPECT_TRUE(uikit::SimulateClick(tree, TestKit::Centre(label)));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return wxWindow::FindFocus() == tree.GetPeer(); }));
+        TestKit::Settle();
+        const std::string focused = viewer_gui::Shot("ActionLogTreeFocused.png");
+        EXPECT_TRUE(uikit::SaveScreenArea(tree.GetWindowRect(), os::text::FromUtf8(focused)));
+        EXPECT_TRUE(uikit::SimulateClick(window.Search(), uikit::Point{20, 10}));
+        EXPECT_TRUE(TestKit::PumpWhile([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            while (focus && focus != window.Search().GetPeer()) focus = focus->GetParent();
+            return focus != nullptr;
+        })) << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none") << " "
+            << (window.Search().GetPeer() ? window.Search().GetPeer()->GetClassInfo()->GetClassName() : L"no peer");
+        TestKit::Settle();
+        const std::string left = viewer_gui::Shot("ActionLogTreeLeft.png");
+        EXPECT_TRUE(uikit::SaveScreenArea(tree.GetWindowRect(), os::text::FromUtf8(left)));
+        EXPECT_EQ(tree.GetSelectedItem(), tree.GetRootItem());
+        const viewer_gui::Image before(focused), after(left);
+        EXPECT_FALSE(before.px.empty());
+        EXPECT_TRUE(before.px == after.px) << "the selection's look changed with the focus";
+        EXPECT_TRUE(window.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("ActionLogTreeFocus.png"))));
+        return uikit::IDCANCEL;
+    });
+    window.DoModal();
+    EXPECT_TRUE(script.AllAnswered());
+}

@@ -129,6 +129,9 @@ public:
 
     // Set by the kit when the focus leaves the control.
     void KillFocus() { OnKillFocus(); }
+    // The focus loss handled by OnKillFocus alone, not by the control's own handling too (the design's
+    // handler that does not pass the message on): the selection keeps its focused look on screen.
+    void SetKeepsFocusedLook(bool keeps) { m_keepsFocusedLook = keeps; }
 
     // Label editing (the design's EditLabel and TVN_ENDLABELEDIT): an editor over the item's label
     // holds its text; SetEditText is the user's typing. The end of an edit (Enter, EndEditLabelNow,
@@ -212,6 +215,7 @@ private:
     HTREEITEM m_editing = nullptr;
     CString m_editText;
     int m_indent = 19;
+    bool m_keepsFocusedLook = false;
     Size m_client{300, 400};
     ImageList* m_normalImages = nullptr;
     ImageList* m_stateImages = nullptr;
