@@ -101,6 +101,8 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
         return false;
     }
     KVXClient::InstallToolboxHooks({});
+    // A lost server fails every call of the user's action one after the other: one box for them.
+    TKVX_TOOLBOX::SetQuietAfterBox(TKVX_TOOLBOX::kQuietAfterBox);
     KVXClient::InstallUploadHandOff();
 
     CShellAssist* shell = CShellAssist::GetInstance();

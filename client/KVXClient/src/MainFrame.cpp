@@ -368,17 +368,22 @@ void CMainFrame::ExitSequence()
     os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + kBorderHeight), cfg);
     os::WritePrivateProfileString(kSizeSection, L"ismaxsize", IsMaximized() ? L"1" : L"0", cfg);
     if (IReportShow* report = KVXClient::Seams::ReportShow()) report->SaveLastReport();
+    // The modules' windows go now, while the window kit is up; left to the libraries' statics they would
+    // go after it, at the process's exit.
+    if (m_addins) m_addins->UnloadAddins();
 }
 
 void CMainFrame::ForcedSignOut(intptr_t code)
 {
-    if (code == 5029) {
+    // One message for the event, however many calls were in flight when the server dropped the sign-in.
+    using TKVX_TOOLBOX::kSignOutElsewhere, TKVX_TOOLBOX::kSignOutSignInAgain;
+    if (m_signingOut || (code != kSignOutElsewhere && code != kSignOutSignInAgain)) return;
+    m_signingOut = true;
+    if (code == kSignOutElsewhere) {
         WarnUser(L"同一账号在别处登录，您被迫下线!");
-    } else if (code == 5032) {
+    } else {
         WarnUser(L"您已掉线，请重新登录!");
         StartLauncherForNewSignIn();
-    } else {
-        return;
     }
     PostMessage(WM_TERMINATE);
 }
@@ -462,7 +467,7 @@ void CMainFrame::StartLauncherForNewSignIn()
     if (IReportShow* report = KVXClient::Seams::ReportShow()) report->SaveLastReport();
     const CString launcher = KVXClient::Seams::LauncherProgram();
     os::process::ProcessId pid = 0;
-    if (launcher.IsEmpty() || !os::process::Start(launcher, {L"-C"}, pid))
+    if (launcher.IsEmpty() || !os::process::StartDetached(launcher, {L"-C"}, pid))
         TKVX_TOOLBOX::WriteLogRecord(L"启动壳无法启动：" + KVXClient::Seams::LauncherFolder() + L"KVXShell");
 }
 
@@ -615,7 +620,7 @@ void CMainFrame::OnFeedback()
     // The argument goes as one element of the argument vector: no command-line buffer to overrun.
     const CString folder = GetWaypoints()->GetExeDir() + L"Feedback";
     os::process::ProcessId pid = 0;
-    if (!os::process::Start(folder + L"/Feedback", {FeedbackArgument()}, pid, folder))
+    if (!os::process::StartDetached(folder + L"/Feedback", {FeedbackArgument()}, pid, folder))
         uikit::MessageBox(L"Feedback进程启动失败!", L"提示", uikit::MB_OK);
 }
 

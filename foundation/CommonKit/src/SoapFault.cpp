@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
+#include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -155,10 +157,13 @@ HeldWarnings::HeldWarnings() { ++t_heldWarnings; }
 
 HeldWarnings::~HeldWarnings() { --t_heldWarnings; }
 
-// The warnings on screen now: the calls in flight when the server went away fail together, and the
-// user meets one box for that, not one a call.
+// The warnings on screen now, and when each closed: the calls in flight when the server went away fail
+// together, and the calls one action makes one after the other fail as soon as the box before is
+// answered; the user meets one box for that, not one a call.
 std::mutex g_shownMutex;
 std::set<std::wstring> g_shown;
+std::map<std::wstring, std::chrono::steady_clock::time_point> g_closed;
+std::chrono::milliseconds g_quietAfterBox{0};
 
 void ShowWarning(const CString& strText)
 {
@@ -174,17 +179,28 @@ void ShowWarning(const CString& strText)
         explicit OnScreen(const CString& t) : text(t)
         {
             std::lock_guard<std::mutex> lock(g_shownMutex);
-            first = g_shown.insert(text).second;
+            const auto closed = g_closed.find(text);
+            first = (closed == g_closed.end() || std::chrono::steady_clock::now() - closed->second >= g_quietAfterBox) &&
+                    g_shown.insert(text).second;
         }
         ~OnScreen()
         {
+            if (!first) return;
             std::lock_guard<std::mutex> lock(g_shownMutex);
-            if (first) g_shown.erase(text);
+            g_shown.erase(text);
+            g_closed[text] = std::chrono::steady_clock::now();
         }
     } box(strText);
     if (!box.first) return;
     if (prompter) prompter(strText);
     else DefaultPrompter(strText);
+}
+
+void SetQuietAfterBox(std::chrono::milliseconds period)
+{
+    std::lock_guard<std::mutex> lock(g_shownMutex);
+    g_quietAfterBox = period;
+    g_closed.clear();
 }
 
 WarningPrompter SetWarningPrompter(WarningPrompter prompter)

@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         m_log = GetWaypoints()->GetLogDir() + kSoapLogFile;
+        SetQuietAfterBox(std::chrono::milliseconds(0));
         SetWarningPrompter([this](const CString& text) { m_boxes.push_back(text); });
         SetMainWindowNotifier([this](unsigned msg, uintptr_t, intptr_t lParam) {
             EXPECT_EQ(msg, kMsgSoapSignOut);
@@ -183,8 +184,9 @@ TEST_F(SoapFaultTest, AfterClosingServerRulesStillReturnButPostAndShowNothing)
 }
 
 // Calls in flight when the server went away fail together: while the first failure's box is on
-// screen the others (on other threads, or in the box's own event loop) show none; the next failure
-// after the user closed it shows its box again, and another text has a box of its own meanwhile.
+// screen the others (on other threads, or in the box's own event loop) show none, nor does the next
+// call just after it was answered; a failure after the quiet period shows its box again, and another
+// text has a box of its own meanwhile.
 TEST_F(SoapFaultTest, AFailureWhoseBoxIsOnScreenShowsNoSecondBox)
 {
     const auto fail = [] { DealSoapFault(L"http://127.0.0.1:9/x", L"f", L"SOAP-ENV:Client", L"connection refused", true); };
@@ -198,8 +200,14 @@ TEST_F(SoapFaultTest, AFailureWhoseBoxIsOnScreenShowsNoSecondBox)
         other.join();
         ShowWarning(L"另一条提示");
     });
+    SetQuietAfterBox(std::chrono::milliseconds(60000));
     fail();
     EXPECT_EQ(m_boxes, (std::vector<CString>{L"服务调用失败, 请重试!", L"另一条提示"}));
+    // The action's next call, just after the box was answered: none.
+    fail();
+    EXPECT_EQ(m_boxes.size(), 2u);
+    // A later failure has its box again.
+    SetQuietAfterBox(std::chrono::milliseconds(0));
     fail();
     EXPECT_EQ(m_boxes.size(), 3u);
 }

@@ -138,6 +138,8 @@ private:
     void Terminate();
 
     bool m_joinedBus = false;
+    // A forced sign-out is under way: the calls in flight that fail with it ask for it again.
+    bool m_signingOut = false;
     // The frame's command assists, registered from its construction (before the add-ins load).
     CCmdAssist_Uploader m_uploadAssist;
     CCmdAssist_Scrutiny m_scrutinyAssist;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -283,7 +284,8 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
     EXPECT_EQ(FailuresOf(script), "");
 }
 
-// A lost session: the message, the launcher for a new sign-in (not installed here: logged), the end.
+// A lost session: the message, the launcher for a new sign-in (not installed here: logged), the end;
+// once, though the three calls in flight each asked for it.
 TEST_F(MainFrameTest, ALostSessionStartsTheLauncherAndEndsTheProcess)
 {
     // The build's launcher folder holds the real launcher: this frame looks in an empty one.
@@ -297,7 +299,7 @@ TEST_F(MainFrameTest, ALostSessionStartsTheLauncherAndEndsTheProcess)
     const int before = LogCount(notStarted);
     uikit::ScriptedPrompter script;
     script.ExpectBox(L"您已掉线，请重新登录!", uikit::IDOK);
-    frame.SendMessage(CMainFrame::WM_FORCED_SIGN_OUT, 0, 5032);
+    for (int call = 0; call < 3; ++call) frame.PostMessage(CMainFrame::WM_FORCED_SIGN_OUT, 0, 5032);
     for (int i = 0; i < 100 && g_endStatus < 0; ++i) uikit::PumpEvents();
     EXPECT_EQ(g_endStatus, 0);
     EXPECT_EQ(LogCount(notStarted), before + 1);
@@ -447,17 +449,24 @@ TEST_F(MainFrameTest, TheRibbonButtonsCarryPicturesAndTheStartTabIsItsText)
         }
     }
     EXPECT_GE(shown, 15);
-    // The tab: white text straight on the bar's grey, no tab shape around it.
-    const uikit::Rect tab = bar->GetTabScreenRect(0);
-    ASSERT_GT(tab.Width(), 0);
-    int white = 0;
-    for (int y = tab.top - 3; y < tab.bottom + 3; ++y)
-        for (int x = tab.left - 3; x < tab.right + 3; ++x) {
-            const uikit::Colour c = pixel(x, y);
-            for (int shift : {0, 8, 16}) ASSERT_GE(static_cast<int>((c >> shift) & 0xFF), 0xE8) << x << "," << y;
-            if (c == uikit::Rgb(255, 255, 255)) ++white;
-        }
-    EXPECT_GT(white, 5);
+    // Each tab: its caption straight on the bar's grey (no tab shape around it), readable: the caption's
+    // darkest pixel against the bar's ground at least 4.5:1 in contrast, as readable text needs.
+    auto luminance = [](uikit::Colour c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel((c >> 16) & 0xFF);
+    };
+    for (int t = 0; t < bar->GetCategoryCount(); ++t) {
+        const uikit::Rect tab = bar->GetTabScreenRect(t);
+        ASSERT_GT(tab.Width(), 0);
+        const double ground = luminance(pixel(tab.left - 3, tab.top - 3));
+        double darkest = ground;
+        for (int y = tab.top - 3; y < tab.bottom + 3; ++y)
+            for (int x = tab.left - 3; x < tab.right + 3; ++x) darkest = std::min(darkest, luminance(pixel(x, y)));
+        EXPECT_GE((ground + 0.05) / (darkest + 0.05), 4.5) << "tab " << t;
+    }
 
     uikit::ScriptedPrompter script;
     script.ExpectDialog([](uikit::Dialog& d) {
@@ -1017,7 +1026,7 @@ TEST_F(MainFrameTest, TheFeedbackCommandRaisesTheOpenToolOrStartsIt)
     for (const auto& [id, name] : user->GetEnterpriseList())
         if (id == user->GetEnterpriseId()) company = name;
     EXPECT_EQ(CMainFrame::FeedbackArgument(),
-              L"{$productId$:10,$client$:$QX$,$version$:$3.2.0$,$userName$:$admin$,$company$:$" + company +
+              L"{$productId$:12,$client$:$QX$,$version$:$3.2.0$,$userName$:$admin$,$company$:$" + company +
                   L"$,$epid$:" + user->GetEnterpriseId() + L",$address$:$" + user->GetServiceEndpoint() + L"$}");
     {
         int raised = 0;

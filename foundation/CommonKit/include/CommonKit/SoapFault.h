@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <functional>
 
@@ -38,8 +40,13 @@ using WarningPrompter = std::function<void(const CString& strText)>;
 // Installs a prompter (an empty one restores the default) and returns the previous one.
 KVX_API WarningPrompter SetWarningPrompter(WarningPrompter prompter);
 // Shows `strText` through the installed prompter (the toolbox's one warning box); while a box of the
-// same text is on screen (from any thread) another is not shown, so calls that fail together give one.
+// same text is on screen (from any thread), and for the quiet period after it was answered, another is
+// not shown: the calls of one action that fail together, or one after the other, give one box.
 KVX_API void ShowWarning(const CString& strText);
+// The quiet period after a box: none until a program sets one (the client: kQuietAfterBox); setting it
+// forgets the boxes answered.
+constexpr std::chrono::milliseconds kQuietAfterBox{2000};
+KVX_API void SetQuietAfterBox(std::chrono::milliseconds period);
 
 // While one lives, the warnings of faults on its thread are not shown (the faults are still logged):
 // for a caller that tells the user of a failure itself, in one box.
