@@ -547,11 +547,8 @@ TEST_F(Queue, APeersResultThatCannotBeSentFailsTheRequestHereOnly)
     pub.calls.clear();
     serial.names.clear();  // the block task's file
 
-    tagProcessRet ret;
+    tagProcessRet ret = Failure(7, W(key).c_str(), L"");
     ret.nRet = PROCESS_R_SUCCESS;
-    ret.eStage = STAGE_BLOCK;
-    ret.nProjId = 7;
-    ret.strProjKey = W(key);
     ret.strBlockKey = L"b1.blk";
     ret.strResult = "output";
     mng.SetProcessRet(ret);
@@ -581,12 +578,9 @@ TEST_F(Queue, AFailedPreprocessingLeavesThePublicFilesReleased)
     auto preprocessed = [&](int id, const wchar_t* key, KVX_PROCESS_RESULT result) {
         CProjFile* project = mng.Projects().Find(id, key);
         project->nStage = PRE_HANDED_OUT;
-        tagProcessRet ret;
+        tagProcessRet ret = Failure(id, key, L"02010001");
         ret.nRet = result;
         ret.eStage = STAGE_PREPROCESS;
-        ret.nProjId = id;
-        ret.strProjKey = key;
-        ret.strErrorCode = L"02010001";
         mng.SetProcessRet(ret);
         std::shared_ptr<IPubBIMExMng> manager;
         return service->GetBIMExtend(project->PubFilesDir(), manager);

@@ -736,15 +736,8 @@ PrintResult ScriptedPrompter::Print(const PrintRequest& request)
 
 bool ScriptedPrompter::ChooseColour(Colour& colour)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_shown.push_back(L"colour");
-    if (m_steps.empty() || m_steps.front().kind != Step::ColourBox) {
-        m_failures.push_back(L"unexpected colour dialog");
-        return false;
-    }
-    Step step = m_steps.front();
-    m_steps.pop_front();
-    if (step.answer != IDOK) return false;
+    Step step;
+    if (!NextStep(Step::ColourBox, L"colour", step) || step.answer != IDOK) return false;
     colour = step.colour;
     return true;
 }
