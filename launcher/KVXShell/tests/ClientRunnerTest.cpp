@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        ShellTestKit::WaitForNoClient();  // the stand-in lingers a moment after its report
+        ShellTestKit::WaitForNoClient(temp.Path());  // the stand-in lingers a moment after its report
         for (const char* name : {"KVX_STUB_OUT", "KVX_STUB_EXIT", "KVX_STUB_CODE", "LD_LIBRARY_PATH"}) unsetenv(name);
     }
     LoginData Data() const
@@ -129,7 +129,7 @@ TEST_F(ClientRunnerTest, AClientThatEndsWithoutAReportEndsTheWait)
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(runner.WaitReport(c.timeoutMs), std::optional<int>(c.expected));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
-        ShellTestKit::WaitForNoClient();
+        ShellTestKit::WaitForNoClient(temp.Path());
         for (const char* name : {"KVX_STUB_NO_REPORT", "KVX_STUB_STAY_MS"}) unsetenv(name);
     }
 }

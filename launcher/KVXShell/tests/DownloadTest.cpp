@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        ShellTestKit::WaitForNoClient();  // the stand-in lingers a moment after its report
+        ShellTestKit::WaitForNoClient(temp.Path());  // the stand-in lingers a moment after its report
         if (registry) registry->ExitInstance();
         registry.reset();
         for (const char* name : {"KVX_STUB_OUT", "LD_LIBRARY_PATH"}) unsetenv(name);

@@ -57,12 +57,23 @@ inline std::unique_ptr<os::FileLock> HoldClientProcessLock()
     return lock;
 }
 
-// Waits (at most `timeoutMs`) until no program named "KVXClient" runs: a stand-in lingers a moment
-// after its report, and a launcher started meanwhile would refuse to start beside it. Only a holder of
-// the lock above calls it, so the programs it waits for are its own.
-inline bool WaitForNoClient(int timeoutMs = 10000)
+// Waits (at most `timeoutMs`) until no program named "KVXClient" started from beneath `folder` runs
+// (the test's own tree or temporary folder): a stand-in lingers a moment after its report, and a
+// launcher started meanwhile would refuse to start beside it. Clients of other programs on the machine
+// are not the test's to wait for.
+inline bool WaitForNoClient(const std::string& folder, int timeoutMs = 10000)
 {
-    for (int waited = 0; !os::process::FindByName(L"KVXClient").empty(); waited += 50) {
+    std::error_code failed;
+    const std::string root = std::filesystem::weakly_canonical(folder, failed).string();
+    const auto ours = [&] {
+        for (os::process::ProcessId pid : os::process::FindByName(L"KVXClient")) {
+            std::error_code error;
+            const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+            if (!error && exe.rfind(root, 0) == 0) return true;
+        }
+        return false;
+    };
+    for (int waited = 0; ours(); waited += 50) {
         if (waited >= timeoutMs) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

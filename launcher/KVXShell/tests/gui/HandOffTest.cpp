@@ -140,7 +140,6 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     ShellTestKit::UpdateServer updates("kvx-shell-e2e-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
     updates.WriteVersion("1.0.1\n");
-    ASSERT_TRUE(ShellTestKit::WaitForNoClient());
 
     TestKit::InstallTree tree("kvx-shell-e2e", "shell");
     ASSERT_TRUE(tree.Ok());
@@ -194,7 +193,6 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
     ASSERT_TRUE(PublishStubClient(updates));
     for (const bool dialog : {true, false}) {
         SCOPED_TRACE(dialog ? "dialog" : "no window");
-        ASSERT_TRUE(ShellTestKit::WaitForNoClient());  // the first run's stand-in lingers a moment
         TestKit::InstallTree tree("kvx-shell-fetch", "shell");
         ASSERT_TRUE(tree.Ok());
         const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
@@ -226,6 +224,7 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
         EXPECT_NE(list.find("clientver=\"1.0.1\""), std::string::npos) << list;
         os::ReadFile(os::text::FromUtf8(updates.store.Path() + "stub.out"), stub);
         EXPECT_NE(stub.find("libraries=" + tree.ExeDir() + ".:"), std::string::npos) << stub;  // first
+        ASSERT_TRUE(ShellTestKit::WaitForNoClient(tree.Root()));  // the stand-in lingers a moment
     }
 }
 
@@ -239,7 +238,6 @@ TEST(ShellProgramRun, TheClientsFailureIsShownAndTheUserSignsInAgain)
     ShellTestKit::UpdateServer updates("kvx-shell-report-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
     ASSERT_TRUE(PublishStubClient(updates));
-    ASSERT_TRUE(ShellTestKit::WaitForNoClient());
     TestKit::InstallTree tree("kvx-shell-report", "shell");
     ASSERT_TRUE(tree.Ok());
     const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
@@ -260,7 +258,7 @@ TEST(ShellProgramRun, TheClientsFailureIsShownAndTheUserSignsInAgain)
     os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
     EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("客户端登录结果: 8"), std::string::npos) << log;
 
-    ASSERT_TRUE(ShellTestKit::WaitForNoClient());
+    ASSERT_TRUE(ShellTestKit::WaitForNoClient(tree.Root()));
     ASSERT_TRUE(uikit::SimulateTyping(L"right1\r"));
     ASSERT_TRUE(shell->WaitForEnd(60000)) << shell->Output();
     EXPECT_EQ(shell->ExitCode(), 0) << shell->Output();
