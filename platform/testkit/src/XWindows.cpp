@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TestKit::xwindows {
 namespace {
@@ -183,6 +184,31 @@ bool IsMapped(unsigned long window)
     if (!d) return false;
     XWindowAttributes attributes{};
     return XGetWindowAttributes(d.get(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+std::vector<std::string> AllowedActions(unsigned long window)
+{
+    std::vector<std::string> actions;
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return actions;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom allowed = XInternAtom(d.get(), "_NET_WM_ALLOWED_ACTIONS", False);
+    if (XGetWindowProperty(d.get(), window, allowed, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
+            Success || !data)
+        return actions;
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+        char* name = XGetAtomName(d.get(), atoms[i]);
+        if (!name) continue;
+        actions.emplace_back(name);
+        XFree(name);
+    }
+    XFree(data);
+    return actions;
 }
 
 bool Iconify(unsigned long window)

@@ -260,11 +260,14 @@ void WaitUntilPlaced(wxWindow* peer)
     static std::map<wxWindow*, wxRect> standing;
     wxRect last = top->GetScreenRect();
     if (const auto it = standing.find(top); it != standing.end() && it->second == last) return;
+    // A window with a title bar has its frame once the toolkit knows the frame's size (the window manager
+    // tells it when the frame is made); the place it had before does not count.
+    const auto framed = [top] { return !top->HasFlag(wxCAPTION) || top->GetSize() != top->GetClientSize(); };
     for (int i = 0, still = 0; i < kPlaceWaitRounds && still < kPlacedRounds; ++i) {
         wxMilliSleep(20);
         PumpEvents();
         const wxRect now = top->GetScreenRect();
-        still = now == last ? still + 1 : 0;
+        still = now == last && framed() ? still + 1 : 0;
         last = now;
     }
     standing[top] = last;

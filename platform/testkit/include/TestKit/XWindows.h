@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Top-level windows of the X display ($DISPLAY) as another program sees them, for process tests
 // under Xvfb: found by title, resized and asked to close as a window manager would.
@@ -18,6 +19,9 @@ std::optional<std::pair<int, int>> PositionOf(unsigned long window);
 bool Resize(unsigned long window, int width, int height);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.
 bool AskToClose(unsigned long window);
+// What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS, e.g.
+// "_NET_WM_ACTION_MINIMIZE"); empty without a window manager that tells.
+std::vector<std::string> AllowedActions(unsigned long window);
 // True while the window is mapped and shown (its map state is viewable).
 bool IsMapped(unsigned long window);
 // Iconifies the window as a window manager without _NET_WM_STATE_HIDDEN does: WM_STATE iconic, then

@@ -16,6 +16,7 @@ TEST(DateSpinOnScreen, TypedDateAndSpinArrows)
 {
     Frame frame(L"日期");
     View view;
+    view.SetPlacement([](Size) {});  // the controls keep their rectangles when the frame is framed
     frame.SetView(&view);
     DateTimeCtrl picker(3051);
     picker.SetFormat(L"yyyy-MM-dd");
@@ -36,7 +37,9 @@ TEST(DateSpinOnScreen, TypedDateAndSpinArrows)
     }
     ASSERT_NE(picker.GetPeer(), nullptr);
 
-    // Typing a date into the box and Enter: the date changes, the hidden time of day stays.
+    // Typing a date into the box and Enter: the date changes, the hidden time of day stays. The box is
+    // clicked into from another control (the frame gave its first control the focus), which selects its text.
+    spin.SetFocus();
     ASSERT_TRUE(SimulateClick(picker, Point{40, 15}));
     ASSERT_TRUE(SimulateTyping(L"2024-05-06\r"));
     EXPECT_EQ(picker.GetTime().Format(), CString(L"2024-05-06 18:30:00"));

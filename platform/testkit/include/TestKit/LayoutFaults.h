@@ -1,0 +1,183 @@
+#pragma once
+
+// The layout check of the on-screen tests: what a user would find wrong with a window as it stands on
+// the screen, and a watch that checks each window the program shows. Header only, as the screen test
+// environment that runs it (the test programs reach the toolkit's headers).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/statbox.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/string.h>
+#include <wx/tglbtn.h>
+#include <wx/toolbar.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+namespace TestKit {
+
+// What is wrong with a window's layout on screen, one line each (empty: nothing): a shown control that
+// reaches outside its parent's client area, two shown siblings that partly overlap, a label wider than its
+// control (the text is cut), and for a top-level window a frame that lies partly outside its display's
+// work area. Panels, static boxes and the shown page of a book are looked into; other controls (grids,
+// lists, custom-drawn views) are taken whole.
+namespace layout {
+
+inline std::string Name(wxWindow* w)
+{
+    return "\"" + w->GetLabel().utf8_string() + "\" (" + wxString(w->GetClassInfo()->GetClassName()).utf8_string() +
+           ")";
+}
+
+// The bars a frame places around its client area itself.
+inline bool IsFrameBar(wxWindow* w)
+{
+    auto* frame = dynamic_cast<wxFrame*>(w->GetParent());
+    return frame && (w == frame->GetStatusBar() || w == frame->GetToolBar() || w == frame->GetMenuBar());
+}
+
+// The widest line of the label as the control's font draws it, 0 for controls whose label is not drawn
+// whole by design (ellipsized static texts) or that draw none.
+inline int LabelWidth(wxWindow* w)
+{
+    const bool labelled = dynamic_cast<wxButton*>(w) || dynamic_cast<wxStaticText*>(w) ||
+                          dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
+                          dynamic_cast<wxToggleButton*>(w);
+    if (!labelled) return 0;
+    if (dynamic_cast<wxStaticText*>(w) && w->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END))
+        return 0;
+    const wxString text = wxControl::RemoveMnemonics(w->GetLabel());
+    if (text.empty()) return 0;
+    wxCoord width = 0;
+    wxCoord height = 0;
+    wxClientDC dc(w);
+    dc.SetFont(w->GetFont());
+    dc.GetMultiLineTextExtent(text, &width, &height);
+    return width;
+}
+
+inline void Collect(wxWindow* parent, std::string& faults)
+{
+    const wxSize client = parent->GetClientSize();
+    const bool scrolls = dynamic_cast<wxScrollHelperBase*>(parent) != nullptr;
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : parent->GetChildren())
+        if (child->IsShown() && !child->IsTopLevel() && !IsFrameBar(child)) shown.push_back(child);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        wxWindow* w = shown[i];
+        const wxRect r = w->GetRect();
+        if (r.IsEmpty()) continue;
+        if (!scrolls && (r.x < 0 || r.y < 0 || r.GetRight() >= client.x || r.GetBottom() >= client.y))
+            faults += Name(w) + " reaches outside " + Name(parent) + "\n";
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const wxRect other = shown[j]->GetRect();
+            // A window wholly inside another is placed there on purpose (a group frame around its controls,
+            // buttons on a tab strip, a ground picture behind them); two that partly cover each other cut one.
+            const bool inside = r.Contains(other) || other.Contains(r);
+            if (!inside && !other.IsEmpty() && r.Intersects(other))
+                faults += Name(w) + " overlaps " + Name(shown[j]) + "\n";
+        }
+        if (const int text = LabelWidth(w); text > r.width)
+            faults += Name(w) + " cuts its text (" + std::to_string(text) + " px in " + std::to_string(r.width) + ")\n";
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(w)) {
+            if (wxWindow* page = book->GetCurrentPage()) Collect(page, faults);
+        } else if (dynamic_cast<wxPanel*>(w) || dynamic_cast<wxStaticBox*>(w)) {
+            Collect(w, faults);
+        }
+    }
+}
+
+}  // namespace layout
+
+inline std::string LayoutFaults(wxWindow* window)
+{
+    if (!window) return "no window";
+    std::string faults;
+    layout::Collect(window, faults);
+    if (window->IsTopLevel()) {
+        const int index = wxDisplay::GetFromWindow(window);
+        const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+        const wxRect outer = window->GetScreenRect();
+        if (!work.Contains(outer))
+            faults += layout::Name(window) + " at " + std::to_string(outer.x) + "," + std::to_string(outer.y) + " " +
+                      std::to_string(outer.width) + "x" + std::to_string(outer.height) + " lies outside the work area " +
+                      std::to_string(work.width) + "x" + std::to_string(work.height) + "\n";
+    }
+    return faults;
+}
+
+// Checks every top-level window the program shows, once each time it is shown: when it has been up for
+// a moment (the window manager has framed and placed it) or when it is hidden again, whichever comes
+// first. A fault fails the running test.
+class LayoutWatch : public wxEventFilter {
+public:
+    LayoutWatch() { wxEvtHandler::AddFilter(this); }
+    ~LayoutWatch() override { wxEvtHandler::RemoveFilter(this); }
+    LayoutWatch(const LayoutWatch&) = delete;
+    LayoutWatch& operator=(const LayoutWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_SHOW) {
+            auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
+            if (!window) return Event_Skip;
+            if (static_cast<wxShowEvent&>(event).IsShown())
+                m_pending.push_back({window, std::chrono::steady_clock::now()});
+            else
+                CheckPending([window](const Pending& p) { return p.window.get() == window; });
+        } else if (type == wxEVT_IDLE && !m_pending.empty()) {
+            const auto settled = std::chrono::steady_clock::now() - kSettle;
+            CheckPending([settled](const Pending& p) { return p.shown < settled; });
+        }
+        return Event_Skip;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kSettle{300};
+    struct Pending {
+        wxWeakRef<wxTopLevelWindow> window;
+        std::chrono::steady_clock::time_point shown;
+    };
+
+    template <typename Due>
+    void CheckPending(Due due)
+    {
+        std::vector<wxTopLevelWindow*> now;
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (!it->window) {
+                it = m_pending.erase(it);
+            } else if (due(*it)) {
+                now.push_back(it->window.get());
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (wxTopLevelWindow* window : now) {
+            const std::string faults = LayoutFaults(window);
+            if (!faults.empty())
+                ADD_FAILURE() << "layout of \"" << window->GetTitle().utf8_string() << "\":\n" << faults;
+        }
+    }
+
+    std::vector<Pending> m_pending;
+};
+
+}  // namespace TestKit
