@@ -1,9 +1,9 @@
 #pragma once
 
 // The shared set-up of the on-screen (Xvfb) tests: one display with a window manager for the test
-// program, a toolkit assertion and a faulty layout of a shown window failing the running test, pumping
-// helpers and the screenshot path. Every test program of label gui registers ScreenTestEnvironment
-// (kvx_tests links this kit into each).
+// program, a toolkit assertion, a Gtk critical or warning and a faulty layout of a shown window failing the
+// running test, pumping helpers and the screenshot path. Every test program of label gui registers
+// ScreenTestEnvironment (kvx_tests links this kit into each).
 // Header only; the including test program reaches the toolkit's and the kit's headers.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 
 #include "KvxTestPaths.h"
 #include "TestKit/LayoutFaults.h"
+#include "TestKit/ToolkitComplaints.h"
 #include "TestKit/XWindows.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -61,6 +62,7 @@ public:
         ASSERT_EQ(manager, "") << "needs a display with a window manager (run under xvfb-run -a)";
         ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
         m_watch = std::make_unique<LayoutWatch>();
+        FailOnToolkitComplaints();
         // After InitUi, which logs assertions for the user instead.
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
             ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "

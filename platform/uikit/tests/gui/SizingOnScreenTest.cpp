@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+#include <glib.h>
+
+#include "TestKit/ScreenTestEnv.h"
+#include "uikit/Application.h"
+#include "uikit/Controls.h"
+#include "uikit/Frame.h"
+
+using namespace uikit;
+
+// The display comes up in FrameOnScreenTest.cpp's environment, shared by this program.
+
+// What the toolkit logs as a critical fails the running test, like a wx assertion.
+TEST(SizingOnScreen, AToolkitCriticalFailsTheTest)
+{
+    using Log = void (*)(const gchar*, GLogLevelFlags, const gchar*, ...);
+    auto log = reinterpret_cast<Log>(dlsym(RTLD_DEFAULT, "g_log"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_NONFATAL_FAILURE(log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", "gtk_widget_set_size_request: assertion failed"),
+                            "Gtk-CRITICAL gtk_widget_set_size_request");
+    EXPECT_NONFATAL_FAILURE(log("Gtk", G_LOG_LEVEL_WARNING, "%s", "a widget misused"), "Gtk-WARNING a widget misused");
+}
+
+// Rectangles a program computed empty or upside down (a pane narrower than its margins, a frame asked
+// for no size) place the smallest window: no complaint from the toolkit.
+TEST(SizingOnScreen, WindowsSizedEmptyOrNegativeAreKeptAtOnePixel)
+{
+    Frame frame(L"尺寸测试");
+    View view;
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{300, 200}));
+    StaticText label(1, L"标签");
+    label.Create(&view);
+    const Rect cases[] = {{10, 10, 5, 40}, {10, 10, 60, -20}, {10, 10, 10, 10}, {0, 0, -30, -30}};
+    for (const Rect& r : cases) {
+        label.MoveWindow(r);
+        TestKit::Settle();
+    }
+    frame.SetFrameSize(Size{-40, 0});
+    TestKit::Settle();
+    frame.Close();
+    PumpEvents();
+}
