@@ -48,7 +48,9 @@ TEST_F(FrameFixture, ViewingThenEditingToolbarsAndTheCheckOut)
     EXPECT_EQ(Ids(frame.GetToolBar()), (std::vector<int>{kCmdEdit, kCmdDisplaySet, kCmdQuit, kCmdTimeLocate}));
     const auto& locate = frame.GetToolBar().GetButton(3);
     EXPECT_EQ(locate.rightMargin, 3);
+    // The time-locate button shows its picture alone, its tooltip its own.
     EXPECT_TRUE(locate.text.IsEmpty());
+    EXPECT_EQ(frame.GetToolBar().GetToolTipText(3), CString(L"时间定位"));
     EXPECT_EQ(pool.GetOwnerWnd(), &frame);
 
     // Refused twice (the call fails, another user holds it), then granted.

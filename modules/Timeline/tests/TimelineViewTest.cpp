@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "uikit/Application.h"
+
 #include <algorithm>
 
 #include "FakeTimelineData.h"
@@ -217,6 +219,29 @@ TEST_F(ViewFixture, ChartRendererLabelsAndThePairLines)
     };
     EXPECT_TRUE(hasText(L"2024-03-01 - 2024-03-10"));
     EXPECT_FALSE(hasText(L"2024-03-01 - 2024-03-30"));  // S1's group bar has none
+    // Labels in 宋体 12, one line high; a label whose top is cut keeps its bottom where it was.
+    for (const uikit::PaintOp& op : ops) {
+        if (op.kind != uikit::PaintOp::Text || op.text.Find(L" - ") < 0) continue;
+        EXPECT_EQ(op.face, uikit::MapFontName(L"宋体"));
+        EXPECT_EQ(op.rect.Height(), 12);
+    }
+    // A chart whose area ends inside T1's label: the line stays at its top, cut at the bottom.
+    bool cutOne = false;
+    for (int height = 120; height < 240 && !cutOne; ++height) {
+        view.SetClientSize(uikit::Size{2400, height});
+        const uikit::Rect area = chart.GetChartArea(), bar = chart.GetBarRect(t1);
+        if (!(bar.top - 2 < area.bottom - 2 && bar.top + 10 > area.bottom)) continue;
+        cutOne = true;
+        const auto cutOps = chart.PaintChart();
+        const auto cut = std::find_if(cutOps.begin(), cutOps.end(), [&](const uikit::PaintOp& op) {
+            return op.kind == uikit::PaintOp::Text && op.text == CString(L"2024-03-01 - 2024-03-10");
+        });
+        ASSERT_NE(cut, cutOps.end()) << height;
+        EXPECT_EQ(cut->rect.top, bar.top - 2) << height;
+        EXPECT_EQ(cut->rect.bottom, bar.top + 10) << height;
+    }
+    EXPECT_TRUE(cutOne);
+    view.SetClientSize(uikit::Size{800, 400});
     // Plan bars 3 pixels lower, actual bars 3 higher than the kit's place.
     uikit::Rect plan = chart.GetBarRect(t1), actual = chart.GetBarRect(t1 + 1);
     EXPECT_EQ(plan.top - chart.GetRowRect(t1).top, chart.GetRowHeight() / 4 + 3);

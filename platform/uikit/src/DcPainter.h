@@ -19,6 +19,7 @@ public:
     Colour GetBackground() const override { return m_background; }
     Colour GetTextColour() const override { return m_fore; }
     int GetTextWidth(const CString& text) const override { return m_dc.GetTextExtent(ToWx(text)).x; }
+    int GetTextHeight(const CString& text) const override { return m_dc.GetTextExtent(ToWx(text)).y; }
     void FillRect(const Rect& rect, Colour colour) override
     {
         m_dc.SetPen(*wxTRANSPARENT_PEN);

@@ -67,6 +67,7 @@ void CTimelineToolBar::BuildButtons(bool readOnly)
     const int locate = Images(kHotImages).GetCount();
     uikit::LoadPngResource(Images(kHotImages), L"IDR_TIME_LOCATE");
     AppendButton(kCmdTimeLocate, locate, L"");
+    SetToolTip(GetCount() - 1, L"时间定位");
     SetRightAligned(GetCount() - 1, 3);
 }
 

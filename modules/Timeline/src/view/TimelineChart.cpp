@@ -1,6 +1,7 @@
 #include "view/TimelineChart.h"
 
 #include "plan/PlanDates.h"
+#include "uikit/Application.h"
 
 namespace Timeline {
 
@@ -9,6 +10,8 @@ using uikit::Rect;
 
 constexpr Colour kPairLine = uikit::Rgb(185, 208, 237);
 constexpr Colour kPlanSecondFill = uikit::Rgb(61, 152, 213);
+// Bar labels: 宋体 of 12 pixels.
+constexpr int kLabelFontHeight = 12;
 
 bool IsEmptyBar(const uikit::GanttItem& item)
 {
@@ -110,24 +113,29 @@ void CTimelineChart::ClipToChartArea(Rect& rect, int& horizontal, int& vertical)
 
 void CTimelineChart::DrawBarLabels(uikit::ItemPainter& painter)
 {
+    painter.SetFontFace(uikit::MapFontName(L"宋体"), kLabelFontHeight, false);
     for (int i = m_first; i <= m_last && i < GetItemCount(); ++i) {
         const uikit::GanttItem& item = GetItem(i);
         if (item.group || IsEmptyBar(item)) continue;
         CString text;
         if (!GetBarLabel(i, text)) continue;
-        Rect bar = GetBarRect(i);
-        Rect label{bar.right + 5, bar.top - 2, bar.right + 5 + painter.GetTextWidth(text), bar.top - 2 + 14};
+        const Rect bar = GetBarRect(i);
+        const int width = painter.GetTextWidth(text), height = painter.GetTextHeight(text);
+        Rect label{bar.right + 5, bar.top - 2, bar.right + 5 + width, bar.top - 2 + height};
         int horizontal = 0, vertical = 0;
         ClipToChartArea(label, horizontal, vertical);
         if (!horizontal || !vertical) continue;
-        // A label cut on the left keeps its right end in view, one cut on the right its left end.
-        int width = painter.GetTextWidth(text);
-        Rect at = label;
-        if (horizontal == 2) at.left = label.right - width;
+        // The whole line placed in what is left: centred when nothing was cut, against the side kept
+        // when one was (the right end of a line cut at the left, the bottom of one cut at the top).
+        Rect at{0, 0, width, height};
+        const int left = horizontal == 2 ? label.right - width : horizontal == 3 ? label.left : label.left + (label.Width() - width) / 2;
+        const int top = vertical == 4 ? label.bottom - height : vertical == 5 ? label.top : label.top + (label.Height() - height) / 2;
+        at = Rect{left, top, left + width, top + height};
         painter.SetClip(label);
         painter.DrawText(at, text, painter.GetTextColour(), false);
         painter.ClearClip();
     }
+    painter.SetFontFace(L"", 0, false);
 }
 
 void CTimelineChart::CoverEmptyBars(uikit::ItemPainter& painter)

@@ -22,6 +22,13 @@ public:
     virtual Colour GetBackground() const = 0;
     virtual Colour GetTextColour() const = 0;
     virtual int GetTextWidth(const CString& text) const = 0;
+    // The height of the text set as one line in the font of the drawing.
+    virtual int GetTextHeight(const CString& text) const
+    {
+        (void)text;
+        return kPlainLineHeight;
+    }
+    static constexpr int kPlainLineHeight = 14;
     virtual void FillRect(const Rect& rect, Colour colour) = 0;
     // One line from rect.left, vertically centred in the rectangle. With prefix, an ampersand is not
     // drawn and underlines the character after it.
@@ -73,7 +80,13 @@ public:
     void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) override;
     void DrawPicture(const Picture& picture, Point topLeft) override;
     void SetBold(bool bold) override { m_bold = bold; }
-    void SetFontFace(const CString& face, int, bool) override { m_face = face; }
+    void SetFontFace(const CString& face, int pixelHeight, bool) override
+    {
+        m_face = face;
+        m_faceHeight = face.IsEmpty() ? 0 : pixelHeight;
+    }
+    // Without a display a line is as high as the face's pixel height (the plain line height without one).
+    int GetTextHeight(const CString&) const override { return m_faceHeight > 0 ? m_faceHeight : kPlainLineHeight; }
     const std::vector<PaintOp>& GetOps() const { return m_ops; }
 
 private:
@@ -84,6 +97,7 @@ private:
     std::vector<PaintOp> m_ops;
     bool m_bold = false;
     CString m_face;
+    int m_faceHeight = 0;
 };
 
 }  // namespace uikit
