@@ -1,10 +1,12 @@
-// The public-file service against PlatformServer on loopback, through a recording relay. ctest runs
-// each test in a process of its own, as the worker processes are: the lists are fetched once per process.
+// The public-file service against PlatformServer on loopback, through a recording relay. The lists are
+// fetched once per process, so each test asks in processes of its own, as the worker processes are, and
+// counts the calls they made; the tests pass run one per process or all in one.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -34,6 +36,25 @@ size_t Count(TestKit::LoopbackHttpServer& relay, const std::string& operation)
     for (const std::string& r : relay.Requests())
         if (r.find("<ns1:" + operation + ">") != std::string::npos) ++n;
     return n;
+}
+
+// Runs `body` in a child process, whose lists are its own: its failures show in its output and fail
+// the test. The relay runs in this process, so calls are counted here, after the child has ended.
+template <class Body>
+void InOwnProcess(Body body)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 class PublicFileTest : public ::testing::Test {
@@ -85,77 +106,88 @@ std::unique_ptr<TestKit::TempFolder> PublicFileTest::s_paths;
 
 TEST_F(PublicFileTest, QueriesAnswerFromListsFetchedOncePerProcess)
 {
-    IKVXPublicFile* service = GetKVXPublicFile();
-    EXPECT_EQ(GetKVXPublicFile(), service);
+    const size_t items = Count(*s_relay, "getSLCalItemInfo"), maps = Count(*s_relay, "getTJCompCalMap"),
+                 components = Count(*s_relay, "getTJComponentList");
+    InOwnProcess([] {
+        IKVXPublicFile* service = GetKVXPublicFile();
+        EXPECT_EQ(GetKVXPublicFile(), service);
 
-    struct NameCase {
-        const wchar_t* code;
-        const wchar_t* name;
-    } names[] = {{L"12ab", L"十二号"}, {L"abc", L"零号"}, {L"  +12", L"十二号"}, {L"99999", L""}};
-    for (const auto& c : names) {
-        CString name = L"old";
-        EXPECT_TRUE(service->GetNameById(kAgent, kKey, c.code, name)) << c.code;
-        EXPECT_EQ(name, CString(c.name)) << c.code;
-    }
+        struct NameCase {
+            const wchar_t* code;
+            const wchar_t* name;
+        } names[] = {{L"12ab", L"十二号"}, {L"abc", L"零号"}, {L"  +12", L"十二号"}, {L"99999", L""}};
+        for (const auto& c : names) {
+            CString name = L"old";
+            EXPECT_TRUE(service->GetNameById(kAgent, kKey, c.code, name)) << c.code;
+            EXPECT_EQ(name, CString(c.name)) << c.code;
+        }
 
-    struct QTypeCase {
-        int calItem;
-        const wchar_t* compKey;
-        bool listed;
-        int qType;
-    } qtypes[] = {{9001, L"KZ", true, 2}, {9001, L"OTHER", false, 0}, {123456, L"KZ", false, 0}};
-    for (const auto& c : qtypes) {
-        int qType = 77;
-        EXPECT_EQ(service->GetCalcItemCode(kAgent, kKey, c.calItem, c.compKey, qType), c.listed) << c.compKey;
-        EXPECT_EQ(qType, c.qType) << c.compKey;
-    }
+        struct QTypeCase {
+            int calItem;
+            const wchar_t* compKey;
+            bool listed;
+            int qType;
+        } qtypes[] = {{9001, L"KZ", true, 2}, {9001, L"OTHER", false, 0}, {123456, L"KZ", false, 0}};
+        for (const auto& c : qtypes) {
+            int qType = 77;
+            EXPECT_EQ(service->GetCalcItemCode(kAgent, kKey, c.calItem, c.compKey, qType), c.listed) << c.compKey;
+            EXPECT_EQ(qType, c.qType) << c.compKey;
+        }
 
-    CString name;
-    int id = -5;
-    EXPECT_TRUE(service->GetListItem(kAgent, kKey, 7001, name, id));
-    EXPECT_EQ(name, CString(L"第一个"));  // the first of two with one code
-    EXPECT_EQ(id, std::atoi(Query("SELECT id FROM sl_cal_item WHERE item_code = 7001 ORDER BY id LIMIT 1").c_str()));
-    id = -5;
-    EXPECT_TRUE(service->GetListItem(kAgent, kKey, 424242, name, id));
-    EXPECT_TRUE(name.IsEmpty());
-    EXPECT_EQ(id, -5);
+        CString name;
+        int id = -5;
+        EXPECT_TRUE(service->GetListItem(kAgent, kKey, 7001, name, id));
+        EXPECT_EQ(name, CString(L"第一个"));  // the first of two with one code
+        const std::string first = Query("SELECT id FROM sl_cal_item WHERE item_code = 7001 ORDER BY id LIMIT 1");
+        EXPECT_EQ(id, std::atoi(first.c_str()));
+        id = -5;
+        EXPECT_TRUE(service->GetListItem(kAgent, kKey, 424242, name, id));
+        EXPECT_TRUE(name.IsEmpty());
+        EXPECT_EQ(id, -5);
 
-    CString path;
-    EXPECT_TRUE(service->GetItemName(kAgent, kKey, L"ZZ-TEST", path));
-    EXPECT_EQ(path, CString(L"柱\\框柱"));
-    EXPECT_TRUE(service->GetItemName(kAgent, kKey, L"zz-test", path));
-    EXPECT_TRUE(path.IsEmpty());
+        CString path;
+        EXPECT_TRUE(service->GetItemName(kAgent, kKey, L"ZZ-TEST", path));
+        EXPECT_EQ(path, CString(L"柱\\框柱"));
+        EXPECT_TRUE(service->GetItemName(kAgent, kKey, L"zz-test", path));
+        EXPECT_TRUE(path.IsEmpty());
+    });
 
     // One server call per list, however often it is asked.
-    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 2u);  // civil works and installation
-    EXPECT_EQ(Count(*s_relay, "getTJCompCalMap"), 1u);
-    EXPECT_EQ(Count(*s_relay, "getTJComponentList"), 1u);
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo") - items, 2u);  // civil works and installation
+    EXPECT_EQ(Count(*s_relay, "getTJCompCalMap") - maps, 1u);
+    EXPECT_EQ(Count(*s_relay, "getTJComponentList") - components, 1u);
 }
 
 TEST_F(PublicFileTest, TwoThreadsAskingFirstMakeOneCall)
 {
-    IKVXPublicFile* service = GetKVXPublicFile();
-    CString names[2];
-    std::thread a([&] { service->GetNameById(kAgent, kKey, L"12", names[0]); });
-    std::thread b([&] { service->GetNameById(kAgent, kKey, L"12", names[1]); });
-    a.join();
-    b.join();
-    EXPECT_EQ(names[0], CString(L"十二号"));
-    EXPECT_EQ(names[1], CString(L"十二号"));
-    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 1u);
+    const size_t before = Count(*s_relay, "getSLCalItemInfo");
+    InOwnProcess([] {
+        IKVXPublicFile* service = GetKVXPublicFile();
+        CString names[2];
+        std::thread a([&] { service->GetNameById(kAgent, kKey, L"12", names[0]); });
+        std::thread b([&] { service->GetNameById(kAgent, kKey, L"12", names[1]); });
+        a.join();
+        b.join();
+        EXPECT_EQ(names[0], CString(L"十二号"));
+        EXPECT_EQ(names[1], CString(L"十二号"));
+    });
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo") - before, 1u);
 }
 
 TEST_F(PublicFileTest, AFailedFetchIsAskedAgain)
 {
-    IKVXPublicFile* service = GetKVXPublicFile();
+    const size_t before = Count(*s_relay, "getSLCalItemInfo");
     s_relay->PushFor("getSLCalItemInfo", {"HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n", "down"});
-    CString name;
-    EXPECT_FALSE(service->GetNameById(kAgent, kKey, L"12", name));
-    EXPECT_TRUE(service->GetNameById(kAgent, kKey, L"12", name));
-    EXPECT_EQ(name, CString(L"十二号"));
-    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 2u);
-    EXPECT_TRUE(service->GetNameById(kAgent, kKey, L"12", name));
-    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 2u);
+    InOwnProcess([] {
+        IKVXPublicFile* service = GetKVXPublicFile();
+        CString name;
+        EXPECT_FALSE(service->GetNameById(kAgent, kKey, L"12", name));
+        EXPECT_TRUE(service->GetNameById(kAgent, kKey, L"12", name));
+        EXPECT_EQ(name, CString(L"十二号"));
+        EXPECT_TRUE(service->GetNameById(kAgent, kKey, L"12", name));
+    });
+    // The failed call and the one after it; the third query answers from the list.
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo") - before, 2u);
 }
 
 // Two worker processes each fetch every list once, whichever asks first; a process that fails its
@@ -171,25 +203,23 @@ TEST_F(PublicFileTest, EachProcessFetchesItsListsOnce)
                service->GetItemName(kAgent, kKey, L"ZZ-TEST", path) && path == CString(L"柱\\框柱") &&
                service->GetNameById(kAgent, kKey, L"0", name) && name == CString(L"零号");
     };
-    // The child's first item list request finds the server down.
+    const size_t items = Count(*s_relay, "getSLCalItemInfo"), maps = Count(*s_relay, "getTJCompCalMap"),
+                 components = Count(*s_relay, "getTJComponentList");
+    // The first worker's first item list request finds the server down.
     s_relay->PushFor("getSLCalItemInfo", {"HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n", "down"});
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    InOwnProcess([&] {
         CString name;
-        const bool failedFirst = !GetKVXPublicFile()->GetNameById(kAgent, kKey, L"12", name);
-        _exit(failedFirst && queries() ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(queries());
-    EXPECT_TRUE(queries());
-    // The child: the failed item list and its second try, the two maps; this process: each list once.
-    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 3u);
-    EXPECT_EQ(Count(*s_relay, "getTJCompCalMap"), 2u);
-    EXPECT_EQ(Count(*s_relay, "getTJComponentList"), 2u);
+        EXPECT_FALSE(GetKVXPublicFile()->GetNameById(kAgent, kKey, L"12", name));
+        EXPECT_TRUE(queries());
+    });
+    InOwnProcess([&] {
+        EXPECT_TRUE(queries());
+        EXPECT_TRUE(queries());
+    });
+    // The first: the failed item list and its second try, the two maps; the second: each list once.
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo") - items, 3u);
+    EXPECT_EQ(Count(*s_relay, "getTJCompCalMap") - maps, 2u);
+    EXPECT_EQ(Count(*s_relay, "getTJComponentList") - components, 2u);
 }
 
 }  // namespace
