@@ -294,6 +294,13 @@ CNotifyGrid::CNotifyGrid() : uikit::GridCtrl(0)
 {
     EnableHeader(true, 1);
     SetDefaultItemFactory([] { return std::make_unique<CNotifyGridCell>(); });
+    SetRowHeight();  // the kit's constructor computed its own
+}
+
+void CNotifyGrid::SetRowHeight()
+{
+    uikit::GridCtrl::SetRowHeight();
+    SetRowMetrics(GetRowHeight() + kExtraRowHeight, GetLargeRowHeight() + kExtraRowHeight);
 }
 
 bool CNotifyGrid::DoCreateControl(const CString&, unsigned long style, const AutoUI::CRect& rect, AutoUI::CWnd* parent,

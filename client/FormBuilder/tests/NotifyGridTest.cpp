@@ -208,3 +208,13 @@ TEST_F(Grid, SplitButtonCellsDropOnTheRightHalfAndSendTheButtonOnTheLeft)
     grid.SetReadOnly(true);
     EXPECT_EQ(CNotifyGridComboButtonItemBase::SplitButtonRect(*grid.GetCell(0, 1)).Width(), 0);
 }
+
+TEST(GridRows, AreTwoPixelsTallerThanTheKits)
+{
+    uikit::GridCtrl plain(0);
+    CNotifyGrid grid;
+    EXPECT_EQ(grid.GetRowHeight(), plain.GetRowHeight() + 2);
+    grid.SetRowHeight();
+    EXPECT_EQ(grid.GetRowHeight(), plain.GetRowHeight() + 2) << "recomputed: still 2 more";
+    EXPECT_EQ(grid.GetButtonWidth(), grid.GetRowHeight());
+}

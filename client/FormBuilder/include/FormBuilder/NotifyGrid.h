@@ -263,6 +263,10 @@ public:
     static constexpr unsigned kKeyRight = 0x014D0001;
     static constexpr unsigned kKeyDown = 0x01500001;
 
+    // The kit's font-based row height and 2 pixels more, whenever the kit computes it.
+    void SetRowHeight() override;
+    static constexpr int kExtraRowHeight = 2;
+
 protected:
     std::unique_ptr<uikit::GridItem> CreateItem(int row, int column) override;
     void OnItemChanged(uikit::GridItem* item, int row, int column) override;
