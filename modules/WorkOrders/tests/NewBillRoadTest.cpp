@@ -163,6 +163,7 @@ TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
 
     // The search keeps code matches, else name matches (case-sensitive); ">>" takes only those shown.
     dialog.Search().Type(L"柱");
+    dialog.OnCommand(CDispatchQDDlg::IDC_FIND);
     EXPECT_EQ(Column(dialog, 1), (std::vector<CString>{L"01", L"02"}));
     dialog.OnCommand(CDispatchQDDlg::IDC_ADDALL);
     dialog.Search().Type(L"");

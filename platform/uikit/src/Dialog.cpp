@@ -18,6 +18,7 @@
 
 #include "PictureWx.h"
 #include "UiState.h"
+#include "WindowHooks.h"
 #include "uikit/Application.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -242,6 +243,13 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         const int key = e.GetKeyCode();
         const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
         if (!enter && key != WXK_ESCAPE) {
+            // A key that goes on comes here twice, before its key-down and before its character
+            // (both of one press, so of one time stamp): the hook sees the press once.
+            if (m_keyDownHook && e.GetTimestamp() != m_hookedKeyTime)
+                if (const unsigned vk = hooks::VirtualKeyOf(e)) {
+                    m_hookedKeyTime = e.GetTimestamp();
+                    m_keyDownHook(vk);
+                }
             e.Skip();
             return;
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+class wxKeyEvent;
 class wxWindow;
 
 namespace uikit {
@@ -29,6 +30,8 @@ std::weak_ptr<Window*> AliveToken(Window& window);
 // look forgotten when the button goes.
 wxWindow* BuildLookedButton(Button& button, wxWindow* parentPeer);
 void ForgetButtonLook(Window* window);
+// The virtual key of a key event (0: a key the kit does not name).
+unsigned VirtualKeyOf(const wxKeyEvent& e);
 }  // namespace hooks
 
 }  // namespace uikit

@@ -193,6 +193,8 @@ void OnCaptureLost(wxMouseCaptureLostEvent&) { g_captureWindow = nullptr; }
 
 namespace hooks {
 
+unsigned VirtualKeyOf(const wxKeyEvent& e) { return uikit::VirtualKeyOf(e); }
+
 bool HasHooks(const Window* window)
 {
     if (HookChains::Map().empty()) return false;

@@ -24,24 +24,8 @@ namespace WorkOrders {
 
 namespace {
 
-constexpr unsigned kVkDelete = 0x2E;
 constexpr const wchar_t* kFetching = L"正在获取数据...";
 constexpr const wchar_t* kEditRight = L"编辑派工单";
-
-
-// The tree's Delete key goes to the window.
-class CKeyTree : public CDispatchTreeCtrl {
-public:
-    using CDispatchTreeCtrl::CDispatchTreeCtrl;
-    std::function<void()> onDelete;
-
-protected:
-    void OnKeyDown(unsigned key) override
-    {
-        if (key == kVkDelete && onDelete) onDelete();
-        CDispatchTreeCtrl::OnKeyDown(key);
-    }
-};
 
 }  // namespace
 
@@ -74,14 +58,14 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
     const uikit::Size size = uikit::DialogUnitsToPixels(604, 420);
     SetInitialSize(size);
     SetMinimizeBox(true);
-    SetResizable(true);
+    SetResizable(false);
     uikit::SetWindowIcon(*this, kDispatchIcon);
-    m_group = std::make_unique<uikit::StaticText>(IDC_GROUP, L"派工单列表");
-    auto tree = std::make_unique<CKeyTree>(IDC_TREE);
-    tree->onDelete = [this] {
-        if (m_editing && m_mng) DeleteNode();
-    };
-    m_tree = std::move(tree);
+    m_group = std::make_unique<uikit::GroupBox>(IDC_GROUP, L"派工单列表");
+    m_tree = std::make_unique<CDispatchTreeCtrl>(IDC_TREE);
+    // Delete pressed anywhere in the window deletes the selected node, while editing.
+    SetKeyDownHook([this](unsigned vk) {
+        if (vk == uikit::VK_DELETE && m_editing && m_mng) DeleteNode();
+    });
     m_newTeam = std::make_unique<uikit::Button>(IDC_NEWTEAM, L"新 建 班 组");
     m_newBill = std::make_unique<uikit::Button>(IDC_NEWBILL, L"新建派工单");
     m_delete = std::make_unique<uikit::Button>(IDC_DELETE, L"删       除");
@@ -97,7 +81,6 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
                                                                  m_delete.get(), m_title.get(), m_preview.get(), m_export.get(),
                                                                  m_adjust.get(), m_viewer.get()})
         w->Create(this);
-    m_group->MoveWindow(uikit::Rect{10, 8, 250, 26});
     int x = 262;
     for (uikit::Button* b : std::initializer_list<uikit::Button*>{m_title.get(), m_preview.get(), m_export.get(), m_adjust.get()}) {
         b->MoveWindow(uikit::Rect{x, 8, x + 90, 32});
@@ -161,6 +144,7 @@ void CDispatchReportDlg::Layout(int cx, int cy)
         b->MoveWindow(uikit::Rect{groupLeft + 40, top, groupLeft + 200, top + 26});
         offset -= 30;
     }
+    m_group->MoveWindow(uikit::Rect{groupLeft, groupTop, groupRight, groupBottom});
     m_tree->MoveWindow(uikit::Rect{groupLeft + 10, groupTop + 20, groupRight - 10, groupTop + span - 100});
     m_viewer->MoveWindow(uikit::Rect{262, 40, cx - 10, cy - 20});
 }

@@ -78,7 +78,7 @@ private:
     KVXWorkOrders::IWorkOrdersMng* m_mng = nullptr;
     KVXWorkOrders::IDispatchCondition* m_condition = nullptr;
     std::unique_ptr<CDispatchReportMng> m_reportMng;
-    std::unique_ptr<uikit::StaticText> m_group;
+    std::unique_ptr<uikit::GroupBox> m_group;
     std::unique_ptr<CDispatchTreeCtrl> m_tree;
     std::unique_ptr<uikit::Button> m_newTeam, m_newBill, m_delete, m_title, m_preview, m_adjust;
     std::unique_ptr<uikit::MenuButton> m_export;

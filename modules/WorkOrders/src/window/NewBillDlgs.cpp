@@ -245,9 +245,12 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(418, 236);
     SetInitialSize(size);
+    m_candidateBox = std::make_unique<uikit::GroupBox>(0, L"选择列表");
+    m_chosenBox = std::make_unique<uikit::GroupBox>(0, L"已选列表");
     m_chapters = std::make_unique<uikit::CheckBox>(IDC_CHAPTERS, L"显示分部");
     m_search = std::make_unique<CMySearchBox>(IDC_SEARCH);
     m_search->SetCueText(L"输入编码或名称查找", uikit::Rgb(160, 160, 160));
+    m_find = std::make_unique<uikit::Button>(IDC_FIND, L"搜索");
     m_grid = std::make_unique<uikit::GridCtrl>(15027);
     m_grid->SetDefaultItemFactory([] { return std::make_unique<CCandidateItem>(); });
     m_list = std::make_unique<uikit::ListCtrl>(IDC_LIST);
@@ -257,16 +260,20 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_removeAll = std::make_unique<uikit::Button>(IDC_REMOVEALL, L"<<");
     m_ok = std::make_unique<uikit::Button>(15018, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
-    const int gridRight = size.cx - 190;
-    const uikit::Rect searchRect{8, 8, gridRight - 100, 32};
-    PlaceAll(this, {{m_search.get(), searchRect},
-                    {m_chapters.get(), {gridRight - 92, 10, gridRight, 30}},
-                    {m_grid.get(), {8, 38, gridRight, size.cy - 44}},
-                    {m_add.get(), {gridRight + 8, 60, gridRight + 48, 84}},
-                    {m_remove.get(), {gridRight + 8, 92, gridRight + 48, 116}},
-                    {m_addAll.get(), {gridRight + 8, 124, gridRight + 48, 148}},
-                    {m_removeAll.get(), {gridRight + 8, 156, gridRight + 48, 180}},
-                    {m_list.get(), {gridRight + 56, 38, size.cx - 8, size.cy - 44}},
+    // Each group box is made before the controls it frames.
+    const int gridRight = size.cx - 190, boxBottom = size.cy - 42;
+    const uikit::Rect searchRect{14, 22, gridRight - 158, 46};
+    PlaceAll(this, {{m_candidateBox.get(), {6, 2, gridRight + 4, boxBottom}},
+                    {m_search.get(), searchRect},
+                    {m_find.get(), {gridRight - 152, 22, gridRight - 96, 46}},
+                    {m_chapters.get(), {gridRight - 88, 24, gridRight - 4, 44}},
+                    {m_grid.get(), {14, 52, gridRight - 4, boxBottom - 8}},
+                    {m_add.get(), {gridRight + 10, 60, gridRight + 50, 84}},
+                    {m_remove.get(), {gridRight + 10, 92, gridRight + 50, 116}},
+                    {m_addAll.get(), {gridRight + 10, 124, gridRight + 50, 148}},
+                    {m_removeAll.get(), {gridRight + 10, 156, gridRight + 50, 180}},
+                    {m_chosenBox.get(), {gridRight + 56, 2, size.cx - 6, boxBottom}},
+                    {m_list.get(), {gridRight + 64, 22, size.cx - 14, boxBottom - 8}},
                     {m_ok.get(), {size.cx - 170, size.cy - 36, size.cx - 95, size.cy - 12}},
                     {m_cancel.get(), {size.cx - 85, size.cy - 36, size.cx - 8, size.cy - 12}}});
     m_search->CreateClearButton(searchRect);
@@ -283,14 +290,14 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_grid->SetColumnAlign(4, uikit::HDF_RIGHT);
     m_grid->SetReadOnly(true);
     m_grid->SetWholeRowSel(true);
-    m_list->InsertColumn(0, L"已选清单", uikit::LVCFMT_LEFT, 160);
+    m_list->InsertColumn(0, L"", uikit::LVCFMT_CENTER, 100);
     SetCommandHandler(IDC_ADD, [this](int) {
         std::vector<CString> codes;
         for (uikit::GridRow* row : m_grid->GetSelectedRows())
             for (StDispQDCandidate* c : RowCandidates(row->GetRowId())) codes.push_back(c->code);
         for (const CString& code : codes) Choose(code, true);
     });
-    SetCommandHandler(IDC_CHAPTERS, [this](int) { Refill(); });
+    SetCommandHandler(IDC_CHAPTERS, [this](int) { ApplySearch(); });
     SetCommandHandler(IDC_REMOVE, [this](int) {
         std::vector<int> rows;
         m_list->GetSelectedIndexes(rows);
@@ -305,11 +312,11 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     });
     SetCommandHandler(15018, [this](int) { OnOK(); });
     m_grid->SetDblClickHandler([this](int row, int) { ToggleRow(row); });
-    SetCommandHandler(IDC_SEARCH, [this](int) { ApplySearch(); });
-    // Enter searches; it never closes the dialog.
+    SetCommandHandler(IDC_FIND, [this](int) { ApplySearch(); });
+    // Enter searches from the search box only; it never closes the dialog.
     SetKeyFilter([this](unsigned vk) {
         if (vk != uikit::VK_RETURN) return false;
-        ApplySearch();
+        if (uikit::Window::GetFocus() == m_search.get()) ApplySearch();
         return true;
     });
 }

@@ -79,11 +79,12 @@ public:
     static constexpr int kTemplateId = 15003;
     enum : int {
         IDC_SEARCH = 15012,
-        IDC_ADD = 15005,
-        IDC_REMOVE = 15006,
-        IDC_ADDALL = 15007,
-        IDC_REMOVEALL = 15008,
-        IDC_CHAPTERS = 15009,
+        IDC_FIND = 15013,
+        IDC_ADD = 15015,
+        IDC_REMOVE = 15016,
+        IDC_ADDALL = 15017,
+        IDC_REMOVEALL = 15006,
+        IDC_CHAPTERS = 15011,
         IDC_LIST = 5018
     };
     CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, const StDimFilter& filter);
@@ -120,8 +121,10 @@ private:
     std::vector<CString> m_codes;
     // Per grid row: the candidates it stands for (one for an item row).
     std::vector<std::vector<StDispQDCandidate*>> m_rows;
+    std::unique_ptr<uikit::GroupBox> m_candidateBox, m_chosenBox;
     std::unique_ptr<uikit::CheckBox> m_chapters;
     std::unique_ptr<CMySearchBox> m_search;
+    std::unique_ptr<uikit::Button> m_find;
     std::unique_ptr<uikit::GridCtrl> m_grid;
     std::unique_ptr<uikit::ListCtrl> m_list;
     std::unique_ptr<uikit::Button> m_add, m_remove, m_addAll, m_removeAll, m_ok, m_cancel;

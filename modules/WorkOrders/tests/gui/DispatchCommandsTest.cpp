@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <wx/uiaction.h>
+
 #include "AdjustQuantityDlg.h"
 #include "KvxTestPaths.h"
 #include "DispatchReportDlg.h"
@@ -17,6 +19,7 @@
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "uikit/Popup.h"
+#include "uikit/Controls.h"
 #include "uikit/Prompter.h"
 
 using namespace WorkOrders;
@@ -277,4 +280,41 @@ TEST_F(DispatchCommands, ViewingOnlyAsksNoLockAndDeletesNothing)
     EXPECT_EQ(Count("unlockDispatch"), 0);
     EXPECT_EQ(Count("delWorkOrders"), 0);
     EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE name = '派工单001'"), "1");
+}
+
+// The window as the user meets it: the tree and its buttons framed by the group box "派工单列表", a
+// window without a sizing border; Delete pressed while the report has the focus (not the tree) still
+// deletes the selected team, after the team box's OK.
+TEST_F(DispatchCommands, DeletePressedAnywhereInTheWindowDeletesTheSelectedNode)
+{
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& dialog) {
+        auto& d = static_cast<CDispatchReportDlg&>(dialog);
+        auto* group = dynamic_cast<uikit::GroupBox*>(d.GetDlgItem(CDispatchReportDlg::IDC_GROUP));
+        EXPECT_NE(group, nullptr);
+        if (group) EXPECT_EQ(group->GetWindowText(), CString(L"派工单列表"));
+        EXPECT_FALSE(d.IsResizable());
+        script.ExpectDialog([](uikit::Dialog& t) {
+            static_cast<CCreateTeamGroupDlg&>(t).NameEdit().Type(L"抹灰班组");
+            t.OnCommand(uikit::IDOK);
+            return uikit::IDOK;
+        });
+        d.NewTeam();
+        EXPECT_EQ(d.Tree().GetItemText(d.Tree().GetSelectedItem()), CString(L"抹灰班组"));
+        Shot(d, L"DispatchWindow.png");
+        EXPECT_FALSE(d.GetPeer()->HasFlag(wxRESIZE_BORDER));
+        EXPECT_TRUE(uikit::SimulateClick(d.Viewer(), uikit::Point{40, 40}));
+        TestKit::Settle();
+        EXPECT_NE(wxWindow::FindFocus(), d.Tree().GetPeer());
+        script.ExpectBox(L"删除班组结点将会删除此班组下所有的派工单。", uikit::IDOK);
+        wxUIActionSimulator keys;
+        EXPECT_TRUE(keys.Char(WXK_DELETE));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return !Find(d.Tree(), d.Tree().GetRootItem(), L"抹灰班组"); }));
+        d.Close();
+        return uikit::IDCANCEL;
+    });
+    CDispatchReportDlg window(1, 1);
+    window.DoModal();
+    Check(script);
+    EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE name = '抹灰班组'"), "0");
 }

@@ -28,7 +28,12 @@ TEST(ItemSelectOnScreen, SearchClearButtonAndDragSelectionUnderRealInput)
     EXPECT_FALSE(clear.IsWindowVisible());
     ASSERT_TRUE(uikit::SimulateClick(search, uikit::Point{20, 10}));
     ASSERT_TRUE(uikit::SimulateTyping(L"02"));
+    // Typing alone searches nothing; Enter in the box does, and leaves the dialog open.
+    TestKit::Settle();
+    EXPECT_EQ(items.Shown().size(), 4u);
+    ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return items.Shown().size() == 1u; }));
+    EXPECT_FALSE(items.IsEnded());
     EXPECT_TRUE(search.IsSearchShown());
     EXPECT_TRUE(TestKit::PumpWhile([&] { return clear.IsWindowVisible() && clear.GetWindowRect().Width() > 0; }));
     // The button stands inside the box's right end.
@@ -65,6 +70,45 @@ TEST(ItemSelectOnScreen, SearchClearButtonAndDragSelectionUnderRealInput)
     items.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
     CDispatchQDDlg::ForgetRememberedChoice();
+}
+
+// The dialog's parts as the user meets them: the two group boxes, "搜索" (15013) searching the typed
+// text, the chosen list under an empty header, and Enter pressed elsewhere than in the search box
+// searching nothing and closing nothing.
+TEST(ItemSelectOnScreen, TheSearchButtonTheGroupBoxesAndEnterOutsideTheSearchBox)
+{
+    CDispatchQDDlg::ForgetRememberedChoice();
+    MemoryCondition condition;
+    condition.entries = MemoryCondition::ChapterExample();
+    StDimFilter filter;
+    CDispatchQDDlg items(&condition, filter);
+    items.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return items.GetPeer() && items.GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    std::vector<CString> boxes;
+    for (uikit::Window* child : items.GetChildren())
+        if (dynamic_cast<uikit::GroupBox*>(child)) boxes.push_back(child->GetWindowText());
+    EXPECT_EQ(boxes, (std::vector<CString>{L"选择列表", L"已选列表"}));
+    auto* find = dynamic_cast<uikit::Button*>(items.GetDlgItem(CDispatchQDDlg::IDC_FIND));
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->GetWindowText(), CString(L"搜索"));
+    EXPECT_EQ(items.List().GetColumnText(0), CString());
+
+    ASSERT_TRUE(uikit::SimulateClick(items.Search(), uikit::Point{20, 10}));
+    ASSERT_TRUE(uikit::SimulateTyping(L"02"));
+    ASSERT_TRUE(uikit::SimulateClick(*find, uikit::Point{10, 10}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return items.Shown().size() == 1u; }));
+    // The text changed ("029"), then Enter with the focus in the grid: the shown candidates stay.
+    ASSERT_TRUE(uikit::SimulateClick(items.Search(), uikit::Point{20, 10}));
+    ASSERT_TRUE(uikit::SimulateTyping(L"9"));
+    ASSERT_TRUE(uikit::SimulateClick(items.Grid(), uikit::Point{30, 40}));
+    ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+    TestKit::Settle();
+    EXPECT_EQ(items.Shown().size(), 1u);
+    EXPECT_FALSE(items.IsEnded());
+    EXPECT_TRUE(items.SaveScreenshot(TestKit::ShotPath(L"DispatchItemParts.png")));
+    items.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
 }
 
 // The task popup: no caption, its edge drawn in RGB(185, 208, 237) as wide as the drag width.

@@ -85,6 +85,11 @@ public:
     // presses that button, and in a field that takes Enter itself).
     using KeyFilter = std::function<bool(unsigned vk)>;
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
+    // Every other key pressed anywhere in the dialog (on screen) meets the hook first, with its
+    // virtual key, before the control that has the focus; the key goes on to that control in every
+    // case (the design's PreTranslateMessage that acts on a WM_KEYDOWN and passes it on).
+    using KeyDownHook = std::function<void(unsigned vk)>;
+    void SetKeyDownHook(KeyDownHook hook) { m_keyDownHook = std::move(hook); }
     // The user's Enter or Esc (headless; on screen the key does the same). True when the filter
     // swallowed it.
     bool PressKey(unsigned vk);
@@ -136,6 +141,8 @@ private:
     Size m_minTrack{0, 0};
     bool m_centreOnScreen = false;
     KeyFilter m_keyFilter;
+    KeyDownHook m_keyDownHook;
+    long m_hookedKeyTime = -1;  // the time stamp of the press the hook saw last
     Picture m_background;
     // Cleared when the dialog goes: its layout task may still be queued for a peer wx deletes later.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
