@@ -630,6 +630,15 @@ void CNotifyGrid::OnLButtonDblClk(unsigned keys, uikit::Point point)
     NotifyGridCellDbClick(this);
 }
 
+bool CNotifyGrid::PreTranslateDblClk(int row, int column)
+{
+    uikit::GridRow* current = GetCurSel();
+    if (!current || current->GetRowId() != row || !current->IsGroup()) return false;
+    // The grid has no tree column: the first column takes its part.
+    if (column == 0) current->Expand(!current->IsExpanded());
+    return true;
+}
+
 void CNotifyGrid::OnLButtonUp(unsigned keys, uikit::Point point)
 {
     uikit::GridCtrl::OnLButtonUp(keys, point);

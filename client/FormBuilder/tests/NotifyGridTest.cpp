@@ -218,3 +218,26 @@ TEST(GridRows, AreTwoPixelsTallerThanTheKits)
     EXPECT_EQ(grid.GetRowHeight(), plain.GetRowHeight() + 2) << "recomputed: still 2 more";
     EXPECT_EQ(grid.GetButtonWidth(), grid.GetRowHeight());
 }
+
+// A double click on the current group row opens or closes it only on the first column; on another
+// column nothing opens; the listener hears of every double click.
+TEST_F(Grid, ADoubleClickOnTheCurrentGroupRowTogglesItOnlyOnTheFirstColumn)
+{
+    struct Clicks : GridEvents {
+        int doubles = 0;
+        void OnGridCellDbClick(IControlBase*) override { ++doubles; }
+    } clicks;
+    grid.SetMsgListener(&clicks);
+    const int parent = grid.InsertRow(-1);
+    grid.InsertChildRow(parent);
+    grid.AdjustLayout();
+    uikit::GridRow* group = grid.GetRow(parent);
+    ASSERT_TRUE(group->IsGroup());
+    const bool open = group->IsExpanded();
+    grid.SetCurSel(parent, 1);
+    grid.DoubleClickCell(parent, 1);
+    EXPECT_EQ(group->IsExpanded(), open) << "another column";
+    grid.DoubleClickCell(parent, 0);
+    EXPECT_NE(group->IsExpanded(), open);
+    EXPECT_EQ(clicks.doubles, 2);
+}

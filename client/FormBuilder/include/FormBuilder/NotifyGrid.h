@@ -272,6 +272,9 @@ protected:
     void OnItemChanged(uikit::GridItem* item, int row, int column) override;
     void OnSelChanged(uikit::GridRow* row, uikit::GridRow* old) override;
     void OnLButtonDblClk(unsigned keys, uikit::Point point) override;
+    // On the current row when it is a group row: only a double click on its first column's cell
+    // opens or closes it; the kit's own handling does not run. Elsewhere the kit's.
+    bool PreTranslateDblClk(int row, int column) override;
     void OnLButtonUp(unsigned keys, uikit::Point point) override;
 
 private:
