@@ -6,6 +6,7 @@
 #include "Report/ReportShowWnd.h"
 #include "Report/TitleSetDlg.h"
 #include "ReportTestKit.h"
+#include "os/ConfigFolder.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "uikit/Prompter.h"
@@ -201,7 +202,7 @@ TEST_F(ReportPage, TheExportFolderIsProposedThenRememberedAndCancelWritesNothing
     prompter.ExpectMenu(ReportCommands::ID_EXPORT_PDF);
     prompter.ExpectSaveFile(target, [&proposed](const CString& path) { proposed = path; });
     Page().GetExportButton()->Click();
-    EXPECT_EQ(proposed, GetWaypoints()->GetExeDir() + L"Export.pdf");
+    EXPECT_EQ(proposed, CString(os::UserHomeFolder()) + L"/Export.pdf");  // none remembered: the home folder
     EXPECT_TRUE(os::PathExists(target));
     EXPECT_EQ(ExportDir(), m_user.folder);
 

@@ -134,6 +134,12 @@ bool CAuditReportDlg::OnInitDialog()
     const uikit::Size size = GetInitialSize();
     Layout(size.cx, size.cy);
     m_viewer->Start();
+    // Opened from the audit window, the report comes to the front once it is on screen.
+    SetMessageHandler(kRaiseMessage, [this](uintptr_t, intptr_t) {
+        ShowAndActivate();
+        return 0;
+    });
+    PostMessage(kRaiseMessage);
     return true;
 }
 
@@ -229,6 +235,8 @@ CString CAuditReportDlg::DefaultExportFile(const CString& extension)
 
 void CAuditReportDlg::Export(int command)
 {
+    // The menu closed without a pick (or an id it does not have) exports nothing.
+    if (command != ID_EXPORT_WORD && command != ID_EXPORT_EXCEL && command != ID_EXPORT_PDF) return;
     LogFunctionUse(KindLabel(), m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
     const int type = command == ID_EXPORT_WORD ? report::kExportRichText : command == ID_EXPORT_EXCEL ? report::kExportWorkbook
                                                                                                       : report::kExportPdf;

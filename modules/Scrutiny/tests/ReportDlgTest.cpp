@@ -12,6 +12,7 @@
 #include "ScrutinyStandIns.h"
 #include "TestKit/TempFolder.h"
 #include "Waypoints/Waypoints.h"
+#include "os/ConfigFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/Profile.h"
@@ -126,7 +127,7 @@ TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
     const CString setting = GetWaypoints()->GetConfigDir() + L"setting.ini";
     // The program folder's settings file holds other programs' sections too: only the key is cleared.
     os::WritePrivateProfileString(L"export", L"dir", L"", setting);
-    EXPECT_EQ(CAuditReportDlg::DefaultExportFile(L".xls"), os::GetProgramFolder() + L"export.xls");
+    EXPECT_EQ(CAuditReportDlg::DefaultExportFile(L".xls"), CString(os::UserHomeFolder()) + L"/export.xls");
     const std::filesystem::path folder = std::filesystem::path(configFolder.Path()) / "exports";
     std::filesystem::create_directories(folder);
     const CString dir = CString(os::text::FromUtf8(folder.string() + "/"));
@@ -144,7 +145,7 @@ TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
             static_cast<CAuditReportDlg&>(d).Export(CAuditReportDlg::ID_EXPORT_PDF);
             return uikit::IDCANCEL;
         });
-        script.ExpectSaveFile(chosen, [&](const CString& defaultPath) { EXPECT_EQ(defaultPath, os::GetProgramFolder() + L"export.pdf"); });
+        script.ExpectSaveFile(chosen, [&](const CString& defaultPath) { EXPECT_EQ(defaultPath, CString(os::UserHomeFolder()) + L"/export.pdf"); });
         script.ExpectBox(L"文件已存在,是否覆盖？", answer);
         dlg.DoModal();
         EXPECT_TRUE(script.Failures().empty());

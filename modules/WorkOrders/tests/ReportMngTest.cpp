@@ -11,6 +11,7 @@
 #include "ReportView/ReportViewer.h"
 #include "TestKit/TempFolder.h"
 #include "Waypoints/Waypoints.h"
+#include "os/ConfigFolder.h"
 #include "os/Module.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -86,7 +87,7 @@ TEST(DispatchReportMng, NodesPreviewAndExportFolder)
         reports.Export(ID_EXPORT_PDF);
         EXPECT_TRUE(script.Shown().empty());
     }
-    EXPECT_EQ(CDispatchReportMng::MakeExportFileName(L".xlsx"), os::GetProgramFolder() + L"DispatchExport.xlsx");
+    EXPECT_EQ(CDispatchReportMng::MakeExportFileName(L".xlsx"), CString(os::UserHomeFolder()) + L"/DispatchExport.xlsx");
 
     reports.ShowNode(Node(L"21", L"派工单001", 2));
     ASSERT_TRUE(reports.HasReport());
@@ -110,7 +111,7 @@ TEST(DispatchReportMng, NodesPreviewAndExportFolder)
     {
         uikit::ScriptedPrompter script;
         script.ExpectSaveFile(dir + L"a.xlsx", [](const CString& proposed) {
-            EXPECT_EQ(proposed, os::GetProgramFolder() + L"DispatchExport.xlsx");
+            EXPECT_EQ(proposed, CString(os::UserHomeFolder()) + L"/DispatchExport.xlsx");
         });
         reports.Export(ID_EXPORT_EXCEL);
         EXPECT_TRUE(script.AllAnswered());

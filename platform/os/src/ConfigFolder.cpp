@@ -17,15 +17,14 @@ std::wstring UserConfigFolder()
         return text::FromUtf8(dir);
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         return text::FromUtf8(std::string(xdg) + "/kvx");
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-        home = pw->pw_dir;
-    } else {
-        home = "/tmp";
-    }
-    return text::FromUtf8(home + "/.config/kvx");
+    return UserHomeFolder() + L"/.config/kvx";
+}
+
+std::wstring UserHomeFolder()
+{
+    if (const char* h = std::getenv("HOME"); h && *h) return text::FromUtf8(h);
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return text::FromUtf8(pw->pw_dir);
+    return L"/tmp";
 }
 
 bool EnsurePrivateFolder(const std::wstring& folder)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Waypoints/Waypoints.h"
+#include "os/ConfigFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/Profile.h"
@@ -16,8 +17,9 @@ CString SettingFile() { return GetWaypoints()->GetConfigDir() + L"setting.ini"; 
 
 CString ExportFolder()
 {
+    // Until the user chose a folder, the home folder: the program folder is the installation's, not the user's.
     const CString folder = os::GetPrivateProfileString(L"export", L"dir", L"", SettingFile());
-    return folder.IsEmpty() ? os::GetProgramFolder() : folder;
+    return folder.IsEmpty() ? CString(os::UserHomeFolder()) + L"/" : folder;
 }
 
 bool ConfirmExportFile(const CString& file)

@@ -40,6 +40,7 @@ class KVX_API CAuditReportDlg : public uikit::Dialog, public CWidget {
 public:
     static constexpr int kTemplateId = 140;
     static constexpr int kAuditIcon = 150;  // the audit window's icon
+    static constexpr unsigned kRaiseMessage = 0x0400 + 140;  // posted to itself: on screen, to the front
     enum : int {
         IDC_HEADER = 3, IDC_PREVIEW = 4, IDC_PRINT = 5, IDC_EXPORT = 6, IDC_SORT = 7, IDC_VIEWER = 1016,
         ID_EXPORT_WORD = 32782, ID_EXPORT_EXCEL = 32783, ID_EXPORT_PDF = 32784,

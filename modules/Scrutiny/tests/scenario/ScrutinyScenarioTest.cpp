@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -22,7 +25,14 @@
 #include "ViewerGuiKit.h"
 #include "Scrutiny/AttrSettingDlg.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "SheetKit/Workbook.h"
+#include "TestKit/DirectingPrompter.h"
+#include "TestKit/ProgramRun.h"
 #include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
+
+#include <wx/uiaction.h>
+#include <wx/window.h>
 
 using namespace Scrutiny;
 
@@ -187,6 +197,97 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     curves.MouseUp(uikit::Point{static_cast<int>(second.x), static_cast<int>(second.y) - 15});
     for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
     EXPECT_TRUE(script.Failures().empty());
+}
+
+namespace {
+
+std::string FileHead(const std::string& path, size_t bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string head(bytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(bytes));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
+
+// A click the following ticks follow up (the kit's SimulateMouseClick pumps, which would run the menu's
+// own loop inside the tick).
+void ClickWithoutPumping(uikit::Point at)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at.x, at.y);
+    mouse.MouseClick();
+}
+
+}  // namespace
+
+// A report of the audit window exported through its "输出" menu, each item clicked on screen: the file
+// is in the format picked (a workbook the spreadsheet reader opens, a word-processor file, a PDF), the
+// save dialog proposing the remembered folder.
+TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
+{
+    CAddinHost_Audit frame;
+    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
+    frame.ExecuteCommand(kCommandCode, &context);
+    CScrutinyDlg* dlg = frame.GetDialog();
+    ASSERT_NE(dlg, nullptr);
+    viewer_gui::Settle();
+    const std::string folder = configFolder.Path() + "exports/";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        int row;  // of the menu: EXCEL文件, PDF文件, WORD文件
+        const char* file;
+    };
+    constexpr unsigned kTickMs = 300;
+    constexpr int kMenuRowHeight = 30;
+    for (const Case& c : {Case{0, "指标.xlsx"}, Case{1, "指标.pdf"}, Case{2, "指标.rtf"}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder + c.file;
+        std::filesystem::remove(path);
+        TestKit::DirectingPrompter director;
+        director.file = CString(os::text::FromUtf8(path));
+        director.onDialog = [&](uikit::Dialog& d) {
+            auto* report = dynamic_cast<CAuditReportDlg*>(&d);
+            if (!report) return;
+            auto tick = std::make_shared<int>(0);
+            auto timer = std::make_shared<unsigned>(0);
+            *timer = uikit::StartUiTimer(kTickMs, [report, tick, timer, &c, &path](unsigned) {
+                const uikit::Rect button = report->GetButton(CAuditReportDlg::IDC_EXPORT).GetWindowRect();
+                ++*tick;
+                // Opened from the audit window, the report is in front, where the user's clicks go.
+                if (*tick == 4) EXPECT_EQ(wxGetActiveWindow(), report->GetPeer());
+                if (*tick == 5) {
+                    ClickWithoutPumping(TestKit::Centre(button));
+                } else if (*tick == 8) {
+                    ClickWithoutPumping(uikit::Point{button.left + 30, button.bottom + 14 + c.row * kMenuRowHeight});
+                } else if (*tick == 11 && !std::filesystem::exists(path)) {
+                    wxUIActionSimulator().Char(WXK_ESCAPE);  // a menu that took no click
+                } else if (*tick >= 12 && (std::filesystem::exists(path) || *tick > 40)) {
+                    uikit::StopUiTimer(*timer);
+                    report->EndDialog(uikit::IDCANCEL);
+                }
+            });
+        };
+        dlg->OpenDetailReport(1);
+        ASSERT_TRUE(std::filesystem::exists(path));
+        ASSERT_EQ(director.savesProposed.size(), 1u);
+        if (c.row == 0) {
+            sheet::Error error;
+            auto book = sheet::Workbook::Open(path, error);
+            ASSERT_TRUE(book) << error.detail;
+            ASSERT_FALSE(book->Sheets().empty());
+            EXPECT_GT(book->Sheets().front().UsedRange().rows, 1);
+        } else if (c.row == 1) {
+            EXPECT_EQ(FileHead(path, 5), "%PDF-");
+            const TestKit::ProgramRun info = TestKit::RunProgram("/usr/bin/pdfinfo", {path}, {});
+            EXPECT_TRUE(info.Succeeded()) << info.output;
+            EXPECT_NE(info.output.find("Pages:"), std::string::npos) << info.output;
+        } else {
+            EXPECT_EQ(FileHead(path, 6), "{\\rtf1");
+        }
+        // The folder exported to is remembered and proposed the next time.
+        if (c.row > 0) EXPECT_EQ(director.savesProposed[0].Left(folder.size()), CString(os::text::FromUtf8(folder)));
+    }
 }
 
 // With the server gone the window still opens, titled, with empty grids and no curves; the data

@@ -10,6 +10,9 @@ namespace os {
 // temporary folder), else $XDG_CONFIG_HOME/kvx, else ~/.config/kvx. The folder is not created here.
 KVX_API std::wstring UserConfigFolder();
 
+// The user's home folder ($HOME, else the account's), without a trailing separator; /tmp without either.
+KVX_API std::wstring UserHomeFolder();
+
 // Creates the folder and its missing parents with mode 0700; true when it exists afterwards.
 KVX_API bool EnsurePrivateFolder(const std::wstring& folder);
 

@@ -8,7 +8,10 @@
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
+#include "uikit/Frame.h"
+#include "uikit/MainWindow.h"
 #include "uikit/Menu.h"
+#include "uikit/MenuButton.h"
 #include "uikit/Popup.h"
 #include "uikit/UiThread.h"
 
@@ -66,6 +69,15 @@ bool OnScreen(Window& w)
     return TestKit::PumpWhile([&] { return w.GetPeer() && w.GetPeer()->IsShownOnScreen() && w.GetWindowRect().Width() > 1; });
 }
 
+// A click the next ticks follow up (the kit's SimulateMouseClick pumps, which would run the menu's loop
+// inside the tick).
+void ClickWithoutPumping(Point at)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at.x, at.y);
+    mouse.MouseClick();
+}
+
 }  // namespace popup_from_modal
 
 using namespace popup_from_modal;
@@ -105,4 +117,58 @@ TEST(PopupFromModalOnScreen, APopupAndAMenuOpenedFromAModalDialogTakeClicksAndKe
     });
     dialog.DoModal();
     EXPECT_EQ(picked, kMenuItem);
+}
+
+// A menu button of a modal dialog over the program's main window (an export menu of a report window):
+// the item the user clicks is the result, not "nothing chosen".
+TEST(PopupFromModalOnScreen, AMenuButtonOfAModalDialogOverTheMainWindowGivesTheClickedItem)
+{
+    constexpr int kExcel = 32783;
+    constexpr int kPdf = 32784;
+    constexpr int kWord = 32782;
+    Frame frame(L"主窗口");
+    View view;
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{600, 400}));
+    SetMainWindow(&frame);
+    TestKit::Settle();
+    for (const int wanted : {kWord, kExcel}) {
+        SCOPED_TRACE(wanted);
+        Dialog dialog(0, L"报表");
+        dialog.SetInitialSize(Size{300, 120});
+        auto* button = dialog.AddControl(std::make_unique<MenuButton>(kOpen, L"输出"), 0);
+        button->GetMenu().AppendMenu(MF_STRING, kExcel, L"EXCEL文件");
+        button->GetMenu().AppendMenu(MF_STRING, kPdf, L"PDF文件");
+        button->GetMenu().AppendMenu(MF_STRING, kWord, L"WORD文件");
+        int result = -1;
+        dialog.SetCommandHandler(kOpen, [&](int) {
+            result = button->GetMenuResult();
+            dialog.EndDialog(IDOK);
+        });
+        // The user's steps, a tick apart, so they also run while the menu's own loop holds the thread:
+        // the button pressed once it is on screen, the item clicked, and Esc for a menu that took no click.
+        constexpr unsigned kTickMs = 300;
+        int tick = 0;
+        Rect r;
+        const unsigned timer = StartUiTimer(kTickMs, [&](unsigned) {
+            ++tick;
+            if (tick == 3) {
+                r = button->GetWindowRect();
+                ClickWithoutPumping(TestKit::Centre(r));
+            } else if (tick == 6) {
+                const int row = wanted == kWord ? 2 : 0;
+                ClickWithoutPumping(Point{r.left + 30, r.bottom + 14 + row * 30});
+            } else if (tick == 9 && result < 0) {
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            } else if (tick == 12 && !dialog.IsEnded()) {
+                dialog.EndDialog(IDCANCEL);
+            }
+        });
+        dialog.DoModal();
+        StopUiTimer(timer);
+        EXPECT_EQ(result, wanted);
+    }
+    SetMainWindow(nullptr);
+    frame.Close();
+    PumpEvents();
 }

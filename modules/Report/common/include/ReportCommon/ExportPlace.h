@@ -3,10 +3,10 @@
 #include "os/CString.h"
 
 // Where a report's export goes: the folder the user last exported to, remembered as [export] dir of
-// "setting.ini" in the configuration folder (the program folder while none is remembered).
+// "setting.ini" in the configuration folder (the user's home folder while none is remembered).
 namespace ReportCommon {
 
-// The remembered folder, ending in a separator, or the program folder.
+// The remembered folder, ending in a separator, or the user's home folder.
 CString ExportFolder();
 // After the export dialog: "文件已存在,是否覆盖？" when the file exists, false when the user cancels;
 // going ahead, the file's folder is remembered.
