@@ -76,6 +76,20 @@ wxBitmap Swatch(Colour c)
     return bmp;
 }
 
+// A tip that goes when its control is pressed or the pointer leaves (and comes again at the next hover):
+// one left up would stand over the window the press opens.
+void SetPressedAwayTip(wxWindow* w, const wxString& tip)
+{
+    w->SetToolTip(tip);
+    auto away = [w, tip](wxMouseEvent& e) {
+        e.Skip();
+        w->UnsetToolTip();
+        w->SetToolTip(tip);
+    };
+    w->Bind(wxEVT_LEFT_DOWN, away);
+    w->Bind(wxEVT_LEAVE_WINDOW, away);
+}
+
 class Builder {
 public:
     Builder(RibbonBar& bar, std::multimap<RibbonElement*, wxWindow*>& controls) : m_bar(bar), m_controls(controls) {}
@@ -160,7 +174,7 @@ public:
         }
         if (!w) return;
         w->SetFont(KitFont());
-        if (!e->GetToolTipText().IsEmpty()) w->SetToolTip(ToWx(e->GetToolTipText()));
+        if (!e->GetToolTipText().IsEmpty()) SetPressedAwayTip(w, ToWx(e->GetToolTipText()));
         w->Enable(e->IsEnabled());
         w->Bind(wxEVT_RIGHT_UP, [this, e](wxMouseEvent& ev) {
             wxPoint p = static_cast<wxWindow*>(ev.GetEventObject())->ClientToScreen(ev.GetPosition());
@@ -260,6 +274,15 @@ public:
             command.SetEventObject(this);
             ProcessWindowEvent(command);
         });
+    }
+
+    // After a menu it opened: the menu took the pointer, so the leaving went unseen; the button is drawn
+    // as the pointer stands now.
+    void MenuClosed()
+    {
+        m_pressed = false;
+        m_hover = GetScreenRect().Contains(wxGetMousePosition());
+        Refresh();
     }
 
 protected:
@@ -396,8 +419,8 @@ void RibbonBar::Redraw()
         auto* b = new MainButtonPeer(panel, *m_mainButton, ToWx(caption));
         b->SetFont(KitFont(9, true));
         b->InvalidateBestSize();
-        if (!m_mainButton->GetToolTipText().IsEmpty()) b->SetToolTip(ToWx(m_mainButton->GetToolTipText()));
-        b->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (!m_mainButton->GetToolTipText().IsEmpty()) SetPressedAwayTip(b, ToWx(m_mainButton->GetToolTipText()));
+        b->Bind(wxEVT_BUTTON, [this, b](wxCommandEvent&) {
             // The application menu: the main panel's elements and the recent-files heading.
             if (!m_mainCategory || m_mainCategory->GetPanelCount() == 0) return;
             RibbonPanel* main = m_mainCategory->GetPanel(0);
@@ -411,8 +434,10 @@ void RibbonBar::Redraw()
                 menu.AppendSeparator();
                 menu.AppendMenu(MF_STRING, 0, main->GetRecentFilesLabel());
             }
-            wxPoint p = GetPeer()->ClientToScreen(wxPoint(0, GetPeer()->GetSize().y));
-            int chosen = menu.Track(Point{p.x, p.y});
+            // Dropped under the button, as a menu of the bar is.
+            const wxPoint p = b->ClientToScreen(wxPoint(0, b->GetSize().y));
+            const int chosen = menu.Track(Point{p.x, p.y});
+            b->MenuClosed();
             if (chosen != 0) OnCommand(chosen);
         });
         m_drawing->controls.emplace(m_mainButton, b);
@@ -456,7 +481,7 @@ void RibbonBar::Redraw()
             tab = toggle;
         }
         tab->SetFont(KitFont(10, i == m_active));
-        SetLookColours(tab, GetLook().RibbonTabText(), CLR_DEFAULT);
+        SetLookColours(tab, i == m_active ? GetLook().RibbonActiveTabText() : GetLook().RibbonTabText(), CLR_DEFAULT);
         m_drawing->tabs.push_back(tab);
         top->Add(tab, 0, wxALIGN_BOTTOM | wxLEFT | wxRIGHT | wxTOP, GetLook().FlatRibbonTabs() ? 8 : 3);
     }

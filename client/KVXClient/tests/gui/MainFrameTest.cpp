@@ -411,6 +411,7 @@ TEST_F(MainFrameTest, TheRibbonButtonsCarryPicturesAndTheStartTabIsItsText)
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
     uikit::PumpEvents();
+    uikit::WaitUntilPlaced(frame);
     uikit::RibbonBar* bar = frame.GetRibbon()->GetRibbonBar();
     ASSERT_NE(bar, nullptr);
     const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientRibbon.png";

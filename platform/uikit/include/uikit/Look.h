@@ -31,6 +31,8 @@ public:
     virtual Colour RibbonPanelCaptionBack() const { return CLR_DEFAULT; }
     virtual Colour RibbonPanelCaptionText() const { return Rgb(0x50, 0x5A, 0x6E); }
     virtual Colour RibbonTabText() const { return CLR_DEFAULT; }
+    // The chosen category's caption (drawn bold besides).
+    virtual Colour RibbonActiveTabText() const { return RibbonTabText(); }
     // True: a category's tab is its caption alone on the bar, no tab shape drawn around it.
     virtual bool FlatRibbonTabs() const { return false; }
     virtual Colour GridHeaderBorder() const { return CLR_DEFAULT; }
