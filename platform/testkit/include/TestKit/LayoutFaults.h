@@ -110,7 +110,9 @@ inline std::string LayoutFaults(wxWindow* window)
     if (!window) return "no window";
     std::string faults;
     layout::Collect(window, faults);
-    if (window->IsTopLevel()) {
+    // A maximised window fills the work area, its border pushed out past the edges by the window manager.
+    auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+    if (top && !top->IsMaximized() && !top->IsFullScreen()) {
         const int index = wxDisplay::GetFromWindow(window);
         const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
         const wxRect outer = window->GetScreenRect();
