@@ -295,6 +295,7 @@ CNotifyGrid::CNotifyGrid() : uikit::GridCtrl(0)
     EnableHeader(true, 1);
     SetDefaultItemFactory([] { return std::make_unique<CNotifyGridCell>(); });
     SetRowHeight();  // the kit's constructor computed its own
+    SetLineColour(kLineColour);
 }
 
 void CNotifyGrid::SetRowHeight()

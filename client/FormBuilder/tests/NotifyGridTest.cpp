@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FormBuilder/NotifyGrid.h"
+#include "uikit/ItemPaint.h"
 
 using namespace GUI;
 
@@ -209,7 +210,7 @@ TEST_F(Grid, SplitButtonCellsDropOnTheRightHalfAndSendTheButtonOnTheLeft)
     EXPECT_EQ(CNotifyGridComboButtonItemBase::SplitButtonRect(*grid.GetCell(0, 1)).Width(), 0);
 }
 
-TEST(GridRows, AreTwoPixelsTallerThanTheKits)
+TEST(GridRows, AreTwoPixelsTallerThanTheKitsBetweenLightGreyLines)
 {
     uikit::GridCtrl plain(0);
     CNotifyGrid grid;
@@ -217,6 +218,19 @@ TEST(GridRows, AreTwoPixelsTallerThanTheKits)
     grid.SetRowHeight();
     EXPECT_EQ(grid.GetRowHeight(), plain.GetRowHeight() + 2) << "recomputed: still 2 more";
     EXPECT_EQ(grid.GetButtonWidth(), grid.GetRowHeight());
+    grid.InsertColumn(0, L"a", 60);
+    grid.InsertRow(-1);
+    grid.AdjustLayout();
+    uikit::RecordingPainter painter(uikit::Rect{}, 0xFFFFFF, 0, uikit::PlainTextWidth);
+    grid.PaintVisible(painter);
+    int lines = 0;
+    for (const uikit::PaintOp& op : painter.GetOps())
+        if (op.kind == uikit::PaintOp::Fill && op.rect.top >= grid.GetHeaderRect().bottom &&
+            (op.rect.Height() == 1 || op.rect.Width() == 1)) {
+            EXPECT_EQ(op.colour, uikit::Rgb(216, 216, 216));
+            ++lines;
+        }
+    EXPECT_GT(lines, 0);
 }
 
 // A double click on the current group row opens or closes it only on the first column; on another

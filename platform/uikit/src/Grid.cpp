@@ -16,7 +16,7 @@ namespace {
 constexpr int kCellTextMargin = 3;
 constexpr Colour kGridHeaderBack = Rgb(240, 240, 240);
 constexpr Colour kGridDefaultHeaderBorder = Rgb(160, 160, 160);
-constexpr Colour kGridLine = Rgb(220, 220, 220);
+constexpr Colour kGridLine = GridCtrl::kDefaultLineColour;
 constexpr Colour kGridDisabledText = Rgb(128, 128, 128);
 constexpr Colour kGridWhite = Rgb(255, 255, 255);
 constexpr Colour kGridBlack = Rgb(0, 0, 0);
@@ -191,8 +191,10 @@ void GridItem::OnDrawBorders(ItemPainter& painter, Rect rect)
 {
     GridBorders b;
     OnGetBorders(b);
-    if (b.bottom) painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kGridLine);
-    if (b.right) painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom}, kGridLine);
+    const GridCtrl* grid = GetOwnerList();
+    const Colour line = grid ? grid->GetLineColour() : kGridLine;
+    if (b.bottom) painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, line);
+    if (b.right) painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom}, line);
 }
 
 bool GridItem::OnClickValue(unsigned message, Point point)

@@ -266,6 +266,8 @@ public:
     // The kit's font-based row height and 2 pixels more, whenever the kit computes it.
     void SetRowHeight() override;
     static constexpr int kExtraRowHeight = 2;
+    // The lines between the cells, one pixel wide.
+    static constexpr uikit::Colour kLineColour = uikit::Rgb(216, 216, 216);
 
 protected:
     std::unique_ptr<uikit::GridItem> CreateItem(int row, int column) override;

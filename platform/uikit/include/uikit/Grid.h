@@ -450,6 +450,10 @@ public:
     }
     bool HasHorizontalLines() const { return m_horzLines; }
     bool HasVerticalLines() const { return m_vertLines; }
+    // The colour of the lines between the cells.
+    static constexpr Colour kDefaultLineColour = Rgb(220, 220, 220);
+    void SetLineColour(Colour colour) { m_lineColour = colour; }
+    Colour GetLineColour() const { return m_lineColour; }
 
     // Row heights: the row height is the text height plus twice a DPI-scaled 2 pixels, large rows
     // 10 pixels more, the button width the row height; their print-time values apart.
@@ -709,6 +713,7 @@ private:
     int m_frozen = 0;
     int m_anchorRow = -1;
     InPlaceEdit m_edit;
+    Colour m_lineColour = kDefaultLineColour;
     unsigned m_editItemsVersion = 0;  // counts the option replacements of the open editor
     int m_editRow = -1;
     int m_editColumn = -1;
