@@ -6,6 +6,12 @@
 
 namespace intake {
 
+namespace {
+constexpr int kSheetsTop = 8;       // the sheet list's top, in pixels
+constexpr int kSheetViewTop = 40;   // where the sheet view starts in step 1
+constexpr int kMatchViewTop = 10;   // and the matching view in step 2
+}  // namespace
+
 CExcelBindDlg::CExcelBindDlg(CIntakeDlg* owner, const CString& path)
     : uikit::Dialog(7000, L"识别Excel数据"), m_owner(owner), m_path(path), m_excel(GetExcelInterface())
 {
@@ -27,7 +33,10 @@ CExcelBindDlg::CExcelBindDlg(CIntakeDlg* owner, const CString& path)
                                                                   m_count.get()})
         w->Create(this);
     m_sheetLabel->MoveWindow(uikit::DialogUnitsToPixels(7, 9, 49, 8));
-    m_sheets->MoveWindow(uikit::DialogUnitsToPixels(63, 7, 89, 30));
+    // The design's 30 units are the height with the list dropped; closed, the box keeps above the
+    // sheet view, which starts 40 pixels down.
+    const uikit::Rect sheets = uikit::DialogUnitsToPixels(63, 7, 89, 30);
+    m_sheets->MoveWindow(uikit::Rect{sheets.left, kSheetsTop, sheets.right, kSheetViewTop - 2});
     SetCommandHandler(kSheets, [this](int) { OnSheetChanged(); });
     m_sheets->SetDropDownHandler([this] { Log(); });
     SetCommandHandler(kPrevious, [this](int) { OnPrevious(); });
@@ -76,7 +85,7 @@ void CExcelBindDlg::Log()
 void CExcelBindDlg::Layout(int cx, int cy)
 {
     m_size = uikit::Size{cx, cy};
-    const uikit::Rect view{10, m_step ? 40 : 10, cx - 10, cy - 35};
+    const uikit::Rect view{10, m_step ? kSheetViewTop : kMatchViewTop, cx - 10, cy - 35};
     m_sheetView->MoveWindow(view);
     m_matchView->MoveWindow(view);
     auto place = [&](uikit::Window* w, int x, int width, int height) { w->MoveWindow(uikit::Rect{x, cy - 30, x + width, cy - 30 + height}); };
