@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "DocUpload/DocUpload.h"
 #include "JsonText.h"
@@ -106,7 +105,7 @@ bool CRevitReportTask::UploadToDocStore(const CString request[5], int size, StRe
     auto moved = std::chrono::steady_clock::now();
     int last = -1;
     for (;;) {
-        std::this_thread::sleep_for(timings.poll);
+        upload->WaitForEnd(key, static_cast<int>(timings.poll.count()));  // the poll period is the bound
         int state = 0, done = 0;
         if (!upload->GetProgress(key, state, done)) {
             m_frame->ReportProgress(L"上传报表文件到资料库:获得上传信息失败！");

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <limits>
@@ -129,6 +130,7 @@ void CDocUploadImpl::StartUpload(const CString& key, const DocUploadRequest& req
     if (size < 0) {
         task->statusText = kInitFailed;
         task->status = STATUS_FAILED;
+        task->ended.notify_all();
         return;
     }
     task->totalSize = static_cast<int>(size);
@@ -165,6 +167,7 @@ void CDocUploadImpl::Work(std::shared_ptr<DocUploadTask> task)
         std::lock_guard<std::mutex> hold(task->lock);
         task->statusText = failure;
         task->status = STATUS_FAILED;
+        task->ended.notify_all();
     }
     std::lock_guard<std::mutex> hold(m_runLock);
     --m_running;
@@ -208,6 +211,7 @@ bool CDocUploadImpl::SendBlock(DocUploadTask& task, CString& failure)
     if (task.offset >= task.totalSize) {
         task.resultUuid = answer.uuid;
         task.status = STATUS_FINISHED;
+        task.ended.notify_all();
     }
     return true;
 }
@@ -257,6 +261,16 @@ bool CDocUploadImpl::GetUploadInfo(const CString& key, CString& resultUuid, std:
     resultUuid = task->resultUuid;
     info = task->uploadInfo;
     return true;
+}
+
+bool CDocUploadImpl::WaitForEnd(const CString& key, int timeoutMs)
+{
+    const auto task = Find(key);
+    if (!task) return false;
+    std::unique_lock<std::mutex> hold(task->lock);
+    return task->ended.wait_for(hold, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] {
+        return task->status == STATUS_FINISHED || task->status == STATUS_FAILED;
+    });
 }
 
 }  // namespace Doc_Upload

@@ -31,6 +31,7 @@ struct DocUploadTask {
     std::vector<UploadInfoEntry> uploadInfo;
 
     std::mutex lock;
+    std::condition_variable ended;  // notified under `lock` when status becomes 2 or 3
     std::thread worker;
 };
 
@@ -46,6 +47,7 @@ public:
     bool GetStatusText(const CString& key, CString& text) override;
     bool GetResult(const CString& key, int& totalSize, CString& md5, CString& resultUuid) override;
     bool GetUploadInfo(const CString& key, CString& resultUuid, std::vector<UploadInfoEntry>& info) override;
+    bool WaitForEnd(const CString& key, int timeoutMs) override;
 
 private:
     std::shared_ptr<DocUploadTask> Find(const CString& key);

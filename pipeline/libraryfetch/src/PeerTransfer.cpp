@@ -25,10 +25,25 @@ namespace library_fetch {
 namespace {
 
 constexpr auto kPollPeriod = std::chrono::milliseconds(1000);
+// The engine tells no one of a task's end, so within each poll period its state is looked at this often.
+constexpr auto kEndCheck = std::chrono::milliseconds(20);
 constexpr int kProgressEvery = 10;
 constexpr std::size_t kInflateBlock = 16384;
 
 std::atomic<std::chrono::milliseconds::rep> g_stallMs{std::chrono::milliseconds(std::chrono::minutes(10)).count()};
+
+bool Ended(P2SP_DL::IP2SPTask& task)
+{
+    const int state = task.GetState();
+    return state != P2SP_DL::P2SP_STATE_DOWNLOADING && state != P2SP_DL::P2SP_STATE_STOPPED;
+}
+
+// One poll period, over early when the task has ended.
+void WaitPollPeriod(P2SP_DL::IP2SPTask& task)
+{
+    const auto end = std::chrono::steady_clock::now() + kPollPeriod;
+    while (!Ended(task) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(kEndCheck);
+}
 
 // Loaded by the first transfer and kept loaded for the process.
 P2SP_DL::IP2SPDownload* Engine()
@@ -110,11 +125,11 @@ bool Fetch(const TransferSource& source, const CString& target)
     task->Start();
 
     KVX_TOOLS::StallWatch watch{std::chrono::milliseconds(g_stallMs.load())};
-    std::this_thread::sleep_for(kPollPeriod);
+    WaitPollPeriod(*task);
     int state = P2SP_DL::P2SP_STATE_STOPPED;
     bool stalled = false;
     for (int polls = 1;; ++polls) {
-        std::this_thread::sleep_for(kPollPeriod);
+        WaitPollPeriod(*task);
         state = task->GetState();
         const long long total = task->GetTotalSize64(), done = task->GetDownloadedSize64();
         if (polls % kProgressEvery == 0)

@@ -4,7 +4,7 @@
 // "预处理完成" to the last block's progress line. Beside it, in the same run, the same block work on
 // a plain in-process thread pool of the pool's size. Prints both, and the scheduler's throughput as
 // a share of the plain pool's (the workers' 500 ms pause after each message and the scheduler's
-// 100 ms listener pauses are the design's and stay as shipped here).
+// 100 ms listener pauses are the design's bounds, each ended by the next message).
 // KVX_BENCH_BURN_MS changes the CPU time per block (for a quick look).
 #include <benchmark/benchmark.h>
 

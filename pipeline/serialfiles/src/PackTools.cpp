@@ -132,7 +132,8 @@ private:
         up->StartUpload(request.uuid, request, Doc_Upload::STORE_MODEL_DB);
         KVX_TOOLS::StallWatch watch = NewStallWatch();
         for (;;) {
-            std::this_thread::sleep_for(kUploadPoll);
+            // The poll period is the bound: the wait ends as soon as the upload has.
+            up->WaitForEnd(request.uuid, static_cast<int>(kUploadPoll.count()));
             int status = 0, offset = 0;
             if (!up->GetProgress(request.uuid, status, offset)) {
                 WriteLog(L"上传序列化文件:获得上传信息失败！");

@@ -143,4 +143,10 @@ Received Receiver::Receive()
     return message;
 }
 
+void PauseForNextMessage(const Receiver& receiver, os::pipe::NamedPipe& pipe, int maxMs)
+{
+    if (maxMs <= 0 || receiver.HasBuffered()) return;
+    pipe.WaitReadable(maxMs);
+}
+
 }  // namespace Crunch::wire

@@ -261,6 +261,21 @@ ReadResult NamedPipe::Read(void* buffer, std::size_t size)
     return result;
 }
 
+bool NamedPipe::WaitReadable(int timeoutMs)
+{
+    const int fd = impl_->fd.load();
+    if (impl_->IsClosed() || fd < 0) return true;
+    pollfd p{fd, POLLIN, 0};
+    const auto deadline = PipeClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - PipeClock::now()).count();
+        const int r = ::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (r > 0) return true;
+        if (r == 0) return false;
+        if (errno != EINTR) return true;  // the Read that follows reports the failure
+    }
+}
+
 bool NamedPipe::Write(const void* data, std::size_t size, unsigned* error)
 {
     unsigned dummy = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "os/CString.h"
@@ -39,6 +41,15 @@ public:
     virtual bool GetStatusText(const CString& key, CString& text) = 0;
     virtual bool GetResult(const CString& key, int& totalSize, CString& md5, CString& resultUuid) = 0;
     virtual bool GetUploadInfo(const CString& key, CString& resultUuid, std::vector<UploadInfoEntry>& info) = 0;
+    // Waits at most `timeoutMs` until the task under the key has ended (finished or failed); true
+    // when it has. Callers that poll the progress wait here instead of sleeping their poll period.
+    // Added after the older slots; an implementation without it sleeps the whole period.
+    virtual bool WaitForEnd(const CString& key, int timeoutMs)
+    {
+        (void)key;
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return false;
+    }
 };
 
 }  // namespace Doc_Upload

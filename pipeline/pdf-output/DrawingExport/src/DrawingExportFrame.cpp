@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "Classification.h"
 #include "DocUpload/DocUpload.h"
@@ -71,7 +70,8 @@ bool CDrawingExportFrame::UploadPdf(const CString& path, Uploaded& uploaded)
     int lastStatus = -1, lastOffset = -1;
     auto moved = std::chrono::steady_clock::now();
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        // The poll period is the bound: the wait ends as soon as the upload has.
+        upload->WaitForEnd(path, kPollMs);
         int status = 0, offset = 0;
         if (!upload->GetProgress(path, status, offset) || status == Doc_Upload::STATUS_FAILED) return false;
         if (status == Doc_Upload::STATUS_FINISHED)

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "DrawingExport/BatchChannel.h"
 #include "DrawingExportFrame.h"
@@ -81,13 +80,14 @@ bool CDrawingExportFrame::ExportByTool()
         std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
         return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kStartCheckMs));
-    bool ok = os::process::IsRunning(m_batch);
+    // The start check: the tool's signal within the check's time counts as a start; otherwise the tool
+    // must still run then. Between the long waits, the end of the tool ends the wait at once.
+    const bool early = m_event->Wait(kStartCheckMs);
+    bool ok = early || os::process::IsRunning(m_batch);
     if (ok) {
-        while (!m_event->Wait(kWaitPeriodMs)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kStartCheckMs));
-            if (!os::process::IsRunning(m_batch)) break;
-        }
+        if (!early)
+            while (!m_event->Wait(kWaitPeriodMs))
+                if (os::process::Wait(m_batch, kStartCheckMs) != os::process::WaitResult::TimedOut) break;
         // The event is manual-reset here: reset for the next wait, as an auto-reset event would be.
         m_event->Reset();
         const std::string text(reinterpret_cast<const char*>(view), strnlen(reinterpret_cast<const char*>(view), size_t(kDigestOffset)));

@@ -166,7 +166,7 @@ bool CCheckCodeMng::UploadResultArchive(const ResultUploadRecord& record, const 
         } else if (now - lastMove >= std::chrono::milliseconds(m_stallMs)) {
             break;  // a task that no longer moves must not hold the agent for ever
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_pollMs));
+        upload->WaitForEnd(key, m_pollMs);  // the poll period bounds the wait for the upload's end
     }
     if (ok) return true;
     docId.Empty();

@@ -56,6 +56,7 @@ public:
         size = total;
         return true;
     }
+    bool WaitForEnd(const CString& key, int timeoutMs) override { return GetDocUpLPtr()->WaitForEnd(key, timeoutMs); }
 };
 
 // The process's public-file service (ModelExtras): a project whose preprocessing has ended opens its

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Crunch/ProcessModule.h"
@@ -56,6 +58,13 @@ public:
     virtual bool GetProgress(const CString& key, int& state, long long& done) = 0;
     virtual bool GetStatusText(const CString& key, CString& text) = 0;
     virtual bool GetResult(const CString& key, long long& size, CString& text, CString& docId) = 0;
+    // At most `timeoutMs` until the task has ended, true when it has; a port without the wait sleeps.
+    virtual bool WaitForEnd(const CString& key, int timeoutMs)
+    {
+        (void)key;
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return false;
+    }
 };
 
 class IPublicFilePort {

@@ -28,8 +28,6 @@ void CommF(const wchar_t* format, const Args&... args)
     Comm(text);
 }
 
-void ListenPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 constexpr int kListenPauseMs = 100;
 constexpr int kBusyPauseMs = 10;
 
@@ -189,6 +187,11 @@ void CCrunchMng::ListenThread()
         }
     }
     Comm(L"[处理线程]--处理监听线程退出成功!");
+}
+
+void CCrunchMng::ListenPause(int maxMs)
+{
+    if (m_receiver && m_recvPipe) Crunch::wire::PauseForNextMessage(*m_receiver, *m_recvPipe, maxMs);
 }
 
 void CCrunchMng::HandleStatus(const std::string& content)

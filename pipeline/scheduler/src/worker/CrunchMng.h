@@ -90,6 +90,8 @@ private:
     bool SendWorkspace();
     bool SendMsg(const CString& type, const std::string& content);
     void ListenThread();
+    // The design's pause after a message, ended early by the worker's next message or the pipe's end.
+    void ListenPause(int maxMs);
     void HandleStatus(const std::string& content);
     void HandleResult(const std::string& content);
     void HandleProgress(const std::string& content);

@@ -93,11 +93,18 @@ public:
     // Blocks until one message has come or the connection is over. A side file is read whole and
     // deleted.
     Received Receive();
+    // Bytes of a next frame are already here.
+    bool HasBuffered() const { return buffer_.Size() > 0; }
 
 private:
     ReadFn read_;
     ReadErrorFn onReadError_;
     FrameBuffer buffer_;
 };
+
+// The pause either end takes after a message, as the design's fixed sleep with its length as the
+// bound: over as soon as the next message is there (buffered or on the pipe) or the pipe has ended.
+// Messages are still taken one at a time and in order; only the idle wait goes.
+void PauseForNextMessage(const Receiver& receiver, os::pipe::NamedPipe& pipe, int maxMs);
 
 }  // namespace Crunch::wire

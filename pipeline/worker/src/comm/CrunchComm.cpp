@@ -58,6 +58,11 @@ CString CCrunchComm::ReceiveMsg(std::string& strContent)
     return message.type;
 }
 
+void CCrunchComm::PauseForNextMessage(int maxMs)
+{
+    if (m_receiver && m_hInPipe) wire::PauseForNextMessage(*m_receiver, *m_hInPipe, maxMs);
+}
+
 bool CCrunchComm::SendMsg(const PROC_COMM::Comm_Env& env)
 {
     if (!m_hOutPipe) return false;

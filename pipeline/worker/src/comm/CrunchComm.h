@@ -27,6 +27,8 @@ public:
     // Blocks until one message has come: "End" when the pipe broke, "Undefine" for a frame that does
     // not load or came after a failed read, empty when its side file could not be read.
     CString ReceiveMsg(std::string& strContent);
+    // The pause after a handled message: at most `maxMs`, over when the next message is there.
+    void PauseForNextMessage(int maxMs);
     // True when the frame was written.
     bool SendMsg(const PROC_COMM::Comm_Env& env);
 

@@ -1,9 +1,7 @@
 #include "host/ModuleHost.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <thread>
 
 #include "BlockOutput/BlockOutput.h"
 #include "SvcExtract/ExtractServices.h"
@@ -269,7 +267,7 @@ int ListenThread(CModuleHost& host, CCrunchComm& comm)
         } else if (type == PROC_COMM::CT_End) {
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(host.PauseMs()));
+        comm.PauseForNextMessage(host.PauseMs());
     }
     comm.SendEnd();
     WriteWorkerLog(L"[抽取进程]--抽取进程监听线程退出");

@@ -63,6 +63,9 @@ public:
 
     // Reads up to `size` bytes, blocking until some have come or the pipe is broken.
     ReadResult Read(void* buffer, std::size_t size);
+    // Waits at most `timeoutMs` until a Read would not block: bytes have come, the other end has
+    // closed or this end was closed. False when the time ran out first.
+    bool WaitReadable(int timeoutMs);
     // Writes all `size` bytes under the pipe's lock, so writers on several threads never
     // interleave their bytes (a stream socket may take part of a buffer per call). False with the
     // error (kErrorBrokenPipe when the other end has gone).

@@ -108,9 +108,10 @@ inline bool WaitFor(TestKit::StartedProgram& host, const std::string& line, int 
 
 // Runs the host on the package of the discipline (2 installation, 5 exported model; as the admin of
 // enterprise 1001) until the scheduler reports the project's end, then "exit"; false when no end came.
-// `output` is what the host printed.
+// `output` is what the host printed; `extraEnv` ("NAME=value") goes to the host and its workers.
 inline bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProcess& server, const std::string& series,
-                    const std::string& key, const std::string& package, std::string& output, int discipline = 2)
+                    const std::string& key, const std::string& package, std::string& output, int discipline = 2,
+                    const std::vector<std::string>& extraEnv = {})
 {
     static int runs = 0;
     const std::string input = tree.Root() + "input" + std::to_string(++runs);
@@ -121,7 +122,12 @@ inline bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::Serve
     auto host = tree.Start("ConductorHost",
                            {"--server1", server.BaseUrl() + "/", "--server2", "admin", "--server3", os::text::ToUtf8(password),
                             "--server4", "1001", "--package", series + "," + key + "," + std::to_string(discipline) + "," + package},
-                           {"KVX_TEST_CONDUCTOR_WAIT_MS=20000", "TMPDIR=" + tree.Root() + "tmp"}, input);
+                           [&] {
+                               std::vector<std::string> env = {"KVX_TEST_CONDUCTOR_WAIT_MS=20000", "TMPDIR=" + tree.Root() + "tmp"};
+                               env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+                               return env;
+                           }(),
+                           input);
     if (!host || !host->Started()) return false;
     const int fd = ::open(input.c_str(), O_WRONLY);
     if (fd < 0) return false;
