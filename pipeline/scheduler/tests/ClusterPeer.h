@@ -76,8 +76,8 @@ struct Peer {
         : nodes(ini), tcp(ini, nodes),
           udp(ini, nodes, [this](const std::string& a, int port) { tcp.SendNodeExit(a, port); }),
           listeners(
-              tcp, [this](const std::string& d) { udp.OnFind(d); }, [this](const std::string& d) { udp.OnAckFind(d); },
-              exitFlag)
+              tcp, [this](const std::string& d, const std::string& from) { udp.OnFind(d, from); },
+              [this](const std::string& d, const std::string& from) { udp.OnAckFind(d, from); }, exitFlag)
     {
         tcp.SetScheduler(&scheduler);
         udp.SetScheduler(&scheduler);

@@ -189,12 +189,13 @@ TEST_F(Cluster, AckFindAddsNodesAndReleasesTheRefusedOnes)
     std::vector<std::string> exits;
     CUDPSessionMng udp(GetSchedulerCfgPath(), nodes,
                        [&](const std::string& a, int port) { exits.push_back(a + ":" + std::to_string(port)); });
-    EXPECT_TRUE(udp.OnAckFind(Bytes("ACK_FIND\t127.0.0.5:7001\t8\0", 25)));
-    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.6:7002\t8"));
-    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.7:7003\t4"));
-    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.5:7001\t2"));
-    EXPECT_FALSE(udp.OnAckFind("ACK_FIND\t127.0.0.8:7004"));
-    EXPECT_FALSE(udp.OnAckFind("FIND\t127.0.0.8:7004\t2"));
+    EXPECT_TRUE(udp.OnAckFind(Bytes("ACK_FIND\t127.0.0.5:7001\t8\0", 25), "127.0.0.5"));
+    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.6:7002\t8", "127.0.0.6"));
+    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.7:7003\t4", "127.0.0.7"));
+    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.5:7001\t2", "127.0.0.5"));
+    EXPECT_FALSE(udp.OnAckFind("ACK_FIND\t127.0.0.8:7004", "127.0.0.8"));
+    EXPECT_FALSE(udp.OnAckFind("FIND\t127.0.0.8:7004\t2", "127.0.0.8"));
+    EXPECT_FALSE(udp.OnAckFind("ACK_FIND\t127.0.0.8:7004\t2", "127.0.0.9"));  // offering another address
     EXPECT_EQ(exits, (std::vector<std::string>{"127.0.0.7:7003", "127.0.0.5:7001"}));
     std::vector<tagResourceNode> all;
     nodes.CollectNodes(all);
@@ -209,7 +210,7 @@ TEST_F(Cluster, AckFindAddsNodesAndReleasesTheRefusedOnes)
 
     CResourceNodeMng fresh(GetSchedulerCfgPath());
     CUDPSessionMng other(GetSchedulerCfgPath(), fresh, nullptr);
-    EXPECT_TRUE(other.OnAckFind("ACK_FIND\t127.0.0.5:7001\tmany"));
+    EXPECT_TRUE(other.OnAckFind("ACK_FIND\t127.0.0.5:7001\tmany", "127.0.0.5"));
     EXPECT_FALSE(fresh.HasFreeSlot());
 }
 
@@ -226,9 +227,15 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         bool busy;
         bool owned;
         bool answered;
+        const char* sender = "127.0.0.1";
+        const wchar_t* lease = L"300";
     };
     const Case cases[] = {
         {"plain", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", false, false, true},
+        {"naming another address than its sender's", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", false, false, false,
+         "127.0.0.7"},
+        {"owned by an owner silent past its lease", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", false, true, true,
+         "127.0.0.1", L"0"},
         {"trailing tab", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100\t", false, false, true},
         {"empty version", "FIND\t\t" + answer + "\t127.0.0.1:7100", false, false, false},
         {"other version", "FIND\t1.2\t" + answer + "\t127.0.0.1:7100", false, false, false},
@@ -240,6 +247,7 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         {"no answer port", "FIND\t1.1\t127.0.0.1:0\t127.0.0.1:7100", false, false, false},
     };
     for (const Case& c : cases) {
+        Set(L"SOCKET", L"OWNERLEASE", c.lease);
         CResourceNodeMng nodes(GetSchedulerCfgPath());
         CUDPSessionMng udp(GetSchedulerCfgPath(), nodes, nullptr);
         FakeScheduler scheduler;
@@ -247,7 +255,8 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         udp.SetScheduler(&scheduler);
         udp.SetProcessorCount(1);
         if (c.owned) nodes.SetOwner("127.0.0.9", 1, 2);
-        EXPECT_EQ(udp.OnFind(c.datagram), c.answered) << c.name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // past a lease of 0
+        EXPECT_EQ(udp.OnFind(c.datagram, c.sender), c.answered) << c.name;
         if (!c.answered) {
             EXPECT_EQ(nodes.IsOwned(), c.owned) << c.name;
             continue;
@@ -662,6 +671,40 @@ TEST_F(Cluster, TwoSchedulersFindEachOtherAndServeOverLoopback)
 }
 
 // A datagram longer than its listener takes is dropped, and the listener goes on.
+// From the wire: a FIND sent from 127.0.0.3 naming 127.0.0.9 takes nobody; the owner a FIND of its
+// own made keeps the scheduler while its packets come, and loses it once silent past its lease.
+TEST_F(Cluster, AFindTakesASchedulerOnlyForItsSenderAndOnlyWhileItIsHeard)
+{
+    UseFreePorts(GetSchedulerCfgPath());
+    Set(L"SOCKET", L"OWNERLEASE", L"1");
+    std::atomic<bool> exitFlag{false};
+    ClusterTestKit::Peer peer(GetSchedulerCfgPath(), exitFlag);
+    const unsigned short broadcast = peer.listeners.BroadcastPort();
+    ASSERT_NE(broadcast, 0);
+    asio::io_context io;
+    udp::socket answers(io, udp::endpoint(asio::ip::make_address_v4("127.0.0.3"), 0));
+    const std::string from3 = "127.0.0.3:" + std::to_string(answers.local_endpoint().port());
+    const auto send = [&](const std::string& text) {
+        answers.send_to(asio::buffer(text), udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), broadcast));
+    };
+    send("FIND\t1.1\t127.0.0.9:" + std::to_string(answers.local_endpoint().port()) + "\t127.0.0.9:7100");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(peer.nodes.IsOwned());
+    send("FIND\t1.1\t" + from3 + "\t127.0.0.3:7100");
+    ASSERT_TRUE(Eventually([&] { return peer.nodes.IsOwner("127.0.0.3"); }));
+    // Another sender's FIND while the owner is heard: refused; after the lease: taken.
+    udp::socket other(io, udp::endpoint(asio::ip::make_address_v4("127.0.0.4"), 0));
+    const std::string find4 =
+        "FIND\t1.1\t127.0.0.4:" + std::to_string(other.local_endpoint().port()) + "\t127.0.0.4:7100";
+    const udp::endpoint to(asio::ip::make_address_v4("127.0.0.1"), broadcast);
+    other.send_to(asio::buffer(find4), to);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(peer.nodes.IsOwner("127.0.0.3"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    other.send_to(asio::buffer(find4), to);
+    EXPECT_TRUE(Eventually([&] { return peer.nodes.IsOwner("127.0.0.4"); }));
+}
+
 TEST_F(Cluster, ALongDatagramIsDroppedAndTheListenerGoesOn)
 {
     UseFreePorts(GetSchedulerCfgPath());
@@ -672,11 +715,11 @@ TEST_F(Cluster, ALongDatagramIsDroppedAndTheListenerGoesOn)
     std::atomic<bool> exitFlag{false};
     CRemoteListeners listeners(
         sessions,
-        [&](const std::string& d) {
+        [&](const std::string& d, const std::string&) {
             std::lock_guard<std::mutex> hold(lock);
             finds.push_back(d.size());
         },
-        [&](const std::string& d) {
+        [&](const std::string& d, const std::string&) {
             std::lock_guard<std::mutex> hold(lock);
             answers.push_back(d.size());
         },

@@ -98,7 +98,7 @@ void CRemoteListeners::ReceiveUdp(UdpListener& listener, DatagramHandler& handle
             // The buffer holds one byte more than the listener takes: a datagram that fills it is
             // too long and is dropped, and the listener goes on.
             if (!error && count < listener.buffer.size() && handler)
-                handler(std::string(listener.buffer.data(), count));
+                handler(std::string(listener.buffer.data(), count), listener.from.address().to_string());
             std::fill(listener.buffer.begin(), listener.buffer.end(), 0);
             ReceiveUdp(listener, handler);
         });

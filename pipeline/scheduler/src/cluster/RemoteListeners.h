@@ -24,7 +24,8 @@ class CTCPSessionMng;
 
 class CRemoteListeners {
 public:
-    using DatagramHandler = std::function<void(const std::string&)>;
+    // A datagram and the address it came from, dotted.
+    using DatagramHandler = std::function<void(const std::string& datagram, const std::string& sender)>;
 
     CRemoteListeners(CTCPSessionMng& sessions, DatagramHandler onFind, DatagramHandler onAckFind,
                      const std::atomic<bool>& exitFlag);

@@ -70,6 +70,20 @@ void CResourceNodeMng::SetOwner(const std::string& address, int tcpPort, int udp
     m_owner.address = address;
     m_owner.tcpPort = tcpPort;
     m_owner.udpPort = udpPort;
+    m_ownerHeard = std::chrono::steady_clock::now();
+}
+
+bool CResourceNodeMng::IsOwnedWithin(std::chrono::steady_clock::duration lease)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_owned && std::chrono::steady_clock::now() - m_ownerHeard > lease) m_owned = false;
+    return m_owned;
+}
+
+void CResourceNodeMng::TouchOwner(const std::string& address)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_owned && m_owner.address == address) m_ownerHeard = std::chrono::steady_clock::now();
 }
 
 void CResourceNodeMng::DetachOwner(const std::string& address)

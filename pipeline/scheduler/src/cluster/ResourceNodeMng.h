@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,10 @@ public:
     void SetOwner(const std::string& address, int tcpPort, int udpPort);
     void DetachOwner(const std::string& address);
     bool IsOwned();
+    // Owned by an owner heard from within `lease`; an owner silent longer is let go.
+    bool IsOwnedWithin(std::chrono::steady_clock::duration lease);
+    // A packet of the owner's came: its lease starts again.
+    void TouchOwner(const std::string& address);
     // True when this scheduler serves an owner at that address.
     bool IsOwner(const std::string& address);
     bool AddNode(const std::string& address, int tcpPort, int capacity);
@@ -67,6 +72,7 @@ private:
     int m_maxCapacity;
     bool m_owned = false;
     tagResourceNode m_owner;
+    std::chrono::steady_clock::time_point m_ownerHeard;
     std::vector<std::unique_ptr<tagResourceNode>> m_nodes;
 };
 

@@ -439,7 +439,9 @@ bool CTCPSessionMng::MayHandle(const CTCPPacket& packet, const std::string& peer
     switch (packet.eType) {
     case PACKET_BLOCK_TASK:
     case PACKET_PUBLIC_DATA:
-        return m_nodes.IsOwner(peer);
+        if (!m_nodes.IsOwner(peer)) return false;
+        m_nodes.TouchOwner(peer);
+        return true;
     case PACKET_BLOCK_RESULT:
         return m_nodes.HasNode(peer);
     default:

@@ -1,5 +1,6 @@
 #include "cluster/UdpSessionMng.h"
 
+#include <chrono>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -77,9 +78,9 @@ bool CUDPSessionMng::BroadcastFind()
     return SendDatagram(text, ReadBroadcastAddr(m_iniPath), port, true, L"FIND");
 }
 
-bool CUDPSessionMng::OnFind(const std::string& datagram)
+bool CUDPSessionMng::OnFind(const std::string& datagram, const std::string& sender)
 {
-    if (m_nodes.IsOwned()) return false;
+    if (m_nodes.IsOwnedWithin(std::chrono::seconds(ReadOwnerLease(m_iniPath)))) return false;
     IKVXSchedulerInterface* scheduler = m_scheduler;
     if (scheduler && scheduler->IsBusy()) return false;
     const auto fields = cluster::SplitDatagram(datagram);
@@ -87,7 +88,8 @@ bool CUDPSessionMng::OnFind(const std::string& datagram)
     std::string address, unused;
     int udpPort = 0, tcpPort = 0;
     cluster::CutAddress(fields[2], address, udpPort);
-    if (m_nodes.IsLocalAddress(address)) return false;
+    // The owner is the sender itself: a FIND naming another address would hand that one this scheduler.
+    if (address != sender || m_nodes.IsLocalAddress(address)) return false;
     cluster::CutAddress(fields[3], unused, tcpPort);
     // Owned before the answer leaves: the sender may send its first packets as soon as the answer
     // reaches it, and only the owner's are taken. An answer that fails leaves this scheduler free.
@@ -106,7 +108,7 @@ bool CUDPSessionMng::SendAckFind(const std::string& address, int port)
     return SendDatagram(text, address, port, false, L"ACK_FIND");
 }
 
-bool CUDPSessionMng::OnAckFind(const std::string& datagram)
+bool CUDPSessionMng::OnAckFind(const std::string& datagram, const std::string& sender)
 {
     const auto fields = cluster::SplitDatagram(datagram);
     if (fields.size() != 3 || fields[0] != cluster::kAckFindTag) {
@@ -116,6 +118,11 @@ bool CUDPSessionMng::OnAckFind(const std::string& datagram)
     std::string address;
     int tcpPort = 0;
     cluster::CutAddress(fields[1], address, tcpPort);
+    // A node offers itself, never another address.
+    if (address != sender) {
+        GetSchedulerLog().WriteSrv(L"[EXCEPTION]: Received  [ACK_FIND] packet for another address");
+        return false;
+    }
     const int capacity = cluster::LeadingNumber(fields[2]);
     if (m_nodes.AddNode(address, tcpPort, capacity)) {
         WriteSrvF(L"[添加资源]--%s--成功", cluster::FromLocalText(address));

@@ -32,9 +32,9 @@ public:
 
     // One datagram from the broadcast listener: true when an ACK_FIND went out and the sender owns
     // this scheduler now.
-    bool OnFind(const std::string& datagram);
+    bool OnFind(const std::string& datagram, const std::string& sender);
     // One datagram from the answer listener: true when it was a well-formed ACK_FIND.
-    bool OnAckFind(const std::string& datagram);
+    bool OnAckFind(const std::string& datagram, const std::string& sender);
     bool SendAckFind(const std::string& address, int port);
 
     // The processor count ACK_FIND offers from (the machine's unless a test sets one).

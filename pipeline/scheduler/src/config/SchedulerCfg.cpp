@@ -78,6 +78,11 @@ int ReadBroadcastPort(const CString& iniPath)
     return ReadCfgInt(cfg::kSocket, cfg::kBroadcastPort, cfg::kDefaultBroadcastPort, iniPath);
 }
 
+int ReadOwnerLease(const CString& iniPath)
+{
+    return ReadCfgInt(cfg::kSocket, cfg::kOwnerLease, cfg::kDefaultOwnerLease, iniPath);
+}
+
 int ReadUdpPort(const CString& iniPath) { return ReadCfgInt(cfg::kSocket, cfg::kUdpPort, cfg::kDefaultUdpPort, iniPath); }
 
 int ReadAskMaxNum(const CString& iniPath)

@@ -25,6 +25,10 @@ inline constexpr const wchar_t* kIntervalTime = L"INTERVALTIME";
 inline constexpr const wchar_t* kBroadcastAddr = L"BROADCASTADDR";
 inline constexpr const wchar_t* kLocalAddr = L"LOCALADDR";
 inline constexpr const wchar_t* kDefaultBroadcastAddr = L"255.255.255.255";
+// How long an owner keeps this scheduler without a packet of its (seconds of SOCKET OWNERLEASE): a
+// FIND alone never takes a scheduler for good.
+inline constexpr const wchar_t* kOwnerLease = L"OWNERLEASE";
+inline constexpr const wchar_t* kDefaultOwnerLease = L"300";
 
 inline constexpr const wchar_t* kDefaultTcpPort = L"6661";
 inline constexpr const wchar_t* kDefaultBroadcastPort = L"6662";
@@ -54,6 +58,7 @@ int ReadBroadcastPort(const CString& iniPath);
 int ReadUdpPort(const CString& iniPath);
 int ReadAskMaxNum(const CString& iniPath);
 int ReadIntervalTime(const CString& iniPath);
+int ReadOwnerLease(const CString& iniPath);
 // BROADCASTADDR of SOCKET (default 255.255.255.255), LOCALADDR of SOCKET (default empty: the host
 // name's first IPv4 address), as 8-bit text.
 std::string ReadBroadcastAddr(const CString& iniPath);

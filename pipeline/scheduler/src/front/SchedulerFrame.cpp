@@ -62,9 +62,10 @@ bool CKVXSchedulerFrame::StartRemoteListeners()
     }
     if (m_listeners) return true;
     CUDPSessionMng& udp = GetUdpSessionMng();
+    using Datagram = const std::string&;
     m_listeners = std::make_unique<CRemoteListeners>(
-        GetTcpSessionMng(), [&udp](const std::string& datagram) { udp.OnFind(datagram); },
-        [&udp](const std::string& datagram) { udp.OnAckFind(datagram); }, m_bExit);
+        GetTcpSessionMng(), [&udp](Datagram datagram, Datagram sender) { udp.OnFind(datagram, sender); },
+        [&udp](Datagram datagram, Datagram sender) { udp.OnAckFind(datagram, sender); }, m_bExit);
     const unsigned processors = std::thread::hardware_concurrency();
     m_listeners->Start(GetSchedulerCfgPath(), processors ? processors : 1);
     return true;
