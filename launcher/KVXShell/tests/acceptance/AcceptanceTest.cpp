@@ -86,22 +86,15 @@ std::optional<unsigned long> WaitForWindow(const std::string& title, int seconds
     return window;
 }
 
-// A point of the window, from its top-left corner on the screen.
-std::optional<uikit::Point> At(unsigned long window, int x, int y)
-{
-    const auto place = TestKit::xwindows::PositionOf(window);
-    if (!place) return std::nullopt;
-    return uikit::Point{place->first + x, place->second + y};
-}
+// The ribbon's "工程文件" button of the client's frame on the screen (the frame fills it).
+constexpr uikit::Point kProjectFiles{42, 89};
+
+// The desk, as it opens over the frame: its first project row and its "打开工程" button.
+constexpr uikit::Point kDeskFirstRow{658, 307};
+constexpr uikit::Point kDeskOpen{512, 258};
 
 // A point of the screen (1280 x 1024) from its centre, where the launcher's dialog stands.
 uikit::Point ScreenPoint(int dx, int dy) { return uikit::Point{640 + dx, 512 + dy}; }
-
-bool ClickAt(unsigned long window, int x, int y)
-{
-    const auto point = At(window, x, y);
-    return point && uikit::SimulateMouseClick(*point);
-}
 
 class Acceptance : public ::testing::Test {
 protected:
@@ -143,7 +136,8 @@ protected:
             ::kill(m_run->Pid(), SIGTERM);
             m_run->WaitForEnd(10000);
         }
-        for (const wchar_t* name : {L"KVXClient", L"KVXShell", L"Ferry", L"Feedback", L"PlatformServer"})
+        m_server.reset();
+        for (const wchar_t* name : {L"KVXClient", L"KVXShell", L"Ferry", L"Feedback", L"PlatformServer", L"QVLiveUpgrade"})
             for (os::process::ProcessId pid : os::process::FindByName(name))
                 if (Ours(pid)) ::kill(pid, SIGKILL);
     }
@@ -174,7 +168,9 @@ protected:
         SCOPED_TRACE("step " + std::to_string(++m_step) + " \"" + name + "\"");
         body();
         Shoot(name);
-        if (HasFailure()) ADD_FAILURE() << "failed at step \"" << name << "\"; the script said:\n" << (m_run ? m_run->Output() : "");
+        if (HasFailure())
+            ADD_FAILURE() << "failed at step \"" << name << "\"; the script said:\n" << (m_run ? m_run->Output() : "")
+                          << "\nthe launcher's log:\n" << LauncherLog() << "\nthe programs running:\n" << OurPrograms();
     }
     void Shoot(const std::string& name) const
     {
@@ -189,7 +185,34 @@ protected:
         return os::text::ToUtf8(os::text::FromGbk(FileText(m_root + "shell/log/shell.log")));
     }
 
+    std::string OurPrograms() const
+    {
+        std::string list;
+        for (const wchar_t* name : {L"KVXClient", L"KVXShell", L"Ferry", L"PlatformServer", L"QVLiveUpgrade"})
+            for (os::process::ProcessId pid : os::process::FindByName(name))
+                if (Ours(pid)) list += std::to_string(pid) + " " + os::text::ToUtf8(name) + "\n";
+        return list;
+    }
+    std::optional<os::process::ProcessId> ServerPid() const
+    {
+        for (os::process::ProcessId pid : os::process::FindByName(L"PlatformServer"))
+            if (Ours(pid)) return pid;
+        return std::nullopt;
+    }
+    // A warning box ("提示") comes up, and only one: with it answered none is left.
+    void ExpectOneBoxThenDismiss()
+    {
+        ASSERT_TRUE(WaitForWindow("提示", 60)) << "no box";
+        // The other calls in flight fail meanwhile.
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        Shoot("box");
+        ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a second box";
+    }
+
     std::optional<unsigned long> m_client;
+    std::unique_ptr<TestKit::StartedProgram> m_server;
     TestKit::TempFolder m_build{"kvx-acceptance"};
     std::string m_root;
     int m_port = 0;
@@ -230,5 +253,76 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(m_client) << LauncherLog();
         EXPECT_TRUE(fs::is_regular_file(m_root + "client/3.2.0/KVXClient")) << LauncherLog();
         std::this_thread::sleep_for(std::chrono::seconds(5));
+    });
+
+    // A demo project from the desk: "打开工程" downloads it through the transfer manager, unpacks it and
+    // starts the estimating application (the stand-in make run installed) with the project file.
+    Step("desk", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(kProjectFiles));
+        ASSERT_TRUE(WaitForWindow("工程文件", 60));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    });
+    Step("open-a-demo-project", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(kDeskFirstRow));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(uikit::SimulateMouseClick(kDeskOpen));
+        const std::string args = m_root + "run/apps/tj/QXTJ.args";
+        // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once the
+        // copy is here (the row's tick) "打开工程" opens it.
+        for (int i = 0; i < 180 && !fs::exists(args); ++i) {
+            if (TestKit::xwindows::FindTopLevel("提示")) {
+                Shoot("question");
+                uikit::SimulateTyping(L"\r");
+            } else if (i % 20 == 19) {
+                uikit::SimulateMouseClick(kDeskFirstRow);
+                uikit::SimulateMouseClick(kDeskOpen);
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        ASSERT_TRUE(fs::exists(args)) << "the estimating application was not started";
+        const std::string file = FileText(args).substr(0, FileText(args).find('\n'));
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        EXPECT_NE(file.find("万科城市花园1号楼"), std::string::npos) << file;
+        if (const auto desk = TestKit::xwindows::FindTopLevel("工程文件")) TestKit::xwindows::AskToClose(*desk);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    });
+
+    // Losing the server: while it is gone, the calls of "工程文件" fail with one box; once it is back
+    // without the sessions, the next call signs the user out with one box, and the launcher comes up
+    // for the new sign-in as the client ends.
+    Step("server-stopped", [&] {
+        const auto server = ServerPid();
+        ASSERT_TRUE(server);
+        ::kill(*server, SIGTERM);
+        ASSERT_TRUE(WaitFor([&] { return !ServerPid(); }, 30));
+    });
+    Step("one-box-while-the-server-is-gone", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(kProjectFiles));
+        ExpectOneBoxThenDismiss();
+        if (const auto desk = TestKit::xwindows::FindTopLevel("工程文件")) TestKit::xwindows::AskToClose(*desk);
+    });
+    Step("server-back", [&] {
+        m_server = TestKit::StartProgram(std::string(KVX_BIN_DIR) + "/PlatformServer",
+                                         {"--db", m_root + "run/PlatformServer.db", "--store", m_root + "run/store", "--seed", "demo",
+                                          "--port", std::to_string(m_port), "--p2p-port", "0"},
+                                         Environment(), m_root + "server-again.out");
+        ASSERT_TRUE(m_server && m_server->Started());
+        ASSERT_TRUE(WaitFor([&] { return m_server->Output().find("listening on") != std::string::npos || m_server->WaitForEnd(0); }, 60))
+            << m_server->Output();
+    });
+    Step("one-box-for-the-lost-sign-in", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(kProjectFiles));
+        ExpectOneBoxThenDismiss();
+    });
+    Step("launcher-again", [&] {
+        EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel(kClientTitle); }, 30)) << "the client did not end";
+        std::optional<os::process::ProcessId> launcher;
+        EXPECT_TRUE(WaitFor([&] {
+            for (os::process::ProcessId pid : os::process::FindByName(L"KVXShell"))
+                if (Ours(pid) && FileText("/proc/" + std::to_string(pid) + "/cmdline").find(std::string("-C\0", 3)) != std::string::npos)
+                    launcher = pid;
+            return launcher.has_value();
+        }, 30)) << "no launcher started with -C";
+        std::this_thread::sleep_for(std::chrono::seconds(4));
     });
 }
