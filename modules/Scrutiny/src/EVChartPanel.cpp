@@ -7,6 +7,7 @@
 #include "Scrutiny/AuditReportDlg.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
+#include "uikit/WindowInput.h"
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
 
@@ -32,6 +33,7 @@ CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
     m_chart = std::make_unique<uikit::ChartCtrl>(1);
     m_chart->Create(this);
     SetCommandHandler(IDC_PERIOD, [this](int) { OnPeriodChange(); });
+    m_period->SetDropDownHandler([this] { LogFunctionUse(L"时间/造价曲线", m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId); });
     SetMessageHandler(uikit::WM_CHART_MOUSE_TRACK, [this](uintptr_t, intptr_t l) {
         const auto* n = reinterpret_cast<const uikit::ChartNotify*>(l);
         if (n) OnMouseTrack(n->hit.kind, n->point);
@@ -95,6 +97,9 @@ void CEVChartPanel::OnMouseTrack(unsigned kind, uikit::Point point)
             chosen = true;
         }
     }
+    // Over the hover line or a data point the hand says a click opens the period's report.
+    const bool onLine = !m_hover.empty() && std::lround(m_hoverX) == point.x;
+    uikit::SetWindowCursor(*m_chart, onLine || (kind & chart::kHitDataPoint) ? uikit::Cursor::Hand : uikit::Cursor::Arrow);
     if (chosen) m_chart->Redraw();
 }
 

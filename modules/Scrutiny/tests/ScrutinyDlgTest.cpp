@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "uikit/WindowInput.h"
+
 #include "AddinHost/CmdContexts.h"
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/ScrutinyDlg.h"
@@ -391,6 +395,17 @@ TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchF
     ctrl.MouseMove(off);
     ASSERT_EQ(panel.GetHoverPoints().size(), 1u);
     EXPECT_NEAR(panel.GetHoverX(), p.x, 0.5);
+    // The hand over the hover line, the arrow beside it.
+    EXPECT_EQ(uikit::GetWindowCursor(ctrl), uikit::Cursor::Arrow);
+    ctrl.MouseMove(uikit::Point{static_cast<int>(std::lround(panel.GetHoverX())), off.y});
+    EXPECT_EQ(uikit::GetWindowCursor(ctrl), uikit::Cursor::Hand);
+    ctrl.MouseMove(off);
+    EXPECT_EQ(uikit::GetWindowCursor(ctrl), uikit::Cursor::Arrow);
+    // Opening the period list is a use of the curves.
+    const size_t uses = world.functions.size();
+    panel.GetPeriodCombo().DropDown();
+    ASSERT_EQ(world.functions.size(), uses + 1);
+    EXPECT_EQ(world.functions.back().function, L"时间/造价曲线");
     auto settle = [&] {
         for (int i = 0; i < 200; ++i) {
             uikit::RunPendingUiTasks();
