@@ -210,15 +210,6 @@ std::string FileHead(const std::string& path, size_t bytes)
     return head;
 }
 
-// A click the following ticks follow up (the kit's SimulateMouseClick pumps, which would run the menu's
-// own loop inside the tick).
-void ClickWithoutPumping(uikit::Point at)
-{
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(at.x, at.y);
-    mouse.MouseClick();
-}
-
 }  // namespace
 
 // A report of the audit window exported through its "输出" menu, each item clicked on screen: the file
@@ -257,9 +248,9 @@ TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
                 // Opened from the audit window, the report is in front, where the user's clicks go.
                 if (*tick == 4) EXPECT_EQ(wxGetActiveWindow(), report->GetPeer());
                 if (*tick == 5) {
-                    ClickWithoutPumping(TestKit::Centre(button));
+                    TestKit::ClickWithoutPumping(TestKit::Centre(button));
                 } else if (*tick == 8) {
-                    ClickWithoutPumping(uikit::Point{button.left + 30, button.bottom + 14 + c.row * kMenuRowHeight});
+                    TestKit::ClickWithoutPumping(uikit::Point{button.left + 30, button.bottom + 14 + c.row * kMenuRowHeight});
                 } else if (*tick == 11 && !std::filesystem::exists(path)) {
                     wxUIActionSimulator().Char(WXK_ESCAPE);  // a menu that took no click
                 } else if (*tick >= 12 && (std::filesystem::exists(path) || *tick > 40)) {
@@ -286,7 +277,9 @@ TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
             EXPECT_EQ(FileHead(path, 6), "{\\rtf1");
         }
         // The folder exported to is remembered and proposed the next time.
-        if (c.row > 0) EXPECT_EQ(director.savesProposed[0].Left(folder.size()), CString(os::text::FromUtf8(folder)));
+        if (c.row > 0) {
+            EXPECT_EQ(director.savesProposed[0].Left(folder.size()), CString(os::text::FromUtf8(folder)));
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <wx/button.h>
 #include <wx/debug.h>
 #include <wx/string.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include "KvxTestPaths.h"
@@ -76,6 +77,16 @@ private:
     const char* m_name;
     std::unique_ptr<LayoutWatch> m_watch;
 };
+
+// A click at a screen point that returns at once: the kit's SimulateMouseClick pumps events, which would
+// run a menu's own loop inside the caller (a timer's tick that opens a menu and means to pick from it
+// at a later tick).
+inline void ClickWithoutPumping(uikit::Point at)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at.x, at.y);
+    mouse.MouseClick();
+}
 
 inline uikit::Point Centre(const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 

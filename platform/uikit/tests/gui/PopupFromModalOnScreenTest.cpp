@@ -69,15 +69,6 @@ bool OnScreen(Window& w)
     return TestKit::PumpWhile([&] { return w.GetPeer() && w.GetPeer()->IsShownOnScreen() && w.GetWindowRect().Width() > 1; });
 }
 
-// A click the next ticks follow up (the kit's SimulateMouseClick pumps, which would run the menu's loop
-// inside the tick).
-void ClickWithoutPumping(Point at)
-{
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(at.x, at.y);
-    mouse.MouseClick();
-}
-
 }  // namespace popup_from_modal
 
 using namespace popup_from_modal;
@@ -154,10 +145,10 @@ TEST(PopupFromModalOnScreen, AMenuButtonOfAModalDialogOverTheMainWindowGivesTheC
             ++tick;
             if (tick == 3) {
                 r = button->GetWindowRect();
-                ClickWithoutPumping(TestKit::Centre(r));
+                TestKit::ClickWithoutPumping(TestKit::Centre(r));
             } else if (tick == 6) {
                 const int row = wanted == kWord ? 2 : 0;
-                ClickWithoutPumping(Point{r.left + 30, r.bottom + 14 + row * 30});
+                TestKit::ClickWithoutPumping(Point{r.left + 30, r.bottom + 14 + row * 30});
             } else if (tick == 9 && result < 0) {
                 wxUIActionSimulator().Char(WXK_ESCAPE);
             } else if (tick == 12 && !dialog.IsEnded()) {
