@@ -448,7 +448,7 @@ TEST_F(ImportObjectDialog, OpeningFillsTheListsMarksPropertiesBeingProcessedAndL
         d.DataTypes().DropDown();
         return uikit::IDCANCEL;
     });
-    EXPECT_EQ(asked, (std::vector<CString>{L"status 11", L"types 11 YS", L"types 11 MX"}));
+    EXPECT_EQ(asked, (std::vector<CString>{L"status 11", L"types 11 SLMD", L"types 11 SLMD"}));
     EXPECT_EQ(uses, (std::vector<CString>{L"选择模型/41", L"选择性质/41", L"数据类型/41"}));
 }
 

@@ -1226,7 +1226,9 @@ TEST_F(ClientProcess, TheImportObjectDialogMarksPropertiesBeingProcessedAndRefus
     ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kSeriesBeingProcessed,
                                                   {"KVX_INTAKE_PROBE_HELD=CB", "KVX_INTAKE_PROBE_MODEL=" + os::text::ToUtf8(model.name)},
                                                   model, record));
-    EXPECT_EQ(record, "marked " + os::text::ToUtf8(GetPropertyModule()->GetAttrNickName(L"ZB")) + "\nopen yes\ndone\n");
+    // ZB was made with 清单 alone; the list offers the model's types all the same.
+    EXPECT_EQ(record, "marked " + os::text::ToUtf8(GetPropertyModule()->GetAttrNickName(L"ZB")) +
+                          "\ntypes 清单,定额,实物量(清单),实物量(定额)\nopen yes\ndone\n");
     EXPECT_EQ(One(statuses), before);
 }
 

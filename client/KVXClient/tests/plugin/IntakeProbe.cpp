@@ -117,6 +117,8 @@ int MeetTheHeldProperty(uikit::Dialog& dialog)
     for (const CString& name : d.Properties().GetMarked()) marked += " " + os::text::ToUtf8(name);
     Record("marked" + marked);
     Choose(d.Properties(), GetPropertyModule()->GetAttrNickName(L"ZB"));
+    // The model's data types, whichever property is chosen.
+    Record("types " + Items(d.DataTypes()));
     probekit::ShootOnceShown(d, Shot("IntakeImportObject.png"));
     const char* held = std::getenv("KVX_INTAKE_PROBE_HELD");
     if (!Choose(d.Properties(), GetPropertyModule()->GetAttrNickName(CString(os::text::FromUtf8(held ? held : "")))))

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const wchar_t* kCaption = L"提示";
 constexpr const wchar_t* kFailed = L"服务调用失败！";
+constexpr const wchar_t* kModelAttribute = L"SLMD";  // the model's own attribute: its data types
 
 // The structure-tree kinds each discipline's popup fetches, in fetch order.
 const std::vector<int>& TreeKinds(Discipline discipline)
@@ -215,10 +216,10 @@ void CImportObjDlg::FillDataTypes()
 {
     m_dataTypes.ResetItems();
     if (!m_hasModel || !m_sources.dataTypes) return;
-    // The server keeps the data types per property, so the chosen property's are asked for.
+    // The model's own data types (its attribute "SLMD"), whichever property is chosen.
     const CString property = m_properties.GetText();
     std::vector<CString> names;
-    m_sources.dataTypes(m_model.modelId, m_sources.propertyCode ? m_sources.propertyCode(property) : CString(), names);
+    m_sources.dataTypes(m_model.modelId, kModelAttribute, names);
     const bool modelProperty = property == L"模型";
     for (const CString& name : names)
         if (!modelProperty || name == L"清单" || name == L"定额") m_dataTypes.AddItem(name);

@@ -7,6 +7,8 @@ namespace platform_server {
 
 namespace {
 
+constexpr const char* kModelAttribute = "SLMD";  // the model itself, not one of its properties
+
 // A series id of a filter value: decimal digits only, else nothing.
 std::optional<std::int64_t> SeriesId(const std::string& text)
 {
@@ -84,9 +86,14 @@ std::vector<std::string> CommonService::DataTypes(const std::string& sid, std::o
     Caller caller;
     if ((fault = Authorize(sid, nullptr, caller)) || !ppid) return {};
     auto lock = store_.Read();
-    Statement s(store_, "SELECT d.code FROM proj_data_type d JOIN project_serial s ON s.id = d.serial_id "
-                        "WHERE d.serial_id = ? AND s.enterprise_id = ? AND d.attribute = ? ORDER BY d.rowid");
-    s.Bind(1, *ppid).Bind(2, caller.enterpriseId).Bind(3, attribute);
+    // The model ("SLMD") holds every data type any of its attributes was made with, each once.
+    Statement s(store_, attribute == kModelAttribute
+                            ? "SELECT d.code FROM proj_data_type d JOIN project_serial s ON s.id = d.serial_id "
+                              "WHERE d.serial_id = ? AND s.enterprise_id = ? GROUP BY d.code ORDER BY MIN(d.rowid)"
+                            : "SELECT d.code FROM proj_data_type d JOIN project_serial s ON s.id = d.serial_id "
+                              "WHERE d.serial_id = ? AND s.enterprise_id = ? AND d.attribute = ? ORDER BY d.rowid");
+    s.Bind(1, *ppid).Bind(2, caller.enterpriseId);
+    if (attribute != kModelAttribute) s.Bind(3, attribute);
     std::vector<std::string> codes;
     while (s.Step()) codes.push_back(s.Text(0));
     return codes;
