@@ -128,6 +128,7 @@ void Dialog::ShowModeless(Window* owner)
     if (!HasUi()) return;
     wxWindow* parent = owner ? owner->GetPeer() : nullptr;
     if (!GetPeer()) Realize(parent);
+    FirstLayout();
     if (GetPeer()) GetPeer()->Show();
 }
 
@@ -142,6 +143,7 @@ bool Dialog::PutOnScreen()
 {
     if (!HasUi()) return false;
     if (!GetPeer()) Realize(nullptr);
+    FirstLayout();
     wxWindow* peer = GetPeer();
     if (!peer) return false;
     peer->Show();
@@ -195,6 +197,7 @@ void Dialog::EndDialog(int code)
 int Dialog::RunOnScreen()
 {
     if (!GetPeer()) Realize(nullptr);
+    FirstLayout();
     auto* dlg = dynamic_cast<wxDialog*>(GetPeer());
     if (!dlg) return IDCANCEL;
     if (m_ended) return m_endCode;  // ended while initialising
@@ -220,6 +223,7 @@ bool Dialog::OnCommand(int id)
 
 wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
 {
+    m_framed = false;
     auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
                              !m_caption ? wxBORDER_STATIC
                                         : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
@@ -278,35 +282,51 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     }
     dlg->Bind(wxEVT_SIZE, [this, dlg](wxSizeEvent& e) {
         e.Skip();
+        // The first dialog of the program is sized and placed before the toolkit knows how large the
+        // window manager's frame is; once the frame is there, its inside is fitted and centred again.
+        if (!m_framed && dlg->GetSizer() && dlg->HasFlag(wxCAPTION) && dlg->GetSize() != dlg->GetClientSize()) {
+            m_framed = true;
+            if (!m_placed) {
+                FitToContents();
+                PlaceCentred(*dlg, m_centreOnScreen);
+            }
+        }
         const wxSize client = dlg->GetClientSize();
         SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
     });
-    // Children are made by Realize after this returns; lay them out once they exist.
+    // Children are made by Realize after this returns; lay them out once they exist (before the dialog is
+    // shown, when it is shown through the kit).
     dlg->CallAfter([this, alive = std::weak_ptr<bool>(m_alive)] {
-        if (alive.expired()) return;
-        auto* d = dynamic_cast<wxDialog*>(GetPeer());
-        if (!d) return;
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        std::map<int, wxBoxSizer*> rows;
-        for (const auto& slot : m_layout) {
-            auto& row = rows[slot.row];
-            if (!row) row = new wxBoxSizer(wxHORIZONTAL);
-        }
-        for (auto& r : rows) column->Add(r.second, 0, wxEXPAND | wxALL, 4);
-        for (const auto& slot : m_layout) {
-            if (slot.control->GetPeer()) rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
-        }
-        d->SetSizer(column);
-        // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
-        if (m_placed) {
-            SetMinTrackSize(m_minTrack);
-            d->Layout();
-            return;
-        }
-        FitToContents();
-        PlaceCentred(*d, m_centreOnScreen);
+        if (!alive.expired()) FirstLayout();
     });
     return dlg;
+}
+
+void Dialog::FirstLayout()
+{
+    auto* d = dynamic_cast<wxDialog*>(GetPeer());
+    if (!d || d->GetSizer()) return;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    std::map<int, wxBoxSizer*> rows;
+    for (const auto& slot : m_layout) {
+        auto& row = rows[slot.row];
+        if (!row) row = new wxBoxSizer(wxHORIZONTAL);
+    }
+    for (auto& r : rows) column->Add(r.second, 0, wxEXPAND | wxALL, 4);
+    for (const auto& slot : m_layout) {
+        if (slot.control->GetPeer()) rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    }
+    d->SetSizer(column);
+    // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
+    if (m_placed) {
+        SetMinTrackSize(m_minTrack);
+        d->Layout();
+        return;
+    }
+    // Sized and placed before the window manager first sees the window: it places a window mapped
+    // without a place of its own by its own rule (the screen's top-left corner on an empty screen).
+    FitToContents();
+    PlaceCentred(*d, m_centreOnScreen);
 }
 
 void Dialog::FitToContents()

@@ -122,6 +122,8 @@ protected:
 
 private:
     void Place(std::unique_ptr<Window> control, int row, int proportion);
+    // The rows into the peer's sizer, the dialog fitted and centred: once per peer, before it is shown.
+    void FirstLayout();
     struct Slot {
         Window* control;
         int row;
@@ -140,6 +142,7 @@ private:
     bool m_resizable = true;
     Size m_minTrack{0, 0};
     bool m_centreOnScreen = false;
+    bool m_framed = false;  // the peer's frame from the window manager has been seen
     KeyFilter m_keyFilter;
     KeyDownHook m_keyDownHook;
     long m_hookedKeyTime = -1;  // the time stamp of the press the hook saw last
