@@ -20,6 +20,7 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 
 #include "UiState.h"
 #include "CairoWx.h"
@@ -90,6 +91,28 @@ long WxIconStyle(unsigned style)
     }
 }
 
+// The window a box or chooser belongs to: the one the user works in (the active window, else the
+// program's main window) while it is on screen; none before any is.
+wxWindow* BoxOwner()
+{
+    wxWindow* owner = wxGetActiveWindow();
+    if (!owner || !owner->IsShownOnScreen()) owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return owner && owner->IsShownOnScreen() ? owner : nullptr;
+}
+
+// Where the user looks: over the box's owner, else in the middle of the screen's work area.
+void PlaceOverOwner(wxTopLevelWindow& box)
+{
+    if (box.GetParent() && box.GetParent()->IsShownOnScreen()) box.CentreOnParent();
+    else box.CentreOnScreen();
+}
+
+// The folder chooser's inside as it first opens.
+const wxSize kFolderChooserSize(420, 440);
+
+// A box without a caption of its own is captioned as the design's boxes are.
+wxString BoxCaption(const CString& caption) { return ToWx(caption.empty() ? CString(L"提示") : caption); }
+
 // On screen: wx boxes, menus and dialogs, always on the UI thread.
 class ScreenPrompter : public Prompter {
 public:
@@ -107,7 +130,7 @@ public:
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
         // The kit's own box: its buttons carry our Chinese labels whatever locale the system has
         // (the toolkit's stock labels follow the system's), and it is drawn in the kit's font.
-        wxGenericMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
+        wxGenericMessageDialog box(BoxOwner(), ToWx(text), BoxCaption(caption), wxStyle);
         box.SetFont(KitFont());
         switch (style & MB_TYPEMASK) {
         case MB_OKCANCEL: box.SetOKCancelLabels(wxString(L"确定"), wxString(L"取消")); break;
@@ -131,7 +154,7 @@ public:
         if (buttons.empty() || buttons.size() > 3) return Prompter::MessageBoxWithButtons(text, caption, style, buttons);
         long wxStyle = buttons.size() == 1 ? wxOK : buttons.size() == 2 ? wxYES_NO : wxYES_NO | wxCANCEL;
         wxStyle |= WxIconStyle(style);
-        wxGenericMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
+        wxGenericMessageDialog box(BoxOwner(), ToWx(text), BoxCaption(caption), wxStyle);
         box.SetFont(KitFont());
         if (buttons.size() == 1) box.SetOKLabel(ToWx(buttons[0].label));
         else if (buttons.size() == 2) box.SetYesNoLabels(ToWx(buttons[0].label), ToWx(buttons[1].label));
@@ -157,7 +180,8 @@ public:
 
     int TrackPopupMenu(Menu& menu, Point screen) override
     {
-        wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        // From the window the user works in: a menu of a window a modal dialog disabled takes no click.
+        wxWindow* top = BoxOwner();
         if (!top) return 0;
         wxMenu popup;
         std::vector<int> commands;
@@ -168,7 +192,7 @@ public:
 
     CString ChooseOpenFile(const OpenFileRequest& request) override
     {
-        wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        wxWindow* top = BoxOwner();
         CString filter = request.filter;
         while (!filter.empty() && filter.back() == L'|') filter.pop_back();
         CString name = request.fileName;
@@ -188,7 +212,7 @@ public:
         info.FaceName(ToWx(font.face)).Bold(font.bold).Italic(font.italic).Underlined(font.underline);
         data.SetInitialFont(wxFont(info));
         data.SetColour(ToWx(font.colour));
-        wxFontDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, data);
+        wxFontDialog box(BoxOwner(), data);
         if (box.ShowModal() != wxID_OK) return false;
         wxFont chosen = box.GetFontData().GetChosenFont();
         wxColour c = box.GetFontData().GetColour();
@@ -219,7 +243,7 @@ public:
         while (!f.empty() && f.back() == L'|') f.pop_back();
         CString folder = os::FolderOf(defaultPath);
         CString name = defaultPath.Mid(folder.GetLength());
-        wxFileDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString(L"另存为"), ToWx(folder), ToWx(name),
+        wxFileDialog box(BoxOwner(), wxString(L"另存为"), ToWx(folder), ToWx(name),
                          ToWx(f), wxFD_SAVE);
         return box.ShowModal() == wxID_OK ? FromWx(box.GetPath()) : CString();
     }
@@ -227,8 +251,8 @@ public:
     CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override
     {
         // A folder tree with the status line under it: the system's chooser has no status line.
-        wxDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, ToWx(title), wxDefaultPosition,
-                     wxSize(420, 480), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        wxDialog box(BoxOwner(), wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
+                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         auto* tree = new wxGenericDirCtrl(&box, wxID_ANY, ToWx(initial.empty() ? CString(L"/") : initial),
                                           wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY);
         auto* status = new wxStaticText(&box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -249,6 +273,9 @@ public:
         ok->SetDefault();
         sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
         box.SetSizer(sizer);
+        box.SetClientSize(kFolderChooserSize);
+        box.SetMinClientSize(sizer->GetMinSize());
+        PlaceOverOwner(box);
         showStatus();
         if (box.ShowModal() != wxID_OK) return CString();
         return FromWx(tree->GetPath());
