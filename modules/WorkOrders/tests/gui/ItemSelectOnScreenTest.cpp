@@ -13,16 +13,34 @@
 
 using namespace WorkOrders;
 
+namespace {
+
+// The item selection over the chapter example, shown on screen without an owner, nothing chosen.
+struct ShownSelection {
+    MemoryCondition condition;
+    StDimFilter filter;
+    CDispatchQDDlg dialog{&condition, filter};
+    ShownSelection()
+    {
+        CDispatchQDDlg::ForgetRememberedChoice();
+        condition.entries = MemoryCondition::ChapterExample();
+        dialog.ShowModeless(nullptr);
+    }
+    bool OnScreen()
+    {
+        const bool shown = TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); });
+        TestKit::Settle();
+        return shown;
+    }
+};
+
+}  // namespace
+
 TEST(ItemSelectOnScreen, SearchClearButtonAndDragSelectionUnderRealInput)
 {
-    CDispatchQDDlg::ForgetRememberedChoice();
-    MemoryCondition condition;
-    condition.entries = MemoryCondition::ChapterExample();
-    StDimFilter filter;
-    CDispatchQDDlg items(&condition, filter);
-    items.ShowModeless(nullptr);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return items.GetPeer() && items.GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    ShownSelection shown;
+    CDispatchQDDlg& items = shown.dialog;
+    ASSERT_TRUE(shown.OnScreen());
     CMySearchBox& search = items.Search();
     uikit::BitmapButton& clear = search.GetClearButton();
     EXPECT_FALSE(clear.IsWindowVisible());
@@ -77,14 +95,9 @@ TEST(ItemSelectOnScreen, SearchClearButtonAndDragSelectionUnderRealInput)
 // searching nothing and closing nothing.
 TEST(ItemSelectOnScreen, TheSearchButtonTheGroupBoxesAndEnterOutsideTheSearchBox)
 {
-    CDispatchQDDlg::ForgetRememberedChoice();
-    MemoryCondition condition;
-    condition.entries = MemoryCondition::ChapterExample();
-    StDimFilter filter;
-    CDispatchQDDlg items(&condition, filter);
-    items.ShowModeless(nullptr);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return items.GetPeer() && items.GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    ShownSelection shown;
+    CDispatchQDDlg& items = shown.dialog;
+    ASSERT_TRUE(shown.OnScreen());
     std::vector<CString> boxes;
     for (uikit::Window* child : items.GetChildren())
         if (dynamic_cast<uikit::GroupBox*>(child)) boxes.push_back(child->GetWindowText());
