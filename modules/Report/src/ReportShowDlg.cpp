@@ -324,8 +324,13 @@ void CReportShowDlg::OnPrint()
 void CReportShowDlg::OnExport()
 {
     if (m_noTemplate) return;
+    // The menu closed without a pick exports nothing (it is no PDF).
+    const int command = m_export->GetMenuResult();
+    if (command != ReportCommands::ID_EXPORT_EXCEL && command != ReportCommands::ID_EXPORT_PDF &&
+        command != ReportCommands::ID_EXPORT_WORD)
+        return;
     LogUse();
-    const int type = ReportCommands::ExportFormatOf(m_export->GetMenuResult());
+    const int type = ReportCommands::ExportFormatOf(command);
     const wchar_t* extension = type == report::kExportWorkbook ? L".xls" : type == report::kExportRichText ? L".doc" : L".pdf";
     report::ExportOptions options = m_report.PrepareExport(type);
     if (options) {

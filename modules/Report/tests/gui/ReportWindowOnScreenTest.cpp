@@ -4,11 +4,19 @@
 #include "Report/ReportColumnSetting.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
+#include "SheetKit/Workbook.h"
+#include "TestKit/DirectingPrompter.h"
+#include "TestKit/ProgramRun.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "uikit/Dialog.h"
+#include "uikit/MenuButton.h"
 #include "uikit/PictureView.h"
+#include "uikit/UiThread.h"
+
+#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -159,4 +167,72 @@ TEST(ReportWindowOnScreen, TheColumnSettingsKeepTheirPixelPlaces)
     EXPECT_GT(dlg.GetOk()->GetWindowRect().top, dlg.GetBox(2)->GetWindowRect().bottom);
     dlg.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
+}
+
+// The report page's "输出" menu, each item clicked on screen: the file is in the format picked (a
+// workbook the spreadsheet reader opens, a word-processor file, a PDF), and a menu closed without a
+// pick writes nothing.
+TEST(ReportWindowOnScreen, EachItemOfTheExportMenuWritesItsFormat)
+{
+    ReportTestKit::OwnUserData user("report-export-gui");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    std::string bytes;
+    ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::TwoProjectBill(kTableSummary), bytes));
+    ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+    os::WritePrivateProfileString(L"status", L"tab", L"1", GetWaypoints()->GetUrlSettingFile());
+    ReportFrame f;
+    ASSERT_TRUE(f.frame.CreateFrame(uikit::Size{1100, 760}));
+    f.frame.ShowWindow(true);
+    TestKit::Settle();
+    f.window.ShowLastReport();
+    uikit::MenuButton* button = f.window.GetReportDlg().GetExportButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return button->GetPeer() && button->GetWindowRect().Width() > 1; }));
+    TestKit::Settle();
+    struct Case {
+        int row;  // of the menu: EXCEL文件, PDF文件, WORD文件; -1: closed by Esc
+        const wchar_t* file;
+        const char* head;
+    };
+    constexpr int kMenuRowHeight = 30;
+    for (const Case& c : {Case{0, L"报表.xlsx", "PK"}, Case{1, L"报表.pdf", "%PDF-"}, Case{2, L"报表.rtf", "{\\rtf1"},
+                          Case{-1, L"报表.none", ""}}) {
+        SCOPED_TRACE(os::text::ToUtf8(c.file));
+        const CString path = user.folder + c.file;
+        os::DeleteFile(path);
+        TestKit::DirectingPrompter director;
+        director.file = path;
+        // The menu's own loop runs the ticks: the item is clicked (or Esc pressed) once it is up.
+        int tick = 0;
+        const uikit::Rect r = button->GetWindowRect();
+        const unsigned timer = uikit::StartUiTimer(300, [&](unsigned) {
+            if (++tick != 3) return;
+            if (c.row < 0) wxUIActionSimulator().Char(WXK_ESCAPE);
+            else TestKit::ClickWithoutPumping(uikit::Point{r.left + 30, r.bottom + 14 + c.row * kMenuRowHeight});
+        });
+        TestKit::ClickWithoutPumping(TestKit::Centre(r));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return tick > 6; }));
+        uikit::StopUiTimer(timer);
+        const std::string file = os::text::ToUtf8(path);
+        if (c.row < 0) {
+            EXPECT_TRUE(director.savesProposed.empty());
+            EXPECT_FALSE(os::PathExists(path));
+            continue;
+        }
+        ASSERT_TRUE(os::PathExists(path));
+        std::ifstream in(file, std::ios::binary);
+        std::string head(std::strlen(c.head), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.head);
+        if (c.row == 0) {
+            sheet::Error error;
+            auto book = sheet::Workbook::Open(file, error);
+            ASSERT_TRUE(book) << error.detail;
+            ASSERT_FALSE(book->Sheets().empty());
+            EXPECT_GT(book->Sheets().front().UsedRange().rows, 1);
+        } else if (c.row == 1) {
+            const TestKit::ProgramRun info = TestKit::RunProgram("/usr/bin/pdfinfo", {file}, {});
+            EXPECT_NE(info.output.find("Pages:"), std::string::npos) << info.output;
+        }
+    }
 }
