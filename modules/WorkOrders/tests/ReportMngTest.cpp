@@ -117,6 +117,13 @@ TEST(DispatchReportMng, NodesPreviewAndExportFolder)
         EXPECT_TRUE(script.AllAnswered());
     }
     EXPECT_TRUE(std::filesystem::exists(folder.Path() + "a.xlsx"));
+    {
+        // The menu closed without a pick: no save dialog, nothing written.
+        uikit::ScriptedPrompter script;
+        reports.Export(0);
+        EXPECT_TRUE(script.Failures().empty());
+        EXPECT_TRUE(script.Shown().empty());
+    }
     EXPECT_EQ(CDispatchReportMng::MakeExportFileName(L".rtf"), dir + L"DispatchExport.rtf");
     const std::filesystem::path other = std::filesystem::path(folder.Path()) / "other";
     std::filesystem::create_directories(other);

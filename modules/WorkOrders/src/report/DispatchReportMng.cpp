@@ -63,7 +63,8 @@ void CDispatchReportMng::PrintPreview()
 
 void CDispatchReportMng::Export(int command)
 {
-    if (m_noReport) return;
+    // The menu closed without a pick exports nothing (it is no PDF).
+    if (m_noReport || (command != ID_EXPORT_WORD && command != ID_EXPORT_EXCEL && command != ID_EXPORT_PDF)) return;
     const int type = command == ID_EXPORT_WORD ? report::kExportRichText
                      : command == ID_EXPORT_EXCEL ? report::kExportWorkbook
                                                   : report::kExportPdf;
