@@ -129,10 +129,8 @@ bool CMsgTipDlg::OnInitDialog()
     else m_command->ShowWindow(false);
     m_pictureId = PictureOfInfo(m_info);
     m_picture->SetPicture(uikit::LoadBitmapPicture(m_pictureId, 0xFFFFFF));
-    // Bottom-right of the screen.
-    const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
-    const uikit::Size size = GetInitialSize();
-    MoveWindow(uikit::Rect{screen.width - size.cx, screen.height - size.cy, screen.width, screen.height});
+    // Bottom-right of the screen, inside the work area (above a desktop's panel).
+    SetInWorkAreaCorner(true);
     SetOpacity(0);
     SetTimer(kFadeInTimer, 50, [this] { OnFadeIn(); });
     SetTimer(kMouseTimer, 50, [this] { OnMouseWatch(); });

@@ -58,6 +58,14 @@ void PlaceCentred(wxDialog& d, bool onScreen)
     d.Move(x, y);
 }
 
+// In the bottom-right corner of the work area, the frame included.
+void PlaceInCorner(wxDialog& d)
+{
+    const wxRect area = wxGetClientDisplayRect();
+    const wxSize size = d.GetSize();
+    d.Move(std::max(area.x, area.GetRight() + 1 - size.x), std::max(area.y, area.GetBottom() + 1 - size.y));
+}
+
 // Counts the paints of a window's peer while it has that peer. Bound after the peer's own painters,
 // so it meets the paint event before them (they end it).
 class PaintCounter : public wxEvtHandler {
@@ -288,7 +296,8 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             m_framed = true;
             if (!m_placed) {
                 FitToContents();
-                PlaceCentred(*dlg, m_centreOnScreen);
+                if (m_inCorner) PlaceInCorner(*dlg);
+                else PlaceCentred(*dlg, m_centreOnScreen);
             }
         }
         const wxSize client = dlg->GetClientSize();
@@ -326,7 +335,8 @@ void Dialog::FirstLayout()
     // Sized and placed before the window manager first sees the window: it places a window mapped
     // without a place of its own by its own rule (the screen's top-left corner on an empty screen).
     FitToContents();
-    PlaceCentred(*d, m_centreOnScreen);
+    if (m_inCorner) PlaceInCorner(*d);
+    else PlaceCentred(*d, m_centreOnScreen);
 }
 
 void Dialog::FitToContents()

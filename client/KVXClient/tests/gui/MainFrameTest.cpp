@@ -1278,7 +1278,9 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_TRUE(tip->IsShownWithoutActivating());
     EXPECT_EQ(tip->GetPictureId(), 245);
     EXPECT_FALSE(static_cast<uikit::StaticPicture*>(tip->GetDlgItem(CMsgTipDlg::IDC_PICTURE))->GetPicture().IsEmpty());
-    // The template's places: the button at the right, the texts right of the picture.
+    // The template's places: the button at the right, the texts right of the picture (once the notice
+    // stands in its corner).
+    uikit::WaitUntilPlaced(*tip);
     const uikit::Rect tipArea = tip->GetWindowRect();
     EXPECT_GT(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->GetWindowRect().left - tipArea.left, tipArea.Width() / 2);
     EXPECT_GT(tip->GetDlgItem(CMsgTipDlg::IDC_NAME)->GetWindowRect().left,

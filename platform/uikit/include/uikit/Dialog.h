@@ -67,6 +67,8 @@ public:
     // On screen a dialog opens centred on its owner (the program's main window when it has none);
     // one that stands before any main window (a sign-in) opens centred on the screen.
     void SetCentreOnScreen(bool screen) { m_centreOnScreen = screen; }
+    // A notice that opens in the bottom-right corner of the screen's work area instead, whole inside it.
+    void SetInWorkAreaCorner(bool corner) { m_inCorner = corner; }
     // After controls were shown or hidden: the dialog takes the size its contents need (on screen).
     void FitToContents();
     // A picture drawn stretched over the whole client area under the controls (a skinned dialog's
@@ -142,6 +144,7 @@ private:
     bool m_resizable = true;
     Size m_minTrack{0, 0};
     bool m_centreOnScreen = false;
+    bool m_inCorner = false;
     bool m_framed = false;  // the peer's frame from the window manager has been seen
     KeyFilter m_keyFilter;
     KeyDownHook m_keyDownHook;
