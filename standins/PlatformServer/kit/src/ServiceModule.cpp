@@ -23,13 +23,7 @@ bool OpenStore(Store& store, const std::string& path, const ServiceModules& modu
 
 bool RunSeedScript(Store& store, const char* sql, std::string& error)
 {
-    auto use = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
-    if (!store.Exec(sql, &error)) {
-        store.Exec("ROLLBACK");
-        return false;
-    }
-    return store.Exec("COMMIT", &error);
+    return store.InTransaction([&] { return store.Exec(sql, &error); }, &error);
 }
 
 bool SeedDemo(Store& store, const ServiceModules& modules, std::string& error)

@@ -170,15 +170,17 @@ bool Store::Open(const std::string& path, const std::vector<Migration>& migratio
     for (const auto& m : migrations) {
         if (m.version <= current) continue;
         std::string stepError;
-        bool ok = Exec("BEGIN IMMEDIATE", &stepError) && Exec(m.sql, &stepError);
-        if (ok) {
-            Statement clear(*this, "DELETE FROM schema_version");
-            Statement set(*this, "INSERT INTO schema_version (version) VALUES (?)");
-            ok = clear.Run() && set.Bind(1, m.version).Run();
-            if (!ok) stepError = sqlite3_errmsg(writer_->db);
-        }
-        if (!ok || !Exec("COMMIT", &stepError)) {
-            Exec("ROLLBACK");
+        const bool ok = InTransaction(
+            [&] {
+                if (!Exec(m.sql, &stepError)) return false;
+                Statement clear(*this, "DELETE FROM schema_version");
+                Statement set(*this, "INSERT INTO schema_version (version) VALUES (?)");
+                if (clear.Run() && set.Bind(1, m.version).Run()) return true;
+                stepError = sqlite3_errmsg(writer_->db);
+                return false;
+            },
+            &stepError);
+        if (!ok) {
             error = "schema step " + std::to_string(m.version) + " failed: " + stepError;
             Close();
             return false;
@@ -275,6 +277,23 @@ bool Store::Exec(const char* sql, std::string* error)
     if (Connection* c = Current()) return ExecOn(c->db, sql, error);
     auto use = Write();
     return ExecOn(writer_ ? writer_->db : nullptr, sql, error);
+}
+
+Store::Transaction::Transaction(Store& store, std::string* error)
+    : store_(store), use_(store.Write()), open_(store.Exec("BEGIN IMMEDIATE", error))
+{
+}
+
+Store::Transaction::~Transaction()
+{
+    if (open_) store_.Exec("ROLLBACK");
+}
+
+bool Store::Transaction::Commit(std::string* error)
+{
+    if (!open_ || !store_.Exec("COMMIT", error)) return false;
+    open_ = false;
+    return true;
 }
 
 Statement::Statement(Store& store, const char* sql) : sql_(sql)

@@ -126,12 +126,11 @@ TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
     ASSERT_TRUE(Statement(store, "UPDATE role SET rights = '01001001' WHERE id = 2").Run());
     EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
     {
-        auto use = store.Write();
-        ASSERT_TRUE(store.Exec("BEGIN IMMEDIATE"));
+        Store::Transaction change(store);
+        ASSERT_TRUE(change.Open());
         ASSERT_TRUE(Statement(store, "UPDATE membership SET role_id = 1 WHERE user_id = 8 AND enterprise_id = 1001").Run());
         EXPECT_EQ(fault(advanced), "");  // the write sees its own change
-        ASSERT_TRUE(store.Exec("ROLLBACK"));
-    }
+    }  // rolled back
     EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
     outside("DELETE FROM users WHERE id = 8");
     EXPECT_EQ(fault(Need::SignedIn()), kFaultSignInAgain);

@@ -159,14 +159,14 @@ TEST_F(StoreTest, ReadsSeeCommittedWritesAndAWriteSeesItsOwn)
         return s.Step() ? s.Int(0) : -1;
     };
     {
-        auto use = store.Write();
-        ASSERT_TRUE(store.Exec("BEGIN IMMEDIATE"));
+        Store::Transaction change(store);
+        ASSERT_TRUE(change.Open());
         ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
         EXPECT_EQ(count(), 1);  // on the write connection, inside the transaction
         std::int64_t elsewhere = -1;
         std::thread([&] { elsewhere = count(); }).join();
         EXPECT_EQ(elsewhere, 0);  // not committed yet
-        ASSERT_TRUE(store.Exec("COMMIT"));
+        ASSERT_TRUE(change.Commit());
     }
     EXPECT_EQ(count(), 1);
     std::int64_t elsewhere = -1;
@@ -210,10 +210,8 @@ TEST_F(StoreTest, TheChangeMarkFollowsEveryCommitWhoeverMakesIt)
     }
     EXPECT_TRUE(markNow() == opened);
     {
-        auto use = store.Write();
-        ASSERT_TRUE(store.Exec("BEGIN IMMEDIATE"));
-        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('gone')").Run());
-        ASSERT_TRUE(store.Exec("ROLLBACK"));
+        Store::Transaction change(store);
+        ASSERT_TRUE(change.Open() && Statement(store, "INSERT INTO t (name) VALUES ('gone')").Run());
     }
     EXPECT_TRUE(markNow() == opened);
     ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
@@ -255,7 +253,8 @@ TEST_F(StoreTest, AWriteCutShortBySigkillIsWhollyOut)
         store.Exec("PRAGMA cache_size = 8");
         const std::string padding(200, 'x');
         for (int w = 0;; ++w) {
-            if (!store.Exec("BEGIN IMMEDIATE")) ::_exit(3);
+            Store::Transaction change(store);
+            if (!change.Open()) ::_exit(3);
             for (int i = 0; i < kRowsPerWrite; ++i)
                 if (!Statement(store, "INSERT INTO t (name) VALUES (?)").Bind(1, padding).Run()) ::_exit(4);
             if (w == kCommitted) {
@@ -263,7 +262,7 @@ TEST_F(StoreTest, AWriteCutShortBySigkillIsWhollyOut)
                 if (::write(inWrite[1], "w", 1) != 1) ::_exit(5);
                 ::pause();
             }
-            if (!Statement(store, "UPDATE tally SET writes = writes + 1").Run() || !store.Exec("COMMIT")) ::_exit(6);
+            if (!Statement(store, "UPDATE tally SET writes = writes + 1").Run() || !change.Commit()) ::_exit(6);
         }
     }
     ::close(inWrite[1]);
@@ -288,6 +287,67 @@ TEST_F(StoreTest, AWriteCutShortBySigkillIsWhollyOut)
     ASSERT_TRUE(rows.Step());
     EXPECT_EQ(rows.Int(0), kCommitted * kRowsPerWrite);
     EXPECT_EQ(rows.Int(1), kCommitted);
+}
+
+}  // namespace
+
+namespace {
+
+// A change that returns early from its scope leaves nothing behind and the connection outside any
+// transaction: the next change begins and commits as usual.
+TEST_F(StoreTest, ATransactionLeftWithoutCommitRollsBack)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    auto count = [&store] {
+        Statement s(store, "SELECT COUNT(*) FROM t");
+        return s.Step() ? s.Int(0) : -1;
+    };
+    auto addThenGiveUp = [&store](bool giveUp) {
+        Store::Transaction change(store);
+        if (!change.Open()) return false;
+        if (!Statement(store, "INSERT INTO t (name) VALUES (?)").BindAll("a").Run()) return false;
+        if (giveUp) return false;  // the early return of a failed check
+        return change.Commit();
+    };
+    EXPECT_FALSE(addThenGiveUp(true));
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(addThenGiveUp(false));
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('b')").Run() && false; }));
+    EXPECT_EQ(count(), 1);
+    // A failed statement inside rolls the earlier ones back too; the schema steps go the same way.
+    EXPECT_FALSE(store.InTransaction([&] {
+        return Statement(store, "INSERT INTO t (name) VALUES ('c')").Run() &&
+               Statement(store, "INSERT INTO t (name) VALUES (NULL)").Run();
+    }));
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('d')").Run(); }));
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(StoreTest, BindAllBindsEachValueByItsType)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, {{1, "CREATE TABLE v (i INTEGER, r REAL, s TEXT, n TEXT, o INTEGER, p TEXT)"}},
+                           error))
+        << error;
+    const std::optional<int> some = 7;
+    const std::optional<std::string> none;
+    ASSERT_TRUE(Statement(store, "INSERT INTO v VALUES (?, ?, ?, ?, ?, ?)")
+                    .BindAll(std::int64_t{1} << 40, 2.5, std::string("三"), nullptr, some, none)
+                    .Run());
+    Statement s(store, "SELECT i, r, s, n IS NULL, o, p IS NULL, typeof(r) FROM v");
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(s.Int(0), std::int64_t{1} << 40);
+    EXPECT_DOUBLE_EQ(s.Double(1), 2.5);
+    EXPECT_EQ(s.Text(2), "三");
+    EXPECT_EQ(s.Int(3), 1);
+    EXPECT_EQ(s.Int(4), 7);
+    EXPECT_EQ(s.Int(5), 1);
+    EXPECT_EQ(s.Text(6), "real");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -48,6 +50,36 @@ public:
         Connection* previous_;
         std::unique_lock<std::recursive_mutex> write_;
     };
+
+    // One change on the write connection, which it holds while it lives: BEGIN IMMEDIATE on
+    // construction, ROLLBACK when the scope is left without a Commit that succeeded, so an early
+    // return cannot leave the shared connection inside a transaction.
+    class Transaction {
+    public:
+        explicit Transaction(Store& store, std::string* error = nullptr);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+        // True from a successful begin until a successful commit.
+        bool Open() const { return open_; }
+        // False when it never began or the commit failed (then it is rolled back when the scope ends).
+        bool Commit(std::string* error = nullptr);
+
+    private:
+        Store& store_;
+        Use use_;
+        bool open_;
+    };
+
+    // Runs work (returning true to keep its changes) in a Transaction; false when the begin, the work
+    // or the commit failed, and then nothing of the work stays.
+    template <class Work>
+    bool InTransaction(Work&& work, std::string* error = nullptr)
+    {
+        Transaction change(*this, error);
+        return change.Open() && std::forward<Work>(work)() && change.Commit(error);
+    }
 
     Store();
     ~Store();
@@ -118,6 +150,15 @@ public:
     Statement& BindNull(int index);
     // A real number (its own name: an int argument would fit Bind(int64) and a double alike).
     Statement& BindDouble(int index, double value);
+    // The parameters 1, 2, ... in order, each by its type: integers and bool, floating point,
+    // text (std::string or const char*), nullptr or std::nullopt for NULL, std::optional of these.
+    template <class... Values>
+    Statement& BindAll(const Values&... values)
+    {
+        int index = 0;
+        (BindOne(++index, values), ...);
+        return *this;
+    }
 
     // True while a row is available; false at the end or on an error (see Ok).
     bool Step();
@@ -132,6 +173,23 @@ public:
     bool IsNull(int column) const;
 
 private:
+    template <class Value>
+    void BindOne(int index, const Value& value)
+    {
+        if constexpr (std::is_same_v<Value, std::nullptr_t> || std::is_same_v<Value, std::nullopt_t>) {
+            BindNull(index);
+        } else if constexpr (std::is_floating_point_v<Value>) {
+            BindDouble(index, value);
+        } else if constexpr (std::is_integral_v<Value> || std::is_enum_v<Value>) {
+            Bind(index, static_cast<std::int64_t>(value));
+        } else if constexpr (std::is_convertible_v<const Value&, std::string>) {
+            Bind(index, std::string(value));
+        } else {
+            if (value) BindOne(index, *value);  // std::optional
+            else BindNull(index);
+        }
+    }
+
     std::optional<Store::Use> own_;
     Store::Connection* connection_ = nullptr;
     std::string sql_;

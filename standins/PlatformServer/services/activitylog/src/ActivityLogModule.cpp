@@ -47,7 +47,8 @@ std::optional<ServiceFault> ActivityLogService::AddLogs(const std::string& sid, 
     Caller caller;
     if (auto fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller)) return fault;
     auto lock = store_.Write();
-    if (!store_.Exec("BEGIN IMMEDIATE")) return ServiceFault{"store busy"};
+    Store::Transaction change(store_);
+    if (!change.Open()) return ServiceFault{"store busy"};
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     bool ok = true;
     for (const ActivityRecord& r : records) {
@@ -70,10 +71,7 @@ std::optional<ServiceFault> ActivityLogService::AddLogs(const std::string& sid, 
             ok = s.Bind(1, id).Bind(2, static_cast<std::int64_t>(i)).Bind(3, r.infos[i].first).Bind(4, r.infos[i].second).Run();
         }
     }
-    if (!ok || !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
-        return ServiceFault{"日志未能保存"};
-    }
+    if (!ok || !change.Commit()) return ServiceFault{"日志未能保存"};
     return std::nullopt;
 }
 

@@ -330,14 +330,14 @@ bool SeedDemoAudit(Store& store, std::string& error)
         Statement seeded(store, "SELECT 1 FROM audit_area LIMIT 1");
         if (seeded.Step()) return true;
     }
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     bool ok = store.Exec(kDemoAreas, &error);
     if (ok && DemoSeries(store, 1, ProjectService::kKindCivil)) ok = SeedCivil(store, 1);
     if (ok && DemoSeries(store, 2, ProjectService::kKindInstall)) ok = SeedInstall(store, 2);
     if (ok && DemoSeries(store, 3, ProjectService::kKindRebar)) ok = SeedRebar(store, 3);
-    if (!ok || !store.Exec("COMMIT", &error)) {
+    if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo audit facts could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

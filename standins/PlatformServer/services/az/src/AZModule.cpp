@@ -349,7 +349,8 @@ const char* const kCopyDemoModel = R"sql(
 bool SeedDemoAZ(Store& store, std::string& error)
 {
     auto use = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     bool ok = SeedShared(store) && SeedDemoModel(store);
     // The copy binds the kind and the processed state, so it runs as statements of its own.
     if (ok) {
@@ -365,10 +366,9 @@ bool SeedDemoAZ(Store& store, std::string& error)
     }
     if (!ok) {
         if (error.empty()) error = "az demo seed failed";
-        store.Exec("ROLLBACK");
         return false;
     }
-    return store.Exec("COMMIT", &error);
+    return change.Commit(&error);
 }
 
 }  // namespace

@@ -203,17 +203,15 @@ CommonService::DeleteResult CommonService::DeleteAttributes(const std::string& s
         held.Bind(1, *ppid).Bind(2, attribute).Bind(3, caller.userName);
         if (held.Step()) return {false, kWordsAttrInUse + attribute};
     }
-    if (!store_.Exec("BEGIN IMMEDIATE")) return {};
+    Store::Transaction change(store_);
+    if (!change.Open()) return {};
     bool ok = true;
     for (const std::string& attribute : attributes) {
         Statement types(store_, "DELETE FROM proj_data_type WHERE serial_id = ? AND attribute = ?");
         Statement statuses(store_, "DELETE FROM inverse_status WHERE serial_id = ? AND attribute = ?");
         ok = ok && types.Bind(1, *ppid).Bind(2, attribute).Run() && statuses.Bind(1, *ppid).Bind(2, attribute).Run();
     }
-    if (!ok || !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
-        return {};
-    }
+    if (!ok || !change.Commit()) return {};
     return {true, kWordsDeleted};
 }
 

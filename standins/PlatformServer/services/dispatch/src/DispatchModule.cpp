@@ -30,9 +30,9 @@ const DemoBill kDemoBills[] = {
     {"混凝土班组", "一层混凝土派工", 1709424000, {{"010501001", 35.5, 0}, {"010501003", 119, 0}, {"010505001", 96, 0}}},
 };
 
-bool Fail(Store& store, std::string& error, const char* what)
+// The seed's transaction rolls back when the caller returns this.
+bool Fail(std::string& error, const char* what)
 {
-    store.Exec("ROLLBACK");
     if (error.empty()) error = what;
     return false;
 }
@@ -46,19 +46,20 @@ bool SeedDemoDispatch(Store& store, std::string& error)
     if (!series.Step()) return true;
     const std::int64_t proxy = series.Int(0), enterprise = series.Int(1);
     const std::string seriesName = series.Text(2);
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     Statement done(store, "SELECT 1 FROM disp_node WHERE kind = 0 AND proxy_id = ?");
-    if (done.Bind(1, proxy).Step()) return store.Exec("COMMIT", &error);
+    if (done.Bind(1, proxy).Step()) return change.Commit(&error);
     Statement project(store, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name, bill_seq) VALUES (0, ?, ?, ?, ?)");
     if (!project.Bind(1, enterprise).Bind(2, proxy).Bind(3, seriesName).Bind(4, static_cast<std::int64_t>(std::size(kDemoBills))).Run())
-        return Fail(store, error, "project");
+        return Fail(error, "project");
     const std::int64_t projectId = LastInsertId(store);
     int n = 0;
     for (const DemoBill& b : kDemoBills) {
         ++n;
         Statement team(store, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) VALUES (1, ?, ?, ?, ?, ?)");
         if (!team.Bind(1, enterprise).Bind(2, proxy).Bind(3, projectId).Bind(4, std::string(b.team)).Bind(5, n).Run())
-            return Fail(store, error, "team");
+            return Fail(error, "team");
         const std::int64_t teamId = LastInsertId(store);
         char name[32];
         std::snprintf(name, sizeof name, "派工单%03d", n);
@@ -66,16 +67,16 @@ bool SeedDemoDispatch(Store& store, std::string& error)
                               "user_name, dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, 'admin', ?)");
         if (!bill.Bind(1, enterprise).Bind(2, proxy).Bind(3, teamId).Bind(4, std::string(name)).Bind(5, std::string(b.head))
                  .Bind(6, std::string("出单人：admin")).Bind(7, b.at).Run())
-            return Fail(store, error, "bill");
+            return Fail(error, "bill");
         const std::int64_t billId = LastInsertId(store);
         for (const auto& item : b.items) {
             Statement put(store, "INSERT INTO disp_item (bill_id, item_key, planq, adjustq) VALUES (?, ?, ?, ?)");
             if (!put.Bind(1, billId).Bind(2, std::string(item.key)).BindDouble(3, item.planq)
                      .BindDouble(4, item.adjustq != 0 ? item.adjustq : item.planq).Run())
-                return Fail(store, error, "item");
+                return Fail(error, "item");
         }
     }
-    return store.Exec("COMMIT", &error) || Fail(store, error, "commit");
+    return change.Commit(&error) || Fail(error, "commit");
 }
 
 std::shared_ptr<void> Start(const ServiceContext& context)

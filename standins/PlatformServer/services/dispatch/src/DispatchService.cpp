@@ -60,16 +60,6 @@ constexpr int kBill = 2;
 
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-// Runs `body` in one transaction of the write connection in use: all of it or nothing.
-template <class Body>
-bool InTransaction(Store& store, Body&& body)
-{
-    if (!store.Exec("BEGIN IMMEDIATE")) return false;
-    if (body() && store.Exec("COMMIT")) return true;
-    store.Exec("ROLLBACK");
-    return false;
-}
-
 bool Finite(const DispItem& item) { return std::isfinite(item.planq) && std::isfinite(item.adjustq); }
 
 std::vector<DispItem> ItemsOf(Statement& s)
@@ -159,7 +149,7 @@ DispLockState DispatchService::Lock(const std::string& sid, std::int64_t proxyId
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return state;
     auto lock = store_.Write();
-    InTransaction(store_, [&] {
+    store_.InTransaction([&] {
         const std::int64_t project = ProjectOf(caller.enterpriseId, proxyId, true);
         if (!project) {
             fault = ServiceFault{kFaultUnknownSeries, true};
@@ -227,7 +217,7 @@ bool DispatchService::Tree(const std::string& sid, std::int64_t proxyId, DispTre
     if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return false;
     auto lock = store_.Write();
     std::int64_t project = 0;
-    InTransaction(store_, [&] { return (project = ProjectOf(caller.enterpriseId, proxyId, true)) != 0; });
+    store_.InTransaction([&] { return (project = ProjectOf(caller.enterpriseId, proxyId, true)) != 0; });
     if (!project) {
         fault = ServiceFault{kFaultUnknownSeries, true};
         return false;
@@ -309,7 +299,7 @@ bool DispatchService::AddTeam(const std::string& sid, std::int64_t proxyId, cons
     if (name.empty()) return false;
     Statement same(store_, "SELECT 1 FROM disp_node WHERE parent_id = ? AND kind = 1 AND name = ?");
     if (same.Bind(1, project).Bind(2, name).Step()) return false;
-    return InTransaction(store_, [&] {
+    return store_.InTransaction([&] {
         Statement add(store_, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) "
                               "SELECT 1, ?, ?, ?, ?, IFNULL(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND kind = 1");
         if (!add.Bind(1, change.caller.enterpriseId).Bind(2, proxyId).Bind(3, project).Bind(4, name).Bind(5, project).Run())
@@ -334,7 +324,7 @@ bool DispatchService::AddBill(const std::string& sid, std::int64_t proxyId, std:
     std::set<std::string> keys;
     for (const DispItem& item : items)
         if (item.key.empty() || !Finite(item) || !keys.insert(item.key).second) return false;
-    return InTransaction(store_, [&] {
+    return store_.InTransaction([&] {
         Statement seq(store_, "UPDATE disp_node SET bill_seq = bill_seq + 1 WHERE id = ?");
         Statement read(store_, "SELECT bill_seq FROM disp_node WHERE id = ?");
         if (!seq.Bind(1, change.projectId).Run() || !read.Bind(1, change.projectId).Step()) return false;
@@ -373,7 +363,7 @@ bool DispatchService::AdjustBill(const std::string& sid, std::int64_t billId, co
         if (!std::isfinite(item.adjustq) || !keys.insert(item.key).second || !has.Bind(1, billId).Bind(2, item.key).Step())
             return false;
     }
-    return InTransaction(store_, [&] {
+    return store_.InTransaction([&] {
         for (const DispItem& item : items) {
             Statement set(store_, "UPDATE disp_item SET adjustq = ? WHERE bill_id = ? AND item_key = ?");
             if (!set.BindDouble(1, item.adjustq).Bind(2, billId).Bind(3, item.key).Run()) return false;
@@ -399,7 +389,7 @@ bool DispatchService::DeleteTeam(const std::string& sid, std::int64_t teamId, Fa
     if (!BeginChange(sid, nullptr, change, fault)) return false;
     auto lock = store_.Write();
     if (!FindNode(change, kTeam, teamId) || !Locked(change, fault)) return false;
-    return InTransaction(store_, [&] {
+    return store_.InTransaction([&] {
         Statement drop(store_, "DELETE FROM disp_node WHERE id = ?");
         return drop.Bind(1, teamId).Run();
     });

@@ -167,7 +167,8 @@ std::vector<ExtractService::PdfClass> ExtractService::GetPdfClasses(const Accoun
 bool ExtractService::SaveOrUpdatePdfs(const Account& a, const std::vector<PdfChange>& changes)
 {
     auto use = store_.Write();
-    if (!store_.Exec("BEGIN IMMEDIATE")) return false;
+    Store::Transaction change(store_);
+    if (!change.Open()) return false;
     bool ok = true;
     for (const auto& c : changes) {
         if (c.pdfId) {
@@ -193,8 +194,7 @@ bool ExtractService::SaveOrUpdatePdfs(const Account& a, const std::vector<PdfCha
         }
         if (!ok) break;
     }
-    store_.Exec(ok ? "COMMIT" : "ROLLBACK");
-    return ok;
+    return ok && change.Commit();
 }
 
 std::string ExtractService::GetVerifyFileName(const Account& a, std::int64_t size)
@@ -234,7 +234,8 @@ bool ExtractService::DeleteKvxFiles(const Account& a, std::optional<int> enterpr
     if (!IsCode(a, enterpriseCode) || !proxyId) return false;
     auto use = store_.Write();
     if (!KnownSeries(a, *proxyId)) return false;
-    if (!store_.Exec("BEGIN IMMEDIATE")) return false;
+    Store::Transaction change(store_);
+    if (!change.Open()) return false;
     bool ok = true;
     for (const char* sql : {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?",
                             "DELETE FROM serial_file WHERE serial_id = ?", "DELETE FROM pdf_drawing WHERE serial_id = ?",
@@ -243,8 +244,7 @@ bool ExtractService::DeleteKvxFiles(const Account& a, std::optional<int> enterpr
         s.Bind(1, *proxyId);
         ok = ok && s.Run();
     }
-    store_.Exec(ok ? "COMMIT" : "ROLLBACK");
-    return ok;
+    return ok && change.Commit();
 }
 
 }  // namespace platform_server

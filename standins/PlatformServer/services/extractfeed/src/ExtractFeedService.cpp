@@ -56,15 +56,6 @@ std::string ExtractFeedService::StoredPath(const Account& a, const std::string& 
     return s.Step() ? s.Text(0) : std::string();
 }
 
-template <class Work>
-bool ExtractFeedService::InTransaction(Work&& work)
-{
-    if (!store_.Exec("BEGIN IMMEDIATE")) return false;
-    const bool ok = work();
-    store_.Exec(ok ? "COMMIT" : "ROLLBACK");
-    return ok;
-}
-
 bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optional<std::int64_t> serialId,
                                 std::optional<std::int64_t> projectId, const std::string& fileUuid,
                                 const std::string& typeText, const std::string& extractVer, const Params& params,
@@ -106,7 +97,7 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
     const std::vector<SerialFileRow> serialRows =
         ReadSerialFileRows((std::filesystem::path(storeDir_) / storedPath).string(), import.md5 + ".serialfile_data");
 
-    return InTransaction([&] {
+    return store_.InTransaction([&] {
         // The import's codes replace those of the series' earlier extraction, in request order.
         for (const char* sql : {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?"}) {
             Statement s(store_, sql);
@@ -162,7 +153,7 @@ bool ExtractFeedService::StartInverseCompute(const Account& a, const std::string
         reason = package.reason;
     }
     if (reason.empty()) {
-        const bool applied = InTransaction([&] {
+        const bool applied = store_.InTransaction([&] {
             return ApplyImportPackage(store_, *serialId, attr, dataType, package, reason) &&
                    AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params, "applied", "");
         });
@@ -170,7 +161,7 @@ bool ExtractFeedService::StartInverseCompute(const Account& a, const std::string
         if (reason.empty()) reason = "导入失败";
     }
     // A refused package changes nothing; its job keeps the reason.
-    InTransaction([&] { return AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params, "refused", reason); });
+    store_.InTransaction([&] { return AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params, "refused", reason); });
     return false;
 }
 
@@ -179,7 +170,7 @@ bool ExtractFeedService::LoadBVCompnameUpgrade(const Account& a, int ppid, const
 {
     auto use = store_.Write();
     if (!StoredFile(a, fileUuid) || !KnownSeries(a, ppid)) return false;
-    return InTransaction([&] { return AddJob(a, "upgrade", ppid, std::nullopt, fileUuid, projType, {}, {}); });
+    return store_.InTransaction([&] { return AddJob(a, "upgrade", ppid, std::nullopt, fileUuid, projType, {}, {}); });
 }
 
 }  // namespace platform_server

@@ -261,14 +261,13 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
     DropUnnamed(logic, Now());
 
     auto use = logic.store.Write();
-    if (!logic.store.Exec("BEGIN IMMEDIATE")) return RefuseJson(500, "store busy");
+    Store::Transaction change(logic.store);
+    if (!change.Open()) return RefuseJson(500, "store busy");
     bool ok = true;
     for (const auto& attach : record["attachs"]) {
         Statement known(logic.store, "SELECT 1 FROM feedback_attach WHERE file_id = ? AND feedback_id IS NULL");
-        if (!known.Bind(1, attach["fileId"].asString()).Step()) {
-            logic.store.Exec("ROLLBACK");
+        if (!known.Bind(1, attach["fileId"].asString()).Step())
             return RefuseJson(400, "unknown attachment " + attach["fileId"].asString());
-        }
     }
     Statement row(logic.store,
                   "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo,"
@@ -284,10 +283,7 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
         Statement link(logic.store, "UPDATE feedback_attach SET feedback_id = ? WHERE file_id = ?");
         ok = ok && link.Bind(1, id).Bind(2, attach["fileId"].asString()).Run();
     }
-    if (!ok || !logic.store.Exec("COMMIT")) {
-        logic.store.Exec("ROLLBACK");
-        return RefuseJson(500, "record not stored");
-    }
+    if (!ok || !change.Commit()) return RefuseJson(500, "record not stored");
     return HttpReply::Text(200, "true", "application/json; charset=utf-8");
 }
 

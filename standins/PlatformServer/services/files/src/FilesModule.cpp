@@ -296,11 +296,11 @@ bool SeedDemo(Store& store, std::string& error)
         if (!e.Step()) return true;
         enterprise = e.Int(0);
     }
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     DemoSeed seed(store, enterprise);
-    if (!seed.Versions() || !seed.Models() || !seed.Libraries() || !store.Exec("COMMIT", &error)) {
+    if (!seed.Versions() || !seed.Models() || !seed.Libraries() || !change.Commit(&error)) {
         if (error.empty()) error = "the file service's demo data could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

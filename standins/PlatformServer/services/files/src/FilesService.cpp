@@ -85,7 +85,8 @@ FilesService::Fault FilesService::UploadComplete(const Account& account, const U
     std::int64_t versionId = 0;
     {
         auto use = store_.Write();
-        if (!store_.Exec("BEGIN IMMEDIATE")) return ServiceFault{"数据库忙"};
+        Store::Transaction change(store_);
+        if (!change.Open()) return ServiceFault{"数据库忙"};
         // A stored file books one version: a sender that lost the answer asks again and is given the
         // version booked before, whatever series it names now, and nothing is written.
         if (!upload.uuid.empty()) {
@@ -95,10 +96,7 @@ FilesService::Fault FilesService::UploadComplete(const Account& account, const U
             if (prior.Bind(1, upload.uuid).Bind(2, enterprise).Step()) versionId = prior.Int(0);
         }
         Fault fault = versionId ? std::nullopt : Book(upload, enterprise, userName, now, versionId);
-        if (fault || !store_.Exec("COMMIT")) {
-            store_.Exec("ROLLBACK");
-            return fault ? fault : ServiceFault{"工程写入失败"};
-        }
+        if (fault || !change.Commit()) return fault ? fault : ServiceFault{"工程写入失败"};
     }
     auto use = store_.Read();
     Statement r(store_, "SELECT p.id, s.id, s.department_id, p.size, p.status, p.progress, s.classify, p.zj_count, p.name, s.kind, "
@@ -135,12 +133,12 @@ FilesService::Fault FilesService::DeleteProxyProject(const Account& account, int
     auto use = store_.Write();
     Statement s(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
     if (proxyId <= 0 || !s.Bind(1, std::int64_t{proxyId}).Bind(2, enterprise).Step()) return ServiceFault{kFaultNoProxyProject};
-    if (!store_.Exec("BEGIN IMMEDIATE")) return ServiceFault{"数据库忙"};
+    Store::Transaction change(store_);
+    if (!change.Open()) return ServiceFault{"数据库忙"};
     Statement versions(store_, "DELETE FROM project WHERE serial_id = ? AND (status & 1) = 0");
     Statement series(store_, "DELETE FROM project_serial WHERE id = ? AND NOT EXISTS (SELECT 1 FROM project WHERE serial_id = ?)");
     if (!versions.Bind(1, std::int64_t{proxyId}).Run() || !series.Bind(1, std::int64_t{proxyId}).Bind(2, std::int64_t{proxyId}).Run() ||
-        !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
+        !change.Commit()) {
         return ServiceFault{"工程删除失败"};
     }
     return std::nullopt;

@@ -189,7 +189,8 @@ bool SeedDemoGj(Store& store, std::string& error)
         Statement done(store, "SELECT 1 FROM gj_component");
         if (done.Step()) return true;
     }
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     bool ok = SeedCatalogue(store);
     // Every processed rebar series of the demo enterprises; series 3 of 1001 is the hand-checked one.
     std::vector<std::pair<std::int64_t, std::string>> models;
@@ -207,8 +208,7 @@ bool SeedDemoGj(Store& store, std::string& error)
         ok = SeedModel(store, ppid, ppid == checked ? 3 : 1 + static_cast<int>(ppid % 3));
     }
     ok = ok && SeedRows(store, checked);
-    if (!ok || !store.Exec("COMMIT", &error)) {
-        store.Exec("ROLLBACK");
+    if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo rebar data could not be stored";
         return false;
     }

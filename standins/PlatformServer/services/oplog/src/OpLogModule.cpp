@@ -98,7 +98,8 @@ bool OpLogService::Add(const std::string& sid, const std::string& function, int 
         Statement p(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
         if (!p.Bind(1, proxy).Bind(2, caller.enterpriseId).Step() && !versionOfCaller(proxy)) return false;
     }
-    if (!store_.Exec("BEGIN IMMEDIATE")) return false;
+    Store::Transaction change(store_);
+    if (!change.Open()) return false;
     Statement add(store_, "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?)");
     bool ok = add.Bind(1, caller.enterpriseId).Bind(2, caller.userId).Bind(3, caller.userName)
@@ -109,10 +110,7 @@ bool OpLogService::Add(const std::string& sid, const std::string& function, int 
         Statement s(store_, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, ?, ?, ?)");
         ok = s.Bind(1, id).Bind(2, static_cast<std::int64_t>(i)).Bind(3, deptProj[i].first).Bind(4, deptProj[i].second).Run();
     }
-    if (!ok || !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
-        return false;
-    }
+    if (!ok || !change.Commit()) return false;
     return true;
 }
 
@@ -223,7 +221,8 @@ bool SeedDemoLogs(Store& store, std::string& error)
         const char* department;
         int kind, count;
     };
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     bool ok = true;
     int n = 0;
     for (const Block& b : {Block{"工程部", 1, 101}, Block{"预算部", 0, 24}}) {
@@ -254,8 +253,7 @@ bool SeedDemoLogs(Store& store, std::string& error)
             ok = ok && link.Bind(1, id).Bind(2, dept).Bind(3, series[static_cast<std::size_t>(i) % series.size()]).Run();
         }
     }
-    if (!ok || !store.Exec("COMMIT", &error)) {
-        store.Exec("ROLLBACK");
+    if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo operation log could not be stored";
         return false;
     }

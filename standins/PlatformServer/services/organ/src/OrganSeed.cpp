@@ -156,10 +156,10 @@ bool SeedDemoOrgans(Store& store, std::string& error)
 {
     auto lock = store.Write();
     if (HasOrgans(store)) return true;
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
-    if (!SeedAll(store) || !store.Exec("COMMIT", &error)) {
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
+    if (!SeedAll(store) || !change.Commit(&error)) {
         if (error.empty()) error = "the demo organisations could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

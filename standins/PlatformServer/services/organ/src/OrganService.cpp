@@ -21,31 +21,6 @@ bool AllDigits(const std::string& text)
     return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// One change on the write connection: rolled back unless committed.
-class Transaction {
-public:
-    explicit Transaction(Store& store) : store_(store), use_(store.Write()), open_(store.Exec("BEGIN IMMEDIATE")) {}
-    ~Transaction()
-    {
-        if (open_) store_.Exec("ROLLBACK");
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    bool Open() const { return open_; }
-    bool Commit()
-    {
-        if (!open_ || !store_.Exec("COMMIT")) return false;
-        open_ = false;
-        return true;
-    }
-
-private:
-    Store& store_;
-    Store::Use use_;
-    bool open_;
-};
-
 const char* const kDepartmentColumns =
     "SELECT d.id, d.name, d.organisation_id, d.local, d.manager, d.remarks, d.start_date, d.end_date, d.has_plan "
     "FROM department d ";
@@ -224,7 +199,7 @@ OrganService::Added OrganService::AddItem(const std::string& sid, const NewItem&
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
-    Transaction change(store_);
+    Store::Transaction change(store_);
     if (!change.Open()) {
         fault = ServiceFault{kFaultStore};
         return {};
@@ -261,7 +236,7 @@ std::string OrganService::UpdateItem(const std::string& sid, std::int64_t id, co
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
-    Transaction change(store_);
+    Store::Transaction change(store_);
     if (!change.Open()) {
         fault = ServiceFault{kFaultStore};
         return {};
@@ -280,7 +255,7 @@ bool OrganService::SortItems(const std::string& sid, const std::vector<Position>
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
-    Transaction change(store_);
+    Store::Transaction change(store_);
     if (!change.Open()) return false;
     for (const Position& p : positions) {
         const auto item = ItemOfCaller(caller, p.id);
@@ -295,7 +270,7 @@ std::string OrganService::DeleteItem(const std::string& sid, std::int64_t id, Fa
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
-    Transaction change(store_);
+    Store::Transaction change(store_);
     if (!change.Open()) {
         fault = ServiceFault{kFaultStore};
         return {};
@@ -346,7 +321,7 @@ bool OrganService::Lock(const std::string& sid, std::int64_t departmentId, Fault
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
-    Transaction change(store_);
+    Store::Transaction change(store_);
     if (!change.Open() || !DepartmentOfCaller(caller, departmentId) || OtherHolder(caller, departmentId)) return false;
     Statement s(store_, "INSERT INTO dept_lock (department_id, user_id) VALUES (?, ?) "
                         "ON CONFLICT (department_id) DO UPDATE SET user_id = excluded.user_id");
@@ -357,7 +332,7 @@ bool OrganService::Unlock(const std::string& sid, std::int64_t departmentId, Fau
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
-    Transaction change(store_);
+    Store::Transaction change(store_);
     if (!change.Open() || !DepartmentOfCaller(caller, departmentId) || OtherHolder(caller, departmentId)) return false;
     Statement s(store_, "DELETE FROM dept_lock WHERE department_id = ? AND user_id = ?");
     return s.Bind(1, departmentId).Bind(2, caller.userId).Run() && change.Commit();

@@ -246,10 +246,10 @@ bool SeedAll(Store& store)
 bool SeedDemoPlans(Store& store, std::string& error)
 {
     auto lock = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
-    if (!SeedAll(store) || !store.Exec("COMMIT", &error)) {
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
+    if (!SeedAll(store) || !change.Commit(&error)) {
         if (error.empty()) error = "the demo plans could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

@@ -8,16 +8,6 @@ namespace platform_server {
 
 namespace {
 
-// Runs `change` in one transaction: all of it or nothing.
-template <class Change>
-bool InTransaction(Store& store, Change&& change)
-{
-    if (!store.Exec("BEGIN IMMEDIATE")) return false;
-    if (change() && store.Exec("COMMIT")) return true;
-    store.Exec("ROLLBACK");
-    return false;
-}
-
 // The start of the local day 2200-01-01: from there on a time stands for no date, as 0 does.
 std::time_t NoDateFrom()
 {
@@ -140,7 +130,7 @@ PlanService::Result PlanService::AddPlan(const std::string& sid, int deptId, con
         return result;
     }
     const std::time_t now = std::time(nullptr);
-    const bool ok = InTransaction(store_, [&] {
+    const bool ok = store_.InTransaction([&] {
         Statement add(store_, "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
                               "update_time) VALUES (?, ?, ?, ?, ?, ?, ?)");
         if (!add.Bind(1, caller.enterpriseId).Bind(2, deptId).Bind(3, name).Bind(4, caller.userName)
@@ -187,7 +177,7 @@ PlanService::Result PlanService::UpdatePlan(const std::string& sid, int planId, 
         result.status = kSeriesTaken;
         return result;
     }
-    const bool ok = InTransaction(store_, [&] {
+    const bool ok = store_.InTransaction([&] {
         Statement rename(store_, "UPDATE plan SET name = ?, update_user = ?, update_time = ? WHERE id = ?");
         if (!rename.Bind(1, name).Bind(2, caller.userName).Bind(3, static_cast<std::int64_t>(std::time(nullptr)))
                  .Bind(4, planId).Run() ||
@@ -214,7 +204,7 @@ bool PlanService::DeletePlans(const std::string& sid, const std::vector<int>& id
         if (HeldByOther(caller, id, nullptr)) return false;
         if (auto dept = DeptOf(caller, id)) depts.insert(*dept);
     }
-    return InTransaction(store_, [&] {
+    return store_.InTransaction([&] {
         for (int id : ids) {
             Statement s(store_, "DELETE FROM plan WHERE id = ? AND enterprise_id = ?");
             if (!s.Bind(1, id).Bind(2, caller.enterpriseId).Run()) return false;
@@ -301,7 +291,7 @@ bool PlanService::SaveTasks(const std::string& sid, const Changes& changes, Faul
         dim.Bind(1, changes.planId).Bind(2, l.proxyId).Bind(3, l.timeDimKey);
         if (l.id.empty() || !ids.count(l.detailId) || !dim.Step()) return false;
     }
-    return InTransaction(store_, [&] {
+    return store_.InTransaction([&] {
         for (const std::string& id : changes.deletedTasks) {
             Statement links(store_, "DELETE FROM plan_link WHERE plan_id = ? AND detail_id = ?");
             Statement task(store_, "DELETE FROM plan_task WHERE plan_id = ? AND detail_id = ?");

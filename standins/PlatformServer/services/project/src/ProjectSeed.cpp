@@ -189,7 +189,8 @@ std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials)
 bool SeedDemoProjects(Store& store, std::string& error)
 {
     auto lock = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     bool ok = true;
     for (const auto& d : kMoreDepartments) {
         Statement s(store, "INSERT INTO department (enterprise_id, name) SELECT e.id, ? FROM enterprise e WHERE e.code = ? "
@@ -200,9 +201,8 @@ bool SeedDemoProjects(Store& store, std::string& error)
     if (ok && !HasProjects(store, "1001")) ok = SeedEnterprise(store, "1001", kDemoSerialsOf1001, fileNo);
     fileNo = 10000;
     if (ok && !HasProjects(store, "1002")) ok = SeedEnterprise(store, "1002", kDemoSerialsOf1002, fileNo);
-    if (!ok || !store.Exec("COMMIT", &error)) {
+    if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo projects could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

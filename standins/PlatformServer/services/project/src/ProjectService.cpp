@@ -302,7 +302,8 @@ ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const st
         return result;
     }
     auto lock = store_.Write();
-    if (!store_.Exec("BEGIN IMMEDIATE")) {
+    Store::Transaction change(store_);
+    if (!change.Open()) {
         fault = ServiceFault{"store busy"};
         return result;
     }
@@ -327,8 +328,8 @@ ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const st
         if (std::string(action) == "delete") sql = "DELETE FROM project WHERE " + target;
         else if (std::string(action) == "remove") sql = "UPDATE project SET removed = 1 WHERE " + target;
         else sql = "UPDATE project SET removed = 0 WHERE " + target;
-        Statement change(store_, sql.c_str());
-        ok = ok && change.Bind(1, wholeSerial ? serial : id).Run();
+        Statement apply(store_, sql.c_str());
+        ok = ok && apply.Bind(1, wholeSerial ? serial : id).Run();
         if (std::string(action) == "delete") {
             // A series without versions goes too.
             Statement empty(store_, "DELETE FROM project_serial WHERE id = ? AND NOT EXISTS (SELECT 1 FROM project WHERE serial_id = ?)");
@@ -336,8 +337,7 @@ ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const st
         }
         done.push_back(id);
     }
-    if (!ok || !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
+    if (!ok || !change.Commit()) {
         fault = ServiceFault{"the projects could not be changed"};
         return result;
     }
@@ -462,7 +462,8 @@ std::optional<ProjectService::ProjectRow> ProjectService::CopyProjInfo(const std
     const std::string name = fileName.empty() ? from.name : fileName;
     const std::time_t now = std::time(nullptr);
     // The copy is a series of its own in the same department, with one version of the same file.
-    if (!store_.Exec("BEGIN IMMEDIATE")) return std::nullopt;
+    Store::Transaction change(store_);
+    if (!change.Open()) return std::nullopt;
     Statement serial(store_, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
                              "VALUES (?, ?, ?, ?, ?, ?)");
     bool ok = serial.Bind(1, caller.enterpriseId).Bind(2, from.deptId).Bind(3, name).Bind(4, from.kind)
@@ -476,10 +477,7 @@ std::optional<ProjectService::ProjectRow> ProjectService::CopyProjInfo(const std
     else version.BindNull(9);
     ok = ok && version.Bind(10, static_cast<std::int64_t>(now)).Bind(11, static_cast<std::int64_t>(now)).Bind(12, caller.userName).Run();
     const std::int64_t versionId = LastInsertId(store_);
-    if (!ok || !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
-        return std::nullopt;
-    }
+    if (!ok || !change.Commit()) return std::nullopt;
     Statement read(store_, (std::string(kRowColumns) + "WHERE p.id = ?").c_str());
     read.Bind(1, versionId);
     if (!read.Step()) return std::nullopt;
@@ -587,7 +585,8 @@ bool ProjectService::UpdateProjPrice(const std::string& sid, const std::string& 
         s.Bind(1, item.projId).Bind(2, caller.enterpriseId);
         if (!s.Step()) return false;
     }
-    if (!store_.Exec("BEGIN IMMEDIATE")) return false;
+    Store::Transaction change(store_);
+    if (!change.Open()) return false;
     bool ok = true;
     for (const auto& item : items) {
         Statement s(store_, "INSERT OR REPLACE INTO project_price (project_id, kind, label, name, characteristic, unit, price) "
@@ -595,10 +594,7 @@ bool ProjectService::UpdateProjPrice(const std::string& sid, const std::string& 
         ok = ok && s.Bind(1, item.projId).Bind(2, kind).Bind(3, item.label).Bind(4, item.name).Bind(5, item.characteristic)
                        .Bind(6, item.unit).Bind(7, item.price).Run();
     }
-    if (!ok || !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
-        return false;
-    }
+    if (!ok || !change.Commit()) return false;
     return true;
 }
 

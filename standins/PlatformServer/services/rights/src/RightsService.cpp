@@ -15,18 +15,6 @@ constexpr const char* kKindCost = ProjectService::kKindCost;
 constexpr const char* kModelCost = "ZJMX";
 const char* const kModelCodes[] = {"ZJMX", "SLYS", "SLSG"};
 
-// Runs `work` as one transaction: all of it or nothing.
-template <class Work>
-bool InTransaction(Store& store, Work work)
-{
-    if (!store.Exec("BEGIN IMMEDIATE")) return false;
-    if (!work() || !store.Exec("COMMIT")) {
-        store.Exec("ROLLBACK");
-        return false;
-    }
-    return true;
-}
-
 // Roles belong to an enterprise: names are unique within it, and another enterprise's role is
 // no role of the caller's (not found, never changed).
 bool RoleNameTaken(Store& store, const Caller& caller, const std::string& name, std::int64_t exceptRole)
@@ -93,7 +81,7 @@ std::string RightsService::AddRole(const std::string& sid, const Role& role, Fau
     auto lock = store_.Write();
     if (RoleNameTaken(store_, caller, role.name, 0)) return kSameName;
     std::int64_t id = 0;
-    const bool ok = InTransaction(store_, [&] {
+    const bool ok = store_.InTransaction([&] {
         Statement add(store_, "INSERT INTO role (enterprise_id, name, rights, may_admin_users, permissions, remarks) "
                               "VALUES (?, ?, ?, 0, ?, ?)");
         if (!add.Bind(1, caller.enterpriseId).Bind(2, role.name).Bind(3, role.rights).Bind(4, std::int64_t{role.permissions})
@@ -115,7 +103,7 @@ std::string RightsService::EditRole(const std::string& sid, std::int64_t id, con
     if (!RoleOf(store_, caller, id)) return kNotDefined;
     if (RoleNameTaken(store_, caller, name, id)) return kSameName;
     bool found = false;
-    const bool ok = InTransaction(store_, [&] {
+    const bool ok = store_.InTransaction([&] {
         Statement edit(store_, "UPDATE role SET name = ?, remarks = ? WHERE id = ? AND enterprise_id = ?");
         if (!edit.Bind(1, name).Bind(2, remarks).Bind(3, id).Bind(4, caller.enterpriseId).Run()) return false;
         found = Changes(store_) == 1;
@@ -130,7 +118,7 @@ bool RightsService::SetRoleRights(const std::string& sid, std::int64_t id, const
     if ((fault = Check(sid, Need::AdminOnly(), caller))) return false;
     auto lock = store_.Write();
     bool found = false;
-    const bool ok = InTransaction(store_, [&] {
+    const bool ok = store_.InTransaction([&] {
         Statement edit(store_, "UPDATE role SET rights = ? WHERE id = ? AND enterprise_id = ?");
         if (!edit.Bind(1, rights).Bind(2, id).Bind(3, caller.enterpriseId).Run()) return false;
         found = Changes(store_) == 1;
@@ -148,7 +136,7 @@ bool RightsService::DeleteRoles(const std::string& sid, const std::string& ids, 
     if (!ParseIds(ids, given) || given.empty()) return false;
     auto lock = store_.Write();
     std::vector<std::int64_t> gone;
-    const bool ok = InTransaction(store_, [&] {
+    const bool ok = store_.InTransaction([&] {
         for (std::int64_t id : given) {
             // A role some member holds stays.
             Statement drop(store_, "DELETE FROM role WHERE id = ?1 AND enterprise_id = ?2 "
@@ -211,7 +199,7 @@ bool RightsService::SetAuthorisedUsers(const std::string& sid, std::int64_t seri
         Statement member(store_, "SELECT 1 FROM membership WHERE user_id = ? AND enterprise_id = ?");
         if (!member.Bind(1, user).Bind(2, caller.enterpriseId).Step()) return false;
     }
-    return InTransaction(store_, [&] {
+    return store_.InTransaction([&] {
         Statement clear(store_, "DELETE FROM proxy_auth WHERE serial_id = ?");
         if (!clear.Bind(1, series).Run()) return false;
         for (std::int64_t user : wanted) {
@@ -335,7 +323,7 @@ std::int64_t RightsService::AddProxyKey(const std::string& sid, const ProxyKey& 
         }
     }
     std::int64_t series = 0;
-    const bool ok = InTransaction(store_, [&] {
+    const bool ok = store_.InTransaction([&] {
         Statement add(store_, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
                               "VALUES (?, ?, ?, ?, ?, ?)");
         if (!add.Bind(1, caller.enterpriseId).Bind(2, dept).Bind(3, key.name).Bind(4, kind).Bind(5, key.attr)

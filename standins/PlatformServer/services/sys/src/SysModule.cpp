@@ -68,7 +68,8 @@ const char* const kEmptyEnterprise = R"sql(
 bool SeedDemoSys(Store& store, std::string& error)
 {
     auto use = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     bool ok = store.Exec(kDemoSeed, &error) && store.Exec(kEmptyEnterprise, &error) && SeedDemoRoles(store, "1003");
     Statement exists(store, "SELECT 1 FROM users WHERE name = 'newcomer'");
     if (ok && !exists.Step()) {
@@ -76,9 +77,8 @@ bool SeedDemoSys(Store& store, std::string& error)
         ok = u.Bind(1, PasswordHash::Make(PasswordHash::WireDigest("newcomer123"))).Run() &&
              AddDemoMember(store, "newcomer", "1003", "预算员");
     }
-    if (!ok || !store.Exec("COMMIT", &error)) {
+    if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the platform service's demo rows could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

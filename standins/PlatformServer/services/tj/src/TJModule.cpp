@@ -344,7 +344,8 @@ bool SeedDemoTJ(Store& store, std::string& error)
     if (!first.Step() || first.IsNull(1)) return true;
     const std::int64_t ppid = first.Int(0), version = first.Int(1);
     first.Reset();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    std::optional<Store::Transaction> change(std::in_place, store, &error);
+    if (!change->Open()) return false;
     bool ok = SeedTemplate(store, ppid, version);
     {
         Statement models(store, kGeneratedModels);
@@ -358,8 +359,8 @@ bool SeedDemoTJ(Store& store, std::string& error)
         if (std::string(sql).find("?2") != std::string::npos) s.Bind(2, version);
         ok = s.Run();
     }
-    if (!ok || !store.Exec("COMMIT", &error)) {
-        store.Exec("ROLLBACK");
+    if (!ok || !change->Commit(&error)) {
+        change.reset();  // rolled back before the scratch table goes, or its drop would be undone with it
         store.Exec("DROP TABLE IF EXISTS temp.tj_seed_model");
         if (error.empty()) error = "the demo civil-works data could not be written";
         return false;

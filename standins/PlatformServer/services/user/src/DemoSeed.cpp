@@ -86,7 +86,8 @@ bool AddDemoMember(Store& store, const std::string& userName, const std::string&
 bool SeedDemo(Store& store, std::string& error)
 {
     auto lock = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     bool ok = true;
     for (const auto& e : kEnterprises) {
         Statement s(store, "INSERT OR IGNORE INTO enterprise (code, name) VALUES (?, ?)");
@@ -118,9 +119,8 @@ bool SeedDemo(Store& store, std::string& error)
             ok = ok && d.Bind(1, std::string(u.name)).Bind(2, std::string(u.departments[i])).Bind(3, std::string(u.enterprises[i])).Run();
         }
     }
-    if (!ok || !store.Exec("COMMIT", &error)) {
+    if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo data could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

@@ -180,19 +180,15 @@ std::string UserService::AddUser(const std::string& sessionId, const UserFields&
     if (!RoleOfEnterprise(store_, f.roleId, caller.enterpriseId) ||
         (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
         return kResultNotDefined;
-    if (!store_.Exec("BEGIN IMMEDIATE")) return kResultNotDefined;
+    Store::Transaction change(store_);
+    if (!change.Open()) return kResultNotDefined;
     Statement add(store_, "INSERT INTO users (name, password_hash, user_property, remarks) VALUES (?, ?, ?, ?)");
-    bool ok = add.Bind(1, *f.name).Bind(2, hash).Bind(3, f.userProperty).Bind(4, f.remarks.value_or("")).Run();
-    std::int64_t id = ok ? LastInsertId(store_) : 0;
-    if (ok) {
-        Statement member(store_, "INSERT INTO membership (user_id, enterprise_id, role_id) VALUES (?, ?, ?)");
-        ok = member.Bind(1, id).Bind(2, caller.enterpriseId).Bind(3, f.roleId).Run() &&
-             SetDepartments(store_, id, caller.enterpriseId, departments);
-    }
-    if (!ok || !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
-        return kResultNotDefined;
-    }
+    if (!add.BindAll(*f.name, hash, f.userProperty, f.remarks.value_or("")).Run()) return kResultNotDefined;
+    const std::int64_t id = LastInsertId(store_);
+    Statement member(store_, "INSERT INTO membership (user_id, enterprise_id, role_id) VALUES (?, ?, ?)");
+    const bool ok = member.BindAll(id, caller.enterpriseId, f.roleId).Run() &&
+                    SetDepartments(store_, id, caller.enterpriseId, departments);
+    if (!ok || !change.Commit()) return kResultNotDefined;
     return std::to_string(id);
 }
 
@@ -211,22 +207,16 @@ std::string UserService::EditUser(const std::string& sessionId, std::int64_t use
     if (!RoleOfEnterprise(store_, f.roleId, caller.enterpriseId) ||
         (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
         return kResultNotDefined;
-    if (!store_.Exec("BEGIN IMMEDIATE")) return kResultNotDefined;
+    Store::Transaction change(store_);
+    if (!change.Open()) return kResultNotDefined;
     Statement edit(store_, "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), "
                            "user_property = ?, remarks = IFNULL(?, remarks) WHERE id = ?");
-    f.name ? edit.Bind(1, *f.name) : edit.BindNull(1);
-    hash ? edit.Bind(2, *hash) : edit.BindNull(2);
-    edit.Bind(3, f.userProperty);
-    f.remarks ? edit.Bind(4, *f.remarks) : edit.BindNull(4);
-    edit.Bind(5, userId);
+    edit.BindAll(f.name, hash, f.userProperty, f.remarks, userId);
     // The role given is the user's in the caller's enterprise only.
     Statement role(store_, "UPDATE membership SET role_id = ? WHERE user_id = ? AND enterprise_id = ?");
-    bool ok = edit.Run() && role.Bind(1, f.roleId).Bind(2, userId).Bind(3, caller.enterpriseId).Run() &&
-              (!f.deptIds || SetDepartments(store_, userId, caller.enterpriseId, departments));
-    if (!ok || !store_.Exec("COMMIT")) {
-        store_.Exec("ROLLBACK");
-        return kResultNotDefined;
-    }
+    const bool ok = edit.Run() && role.BindAll(f.roleId, userId, caller.enterpriseId).Run() &&
+                    (!f.deptIds || SetDepartments(store_, userId, caller.enterpriseId, departments));
+    if (!ok || !change.Commit()) return kResultNotDefined;
     return kResultTrue;
 }
 
@@ -306,7 +296,8 @@ UserService::DeleteResult UserService::BatDelUser(const std::string& sessionId, 
     std::vector<std::int64_t> endSessions;
     {
         auto lock = store_.Write();
-        if (!store_.Exec("BEGIN IMMEDIATE")) return result;
+        Store::Transaction change(store_);
+        if (!change.Open()) return result;
         bool ok = true;
         for (auto id : unique) {
             // Nobody deletes the own account, and only users of the caller's enterprise.
@@ -326,10 +317,7 @@ UserService::DeleteResult UserService::BatDelUser(const std::string& sessionId, 
             deleted.push_back(id);
             endSessions.push_back(id);
         }
-        if (!ok || !store_.Exec("COMMIT")) {
-            store_.Exec("ROLLBACK");
-            return result;
-        }
+        if (!ok || !change.Commit()) return result;
     }
     for (auto id : endSessions) {
         SessionTable::Session s;

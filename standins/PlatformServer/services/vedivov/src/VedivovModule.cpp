@@ -184,7 +184,8 @@ bool SeedDemoVedivov(Store& store, std::string& error)
         Statement done(store, "SELECT 1 FROM vedivov_task LIMIT 1");
         if (done.Step()) return true;
     }
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     std::vector<std::int64_t> series;
     {
         Statement s(store, "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
@@ -205,9 +206,8 @@ bool SeedDemoVedivov(Store& store, std::string& error)
             ok = ok && file.Bind(1, series[i]).Run();
         }
     }
-    if (!ok || !store.Exec("COMMIT", &error)) {
+    if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the cockpit demo data could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

@@ -258,7 +258,8 @@ bool SeedUnit(Store& store, std::int64_t version, std::int64_t unitId, int u, bo
 bool SeedDemoZj(Store& store, std::string& error)
 {
     auto use = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    Store::Transaction change(store, &error);
+    if (!change.Open()) return false;
     Statement units(store, "SELECT p.id, u.id, u.unit_key FROM unit_project u JOIN project p ON p.id = u.project_id "
                            "JOIN project_serial s ON s.id = p.serial_id JOIN enterprise e ON e.id = s.enterprise_id "
                            "WHERE e.code = '1001' AND s.kind = '造价工程' AND p.process_status = '处理成功' "
@@ -275,9 +276,8 @@ bool SeedDemoZj(Store& store, std::string& error)
     bool ok = units.Ok();
     for (const Unit& unit : list)
         ok = ok && SeedUnit(store, unit.version, unit.id, unit.u, unit.version == kHandVersion);
-    if (!ok || !store.Exec("COMMIT", &error)) {
+    if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the cost-estimate demo data could not be written";
-        store.Exec("ROLLBACK");
         return false;
     }
     return true;

@@ -69,9 +69,6 @@ private:
     bool StoredFile(const Account& a, const std::string& uuid);
     // The stored file's path below the store folder; empty when unknown.
     std::string StoredPath(const Account& a, const std::string& uuid);
-    // All of `work` or nothing, on the write connection in use.
-    template <class Work>
-    bool InTransaction(Work&& work);
     // Keeps one job with its parameters.
     bool AddJob(const Account& a, const char* kind, std::optional<std::int64_t> serialId,
                 std::optional<std::int64_t> projectId, const std::string& fileUuid, const std::string& typeText,
