@@ -2,7 +2,9 @@
 // output), beside a plain cairo+pango writer of the same rows on the same pages in the same run:
 // one PangoLayout per column, the rows made as they are drawn, a page forgotten once shown. Prints
 // the seconds (best and median of the rounds), the peak resident memory each adds, the pages and
-// the file sizes, and the engine's ratio to the plain writer.
+// the file sizes, and the engine's ratio to the plain writer. Then report-render on a JSON data file of
+// the same rows (written before, off the clock) beside the plain writer's median: its seconds and the
+// peak resident memory of its whole process.
 //
 //     ReportBench [rows ...]     (default 5000 50000 500000)
 #include <cairo-pdf.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +21,10 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 
 #include "PaintKit/FontTable.h"
@@ -28,6 +34,8 @@
 #include "TestKit/BenchRounds.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
+
+extern char** environ;
 
 namespace {
 
@@ -245,6 +253,64 @@ int PlainPdf(int rows, const Geometry& geo, const std::string& path)
     return pages;
 }
 
+// A JSON string of UTF-8 text (the rows hold no quote, backslash or control character but this
+// keeps them right if they ever do).
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The data file report-render reads: the bench's columns and rows.
+bool WriteRenderData(int rows, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "{\"columns\": [";
+    for (int i = 0; i < kColumns; ++i)
+        out << (i ? ", " : "") << "{\"name\": " << Quoted(kColumnNames[i]) << ", \"title\": \"列\", \"width\": 3"
+            << (i == kGrowing ? ", \"grow\": true" : "") << "}";
+    out << "],\n\"records\": [\n";
+    for (int r = 0; r < rows; ++r) {
+        const std::vector<std::string> row = Row(r);
+        out << (r ? ",\n{" : "{");
+        for (int i = 0; i < kColumns; ++i) out << (i ? ", " : "") << Quoted(kColumnNames[i]) << ": " << Quoted(row[i]);
+        out << "}";
+    }
+    out << "\n]}\n";
+    return bool(out);
+}
+
+struct RenderRun {
+    double seconds = -1;
+    double peakMb = 0;  // the whole process's
+};
+
+// report-render of the program folder on the data file, to a PDF; its wall time and peak memory.
+RenderRun Render(const std::string& data, const std::string& pdf)
+{
+    RenderRun run;
+    const std::string program = os::text::ToUtf8(os::GetProgramFolder()) + "report-render";
+    std::vector<std::string> args = {program, "--template", "统计分析", "--data", data, "--pdf", pdf};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return run;
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakMb = usage.ru_maxrss / 1024.0;
+    return run;
+}
+
 // The rounds of one writer at one size.
 struct Rounds {
     std::vector<Run> runs;
@@ -275,6 +341,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string path = "/tmp/ReportBench-" + std::to_string(getpid()) + ".pdf";
+    struct RenderRow {
+        int rows;
+        double plainSeconds, plainPeakMb;
+    };
+    std::vector<RenderRow> renders;
     std::printf("%8s %6s | %9s %9s %8s %10s | %9s %9s %8s %10s | %6s %6s\n", "rows", "rounds", "engine s", "median", "peak MB",
                 "bytes", "plain s", "median", "peak MB", "bytes", "best", "median");
     for (int rows : sizes) {
@@ -290,7 +361,23 @@ int main(int argc, char** argv)
         const TestKit::BenchRounds e = engine.Seconds(), p = plain.Seconds();
         std::printf("%8d %6d | %9.2f %9.2f %8.1f %10ld | %9.2f %9.2f %8.1f %10ld | %6.2f %6.2f  (pages %d and %d)\n", rows, rounds,
                     e.Best(), e.Median(), engine.Peak(), engine.runs.back().bytes, p.Best(), p.Median(), plain.Peak(),
-                    plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages, plainPages);
+                    plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages, plainPages);        renders.push_back({rows, p.Median(), plain.Peak()});
     }
+    // report-render, one run a size, beside the plain writer's median of the same rows.
+    const std::string data = "/tmp/ReportBench-" + std::to_string(getpid()) + ".json";
+    std::printf("\n%8s | %9s %14s | %9s %8s | %6s\n", "rows", "render s", "render peak MB", "plain s", "peak MB", "ratio");
+    for (const RenderRow& row : renders) {
+        if (!WriteRenderData(row.rows, data)) {
+            std::printf("%8d | the data file cannot be written\n", row.rows);
+            continue;
+        }
+        const RenderRun r = Render(data, path);
+        unlink(path.c_str());
+        if (r.seconds < 0) std::printf("%8d | report-render failed\n", row.rows);
+        else
+            std::printf("%8d | %9.2f %14.1f | %9.2f %8.1f | %6.2f\n", row.rows, r.seconds, r.peakMb, row.plainSeconds, row.plainPeakMb,
+                        r.seconds / row.plainSeconds);
+    }
+    unlink(data.c_str());
     return 0;
 }

@@ -62,19 +62,10 @@ int main(int argc, char** argv)
     }
     report::SetMessageHandler([](const CString& m) { std::cerr << os::text::ToUtf8(m) << "\n"; });
 
-    Json::Value data;
+    JsonDataFile data;
     {
-        std::ifstream in(args["data"], std::ios::binary);
-        Json::CharReaderBuilder builder;
         std::string errors;
-        bool parsed = false;
-        try {
-            parsed = in && Json::parseFromStream(builder, in, &data, &errors);
-        } catch (const Json::Exception& e) {
-            // The reader throws where it gives up, as on nesting deeper than it takes.
-            errors = e.what();
-        }
-        if (!parsed || !data.isObject()) {
+        if (!data.Open(args["data"], errors) || !data.IsObject()) {
             std::cerr << args["data"] << ": not a JSON object" << (errors.empty() ? "" : ": " + errors) << "\n";
             return 1;
         }

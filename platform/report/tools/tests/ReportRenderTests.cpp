@@ -53,6 +53,29 @@ TEST(ReportRender, DemoDataRendersEveryOutput)
     EXPECT_NE(dump.find("caption Weight \"规格\""), std::string::npos) << dump;
 }
 
+// The data file is read as a stream; it reads as the JSON tree reader read it: a byte order mark,
+// comments, trailing commas, text after the top value, and of a member given twice the last one (a
+// records list before the columns, too).
+TEST(ReportRender, LenientDataReadsAsThePlainData)
+{
+    TestKit::TempFolder dir("report-render-lenient");
+    const std::string columns = "\"columns\": [{\"name\": \"code\"}, {\"name\": \"qty\"}]";
+    const std::string plain = "{" + columns + ", \"records\": [{\"code\": \"b\", \"qty\": 2}, {\"code\": \"c\"}]}";
+    const std::string lenient = "\xEF\xBB\xBF{\"records\": [{\"code\": \"a\"}], // the first list\n" + columns +
+                                ", \"records\": [/* rows */ {\"code\": \"x\", \"qty\": 2.0, \"code\": \"b\",}, {\"code\": \"c\", \"qty\": null},],} tail";
+    std::string dumps[2];
+    int n = 0;
+    for (const std::string& text : {plain, lenient}) {
+        const std::string data = dir.Path() + std::to_string(n) + ".json", dump = dir.Path() + std::to_string(n) + ".txt";
+        std::ofstream(data, std::ios::binary) << text;
+        const TestKit::ProgramRun run = RenderWith({"--template", "统计分析", "--data", data, "--dump", dump});
+        EXPECT_TRUE(run.Succeeded()) << run.output;
+        dumps[n++] = ReadAll(dump);
+    }
+    EXPECT_NE(dumps[0].find("rows 2"), std::string::npos) << dumps[0];
+    EXPECT_EQ(dumps[1], dumps[0]);
+}
+
 TEST(ReportRender, BadInputGivesAMessageAndNoReport)
 {
     TestKit::TempFolder dir("report-render-bad");
@@ -75,6 +98,9 @@ TEST(ReportRender, BadInputGivesAMessageAndNoReport)
          1, "record 1: the template has no field \"nope\""},
         {"a text the template lacks", {"--template", "派工报表", "--data", write("e.json", "{\"texts\": {\"Desc\": \"x\"}}")},
          1, "no text item or parameter \"Desc\""},
+        {"a bad record after good ones",
+         {"--template", "派工报表", "--data", write("i.json", "{\"records\": [{}, {}, {\"nope\": 1}]}")}, 1,
+         "record 3: the template has no field \"nope\""},
         {"a value of the wrong kind",
          {"--template", "派工报表", "--data", write("f.json", "{\"records\": [{\"code\": [1]}]}")}, 1,
          "neither text nor a number"},
