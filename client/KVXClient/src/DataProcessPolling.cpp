@@ -62,17 +62,29 @@ std::vector<StPollingParam> CDataProcessPolling::GetJobs() const
 
 void CDataProcessPolling::OnTimer(int id)
 {
-    if (id != m_timer.GetId()) return;
+    if (id != m_timer.GetId() || m_query.Busy()) return;
+    std::vector<ExtractStatusItem> request;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_jobs.empty()) {
+            m_timer.Stop();
+            return;
+        }
+        for (const StPollingParam& job : m_jobs) request.push_back(ExtractStatusItem{job.ppid, job.MD5, CString()});
+    }
+    m_query.Start(
+        [request] {
+            std::vector<ExtractStatusItem> answers;
+            GetProjFileDataObj()->GetExtractStatus(request, answers);
+            return answers;
+        },
+        [this](const std::vector<ExtractStatusItem>& answers) { OnAnswers(answers); });
+}
+
+void CDataProcessPolling::OnAnswers(const std::vector<ExtractStatusItem>& answers)
+{
     // The lock is the thread's own again when the result's handler adds a job.
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_jobs.empty()) {
-        m_timer.Stop();
-        return;
-    }
-    std::vector<ExtractStatusItem> request;
-    for (const StPollingParam& job : m_jobs) request.push_back(ExtractStatusItem{job.ppid, job.MD5, CString()});
-    std::vector<ExtractStatusItem> answers;
-    GetProjFileDataObj()->GetExtractStatus(request, answers);
     for (const ExtractStatusItem& answer : answers) {
         if (answer.ProjRes != L"处理成功" && answer.ProjRes != L"处理失败") continue;
         for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {

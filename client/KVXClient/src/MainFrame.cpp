@@ -197,8 +197,10 @@ bool CMainFrame::Create()
     if (g_keepAlivePeriod != 0) period = g_keepAlivePeriod;
     SetTimer(kKeepAliveTimer, period, [this] { PostMessage(WM_KEEP_ALIVE); });
 
-    SetMessageHandler(WM_KEEP_ALIVE, [](uintptr_t, intptr_t) {
-        GetLoginOperatorObj()->KeepAlive();
+    // The call goes off the UI thread: a server that stalls must not freeze the frame. A failure
+    // reaches the frame as every service fault does (posted); the result itself is not needed.
+    SetMessageHandler(WM_KEEP_ALIVE, [this](uintptr_t, intptr_t) {
+        m_keepAlive.Start([] { return GetLoginOperatorObj()->KeepAlive(); }, [](int) {});
         return 0;
     });
     SetMessageHandler(WM_FORCED_SIGN_OUT, [this](uintptr_t, intptr_t code) {

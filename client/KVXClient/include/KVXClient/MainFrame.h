@@ -4,6 +4,7 @@
 
 #include "os/CString.h"
 #include "os/MessageBus.h"
+#include "KVXClient/BackgroundCall.h"
 #include "KVXClient/CmdAssists.h"
 #include "uikit/Frame.h"
 
@@ -138,6 +139,8 @@ private:
     void Terminate();
 
     bool m_joinedBus = false;
+    // The keep-alive's call, off the UI thread.
+    KVXClient::CBackgroundCall m_keepAlive;
     // A forced sign-out is under way: the calls in flight that fail with it ask for it again.
     bool m_signingOut = false;
     // The frame's command assists, registered from its construction (before the add-ins load).

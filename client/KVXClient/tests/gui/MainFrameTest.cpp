@@ -43,6 +43,7 @@
 #include "FerryStubKit/StubRecord.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/KeptFile.h"
+#include "TestKit/LoopbackHttp.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "LocalStore/LocalStore.h"
 #include "LocalStore/TransferHandOff.h"
@@ -1206,42 +1207,112 @@ TEST_F(MainFrameTest, TheResultPollShowsEveryFinalStateOnce)
     EXPECT_EQ(Send(frame, Message(7008, job(projects[0], L"甲"))), 1);
     EXPECT_EQ(Send(frame, Message(7008, job(projects[1], L"乙"))), 1);
     EXPECT_EQ(Send(frame, Message(7008, job(projects[0], L"甲"))), 1);
+    // A tick's query runs off the UI thread; its answers are handled once the events are pumped.
+    auto tick = [&](int id) {
+        ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(id)));
+        for (int i = 0; i < 400 && poll->IsQuerying(); ++i) PumpFor(std::chrono::milliseconds(25));
+        ASSERT_FALSE(poll->IsQuerying());
+    };
     const int timer = poll->GetTimer().GetId();
     ASSERT_GT(timer, 0);
     EXPECT_EQ(uikit::GetUiTimerInterval(static_cast<unsigned>(timer)), 5000u);
 
-    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    ASSERT_NO_FATAL_FAILURE(tick(timer));
     EXPECT_EQ(poll->GetJobs().size(), 3u);
     EXPECT_EQ(FindMsgTipQueue(), nullptr);
 
     setState(projects[0], "处理成功");
-    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    ASSERT_NO_FATAL_FAILURE(tick(timer));
     ASSERT_EQ(poll->GetJobs().size(), 1u);
     EXPECT_EQ(poll->GetJobs().front().ppid, projects[1].first);
     EXPECT_EQ(TipKinds(), (std::vector<int>{5, 5}));
     EXPECT_EQ(FindMsgTipQueue()->GetTips().front()->GetInfo().projName, L"甲");
 
     setState(projects[1], "处理失败");
-    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    ASSERT_NO_FATAL_FAILURE(tick(timer));
     EXPECT_TRUE(poll->GetJobs().empty());
     EXPECT_EQ(TipKinds(), (std::vector<int>{5, 5, 6}));
     // One more tick finds nothing and stops; a new job starts a new timer.
-    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    ASSERT_NO_FATAL_FAILURE(tick(timer));
     EXPECT_EQ(poll->GetTimer().GetId(), -1);
     EXPECT_FALSE(uikit::IsUiTimerRunning(static_cast<unsigned>(timer)));
     setState(projects[1], "处理中");
     EXPECT_EQ(Send(frame, Message(7008, job(projects[1], L"乙"))), 1);
     const int again = poll->GetTimer().GetId();
     EXPECT_GT(again, timer);
-    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
+    ASSERT_NO_FATAL_FAILURE(tick(again));
     EXPECT_EQ(poll->GetJobs().size(), 1u);
     // A tick of another timer id is not the poll's.
     poll->OnTimer(again + 1);
     EXPECT_EQ(poll->GetJobs().size(), 1u);
     setState(projects[1], "处理成功");
-    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
-    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
+    ASSERT_NO_FATAL_FAILURE(tick(again));
+    ASSERT_NO_FATAL_FAILURE(tick(again));
     EXPECT_EQ(poll->GetTimer().GetId(), -1);
+    frame.ExitSequence();
+}
+
+// A server that takes the calls and never answers (a relay holding them): the result poll's query and the
+// keep-alive wait off the UI thread, a tick while the query waits sends none, and meanwhile the frame
+// paints and takes a click (the tree pane's slider collapses the pane).
+TEST_F(MainFrameTest, AServerThatNeverAnswersLeavesTheFrameDrawingAndTakingClicks)
+{
+    const std::string row = One("SELECT s.id || ',' || MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                                "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+                                "GROUP BY s.id ORDER BY s.id LIMIT 1");
+    const std::string version = row.substr(row.find(',') + 1, row.find(';') - row.find(',') - 1);
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET md5 = 'kvx-stall', process_status = '处理中' "
+                                                             "WHERE id = " + version));
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    PointAt(relay.Port());
+    ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"60", GetWaypoints()->GetUrlSettingFile()));
+    relay.HoldFor("getProjectExtractStatus");
+    relay.HoldFor("exitOrOnline");
+    CMainFrame::SetKeepAlivePeriod(100);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
+    StPollingParam job;
+    job.ppid = std::atoi(row.c_str());
+    job.MD5 = L"kvx-stall";
+    job.ProjName = L"停顿";
+    job.ProjType = L"土建预算";
+    ASSERT_EQ(Send(frame, Message(7008, job)), 1);
+    const unsigned timer = static_cast<unsigned>(poll->GetTimer().GetId());
+    ASSERT_TRUE(uikit::FireUiTimer(timer));  // back at once: the query waits on its own thread
+    for (int i = 0; i < 200 && relay.HeldCount() < 2; ++i) PumpFor(std::chrono::milliseconds(50));
+    auto calls = [&] {
+        std::string names;
+        for (const std::string& r : relay.Requests()) names += r.substr(0, r.find('\r')) + " " + r.substr(r.find("<ns1:"), 40) + "\n";
+        return names;
+    };
+    ASSERT_EQ(relay.HeldCount(), 2) << calls();  // the query and a keep-alive, both unanswered
+    EXPECT_TRUE(poll->IsQuerying());
+    ASSERT_TRUE(uikit::FireUiTimer(timer));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(relay.HeldCount(), 2);  // neither the poll nor the keep-alive sent another
+
+    auto clickSlider = [&] {
+        const uikit::Rect r = frame.GetSliderButton()->GetWindowRect();
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        PumpFor(std::chrono::milliseconds(300));
+    };
+    ASSERT_NO_FATAL_FAILURE(clickSlider());
+    EXPECT_TRUE(CSliderButton::IsCollapsed());
+    EXPECT_LE(frame.GetWorkSpaceBar()->GetWindowRect().Width(), 1);
+    ASSERT_TRUE(frame.SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientStalledServer.png"));
+    ASSERT_NO_FATAL_FAILURE(clickSlider());
+    EXPECT_FALSE(CSliderButton::IsCollapsed());
+
+    // Answered at last: the final state ends the job (no window: no toast) and the poll is free.
+    CMainFrame::SetKeepAlivePeriod(0);
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET process_status = '处理成功' WHERE id = " + version));
+    poll->SetMainWindow(nullptr);
+    relay.Release();
+    for (int i = 0; i < 200 && poll->IsQuerying(); ++i) PumpFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(poll->IsQuerying());
+    EXPECT_TRUE(poll->GetJobs().empty());
     frame.ExitSequence();
 }
 
