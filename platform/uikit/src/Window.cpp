@@ -421,6 +421,12 @@ void Window::AttachPeer(wxWindow* peer)
         auto alive = self.lock();
         if (alive && *alive && (*alive)->m_peer == peer) (*alive)->m_peer = nullptr;
     });
+    // The user's focus on screen counts as the window taking it (GetFocus answers it).
+    peer->Bind(wxEVT_SET_FOCUS, [self, peer](wxFocusEvent& e) {
+        e.Skip();
+        auto alive = self.lock();
+        if (alive && *alive && (*alive)->m_peer == peer) g_focus = *alive;
+    });
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(peer)) {
         // The title bar's minimise: the same road as Minimize (the window manager has iconified the
         // window already; a hook that hides it takes it out of that state).
