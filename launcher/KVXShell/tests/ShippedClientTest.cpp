@@ -31,6 +31,22 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// What the programs (and the on-screen tests' screenshots) write into the program folder as they run, which no
+// package holds: logs, locks, temporary and cached files, the settings a program makes on its first run.
+bool WrittenAtRunTime(const std::string& name)
+{
+    static const char* const kFolders[] = {"log/", "temp/"};
+    static const char* const kFiles[] = {"config/Clientlog.ini", "ExportPDF.ini", "LogMsg.lm"};
+    static const char* const kEndings[] = {".lock", ".log", ".hsf"};
+    for (const char* folder : kFolders)
+        if (name.rfind(folder, 0) == 0) return true;
+    for (const char* file : kFiles)
+        if (name == file) return true;
+    for (const char* ending : kEndings)
+        if (EndsWith(name, ending)) return true;
+    return EndsWith(name, ".png") && name.find('/') == std::string::npos;
+}
+
 // The libraries an ELF file names as needed (readelf's "(NEEDED)" lines).
 std::set<std::string> NeededLibraries(const fs::path& file)
 {
@@ -78,7 +94,7 @@ TEST(ShippedClient, TheInstalledClientHoldsWhatTheProgramFolderGivesTheProduct)
     for (fs::recursive_directory_iterator it(bin), end; it != end; ++it) {
         if (!it->is_regular_file()) continue;
         const std::string name = fs::relative(it->path(), bin).string();
-        if (EndsWith(name, ".lock") || EndsWith(name, ".log") || IsElf(it->path())) continue;
+        if (WrittenAtRunTime(name) || IsElf(it->path())) continue;
         EXPECT_TRUE(fs::exists(installed / name)) << name << " is not in the installed client";
     }
     for (fs::recursive_directory_iterator it(installed), end; it != end; ++it) {

@@ -140,7 +140,7 @@ TEST(KvxClientFiles, TheListHoldsTheServiceCoreAndItsAddins)
     EXPECT_TRUE(listed.count("KVXClient"));
     EXPECT_TRUE(listed.count("ServiceCore.ini"));
     // The feedback tool the client starts from its own folder, with the screenshot program.
-    for (const char* name : {"Feedback/Feedback", "Feedback/Glimpse", "Feedback/QuestionConfig.ini", "Feedback/res/"})
+    for (const char* name : {"Feedback/Feedback", "Feedback/Glimpse", "Feedback/QuestionConfig.ini", "Feedback/res/close.bmp"})
         EXPECT_TRUE(listed.count(name)) << name;
     EXPECT_FALSE(listed.count("Feedback"));
     std::ifstream core(std::string(KVX_BIN_DIR) + "/ServiceCore.ini");
