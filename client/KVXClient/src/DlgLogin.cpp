@@ -26,18 +26,18 @@ struct ResultMessage {
     int action;
 };
 constexpr ResultMessage kResultMessages[] = {
-    {2, L"服务器连接失败,请重试!", 5},
-    {3, L"初始化数据获取失败!", 6},
-    {5, L"用户没有权限登录!", 10},
-    {7, L"用户名不存在，请重新输入!", 1},
-    {8, L"密码错误，请重新输入!", 3},
-    {16, L"该用户没有所属企业", 15},
-    {19, L"", 12},
-    {20, L"该用户已经登录!", 6},
-    {21, L"登录超时", 6},
-    {10054, L"网络连接失败,请检查网络并重新登录!", 4},
+    {KVX_CONST::kLoginCallFailed, L"服务器连接失败,请重试!", 5},
+    {KVX_CONST::kLoginInitialDataFailed, L"初始化数据获取失败!", 6},
+    {KVX_CONST::kLoginNoRight, L"用户没有权限登录!", 10},
+    {KVX_CONST::kLoginNoSuchUser, L"用户名不存在，请重新输入!", 1},
+    {KVX_CONST::kLoginWrongPassword, L"密码错误，请重新输入!", 3},
+    {KVX_CONST::kLoginNoEnterprise, L"该用户没有所属企业", 15},
+    {KVX_CONST::kLoginEnterpriseNotChosen, L"", 12},
+    {KVX_CONST::kLoginAlreadySignedIn, L"该用户已经登录!", 6},
+    {KVX_CONST::kLoginTimedOut, L"登录超时", 6},
+    {KVX_CONST::kLoginConnectionReset, L"网络连接失败,请检查网络并重新登录!", 4},
 };
-constexpr ResultMessage kOtherResult = {0, L"登录超时", 6};
+constexpr ResultMessage kOtherResult = {KVX_CONST::kLoginServiceMissing, L"登录超时", 6};
 
 const ResultMessage& MessageFor(int result)
 {

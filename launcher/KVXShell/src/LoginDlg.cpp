@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "KVXShell/Startup.h"
+#include "SharedConsts/SignInResult.h"
 #include "Nexus/BaseTools.h"
 #include "os/Shell.h"
 #include "os/TextCodec.h"
@@ -100,19 +101,19 @@ std::pair<CString, CString> SplitLoginMessage(const CString& text)
 CString LoginResultMessage(int code, const CString& loginErrorInfo)
 {
     switch (code) {
-    case 2: return L"服务器连接失败,请重试!";
-    case 3: return L"初始化数据获取失败!";
-    case 4: return L"连接失败,请检查网络连接服务器地址!";
-    case 5: return L"用户没有权限登录!";
-    case 7: return L"用户名不存在,请重新输入!";
-    case 8: return L"密码错误,请重新输入!";
-    case 16: return L"该用户没有所属企业";
-    case 17: return L"用户名或密码错误,请重新输入!";
-    case 18: return L"自动升级失败!";
-    case 21: return L"登录超时";
-    case 24: return L"不能获取客户端版本信息";
-    case 25: return L"当前账号无项目授权，请联系管理员。";
-    case 26: return CString(L"登陆地址不匹配，请输入") + loginErrorInfo + L"的地址！";
+    case KVX_CONST::kLoginCallFailed: return L"服务器连接失败,请重试!";
+    case KVX_CONST::kLoginInitialDataFailed: return L"初始化数据获取失败!";
+    case KVX_CONST::kLoginNoConnection: return L"连接失败,请检查网络连接服务器地址!";
+    case KVX_CONST::kLoginNoRight: return L"用户没有权限登录!";
+    case KVX_CONST::kLoginNoSuchUser: return L"用户名不存在,请重新输入!";
+    case KVX_CONST::kLoginWrongPassword: return L"密码错误,请重新输入!";
+    case KVX_CONST::kLoginNoEnterprise: return L"该用户没有所属企业";
+    case KVX_CONST::kLoginWrongNameOrPassword: return L"用户名或密码错误,请重新输入!";
+    case KVX_CONST::kLoginUpgradeFailed: return L"自动升级失败!";
+    case KVX_CONST::kLoginTimedOut: return L"登录超时";
+    case KVX_CONST::kLoginNoClientVersion: return L"不能获取客户端版本信息";
+    case KVX_CONST::kLoginNoOrganisation: return L"当前账号无项目授权，请联系管理员。";
+    case KVX_CONST::kLoginAddressMismatch: return CString(L"登陆地址不匹配，请输入") + loginErrorInfo + L"的地址！";
     default: return L"";
     }
 }
@@ -459,29 +460,29 @@ void CKVXLoginDlg::OnLoginResult(int code)
 {
     const CString message = LoginResultMessage(code, m_settings.LoginErrorInfo());
     switch (code) {
-    case 1:
+    case KVX_CONST::kLoginSuccess:
         EndSigningIn();
         RecordSuccess();
         break;
-    case 7:
+    case KVX_CONST::kLoginNoSuchUser:
         ShowMessage(message);
         EndSigningIn();
         m_user->SetWindowText(L"");
         m_password->SetWindowText(L"");
         m_user->SetFocus();
         break;
-    case 8:
-    case 17:
+    case KVX_CONST::kLoginWrongPassword:
+    case KVX_CONST::kLoginWrongNameOrPassword:
         ShowMessage(message);
         EndSigningIn();
         m_password->SetWindowText(L"");
         m_password->SetFocus();
         break;
-    case 16:
+    case KVX_CONST::kLoginNoEnterprise:
         ShowMessage(message);
         EndSigningIn();
         break;
-    case 19:
+    case KVX_CONST::kLoginEnterpriseNotChosen:
         EndSigningIn();
         HideMessage();
         m_ok->SetFocus();

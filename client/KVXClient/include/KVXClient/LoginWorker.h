@@ -10,12 +10,14 @@
 
 class ILoginDataOper;
 
-// Result codes of CLoginWorker::Login besides the data layer's own (0, 1, 2, 5, 7, 8).
-constexpr int kLoginInitialDataFailed = 3;  // signed out again
-constexpr int kLoginNoEnterprise = 16;
-constexpr int kLoginEnterpriseNotChosen = 19;
-constexpr int kLoginTimedOut = 21;
-constexpr int kLoginNoOrganisation = 25;    // signed out again
+#include "SharedConsts/SignInResult.h"
+
+// Result codes of CLoginWorker::Login besides the data layer's own (the shared sign-in results).
+using KVX_CONST::kLoginEnterpriseNotChosen;
+using KVX_CONST::kLoginInitialDataFailed;
+using KVX_CONST::kLoginNoEnterprise;
+using KVX_CONST::kLoginNoOrganisation;
+using KVX_CONST::kLoginTimedOut;
 
 // Signs the user in: the server address into the path manager and "urlsetting.ini", the data
 // layer's two steps, the enterprise choice, the watchdog on the second step, the download

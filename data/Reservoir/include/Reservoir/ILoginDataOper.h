@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "SharedConsts/SignInResult.h"
 #include "os/CString.h"
 #include "os/Export.h"
 
-// Results of ILoginDataOper::ValidateUser and ILoginDataOper::Login; the login dialog turns each
-// into its message.
-constexpr int kLoginServiceMissing = 0;  // the service, its input or its output was not found
-constexpr int kLoginSuccess = 1;
-constexpr int kLoginCallFailed = 2;      // the call failed or the server gave no usable answer
-constexpr int kLoginNoRight = 5;         // the user may not sign in
-constexpr int kLoginNoSuchUser = 7;
-constexpr int kLoginWrongPassword = 8;
+// Results of ILoginDataOper::ValidateUser and ILoginDataOper::Login (the shared sign-in results).
+using KVX_CONST::kLoginCallFailed;
+using KVX_CONST::kLoginNoRight;
+using KVX_CONST::kLoginNoSuchUser;
+using KVX_CONST::kLoginServiceMissing;
+using KVX_CONST::kLoginSuccess;
+using KVX_CONST::kLoginWrongPassword;
 
 // ILoginDataOper::LoadInitialData: the user's organisation has no departments.
 constexpr int kLoadNoDepartment = 101;
