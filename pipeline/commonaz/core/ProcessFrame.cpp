@@ -12,7 +12,7 @@ void CProcessFrame::Run()
     BeginResult();
     Notify(L"[开始]反序列化输入数据");
     if (!LoadInput(m_data)) {
-        SetError(kDataError, L"反序列化输入失败！");
+        SetError(PIPELINE_ERR::kKindData, L"反序列化输入失败！");
         return Report(PROCESS_R_FAILED);
     }
     Notify(L"[结束]反序列化输入数据");
@@ -32,7 +32,7 @@ void CProcessFrame::Run()
 bool CProcessFrame::RunSysStep()
 {
     const auto task = std::make_shared<CSysProcessTask>(&m_data.SysDim, this);
-    return RunStep(*task, L"处理系统数据", kDataError, L"处理系统数据失败！", false);
+    return RunStep(*task, L"处理系统数据", PIPELINE_ERR::kKindData, L"处理系统数据失败！", false);
 }
 
 bool CProcessFrame::RunQDDEStep()
@@ -44,7 +44,7 @@ bool CProcessFrame::RunQDDEStep()
 bool CProcessFrame::RunRegionStep()
 {
     const auto task = std::make_shared<CRegionProcessTask>(&m_data.RegionDim, this);
-    return RunStep(*task, L"处理分区数据", kDataError, L"处理分区数据失败！", false);
+    return RunStep(*task, L"处理分区数据", PIPELINE_ERR::kKindData, L"处理分区数据失败！", false);
 }
 
 bool CProcessFrame::ExportPDF()

@@ -9,7 +9,6 @@ namespace CommonAZ {
 
 using DimsCommon::ITask;
 using DimsCommon::ITaskMng;
-using DimsCommon::kDataError;
 using DimsCommon::kLibraryError;
 using DimsCommon::kModelError;
 using DimsCommon::kRegionTable;

@@ -23,7 +23,7 @@ void CGJProcessFrame::Run()
     WriteLog(L"开始反序列化输入数据。");
     if (!LoadInput(m_data)) {
         WriteLog(L"反序列化输入失败！");
-        m_ret.strErrorTitle = kDataError;
+        m_ret.strErrorTitle = PIPELINE_ERR::kKindData;
         m_ret.strErrorText = L"反序列化输入失败！";
         return Report(PROCESS_R_FAILED);
     }
@@ -49,7 +49,7 @@ bool CGJProcessFrame::RunQDDEStep()
 bool CGJProcessFrame::RunRegionStep()
 {
     const auto task = std::make_shared<CRegionTask>(m_data.regionDimInfo, this);
-    return RunStep(*task, L"处理分区数据", kDataError, L"处理分区数据失败！", false);
+    return RunStep(*task, L"处理分区数据", PIPELINE_ERR::kKindData, L"处理分区数据失败！", false);
 }
 
 }  // namespace CommonGJ

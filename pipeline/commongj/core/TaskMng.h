@@ -9,7 +9,6 @@
 namespace CommonGJ {
 
 using DimsCommon::ITask;
-using DimsCommon::kDataError;
 using DimsCommon::kLibraryError;
 using DimsCommon::kModelError;
 

@@ -12,7 +12,7 @@ bool CRevitPubFrame::Do3DFiles()
 {
     CString converted;
     if (!UploadModel3DFile(converted)) {
-        FailStep(kDataError, L"上传工程三维文件失败！");
+        FailStep(PIPELINE_ERR::kKindData, L"上传工程三维文件失败！");
         return false;
     }
     StHoopsAppOut app;
@@ -24,7 +24,7 @@ bool CRevitPubFrame::Do3DFiles()
     CString error;
     if (!Upload3DFileOfKind(app.strSmallPicture, DimsCommon::kSmallPicture, error) ||
         !Upload3DFileOfKind(app.strLargePicture, DimsCommon::kLargePicture, error)) {
-        FailStep(kDataError, error);
+        FailStep(PIPELINE_ERR::kKindData, error);
         return false;
     }
     return true;

@@ -57,7 +57,7 @@ bool Wrapped(CRevitPubFrame& frame, const wchar_t* name, const wchar_t* failure,
 {
     frame.ReportProgress(CString(L"[开始]") + name);
     if (!body()) {
-        frame.FailStep(kDataError, failure);
+        frame.FailStep(PIPELINE_ERR::kKindData, failure);
         return false;
     }
     frame.ReportProgress(CString(L"[结束]") + name);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 
+#include "BlockOutput/BlockOutput.h"
 #include "DimsCommon/ModelFileTools.h"
 #include "DocUpload/DocUpload.h"
 #include "os/CString.h"
@@ -10,7 +11,6 @@
 namespace CommonRevit {
 
 // Error kinds of a failed run.
-inline constexpr const wchar_t* kDataError = L"数据错误";
 inline constexpr const wchar_t* kModelError = L"三维错误";
 
 // The report upload's poll interval, and how long its byte count may stand still before the upload

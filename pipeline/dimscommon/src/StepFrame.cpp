@@ -52,7 +52,7 @@ bool StepFrame::SerializeOutput(const wchar_t* logLine)
     std::string text;
     if (!TextArchive::SaveToText(m_output, text, nullptr)) {
         m_ret.strResult.clear();
-        SetError(kDataError, L"序列化输出失败！");
+        SetError(PIPELINE_ERR::kKindData, L"序列化输出失败！");
         return false;
     }
     m_ret.strResult = std::move(text);

@@ -2,7 +2,6 @@
 
 namespace PrepAZ {
 
-const CString kErrData = L"数据错误";
 const CString kKeyAxisPos = L"$$axispos";
 const CString kKeyFloorDim = L"$$floordim";
 const CString kDimQDDE = L"qddedim";

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BlockOutput/BlockOutput.h"
 #include "PrepCommon/CheckCodeStore.h"
 #include "PrepCommon/ToolHolder.h"
 #include "PrepCommon/WorkFolders.h"
@@ -32,7 +33,6 @@ using CInnerToolHolder = PrepCommon::CToolHolder<IInnerTool>;
 using PrepCommon::CCheckCodeStore;
 
 // Fixed texts.
-extern const CString kErrData;        // "数据错误"
 extern const CString kKeyAxisPos;      // "$$axispos"
 extern const CString kKeyFloorDim;     // "$$floordim"
 extern const CString kDimQDDE;

@@ -76,7 +76,7 @@ int CMainLogic::Fail(const CString& message)
     if (m_pTool) {
         m_pTool->WriteLog(message);
         m_pTool->ReportStatus(message);
-        m_pTool->SetError(kErrData, message);
+        m_pTool->SetError(PIPELINE_ERR::kKindData, message);
     }
     return 1;
 }

@@ -134,7 +134,7 @@ void CPrepFrame::ThreadProc()
     if (!IsPlainFolderName(m_info.strProjKey)) return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
     if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue)) {
         if (t.fetchFailure) {
-            m_ret.strErrorTitle = kPrepErrorKind;
+            m_ret.strErrorTitle = PIPELINE_ERR::kKindData;
             m_ret.strErrorText = t.fetchFailure;
             ReportStatus(t.fetchFailure);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockOutput/BlockOutput.h"
 #include "PrepCommon/CheckCodeStore.h"
 #include "PrepCommon/ToolHolder.h"
 #include "PrepCommon/WorkFolders.h"
@@ -32,7 +33,6 @@ inline CString LowerCase(CString text)
 }
 
 // Fixed texts.
-inline const wchar_t* const kErrData = L"数据错误";
 inline const wchar_t* const kDimQDDE = L"qddedim";
 inline const wchar_t* const kDimRegion = L"regiondim";
 

@@ -128,7 +128,7 @@ void CMainLogic::ReleaseRunData()
 
 int CMainLogic::Fail(const CString& message)
 {
-    if (m_pTool) m_pTool->SetError(kErrData, message);
+    if (m_pTool) m_pTool->SetError(PIPELINE_ERR::kKindData, message);
     return 1;
 }
 

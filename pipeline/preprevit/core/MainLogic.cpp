@@ -41,7 +41,7 @@ void CMainLogic::ReleaseData()
 
 bool CMainLogic::Fail(const CString& message)
 {
-    if (m_pTool) m_pTool->SetError(PrepCommon::kPrepErrorKind, message);
+    if (m_pTool) m_pTool->SetError(PIPELINE_ERR::kKindData, message);
     return false;
 }
 

@@ -11,8 +11,6 @@ const CString kDimRegion = L"regiondim";
 const CString kKindOther = L"Other";
 const CString kKindAxisPos = L"axispos";
 const CString kKindDoorWin = L"doorwin";
-const CString kErrData = L"数据错误";
-const CString kErrVersion = L"版本错误";
 const CString kErrCodeDefault = L"03050004";
 
 namespace {

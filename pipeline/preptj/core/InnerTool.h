@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BlockOutput/BlockOutput.h"
 #include "PrepCommon/WorkFolders.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/CString.h"
@@ -57,8 +58,6 @@ extern const CString kDimRegion;
 extern const CString kKindOther;
 extern const CString kKindAxisPos;
 extern const CString kKindDoorWin;
-extern const CString kErrData;
-extern const CString kErrVersion;
 extern const CString kErrCodeDefault;
 
 }  // namespace PrepTJ

@@ -116,18 +116,18 @@ int CMainLogic::Run()
     if (!FindProjectFolder()) return 1;
     if (paused()) return 2;
     if (!FindModelDb()) {
-        Fail(kErrData, L"没有找到QVIM数据库！");
+        Fail(PIPELINE_ERR::kKindData, L"没有找到QVIM数据库！");
         return 1;
     }
     if (paused()) return 2;
     CString message;
     if (!CheckVersion(message)) {
-        Fail(kErrVersion, message);
+        Fail(PIPELINE_ERR::kKindVersion, message);
         return 1;
     }
     if (paused()) return 2;
     if (!InitProject(db)) {
-        Fail(kErrData, L"初始化QVIM信息失败！");
+        Fail(PIPELINE_ERR::kKindData, L"初始化QVIM信息失败！");
         return 1;
     }
     if (paused()) return 2;
@@ -136,46 +136,46 @@ int CMainLogic::Run()
     m_data->m_pub->m_public.strProjectPath = m_strProjectPath;
     m_data->SetUploadPath();
     if (!ReadAxes(db)) {
-        Fail(kErrData, L"获取工程轴网失败！");
+        Fail(PIPELINE_ERR::kKindData, L"获取工程轴网失败！");
         return 1;
     }
     if (paused()) return 2;
     if (TransferFloors(db) == 1) {
-        Fail(kErrData, L"获取计算结果失败！");
+        Fail(PIPELINE_ERR::kKindData, L"获取计算结果失败！");
         return 1;
     }
     if (paused()) return 2;
     m_data->m_blocks->AddFloorBlocks();
     if (!m_feed->TransOtherItems()) {
-        Fail(kErrData, L"获取其他项目失败！");
+        Fail(PIPELINE_ERR::kKindData, L"获取其他项目失败！");
         return 1;
     }
     if (paused()) return 2;
     if (!m_feed->TransSysVariables()) {
-        Fail(kErrData, L"获取系统变量失败！");
+        Fail(PIPELINE_ERR::kKindData, L"获取系统变量失败！");
         return 1;
     }
     if (paused()) return 2;
     if (!ReadDoorWindowTable()) {
-        Fail(kErrData, L"获取门窗表信息失败！");
+        Fail(PIPELINE_ERR::kKindData, L"获取门窗表信息失败！");
         return 1;
     }
     CopyPublicFiles();
     if (paused()) return 2;
     WriteLog(L"开始拷贝三维文件!");
     if (!Copy3DFile(L"EngExp.hsf", L"三维文件拷贝失败!", m_data->m_pub->m_public.strEngExpFile)) {
-        Fail(kErrData, L"三维文件拷贝失败!");
+        Fail(PIPELINE_ERR::kKindData, L"三维文件拷贝失败!");
         return 1;
     }
     WriteLog(L"[开始]复制施工段三维文件");
     if (!Copy3DFile(L"Region.hsf", L"施工段三维文件拷贝失败!", m_data->m_pub->m_public.strRegionFile)) {
-        Fail(kErrData, L"施工段三维文件拷贝失败!");
+        Fail(PIPELINE_ERR::kKindData, L"施工段三维文件拷贝失败!");
         return 1;
     }
     if (paused()) return 2;
     WriteLog(L"开始序列化输出");
     if (!m_data->Serialize()) {
-        Fail(kErrData, L"土建预处理序列化失败！");
+        Fail(PIPELINE_ERR::kKindData, L"土建预处理序列化失败！");
         return 1;
     }
     return 0;

@@ -29,7 +29,7 @@ bool CAZBlockTask::IsQTXMBlock()
 int CAZBlockTask::Fail(const CString& message)
 {
     m_pTool->WriteLog(message);
-    m_pTool->SetError(kErrData, message);
+    m_pTool->SetError(PIPELINE_ERR::kKindData, message);
     return 1;
 }
 

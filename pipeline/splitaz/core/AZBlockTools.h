@@ -55,7 +55,6 @@ inline const CString kKeyAxisPos = L"$$axispos";
 inline const CString kKeyFloorDim = L"$$floordim";
 inline const CString kOtherKind = L"其它类型";
 inline const CString kNoDate = L"2200-1-1";
-inline const CString kErrData = L"数据错误";
 
 // A key of several texts, ordered text by text by UTF-16 code units.
 using TextKey = std::vector<CString>;

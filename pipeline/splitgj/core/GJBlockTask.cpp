@@ -4,13 +4,13 @@
 #include <cwchar>
 #include <set>
 
+#include "BlockOutput/BlockOutput.h"
 #include "GJBlockCode.h"
 
 namespace GJBlock {
 
 namespace {
 const wchar_t* const kJointWord = L"接头个数";
-const wchar_t* const kErrData = L"数据错误";
 
 template <class Table>
 Table* Add(std::vector<std::unique_ptr<CGJAppData_Base>>& tables, IGJInnerTool* tool, IGJTaskInfo* task)
@@ -56,7 +56,7 @@ int CGJBlockTask::Run()
     m_stop = false;
     CreateTables();
     if (!MakeCheckCode()) {
-        m_pTool->SetError(kErrData, L"获取分块校验码失败！");
+        m_pTool->SetError(PIPELINE_ERR::kKindData, L"获取分块校验码失败！");
         m_pTool->WriteLog(L"获取分块校验码失败");
         return 1;
     }
@@ -72,7 +72,7 @@ int CGJBlockTask::Run()
             m_qxTree->PrepareFloors();
             IndexFolders();
             if (!ProcessComponents()) {
-                m_pTool->SetError(kErrData, L"处理构件信息失败！");
+                m_pTool->SetError(PIPELINE_ERR::kKindData, L"处理构件信息失败！");
                 return 1;
             }
             ProcessRebar();

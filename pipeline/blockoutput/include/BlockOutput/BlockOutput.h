@@ -64,6 +64,10 @@ inline constexpr const wchar_t* kResultUpload = k06050001;      // the result pa
 inline constexpr const wchar_t* kServerState = k06050002;       // server values, extraction state or check codes refused
 inline constexpr const wchar_t* kModuleStart = k07050001;       // a worker or a module could not start
 
+// The kinds a failed result reports beside its message (tagProcessRet's error title).
+inline constexpr const wchar_t* kKindData = L"数据错误";
+inline constexpr const wchar_t* kKindVersion = L"版本错误";
+
 }  // namespace PIPELINE_ERR
 
 // One import table of an output: its name and its whole text (see the text rules below).

@@ -8,7 +8,6 @@
 namespace DimsCommon {
 
 // Error kinds of a failed run.
-inline constexpr const wchar_t* kDataError = L"数据错误";
 inline constexpr const wchar_t* kModelError = L"三维错误";
 inline constexpr const wchar_t* kLibraryError = L"标准库错误";
 

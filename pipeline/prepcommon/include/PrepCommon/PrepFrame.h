@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "BlockOutput/BlockOutput.h"
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
 #include "PrepCommon/WorkFolders.h"
@@ -107,6 +108,5 @@ IKVXBaseModule* NewLibraryFrame()
 // The default error code of a failed preprocessing run.
 inline const wchar_t* const kPrepErrorCode = L"03050004";
 // The error kind the preprocessing steps report.
-inline const wchar_t* const kPrepErrorKind = L"数据错误";
 
 }  // namespace PrepCommon
