@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "ServerTestKit/StoreQuery.h"
 #include "TestKit/KeptFile.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/ProgramRun.h"
@@ -92,6 +93,14 @@ constexpr uikit::Point kProjectFiles{42, 89};
 // The desk, as it opens over the frame: its first project row and its "打开工程" button.
 constexpr uikit::Point kDeskFirstRow{658, 307};
 constexpr uikit::Point kDeskOpen{512, 258};
+
+// The ribbon's "用户反馈" and "审核分析".
+constexpr uikit::Point kFeedback{731, 91};
+constexpr uikit::Point kAudit{436, 63};
+// The feedback dialog, centred on the screen: its problem-type list, the list's first entry when it is
+// open, the content box and "提交".
+constexpr uikit::Point kFeedbackType{651, 362}, kFeedbackFirstType{575, 390}, kFeedbackContent{637, 502},
+    kFeedbackSubmit{589, 671};
 
 // A point of the screen (1280 x 1024) from its centre, where the launcher's dialog stands.
 uikit::Point ScreenPoint(int dx, int dy) { return uikit::Point{640 + dx, 512 + dy}; }
@@ -230,7 +239,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         // Other test programs change the build's add-in list for a while under this lock: the package
         // takes the shipped one.
         os::FileLock addinList(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/UIAddin.test.lock"));
-        os::FileLockGuard hold(addinList);
+        ASSERT_TRUE(addinList.LockFor(120000)) << "another test program kept the add-in list";
         m_run = TestKit::StartProgram("/bin/bash", {(SourceDir() / "scripts/run.sh").string(), m_root}, Environment(),
                                       m_root + "run.out");
         ASSERT_TRUE(m_run && m_run->Started());
@@ -238,6 +247,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             << m_run->Output();
         ASSERT_FALSE(m_run->Ended()) << m_run->Output();
         EXPECT_NE(m_run->Output().find("listening on 127.0.0.1:" + std::to_string(m_port)), std::string::npos) << m_run->Output();
+        addinList.Unlock();
     });
     // The login dialog, centred on the screen: the user name, the password, Enter.
     Step("sign-in", [&] {
@@ -324,5 +334,61 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             return launcher.has_value();
         }, 30)) << "no launcher started with -C";
         std::this_thread::sleep_for(std::chrono::seconds(4));
+    });
+    // The user name is filled in: the password and Enter sign in again, the installed client starts.
+    Step("sign-in-again", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(ScreenPoint(0, -4)));
+        ASSERT_TRUE(uikit::SimulateTyping(L"admin123\r"));
+        m_client = WaitForWindow(kClientTitle, 120);
+        ASSERT_TRUE(m_client);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    });
+
+    // The feedback tool from the ribbon: its problem types come from the server under the client's
+    // product id, and a submission is stored there.
+    Step("feedback", [&] {
+        const std::string before = ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", "SELECT COUNT(*) FROM feedback");
+        ASSERT_TRUE(uikit::SimulateMouseClick(kFeedback));
+        const auto tool = WaitForWindow("Feedback Tavrel Polvane", 60);
+        ASSERT_TRUE(tool) << "no feedback window of the design's caption";
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        Shoot("feedback-window");
+        // The problem type: the list's first entry; the content; 提交.
+        ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackType));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shoot("feedback-types");
+        ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackFirstType));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackContent));
+        ASSERT_TRUE(uikit::SimulateTyping(L"acceptance"));
+        Shoot("feedback-filled");
+        ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackSubmit));
+        ASSERT_TRUE(WaitFor([&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", "SELECT COUNT(*) FROM feedback") != before; }, 30))
+            << "no feedback row on the server";
+        if (WaitForWindow("Feedback Tavrel Polvane", 5)) {
+            Shoot("feedback-submitted");
+            uikit::SimulateTyping(L"\r");
+        }
+    });
+
+    // "审核分析" from the ribbon with no project checked in the tree asks for one ("请选择单个项目!"); then the
+    // client closed as a user closes it ("是否要退出软件?", 确定): it ends.
+    Step("audit-asks-for-a-project", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(kAudit));
+        ASSERT_TRUE(WaitForWindow("提示", 30)) << "no box";
+        Shoot("audit-box");
+        ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    });
+    Step("quit", [&] {
+        ASSERT_TRUE(TestKit::xwindows::AskToClose(*m_client));
+        ASSERT_TRUE(WaitForWindow("提示", 30)) << "no question";
+        Shoot("quit-question");
+        ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+        EXPECT_TRUE(WaitFor([&] {
+            for (os::process::ProcessId pid : os::process::FindByName(L"KVXClient"))
+                if (Ours(pid)) return false;
+            return true;
+        }, 10)) << "the client did not end";
     });
 }
