@@ -46,7 +46,8 @@ struct ChartFrame {
     {
         const Rect screen = GetDisplayRect();
         frame.MoveWindow(Rect{screen.right - 600, screen.bottom - 440, screen.right - 40, screen.bottom - 40});
-        PumpEvents();
+        // The window manager frames the window and carries out the move later: the screen points come after.
+        WaitUntilPlaced(frame);
     }
 
     // The screen point of a client point of the chart.
