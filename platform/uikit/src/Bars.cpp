@@ -346,6 +346,25 @@ wxWindow* ToolBar::BuildPeer(wxWindow* parentPeer)
     return panel;
 }
 
+wxWindow* ToolBar::MakeCombo(wxWindow* panel, int index)
+{
+    const Button& b = m_buttons[static_cast<size_t>(index)];
+    wxArrayString items;
+    for (const auto& item : b.items) items.Add(ToWx(item));
+    auto* c = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(b.width > 0 ? b.width : -1, -1), items);
+    if (b.selected >= 0) c->SetSelection(b.selected);
+    c->Enable(b.enabled);
+    const CString tip = GetToolTipText(index);
+    if (!tip.IsEmpty()) c->SetToolTip(ToWx(tip));
+    c->Bind(wxEVT_CHOICE, [this, index](wxCommandEvent& e) {
+        m_buttons[static_cast<size_t>(index)].selected = e.GetSelection();
+        Click(index);
+    });
+    m_buttonPeers[static_cast<size_t>(index)] = c;
+    m_ownPeers.push_back(c);
+    return c;
+}
+
 void ToolBar::SyncPeer()
 {
     auto* panel = static_cast<wxPanel*>(GetPeer());
@@ -359,20 +378,7 @@ void ToolBar::SyncPeer()
             const Button& b = m_buttons[static_cast<size_t>(i)];
             if (b.window && b.window->GetPeer() && !GetToolTipText(i).IsEmpty())
                 b.window->GetPeer()->SetToolTip(ToWx(GetToolTipText(i)));
-            if (!b.combo) continue;
-            wxArrayString items;
-            for (const auto& item : b.items) items.Add(ToWx(item));
-            auto* c = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(b.width > 0 ? b.width : -1, -1), items);
-            if (b.selected >= 0) c->SetSelection(b.selected);
-            c->Enable(b.enabled);
-            const CString tip = GetToolTipText(i);
-            if (!tip.IsEmpty()) c->SetToolTip(ToWx(tip));
-            c->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent& e) {
-                m_buttons[static_cast<size_t>(i)].selected = e.GetSelection();
-                Click(i);
-            });
-            m_buttonPeers[static_cast<size_t>(i)] = c;
-            m_ownPeers.push_back(c);
+            if (b.combo) MakeCombo(panel, i);
         }
         Relayout();
         return;
@@ -401,18 +407,7 @@ void ToolBar::SyncPeer()
             continue;
         }
         if (b.combo) {
-            wxArrayString items;
-            for (const auto& item : b.items) items.Add(ToWx(item));
-            auto* c = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(b.width > 0 ? b.width : -1, -1), items);
-            if (b.selected >= 0) c->SetSelection(b.selected);
-            c->Enable(b.enabled);
-            m_buttonPeers[static_cast<size_t>(i)] = c;
-            m_ownPeers.push_back(c);
-            c->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent& e) {
-                m_buttons[static_cast<size_t>(i)].selected = e.GetSelection();
-                Click(i);
-            });
-            row->Add(c, 0, wxALL, 1);
+            row->Add(MakeCombo(panel, i), 0, wxALL, 1);
             continue;
         }
         const Picture* picture = Images(kHotImages).Get(b.image);

@@ -161,6 +161,8 @@ protected:
 
 private:
     void PlaceWindows();
+    // The toolkit's list box of a combo button, kept as the button's window.
+    wxWindow* MakeCombo(wxWindow* panel, int index);
     std::vector<Button> m_buttons;
     std::vector<wxWindow*> m_buttonPeers;  // by button index, null for separators
     std::vector<wxWindow*> m_ownPeers;     // what SyncPeer made (rebuilt with it)
