@@ -102,8 +102,15 @@ Rect GetDisplayRect()
 bool SimulateMouseMove(Point screen)
 {
     if (!HasUi()) return false;
-    wxUIActionSimulator sim;
-    const bool moved = sim.MouseMove(screen.x, screen.y);
+    // The toolkit's simulator asks the top window for its scale factor: a program with no window of its
+    // own (it drives another program's) moves through the X server itself, not into a Gtk critical.
+    bool moved = false;
+    if (wxTheApp && wxTheApp->GetTopWindow() && wxTheApp->GetTopWindow()->GetHandle()) {
+        wxUIActionSimulator sim;
+        moved = sim.MouseMove(screen.x, screen.y);
+    } else {
+        moved = MovePointer(wxGetX11Display(), screen.x, screen.y);
+    }
     PumpEvents();
     return moved;
 }

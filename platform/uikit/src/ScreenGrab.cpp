@@ -65,4 +65,18 @@ bool GrabScreenRgb(void* x11Display, int x, int y, int width, int height, std::v
     return true;
 }
 
+bool MovePointer(void* x11Display, int x, int y)
+{
+    // The test extension's motion, as the toolkit's simulator makes it (libXtst, loaded by the toolkit).
+    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+    using Flush = int (*)(Display*);
+    static auto fakeMotion = reinterpret_cast<FakeMotion>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
+    static auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    auto* display = static_cast<Display*>(x11Display);
+    if (!display || !fakeMotion || !flush) return false;
+    fakeMotion(display, -1, x, y, CurrentTime);
+    flush(display);
+    return true;
+}
+
 }  // namespace uikit

@@ -9,4 +9,8 @@ namespace uikit {
 // or for an area not wholly on the screen.
 bool GrabScreenRgb(void* x11Display, int x, int y, int width, int height, std::vector<unsigned char>& rgb);
 
+// Moves the pointer to the screen point as a user's move does (the X server sends the motion). False
+// without a display.
+bool MovePointer(void* x11Display, int x, int y);
+
 }  // namespace uikit
