@@ -158,7 +158,7 @@ void Window::MoveWindow(const Rect& rect, bool repaint)
     m_rect = rect;
     m_placed = true;
     if (!m_peer) return;
-    m_peer->SetSize(rect.left, rect.top, rect.Width(), rect.Height(), wxSIZE_ALLOW_MINUS_ONE);
+    m_peer->SetSize(rect.left, rect.top, PeerSide(rect.Width()), PeerSide(rect.Height()), wxSIZE_ALLOW_MINUS_ONE);
     if (repaint) m_peer->Refresh();
 }
 
@@ -205,7 +205,9 @@ void Window::ApplyIcons()
 void Window::ApplyLook()
 {
     ApplyIcons();
-    if (m_placed) m_peer->SetSize(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), wxSIZE_ALLOW_MINUS_ONE);
+    if (m_placed)
+        m_peer->SetSize(m_rect.left, m_rect.top, PeerSide(m_rect.Width()), PeerSide(m_rect.Height()),
+                        wxSIZE_ALLOW_MINUS_ONE);
     if (m_coloured) {
         // CLR_DEFAULT keeps the toolkit's own colour (it is no RGB value: it read as black).
         m_peer->SetForegroundColour(m_textColour == CLR_DEFAULT ? wxNullColour : ToWx(m_textColour));
