@@ -30,7 +30,6 @@
 #include "HostChainKit/HostChain.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
-#include "TestKit/FileBytes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ProgramRun.h"
 #include "os/TextCodec.h"
@@ -134,39 +133,57 @@ struct PlainRead {
     long long rows = 0;
 };
 
-// Every row of every SQLite database under `folder`, each column read as text.
-PlainRead ReadModel(const std::string& folder)
+bool StartsWith(const std::string& path, const char* magic)
+{
+    std::string head(std::strlen(magic), '\0');
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head.data(), std::streamsize(head.size())) && head == magic;
+}
+
+// Every row of every SQLite database under `folder`, each column read as text; the model packages in it
+// (zip archives: "Project.qvim" holds the model's database) are unpacked into `unpacked` first, off the clock.
+PlainRead ReadModel(const std::string& folder, const std::string& unpacked)
 {
     PlainRead read;
-    const auto start = Clock::now();
+    std::vector<std::string> folders = {folder};
+    int archives = 0;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        if (!e.is_regular_file() || TestKit::FileBytes(e.path().string()).compare(0, 15, "SQLite format 3") != 0) continue;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(e.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            continue;
-        }
-        std::vector<std::string> tables;
-        sqlite3_stmt* list = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr) == SQLITE_OK)
-            while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
-        sqlite3_finalize(list);
-        for (const std::string& table : tables) {
-            sqlite3_stmt* rows = nullptr;
-            const std::string sql = "SELECT * FROM \"" + table + "\"";
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &rows, nullptr) != SQLITE_OK) continue;
-            std::size_t bytes = 0;
-            while (sqlite3_step(rows) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(rows); ++c) {
-                    sqlite3_column_text(rows, c);
-                    bytes += std::size_t(sqlite3_column_bytes(rows, c));
-                }
-                ++read.rows;
+        if (!e.is_regular_file() || !StartsWith(e.path().string(), "PK\x03\x04")) continue;
+        const std::string into = unpacked + std::to_string(++archives) + "/";
+        fs::create_directories(into);
+        if (PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(e.path().string()), os::text::FromUtf8(into)) > 0) folders.push_back(into);
+    }
+    const auto start = Clock::now();
+    for (const std::string& root : folders) {
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            if (!e.is_regular_file() || !StartsWith(e.path().string(), "SQLite format 3")) continue;
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(e.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                continue;
             }
-            g_sink = bytes;
-            sqlite3_finalize(rows);
+            std::vector<std::string> tables;
+            sqlite3_stmt* list = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr) == SQLITE_OK)
+                while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+            sqlite3_finalize(list);
+            for (const std::string& table : tables) {
+                sqlite3_stmt* rows = nullptr;
+                const std::string sql = "SELECT * FROM \"" + table + "\"";
+                if (sqlite3_prepare_v2(db, sql.c_str(), -1, &rows, nullptr) != SQLITE_OK) continue;
+                std::size_t bytes = 0;
+                while (sqlite3_step(rows) == SQLITE_ROW) {
+                    for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+                        sqlite3_column_text(rows, c);
+                        bytes += std::size_t(sqlite3_column_bytes(rows, c));
+                    }
+                    ++read.rows;
+                }
+                g_sink = bytes;
+                sqlite3_finalize(rows);
+            }
+            sqlite3_close(db);
         }
-        sqlite3_close(db);
     }
     read.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return read;
@@ -210,7 +227,7 @@ ChainRun RunChain(const Discipline& d, int scale)
                                                   "; DELETE FROM block_check_code WHERE serial_id = " + series + ";");
     if (d.exportPdf) std::ofstream(tree.ExeDir() + "ExportPDF.ini") << "[" << series << "]\r\nExportPDF=1\r\n";
 
-    run.plain = ReadModel(base + "tree");
+    run.plain = ReadModel(base + "tree", tree.Root() + "unpacked/");
 
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);

@@ -21,8 +21,8 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
@@ -44,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kColumns = 6;
 const char* const kColumnNames[kColumns] = {"code", "name", "unit", "qty", "price", "total"};
 constexpr int kGrowing = 1;  // "name" wraps and grows its row
+constexpr int kSampleMs = 20;  // how often report-render's memory is read
 
 // Row i of the data, made when asked: neither writer is handed a whole table.
 std::vector<std::string> Row(int i)
@@ -301,13 +302,22 @@ RenderRun Render(const std::string& data, const std::string& pdf)
     const auto start = Clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return run;
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    // The child's own high-water mark, read while it runs: the usage a wait gives counts the parent's
+    // peak too (the spawn shares the parent's memory until the exec, whose mark the kernel keeps).
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    double peakKb = 0;
+    int code = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &code, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        std::ifstream in(status);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::atof(line.c_str() + 6));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSampleMs));
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    if (!WIFEXITED(code) || WEXITSTATUS(code) != 0) return run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.peakMb = usage.ru_maxrss / 1024.0;
+    run.peakMb = peakKb / 1024.0;
     return run;
 }
 
