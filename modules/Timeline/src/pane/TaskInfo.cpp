@@ -24,6 +24,15 @@ constexpr const wchar_t* kRebar = L"钢筋预算";
 constexpr const wchar_t* kInstall = L"安装预算";
 constexpr const wchar_t* kLoadingModelTasks = L"正在获取模型任务信息...";
 
+// The editing dialog's images: the condition trees' check states, and the model tree's bitmaps in the
+// order of their image indexes, each with its mask colour.
+constexpr int kCheckStateBitmap = 19012;
+struct MaskedBitmap {
+    int id;
+    bool blackMask;
+};
+constexpr MaskedBitmap kModelBitmaps[] = {{19036, false}, {19030, false}, {19045, true}, {19035, false}, {19041, false}};
+
 int DisciplineRank(const CString& discipline)
 {
     return discipline == kCivil ? 1 : discipline == kRebar ? 2 : discipline == kInstall ? 3 : 1000;
@@ -582,11 +591,12 @@ CTaskInfoEditDlg::CTaskInfoEditDlg(CTPLReservoir* pool, CTimelineView* view)
         OnModelTasksReady();
         return intptr_t{0};
     });
-    SetCommandHandler(19042, [this](int) {
+    // By the controls' own ids: a handler cannot be bound to a number the control does not carry.
+    SetCommandHandler(m_hideLinked.GetDlgCtrlID(), [this](int) {
         m_hideLinkedFlag = m_hideLinked.GetCheck() != 0;
         RefillDetails(false);
     });
-    SetCommandHandler(19039, [this](int) { OnByCalcItem(); });
+    SetCommandHandler(m_byCalcItem.GetDlgCtrlID(), [this](int) { OnByCalcItem(); });
     SetPlacement([this](Size client) { LayOut(client); });
 }
 
@@ -608,13 +618,10 @@ void CTaskInfoEditDlg::OnInitDialog()
              &m_conditionGroup, &m_detailGroup, &m_conditionLabel, &m_detailLabel, &m_modelLabel, &m_segmentLabel, &m_floorLabel, &m_taskLabel,
              &m_modelTree, &m_segmentTree, &m_floorTree, &m_taskTree, &m_more, &m_hideLinked, &m_byCalcItem, &m_grid})
         control->Create(this);
-    uikit::LoadBitmap(m_states, 19012, uikit::Rgb(255, 255, 255));
+    uikit::LoadBitmap(m_states, kCheckStateBitmap, uikit::Rgb(255, 255, 255));
     for (CTPTreeBase* tree : {&m_floorTree, &m_segmentTree, static_cast<CTPTreeBase*>(&m_taskTree)}) tree->SetImageList(&m_states, uikit::TVSIL_STATE);
-    uikit::LoadBitmap(m_models, 19036, uikit::Rgb(255, 255, 255));
-    uikit::LoadBitmap(m_models, 19030, uikit::Rgb(255, 255, 255));
-    uikit::LoadBitmap(m_models, 19045, uikit::Rgb(0, 0, 0));
-    uikit::LoadBitmap(m_models, 19035, uikit::Rgb(255, 255, 255));
-    uikit::LoadBitmap(m_models, 19041, uikit::Rgb(255, 255, 255));
+    for (const MaskedBitmap& bitmap : kModelBitmaps)
+        uikit::LoadBitmap(m_models, bitmap.id, bitmap.blackMask ? uikit::Rgb(0, 0, 0) : uikit::Rgb(255, 255, 255));
     m_modelTree.SetImageList(&m_models, uikit::TVSIL_NORMAL);
     m_grid.SetOwner(this);
     m_grid.SetupColumns(true);

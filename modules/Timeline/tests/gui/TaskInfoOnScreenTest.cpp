@@ -59,7 +59,7 @@ TEST(TaskInfoOnScreen, ViewingPaneThenTheEditingDialogExpandedAndALinkChecked)
     CTimelineFrame frame(pool);
     ASSERT_TRUE(frame.CreateFrame(frame.GetFrameSize()));
     bool viewShot = false, editShot = false;
-    int viewRows = -1, checkedLinks = -1;
+    int viewRows = -1, checkedLinks = -1, rowsShown = -1, rowsUnlinked = -1;
     frame.SetTimer(1, 400, [&] {
         frame.KillTimer(1);
         CTimelineView& view = frame.GetView();
@@ -83,15 +83,22 @@ TEST(TaskInfoOnScreen, ViewingPaneThenTheEditingDialogExpandedAndALinkChecked)
                     // K2 is the third row (K1 and K5 are linked, listed first): its check box.
                     CTaskDetailGridCtrl& grid = dialog->Grid();
                     uikit::SimulateClick(grid, CentreOf(grid.GetItemRect(2, CTaskDetailGridCtrl::kCheck)));
-                    frame.SetTimer(5, 600, [&] {
+                    frame.SetTimer(5, 600, [&, dialog] {
                         frame.KillTimer(5);
                         std::set<CString> keys;
                         pool.GetTaskLinkKeys(pool.FindTask(L"A1"), 11, keys);
                         checkedLinks = static_cast<int>(keys.size());
                         editShot = frame.SaveScreenshot(PaneShot(L"TimelineEdit.png"));
-                        uikit::ScriptedPrompter prompter;
-                        prompter.ExpectBox(L"是否保存“1号楼主体结构进度计划”进度计划？", uikit::IDNO);
-                        frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdQuit));
+                        // A click on "隐藏已关联" reaches its handler, which fills the rows again by the new state.
+                        rowsShown = dialog->Grid().GetRowCount();
+                        uikit::SimulateClick(dialog->HideLinkedBox(), CentreOf(uikit::Rect{0, 0, 12, 12}));
+                        frame.SetTimer(6, 600, [&, dialog] {
+                            frame.KillTimer(6);
+                            rowsUnlinked = dialog->Grid().GetRowCount();
+                            uikit::ScriptedPrompter prompter;
+                            prompter.ExpectBox(L"是否保存“1号楼主体结构进度计划”进度计划？", uikit::IDNO);
+                            frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdQuit));
+                        });
                     });
                 });
             });
@@ -102,5 +109,7 @@ TEST(TaskInfoOnScreen, ViewingPaneThenTheEditingDialogExpandedAndALinkChecked)
     EXPECT_TRUE(editShot);
     EXPECT_EQ(viewRows, 2);
     EXPECT_EQ(checkedLinks, 3);
+    EXPECT_GT(rowsShown, 0);
+    EXPECT_NE(rowsUnlinked, rowsShown);
     local.Reset();
 }
