@@ -80,7 +80,13 @@ public:
                 m_place = place;
                 m_placed = true;
             }
-            if (!m_dialog->IsWindowVisible()) m_dialog->ShowWindow(true);
+            if (!m_dialog->IsWindowVisible()) {
+                m_dialog->ShowWindow(true);
+                // A window manager places a caption-less box by its own rule when it maps it: once it
+                // stands there, the box is moved over its parent again.
+                uikit::WaitUntilPlaced(*m_dialog);
+                m_dialog->MoveWindow(place);
+            }
         }
         m_dialog->UpdateWindow();
     }

@@ -53,7 +53,8 @@ TEST(ProgressOnScreen, DrawsTheTextAndTheBarOverTheParent)
     View view;
     frame.SetView(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{640, 400}));
-    PumpEvents();
+    // The box is placed from the frame's rectangle: the one the window manager gave it.
+    WaitUntilPlaced(frame);
 
     InstallProgressView();
     std::unique_ptr<IExProgress> progress(GetExProgress());
@@ -62,7 +63,8 @@ TEST(ProgressOnScreen, DrawsTheTextAndTheBarOverTheParent)
     progress->SetProgressRange(250);
     progress->SetProgressPos(125);
     progress->ShowProgress();
-    PumpEvents();
+    // The window manager maps the box and it draws itself before the screen is read.
+    TestKit::Settle();
     SetProgressViewFactory(nullptr);
 
     const ProgressState& s = GetProgressState(progress.get());
