@@ -200,6 +200,8 @@ TEST(KitAdditionsOnScreen, BalloonTipAtThePointer)
     EXPECT_EQ(cursor.x, 200);
     EXPECT_EQ(cursor.y, 260);
 
+    // Under a window manager the new frame is active and holds the focus: the tip leaves it there.
+    Window* const focusBefore = Window::GetFocus();
     TipWindow tip;
     tip.SetFont(L"宋体", 14);
     tip.SetTipText(L"一号楼\n合价：1,234.50 元");
@@ -209,7 +211,7 @@ TEST(KitAdditionsOnScreen, BalloonTipAtThePointer)
     Rect at = tip.GetWindowRect();
     EXPECT_EQ(at.left + TipWindow::kTailLeft, 200);
     EXPECT_EQ(at.bottom, 260);
-    EXPECT_EQ(Window::GetFocus(), nullptr);  // shown without taking the activation
+    EXPECT_EQ(Window::GetFocus(), focusBefore);  // shown without taking the activation
     Rect area{at.left - 20, at.top - 20, at.right + 20, at.bottom + 20};
     EXPECT_TRUE(SaveScreenArea(area, kit_additions::BuildFile(L"UiKitTip.png")));
     tip.Hide();
