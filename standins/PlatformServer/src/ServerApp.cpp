@@ -105,9 +105,18 @@ bool ServerApp::Start(std::string& error)
     fileSettings.anonymousPartialPerEnterprise = d.options.uploadAnonymousPartialMb * 1024 * 1024;
     fileSettings.uploadIdleTime = d.options.uploadIdleTime;
     FeedbackSettings feedback;
-    feedback.folder = d.options.feedbackDir.empty()
-                          ? (std::filesystem::path(d.options.db).parent_path() / "feedback").string()
-                          : d.options.feedbackDir;
+    feedback.folder = d.options.feedbackDir;
+    if (feedback.folder.empty()) {
+        // Beside the database, or beside the store where the database lies in it.
+        feedback.folder = (std::filesystem::path(d.options.db).parent_path() / "feedback").string();
+        if (Beneath(feedback.folder, d.options.store))
+            feedback.folder = std::filesystem::path(d.options.store).lexically_normal().string();
+        if (Beneath(feedback.folder, d.options.store)) {
+            std::string store = std::filesystem::path(d.options.store).lexically_normal().string();
+            while (store.size() > 1 && store.back() == '/') store.pop_back();
+            feedback.folder = store + "-feedback";
+        }
+    }
     feedback.perAddress = d.options.feedbackAddressMb * 1024 * 1024;
     feedback.total = d.options.feedbackTotalMb * 1024 * 1024;
     feedback.unnamedTime = d.options.feedbackUnnamedTime;
