@@ -143,6 +143,31 @@ std::optional<std::pair<int, int>> SizeOf(unsigned long window)
     return std::make_pair(attributes.width, attributes.height);
 }
 
+std::optional<std::pair<int, int>> FramedSizeOf(unsigned long window)
+{
+    std::optional<std::pair<int, int>> size = SizeOf(window);
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!size || !d) return size;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(d.get(), "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(d.get(), window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        // Left, right, top, bottom.
+        if (format == 32 && count == 4) {
+            const long* sides = reinterpret_cast<const long*>(data);
+            size->first += static_cast<int>(sides[0] + sides[1]);
+            size->second += static_cast<int>(sides[2] + sides[3]);
+        }
+        XFree(data);
+    }
+    return size;
+}
+
 std::optional<std::pair<int, int>> PositionOf(unsigned long window)
 {
     DisplayPtr d(XOpenDisplay(nullptr));

@@ -706,7 +706,8 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     const auto place = TestKit::xwindows::PositionOf(*cockpit);
     const auto size = TestKit::xwindows::SizeOf(*cockpit);
     ASSERT_TRUE(place && size);
-    EXPECT_EQ(*size, std::make_pair(1102, 750));
+    // The cockpit's size is its frame's, the window manager's borders included.
+    EXPECT_EQ(TestKit::xwindows::FramedSizeOf(*cockpit), std::make_pair(1102, 750));
     const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientCockpit.png";
     EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
                                       CString(os::text::FromUtf8(shot))));

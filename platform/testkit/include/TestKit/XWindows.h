@@ -13,6 +13,9 @@ namespace TestKit::xwindows {
 std::optional<unsigned long> FindTopLevel(const std::string& title);
 // The window's size as the X server has it.
 std::optional<std::pair<int, int>> SizeOf(unsigned long window);
+// The window's size with the frame a window manager put round it (_NET_FRAME_EXTENTS), as a program
+// sizes its top-level window; the plain size where no manager tells of a frame.
+std::optional<std::pair<int, int>> FramedSizeOf(unsigned long window);
 // The window's top-left corner on the screen (root coordinates), for grabbing what it shows.
 std::optional<std::pair<int, int>> PositionOf(unsigned long window);
 // Asks the X server for the new size; false without a display.
