@@ -3,11 +3,13 @@
 // the program folder the tests run the programs from.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "KVXShell/ClientInstall.h"
 #include "TestKit/ProgramRun.h"
@@ -74,8 +76,15 @@ TEST(ShippedClient, TheInstalledClientHoldsWhatTheProgramFolderGivesTheProduct)
     const fs::path bin = fs::canonical(KVX_BIN_DIR);
     const std::string zip = temp.Path() + "shell/download/9.9.9.zip";
     fs::create_directories(temp.Path() + "shell/download");
-    const TestKit::ProgramRun pack = TestKit::RunProgram(
-        (bin / "kvx-package").string(), {"client", bin.string(), (bin.parent_path() / "client-files.txt").string(), "9.9.9", zip}, {});
+    // The on-screen tests of the client rewrite a settings file of the program folder for a moment while they run
+    // beside this one, so a pack that found a file gone is made again (a few times at most).
+    TestKit::ProgramRun pack;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        pack = TestKit::RunProgram((bin / "kvx-package").string(),
+                                   {"client", bin.string(), (bin.parent_path() / "client-files.txt").string(), "9.9.9", zip}, {});
+        if (pack.Succeeded() || pack.output.find("cannot read") == std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     ASSERT_TRUE(pack.Succeeded()) << pack.output;
 
     const CShellWaypoints paths(CString(os::text::FromUtf8(temp.Path())) + L"shell");
