@@ -232,8 +232,10 @@ bool Dialog::OnCommand(int id)
 wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
 {
     m_framed = false;
+    // A popup draws its own frame: the window manager puts none around it (a border style would have it
+    // draw its own edge inside the popup's).
     auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
-                             !m_caption ? wxBORDER_STATIC
+                             !m_caption ? (m_popupFrame ? wxBORDER_NONE : wxBORDER_STATIC)
                                         : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
                                               (m_minimizeBox ? wxMINIMIZE_BOX : 0));
     dlg->SetFont(KitFont());
