@@ -16,7 +16,9 @@ TEST(InstallPopupOnScreen, FourTreesWithLabelsAndPartialChecks)
     PopupOwner owner;
     Frame frame(L"项目树");
     ASSERT_TRUE(frame.CreateFrame(Size{900, 500}));
-    PumpEvents();
+    // Placed and activated by the window manager before the popup opens: an activation of the frame
+    // arriving later would close the popup as a click beside it does.
+    WaitUntilPlaced(frame);
 
     auto dlg = std::make_unique<CAZTreeDlg>();
     dlg->SetOverallState(1);

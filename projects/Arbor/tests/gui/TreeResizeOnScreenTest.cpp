@@ -78,6 +78,8 @@ TEST_F(TreeOnScreen, LinkIconsShowTheirTipsAndTakeRealClicks)
     for (int i = 0; i < 10; ++i) PumpEvents();
     Rect text;
     ASSERT_TRUE(tree.GetItemRect(item, text, true));
+    // The screen points are read where the window manager placed the frame.
+    WaitUntilPlaced(tree);
     const Rect origin = tree.GetWindowRect();
     auto pointerAt = [&](int dx) {
         const Point p{origin.left + text.right + dx, origin.top + text.top + 4};
