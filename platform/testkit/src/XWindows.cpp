@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -44,6 +45,51 @@ std::string TitleOf(Display* d, Window w)
         XFree(name);
     }
     return title;
+}
+
+// The widths of the frame a window manager put round the window (_NET_FRAME_EXTENTS); none without one.
+struct FrameSides {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+FrameSides FrameSidesOf(Display* d, Window w)
+{
+    FrameSides sides;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return sides;
+    if (format == 32 && count == 4) {
+        const long* values = reinterpret_cast<const long*>(data);
+        sides = FrameSides{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                           static_cast<int>(values[3])};
+    }
+    XFree(data);
+    return sides;
+}
+
+bool IsMaximised(Display* d, Window w)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    if (XGetWindowProperty(d, w, state, 0, 32, False, XA_ATOM, &type, &format, &count, &after, &data) != Success || !data)
+        return false;
+    bool maximised = false;
+    const Atom vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) maximised = maximised || atoms[i] == vert || atoms[i] == horz;
+    XFree(data);
+    return maximised;
 }
 
 // Depth-first below `parent`, at most `depth` levels (a window manager's frames add one).
@@ -86,6 +132,8 @@ bool ManagerOwnsScreen(Display* d)
 constexpr const char* kWindowManager = "openbox";
 constexpr int kManagerStartRounds = 100;  // of 100 ms: 10 s for the manager to take the screen
 constexpr int kManagerPollMs = 100;
+constexpr int kRestoreWaitRounds = 50;       // of 20 ms: 1 s for the manager to restore a maximised window
+constexpr useconds_t kRestoreWaitStepUs = 20000;
 
 }  // namespace
 
@@ -148,24 +196,8 @@ std::optional<std::pair<int, int>> FramedSizeOf(unsigned long window)
     std::optional<std::pair<int, int>> size = SizeOf(window);
     DisplayPtr d(XOpenDisplay(nullptr));
     if (!size || !d) return size;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom extents = XInternAtom(d.get(), "_NET_FRAME_EXTENTS", False);
-    if (XGetWindowProperty(d.get(), window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        // Left, right, top, bottom.
-        if (format == 32 && count == 4) {
-            const long* sides = reinterpret_cast<const long*>(data);
-            size->first += static_cast<int>(sides[0] + sides[1]);
-            size->second += static_cast<int>(sides[2] + sides[3]);
-        }
-        XFree(data);
-    }
-    return size;
+    const FrameSides sides = FrameSidesOf(d.get(), window);
+    return std::make_pair(size->first + sides.left + sides.right, size->second + sides.top + sides.bottom);
 }
 
 std::optional<std::pair<int, int>> PositionOf(unsigned long window)
@@ -182,6 +214,24 @@ bool Resize(unsigned long window, int width, int height)
 {
     DisplayPtr d(XOpenDisplay(nullptr));
     if (!d) return false;
+    if (ManagerOwnsScreen(d.get())) {
+        // A maximised window keeps its place under a window manager: the user restores it first.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(d.get(), "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 0;  // remove
+        event.xclient.data.l[1] = static_cast<long>(XInternAtom(d.get(), "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        event.xclient.data.l[2] = static_cast<long>(XInternAtom(d.get(), "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        event.xclient.data.l[3] = 1;  // as an application asks
+        XSendEvent(d.get(), DefaultRootWindow(d.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(d.get(), False);
+        for (int i = 0; i < kRestoreWaitRounds && IsMaximised(d.get(), window); ++i) usleep(kRestoreWaitStepUs);
+    }
+    const FrameSides sides = FrameSidesOf(d.get(), window);
+    width = std::max(1, width - sides.left - sides.right);
+    height = std::max(1, height - sides.top - sides.bottom);
     XResizeWindow(d.get(), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(d.get(), False);
     return true;

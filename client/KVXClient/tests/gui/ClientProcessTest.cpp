@@ -561,13 +561,13 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     ASSERT_TRUE(none.Ok());
     EXPECT_EQ(none.reply, 0);
 
-    // Resized through the X server and closed as a window manager closes it ("是否要退出软件?" gets
+    // Resized as a user does and closed as a window manager closes it ("是否要退出软件?" gets
     // its default OK): the size is stored and the next start comes up at it.
     const std::optional<unsigned long> window = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
     ASSERT_TRUE(window) << client->Output();
     ASSERT_TRUE(TestKit::xwindows::Resize(*window, 1000, 760));
     for (int i = 0; i < 50; ++i) {
-        const auto size = TestKit::xwindows::SizeOf(*window);
+        const auto size = TestKit::xwindows::FramedSizeOf(*window);
         if (size && size->first == 1000 && size->second == 760) break;
         client->WaitForEnd(100);
     }
@@ -596,7 +596,7 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     std::optional<std::pair<int, int>> size;
     for (int i = 0; i < 100; ++i) {
         const std::optional<unsigned long> next = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
-        if (next) size = TestKit::xwindows::SizeOf(*next);
+        if (next) size = TestKit::xwindows::FramedSizeOf(*next);
         if (size && size->first == 1000) break;
         again->WaitForEnd(100);
     }

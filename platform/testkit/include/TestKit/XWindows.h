@@ -18,7 +18,8 @@ std::optional<std::pair<int, int>> SizeOf(unsigned long window);
 std::optional<std::pair<int, int>> FramedSizeOf(unsigned long window);
 // The window's top-left corner on the screen (root coordinates), for grabbing what it shows.
 std::optional<std::pair<int, int>> PositionOf(unsigned long window);
-// Asks the X server for the new size; false without a display.
+// Sizes the window as a user does: under a window manager a maximised window is restored first, and the
+// size is the framed one (FramedSizeOf); false without a display.
 bool Resize(unsigned long window, int width, int height);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.
 bool AskToClose(unsigned long window);
