@@ -117,16 +117,21 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     for (const wchar_t* code : {L"01000001", L"01000002", L"01000003", L"01000010", L"QX_FEEDBACK_CMD"})
         EXPECT_GE(CommandId(frame, code), KVX_AUTHMNG::kFirstCommandId) << os::text::ToUtf8(code);
     const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientMainFrame.png";
+    // The picture is of the screen: the frame as it stands once the window manager has placed it.
+    uikit::WaitUntilPlaced(frame);
     ASSERT_TRUE(frame.SaveScreenshot(shot));
     // The client's look as the picture shows it: the empty left end of the status bar, and the ribbon
     // bar's empty right end below its tabs.
     const uikit::Picture picture = uikit::Picture::Load(shot);
     ASSERT_FALSE(picture.IsEmpty());
-    EXPECT_EQ(PixelAt(picture, 10, picture.height - 4), uikit::Rgb(99, 155, 207));
-    EXPECT_EQ(PixelAt(picture, picture.width - 10, 80), uikit::Rgb(232, 232, 232));
-    EXPECT_EQ(PixelAt(picture, picture.width - 10, 51), uikit::Colour(0xD4D4D4));
+    // The picture holds the window manager's frame: rows are counted from the bars' own edges.
+    const int statusBottom = frame.GetStatusBar()->GetWindowRect().bottom - frame.GetWindowRect().top;
+    EXPECT_EQ(PixelAt(picture, 10, statusBottom - 4), uikit::Rgb(99, 155, 207));
+    const int ribbonTop = frame.GetRibbon()->GetRibbonBar()->GetWindowRect().top - frame.GetWindowRect().top;
+    EXPECT_EQ(PixelAt(picture, picture.width - 10, ribbonTop + 80), uikit::Rgb(232, 232, 232));
+    EXPECT_EQ(PixelAt(picture, picture.width - 10, ribbonTop + 51), uikit::Colour(0xD4D4D4));
     // The view's white around the welcome picture, right of the pane and its slider.
-    EXPECT_EQ(PixelAt(picture, CWorkSpaceBar::kWidth + 30, picture.height - 60), uikit::Rgb(255, 255, 255));
+    EXPECT_EQ(PixelAt(picture, CWorkSpaceBar::kWidth + 30, statusBottom - 60), uikit::Rgb(255, 255, 255));
 
     // A reload builds the tree again, as wide as the pane.
     frame.SendMessage(CMainFrame::WM_RELOAD);
@@ -506,6 +511,8 @@ TEST_F(MainFrameTest, TheTreePaneCollapsesToItsEdgeClosesAndComesBack)
         settle();
     };
 
+    // The clicks go to screen points: the frame stands where the window manager placed it first.
+    uikit::WaitUntilPlaced(frame);
     // Collapsed: one pixel of the pane, then the slider, then the view.
     ASSERT_NO_FATAL_FAILURE(click(slider->GetWindowRect()));
     EXPECT_TRUE(CSliderButton::IsCollapsed());
