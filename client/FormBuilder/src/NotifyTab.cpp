@@ -8,6 +8,10 @@ CNotifyTab::~CNotifyTab() = default;
 CRect CNotifyTab::GetFitRect() const
 {
     uikit::Rect c = GetClientRect();
+    // On screen the strip is as tall as the toolkit draws it (its font and theme): the pages fit the
+    // area it really leaves them.
+    uikit::Rect m;
+    if (GetPageMargins(m)) return CRect{c.left + m.left, c.top + m.top, c.right - m.right, c.bottom - m.bottom};
     return CRect{c.left + 2, c.top + kStripHeight + 4, c.right - 3, c.bottom - 4};
 }
 

@@ -158,6 +158,23 @@ Rect TabWindow::GetClientRect() const
     return Rect{0, 0, r.Width(), r.Height()};
 }
 
+bool TabWindow::GetPageMargins(Rect& margins) const
+{
+    if (!GetPeer() || !m_book) return false;
+    for (const Tab& tab : m_tabs) {
+        wxWindow* page = tab.page ? tab.page->GetPeer() : nullptr;
+        if (!page || page->GetParent() != m_book || !page->IsShown()) continue;
+        const wxSize size = page->GetSize();
+        const wxSize client = GetPeer()->GetClientSize();
+        if (size.x <= 1 || size.y <= 1 || client.x <= size.x || client.y <= size.y) continue;
+        // Measured on screen: the page's place inside the tab control is the toolkit's.
+        const wxPoint at = page->GetScreenPosition() - GetPeer()->ClientToScreen(wxPoint(0, 0));
+        margins = Rect{at.x, at.y, client.x - at.x - size.x, client.y - at.y - size.y};
+        return margins.left >= 0 && margins.top >= 0 && margins.right >= 0 && margins.bottom >= 0;
+    }
+    return false;
+}
+
 void TabWindow::RecalcLayout()
 {
     // On screen the tab control fills the window again (a window placed by its owner, outside any

@@ -21,7 +21,8 @@ public:
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
     // Moves the tab window and lays its pages out again, also at the same size.
     void DoMove_Window(const CRect& rect) override;
-    // The page area: the client less 2 left, 3 right, 4 bottom and the strip plus 4 at the top.
+    // The page area: on screen the one the tab control leaves its pages; before that the client less 2 left,
+    // 3 right, 4 bottom and the strip plus 4 at the top.
     CRect GetFitRect() const;
     // A plain page of the caller's, never shown, hidden or laid out by the tab.
     void AddTable(const CString& name);

@@ -166,6 +166,10 @@ public:
     bool IsTabSwapEnabled() const { return m_tabSwap; }
     // The client rectangle in the window's own pixels (the tab strip along its top).
     Rect GetClientRect() const;
+    // What the strip and the control's edges take from each side of the client rectangle around a
+    // page, as the toolkit lays its pages out (left, strip and top edge, right, bottom); false
+    // before a page has been laid out on screen.
+    bool GetPageMargins(Rect& margins) const;
     // Lays the tabs out again, as a size change does on screen, and calls AdjustTabs.
     void RecalcLayout();
 
