@@ -15,6 +15,7 @@
 #include "DcPainter.h"
 #include "PictureWx.h"
 #include "UiState.h"
+#include "WindowHooks.h"
 #include "uikit/Application.h"
 
 namespace uikit {
@@ -686,7 +687,14 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
         if (e.GetKeyCode() == WXK_SPACE) OnKeyDown(VK_SPACE);
         else e.Skip();
     });
-    w->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    // A tree going away can lose the focus while its window comes off its parent (a tab page removed):
+    // by then its own parts are gone, so the loss is the toolkit's alone.
+    w->Bind(wxEVT_KILL_FOCUS, [this, alive = hooks::AliveToken(*this)](wxFocusEvent& e) {
+        const auto self = alive.lock();
+        if (!self || !*self) {
+            e.Skip();
+            return;
+        }
         e.Skip(!m_keepsFocusedLook);
         OnKillFocus();
     });
