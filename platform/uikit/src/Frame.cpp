@@ -490,7 +490,10 @@ void Frame::SetFrameSize(Size size)
     size.cy = std::max(size.cy, m_minTrack.cy);
     m_size = size;
     if (GetPeer()) {
-        GetPeer()->SetSize(size.cx, size.cy);
+        // The toolkit sizes the frame's inside: the frame is at least its borders and one pixel.
+        const wxSize borders = GetPeer()->GetSize() - GetPeer()->GetClientSize();
+        GetPeer()->SetSize(std::max(size.cx, borders.x + kSmallestPeerSide),
+                           std::max(size.cy, borders.y + kSmallestPeerSide));
     } else if (m_sizeHandler) {
         m_sizeHandler(m_size);
     }
@@ -582,6 +585,7 @@ bool Frame::SaveScreenshot(const CString& pngPath)
     wxWindow* w = GetPeer();
     if (!w) return false;
     w->Raise();
+    WaitUntilPlaced(*this);
     w->Update();
     return SaveScreenArea(GetWindowRect(), pngPath);
 }
