@@ -8,6 +8,7 @@
 #include "CommonKit/BigInt.h"
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/RSA.h"
+#include "TestKit/KeptFile.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 
@@ -236,6 +237,8 @@ TEST(RsaTest, UnusableKeysGiveNoText)
 TEST(RsaTest, ModulusComesFromTheSettings)
 {
     const CString file = TKVX_TOOLBOX::GetINIPath(L"MemberCentre.ini");
+    // The program folder's own settings file (the client ships it): put back as it was afterwards.
+    const TestKit::KeptFile kept(os::text::ToUtf8(file));
     std::remove(os::text::ToUtf8(file).c_str());
     // No modulus configured: no token rather than a wrong one.
     EXPECT_EQ(TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"abcdefghijklmnop"), L"");

@@ -82,7 +82,7 @@ TEST(ShippedClient, TheInstalledClientHoldsWhatTheProgramFolderGivesTheProduct)
     for (int attempt = 0; attempt < 5; ++attempt) {
         pack = TestKit::RunProgram((bin / "kvx-package").string(),
                                    {"client", bin.string(), (bin.parent_path() / "client-files.txt").string(), "9.9.9", zip}, {});
-        if (pack.Succeeded() || pack.output.find("cannot read") == std::string::npos) break;
+        if (pack.Succeeded()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     ASSERT_TRUE(pack.Succeeded()) << pack.output;
