@@ -1,5 +1,7 @@
 #include "uikit/Frame.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include <vector>
@@ -26,6 +28,21 @@ namespace {
 
 // Narrower than this a pane is drawn without its caption (its buttons need the room).
 constexpr int kMinCaptionedPaneWidth = 24;
+
+// A frame run from a window stands above it, as an owned window does on the design's system: a window
+// manager keeps a modal dialog without an owner above every window of the program, so a frame it opens
+// would stand under it and the user's clicks would land on the dialog. A frame made before its run has
+// no parent in wx, so its owner is told to the toolkit here (found at run time: the kit links the
+// toolkit only through wx).
+void StandAboveOwner(wxWindow* frame, wxWindow* owner)
+{
+    using SetTransientFor = void (*)(void*, void*);
+    static auto setTransientFor =
+        reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
+    wxWindow* top = owner ? wxGetTopLevelParent(owner) : nullptr;
+    if (!setTransientFor || !top || top == frame || !frame->GetHandle() || !top->GetHandle()) return;
+    setTransientFor(frame->GetHandle(), top->GetHandle());
+}
 
 }  // namespace
 
@@ -559,6 +576,8 @@ int Frame::RunModalOnScreen(Window* owner)
         Realize(owner ? owner->GetPeer() : nullptr);
         if (!GetPeer()) return kFrameClosed;
         PlaceAll();
+    } else if (owner && owner->GetPeer() && !GetPeer()->GetParent()) {
+        StandAboveOwner(GetPeer(), owner->GetPeer());
     }
     m_visible = true;
     GetPeer()->Show();
