@@ -284,7 +284,9 @@ private:
             uikit::GridItem* end = row >= 0 ? grid.GetRow(row)->GetItem(kPlanEnd) : nullptr;
             Record("typed " + (end ? os::text::ToUtf8(end->GetLabel()) : std::string()));
             // The task chosen by a click on its serial number (a click on an editable cell would open its
-            // editor); "任务信息" opens the pane, whose editing dialog lists the first model's tasks.
+            // editor); "任务信息" opens the pane, whose editing dialog lists the first model's tasks. The picture
+            // first brings the frame to the front, as a user clicks the window they are to work in.
+            frame.SaveScreenshot(Shot("Edit-" + extension));
             if (row >= 0) {
                 const uikit::Rect cell = grid.GetItemRect(row, kSerial);
                 uikit::SimulateClick(grid, uikit::Point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
