@@ -54,11 +54,10 @@ uikit::Button& CImportExcelDlg::Button(int id)
 
 void CImportExcelDlg::Place(int width, int height)
 {
-    m_holder.MoveWindow(uikit::Rect{10, 10, width - 10, height - 40});
-    if (m_grid) {
-        m_grid->MoveWindow(m_holder.GetWindowRect());
-        m_grid->SetClientSize(uikit::Size{width - 20, height - 50});
-    }
+    // The grid over its placeholder, both in the dialog's own coordinates.
+    m_holderRect = uikit::Rect{10, 10, width - 10, height - 40};
+    m_holder.MoveWindow(m_holderRect);
+    if (m_grid) m_grid->MoveWindow(m_holderRect);
     m_import.MoveWindow(uikit::Rect{10, height - 35, 100, height - 10});
     m_clear.MoveWindow(uikit::Rect{105, height - 35, 195, height - 10});
     m_match.MoveWindow(uikit::Rect{205, height - 32, width - 200, height - 12});
@@ -74,9 +73,7 @@ bool CImportExcelDlg::OnInitDialog()
     m_grid.reset();
     m_grid = std::make_unique<CExcelReportGrid>(m_data);
     m_grid->Create(this);
-    const uikit::Rect rect = m_holder.GetWindowRect();
-    m_grid->MoveWindow(rect);
-    m_grid->SetClientSize(uikit::Size{rect.Width(), rect.Height()});
+    m_grid->MoveWindow(m_holderRect);
     m_grid->InitColumns();
     m_grid->FillRows(false);
     m_match.ShowWindow(false);
