@@ -14,10 +14,13 @@
 #include "SignInFixture.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/XWindows.h"
 #include "ViewerGuiKit.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
+
+#include <wx/window.h>
 
 using namespace priceintake;
 using namespace TavrelKVX_DA;
@@ -196,4 +199,44 @@ TEST(PriceBindingOnScreen, EnterTakesTheReadSheetOrCancelsAWorkbookThatFailed)
         for (const CString& f : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
         if (c.ended == uikit::IDOK) EXPECT_FALSE(dialog.Rows().empty());
     }
+}
+
+// Resized as a user drags its frame, the binding dialog keeps the grid 10 pixels from the left and the
+// right, 40 from the top and 30 from the bottom, and 确定 and 取消 side by side at the bottom right.
+TEST(PriceBindingOnScreen, TheGridAndTheButtonsFollowTheDialogsSize)
+{
+    CExcelBindDlg dialog;
+    dialog.SetPath(os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/清单报价.xlsx"));
+    uikit::ScriptedPrompter user;
+    user.ExpectDialog([&](uikit::Dialog& d) {
+        EXPECT_TRUE(d.PutOnScreen());
+        const auto window = TestKit::xwindows::FindTopLevel("导入Excel数据");
+        if (!window) {
+            ADD_FAILURE() << "the dialog is not on the display";
+            return uikit::IDCANCEL;
+        }
+        const wxSize before = d.GetPeer()->GetClientSize();
+        EXPECT_TRUE(TestKit::xwindows::Resize(*window, 1000, 700));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return d.GetPeer()->GetClientSize() != before; }));
+        const wxSize client = d.GetPeer()->GetClientSize();
+        EXPECT_NE(client, before);
+        // Each control's rectangle in the dialog's client area, as the toolkit placed it.
+        auto placed = [](uikit::Window& w) { return w.GetPeer()->GetRect(); };
+        const wxRect grid = placed(dynamic_cast<CExcelBindDlg&>(d).Grid());
+        EXPECT_EQ(grid.GetLeft(), 10);
+        EXPECT_EQ(grid.GetTop(), 40);
+        EXPECT_EQ(client.x - grid.GetRight() - 1, 10);
+        EXPECT_EQ(client.y - grid.GetBottom() - 1, 30);
+        const wxRect ok = placed(*d.GetDlgItem(uikit::IDOK)), cancel = placed(*d.GetDlgItem(uikit::IDCANCEL));
+        EXPECT_EQ(client.x - cancel.GetRight() - 1, 10);
+        EXPECT_EQ(ok.GetTop(), cancel.GetTop());
+        EXPECT_LT(ok.GetRight(), cancel.GetLeft());
+        EXPECT_GT(ok.GetTop(), grid.GetBottom());
+        EXPECT_LT(cancel.GetBottom(), client.y);
+        EXPECT_TRUE(d.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("PriceBindingResized.png"))));
+        return uikit::IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    EXPECT_TRUE(user.AllAnswered());
+    for (const CString& f : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
 }
