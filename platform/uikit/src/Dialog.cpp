@@ -237,7 +237,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
                              !m_caption ? (m_popupFrame ? wxBORDER_NONE : wxBORDER_STATIC)
                                         : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
-                                              (m_minimizeBox ? wxMINIMIZE_BOX : 0));
+                                              (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0));
     dlg->SetFont(KitFont());
     // The design's size is the client area's: the window manager's frame comes on top of it.
     if (m_size.cx > 0 && m_size.cy > 0) dlg->SetClientSize(m_size.cx, m_size.cy);

@@ -64,6 +64,9 @@ public:
     // set before the dialog is on screen.
     void SetMinimizeBox(bool box) { m_minimizeBox = box; }
     void SetResizable(bool resizable) { m_resizable = resizable; }
+    // The title bar's maximise box, none unless the dialog asks for it; set before it is on screen.
+    void SetMaximizeBox(bool box) { m_maximizeBox = box; }
+    bool HasMaximizeBox() const { return m_maximizeBox; }
     // On screen a dialog opens centred on its owner (the program's main window when it has none);
     // one that stands before any main window (a sign-in) opens centred on the screen.
     void SetCentreOnScreen(bool screen) { m_centreOnScreen = screen; }
@@ -141,6 +144,7 @@ private:
     bool m_caption = true;
     bool m_popupFrame = false;
     bool m_minimizeBox = false;
+    bool m_maximizeBox = false;
     bool m_resizable = true;
     Size m_minTrack{0, 0};
     bool m_centreOnScreen = false;
