@@ -19,10 +19,6 @@ std::optional<std::int64_t> SeriesId(const std::string& text)
 
 }  // namespace
 
-CommonService::Fault CommonService::Authorize(const std::string& sid, const char* right, Caller& caller)
-{
-    return platform_server::Authorize(store_, sessions_, sid, right ? Need::Right(right) : Need::SignedIn(), caller);
-}
 
 bool CommonService::SeriesOfCaller(const Caller& caller, std::int64_t ppid)
 {
@@ -31,18 +27,17 @@ bool CommonService::SeriesOfCaller(const Caller& caller, std::int64_t ppid)
     return s.Step();
 }
 
-std::vector<CommonService::Area> CommonService::Areas(const std::string& sid, const std::vector<Filter>& filters,
-                                                      Fault& fault)
+OrFault<std::vector<CommonService::Area>> CommonService::Areas(const std::string& sid,
+                                                               const std::vector<Filter>& filters)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     std::set<std::int64_t> series;
     std::map<std::int64_t, std::set<std::string>> floors;
     for (const Filter& f : filters) {
         const bool ppid = f.name == kDimPpid, floor = f.name == kDimPpidFloor;
         if ((!ppid && !floor) || f.mode != kModeEqual) {
-            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
-            return {};
+            return ServiceFault{kFaultUnknownFilter + f.name, true};
         }
         for (const std::string& value : f.values) {
             if (ppid) {
@@ -80,11 +75,12 @@ std::vector<CommonService::Area> CommonService::Areas(const std::string& sid, co
     return areas;
 }
 
-std::vector<std::string> CommonService::DataTypes(const std::string& sid, std::optional<int> ppid,
-                                                  const std::string& attribute, Fault& fault)
+OrFault<std::vector<std::string>> CommonService::DataTypes(const std::string& sid, std::optional<int> ppid,
+                                                           const std::string& attribute)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller)) || !ppid) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
+    if (!ppid) return {};
     auto lock = store_.Read();
     // The model ("SLMD") holds every data type any of its attributes was made with, each once.
     Statement s(store_, attribute == kModelAttribute
@@ -99,11 +95,11 @@ std::vector<std::string> CommonService::DataTypes(const std::string& sid, std::o
     return codes;
 }
 
-std::vector<CommonService::DataType> CommonService::AnalysisInfo(const std::string& sid, const std::vector<int>& ppids,
-                                                                 Fault& fault)
+OrFault<std::vector<CommonService::DataType>> CommonService::AnalysisInfo(const std::string& sid,
+                                                                          const std::vector<int>& ppids)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<DataType> types;
     for (int ppid : ppids) {
@@ -129,11 +125,11 @@ CommonService::Status ReadStatus(const Statement& s)
 
 }  // namespace
 
-std::vector<CommonService::Status> CommonService::StatusesOf(const std::string& sid, const std::vector<int>& ppids,
-                                                             Fault& fault)
+OrFault<std::vector<CommonService::Status>> CommonService::StatusesOf(const std::string& sid,
+                                                                      const std::vector<int>& ppids)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<Status> statuses;
     for (int ppid : ppids) {
@@ -144,12 +140,13 @@ std::vector<CommonService::Status> CommonService::StatusesOf(const std::string& 
     return statuses;
 }
 
-std::optional<CommonService::Status> CommonService::StatusOf(const std::string& sid, std::optional<int> ppid,
-                                                             const std::string& attribute, const std::string& dataType,
-                                                             Fault& fault)
+OrFault<std::optional<CommonService::Status>> CommonService::StatusOf(const std::string& sid, std::optional<int> ppid,
+                                                                      const std::string& attribute,
+                                                                      const std::string& dataType)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller)) || !ppid) return std::nullopt;
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
+    if (!ppid) return std::nullopt;
     auto lock = store_.Read();
     // An empty data type asks for the attribute's hold of any type (the import's check): a finished
     // import (2) before one under way (1) before a released one.
@@ -161,11 +158,11 @@ std::optional<CommonService::Status> CommonService::StatusOf(const std::string& 
     return ReadStatus(s);
 }
 
-bool CommonService::SetStatus(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
-                              const std::string& dataType, int status, Fault& fault)
+OrFault<bool> CommonService::SetStatus(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
+                                       const std::string& dataType, int status)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightImport, caller))) return false;
+    if (auto refused = Authorize(sid, kRightImport, caller)) return *refused;
     if (!ppid || (status != 0 && status != 1)) return false;
     // One writer at a time: the test and the set cannot be split by another call.
     auto lock = store_.Write();
@@ -186,22 +183,22 @@ bool CommonService::SetStatus(const std::string& sid, std::optional<int> ppid, c
         .Bind(5, static_cast<std::int64_t>(std::time(nullptr))).Run();
 }
 
-CommonService::DeleteResult CommonService::DeleteAttributes(const std::string& sid, std::optional<int> ppid,
-                                                            const std::vector<std::string>& attributes, Fault& fault)
+OrFault<CommonService::DeleteResult> CommonService::DeleteAttributes(const std::string& sid, std::optional<int> ppid,
+                                                                     const std::vector<std::string>& attributes)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
+    if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     auto lock = store_.Write();
-    if (!ppid || !SeriesOfCaller(caller, *ppid)) return {false, kWordsNoSuchAttr};
+    if (!ppid || !SeriesOfCaller(caller, *ppid)) return DeleteResult{false, kWordsNoSuchAttr};
     // Every attribute is checked before anything is deleted.
     for (const std::string& attribute : attributes) {
         Statement known(store_, "SELECT 1 FROM proj_data_type WHERE serial_id = ?1 AND attribute = ?2 "
                                 "UNION ALL SELECT 1 FROM inverse_status WHERE serial_id = ?1 AND attribute = ?2");
         known.Bind(1, *ppid).Bind(2, attribute);
-        if (!known.Step()) return {false, kWordsNoSuchAttr + attribute};
+        if (!known.Step()) return DeleteResult{false, kWordsNoSuchAttr + attribute};
         Statement held(store_, "SELECT 1 FROM inverse_status WHERE serial_id = ? AND attribute = ? AND status = 1 AND user_name <> ?");
         held.Bind(1, *ppid).Bind(2, attribute).Bind(3, caller.userName);
-        if (held.Step()) return {false, kWordsAttrInUse + attribute};
+        if (held.Step()) return DeleteResult{false, kWordsAttrInUse + attribute};
     }
     Store::Transaction change(store_);
     if (!change.Open()) return {};
@@ -212,7 +209,7 @@ CommonService::DeleteResult CommonService::DeleteAttributes(const std::string& s
         ok = ok && types.Bind(1, *ppid).Bind(2, attribute).Run() && statuses.Bind(1, *ppid).Bind(2, attribute).Run();
     }
     if (!ok || !change.Commit()) return {};
-    return {true, kWordsDeleted};
+    return DeleteResult{true, kWordsDeleted};
 }
 
 }  // namespace platform_server

@@ -8,6 +8,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -18,9 +19,8 @@ constexpr const char* kCommonServicePath = "/qx/webservice/common/slService";
 
 // The logic of the common service. Ids are project series of the caller's enterprise (others
 // select nothing); texts are UTF-8. Every call needs a live session.
-class CommonService {
+class CommonService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     static constexpr const char* kRightImport = "01002001";    // 数据导入
     static constexpr const char* kRightEditNode = "01007001";  // 编辑项目节点
@@ -56,32 +56,28 @@ public:
         std::string message;
     };
 
-    CommonService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     // The areas of the series the filters name, one per series in id order: "PPid" "==" gives the
     // newest version's area; "PPId_Floor" values ("<series>&<floor>") give the sum of the named
     // floors' areas of a series "PPid" does not name. The filters are united.
-    std::vector<Area> Areas(const std::string& sid, const std::vector<Filter>& filters, Fault& fault);
-    std::vector<std::string> DataTypes(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
-                                       Fault& fault);
-    std::vector<DataType> AnalysisInfo(const std::string& sid, const std::vector<int>& ppids, Fault& fault);
-    std::vector<Status> StatusesOf(const std::string& sid, const std::vector<int>& ppids, Fault& fault);
-    std::optional<Status> StatusOf(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
-                                   const std::string& dataType, Fault& fault);
+    OrFault<std::vector<Area>> Areas(const std::string& sid, const std::vector<Filter>& filters);
+    OrFault<std::vector<std::string>> DataTypes(const std::string& sid, std::optional<int> ppid,
+                                                const std::string& attribute);
+    OrFault<std::vector<DataType>> AnalysisInfo(const std::string& sid, const std::vector<int>& ppids);
+    OrFault<std::vector<Status>> StatusesOf(const std::string& sid, const std::vector<int>& ppids);
+    OrFault<std::optional<Status>> StatusOf(const std::string& sid, std::optional<int> ppid,
+                                            const std::string& attribute, const std::string& dataType);
     // Status 1 takes (series, attribute) for the caller unless another user holds it; 0 releases
     // the caller's. False when refused; nothing changes then.
-    bool SetStatus(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
-                   const std::string& dataType, int status, Fault& fault);
+    OrFault<bool> SetStatus(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
+                            const std::string& dataType, int status);
     // Removes the attributes' data types and statuses, all or none.
-    DeleteResult DeleteAttributes(const std::string& sid, std::optional<int> ppid,
-                                  const std::vector<std::string>& attributes, Fault& fault);
+    OrFault<DeleteResult> DeleteAttributes(const std::string& sid, std::optional<int> ppid,
+                                           const std::vector<std::string>& attributes);
 
 private:
-    Fault Authorize(const std::string& sid, const char* right, Caller& caller);
     bool SeriesOfCaller(const Caller& caller, std::int64_t ppid);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
