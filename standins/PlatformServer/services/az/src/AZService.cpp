@@ -131,8 +131,8 @@ std::string AZService::ModelList(const Caller& caller, const std::vector<int>& p
     return IdList(ModelsOf(caller, std::vector<std::int64_t>(ppids.begin(), ppids.end())));
 }
 
-bool AZService::Selection(const Caller& caller, const std::vector<Filter>& filters, std::string& where,
-                          std::vector<std::string>& params, Fault& fault)
+OrFault<void> AZService::Selection(const Caller& caller, const std::vector<Filter>& filters, std::string& where,
+                                   std::vector<std::string>& params)
 {
     // Conditions per model and tree; values of one tree unite, trees intersect.
     struct Cond {
@@ -142,19 +142,13 @@ bool AZService::Selection(const Caller& caller, const std::vector<Filter>& filte
     std::set<std::int64_t> whole, named;
     std::map<std::int64_t, std::map<std::string, std::vector<Cond>>> positions;
     for (const Filter& f : filters) {
-        if (f.mode != kModeEqual) {
-            fault = ServiceFault{kFaultUnknownMode + f.mode, true};
-            return false;
-        }
+        if (f.mode != kModeEqual) return ServiceFault{kFaultUnknownMode + f.mode, true};
         if (ItemColumn(f.name)) continue;  // an item filter: below
         const bool model = f.name == kDimModel || f.name == kDimPpid;
         const char* column = f.name == kDimFloor ? "r.floor = ?" : f.name == kDimProf ? "r.comp_key = ?"
                              : f.name == kDimSystem ? "r.sys_key = ?" : f.name == kDimPartition ? "(r.zone = ? AND r.zone_type = ?)"
                                                                                              : nullptr;
-        if (!model && !column) {
-            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
-            return false;
-        }
+        if (!model && !column) return ServiceFault{kFaultUnknownFilter + f.name, true};
         for (const std::string& value : f.values) {
             if (model) {
                 if (auto id = IdOf(value)) whole.insert(*id);
@@ -202,7 +196,7 @@ bool AZService::Selection(const Caller& caller, const std::vector<Filter>& filte
         }
         where += " AND (" + (any.empty() ? std::string("0") : any) + ")";
     }
-    return true;
+    return {};
 }
 
 AZService::Report AZService::Group(RowSet set, const std::string& where, const std::vector<std::string>& params,
@@ -280,37 +274,34 @@ AZService::Report AZService::Group(RowSet set, const std::string& where, const s
     return report;
 }
 
-AZService::Report AZService::Analyse(const std::string& sid, RowSet set, const std::vector<Filter>& filters,
-                                     const std::vector<std::string>& attrs, Fault& fault)
+OrFault<AZService::Report> AZService::Analyse(const std::string& sid, RowSet set, const std::vector<Filter>& filters,
+                                              const std::vector<std::string>& attrs)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     Caller again;
-    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
+    const bool priced = !Authorize(sid, Need::Right(kRightPrice), again);
     auto lock = store_.Read();
     std::string where;
     std::vector<std::string> params;
-    if (!Selection(caller, filters, where, params, fault)) return {};
+    if (const auto selected = Selection(caller, filters, where, params); !selected.ok()) return *selected.fault();
     return PricedFor(priced, Group(set, where, params, attrs));
 }
 
-AZService::Report AZService::AnalyseBillOrNorm(const std::string& sid, const std::string& type,
-                                               const std::vector<Filter>& filters,
-                                               const std::vector<std::string>& attrs, Fault& fault)
+OrFault<AZService::Report> AZService::AnalyseBillOrNorm(const std::string& sid, const std::string& type,
+                                                        const std::vector<Filter>& filters,
+                                                        const std::vector<std::string>& attrs)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     Caller again;
-    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
+    const bool priced = !Authorize(sid, Need::Right(kRightPrice), again);
     const auto set = BillOrNorm(type);
-    if (!set) {
-        fault = ServiceFault{kFaultUnknownType + type, true};
-        return {};
-    }
+    if (!set) return ServiceFault{kFaultUnknownType + type, true};
     auto lock = store_.Read();
     std::string where;
     std::vector<std::string> params;
-    if (!Selection(caller, filters, where, params, fault)) return {};
+    if (const auto selected = Selection(caller, filters, where, params); !selected.ok()) return *selected.fault();
     return PricedFor(priced, Group(*set, where, params, attrs));
 }
 
@@ -324,11 +315,11 @@ AZService::Report AZService::PricedFor(bool priced, Report report)
     return report;
 }
 
-std::vector<std::string> AZService::Libraries(const std::string& sid, RowSet set, const std::vector<int>& ppids,
-                                              Fault& fault)
+OrFault<std::vector<std::string>> AZService::Libraries(const std::string& sid, RowSet set,
+                                                       const std::vector<int>& ppids)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, ("SELECT DISTINCT i.lib_name FROM az_item i WHERE i.kind = ? AND EXISTS (SELECT 1 FROM az_row r "
                          "WHERE r.ppid IN (" + ModelList(caller, ppids) + ") AND r.row_set = ? AND r.item_key = i.dim_key) "
@@ -340,17 +331,14 @@ std::vector<std::string> AZService::Libraries(const std::string& sid, RowSet set
     return names;
 }
 
-std::vector<AZService::Item> AZService::Items(const std::string& sid, const std::vector<int>& ppids,
-                                              const std::string& type, const std::optional<std::string>& library,
-                                              Fault& fault)
+OrFault<std::vector<AZService::Item>> AZService::Items(const std::string& sid, const std::vector<int>& ppids,
+                                                       const std::string& type,
+                                                       const std::optional<std::string>& library)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     const auto set = BillOrNorm(type);
-    if (!set) {
-        fault = ServiceFault{kFaultUnknownType + type, true};
-        return {};
-    }
+    if (!set) return ServiceFault{kFaultUnknownType + type, true};
     auto lock = store_.Read();
     Statement s(store_, ("SELECT i.dim_key, i.chapter_code, i.chapter_name, i.characterist, i.proj_code, i.proj_name, "
                          "i.proj_unit, i.standard_code, i.standard_name, i.standard_unit FROM az_item i "
@@ -366,11 +354,11 @@ std::vector<AZService::Item> AZService::Items(const std::string& sid, const std:
     return items;
 }
 
-std::vector<AZService::NamedItem> AZService::NamedItems(const std::string& sid, RowSet set, const std::vector<int>& ppids,
-                                                        Fault& fault)
+OrFault<std::vector<AZService::NamedItem>> AZService::NamedItems(const std::string& sid, RowSet set,
+                                                                 const std::vector<int>& ppids)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     // Accessories are named by their own name, consumption and over-height items by the calc item.
     const char* name = set == RowSet::Accessory ? "r.name" : "r.cal_item";
@@ -384,22 +372,22 @@ std::vector<AZService::NamedItem> AZService::NamedItems(const std::string& sid, 
     return items;
 }
 
-std::vector<AZService::NamedItem> AZService::ConsumptionItems(const std::string& sid, const std::vector<int>& ppids,
-                                                              std::optional<int> type, Fault& fault)
+OrFault<std::vector<AZService::NamedItem>> AZService::ConsumptionItems(const std::string& sid,
+                                                                       const std::vector<int>& ppids,
+                                                                       std::optional<int> type)
 {
     if (type && *type != 0 && *type != 1) {
         Caller caller;
-        if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
-        fault = ServiceFault{kFaultUnknownType + std::to_string(*type), true};
-        return {};
+        if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
+        return ServiceFault{kFaultUnknownType + std::to_string(*type), true};
     }
-    return NamedItems(sid, type.value_or(0) == 1 ? RowSet::OverHeight : RowSet::Consumption, ppids, fault);
+    return NamedItems(sid, type.value_or(0) == 1 ? RowSet::OverHeight : RowSet::Consumption, ppids);
 }
 
-std::vector<AZService::StructEntry> AZService::Structure(const std::string& sid, int ppid, Fault& fault)
+OrFault<std::vector<AZService::StructEntry>> AZService::Structure(const std::string& sid, int ppid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, ("SELECT comp_key, floor, sys_key, zone, zone_type FROM az_struct WHERE ppid IN (" +
                          ModelList(caller, {ppid}) + ") ORDER BY seq")
@@ -409,10 +397,10 @@ std::vector<AZService::StructEntry> AZService::Structure(const std::string& sid,
     return entries;
 }
 
-std::vector<AZService::SystemEntry> AZService::Systems(const std::string& sid, int ppid, Fault& fault)
+OrFault<std::vector<AZService::SystemEntry>> AZService::Systems(const std::string& sid, int ppid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, ("SELECT sys_key, first_sys, second_sys, third_sys FROM az_system WHERE ppid IN (" +
                          ModelList(caller, {ppid}) + ") ORDER BY sys_key")
@@ -422,10 +410,10 @@ std::vector<AZService::SystemEntry> AZService::Systems(const std::string& sid, i
     return systems;
 }
 
-std::vector<AZService::Component> AZService::Components(const std::string& sid, Fault& fault)
+OrFault<std::vector<AZService::Component>> AZService::Components(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT comp_key, prof, big_comp, sub_comp FROM az_component ORDER BY sort");
     std::vector<Component> components;

@@ -1,5 +1,7 @@
 #include "AZSoapAZWebServiceServiceSoapBindingService.h"
 #include "PlatformServer/AZService.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -19,32 +21,15 @@ namespace AZSoap {
 
 namespace {
 
+using platform_server::Answer;
+using platform_server::AnswerAnyRequest;
 using platform_server::AZService;
 using platform_server::FromClientUtf8;
+using platform_server::NewInt;
+using platform_server::NewString;
 using platform_server::ToClientAnsi;
-using Fault = AZService::Fault;
 using RowSet = AZService::RowSet;
 using Service = AZWebServiceServiceSoapBindingService;
-
-AZService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<AZService>(soap); }
-const std::string& Sid(struct soap* soap) { return platform_server::CallOf(soap).sessionId; }
-
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
-
-int* NewInt(struct soap* soap, std::int64_t value)
-{
-    int* p = static_cast<int*>(soap_malloc(soap, sizeof(int)));
-    *p = static_cast<int>(value);
-    return p;
-}
-
-int Refuse(struct soap* soap, const platform_server::ServiceFault& fault) { return platform_server::AnswerFault(soap, fault); }
-int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
 
 std::vector<AZService::Filter> FiltersOf(const std::vector<ns1__dimFilter*>& list)
 {
@@ -80,7 +65,8 @@ std::vector<ns1__quantitesDifference*> DiffsOf(struct soap* soap, const AZServic
 // The time keys of a report into a wrapper's map; `newEntries` is the generated allocator of its
 // entries.
 template <class Map, class Entry>
-void FillTimeTypes(struct soap* soap, const AZService::Report& report, Map& map, Entry* (*newEntries)(struct soap*, int))
+void FillTimeTypes(struct soap* soap, const AZService::Report& report, Map& map,
+                   Entry* (*newEntries)(struct soap*, int))
 {
     map.__sizeentry = static_cast<int>(report.timeTypes.size());
     map.entry = map.__sizeentry ? newEntries(soap, map.__sizeentry) : nullptr;
@@ -119,207 +105,215 @@ std::vector<Row*> ReportRowsOf(struct soap* soap, const AZService::Report& repor
 
 int Service::startAZShighAnalysis(ns1__startAZShighAnalysis* rq, ns1__startAZShighAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto report = ServiceOf(soap).Analyse(Sid(soap), RowSet::OverHeight, FiltersOf(rq->vDimFilters),
-                                                TextsOf(rq->projAttrs), fault);
-    if (fault) return Refuse(soap, *fault);
-    rs.return_ = soap_new_ns1__shighReportInfoWrap(soap);
-    rs.return_->analysis = ReportRowsOf(soap, report, soap_new_ns1__shighReportInfo);
-    FillTimeTypes(soap, report, rs.return_->timeType, soap_new__ns1__shighReportInfoWrap_timeType_entry);
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) {
+            return half.Analyse(sid, RowSet::OverHeight, FiltersOf(rq->vDimFilters), TextsOf(rq->projAttrs));
+        },
+        [&](auto& report) {
+            rs.return_ = soap_new_ns1__shighReportInfoWrap(soap);
+            rs.return_->analysis = ReportRowsOf(soap, report, soap_new_ns1__shighReportInfo);
+            FillTimeTypes(soap, report, rs.return_->timeType, soap_new__ns1__shighReportInfoWrap_timeType_entry);
+        });
 }
 
 int Service::startAZConsumAnalysis(ns1__startAZConsumAnalysis* rq, ns1__startAZConsumAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto report = ServiceOf(soap).Analyse(Sid(soap), RowSet::Consumption, FiltersOf(rq->vDimFilters),
-                                                TextsOf(rq->projAttrs), fault);
-    if (fault) return Refuse(soap, *fault);
-    rs.return_ = soap_new_ns1__consumReportInfoWrap(soap);
-    rs.return_->analysis = ReportRowsOf(soap, report, soap_new_ns1__consumReportInfo);
-    FillTimeTypes(soap, report, rs.return_->timeType, soap_new__ns1__consumReportInfoWrap_timeType_entry);
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) {
+            return half.Analyse(sid, RowSet::Consumption, FiltersOf(rq->vDimFilters), TextsOf(rq->projAttrs));
+        },
+        [&](auto& report) {
+            rs.return_ = soap_new_ns1__consumReportInfoWrap(soap);
+            rs.return_->analysis = ReportRowsOf(soap, report, soap_new_ns1__consumReportInfo);
+            FillTimeTypes(soap, report, rs.return_->timeType, soap_new__ns1__consumReportInfoWrap_timeType_entry);
+        });
 }
 
 int Service::startAZAttachAnalysis(ns1__startAZAttachAnalysis* rq, ns1__startAZAttachAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto report = ServiceOf(soap).Analyse(Sid(soap), RowSet::Accessory, FiltersOf(rq->vDimFilters),
-                                                TextsOf(rq->projAttrs), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& r : report.rows) {
-        auto* row = soap_new_ns1__attachReportInfo(soap);
-        row->attrQuanList = DiffsOf(soap, r);
-        row->dbQuantities = r.fact;
-        row->newAdd = r.newAdd;
-        row->ppid = NewInt(soap, r.ppid);
-        row->strCharacterist = NewString(soap, r.characterist);
-        row->strComNo = NewString(soap, r.comNo);
-        row->strProf = NewString(soap, r.prof);
-        row->strType = NewString(soap, r.type);
-        row->strUnit = NewString(soap, r.unit);
-        rs.return_.push_back(row);
-    }
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) {
+            return half.Analyse(sid, RowSet::Accessory, FiltersOf(rq->vDimFilters), TextsOf(rq->projAttrs));
+        },
+        [&](auto& report) {
+            for (const auto& r : report.rows) {
+                auto* row = soap_new_ns1__attachReportInfo(soap);
+                row->attrQuanList = DiffsOf(soap, r);
+                row->dbQuantities = r.fact;
+                row->newAdd = r.newAdd;
+                row->ppid = NewInt(soap, r.ppid);
+                row->strCharacterist = NewString(soap, r.characterist);
+                row->strComNo = NewString(soap, r.comNo);
+                row->strProf = NewString(soap, r.prof);
+                row->strType = NewString(soap, r.type);
+                row->strUnit = NewString(soap, r.unit);
+                rs.return_.push_back(row);
+            }
+        });
 }
 
 int Service::startAZQDDEAnalysis(ns1__startAZQDDEAnalysis* rq, ns1__startAZQDDEAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto report = ServiceOf(soap).AnalyseBillOrNorm(Sid(soap), FromClientUtf8(rq->strType),
-                                                          FiltersOf(rq->vDimFilter), TextsOf(rq->projAttr), fault);
-    if (fault) return Refuse(soap, *fault);
-    rs.return_ = soap_new_ns1__qddeInfoWrap(soap);
-    for (const auto& r : report.rows) {
-        auto* item = soap_new_ns1__qddeInfo(soap);
-        for (const auto& p : r.prices) {
-            auto* price = soap_new_ns1__attrPrice(soap);
-            price->attr = NewString(soap, ToClientAnsi(p.attr));
-            price->price = p.price;
-            item->attrPriceList.push_back(price);
-        }
-        item->attrQuanList = DiffsOf(soap, r);
-        item->dbQuantitiesFact = r.fact;
-        item->dbQuantitiesPlan = r.plan;
-        item->dbUnitPrice = r.unitPrice;
-        item->dimKey = NewString(soap, ToClientAnsi(r.key));
-        item->newAdd = r.newAdd;
-        item->ppid = NewInt(soap, r.ppid);
-        rs.return_->analysis.push_back(item);
-    }
-    FillTimeTypes(soap, report, rs.return_->timeType, soap_new__ns1__qddeInfoWrap_timeType_entry);
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) {
+            return half.AnalyseBillOrNorm(sid, FromClientUtf8(rq->strType), FiltersOf(rq->vDimFilter),
+                                          TextsOf(rq->projAttr));
+        },
+        [&](auto& report) {
+            rs.return_ = soap_new_ns1__qddeInfoWrap(soap);
+            for (const auto& r : report.rows) {
+                auto* item = soap_new_ns1__qddeInfo(soap);
+                for (const auto& p : r.prices) {
+                    auto* price = soap_new_ns1__attrPrice(soap);
+                    price->attr = NewString(soap, ToClientAnsi(p.attr));
+                    price->price = p.price;
+                    item->attrPriceList.push_back(price);
+                }
+                item->attrQuanList = DiffsOf(soap, r);
+                item->dbQuantitiesFact = r.fact;
+                item->dbQuantitiesPlan = r.plan;
+                item->dbUnitPrice = r.unitPrice;
+                item->dimKey = NewString(soap, ToClientAnsi(r.key));
+                item->newAdd = r.newAdd;
+                item->ppid = NewInt(soap, r.ppid);
+                rs.return_->analysis.push_back(item);
+            }
+            FillTimeTypes(soap, report, rs.return_->timeType, soap_new__ns1__qddeInfoWrap_timeType_entry);
+        });
 }
 
 int Service::getAZQDLibList(ns1__getAZQDLibList* rq, ns1__getAZQDLibListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    rs.return_ = ServiceOf(soap).Libraries(Sid(soap), RowSet::Bill, rq->ppidList, fault);
-    return fault ? Refuse(soap, *fault) : SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) { return half.Libraries(sid, RowSet::Bill, rq->ppidList); },
+        rs.return_);
 }
 
 int Service::getAZDELibList(ns1__getAZDELibList* rq, ns1__getAZDELibListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    rs.return_ = ServiceOf(soap).Libraries(Sid(soap), RowSet::Norm, rq->ppidList, fault);
-    return fault ? Refuse(soap, *fault) : SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) { return half.Libraries(sid, RowSet::Norm, rq->ppidList); },
+        rs.return_);
 }
 
 int Service::getAZQDDEItemList(ns1__getAZQDDEItemList* rq, ns1__getAZQDDEItemListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto library = rq->libName ? std::optional<std::string>(FromClientUtf8(rq->libName)) : std::nullopt;
-    const auto items = ServiceOf(soap).Items(Sid(soap), rq->ppids, FromClientUtf8(rq->type), library, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& i : items) {
-        auto* r = soap_new_ns1__qddeItemInfo(soap);
-        r->chapterCode = NewString(soap, i.chapterCode);
-        r->chapterName = NewString(soap, i.chapterName);
-        r->characterist = NewString(soap, i.characterist);
-        r->dimensionKey = NewString(soap, i.dimKey);
-        r->projCode = NewString(soap, i.projCode);
-        r->projName = NewString(soap, i.projName);
-        r->projUnit = NewString(soap, i.projUnit);
-        r->standardCode = NewString(soap, i.standardCode);
-        r->standardName = NewString(soap, i.standardName);
-        r->standardUnit = NewString(soap, i.standardUnit);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) {
+            const auto library = rq->libName ? std::optional<std::string>(FromClientUtf8(rq->libName)) : std::nullopt;
+            return half.Items(sid, rq->ppids, FromClientUtf8(rq->type), library);
+        },
+        [&](auto& items) {
+            for (const auto& i : items) {
+                auto* r = soap_new_ns1__qddeItemInfo(soap);
+                r->chapterCode = NewString(soap, i.chapterCode);
+                r->chapterName = NewString(soap, i.chapterName);
+                r->characterist = NewString(soap, i.characterist);
+                r->dimensionKey = NewString(soap, i.dimKey);
+                r->projCode = NewString(soap, i.projCode);
+                r->projName = NewString(soap, i.projName);
+                r->projUnit = NewString(soap, i.projUnit);
+                r->standardCode = NewString(soap, i.standardCode);
+                r->standardName = NewString(soap, i.standardName);
+                r->standardUnit = NewString(soap, i.standardUnit);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getConsumItemList(ns1__getConsumItemList* rq, ns1__getConsumItemListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto type = rq->type ? std::optional<int>(*rq->type) : std::nullopt;
-    const auto items = ServiceOf(soap).ConsumptionItems(Sid(soap), rq->ppids, type, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& i : items) {
-        auto* r = soap_new_ns1__consumItemInfo(soap);
-        r->strComClass = NewString(soap, i.comClass);
-        r->strMetaClass = NewString(soap, i.metaClass);
-        r->strName = NewString(soap, i.name);
-        r->strProf = NewString(soap, i.prof);
-        r->strUnit = NewString(soap, i.unit);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) {
+            const auto type = rq->type ? std::optional<int>(*rq->type) : std::nullopt;
+            return half.ConsumptionItems(sid, rq->ppids, type);
+        },
+        [&](auto& items) {
+            for (const auto& i : items) {
+                auto* r = soap_new_ns1__consumItemInfo(soap);
+                r->strComClass = NewString(soap, i.comClass);
+                r->strMetaClass = NewString(soap, i.metaClass);
+                r->strName = NewString(soap, i.name);
+                r->strProf = NewString(soap, i.prof);
+                r->strUnit = NewString(soap, i.unit);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getAttachItemList(ns1__getAttachItemList* rq, ns1__getAttachItemListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto items = ServiceOf(soap).NamedItems(Sid(soap), RowSet::Accessory, rq->ppids, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& i : items) {
-        auto* r = soap_new_ns1__attachItemInfo(soap);
-        r->strName = NewString(soap, i.name);
-        r->strProf = NewString(soap, i.prof);
-        r->strType = NewString(soap, i.type);
-        r->strUnit = NewString(soap, i.unit);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) { return half.NamedItems(sid, RowSet::Accessory, rq->ppids); },
+        [&](auto& items) {
+            for (const auto& i : items) {
+                auto* r = soap_new_ns1__attachItemInfo(soap);
+                r->strName = NewString(soap, i.name);
+                r->strProf = NewString(soap, i.prof);
+                r->strType = NewString(soap, i.type);
+                r->strUnit = NewString(soap, i.unit);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getAZStructList(ns1__getAZStructList* rq, ns1__getAZStructListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto entries = ServiceOf(soap).Structure(Sid(soap), rq->ppid ? *rq->ppid : 0, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& e : entries) {
-        auto* r = soap_new_ns1__stAZStruct(soap);
-        r->sCompKey = NewString(soap, e.compKey);
-        r->sFloor = NewString(soap, e.floor);
-        r->sSysKey = NewString(soap, e.sysKey);
-        r->sZone = NewString(soap, e.zone);
-        r->sZoneType = NewString(soap, e.zoneType);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq,
+        [&](AZService& half, const std::string& sid) { return half.Structure(sid, rq->ppid ? *rq->ppid : 0); },
+        [&](auto& entries) {
+            for (const auto& e : entries) {
+                auto* r = soap_new_ns1__stAZStruct(soap);
+                r->sCompKey = NewString(soap, e.compKey);
+                r->sFloor = NewString(soap, e.floor);
+                r->sSysKey = NewString(soap, e.sysKey);
+                r->sZone = NewString(soap, e.zone);
+                r->sZoneType = NewString(soap, e.zoneType);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getAZSystemList(ns1__getAZSystemList* rq, ns1__getAZSystemListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto systems = ServiceOf(soap).Systems(Sid(soap), rq->ppid ? *rq->ppid : 0, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& e : systems) {
-        auto* r = soap_new_ns1__azSysInfo(soap);
-        r->sFirstSys = NewString(soap, e.first);
-        r->sSecSys = NewString(soap, e.second);
-        r->sSysKey = NewString(soap, e.sysKey);
-        r->sThirdSys = NewString(soap, e.third);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<AZService>(
+        soap, rq, [&](AZService& half, const std::string& sid) { return half.Systems(sid, rq->ppid ? *rq->ppid : 0); },
+        [&](auto& systems) {
+            for (const auto& e : systems) {
+                auto* r = soap_new_ns1__azSysInfo(soap);
+                r->sFirstSys = NewString(soap, e.first);
+                r->sSecSys = NewString(soap, e.second);
+                r->sSysKey = NewString(soap, e.sysKey);
+                r->sThirdSys = NewString(soap, e.third);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getAZComponentList(ns1__getAZComponentList*, ns1__getAZComponentListResponse& rs)
 {
-    Fault fault;
-    const auto components = ServiceOf(soap).Components(Sid(soap), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& c : components) {
-        auto* r = soap_new_ns1__azComponent(soap);
-        r->sBigComp = NewString(soap, c.bigComp);
-        r->sCompKey = NewString(soap, c.compKey);
-        r->sProfName = NewString(soap, c.prof);
-        r->sSubComp = NewString(soap, c.subComp);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return AnswerAnyRequest<AZService>(
+        soap, [&](AZService& half, const std::string& sid) { return half.Components(sid); },
+        [&](auto& components) {
+            for (const auto& c : components) {
+                auto* r = soap_new_ns1__azComponent(soap);
+                r->sBigComp = NewString(soap, c.bigComp);
+                r->sCompKey = NewString(soap, c.compKey);
+                r->sProfName = NewString(soap, c.prof);
+                r->sSubComp = NewString(soap, c.subComp);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 }  // namespace AZSoap

@@ -37,17 +37,17 @@ int SysService::CompareVersion(const std::string& version) const
     return ours > theirs ? 1 : 0;
 }
 
-SysService::Fault SysService::CheckSession(const std::string& sid)
+OrFault<void> SysService::CheckSession(const std::string& sid)
 {
     Caller caller;
-    return Authorize(store_, sessions_, sid, Need::SignedIn(), caller);
+    return Authorize(sid, Need::SignedIn(), caller);
 }
 
-SysService::Fault SysService::NoteDownload(const std::string& sid, const std::string& text1, const std::string& text2,
+OrFault<void> SysService::NoteDownload(const std::string& sid, const std::string& text1, const std::string& text2,
                                            const std::string& text3, int number)
 {
     Caller caller;
-    if (auto fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller)) return fault;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto use = store_.Write();
     Statement s(store_,
                 "INSERT INTO client_download (user_id, user_name, text1, text2, text3, number, time) "
@@ -55,13 +55,13 @@ SysService::Fault SysService::NoteDownload(const std::string& sid, const std::st
     s.Bind(1, caller.userId).Bind(2, caller.userName).Bind(3, text1).Bind(4, text2).Bind(5, text3);
     s.Bind(6, static_cast<std::int64_t>(number)).Bind(7, static_cast<std::int64_t>(std::time(nullptr)));
     if (!s.Run()) return ServiceFault{"the notice could not be kept"};
-    return std::nullopt;
+    return {};
 }
 
-std::vector<SysService::ErrInfo> SysService::ErrInfos(const std::string& sid, Fault& fault)
+OrFault<std::vector<SysService::ErrInfo>> SysService::ErrInfos(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto use = store_.Read();
     // The table's texts, and the failures without a code that the caller's enterprise reported (the
     // scheduler names one by the digest of its title and text, which it sends with it).
@@ -75,10 +75,10 @@ std::vector<SysService::ErrInfo> SysService::ErrInfos(const std::string& sid, Fa
     return infos;
 }
 
-bool SysService::StartPlanTimeSyn(const std::string& sid, int planId, const std::string& extractUrl, Fault& fault)
+OrFault<bool> SysService::StartPlanTimeSyn(const std::string& sid, int planId, const std::string& extractUrl)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return false;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto use = store_.Write();
     Statement plan(store_, "SELECT 1 FROM plan WHERE id = ? AND enterprise_id = ?");
     plan.Bind(1, static_cast<std::int64_t>(planId)).Bind(2, caller.enterpriseId);
@@ -86,23 +86,19 @@ bool SysService::StartPlanTimeSyn(const std::string& sid, int planId, const std:
     Statement s(store_, "INSERT INTO plan_time_sync (plan_id, user_id, extract_url, time) VALUES (?, ?, ?, ?)");
     s.Bind(1, static_cast<std::int64_t>(planId)).Bind(2, caller.userId).Bind(3, extractUrl);
     s.Bind(4, static_cast<std::int64_t>(std::time(nullptr)));
-    if (!s.Run()) {
-        fault = ServiceFault{"the request could not be noted"};
-        return false;
-    }
+    if (!s.Run()) return ServiceFault{"the request could not be noted"};
     return true;
 }
 
-std::vector<SysService::Item> SysService::ConsumItems(const std::string& sid, const std::vector<int>& ppids,
-                                                      std::optional<int> type, Fault& fault)
+OrFault<std::vector<SysService::Item>> SysService::ConsumItems(const std::string& sid, const std::vector<int>& ppids,
+                                                      std::optional<int> type)
 {
-    return az_.ConsumptionItems(sid, ppids, type, fault);
+    return az_.ConsumptionItems(sid, ppids, type);
 }
 
-std::vector<SysService::Item> SysService::AttachItems(const std::string& sid, const std::vector<int>& ppids,
-                                                      Fault& fault)
+OrFault<std::vector<SysService::Item>> SysService::AttachItems(const std::string& sid, const std::vector<int>& ppids)
 {
-    return az_.NamedItems(sid, AZService::RowSet::Accessory, ppids, fault);
+    return az_.NamedItems(sid, AZService::RowSet::Accessory, ppids);
 }
 
 std::vector<int> SysService::InstallationModels()
@@ -125,15 +121,18 @@ std::vector<SysService::Item> OfProfession(std::vector<SysService::Item> items, 
 
 }  // namespace
 
-std::vector<SysService::Item> SysService::ConsumSubItems(const std::string& sid, const std::string& prof, int type,
-                                                         Fault& fault)
+OrFault<std::vector<SysService::Item>> SysService::ConsumSubItems(const std::string& sid, const std::string& prof, int type)
 {
-    return OfProfession(ConsumItems(sid, InstallationModels(), type, fault), prof);
+    auto items = ConsumItems(sid, InstallationModels(), type);
+    if (!items.ok()) return *items.fault();
+    return OfProfession(std::move(*items), prof);
 }
 
-std::vector<SysService::Item> SysService::AttachSubItems(const std::string& sid, const std::string& prof, Fault& fault)
+OrFault<std::vector<SysService::Item>> SysService::AttachSubItems(const std::string& sid, const std::string& prof)
 {
-    return OfProfession(AttachItems(sid, InstallationModels(), fault), prof);
+    auto items = AttachItems(sid, InstallationModels());
+    if (!items.ok()) return *items.fault();
+    return OfProfession(std::move(*items), prof);
 }
 
 std::vector<std::string> SysService::Professions(const std::vector<Item>& items)

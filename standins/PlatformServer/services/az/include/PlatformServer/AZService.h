@@ -7,6 +7,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -18,9 +19,8 @@ constexpr const char* kAZServicePath = "/qx/webservice/qx/azService";
 // The logic of the installation service. A model (ppid) is a project series of kind 安装 of the
 // caller's enterprise with a processed version; any other id selects nothing. Every call needs a
 // live session; texts are UTF-8.
-class AZService {
+class AZService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     // Filter names: the model, and the positions of the installation trees.
     static constexpr const char* kDimModel = "azprojid";
@@ -80,43 +80,40 @@ public:
         std::string compKey, prof, bigComp, subComp;
     };
 
-    AZService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     // Groups the selected rows of the set; `type` picks bill or norm rows ("…清单", "…定额").
-    Report Analyse(const std::string& sid, RowSet set, const std::vector<Filter>& filters,
-                   const std::vector<std::string>& attrs, Fault& fault);
-    Report AnalyseBillOrNorm(const std::string& sid, const std::string& type, const std::vector<Filter>& filters,
-                             const std::vector<std::string>& attrs, Fault& fault);
+    OrFault<Report> Analyse(const std::string& sid, RowSet set, const std::vector<Filter>& filters,
+                            const std::vector<std::string>& attrs);
+    OrFault<Report> AnalyseBillOrNorm(const std::string& sid, const std::string& type,
+                                      const std::vector<Filter>& filters, const std::vector<std::string>& attrs);
 
     // The libraries of the bill ("清单") or norm ("定额") items the models use.
-    std::vector<std::string> Libraries(const std::string& sid, RowSet set, const std::vector<int>& ppids, Fault& fault);
+    OrFault<std::vector<std::string>> Libraries(const std::string& sid, RowSet set, const std::vector<int>& ppids);
     // The items of the models of one kind and library ("" all), distinct by dimension key.
-    std::vector<Item> Items(const std::string& sid, const std::vector<int>& ppids, const std::string& type,
-                            const std::optional<std::string>& library, Fault& fault);
+    OrFault<std::vector<Item>> Items(const std::string& sid, const std::vector<int>& ppids, const std::string& type,
+                                     const std::optional<std::string>& library);
     // The consumption items (type 0 or none; 1 the over-height items) or the accessory items.
-    std::vector<NamedItem> NamedItems(const std::string& sid, RowSet set, const std::vector<int>& ppids, Fault& fault);
-    std::vector<NamedItem> ConsumptionItems(const std::string& sid, const std::vector<int>& ppids,
-                                            std::optional<int> type, Fault& fault);
+    OrFault<std::vector<NamedItem>> NamedItems(const std::string& sid, RowSet set, const std::vector<int>& ppids);
+    OrFault<std::vector<NamedItem>> ConsumptionItems(const std::string& sid, const std::vector<int>& ppids,
+                                                     std::optional<int> type);
 
-    std::vector<StructEntry> Structure(const std::string& sid, int ppid, Fault& fault);
-    std::vector<SystemEntry> Systems(const std::string& sid, int ppid, Fault& fault);
-    std::vector<Component> Components(const std::string& sid, Fault& fault);
+    OrFault<std::vector<StructEntry>> Structure(const std::string& sid, int ppid);
+    OrFault<std::vector<SystemEntry>> Systems(const std::string& sid, int ppid);
+    OrFault<std::vector<Component>> Components(const std::string& sid);
 
 private:
     // The ids among `ids` that are models of the caller.
     std::vector<std::int64_t> ModelsOf(const Caller& caller, const std::vector<std::int64_t>& ids);
     // The WHERE text (over rows "r") that selects the filters' rows with the texts it binds, in
-    // order; false with a fault for a filter name or mode that is not known.
-    bool Selection(const Caller& caller, const std::vector<Filter>& filters, std::string& where,
-                   std::vector<std::string>& params, Fault& fault);
+    // order; the fault for a filter name or mode that is not known.
+    OrFault<void> Selection(const Caller& caller, const std::vector<Filter>& filters, std::string& where,
+                            std::vector<std::string>& params);
     // A caller without the price right gets the report's prices as 0.
     static Report PricedFor(bool priced, Report report);
     Report Group(RowSet set, const std::string& where, const std::vector<std::string>& params,
                  const std::vector<std::string>& attrs);
     std::string ModelList(const Caller& caller, const std::vector<int>& ppids);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
