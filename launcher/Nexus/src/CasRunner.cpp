@@ -176,12 +176,17 @@ private:
         std::lock_guard<std::mutex> lock(m_recordMutex);
         m_error.code = code;
     }
-    void Fail(int status, const std::wstring& location)
+    // The record's two texts: a failed sign-on or follow-up puts the same text in both.
+    void SetTexts(const std::wstring& text)
     {
         std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_error.faultText = kConnectFailure;
-        m_error.faultCode.clear();
-        m_info = kConnectFailure;
+        m_error.faultCode = text;
+        m_error.faultText = text;
+    }
+    void Fail(int status, const std::wstring& location)
+    {
+        SetTexts(kConnectFailure);
+        std::lock_guard<std::mutex> lock(m_recordMutex);
         if (status == 302) m_error.location = BASETOOLS::UnicodeToUTF8(location);
     }
 
@@ -234,9 +239,7 @@ private:
                 url = r.location;
                 continue;
             }
-            std::lock_guard<std::mutex> lock(m_recordMutex);
-            m_error.faultText = r.message;
-            m_info = r.message;
+            SetTexts(r.message);
             return false;
         }
     }
@@ -362,7 +365,6 @@ private:
     INetWorker* m_worker = nullptr;
     std::mutex m_recordMutex;
     StServError m_error;
-    std::wstring m_info;
     bool m_result = true;
     int m_kind = 0;
     std::string m_user;

@@ -156,6 +156,7 @@ TEST(SignOn, PageCases)
     EXPECT_EQ(r.Error().code, 302);
     EXPECT_EQ(r.Error().location, "http://x/y");
     EXPECT_EQ(r.Error().faultText, L"服务器连接失败，请检查网络是否可用或者服务器地址拼写正确！");
+    EXPECT_EQ(r.Error().faultCode, r.Error().faultText);
     EXPECT_FALSE(dynamic_cast<IOCAS*>(r.runner->GetOutput())->GetResult());
 }
 
@@ -184,6 +185,17 @@ TEST(SignOn, FollowUps)
     EXPECT_EQ(stub.Requests()[0].rfind("GET /first?service=a HTTP/1.1", 0), 0u);
     EXPECT_EQ(s.Error().code, 302);
     EXPECT_EQ(s.Error().location, "http://elsewhere/x");
+
+    // A follow-up the server refuses leaves the server's message in both texts of the record.
+    stub.Push({"HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\n", "{\"code\":7,\"message\":\"票据过期\"}"});
+    StCASInput refused;
+    refused.kind = 1;
+    refused.followUpUrl = "http://" + host + "/third";
+    cas->SetCASInput(refused);
+    EXPECT_FALSE(s.runner->Run());
+    EXPECT_EQ(s.Error().code, 403);
+    EXPECT_EQ(s.Error().faultText, L"\"票据过期\"}");
+    EXPECT_EQ(s.Error().faultCode, s.Error().faultText);
 }
 
 TEST(RawExchange, AnswersBoundedAndPartial)
