@@ -404,13 +404,15 @@ CDataProcessDlg::CDataProcessDlg(CString historyPath)
 {
     SetInitialSize(DialogUnitsToPixels(460, 228));
     SetResizable(true);
+    SetMaximizeBox(true);
     SetIcon(uikit::LoadIconPicture(kProgramIcon, false), false);
     m_tab.Create(this);
     const Size size = GetInitialSize();
     m_tab.MoveWindow(Rect{0, 0, size.cx, size.cy});
     m_curTask.Create(&m_tab);
     m_taskRec.Create(&m_tab);
-    // The tabs carry no images: the tab window has no image list.
+    // The tabs name images 0 and 1, but the tab window is given no image list: they show their texts only
+    // (an index without a list is no image for the kit's tab window).
     m_tab.AddTab(&m_curTask, L"当前任务", -1, true);
     m_tab.AddTab(&m_taskRec, L"历史记录", -1, true);
     SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
