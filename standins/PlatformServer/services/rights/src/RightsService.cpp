@@ -54,17 +54,12 @@ std::vector<std::int64_t> Ids(Statement& s)
 
 }  // namespace
 
-RightsService::Fault RightsService::Check(const std::string& sid, const Need& need, Caller& caller)
-{
-    return Authorize(store_, sessions_, sid, need, caller);
-}
-
 // ---- roles ----
 
-std::vector<RightsService::Role> RightsService::Roles(const std::string& sid, Fault& fault)
+OrFault<std::vector<RightsService::Role>> RightsService::Roles(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::AdminOnly(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::AdminOnly(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT id, name, rights, remarks, permissions FROM role WHERE enterprise_id = ? ORDER BY id");
     s.Bind(1, caller.enterpriseId);
@@ -73,10 +68,10 @@ std::vector<RightsService::Role> RightsService::Roles(const std::string& sid, Fa
     return roles;
 }
 
-std::string RightsService::AddRole(const std::string& sid, const Role& role, Fault& fault)
+OrFault<std::string> RightsService::AddRole(const std::string& sid, const Role& role)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::AdminOnly(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::AdminOnly(), caller)) return *refused;
     if (role.name.empty()) return kNotDefined;
     auto lock = store_.Write();
     if (RoleNameTaken(store_, caller, role.name, 0)) return kSameName;
@@ -93,11 +88,11 @@ std::string RightsService::AddRole(const std::string& sid, const Role& role, Fau
     return ok ? std::to_string(id) : kNotDefined;
 }
 
-std::string RightsService::EditRole(const std::string& sid, std::int64_t id, const std::string& name,
-                                    const std::string& remarks, Fault& fault)
+OrFault<std::string> RightsService::EditRole(const std::string& sid, std::int64_t id, const std::string& name,
+                                             const std::string& remarks)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::AdminOnly(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::AdminOnly(), caller)) return *refused;
     if (name.empty()) return kNotDefined;
     auto lock = store_.Write();
     if (!RoleOf(store_, caller, id)) return kNotDefined;
@@ -112,10 +107,10 @@ std::string RightsService::EditRole(const std::string& sid, std::int64_t id, con
     return ok && found ? kDone : kNotDefined;
 }
 
-bool RightsService::SetRoleRights(const std::string& sid, std::int64_t id, const std::string& rights, Fault& fault)
+OrFault<bool> RightsService::SetRoleRights(const std::string& sid, std::int64_t id, const std::string& rights)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::AdminOnly(), caller))) return false;
+    if (auto refused = Authorize(sid, Need::AdminOnly(), caller)) return *refused;
     auto lock = store_.Write();
     bool found = false;
     const bool ok = store_.InTransaction([&] {
@@ -127,11 +122,11 @@ bool RightsService::SetRoleRights(const std::string& sid, std::int64_t id, const
     return ok && found;
 }
 
-bool RightsService::DeleteRoles(const std::string& sid, const std::string& ids, std::string& deleted, Fault& fault)
+OrFault<bool> RightsService::DeleteRoles(const std::string& sid, const std::string& ids, std::string& deleted)
 {
     deleted.clear();
     Caller caller;
-    if ((fault = Check(sid, Need::AdminOnly(), caller))) return false;
+    if (auto refused = Authorize(sid, Need::AdminOnly(), caller)) return *refused;
     std::vector<std::int64_t> given;
     if (!ParseIds(ids, given) || given.empty()) return false;
     auto lock = store_.Write();
@@ -153,10 +148,10 @@ bool RightsService::DeleteRoles(const std::string& sid, const std::string& ids, 
 
 // ---- proxy projects ----
 
-std::vector<std::int64_t> RightsService::VisibleSeries(const std::string& sid, Fault& fault)
+OrFault<std::vector<std::int64_t>> RightsService::VisibleSeries(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT s.id FROM project_serial s WHERE s.enterprise_id = ?1 AND (?2 "
                         "OR s.department_id IN (SELECT department_id FROM user_department WHERE user_id = ?3) "
@@ -165,10 +160,10 @@ std::vector<std::int64_t> RightsService::VisibleSeries(const std::string& sid, F
     return Ids(s);
 }
 
-std::vector<RightsService::User> RightsService::Uploaders(const std::string& sid, std::int64_t series, Fault& fault)
+OrFault<std::vector<RightsService::User>> RightsService::Uploaders(const std::string& sid, std::int64_t series)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT u.id, u.name FROM users u WHERE u.name IN (SELECT p.upload_user FROM project p "
                         "JOIN project_serial s ON s.id = p.serial_id WHERE s.id = ? AND s.enterprise_id = ?) ORDER BY u.id");
@@ -176,10 +171,10 @@ std::vector<RightsService::User> RightsService::Uploaders(const std::string& sid
     return Users(s);
 }
 
-std::vector<RightsService::User> RightsService::AuthorisedUsers(const std::string& sid, std::int64_t series, Fault& fault)
+OrFault<std::vector<RightsService::User>> RightsService::AuthorisedUsers(const std::string& sid, std::int64_t series)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT u.id, u.name FROM proxy_auth a JOIN users u ON u.id = a.user_id "
                         "JOIN project_serial s ON s.id = a.serial_id WHERE s.id = ? AND s.enterprise_id = ? ORDER BY u.id");
@@ -187,11 +182,11 @@ std::vector<RightsService::User> RightsService::AuthorisedUsers(const std::strin
     return Users(s);
 }
 
-bool RightsService::SetAuthorisedUsers(const std::string& sid, std::int64_t series, const std::vector<int>& users,
-                                       Fault& fault)
+OrFault<bool> RightsService::SetAuthorisedUsers(const std::string& sid, std::int64_t series,
+                                                const std::vector<int>& users)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::Right(kRightAuthorise), caller))) return false;
+    if (auto refused = Authorize(sid, Need::Right(kRightAuthorise), caller)) return *refused;
     auto lock = store_.Write();
     if (!SeriesOf(store_, caller, series)) return false;
     const std::set<std::int64_t> wanted(users.begin(), users.end());
@@ -210,10 +205,10 @@ bool RightsService::SetAuthorisedUsers(const std::string& sid, std::int64_t seri
     });
 }
 
-std::vector<std::int64_t> RightsService::AllProjectUsers(const std::string& sid, Fault& fault)
+OrFault<std::vector<std::int64_t>> RightsService::AllProjectUsers(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT a.user_id FROM proxy_auth a JOIN project_serial s ON s.id = a.serial_id WHERE s.enterprise_id = ?1 "
                         "UNION SELECT u.id FROM users u WHERE u.name IN (SELECT p.upload_user FROM project p "
@@ -222,10 +217,10 @@ std::vector<std::int64_t> RightsService::AllProjectUsers(const std::string& sid,
     return Ids(s);
 }
 
-std::vector<RightsService::User> RightsService::DepartmentUsers(const std::string& sid, std::int64_t dept, Fault& fault)
+OrFault<std::vector<RightsService::User>> RightsService::DepartmentUsers(const std::string& sid, std::int64_t dept)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT u.id, u.name FROM user_department ud JOIN users u ON u.id = ud.user_id "
                         "JOIN department d ON d.id = ud.department_id WHERE d.id = ? AND d.enterprise_id = ? ORDER BY u.id");
@@ -235,10 +230,10 @@ std::vector<RightsService::User> RightsService::DepartmentUsers(const std::strin
 
 // ---- upload support ----
 
-RightsService::Space RightsService::FreeSpace(const std::string& sid, std::int64_t fileSize, Fault& fault)
+OrFault<RightsService::Space> RightsService::FreeSpace(const std::string& sid, std::int64_t fileSize)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::Right(kRightUpload), caller))) return {};
+    if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT IFNULL((SELECT bytes FROM enterprise_quota WHERE enterprise_id = ?1), 0) - "
                         "IFNULL((SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = p.serial_id "
@@ -250,23 +245,23 @@ RightsService::Space RightsService::FreeSpace(const std::string& sid, std::int64
     return space;
 }
 
-RightsService::ZjUpdate RightsService::ZjUpdateOf(const std::string& sid, const std::string& guid, Fault& fault)
+OrFault<RightsService::ZjUpdate> RightsService::ZjUpdateOf(const std::string& sid, const std::string& guid)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::Right(kRightUpload), caller))) return {};
+    if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT s.id, s.department_id, s.projattr FROM project p JOIN project_serial s ON s.id = p.serial_id "
                         "WHERE p.guid = ? AND s.enterprise_id = ? AND s.kind = ? ORDER BY p.id DESC LIMIT 1");
     s.Bind(1, guid).Bind(2, caller.enterpriseId).Bind(3, std::string(kKindCost));
     ZjUpdate answer;
     if (guid.empty() || !s.Step()) return answer;
-    return {true, s.Int(1), s.Int(0), s.Text(2)};
+    return RightsService::ZjUpdate{true, s.Int(1), s.Int(0), s.Text(2)};
 }
 
-RightsService::SlUpdate RightsService::SlUpdateOf(const std::string& sid, const std::string& guid, Fault& fault)
+OrFault<RightsService::SlUpdate> RightsService::SlUpdateOf(const std::string& sid, const std::string& guid)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::Right(kRightUpload), caller))) return {};
+    if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     auto lock = store_.Read();
     // The unit item that files the version's series as one of its models.
     Statement s(store_, "SELECT i.id, i.department_id, i.name FROM project p JOIN project_serial s ON s.id = p.serial_id "
@@ -282,15 +277,14 @@ RightsService::SlUpdate RightsService::SlUpdateOf(const std::string& sid, const 
     return answer;
 }
 
-std::int64_t RightsService::AddProxyKey(const std::string& sid, const ProxyKey& key, Fault& fault)
+OrFault<std::int64_t> RightsService::AddProxyKey(const std::string& sid, const ProxyKey& key)
 {
     Caller caller;
-    if ((fault = Check(sid, Need::Right(kRightUpload), caller))) return 0;
+    if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     const bool file = key.parentType == 2;
-    if (file && std::none_of(std::begin(kModelCodes), std::end(kModelCodes), [&](const char* c) { return key.modelCode == c; })) {
-        fault = ServiceFault{kFaultUnknownModel + key.modelCode};
-        return 0;
-    }
+    if (file &&
+        std::none_of(std::begin(kModelCodes), std::end(kModelCodes), [&](const char* c) { return key.modelCode == c; }))
+        return ServiceFault{kFaultUnknownModel + key.modelCode};
     auto lock = store_.Write();
     std::int64_t dept = 0;
     std::string projType;
@@ -298,29 +292,21 @@ std::int64_t RightsService::AddProxyKey(const std::string& sid, const ProxyKey& 
         // A cost project's series lies directly under its department.
         Statement d(store_, "SELECT id FROM department WHERE id = ? AND enterprise_id = ?");
         d.Bind(1, std::int64_t{key.parentId}).Bind(2, caller.enterpriseId);
-        if (!d.Step()) {
-            fault = ServiceFault{kFaultNoDepartment};
-            return 0;
-        }
+        if (!d.Step()) return ServiceFault{kFaultNoDepartment};
         dept = d.Int(0);
     } else {
         Statement unit(store_, "SELECT i.department_id, i.proj_type FROM sl_item i JOIN department d ON d.id = i.department_id "
                                "WHERE i.id = ? AND i.type = 3 AND d.enterprise_id = ?");
         unit.Bind(1, std::int64_t{key.parentId}).Bind(2, caller.enterpriseId);
-        if (!unit.Step()) {
-            fault = ServiceFault{kFaultNoUnit};
-            return 0;
-        }
+        if (!unit.Step()) return ServiceFault{kFaultNoUnit};
         dept = unit.Int(0);
         projType = unit.Text(1);
     }
     const std::string kind = key.modelCode == kModelCost ? kKindCost : ProjectService::KindOfProjType(projType);
     if (file) {
         Statement has(store_, "SELECT 1 FROM unit_model WHERE unit_id = ? AND code = ?");
-        if (has.Bind(1, std::int64_t{key.parentId}).Bind(2, key.modelCode).Step()) {
-            fault = ServiceFault{kFaultModelExists + key.modelCode};
-            return 0;
-        }
+        if (has.Bind(1, std::int64_t{key.parentId}).Bind(2, key.modelCode).Step())
+            return ServiceFault{kFaultModelExists + key.modelCode};
     }
     std::int64_t series = 0;
     const bool ok = store_.InTransaction([&] {
@@ -334,10 +320,7 @@ std::int64_t RightsService::AddProxyKey(const std::string& sid, const ProxyKey& 
         Statement model(store_, "INSERT INTO unit_model (department_id, unit_id, proxy_id, code) VALUES (?, ?, ?, ?)");
         return model.Bind(1, dept).Bind(2, std::int64_t{key.parentId}).Bind(3, series).Bind(4, key.modelCode).Run();
     });
-    if (!ok) {
-        fault = ServiceFault{"Server error"};
-        return 0;
-    }
+    if (!ok) return ServiceFault{"Server error"};
     return series;
 }
 

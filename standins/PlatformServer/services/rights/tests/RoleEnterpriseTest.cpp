@@ -88,6 +88,9 @@ TEST_F(RoleEnterpriseTest, NoRoleCallReachesARoleOfAnotherEnterprise)
 {
     using Call = std::function<std::string(const Target&)>;
     auto fault = [](const std::optional<ServiceFault>& f) { return f ? "fault:" + f->text : std::string(); };
+    // A call's fault as `fault` shows it, and its value (a default one when it was refused).
+    auto refused = [&](const auto& r) { return fault(r.ok() ? std::nullopt : std::optional<ServiceFault>(*r.fault())); };
+    auto value = [](const auto& r) { return r.ok() ? *r : std::decay_t<decltype(*r)>(); };
     // editUser of estimator, a member of both, with only the role given.
     auto giveRole = [&](const Target& t, std::int64_t role) {
         std::optional<ServiceFault> f;
@@ -105,49 +108,45 @@ TEST_F(RoleEnterpriseTest, NoRoleCallReachesARoleOfAnotherEnterprise)
     const Case cases[] = {
         {"getRoleInfo lists only the own roles",
          [&](const Target& t) {
-             RightsService::Fault f;
              std::string answer = "absent";
-             for (const auto& r : rights_.Roles(t.sid, f))
+             const auto roles = rights_.Roles(t.sid);
+             for (const auto& r : value(roles))
                  if (r.id == t.unheldRole || r.id == t.heldRole) answer = "listed " + std::to_string(r.id);
-             return fault(f) + answer;
+             return refused(roles) + answer;
          },
          "absent", false},
         {"addRole of a name only the other enterprise has",
          [&](const Target& t) {
-             RightsService::Fault f;
              RightsService::Role role;
              role.name = t.otherCode + "专用";
-             const std::string answer = rights_.AddRole(t.sid, role, f);
-             return fault(f) + (answer.find_first_not_of("0123456789") == std::string::npos ? "new id" : answer);
+             const auto added = rights_.AddRole(t.sid, role);
+             const std::string answer = value(added);
+             return refused(added) + (answer.find_first_not_of("0123456789") == std::string::npos ? "new id" : answer);
          },
          "new id", true},
         {"editRole",
          [&](const Target& t) {
-             RightsService::Fault f;
-             const std::string answer = rights_.EditRole(t.sid, t.unheldRole, "改名", "改过", f);
-             return fault(f) + answer;
+             const auto answer = rights_.EditRole(t.sid, t.unheldRole, "改名", "改过");
+             return refused(answer) + value(answer);
          },
          "NOTDEF", false},
         {"editAuthOfRole to nothing",
          [&](const Target& t) {
-             RightsService::Fault f;
-             const bool set = rights_.SetRoleRights(t.sid, t.heldRole, "", f);
-             return fault(f) + (set ? "true" : "false");
+             const auto set = rights_.SetRoleRights(t.sid, t.heldRole, "");
+             return refused(set) + (value(set) ? "true" : "false");
          },
          "false", false},
         {"editAuthOfRole to every right",
          [&](const Target& t) {
-             RightsService::Fault f;
-             const bool set = rights_.SetRoleRights(t.sid, t.heldRole, kAllRights, f);
-             return fault(f) + (set ? "true" : "false");
+             const auto set = rights_.SetRoleRights(t.sid, t.heldRole, kAllRights);
+             return refused(set) + (value(set) ? "true" : "false");
          },
          "false", false},
         {"batDelRole",
          [&](const Target& t) {
-             RightsService::Fault f;
              std::string deleted;
-             const bool all = rights_.DeleteRoles(t.sid, std::to_string(t.unheldRole), deleted, f);
-             return fault(f) + (all ? "true" : "false") + " [" + deleted + "]";
+             const auto all = rights_.DeleteRoles(t.sid, std::to_string(t.unheldRole), deleted);
+             return refused(all) + (value(all) ? "true" : "false") + " [" + deleted + "]";
          },
          "false []", false},
         {"addUser holding the other's role",

@@ -7,6 +7,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/ServiceModule.h"
 
 namespace platform_server {
@@ -21,9 +22,8 @@ extern const char* const kRightsSchemaStep;
 constexpr const char* kRightsServicePath = "/qx/webservice/sys/authService";
 
 // The logic of the rights service. Texts are UTF-8; ids of another enterprise select nothing.
-class RightsService {
+class RightsService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     static constexpr const char* kRightUpload = "01001001";     // 上传工程
     static constexpr const char* kRightAuthorise = "01001006";  // 工程授权
@@ -67,39 +67,33 @@ public:
         std::string guid, name, modelCode, attr;
     };
 
-    RightsService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
-    std::vector<Role> Roles(const std::string& sid, Fault& fault);
+    OrFault<std::vector<Role>> Roles(const std::string& sid);
     // The new role's id, kSameName, or kNotDefined for an empty name.
-    std::string AddRole(const std::string& sid, const Role& role, Fault& fault);
+    OrFault<std::string> AddRole(const std::string& sid, const Role& role);
     // kDone, kSameName, or kNotDefined for an unknown role or an empty name.
-    std::string EditRole(const std::string& sid, std::int64_t id, const std::string& name, const std::string& remarks,
-                         Fault& fault);
-    bool SetRoleRights(const std::string& sid, std::int64_t id, const std::string& rights, Fault& fault);
+    OrFault<std::string> EditRole(const std::string& sid, std::int64_t id, const std::string& name,
+                                  const std::string& remarks);
+    OrFault<bool> SetRoleRights(const std::string& sid, std::int64_t id, const std::string& rights);
     // Deletes the roles of `ids` that no user holds; true when every one given was deleted.
-    bool DeleteRoles(const std::string& sid, const std::string& ids, std::string& deleted, Fault& fault);
+    OrFault<bool> DeleteRoles(const std::string& sid, const std::string& ids, std::string& deleted);
 
-    std::vector<std::int64_t> VisibleSeries(const std::string& sid, Fault& fault);
-    std::vector<User> Uploaders(const std::string& sid, std::int64_t series, Fault& fault);
-    std::vector<User> AuthorisedUsers(const std::string& sid, std::int64_t series, Fault& fault);
+    OrFault<std::vector<std::int64_t>> VisibleSeries(const std::string& sid);
+    OrFault<std::vector<User>> Uploaders(const std::string& sid, std::int64_t series);
+    OrFault<std::vector<User>> AuthorisedUsers(const std::string& sid, std::int64_t series);
     // Replaces the series' authorised users; false (nothing changed) when the series or a user is
     // not of the caller's enterprise.
-    bool SetAuthorisedUsers(const std::string& sid, std::int64_t series, const std::vector<int>& users, Fault& fault);
-    std::vector<std::int64_t> AllProjectUsers(const std::string& sid, Fault& fault);
-    std::vector<User> DepartmentUsers(const std::string& sid, std::int64_t dept, Fault& fault);
+    OrFault<bool> SetAuthorisedUsers(const std::string& sid, std::int64_t series, const std::vector<int>& users);
+    OrFault<std::vector<std::int64_t>> AllProjectUsers(const std::string& sid);
+    OrFault<std::vector<User>> DepartmentUsers(const std::string& sid, std::int64_t dept);
 
-    Space FreeSpace(const std::string& sid, std::int64_t fileSize, Fault& fault);
-    ZjUpdate ZjUpdateOf(const std::string& sid, const std::string& guid, Fault& fault);
-    SlUpdate SlUpdateOf(const std::string& sid, const std::string& guid, Fault& fault);
+    OrFault<Space> FreeSpace(const std::string& sid, std::int64_t fileSize);
+    OrFault<ZjUpdate> ZjUpdateOf(const std::string& sid, const std::string& guid);
+    OrFault<SlUpdate> SlUpdateOf(const std::string& sid, const std::string& guid);
     // Makes a series for the unit item `parentId` and answers its id; type 2 also files it as the
     // unit's model.
-    std::int64_t AddProxyKey(const std::string& sid, const ProxyKey& key, Fault& fault);
-
-private:
-    Fault Check(const std::string& sid, const Need& need, Caller& caller);
-
-    Store& store_;
-    SessionTable& sessions_;
+    OrFault<std::int64_t> AddProxyKey(const std::string& sid, const ProxyKey& key);
 };
 
 }  // namespace platform_server
