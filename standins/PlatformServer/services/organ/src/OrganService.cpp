@@ -60,10 +60,6 @@ OrganService::Item ReadItem(const Statement& s)
 
 }  // namespace
 
-OrganService::Fault OrganService::Authorize(const std::string& sid, const char* right, Caller& caller)
-{
-    return platform_server::Authorize(store_, sessions_, sid, right ? Need::Right(right) : Need::SignedIn(), caller);
-}
 
 bool OrganService::DepartmentOfCaller(const Caller& caller, std::int64_t departmentId)
 {
@@ -99,10 +95,10 @@ bool OrganService::SiblingNamed(const Item& item, const std::string& name)
 
 // ---- organisations and departments ----
 
-std::vector<OrganService::Organisation> OrganService::Organisations(const std::string& sid, Fault& fault)
+OrFault<std::vector<OrganService::Organisation>> OrganService::Organisations(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     // The company is answered as its own parent: that is how the clients find it.
     Statement s(store_, "SELECT id, name, CASE WHEN parent_id = 0 THEN id ELSE parent_id END FROM organisation "
@@ -113,10 +109,10 @@ std::vector<OrganService::Organisation> OrganService::Organisations(const std::s
     return organisations;
 }
 
-std::vector<OrganService::Department> OrganService::Departments(const std::string& sid, Fault& fault)
+OrFault<std::vector<OrganService::Department>> OrganService::Departments(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, (std::string(kDepartmentColumns) + "WHERE d.enterprise_id = ? ORDER BY d.id").c_str());
     s.Bind(1, caller.enterpriseId);
@@ -125,17 +121,14 @@ std::vector<OrganService::Department> OrganService::Departments(const std::strin
     return departments;
 }
 
-std::vector<OrganService::Department> OrganService::DepartmentsOfUser(const std::string& sid, const std::string& userId,
-                                                                      Fault& fault)
+OrFault<std::vector<OrganService::Department>> OrganService::DepartmentsOfUser(const std::string& sid,
+                                                                               const std::string& userId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     std::int64_t member = caller.userId;
     if (!userId.empty() && userId != std::to_string(caller.userId)) {
-        if (!caller.admin) {
-            fault = ServiceFault{kFaultPermissionDenied};
-            return {};
-        }
+        if (!caller.admin) return ServiceFault{kFaultPermissionDenied};
         if (!AllDigits(userId)) return {};
         member = std::stoll(userId);
     }
@@ -151,11 +144,11 @@ std::vector<OrganService::Department> OrganService::DepartmentsOfUser(const std:
 
 // ---- project-structure items ----
 
-std::vector<OrganService::Item> OrganService::Items(const std::string& sid, const std::vector<int>& departmentIds,
-                                                    Fault& fault)
+OrFault<std::vector<OrganService::Item>> OrganService::Items(const std::string& sid,
+                                                             const std::vector<int>& departmentIds)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<Item> items;
     for (std::int64_t department : Distinct(departmentIds)) {
@@ -178,11 +171,11 @@ std::vector<OrganService::Item> OrganService::Items(const std::string& sid, cons
     return items;
 }
 
-std::vector<OrganService::UnitModel> OrganService::UnitModels(const std::string& sid,
-                                                              const std::vector<int>& departmentIds, Fault& fault)
+OrFault<std::vector<OrganService::UnitModel>> OrganService::UnitModels(const std::string& sid,
+                                                                       const std::vector<int>& departmentIds)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<UnitModel> models;
     for (std::int64_t department : Distinct(departmentIds)) {
@@ -195,19 +188,13 @@ std::vector<OrganService::UnitModel> OrganService::UnitModels(const std::string&
     return models;
 }
 
-OrganService::Added OrganService::AddItem(const std::string& sid, const NewItem& item, Fault& fault)
+OrFault<OrganService::Added> OrganService::AddItem(const std::string& sid, const NewItem& item)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
+    if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     Store::Transaction change(store_);
-    if (!change.Open()) {
-        fault = ServiceFault{kFaultStore};
-        return {};
-    }
-    auto refuse = [&](const std::string& why) {
-        fault = ServiceFault{why};
-        return Added{};
-    };
+    if (!change.Open()) return ServiceFault{kFaultStore};
+    auto refuse = [](const std::string& why) { return ServiceFault{why}; };
     if (!DepartmentOfCaller(caller, item.departmentId)) return refuse(kWordsNoDept);
     if (auto holder = OtherHolder(caller, item.departmentId)) return refuse(kWordsLockedBy + *holder);
     if (item.type < kBidSection || item.type > kUnit) return refuse(kWordsBadType);
@@ -228,33 +215,31 @@ OrganService::Added OrganService::AddItem(const std::string& sid, const NewItem&
         return refuse(kFaultStore);
     const std::int64_t id = LastInsertId(store_);
     if (!change.Commit()) return refuse(kFaultStore);
-    return {id, kWordsAdded};
+    return OrganService::Added{id, kWordsAdded};
 }
 
-std::string OrganService::UpdateItem(const std::string& sid, std::int64_t id, const std::optional<std::string>& code,
-                                     const std::optional<std::string>& name, Fault& fault)
+OrFault<std::string> OrganService::UpdateItem(const std::string& sid, std::int64_t id,
+                                              const std::optional<std::string>& code,
+                                              const std::optional<std::string>& name)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
+    if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     Store::Transaction change(store_);
-    if (!change.Open()) {
-        fault = ServiceFault{kFaultStore};
-        return {};
-    }
+    if (!change.Open()) return ServiceFault{kFaultStore};
     const auto item = ItemOfCaller(caller, id);
     if (!item) return kWordsNoItem;
     if (auto holder = OtherHolder(caller, item->departmentId)) return kWordsLockedBy + *holder;
     if (name && SiblingNamed(*item, *name)) return kWordsSameName + *name;
     Statement s(store_, "UPDATE sl_item SET code = ?, name = ? WHERE id = ?");
     if (!s.Bind(1, code.value_or(item->code)).Bind(2, name.value_or(item->name)).Bind(3, id).Run() || !change.Commit())
-        fault = ServiceFault{kFaultStore};
+        return ServiceFault{kFaultStore};
     return kAnswerTrue;
 }
 
-bool OrganService::SortItems(const std::string& sid, const std::vector<Position>& positions, Fault& fault)
+OrFault<bool> OrganService::SortItems(const std::string& sid, const std::vector<Position>& positions)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
+    if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     Store::Transaction change(store_);
     if (!change.Open()) return false;
     for (const Position& p : positions) {
@@ -266,15 +251,12 @@ bool OrganService::SortItems(const std::string& sid, const std::vector<Position>
     return change.Commit();
 }
 
-std::string OrganService::DeleteItem(const std::string& sid, std::int64_t id, Fault& fault)
+OrFault<std::string> OrganService::DeleteItem(const std::string& sid, std::int64_t id)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
+    if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     Store::Transaction change(store_);
-    if (!change.Open()) {
-        fault = ServiceFault{kFaultStore};
-        return {};
-    }
+    if (!change.Open()) return ServiceFault{kFaultStore};
     const auto item = ItemOfCaller(caller, id);
     if (!item) return kWordsNoItem;
     if (auto holder = OtherHolder(caller, item->departmentId)) return kWordsLockedBy + *holder;
@@ -285,14 +267,14 @@ std::string OrganService::DeleteItem(const std::string& sid, std::int64_t id, Fa
     Statement models(store_, anyModel.c_str());
     if (models.Bind(1, id).Bind(2, item->departmentId).Step()) return kWordsHasModels;
     Statement s(store_, removeAll.c_str());
-    if (!s.Bind(1, id).Bind(2, item->departmentId).Run() || !change.Commit()) fault = ServiceFault{kFaultStore};
+    if (!s.Bind(1, id).Bind(2, item->departmentId).Run() || !change.Commit()) return ServiceFault{kFaultStore};
     return kAnswerDeleted;
 }
 
-bool OrganService::HasUnitProject(const std::string& sid, std::int64_t id, Fault& fault)
+OrFault<bool> OrganService::HasUnitProject(const std::string& sid, std::int64_t id)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return false;
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     if (!ItemOfCaller(caller, id)) return false;
     Statement s(store_, "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT i.id FROM sl_item i JOIN below b "
@@ -303,10 +285,10 @@ bool OrganService::HasUnitProject(const std::string& sid, std::int64_t id, Fault
 
 // ---- item locks ----
 
-OrganService::LockState OrganService::LockOf(const std::string& sid, std::int64_t departmentId, Fault& fault)
+OrFault<OrganService::LockState> OrganService::LockOf(const std::string& sid, std::int64_t departmentId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     if (!DepartmentOfCaller(caller, departmentId)) return {};
     Statement s(store_, "SELECT l.user_id, u.name FROM dept_lock l JOIN users u ON u.id = l.user_id "
@@ -314,13 +296,13 @@ OrganService::LockState OrganService::LockOf(const std::string& sid, std::int64_
     s.Bind(1, departmentId);
     // The holder is named to the holder too; a holder without a live session holds nothing.
     if (!s.Step() || !sessions_.FindUser(s.Int(0), nullptr)) return {};
-    return {true, s.Text(1)};
+    return OrganService::LockState{true, s.Text(1)};
 }
 
-bool OrganService::Lock(const std::string& sid, std::int64_t departmentId, Fault& fault)
+OrFault<bool> OrganService::Lock(const std::string& sid, std::int64_t departmentId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
+    if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     Store::Transaction change(store_);
     if (!change.Open() || !DepartmentOfCaller(caller, departmentId) || OtherHolder(caller, departmentId)) return false;
     Statement s(store_, "INSERT INTO dept_lock (department_id, user_id) VALUES (?, ?) "
@@ -328,10 +310,10 @@ bool OrganService::Lock(const std::string& sid, std::int64_t departmentId, Fault
     return s.Bind(1, departmentId).Bind(2, caller.userId).Run() && change.Commit();
 }
 
-bool OrganService::Unlock(const std::string& sid, std::int64_t departmentId, Fault& fault)
+OrFault<bool> OrganService::Unlock(const std::string& sid, std::int64_t departmentId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
+    if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     Store::Transaction change(store_);
     if (!change.Open() || !DepartmentOfCaller(caller, departmentId) || OtherHolder(caller, departmentId)) return false;
     Statement s(store_, "DELETE FROM dept_lock WHERE department_id = ? AND user_id = ?");

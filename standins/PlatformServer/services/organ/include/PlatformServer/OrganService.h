@@ -8,6 +8,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -20,9 +21,8 @@ constexpr const char* kOrganServicePath = "/qx/webservice/sys/orgService";
 // session's enterprise (ids of another enterprise select nothing); texts are UTF-8. The changes
 // to items and locks need the right to edit project nodes and are refused while another user
 // holds the department's lock; each change is one transaction.
-class OrganService {
+class OrganService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     static constexpr const char* kRightEditNode = "01007001";  // 编辑项目节点
 
@@ -81,49 +81,45 @@ public:
         std::string holder;  // the holder's user name while locked
     };
 
-    OrganService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
-    std::vector<Organisation> Organisations(const std::string& sid, Fault& fault);
-    std::vector<Department> Departments(const std::string& sid, Fault& fault);
+    OrFault<std::vector<Organisation>> Organisations(const std::string& sid);
+    OrFault<std::vector<Department>> Departments(const std::string& sid);
     // The departments of the member `userId` (decimal); another member's only for a caller who
     // may administer users.
-    std::vector<Department> DepartmentsOfUser(const std::string& sid, const std::string& userId, Fault& fault);
+    OrFault<std::vector<Department>> DepartmentsOfUser(const std::string& sid, const std::string& userId);
 
     // The items of the departments, each department's tree from the top down, siblings in sort order.
-    std::vector<Item> Items(const std::string& sid, const std::vector<int>& departmentIds, Fault& fault);
-    std::vector<UnitModel> UnitModels(const std::string& sid, const std::vector<int>& departmentIds, Fault& fault);
+    OrFault<std::vector<Item>> Items(const std::string& sid, const std::vector<int>& departmentIds);
+    OrFault<std::vector<UnitModel>> UnitModels(const std::string& sid, const std::vector<int>& departmentIds);
 
     // A new item under the top or under an item of the same department that is no unit, with a
     // name no sibling has; a refusal is a fault with the reason.
-    Added AddItem(const std::string& sid, const NewItem& item, Fault& fault);
+    OrFault<Added> AddItem(const std::string& sid, const NewItem& item);
     // "true", or why nothing changed. An absent text keeps the item's.
-    std::string UpdateItem(const std::string& sid, std::int64_t id, const std::optional<std::string>& code,
-                           const std::optional<std::string>& name, Fault& fault);
+    OrFault<std::string> UpdateItem(const std::string& sid, std::int64_t id, const std::optional<std::string>& code,
+                                    const std::optional<std::string>& name);
     // All positions or none.
-    bool SortItems(const std::string& sid, const std::vector<Position>& positions, Fault& fault);
+    OrFault<bool> SortItems(const std::string& sid, const std::vector<Position>& positions);
     // "success" when the item went with every item below it; why it stays when a unit model hangs
     // below it (the editor asks before it deletes an item with children).
-    std::string DeleteItem(const std::string& sid, std::int64_t id, Fault& fault);
+    OrFault<std::string> DeleteItem(const std::string& sid, std::int64_t id);
     // True when the item or an item below it has a unit model.
-    bool HasUnitProject(const std::string& sid, std::int64_t id, Fault& fault);
+    OrFault<bool> HasUnitProject(const std::string& sid, std::int64_t id);
 
     // A lock counts only while its holder has a live session.
-    LockState LockOf(const std::string& sid, std::int64_t departmentId, Fault& fault);
+    OrFault<LockState> LockOf(const std::string& sid, std::int64_t departmentId);
     // True when the lock was free or is the caller's (it is the caller's then).
-    bool Lock(const std::string& sid, std::int64_t departmentId, Fault& fault);
+    OrFault<bool> Lock(const std::string& sid, std::int64_t departmentId);
     // Releases the caller's lock; false while another user holds it.
-    bool Unlock(const std::string& sid, std::int64_t departmentId, Fault& fault);
+    OrFault<bool> Unlock(const std::string& sid, std::int64_t departmentId);
 
 private:
-    Fault Authorize(const std::string& sid, const char* right, Caller& caller);
     bool DepartmentOfCaller(const Caller& caller, std::int64_t departmentId);
     std::optional<Item> ItemOfCaller(const Caller& caller, std::int64_t id);
     // The user holding the department's lock with a live session, other than the caller.
     std::optional<std::string> OtherHolder(const Caller& caller, std::int64_t departmentId);
     bool SiblingNamed(const Item& item, const std::string& name);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
