@@ -92,10 +92,10 @@ std::vector<std::int64_t> TJService::VersionsOf(const Caller& caller, const std:
     return versions;
 }
 
-std::vector<TJService::Struct> TJService::StructList(const std::string& sid, std::int64_t ppid, Fault& fault)
+OrFault<std::vector<TJService::Struct>> TJService::StructList(const std::string& sid, std::int64_t ppid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     const auto version = VersionOf(caller, ppid);
     if (!version) return {};
@@ -108,10 +108,10 @@ std::vector<TJService::Struct> TJService::StructList(const std::string& sid, std
     return rows;
 }
 
-std::vector<TJService::Component> TJService::Components(const std::string& sid, Fault& fault)
+OrFault<std::vector<TJService::Component>> TJService::Components(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT comp_key, big_comp, sub_comp, child_comp FROM tj_component ORDER BY id");
     std::vector<Component> comps;
@@ -121,10 +121,10 @@ std::vector<TJService::Component> TJService::Components(const std::string& sid, 
 
 // One entry per (floor, component) of the model's structure: the major class (its first catalogue
 // id and name) and the component (its catalogue id and minor class).
-std::vector<TJService::ProjInfo> TJService::ProjInfos(const std::string& sid, std::int64_t ppid, Fault& fault)
+OrFault<std::vector<TJService::ProjInfo>> TJService::ProjInfos(const std::string& sid, std::int64_t ppid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     const auto version = VersionOf(caller, ppid);
     if (!version) return {};
@@ -139,18 +139,15 @@ std::vector<TJService::ProjInfo> TJService::ProjInfos(const std::string& sid, st
     return infos;
 }
 
-std::vector<std::string> TJService::Libraries(const std::string& sid, const std::vector<int>& ppids,
-                                              const std::optional<std::string>& libType, Fault& fault)
+OrFault<std::vector<std::string>> TJService::Libraries(const std::string& sid, const std::vector<int>& ppids,
+                                                       const std::optional<std::string>& libType)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     std::string kinds = "'QD', 'DE'";
     if (libType && *libType == "QDLIB") kinds = "'QD'";
     else if (libType && *libType == "DELIB") kinds = "'DE'";
-    else if (libType && !libType->empty()) {
-        fault = ServiceFault{kFaultUnknownLibType + *libType, true};
-        return {};
-    }
+    else if (libType && !libType->empty()) return ServiceFault{kFaultUnknownLibType + *libType, true};
     auto lock = store_.Read();
     const auto versions = VersionsOf(caller, ppids);
     if (versions.empty()) return {};
@@ -163,20 +160,17 @@ std::vector<std::string> TJService::Libraries(const std::string& sid, const std:
     return names;
 }
 
-std::vector<TJService::Item> TJService::Items(const std::string& sid, const std::vector<int>& ppids,
-                                              const std::optional<std::string>& type,
-                                              const std::optional<std::string>& libName, Fault& fault)
+OrFault<std::vector<TJService::Item>> TJService::Items(const std::string& sid, const std::vector<int>& ppids,
+                                                       const std::optional<std::string>& type,
+                                                       const std::optional<std::string>& libName)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     std::vector<Param> params;
     std::string where = "1";
     if (type && !type->empty()) {
         const auto set = RowSetOf(*type);
-        if (!set) {
-            fault = ServiceFault{kFaultUnknownType + *type, true};
-            return {};
-        }
+        if (!set) return ServiceFault{kFaultUnknownType + *type, true};
         where += " AND kind = ?";
         params.push_back({true, 0, *set});
     }
@@ -201,11 +195,11 @@ std::vector<TJService::Item> TJService::Items(const std::string& sid, const std:
     return items;
 }
 
-std::vector<TJService::GclItem> TJService::GclItems(const std::string& sid, const std::vector<int>& ppids,
-                                                    const std::optional<std::string>& category, Fault& fault)
+OrFault<std::vector<TJService::GclItem>> TJService::GclItems(const std::string& sid, const std::vector<int>& ppids,
+                                                             const std::optional<std::string>& category)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     const auto versions = VersionsOf(caller, ppids);
     if (versions.empty()) return {};
@@ -235,28 +229,19 @@ constexpr const char* kItemFilterConsumption = "TJConsumption";
 // values (TJ_Floor and TJ_Meta are one tree, Partition the other): values of a tree unite, trees
 // intersect. Values that name no model of the caller select nothing. "TimePt" "<>" [start, end]
 // keeps the rows whose period month lies in the range.
-bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters, Selection& selection, Fault& fault)
+OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>& filters, Selection& selection)
 {
     const Filter* window = nullptr;
     for (const Filter& f : filters) {
         if (f.name == "TimePt") {
-            if (f.mode != "<>" || f.values.size() != 2) {
-                fault = ServiceFault{kFaultUnknownMode + f.mode, true};
-                return false;
-            }
+            if (f.mode != "<>" || f.values.size() != 2) return ServiceFault{kFaultUnknownMode + f.mode, true};
             window = &f;
             continue;
         }
         const bool known = f.name == "TJ_Proj" || f.name == "PPid" || f.name == "TJ_Floor" || f.name == "TJ_Meta" ||
                            f.name == "Partition" || f.name == kItemFilterLabel || f.name == kItemFilterConsumption;
-        if (!known) {
-            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
-            return false;
-        }
-        if (f.mode != "==") {
-            fault = ServiceFault{kFaultUnknownMode + f.mode, true};
-            return false;
-        }
+        if (!known) return ServiceFault{kFaultUnknownFilter + f.name, true};
+        if (f.mode != "==") return ServiceFault{kFaultUnknownMode + f.mode, true};
     }
     std::set<std::int64_t> whole;
     struct Position {
@@ -336,7 +321,7 @@ bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters,
         selection.params.push_back({true, 0, window->values[0]});
         selection.params.push_back({true, 0, window->values[1]});
     }
-    return true;
+    return {};
 }
 
 // One aggregation over the selected rows, by group and period: the sums, the new flag, per asked
@@ -411,21 +396,18 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
     return analysis;
 }
 
-TJService::Analysis TJService::QDDEAnalysis(const std::string& sid, const std::vector<Filter>& filters,
-                                            const std::string& type, const std::vector<std::string>& attrs, Fault& fault)
+OrFault<TJService::Analysis> TJService::QDDEAnalysis(const std::string& sid, const std::vector<Filter>& filters,
+                                                     const std::string& type, const std::vector<std::string>& attrs)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     Caller again;
-    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
+    const bool priced = !Authorize(sid, Need::Right(kRightPrice), again);
     const auto set = RowSetOf(type);
-    if (!set) {
-        fault = ServiceFault{kFaultUnknownType + type, true};
-        return {};
-    }
+    if (!set) return ServiceFault{kFaultUnknownType + type, true};
     auto lock = store_.Read();
     Selection selection;
-    if (!Select(caller, filters, selection, fault)) return {};
+    if (const auto selected = Select(caller, filters, selection); !selected.ok()) return *selected.fault();
     selection.where += " AND r.row_set = ?";
     selection.params.push_back({true, 0, *set});
     Analysis analysis = Aggregate(selection, {"r.item_key"}, attrs, true);
@@ -438,15 +420,15 @@ TJService::Analysis TJService::QDDEAnalysis(const std::string& sid, const std::v
     return analysis;
 }
 
-TJService::Analysis TJService::ConsumptionAnalysis(const std::string& sid, const std::vector<Filter>& filters,
-                                                   const std::string& category, const std::vector<std::string>& attrs,
-                                                   Fault& fault)
+OrFault<TJService::Analysis> TJService::ConsumptionAnalysis(const std::string& sid, const std::vector<Filter>& filters,
+                                                            const std::string& category,
+                                                            const std::vector<std::string>& attrs)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Selection selection;
-    if (!Select(caller, filters, selection, fault)) return {};
+    if (const auto selected = Select(caller, filters, selection); !selected.ok()) return *selected.fault();
     selection.where += " AND r.row_set = 'XH'";
     if (!category.empty()) {
         selection.where += " AND r.category = ?";

@@ -8,6 +8,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -24,9 +25,8 @@ std::string FormatE4(E4 value);
 // enterprise; its data are those of its newest processed version. Ids of another enterprise,
 // another kind or without data select nothing. Texts are UTF-8. Every call needs a live session; a
 // caller without 与价相关 gets every price of the analyses as 0.
-class TJService {
+class TJService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     static constexpr const char* kFaultUnknownFilter = "未知的过滤维度: ";
     static constexpr const char* kFaultUnknownMode = "不支持的过滤方式: ";
@@ -76,37 +76,34 @@ public:
         std::vector<std::pair<std::string, int>> periods;  // period -> groups with rows in it, ascending
     };
 
-    TJService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
-    std::vector<Struct> StructList(const std::string& sid, std::int64_t ppid, Fault& fault);
-    std::vector<Component> Components(const std::string& sid, Fault& fault);
-    std::vector<ProjInfo> ProjInfos(const std::string& sid, std::int64_t ppid, Fault& fault);
+    OrFault<std::vector<Struct>> StructList(const std::string& sid, std::int64_t ppid);
+    OrFault<std::vector<Component>> Components(const std::string& sid);
+    OrFault<std::vector<ProjInfo>> ProjInfos(const std::string& sid, std::int64_t ppid);
     // libType "QDLIB", "DELIB", or absent/"" for both.
-    std::vector<std::string> Libraries(const std::string& sid, const std::vector<int>& ppids,
-                                       const std::optional<std::string>& libType, Fault& fault);
+    OrFault<std::vector<std::string>> Libraries(const std::string& sid, const std::vector<int>& ppids,
+                                                const std::optional<std::string>& libType);
     // type ending in "清单" or "定额" (absent or "" both); libName absent or "" any library.
-    std::vector<Item> Items(const std::string& sid, const std::vector<int>& ppids, const std::optional<std::string>& type,
-                            const std::optional<std::string>& libName, Fault& fault);
+    OrFault<std::vector<Item>> Items(const std::string& sid, const std::vector<int>& ppids,
+                                     const std::optional<std::string>& type, const std::optional<std::string>& libName);
     // The distinct consumption items of a category ("" or absent all).
-    std::vector<GclItem> GclItems(const std::string& sid, const std::vector<int>& ppids,
-                                  const std::optional<std::string>& category, Fault& fault);
+    OrFault<std::vector<GclItem>> GclItems(const std::string& sid, const std::vector<int>& ppids,
+                                           const std::optional<std::string>& category);
     // The bill and norm analysis: type ending in "清单" (bill rows) or "定额" (norm rows).
-    Analysis QDDEAnalysis(const std::string& sid, const std::vector<Filter>& filters, const std::string& type,
-                          const std::vector<std::string>& attrs, Fault& fault);
+    OrFault<Analysis> QDDEAnalysis(const std::string& sid, const std::vector<Filter>& filters, const std::string& type,
+                                   const std::vector<std::string>& attrs);
     // The consumption analysis over the rows of `category` ("" all).
-    Analysis ConsumptionAnalysis(const std::string& sid, const std::vector<Filter>& filters, const std::string& category,
-                                 const std::vector<std::string>& attrs, Fault& fault);
+    OrFault<Analysis> ConsumptionAnalysis(const std::string& sid, const std::vector<Filter>& filters,
+                                          const std::string& category, const std::vector<std::string>& attrs);
 
 private:
     struct Selection;
     std::optional<std::int64_t> VersionOf(const Caller& caller, std::int64_t ppid);
     std::vector<std::int64_t> VersionsOf(const Caller& caller, const std::vector<int>& ppids);
-    bool Select(const Caller& caller, const std::vector<Filter>& filters, Selection& selection, Fault& fault);
+    OrFault<void> Select(const Caller& caller, const std::vector<Filter>& filters, Selection& selection);
     Analysis Aggregate(const Selection& selection, const std::vector<std::string>& keyColumns,
                        const std::vector<std::string>& attrs, bool withPrices);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
