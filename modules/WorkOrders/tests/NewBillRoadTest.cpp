@@ -156,6 +156,16 @@ TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
     EXPECT_EQ(dialog.List().GetItemCount(), 3);
     dialog.OnCommand(CDispatchQDDlg::IDC_REMOVEALL);
     EXPECT_EQ(dialog.List().GetItemCount(), 0);
+    // ">" on a chapter row chooses every item below it; on an item row, the selected item rows.
+    dialog.Grid().SetCurSel(4);  // B2
+    dialog.OnCommand(CDispatchQDDlg::IDC_ADD);
+    ASSERT_EQ(dialog.List().GetItemCount(), 1);
+    EXPECT_EQ(dialog.List().GetItemText(0, 0), CString(L"03"));
+    dialog.Grid().SetCurSel(2);
+    dialog.Grid().SetCurSel(8, -1, true);
+    dialog.OnCommand(CDispatchQDDlg::IDC_ADD);
+    EXPECT_EQ(dialog.List().GetItemCount(), 3);
+    dialog.OnCommand(CDispatchQDDlg::IDC_REMOVEALL);
     // Filling again gives the same rows.
     dialog.BeginRun();
     dialog.ShowChapters(false);

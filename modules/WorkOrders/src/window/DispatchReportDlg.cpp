@@ -58,6 +58,7 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
     const uikit::Size size = uikit::DialogUnitsToPixels(604, 420);
     SetInitialSize(size);
     SetMinimizeBox(true);
+    SetMaximizeBox(true);
     SetResizable(false);
     uikit::SetWindowIcon(*this, kDispatchIcon);
     m_group = std::make_unique<uikit::GroupBox>(IDC_GROUP, L"派工单列表");

@@ -291,19 +291,16 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_grid->SetReadOnly(true);
     m_grid->SetWholeRowSel(true);
     m_list->InsertColumn(0, L"", uikit::LVCFMT_CENTER, 100);
-    SetCommandHandler(IDC_ADD, [this](int) {
-        std::vector<CString> codes;
-        for (uikit::GridRow* row : m_grid->GetSelectedRows())
-            for (StDispQDCandidate* c : RowCandidates(row->GetRowId())) codes.push_back(c->code);
-        for (const CString& code : codes) Choose(code, true);
-    });
+    SetCommandHandler(IDC_ADD, [this](int) { ChooseFromGrid(); });
     SetCommandHandler(IDC_CHAPTERS, [this](int) { ApplySearch(); });
     SetCommandHandler(IDC_REMOVE, [this](int) {
+        // Each entry of the chosen list stands for its own candidate.
         std::vector<int> rows;
         m_list->GetSelectedIndexes(rows);
-        std::vector<CString> codes;
-        for (auto r = rows.rbegin(); r != rows.rend(); ++r) codes.push_back(m_list->GetItemText(*r, 0));
-        for (const CString& code : codes) Choose(code, false);
+        if (rows.empty()) return;
+        for (auto r = rows.rbegin(); r != rows.rend(); ++r)
+            if (auto* c = reinterpret_cast<StDispQDCandidate*>(m_list->GetItemData(*r))) c->mark = 0;
+        Refill();
     });
     SetCommandHandler(IDC_ADDALL, [this](int) { ChooseShown(true); });
     SetCommandHandler(IDC_REMOVEALL, [this](int) {
@@ -360,6 +357,26 @@ std::vector<StDispQDCandidate*> CDispatchQDDlg::RowCandidates(int row) const
     return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)] : std::vector<StDispQDCandidate*>();
 }
 
+void CDispatchQDDlg::ChooseFromGrid()
+{
+    const uikit::GridRow* current = m_grid->GetCurSel();
+    if (!current) return;
+    const int row = current->GetRowId();
+    if (IsChapterRow(row)) {
+        for (StDispQDCandidate* c : RowCandidates(row)) c->mark = 1;
+    } else {
+        for (const uikit::GridRow* selected : m_grid->GetSelectedRows())
+            if (!IsChapterRow(selected->GetRowId()))
+                for (StDispQDCandidate* c : RowCandidates(selected->GetRowId())) c->mark = 1;
+    }
+    Refill();
+}
+
+bool CDispatchQDDlg::IsChapterRow(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_chapterRows.size()) && m_chapterRows[static_cast<size_t>(row)];
+}
+
 void CDispatchQDDlg::ToggleRow(int row)
 {
     const std::vector<StDispQDCandidate*> candidates = RowCandidates(row);
@@ -373,7 +390,8 @@ void CDispatchQDDlg::Refill()
 {
     m_grid->RemoveAll();
     m_rows.clear();
-    auto addRow = [this](const CString (&texts)[5], std::vector<StDispQDCandidate*> candidates) {
+    m_chapterRows.clear();
+    auto addRow = [this](const CString (&texts)[5], std::vector<StDispQDCandidate*> candidates, bool chapter) {
         uikit::GridRow* row = m_grid->AddRow(false);
         const bool chosen = candidates.size() == 1 && candidates.front()->mark != 0;
         for (int col = 0; col < 5; ++col) {
@@ -382,6 +400,7 @@ void CDispatchQDDlg::Refill()
             item->chosen = chosen;
         }
         m_rows.push_back(std::move(candidates));
+        m_chapterRows.push_back(chapter);
     };
     const bool chapters = m_chapters->GetCheck();
     int n = 0, first = 0, second = 0;
@@ -398,21 +417,24 @@ void CDispatchQDDlg::Refill()
             }
             if (newFirst) {
                 const CString texts[5] = {CString::Formatted(L"A%d", ++first), CString(), c->chapter1, CString(), CString()};
-                addRow(texts, firstItems);
+                addRow(texts, firstItems, true);
             }
             const CString texts[5] = {CString::Formatted(L"B%d", ++second), CString(), c->chapter2, CString(), CString()};
-            addRow(texts, secondItems);
+            addRow(texts, secondItems, true);
         }
         CString remain = CString::Formatted(L"%.2f", c->remainQty);
         if (remain == L"-0.00") remain = L"0.00";
         const CString texts[5] = {CString::Formatted(L"%d", ++n), c->code, c->name, c->unit, remain};
-        addRow(texts, {c});
+        addRow(texts, {c}, false);
     }
     m_grid->AdjustLayout();
+    // One entry per chosen candidate (two candidates of one code give two entries; OK takes the code once).
     m_list->DeleteAllItems();
-    std::set<CString, os::text::Utf16Less> listed;
-    for (const StDispQDCandidate* c : m_candidates)
-        if (c->mark && listed.insert(c->code).second) m_list->InsertItem(m_list->GetItemCount(), c->code);
+    for (StDispQDCandidate* c : m_candidates)
+        if (c->mark) {
+            const int entry = m_list->InsertItem(m_list->GetItemCount(), c->code);
+            m_list->SetItemData(entry, reinterpret_cast<uintptr_t>(c));
+        }
 }
 
 void CDispatchQDDlg::Choose(const CString& code, bool chosen)

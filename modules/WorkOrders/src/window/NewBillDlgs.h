@@ -102,6 +102,8 @@ public:
     std::vector<StDispQDCandidate*> RowCandidates(int row) const;
     // A double-click on a row: an item toggles; a chapter row toggles its items by its first one.
     void ToggleRow(int row);
+    // ">": the current row a chapter row, every item below it; an item row, every selected item row.
+    void ChooseFromGrid();
     void Choose(const CString& code, bool chosen);
     void ChooseShown(bool chosen);
     static void ForgetRememberedChoice();
@@ -113,6 +115,7 @@ protected:
 private:
     void ApplySearch();
     void Refill();
+    bool IsChapterRow(int row) const;
 
     KVXWorkOrders::IDispatchCondition* m_condition;
     StDimFilter m_filter;
@@ -121,6 +124,7 @@ private:
     std::vector<CString> m_codes;
     // Per grid row: the candidates it stands for (one for an item row).
     std::vector<std::vector<StDispQDCandidate*>> m_rows;
+    std::vector<bool> m_chapterRows;
     std::unique_ptr<uikit::GroupBox> m_candidateBox, m_chosenBox;
     std::unique_ptr<uikit::CheckBox> m_chapters;
     std::unique_ptr<CMySearchBox> m_search;

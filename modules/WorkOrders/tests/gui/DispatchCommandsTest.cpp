@@ -283,8 +283,8 @@ TEST_F(DispatchCommands, ViewingOnlyAsksNoLockAndDeletesNothing)
 }
 
 // The window as the user meets it: the tree and its buttons framed by the group box "派工单列表", a
-// window without a sizing border; Delete pressed while the report has the focus (not the tree) still
-// deletes the selected team, after the team box's OK.
+// window with minimise and maximise boxes and without a sizing border; Delete pressed while the report
+// has the focus (not the tree) still deletes the selected team, after the team box's OK.
 TEST_F(DispatchCommands, DeletePressedAnywhereInTheWindowDeletesTheSelectedNode)
 {
     uikit::ScriptedPrompter script;
@@ -303,6 +303,8 @@ TEST_F(DispatchCommands, DeletePressedAnywhereInTheWindowDeletesTheSelectedNode)
         EXPECT_EQ(d.Tree().GetItemText(d.Tree().GetSelectedItem()), CString(L"抹灰班组"));
         Shot(d, L"DispatchWindow.png");
         EXPECT_FALSE(d.GetPeer()->HasFlag(wxRESIZE_BORDER));
+        EXPECT_TRUE(d.GetPeer()->HasFlag(wxMINIMIZE_BOX));
+        EXPECT_TRUE(d.GetPeer()->HasFlag(wxMAXIMIZE_BOX));
         EXPECT_TRUE(uikit::SimulateClick(d.Viewer(), uikit::Point{40, 40}));
         TestKit::Settle();
         EXPECT_NE(wxWindow::FindFocus(), d.Tree().GetPeer());

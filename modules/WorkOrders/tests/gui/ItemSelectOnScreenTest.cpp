@@ -20,10 +20,10 @@ struct ShownSelection {
     MemoryCondition condition;
     StDimFilter filter;
     CDispatchQDDlg dialog{&condition, filter};
-    ShownSelection()
+    explicit ShownSelection(std::vector<MemoryCondition::Entry> entries = MemoryCondition::ChapterExample())
     {
         CDispatchQDDlg::ForgetRememberedChoice();
-        condition.entries = MemoryCondition::ChapterExample();
+        condition.entries = std::move(entries);
         dialog.ShowModeless(nullptr);
     }
     bool OnScreen()
@@ -122,6 +122,47 @@ TEST(ItemSelectOnScreen, TheSearchButtonTheGroupBoxesAndEnterOutsideTheSearchBox
     EXPECT_TRUE(items.SaveScreenshot(TestKit::ShotPath(L"DispatchItemParts.png")));
     items.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
+}
+
+// Two candidates of one code: the chosen list has an entry for each; "<" on one entry gives back that
+// candidate only (its grid row white again, the other's silver); OK takes the code once.
+TEST(ItemSelectOnScreen, EachChosenCandidateHasItsOwnEntry)
+{
+    ShownSelection shown({{L"X", L"x1", L"01", L"柱一"}, {L"X", L"x2", L"01", L"柱一 二层"}, {L"Y", L"y1", L"02", L"梁"}});
+    CDispatchQDDlg& items = shown.dialog;
+    ASSERT_TRUE(shown.OnScreen());
+    ASSERT_TRUE(uikit::SimulateClick(*items.GetDlgItem(CDispatchQDDlg::IDC_ADDALL), uikit::Point{10, 10}));
+    uikit::ListCtrl& list = items.List();
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return list.GetItemCount() == 3; }));
+    std::vector<CString> entries;
+    for (int i = 0; i < list.GetItemCount(); ++i) entries.push_back(list.GetItemText(i, 0));
+    EXPECT_EQ(entries, (std::vector<CString>{L"01", L"01", L"02"}));
+    TestKit::Settle();
+    const int rowHeight = 22;
+    ASSERT_TRUE(uikit::SimulateClick(list, uikit::Point{30, 30 + rowHeight / 2}));
+    std::vector<int> selected;
+    TestKit::PumpWhile([&] {
+        selected.clear();
+        list.GetSelectedIndexes(selected);
+        return !selected.empty();
+    });
+    EXPECT_EQ(selected, (std::vector<int>{0}));
+    ASSERT_TRUE(uikit::SimulateClick(*items.GetDlgItem(CDispatchQDDlg::IDC_REMOVE), uikit::Point{10, 10}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return list.GetItemCount() == 2; }));
+    entries.clear();
+    for (int i = 0; i < list.GetItemCount(); ++i) entries.push_back(list.GetItemText(i, 0));
+    EXPECT_EQ(entries, (std::vector<CString>{L"01", L"02"}));
+    EXPECT_EQ(items.Shown()[0]->mark, 0);
+    EXPECT_EQ(items.Shown()[1]->mark, 1);
+    TestKit::Settle();
+    EXPECT_TRUE(items.SaveScreenshot(TestKit::ShotPath(L"DispatchItemEntries.png")));
+    // Both of code 01 chosen again: OK gives 01 once.
+    items.OnCommand(CDispatchQDDlg::IDC_ADDALL);
+    ASSERT_TRUE(uikit::SimulateClick(*items.GetDlgItem(15018), uikit::Point{10, 10}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return items.IsEnded(); }));
+    EXPECT_EQ(items.Codes(), (std::vector<CString>{L"01", L"02"}));
+    uikit::PumpEvents();
+    CDispatchQDDlg::ForgetRememberedChoice();
 }
 
 // The task popup: no caption, its edge drawn in RGB(185, 208, 237) as wide as the drag width.
