@@ -24,23 +24,10 @@ namespace {
 
 using platform_server::Answer;
 using platform_server::AnswerAnyRequest;
+using platform_server::New;
+using platform_server::NewString;
 using platform_server::OrganService;
 using Service = OrgWebServiceServiceSoapBindingService;
-
-std::string* Text(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
-
-template <class T>
-T* Value(struct soap* soap, const T& value)
-{
-    T* p = static_cast<T*>(soap_malloc(soap, sizeof(T)));
-    *p = value;
-    return p;
-}
 
 std::optional<std::string> Utf8(const std::string* s)
 {
@@ -50,21 +37,22 @@ std::optional<std::string> Utf8(const std::string* s)
 ns1__deptInfo* NewDepartment(struct soap* soap, const OrganService::Department& d)
 {
     auto* r = soap_new_ns1__deptInfo(soap);
-    r->deptId = Value<int>(soap, static_cast<int>(d.id));
-    r->deptname = Text(soap, d.name);
-    r->deptparId = Value<int>(soap, static_cast<int>(d.organisationId));
-    r->hasPlan = Value<bool>(soap, d.hasPlan);
-    r->local = Value<int>(soap, d.local);
-    r->manager = Text(soap, d.manager);
-    r->remarks = Text(soap, d.remarks);
+    r->deptId = New<int>(soap, static_cast<int>(d.id));
+    r->deptname = NewString(soap, d.name);
+    r->deptparId = New<int>(soap, static_cast<int>(d.organisationId));
+    r->hasPlan = New<bool>(soap, d.hasPlan);
+    r->local = New<int>(soap, d.local);
+    r->manager = NewString(soap, d.manager);
+    r->remarks = NewString(soap, d.remarks);
     if (d.start) {
-        r->startdate = Value<time_t>(soap, *d.start);
+        r->startdate = New<time_t>(soap, *d.start);
         r->startdateStr =
-            Text(soap, platform_server::ToClientAnsi(platform_server::ProjectService::DateText(*d.start)));
+            NewString(soap, platform_server::ToClientAnsi(platform_server::ProjectService::DateText(*d.start)));
     }
     if (d.end) {
-        r->enddate = Value<time_t>(soap, *d.end);
-        r->enddateStr = Text(soap, platform_server::ToClientAnsi(platform_server::ProjectService::DateText(*d.end)));
+        r->enddate = New<time_t>(soap, *d.end);
+        r->enddateStr =
+            NewString(soap, platform_server::ToClientAnsi(platform_server::ProjectService::DateText(*d.end)));
     }
     return r;
 }
@@ -80,9 +68,9 @@ int Service::getOrganInfo(ns1__getOrganInfo*, ns1__getOrganInfoResponse& rs)
         [&](auto& organisations) {
             for (const auto& o : organisations) {
                 auto* r = soap_new_ns1__organInfo(soap);
-                r->orgid = Value<int>(soap, static_cast<int>(o.id));
-                r->orgname = Text(soap, o.name);
-                r->parentid = Value<int>(soap, static_cast<int>(o.parentId));
+                r->orgid = New<int>(soap, static_cast<int>(o.id));
+                r->orgname = NewString(soap, o.name);
+                r->parentid = New<int>(soap, static_cast<int>(o.parentId));
                 rs.return_.push_back(r);
             }
         });
@@ -123,9 +111,9 @@ int Service::getSLBDDXInfo(ns1__getSLBDDXInfo* rq, ns1__getSLBDDXInfoResponse& r
                 r->NNodeSort = item.sort;
                 r->NNodeType = item.type;
                 r->NParID = static_cast<int>(item.parentId);
-                r->SNodeCode = Text(soap, item.code);
-                r->SNodeName = Text(soap, item.name);
-                r->SProjType = Text(soap, item.projType);
+                r->SNodeCode = NewString(soap, item.code);
+                r->SNodeName = NewString(soap, item.name);
+                r->SProjType = NewString(soap, item.projType);
                 rs.return_.push_back(r);
             }
         });
@@ -138,12 +126,12 @@ int Service::getSLUnitModelList(ns1__getSLUnitModelList* rq, ns1__getSLUnitModel
         [&](auto& models) {
             for (const auto& m : models) {
                 auto* r = soap_new_ns1__unitNode(soap);
-                r->hasVedivov = Value<bool>(soap, m.hasVedivov);
-                r->hasPlan = Value<bool>(soap, m.hasPlan);
+                r->hasVedivov = New<bool>(soap, m.hasVedivov);
+                r->hasPlan = New<bool>(soap, m.hasPlan);
                 r->NDeptID = static_cast<int>(m.departmentId);
                 r->NProxyID = static_cast<int>(m.proxyId);
                 r->NUnitID = static_cast<int>(m.unitId);
-                r->SModelCode = Text(soap, m.code);
+                r->SModelCode = NewString(soap, m.code);
                 rs.return_.push_back(r);
             }
         });
@@ -166,7 +154,7 @@ int Service::addSLItemNode(ns1__addSLItemNode* rq, ns1__addSLItemNodeResponse& r
         [&](auto& added) {
             rs.return_ = soap_new_ns1__addSLItemRes(soap);
             rs.return_->NNodeID = static_cast<int>(added.id);
-            rs.return_->STipInfo = Text(soap, added.tip);
+            rs.return_->STipInfo = NewString(soap, added.tip);
         });
 }
 
@@ -177,7 +165,7 @@ int Service::updateSLItemInfo(ns1__updateSLItemInfo* rq, ns1__updateSLItemInfoRe
         [&](OrganService& half, const std::string& sid) {
             return half.UpdateItem(sid, rq->nodeId, Utf8(rq->nodeCode), Utf8(rq->nodeName));
         },
-        [&](auto& answer) { rs.return_ = Text(soap, answer); });
+        [&](auto& answer) { rs.return_ = NewString(soap, answer); });
 }
 
 int Service::updateSLItemSort(ns1__updateSLItemSort* rq, ns1__updateSLItemSortResponse& rs)
@@ -197,7 +185,7 @@ int Service::deleteSLItem(ns1__deleteSLItem* rq, ns1__deleteSLItemResponse& rs)
 {
     return Answer<OrganService>(
         soap, rq, [&](OrganService& half, const std::string& sid) { return half.DeleteItem(sid, rq->nodeId); },
-        [&](auto& answer) { rs.return_ = Text(soap, answer); });
+        [&](auto& answer) { rs.return_ = NewString(soap, answer); });
 }
 
 int Service::isSLNodeHasUnitProj(ns1__isSLNodeHasUnitProj* rq, ns1__isSLNodeHasUnitProjResponse& rs)
@@ -216,7 +204,7 @@ int Service::isSLItemLock(ns1__isSLItemLock* rq, ns1__isSLItemLockResponse& rs)
         [&](auto& state) {
             rs.return_ = soap_new_ns1__isSLItemRes(soap);
             rs.return_->BLock = state.locked;
-            if (state.locked) rs.return_->SLockUser = Text(soap, state.holder);
+            if (state.locked) rs.return_->SLockUser = NewString(soap, state.holder);
         });
 }
 
