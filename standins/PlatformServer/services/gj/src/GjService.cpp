@@ -125,9 +125,9 @@ std::string ItemCondition(const std::vector<GjFilter>& filters, const std::vecto
 // The rows the filters select, as a condition on the row alias r (columns ppid, comptree_key,
 // region_key): every row of a model of the model filter; of a model named only in position values,
 // the rows that match one value of each tree that names it. Always of the caller's models. The
-// analysis's item filters narrow it further.
-bool Selection(const std::vector<GjFilter>& filters, std::string& where, Params& params, GjService::Fault& fault,
-               const std::vector<ItemFilter>& items = {})
+// analysis's item filters narrow it further. The fault for a filter name or mode that is not known.
+OrFault<void> Selection(const std::vector<GjFilter>& filters, std::string& where, Params& params,
+                        const std::vector<ItemFilter>& items = {})
 {
     std::set<std::int64_t> whole;
     std::map<std::int64_t, std::map<std::string, std::set<std::string>>> parts;  // model -> tree column -> keys
@@ -136,20 +136,11 @@ bool Selection(const std::vector<GjFilter>& filters, std::string& where, Params&
         const char* column = f.name == kGjFilterTree ? "r.comptree_key" : f.name == kGjFilterRegion ? "r.region_key" : nullptr;
         const bool item = std::any_of(items.begin(), items.end(), [&f](const ItemFilter& k) { return f.name == k.name; });
         if (item) {
-            if (f.mode != kGjFilterMode) {
-                fault = ServiceFault{kFaultUnknownMode + f.mode, true};
-                return false;
-            }
+            if (f.mode != kGjFilterMode) return ServiceFault{kFaultUnknownMode + f.mode, true};
             continue;
         }
-        if (!model && !column) {
-            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
-            return false;
-        }
-        if (f.mode != kGjFilterMode) {
-            fault = ServiceFault{kFaultUnknownMode + f.mode, true};
-            return false;
-        }
+        if (!model && !column) return ServiceFault{kFaultUnknownFilter + f.name, true};
+        if (f.mode != kGjFilterMode) return ServiceFault{kFaultUnknownMode + f.mode, true};
         for (const std::string& value : f.values) {
             std::int64_t id = 0;
             if (model) {
@@ -177,7 +168,7 @@ bool Selection(const std::vector<GjFilter>& filters, std::string& where, Params&
     }
     where = "r.ppid IN (" + kModels + ") AND (" + any + ")";
     where += ItemCondition(filters, items, params);
-    return true;
+    return {};
 }
 
 // One analysis over a row set: the rows of `from` (alias r) that `where` selects, grouped by
@@ -259,11 +250,11 @@ std::vector<GjAttrFigure> Differences(const Group& g, const std::vector<std::str
 
 }  // namespace
 
-std::vector<GjStruct> GjService::StructList(const std::string& sid, std::int64_t ppid, Fault& fault)
+OrFault<std::vector<GjStruct>> GjService::StructList(const std::string& sid, std::int64_t ppid)
 {
     std::vector<GjStruct> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, (kWithModels + "SELECT comptree_key, floor, comp_type, component FROM gj_struct WHERE ppid = ? "
                          "AND ppid IN (" + kModels + ") ORDER BY sort").c_str());
@@ -272,11 +263,11 @@ std::vector<GjStruct> GjService::StructList(const std::string& sid, std::int64_t
     return out;
 }
 
-std::vector<GjRegion> GjService::RegionList(const std::string& sid, std::int64_t ppid, Fault& fault)
+OrFault<std::vector<GjRegion>> GjService::RegionList(const std::string& sid, std::int64_t ppid)
 {
     std::vector<GjRegion> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, (kWithModels + "SELECT region_key, name, type FROM gj_region WHERE ppid = ? AND ppid IN (" +
                          kModels + ") ORDER BY sort").c_str());
@@ -285,11 +276,11 @@ std::vector<GjRegion> GjService::RegionList(const std::string& sid, std::int64_t
     return out;
 }
 
-std::vector<GjComponent> GjService::Components(const std::string& sid, Fault& fault)
+OrFault<std::vector<GjComponent>> GjService::Components(const std::string& sid)
 {
     std::vector<GjComponent> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT comp_key, comp_name, sys_code, meta_name, comn_name, comn_abbr, comn_meta_name, comn_meta_abbr "
                         "FROM gj_component ORDER BY sort");
@@ -297,11 +288,11 @@ std::vector<GjComponent> GjService::Components(const std::string& sid, Fault& fa
     return out;
 }
 
-std::vector<GjSpec> GjService::Specs(const std::string& sid, const std::vector<int>& ppids, Fault& fault)
+OrFault<std::vector<GjSpec>> GjService::Specs(const std::string& sid, const std::vector<int>& ppids)
 {
     std::vector<GjSpec> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     Params params;
     const std::string where = ModelsIn(ppids, "ppid", params);
     auto lock = store_.Read();
@@ -311,11 +302,11 @@ std::vector<GjSpec> GjService::Specs(const std::string& sid, const std::vector<i
     return out;
 }
 
-std::vector<std::string> GjService::LapTypes(const std::string& sid, const std::vector<int>& ppids, Fault& fault)
+OrFault<std::vector<std::string>> GjService::LapTypes(const std::string& sid, const std::vector<int>& ppids)
 {
     std::vector<std::string> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     Params params;
     const std::string where = ModelsIn(ppids, "ppid", params);
     auto lock = store_.Read();
@@ -325,17 +316,14 @@ std::vector<std::string> GjService::LapTypes(const std::string& sid, const std::
     return out;
 }
 
-std::vector<std::string> GjService::Libraries(const std::string& sid, const std::vector<int>& ppids, const std::string& kind,
-                                              Fault& fault)
+OrFault<std::vector<std::string>> GjService::Libraries(const std::string& sid, const std::vector<int>& ppids,
+                                                       const std::string& kind)
 {
     std::vector<std::string> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     const char* code = LibraryKind(kind);
-    if (!code) {
-        fault = ServiceFault{kFaultUnknownType + kind, true};
-        return out;
-    }
+    if (!code) return ServiceFault{kFaultUnknownType + kind, true};
     Params params{{true, 0, code}};
     const std::string where = ModelsIn(ppids, "r.ppid", params);
     auto lock = store_.Read();
@@ -346,17 +334,14 @@ std::vector<std::string> GjService::Libraries(const std::string& sid, const std:
     return out;
 }
 
-std::vector<GjItem> GjService::Items(const std::string& sid, const std::vector<int>& ppids, const std::string& kind,
-                                     const std::string& library, Fault& fault)
+OrFault<std::vector<GjItem>> GjService::Items(const std::string& sid, const std::vector<int>& ppids,
+                                              const std::string& kind, const std::string& library)
 {
     std::vector<GjItem> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     const char* code = LibraryKind(kind);
-    if (!code) {
-        fault = ServiceFault{kFaultUnknownType + kind, true};
-        return out;
-    }
+    if (!code) return ServiceFault{kFaultUnknownType + kind, true};
     Params params{{true, 0, code}, {true, 0, library}};
     const std::string where = ModelsIn(ppids, "r.ppid", params);
     auto lock = store_.Read();
@@ -370,15 +355,16 @@ std::vector<GjItem> GjService::Items(const std::string& sid, const std::vector<i
     return out;
 }
 
-std::vector<GjCollRow> GjService::Collection(const std::string& sid, const std::vector<GjFilter>& filters,
-                                             const std::vector<std::string>& attrs, GjTimeTypes& times, Fault& fault)
+OrFault<std::vector<GjCollRow>> GjService::Collection(const std::string& sid, const std::vector<GjFilter>& filters,
+                                                      const std::vector<std::string>& attrs, GjTimeTypes& times)
 {
     std::vector<GjCollRow> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     std::string where;
     Params params;
-    if (!Selection(filters, where, params, fault, {{"gj_grade_diameter", {"r.grade", "r.diameter"}}})) return out;
+    const auto selected = Selection(filters, where, params, {{"gj_grade_diameter", {"r.grade", "r.diameter"}}});
+    if (!selected.ok()) return *selected.fault();
     static const AnalysisSql q{
         "gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key",
         "r.ppid, r.grade, r.diameter, s.comp_type, s.component",
@@ -405,15 +391,16 @@ std::vector<GjCollRow> GjService::Collection(const std::string& sid, const std::
     return out;
 }
 
-std::vector<GjLapRow> GjService::Joints(const std::string& sid, const std::vector<GjFilter>& filters,
-                                        const std::vector<std::string>& attrs, GjTimeTypes& times, Fault& fault)
+OrFault<std::vector<GjLapRow>> GjService::Joints(const std::string& sid, const std::vector<GjFilter>& filters,
+                                                 const std::vector<std::string>& attrs, GjTimeTypes& times)
 {
     std::vector<GjLapRow> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     std::string where;
     Params params;
-    if (!Selection(filters, where, params, fault, {{"gj_laptype", {"r.lap_type"}}})) return out;
+    const auto selected = Selection(filters, where, params, {{"gj_laptype", {"r.lap_type"}}});
+    if (!selected.ok()) return *selected.fault();
     static const AnalysisSql q{
         "gj_lap_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key",
         "r.ppid, r.grade, r.diameter, r.lap_type, s.comp_type",
@@ -437,23 +424,21 @@ std::vector<GjLapRow> GjService::Joints(const std::string& sid, const std::vecto
     return out;
 }
 
-std::vector<GjQddeRow> GjService::BillAndNorm(const std::string& sid, const std::vector<GjFilter>& filters,
-                                              const std::string& type, const std::vector<std::string>& attrs,
-                                              GjTimeTypes& times, Fault& fault)
+OrFault<std::vector<GjQddeRow>> GjService::BillAndNorm(const std::string& sid, const std::vector<GjFilter>& filters,
+                                                       const std::string& type, const std::vector<std::string>& attrs,
+                                                       GjTimeTypes& times)
 {
     std::vector<GjQddeRow> out;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     Caller again;
-    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
+    const bool priced = !Authorize(sid, Need::Right(kRightPrice), again);
     const char* code = LibraryKind(type);
-    if (!code) {
-        fault = ServiceFault{kFaultUnknownType + type, true};
-        return out;
-    }
+    if (!code) return ServiceFault{kFaultUnknownType + type, true};
     std::string where;
     Params params;
-    if (!Selection(filters, where, params, fault, {{"QDDELabel", {"r.dim_key"}}})) return out;
+    const auto selected = Selection(filters, where, params, {{"QDDELabel", {"r.dim_key"}}});
+    if (!selected.ok()) return *selected.fault();
     where += " AND l.kind = ?";
     params.push_back({true, 0, code});
     static const AnalysisSql q{

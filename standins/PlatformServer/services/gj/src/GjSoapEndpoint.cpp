@@ -3,6 +3,8 @@
 // the client's reading of them, and every other text in UTF-8.
 #include "GjSoapGJWebServiceServiceSoapBindingService.h"
 #include "PlatformServer/GjModule.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -19,31 +21,14 @@ namespace GjSoap {
 
 namespace {
 
+using platform_server::Answer;
 using platform_server::GjService;
+using platform_server::New;
+using platform_server::NewString;
 using platform_server::ToClientAnsi;
-using Fault = GjService::Fault;
 using Service = GJWebServiceServiceSoapBindingService;
 
-GjService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<GjService>(soap); }
-const std::string& Sid(struct soap* soap) { return platform_server::CallOf(soap).sessionId; }
-int Refuse(struct soap* soap, const platform_server::ServiceFault& fault) { return platform_server::AnswerFault(soap, fault); }
-int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
 std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
-
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
-
-template <class T>
-T* New(struct soap* soap, const T& value)
-{
-    T* p = static_cast<T*>(soap_malloc(soap, sizeof(T)));
-    *p = value;
-    return p;
-}
 
 std::vector<platform_server::GjFilter> FiltersOf(const std::vector<ns1__dimFilter*>& list)
 {
@@ -64,7 +49,8 @@ std::vector<std::string> TextsOf(const std::vector<std::string>& list)
     return texts;
 }
 
-std::vector<ns1__quantitesDifference*> DiffsOf(struct soap* soap, const std::vector<platform_server::GjAttrFigure>& figures)
+std::vector<ns1__quantitesDifference*> DiffsOf(struct soap* soap,
+                                               const std::vector<platform_server::GjAttrFigure>& figures)
 {
     std::vector<ns1__quantitesDifference*> list;
     for (const auto& f : figures) {
@@ -95,191 +81,194 @@ void FillTimeType(struct soap* soap, const platform_server::GjTimeTypes& times, 
 
 int Service::getGJStructList(ns1__getGJStructList* rq, ns1__getGJStructListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto rows = ServiceOf(soap).StructList(Sid(soap), rq->ppid ? *rq->ppid : 0, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& r : rows) {
-        auto* e = soap_new_ns1__stGJStruct(soap);
-        e->comptreeKey = NewString(soap, r.comptreeKey);
-        e->firstLevel = NewString(soap, r.floor);
-        e->secondLevel = NewString(soap, r.compType);
-        e->threeLevel = NewString(soap, r.component);
-        rs.return_.push_back(e);
-    }
-    return SOAP_OK;
+    return Answer<GjService>(
+        soap, rq,
+        [&](GjService& half, const std::string& sid) { return half.StructList(sid, rq->ppid ? *rq->ppid : 0); },
+        [&](auto& rows) {
+            for (const auto& r : rows) {
+                auto* e = soap_new_ns1__stGJStruct(soap);
+                e->comptreeKey = NewString(soap, r.comptreeKey);
+                e->firstLevel = NewString(soap, r.floor);
+                e->secondLevel = NewString(soap, r.compType);
+                e->threeLevel = NewString(soap, r.component);
+                rs.return_.push_back(e);
+            }
+        });
 }
 
 int Service::getGJRegionList(ns1__getGJRegionList* rq, ns1__getGJRegionListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto rows = ServiceOf(soap).RegionList(Sid(soap), rq->ppid ? *rq->ppid : 0, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& r : rows) {
-        auto* e = soap_new_ns1__stGJRegion(soap);
-        e->regionKey = NewString(soap, r.key);
-        e->regionName = NewString(soap, r.name);
-        e->regionType = NewString(soap, r.type);
-        rs.return_.push_back(e);
-    }
-    return SOAP_OK;
+    return Answer<GjService>(
+        soap, rq,
+        [&](GjService& half, const std::string& sid) { return half.RegionList(sid, rq->ppid ? *rq->ppid : 0); },
+        [&](auto& rows) {
+            for (const auto& r : rows) {
+                auto* e = soap_new_ns1__stGJRegion(soap);
+                e->regionKey = NewString(soap, r.key);
+                e->regionName = NewString(soap, r.name);
+                e->regionType = NewString(soap, r.type);
+                rs.return_.push_back(e);
+            }
+        });
 }
 
 int Service::getGJComponentList(ns1__getGJComponentList* rq, ns1__getGJComponentListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto rows = ServiceOf(soap).Components(Sid(soap), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& c : rows) {
-        auto* e = soap_new_ns1__stGjComponent(soap);
-        e->comnComName = NewString(soap, c.comnName);
-        e->comnCompAbbr = NewString(soap, c.comnAbbr);
-        e->comnMetaComAbbr = NewString(soap, c.comnMetaAbbr);
-        e->comnMetaComName = NewString(soap, c.comnMetaName);
-        e->compKey = NewString(soap, c.key);
-        e->compName = NewString(soap, c.name);
-        e->compSysCode = NewString(soap, c.sysCode);
-        e->metaComName = NewString(soap, c.metaName);
-        rs.return_.push_back(e);
-    }
-    return SOAP_OK;
+    return Answer<GjService>(
+        soap, rq, [&](GjService& half, const std::string& sid) { return half.Components(sid); },
+        [&](auto& rows) {
+            for (const auto& c : rows) {
+                auto* e = soap_new_ns1__stGjComponent(soap);
+                e->comnComName = NewString(soap, c.comnName);
+                e->comnCompAbbr = NewString(soap, c.comnAbbr);
+                e->comnMetaComAbbr = NewString(soap, c.comnMetaAbbr);
+                e->comnMetaComName = NewString(soap, c.comnMetaName);
+                e->compKey = NewString(soap, c.key);
+                e->compName = NewString(soap, c.name);
+                e->compSysCode = NewString(soap, c.sysCode);
+                e->metaComName = NewString(soap, c.metaName);
+                rs.return_.push_back(e);
+            }
+        });
 }
 
 int Service::getXKBCollList(ns1__getXKBCollList* rq, ns1__getXKBCollListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto specs = ServiceOf(soap).Specs(Sid(soap), rq->ppids, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& spec : specs) {
-        auto* e = soap_new_ns1__gjswlInfo(soap);
-        e->diameter = New<double>(soap, spec.diameter);
-        e->grade = New<int>(soap, spec.grade);
-        rs.return_.push_back(e);
-    }
-    return SOAP_OK;
+    return Answer<GjService>(
+        soap, rq, [&](GjService& half, const std::string& sid) { return half.Specs(sid, rq->ppids); },
+        [&](auto& specs) {
+            for (const auto& spec : specs) {
+                auto* e = soap_new_ns1__gjswlInfo(soap);
+                e->diameter = New<double>(soap, spec.diameter);
+                e->grade = New<int>(soap, spec.grade);
+                rs.return_.push_back(e);
+            }
+        });
 }
 
 int Service::getXKBTieList(ns1__getXKBTieList* rq, ns1__getXKBTieListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    rs.return_ = ServiceOf(soap).LapTypes(Sid(soap), rq->ppids, fault);
-    return fault ? Refuse(soap, *fault) : SOAP_OK;
+    return Answer<GjService>(
+        soap, rq, [&](GjService& half, const std::string& sid) { return half.LapTypes(sid, rq->ppids); }, rs.return_);
 }
 
 int Service::getXKBLibList(ns1__getXKBLibList* rq, ns1__getXKBLibListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    rs.return_ = ServiceOf(soap).Libraries(Sid(soap), rq->ppids, Utf8(rq->libType), fault);
-    return fault ? Refuse(soap, *fault) : SOAP_OK;
+    return Answer<GjService>(
+        soap, rq,
+        [&](GjService& half, const std::string& sid) { return half.Libraries(sid, rq->ppids, Utf8(rq->libType)); },
+        rs.return_);
 }
 
 int Service::getXKBQDDEList(ns1__getXKBQDDEList* rq, ns1__getXKBQDDEListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto items = ServiceOf(soap).Items(Sid(soap), rq->ppidList, Utf8(rq->type), Utf8(rq->LibName), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& i : items) {
-        auto* e = soap_new_ns1__qddeItemInfo(soap);
-        e->chapterCode = NewString(soap, i.chapterCode);
-        e->chapterName = NewString(soap, i.chapterName);
-        e->characterist = NewString(soap, i.characterist);
-        e->dimensionKey = NewString(soap, i.dimKey);
-        e->projCode = NewString(soap, i.projCode);
-        e->projName = NewString(soap, i.projName);
-        e->projUnit = NewString(soap, i.projUnit);
-        e->standardCode = NewString(soap, i.standardCode);
-        e->standardName = NewString(soap, i.standardName);
-        e->standardUnit = NewString(soap, i.standardUnit);
-        rs.return_.push_back(e);
-    }
-    return SOAP_OK;
+    return Answer<GjService>(
+        soap, rq,
+        [&](GjService& half, const std::string& sid) {
+            return half.Items(sid, rq->ppidList, Utf8(rq->type), Utf8(rq->LibName));
+        },
+        [&](auto& items) {
+            for (const auto& i : items) {
+                auto* e = soap_new_ns1__qddeItemInfo(soap);
+                e->chapterCode = NewString(soap, i.chapterCode);
+                e->chapterName = NewString(soap, i.chapterName);
+                e->characterist = NewString(soap, i.characterist);
+                e->dimensionKey = NewString(soap, i.dimKey);
+                e->projCode = NewString(soap, i.projCode);
+                e->projName = NewString(soap, i.projName);
+                e->projUnit = NewString(soap, i.projUnit);
+                e->standardCode = NewString(soap, i.standardCode);
+                e->standardName = NewString(soap, i.standardName);
+                e->standardUnit = NewString(soap, i.standardUnit);
+                rs.return_.push_back(e);
+            }
+        });
 }
 
 int Service::startXKBCollAnalysis(ns1__startXKBCollAnalysis* rq, ns1__startXKBCollAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
     platform_server::GjTimeTypes times;
-    const auto rows = ServiceOf(soap).Collection(Sid(soap), FiltersOf(rq->vDimFilter), TextsOf(rq->attrList), times, fault);
-    if (fault) return Refuse(soap, *fault);
-    rs.return_ = soap_new_ns1__gjConsumReportInfoWrap(soap);
-    for (const auto& r : rows) {
-        auto* e = soap_new_ns1__gjConsumReportInfo(soap);
-        e->attrHoopingList = DiffsOf(soap, r.hoopingDiffs);
-        e->attrQuanList = DiffsOf(soap, r.diffs);
-        e->dbQuantitiesFact = r.fact;
-        e->dbQuantitiesPlan = r.plan;
-        e->diameter = New<double>(soap, r.diameter);
-        e->firstLevel = NewString(soap, r.firstLevel);
-        e->grade = New<int>(soap, r.grade);
-        e->hoopingFact = r.hoopingFact;
-        e->hoopingPlan = r.hoopingPlan;
-        e->ppid = New<int>(soap, static_cast<int>(r.ppid));
-        e->secondLevel = NewString(soap, r.secondLevel);
-        rs.return_->infoList.push_back(e);
-    }
-    FillTimeType(soap, times, rs.return_->timeType, &soap_new__ns1__gjConsumReportInfoWrap_timeType_entry);
-    return SOAP_OK;
+    return Answer<GjService>(
+        soap, rq,
+        [&](GjService& half, const std::string& sid) {
+            return half.Collection(sid, FiltersOf(rq->vDimFilter), TextsOf(rq->attrList), times);
+        },
+        [&](auto& rows) {
+            rs.return_ = soap_new_ns1__gjConsumReportInfoWrap(soap);
+            for (const auto& r : rows) {
+                auto* e = soap_new_ns1__gjConsumReportInfo(soap);
+                e->attrHoopingList = DiffsOf(soap, r.hoopingDiffs);
+                e->attrQuanList = DiffsOf(soap, r.diffs);
+                e->dbQuantitiesFact = r.fact;
+                e->dbQuantitiesPlan = r.plan;
+                e->diameter = New<double>(soap, r.diameter);
+                e->firstLevel = NewString(soap, r.firstLevel);
+                e->grade = New<int>(soap, r.grade);
+                e->hoopingFact = r.hoopingFact;
+                e->hoopingPlan = r.hoopingPlan;
+                e->ppid = New<int>(soap, static_cast<int>(r.ppid));
+                e->secondLevel = NewString(soap, r.secondLevel);
+                rs.return_->infoList.push_back(e);
+            }
+            FillTimeType(soap, times, rs.return_->timeType, &soap_new__ns1__gjConsumReportInfoWrap_timeType_entry);
+        });
 }
 
 int Service::startXKBJoinAnalysis(ns1__startXKBJoinAnalysis* rq, ns1__startXKBJoinAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
     platform_server::GjTimeTypes times;
-    const auto rows = ServiceOf(soap).Joints(Sid(soap), FiltersOf(rq->vDimFilter), TextsOf(rq->attrList), times, fault);
-    if (fault) return Refuse(soap, *fault);
-    rs.return_ = soap_new_ns1__gjLapReportInfoWrap(soap);
-    for (const auto& r : rows) {
-        auto* e = soap_new_ns1__gjLapReportInfo(soap);
-        e->attrLapList = DiffsOf(soap, r.diffs);
-        e->diameter = New<double>(soap, r.diameter);
-        e->firstLevel = NewString(soap, r.level);
-        e->grade = New<int>(soap, r.grade);
-        e->lapType = NewString(soap, r.lapType);
-        e->lapcntFact = r.fact;
-        e->lapcntPlan = r.plan;
-        e->ppid = New<int>(soap, static_cast<int>(r.ppid));
-        rs.return_->infoList.push_back(e);
-    }
-    FillTimeType(soap, times, rs.return_->timeType, &soap_new__ns1__gjLapReportInfoWrap_timeType_entry);
-    return SOAP_OK;
+    return Answer<GjService>(
+        soap, rq,
+        [&](GjService& half, const std::string& sid) {
+            return half.Joints(sid, FiltersOf(rq->vDimFilter), TextsOf(rq->attrList), times);
+        },
+        [&](auto& rows) {
+            rs.return_ = soap_new_ns1__gjLapReportInfoWrap(soap);
+            for (const auto& r : rows) {
+                auto* e = soap_new_ns1__gjLapReportInfo(soap);
+                e->attrLapList = DiffsOf(soap, r.diffs);
+                e->diameter = New<double>(soap, r.diameter);
+                e->firstLevel = NewString(soap, r.level);
+                e->grade = New<int>(soap, r.grade);
+                e->lapType = NewString(soap, r.lapType);
+                e->lapcntFact = r.fact;
+                e->lapcntPlan = r.plan;
+                e->ppid = New<int>(soap, static_cast<int>(r.ppid));
+                rs.return_->infoList.push_back(e);
+            }
+            FillTimeType(soap, times, rs.return_->timeType, &soap_new__ns1__gjLapReportInfoWrap_timeType_entry);
+        });
 }
 
 int Service::startXKBQDDEAnalysis(ns1__startXKBQDDEAnalysis* rq, ns1__startXKBQDDEAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
     platform_server::GjTimeTypes times;
-    const auto rows = ServiceOf(soap).BillAndNorm(Sid(soap), FiltersOf(rq->vDimFilter), Utf8(rq->strType),
-                                                  TextsOf(rq->attrList), times, fault);
-    if (fault) return Refuse(soap, *fault);
-    rs.return_ = soap_new_ns1__gjqddeInfoWrap(soap);
-    for (const auto& r : rows) {
-        auto* e = soap_new_ns1__qddeInfo(soap);
-        for (const auto& p : r.prices) {
-            auto* price = soap_new_ns1__attrPrice(soap);
-            price->attr = NewString(soap, ToClientAnsi(p.attr));
-            price->price = p.price;
-            e->attrPriceList.push_back(price);
-        }
-        e->attrQuanList = DiffsOf(soap, r.diffs);
-        e->dbQuantitiesFact = r.fact;
-        e->dbQuantitiesPlan = r.plan;
-        e->dbUnitPrice = r.unitPrice;
-        e->dimKey = NewString(soap, ToClientAnsi(r.dimKey));
-        e->newAdd = r.newAdd;
-        e->ppid = New<int>(soap, static_cast<int>(r.ppid));
-        rs.return_->infoList.push_back(e);
-    }
-    FillTimeType(soap, times, rs.return_->timeType, &soap_new__ns1__gjqddeInfoWrap_timeType_entry);
-    return SOAP_OK;
+    return Answer<GjService>(
+        soap, rq,
+        [&](GjService& half, const std::string& sid) {
+            return half.BillAndNorm(sid, FiltersOf(rq->vDimFilter), Utf8(rq->strType), TextsOf(rq->attrList), times);
+        },
+        [&](auto& rows) {
+            rs.return_ = soap_new_ns1__gjqddeInfoWrap(soap);
+            for (const auto& r : rows) {
+                auto* e = soap_new_ns1__qddeInfo(soap);
+                for (const auto& p : r.prices) {
+                    auto* price = soap_new_ns1__attrPrice(soap);
+                    price->attr = NewString(soap, ToClientAnsi(p.attr));
+                    price->price = p.price;
+                    e->attrPriceList.push_back(price);
+                }
+                e->attrQuanList = DiffsOf(soap, r.diffs);
+                e->dbQuantitiesFact = r.fact;
+                e->dbQuantitiesPlan = r.plan;
+                e->dbUnitPrice = r.unitPrice;
+                e->dimKey = NewString(soap, ToClientAnsi(r.dimKey));
+                e->newAdd = r.newAdd;
+                e->ppid = New<int>(soap, static_cast<int>(r.ppid));
+                rs.return_->infoList.push_back(e);
+            }
+            FillTimeType(soap, times, rs.return_->timeType, &soap_new__ns1__gjqddeInfoWrap_timeType_entry);
+        });
 }
 
 }  // namespace GjSoap

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/ServiceModule.h"
 
 namespace platform_server {
@@ -85,9 +86,8 @@ struct GjQddeRow {
 // Each period of the selected rows with the number of result rows that have rows in it.
 using GjTimeTypes = std::map<std::string, int>;
 
-class GjService {
+class GjService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     // The library kinds the item and library lists take, and what their names end with in an
     // analysis type.
@@ -96,33 +96,31 @@ public:
     // Prices are answered as 0 to a caller without it.
     static constexpr const char* kRightPrice = "01000100";  // 与价相关
 
-    GjService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
-    std::vector<GjStruct> StructList(const std::string& sid, std::int64_t ppid, Fault& fault);
-    std::vector<GjRegion> RegionList(const std::string& sid, std::int64_t ppid, Fault& fault);
-    std::vector<GjComponent> Components(const std::string& sid, Fault& fault);
+    OrFault<std::vector<GjStruct>> StructList(const std::string& sid, std::int64_t ppid);
+    OrFault<std::vector<GjRegion>> RegionList(const std::string& sid, std::int64_t ppid);
+    OrFault<std::vector<GjComponent>> Components(const std::string& sid);
     // Distinct (grade, diameter) and lap types of the models' rows, ascending.
-    std::vector<GjSpec> Specs(const std::string& sid, const std::vector<int>& ppids, Fault& fault);
-    std::vector<std::string> LapTypes(const std::string& sid, const std::vector<int>& ppids, Fault& fault);
+    OrFault<std::vector<GjSpec>> Specs(const std::string& sid, const std::vector<int>& ppids);
+    OrFault<std::vector<std::string>> LapTypes(const std::string& sid, const std::vector<int>& ppids);
     // The libraries of one kind that the models' rows use; another kind is a client fault.
-    std::vector<std::string> Libraries(const std::string& sid, const std::vector<int>& ppids, const std::string& kind,
-                                       Fault& fault);
+    OrFault<std::vector<std::string>> Libraries(const std::string& sid, const std::vector<int>& ppids,
+                                                const std::string& kind);
     // The items of the library that the models' rows use, one per dimension key.
-    std::vector<GjItem> Items(const std::string& sid, const std::vector<int>& ppids, const std::string& kind,
-                              const std::string& library, Fault& fault);
+    OrFault<std::vector<GjItem>> Items(const std::string& sid, const std::vector<int>& ppids, const std::string& kind,
+                                       const std::string& library);
 
-    std::vector<GjCollRow> Collection(const std::string& sid, const std::vector<GjFilter>& filters,
-                                      const std::vector<std::string>& attrs, GjTimeTypes& times, Fault& fault);
-    std::vector<GjLapRow> Joints(const std::string& sid, const std::vector<GjFilter>& filters,
-                                 const std::vector<std::string>& attrs, GjTimeTypes& times, Fault& fault);
+    OrFault<std::vector<GjCollRow>> Collection(const std::string& sid, const std::vector<GjFilter>& filters,
+                                               const std::vector<std::string>& attrs, GjTimeTypes& times);
+    OrFault<std::vector<GjLapRow>> Joints(const std::string& sid, const std::vector<GjFilter>& filters,
+                                          const std::vector<std::string>& attrs, GjTimeTypes& times);
     // The type's ending picks the rows: "清单" the bill rows, "定额" the norm rows.
-    std::vector<GjQddeRow> BillAndNorm(const std::string& sid, const std::vector<GjFilter>& filters,
-                                       const std::string& type, const std::vector<std::string>& attrs,
-                                       GjTimeTypes& times, Fault& fault);
+    OrFault<std::vector<GjQddeRow>> BillAndNorm(const std::string& sid, const std::vector<GjFilter>& filters,
+                                                const std::string& type, const std::vector<std::string>& attrs,
+                                                GjTimeTypes& times);
 
 private:
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 // Adds the rebar part of `--seed demo` (see standins/PlatformServer/services/gj/README.md).
