@@ -11,7 +11,6 @@ namespace {
 
 using Date = VedivovService::Date;
 using Filter = VedivovService::Filter;
-using Fault = VedivovService::Fault;
 
 constexpr const char* kDimStartTime = "sttime";
 constexpr const char* kDimEndTime = "edtime";
@@ -145,10 +144,6 @@ bool OneValue(const Filter& f, std::string& value)
 
 }  // namespace
 
-Fault VedivovService::Authorize(const std::string& sid, const char* right, Caller& caller)
-{
-    return platform_server::Authorize(store_, sessions_, sid, right ? Need::Right(right) : Need::SignedIn(), caller);
-}
 
 bool VedivovService::Visible(const Caller& caller, std::int64_t series)
 {
@@ -158,17 +153,17 @@ bool VedivovService::Visible(const Caller& caller, std::int64_t series)
     return s.Step();
 }
 
-std::vector<VedivovService::Summary> VedivovService::Summaries(const std::string& sid, Kind kind, int proxyId,
-                                                               const std::vector<Filter>& filters, Fault& fault)
+OrFault<std::vector<VedivovService::Summary>> VedivovService::Summaries(const std::string& sid, Kind kind, int proxyId,
+                                                                        const std::vector<Filter>& filters)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightCockpit, caller))) return {};
+    if (auto refused = Authorize(sid, kRightCockpit, caller)) return *refused;
     std::vector<std::pair<std::time_t, std::time_t>> windows;
     std::string projType;
     for (const Filter& f : filters) {
         std::time_t from = 0, to = 0;
         if (f.name == kDimStartTime && DayWindow(f, from, to)) windows.emplace_back(from, to);
-        else if (!(f.name == kDimProjType && OneValue(f, projType))) return fault = Refusal(f.name), std::vector<Summary>{};
+        else if (!(f.name == kDimProjType && OneValue(f, projType))) return Refusal(f.name);
     }
     auto read = store_.Read();
     if (!Visible(caller, proxyId)) return {};
@@ -185,11 +180,11 @@ std::vector<VedivovService::Summary> VedivovService::Summaries(const std::string
     return rows;
 }
 
-std::vector<VedivovService::Detail> VedivovService::Details(const std::string& sid, Kind kind, int proxyId,
-                                                            const std::vector<Filter>& filters, Fault& fault)
+OrFault<std::vector<VedivovService::Detail>> VedivovService::Details(const std::string& sid, Kind kind, int proxyId,
+                                                                     const std::vector<Filter>& filters)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightCockpit, caller))) return {};
+    if (auto refused = Authorize(sid, kRightCockpit, caller)) return *refused;
     Caller priced;
     const bool withPrices = !Authorize(sid, kRightPrice, priced);
     const std::string labelDim = kind == Kind::QD ? "projqdlabel" : "projdelabel";
@@ -198,7 +193,7 @@ std::vector<VedivovService::Detail> VedivovService::Details(const std::string& s
     std::string projType, timeType, beginDay, endDay;
     for (const Filter& f : filters) {
         std::string value;
-        if (!OneValue(f, value)) return fault = Refusal(f.name), std::vector<Detail>{};
+        if (!OneValue(f, value)) return Refusal(f.name);
         if (f.name == labelDim) label = value;
         else if (f.name == nameDim) name = value;
         else if (f.name == kDimFloor) floor = value;
@@ -206,7 +201,7 @@ std::vector<VedivovService::Detail> VedivovService::Details(const std::string& s
         else if (f.name == kDimTimeType && (value.empty() || value == "plan" || value == "fact")) timeType = value;
         else if (f.name == kDimBeginTime && (value.empty() || LocalDay(value))) beginDay = value;
         else if (f.name == kDimEndTimeOfSpan && (value.empty() || LocalDay(value))) endDay = value;
-        else return fault = Refusal(f.name), std::vector<Detail>{};
+        else return Refusal(f.name);
     }
     auto read = store_.Read();
     if (!Visible(caller, proxyId)) return {};
@@ -226,11 +221,12 @@ std::vector<VedivovService::Detail> VedivovService::Details(const std::string& s
     return rows;
 }
 
-std::vector<VedivovService::CostItem> VedivovService::Costs(const std::string& sid, Kind kind, int proxyId,
-                                                            const std::string& projType, Fault& fault)
+OrFault<std::vector<VedivovService::CostItem>> VedivovService::Costs(const std::string& sid, Kind kind, int proxyId,
+                                                                     const std::string& projType)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightCockpit, caller)) || (fault = Authorize(sid, kRightPrice, caller))) return {};
+    if (auto refused = Authorize(sid, kRightCockpit, caller)) return *refused;
+    if (auto refused = Authorize(sid, kRightPrice, caller)) return *refused;
     auto read = store_.Read();
     if (!Visible(caller, proxyId)) return {};
     std::vector<CostItem> items;
@@ -250,10 +246,10 @@ std::vector<VedivovService::CostItem> VedivovService::Costs(const std::string& s
     return items;
 }
 
-bool VedivovService::HasItems(const std::string& sid, Kind kind, int proxyId, Fault& fault)
+OrFault<bool> VedivovService::HasItems(const std::string& sid, Kind kind, int proxyId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightCockpit, caller))) return false;
+    if (auto refused = Authorize(sid, kRightCockpit, caller)) return *refused;
     auto read = store_.Read();
     if (!Visible(caller, proxyId)) return false;
     Statement s(store_, "SELECT 1 FROM vedivov_task WHERE serial_id = ? AND kind = ? LIMIT 1");
@@ -261,10 +257,10 @@ bool VedivovService::HasItems(const std::string& sid, Kind kind, int proxyId, Fa
     return s.Step();
 }
 
-std::optional<VedivovService::Period> VedivovService::EntirePeriod(const std::string& sid, int proxyId, Fault& fault)
+OrFault<std::optional<VedivovService::Period>> VedivovService::EntirePeriod(const std::string& sid, int proxyId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightCockpit, caller))) return std::nullopt;
+    if (auto refused = Authorize(sid, kRightCockpit, caller)) return *refused;
     auto read = store_.Read();
     if (!Visible(caller, proxyId)) return std::nullopt;
     Statement s(store_, "SELECT MIN(plan_start), MAX(plan_end), MIN(fact_start), MAX(fact_end), COUNT(*) FROM ("
@@ -275,16 +271,16 @@ std::optional<VedivovService::Period> VedivovService::EntirePeriod(const std::st
     return Period{DateOf(s, 0), DateOf(s, 1), DateOf(s, 2), DateOf(s, 3)};
 }
 
-std::string VedivovService::Entities(const std::string& sid, int proxyId, const std::vector<Filter>& filters, Fault& fault)
+OrFault<std::string> VedivovService::Entities(const std::string& sid, int proxyId, const std::vector<Filter>& filters)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightCockpit, caller))) return {};
+    if (auto refused = Authorize(sid, kRightCockpit, caller)) return *refused;
     std::vector<std::pair<std::time_t, std::time_t>> windows;
     std::string projType;
     for (const Filter& f : filters) {
         std::time_t from = 0, to = 0;
         if (f.name == kDimEndTime && DayWindow(f, from, to)) windows.emplace_back(from, to);
-        else if (!(f.name == kDimProjType && OneValue(f, projType))) return fault = Refusal(f.name), std::string{};
+        else if (!(f.name == kDimProjType && OneValue(f, projType))) return Refusal(f.name);
     }
     auto read = store_.Read();
     if (!Visible(caller, proxyId)) return {};
@@ -304,10 +300,10 @@ std::string VedivovService::Entities(const std::string& sid, int proxyId, const 
     return text;
 }
 
-std::vector<int> VedivovService::With3DFiles(const std::string& sid, const std::vector<int>& ids, Fault& fault)
+OrFault<std::vector<int>> VedivovService::With3DFiles(const std::string& sid, const std::vector<int>& ids)
 {
     Caller caller;
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto read = store_.Read();
     std::vector<int> found;
     // The ids are versions (the client sends every project id of its list and looks its versions

@@ -23,6 +23,14 @@ namespace {
 
 constexpr int kCivilSeries = 1;
 
+// The value of a call that must not be refused.
+template <class T>
+T Given(const OrFault<T>& r)
+{
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.fault()->text);
+    return r.ok() ? *r : T();
+}
+
 class VedivovRightsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,22 +84,21 @@ protected:
 TEST_F(VedivovRightsTest, WithoutThePriceRightDetailPricesAreZeroAndCostsAreRefused)
 {
     const std::string sid = SessionOf("viewer", "01005001", "工程部");
-    VedivovService::Fault fault;
-    const auto details = service_.Details(sid, VedivovService::Kind::QD, kCivilSeries,
-                                          {{"projqdlabel", "", {"010501001"}}}, fault);
-    ASSERT_FALSE(fault);
+    const auto details = Given(service_.Details(sid, VedivovService::Kind::QD, kCivilSeries,
+                                                {{"projqdlabel", "", {"010501001"}}}));
     ASSERT_EQ(details.size(), 2u);
     EXPECT_DOUBLE_EQ(details[0].quantity, 10.5);
     EXPECT_DOUBLE_EQ(details[0].unitPrice, 0);
-    service_.Costs(sid, VedivovService::Kind::QD, kCivilSeries, "", fault);
-    ASSERT_TRUE(fault);
-    EXPECT_EQ(fault->text, kFaultPermissionDenied);
+    const auto costs = service_.Costs(sid, VedivovService::Kind::QD, kCivilSeries, "");
+    ASSERT_FALSE(costs.ok());
+    EXPECT_EQ(costs.fault()->text, kFaultPermissionDenied);
 
     const std::string priced = SessionOf("pricer", "01005001,01000100", "工程部");
-    EXPECT_DOUBLE_EQ(service_.Details(priced, VedivovService::Kind::QD, kCivilSeries,
-                                      {{"projqdlabel", "", {"010501001"}}}, fault)[0].unitPrice, 100);
-    EXPECT_FALSE(service_.Costs(priced, VedivovService::Kind::QD, kCivilSeries, "", fault).empty());
-    EXPECT_FALSE(fault);
+    const auto pricedDetails =
+        Given(service_.Details(priced, VedivovService::Kind::QD, kCivilSeries, {{"projqdlabel", "", {"010501001"}}}));
+    ASSERT_FALSE(pricedDetails.empty());
+    EXPECT_DOUBLE_EQ(pricedDetails[0].unitPrice, 100);
+    EXPECT_FALSE(Given(service_.Costs(priced, VedivovService::Kind::QD, kCivilSeries, "")).empty());
 }
 
 // A non-administrator sees the series of its own departments only; another series answers as
@@ -99,14 +106,12 @@ TEST_F(VedivovRightsTest, WithoutThePriceRightDetailPricesAreZeroAndCostsAreRefu
 TEST_F(VedivovRightsTest, AnotherDepartmentsSeriesAnswersLikeOneWithoutData)
 {
     const std::string sid = SessionOf("outsider", "01005001,01000100", "预算部");
-    VedivovService::Fault fault;
-    EXPECT_TRUE(service_.Summaries(sid, VedivovService::Kind::QD, kCivilSeries, {}, fault).empty());
-    EXPECT_FALSE(service_.HasItems(sid, VedivovService::Kind::DE, kCivilSeries, fault));
-    EXPECT_FALSE(service_.EntirePeriod(sid, kCivilSeries, fault));
-    EXPECT_TRUE(service_.With3DFiles(sid, {1, 2}, fault).empty());
-    EXPECT_FALSE(fault);
+    EXPECT_TRUE(Given(service_.Summaries(sid, VedivovService::Kind::QD, kCivilSeries, {})).empty());
+    EXPECT_FALSE(Given(service_.HasItems(sid, VedivovService::Kind::DE, kCivilSeries)));
+    EXPECT_FALSE(Given(service_.EntirePeriod(sid, kCivilSeries)));
+    EXPECT_TRUE(Given(service_.With3DFiles(sid, {1, 2})).empty());
     const std::string insider = SessionOf("insider", "01005001", "工程部");
-    EXPECT_EQ(service_.Summaries(insider, VedivovService::Kind::QD, kCivilSeries, {}, fault).size(), 30u);
+    EXPECT_EQ(Given(service_.Summaries(insider, VedivovService::Kind::QD, kCivilSeries, {})).size(), 30u);
 }
 
 // The client asks with the project ids of its list, which are versions: a version with a model of
@@ -118,12 +123,10 @@ TEST_F(VedivovRightsTest, ThreeDFileRecordsAreAskedAndAnsweredByVersion)
     ASSERT_GT(version, 0);
     ASSERT_EQ(Count(("SELECT COUNT(*) FROM model_3d_file WHERE project_id = " + std::to_string(kCivilSeries)).c_str()), 0)
         << "the series' id must not be a version with a model, or the case shows nothing";
-    VedivovService::Fault fault;
     const std::string insider = SessionOf("insider", "01005001", "工程部");
-    EXPECT_EQ(service_.With3DFiles(insider, {kCivilSeries, version, 999999}, fault), std::vector<int>{version});
+    EXPECT_EQ(Given(service_.With3DFiles(insider, {kCivilSeries, version, 999999})), std::vector<int>{version});
     const std::string outsider = SessionOf("outsider", "01005001", "预算部");
-    EXPECT_TRUE(service_.With3DFiles(outsider, {version}, fault).empty());
-    EXPECT_FALSE(fault);
+    EXPECT_TRUE(Given(service_.With3DFiles(outsider, {version})).empty());
 }
 
 TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)

@@ -8,6 +8,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -20,9 +21,8 @@ constexpr const char* kVedivovServicePath = "/qx/webservice/qx/vedivovService";
 // the series of its enterprise, and a non-administrator only those of its departments: another
 // series answers like one without data. Texts are UTF-8; dates are seconds since 1970 UTC and the
 // filters' days ("%Y-%m-%d") are local days.
-class VedivovService {
+class VedivovService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     static constexpr const char* kRightCockpit = "01005001";  // 驾驶舱
     static constexpr const char* kRightPrice = "01000100";    // 与价相关
@@ -58,39 +58,34 @@ public:
         Date planStart, planEnd, factStart, factEnd;
     };
 
-    VedivovService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     // The tasks whose earlier start lies in the "sttime" "<>" days (both included), of the
     // "projType" "==" kind; in start order.
-    std::vector<Summary> Summaries(const std::string& sid, Kind kind, int proxyId, const std::vector<Filter>& filters,
-                                   Fault& fault);
+    OrFault<std::vector<Summary>> Summaries(const std::string& sid, Kind kind, int proxyId,
+                                            const std::vector<Filter>& filters);
     // The details of the tasks that "projqdlabel"/"projdelabel", "projqdname"/"projdename",
     // "floor", "projType" select; "timetype" ("plan", "fact" or empty for plan) picks the span the
     // rows carry and, with "begintime" and "endtime", the days it must run on. Prices are 0
     // without 与价相关.
-    std::vector<Detail> Details(const std::string& sid, Kind kind, int proxyId, const std::vector<Filter>& filters,
-                                Fault& fault);
+    OrFault<std::vector<Detail>> Details(const std::string& sid, Kind kind, int proxyId,
+                                         const std::vector<Filter>& filters);
     // One item per task, attribute and time kind: the task's span of that kind and Σ quantity ×
     // unit price. An empty project type selects every task.
-    std::vector<CostItem> Costs(const std::string& sid, Kind kind, int proxyId, const std::string& projType,
-                                Fault& fault);
-    bool HasItems(const std::string& sid, Kind kind, int proxyId, Fault& fault);
+    OrFault<std::vector<CostItem>> Costs(const std::string& sid, Kind kind, int proxyId, const std::string& projType);
+    OrFault<bool> HasItems(const std::string& sid, Kind kind, int proxyId);
     // The earliest starts and latest ends of the tasks and entities; nullopt without any.
-    std::optional<Period> EntirePeriod(const std::string& sid, int proxyId, Fault& fault);
+    OrFault<std::optional<Period>> EntirePeriod(const std::string& sid, int proxyId);
     // The entities whose later end lies in the "edtime" "<>" days, as
     // "group@component@planSt@planEnd@factSt@factEnd#..." with local "YYYY-MM-DD hh:mm:ss" dates
     // (an absent one empty).
-    std::string Entities(const std::string& sid, int proxyId, const std::vector<Filter>& filters, Fault& fault);
+    OrFault<std::string> Entities(const std::string& sid, int proxyId, const std::vector<Filter>& filters);
     // The given versions (project ids) that have a 3-D file record of their own, in the given order.
-    std::vector<int> With3DFiles(const std::string& sid, const std::vector<int>& ids, Fault& fault);
+    OrFault<std::vector<int>> With3DFiles(const std::string& sid, const std::vector<int>& ids);
 
 private:
-    Fault Authorize(const std::string& sid, const char* right, Caller& caller);
     // True when the caller may see the series.
     bool Visible(const Caller& caller, std::int64_t series);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
