@@ -32,11 +32,6 @@ void BindDates(Statement& s, int first, const PlanService::Task& t)
 
 }  // namespace
 
-PlanService::Fault PlanService::Authorize(const std::string& sid, Caller& caller)
-{
-    return platform_server::Authorize(store_, sessions_, sid, Need::Right(kRightPlan), caller);
-}
-
 std::optional<std::int64_t> PlanService::DeptOf(const Caller& caller, std::int64_t planId)
 {
     Statement s(store_, "SELECT department_id FROM plan WHERE id = ? AND enterprise_id = ?");
@@ -107,17 +102,16 @@ bool PlanService::MarkPlans(std::int64_t deptId)
     return units.Bind(1, deptId).Run() && dept.Bind(1, deptId).Run();
 }
 
-PlanService::Result PlanService::AddPlan(const std::string& sid, int deptId, const std::string& name,
-                                         const std::vector<int>& series, Fault& fault)
+OrFault<PlanService::Result> PlanService::AddPlan(const std::string& sid, int deptId, const std::string& name,
+                                                  const std::vector<int>& series)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Write();
     Statement dept(store_, "SELECT 1 FROM department WHERE id = ? AND enterprise_id = ?");
     dept.Bind(1, deptId).Bind(2, caller.enterpriseId);
     if (!dept.Step()) {
-        fault = ServiceFault{kFaultNoSuchDept, true};
-        return {};
+        return ServiceFault{kFaultNoSuchDept, true};
     }
     Result result;
     if (NameTaken(deptId, 0, name)) {
@@ -144,27 +138,24 @@ PlanService::Result PlanService::AddPlan(const std::string& sid, int deptId, con
                MarkPlans(deptId);
     });
     if (!ok) {
-        fault = ServiceFault{"the plan could not be stored", false};
-        return {};
+        return ServiceFault{"the plan could not be stored", false};
     }
     result.createTime = now;
     return result;
 }
 
-PlanService::Result PlanService::UpdatePlan(const std::string& sid, int planId, const std::string& name,
-                                            const std::vector<int>& add, const std::vector<int>& remove, Fault& fault)
+OrFault<PlanService::Result> PlanService::UpdatePlan(const std::string& sid, int planId, const std::string& name,
+                                                     const std::vector<int>& add, const std::vector<int>& remove)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Write();
     const auto dept = DeptOf(caller, planId);
     if (!dept) {
-        fault = ServiceFault{kFaultNoSuchPlan, true};
-        return {};
+        return ServiceFault{kFaultNoSuchPlan, true};
     }
     if (!HoldsCheckOut(caller, planId)) {
-        fault = ServiceFault{kFaultNotCheckedOut, true};
-        return {};
+        return ServiceFault{kFaultNotCheckedOut, true};
     }
     Result result;
     result.planId = planId;
@@ -190,14 +181,14 @@ PlanService::Result PlanService::UpdatePlan(const std::string& sid, int planId, 
         }
         return MarkPlans(*dept);
     });
-    if (!ok) fault = ServiceFault{"the plan could not be stored", false};
+    if (!ok) return ServiceFault{"the plan could not be stored", false};
     return result;
 }
 
-bool PlanService::DeletePlans(const std::string& sid, const std::vector<int>& ids, Fault& fault)
+OrFault<bool> PlanService::DeletePlans(const std::string& sid, const std::vector<int>& ids)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return false;
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Write();
     std::set<std::int64_t> depts;
     for (int id : ids) {
@@ -215,14 +206,13 @@ bool PlanService::DeletePlans(const std::string& sid, const std::vector<int>& id
     });
 }
 
-PlanService::CheckOut PlanService::CheckOutPlan(const std::string& sid, int planId, Fault& fault)
+OrFault<PlanService::CheckOut> PlanService::CheckOutPlan(const std::string& sid, int planId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Write();
     if (!DeptOf(caller, planId)) {
-        fault = ServiceFault{kFaultNoSuchPlan, true};
-        return {};
+        return ServiceFault{kFaultNoSuchPlan, true};
     }
     CheckOut result;
     if (HeldByOther(caller, planId, &result)) return result;
@@ -233,19 +223,17 @@ PlanService::CheckOut PlanService::CheckOutPlan(const std::string& sid, int plan
     return result;
 }
 
-bool PlanService::SaveTasks(const std::string& sid, const Changes& changes, Fault& fault)
+OrFault<bool> PlanService::SaveTasks(const std::string& sid, const Changes& changes)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return false;
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Write();
     const auto dept = DeptOf(caller, changes.planId);
     if (!dept) {
-        fault = ServiceFault{kFaultNoSuchPlan, true};
-        return false;
+        return ServiceFault{kFaultNoSuchPlan, true};
     }
     if (!HoldsCheckOut(caller, changes.planId)) {
-        fault = ServiceFault{kFaultNotCheckedOut, true};
-        return false;
+        return ServiceFault{kFaultNotCheckedOut, true};
     }
     // The plan's task ids as they will be after the change, and each task's parent.
     std::set<std::string> ids;
@@ -328,10 +316,10 @@ bool PlanService::SaveTasks(const std::string& sid, const Changes& changes, Faul
     });
 }
 
-std::vector<PlanService::Plan> PlanService::PlansOf(const std::string& sid, int deptId, Fault& fault)
+OrFault<std::vector<PlanService::Plan>> PlanService::PlansOf(const std::string& sid, int deptId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT id, name, status, create_user, create_time, update_user, update_time FROM plan "
                         "WHERE department_id = ? AND enterprise_id = ? ORDER BY id");
@@ -343,10 +331,10 @@ std::vector<PlanService::Plan> PlanService::PlansOf(const std::string& sid, int 
     return plans;
 }
 
-std::vector<PlanService::Task> PlanService::TasksOf(const std::string& sid, int planId, Fault& fault)
+OrFault<std::vector<PlanService::Task>> PlanService::TasksOf(const std::string& sid, int planId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     const auto dept = DeptOf(caller, planId);
     if (!dept) return {};
@@ -362,10 +350,10 @@ std::vector<PlanService::Task> PlanService::TasksOf(const std::string& sid, int 
     return tasks;
 }
 
-std::vector<PlanService::Link> PlanService::LinksOf(const std::string& sid, int planId, Fault& fault)
+OrFault<std::vector<PlanService::Link>> PlanService::LinksOf(const std::string& sid, int planId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     if (!DeptOf(caller, planId)) return {};
     Statement s(store_, "SELECT link_id, detail_id, time_dim_key, serial_id FROM plan_link WHERE plan_id = ? ORDER BY rowid");
@@ -375,10 +363,10 @@ std::vector<PlanService::Link> PlanService::LinksOf(const std::string& sid, int 
     return links;
 }
 
-std::vector<PlanService::Pair> PlanService::PairsOfDept(const std::string& sid, int deptId, Fault& fault)
+OrFault<std::vector<PlanService::Pair>> PlanService::PairsOfDept(const std::string& sid, int deptId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT m.plan_id, m.serial_id FROM plan_model m JOIN plan p ON p.id = m.plan_id "
                         "WHERE p.department_id = ? AND p.enterprise_id = ? ORDER BY m.plan_id, m.serial_id");
@@ -388,10 +376,11 @@ std::vector<PlanService::Pair> PlanService::PairsOfDept(const std::string& sid, 
     return pairs;
 }
 
-std::vector<PlanService::Pair> PlanService::PairsOfSeries(const std::string& sid, const std::vector<int>& series, Fault& fault)
+OrFault<std::vector<PlanService::Pair>> PlanService::PairsOfSeries(const std::string& sid,
+                                                                   const std::vector<int>& series)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<Pair> pairs;
     for (int id : series) {
@@ -403,10 +392,10 @@ std::vector<PlanService::Pair> PlanService::PairsOfSeries(const std::string& sid
     return pairs;
 }
 
-std::vector<PlanService::Model> PlanService::ModelsOf(const std::string& sid, int deptId, Fault& fault)
+OrFault<std::vector<PlanService::Model>> PlanService::ModelsOf(const std::string& sid, int deptId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT u.proxy_id, u.unit_id, i.name, u.code FROM unit_model u JOIN sl_item i ON i.id = u.unit_id "
                         "JOIN department d ON d.id = u.department_id WHERE u.department_id = ? AND d.enterprise_id = ? "
@@ -417,10 +406,11 @@ std::vector<PlanService::Model> PlanService::ModelsOf(const std::string& sid, in
     return models;
 }
 
-std::vector<PlanService::TimeDim> PlanService::TimeDimsOf(const std::string& sid, const std::vector<int>& series, Fault& fault)
+OrFault<std::vector<PlanService::TimeDim>> PlanService::TimeDimsOf(const std::string& sid,
+                                                                   const std::vector<int>& series)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<TimeDim> dims;
     for (int id : series) {
@@ -433,10 +423,10 @@ std::vector<PlanService::TimeDim> PlanService::TimeDimsOf(const std::string& sid
     return dims;
 }
 
-std::vector<PlanService::AttrTime> PlanService::AttrTimes(const std::string& sid, Fault& fault)
+OrFault<std::vector<PlanService::AttrTime>> PlanService::AttrTimes(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(sid, caller))) return {};
+    if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT attr, time_type FROM plan_attr_time ORDER BY rowid");
     std::vector<AttrTime> list;

@@ -8,6 +8,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -19,9 +20,8 @@ constexpr const char* kPlanServicePath = "/qx/webservice/plan/scheduledPlanServi
 // enterprise. A plan is changed (renamed, its series or tasks) only by the user it is checked out
 // to, while the session that checked it out is live: the wire names no holder, so the server
 // checks it on every change. Texts are UTF-8; times seconds since 1970, 0 for no date.
-class PlanService {
+class PlanService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     static constexpr const char* kRightPlan = "01008001";  // 进度计划
     static constexpr const char* kFaultNotCheckedOut = "计划未由当前用户签出";
@@ -78,31 +78,31 @@ public:
         std::vector<std::string> deletedTasks, deletedLinks;
     };
 
-    PlanService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     // Status 1: the name is used in the department; 2: series already in another plan (listed).
     // Nothing is made then. A new plan is checked out to its creator.
-    Result AddPlan(const std::string& sid, int deptId, const std::string& name, const std::vector<int>& series, Fault& fault);
+    OrFault<Result> AddPlan(const std::string& sid, int deptId, const std::string& name,
+                            const std::vector<int>& series);
     // The same statuses; removed series lose their links.
-    Result UpdatePlan(const std::string& sid, int planId, const std::string& name, const std::vector<int>& add,
-                      const std::vector<int>& remove, Fault& fault);
+    OrFault<Result> UpdatePlan(const std::string& sid, int planId, const std::string& name, const std::vector<int>& add,
+                               const std::vector<int>& remove);
     // False, deleting nothing, while another live session holds any of the plans.
-    bool DeletePlans(const std::string& sid, const std::vector<int>& ids, Fault& fault);
-    CheckOut CheckOutPlan(const std::string& sid, int planId, Fault& fault);
+    OrFault<bool> DeletePlans(const std::string& sid, const std::vector<int>& ids);
+    OrFault<CheckOut> CheckOutPlan(const std::string& sid, int planId);
     // False, changing nothing, when a change names what is not there or would break the tree.
-    bool SaveTasks(const std::string& sid, const Changes& changes, Fault& fault);
+    OrFault<bool> SaveTasks(const std::string& sid, const Changes& changes);
 
-    std::vector<Plan> PlansOf(const std::string& sid, int deptId, Fault& fault);
-    std::vector<Task> TasksOf(const std::string& sid, int planId, Fault& fault);
-    std::vector<Link> LinksOf(const std::string& sid, int planId, Fault& fault);
-    std::vector<Pair> PairsOfDept(const std::string& sid, int deptId, Fault& fault);
-    std::vector<Pair> PairsOfSeries(const std::string& sid, const std::vector<int>& series, Fault& fault);
-    std::vector<Model> ModelsOf(const std::string& sid, int deptId, Fault& fault);
-    std::vector<TimeDim> TimeDimsOf(const std::string& sid, const std::vector<int>& series, Fault& fault);
-    std::vector<AttrTime> AttrTimes(const std::string& sid, Fault& fault);
+    OrFault<std::vector<Plan>> PlansOf(const std::string& sid, int deptId);
+    OrFault<std::vector<Task>> TasksOf(const std::string& sid, int planId);
+    OrFault<std::vector<Link>> LinksOf(const std::string& sid, int planId);
+    OrFault<std::vector<Pair>> PairsOfDept(const std::string& sid, int deptId);
+    OrFault<std::vector<Pair>> PairsOfSeries(const std::string& sid, const std::vector<int>& series);
+    OrFault<std::vector<Model>> ModelsOf(const std::string& sid, int deptId);
+    OrFault<std::vector<TimeDim>> TimeDimsOf(const std::string& sid, const std::vector<int>& series);
+    OrFault<std::vector<AttrTime>> AttrTimes(const std::string& sid);
 
 private:
-    Fault Authorize(const std::string& sid, Caller& caller);
     std::optional<std::int64_t> DeptOf(const Caller& caller, std::int64_t planId);
     bool HoldsCheckOut(const Caller& caller, std::int64_t planId);
     bool HeldByOther(const Caller& caller, std::int64_t planId, CheckOut* holder);
@@ -110,9 +110,6 @@ private:
     bool NameTaken(std::int64_t deptId, std::int64_t planId, const std::string& name);
     bool AddModels(std::int64_t planId, const std::vector<int>& series);
     bool MarkPlans(std::int64_t deptId);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
