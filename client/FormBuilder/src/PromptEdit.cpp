@@ -10,11 +10,13 @@ void CXEditPrompt::ShowPrompt()
 
 void CXEditPrompt::SetPromptText(const CString& text)
 {
+    const CString former = m_prompt;
     m_prompt = text;
     if (text.IsEmpty() && m_promptState) {
-        // The former prompt stays as ordinary text.
+        // The prompt on view stays in the edit as ordinary text.
         m_promptState = false;
         SetCueText(CString(), m_colour);
+        SetWindowText(former);
         return;
     }
     ShowPrompt();

@@ -29,6 +29,8 @@ TEST(PromptEdit, ThePromptReadsEmptyUntilTheUserOrAnotherTextEndsIt)
     CXEditPrompt cleared;
     cleared.SetPromptText(L"");
     EXPECT_FALSE(cleared.IsPromptState());
+    EXPECT_EQ(cleared.GetWindowText(), L"<Enter text here>") << "the former prompt stays as ordinary text";
+    EXPECT_EQ(cleared.GetShownPrompt(), L"<Enter text here>");
 }
 
 TEST(PromptEdit, ColourStaticKeepsItsColours)
