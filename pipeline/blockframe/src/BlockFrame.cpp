@@ -101,9 +101,9 @@ void CBlockFrame::ThreadProc()
     const FrameTexts& t = m_texts;
     WriteRaw(FrameLine(t.threadLine));
     switch (RunTask()) {
-    case 0: return Notify(PROCESS_R_SUCCESS, t.successStart, t.successEnd);
-    case 2: return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
-    default: return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    case RunResult::Done: return Notify(PROCESS_R_SUCCESS, t.successStart, t.successEnd);
+    case RunResult::Paused: return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
+    case RunResult::Failed: return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
     }
 }
 

@@ -71,14 +71,14 @@ void CMainLogic::SplitTypePath(const CString& path, CString& major, CString& typ
 
 // ---------------------------------------------------------------- the run
 
-int CMainLogic::Fail(const CString& message)
+RunResult CMainLogic::Fail(const CString& message)
 {
     if (m_pTool) {
         m_pTool->WriteLog(message);
         m_pTool->ReportStatus(message);
         m_pTool->SetError(PIPELINE_ERR::kKindData, message);
     }
-    return 1;
+    return RunResult::Failed;
 }
 
 void CMainLogic::CreateData()
@@ -89,14 +89,14 @@ void CMainLogic::CreateData()
     m_data->Public().UploadDir = KVX_TOOLS::GetRPathFromAPath(PrepCommon::UploadFolder(*m_pTool->GetWorkInfo()));
 }
 
-int CMainLogic::Run()
+RunResult CMainLogic::Run()
 {
     m_paused = false;
     CreateData();
-    int result = [this]() -> int {
+    const RunResult result = [this]() -> RunResult {
         switch (OpenModelDB()) {
-        case 1: return Fail(L"获取QVIM接口失败！");
-        case 2: return 2;
+        case RunResult::Failed: return Fail(L"获取QVIM接口失败！");
+        case RunResult::Paused: return RunResult::Paused;
         default: break;
         }
         ReadFloorKeys();
@@ -124,14 +124,14 @@ int CMainLogic::Run()
              L"处理管道连接结果失败！"},
         };
         for (const Step& step : steps) {
-            const int r = Extract(step.kind, step.start, step.progress, step.handler);
-            if (r == 0) continue;
+            const RunResult r = Extract(step.kind, step.start, step.progress, step.handler);
+            if (r == RunResult::Done) continue;
             Fail(step.failure);
-            return r == 2 ? 2 : 1;
+            return r;
         }
         SetResultKindCode();
-        if (CopyFilesAndSerialize() != 0) return 1;
-        return m_paused ? 2 : 0;
+        if (CopyFilesAndSerialize() != RunResult::Done) return RunResult::Failed;
+        return m_paused ? RunResult::Paused : RunResult::Done;
     }();
     // Done, failed or paused: the blocks are written or given up, the model is closed.
     m_data.reset();
@@ -139,32 +139,32 @@ int CMainLogic::Run()
     return result;
 }
 
-int CMainLogic::OpenModelDB()
+RunResult CMainLogic::OpenModelDB()
 {
-    if (!FindProjectFolder() || !FindModelFile()) return 1;
-    if (m_paused) return 2;
+    if (!FindProjectFolder() || !FindModelFile()) return RunResult::Failed;
+    if (m_paused) return RunResult::Paused;
     m_manager = PrepCommon::NewModelManager();
-    if (!m_manager) return 1;
+    if (!m_manager) return RunResult::Failed;
     std::wstring unused;
     if (!m_manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_AZ, m_modelFile, unused, m_project, false) || !m_project) {
-        return 1;
+        return RunResult::Failed;
     }
-    if (m_paused) return 2;
+    if (m_paused) return RunResult::Paused;
     std::vector<std::wstring> bills, quotas;
-    if (!m_manager->GetProjectBillQuotaModel(QVIM::QVIM_PRODUCT_AZ, bills, quotas)) return 1;
+    if (!m_manager->GetProjectBillQuotaModel(QVIM::QVIM_PRODUCT_AZ, bills, quotas)) return RunResult::Failed;
     m_billModel = bills.empty() ? CString() : CString(bills.front());
     m_quotaModel = quotas.empty() ? CString() : CString(quotas.front());
-    if (!m_manager->UpgradeDatabase(nullptr)) return 1;
-    if (m_paused) return 2;
+    if (!m_manager->UpgradeDatabase(nullptr)) return RunResult::Failed;
+    if (m_paused) return RunResult::Paused;
     m_rw = m_manager->GetBoundQVIMRWProjectObjectPtr();
     IQVIMModelData* model = m_project->GetModelData(1);
-    if (!m_rw || !model || !m_rw->CheckData()) return 1;
-    if (!ReadFloors(model->GetFloorObject(1))) return 1;
-    if (m_paused) return 2;
-    if (model->GetCheckState(1) == 0) return 1;
+    if (!m_rw || !model || !m_rw->CheckData()) return RunResult::Failed;
+    if (!ReadFloors(model->GetFloorObject(1))) return RunResult::Failed;
+    if (m_paused) return RunResult::Paused;
+    if (model->GetCheckState(1) == 0) return RunResult::Failed;
     IQVIMLibSetting* settings = model->GetLibSetting(1);
-    if (!settings) return 1;
-    if (m_paused) return 2;
+    if (!settings) return RunResult::Failed;
+    if (m_paused) return RunResult::Paused;
     const int mode = settings->GetMode();
     std::wstring a1, a2, a3, b1, b2, b3, b4;
     settings->GetBillLibInfo(a1, a2, a3);
@@ -177,13 +177,13 @@ int CMainLogic::OpenModelDB()
     if (b2.empty()) b2 = settings->GetQuotaLibFallback(mode);
     m_data->SetCalcMode(mode == 0 ? L"清单" : L"定额");
     m_data->SetLibraryTexts({a1, a2, a3, b1, b2, b3, b4});
-    if (m_paused) return 2;
-    if (!m_rw->CheckModel()) return 1;
+    if (m_paused) return RunResult::Paused;
+    if (!m_rw->CheckModel()) return RunResult::Failed;
     IQVIMResultContainer* container = m_project->GetResultContainer(0);
-    if (!container) return 1;
-    if (m_paused) return 2;
+    if (!container) return RunResult::Failed;
+    if (m_paused) return RunResult::Paused;
     m_results = container->GetResults(0);
-    return m_results ? 0 : 1;
+    return m_results ? RunResult::Done : RunResult::Failed;
 }
 
 void CMainLogic::CloseModelDB()
@@ -312,7 +312,7 @@ bool CMainLogic::LoadPlanRegions()
 
 // ---------------------------------------------------------------- the result lists
 
-int CMainLogic::Extract(int kind, const wchar_t* startLine, const wchar_t* progressFormat, Handler handler)
+RunResult CMainLogic::Extract(int kind, const wchar_t* startLine, const wchar_t* progressFormat, Handler handler)
 {
     m_pTool->WriteLog(startLine);
     IQVIMResultRows* rows = m_results->GetRows(kind);
@@ -322,11 +322,11 @@ int CMainLogic::Extract(int kind, const wchar_t* startLine, const wchar_t* progr
             const CString line = CString::Formatted(progressFormat, n, count);
             m_pTool->WriteLog(line);
             m_pTool->ReportStatus(line);
-            if (m_paused) return 2;
+            if (m_paused) return RunResult::Paused;
         }
         if (IQVIMResultRow* row = rows->GetRow(n - 1)) (this->*handler)(*row);
     }
-    return 0;
+    return RunResult::Done;
 }
 
 bool CMainLogic::RowKeysOf(IQVIMResultRow& row, int typeColumn, int blockColumn, RowKeys& keys)
@@ -489,7 +489,7 @@ bool CMainLogic::Copy3DFile(const CString& name, const wchar_t* startLine, const
     return true;
 }
 
-int CMainLogic::CopyFilesAndSerialize()
+RunResult CMainLogic::CopyFilesAndSerialize()
 {
     AZ_V8::PublicData& pub = m_data->Public();
     if (!Copy3DFile(L"EngExp.hsf", L"开始拷贝三维文件!", L"三维文件拷贝失败!", pub.ModelFilePath)) {
@@ -500,7 +500,7 @@ int CMainLogic::CopyFilesAndSerialize()
     }
     m_pTool->WriteLog(L"开始数据序列化!");
     if (!m_data->WriteBlocks()) return Fail(L"数据序列化失败！");
-    return 0;
+    return RunResult::Done;
 }
 
 }  // namespace PrepAZ

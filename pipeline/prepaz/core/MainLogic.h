@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Crunch/ProcessModule.h"
 #include "AZData.h"
 #include "FeatureLib.h"
 
@@ -27,8 +28,7 @@ public:
     CMainLogic();
     ~CMainLogic() override;
 
-    // 0 done, 1 failed, 2 paused.
-    int Run();
+    RunResult Run();
     void ReleaseRunData();
     void SetProjectPath(const CString& path) { m_projectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }
@@ -47,9 +47,9 @@ public:
 
 private:
     using Handler = void (CMainLogic::*)(QVIMEXPIMP::Interface::IQVIMResultRow&);
-    int Fail(const CString& message);
+    RunResult Fail(const CString& message);
     void CreateData();
-    int OpenModelDB();
+    RunResult OpenModelDB();
     void CloseModelDB();
     bool FindProjectFolder();
     bool FindModelFile();
@@ -60,7 +60,7 @@ private:
     void HandFloors();
     void CopyPublicFiles();
     bool LoadPlanRegions();
-    int Extract(int kind, const wchar_t* startLine, const wchar_t* progressFormat, Handler handler);
+    RunResult Extract(int kind, const wchar_t* startLine, const wchar_t* progressFormat, Handler handler);
     void HandleResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandleSResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandleSHigh(QVIMEXPIMP::Interface::IQVIMResultRow& row);
@@ -70,7 +70,7 @@ private:
     void HandleAnnex(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandlePipeLink(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void SetResultKindCode();
-    int CopyFilesAndSerialize();
+    RunResult CopyFilesAndSerialize();
     bool Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failLine, CString& relPath);
 
     // What every row kind derives: handle, region, major, type text, the block type as the row

@@ -38,7 +38,7 @@ void CPrepAZFrame::SetError(const CString& kind, const CString& message)
     m_ret.strErrorText = message;
 }
 
-int CPrepAZFrame::RunLogic() { return m_logic->Run(); }
+RunResult CPrepAZFrame::RunLogic() { return m_logic->Run(); }
 
 void CPrepAZFrame::SetLogicPaused(bool paused)
 {

@@ -26,7 +26,7 @@ public:
     void SetCalcMode(const CString& mode) override { m_ret.strExtValue2 = mode; }
 
 private:
-    int RunLogic() override;
+    RunResult RunLogic() override;
     void SetLogicPaused(bool paused) override;
     void OnDone() override;
 

@@ -35,7 +35,7 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     AZPackage package;
     ASSERT_TRUE(package.ok);
     auto run = RunLogic(package, package.Tree());
-    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
     EXPECT_EQ(run->tool.resultKinds, L"AZQDDE");
     EXPECT_EQ(run->tool.calcMode, L"QDMODE");
     for (const wchar_t* line : {L"[开始]读取轴网信息", L"[结束]读取轴网信息", L"[开始]读取属性信息", L"[结束]读取属性信息"})
@@ -95,7 +95,7 @@ TEST(PrepAZRun, WithoutTheProjectMarkerTheModelIsNotOpened)
     for (const auto& e : fs::recursive_directory_iterator(package.TreePath()))
         if (e.path().extension() == ".qva") fs::remove(e.path());
     auto run = RunLogic(package, package.Tree());
-    EXPECT_EQ(run->result, 1);
+    EXPECT_EQ(run->result, RunResult::Failed);
     EXPECT_EQ(run->tool.kind, L"数据错误");
     EXPECT_EQ(run->tool.message, L"获取QVIM接口失败！");
     EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
@@ -143,19 +143,19 @@ TEST(PrepAZRun, VariantsOfThePackage)
 {
     const struct {
         const char* variant;
-        int result;
+        RunResult result;
         const wchar_t* message;
         const wchar_t* calcMode;  // on success
     } cases[] = {
-        {"quota-mode", 0, L"", L"DEMODE"},
-        {"no-result-mdb", 0, L"", L"QDMODE"},     // no GuidHandle table: no failure
-        {"no-bill-archive", 0, L"", L"QDMODE"},   // the features from "qvazAttData.xml"
-        {"no-bimextend", 0, L"", L"QDMODE"},      // every component "未分区"
-        {"decoy", 0, L"", L"QDMODE"},             // "Model.QVIM" comes before "qvim.qvim"
-        {"fault=bill_quota", 1, L"获取QVIM接口失败！", L""},
-        {"fault=check_model", 1, L"获取QVIM接口失败！", L""},
-        {"truncated", 1, L"获取QVIM接口失败！", L""},
-        {"escape", 1, L"获取QVIM接口失败！", L""},
+        {"quota-mode", RunResult::Done, L"", L"DEMODE"},
+        {"no-result-mdb", RunResult::Done, L"", L"QDMODE"},     // no GuidHandle table: no failure
+        {"no-bill-archive", RunResult::Done, L"", L"QDMODE"},   // the features from "qvazAttData.xml"
+        {"no-bimextend", RunResult::Done, L"", L"QDMODE"},      // every component "未分区"
+        {"decoy", RunResult::Done, L"", L"QDMODE"},             // "Model.QVIM" comes before "qvim.qvim"
+        {"fault=bill_quota", RunResult::Failed, L"获取QVIM接口失败！", L""},
+        {"fault=check_model", RunResult::Failed, L"获取QVIM接口失败！", L""},
+        {"truncated", RunResult::Failed, L"获取QVIM接口失败！", L""},
+        {"escape", RunResult::Failed, L"获取QVIM接口失败！", L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variant);
@@ -168,7 +168,7 @@ TEST(PrepAZRun, VariantsOfThePackage)
         QVIMDB::SetCallRecorder({});
         EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
         EXPECT_EQ(run->tool.message, c.message);
-        if (c.result != 0) {
+        if (c.result != RunResult::Done) {
             EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
             continue;
         }
@@ -212,14 +212,14 @@ TEST(PrepAZRun, PauseDuringTheExtraction)
     tool.logic = &logic;
     logic.SetTool(&tool);
     logic.SetProjectPath(package.Tree());
-    EXPECT_EQ(logic.Run(), 2);
+    EXPECT_EQ(logic.Run(), RunResult::Paused);
     EXPECT_EQ(tool.message, L"处理清单定额结果失败！");
     const CString progress = CString::Formatted(L"正在处理500/共%d条清单定额结果", 48 * 30);
     EXPECT_NE(std::find(tool.status.begin(), tool.status.end(), progress), tool.status.end());
     EXPECT_EQ(tool.status.back(), L"处理清单定额结果失败！");
     EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
     // The next run goes through, with every block of the scaled manifest.
-    EXPECT_EQ(logic.Run(), 0);
+    EXPECT_EQ(logic.Run(), RunResult::Done);
     ASSERT_FALSE(package.BlockFolder("k1", 7).empty());
     AzResults::ExpectBlocks(AZPackage::Blocks(package.BlockFolder("k1", 7)), AzResults::Load(package.ManifestPath()));
 }
@@ -236,7 +236,7 @@ TEST(PrepAZRun, AChangedRowChangesItsBlockAlone)
         std::map<std::pair<std::wstring, std::wstring>, std::pair<std::string, bool>> out;  // text, holds H1003
         if (!package.ok) return out;
         auto run = RunLogic(package, package.Tree());
-        EXPECT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+        EXPECT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
         for (AZ_V8::BlockData& b : AZPackage::Blocks(package.BlockFolder("k1", 7))) {
             b.Info.CheckCode.Empty();
             const bool holds = std::any_of(b.Results.begin(), b.Results.end(),

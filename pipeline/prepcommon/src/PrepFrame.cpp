@@ -142,12 +142,12 @@ void CPrepFrame::ThreadProc()
     }
     if (m_paused) return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
     switch (RunLogic()) {
-    case 0:
+    case RunResult::Done:
         Line(t.doneLine);
         OnDone();
         return Notify(PROCESS_R_SUCCESS, t.successStart, t.successEnd);
-    case 2: return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
-    default: return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    case RunResult::Paused: return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
+    case RunResult::Failed: return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
     }
 }
 

@@ -126,22 +126,22 @@ void CMainLogic::ReleaseRunData()
     m_regionNames.clear();
 }
 
-int CMainLogic::Fail(const CString& message)
+RunResult CMainLogic::Fail(const CString& message)
 {
     if (m_pTool) m_pTool->SetError(PIPELINE_ERR::kKindData, message);
-    return 1;
+    return RunResult::Failed;
 }
 
 CString CMainLogic::ProjectFile(const CString& name) const { return PrepCommon::FileInFolder(m_projectPath, name); }
 
-int CMainLogic::Run()
+RunResult CMainLogic::Run()
 {
     m_paused = false;
-    const int result = [this]() -> int {
+    const RunResult result = [this]() -> RunResult {
         if (!FindModelFile()) return Fail(L"Project.QVIM文件不存在！");
         switch (OpenModelDB()) {
-        case 1: return Fail(L"获取QVIM接口失败！");
-        case 2: return 2;
+        case RunResult::Failed: return Fail(L"获取QVIM接口失败！");
+        case RunResult::Paused: return RunResult::Paused;
         default: break;
         }
         CString failure;
@@ -149,14 +149,14 @@ int CMainLogic::Run()
         CGJProjGUIDReader guid(ProjectFile(L""));
         if (!guid.Read()) return Fail(L"读取工程GUID失败！");
         m_data->Public().projectGuid = guid.Guid();
-        if (m_paused) return 2;
+        if (m_paused) return RunResult::Paused;
         if (!CopyTemplates()) return Fail(L"清单定额模板拷贝失败！");
-        if (m_paused) return 2;
-        if (const int r = ReadLists(); r != 0) return r;
+        if (m_paused) return RunResult::Paused;
+        if (const RunResult r = ReadLists(); r != RunResult::Done) return r;
         m_data->AttachFolders();
         m_data->AddAreaBlocks();
         m_data->AddAxisBlocks(GetAxisPosMng());
-        if (m_paused) return 2;
+        if (m_paused) return RunResult::Paused;
         return Serialize();
     }();
     // Done, failed or paused: the data writer goes and the model is closed.
@@ -171,28 +171,28 @@ bool CMainLogic::FindModelFile()
     return !m_modelFile.IsEmpty();
 }
 
-int CMainLogic::OpenModelDB()
+RunResult CMainLogic::OpenModelDB()
 {
     m_manager = PrepCommon::NewModelManager(PrepCommon::ModelFolders::ModelDb);
-    if (!m_manager) return 1;
+    if (!m_manager) return RunResult::Failed;
     std::wstring dataFolder;
     if (!m_manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_GJ, std::wstring(m_modelFile), dataFolder, m_project,
                                              true) ||
         !m_project) {
-        return 1;
+        return RunResult::Failed;
     }
     m_modelDataFolder = CString(dataFolder);
-    if (m_paused) return 2;
+    if (m_paused) return RunResult::Paused;
     m_rw = m_manager->GetBoundQVIMRWProjectObjectPtr();
-    if (!m_rw || !m_rw->CheckData() || !m_rw->CheckModel()) return 1;
-    if (m_paused) return 2;
+    if (!m_rw || !m_rw->CheckData() || !m_rw->CheckModel()) return RunResult::Failed;
+    if (m_paused) return RunResult::Paused;
     m_floorSource = m_project->GetFloorSource();
-    if (!m_floorSource) return 1;
+    if (!m_floorSource) return RunResult::Failed;
     m_regionNames.clear();
     m_rw->GetRegionNames(0, kRegionType, m_regionNames);
-    if (m_paused) return 2;
+    if (m_paused) return RunResult::Paused;
     m_model = m_project->GetModel();
-    return m_model ? 0 : 1;
+    return m_model ? RunResult::Done : RunResult::Failed;
 }
 
 void CMainLogic::CloseModelDB()
@@ -250,30 +250,31 @@ bool CMainLogic::CopyTemplates()
     return true;
 }
 
-int CMainLogic::Walk(IQVIMList* list, const wchar_t* progress, const std::function<void(IQVIMListItem&)>& hand)
+RunResult CMainLogic::Walk(IQVIMList* list, const wchar_t* progress,
+                           const std::function<void(IQVIMListItem&)>& hand)
 {
-    if (!list) return 1;
+    if (!list) return RunResult::Failed;
     const int total = list->GetCount();
     for (int i = 0; i < total;) {
         ++i;
         if (i % kProgressEvery == 0) {
             Report(CString::Formatted(progress, i, total));
-            if (m_paused) return 2;
+            if (m_paused) return RunResult::Paused;
         }
         IQVIMListItem* item = list->GetItem(i - 1);
-        if (!item) return 1;
+        if (!item) return RunResult::Failed;
         hand(*item);
     }
-    return 0;
+    return RunResult::Done;
 }
 
-int CMainLogic::ReadLists()
+RunResult CMainLogic::ReadLists()
 {
     CGJData& data = *m_data;
     Report(L"开始初始化文件夹数据");
-    int r = Walk(m_model->GetFolders(), L"正在处理%d/共%d条文件夹数据",
+    RunResult r = Walk(m_model->GetFolders(), L"正在处理%d/共%d条文件夹数据",
                  [&](IQVIMListItem& it) { data.AddFolder(FolderFrom(it)); });
-    if (r != 0) return r;
+    if (r != RunResult::Done) return r;
 
     struct Step {
         IQVIMList* list;
@@ -297,11 +298,11 @@ int CMainLogic::ReadLists()
         Report(step.start);
         if (step.list == steps[1].list) Report(CString::Formatted(L"钢筋数据:%d", step.list ? step.list->GetCount() : 0));
         r = Walk(step.list, step.progress, step.hand);
-        if (r == 2) return 2;
-        if (r != 0) return Fail(step.failure);
+        if (r == RunResult::Paused) return RunResult::Paused;
+        if (r != RunResult::Done) return Fail(step.failure);
         if (step.list->GetCount() > 0) Report(step.end);
     }
-    return 0;
+    return RunResult::Done;
 }
 
 bool CMainLogic::Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failure,
@@ -320,7 +321,7 @@ bool CMainLogic::Copy3DFile(const CString& name, const wchar_t* startLine, const
     return true;
 }
 
-int CMainLogic::Serialize()
+RunResult CMainLogic::Serialize()
 {
     GJ_V8::PublicData& pub = m_data->Public();
     if (!Copy3DFile(L"EngExp.hsf", L"[开始]拷贝工程三维文件!", L"工程三维文件拷贝失败！", L"[结束]拷贝工程三维文件!",
@@ -329,12 +330,12 @@ int CMainLogic::Serialize()
                     L"[结束]拷贝施工段三维文件!", pub.regionModelFile) ||
         !Copy3DFile(L"GraphTagging.hsf", L"[开始]拷贝标注三维文件!", L"标注三维文件拷贝失败！",
                     L"[结束]拷贝标注三维文件!", pub.tagModelFile)) {
-        return 1;
+        return RunResult::Failed;
     }
     Report(L"[开始]数据序列化!");
-    if (!m_data->Write()) return 1;
+    if (!m_data->Write()) return RunResult::Failed;
     Report(L"[结束]数据序列化!");
-    return 0;
+    return RunResult::Done;
 }
 
 }  // namespace PrepGJ

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Crunch/ProcessModule.h"
 #include "GJData.h"
 
 namespace QVIMEXPIMP::Interface {
@@ -39,8 +40,7 @@ public:
     CMainLogic();
     ~CMainLogic() override;
 
-    // 0 done, 1 failed, 2 paused.
-    int Run();
+    RunResult Run();
     void ReleaseRunData();
     void SetProjectPath(const CString& path) { m_projectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }
@@ -56,18 +56,17 @@ public:
     static int BarKind(int flags);
 
 private:
-    int Fail(const CString& message);
+    RunResult Fail(const CString& message);
     CString ProjectFile(const CString& name) const;
     bool FindModelFile();
-    int OpenModelDB();
+    RunResult OpenModelDB();
     void CloseModelDB();
     bool ReadModelInfo(CString& failure);
     bool CopyTemplates();
-    // 0 done, 1 failed, 2 paused.
-    int Walk(QVIMEXPIMP::Interface::IQVIMList* list, const wchar_t* progress,
-             const std::function<void(QVIMEXPIMP::Interface::IQVIMListItem&)>& hand);
-    int ReadLists();
-    int Serialize();
+    RunResult Walk(QVIMEXPIMP::Interface::IQVIMList* list, const wchar_t* progress,
+                   const std::function<void(QVIMEXPIMP::Interface::IQVIMListItem&)>& hand);
+    RunResult ReadLists();
+    RunResult Serialize();
     bool Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failure, const wchar_t* endLine,
                     CString& relPath);
 

@@ -40,7 +40,7 @@ void CPrepGJFrame::SetError(const CString& kind, const CString& message)
     if (!message.IsEmpty()) ReportStatus(message);
 }
 
-int CPrepGJFrame::RunLogic() { return m_logic->Run(); }
+RunResult CPrepGJFrame::RunLogic() { return m_logic->Run(); }
 
 void CPrepGJFrame::SetLogicPaused(bool paused)
 {

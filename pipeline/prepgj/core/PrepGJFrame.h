@@ -23,7 +23,7 @@ public:
     void SetError(const CString& kind, const CString& message) override;
 
 private:
-    int RunLogic() override;
+    RunResult RunLogic() override;
     void SetLogicPaused(bool paused) override;
     void OnDone() override;
 

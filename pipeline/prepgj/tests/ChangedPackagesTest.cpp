@@ -37,7 +37,7 @@ Codes BlockCodes(const std::string& work, const std::vector<std::string>& varian
     PrepGJ::CMainLogic logic;
     logic.SetTool(&tool);
     logic.SetProjectPath(package.Tree() + L"/");
-    EXPECT_EQ(logic.Run(), 0) << os::text::ToUtf8(tool.message);
+    EXPECT_EQ(logic.Run(), RunResult::Done) << os::text::ToUtf8(tool.message);
     Codes codes;
     bool released = false;
     for (GJ_V8::BlockData block : GJPackage::Blocks(GJPackage::BlockFolderIn(work + "k1-5"))) {
@@ -48,7 +48,7 @@ Codes BlockCodes(const std::string& work, const std::vector<std::string>& varian
         BlockRecorder blockTool;
         GJBlock::CGJBlockTask task(&blockTool, GetKVXPublicFile());
         task.SetBlockData(GJ_V8::FileText(block));
-        EXPECT_EQ(task.Run(), 0) << os::text::ToUtf8(blockTool.message);
+        EXPECT_EQ(task.Run(), RunResult::Done) << os::text::ToUtf8(blockTool.message);
         codes[key] = task.GetCheckCode();
         BlockOutputTestKit::DecodedOutput out;
         EXPECT_TRUE(BlockOutputTestKit::DecodeOutput(blockTool.result, out));

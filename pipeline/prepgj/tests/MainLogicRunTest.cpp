@@ -33,7 +33,7 @@ TEST(PrepGJRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     GJPackage package;
     ASSERT_TRUE(package.ok);
     auto run = RunLogic(package);
-    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
     for (const wchar_t* line : {L"[开始]读取楼层信息", L"[结束]读取轴网信息", L"[结束]处理构件属性信息", L"[开始]拷贝公共数据!",
                                 L"[结束]拷贝公共数据!", L"开始初始化文件夹数据", L"[结束]处理构件数据!", L"[结束]处理钢筋数据",
                                 L"[结束]处理相同构件数据!", L"[结束]拷贝工程三维文件!", L"[结束]拷贝施工段三维文件!",
@@ -94,7 +94,7 @@ TEST(PrepGJRun, FixturePackageGivesWhatTheManifestTells)
     const Json::Value results = package.Manifest()["results"];
     ASSERT_TRUE(results.isObject());
     auto run = RunLogic(package);
-    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
     const fs::path folder = package.BlockFolder("k1", 7);
     const std::vector<GJ_V8::BlockData> blocks = GJPackage::Blocks(folder);
 
@@ -130,15 +130,15 @@ TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
     struct Case {
         std::vector<std::string> variants;
         const char* remove;  // a file of the tree taken away
-        int result;
+        RunResult result;
         const wchar_t* message;
     } cases[] = {
-        {{}, ".xkb", 1, L"读取工程GUID失败！"},
-        {{}, "Project.qvim", 1, L"Project.QVIM文件不存在！"},
-        {{"fault=check_model"}, nullptr, 1, L"获取QVIM接口失败！"},
-        {{"truncated"}, nullptr, 1, L"获取QVIM接口失败！"},
-        {{"no-3d"}, nullptr, 0, L""},
-        {{"escape"}, nullptr, 1, L"获取QVIM接口失败！"},
+        {{}, ".xkb", RunResult::Failed, L"读取工程GUID失败！"},
+        {{}, "Project.qvim", RunResult::Failed, L"Project.QVIM文件不存在！"},
+        {{"fault=check_model"}, nullptr, RunResult::Failed, L"获取QVIM接口失败！"},
+        {{"truncated"}, nullptr, RunResult::Failed, L"获取QVIM接口失败！"},
+        {{"no-3d"}, nullptr, RunResult::Done, L""},
+        {{"escape"}, nullptr, RunResult::Failed, L"获取QVIM接口失败！"},
     };
     for (const Case& c : cases) {
         GJPackage package(c.variants);
@@ -155,7 +155,7 @@ TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
         const std::string what = c.remove ? c.remove : c.variants.front();
         EXPECT_EQ(run->result, c.result) << what;
         EXPECT_EQ(run->tool.message, c.message) << what;
-        if (c.result == 1) {
+        if (c.result == RunResult::Failed) {
             EXPECT_EQ(run->tool.kind, L"数据错误") << what;
         }
         if (what == "no-3d") {
@@ -187,7 +187,7 @@ TEST(PrepGJRun, APauseInTheBarLoopEndsTheRunAndTheNextRunsWhole)
     tool.info.nProjId = 7;
     logic.SetTool(&tool);
     logic.SetProjectPath(package.Tree() + L"/");
-    EXPECT_EQ(logic.Run(), 2);
+    EXPECT_EQ(logic.Run(), RunResult::Paused);
     EXPECT_TRUE(tool.message.IsEmpty());
     // Noticed at the first progress line of the bars and nowhere later.
     int progress = 0;
@@ -200,7 +200,7 @@ TEST(PrepGJRun, APauseInTheBarLoopEndsTheRunAndTheNextRunsWhole)
     } plain;
     plain.info = tool.info;
     logic.SetTool(&plain);
-    EXPECT_EQ(logic.Run(), 0) << os::text::ToUtf8(plain.message);
+    EXPECT_EQ(logic.Run(), RunResult::Done) << os::text::ToUtf8(plain.message);
 }
 
 }  // namespace

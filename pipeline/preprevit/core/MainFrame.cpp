@@ -39,7 +39,7 @@ void CMainFrame::SetError(const CString& kind, const CString& message)
     ReportStatus(message);
 }
 
-int CMainFrame::RunLogic() { return m_logic->Run(); }
+RunResult CMainFrame::RunLogic() { return m_logic->Run(); }
 
 void CMainFrame::SetLogicPaused(bool paused)
 {

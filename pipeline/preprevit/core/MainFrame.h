@@ -25,7 +25,7 @@ public:
     void SetRetText2(const CString& text) override { m_ret.strExtValue2 = text; }
 
 private:
-    int RunLogic() override;
+    RunResult RunLogic() override;
     void SetLogicPaused(bool paused) override;
     void OnDone() override;
 

@@ -47,7 +47,7 @@ bool CMainLogic::Fail(const CString& message)
 
 CString CMainLogic::ProjectFile(const CString& name) const { return PrepCommon::FileInFolder(m_projectPath, name); }
 
-int CMainLogic::Run()
+RunResult CMainLogic::Run()
 {
     m_paused = false;
     m_data = std::make_unique<CRevitData>();
@@ -57,7 +57,7 @@ int CMainLogic::Run()
     else done = RunSteps();
     // On every way out: nothing of the run stays but its files.
     Release();
-    return done ? 0 : 1;
+    return done ? RunResult::Done : RunResult::Failed;
 }
 
 bool CMainLogic::OpenModelDatabase()

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Crunch/ProcessModule.h"
 #include "RevitData.h"
 
 namespace QVIMEXPIMP::Interface {
@@ -27,8 +28,7 @@ public:
     CMainLogic();
     ~CMainLogic() override;
 
-    // 0 done, 1 failed.
-    int Run();
+    RunResult Run();
     void ReleaseData();
     void SetProjectPath(const CString& path) { m_projectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }

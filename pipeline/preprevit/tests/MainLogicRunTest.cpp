@@ -58,7 +58,7 @@ TEST(PrepRevitRun, FixturePackageGivesThePublicDataAndItsCopies)
     RevitPackage package;
     ASSERT_TRUE(package.ok);
     auto run = RunLogic(package);
-    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
     // Every line in order; "4,5" names two floors, which have no level of their own in the locator.
     EXPECT_EQ(Utf8(run->tool.status),
               Join({{"[开始]处理轴网交点", "楼层1，交点数：16", "楼层2，交点数：16", "楼层3，交点数：16", "[结束]处理轴网交点"},
@@ -110,31 +110,31 @@ TEST(PrepRevitRun, EdgeCases)
         const char* name;
         std::vector<std::string> variants;
         Prepare prepare;
-        int result;
+        RunResult result;
         const wchar_t* message;
         std::vector<std::string> lines;  // the whole list; empty: not checked
     } cases[] = {
-        {"no model file", {}, NoModelFile, 1, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
+        {"no model file", {}, NoModelFile, RunResult::Failed, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
         // Names are listed without case: "a-QVIM.txt" comes first and is no model.
-        {"earlier name", {}, EarlierName, 1, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
-        {"truncated", {"truncated"}, None, 1, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
-        {"escape", {"escape"}, None, 1, L"获取QVIM接口失败！", {}},
-        {"check", {"fault=check_data"}, None, 1, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
+        {"earlier name", {}, EarlierName, RunResult::Failed, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
+        {"truncated", {"truncated"}, None, RunResult::Failed, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
+        {"escape", {"escape"}, None, RunResult::Failed, L"获取QVIM接口失败！", {}},
+        {"check", {"fault=check_data"}, None, RunResult::Failed, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
         // "Model.QVIM" comes before the decoy "qvim.qvim" in the listing.
-        {"decoy", {"decoy"}, None, 0, L"", {}},
-        {"no floors", {"no-floors"}, None, 0, L"",
+        {"decoy", {"decoy"}, None, RunResult::Done, L"", {}},
+        {"no floors", {"no-floors"}, None, RunResult::Done, L"",
          Join({{"[开始]处理轴网交点", "[结束]处理轴网交点"}, AttributeLines({}, 7),
                {"开始拷贝三维文件!", "[开始]拷贝报表文件", "[结束]拷贝报表文件", "开始数据序列化!"}})},
-        {"no crossings", {"no-grid"}, None, 0, L"",
+        {"no crossings", {"no-grid"}, None, RunResult::Done, L"",
          Join({{"[开始]处理轴网交点", "楼层1，交点数：0", "楼层2，交点数：0", "楼层3，交点数：0", "[结束]处理轴网交点"},
                AttributeLines({{"1", 10}, {"2", 10}, {"3", 10}, {"4,5", 10}}, 7),
                {"开始拷贝三维文件!", "[开始]拷贝报表文件", "[结束]拷贝报表文件", "开始数据序列化!"}})},
-        {"no 3D file, no schedule", {"no-3d", "no-schedule"}, None, 0, L"", {}},
-        {"stale copies", {}, StaleCopies, 0, L"", {}},
-        {"3D copy", {}, ModelCopyBlocked, 1, L"拷贝工程三维文件失败！", {}},
-        {"schedule copy", {}, ScheduleCopyBlocked, 1, L"报表文件拷贝失败！", {}},
-        {"schedule pack", {}, PackBlocked, 1, L"报表压缩失败！", {}},
-        {"public data", {}, BlockBlocked, 1, L"数据序列化失败！", {}},
+        {"no 3D file, no schedule", {"no-3d", "no-schedule"}, None, RunResult::Done, L"", {}},
+        {"stale copies", {}, StaleCopies, RunResult::Done, L"", {}},
+        {"3D copy", {}, ModelCopyBlocked, RunResult::Failed, L"拷贝工程三维文件失败！", {}},
+        {"schedule copy", {}, ScheduleCopyBlocked, RunResult::Failed, L"报表文件拷贝失败！", {}},
+        {"schedule pack", {}, PackBlocked, RunResult::Failed, L"报表压缩失败！", {}},
+        {"public data", {}, BlockBlocked, RunResult::Failed, L"数据序列化失败！", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +161,7 @@ TEST(PrepRevitRun, EdgeCases)
         auto run = RunLogic(package);
         EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
         EXPECT_EQ(run->tool.message, c.message);
-        if (c.result == 1) {
+        if (c.result == RunResult::Failed) {
             EXPECT_EQ(run->tool.kind, L"数据错误");
         }
         if (!c.lines.empty()) {
@@ -172,7 +172,7 @@ TEST(PrepRevitRun, EdgeCases)
 
         REVIT_PUB::PublicData pub;
         const bool written = package.PublicData("k1", 7, pub);
-        EXPECT_EQ(written, c.result == 0);
+        EXPECT_EQ(written, c.result == RunResult::Done);
         switch (c.prepare) {
         case StaleCopies:
             EXPECT_EQ(TestKit::FileBytes(work + "pubfiles/EngExp.hsf"), TestKit::FileBytes(package.TreePath() + "/EngExp.hsf"));

@@ -57,9 +57,9 @@ int main()
     CString failure;
     const auto runPrep = [&] {
         PrepTJInProcess prep(package, CString::Formatted(L"bench%d", runs++));
-        int result = -1;
+        RunResult result = RunResult::Failed;
         const double seconds = Seconds([&] { result = prep.logic.Run(); });
-        if (result != 0) failure = prep.tool.message.IsEmpty() ? CString(L"?") : prep.tool.message;
+        if (result != RunResult::Done) failure = prep.tool.message.IsEmpty() ? CString(L"?") : prep.tool.message;
         return seconds;
     };
     const auto runFeed = [&] {

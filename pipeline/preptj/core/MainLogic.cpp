@@ -103,7 +103,7 @@ CString CMainLogic::NormalVersion(const CString& version)
     return v;
 }
 
-int CMainLogic::Run()
+RunResult CMainLogic::Run()
 {
     m_paused = false;
     TJModelDB db;
@@ -113,75 +113,75 @@ int CMainLogic::Run()
     } releaser{db};
     auto paused = [this] { return m_paused.load(); };
 
-    if (!FindProjectFolder()) return 1;
-    if (paused()) return 2;
+    if (!FindProjectFolder()) return RunResult::Failed;
+    if (paused()) return RunResult::Paused;
     if (!FindModelDb()) {
         Fail(PIPELINE_ERR::kKindData, L"没有找到QVIM数据库！");
-        return 1;
+        return RunResult::Failed;
     }
-    if (paused()) return 2;
+    if (paused()) return RunResult::Paused;
     CString message;
     if (!CheckVersion(message)) {
         Fail(PIPELINE_ERR::kKindVersion, message);
-        return 1;
+        return RunResult::Failed;
     }
-    if (paused()) return 2;
+    if (paused()) return RunResult::Paused;
     if (!InitProject(db)) {
         Fail(PIPELINE_ERR::kKindData, L"初始化QVIM信息失败！");
-        return 1;
+        return RunResult::Failed;
     }
-    if (paused()) return 2;
+    if (paused()) return RunResult::Paused;
     m_data->Clear();
     m_data->m_blocks->m_floors = m_floors;
     m_data->m_pub->m_public.strProjectPath = m_strProjectPath;
     m_data->SetUploadPath();
     if (!ReadAxes(db)) {
         Fail(PIPELINE_ERR::kKindData, L"获取工程轴网失败！");
-        return 1;
+        return RunResult::Failed;
     }
-    if (paused()) return 2;
-    if (TransferFloors(db) == 1) {
+    if (paused()) return RunResult::Paused;
+    if (TransferFloors(db) == RunResult::Failed) {
         Fail(PIPELINE_ERR::kKindData, L"获取计算结果失败！");
-        return 1;
+        return RunResult::Failed;
     }
-    if (paused()) return 2;
+    if (paused()) return RunResult::Paused;
     m_data->m_blocks->AddFloorBlocks();
     if (!m_feed->TransOtherItems()) {
         Fail(PIPELINE_ERR::kKindData, L"获取其他项目失败！");
-        return 1;
+        return RunResult::Failed;
     }
-    if (paused()) return 2;
+    if (paused()) return RunResult::Paused;
     if (!m_feed->TransSysVariables()) {
         Fail(PIPELINE_ERR::kKindData, L"获取系统变量失败！");
-        return 1;
+        return RunResult::Failed;
     }
-    if (paused()) return 2;
+    if (paused()) return RunResult::Paused;
     if (!ReadDoorWindowTable()) {
         Fail(PIPELINE_ERR::kKindData, L"获取门窗表信息失败！");
-        return 1;
+        return RunResult::Failed;
     }
     CopyPublicFiles();
-    if (paused()) return 2;
+    if (paused()) return RunResult::Paused;
     WriteLog(L"开始拷贝三维文件!");
     if (!Copy3DFile(L"EngExp.hsf", L"三维文件拷贝失败!", m_data->m_pub->m_public.strEngExpFile)) {
         Fail(PIPELINE_ERR::kKindData, L"三维文件拷贝失败!");
-        return 1;
+        return RunResult::Failed;
     }
     WriteLog(L"[开始]复制施工段三维文件");
     if (!Copy3DFile(L"Region.hsf", L"施工段三维文件拷贝失败!", m_data->m_pub->m_public.strRegionFile)) {
         Fail(PIPELINE_ERR::kKindData, L"施工段三维文件拷贝失败!");
-        return 1;
+        return RunResult::Failed;
     }
-    if (paused()) return 2;
+    if (paused()) return RunResult::Paused;
     WriteLog(L"开始序列化输出");
     if (!m_data->Serialize()) {
         Fail(PIPELINE_ERR::kKindData, L"土建预处理序列化失败！");
-        return 1;
+        return RunResult::Failed;
     }
-    return 0;
+    return RunResult::Done;
 }
 
-int CMainLogic::FindProjectFolder()
+bool CMainLogic::FindProjectFolder()
 {
     WriteLog(L"开始查找工程文件夹!");
     for (const os::FindEntry& e : os::FindFiles(m_strProjectPath + L"/*.*")) {
@@ -292,9 +292,9 @@ bool CMainLogic::ReadAxes(TJModelDB& db)
     return true;
 }
 
-int CMainLogic::TransferFloors(TJModelDB& db)
+RunResult CMainLogic::TransferFloors(TJModelDB& db)
 {
-    if (!db.attributes) return 1;
+    if (!db.attributes) return RunResult::Failed;
     const CString processing = ProcessingFolder(*m_pTool->GetWorkInfo());
     for (const TJFloorEntry& floor : m_floors) {
         WriteLog(L"获取楼层属性信息开始，楼层:" + floor.strName);
@@ -308,10 +308,10 @@ int CMainLogic::TransferFloors(TJModelDB& db)
         db.attributes->GetSectionCategories(categories);
         m_data->m_categories = std::move(categories);
         const int r = m_feed->TransFloorResults(floor.strName);
-        if (r != 0) return r;
-        if (!m_data->m_blocks->WriteTempBlocks(processing)) return 1;
+        if (r != 0) return r == 2 ? RunResult::Paused : RunResult::Failed;
+        if (!m_data->m_blocks->WriteTempBlocks(processing)) return RunResult::Failed;
     }
-    return 0;
+    return RunResult::Done;
 }
 
 bool CMainLogic::ReadDoorWindowTable()

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "Crunch/ProcessModule.h"
 #include "TJData.h"
 #include "os/Module.h"
 
@@ -19,8 +20,7 @@ public:
     ~CMainLogic() override;
     void SetTool(IInnerTool* tool) override;
 
-    // 0 done, 1 failed, 2 paused.
-    int Run();
+    RunResult Run();
     void ReleaseRunData();
     CString GetCalcModeText() const { return m_strCalcModeText; }
     CString GetDataType() const { return m_data->GetDataType(); }
@@ -59,12 +59,12 @@ public:
 private:
     void WriteLog(const CString& text);
     void Fail(const CString& kind, const CString& message);
-    int FindProjectFolder();
+    bool FindProjectFolder();
     bool FindModelDb();
     bool CheckVersion(CString& message);
     bool InitProject(TJModelDB& db);
     bool ReadAxes(TJModelDB& db);
-    int TransferFloors(TJModelDB& db);
+    RunResult TransferFloors(TJModelDB& db);
     bool ReadDoorWindowTable();
     void CopyPublicFiles();
     bool Copy3DFile(const CString& name, const CString& failText, CString& relPath);

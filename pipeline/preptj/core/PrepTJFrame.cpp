@@ -141,11 +141,11 @@ void CPrepTJFrame::ThreadMain()
     }
     if (m_paused) return NotifyPaused();
     switch (m_logic->Run()) {
-    case 0:
+    case RunResult::Done:
         WriteLog(L"[结束]土建预处理线程");
         return NotifySuccess();
-    case 2: return NotifyPaused();
-    default: return NotifyFailure();
+    case RunResult::Paused: return NotifyPaused();
+    case RunResult::Failed: return NotifyFailure();
     }
 }
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <tuple>
 
 #include "MainLogic.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "RecordingTool.h"
 #include "TJPackage.h"
 #include "TestKit/FileBytes.h"
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Run {
-    int result = -1;
+    std::optional<RunResult> result;
     RecordingTool tool;
     std::unique_ptr<CMainLogic> logic;
 };
@@ -141,7 +143,7 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     CheckCodeInfo().vecDimCodes = {{L"R1", L"RegionDim"}, {L"Q1", L"QDDEDIM"}, {L"Q2", L"qddedim"}};
     auto run = RunLogic(package);
     CheckCodeInfo() = {};
-    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
     EXPECT_EQ(run->tool.errors, 0);
     EXPECT_EQ(run->logic->GetCalcModeText(), L"QDMODE");
     EXPECT_FALSE(run->logic->GetDataType().IsEmpty());
@@ -248,7 +250,7 @@ TEST(PrepTJMainLogic, ScaledAndQuotaModeRunsMatchTheirManifests)
         TJPackage package(c.variants, c.scale);
         ASSERT_TRUE(package.ok);
         auto run = RunLogic(package);
-        ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+        ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
         const fs::path work = package.Work() + "k1-7";
         fs::path blocks;
         for (const auto& e : fs::directory_iterator(work))
@@ -262,21 +264,21 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
 {
     struct Case {
         std::vector<std::string> variants;
-        int result;
+        RunResult result;
         const char* kind;
         const char* message;
     } cases[] = {
-        {{"version=22.0.9"}, 1, "版本错误", "不支持22.0.9版本的数据!"},
-        {{"version=22.1.0"}, 0, "", ""},
-        {{"decoy"}, 1, "数据错误", "没有找到QVIM数据库！"},
-        {{"truncated"}, 1, "版本错误", "读取工程版本失败!"},
-        {{"escape"}, 1, "版本错误", "读取工程版本失败!"},
-        {{"fault=bill_quota"}, 1, "数据错误", "初始化QVIM信息失败！"},
-        {{"fault=no_floor_source"}, 1, "数据错误", "初始化QVIM信息失败！"},
-        {{"fault=prepare"}, 0, "", ""},
-        {{"quota-mode"}, 0, "", ""},
-        {{"no-3d", "no-bimextend"}, 0, "", ""},
-        {{"top-project-file"}, 0, "", ""},
+        {{"version=22.0.9"}, RunResult::Failed, "版本错误", "不支持22.0.9版本的数据!"},
+        {{"version=22.1.0"}, RunResult::Done, "", ""},
+        {{"decoy"}, RunResult::Failed, "数据错误", "没有找到QVIM数据库！"},
+        {{"truncated"}, RunResult::Failed, "版本错误", "读取工程版本失败!"},
+        {{"escape"}, RunResult::Failed, "版本错误", "读取工程版本失败!"},
+        {{"fault=bill_quota"}, RunResult::Failed, "数据错误", "初始化QVIM信息失败！"},
+        {{"fault=no_floor_source"}, RunResult::Failed, "数据错误", "初始化QVIM信息失败！"},
+        {{"fault=prepare"}, RunResult::Done, "", ""},
+        {{"quota-mode"}, RunResult::Done, "", ""},
+        {{"no-3d", "no-bimextend"}, RunResult::Done, "", ""},
+        {{"top-project-file"}, RunResult::Done, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variants.front());
@@ -304,7 +306,7 @@ TEST(PrepTJMainLogic, NoProjectFileRecordsNothing)
     for (const auto& e : fs::recursive_directory_iterator(package.tree))
         if (e.path().extension() == ".wkp") fs::remove(e.path());
     auto run = RunLogic(package);
-    EXPECT_EQ(run->result, 1);
+    EXPECT_EQ(run->result, RunResult::Failed);
     EXPECT_EQ(run->tool.errors, 0);
 }
 
@@ -314,10 +316,10 @@ TEST(PrepTJMainLogic, MissingOlderFeedIsAVersionError)
     TJPackage package({"version=22.1.0"});
     ASSERT_TRUE(package.ok);
     auto run = RunLogic(package, L"k1", {{L"NoSuchFeedTJ1.dll", L"V1"}, {L"ResultFeedTJ.dll", L"V2"}});
-    EXPECT_EQ(run->result, 1);
+    EXPECT_EQ(run->result, RunResult::Failed);
     EXPECT_EQ(run->tool.kind, L"版本错误");
     EXPECT_TRUE(run->tool.message.IsEmpty());
     TJPackage current({"version=23.0.0"});
     auto ok = RunLogic(current, L"k1", {{L"NoSuchFeedTJ1.dll", L"V1"}, {L"ResultFeedTJ.dll", L"V2"}});
-    EXPECT_EQ(ok->result, 0) << os::text::ToUtf8(ok->tool.message);
+    EXPECT_EQ(ok->result, RunResult::Done) << os::text::ToUtf8(ok->tool.message);
 }

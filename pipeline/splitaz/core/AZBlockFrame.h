@@ -26,7 +26,7 @@ public:
     ITaskInfo* GetTaskInfo() override { return m_task.get(); }
 
 private:
-    int RunTask() override { return m_task->Run(); }
+    RunResult RunTask() override { return m_task->Run(); }
     void SetTaskPaused(bool paused) override;
     CString FrameLine(const wchar_t* format) const override;
     CString StartFailedLine() const override;

@@ -26,32 +26,32 @@ bool CAZBlockTask::IsQTXMBlock()
     return key.Find(L"QTXM") >= 0;
 }
 
-int CAZBlockTask::Fail(const CString& message)
+RunResult CAZBlockTask::Fail(const CString& message)
 {
     m_pTool->WriteLog(message);
     m_pTool->SetError(PIPELINE_ERR::kKindData, message);
-    return 1;
+    return RunResult::Failed;
 }
 
-int CAZBlockTask::Run()
+RunResult CAZBlockTask::Run()
 {
     // The pause flag was cleared when the run was started; it is looked at once, after the read.
     m_block = AZ_V8::BlockData();
     if (m_blockText.empty() || !TextArchive::LoadFromText(m_blockText, m_block)) return Fail(L"分块信息反序列化失败！");
-    if (m_paused) return 2;
+    if (m_paused) return RunResult::Paused;
     m_tables = std::make_unique<BlockTables>();
     for (const auto& table : m_tables->all) table->SetTool(m_pTool);
     m_storedCode = m_block.Info.CheckCode;
-    if (!MakeCheckCode()) return 1;
+    if (!MakeCheckCode()) return RunResult::Failed;
     if (m_checkCode == m_storedCode) {
         m_tables->SetBlockChanged(false);
         AssembleOutput();
-        return 0;
+        return RunResult::Done;
     }
     m_tables->SetBlockChanged(true);
-    if (!Feed()) return 1;
+    if (!Feed()) return RunResult::Failed;
     if (!AssembleOutput()) return Fail(L"生成应用数据失败！");
-    return 0;
+    return RunResult::Done;
 }
 
 bool CAZBlockTask::MakeCheckCode()

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Crunch/ProcessModule.h"
 #include "AZTables.h"
 #include "MainQuantity.h"
 
@@ -19,8 +20,7 @@ public:
     explicit CAZBlockTask(IKVXPublicFile* publicFile = nullptr);
     ~CAZBlockTask() override;
 
-    // 0 done, 1 failed, 2 paused.
-    int Run();
+    RunResult Run();
     void SetBlockData(const std::string& text) { m_blockText = text; }
     void SetPaused(bool paused) { m_paused = paused; }
 
@@ -32,7 +32,7 @@ public:
     bool IsQTXMBlock() override;
 
 private:
-    int Fail(const CString& message);
+    RunResult Fail(const CString& message);
     bool MakeCheckCode();
     bool Feed();
     bool AssembleOutput();

@@ -51,11 +51,11 @@ struct BlockRun {
         tool.task = task.get();
         task->SetTool(&tool);
     }
-    int Run(const AZ_V8::BlockData& block)
+    RunResult Run(const AZ_V8::BlockData& block)
     {
         tool.output.clear();
         task->SetBlockData(TextArchive::SaveToText(block));
-        const int r = task->Run();
+        const RunResult r = task->Run();
         decoded = BlockOutputTestKit::DecodedOutput();
         if (!tool.output.empty()) BlockOutputTestKit::DecodeOutput(tool.output, decoded);
         return r;

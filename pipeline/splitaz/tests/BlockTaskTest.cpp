@@ -19,14 +19,14 @@ const wchar_t* const kTables[] = {L"bimtimedim_az", L"azqd_model", L"azde_model"
 CString CodeOf(const AZ_V8::BlockData& block)
 {
     BlockRun run;
-    EXPECT_EQ(run.Run(block), 0);
+    EXPECT_EQ(run.Run(block), RunResult::Done);
     return run.decoded.checkCodes[L"block"];
 }
 
 TEST(AZBlockTask, ChangedBlockListsAllTablesInOrder)
 {
     BlockRun run;
-    ASSERT_EQ(run.Run(SampleBlock()), 0) << os::text::ToUtf8(run.tool.message);
+    ASSERT_EQ(run.Run(SampleBlock()), RunResult::Done) << os::text::ToUtf8(run.tool.message);
     ASSERT_EQ(run.decoded.tables.size(), 18u);
     for (size_t i = 0; i < 18; ++i) EXPECT_EQ(run.decoded.tables[i].name, kTables[i]);
     EXPECT_EQ(run.decoded.projectId, 12);
@@ -89,7 +89,7 @@ TEST(AZBlockTask, CheckCodeFollowsContentNotOrder)
     // The plan regions of the block's floor enter the code.
     BlockRun other;
     other.regions->digests[L"首层"] = L"ffffffffffffffffffffffffffffffff";
-    ASSERT_EQ(other.Run(block), 0);
+    ASSERT_EQ(other.Run(block), RunResult::Done);
     EXPECT_NE(other.decoded.checkCodes[L"block"], code);
 }
 
@@ -98,13 +98,13 @@ TEST(AZBlockTask, UnchangedBlockGivesEmptyTablesWithTheNewCode)
     AZ_V8::BlockData block = SampleBlock(L"$$floordim");
     block.Info.CheckCode = CodeOf(block);
     BlockRun run;
-    ASSERT_EQ(run.Run(block), 0);
+    ASSERT_EQ(run.Run(block), RunResult::Done);
     EXPECT_EQ(run.decoded.checkCodes[L"block"], block.Info.CheckCode);
     ASSERT_EQ(run.decoded.tables.size(), 18u);
     for (const auto& t : run.decoded.tables) EXPECT_TRUE(t.rows.empty()) << os::text::ToUtf8(t.name);
     // Changed, the floor block writes its floor row.
     block.Info.CheckCode = L"stale";
-    ASSERT_EQ(run.Run(block), 0);
+    ASSERT_EQ(run.Run(block), RunResult::Done);
     EXPECT_EQ(run.Rows(L"floordim").size(), 1u);
 }
 
@@ -114,18 +114,18 @@ TEST(AZBlockTask, Failures)
         BlockRun run;
         run.tool.output = "kept";
         run.task->SetBlockData("");
-        EXPECT_EQ(run.task->Run(), 1);
+        EXPECT_EQ(run.task->Run(), RunResult::Failed);
         EXPECT_EQ(run.tool.message, L"分块信息反序列化失败！");
         EXPECT_EQ(run.tool.kind, L"数据错误");
         const std::string text = TextArchive::SaveToText(SampleBlock());
         run.task->SetBlockData(text.substr(0, text.size() / 2));
-        EXPECT_EQ(run.task->Run(), 1);
+        EXPECT_EQ(run.task->Run(), RunResult::Failed);
         EXPECT_EQ(run.tool.log.back(), L"分块信息反序列化失败！");
     }
     {
         BlockRun run;
         run.publicFile.regions.reset();  // the folder's public data was released
-        EXPECT_EQ(run.Run(SampleBlock()), 1);
+        EXPECT_EQ(run.Run(SampleBlock()), RunResult::Failed);
         EXPECT_EQ(run.tool.log.back(), L"公共目录:pub/下公共信息已经释放");
         EXPECT_TRUE(run.tool.kind.IsEmpty());
         EXPECT_TRUE(run.tool.output.empty());
@@ -133,14 +133,14 @@ TEST(AZBlockTask, Failures)
     {
         BlockRun run;
         run.publicFile.namesAnswer = false;
-        EXPECT_EQ(run.Run(SampleBlock()), 1);
+        EXPECT_EQ(run.Run(SampleBlock()), RunResult::Failed);
         EXPECT_EQ(run.tool.message, L"处理计算结果失败！");
     }
     {
         BlockRun run;
         run.task->SetPaused(true);  // asked after the start: seen after the read
         run.task->SetBlockData(TextArchive::SaveToText(SampleBlock()));
-        EXPECT_EQ(run.task->Run(), 2);
+        EXPECT_EQ(run.task->Run(), RunResult::Paused);
     }
 }
 
@@ -167,7 +167,7 @@ TEST(AZBlockTask, MainQuantityFlagsAndTheQtxmBlock)
         BlockRun run;
         AZ_V8::BlockData block;
         block.Info.BlockKey = c.key;
-        ASSERT_EQ(run.Run(block), 0);
+        ASSERT_EQ(run.Run(block), RunResult::Done);
         EXPECT_EQ(run.task->GetMainQuantityFlag(c.quantity), c.flag) << os::text::ToUtf8(c.key) << " " << os::text::ToUtf8(c.quantity);
         EXPECT_EQ(run.task->IsQTXMBlock(), c.qtxm) << os::text::ToUtf8(c.key);
     }

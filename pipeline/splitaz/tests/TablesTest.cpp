@@ -23,7 +23,7 @@ TEST(AZTables, ColumnCounts)
     block.SHighs.push_back({});
     block.SHighs[0].QuantityName = L"超高长度";
     BlockRun run;
-    ASSERT_EQ(run.Run(block), 0);
+    ASSERT_EQ(run.Run(block), RunResult::Done);
     const struct {
         const wchar_t* table;
         size_t columns;
@@ -50,7 +50,7 @@ TEST(AZTables, FloorsSumsAndTheLinksBetweenTables)
     second.Quantity = L"0.5kg";
     block.Results.push_back(second);
     BlockRun run;
-    ASSERT_EQ(run.Run(block), 0);
+    ASSERT_EQ(run.Run(block), RunResult::Done);
     const std::vector<Row> qd = run.Rows(L"azqd_model");
     ASSERT_EQ(qd.size(), 3u);
     EXPECT_EQ(Column(qd, 5), (std::vector<CString>{L"3", L"4", L"5"}));
@@ -100,7 +100,7 @@ TEST(AZTables, QuantityTablesAndTheQtxmBlock)
         block.Annexes[1].AttrName = L"弯";
         block.Annexes[1].Text4 = L"头 90°";
         BlockRun run;
-        ASSERT_EQ(run.Run(block), 0);
+        ASSERT_EQ(run.Run(block), RunResult::Done);
         const std::vector<Row> qdde = run.Rows(L"quantity_azqdde");
         ASSERT_EQ(qdde.size(), 2u);
         for (const Row& r : qdde) {
@@ -130,7 +130,7 @@ TEST(AZTables, AxisAndFloorBlocks)
     axis.AxisPoints = {{L"1", L"A", L"1/A", L"0", L"0", L"x"}, {L"1", L"A", L"1/A", L"0", L"0", L"x"},
                        {L"2", L"B", L"2/B", L"1", L"1", L"y"}};
     BlockRun run;
-    ASSERT_EQ(run.Run(axis), 0);
+    ASSERT_EQ(run.Run(axis), RunResult::Done);
     const std::vector<Row> rows = run.Rows(L"ikor_axis_intersection_base");
     ASSERT_EQ(rows.size(), 4u);  // two distinct points on floors 1 and 3
     EXPECT_EQ(Column(rows, 3), (std::vector<CString>{L"1", L"3", L"1", L"3"}));
@@ -142,7 +142,7 @@ TEST(AZTables, AxisAndFloorBlocks)
     floor.Info.BlockKey = L"$$floordim";
     floor.Info.FloorText = L"1";
     floor.Floor = {L"1", L"1", L"首层", L"F1", L"3600.000000.", L"0.000000.", L"820.000000.", 1234.5, 0};
-    ASSERT_EQ(run.Run(floor), 0);
+    ASSERT_EQ(run.Run(floor), RunResult::Done);
     const std::vector<Row> floors = run.Rows(L"floordim");
     ASSERT_EQ(floors.size(), 1u);
     EXPECT_EQ(floors[0], (Row{MakeFieldsKey({L"12", L"1"}), L"12", L"1", L"1", L"首层", L"F1", L"1", L"820.000000.",
@@ -154,7 +154,7 @@ TEST(AZTables, FieldsAreEscapedKeysAreNot)
     AZ_V8::BlockData block = SampleBlock();
     block.PubAttrs = {{L"A", L"x"}, {L"A", L"y\tz"}, {L"B$", L"\\t"}};
     BlockRun run;
-    ASSERT_EQ(run.Run(block), 0);
+    ASSERT_EQ(run.Run(block), RunResult::Done);
     const std::vector<Row> rows = run.Rows(L"attrname_az");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][5], L"y\tz");  // the greatest text of a key stays

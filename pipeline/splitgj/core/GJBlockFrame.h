@@ -27,7 +27,7 @@ public:
     CString GetPubFilesDir() override { return m_pubFilesDir; }
 
 private:
-    int RunTask() override { return m_task->Run(); }
+    RunResult RunTask() override { return m_task->Run(); }
     void SetTaskPaused(bool paused) override;
     CString FrameLine(const wchar_t* format) const override;
     CString StartFailedLine() const override;

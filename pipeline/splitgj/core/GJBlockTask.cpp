@@ -51,16 +51,16 @@ void CGJBlockTask::CreateTables()
     m_regions = std::make_unique<CGJSerialData_RegionHandle>(m_pTool, this);
 }
 
-int CGJBlockTask::Run()
+RunResult CGJBlockTask::Run()
 {
     m_stop = false;
     CreateTables();
     if (!MakeCheckCode()) {
         m_pTool->SetError(PIPELINE_ERR::kKindData, L"获取分块校验码失败！");
         m_pTool->WriteLog(L"获取分块校验码失败");
-        return 1;
+        return RunResult::Failed;
     }
-    if (m_stop) return 2;
+    if (m_stop) return RunResult::Paused;
     if (m_checkCode != m_block.info.checkCode) {
         const CString& key = m_block.info.comIndex;
         if (key == GJ_V8::kAreaBlock) {
@@ -73,13 +73,13 @@ int CGJBlockTask::Run()
             IndexFolders();
             if (!ProcessComponents()) {
                 m_pTool->SetError(PIPELINE_ERR::kKindData, L"处理构件信息失败！");
-                return 1;
+                return RunResult::Failed;
             }
             ProcessRebar();
-            if (m_stop) return 2;
+            if (m_stop) return RunResult::Paused;
         }
     }
-    return WriteOutput() ? 0 : 1;
+    return WriteOutput() ? RunResult::Done : RunResult::Failed;
 }
 
 bool CGJBlockTask::MakeCheckCode()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Crunch/ProcessModule.h"
 #include "GJItemTemplates.h"
 #include "GJSerialData.h"
 #include "GJTables.h"
@@ -21,8 +22,7 @@ public:
 
     void SetBlockData(const std::string& text) { m_blockText = text; }
     void SetPaused(bool paused) { m_stop = paused; }
-    // 0 done, 1 failed, 2 stopped.
-    int Run();
+    RunResult Run();
 
     GJ_V8::BlockInfo* GetBlockInfo() override { return &m_block.info; }
     CString GetCheckCode() override { return m_checkCode; }

@@ -92,14 +92,14 @@ protected:
                               Item({L"钢筋直径≥10", L"所有构件", L"", L"B2", L"钢筋", L"kg", L"", L"GB", L"", L""})};
         service_.normItems = {Item({L"钢筋接头＝绑扎", L"所有构件", L"", L"5-1", L"接头", L"10个", L"", L"", L"", L""})};
     }
-    DecodedOutput Run(const GJ_V8::BlockData& block, int expect = 0)
+    DecodedOutput Run(const GJ_V8::BlockData& block, RunResult expect = RunResult::Done)
     {
         CGJBlockTask task(&tool_, &service_);
         task.SetBlockData(GJ_V8::FileText(block));
         EXPECT_EQ(task.Run(), expect) << os::text::ToUtf8(tool_.message);
         code_ = task.GetCheckCode();
         DecodedOutput out;
-        if (expect == 0) {
+        if (expect == RunResult::Done) {
             EXPECT_TRUE(BlockOutputTestKit::DecodeOutput(tool_.result, out));
         }
         return out;
@@ -233,13 +233,13 @@ TEST_F(BlockTask, Failures)
 {
     // An empty block text.
     CGJBlockTask empty(&tool_, &service_);
-    EXPECT_EQ(empty.Run(), 1);
+    EXPECT_EQ(empty.Run(), RunResult::Failed);
     EXPECT_EQ(tool_.message, L"获取分块校验码失败！");
     EXPECT_EQ(tool_.log.front(), L"反序列化失败");
     // A template the service cannot read.
     service_.templatesAnswer = false;
     tool_ = BlockRecorder();
-    Run(Block(), 1);
+    Run(Block(), RunResult::Failed);
     EXPECT_EQ(tool_.message, L"获取分块校验码失败！");
     ASSERT_GE(tool_.log.size(), 2u);
     EXPECT_EQ(tool_.log[0], L"获取清单定额列表失败");
@@ -250,13 +250,13 @@ TEST_F(BlockTask, Failures)
     GJ_V8::BlockData twice = Block();
     twice.components.push_back(twice.components[0]);
     twice.components.back().Int1 = 12;
-    Run(twice, 1);
+    Run(twice, RunResult::Failed);
     EXPECT_EQ(tool_.message, L"处理构件信息失败！");
     // A block cut in half.
     tool_ = BlockRecorder();
     CGJBlockTask cut(&tool_, &service_);
     cut.SetBlockData(GJ_V8::FileText(Block()).substr(0, 300));
-    EXPECT_EQ(cut.Run(), 1);
+    EXPECT_EQ(cut.Run(), RunResult::Failed);
 }
 
 TEST_F(BlockTask, StepHelpers)
@@ -276,7 +276,7 @@ TEST_F(BlockTask, StepHelpers)
     block.folders[1].Type = L"userfold";
     CGJBlockTask task(&tool_, &service_);
     task.SetBlockData(GJ_V8::FileText(block));
-    ASSERT_EQ(task.Run(), 0);
+    ASSERT_EQ(task.Run(), RunResult::Done);
 }
 
 // The frame's notices: success, the default failure code, and a pause.
@@ -376,7 +376,7 @@ TEST(RebarBlockFuzzerSeeds, EverySeedRuns)
         GJBlock::CGJBlockTask task(&tool, &service);
         ASSERT_NE(nul, std::string::npos) << seed;  // the template part ends at the first NUL
         task.SetBlockData(bytes.substr(nul + 1));
-        EXPECT_EQ(task.Run(), 0) << seed;
+        EXPECT_EQ(task.Run(), RunResult::Done) << seed;
     }
 }
 

@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     TJPackage package({}, 50);
     if (!package.ok) return 1;
     PrepTJInProcess prep(package, L"bench");
-    if (prep.logic.Run() != 0) {
+    if (prep.logic.Run() != RunResult::Done) {
         std::printf("PrepTJ failed: %s\n", os::text::ToUtf8(prep.tool.message).c_str());
         return 1;
     }

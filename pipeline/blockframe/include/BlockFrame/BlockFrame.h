@@ -51,8 +51,7 @@ public:
 
 protected:
     CBlockFrame(int discipline, const FrameTexts& texts);
-    // The run: 0 done, 1 failed, 2 paused.
-    virtual int RunTask() = 0;
+    virtual RunResult RunTask() = 0;
     virtual void SetTaskPaused(bool paused) = 0;
     // A line of the frame's own from its format (the block key and the frame's address to fill).
     virtual CString FrameLine(const wchar_t* format) const = 0;

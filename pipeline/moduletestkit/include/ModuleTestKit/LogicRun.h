@@ -4,14 +4,17 @@
 // class with the work record `info`): the project folder, the work folder, a project key and id.
 
 #include <memory>
+#include <optional>
+#include <ostream>
 
+#include "Crunch/ProcessModule.h"
 #include "os/CString.h"
 
 namespace ModuleTestKit {
 
 template <class Logic, class Tool>
 struct LogicRun {
-    int result = -1;
+    std::optional<RunResult> result;  // empty until run
     Tool tool;
     Logic logic;
 
@@ -24,7 +27,7 @@ struct LogicRun {
         logic.SetTool(&tool);
         logic.SetProjectPath(projectPath);
     }
-    int Run() { return result = logic.Run(); }
+    RunResult Run() { return *(result = logic.Run()); }
 
     // Made and run in a fixture package's work folder.
     template <class Package>
@@ -37,3 +40,9 @@ struct LogicRun {
 };
 
 }  // namespace ModuleTestKit
+
+// For test messages.
+inline void PrintTo(RunResult r, std::ostream* os)
+{
+    *os << (r == RunResult::Done ? "Done" : r == RunResult::Failed ? "Failed" : "Paused");
+}

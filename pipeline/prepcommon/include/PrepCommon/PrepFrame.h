@@ -58,8 +58,8 @@ public:
 
 protected:
     CPrepFrame(int discipline, const FrameTexts& texts);
-    // The run after the check codes: 0 done, 1 failed, 2 paused.
-    virtual int RunLogic() = 0;
+    // The run after the check codes.
+    virtual RunResult RunLogic() = 0;
     virtual void SetLogicPaused(bool paused) = 0;
     // After a run that did its work, before its report.
     virtual void OnDone() {}

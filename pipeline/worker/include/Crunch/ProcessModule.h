@@ -49,6 +49,9 @@ enum KVX_PROCESS_RESULT : int {
     PROCESS_R_PAUSED = 3,  // the run stopped because of a pause
 };
 
+// How a module's own run ends, before its frame turns it into the scheduler's result.
+enum class RunResult { Done, Failed, Paused };
+
 // The result of one run. The member order is the byte layout of its archive (the "Ret_Result"
 // message); never reorder, insert or remove a member.
 struct tagProcessRet {
