@@ -204,12 +204,15 @@ void Dialog::EndDialog(int code)
 
 int Dialog::RunOnScreen()
 {
-    if (!GetPeer()) Realize(nullptr);
+    // Owned by the window the user works in, as the design's modal dialogs are: the window manager keeps it
+    // above that window.
+    if (!GetPeer()) Realize(WorkingWindow());
     FirstLayout();
     auto* dlg = dynamic_cast<wxDialog*>(GetPeer());
     if (!dlg) return IDCANCEL;
     if (m_ended) return m_endCode;  // ended while initialising
     m_modalOnScreen = true;
+    const ModalRunOver over(dlg->GetParent() ? dlg->GetParent() : WorkingWindow(), dlg);
     int code = dlg->ShowModal();
     m_modalOnScreen = false;
     return m_ended ? m_endCode : (code == wxID_OK ? IDOK : code == wxID_CANCEL ? IDCANCEL : code);

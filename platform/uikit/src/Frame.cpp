@@ -1,9 +1,7 @@
 #include "uikit/Frame.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-
+#include <map>
 #include <vector>
 
 #include <wx/app.h>
@@ -14,6 +12,7 @@
 #include <wx/toplevel.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -28,21 +27,6 @@ namespace {
 
 // Narrower than this a pane is drawn without its caption (its buttons need the room).
 constexpr int kMinCaptionedPaneWidth = 24;
-
-// A frame run from a window stands above it, as an owned window does on the design's system: a window
-// manager keeps a modal dialog without an owner above every window of the program, so a frame it opens
-// would stand under it and the user's clicks would land on the dialog. A frame made before its run has
-// no parent in wx, so its owner is told to the toolkit here (found at run time: the kit links the
-// toolkit only through wx).
-void StandAboveOwner(wxWindow* frame, wxWindow* owner)
-{
-    using SetTransientFor = void (*)(void*, void*);
-    static auto setTransientFor =
-        reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
-    wxWindow* top = owner ? wxGetTopLevelParent(owner) : nullptr;
-    if (!setTransientFor || !top || top == frame || !frame->GetHandle() || !top->GetHandle()) return;
-    setTransientFor(frame->GetHandle(), top->GetHandle());
-}
 
 }  // namespace
 
@@ -123,6 +107,25 @@ struct Frame::Impl {
     };
     Aui aui;
     std::vector<wxWindow*> placed;
+    // What a collapsed pane held on screen: hidden while it stands as its edge, shown again when it opens.
+    std::map<wxWindow*, std::vector<wxWeakRef<wxWindow>>> collapsedContents;
+    void HideContents(wxWindow* pane, bool hide)
+    {
+        auto& hidden = collapsedContents[pane];
+        if (hide) {
+            for (wxWindow* child : pane->GetChildren())
+                if (!child->IsTopLevel() && child->IsShown()) {
+                    child->Hide();
+                    hidden.emplace_back(child);
+                }
+            return;
+        }
+        if (hidden.empty()) return;
+        for (wxWindow* child : hidden)
+            if (child) child->Show();
+        hidden.clear();
+        pane->Layout();
+    }
     ~Impl() { aui.UnInit(); }
 };
 
@@ -298,9 +301,11 @@ void Frame::PlaceAll()
         info.Name(ToWx(pane.name)).Caption(ToWx(pane.caption)).BestSize(pane.width, pane.best.cy);
         if (pane.dragLimit > 0) info.MinSize(std::min(pane.width, pane.dragLimit), -1);
         if (pane.fixed) info.CloseButton(false).Floatable(false).Movable(false);
-        // A drag of the slider resizes the pane's window: the owner hears of it.
+        // A drag of the slider resizes the pane's window: the owner hears of it. A collapsed pane dragged open
+        // shows what it holds again.
         w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
             e.Skip();
+            if (m_impl && e.GetSize().x >= kMinCaptionedPaneWidth) m_impl->HideContents(w, false);
             w->CallAfter([this, alive = hooks::AliveToken(*this)] {
                 auto self = alive.lock();
                 if (self && *self && m_layoutHandler) m_layoutHandler();
@@ -438,6 +443,10 @@ void Frame::ApplyPaneWidth(Pane& pane)
     info.MinSize(std::min(pane.width, std::max(pane.dragLimit, 1)), -1).BestSize(pane.width, pane.best.cy);
     const bool collapsed = pane.width < std::max(pane.dragLimit, kMinCaptionedPaneWidth);
     info.CaptionVisible(!collapsed).PaneBorder(!collapsed);
+    // The edge shows nothing of what the pane holds: its controls would stand outside it (and the toolkit's
+    // tab and scroll bar widgets complain when allocated a pixel). Hidden before the pane narrows, shown
+    // once it is wide again.
+    if (collapsed) m_impl->HideContents(w, true);
     // The dock keeps the width of its last layout; the layout's saved form carries it, so the new width
     // goes in there.
     wxString perspective = m_impl->aui.SavePerspective();
@@ -446,6 +455,7 @@ void Frame::ApplyPaneWidth(Pane& pane)
     if (at == wxNOT_FOUND) {
         m_impl->aui.Update();
         pane.dockedAtSet = DockWidth(pane.window);
+        if (!collapsed) m_impl->HideContents(w, false);
         return;
     }
     const size_t start = static_cast<size_t>(at) + key.length();
@@ -454,6 +464,7 @@ void Frame::ApplyPaneWidth(Pane& pane)
                   (end == wxString::npos ? wxString() : perspective.substr(end));
     m_impl->aui.LoadPerspective(perspective, true);
     pane.dockedAtSet = DockWidth(pane.window);
+    if (!collapsed) m_impl->HideContents(w, false);
 }
 
 void Frame::OnChildDestroyed(Window* child)
@@ -469,6 +480,7 @@ void Frame::OnChildDestroyed(Window* child)
                   m_panes.end());
     if (m_impl && child->GetPeer()) {
         m_impl->aui.DetachPane(child->GetPeer());
+        m_impl->collapsedContents.erase(child->GetPeer());
         auto& placed = m_impl->placed;
         placed.erase(std::remove(placed.begin(), placed.end(), child->GetPeer()), placed.end());
         m_impl->aui.Update();
@@ -576,9 +588,11 @@ int Frame::RunModalOnScreen(Window* owner)
         Realize(owner ? owner->GetPeer() : nullptr);
         if (!GetPeer()) return kFrameClosed;
         PlaceAll();
-    } else if (owner && owner->GetPeer() && !GetPeer()->GetParent()) {
-        StandAboveOwner(GetPeer(), owner->GetPeer());
     }
+    // A frame run from a window stands above it, as an owned window does on the design's system: a window
+    // manager keeps a modal dialog above the program's windows, so a frame the dialog opens would otherwise
+    // stand under it and the user's clicks would land on the dialog.
+    const ModalRunOver over(owner && owner->GetPeer() ? owner->GetPeer() : WorkingWindow(), GetPeer());
     m_visible = true;
     GetPeer()->Show();
     GetPeer()->Raise();

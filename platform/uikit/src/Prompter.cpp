@@ -91,15 +91,6 @@ long WxIconStyle(unsigned style)
     }
 }
 
-// The window a box or chooser belongs to: the one the user works in (the active window, else the
-// program's main window) while it is on screen; none before any is.
-wxWindow* BoxOwner()
-{
-    wxWindow* owner = wxGetActiveWindow();
-    if (!owner || !owner->IsShownOnScreen()) owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    return owner && owner->IsShownOnScreen() ? owner : nullptr;
-}
-
 // Where the user looks: over the box's owner, else in the middle of the screen's work area.
 void PlaceOverOwner(wxTopLevelWindow& box)
 {
@@ -130,7 +121,7 @@ public:
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
         // The kit's own box: its buttons carry our Chinese labels whatever locale the system has
         // (the toolkit's stock labels follow the system's), and it is drawn in the kit's font.
-        wxGenericMessageDialog box(BoxOwner(), ToWx(text), BoxCaption(caption), wxStyle);
+        wxGenericMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
         box.SetFont(KitFont());
         switch (style & MB_TYPEMASK) {
         case MB_OKCANCEL: box.SetOKCancelLabels(wxString(L"确定"), wxString(L"取消")); break;
@@ -139,6 +130,7 @@ public:
         case MB_RETRYCANCEL: box.SetOKCancelLabels(wxString(L"重试"), wxString(L"取消")); break;
         default: box.SetOKLabel(wxString(L"确定")); break;
         }
+        const ModalRunOver over(box.GetParent(), &box);
         int r = box.ShowModal();
         switch (r) {
         case wxID_OK: return (style & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
@@ -154,11 +146,12 @@ public:
         if (buttons.empty() || buttons.size() > 3) return Prompter::MessageBoxWithButtons(text, caption, style, buttons);
         long wxStyle = buttons.size() == 1 ? wxOK : buttons.size() == 2 ? wxYES_NO : wxYES_NO | wxCANCEL;
         wxStyle |= WxIconStyle(style);
-        wxGenericMessageDialog box(BoxOwner(), ToWx(text), BoxCaption(caption), wxStyle);
+        wxGenericMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
         box.SetFont(KitFont());
         if (buttons.size() == 1) box.SetOKLabel(ToWx(buttons[0].label));
         else if (buttons.size() == 2) box.SetYesNoLabels(ToWx(buttons[0].label), ToWx(buttons[1].label));
         else box.SetYesNoCancelLabels(ToWx(buttons[0].label), ToWx(buttons[1].label), ToWx(buttons[2].label));
+        const ModalRunOver over(box.GetParent(), &box);
         switch (box.ShowModal()) {
         case wxID_OK:
         case wxID_YES: return buttons[0].id;
@@ -181,7 +174,7 @@ public:
     int TrackPopupMenu(Menu& menu, Point screen) override
     {
         // From the window the user works in: a menu of a window a modal dialog disabled takes no click.
-        wxWindow* top = BoxOwner();
+        wxWindow* top = WorkingWindow();
         if (!top) return 0;
         wxMenu popup;
         std::vector<int> commands;
@@ -192,7 +185,7 @@ public:
 
     CString ChooseOpenFile(const OpenFileRequest& request) override
     {
-        wxWindow* top = BoxOwner();
+        wxWindow* top = WorkingWindow();
         CString filter = request.filter;
         while (!filter.empty() && filter.back() == L'|') filter.pop_back();
         CString name = request.fileName;
@@ -212,7 +205,7 @@ public:
         info.FaceName(ToWx(font.face)).Bold(font.bold).Italic(font.italic).Underlined(font.underline);
         data.SetInitialFont(wxFont(info));
         data.SetColour(ToWx(font.colour));
-        wxFontDialog box(BoxOwner(), data);
+        wxFontDialog box(WorkingWindow(), data);
         if (box.ShowModal() != wxID_OK) return false;
         wxFont chosen = box.GetFontData().GetChosenFont();
         wxColour c = box.GetFontData().GetColour();
@@ -243,7 +236,7 @@ public:
         while (!f.empty() && f.back() == L'|') f.pop_back();
         CString folder = os::FolderOf(defaultPath);
         CString name = defaultPath.Mid(folder.GetLength());
-        wxFileDialog box(BoxOwner(), wxString(L"另存为"), ToWx(folder), ToWx(name),
+        wxFileDialog box(WorkingWindow(), wxString(L"另存为"), ToWx(folder), ToWx(name),
                          ToWx(f), wxFD_SAVE);
         return box.ShowModal() == wxID_OK ? FromWx(box.GetPath()) : CString();
     }
@@ -251,7 +244,7 @@ public:
     CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override
     {
         // A folder tree with the status line under it: the system's chooser has no status line.
-        wxDialog box(BoxOwner(), wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
+        wxDialog box(WorkingWindow(), wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         auto* tree = new wxGenericDirCtrl(&box, wxID_ANY, ToWx(initial.empty() ? CString(L"/") : initial),
                                           wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +31,26 @@ inline int PeerSide(int side) { return side < kSmallestPeerSide ? kSmallestPeerS
 
 // Serves the bus messages handed to the UI thread so far (none before a window joined the bus).
 int RunPendingBusMessages();
+
+// The top-level window the user works in: the active one, else the program's main window, while it is on
+// screen; null before any is. Boxes, choosers and modal dialogs belong to it.
+wxWindow* WorkingWindow();
+
+// A window run modally over its owner (both top-level) for the scope: the window manager stacks it above the
+// owner (transient for it), and while the run lasts the owner's activation brings it back on top, as the
+// design's system keeps an owned modal window over its owner whatever the user clicks.
+// Without an owner (none on screen) it does nothing.
+class ModalRunOver {
+public:
+    ModalRunOver(wxWindow* owner, wxWindow* modal);
+    ~ModalRunOver();
+    ModalRunOver(const ModalRunOver&) = delete;
+    ModalRunOver& operator=(const ModalRunOver&) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
+};
 
 inline wxString ToWx(const CString& s) { return wxString(s.c_str()); }
 inline CString FromWx(const wxString& s) { return CString(s.ToStdWstring()); }

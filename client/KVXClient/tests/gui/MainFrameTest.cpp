@@ -119,6 +119,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientMainFrame.png";
     // The picture is of the screen: the frame as it stands once the window manager has placed it.
     uikit::WaitUntilPlaced(frame);
+    EXPECT_EQ(TestKit::xwindows::IconSizesOf("Tavrel Polvane"), TestKit::xwindows::kBigAndSmallIcon);
     ASSERT_TRUE(frame.SaveScreenshot(shot));
     // The client's look as the picture shows it: the empty left end of the status bar, and the ribbon
     // bar's empty right end below its tabs.
@@ -491,9 +492,7 @@ TEST_F(MainFrameTest, TheRibbonButtonsCarryPicturesAndTheStartTabIsItsText)
 // The tree pane as the user drives it: the slider button collapses it to a one-pixel edge and gives
 // it back; the close box hides it, and the ribbon's "工程树" and the slider button (waiting at the
 // frame's left edge) bring it back; a long name gets a horizontal scroll bar. Real clicks throughout.
-// Off until the collapsed pane hides what it holds: on a loaded machine the layout check finds the pane's picture
-// buttons standing outside the one-pixel edge it keeps (the test passes on a quiet one).
-TEST_F(MainFrameTest, DISABLED_TheTreePaneCollapsesToItsEdgeClosesAndComesBack)
+TEST_F(MainFrameTest, TheTreePaneCollapsesToItsEdgeClosesAndComesBack)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
@@ -521,10 +520,16 @@ TEST_F(MainFrameTest, DISABLED_TheTreePaneCollapsesToItsEdgeClosesAndComesBack)
     EXPECT_LE(pane->GetWindowRect().Width(), 1);
     EXPECT_LE(frame.GetView()->GetWindowRect().left - pane->GetWindowRect().left, 1 + CMainFrame::kSliderWidth + 2);
     EXPECT_EQ(frame.GetPaneCloseBoxRect(pane).Width(), 0);  // no caption on the edge
+    // The edge shows nothing of the pane's contents: none of its controls stands outside it.
+    const auto* tabs = dynamic_cast<const uikit::TabWindow*>(pane->GetChildren().front());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FALSE(tabs->GetPeer()->IsShownOnScreen());
+    EXPECT_EQ(TestKit::LayoutFaults(frame.GetPeer()), "");
     ASSERT_TRUE(frame.SaveScreenshot(dir + L"KVXClientPaneCollapsed.png"));
     ASSERT_NO_FATAL_FAILURE(click(slider->GetWindowRect()));
     EXPECT_EQ(frame.GetPaneWidth(pane), CWorkSpaceBar::kWidth);
     EXPECT_GE(pane->GetWindowRect().Width(), CWorkSpaceBar::kWidth - 10);
+    EXPECT_TRUE(tabs->GetPeer()->IsShownOnScreen());
 
     // The close box hides the pane; the ribbon's command shows it again.
     ASSERT_NO_FATAL_FAILURE(click(frame.GetPaneCloseBoxRect(pane)));
@@ -544,8 +549,6 @@ TEST_F(MainFrameTest, DISABLED_TheTreePaneCollapsesToItsEdgeClosesAndComesBack)
     EXPECT_EQ(slider->GetWindowRect().left, pane->GetWindowRect().right);
 
     // A name wider than the pane: the tree shows a horizontal scroll bar along its bottom.
-    const auto* tabs = dynamic_cast<const uikit::TabWindow*>(pane->GetChildren().front());
-    ASSERT_NE(tabs, nullptr);
     auto* tree = dynamic_cast<uikit::TreeCtrl*>(tabs->GetTabWnd(0));
     ASSERT_NE(tree, nullptr);
     tree->InsertItem(L"华东分公司第一工程项目部二〇二六年度城市更新片区综合改造工程一标段", tree->GetRootItem());

@@ -1,0 +1,69 @@
+#include <dlfcn.h>
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "UiState.h"
+
+namespace uikit {
+
+namespace {
+
+// The window manager keeps a window transient for another above it. wx says so to the toolkit only for
+// dialogs and for frames that float on their parent, so a modal frame (or a window made before its owner
+// was known) is told to the toolkit here (found at run time: the kit links the toolkit only through wx).
+void StandAbove(wxWindow* modal, wxWindow* owner)
+{
+    using SetTransientFor = void (*)(void*, void*);
+    static auto setTransientFor =
+        reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
+    if (!setTransientFor || owner == modal || !modal->GetHandle() || !owner->GetHandle()) return;
+    setTransientFor(modal->GetHandle(), owner->GetHandle());
+}
+
+}  // namespace
+
+wxWindow* WorkingWindow()
+{
+    wxWindow* owner = wxGetActiveWindow();
+    if (!owner || !owner->IsShownOnScreen()) owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return owner && owner->IsShownOnScreen() ? owner : nullptr;
+}
+
+// Brings the modal window back over its owner each time the owner is activated: a window manager may
+// raise the owner above its transient when the focus falls back to it (a window of the run closed) or
+// when it places the owner after the modal window came up.
+struct ModalRunOver::Watch : wxEvtHandler {
+    wxWeakRef<wxWindow> owner;
+    wxWeakRef<wxWindow> modal;
+
+    void OnActivate(wxActivateEvent& e)
+    {
+        e.Skip();
+        if (!e.GetActive()) return;
+        // After the activation is through: the manager stacks the owner as it activates it.
+        CallAfter([this] {
+            if (modal && owner && modal->IsShown() && !modal->IsBeingDeleted()) modal->Raise();
+        });
+    }
+};
+
+ModalRunOver::ModalRunOver(wxWindow* owner, wxWindow* modal)
+{
+    wxWindow* top = owner ? wxGetTopLevelParent(owner) : nullptr;
+    if (!top || !modal || top == modal) return;
+    StandAbove(modal, top);
+    m_watch = std::make_unique<Watch>();
+    m_watch->owner = top;
+    m_watch->modal = modal;
+    top->Bind(wxEVT_ACTIVATE, &Watch::OnActivate, m_watch.get());
+}
+
+ModalRunOver::~ModalRunOver()
+{
+    if (m_watch && m_watch->owner) m_watch->owner->Unbind(wxEVT_ACTIVATE, &Watch::OnActivate, m_watch.get());
+}
+
+}  // namespace uikit
