@@ -5,11 +5,13 @@
 #include "CommonKit/Digest.h"
 #include "CommonKit/EndPoint.h"
 #include "KVXClient/ChkVersion.h"
+#include "KVXClient/AboutDlg.h"
 #include "KVXClient/LoginWorker.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Profile.h"
 #include <ctime>
 #include <cwchar>
+#include "uikit/Bitmaps.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -91,6 +93,7 @@ CDlgLogin::CDlgLogin()
       m_self(std::make_shared<CDlgLogin*>(this))
 {
     m_strShellCfg = GetWaypoints()->GetShellConfigDir() + kShellCfg;
+    uikit::SetWindowIcon(*this, CAboutDlg::kProgramIcon);
     AddControl(std::make_unique<uikit::StaticText>(0, L"用户名："), 0);
     m_user = AddControl(std::make_unique<uikit::ComboBox>(IDC_USER, true), 0, 1);
     AddControl(std::make_unique<uikit::StaticText>(0, L"密  码："), 1);

@@ -28,6 +28,7 @@
 #include "LocalStore/TransferHandOff.h"
 #include "TransferRecords/TransferRecords.h"
 #include "Reservoir/FunctionLog.h"
+#include "uikit/Bitmaps.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/DataSupport.h"
 #include "Reservoir/ILoginDataOper.h"
@@ -108,6 +109,7 @@ void WarnUser(const CString& text)
 CMainFrame::CMainFrame() : uikit::Frame(kFrameTitle), m_module(std::make_unique<CAuthFreeModule>(this))
 {
     SetSliderWidth(kSliderWidth);
+    uikit::SetWindowIcon(*this, CAboutDlg::kProgramIcon);
     // The 3-D show window takes its place from the main window and brings it back when it closes.
     TavrelKVX3D::SetMainWindow(this);
 }

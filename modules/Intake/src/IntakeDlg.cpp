@@ -6,6 +6,7 @@
 #include "Intake/IntakeEnv.h"
 #include "QDDEView.h"
 #include "TJConsumptionView.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
@@ -23,11 +24,14 @@ std::unique_ptr<CBaseView> MakeView(int kind)
     }
 }
 
+constexpr int kIntakeIcon = 11000;
+
 CIntakeDlg::CIntakeDlg() : uikit::Dialog(10007, L"数据导入")
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(638, 371);
     SetInitialSize(size);
     SetResizable(true);
+    uikit::SetWindowIcon(*this, kIntakeIcon);
     SetKeyFilter(uikit::SwallowEnterAndEscape);
     m_add = std::make_unique<uikit::Button>(kAdd, L"新增");
     m_delete = std::make_unique<uikit::Button>(kDelete, L"删除");

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "os/TextCodec.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Prompter.h"
 
 namespace TavrelKVX3D {
@@ -13,6 +14,7 @@ namespace {
 constexpr const wchar_t* kModelFileName = L"EngExp.hsf";
 constexpr const wchar_t* kOldExport = L"三维文件版本过低，请用算量最新版本重新导出！";
 constexpr unsigned kLoadDelayMs = 1000;
+constexpr int kShowIcon = 3002;
 
 uikit::Frame* g_mainWindow = nullptr;
 
@@ -114,6 +116,7 @@ void C3DView::Load(const CString& path, bool reinitialise)
 C3DFrame::C3DFrame(C3DFrame** ownerSlot, const CString& folder)
     : uikit::Frame(L"图形显示窗口"), m_ownerSlot(ownerSlot), m_models(FindModels(folder))
 {
+    uikit::SetWindowIcon(*this, kShowIcon);
     m_view = std::make_unique<C3DView>(this);
 }
 

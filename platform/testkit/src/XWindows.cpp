@@ -286,6 +286,37 @@ std::vector<std::string> AllowedActions(unsigned long window)
     return actions;
 }
 
+std::vector<std::pair<int, int>> IconSizesOf(unsigned long window)
+{
+    std::vector<std::pair<int, int>> sizes;
+    DisplayPtr d(window ? XOpenDisplay(nullptr) : nullptr);
+    if (!d) return sizes;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(d.get(), "_NET_WM_ICON", False);
+    // Two 32 x 32 and 16 x 16 pictures and their sizes are some 1300 values; the cap only bounds the read.
+    constexpr long kMostValues = 1L << 20;
+    if (XGetWindowProperty(d.get(), window, icon, 0, kMostValues, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data)
+        return sizes;
+    // Each picture is its width, its height and width x height pixels (longs, as Xlib hands 32-bit items).
+    const auto* values = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; format == 32 && i + 2 <= count;) {
+        const long width = values[i];
+        const long height = values[i + 1];
+        if (width <= 0 || height <= 0 || static_cast<unsigned long>(width * height) > count - i - 2) break;
+        sizes.emplace_back(static_cast<int>(width), static_cast<int>(height));
+        i += 2 + static_cast<unsigned long>(width * height);
+    }
+    XFree(data);
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
 bool Iconify(unsigned long window)
 {
     DisplayPtr d(XOpenDisplay(nullptr));

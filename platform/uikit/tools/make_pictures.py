@@ -1393,7 +1393,64 @@ def icon_pictures():
             return line if y % 4 == 0 and 11 <= x <= 24 else sheet
         return CLEAR
 
-    for number, pixel in (('128', product), ('150', audit), ('15014', clipboard), ('25002', log_book)):
+    # 11008 the project desk's (a folder of drawings), 3002 the model view's (a block in perspective),
+    # 11000 the import dialog's (an arrow into a sheet), 19014 the timing plan's (bars of a schedule) and
+    # 138 the feedback tool's (a speech bubble).
+    def folder(x, y):
+        if 3 <= x <= 13 and 5 <= y <= 8:
+            return AMBER
+        if 3 <= x <= 28 and 8 <= y <= 26:
+            if x in (3, 28) or y in (8, 26):
+                return BROWN
+            return line if y % 5 == 0 and 8 <= x <= 23 else YELLOW
+        return CLEAR
+
+    def block(x, y):
+        # the front face, the top and the right side of a cube
+        if 4 <= x <= 20 and 12 <= y <= 28:
+            return BORDER if x in (4, 20) or y in (12, 28) else BLUE
+        if 4 <= y <= 12 and 4 + (12 - y) <= x <= 20 + (12 - y):
+            return BORDER if y in (4, 12) else SKY
+        if 20 <= x <= 28 and 12 - (x - 20) <= y <= 28 - (x - 20):
+            return BORDER if x == 28 else navy
+        return CLEAR
+
+    def intake(x, y):
+        if 12 <= x <= 29 and 3 <= y <= 29:
+            if x in (12, 29) or y in (3, 29):
+                return BORDER
+            if y in (10, 16, 22) or x == 20:
+                return line
+            return sheet
+        if 9 <= y <= 13 and 2 <= x <= 10:
+            return GREEN
+        if abs(y - 11) <= 5 - (x - 10) and 10 <= x <= 15:
+            return GREEN
+        return CLEAR
+
+    def schedule(x, y):
+        if 2 <= x <= 29 and 3 <= y <= 28:
+            if x in (2, 29) or y in (3, 28):
+                return BORDER
+            for left, right, top, colour in ((5, 14, 7, BLUE), (11, 22, 13, GREEN), (18, 26, 19, ORANGE)):
+                if left <= x <= right and top <= y <= top + 3:
+                    return colour
+            return sheet
+        return CLEAR
+
+    def bubble(x, y):
+        if ((x - 16) / 13.0) ** 2 + ((y - 13) / 10.0) ** 2 <= 1.0:
+            inside = ((x - 16) / 11.5) ** 2 + ((y - 13) / 8.5) ** 2 <= 1.0
+            if not inside:
+                return TEAL
+            return TEAL if y == 13 and x in (10, 16, 22) else WHITE
+        if 8 <= x <= 12 and 21 <= y <= 29 and x - 8 <= 29 - y:
+            return TEAL
+        return CLEAR
+
+    for number, pixel in (('128', product), ('150', audit), ('15014', clipboard), ('25002', log_book),
+                          ('11008', folder), ('3002', block), ('11000', intake), ('19014', schedule),
+                          ('138', bubble)):
         write_png(os.path.join(out, number + '.png'), 32, 32, pixel)
 
 

@@ -4,14 +4,18 @@
 
 #include "DeskEnv.h"
 #include "DeskLogic.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
+
+constexpr int kDeskIcon = 11008;
 
 CProjMngDlg::CProjMngDlg(const std::vector<StDeskFunction>& functions)
     : Dialog(IDD, L"工程文件"), m_functions(functions), m_store(GetDeskEnv().localStore)
 {
     SetInitialSize(DialogUnitsToPixels(578, 356));
+    uikit::SetWindowIcon(*this, kDeskIcon);
     m_history.SetFunctionList(m_functions);
     m_tab = std::make_unique<CDeptTreeTab>(IDC_TAB);
     m_costTree = std::make_unique<CDeptTree>(IDC_COST_TREE);

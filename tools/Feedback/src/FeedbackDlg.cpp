@@ -14,6 +14,7 @@
 #include "os/TextCodec.h"
 #include "os/Time.h"
 #include "uikit/Application.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/ButtonLook.h"
 #include "uikit/Clipboard.h"
 #include "uikit/Prompter.h"
@@ -26,6 +27,7 @@ constexpr uikit::Colour kWhite = 0xFFFFFF;
 constexpr uikit::Colour kWarningText = 0x009CFF;  // RGB(255,156,0)
 constexpr uikit::Colour kButtonFace = 0xF5F5F5;   // RGB(245,245,245)
 constexpr uikit::Colour kPromptText = 0xB9B9B9;   // RGB(185,185,185), the edits' grey
+constexpr int kFeedbackIcon = 138;
 constexpr int kContentLimit = 300;
 constexpr int kContactLimit = 50;
 constexpr int kFontPixels = 12;  // 9 points
@@ -88,6 +90,7 @@ CFeedbackDlg::CFeedbackDlg(const CFeedbackSettings& settings) : uikit::Dialog(kT
     SetResizable(true);
     SetMinimizeBox(true);
     SetCentreOnScreen(true);
+    uikit::SetWindowIcon(*this, kFeedbackIcon);
     const uikit::Size designed = uikit::DialogUnitsToPixels(263, 282);
     SetInitialSize(uikit::Size{std::max(designed.cx, kMinimumSize.cx), std::max(designed.cy, kMinimumSize.cy)});
     SetMinTrackSize(kMinimumSize);

@@ -5,6 +5,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "TestKit/XWindows.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "CommonKit/SoapFault.h"
 #include "KVXClient/ChkVersion.h"
@@ -194,6 +195,7 @@ TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRemembered
         EXPECT_EQ(dialog.ServerCombo()->GetWindowText(), Address());
         // For a reviewer: the dialog with a remembered user.
         EXPECT_TRUE(dialog.SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientLogin.png"));
+        EXPECT_EQ(TestKit::xwindows::IconSizesOf("用户登录"), TestKit::xwindows::kBigAndSmallIcon);
         EXPECT_TRUE(SignInToTheEnd(dialog, L"", L"", L""));
         return uikit::IDOK;
     });

@@ -16,6 +16,7 @@
 #include "AZConsumptionView.h"
 #include "XkbSWLView.h"
 #include "ExcelBindDlg.h"
+#include "TestKit/XWindows.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
@@ -208,6 +209,7 @@ TEST_F(IntakeOnScreen, IntakeEndToEndBillItemsOfTheCivilSeries)
         view->EnsureVisible(view->GetRowCount() - 1);
         TestKit::Settle();
         EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeBill.png")));
+        EXPECT_EQ(TestKit::xwindows::IconSizesOf("数据导入"), TestKit::xwindows::kBigAndSmallIcon);
         // "确定" refuses the duplicates; one entry deleted, then it imports.
         Confirm(dlg);
         EXPECT_FALSE(dlg.IsEnded());

@@ -83,6 +83,7 @@ int CTimelineToolBar::FindButton(int id) const
 CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan() ? pool.GetPlan()->planName : CString()), m_pool(pool)
 {
     SetFrameSize(uikit::Size{1102, 814});
+    uikit::SetWindowIcon(*this, kPlanIcon);
     SetMaximized(true);
     m_bar.BuildButtons(m_pool.GetMode() == 1);
     AddTopBar(&m_bar);

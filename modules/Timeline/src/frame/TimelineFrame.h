@@ -26,6 +26,9 @@ enum : int {
     kCmdTimeLocate = 19062,
 };
 
+// The icon of the plan manager and of the plan's frame.
+constexpr int kPlanIcon = 19014;
+
 // "显示设置" (19037): plan and actual progress shown.
 class CDisplaySetDlg : public uikit::Dialog {
 public:

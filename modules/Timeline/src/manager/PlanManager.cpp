@@ -104,6 +104,7 @@ CTPMngDlg::CTPMngDlg(const CString* context)
     : uikit::Dialog(19000, L"进度计划"), m_context(context), m_newPlan(19004, L"新建计划"), m_images(uikit::Size{20, 16})
 {
     SetInitialSize(uikit::DialogUnitsToPixels(622, 459));
+    uikit::SetWindowIcon(*this, kPlanIcon);
     for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_tree, &m_newPlan, &m_grid}) control->Create(this);
     uikit::LoadBitmap(m_images, 19024, uikit::Rgb(255, 255, 255));
     m_runFrame = RunTimelineFrame;

@@ -6,6 +6,7 @@
 #include "FakeTimelineData.h"
 #include "frame/TimelineFrame.h"
 #include "manager/PlanManager.h"
+#include "TestKit/XWindows.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
@@ -50,6 +51,8 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
             frame.SetTimer(2, 400, [&] {
                 frame.KillTimer(2);
                 frameShot = frame.SaveScreenshot(ManagerShot(L"TimelineEditOpened.png"));
+                EXPECT_EQ(TestKit::xwindows::IconSizesOf("1号楼主体结构进度计划"),
+                          TestKit::xwindows::kBigAndSmallIcon);
                 frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdQuit));
             });
         });
@@ -59,6 +62,7 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
     dialog.SetTimer(1, 500, [&] {
         dialog.KillTimer(1);
         managerShot = dialog.SaveScreenshot(ManagerShot(L"TimelineManager.png"));
+        EXPECT_EQ(TestKit::xwindows::IconSizesOf("进度计划"), TestKit::xwindows::kBigAndSmallIcon);
         uikit::Rect cell = dialog.Grid().GetItemRect(0, CTPGridCtrl::kName);
         uikit::SimulateClick(dialog.Grid(), uikit::Point{cell.left + 10, (cell.top + cell.bottom) / 2}, true);
         dialog.SetTimer(2, 300, [&] {

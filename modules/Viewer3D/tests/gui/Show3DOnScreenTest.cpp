@@ -13,6 +13,7 @@
 #include "Viewer3D/Frame3D.h"
 #include "Viewer3D/Show3D.h"
 #include "os/TextCodec.h"
+#include "TestKit/XWindows.h"
 #include "uikit/Application.h"
 
 using namespace TavrelKVX3D;
@@ -74,6 +75,7 @@ TEST(Show3DOnScreen, TheModelWithItsComponentTree)
     ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(image)));
     EXPECT_GT(viewer_gui::Image(image).DrawnShare(), 0.2);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("Viewer3DWindow.png"))));
+    EXPECT_EQ(TestKit::xwindows::IconSizesOf("图形显示窗口"), TestKit::xwindows::kBigAndSmallIcon);
 
     // The time playback: one wall green, one hidden and brought back red, the axis lines of floor 0.
     scene::Scene& model = view.GetHoopsBaseView()->GetModel();

@@ -26,6 +26,14 @@ bool AskToClose(unsigned long window);
 // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS, e.g.
 // "_NET_WM_ACTION_MINIMIZE"); empty without a window manager that tells.
 std::vector<std::string> AllowedActions(unsigned long window);
+// The sizes of the icons the window gives the desktop (_NET_WM_ICON), as width and height, smallest first;
+// empty when it gives none, for window 0 (FindTopLevel(...).value_or(0): none found) or without a display. kBigAndSmallIcon: a window's icon and its small one.
+std::vector<std::pair<int, int>> IconSizesOf(unsigned long window);
+inline const std::vector<std::pair<int, int>> kBigAndSmallIcon{{16, 16}, {32, 32}};
+inline std::vector<std::pair<int, int>> IconSizesOf(const std::string& title)
+{
+    return IconSizesOf(FindTopLevel(title).value_or(0));
+}
 // True while the window is mapped and shown (its map state is viewable).
 bool IsMapped(unsigned long window);
 // Iconifies the window as a window manager without _NET_WM_STATE_HIDDEN does: WM_STATE iconic, then

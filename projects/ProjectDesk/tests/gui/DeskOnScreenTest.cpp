@@ -4,6 +4,7 @@
 #include "DeskFakes.h"
 #include "DeskItems.h"
 #include "ProjMngDlg.h"
+#include "TestKit/XWindows.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -160,6 +161,7 @@ TEST(DeskOnScreen, TheCostTab)
     ASSERT_EQ(dlg.CostGrid().GetRowCount(), 1);
     EXPECT_FALSE(dlg.GetDlgItem(40004)->IsWindowVisible());
     EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"ProjectDeskCost.png")));
+    EXPECT_EQ(TestKit::xwindows::IconSizesOf("工程文件"), TestKit::xwindows::kBigAndSmallIcon);
     dlg.EndDialog(IDCANCEL);
     PumpEvents();
 }
