@@ -1,5 +1,6 @@
 #include "KVXClient/DlgModPsw.h"
 
+#include <iterator>
 #include <memory>
 
 #include "CommonKit/Digest.h"
@@ -34,12 +35,15 @@ CString HistoryPath()
 
 CDlgModPsw::CDlgModPsw() : uikit::Dialog(IDD, L"修改密码")
 {
-    AddControl(std::make_unique<uikit::StaticText>(0, L"原密码："), 0);
-    m_old = AddControl(std::make_unique<CMyEditCtrl>(IDC_OLD, true), 0, 1);
-    AddControl(std::make_unique<uikit::StaticText>(0, L"新密码："), 1);
-    m_new = AddControl(std::make_unique<CMyEditCtrl>(IDC_NEW, true), 1, 1);
-    AddControl(std::make_unique<uikit::StaticText>(0, L"确认新密码："), 2);
-    m_repeat = AddControl(std::make_unique<CMyEditCtrl>(IDC_REPEAT, true), 2, 1);
+    // The three labels take the width of the longest, so the three fields are one width.
+    const wchar_t* const labels[] = {L"原密码：", L"新密码：", L"确认新密码："};
+    CMyEditCtrl** const fields[] = {&m_old, &m_new, &m_repeat};
+    const int ids[] = {IDC_OLD, IDC_NEW, IDC_REPEAT};
+    for (int row = 0; row < static_cast<int>(std::size(labels)); ++row) {
+        auto* label = AddControl(std::make_unique<uikit::StaticText>(0, labels[row]), row);
+        label->SetWidthOf(labels[2]);
+        *fields[row] = AddControl(std::make_unique<CMyEditCtrl>(ids[row], true), row, 1);
+    }
     AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"修改"), 3);
     AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 3);
 }

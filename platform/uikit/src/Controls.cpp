@@ -31,6 +31,13 @@ wxWindow* StaticText::BuildPeer(wxWindow* parentPeer)
 {
     auto* w = new wxStaticText(parentPeer, wxID_ANY, ToWx(m_text));
     w->SetFont(KitFont());
+    if (!m_widthOf.empty()) {
+        // As wide as the toolkit makes a label of the widest text, measured on one made for the purpose.
+        auto* widest = new wxStaticText(parentPeer, wxID_ANY, ToWx(m_widthOf));
+        widest->SetFont(KitFont());
+        w->SetMinSize(wxSize(std::max(widest->GetBestSize().x, w->GetBestSize().x), -1));
+        widest->Destroy();
+    }
     return w;
 }
 

@@ -59,6 +59,14 @@ TEST(DialogLayoutOnScreen, EachDialogFitsItsContentsSitsCentredAndEndsWithEscape
         if (c.shot) {
             EXPECT_TRUE(dialog->SaveScreenshot(TestKit::ShotPath(c.shot)));
         }
+        // The password fields stand one below the other, one width (the third was narrower by its label).
+        if (const auto* psw = dynamic_cast<const CDlgModPsw*>(dialog.get())) {
+            const wxRect old = psw->OldEdit()->GetPeer()->GetScreenRect();
+            for (const CMyEditCtrl* field : {psw->NewEdit(), psw->RepeatEdit()}) {
+                EXPECT_EQ(field->GetPeer()->GetScreenRect().x, old.x);
+                EXPECT_EQ(field->GetPeer()->GetScreenRect().width, old.width);
+            }
+        }
         // Every text stands on a light ground (the about box's dark blue version stood on black).
         for (wxWindow* child : dialog->GetPeer()->GetChildren()) {
             const wxColour back = child->GetBackgroundColour();

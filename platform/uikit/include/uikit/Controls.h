@@ -15,10 +15,16 @@ namespace uikit {
 class KVX_API StaticText : public Window {
 public:
     explicit StaticText(int id = 0, const CString& text = L"");
+    // On screen at least as wide as `widest` (the longest label of its column): the fields after the
+    // labels of a form's rows start and end at one line. Set before the text is on screen.
+    void SetWidthOf(const CString& widest) { m_widthOf = widest; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
+
+private:
+    CString m_widthOf;
 };
 
 // A picture control (the design's static bitmap): the picture is plain state, drawn at the control's
