@@ -45,16 +45,8 @@ CString CMainLogic::FormatLength(const std::wstring& text, int unit)
 
 CString CMainLogic::FormatValue(const std::wstring& text, int unit)
 {
-    if (unit == 6) return CString(text);
-    double factor = 1;
-    switch (unit) {
-    case 5: factor = 1000000; break;
-    case 7: factor = 0.01; break;
-    case 8: factor = 0.0001; break;
-    case 9: factor = 0.000001; break;
-    default: break;
-    }
-    return PrepCommon::FloorNumberText(std::wcstod(text.c_str(), nullptr) * factor);
+    if (unit == QVIM_UNIT_M2) return CString(text);
+    return PrepCommon::FloorNumberText(std::wcstod(text.c_str(), nullptr) * PrepCommon::AreaFactor(unit));
 }
 
 CString CMainLogic::BlockType(const CString& blockType, const CString& major)

@@ -2,19 +2,34 @@
 
 #include <cwchar>
 
+#include "QVIMDB/QVIMProjectObject.h"
+
 namespace PrepCommon {
+
+using namespace QVIMEXPIMP::Interface;
 
 double LengthValue(const std::wstring& text, int unit)
 {
     double factor = 1;
     switch (unit) {
-    case 0: factor = 1000; break;
-    case 2: factor = 0.1; break;
-    case 3: factor = 0.01; break;
-    case 4: factor = 0.001; break;
+    case QVIM_UNIT_KM: factor = 1000; break;
+    case QVIM_UNIT_DM: factor = 0.1; break;
+    case QVIM_UNIT_CM: factor = 0.01; break;
+    case QVIM_UNIT_MM: factor = 0.001; break;
     default: break;
     }
     return std::wcstod(text.c_str(), nullptr) * factor;
+}
+
+double AreaFactor(int unit)
+{
+    switch (unit) {
+    case QVIM_UNIT_KM2: return 1000000;
+    case QVIM_UNIT_DM2: return 0.01;
+    case QVIM_UNIT_CM2: return 0.0001;
+    case QVIM_UNIT_MM2: return 0.000001;
+    default: return 1;
+    }
 }
 
 CString FloorNumberText(double value) { return CString::Formatted(L"%3lf.", value); }

@@ -5,6 +5,7 @@
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "QVIMDB/QVIMProjectObject.h"
+#include "PrepCommon/FloorValues.h"
 #include "PrepCommon/RecordFile.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
@@ -31,17 +32,6 @@ double CGJData::HeightFactor(int unit)
     case QVIM_UNIT_M: return 1000;
     case QVIM_UNIT_DM: return 100;
     case QVIM_UNIT_CM: return 10;
-    default: return 1;
-    }
-}
-
-double CGJData::AreaFactor(int unit)
-{
-    switch (unit) {
-    case QVIM_UNIT_KM2: return 1000000;
-    case QVIM_UNIT_DM2: return 0.01;
-    case QVIM_UNIT_CM2: return 0.0001;
-    case QVIM_UNIT_MM2: return 0.000001;
     default: return 1;
     }
 }
@@ -75,7 +65,7 @@ bool CGJData::ReadFloors(IQVIMFloorSource* source)
         entry.codes = SplitFloorCodes(entry.code);
         const QVIMValue height = f->GetHeight(), area = f->GetArea();
         entry.height = std::wcstod(height.text.c_str(), nullptr) * HeightFactor(height.unit);
-        entry.area = std::wcstod(area.text.c_str(), nullptr) * AreaFactor(area.unit);
+        entry.area = std::wcstod(area.text.c_str(), nullptr) * PrepCommon::AreaFactor(area.unit);
         m_floors[CString(f->GetName())] = entry;
     }
     return true;

@@ -73,7 +73,6 @@ public:
 
     // Millimetres per length unit code, square metres per area unit code.
     static double HeightFactor(int unit);
-    static double AreaFactor(int unit);
     // A floor code's list of floor texts: split at ",", else "，", else "/", ranges filled.
     static std::vector<CString> SplitFloorCodes(const CString& code);
     // Names over 32 characters: their first 29 and "...".

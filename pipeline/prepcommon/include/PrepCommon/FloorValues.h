@@ -6,9 +6,12 @@
 
 namespace PrepCommon {
 
-// A model length in millimetres: the number at the start of the text times the unit kind's factor
-// (0 km ×1000 ... 4 mm ×0.001, as the model database numbers its length units; others ×1).
+// A model length in metres: the number at the start of the text times its unit's factor (the model
+// database's length units, km ×1000 ... mm ×0.001; any other code ×1).
 double LengthValue(const std::wstring& text, int unit);
+// What a model area in the given unit is multiplied by for square metres (km², dm², cm², mm²; any
+// other code, m² among them, ×1).
+double AreaFactor(int unit);
 // "%3lf.": six decimals and a dot (1.5 -> "1.500000."), the floor texts of the block files.
 CString FloorNumberText(double value);
 
