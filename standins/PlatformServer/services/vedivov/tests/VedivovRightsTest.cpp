@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "ModelStory/StoryScene.h"
+#include "GivenValue.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/ProjectService.h"
@@ -18,18 +19,11 @@
 
 namespace fs = std::filesystem;
 using namespace platform_server;
+using server_testing::Given;
 
 namespace {
 
 constexpr int kCivilSeries = 1;
-
-// The value of a call that must not be refused.
-template <class T>
-T Given(const OrFault<T>& r)
-{
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.fault()->text);
-    return r.ok() ? *r : T();
-}
 
 class VedivovRightsTest : public ::testing::Test {
 protected:
