@@ -94,10 +94,6 @@ bool ProjectService::ParseIdList(const std::string& text, std::vector<std::int64
     return flush();
 }
 
-ProjectService::Fault ProjectService::Authorize(const std::string& sid, const char* right, Caller& caller)
-{
-    return platform_server::Authorize(store_, sessions_, sid, right ? Need::Right(right) : Need::SignedIn(), caller);
-}
 
 bool ProjectService::DepartmentOf(const Caller& caller, std::int64_t deptId)
 {
@@ -106,8 +102,8 @@ bool ProjectService::DepartmentOf(const Caller& caller, std::int64_t deptId)
     return s.Step();
 }
 
-ProjectService::Fault ProjectService::VisibleDepartments(const Caller& caller, const std::string& userIdText,
-                                                         std::vector<std::int64_t>& depts)
+OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std::string& userIdText,
+                                                 std::vector<std::int64_t>& depts)
 {
     std::int64_t userId = caller.userId;
     bool admin = caller.admin;
@@ -130,7 +126,7 @@ ProjectService::Fault ProjectService::VisibleDepartments(const Caller& caller, c
                                 "WHERE ud.user_id = ?1 AND d.enterprise_id = ?2 ORDER BY d.id");
     s.Bind(1, userId).Bind(2, caller.enterpriseId);
     while (s.Step()) depts.push_back(s.Int(0));
-    return std::nullopt;
+    return {};
 }
 
 ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const std::vector<std::int64_t>& depts,
@@ -203,10 +199,11 @@ bool ProjectService::SeekIds(const std::string& key, Statement& scan, std::vecto
     return true;
 }
 
-std::string ProjectService::IsGuidExist(const std::string& sid, const std::string& guid, const std::string& createDate, Fault& fault)
+OrFault<std::string> ProjectService::IsGuidExist(const std::string& sid, const std::string& guid,
+                                                 const std::string& createDate)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightUpload, caller))) return std::string();
+    if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, guid);
@@ -219,12 +216,13 @@ std::string ProjectService::IsGuidExist(const std::string& sid, const std::strin
     return "true";
 }
 
-std::optional<ProjectService::ProjectRow> ProjectService::UpdateProjStatus(const std::string& sid, std::optional<int> serialId,
-                                                                           const std::string& projAttr, const std::string& md5,
-                                                                           Fault& fault)
+OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::UpdateProjStatus(const std::string& sid,
+                                                                                    std::optional<int> serialId,
+                                                                                    const std::string& projAttr,
+                                                                                    const std::string& md5)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightUpload, caller))) return std::nullopt;
+    if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Write();
     // The client sends -1 for a serial it does not know.
     const std::int64_t serial = serialId && *serialId > 0 ? *serialId : 0;
@@ -245,10 +243,10 @@ std::optional<ProjectService::ProjectRow> ProjectService::UpdateProjStatus(const
     return row;
 }
 
-bool ProjectService::EditProject(const std::string& sid, std::int64_t projId, std::int64_t deptId, int status, Fault& fault)
+OrFault<bool> ProjectService::EditProject(const std::string& sid, std::int64_t projId, std::int64_t deptId, int status)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
+    if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     auto lock = store_.Write();
     if (!DepartmentOf(caller, deptId)) return false;
     Statement find(store_, "SELECT p.serial_id FROM project p JOIN project_serial s ON s.id = p.serial_id "
@@ -261,13 +259,14 @@ bool ProjectService::EditProject(const std::string& sid, std::int64_t projId, st
     return d.Bind(1, deptId).Bind(2, serial).Run() && st.Bind(1, status).Bind(2, projId).Run();
 }
 
-ProjectService::UploadCheck ProjectService::IsProUpload(const std::string& sid, std::int64_t deptId, const std::string& md5,
-                                                        std::optional<int> serialId, const std::string& projAttr, Fault& fault)
+OrFault<ProjectService::UploadCheck> ProjectService::IsProUpload(const std::string& sid, std::int64_t deptId,
+                                                                 const std::string& md5, std::optional<int> serialId,
+                                                                 const std::string& projAttr)
 {
     (void)projAttr;  // travels in the client's code page; the digest identifies the file
     UploadCheck check;
     Caller caller;
-    if ((fault = Authorize(sid, kRightUpload, caller))) return check;
+    if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Read();
     if (!DepartmentOf(caller, deptId)) {
         check.words = kWordsDepartmentUnknown;
@@ -292,20 +291,19 @@ ProjectService::UploadCheck ProjectService::IsProUpload(const std::string& sid, 
     return check;
 }
 
-ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const std::string& idsText, bool wholeSerial,
-                                                  const std::string& proType, const char* action, Fault& fault)
+OrFault<ProjectService::BatchResult> ProjectService::Batch(const Caller& caller, const std::string& idsText,
+                                                           bool wholeSerial, const std::string& proType,
+                                                           const char* action)
 {
     BatchResult result;
     std::vector<std::int64_t> ids;
     if (!ParseIdList(idsText, ids)) {
-        fault = ServiceFault{kFaultBadIds, true};
-        return result;
+        return ServiceFault{kFaultBadIds, true};
     }
     auto lock = store_.Write();
     Store::Transaction change(store_);
     if (!change.Open()) {
-        fault = ServiceFault{"store busy"};
-        return result;
+        return ServiceFault{"store busy"};
     }
     // Every id is looked up before anything changes: a whole series taken along by one id must
     // not make another id of it look unknown. An id given twice counts once.
@@ -338,51 +336,52 @@ ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const st
         done.push_back(id);
     }
     if (!ok || !change.Commit()) {
-        fault = ServiceFault{"the projects could not be changed"};
-        return result;
+        return ServiceFault{"the projects could not be changed"};
     }
     result.ids = JoinIds(done);
     result.operateStatus = !seen.empty() && done.size() == seen.size();
     return result;
 }
 
-ProjectService::BatchResult ProjectService::BatDelPro(const std::string& sid, const std::string& ids, const std::string& verMark,
-                                                      Fault& fault)
+OrFault<ProjectService::BatchResult> ProjectService::BatDelPro(const std::string& sid, const std::string& ids,
+                                                               const std::string& verMark)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
-    return Batch(caller, ids, verMark == kVerMarkAllVersions, std::string(), "delete", fault);
+    if (auto refused = Authorize(sid, kRightDelete, caller)) return *refused;
+    return Batch(caller, ids, verMark == kVerMarkAllVersions, std::string(), "delete");
 }
 
-ProjectService::BatchResult ProjectService::BatMovePro(const std::string& sid, const std::string& ids, const std::string& /*verMark: named versions only*/,
-                                                       const std::string& proType, Fault& fault)
+OrFault<ProjectService::BatchResult> ProjectService::BatMovePro(const std::string& sid, const std::string& ids,
+                                                                const std::string& /*verMark: named versions only*/,
+                                                                const std::string& proType)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
-    return Batch(caller, ids, false, proType, "remove", fault);
+    if (auto refused = Authorize(sid, kRightDelete, caller)) return *refused;
+    return Batch(caller, ids, false, proType, "remove");
 }
 
-ProjectService::BatchResult ProjectService::BatReturnPro(const std::string& sid, const std::string& ids, Fault& fault)
+OrFault<ProjectService::BatchResult> ProjectService::BatReturnPro(const std::string& sid, const std::string& ids)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
-    return Batch(caller, ids, false, std::string(), "restore", fault);
+    if (auto refused = Authorize(sid, kRightDelete, caller)) return *refused;
+    return Batch(caller, ids, false, std::string(), "restore");
 }
 
-std::vector<ProjectService::ProjectRow> ProjectService::GetProInfoOfGuid(const std::string& sid, const std::string& guid, Fault& fault)
+OrFault<std::vector<ProjectService::ProjectRow>> ProjectService::GetProInfoOfGuid(const std::string& sid,
+                                                                                  const std::string& guid)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0 ORDER BY p.id").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, guid);
     return ReadRows(s);
 }
 
-bool ProjectService::IsULProjectExist(const std::string& sid, std::int64_t proxyId, const std::string& md5, Fault& fault)
+OrFault<bool> ProjectService::IsULProjectExist(const std::string& sid, std::int64_t proxyId, const std::string& md5)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightUpload, caller))) return false;
+    if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
                         "WHERE s.enterprise_id = ? AND s.id = ? AND p.md5 = ? AND p.removed = 0");
@@ -390,11 +389,11 @@ bool ProjectService::IsULProjectExist(const std::string& sid, std::int64_t proxy
     return s.Step();
 }
 
-std::vector<ProjectService::ProjectRow> ProjectService::GetLastestProjInfo(const std::string& sid,
-                                                                           const std::vector<std::int64_t>& serialIds, Fault& fault)
+OrFault<std::vector<ProjectService::ProjectRow>> ProjectService::GetLastestProjInfo(
+    const std::string& sid, const std::vector<std::int64_t>& serialIds)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<ProjectRow> rows;
     for (auto serial : serialIds) {
@@ -406,22 +405,23 @@ std::vector<ProjectService::ProjectRow> ProjectService::GetLastestProjInfo(const
     return rows;
 }
 
-void ProjectService::RefreshULProject(const std::string& sid, std::int64_t proxyId, const std::string& md5, Fault& fault)
+OrFault<void> ProjectService::RefreshULProject(const std::string& sid, std::int64_t proxyId, const std::string& md5)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightUpload, caller))) return;
+    if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Write();
     Statement s(store_, "UPDATE project SET process_status = ?, progress = 0, etl_type = NULL, aggr_type = NULL "
                         "WHERE md5 = ? AND removed = 0 AND serial_id = (SELECT id FROM project_serial WHERE id = ? AND enterprise_id = ?)");
     if (!s.Bind(1, std::string(kProcessWaiting)).Bind(2, md5).Bind(3, proxyId).Bind(4, caller.enterpriseId).Run() ||
         Changes(store_) == 0)
-        fault = ServiceFault{kFaultNoSuchProject, true};
+        return ServiceFault{kFaultNoSuchProject, true};
+    return {};
 }
 
-std::vector<ProjectService::Operation> ProjectService::GetCurOperateInfo(const std::string& sid, Fault& fault)
+OrFault<std::vector<ProjectService::Operation>> ProjectService::GetCurOperateInfo(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT p.id, IFNULL(p.etl_type, 0), IFNULL(p.aggr_type, 0) FROM project p "
                         "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND p.process_status = ? "
@@ -432,11 +432,12 @@ std::vector<ProjectService::Operation> ProjectService::GetCurOperateInfo(const s
     return ops;
 }
 
-std::string ProjectService::IsZjOfDept(const std::string& sid, const std::string& deptId, const std::string& kind,
-                                       const std::string& md5, const std::string& guid, Fault& fault)
+OrFault<std::string> ProjectService::IsZjOfDept(const std::string& sid, const std::string& deptId,
+                                                const std::string& kind, const std::string& md5,
+                                                const std::string& guid)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightUpload, caller))) return std::string();
+    if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     if (!AllDigits(deptId)) return "0";
     auto lock = store_.Read();
     // The versions of that kind in that department with the file's guid and digest (each only when given).
@@ -447,12 +448,14 @@ std::string ProjectService::IsZjOfDept(const std::string& sid, const std::string
     return std::to_string(s.Step() ? s.Int(0) : 0);
 }
 
-std::optional<ProjectService::ProjectRow> ProjectService::CopyProjInfo(const std::string& sid, const std::string& md5,
-                                                                       const std::string& fileName, const std::string& projAttr,
-                                                                       const std::string& memo, Fault& fault)
+OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(const std::string& sid,
+                                                                                const std::string& md5,
+                                                                                const std::string& fileName,
+                                                                                const std::string& projAttr,
+                                                                                const std::string& memo)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightUpload, caller))) return std::nullopt;
+    if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Write();
     Statement find(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0 "
                                                        "ORDER BY p.id DESC LIMIT 1").c_str());
@@ -484,11 +487,11 @@ std::optional<ProjectService::ProjectRow> ProjectService::CopyProjInfo(const std
     return ReadRow(read);
 }
 
-std::vector<ProjectService::AttrNickName> ProjectService::GetProjAttrNickNames(const std::string& sid, Fault& fault)
+OrFault<std::vector<ProjectService::AttrNickName>> ProjectService::GetProjAttrNickNames(const std::string& sid)
 {
     Caller caller;
     // Every signed-in client reads the attribute names; they are not project data.
-    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT id, attr_config, nick_name, attr, attr_name FROM project_attr WHERE enterprise_id = ? ORDER BY id");
     s.Bind(1, caller.enterpriseId);
@@ -497,11 +500,11 @@ std::vector<ProjectService::AttrNickName> ProjectService::GetProjAttrNickNames(c
     return names;
 }
 
-std::vector<ProjectService::ExtractState> ProjectService::GetProjectExtractStatus(const std::string& sid,
-                                                                                  const std::vector<ExtractState>& asked, Fault& fault)
+OrFault<std::vector<ProjectService::ExtractState>> ProjectService::GetProjectExtractStatus(
+    const std::string& sid, const std::vector<ExtractState>& asked)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<ExtractState> states;
     for (const auto& a : asked) {
@@ -515,8 +518,8 @@ std::vector<ProjectService::ExtractState> ProjectService::GetProjectExtractStatu
     return states;
 }
 
-std::vector<ProjectService::Area> ProjectService::Areas(const Caller& caller, bool cost, const std::vector<Filter>& filters,
-                                                        Fault& fault)
+OrFault<std::vector<ProjectService::Area>> ProjectService::Areas(const Caller& caller, bool cost,
+                                                                 const std::vector<Filter>& filters)
 {
     // Cost projects answer per unit project, quantity projects per version.
     std::string sql = cost ? "SELECT u.id, u.area FROM unit_project u JOIN project p ON p.id = u.project_id "
@@ -534,13 +537,11 @@ std::vector<ProjectService::Area> ProjectService::Areas(const Caller& caller, bo
         else if (f.name == "DeptID") column = "s.department_id";
         else if (units) column = "u.id";
         if (!column) {
-            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
-            return {};
+            return ServiceFault{kFaultUnknownFilter + f.name, true};
         }
         for (const auto& fact : f.facts) {
             if (!AllDigits(fact)) {
-                fault = ServiceFault{kFaultBadFact + fact, true};
-                return {};
+                return ServiceFault{kFaultBadFact + fact, true};
             }
             values.push_back(std::stoll(fact));
         }
@@ -557,27 +558,27 @@ std::vector<ProjectService::Area> ProjectService::Areas(const Caller& caller, bo
     return areas;
 }
 
-std::vector<ProjectService::Area> ProjectService::GetZJProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters,
-                                                                    Fault& fault)
+OrFault<std::vector<ProjectService::Area>> ProjectService::GetZJProjAreaInfo(const std::string& sid,
+                                                                             const std::vector<Filter>& filters)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
-    return Areas(caller, true, filters, fault);
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
+    return Areas(caller, true, filters);
 }
 
-std::vector<ProjectService::Area> ProjectService::GetSLProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters,
-                                                                    Fault& fault)
+OrFault<std::vector<ProjectService::Area>> ProjectService::GetSLProjAreaInfo(const std::string& sid,
+                                                                             const std::vector<Filter>& filters)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
-    return Areas(caller, false, filters, fault);
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
+    return Areas(caller, false, filters);
 }
 
-bool ProjectService::UpdateProjPrice(const std::string& sid, const std::string& kind, const std::vector<PriceItem>& items,
-                                     Fault& fault)
+OrFault<bool> ProjectService::UpdateProjPrice(const std::string& sid, const std::string& kind,
+                                              const std::vector<PriceItem>& items)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightPrice, caller))) return false;
+    if (auto refused = Authorize(sid, kRightPrice, caller)) return *refused;
     auto lock = store_.Write();
     // All items or none: an item of a project the enterprise does not have refuses the whole list.
     for (const auto& item : items) {
@@ -598,21 +599,21 @@ bool ProjectService::UpdateProjPrice(const std::string& sid, const std::string& 
     return true;
 }
 
-bool ProjectService::UpdateProjectSerialName(const std::string& sid, std::optional<int> serialId, const std::string& name,
-                                             Fault& fault)
+OrFault<bool> ProjectService::UpdateProjectSerialName(const std::string& sid, std::optional<int> serialId,
+                                                      const std::string& name)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightUpload, caller))) return false;
+    if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     if (!serialId || name.empty()) return false;
     auto lock = store_.Write();
     Statement s(store_, "UPDATE project_serial SET name = ? WHERE id = ? AND enterprise_id = ?");
     return s.Bind(1, name).Bind(2, *serialId).Bind(3, caller.enterpriseId).Run() && Changes(store_) > 0;
 }
 
-std::optional<std::string> ProjectService::GetFilename(const std::string& sid, const std::string& unitKey, Fault& fault)
+OrFault<std::optional<std::string>> ProjectService::GetFilename(const std::string& sid, const std::string& unitKey)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return std::nullopt;
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     // By the unit's key or by its id (the cost tree's node id, which the cost services take too).
     Statement s(store_, "SELECT u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
@@ -623,33 +624,33 @@ std::optional<std::string> ProjectService::GetFilename(const std::string& sid, c
     return s.Text(0);
 }
 
-ProjectService::ProjectPage ProjectService::GetProInfoOfUserDept(const std::string& sid, int page, int pageSize,
-                                                                 const std::string& userId, Fault& fault)
+OrFault<ProjectService::ProjectPage> ProjectService::GetProInfoOfUserDept(const std::string& sid, int page,
+                                                                          int pageSize, const std::string& userId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return ProjectPage();
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<std::int64_t> depts;
-    if ((fault = VisibleDepartments(caller, userId, depts))) return ProjectPage();
+    if (const auto visible = VisibleDepartments(caller, userId, depts); !visible.ok()) return *visible.fault();
     return PageOf(caller, depts, nullptr, page, pageSize);
 }
 
-ProjectService::ProjectPage ProjectService::GetZjInfo(const std::string& sid, int page, int pageSize, const std::string& userId,
-                                                      Fault& fault)
+OrFault<ProjectService::ProjectPage> ProjectService::GetZjInfo(const std::string& sid, int page, int pageSize,
+                                                               const std::string& userId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return ProjectPage();
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<std::int64_t> depts;
-    if ((fault = VisibleDepartments(caller, userId, depts))) return ProjectPage();
+    if (const auto visible = VisibleDepartments(caller, userId, depts); !visible.ok()) return *visible.fault();
     return PageOf(caller, depts, kKindCost, page, pageSize);
 }
 
-std::vector<ProjectService::ProjectRow> ProjectService::GetHistoryProject(const std::string& sid, std::optional<int> proxyId,
-                                                                          Fault& fault)
+OrFault<std::vector<ProjectService::ProjectRow>> ProjectService::GetHistoryProject(const std::string& sid,
+                                                                                   std::optional<int> proxyId)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightHistory, caller))) return {};
+    if (auto refused = Authorize(sid, kRightHistory, caller)) return *refused;
     if (!proxyId) return {};
     auto lock = store_.Read();
     Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 ORDER BY p.id").c_str());
@@ -657,11 +658,11 @@ std::vector<ProjectService::ProjectRow> ProjectService::GetHistoryProject(const 
     return ReadRows(s);
 }
 
-std::vector<ProjectService::StatusTexts> ProjectService::GetProjectStatus(const std::string& sid, const std::vector<int>& projIds,
-                                                                          Fault& fault)
+OrFault<std::vector<ProjectService::StatusTexts>> ProjectService::GetProjectStatus(const std::string& sid,
+                                                                                   const std::vector<int>& projIds)
 {
     Caller caller;
-    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     std::vector<StatusTexts> result;
     for (int id : projIds) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GivenValue.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/ProjectService.h"

@@ -4,6 +4,7 @@
 #include "DemoStoreTest.h"
 
 using namespace platform_server;
+using server_testing::Given;
 
 namespace {
 
@@ -43,28 +44,23 @@ TEST_F(ProjectBatchTest, WholeSeriesOfTwoVersionsAndRepeatedIdsAreAllDone)
     ASSERT_TRUE(TwoVersionsOfOneSeries(serial, first, second));
     const std::string both = std::to_string(first) + "#" + std::to_string(second) + "#";
 
-    ProjectService::Fault fault;
     const std::int64_t live = VersionsLeft(serial, false);
-    auto removed = projects_.BatMovePro(sid_, both, ProjectService::kVerMarkAllVersions, std::string(), fault);
-    ASSERT_FALSE(fault);
+    auto removed = Given(projects_.BatMovePro(sid_, both, ProjectService::kVerMarkAllVersions, std::string()));
     EXPECT_TRUE(removed.operateStatus);
     EXPECT_EQ(removed.ids, both);
     EXPECT_EQ(VersionsLeft(serial, false), live - 2);
 
-    auto restored = projects_.BatReturnPro(sid_, std::to_string(first) + "#" + std::to_string(first) + "#", fault);
-    ASSERT_FALSE(fault);
+    auto restored = Given(projects_.BatReturnPro(sid_, std::to_string(first) + "#" + std::to_string(first) + "#"));
     EXPECT_TRUE(restored.operateStatus);
     EXPECT_EQ(restored.ids, std::to_string(first) + "#");
 
-    auto deleted = projects_.BatDelPro(sid_, both, ProjectService::kVerMarkAllVersions, fault);
-    ASSERT_FALSE(fault);
+    auto deleted = Given(projects_.BatDelPro(sid_, both, ProjectService::kVerMarkAllVersions));
     EXPECT_TRUE(deleted.operateStatus);
     EXPECT_EQ(deleted.ids, both);
     EXPECT_EQ(VersionsLeft(serial, true), 0);
 
     // Ids that are gone now are reported as not done.
-    auto again = projects_.BatDelPro(sid_, both, ProjectService::kVerMarkAllVersions, fault);
-    ASSERT_FALSE(fault);
+    auto again = Given(projects_.BatDelPro(sid_, both, ProjectService::kVerMarkAllVersions));
     EXPECT_FALSE(again.operateStatus);
     EXPECT_EQ(again.ids, "");
 }
@@ -95,23 +91,20 @@ TEST_F(ProjectBatchTest, TheNewestVersionShownFollowsMovesReturnsAndDeletes)
         {Act::Delete, oldestId, "1"},
     };
     for (const auto& step : steps) {
-        ProjectService::Fault fault;
         std::set<std::int64_t> touched;
         if (step.verMark == "1" && step.act == Act::Delete) touched = all;
         else touched.insert(std::stoll(step.ids));
         if (step.act == Act::Move) {
-            projects_.BatMovePro(sid_, step.ids, step.verMark, std::string(), fault);
+            Given(projects_.BatMovePro(sid_, step.ids, step.verMark, std::string()));
             for (auto id : touched) live.erase(id);
         } else if (step.act == Act::Return) {
-            projects_.BatReturnPro(sid_, step.ids, fault);
+            Given(projects_.BatReturnPro(sid_, step.ids));
             live.insert(touched.begin(), touched.end());
         } else {
-            projects_.BatDelPro(sid_, step.ids, step.verMark, fault);
+            Given(projects_.BatDelPro(sid_, step.ids, step.verMark));
             for (auto id : touched) live.erase(id);
         }
-        ASSERT_FALSE(fault) << step.ids;
-        auto rows = projects_.GetLastestProjInfo(sid_, {serial}, fault);
-        ASSERT_FALSE(fault);
+        auto rows = Given(projects_.GetLastestProjInfo(sid_, {serial}));
         const std::string label = std::to_string(static_cast<int>(step.act)) + " " + step.ids + " " + step.verMark;
         if (live.empty()) {
             EXPECT_TRUE(rows.empty()) << label;
@@ -129,19 +122,16 @@ TEST_F(ProjectBatchTest, MovingTakesOnlyTheNamedVersionsAndTypeOneMatchesEveryKi
     std::int64_t serial = 0, oldest = 0, newest = 0;
     ASSERT_TRUE(TwoVersionsOfOneSeries(serial, oldest, newest));
     const int before = VersionsLeft(serial, false);
-    ProjectService::Fault fault;
-    auto moved = projects_.BatMovePro(sid_, std::to_string(newest) + "#", "1", ProjectService::kProTypeAnyKind, fault);
-    ASSERT_FALSE(fault);
+    auto moved = Given(projects_.BatMovePro(sid_, std::to_string(newest) + "#", "1", ProjectService::kProTypeAnyKind));
     EXPECT_TRUE(moved.operateStatus);
     EXPECT_EQ(moved.ids, std::to_string(newest) + "#");
     EXPECT_EQ(VersionsLeft(serial, false), before - 1);
-    auto rows = projects_.GetLastestProjInfo(sid_, {serial}, fault);
+    auto rows = Given(projects_.GetLastestProjInfo(sid_, {serial}));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NE(rows[0].id, newest);
 
     // Another kind text than the series' still refuses.
-    auto other = projects_.BatMovePro(sid_, std::to_string(oldest) + "#", "1", "no such kind", fault);
-    ASSERT_FALSE(fault);
+    auto other = Given(projects_.BatMovePro(sid_, std::to_string(oldest) + "#", "1", "no such kind"));
     EXPECT_FALSE(other.operateStatus);
     EXPECT_EQ(VersionsLeft(serial, false), before - 1);
 }
@@ -203,8 +193,6 @@ TEST_F(ProjectBatchTest, GuidExistAnswersTrueOnlyWhenNoVersionHasTheGuidAndDate)
     };
     for (const Case& c : {Case{guid, stored, "false"}, Case{guid, "", "false"}, Case{guid, "1999-01-01 00:00:00", "true"},
                           Case{"NO-SUCH-GUID", stored, "true"}}) {
-        ProjectService::Fault fault;
-        EXPECT_EQ(projects_.IsGuidExist(sid_, c.guid, c.date, fault), c.answer) << c.guid << " " << c.date;
-        EXPECT_FALSE(fault);
+        EXPECT_EQ(Given(projects_.IsGuidExist(sid_, c.guid, c.date)), c.answer) << c.guid << " " << c.date;
     }
 }

@@ -7,6 +7,7 @@
 #include "PlatformServer/ProjectSchema.h"
 
 using namespace platform_server;
+using server_testing::Given;
 
 namespace {
 
@@ -49,10 +50,8 @@ protected:
         ASSERT_GT(expected.size(), 2u * 200);  // past the first kept seek
         const int pages = static_cast<int>((expected.size() + pageSize - 1) / pageSize);
         for (int page = 1; page <= pages + 1; ++page) {
-            ProjectService::Fault fault;
-            const auto got = *kind ? projects_.GetZjInfo(sid_, page, pageSize, "", fault)
-                                   : projects_.GetProInfoOfUserDept(sid_, page, pageSize, "", fault);
-            ASSERT_FALSE(fault);
+            const auto got = Given(*kind ? projects_.GetZjInfo(sid_, page, pageSize, "")
+                                         : projects_.GetProInfoOfUserDept(sid_, page, pageSize, ""));
             ASSERT_EQ(got.pageCount, pages);
             Listed slice;
             for (const auto& row : got.projects) slice.emplace_back(row.serialId, row.id);

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "PlatformServer/SessionTable.h"
-#include "PlatformServer/Store.h"
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
+#include "PlatformServer/SessionTable.h"
+#include "PlatformServer/Store.h"
 
 namespace platform_server {
 
@@ -20,7 +21,7 @@ namespace platform_server {
 // processing status, unit projects with areas and 3-D files, prices and attribute nicknames.
 // Every call needs a live session and the right its operation asks for; it sees only the
 // projects of the session's enterprise. Texts are UTF-8.
-class ProjectService {
+class ProjectService : public ServiceHalf {
 public:
     // Function codes of the rights table that the operations ask for.
     static constexpr const char* kRightUpload = "01001001";   // 上传工程
@@ -72,7 +73,7 @@ public:
     static constexpr const char* kFaultBadFact = "过滤值不是编号: ";
     static constexpr const char* kFaultNoSuchUser = "用户不存在";
 
-    ProjectService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     // One uploaded version with its series' fields.
     struct ProjectRow {
@@ -140,40 +141,42 @@ public:
         std::string nickName, attr, attrName;
     };
 
-    using Fault = std::optional<ServiceFault>;
-
-    std::string IsGuidExist(const std::string& sid, const std::string& guid, const std::string& createDate, Fault& fault);
-    std::optional<ProjectRow> UpdateProjStatus(const std::string& sid, std::optional<int> serialId, const std::string& projAttr,
-                                               const std::string& md5, Fault& fault);
-    bool EditProject(const std::string& sid, std::int64_t projId, std::int64_t deptId, int status, Fault& fault);
-    UploadCheck IsProUpload(const std::string& sid, std::int64_t deptId, const std::string& md5, std::optional<int> serialId,
-                            const std::string& projAttr, Fault& fault);
-    BatchResult BatDelPro(const std::string& sid, const std::string& ids, const std::string& verMark, Fault& fault);
-    BatchResult BatMovePro(const std::string& sid, const std::string& ids, const std::string& verMark, const std::string& proType,
-                           Fault& fault);
-    BatchResult BatReturnPro(const std::string& sid, const std::string& ids, Fault& fault);
-    std::vector<ProjectRow> GetProInfoOfGuid(const std::string& sid, const std::string& guid, Fault& fault);
-    bool IsULProjectExist(const std::string& sid, std::int64_t proxyId, const std::string& md5, Fault& fault);
-    std::vector<ProjectRow> GetLastestProjInfo(const std::string& sid, const std::vector<std::int64_t>& serialIds, Fault& fault);
-    void RefreshULProject(const std::string& sid, std::int64_t proxyId, const std::string& md5, Fault& fault);
-    std::vector<Operation> GetCurOperateInfo(const std::string& sid, Fault& fault);
-    std::string IsZjOfDept(const std::string& sid, const std::string& deptId, const std::string& kind, const std::string& md5,
-                           const std::string& guid, Fault& fault);
-    std::optional<ProjectRow> CopyProjInfo(const std::string& sid, const std::string& md5, const std::string& fileName,
-                                           const std::string& projAttr, const std::string& memo, Fault& fault);
-    std::vector<AttrNickName> GetProjAttrNickNames(const std::string& sid, Fault& fault);
-    std::vector<ExtractState> GetProjectExtractStatus(const std::string& sid, const std::vector<ExtractState>& asked, Fault& fault);
-    std::vector<Area> GetZJProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters, Fault& fault);
-    std::vector<Area> GetSLProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters, Fault& fault);
+    OrFault<std::string> IsGuidExist(const std::string& sid, const std::string& guid, const std::string& createDate);
+    OrFault<std::optional<ProjectRow>> UpdateProjStatus(const std::string& sid, std::optional<int> serialId,
+                                                        const std::string& projAttr, const std::string& md5);
+    OrFault<bool> EditProject(const std::string& sid, std::int64_t projId, std::int64_t deptId, int status);
+    OrFault<UploadCheck> IsProUpload(const std::string& sid, std::int64_t deptId, const std::string& md5,
+                                     std::optional<int> serialId, const std::string& projAttr);
+    OrFault<BatchResult> BatDelPro(const std::string& sid, const std::string& ids, const std::string& verMark);
+    OrFault<BatchResult> BatMovePro(const std::string& sid, const std::string& ids, const std::string& verMark,
+                                    const std::string& proType);
+    OrFault<BatchResult> BatReturnPro(const std::string& sid, const std::string& ids);
+    OrFault<std::vector<ProjectRow>> GetProInfoOfGuid(const std::string& sid, const std::string& guid);
+    OrFault<bool> IsULProjectExist(const std::string& sid, std::int64_t proxyId, const std::string& md5);
+    OrFault<std::vector<ProjectRow>> GetLastestProjInfo(const std::string& sid,
+                                                        const std::vector<std::int64_t>& serialIds);
+    OrFault<void> RefreshULProject(const std::string& sid, std::int64_t proxyId, const std::string& md5);
+    OrFault<std::vector<Operation>> GetCurOperateInfo(const std::string& sid);
+    OrFault<std::string> IsZjOfDept(const std::string& sid, const std::string& deptId, const std::string& kind,
+                                    const std::string& md5, const std::string& guid);
+    OrFault<std::optional<ProjectRow>> CopyProjInfo(const std::string& sid, const std::string& md5,
+                                                    const std::string& fileName, const std::string& projAttr,
+                                                    const std::string& memo);
+    OrFault<std::vector<AttrNickName>> GetProjAttrNickNames(const std::string& sid);
+    OrFault<std::vector<ExtractState>> GetProjectExtractStatus(const std::string& sid,
+                                                               const std::vector<ExtractState>& asked);
+    OrFault<std::vector<Area>> GetZJProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters);
+    OrFault<std::vector<Area>> GetSLProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters);
     // kind "QD" or "DE"
-    bool UpdateProjPrice(const std::string& sid, const std::string& kind, const std::vector<PriceItem>& items, Fault& fault);
-    bool UpdateProjectSerialName(const std::string& sid, std::optional<int> serialId, const std::string& name, Fault& fault);
-    std::optional<std::string> GetFilename(const std::string& sid, const std::string& unitKey, Fault& fault);
-    ProjectPage GetProInfoOfUserDept(const std::string& sid, int page, int pageSize, const std::string& userId, Fault& fault);
+    OrFault<bool> UpdateProjPrice(const std::string& sid, const std::string& kind, const std::vector<PriceItem>& items);
+    OrFault<bool> UpdateProjectSerialName(const std::string& sid, std::optional<int> serialId, const std::string& name);
+    OrFault<std::optional<std::string>> GetFilename(const std::string& sid, const std::string& unitKey);
+    OrFault<ProjectPage> GetProInfoOfUserDept(const std::string& sid, int page, int pageSize,
+                                              const std::string& userId);
     // Cost projects only.
-    ProjectPage GetZjInfo(const std::string& sid, int page, int pageSize, const std::string& userId, Fault& fault);
-    std::vector<ProjectRow> GetHistoryProject(const std::string& sid, std::optional<int> proxyId, Fault& fault);
-    std::vector<StatusTexts> GetProjectStatus(const std::string& sid, const std::vector<int>& projIds, Fault& fault);
+    OrFault<ProjectPage> GetZjInfo(const std::string& sid, int page, int pageSize, const std::string& userId);
+    OrFault<std::vector<ProjectRow>> GetHistoryProject(const std::string& sid, std::optional<int> proxyId);
+    OrFault<std::vector<StatusTexts>> GetProjectStatus(const std::string& sid, const std::vector<int>& projIds);
 
     // The server's text form of a date (createdateStr, uploaddateStr): local time of the server.
     static std::string DateText(std::time_t when);
@@ -181,15 +184,14 @@ public:
     static bool ParseIdList(const std::string& text, std::vector<std::int64_t>& ids);
 
 private:
-    // The caller's session and the right (null: signed in is enough), or the fault.
-    Fault Authorize(const std::string& sid, const char* right, Caller& caller);
-    // The departments whose projects the user of `userIdText` sees ("" = the caller).
-    Fault VisibleDepartments(const Caller& caller, const std::string& userIdText, std::vector<std::int64_t>& depts);
+    // The departments whose projects the user of `userIdText` sees ("" = the caller), or the fault.
+    OrFault<void> VisibleDepartments(const Caller& caller, const std::string& userIdText,
+                                     std::vector<std::int64_t>& depts);
     ProjectPage PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly, int page, int pageSize);
     bool DepartmentOf(const Caller& caller, std::int64_t deptId);
-    BatchResult Batch(const Caller& caller, const std::string& ids, bool wholeSerial, const std::string& proType,
-                      const char* action, Fault& fault);
-    std::vector<Area> Areas(const Caller& caller, bool cost, const std::vector<Filter>& filters, Fault& fault);
+    OrFault<BatchResult> Batch(const Caller& caller, const std::string& ids, bool wholeSerial,
+                               const std::string& proType, const char* action);
+    OrFault<std::vector<Area>> Areas(const Caller& caller, bool cost, const std::vector<Filter>& filters);
 
     // Every kSeekStep-th id of the listed series under one filter, kept until the store changes, so
     // that a page far down a list seeks to the nearest kept id instead of stepping over every series
@@ -202,8 +204,6 @@ private:
     static constexpr std::size_t kSeeksKept = 256;
     bool SeekIds(const std::string& key, Statement& scan, std::vector<std::int64_t>& ids);
 
-    Store& store_;
-    SessionTable& sessions_;
     std::mutex seeksMutex_;
     std::map<std::string, Seeks> seeks_;
 };
