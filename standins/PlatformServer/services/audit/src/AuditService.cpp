@@ -186,10 +186,10 @@ struct AuditService::Query {
     std::optional<std::pair<std::time_t, std::time_t>> month;
 };
 
-AuditService::Fault AuditService::Admit(const std::string& sid, Caller& caller)
+std::optional<ServiceFault> AuditService::Admit(const std::string& sid, Caller& caller)
 {
-    if (auto fault = Authorize(store_, sessions_, sid, Need::Right(kRightAudit), caller)) return fault;
-    return Authorize(store_, sessions_, sid, Need::Right(kRightPrice), caller);
+    if (auto fault = Authorize(sid, Need::Right(kRightAudit), caller)) return fault;
+    return Authorize(sid, Need::Right(kRightPrice), caller);
 }
 
 bool AuditService::Visible(const Caller& caller, std::int64_t series)
@@ -214,7 +214,7 @@ std::vector<std::int64_t> AuditService::SeriesOf(const Caller& caller, std::int6
     return series;
 }
 
-AuditService::Fault AuditService::Parse(const Caller& caller, const std::vector<Filter>& filters, Query& query)
+std::optional<ServiceFault> AuditService::Parse(const Caller& caller, const std::vector<Filter>& filters, Query& query)
 {
     std::optional<std::int64_t> department;
     for (const Filter& f : filters) {
@@ -277,12 +277,13 @@ double AuditService::TotalArea(const std::vector<std::int64_t>& series)
     return total;
 }
 
-AuditService::Grouped AuditService::Summarise(const std::string& sid, Report report, const std::vector<Filter>& filters,
-                                              const std::string& text, Fault& fault)
+OrFault<AuditService::Grouped> AuditService::Summarise(const std::string& sid, Report report,
+                                                       const std::vector<Filter>& filters, const std::string& text)
 {
     Caller caller;
     Query query;
-    if ((fault = Admit(sid, caller)) || (fault = Parse(caller, filters, query))) return {};
+    if (auto refused = Admit(sid, caller)) return *refused;
+    if (auto refused = Parse(caller, filters, query)) return *refused;
     Grouped grouped;
     for (const Key& key : query.keys) grouped.keys.push_back(key.text);
     // The report's choice: the tab's discipline, the quantity kind, or the material report.
@@ -297,8 +298,7 @@ AuditService::Grouped AuditService::Summarise(const std::string& sid, Report rep
         if (known) choice = it->second;
     }
     if (!known) {
-        fault = ServiceFault{kFaultUnknownReport + text, true};
-        return {};
+        return ServiceFault{kFaultUnknownReport + text, true};
     }
     if (query.series.empty()) return grouped;
     grouped.series = query.series.front();
@@ -327,16 +327,16 @@ AuditService::Grouped AuditService::Summarise(const std::string& sid, Report rep
     return grouped;
 }
 
-AuditService::Timed AuditService::TimeRows(const std::string& sid, const std::vector<Filter>& filters,
-                                           const std::string& tab, Fault& fault)
+OrFault<AuditService::Timed> AuditService::TimeRows(const std::string& sid, const std::vector<Filter>& filters,
+                                                    const std::string& tab)
 {
     Caller caller;
     Query query;
-    if ((fault = Admit(sid, caller)) || (fault = Parse(caller, filters, query))) return {};
+    if (auto refused = Admit(sid, caller)) return *refused;
+    if (auto refused = Parse(caller, filters, query)) return *refused;
     std::string discipline;
     if (!Discipline(tab, discipline)) {
-        fault = ServiceFault{kFaultUnknownReport + tab, true};
-        return {};
+        return ServiceFault{kFaultUnknownReport + tab, true};
     }
     Timed timed;
     const ReportQuery& items = QueryOf(Report::QtyAndPrice);  // the items with their texts and spans
@@ -357,11 +357,10 @@ AuditService::Timed AuditService::TimeRows(const std::string& sid, const std::ve
     return timed;
 }
 
-std::optional<AuditService::Areas> AuditService::AreasOf(const std::string& sid, std::int64_t department,
-                                                        Fault& fault)
+OrFault<std::optional<AuditService::Areas>> AuditService::AreasOf(const std::string& sid, std::int64_t department)
 {
     Caller caller;
-    if ((fault = Admit(sid, caller))) return std::nullopt;
+    if (auto refused = Admit(sid, caller)) return *refused;
     // The department's areas: its series' areas summed per column.
     double sums[4] = {0, 0, 0, 0};
     bool any = false;

@@ -1,6 +1,8 @@
 #include "AuditSoapAuditManagementWebServiceServiceSoapBindingService.h"
 #include "PlatformServer/AuditService.h"
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 #include "os/NumberFormat.h"
@@ -21,38 +23,16 @@ namespace AuditSoap {
 
 namespace {
 
+using platform_server::Answer;
 using platform_server::AuditService;
-using Fault = AuditService::Fault;
+using platform_server::FromClientUtf8;
+using platform_server::New;
+using platform_server::NewInt;
+using platform_server::NewString;
 using Report = AuditService::Report;
 using Service = AuditManagementWebServiceServiceSoapBindingService;
 
-AuditService& ServiceOf(struct soap* soap)
-{
-    return platform_server::LogicOf<AuditService>(soap);
-}
-const std::string& Sid(struct soap* soap)
-{
-    return platform_server::CallOf(soap).sessionId;
-}
-int Refuse(struct soap* soap, const platform_server::ServiceFault& fault)
-{
-    return platform_server::AnswerFault(soap, fault);
-}
-int MissingRequest(struct soap* soap)
-{
-    return soap_sender_fault(soap, "Missing request", nullptr);
-}
-
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
-std::string* NewNumber(struct soap* soap, double value)
-{
-    return NewString(soap, os::FormatNumber("%.3f", value));
-}
+std::string* NewNumber(struct soap* soap, double value) { return NewString(soap, os::FormatNumber("%.3f", value)); }
 
 std::vector<AuditService::Filter> FiltersOf(const std::vector<ns1__dimFilter*>& list)
 {
@@ -81,23 +61,25 @@ std::vector<ns1__itemAttrVal*> Values(struct soap* soap, const std::vector<std::
     return list;
 }
 
-// Runs a grouped report and hands each group to `fill`; the fault, if any, is the answer.
-template <class Fill>
-int Grouped(struct soap* soap, Report report, const std::vector<ns1__dimFilter*>& filters, const std::string* text,
-            Fill fill)
+// A text field of a request, or none (nullptr); a parameter of this type is not deduced from its argument.
+template <class Request>
+using TextField = std::string* std::enable_if_t<true, Request>::*;
+
+// Answers a grouped report over the request's filters and text field, handing each group to `fill`.
+template <class Request, class Fill>
+int Grouped(struct soap* soap, const Request* rq, Report report, TextField<Request> text, Fill fill)
 {
-    Fault fault;
-    const auto grouped =
-        ServiceOf(soap).Summarise(Sid(soap), report, FiltersOf(filters), platform_server::FromClientUtf8(text), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& g : grouped.groups) fill(g, grouped);
-    return SOAP_OK;
+    return Answer<AuditService>(
+        soap, rq,
+        [&](AuditService& half, const std::string& sid) {
+            return half.Summarise(sid, report, FiltersOf(rq->vDimFilters), FromClientUtf8(text ? rq->*text : nullptr));
+        },
+        [&](auto& grouped) {
+            for (const auto& g : grouped.groups) fill(g, grouped);
+        });
 }
 
-std::string* Text(struct soap* soap, const AuditService::Group& g, size_t i)
-{
-    return NewString(soap, g.texts.at(i));
-}
+std::string* Text(struct soap* soap, const AuditService::Group& g, size_t i) { return NewString(soap, g.texts.at(i)); }
 
 // The budget kind of a discipline ("土建" gives "土建预算"), as the series kinds read; empty stays empty.
 std::string* BudgetKind(struct soap* soap, const std::string& discipline)
@@ -105,55 +87,40 @@ std::string* BudgetKind(struct soap* soap, const std::string& discipline)
     return NewString(soap, discipline.empty() ? discipline : discipline + "预算");
 }
 
-time_t* NewTime(struct soap* soap, std::time_t when)
-{
-    auto* p = static_cast<time_t*>(soap_malloc(soap, sizeof(time_t)));
-    *p = when;
-    return p;
-}
-int* NewInt(struct soap* soap, int value)
-{
-    auto* p = static_cast<int*>(soap_malloc(soap, sizeof(int)));
-    *p = value;
-    return p;
-}
-
 }  // namespace
 
 int Service::getDepartArea(ns1__getDepartArea* rq, ns1__getDepartAreaResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto areas = ServiceOf(soap).AreasOf(Sid(soap), rq->deptId, fault);
-    if (fault) return Refuse(soap, *fault);
-    if (areas) {
-        rs.return_ = soap_new_ns1__auditDepartArea(soap);
-        rs.return_->totalArea = NewString(soap, areas->total);
-        rs.return_->tjProjArea = NewString(soap, areas->tj);
-        rs.return_->gjProjArea = NewString(soap, areas->gj);
-        rs.return_->azProjArea = NewString(soap, areas->az);
-    }
-    return SOAP_OK;
+    return Answer<AuditService>(
+        soap, rq, [&](AuditService& half, const std::string& sid) { return half.AreasOf(sid, rq->deptId); },
+        [&](auto& areas) {
+            if (areas) {
+                rs.return_ = soap_new_ns1__auditDepartArea(soap);
+                rs.return_->totalArea = NewString(soap, areas->total);
+                rs.return_->tjProjArea = NewString(soap, areas->tj);
+                rs.return_->gjProjArea = NewString(soap, areas->gj);
+                rs.return_->azProjArea = NewString(soap, areas->az);
+            }
+        });
 }
 
 int Service::getTJSWLReportData(ns1__getTJSWLReportData* rq, ns1__getTJSWLReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::TJSWL, rq->vDimFilters, rq->analysisType, [&](const auto& g, const auto& all) {
-        auto* r = soap_new_ns1__tjSwlReportItem(soap);
-        r->strName = Text(soap, g, 0);
-        r->strUnit = Text(soap, g, 1);
-        r->strSpec = Text(soap, g, 2);
-        r->qtyVct = Values(soap, all.keys, g.qty);
-        r->m2QtyVct = Values(soap, all.keys, g.qty, all.area);
-        rs.return_.push_back(r);
-    });
+    return Grouped(soap, rq, Report::TJSWL, &ns1__getTJSWLReportData::analysisType,
+                   [&](const auto& g, const auto& all) {
+                       auto* r = soap_new_ns1__tjSwlReportItem(soap);
+                       r->strName = Text(soap, g, 0);
+                       r->strUnit = Text(soap, g, 1);
+                       r->strSpec = Text(soap, g, 2);
+                       r->qtyVct = Values(soap, all.keys, g.qty);
+                       r->m2QtyVct = Values(soap, all.keys, g.qty, all.area);
+                       rs.return_.push_back(r);
+                   });
 }
 
 int Service::getLapTargetReportData(ns1__getLapTargetReportData* rq, ns1__getLapTargetReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::Lap, rq->vDimFilters, nullptr, [&](const auto& g, const auto& all) {
+    return Grouped(soap, rq, Report::Lap, nullptr, [&](const auto& g, const auto& all) {
         auto* r = soap_new_ns1__lapTargetReportItem(soap);
         r->strLapType = Text(soap, g, 0);
         r->FDiameter = static_cast<float>(std::stod(g.texts.at(1)));
@@ -164,8 +131,7 @@ int Service::getLapTargetReportData(ns1__getLapTargetReportData* rq, ns1__getLap
 
 int Service::getAzAnnexReportData(ns1__getAzAnnexReportData* rq, ns1__getAzAnnexReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::AzAnnex, rq->vDimFilters, nullptr, [&](const auto& g, const auto& all) {
+    return Grouped(soap, rq, Report::AzAnnex, nullptr, [&](const auto& g, const auto& all) {
         auto* r = soap_new_ns1__azAnnexReportItem(soap);
         r->strProfession = Text(soap, g, 0);
         r->strComponent = Text(soap, g, 1);
@@ -180,12 +146,11 @@ int Service::getAzAnnexReportData(ns1__getAzAnnexReportData* rq, ns1__getAzAnnex
 namespace {
 
 // The series' total of a rebar or unit-project report: rebar weights, or item amounts.
-template <class Response>
-int UnitProjTargets(struct soap* soap, Report report, const std::vector<ns1__dimFilter*>& filters,
-                    const std::string* tab, Response& rs)
+template <class Request, class Response>
+int UnitProjTargets(struct soap* soap, const Request* rq, Report report, TextField<Request> tab, Response& rs)
 {
-    const bool amounts = report == Report::UnitProjTarget && platform_server::FromClientUtf8(tab) != "gjProj";
-    return Grouped(soap, report, filters, tab, [&](const auto& g, const auto& all) {
+    return Grouped(soap, rq, report, tab, [&](const auto& g, const auto& all) {
+        const bool amounts = report == Report::UnitProjTarget && FromClientUtf8(rq->*tab) != "gjProj";
         auto* r = soap_new_ns1__unitProjTargetReportItem(soap);
         r->unitProjId = static_cast<int>(g.series);
         r->strProjName = Text(soap, g, 0);
@@ -200,21 +165,18 @@ int UnitProjTargets(struct soap* soap, Report report, const std::vector<ns1__dim
 
 int Service::getGJMasterReportData(ns1__getGJMasterReportData* rq, ns1__getGJMasterReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return UnitProjTargets(soap, Report::GJMaster, rq->vDimFilters, nullptr, rs);
+    return UnitProjTargets(soap, rq, Report::GJMaster, nullptr, rs);
 }
 
 int Service::getUnitProjTargetReportData(ns1__getUnitProjTargetReportData* rq,
                                          ns1__getUnitProjTargetReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return UnitProjTargets(soap, Report::UnitProjTarget, rq->vDimFilters, rq->reportType, rs);
+    return UnitProjTargets(soap, rq, Report::UnitProjTarget, &ns1__getUnitProjTargetReportData::reportType, rs);
 }
 
 int Service::getGjQtyReportData(ns1__getGjQtyReportData* rq, ns1__getGjQtyReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::GjQty, rq->vDimFilters, nullptr, [&](const auto& g, const auto& all) {
+    return Grouped(soap, rq, Report::GjQty, nullptr, [&](const auto& g, const auto& all) {
         auto* r = soap_new_ns1__gjQtyReportItem(soap);
         r->IGrade = std::stoi(g.texts.at(0));
         r->strFloor = Text(soap, g, 1);
@@ -226,8 +188,7 @@ int Service::getGjQtyReportData(ns1__getGjQtyReportData* rq, ns1__getGjQtyReport
 int Service::getGjGradeAndDiameterReportData(ns1__getGjGradeAndDiameterReportData* rq,
                                              ns1__getGjGradeAndDiameterReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::GjGradeDiameter, rq->vDimFilters, nullptr, [&](const auto& g, const auto& all) {
+    return Grouped(soap, rq, Report::GjGradeDiameter, nullptr, [&](const auto& g, const auto& all) {
         auto* r = soap_new_ns1__gjGradeAndDiameterReportItem(soap);
         r->IGrade = std::stoi(g.texts.at(0));
         r->FDiameter = static_cast<float>(std::stod(g.texts.at(1)));
@@ -239,8 +200,7 @@ int Service::getGjGradeAndDiameterReportData(ns1__getGjGradeAndDiameterReportDat
 
 int Service::getGjComponentReportData(ns1__getGjComponentReportData* rq, ns1__getGjComponentReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::GjComponent, rq->vDimFilters, nullptr, [&](const auto& g, const auto& all) {
+    return Grouped(soap, rq, Report::GjComponent, nullptr, [&](const auto& g, const auto& all) {
         auto* r = soap_new_ns1__gjComponentReportItem(soap);
         r->strFloor = Text(soap, g, 0);
         r->strComponent = Text(soap, g, 1);
@@ -253,35 +213,35 @@ int Service::getGjComponentReportData(ns1__getGjComponentReportData* rq, ns1__ge
 
 int Service::getLevelTargetReportData(ns1__getLevelTargetReportData* rq, ns1__getLevelTargetReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::Level, rq->vDimFilters, rq->reportType, [&](const auto& g, const auto& all) {
-        auto* r = soap_new_ns1__levelTargetReportItem(soap);
-        r->strLevel = Text(soap, g, 0);
-        r->strLevelCode = Text(soap, g, 1);
-        r->strProjType = BudgetKind(soap, g.texts.at(2));
-        r->qtyVct = Values(soap, all.keys, g.amount);
-        r->m2QtyVct = Values(soap, all.keys, g.amount, all.area);
-        rs.return_.push_back(r);
-    });
+    return Grouped(soap, rq, Report::Level, &ns1__getLevelTargetReportData::reportType,
+                   [&](const auto& g, const auto& all) {
+                       auto* r = soap_new_ns1__levelTargetReportItem(soap);
+                       r->strLevel = Text(soap, g, 0);
+                       r->strLevelCode = Text(soap, g, 1);
+                       r->strProjType = BudgetKind(soap, g.texts.at(2));
+                       r->qtyVct = Values(soap, all.keys, g.amount);
+                       r->m2QtyVct = Values(soap, all.keys, g.amount, all.area);
+                       rs.return_.push_back(r);
+                   });
 }
 
 int Service::getAzMaterialTargetReportData(ns1__getAzMaterialTargetReportData* rq,
                                            ns1__getAzMaterialTargetReportDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::AzMaterial, rq->vDimFilters, rq->reportType, [&](const auto& g, const auto& all) {
-        auto* r = soap_new_ns1__azMaterialTargetReportItem(soap);
-        r->strProfession = Text(soap, g, 0);
-        r->strComponent = Text(soap, g, 1);
-        r->strMetaComponent = Text(soap, g, 2);
-        r->strComName = Text(soap, g, 3);
-        r->strCalName = Text(soap, g, 4);
-        r->strCharacterist = Text(soap, g, 5);
-        r->strUnit = Text(soap, g, 6);
-        r->strComIndex = Text(soap, g, 7);
-        r->qtyVct = Values(soap, all.keys, g.qty);
-        rs.return_.push_back(r);
-    });
+    return Grouped(soap, rq, Report::AzMaterial, &ns1__getAzMaterialTargetReportData::reportType,
+                   [&](const auto& g, const auto& all) {
+                       auto* r = soap_new_ns1__azMaterialTargetReportItem(soap);
+                       r->strProfession = Text(soap, g, 0);
+                       r->strComponent = Text(soap, g, 1);
+                       r->strMetaComponent = Text(soap, g, 2);
+                       r->strComName = Text(soap, g, 3);
+                       r->strCalName = Text(soap, g, 4);
+                       r->strCharacterist = Text(soap, g, 5);
+                       r->strUnit = Text(soap, g, 6);
+                       r->strComIndex = Text(soap, g, 7);
+                       r->qtyVct = Values(soap, all.keys, g.qty);
+                       rs.return_.push_back(r);
+                   });
 }
 
 namespace {
@@ -305,65 +265,66 @@ void SetItemTexts(struct soap* soap, Item* r, const std::vector<std::string>& te
 // One bean per chosen key that has the item: its quantity and its mean price.
 int Service::getDeptQDDEQtyAndPrice(ns1__getDeptQDDEQtyAndPrice* rq, ns1__getDeptQDDEQtyAndPriceResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Grouped(soap, Report::QtyAndPrice, rq->vDimFilters, rq->reportType, [&](const auto& g, const auto& all) {
-        auto* r = soap_new_ns1__qdAuditReportItem(soap);
-        SetItemTexts(soap, r, g.texts);
-        for (size_t k = 0; k < all.keys.size(); ++k) {
-            auto* bean = soap_new_ns1__itemAttrBean(soap);
-            bean->projAttr = NewString(soap, all.keys[k]);
-            bean->qty = NewNumber(soap, g.qty[k]);
-            bean->price = NewNumber(soap, g.qty[k] != 0 ? g.amount[k] / g.qty[k] : 0.0);
-            r->itemValList.push_back(bean);
-        }
-        rs.return_.push_back(r);
-    });
+    return Grouped(soap, rq, Report::QtyAndPrice, &ns1__getDeptQDDEQtyAndPrice::reportType,
+                   [&](const auto& g, const auto& all) {
+                       auto* r = soap_new_ns1__qdAuditReportItem(soap);
+                       SetItemTexts(soap, r, g.texts);
+                       for (size_t k = 0; k < all.keys.size(); ++k) {
+                           auto* bean = soap_new_ns1__itemAttrBean(soap);
+                           bean->projAttr = NewString(soap, all.keys[k]);
+                           bean->qty = NewNumber(soap, g.qty[k]);
+                           bean->price = NewNumber(soap, g.qty[k] != 0 ? g.amount[k] / g.qty[k] : 0.0);
+                           r->itemValList.push_back(bean);
+                       }
+                       rs.return_.push_back(r);
+                   });
 }
 
 int Service::getDeptQDDEQtyAndPriceByTime(ns1__getDeptQDDEQtyAndPriceByTime* rq,
                                           ns1__getDeptQDDEQtyAndPriceByTimeResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto timed = ServiceOf(soap).TimeRows(Sid(soap), FiltersOf(rq->vDimFilters),
-                                                platform_server::FromClientUtf8(rq->reportType), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& row : timed.rows) {
-        auto* r = soap_new_ns1__qdAuditTimeReportItem(soap);
-        SetItemTexts(soap, r, row.texts);
-        r->beginDate = NewTime(soap, row.begin);
-        r->endDate = NewTime(soap, row.end);
-        r->strProjAttr = NewString(soap, row.key);
-        r->strQty = NewNumber(soap, row.qty);
-        r->strPrice = NewNumber(soap, row.price);
-        r->strSerialProjArea = NewNumber(soap, timed.area);
-        r->timeType = NewInt(soap, row.timeType);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<AuditService>(
+        soap, rq,
+        [&](AuditService& half, const std::string& sid) {
+            return half.TimeRows(sid, FiltersOf(rq->vDimFilters), platform_server::FromClientUtf8(rq->reportType));
+        },
+        [&](auto& timed) {
+            for (const auto& row : timed.rows) {
+                auto* r = soap_new_ns1__qdAuditTimeReportItem(soap);
+                SetItemTexts(soap, r, row.texts);
+                r->beginDate = New<time_t>(soap, row.begin);
+                r->endDate = New<time_t>(soap, row.end);
+                r->strProjAttr = NewString(soap, row.key);
+                r->strQty = NewNumber(soap, row.qty);
+                r->strPrice = NewNumber(soap, row.price);
+                r->strSerialProjArea = NewNumber(soap, timed.area);
+                r->timeType = NewInt(soap, row.timeType);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 // One point per item, key and time kind: the item's amount (a rebar item's weight) over its span.
 int Service::getEVChartData(ns1__getEVChartData* rq, ns1__getEVChartDataResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto timed = ServiceOf(soap).TimeRows(Sid(soap), FiltersOf(rq->vDimFilters),
-                                                platform_server::FromClientUtf8(rq->reportType), fault);
-    if (fault) return Refuse(soap, *fault);
-    // The rebar curve is drawn in tonnes of steel: its points are weights, the others amounts.
-    const bool weights = platform_server::FromClientUtf8(rq->reportType) == "gjProj";
-    for (const auto& row : timed.rows) {
-        auto* r = soap_new_ns1__lineChartResult(soap);
-        r->beginDate = NewTime(soap, row.begin);
-        r->endDate = NewTime(soap, row.end);
-        r->FVal = static_cast<double*>(soap_malloc(soap, sizeof(double)));
-        *r->FVal = weights ? row.qty : row.qty * row.price;
-        r->strSeriesName = NewString(soap, row.key);
-        r->timeType = NewInt(soap, row.timeType);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<AuditService>(
+        soap, rq,
+        [&](AuditService& half, const std::string& sid) {
+            return half.TimeRows(sid, FiltersOf(rq->vDimFilters), platform_server::FromClientUtf8(rq->reportType));
+        },
+        [&](auto& timed) {
+            // The rebar curve is drawn in tonnes of steel: its points are weights, the others amounts.
+            const bool weights = platform_server::FromClientUtf8(rq->reportType) == "gjProj";
+            for (const auto& row : timed.rows) {
+                auto* r = soap_new_ns1__lineChartResult(soap);
+                r->beginDate = New<time_t>(soap, row.begin);
+                r->endDate = New<time_t>(soap, row.end);
+                r->FVal = New<double>(soap, weights ? row.qty : row.qty * row.price);
+                r->strSeriesName = NewString(soap, row.key);
+                r->timeType = NewInt(soap, row.timeType);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 }  // namespace AuditSoap

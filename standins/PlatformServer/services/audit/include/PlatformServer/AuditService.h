@@ -8,6 +8,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -20,9 +21,8 @@ constexpr const char* kAuditServicePath = "/qx/webservice/am/auditService";
 // departments: the processed quantity series filed under it, or those of them "proxyid" names; its values are taken per attribute key ("ProjAttr": side "SLYS"
 // or "SLSG", "-", attribute, and for the model "SLMD" the time kinds "_Plan" and "_Fact"). Every
 // call needs 审核分析 and 与价相关. Texts are UTF-8.
-class AuditService {
+class AuditService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     static constexpr const char* kRightAudit = "01003001";  // 审核分析
     static constexpr const char* kRightPrice = "01000100";  // 与价相关
@@ -88,29 +88,26 @@ public:
         std::string total, tj, gj, az;
     };
 
-    AuditService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     // `text` is the report type: a tab ("total", "tjProj", "gjProj", "azProj"; empty is "total"),
     // the quantity kind of TJSWL ("混凝土", "模板", "脚手架") or the material report of AzMaterial
     // ("xhlReport", "superHighReport"; empty is both).
-    Grouped Summarise(const std::string& sid, Report report, const std::vector<Filter>& filters,
-                      const std::string& text, Fault& fault);
+    OrFault<Grouped> Summarise(const std::string& sid, Report report, const std::vector<Filter>& filters,
+                               const std::string& text);
     // The items of the tab under each key and time kind; with "month" ("YYYY-MM") only the rows
     // whose span touches that month (local time).
-    Timed TimeRows(const std::string& sid, const std::vector<Filter>& filters, const std::string& tab, Fault& fault);
+    OrFault<Timed> TimeRows(const std::string& sid, const std::vector<Filter>& filters, const std::string& tab);
     // The department's four areas, its series' areas summed; none for a department without any.
-    std::optional<Areas> AreasOf(const std::string& sid, std::int64_t department, Fault& fault);
+    OrFault<std::optional<Areas>> AreasOf(const std::string& sid, std::int64_t department);
 
 private:
     struct Query;
-    Fault Admit(const std::string& sid, Caller& caller);
+    std::optional<ServiceFault> Admit(const std::string& sid, Caller& caller);
     bool Visible(const Caller& caller, std::int64_t series);
     std::vector<std::int64_t> SeriesOf(const Caller& caller, std::int64_t department);
-    Fault Parse(const Caller& caller, const std::vector<Filter>& filters, Query& query);
+    std::optional<ServiceFault> Parse(const Caller& caller, const std::vector<Filter>& filters, Query& query);
     double TotalArea(const std::vector<std::int64_t>& series);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
