@@ -70,7 +70,7 @@ struct Selection {
     bool TakesResource(const std::string& code) const { return !resources || resources->count(code); }
 };
 
-bool Select(const std::vector<ZjService::Filter>& filters, Selection& sel, ZjService::Fault& fault)
+OrFault<void> Select(const std::vector<ZjService::Filter>& filters, Selection& sel)
 {
     auto add = [](auto& target, const auto& value) {
         if (!target) target.emplace();
@@ -82,10 +82,7 @@ bool Select(const std::vector<ZjService::Filter>& filters, Selection& sel, ZjSer
             if (!sel.units) sel.units.emplace();
             for (const std::string& v : f.values) {
                 const auto id = UnitId(v);
-                if (!id) {
-                    fault = ServiceFault{ZjService::kFaultBadValue + v, true};
-                    return false;
-                }
+                if (!id) return ServiceFault{ZjService::kFaultBadValue + v, true};
                 sel.units->insert(*id);
             }
         } else if (f.name == ZjService::kDimLibName && equal) {
@@ -98,27 +95,23 @@ bool Select(const std::vector<ZjService::Filter>& filters, Selection& sel, ZjSer
             for (const std::string& v : f.values) add(sel.resources, v);
             if (f.values.empty()) sel.resources.emplace();
         } else if (f.name == ZjService::kDimTimePt && f.mode == ZjService::kModeBetween) {
-            if (f.values.size() != 2 || !IsDate(f.values[0]) || !IsDate(f.values[1])) {
-                fault = ServiceFault{ZjService::kFaultBadValue + f.name, true};
-                return false;
-            }
+            if (f.values.size() != 2 || !IsDate(f.values[0]) || !IsDate(f.values[1]))
+                return ServiceFault{ZjService::kFaultBadValue + f.name, true};
             sel.period.emplace(f.values[0], f.values[1]);
         } else {
-            fault = ServiceFault{ZjService::kFaultUnknownFilter + f.name, true};
-            return false;
+            return ServiceFault{ZjService::kFaultUnknownFilter + f.name, true};
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-ZjService::Fault ZjService::Authorize(const std::string& sid, Access& access)
+std::optional<ServiceFault> ZjService::Admit(const std::string& sid, Access& access)
 {
-    if (Fault fault = platform_server::Authorize(store_, sessions_, sid, Need::Right(kRightOpen), access.caller))
-        return fault;
+    if (auto refused = Authorize(sid, Need::Right(kRightOpen), access.caller)) return refused;
     Caller again;
-    access.prices = !platform_server::Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
+    access.prices = !Authorize(sid, Need::Right(kRightPrice), again);
     return std::nullopt;
 }
 
@@ -138,11 +131,11 @@ std::vector<std::int64_t> ZjService::VisibleOf(const Access& access, const std::
     return visible;
 }
 
-bool ZjService::Structure(const std::string& sid, int version, std::vector<Node>& nodes, std::vector<Rel>& rels,
-                          Fault& fault)
+OrFault<bool> ZjService::Structure(const std::string& sid, int version, std::vector<Node>& nodes,
+                                   std::vector<Rel>& rels)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return false;
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     Statement units(store_, (std::string(kVisibleUnits) + " AND p.id = ?4 ORDER BY u.id").c_str());
     BindCaller(units, access.caller);
@@ -172,10 +165,10 @@ bool ZjService::Structure(const std::string& sid, int version, std::vector<Node>
     return true;
 }
 
-std::vector<int> ZjService::ModelTypes(const std::string& sid, std::int64_t unitProj, Fault& fault)
+OrFault<std::vector<int>> ZjService::ModelTypes(const std::string& sid, std::int64_t unitProj)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     if (!Visible(access, unitProj)) return {};
     Statement s(store_, "SELECT model_type FROM zj_model_type WHERE unit_id = ? ORDER BY model_type");
@@ -185,11 +178,10 @@ std::vector<int> ZjService::ModelTypes(const std::string& sid, std::int64_t unit
     return types;
 }
 
-std::vector<ZjService::Level> ZjService::Levels(const std::string& sid, std::int64_t unitProj, int modelType,
-                                                Fault& fault)
+OrFault<std::vector<ZjService::Level>> ZjService::Levels(const std::string& sid, std::int64_t unitProj, int modelType)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     if (!Visible(access, unitProj)) return {};
     Statement s(store_, "SELECT lv1, lv2, lv3 FROM zj_level WHERE unit_id = ? AND model_type = ? ORDER BY seq");
@@ -199,10 +191,10 @@ std::vector<ZjService::Level> ZjService::Levels(const std::string& sid, std::int
     return levels;
 }
 
-std::vector<std::string> ZjService::Floors(const std::string& sid, std::int64_t unitProj, Fault& fault)
+OrFault<std::vector<std::string>> ZjService::Floors(const std::string& sid, std::int64_t unitProj)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     if (!Visible(access, unitProj)) return {};
     Statement s(store_, "SELECT name FROM zj_floor WHERE unit_id = ? ORDER BY seq");
@@ -212,10 +204,10 @@ std::vector<std::string> ZjService::Floors(const std::string& sid, std::int64_t 
     return floors;
 }
 
-std::vector<ZjService::System> ZjService::Systems(const std::string& sid, std::int64_t unitProj, Fault& fault)
+OrFault<std::vector<ZjService::System>> ZjService::Systems(const std::string& sid, std::int64_t unitProj)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     if (!Visible(access, unitProj)) return {};
     Statement s(store_, "SELECT id, lv1, lv2, lv3 FROM zj_system WHERE unit_id = ? ORDER BY id");
@@ -225,12 +217,12 @@ std::vector<ZjService::System> ZjService::Systems(const std::string& sid, std::i
     return systems;
 }
 
-std::vector<ZjService::StdItem> ZjService::StdItems(const std::string& sid, const char* kind,
-                                                    const std::vector<std::string>& keys, const std::string& libName,
-                                                    Fault& fault)
+OrFault<std::vector<ZjService::StdItem>> ZjService::StdItems(const std::string& sid, const char* kind,
+                                                             const std::vector<std::string>& keys,
+                                                             const std::string& libName)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     std::vector<StdItem> items;
     std::set<std::tuple<std::string, std::string, std::string, std::string>> seen;
@@ -245,11 +237,11 @@ std::vector<ZjService::StdItem> ZjService::StdItems(const std::string& sid, cons
     return items;
 }
 
-ZjService::LibRows ZjService::LibraryRows(const std::string& sid, const char* kind, const std::string& libName,
-                                          int recNum, Fault& fault)
+OrFault<ZjService::LibRows> ZjService::LibraryRows(const std::string& sid, const char* kind, const std::string& libName,
+                                                   int recNum)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, (std::string("SELECT i.id, i.lib_name, i.lib_type, u.unit_key, i.chapter_label, i.chapter, "
                                      "i.section_label, i.section, i.code, i.name, i.characteristic, i.unit, i.time_pt, "
@@ -275,11 +267,10 @@ ZjService::LibRows ZjService::LibraryRows(const std::string& sid, const char* ki
     return result;
 }
 
-std::vector<ZjService::Lib> ZjService::Libraries(const std::string& sid, const std::vector<std::string>& keys,
-                                                 Fault& fault)
+OrFault<std::vector<ZjService::Lib>> ZjService::Libraries(const std::string& sid, const std::vector<std::string>& keys)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     std::vector<Lib> libs;
     std::set<std::pair<std::string, std::string>> seen;
@@ -293,11 +284,12 @@ std::vector<ZjService::Lib> ZjService::Libraries(const std::string& sid, const s
     return libs;
 }
 
-std::vector<ZjService::Resource> ZjService::Resources(const std::string& sid, const std::vector<std::int64_t>& unitProjs,
-                                                      const std::string& typeName, Fault& fault)
+OrFault<std::vector<ZjService::Resource>> ZjService::Resources(const std::string& sid,
+                                                               const std::vector<std::int64_t>& unitProjs,
+                                                               const std::string& typeName)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     std::vector<Resource> items;
     std::set<std::string> seen;
@@ -332,13 +324,13 @@ std::vector<std::int64_t> SelectedUnits(Store& store, const Caller& caller, cons
 
 }  // namespace
 
-std::vector<ZjService::Analysed> ZjService::AnalyseItems(const std::string& sid, const std::string& type,
-                                                         const std::vector<Filter>& filters, Fault& fault)
+OrFault<std::vector<ZjService::Analysed>> ZjService::AnalyseItems(const std::string& sid, const std::string& type,
+                                                                  const std::vector<Filter>& filters)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     Selection sel;
-    if (!Select(filters, sel, fault)) return {};
+    if (const auto selected = Select(filters, sel); !selected.ok()) return *selected.fault();
     const char* kind = type == kTypeBill ? kKindBill : type == kTypeNorm ? kKindNorm : nullptr;
     if (!kind) return {};
     auto lock = store_.Read();
@@ -381,13 +373,13 @@ std::vector<ZjService::Analysed> ZjService::AnalyseItems(const std::string& sid,
     return rows;
 }
 
-std::vector<ZjService::Resource> ZjService::AnalyseResources(const std::string& sid, const std::vector<Filter>& filters,
-                                                             Fault& fault)
+OrFault<std::vector<ZjService::Resource>> ZjService::AnalyseResources(const std::string& sid,
+                                                                      const std::vector<Filter>& filters)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     Selection sel;
-    if (!Select(filters, sel, fault)) return {};
+    if (const auto selected = Select(filters, sel); !selected.ok()) return *selected.fault();
     auto lock = store_.Read();
     std::vector<Resource> items;
     std::map<std::string, size_t> at;
@@ -407,11 +399,11 @@ std::vector<ZjService::Resource> ZjService::AnalyseResources(const std::string& 
     return items;
 }
 
-std::vector<ZjService::DataType> ZjService::DataTypes(const std::string& sid, const std::vector<std::string>& keys,
-                                                      Fault& fault)
+OrFault<std::vector<ZjService::DataType>> ZjService::DataTypes(const std::string& sid,
+                                                               const std::vector<std::string>& keys)
 {
     Access access;
-    if ((fault = Authorize(sid, access))) return {};
+    if (auto refused = Admit(sid, access)) return *refused;
     auto lock = store_.Read();
     std::vector<DataType> types;
     for (std::int64_t id : VisibleOf(access, UnitIds(keys))) {

@@ -1,3 +1,5 @@
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 #include "PlatformServer/ZjService.h"
@@ -19,35 +21,17 @@ namespace ZJSoap {
 
 namespace {
 
+using platform_server::Answer;
 using platform_server::FromClientAnsi;
+using platform_server::MissingRequest;
+using platform_server::New;
+using platform_server::NewAnsi;
+using platform_server::NewString;
 using platform_server::ToClientAnsi;
 using platform_server::ZjService;
-using Fault = ZjService::Fault;
 using Service = ZJWebServiceServiceSoapBindingService;
 
-ZjService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<ZjService>(soap); }
-const std::string& Sid(struct soap* soap) { return platform_server::CallOf(soap).sessionId; }
-
-std::string* Text(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
-std::string* Ansi(struct soap* soap, const std::string& utf8) { return Text(soap, ToClientAnsi(utf8)); }
-double* Real(struct soap* soap, double value)
-{
-    auto* p = static_cast<double*>(soap_malloc(soap, sizeof(double)));
-    *p = value;
-    return p;
-}
 std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
-int Refuse(struct soap* soap, const platform_server::ServiceFault& fault)
-{
-    return platform_server::AnswerFault(soap, fault);
-}
-int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
-
 std::vector<std::string> Utf8Keys(const std::vector<std::string>& keys)
 {
     std::vector<std::string> out;
@@ -72,62 +56,63 @@ std::vector<ZjService::Filter> FiltersOf(const std::vector<ns1__dimFilter*>& lis
     return filters;
 }
 
-template <class Response>
-int Levels(struct soap* soap, LONG64 unitProj, int modelType, Response& rs)
+// The three levels of a unit project's model tree of one kind.
+template <class Request, class Response>
+int Levels(struct soap* soap, const Request* rq, int modelType, Response& rs)
 {
-    Fault fault;
-    const auto levels = ServiceOf(soap).Levels(Sid(soap), unitProj, modelType, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& l : levels) {
-        auto* r = soap_new_ns1__levelInfo(soap);
-        r->lv1 = Text(soap, l.lv1);
-        r->lv2 = Text(soap, l.lv2);
-        r->lv3 = Text(soap, l.lv3);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq, [&](ZjService& half, const std::string& sid) { return half.Levels(sid, rq->unitProjKey, modelType); },
+        [&](auto& levels) {
+            for (const auto& l : levels) {
+                auto* r = soap_new_ns1__levelInfo(soap);
+                r->lv1 = NewString(soap, l.lv1);
+                r->lv2 = NewString(soap, l.lv2);
+                r->lv3 = NewString(soap, l.lv3);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 // The fields of a library row the two libraries share.
 template <class Info>
 Info* LibInfo(struct soap* soap, const ZjService::LibRow& row, Info* r)
 {
-    r->chapter = Text(soap, row.chapter);
-    r->chapterlabel = Text(soap, row.chapterLabel);
-    r->libName = Text(soap, row.libName);
-    r->libType = Ansi(soap, row.libType);
-    r->location = Text(soap, row.location);
-    r->pk = Ansi(soap, row.pk);
-    r->projectLabel = Text(soap, row.code);
-    r->projectName = Text(soap, row.name);
-    r->projectUnit = Text(soap, row.unit);
-    r->quantities = Real(soap, row.quantity);
-    r->section = Text(soap, row.section);
-    r->sectionlabel = Text(soap, row.sectionLabel);
-    r->standardLabel = Text(soap, row.code);
-    r->standardName = Text(soap, row.name);
-    r->standardUnit = Text(soap, row.unit);
-    r->sumPrice = Real(soap, row.sumPrice);
-    r->timePt = Ansi(soap, row.timePt);
-    r->unitPrice = Real(soap, row.unitPrice);
-    r->unitProjKey = Ansi(soap, row.unitProjKey);
+    r->chapter = NewString(soap, row.chapter);
+    r->chapterlabel = NewString(soap, row.chapterLabel);
+    r->libName = NewString(soap, row.libName);
+    r->libType = NewAnsi(soap, row.libType);
+    r->location = NewString(soap, row.location);
+    r->pk = NewAnsi(soap, row.pk);
+    r->projectLabel = NewString(soap, row.code);
+    r->projectName = NewString(soap, row.name);
+    r->projectUnit = NewString(soap, row.unit);
+    r->quantities = New<double>(soap, row.quantity);
+    r->section = NewString(soap, row.section);
+    r->sectionlabel = NewString(soap, row.sectionLabel);
+    r->standardLabel = NewString(soap, row.code);
+    r->standardName = NewString(soap, row.name);
+    r->standardUnit = NewString(soap, row.unit);
+    r->sumPrice = New<double>(soap, row.sumPrice);
+    r->timePt = NewAnsi(soap, row.timePt);
+    r->unitPrice = New<double>(soap, row.unitPrice);
+    r->unitProjKey = NewAnsi(soap, row.unitProjKey);
     return r;
 }
 
 ns1__xhlItem* XhlItem(struct soap* soap, const ZjService::Resource& item)
 {
     auto* r = soap_new_ns1__xhlItem(soap);
-    r->code = Text(soap, item.code);
-    r->name = Text(soap, item.name);
-    r->projResAttr = Text(soap, item.attr);
-    r->resType = Text(soap, item.resType);
-    r->spec = Text(soap, item.spec);
-    r->unit = Text(soap, item.unit);
+    r->code = NewString(soap, item.code);
+    r->name = NewString(soap, item.name);
+    r->projResAttr = NewString(soap, item.attr);
+    r->resType = NewString(soap, item.resType);
+    r->spec = NewString(soap, item.spec);
+    r->unit = NewString(soap, item.unit);
     for (const auto& f : item.projs) {
         auto* p = soap_new_ns1__projItem(soap);
         p->quantities = f.quantity;
         p->sumPrice = f.sumPrice;
-        p->type = Text(soap, f.type);
+        p->type = NewString(soap, f.type);
         p->unitPrice = f.unitPrice;
         p->unitProjKey = f.unitProj;
         r->projs.push_back(p);
@@ -139,40 +124,41 @@ ns1__xhlItem* XhlItem(struct soap* soap, const ZjService::Resource& item)
 
 int Service::startZJQDDEAnalysis(ns1__startZJQDDEAnalysis* rq, ns1__startZJQDDEAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto rows = ServiceOf(soap).AnalyseItems(Sid(soap), Utf8(rq->strType), FiltersOf(rq->vDimFilter), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& row : rows) {
-        auto* r = soap_new_ns1__zjqddeInfo(soap);
-        r->dbClfPrice = row.clf;
-        r->dbGlfPrice = row.glf;
-        r->dbJxfPrice = row.jxf;
-        r->dbLRPrice = row.lr;
-        r->dbQuantities = row.quantity;
-        r->dbRgfPrice = row.rgf;
-        r->dbSJPrice = row.sj;
-        r->dbSumPrice = row.sumPrice;
-        r->dbUnitPrice = row.unitPrice;
-        r->strCharacterist = Text(soap, row.characteristic);
-        r->strCode = Text(soap, row.code);
-        r->strLevelLabel = Text(soap, row.levelLabel);
-        r->strLibName = Text(soap, row.libName);
-        r->strName = Text(soap, row.name);
-        r->strUnit = Text(soap, row.unit);
-        r->unitProjKey = static_cast<LONG64*>(soap_malloc(soap, sizeof(LONG64)));
-        *r->unitProjKey = row.unitProj;
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq,
+        [&](ZjService& half, const std::string& sid) {
+            return half.AnalyseItems(sid, Utf8(rq->strType), FiltersOf(rq->vDimFilter));
+        },
+        [&](auto& rows) {
+            for (const auto& row : rows) {
+                auto* r = soap_new_ns1__zjqddeInfo(soap);
+                r->dbClfPrice = row.clf;
+                r->dbGlfPrice = row.glf;
+                r->dbJxfPrice = row.jxf;
+                r->dbLRPrice = row.lr;
+                r->dbQuantities = row.quantity;
+                r->dbRgfPrice = row.rgf;
+                r->dbSJPrice = row.sj;
+                r->dbSumPrice = row.sumPrice;
+                r->dbUnitPrice = row.unitPrice;
+                r->strCharacterist = NewString(soap, row.characteristic);
+                r->strCode = NewString(soap, row.code);
+                r->strLevelLabel = NewString(soap, row.levelLabel);
+                r->strLibName = NewString(soap, row.libName);
+                r->strName = NewString(soap, row.name);
+                r->strUnit = NewString(soap, row.unit);
+                r->unitProjKey = static_cast<LONG64*>(soap_malloc(soap, sizeof(LONG64)));
+                *r->unitProjKey = row.unitProj;
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getUnitProjModelType(ns1__getUnitProjModelType* rq, ns1__getUnitProjModelTypeResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    rs.return_ = ServiceOf(soap).ModelTypes(Sid(soap), rq->unitProjKey, fault);
-    return fault ? Refuse(soap, *fault) : SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq, [&](ZjService& half, const std::string& sid) { return half.ModelTypes(sid, rq->unitProjKey); },
+        rs.return_);
 }
 
 namespace {
@@ -180,19 +166,21 @@ namespace {
 template <class Request, class Response>
 int StdItems(struct soap* soap, const char* kind, Request* rq, Response& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto items = ServiceOf(soap).StdItems(Sid(soap), kind, Utf8Keys(rq->unitProjKeyList), Utf8(rq->libName), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& item : items) {
-        auto* r = soap_new_ns1__unitProjStdItem(soap);
-        r->lvInfo = Text(soap, item.level);
-        r->stdLabel = Text(soap, item.label);
-        r->stdName = Text(soap, item.name);
-        r->stdUnit = Text(soap, item.unit);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq,
+        [&](ZjService& half, const std::string& sid) {
+            return half.StdItems(sid, kind, Utf8Keys(rq->unitProjKeyList), Utf8(rq->libName));
+        },
+        [&](auto& items) {
+            for (const auto& item : items) {
+                auto* r = soap_new_ns1__unitProjStdItem(soap);
+                r->lvInfo = NewString(soap, item.level);
+                r->stdLabel = NewString(soap, item.label);
+                r->stdName = NewString(soap, item.name);
+                r->stdUnit = NewString(soap, item.unit);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 }  // namespace
@@ -207,60 +195,56 @@ int Service::getUnitProjStdQDItems(ns1__getUnitProjStdQDItems* rq, ns1__getUnitP
     return StdItems(soap, ZjService::kKindBill, rq, rs);
 }
 
-int Service::getUnitProjModelTreeInfo_USCOREAZ_USCOREFloor(ns1__getUnitProjModelTreeInfo_USCOREAZ_USCOREFloor* rq,
-                                                           ns1__getUnitProjModelTreeInfo_USCOREAZ_USCOREFloorResponse& rs)
+int Service::getUnitProjModelTreeInfo_USCOREAZ_USCOREFloor(
+    ns1__getUnitProjModelTreeInfo_USCOREAZ_USCOREFloor* rq,
+    ns1__getUnitProjModelTreeInfo_USCOREAZ_USCOREFloorResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    rs.return_ = ServiceOf(soap).Floors(Sid(soap), rq->unitProjKey, fault);
-    return fault ? Refuse(soap, *fault) : SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq, [&](ZjService& half, const std::string& sid) { return half.Floors(sid, rq->unitProjKey); },
+        rs.return_);
 }
 
 int Service::getZjProjInfo(ns1__getZjProjInfo* rq, ns1__getZjProjInfoResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
     std::vector<ZjService::Node> nodes;
     std::vector<ZjService::Rel> rels;
-    const bool found = ServiceOf(soap).Structure(Sid(soap), rq->projid, nodes, rels, fault);
-    if (fault) return Refuse(soap, *fault);
-    if (!found) return SOAP_OK;
-    rs.return_ = soap_new_ns1__nodeInfoListAndRelList(soap);
-    for (const auto& n : nodes) {
-        auto* r = soap_new_ns1__projNodeInfo(soap);
-        r->name = Text(soap, n.name);
-        r->pk = Ansi(soap, n.pk);
-        r->prop = n.prop;
-        rs.return_->nodeInfoList.push_back(r);
-    }
-    for (const auto& rel : rels) {
-        auto* r = soap_new_ns1__projNodeRel(soap);
-        r->key = Ansi(soap, rel.key);
-        r->parKey = Ansi(soap, rel.parKey);
-        rs.return_->nodeRelList.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq, [&](ZjService& half, const std::string& sid) { return half.Structure(sid, rq->projid, nodes, rels); },
+        [&](bool found) {
+            if (!found) return;
+            rs.return_ = soap_new_ns1__nodeInfoListAndRelList(soap);
+            for (const auto& n : nodes) {
+                auto* r = soap_new_ns1__projNodeInfo(soap);
+                r->name = NewString(soap, n.name);
+                r->pk = NewAnsi(soap, n.pk);
+                r->prop = n.prop;
+                rs.return_->nodeInfoList.push_back(r);
+            }
+            for (const auto& rel : rels) {
+                auto* r = soap_new_ns1__projNodeRel(soap);
+                r->key = NewAnsi(soap, rel.key);
+                r->parKey = NewAnsi(soap, rel.parKey);
+                rs.return_->nodeRelList.push_back(r);
+            }
+        });
 }
 
 int Service::getUnitProjModelTreeInfo_USCOREGJ(ns1__getUnitProjModelTreeInfo_USCOREGJ* rq,
                                                ns1__getUnitProjModelTreeInfo_USCOREGJResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Levels(soap, rq->unitProjKey, ZjService::kModelRebar, rs);
+    return Levels(soap, rq, ZjService::kModelRebar, rs);
 }
 
 int Service::getUnitProjModelTreeInfo_USCOREAZ_USCOREProf(ns1__getUnitProjModelTreeInfo_USCOREAZ_USCOREProf* rq,
                                                           ns1__getUnitProjModelTreeInfo_USCOREAZ_USCOREProfResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Levels(soap, rq->unitProjKey, ZjService::kModelInstall, rs);
+    return Levels(soap, rq, ZjService::kModelInstall, rs);
 }
 
 int Service::getUnitProjModelTreeInfo_USCORETJ(ns1__getUnitProjModelTreeInfo_USCORETJ* rq,
                                                ns1__getUnitProjModelTreeInfo_USCORETJResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    return Levels(soap, rq->unitProjKey, ZjService::kModelCivil, rs);
+    return Levels(soap, rq, ZjService::kModelCivil, rs);
 }
 
 // The consumption lookup has no caller: it answers nothing.
@@ -271,101 +255,106 @@ int Service::getZjProjConsumption(ns1__getZjProjConsumption* rq, ns1__getZjProjC
 
 int Service::getXHLItemList(ns1__getXHLItemList* rq, ns1__getXHLItemListResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const std::vector<std::int64_t> ids(rq->projectID.begin(), rq->projectID.end());
-    const auto items = ServiceOf(soap).Resources(Sid(soap), ids, FromClientAnsi(rq->typeName), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& item : items) rs.return_.push_back(XhlItem(soap, item));
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq,
+        [&](ZjService& half, const std::string& sid) {
+            const std::vector<std::int64_t> ids(rq->projectID.begin(), rq->projectID.end());
+            return half.Resources(sid, ids, FromClientAnsi(rq->typeName));
+        },
+        [&](auto& items) {
+            for (const auto& item : items) rs.return_.push_back(XhlItem(soap, item));
+        });
 }
 
 int Service::getZJProjDELibDetailInfo(ns1__getZJProjDELibDetailInfo* rq, ns1__getZJProjDELibDetailInfoResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto lib = ServiceOf(soap).LibraryRows(Sid(soap), ZjService::kKindNorm, Utf8(rq->DELibName), rq->RecNum, fault);
-    if (fault) return Refuse(soap, *fault);
-    rs.return_ = soap_new_ns1__dezjInfoListAndisSame(soap);
-    rs.return_->same = lib.same;
-    for (const auto& row : lib.rows)
-        rs.return_->DEZJDetailLibInfoList.push_back(LibInfo(soap, row, soap_new_ns1__zjdeDetailLibInfo(soap)));
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq,
+        [&](ZjService& half, const std::string& sid) {
+            return half.LibraryRows(sid, ZjService::kKindNorm, Utf8(rq->DELibName), rq->RecNum);
+        },
+        [&](auto& lib) {
+            rs.return_ = soap_new_ns1__dezjInfoListAndisSame(soap);
+            rs.return_->same = lib.same;
+            for (const auto& row : lib.rows)
+                rs.return_->DEZJDetailLibInfoList.push_back(LibInfo(soap, row, soap_new_ns1__zjdeDetailLibInfo(soap)));
+        });
 }
 
 int Service::getUnitProjModelTreeInfo_USCOREAZ_USCORESys(ns1__getUnitProjModelTreeInfo_USCOREAZ_USCORESys* rq,
                                                          ns1__getUnitProjModelTreeInfo_USCOREAZ_USCORESysResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto systems = ServiceOf(soap).Systems(Sid(soap), rq->unitProjKey, fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& sys : systems) {
-        auto* r = soap_new_ns1__sysInfo(soap);
-        r->id = sys.id;
-        r->lv1 = Text(soap, sys.lv1);
-        r->lv2 = Text(soap, sys.lv2);
-        r->lv3 = Text(soap, sys.lv3);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq, [&](ZjService& half, const std::string& sid) { return half.Systems(sid, rq->unitProjKey); },
+        [&](auto& systems) {
+            for (const auto& sys : systems) {
+                auto* r = soap_new_ns1__sysInfo(soap);
+                r->id = sys.id;
+                r->lv1 = NewString(soap, sys.lv1);
+                r->lv2 = NewString(soap, sys.lv2);
+                r->lv3 = NewString(soap, sys.lv3);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getZJProjQDLibDetailInfo(ns1__getZJProjQDLibDetailInfo* rq, ns1__getZJProjQDLibDetailInfoResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto lib = ServiceOf(soap).LibraryRows(Sid(soap), ZjService::kKindBill, Utf8(rq->QDLibName), rq->RecNum, fault);
-    if (fault) return Refuse(soap, *fault);
-    rs.return_ = soap_new_ns1__qdzjInfoListAndisSame(soap);
-    rs.return_->same = lib.same;
-    for (const auto& row : lib.rows) {
-        auto* r = LibInfo(soap, row, soap_new_ns1__zjqdDetailLibInfo(soap));
-        r->characterist = Text(soap, row.characteristic);
-        rs.return_->QDZJDetailLibInfoList.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq,
+        [&](ZjService& half, const std::string& sid) {
+            return half.LibraryRows(sid, ZjService::kKindBill, Utf8(rq->QDLibName), rq->RecNum);
+        },
+        [&](auto& lib) {
+            rs.return_ = soap_new_ns1__qdzjInfoListAndisSame(soap);
+            rs.return_->same = lib.same;
+            for (const auto& row : lib.rows) {
+                auto* r = LibInfo(soap, row, soap_new_ns1__zjqdDetailLibInfo(soap));
+                r->characterist = NewString(soap, row.characteristic);
+                rs.return_->QDZJDetailLibInfoList.push_back(r);
+            }
+        });
 }
 
 int Service::startZJXHLAnalysis(ns1__startZJXHLAnalysis* rq, ns1__startZJXHLAnalysisResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto items = ServiceOf(soap).AnalyseResources(Sid(soap), FiltersOf(rq->dimFilters), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& item : items) rs.return_.push_back(XhlItem(soap, item));
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq,
+        [&](ZjService& half, const std::string& sid) { return half.AnalyseResources(sid, FiltersOf(rq->dimFilters)); },
+        [&](auto& items) {
+            for (const auto& item : items) rs.return_.push_back(XhlItem(soap, item));
+        });
 }
 
 int Service::getZjUnitProjLibInfo(ns1__getZjUnitProjLibInfo* rq, ns1__getZjUnitProjLibInfoResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto libs = ServiceOf(soap).Libraries(Sid(soap), AnsiKeys(rq->unitProjKeyList), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& lib : libs) {
-        auto* r = soap_new_ns1__projLibInfo(soap);
-        r->libType = Ansi(soap, lib.libType);
-        r->name = Text(soap, lib.name);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq,
+        [&](ZjService& half, const std::string& sid) { return half.Libraries(sid, AnsiKeys(rq->unitProjKeyList)); },
+        [&](auto& libs) {
+            for (const auto& lib : libs) {
+                auto* r = soap_new_ns1__projLibInfo(soap);
+                r->libType = NewAnsi(soap, lib.libType);
+                r->name = NewString(soap, lib.name);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getZJProjAnalysisInfo(ns1__getZJProjAnalysisInfo* rq, ns1__getZJProjAnalysisInfoResponse& rs)
 {
-    if (!rq) return MissingRequest(soap);
-    Fault fault;
-    const auto types = ServiceOf(soap).DataTypes(Sid(soap), AnsiKeys(rq->unitProjKeyList), fault);
-    if (fault) return Refuse(soap, *fault);
-    for (const auto& t : types) {
-        auto* r = soap_new_ns1__unitProjDataType(soap);
-        r->dataType = Text(soap, t.dataType);
-        r->projAttr = Text(soap, t.projAttr);
-        r->unitProjKey = Ansi(soap, t.unitProjKey);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return Answer<ZjService>(
+        soap, rq,
+        [&](ZjService& half, const std::string& sid) { return half.DataTypes(sid, AnsiKeys(rq->unitProjKeyList)); },
+        [&](auto& types) {
+            for (const auto& t : types) {
+                auto* r = soap_new_ns1__unitProjDataType(soap);
+                r->dataType = NewString(soap, t.dataType);
+                r->projAttr = NewString(soap, t.projAttr);
+                r->unitProjKey = NewAnsi(soap, t.unitProjKey);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 }  // namespace ZJSoap

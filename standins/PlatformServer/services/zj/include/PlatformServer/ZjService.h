@@ -7,6 +7,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -20,9 +21,8 @@ constexpr const char* kZjServicePath = "/qx/webservice/qx/zjService";
 // the analyses over them. Every call needs 打开工程; a caller sees only its enterprise's unit
 // projects, and one that administers no users only those of its departments' series. A caller
 // without 与价相关 gets every price as 0. Texts are UTF-8.
-class ZjService {
+class ZjService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
 
     static constexpr const char* kRightOpen = "01001002";   // 打开工程
     static constexpr const char* kRightPrice = "01000100";  // 与价相关
@@ -102,40 +102,38 @@ public:
         std::string dataType, projAttr, unitProjKey;
     };
 
-    ZjService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     // The structure of a cost version: false when the caller sees no such version.
-    bool Structure(const std::string& sid, int version, std::vector<Node>& nodes, std::vector<Rel>& rels, Fault& fault);
-    std::vector<int> ModelTypes(const std::string& sid, std::int64_t unitProj, Fault& fault);
-    std::vector<Level> Levels(const std::string& sid, std::int64_t unitProj, int modelType, Fault& fault);
-    std::vector<std::string> Floors(const std::string& sid, std::int64_t unitProj, Fault& fault);
-    std::vector<System> Systems(const std::string& sid, std::int64_t unitProj, Fault& fault);
+    OrFault<bool> Structure(const std::string& sid, int version, std::vector<Node>& nodes, std::vector<Rel>& rels);
+    OrFault<std::vector<int>> ModelTypes(const std::string& sid, std::int64_t unitProj);
+    OrFault<std::vector<Level>> Levels(const std::string& sid, std::int64_t unitProj, int modelType);
+    OrFault<std::vector<std::string>> Floors(const std::string& sid, std::int64_t unitProj);
+    OrFault<std::vector<System>> Systems(const std::string& sid, std::int64_t unitProj);
     // The distinct standard items of `kind` of the unit projects, of one library when it is named.
-    std::vector<StdItem> StdItems(const std::string& sid, const char* kind, const std::vector<std::string>& keys,
-                                  const std::string& libName, Fault& fault);
+    OrFault<std::vector<StdItem>> StdItems(const std::string& sid, const char* kind,
+                                           const std::vector<std::string>& keys, const std::string& libName);
     // A library's rows the caller sees; `same` and no rows when the caller holds `recNum` of them.
-    LibRows LibraryRows(const std::string& sid, const char* kind, const std::string& libName, int recNum, Fault& fault);
-    std::vector<Lib> Libraries(const std::string& sid, const std::vector<std::string>& keys, Fault& fault);
+    OrFault<LibRows> LibraryRows(const std::string& sid, const char* kind, const std::string& libName, int recNum);
+    OrFault<std::vector<Lib>> Libraries(const std::string& sid, const std::vector<std::string>& keys);
     // The distinct resource items of the unit projects, of one type (人工, 材料, 机械) when named.
-    std::vector<Resource> Resources(const std::string& sid, const std::vector<std::int64_t>& unitProjs,
-                                    const std::string& typeName, Fault& fault);
-    std::vector<Analysed> AnalyseItems(const std::string& sid, const std::string& type,
-                                       const std::vector<Filter>& filters, Fault& fault);
+    OrFault<std::vector<Resource>> Resources(const std::string& sid, const std::vector<std::int64_t>& unitProjs,
+                                             const std::string& typeName);
+    OrFault<std::vector<Analysed>> AnalyseItems(const std::string& sid, const std::string& type,
+                                                const std::vector<Filter>& filters);
     // One item per resource with one figure per unit project.
-    std::vector<Resource> AnalyseResources(const std::string& sid, const std::vector<Filter>& filters, Fault& fault);
-    std::vector<DataType> DataTypes(const std::string& sid, const std::vector<std::string>& keys, Fault& fault);
+    OrFault<std::vector<Resource>> AnalyseResources(const std::string& sid, const std::vector<Filter>& filters);
+    OrFault<std::vector<DataType>> DataTypes(const std::string& sid, const std::vector<std::string>& keys);
 
 private:
     struct Access {
         Caller caller;
         bool prices = false;
     };
-    Fault Authorize(const std::string& sid, Access& access);
+    // The caller with the right to open, and whether it may see prices; or the fault.
+    std::optional<ServiceFault> Admit(const std::string& sid, Access& access);
     bool Visible(const Access& access, std::int64_t unitProj);
     std::vector<std::int64_t> VisibleOf(const Access& access, const std::vector<std::int64_t>& unitProjs);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
