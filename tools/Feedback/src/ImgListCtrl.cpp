@@ -188,6 +188,7 @@ CImgPreviewDlg::CImgPreviewDlg() : uikit::Dialog(kTemplateId, kPreviewTitle)
 {
     SetResizable(true);
     SetMinimizeBox(true);
+    SetMaximizeBox(true);
     SetCentreOnScreen(true);
     SetInitialSize(kPreviewSize);
     SetMinTrackSize(kPreviewMinimum);

@@ -87,6 +87,7 @@ COperLogDlg::COperLogDlg(LogSources sources)
 {
     SetInitialSize(DialogUnitsToPixels(634, 427));
     SetResizable(false);
+    SetMaximizeBox(true);
     uikit::SetWindowIcon(*this, kLogIcon);
     for (Window* control : std::initializer_list<Window*>{&m_grid, &m_tab, &m_rangeLabel, &m_timeChoice, &m_timeLabel, &m_start, &m_dash,
                                                           &m_end, &m_search, &m_query, &m_detail, &m_pageText, &m_first,

@@ -64,6 +64,9 @@ TEST_F(ActionLogScenario, TheDemoLogPagesSearchesAndShowsItsCostEntries)
         window.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("ActionLogWindow.png")));
         uikit::RunPendingUiTasks();
         EXPECT_TRUE(window.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("ActionLogWindow.png"))));
+        // Close and maximise boxes in the title bar, no sizing border.
+        EXPECT_TRUE(window.GetPeer()->HasFlag(wxMAXIMIZE_BOX));
+        EXPECT_FALSE(window.GetPeer()->HasFlag(wxRESIZE_BORDER));
         // The description names the series: searching by it, or by the user, finds entries.
         const CString description = Cell(window.Grid(), 0, 3);
         const size_t open = description.find(L'(');

@@ -131,6 +131,7 @@ CAdjustQuantityDlg::CAdjustQuantityDlg(KVXWorkOrders::IWorkOrdersMng* mng) : uik
     const uikit::Size size = uikit::DialogUnitsToPixels(594, 276);
     SetInitialSize(size);
     SetResizable(true);
+    SetMaximizeBox(true);
     m_grid = std::make_unique<CAdjustQtyGrid>();
     m_ok = std::make_unique<uikit::Button>(IDC_OK, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");

@@ -175,6 +175,8 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             EXPECT_EQ(adjust.Grid().Text(1, CAdjustQtyGrid::kColAdjust), CString(L"48.00"));
             adjust.Grid().Recalculate(0, L"38.5");
             Shot(a, L"DispatchAdjust.png");
+            EXPECT_TRUE(a.GetPeer()->HasFlag(wxMAXIMIZE_BOX));
+            EXPECT_TRUE(a.GetPeer()->HasFlag(wxRESIZE_BORDER));
             a.OnCommand(CAdjustQuantityDlg::IDC_OK);
             return uikit::IDOK;
         });

@@ -51,7 +51,10 @@ public:
     {
         folder_ = tree_.ExeDir() + "Feedback/";
         fs::create_directories(folder_ + "res");
-        for (const char* file : {"Feedback/Feedback", "Feedback/Glimpse", "Feedback/res/close.bmp"}) EXPECT_TRUE(tree_.CopyFromBuild(file)) << file;
+        fs::create_directories(folder_ + "resources/icons");
+        for (const char* file :
+             {"Feedback/Feedback", "Feedback/Glimpse", "Feedback/res/close.bmp", "Feedback/resources/icons/138.png"})
+            EXPECT_TRUE(tree_.CopyFromBuild(file)) << file;
         std::ofstream(folder_ + "QuestionConfig.ini", std::ios::binary)
             << "[Feedback]\r\nserv_address=" << server << "\r\ncloud_key=\r\n[QuestionDepends]\r\nclient_depend_qx=Tavrel Polvane\r\n";
         // The tool and the screenshot program find the build's libraries as an installation's.
@@ -165,6 +168,7 @@ TEST(FeedbackEndToEnd, TheClientsUserSendsTextAPictureAndAScreenshot)
     ToolWindow window{*found};
     TestKit::Settle();
     const uikit::Size opened = window.Size();
+    EXPECT_EQ(TestKit::xwindows::IconSizesOf(*found), TestKit::xwindows::kBigAndSmallIcon);
 
     // A second start while the first runs ends at once.
     int code = -1;
@@ -227,6 +231,13 @@ TEST(FeedbackEndToEnd, TheClientsUserSendsTextAPictureAndAScreenshot)
     TestKit::Settle();
     ToolWindow previewWindow{*preview};
     EXPECT_TRUE(previewWindow.Shoot(L"FeedbackPreview.png"));
+    // The preview's title bar offers minimising and maximising, its frame resizing.
+    {
+        std::string actions;
+        for (const std::string& a : TestKit::xwindows::AllowedActions(*preview)) actions += a + " ";
+        for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_RESIZE"})
+            EXPECT_NE(actions.find(action), std::string::npos) << action << " in " << actions;
+    }
     TestKit::xwindows::AskToClose(*preview);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return !TestKit::xwindows::IsMapped(*preview); }));
 
