@@ -1,3 +1,8 @@
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <string>
+
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -10,7 +15,89 @@
 
 namespace uikit {
 
+namespace {
+
+// Measure-and-change steps the fitting of the tab row may take (the first drops the toolkit's
+// minimum, the next set the padding: the row does not always grow pixel for pixel with it).
+constexpr int kTabRowFitSteps = 6;
+// The toolkit's priority for a program's own style sheets.
+constexpr unsigned kStylePriorityApplication = 600;
+
+// The tab control's own style sheet (found at run time: the kit links the toolkit only through wx).
+// Returns the sheet, made and attached on first use.
+void* LoadTabStyle(void* sheet, wxWindow* book, const std::string& css)
+{
+    using NewSheet = void* (*)();
+    using LoadSheet = int (*)(void*, const char*, long, void**);
+    using StyleOf = void* (*)(void*);
+    using AddSheet = void (*)(void*, void*, unsigned);
+    using Unref = void (*)(void*);
+    using QueueResize = void (*)(void*);
+    static auto newSheet = reinterpret_cast<NewSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+    static auto loadSheet = reinterpret_cast<LoadSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+    static auto styleOf = reinterpret_cast<StyleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    static auto addSheet = reinterpret_cast<AddSheet>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider"));
+    static auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    static auto queueResize = reinterpret_cast<QueueResize>(dlsym(RTLD_DEFAULT, "gtk_widget_queue_resize"));
+    if (!newSheet || !loadSheet || !styleOf || !addSheet || !unref || !queueResize || !book->GetHandle())
+        return sheet;
+    if (!sheet) {
+        sheet = newSheet();
+        addSheet(styleOf(book->GetHandle()), sheet, kStylePriorityApplication);
+        unref(sheet);  // the control's style holds it as long as the control lives
+    }
+    loadSheet(sheet, css.c_str(), -1, nullptr);
+    // A new sheet restyles the tabs but lays them out only at some later size change.
+    queueResize(book->GetHandle());
+    return sheet;
+}
+
+}  // namespace
+
 TabWindow::TabWindow(int id) : Window(id) {}
+
+void TabWindow::SetTabRowHeight(int height)
+{
+    m_rowHeight = std::max(0, height);
+    m_rowFits = m_rowHeight > 0 ? kTabRowFitSteps : 0;
+    m_rowPending = false;
+    if (m_rowHeight == 0 && m_rowPadding >= 0) ApplyTabPadding(-1);
+}
+
+void TabWindow::ApplyTabPadding(int padding)
+{
+    m_rowPadding = padding;
+    if (!m_book) return;
+    std::string css;
+    if (padding >= 0) {
+        const int top = padding / 2;
+        // The scroll arrows' own minimum would otherwise hold the row up whatever the tabs' padding.
+        css = "tab { min-height: 0px; padding-top: " + std::to_string(top) + "px; padding-bottom: " +
+              std::to_string(padding - top) + "px; } " +
+              "arrow { min-height: 0px; padding-top: 0px; padding-bottom: 0px; }";
+    }
+    m_rowStyle = LoadTabStyle(m_rowStyle, m_book, css);
+}
+
+void TabWindow::FitTabRow()
+{
+    Rect margins;
+    if (m_rowHeight <= 0 || m_rowFits <= 0 || !GetPageMargins(margins)) return;
+    // A page at the control's very top has not been placed under the strip yet.
+    if (margins.top <= 0) return;
+    if (m_rowPending && margins.top == m_rowTopBefore) return;
+    m_rowPending = false;
+    // The row grows by what the tabs' padding grows, once the toolkit's minimum height is off.
+    const int padding = m_rowPadding < 0 ? 0 : std::max(0, m_rowPadding + m_rowHeight - margins.top);
+    if (padding == m_rowPadding) {
+        m_rowFits = 0;
+        return;
+    }
+    --m_rowFits;
+    m_rowTopBefore = margins.top;
+    m_rowPending = true;
+    ApplyTabPadding(padding);
+}
 
 int TabWindow::AddTab(Window* page, const CString& label, int image, bool detachable)
 {
@@ -210,6 +297,11 @@ wxWindow* TabWindow::BuildPeer(wxWindow* parentPeer)
         int index = TabFromStripIndex(strip);
         // Floated after the click's own handling, which still refers to the page.
         if (index >= 0) book->CallAfter([this, index] { DoubleClickTab(index); });
+    });
+    // The tabs are measured once the toolkit has laid them out (it does before the program idles).
+    book->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        e.Skip();
+        if (m_rowFits > 0) FitTabRow();
     });
     host->Bind(wxEVT_SIZE, [this, host](wxSizeEvent& e) {
         e.Skip();

@@ -170,6 +170,11 @@ public:
     // page, as the toolkit lays its pages out (left, strip and top edge, right, bottom); false
     // before a page has been laid out on screen.
     bool GetPageMargins(Rect& margins) const;
+    // The tab row's height in pixels, from the control's top edge to the pages' top (0: the
+    // toolkit's own, from the font). On screen the tabs' padding is fitted to it once the pages
+    // are laid out; a height below what the font needs leaves the tabs at no padding.
+    void SetTabRowHeight(int height);
+    int GetTabRowHeight() const { return m_rowHeight; }
     // Lays the tabs out again, as a size change does on screen, and calls AdjustTabs.
     void RecalcLayout();
 
@@ -196,6 +201,8 @@ private:
     void MoveActiveOffStrip(int index);
     void FloatPeer(int index);
     void DockPeer(int index);
+    void FitTabRow();
+    void ApplyTabPadding(int padding);
     std::vector<Tab> m_tabs;
     int m_active = -1;
     ImageList* m_images = nullptr;
@@ -206,6 +213,12 @@ private:
     bool m_tabSwap = true;
     wxWindow* m_book = nullptr;  // on screen: the tab control inside the peer
     bool m_removingPage = false;  // the tab control's own selection change while a page goes is no click
+    int m_rowHeight = 0;
+    int m_rowPadding = -1;  // on screen: the tabs' vertical padding now in force (-1: the toolkit's)
+    int m_rowFits = 0;  // fitting steps left (each is one measure and one change)
+    bool m_rowPending = false;  // a padding was set and the toolkit has not laid the tabs out again
+    int m_rowTopBefore = 0;  // the pages' top before that change
+    void* m_rowStyle = nullptr;  // on screen: the tab control's own style sheet
 };
 
 }  // namespace uikit

@@ -135,6 +135,36 @@ TEST(KitAdditionsOnScreen, AHiddenTabShownAgainIsBackOnTheStrip)
     PumpEvents();
 }
 
+// A tab row of a fixed height is that high on screen whatever the font needs, and gives the rest to
+// the pages; taken back, the toolkit's row returns.
+TEST(KitAdditionsOnScreen, ATabRowOfAFixedHeightIsThatHighOnScreen)
+{
+    Frame frame(L"分页测试");
+    TabWindow tabs;
+    View overview, details;
+    frame.SetView(&tabs);
+    tabs.AddTab(&overview, L"  汇总  ");
+    tabs.AddTab(&details, L" 土建工程 ");
+    ASSERT_TRUE(frame.CreateFrame(Size{420, 300}));
+    ASSERT_TRUE(PumpUntil([&] { return overview.GetWindowRect().Width() > 0; }));
+    Rect own;
+    ASSERT_TRUE(PumpUntil([&] { return tabs.GetPageMargins(own) && own.top > 0; }));
+    for (int height : {28, 40, 28}) {
+        SCOPED_TRACE(height);
+        tabs.SetTabRowHeight(height);
+        Rect margins;
+        EXPECT_TRUE(PumpUntil([&] { return tabs.GetPageMargins(margins) && margins.top == height; }));
+        EXPECT_EQ(margins.top, height);
+    }
+    EXPECT_TRUE(SaveScreenArea(frame.GetWindowRect(), kit_additions::BuildFile(L"UiKitTabRow28.png")));
+    tabs.SetTabRowHeight(0);
+    Rect back;
+    EXPECT_TRUE(PumpUntil([&] { return tabs.GetPageMargins(back) && back.top == own.top; }));
+    EXPECT_EQ(back.top, own.top);
+    frame.Close();
+    PumpEvents();
+}
+
 namespace kit_additions {
 
 class TitleBox : public Dialog {
