@@ -559,13 +559,29 @@ void CMainFrame::OnDownloadFolder()
 void CMainFrame::OnHelp()
 {
     const CString file = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm";
-    os::shell::Open(file);
+    if (!os::PathExists(file)) {
+        uikit::MessageBox(L"帮助文件不存在：" + file, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    OpenForUser(file, L"帮助");
 }
 
 void CMainFrame::OnWebPage(const wchar_t* function, const wchar_t* addressKey)
 {
     LogFunctionUse(L"会员中心", function);
-    OpenConfiguredAddress(addressKey);
+    OpenConfiguredAddress(addressKey, function);
+}
+
+bool CMainFrame::OpenForUser(const CString& target, const wchar_t* what)
+{
+    if (target.IsEmpty()) {
+        uikit::MessageBox(CString(what) + L"的网页地址未设置!", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return false;
+    }
+    if (os::shell::Open(target)) return true;
+    TKVX_TOOLBOX::WriteLogRecord(L"无法打开：" + target);
+    uikit::MessageBox(CString(L"无法打开") + what + L"：" + target, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    return false;
 }
 
 void CMainFrame::OnMemberCentre()
@@ -575,23 +591,21 @@ void CMainFrame::OnMemberCentre()
     link.Open();
 }
 
-void CMainFrame::OpenConfiguredAddress(const wchar_t* addressKey)
+void CMainFrame::OpenConfiguredAddress(const wchar_t* addressKey, const wchar_t* what)
 {
     CString address;
     TKVX_TOOLBOX::GetValueFromConfigINI(L"MemberCentre.ini", L"MemberCentre", addressKey, address);
     address.Trim();
-    if (address.IsEmpty()) {
-        TKVX_TOOLBOX::WriteLogRecord(CString(L"网页地址未设置：MemberCentre.ini ") + addressKey);
-        return;
-    }
-    os::shell::Open(address);
+    if (address.IsEmpty()) TKVX_TOOLBOX::WriteLogRecord(CString(L"网页地址未设置：MemberCentre.ini ") + addressKey);
+    OpenForUser(address, what);
 }
 
 void CMainFrame::OnManagementSystem()
 {
     LogFunctionUse(L"会员中心", L"HWV系统");
     std::wstring address;
-    if (GetServUrlInterface()->GetManagementUrl(&address) && !address.empty()) os::shell::Open(address);
+    if (!GetServUrlInterface()->GetManagementUrl(&address)) address.clear();
+    OpenForUser(address, L"管理系统");
 }
 
 CString CMainFrame::FeedbackArgument()

@@ -30,7 +30,7 @@ CString CMemberCentreLink::BuildQuery()
 
 void CMemberCentreLink::OpenHomePage()
 {
-    CMainFrame::OpenConfiguredAddress(L"HomePage");
+    CMainFrame::OpenConfiguredAddress(L"HomePage", L"我的Tavrel");
 }
 
 void CMemberCentreLink::Open()
@@ -40,5 +40,5 @@ void CMemberCentreLink::Open()
         OpenHomePage();
         return;
     }
-    os::shell::Open(address + BuildQuery());
+    CMainFrame::OpenForUser(address + BuildQuery(), L"我的Tavrel");
 }

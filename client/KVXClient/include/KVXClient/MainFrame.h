@@ -78,14 +78,17 @@ public:
     // "01000008" and F1: the help file of the help folder, with the desktop's opener.
     void OnHelp();
     // The function-use record ("会员中心", `function`), then the address of "MemberCentre.ini"
-    // [MemberCentre] `addressKey` with the desktop's opener; an empty one opens nothing and is logged.
+    // [MemberCentre] `addressKey` with the desktop's opener (OpenConfiguredAddress).
     void OnWebPage(const wchar_t* function, const wchar_t* addressKey);
     // "01000012": the function-use record, then the member-centre link.
     void OnMemberCentre();
     // Opens "MemberCentre.ini" [MemberCentre] `addressKey` with the desktop's opener; an empty address
-    // opens nothing and writes one log line.
-    static void OpenConfiguredAddress(const wchar_t* addressKey);
-    // "01000011": the management system's address as the server names it; nothing when it names none.
+    // opens nothing, writes one log line and tells the user that `what` has no address.
+    static void OpenConfiguredAddress(const wchar_t* addressKey, const wchar_t* what);
+    // The address or file with the desktop's opener; an empty one, or an opener that cannot be started,
+    // is told to the user in a box naming `what` (the log alone told nobody). True when it was handed on.
+    static bool OpenForUser(const CString& target, const wchar_t* what);
+    // "01000011": the management system's address as the server names it; a box when it names none.
     void OnManagementSystem();
     // "QX_FEEDBACK_CMD": the open feedback window raised, else the feedback tool started.
     void OnFeedback();

@@ -973,22 +973,33 @@ TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
         EXPECT_EQ(status(L"/tmp/x"), L"/tmp/x");
     });
     script.ExpectFolder(os::text::FromUtf8(chosen.Path() + "dl"));
+    // What has nothing to open tells the user so: the help file the installation lacks, the home page
+    // with no address (我的Tavrel off the company's server), the management system the server names none for.
+    const CString helpFile = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm";
+    const bool hasHelp = os::PathExists(helpFile);
+    const unsigned warning = uikit::MB_OK | uikit::MB_ICONWARNING;
+    const CString noHelp = hasHelp ? CString() : L"帮助文件不存在：" + helpFile;
     struct Case {
         const wchar_t* code;
         const char* use;  // nullptr: none
+        CString box;      // the box it shows, empty: none
     };
     const Case cases[] = {
-        {L"01000001", "会员中心/更改用户"}, {L"01000002", "会员中心/修改密码"},   {L"01000010", "会员中心/关于QX"},
-        {L"01000005", "下载路径/下载路径"}, {L"01000005", "下载路径/下载路径"}, {L"01000008", nullptr},
-        {L"01000009", "会员中心/Tavrel官网"}, {L"01000015", "会员中心/WEB-QX"}, {L"01000012", "会员中心/我的Tavrel"},
-        {L"01000011", "会员中心/HWV系统"},  {L"01000013", "处理任务/处理任务"},
+        {L"01000001", "会员中心/更改用户"}, {L"01000002", "会员中心/修改密码"}, {L"01000010", "会员中心/关于QX"},
+        {L"01000005", "下载路径/下载路径"}, {L"01000005", "下载路径/下载路径"}, {L"01000008", nullptr, noHelp},
+        {L"01000009", "会员中心/Tavrel官网"}, {L"01000015", "会员中心/WEB-QX"},
+        {L"01000012", "会员中心/我的Tavrel", L"我的Tavrel的网页地址未设置!"},
+        {L"01000011", "会员中心/HWV系统", hasManagement ? CString() : CString(L"管理系统的网页地址未设置!")},
+        {L"01000013", "处理任务/处理任务"},
     };
     std::vector<std::string> uses;
     for (const Case& c : cases) {
+        if (!c.box.IsEmpty()) script.ExpectBox(c.box, uikit::IDOK, warning);
         frame.OnCommand(CommandId(frame, c.code));
         if (c.use) uses.push_back(c.use);
     }
     // F1 anywhere in the frame opens the help as 01000008 does.
+    if (!hasHelp) script.ExpectBox(noHelp, uikit::IDOK, warning);
     EXPECT_TRUE(frame.PressKey(uikit::VK_F1));
     EXPECT_FALSE(frame.PressKey(uikit::VK_F1 + 1));
     EXPECT_EQ(FailuresOf(script), "");
@@ -999,10 +1010,9 @@ TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
     EXPECT_EQ(now, os::text::FromUtf8(chosen.Path() + "dl/"));
     GetDownloadSetting()->SetDownloadDir(download.Left(download.GetLength() - 1));
 
-    const std::string help = os::text::ToUtf8(GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm");
-    std::vector<std::string> expected = {help, "http://127.0.0.1:9/official", "http://127.0.0.1:9/signin"};
+    std::vector<std::string> expected = {"http://127.0.0.1:9/official", "http://127.0.0.1:9/signin"};
     if (hasManagement) expected.push_back(os::text::ToUtf8(management));
-    expected.push_back(help);
+    if (hasHelp) expected.insert(expected.end(), 2, os::text::ToUtf8(helpFile));
     // The openers run side by side: their order is the desktop's.
     std::vector<std::string> opened = opener.Opened(expected.size());
     std::sort(opened.begin(), opened.end());

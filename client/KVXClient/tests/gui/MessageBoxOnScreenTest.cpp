@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "KVXClient/MainFrame.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "uikit/Prompter.h"
 
@@ -91,6 +94,55 @@ TEST(MessageBoxOnScreen, ButtonsAreChineseWithTheTypesIconAndGiveTheClickedAnswe
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(labels, expected);
         EXPECT_TRUE(seen.icon);
+        TestKit::Settle();
+    }
+}
+
+// A web command with no address to open, and one whose opener cannot be started, tell the user which in a
+// box (before, only local.log knew); the box is closed with its 确定.
+TEST(MessageBoxOnScreen, AWebCommandWithNothingToOpenSaysWhich)
+{
+    struct Case {
+        CString target;
+        const char* opener;  // the desktop's opener, nullptr: the system's
+        std::string text;
+        const wchar_t* shot;
+    };
+    const Case cases[] = {
+        {L"", nullptr, "WEB-QX的网页地址未设置!", L"KVXClientNoAddress.png"},
+        {L"http://127.0.0.1:9/signin", "/nonexistent/opener", "无法打开WEB-QX：http://127.0.0.1:9/signin", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.opener) ::setenv("KVX_SHELL_OPENER", c.opener, 1);
+        std::string seen;
+        bool clicked = false;
+        int ticks = 0;
+        wxTimer look;
+        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* box = ShownBox();
+            if (!box || ++ticks < 4) return;
+            look.Stop();
+            wxButton* ok = nullptr;
+            for (wxWindow* child : box->GetChildren()) {
+                if (auto* b = dynamic_cast<wxButton*>(child)) ok = b;
+                else if (dynamic_cast<wxStaticText*>(child) && seen.empty()) seen = child->GetLabel().utf8_string();
+            }
+            if (c.shot) {
+                const wxRect r = box->GetScreenRect();
+                EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1},
+                                                  TestKit::ShotPath(c.shot)));
+            }
+            if (!ok) return box->EndModal(wxID_CANCEL);
+            const wxRect r = ok->GetScreenRect();
+            clicked = uikit::SimulateMouseClick(uikit::Point{r.x + r.width / 2, r.y + r.height / 2});
+        });
+        look.Start(100);
+        EXPECT_FALSE(CMainFrame::OpenForUser(c.target, L"WEB-QX"));
+        look.Stop();
+        ::unsetenv("KVX_SHELL_OPENER");
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(seen, c.text);
         TestKit::Settle();
     }
 }
