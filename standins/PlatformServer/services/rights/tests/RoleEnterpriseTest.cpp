@@ -87,17 +87,15 @@ struct Target {
 TEST_F(RoleEnterpriseTest, NoRoleCallReachesARoleOfAnotherEnterprise)
 {
     using Call = std::function<std::string(const Target&)>;
-    auto fault = [](const std::optional<ServiceFault>& f) { return f ? "fault:" + f->text : std::string(); };
-    // A call's fault as `fault` shows it, and its value (a default one when it was refused).
-    auto refused = [&](const auto& r) { return fault(r.ok() ? std::nullopt : std::optional<ServiceFault>(*r.fault())); };
+    // A call's fault ("fault:" and its text, nothing when answered), and its value (a default one when refused).
+    auto refused = [](const auto& r) { return r.ok() ? std::string() : "fault:" + r.fault()->text; };
     auto value = [](const auto& r) { return r.ok() ? *r : std::decay_t<decltype(*r)>(); };
     // editUser of estimator, a member of both, with only the role given.
     auto giveRole = [&](const Target& t, std::int64_t role) {
-        std::optional<ServiceFault> f;
         UserService::UserFields fields;
         fields.roleId = static_cast<int>(role);
-        const std::string answer = users_.EditUser(t.sid, t.sharedUser, fields, f);
-        return fault(f) + answer;
+        const auto answer = users_.EditUser(t.sid, t.sharedUser, fields);
+        return refused(answer) + value(answer);
     };
     struct Case {
         const char* call;
@@ -151,25 +149,25 @@ TEST_F(RoleEnterpriseTest, NoRoleCallReachesARoleOfAnotherEnterprise)
          "false []", false},
         {"addUser holding the other's role",
          [&](const Target& t) {
-             std::optional<ServiceFault> f;
              UserService::UserFields fields;
              fields.name = "越界用户";
              fields.password = "x";
              fields.roleId = static_cast<int>(t.heldRole);
-             const std::string answer = users_.AddUser(t.sid, fields, f);
-             return fault(f) + answer;
+             const auto answer = users_.AddUser(t.sid, fields);
+             return refused(answer) + value(answer);
          },
          "NOTDEF", false},
         {"editUser giving the other's role", [&](const Target& t) { return giveRole(t, t.heldRole); }, "NOTDEF", false},
-        {"editUser of a member of both changes the own membership only", [&](const Target& t) { return giveRole(t, t.ownRole); },
-         "TRUE", true},
+        {"editUser of a member of both changes the own membership only",
+         [&](const Target& t) { return giveRole(t, t.ownRole); }, "TRUE", true},
         {"getUserInfo gives the role in the caller's enterprise",
          [&](const Target& t) {
-             std::optional<ServiceFault> f;
              std::string answer = "missing";
-             for (const auto& u : users_.GetUserInfo(t.sid, 1, 100, f).users)
-                 if (u.id == t.sharedUser) answer = u.roleId == t.ownRole ? "own role" : "role " + std::to_string(u.roleId);
-             return fault(f) + answer;
+             const auto page = users_.GetUserInfo(t.sid, 1, 100);
+             for (const auto& u : value(page).users)
+                 if (u.id == t.sharedUser)
+                     answer = u.roleId == t.ownRole ? "own role" : "role " + std::to_string(u.roleId);
+             return refused(page) + answer;
          },
          "own role", false},
     };

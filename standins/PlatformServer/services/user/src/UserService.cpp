@@ -127,13 +127,13 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
     return result;
 }
 
-std::optional<ServiceFault> UserService::ExitOrOnline(const std::string& sessionId, const std::string& status)
+OrFault<void> UserService::ExitOrOnline(const std::string& sessionId, const std::string& status)
 {
     if (status != kStatusSignOut && status != kStatusKeepAlive) return ServiceFault{"Unknown status: " + status, true};
     Caller caller;
-    if (auto fault = Authorize(store_, sessions_, sessionId, Need::SignedIn(), caller)) return fault;
+    if (auto fault = Authorize(sessionId, Need::SignedIn(), caller)) return fault;
     if (status == kStatusSignOut) sessions_.Close(caller.sessionId);
-    return std::nullopt;
+    return {};
 }
 
 bool UserService::ExitByUserName(const std::string& userName, const std::string& sessionId, const std::string& peer)
@@ -167,10 +167,10 @@ bool UserService::ParseDepartments(const std::string& text, std::int64_t enterpr
     return true;
 }
 
-std::string UserService::AddUser(const std::string& sessionId, const UserFields& f, std::optional<ServiceFault>& fault)
+OrFault<std::string> UserService::AddUser(const std::string& sessionId, const UserFields& f)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sessionId, Need::AdminOnly(), caller))) return std::string();
+    if (auto refused = Authorize(sessionId, Need::AdminOnly(), caller)) return *refused;
     if (!f.name || f.name->empty() || !f.password || f.password->empty()) return kResultNotDefined;
     std::string hash = PasswordHash::Make(*f.password);
 
@@ -192,10 +192,10 @@ std::string UserService::AddUser(const std::string& sessionId, const UserFields&
     return std::to_string(id);
 }
 
-std::string UserService::EditUser(const std::string& sessionId, std::int64_t userId, const UserFields& f, std::optional<ServiceFault>& fault)
+OrFault<std::string> UserService::EditUser(const std::string& sessionId, std::int64_t userId, const UserFields& f)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sessionId, Need::AdminOnly(), caller))) return std::string();
+    if (auto refused = Authorize(sessionId, Need::AdminOnly(), caller)) return *refused;
     std::optional<std::string> hash;
     if (f.password && !f.password->empty()) hash = PasswordHash::Make(*f.password);
 
@@ -220,15 +220,15 @@ std::string UserService::EditUser(const std::string& sessionId, std::int64_t use
     return kResultTrue;
 }
 
-std::string UserService::EditPassword(const std::string& sessionId, std::int64_t userId, const std::optional<std::string>& oldPassword,
-                                      const std::optional<std::string>& newPassword, std::optional<ServiceFault>& fault)
+OrFault<std::string> UserService::EditPassword(const std::string& sessionId, std::int64_t userId,
+                                               const std::optional<std::string>& oldPassword,
+                                               const std::optional<std::string>& newPassword)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sessionId, Need::SignedIn(), caller))) return std::string();
+    if (auto refused = Authorize(sessionId, Need::SignedIn(), caller)) return *refused;
     // A user changes only the own password here; administrators set others' through editUser.
     if (userId != caller.userId) {
-        fault = ServiceFault{kFaultPermissionDenied};
-        return std::string();
+        return ServiceFault{kFaultPermissionDenied};
     }
     std::string stored;
     {
@@ -247,11 +247,11 @@ std::string UserService::EditPassword(const std::string& sessionId, std::int64_t
     return kResultTrue;
 }
 
-UserService::UserPage UserService::GetUserInfo(const std::string& sessionId, int page, int pageSize, std::optional<ServiceFault>& fault)
+OrFault<UserService::UserPage> UserService::GetUserInfo(const std::string& sessionId, int page, int pageSize)
 {
     UserPage result;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sessionId, Need::AdminOnly(), caller))) return result;
+    if (auto refused = Authorize(sessionId, Need::AdminOnly(), caller)) return *refused;
     if (pageSize < 1) pageSize = kDefaultPageSize;
     pageSize = std::min(pageSize, kMaxPageSize);
     page = std::max(page, 1);
@@ -283,11 +283,11 @@ UserService::UserPage UserService::GetUserInfo(const std::string& sessionId, int
     return result;
 }
 
-UserService::DeleteResult UserService::BatDelUser(const std::string& sessionId, const std::string& ids, std::optional<ServiceFault>& fault)
+OrFault<UserService::DeleteResult> UserService::BatDelUser(const std::string& sessionId, const std::string& ids)
 {
     DeleteResult result;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sessionId, Need::AdminOnly(), caller))) return result;
+    if (auto refused = Authorize(sessionId, Need::AdminOnly(), caller)) return *refused;
     std::vector<std::int64_t> wanted;
     bool parsed = ParseIds(ids, wanted);
     std::set<std::int64_t> unique(wanted.begin(), wanted.end());

@@ -1,5 +1,7 @@
 #include "PlatformServer/UserSoapEndpoint.h"
 
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
@@ -21,26 +23,14 @@ namespace UserSoap {
 
 namespace {
 
-using platform_server::ServiceFault;
+using platform_server::Answer;
+using platform_server::AnswerAnyRequest;
+using platform_server::CallOf;
+using platform_server::kNothingToPut;
+using platform_server::NewInt;
+using platform_server::NewString;
 using platform_server::SoapCall;
 using platform_server::UserService;
-
-using platform_server::CallOf;
-UserService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<UserService>(soap); }
-
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
-
-int* NewInt(struct soap* soap, int value)
-{
-    int* p = soap_new_int(soap);
-    *p = value;
-    return p;
-}
 
 using platform_server::FromClientAnsi;
 using platform_server::ToClientAnsi;
@@ -61,10 +51,14 @@ int CheckPassword(SoapCall& call, const std::string& userName, Check check)
     }
     return status;
 }
-std::optional<std::string> Optional(const std::string* s) { return s ? std::optional<std::string>(Text(s)) : std::nullopt; }
-std::optional<std::string> OptionalAnsi(const std::string* s) { return s ? std::optional<std::string>(FromClientAnsi(s)) : std::nullopt; }
-
-int Fault(struct soap* soap, const ServiceFault& fault) { return platform_server::AnswerFault(soap, fault); }
+std::optional<std::string> Optional(const std::string* s)
+{
+    return s ? std::optional<std::string>(Text(s)) : std::nullopt;
+}
+std::optional<std::string> OptionalAnsi(const std::string* s)
+{
+    return s ? std::optional<std::string>(FromClientAnsi(s)) : std::nullopt;
+}
 
 UserService::UserFields Fields(const std::string* name, int roleId, const std::string* password, int userProperty,
                                const std::string* deptId, const std::string* remarks)
@@ -83,137 +77,157 @@ UserService::UserFields Fields(const std::string* name, int roleId, const std::s
 
 int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, ns1__ValidInfoResponse& response)
 {
-    if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
-    UserService::ValidInfoResult result;
-    result.status = CheckPassword(CallOf(soap), Text(request->userName), [&] {
-        result = ServiceOf(soap).ValidInfo(Text(request->userName), FromClientAnsi(request->password));
-        return result.status;
-    });
-    response.return_ = soap_new_ns1__validInfo(soap);
-    response.return_->status = NewString(soap, std::to_string(result.status));
-    for (const auto& c : result.companies) {
-        auto* info = soap_new_ns1__companyInfo(soap);
-        info->enterpriseId = NewString(soap, c.id);
-        info->enterpriseName = NewString(soap, c.name);
-        response.return_->companyList.push_back(info);
-    }
-    return SOAP_OK;
+    return Answer<UserService>(
+        soap, request,
+        [&](UserService& half, const std::string&) {
+            UserService::ValidInfoResult result;
+            result.status = CheckPassword(CallOf(soap), Text(request->userName), [&] {
+                result = half.ValidInfo(Text(request->userName), FromClientAnsi(request->password));
+                return result.status;
+            });
+            return result;
+        },
+        [&](auto& result) {
+            response.return_ = soap_new_ns1__validInfo(soap);
+            response.return_->status = NewString(soap, std::to_string(result.status));
+            for (const auto& c : result.companies) {
+                auto* info = soap_new_ns1__companyInfo(soap);
+                info->enterpriseId = NewString(soap, c.id);
+                info->enterpriseName = NewString(soap, c.name);
+                response.return_->companyList.push_back(info);
+            }
+        });
 }
 
 int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__loginResponse& response)
 {
-    if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
-    UserService::LoginRequest in;
-    if (request->loginParm) {
-        in.userName = Text(request->loginParm->username);
-        in.password = FromClientAnsi(request->loginParm->password);
-        in.enterpriseId = FromClientAnsi(request->loginParm->enterpriseId);
-    }
     SoapCall& call = CallOf(soap);
-    in.peer = call.request->peer;
-    UserService::LoginResult result;
-    result.status = CheckPassword(call, in.userName, [&] {
-        result = ServiceOf(soap).Login(in);
-        return result.status;
-    });
-    response.return_ = soap_new_ns1__loginInfo(soap);
-    response.return_->status = NewString(soap, std::to_string(result.status));
-    if (result.status == UserService::kStatusOk) {
-        response.return_->rolename = NewString(soap, result.roleName);
-        response.return_->sessionTimeout = NewInt(soap, result.sessionTimeoutMinutes);
-        response.return_->upconfig = NewString(soap, result.rights);
-        response.return_->userId = NewString(soap, std::to_string(result.userId));
-        response.return_->userProperty = NewString(soap, std::to_string(result.userProperty));
-        call.setCookies.push_back(platform_server::SessionCookieHeader(result.sessionId));
-    }
-    return SOAP_OK;
+    return Answer<UserService>(
+        soap, request,
+        [&](UserService& half, const std::string&) {
+            UserService::LoginRequest in;
+            if (request->loginParm) {
+                in.userName = Text(request->loginParm->username);
+                in.password = FromClientAnsi(request->loginParm->password);
+                in.enterpriseId = FromClientAnsi(request->loginParm->enterpriseId);
+            }
+            in.peer = call.request->peer;
+            UserService::LoginResult result;
+            result.status = CheckPassword(call, in.userName, [&] {
+                result = half.Login(in);
+                return result.status;
+            });
+            return result;
+        },
+        [&](auto& result) {
+            response.return_ = soap_new_ns1__loginInfo(soap);
+            response.return_->status = NewString(soap, std::to_string(result.status));
+            if (result.status == UserService::kStatusOk) {
+                response.return_->rolename = NewString(soap, result.roleName);
+                response.return_->sessionTimeout = NewInt(soap, result.sessionTimeoutMinutes);
+                response.return_->upconfig = NewString(soap, result.rights);
+                response.return_->userId = NewString(soap, std::to_string(result.userId));
+                response.return_->userProperty = NewString(soap, std::to_string(result.userProperty));
+                call.setCookies.push_back(platform_server::SessionCookieHeader(result.sessionId));
+            }
+        });
 }
 
 int UserWebServiceServiceSoapBindingService::exitOrOnline(ns1__exitOrOnline* request, ns1__exitOrOnlineResponse&)
 {
-    auto fault = ServiceOf(soap).ExitOrOnline(CallOf(soap).sessionId, FromClientAnsi(request ? request->status : nullptr));
-    return fault ? Fault(soap, *fault) : SOAP_OK;
+    return AnswerAnyRequest<UserService>(
+        soap,
+        [&](UserService& half, const std::string& sid) {
+            return half.ExitOrOnline(sid, FromClientAnsi(request ? request->status : nullptr));
+        },
+        kNothingToPut);
 }
 
-int UserWebServiceServiceSoapBindingService::exitByUserName(ns1__exitByUserName* request, ns1__exitByUserNameResponse& response)
+int UserWebServiceServiceSoapBindingService::exitByUserName(ns1__exitByUserName* request,
+                                                            ns1__exitByUserNameResponse& response)
 {
-    SoapCall& call = CallOf(soap);
-    response.return_ = ServiceOf(soap).ExitByUserName(request ? Text(request->arg0) : std::string(), call.sessionId, call.request->peer);
-    return SOAP_OK;
+    return AnswerAnyRequest<UserService>(
+        soap,
+        [&](UserService& half, const std::string& sid) {
+            return half.ExitByUserName(request ? Text(request->arg0) : std::string(), sid, CallOf(soap).request->peer);
+        },
+        response.return_);
 }
 
 int UserWebServiceServiceSoapBindingService::addUser(ns1__addUser* request, ns1__addUserResponse& response)
 {
-    if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
-    std::optional<ServiceFault> fault;
-    std::string result = ServiceOf(soap).AddUser(
-        CallOf(soap).sessionId,
-        Fields(request->name, request->roleId, request->password, request->userProperty, request->deptId, request->remarks), fault);
-    if (fault) return Fault(soap, *fault);
-    response.return_ = NewString(soap, ToClientAnsi(result));
-    return SOAP_OK;
+    return Answer<UserService>(
+        soap, request,
+        [&](UserService& half, const std::string& sid) {
+            return half.AddUser(sid, Fields(request->name, request->roleId, request->password, request->userProperty,
+                                            request->deptId, request->remarks));
+        },
+        [&](auto& result) { response.return_ = NewString(soap, ToClientAnsi(result)); });
 }
 
 int UserWebServiceServiceSoapBindingService::editUser(ns1__editUser* request, ns1__editUserResponse& response)
 {
-    if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
-    std::optional<ServiceFault> fault;
-    std::string result = ServiceOf(soap).EditUser(
-        CallOf(soap).sessionId, request->userId,
-        Fields(request->name, request->roleId, request->password, request->userProperty, request->deptId, request->remarks), fault);
-    if (fault) return Fault(soap, *fault);
-    response.return_ = NewString(soap, ToClientAnsi(result));
-    return SOAP_OK;
+    return Answer<UserService>(
+        soap, request,
+        [&](UserService& half, const std::string& sid) {
+            return half.EditUser(sid, request->userId,
+                                 Fields(request->name, request->roleId, request->password, request->userProperty,
+                                        request->deptId, request->remarks));
+        },
+        [&](auto& result) { response.return_ = NewString(soap, ToClientAnsi(result)); });
 }
 
-int UserWebServiceServiceSoapBindingService::editPassword(ns1__editPassword* request, ns1__editPasswordResponse& response)
+int UserWebServiceServiceSoapBindingService::editPassword(ns1__editPassword* request,
+                                                          ns1__editPasswordResponse& response)
 {
-    if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
-    std::optional<ServiceFault> fault;
-    std::string result = ServiceOf(soap).EditPassword(CallOf(soap).sessionId, request->userId, OptionalAnsi(request->oldPassword),
-                                                      OptionalAnsi(request->newPassword), fault);
-    if (fault) return Fault(soap, *fault);
-    response.return_ = NewString(soap, ToClientAnsi(result));
-    return SOAP_OK;
+    return Answer<UserService>(
+        soap, request,
+        [&](UserService& half, const std::string& sid) {
+            return half.EditPassword(sid, request->userId, OptionalAnsi(request->oldPassword),
+                                     OptionalAnsi(request->newPassword));
+        },
+        [&](auto& result) { response.return_ = NewString(soap, ToClientAnsi(result)); });
 }
 
 int UserWebServiceServiceSoapBindingService::getUserInfo(ns1__getUserInfo* request, ns1__getUserInfoResponse& response)
 {
-    if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
-    std::optional<ServiceFault> fault;
-    auto page = ServiceOf(soap).GetUserInfo(CallOf(soap).sessionId, request->page, request->pageSize, fault);
-    if (fault) return Fault(soap, *fault);
-    response.return_ = soap_new_ns1__userInfoAndPage(soap);
-    response.return_->pageCount = page.pageCount;
-    for (const auto& u : page.users) {
-        auto* info = soap_new_ns1__userInfo(soap);
-        info->name = NewString(soap, u.name);
-        info->password = NewString(soap, std::string());  // passwords never leave the server
-        info->remarks = NewString(soap, u.remarks);
-        info->roleId = NewInt(soap, u.roleId);
-        info->userId = NewInt(soap, static_cast<int>(u.id));
-        info->userProperty = NewInt(soap, u.userProperty);
-        response.return_->user2list.push_back(info);
-        for (auto d : u.departments) {
-            auto* dept = soap_new_ns1__dept(soap);
-            dept->deptid = NewInt(soap, static_cast<int>(d));
-            dept->usrid = NewInt(soap, static_cast<int>(u.id));
-            response.return_->deptList.push_back(dept);
-        }
-    }
-    return SOAP_OK;
+    return Answer<UserService>(
+        soap, request,
+        [&](UserService& half, const std::string& sid) {
+            return half.GetUserInfo(sid, request->page, request->pageSize);
+        },
+        [&](auto& page) {
+            response.return_ = soap_new_ns1__userInfoAndPage(soap);
+            response.return_->pageCount = page.pageCount;
+            for (const auto& u : page.users) {
+                auto* info = soap_new_ns1__userInfo(soap);
+                info->name = NewString(soap, u.name);
+                info->password = NewString(soap, std::string());  // passwords never leave the server
+                info->remarks = NewString(soap, u.remarks);
+                info->roleId = NewInt(soap, u.roleId);
+                info->userId = NewInt(soap, static_cast<int>(u.id));
+                info->userProperty = NewInt(soap, u.userProperty);
+                response.return_->user2list.push_back(info);
+                for (auto d : u.departments) {
+                    auto* dept = soap_new_ns1__dept(soap);
+                    dept->deptid = NewInt(soap, static_cast<int>(d));
+                    dept->usrid = NewInt(soap, static_cast<int>(u.id));
+                    response.return_->deptList.push_back(dept);
+                }
+            }
+        });
 }
 
 int UserWebServiceServiceSoapBindingService::batDelUser(ns1__batDelUser* request, ns1__batDelUserResponse& response)
 {
-    if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
-    std::optional<ServiceFault> fault;
-    auto result = ServiceOf(soap).BatDelUser(CallOf(soap).sessionId, Text(request->ids), fault);
-    if (fault) return Fault(soap, *fault);
-    response.return_ = soap_new_ns1__batDelUserInfo(soap);
-    response.return_->ids = NewString(soap, ToClientAnsi(result.ids));
-    response.return_->operateStatus = result.operateStatus;
-    return SOAP_OK;
+    return Answer<UserService>(
+        soap, request,
+        [&](UserService& half, const std::string& sid) { return half.BatDelUser(sid, Text(request->ids)); },
+        [&](auto& result) {
+            response.return_ = soap_new_ns1__batDelUserInfo(soap);
+            response.return_->ids = NewString(soap, ToClientAnsi(result.ids));
+            response.return_->operateStatus = result.operateStatus;
+        });
 }
 
 }  // namespace UserSoap

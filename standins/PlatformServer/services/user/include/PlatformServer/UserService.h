@@ -7,6 +7,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
@@ -14,7 +15,7 @@ namespace platform_server {
 
 // The server half of the user web service: sign-in, sessions and user administration, on the
 // store and the session table. Texts are UTF-8 (names, remarks) or ASCII (digests, ids).
-class UserService {
+class UserService : public ServiceHalf {
 public:
     // Result codes of ValidInfo and login ("status").
     static constexpr int kStatusOk = 0;
@@ -31,7 +32,7 @@ public:
     static constexpr int kDefaultPageSize = 20;
     static constexpr int kMaxPageSize = 500;
 
-    UserService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     struct Company {
         std::string id;
@@ -61,7 +62,7 @@ public:
     LoginResult Login(const LoginRequest& request);
 
     // "1" signs the session out, "2" keeps it alive.
-    std::optional<ServiceFault> ExitOrOnline(const std::string& sessionId, const std::string& status);
+    OrFault<void> ExitOrOnline(const std::string& sessionId, const std::string& status);
 
     // Ends the named user's session when the call comes from the session itself or from the
     // address that signed it in; false otherwise.
@@ -76,12 +77,13 @@ public:
         std::optional<std::string> remarks;
     };
     // The new user's id as text, or SAMENAME / NOTDEF.
-    std::string AddUser(const std::string& sessionId, const UserFields& fields, std::optional<ServiceFault>& fault);
+    OrFault<std::string> AddUser(const std::string& sessionId, const UserFields& fields);
     // TRUE, SAMENAME or NOTDEF.
-    std::string EditUser(const std::string& sessionId, std::int64_t userId, const UserFields& fields, std::optional<ServiceFault>& fault);
+    OrFault<std::string> EditUser(const std::string& sessionId, std::int64_t userId, const UserFields& fields);
     // TRUE, INVALPWD or NOTDEF.
-    std::string EditPassword(const std::string& sessionId, std::int64_t userId, const std::optional<std::string>& oldPassword,
-                             const std::optional<std::string>& newPassword, std::optional<ServiceFault>& fault);
+    OrFault<std::string> EditPassword(const std::string& sessionId, std::int64_t userId,
+                                      const std::optional<std::string>& oldPassword,
+                                      const std::optional<std::string>& newPassword);
 
     struct UserRow {
         std::int64_t id = 0;
@@ -95,20 +97,17 @@ public:
         int pageCount = 0;
         std::vector<UserRow> users;
     };
-    UserPage GetUserInfo(const std::string& sessionId, int page, int pageSize, std::optional<ServiceFault>& fault);
+    OrFault<UserPage> GetUserInfo(const std::string& sessionId, int page, int pageSize);
 
     struct DeleteResult {
         std::string ids;  // the ids deleted, joined by ','
         bool operateStatus = false;
     };
-    DeleteResult BatDelUser(const std::string& sessionId, const std::string& ids, std::optional<ServiceFault>& fault);
+    OrFault<DeleteResult> BatDelUser(const std::string& sessionId, const std::string& ids);
 
 private:
     bool ParseDepartments(const std::string& text, std::int64_t enterpriseId, std::vector<std::int64_t>& out);
     bool IsMember(std::int64_t userId, std::int64_t enterpriseId);
-
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
