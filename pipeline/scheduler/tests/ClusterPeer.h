@@ -21,6 +21,9 @@ namespace ClusterTestKit {
 
 using namespace conductor;
 
+// The cluster key of the tests' schedulers.
+inline constexpr const wchar_t* kTestClusterKey = L"test cluster key of loopback";
+
 // Records what the cluster hands the scheduler manager.
 class FakeScheduler : public IKVXSchedulerInterface {
 public:
@@ -35,6 +38,10 @@ public:
     }
     bool AcceptProject(const CTCPPacket& p, const std::string& sender) override
     {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            lastServers = {p.strServer1, p.strServer2, p.strServer3, p.strServer4};
+        }
         return Note("project " + std::to_string(p.nProjId) + " " + sender);
     }
     bool DropPeerProjects(const std::string& peer) override { return Note("drop " + peer); }
@@ -57,6 +64,7 @@ public:
     }
     std::atomic<bool> busy{false};
     std::string lastData;
+    std::vector<CString> lastServers;  // of the last public data: server, account, digest, enterprise
 
 private:
     bool Note(const std::string& event)

@@ -12,6 +12,10 @@
 
 #include "ClusterPeer.h"
 #include "SchedulerFixture.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SvcExtract/ExtractServices.h"
+#include "cluster/ClusterSeal.h"
 #include "cluster/ClusterText.h"
 #include "cluster/RemoteListeners.h"
 #include "cluster/ResourceNodeMng.h"
@@ -63,9 +67,11 @@ protected:
         SchedulerFolder::SetUp();
         Set(L"SCHEDULER", L"ISOPEN", L"是");
         Set(L"SOCKET", L"LOCALADDR", L"127.0.0.2");
+        Set(L"SOCKET", L"CLUSTERKEY", kTestClusterKey);
     }
     void TearDown() override
     {
+        cluster::ClusterSeal::SetClockOffsetForTests(0);
         CTCPSessionMng::SetReceiveCap(std::size_t(1) << 30);
         CTCPSessionMng::SetIdleTimeout(std::chrono::milliseconds(kSessionIdleMs));
         SchedulerFolder::TearDown();
@@ -84,6 +90,28 @@ protected:
 };
 
 std::string Bytes(const char* text, std::size_t size) { return std::string(text, size); }
+
+// The tests' cluster key, or another one.
+std::unique_ptr<cluster::ClusterSeal> MakeSeal(const std::wstring& key = kTestClusterKey)
+{
+    auto seal = std::make_unique<cluster::ClusterSeal>();
+    EXPECT_TRUE(seal->UseKey(os::text::ToUtf8(key)));
+    return seal;
+}
+
+// A datagram as a scheduler of the tests' cluster sends it.
+std::string Sealed(const std::string& datagram)
+{
+    static const auto seal = MakeSeal();
+    return seal->SealDatagram(datagram);
+}
+
+// A sealed datagram's text, or "refused".
+std::string Opened(const std::string& sealed)
+{
+    std::string text;
+    return MakeSeal()->OpenDatagram(sealed, text) == cluster::SealFault::None ? text : "refused";
+}
 
 // Waits (bounded, 5 s) for the condition.
 template <class Condition>
@@ -131,8 +159,12 @@ TEST(ClusterText, SplittingAndAddressFields)
         int port;
     };
     const Cut cuts[] = {
-        {"192.0.2.7:6663", "192.0.2.7", 6663}, {"a:12x", "a", 12}, {"a:x12", "a", 0},
-        {"a:", "a", 0},  {"a:1:2", "a", 1},   {"noport", "", -1},
+        {"192.0.2.7:6663", "192.0.2.7", 6663},
+        {"a:12x", "a", 12},
+        {"a:x12", "a", 0},
+        {"a:", "a", 0},
+        {"a:1:2", "a", 1},
+        {"noport", "", -1},
     };
     for (const Cut& c : cuts) {
         std::string address = "old";
@@ -189,13 +221,14 @@ TEST_F(Cluster, AckFindAddsNodesAndReleasesTheRefusedOnes)
     std::vector<std::string> exits;
     CUDPSessionMng udp(GetSchedulerCfgPath(), nodes,
                        [&](const std::string& a, int port) { exits.push_back(a + ":" + std::to_string(port)); });
-    EXPECT_TRUE(udp.OnAckFind(Bytes("ACK_FIND\t127.0.0.5:7001\t8\0", 25), "127.0.0.5"));
-    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.6:7002\t8", "127.0.0.6"));
-    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.7:7003\t4", "127.0.0.7"));
-    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.5:7001\t2", "127.0.0.5"));
-    EXPECT_FALSE(udp.OnAckFind("ACK_FIND\t127.0.0.8:7004", "127.0.0.8"));
-    EXPECT_FALSE(udp.OnAckFind("FIND\t127.0.0.8:7004\t2", "127.0.0.8"));
-    EXPECT_FALSE(udp.OnAckFind("ACK_FIND\t127.0.0.8:7004\t2", "127.0.0.9"));  // offering another address
+    EXPECT_TRUE(udp.OnAckFind(Sealed(Bytes("ACK_FIND\t127.0.0.5:7001\t8\0", 25)), "127.0.0.5"));
+    EXPECT_TRUE(udp.OnAckFind(Sealed("ACK_FIND\t127.0.0.6:7002\t8"), "127.0.0.6"));
+    EXPECT_TRUE(udp.OnAckFind(Sealed("ACK_FIND\t127.0.0.7:7003\t4"), "127.0.0.7"));
+    EXPECT_TRUE(udp.OnAckFind(Sealed("ACK_FIND\t127.0.0.5:7001\t2"), "127.0.0.5"));
+    EXPECT_FALSE(udp.OnAckFind(Sealed("ACK_FIND\t127.0.0.8:7004"), "127.0.0.8"));
+    EXPECT_FALSE(udp.OnAckFind(Sealed("FIND\t127.0.0.8:7004\t2"), "127.0.0.8"));
+    EXPECT_FALSE(udp.OnAckFind(Sealed("ACK_FIND\t127.0.0.8:7004\t2"), "127.0.0.9"));  // offering another address
+    EXPECT_FALSE(udp.OnAckFind("ACK_FIND\t127.0.0.8:7004\t2", "127.0.0.8"));          // not sealed
     EXPECT_EQ(exits, (std::vector<std::string>{"127.0.0.7:7003", "127.0.0.5:7001"}));
     std::vector<tagResourceNode> all;
     nodes.CollectNodes(all);
@@ -210,7 +243,7 @@ TEST_F(Cluster, AckFindAddsNodesAndReleasesTheRefusedOnes)
 
     CResourceNodeMng fresh(GetSchedulerCfgPath());
     CUDPSessionMng other(GetSchedulerCfgPath(), fresh, nullptr);
-    EXPECT_TRUE(other.OnAckFind("ACK_FIND\t127.0.0.5:7001\tmany", "127.0.0.5"));
+    EXPECT_TRUE(other.OnAckFind(Sealed("ACK_FIND\t127.0.0.5:7001\tmany"), "127.0.0.5"));
     EXPECT_FALSE(fresh.HasFreeSlot());
 }
 
@@ -256,13 +289,13 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         udp.SetProcessorCount(1);
         if (c.owned) nodes.SetOwner("127.0.0.9", 1, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));  // past a lease of 0
-        EXPECT_EQ(udp.OnFind(c.datagram, c.sender), c.answered) << c.name;
+        EXPECT_EQ(udp.OnFind(Sealed(c.datagram), c.sender), c.answered) << c.name;
         if (!c.answered) {
             EXPECT_EQ(nodes.IsOwned(), c.owned) << c.name;
             continue;
         }
         std::string from;
-        EXPECT_EQ(catcher.Take(&from), Bytes("ACK_FIND\t127.0.0.2:6661\t2\0", 26)) << c.name;
+        EXPECT_EQ(Opened(catcher.Take(&from)), Bytes("ACK_FIND\t127.0.0.2:6661\t2\0", 26)) << c.name;
         EXPECT_EQ(from, "127.0.0.2");
         EXPECT_TRUE(nodes.IsOwner("127.0.0.1"));
         EXPECT_EQ(nodes.Owner().tcpPort, 7100);
@@ -314,7 +347,7 @@ protected:
         socket.shutdown(tcp::socket::shutdown_both);
         socket.close();
     }
-    static std::string Packet(TCP_PACKET_TYPE type, KVX_PROCESS_RESULT ret = PROCESS_R_SUCCESS, std::string data = "d")
+    static CTCPPacket Plain(TCP_PACKET_TYPE type, KVX_PROCESS_RESULT ret = PROCESS_R_SUCCESS, std::string data = "d")
     {
         CTCPPacket packet;
         packet.eType = type;
@@ -323,9 +356,16 @@ protected:
         packet.strBlockKey = L"b1";
         packet.nRet = ret;
         packet.strData = std::move(data);
-        std::string text;
-        EXPECT_TRUE(CTCPSessionMng::Serialize(packet, text));
-        return text;
+        packet.strServer2 = L"user";
+        packet.strServer3 = L"0192023a7bbd73250516f069df18b500";
+        return packet;
+    }
+    // The packet as a scheduler of the tests' cluster sends it.
+    std::string Packet(TCP_PACKET_TYPE type, KVX_PROCESS_RESULT ret = PROCESS_R_SUCCESS, std::string data = "d")
+    {
+        std::string bytes;
+        EXPECT_TRUE(tcp_->SealPacket(Plain(type, ret, std::move(data)), bytes));
+        return bytes;
     }
     // One connection from `from`, then a bounded wait (5 s) until the listener has ended it.
     bool Deliver(const std::string& from, const std::string& bytes)
@@ -356,7 +396,7 @@ protected:
 TEST_F(Sessions, AnEmptyConnectionIsRefusedAndRecordsAreReused)
 {
     ASSERT_TRUE(Deliver("127.0.0.8", ""));
-    ASSERT_TRUE(WaitForText(Srv(), "[Error]--反序列化通信对象!"));
+    ASSERT_TRUE(WaitForText(Srv(), "[远程数据]--127.0.0.8--数据包格式不合法,已丢弃"));
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(Deliver("127.0.0.8", "x")) << i;
     EXPECT_EQ(tcp_->SessionCount(), 1u);
     EXPECT_TRUE(scheduler_.Events().empty());
@@ -543,11 +583,13 @@ TEST_F(Sessions, DispatchSendsPublicDataOnceThenTasksAndLeavingTellsNodesThenOwn
     EXPECT_EQ(address, "127.0.0.1");
     ASSERT_TRUE(scheduler_.WaitFor(2));
     EXPECT_EQ(scheduler_.lastData, "block bytes");
+    // The owner's credentials arrive decrypted, the enterprise with them.
+    EXPECT_EQ(scheduler_.lastServers, (std::vector<CString>{L"http://s", L"user", L"secret", L"1001"}));
     block.key = L"b2";
     ASSERT_TRUE(tcp_->DispatchBlock(project, block, address));
     ASSERT_TRUE(scheduler_.WaitFor(3));
-    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"project 7 127.0.0.2", "task 7 127.0.0.2",
-                                                             "task 7 127.0.0.2"}));
+    EXPECT_EQ(scheduler_.Events(),
+              (std::vector<std::string>{"project 7 127.0.0.2", "task 7 127.0.0.2", "task 7 127.0.0.2"}));
     EXPECT_FALSE(os::PathExists(W(Root() + "work/tmp.rar")));
     EXPECT_FALSE(tcp_->HasFreeNode());  // both slots taken
 
@@ -592,7 +634,6 @@ TEST_F(Cluster, OperationsRefuseWithRemoteModeOffOrNoOwner)
     EXPECT_NE(Text(Srv()).find("[发送结果]--远程调度模式未开启"), std::string::npos);
 }
 
-
 // Two schedulers on loopback (127.0.0.2 and 127.0.0.3, one broadcast port): A's FIND is answered by
 // B, which A lists with its capacity and which A then owns; a block goes out with its public data,
 // a second alone, B's result reaches A with B's address as source and frees B's slot, and A's
@@ -605,6 +646,7 @@ TEST_F(Cluster, TwoSchedulersFindEachOtherAndServeOverLoopback)
         os::WritePrivateProfileString(L"SCHEDULER", L"ISOPEN", L"是", path);
         os::WritePrivateProfileString(L"SOCKET", L"LOCALADDR", local, path);
         os::WritePrivateProfileString(L"SOCKET", L"BROADCASTADDR", L"127.255.255.255", path);
+        os::WritePrivateProfileString(L"SOCKET", L"CLUSTERKEY", kTestClusterKey, path);
         return path;
     };
     const CString iniA = ini("a.ini", L"127.0.0.2"), iniB = ini("b.ini", L"127.0.0.3");
@@ -670,7 +712,6 @@ TEST_F(Cluster, TwoSchedulersFindEachOtherAndServeOverLoopback)
     ASSERT_TRUE(Eventually([&] { return b.nodes.IsOwner("127.0.0.2") && a.nodes.HasNode("127.0.0.3"); }));
 }
 
-// A datagram longer than its listener takes is dropped, and the listener goes on.
 // From the wire: a FIND sent from 127.0.0.3 naming 127.0.0.9 takes nobody; the owner a FIND of its
 // own made keeps the scheduler while its packets come, and loses it once silent past its lease.
 TEST_F(Cluster, AFindTakesASchedulerOnlyForItsSenderAndOnlyWhileItIsHeard)
@@ -685,7 +726,7 @@ TEST_F(Cluster, AFindTakesASchedulerOnlyForItsSenderAndOnlyWhileItIsHeard)
     udp::socket answers(io, udp::endpoint(asio::ip::make_address_v4("127.0.0.3"), 0));
     const std::string from3 = "127.0.0.3:" + std::to_string(answers.local_endpoint().port());
     const auto send = [&](const std::string& text) {
-        answers.send_to(asio::buffer(text), udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), broadcast));
+        answers.send_to(asio::buffer(Sealed(text)), udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), broadcast));
     };
     send("FIND\t1.1\t127.0.0.9:" + std::to_string(answers.local_endpoint().port()) + "\t127.0.0.9:7100");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -697,14 +738,15 @@ TEST_F(Cluster, AFindTakesASchedulerOnlyForItsSenderAndOnlyWhileItIsHeard)
     const std::string find4 =
         "FIND\t1.1\t127.0.0.4:" + std::to_string(other.local_endpoint().port()) + "\t127.0.0.4:7100";
     const udp::endpoint to(asio::ip::make_address_v4("127.0.0.1"), broadcast);
-    other.send_to(asio::buffer(find4), to);
+    other.send_to(asio::buffer(Sealed(find4)), to);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(peer.nodes.IsOwner("127.0.0.3"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    other.send_to(asio::buffer(find4), to);
+    other.send_to(asio::buffer(Sealed(find4)), to);
     EXPECT_TRUE(Eventually([&] { return peer.nodes.IsOwner("127.0.0.4"); }));
 }
 
+// A datagram longer than its listener takes is dropped, and the listener goes on.
 TEST_F(Cluster, ALongDatagramIsDroppedAndTheListenerGoesOn)
 {
     UseFreePorts(GetSchedulerCfgPath());
@@ -742,4 +784,260 @@ TEST_F(Cluster, ALongDatagramIsDroppedAndTheListenerGoesOn)
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_EQ(finds, std::vector<std::size_t>{CRemoteListeners::kBroadcastDatagram});
     EXPECT_EQ(answers, std::vector<std::size_t>{10});
+}
+
+// What the cluster key opens: a datagram or packet sealed with it, once, within the time window;
+// nothing sealed with another key, changed, cut, outside the window or seen before. Credentials
+// open only for the project they were sealed for.
+TEST(ClusterSeal, TagsTimesAndNoncesDecideWhatOpens)
+{
+    cluster::ClusterSeal none;
+    EXPECT_FALSE(none.UseKey("fifteen chars!!"));  // too short
+    EXPECT_FALSE(none.Ready());
+    const auto seal = MakeSeal();
+    const auto other = MakeSeal(L"another cluster's key");
+    const std::string find = cluster::MakeFind("1.1", "127.0.0.3", 7000, 7001);
+    const std::string packet = std::string("22 serialization::archive 9 ") + std::string(3, '\0') + "bytes";
+    auto stamped = [&](std::int64_t offset, auto make) {
+        cluster::ClusterSeal::SetClockOffsetForTests(offset);
+        const std::string bytes = make();
+        cluster::ClusterSeal::SetClockOffsetForTests(0);
+        return bytes;
+    };
+    auto flip = [](std::string bytes, std::size_t at) {
+        bytes[at] ^= 1;
+        return bytes;
+    };
+    const std::string datagram = seal->SealDatagram(find), sealedPacket = seal->SealPacket(packet);
+    ASSERT_FALSE(datagram.empty());
+    EXPECT_EQ(datagram.back(), '\0');
+    EXPECT_EQ(cluster::SplitDatagram(datagram).size(), 7u);  // the four fields, time, nonce, tag
+    struct Case {
+        const char* name;
+        std::string bytes;
+        cluster::SealFault fault;
+    };
+    const Case datagrams[] = {
+        {"sealed", datagram, cluster::SealFault::None},
+        {"again", datagram, cluster::SealFault::Replayed},
+        {"plain", find, cluster::SealFault::BadTag},
+        {"another key", other->SealDatagram(find), cluster::SealFault::BadTag},
+        {"a field changed", flip(seal->SealDatagram(find), 10), cluster::SealFault::BadTag},
+        {"the tag cut", seal->SealDatagram(find).substr(0, datagram.size() - 3), cluster::SealFault::BadTag},
+        {"no fields", "FIND", cluster::SealFault::Malformed},
+        {"past the window", stamped(-cluster::kSealWindowSeconds - 5, [&] { return seal->SealDatagram(find); }),
+         cluster::SealFault::Stale},
+        {"ahead of the window", stamped(cluster::kSealWindowSeconds + 5, [&] { return seal->SealDatagram(find); }),
+         cluster::SealFault::Stale},
+        {"late within the window", stamped(-60, [&] { return seal->SealDatagram(find); }), cluster::SealFault::None},
+    };
+    for (const Case& c : datagrams) {
+        std::string text = "untouched";
+        EXPECT_EQ(seal->OpenDatagram(c.bytes, text), c.fault) << c.name;
+        if (c.fault == cluster::SealFault::None) EXPECT_EQ(text, find) << c.name;
+        else EXPECT_EQ(text, "untouched") << c.name;
+    }
+    const Case packets[] = {
+        {"sealed", sealedPacket, cluster::SealFault::None},
+        {"again", sealedPacket, cluster::SealFault::Replayed},
+        {"plain", packet, cluster::SealFault::Malformed},
+        {"empty", "", cluster::SealFault::Malformed},
+        {"another key", other->SealPacket(packet), cluster::SealFault::BadTag},
+        {"a byte changed", flip(seal->SealPacket(packet), 40), cluster::SealFault::BadTag},
+        {"the time changed", flip(seal->SealPacket(packet), 12), cluster::SealFault::BadTag},
+        {"cut", seal->SealPacket(packet).substr(0, sealedPacket.size() - 1), cluster::SealFault::BadTag},
+        {"past the window", stamped(-cluster::kSealWindowSeconds - 5, [&] { return seal->SealPacket(packet); }),
+         cluster::SealFault::Stale},
+    };
+    for (const Case& c : packets) {
+        std::string bytes = "untouched";
+        EXPECT_EQ(seal->OpenPacket(c.bytes, bytes), c.fault) << c.name;
+        if (c.fault == cluster::SealFault::None) EXPECT_EQ(bytes, packet) << c.name;
+    }
+    std::string unopened;
+    EXPECT_EQ(none.OpenPacket(sealedPacket, unopened), cluster::SealFault::NoKey);
+
+    CTCPPacket pub;
+    pub.nProjId = 7;
+    pub.strProjKey = L"d41d8cd98f00b204e9800998ecf8427e";
+    pub.strServer2 = L"张工";
+    pub.strServer3 = L"0192023a7bbd73250516f069df18b500";
+    ASSERT_TRUE(SealCredentials(*seal, pub));
+    EXPECT_EQ(pub.strCredentials.find("0192023a"), std::string::npos);
+    CTCPPacket back = pub, otherProject = pub, otherKey = pub;
+    back.strServer2 = back.strServer3 = L"";
+    ASSERT_TRUE(OpenCredentials(*seal, back));
+    EXPECT_EQ(back.strServer2, CString(L"张工"));
+    EXPECT_EQ(back.strServer3, pub.strServer3);
+    otherProject.nProjId = 8;
+    EXPECT_FALSE(OpenCredentials(*seal, otherProject));
+    EXPECT_FALSE(OpenCredentials(*other, otherKey));
+}
+
+// From the wire: raw datagrams against a scheduler's listeners. A FIND that is not sealed, sealed
+// with another key or stamped outside the window takes nobody and is logged; a sealed one takes the
+// scheduler for its sender; the same datagram sent again after the owner left takes nobody.
+TEST_F(Cluster, FromTheWireOnlyFindsSealedWithTheKeyTakeAScheduler)
+{
+    UseFreePorts(GetSchedulerCfgPath());
+    std::atomic<bool> exitFlag{false};
+    ClusterTestKit::Peer peer(GetSchedulerCfgPath(), exitFlag);
+    const unsigned short broadcast = peer.listeners.BroadcastPort();
+    ASSERT_NE(broadcast, 0);
+    asio::io_context io;
+    udp::socket sender(io, udp::endpoint(asio::ip::make_address_v4("127.0.0.3"), 0));
+    const std::string find =
+        "FIND\t1.1\t127.0.0.3:" + std::to_string(sender.local_endpoint().port()) + "\t127.0.0.3:7100";
+    const udp::endpoint to(asio::ip::make_address_v4("127.0.0.1"), broadcast);
+    const auto stale = [&] {
+        cluster::ClusterSeal::SetClockOffsetForTests(-cluster::kSealWindowSeconds - 5);
+        const std::string bytes = Sealed(find);
+        cluster::ClusterSeal::SetClockOffsetForTests(0);
+        return bytes;
+    }();
+    for (const std::string& refused : {find, MakeSeal(L"another cluster's key")->SealDatagram(find), stale}) {
+        sender.send_to(asio::buffer(refused), to);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(peer.nodes.IsOwned());
+    }
+    const std::string good = Sealed(find);
+    sender.send_to(asio::buffer(good), to);
+    ASSERT_TRUE(Eventually([&] { return peer.nodes.IsOwner("127.0.0.3"); }));
+    char answer[512];
+    udp::endpoint from;
+    const std::size_t n = sender.receive_from(asio::buffer(answer), from);
+    EXPECT_EQ(Opened(std::string(answer, n)).rfind("ACK_FIND\t127.0.0.2:", 0), 0u);
+    peer.nodes.DetachOwner("127.0.0.3");
+    sender.send_to(asio::buffer(good), to);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(peer.nodes.IsOwned());
+    ASSERT_TRUE(WaitForText(Srv(), "[远程数据]--127.0.0.3--FIND重复的数据包,已丢弃"));
+    const std::string srv = Text(Srv());
+    EXPECT_EQ(Count(srv, "[远程数据]--127.0.0.3--FIND认证失败,已丢弃"), 2u) << srv;
+    EXPECT_NE(srv.find("[远程数据]--127.0.0.3--FIND时间超出窗口,已丢弃"), std::string::npos) << srv;
+}
+
+// From the wire: raw connections from the owner. Only a packet sealed with the key reaches the
+// manager, once; the public data's credentials cannot be read off the wire, and credentials sealed
+// for another project are refused.
+TEST_F(Sessions, FromTheWireOnlyPacketsSealedWithTheKeyReachTheManager)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    std::string archive;
+    ASSERT_TRUE(CTCPSessionMng::Serialize(Plain(PACKET_BLOCK_TASK), archive));
+    const std::string task = Packet(PACKET_BLOCK_TASK);
+    std::string changed = Packet(PACKET_BLOCK_TASK);
+    changed[changed.size() / 2] ^= 1;
+    const std::string strangers = MakeSeal(L"another cluster's key")->SealPacket(archive);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* line;  // the line it leaves, or null when it reaches the manager
+    };
+    const Case cases[] = {
+        {"the archive alone", archive, "数据包格式不合法"}, {"sealed with another key", strangers, "数据包认证失败"},
+        {"a byte changed", changed, "数据包认证失败"},      {"sealed", task, nullptr},
+        {"sent again", task, "数据包重复的数据包"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Deliver("127.0.0.9", c.bytes)) << c.name;
+        if (c.line)
+            ASSERT_TRUE(WaitForText(Srv(), std::string("[远程数据]--127.0.0.9--") + c.line + ",已丢弃")) << c.name;
+    }
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"task 7 127.0.0.9"}));
+
+    // Public data: the account and its digest are not on the wire in any form the archive writes.
+    const std::string pub = Packet(PACKET_PUBLIC_DATA);
+    for (const std::string& secret :
+         {std::string("0192023a7bbd73250516f069df18b500"), os::text::ToUtf16Le(L"0192023a7bbd73250516f069df18b500"),
+          os::text::ToUtf16Le(L"user")})
+        EXPECT_EQ(pub.find(secret), std::string::npos);
+    ASSERT_TRUE(Deliver("127.0.0.9", pub));
+    ASSERT_TRUE(scheduler_.WaitFor(2));
+    EXPECT_EQ(scheduler_.lastServers[1], CString(L"user"));
+    EXPECT_EQ(scheduler_.lastServers[2], CString(L"0192023a7bbd73250516f069df18b500"));
+
+    // Credentials lifted from another project's packet into this one's.
+    CTCPPacket forged = Plain(PACKET_PUBLIC_DATA), donor = Plain(PACKET_PUBLIC_DATA);
+    donor.nProjId = 8;
+    const auto seal = MakeSeal();
+    ASSERT_TRUE(SealCredentials(*seal, donor));
+    forged.strCredentials = donor.strCredentials;
+    std::string forgedArchive;
+    ASSERT_TRUE(CTCPSessionMng::Serialize(forged, forgedArchive));
+    ASSERT_TRUE(Deliver("127.0.0.9", seal->SealPacket(forgedArchive)));
+    ASSERT_TRUE(WaitForText(Srv(), "[远程数据]--127.0.0.9--账号信息无法解密,已丢弃"));
+    EXPECT_EQ(scheduler_.Events().size(), 2u);
+}
+
+// Without the cluster key (or with one too short) the sessions refuse to send and take nothing, and
+// a FIND goes nowhere.
+TEST_F(Cluster, WithoutAClusterKeyNothingIsSentOrTaken)
+{
+    for (const wchar_t* key : {L"", L"short key"}) {
+        Set(L"SOCKET", L"CLUSTERKEY", key);
+        CResourceNodeMng nodes(GetSchedulerCfgPath());
+        CTCPSessionMng tcp(GetSchedulerCfgPath(), nodes);
+        CUDPSessionMng udp(GetSchedulerCfgPath(), nodes, nullptr);
+        EXPECT_FALSE(tcp.IsRemoteMode());
+        EXPECT_FALSE(tcp.KeyProblem().IsEmpty());
+        nodes.AddNode("127.0.0.1", 1, 4);
+        std::string address;
+        EXPECT_FALSE(tcp.DispatchBlock(ProjectWork(), ClusterBlock(), address));
+        EXPECT_FALSE(tcp.SendNodeExit("127.0.0.1", 1));
+        EXPECT_TRUE(nodes.HasNode("127.0.0.1"));  // no connection was tried
+        EXPECT_FALSE(udp.OnFind(Sealed("FIND\t1.1\t127.0.0.1:1\t127.0.0.1:2"), "127.0.0.1"));
+        EXPECT_FALSE(nodes.IsOwned());
+    }
+}
+
+// A key written by hand is sealed for this user in place the first time it is read, and reads the
+// same afterwards.
+TEST_F(Cluster, AClusterKeyWrittenByHandIsStoredSealed)
+{
+    CString problem;
+    EXPECT_EQ(cluster::ClusterSeal::ReadKey(GetSchedulerCfgPath(), problem), os::text::ToUtf8(kTestClusterKey));
+    const CString stored = os::GetPrivateProfileString(L"SOCKET", L"CLUSTERKEY", L"", GetSchedulerCfgPath(), 1024);
+    EXPECT_NE(stored, CString(kTestClusterKey));
+    EXPECT_EQ(Text(U(GetSchedulerCfgPath())).find(os::text::ToUtf8(kTestClusterKey)), std::string::npos);
+    EXPECT_EQ(cluster::ClusterSeal::ReadKey(GetSchedulerCfgPath(), problem), os::text::ToUtf8(kTestClusterKey));
+}
+
+// The public data carry the owner's enterprise, and a served project's service calls name it (the
+// manager keeps the packet's four texts as the project's): an account of two enterprises is answered
+// by the server. Without the enterprise, as the packets were before, the same account is refused.
+TEST_F(Sessions, AServedProjectOfAnAccountOfTwoEnterprisesIsAnsweredByTheServer)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    auto key = [&](int series) {
+        const std::string md5 = ServerTestKit::QueryStore(
+            server.DbPath(), "SELECT md5 FROM project WHERE id = (SELECT MAX(id) FROM project WHERE serial_id = " +
+                                 std::to_string(series) + " AND removed = 0)");
+        return W(md5.substr(0, 32));
+    };
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    // "estimator" is a member of 1001 and 1002; series 1 and 2 are 1001's.
+    CTCPPacket pub = Plain(PACKET_PUBLIC_DATA);
+    pub.nProjId = 1;
+    pub.strProjKey = key(1);
+    pub.strServer1 = W(server.BaseUrl());
+    pub.strServer2 = L"estimator";
+    pub.strServer3 = L"aa9023dd60534ce7013efb7784693f46";  // MD5 of "estimator123"
+    pub.strServer4 = L"1001";
+    std::string bytes;
+    ASSERT_TRUE(tcp_->SealPacket(pub, bytes));
+    ASSERT_TRUE(Deliver("127.0.0.9", bytes));
+    ASSERT_TRUE(scheduler_.WaitFor(1));
+    const std::vector<CString> served = scheduler_.lastServers;
+    ASSERT_EQ(served.size(), 4u);
+    EXPECT_EQ(served[3], CString(L"1001"));
+
+    SvcExtract_Serv::IExtractWebServ* web = SvcExtract_Serv::GetExtractWebInterface();
+    int status = -9;
+    ASSERT_TRUE(web->SetProjServerInfo({1, pub.strProjKey, served[0], served[1], served[2], served[3]}));
+    EXPECT_TRUE(web->getExtractStatus(1, pub.strProjKey, status));
+    EXPECT_NE(status, -9);
+    ASSERT_TRUE(web->SetProjServerInfo({2, key(2), served[0], served[1], served[2], CString()}));
+    EXPECT_FALSE(web->getExtractStatus(2, key(2), status));
 }

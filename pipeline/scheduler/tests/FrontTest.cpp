@@ -27,8 +27,7 @@ class FakeManager : public ISchedulerManager {
 public:
     explicit FakeManager(std::vector<std::string>& events, bool threadStarts = true, bool threadsEnd = true)
         : events_(events), threadStarts_(threadStarts), threadsEnd_(threadsEnd)
-    {
-    }
+    {}
     bool StartSchedulingThread(int& error) override
     {
         events_.push_back("thread");
@@ -112,13 +111,6 @@ std::size_t OpenSockets()
     return n;
 }
 
-std::size_t Count(const std::string& text, const std::string& part)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 std::string RunNm(const std::string& library)
 {
     std::string out;
@@ -171,7 +163,8 @@ TEST_F(Front, WithoutTheSchedulingThreadEveryCommandIsRefused)
     const Case cases[] = {
         {[&] { return frame.OpenProject(Project()); }, "[开启工程]:--7--d41d8cd98f00b204e9800998ecf8427e--1001--入口",
          "[启动服务]--开启抽取服务失败--导致启动工程抽取失败"},
-        {[&] { return frame.PauseProject(7, L"k"); }, "[暂停工程]:--7--k--入口", "[暂停工程]--开启抽取服务失败--导致暂停工程失败"},
+        {[&] { return frame.PauseProject(7, L"k"); }, "[暂停工程]:--7--k--入口",
+         "[暂停工程]--开启抽取服务失败--导致暂停工程失败"},
         {[&] { return frame.NotifyProjectUploaded(7, L"k"); }, "[工程通知]:--7--k--工程文件上传完成--入口",
          "[工程通知]--启动抽取服务失败--导致暂停工程失败"},
     };
@@ -265,6 +258,7 @@ TEST_F(Front, RemoteSchedulingOnStartsTheListenersAndExitClosesThem)
     using boost::asio::ip::udp;
     const CString ini = GetSchedulerCfgPath();
     os::WritePrivateProfileString(L"SCHEDULER", L"ISOPEN", L"是", ini);
+    os::WritePrivateProfileString(L"SOCKET", L"CLUSTERKEY", L"the cluster's own key", ini);
     // Free ports, bound by the listeners; the node table announces the TCP and answer ports bound.
     for (const wchar_t* key : {L"TCPPORT", L"UDPPORT", L"BROADCASTPORT"})
         os::WritePrivateProfileString(L"SOCKET", key, L"0", ini);
@@ -295,17 +289,34 @@ TEST_F(Front, RemoteSchedulingOnStartsTheListenersAndExitClosesThem)
     EXPECT_EQ(srv.find("[远程调度]--远程调度模式未开启!"), std::string::npos);
 }
 
-
-// With the shipped settings the service and a FIND broadcast open no socket.
+// With the shipped settings, and with remote scheduling on but no cluster key (or one too short), the
+// service and a FIND broadcast open no socket; a missing key is said.
 TEST_F(Front, RemoteSchedulingOffOpensNoSocket)
 {
-    const std::size_t before = OpenSockets();
-    {
-        CKVXSchedulerFrame frame(std::make_unique<FakeManager>(events_));
-        EXPECT_TRUE(frame.StartService());
-        EXPECT_TRUE(GetUdpSessionMng().BroadcastFind());
+    struct Case {
+        const wchar_t* isOpen;  // null: the shipped settings
+        const wchar_t* key;
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr},
+        {L"是", L"", "[远程调度]--未设置集群密钥(SOCKET CLUSTERKEY),远程调度不启动!"},
+        {L"是", L"too short", "[远程调度]--集群密钥不足16个字符,远程调度不启动!"},
+    };
+    for (const Case& c : cases) {
+        if (c.isOpen) os::WritePrivateProfileString(L"SCHEDULER", L"ISOPEN", c.isOpen, GetSchedulerCfgPath());
+        if (c.key) os::WritePrivateProfileString(L"SOCKET", L"CLUSTERKEY", c.key, GetSchedulerCfgPath());
+        const std::size_t before = OpenSockets();
+        {
+            CKVXSchedulerFrame frame(std::make_unique<FakeManager>(events_));
+            EXPECT_TRUE(frame.StartService());
+            EXPECT_TRUE(GetUdpSessionMng().BroadcastFind());
+            EXPECT_EQ(OpenSockets(), before);
+            EXPECT_TRUE(frame.Exit());
+        }
         EXPECT_EQ(OpenSockets(), before);
-        EXPECT_TRUE(frame.Exit());
+        // Each loading starts the log afresh.
+        ASSERT_TRUE(WaitForText(Srv(), c.line ? c.line : "[退出流程]--退出成功"));
+        EXPECT_EQ(Text(Srv()).find("[线程启动]--监听广播线程"), std::string::npos);
     }
-    EXPECT_EQ(OpenSockets(), before);
 }

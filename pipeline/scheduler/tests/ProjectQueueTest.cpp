@@ -422,7 +422,8 @@ TEST_F(Queue, PausingQueuedAndFinalProjectsAndTheUploadNotice)
 
 // What an owner hands a serving scheduler: names that would leave the work folder are refused
 // with a line and write nothing; a sound project gets its public files and is processing for its
-// owner; a block task is kept in importfile/ and waits for a worker.
+// owner, with its server texts and enterprise; a block task is kept in importfile/ and waits for a
+// worker.
 TEST_F(Queue, PeerPacketsWithUnsoundNamesWriteNothingAndSoundOnesAreServed)
 {
     CSchedulerMng mng(Services());
@@ -437,6 +438,7 @@ TEST_F(Queue, PeerPacketsWithUnsoundNamesWriteNothingAndSoundOnesAreServed)
         p.strServer1 = L"http://s";
         p.strServer2 = L"user";
         p.strServer3 = L"secret";
+        p.strServer4 = L"1001";
         EXPECT_TRUE(TestKit::WriteZip(zip, entries));
         p.strData = TestKit::FileBytes(zip);
         return p;
@@ -475,7 +477,7 @@ TEST_F(Queue, PeerPacketsWithUnsoundNamesWriteNothingAndSoundOnesAreServed)
     EXPECT_EQ(project->State(), PROJ_PROCESSING);
     EXPECT_EQ(project->strOwnerAddr, "127.0.0.9");
     EXPECT_EQ(project->server[2], CString(L"secret"));
-    EXPECT_TRUE(project->server[3].IsEmpty());
+    EXPECT_EQ(project->server[3], CString(L"1001"));  // the owner's enterprise: the served calls name it
     EXPECT_EQ(TestKit::FileBytes(U(project->PubFilesDir()) + "/a.txt"), "public");
     EXPECT_TRUE(mng.IsBusy());
 

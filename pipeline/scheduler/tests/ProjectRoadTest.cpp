@@ -634,8 +634,8 @@ TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
 
 namespace {
 
-// Remote scheduling on, for a host on loopback: its own address, TCP and answer ports bound free,
-// the broadcast port shared.
+// Remote scheduling on, for a host on loopback: the tests' cluster key, its own address, TCP and answer
+// ports bound free, the broadcast port shared.
 void UseCluster(const CString& cfg, const wchar_t* local, unsigned short broadcastPort)
 {
     for (const auto& [section, key, value] :
@@ -643,6 +643,7 @@ void UseCluster(const CString& cfg, const wchar_t* local, unsigned short broadca
                                                                          {L"SOCKET", L"LOCALADDR", local},
                                                                          {L"SOCKET", L"BROADCASTADDR", L"127.255.255.255"},
                                                                          {L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcastPort).c_str())},
+                                                                         {L"SOCKET", L"CLUSTERKEY", ClusterTestKit::kTestClusterKey},
                                                                          {L"SOCKET", L"TCPPORT", L"0"},
                                                                          {L"SOCKET", L"UDPPORT", L"0"}})
         ASSERT_TRUE(os::WritePrivateProfileString(section, key, value, cfg));
@@ -733,8 +734,8 @@ TEST_F(HostRoad, TwoHostsFindEachOtherAndPartWhenTheQueueEmpties)
 }
 
 // A host B serves an owner A (a scheduler's cluster side in this process, 127.0.0.2): A's FIND
-// lists B; a block A dispatches goes with its public data and B runs it on its workers (the enterprise
-// id does not travel: the server takes the account's only enterprise), keeps the result as
+// lists B; a block A dispatches goes with its public data (the owner's credentials encrypted under
+// the cluster key, its enterprise beside them) and B runs it on its workers, keeps the result as
 // "Res-<block>" and sends it back; A's manager sees it with B's address as source, and B's slot is free
 // again. A second block goes alone; A's leaving frees B for a new FIND.
 TEST_F(HostRoad, AHostRunsAPeersBlocksOnItsWorkersAndSendsTheResultsBack)

@@ -16,6 +16,14 @@
 // A GBK file's text as UTF-8.
 inline std::string Text(const std::string& path) { return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(path))); }
 
+// How often the part stands in the text.
+inline std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 // Journal writes queued lines every 2000 ms: waits (bounded, 10 s) until the file holds the text.
 inline bool WaitForText(const std::string& path, const std::string& text)
 {

@@ -10,13 +10,13 @@
 
 #include "cluster/ResourceNodeMng.h"
 #include "cluster/TcpPacket.h"
-#include "manager/SchedulerInterface.h"
 #include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
-#include "os/Files.h"
-#include "worker/CrunchMng.h"
 #include "log/SchedulerLog.h"
+#include "manager/SchedulerInterface.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
+#include "worker/CrunchMng.h"
 
 namespace conductor {
 
@@ -35,8 +35,10 @@ void CTCPSessionMng::SetIdleTimeout(std::chrono::milliseconds timeout) { g_idleM
 std::chrono::milliseconds CTCPSessionMng::IdleTimeout() { return std::chrono::milliseconds(g_idleMs.load()); }
 
 CTCPSessionMng::CTCPSessionMng(const CString& iniPath, CResourceNodeMng& nodes)
-    : m_remoteMode(IsRemoteOpen(iniPath)), m_bindAddress(ReadLocalAddr(iniPath)), m_nodes(nodes)
+    : m_bindAddress(ReadLocalAddr(iniPath)), m_nodes(nodes)
 {
+    // Without the cluster key remote scheduling stays off: nothing is sent and nothing taken.
+    m_remoteMode = IsRemoteOpen(iniPath) && m_seal.Load(iniPath, m_keyProblem);
 }
 
 CTCPSessionMng::~CTCPSessionMng() { CloseAllSessions(); }
@@ -85,10 +87,10 @@ void CTCPSessionMng::PostReceive(int index, unsigned long long seq)
     std::lock_guard<std::mutex> hold(m_lock);
     tagTCPSession* session = SessionLocked(index, seq);
     if (!session) return;
-    session->socket->async_read_some(
-        asio::buffer(session->buffer), [this, index, seq](const boost::system::error_code& error, std::size_t count) {
-            OnReceived(index, seq, error, count);
-        });
+    session->socket->async_read_some(asio::buffer(session->buffer),
+                                     [this, index, seq](const boost::system::error_code& error, std::size_t count) {
+                                         OnReceived(index, seq, error, count);
+                                     });
 }
 
 void CTCPSessionMng::WatchIdle(int index, unsigned long long seq)
@@ -288,6 +290,40 @@ bool CTCPSessionMng::Deserialize(const std::string& text, CTCPPacket& packet)
     return TextArchive::LoadFromText(text, packet, &error);
 }
 
+bool CTCPSessionMng::SealPacket(const CTCPPacket& packet, std::string& bytes) const
+{
+    if (!m_seal.Ready()) return false;
+    CTCPPacket sealed = packet;
+    if (packet.eType == PACKET_PUBLIC_DATA && !SealCredentials(m_seal, sealed)) return false;
+    std::string text;
+    if (!Serialize(sealed, text)) {
+        GetSchedulerLog().WriteSrv(L"[Eorror]--序列化通信对象");
+        return false;
+    }
+    bytes = m_seal.SealPacket(text);
+    return true;
+}
+
+bool CTCPSessionMng::OpenPacket(const std::string& bytes, const std::string& peer, CTCPPacket& packet)
+{
+    std::string text;
+    const cluster::SealFault fault = m_seal.OpenPacket(bytes, text);
+    if (fault != cluster::SealFault::None) {
+        if (m_dropLines.Allow())
+            WriteSrvF(L"[远程数据]--%s--数据包%s,已丢弃", cluster::FromLocalText(peer), cluster::SealFaultText(fault));
+        return false;
+    }
+    if (!Deserialize(text, packet)) {
+        GetSchedulerLog().WriteSrv(L"[Error]--反序列化通信对象!");
+        return false;
+    }
+    if (packet.eType == PACKET_PUBLIC_DATA && !OpenCredentials(m_seal, packet)) {
+        WriteSrvF(L"[远程数据]--%s--账号信息无法解密,已丢弃", cluster::FromLocalText(peer));
+        return false;
+    }
+    return true;
+}
+
 bool CTCPSessionMng::SendPacket(const tagResourceNode& node, const std::string& text)
 {
     asio::io_context io;
@@ -345,17 +381,10 @@ bool CTCPSessionMng::SendResult(const tagProcessRet& ret, const std::string& /*o
     if (!m_nodes.IsOwned()) return false;
     const tagResourceNode owner = m_nodes.Owner();
     std::string text;
-    if (!Serialize(PacketFromResult(ret), text)) {
-        GetSchedulerLog().WriteSrv(L"[Eorror]--序列化通信对象");
-        return false;
-    }
-    return SendPacket(owner, text);
+    return SealPacket(PacketFromResult(ret), text) && SendPacket(owner, text);
 }
 
-bool CTCPSessionMng::HasFreeNode()
-{
-    return m_remoteMode && m_nodes.HasFreeSlot();
-}
+bool CTCPSessionMng::HasFreeNode() { return m_remoteMode && m_nodes.HasFreeSlot(); }
 
 bool CTCPSessionMng::DispatchBlock(const ProjectWork& project, const ClusterBlock& block, std::string& address)
 {
@@ -390,7 +419,7 @@ bool CTCPSessionMng::SendBlockTask(const tagResourceNode& node, const ProjectWor
     packet.strProjKey = project.projKey;
     packet.strBlockKey = block.key;
     std::string text;
-    if (!Serialize(packet, text) || !SendPacket(node, text)) return false;
+    if (!SealPacket(packet, text) || !SendPacket(node, text)) return false;
     m_nodes.TakeSlot(node.address);
     return true;
 }
@@ -410,8 +439,9 @@ bool CTCPSessionMng::SendPublicData(const tagResourceNode& node, const ProjectWo
     packet.strServer1 = project.server[0];
     packet.strServer2 = project.server[1];
     packet.strServer3 = project.server[2];
+    packet.strServer4 = project.server[3];
     std::string text;
-    return Serialize(packet, text) && SendPacket(node, text);
+    return SealPacket(packet, text) && SendPacket(node, text);
 }
 
 void CTCPSessionMng::LeaveCluster()
@@ -427,7 +457,7 @@ bool CTCPSessionMng::SendNodeExit(const std::string& address, int tcpPort)
     CTCPPacket packet;
     packet.eType = PACKET_NODE_EXIT;
     std::string text;
-    if (!Serialize(packet, text)) return false;
+    if (!SealPacket(packet, text)) return false;
     tagResourceNode node;
     node.address = address;
     node.tcpPort = tcpPort;
@@ -442,21 +472,15 @@ bool CTCPSessionMng::MayHandle(const CTCPPacket& packet, const std::string& peer
         if (!m_nodes.IsOwner(peer)) return false;
         m_nodes.TouchOwner(peer);
         return true;
-    case PACKET_BLOCK_RESULT:
-        return m_nodes.HasNode(peer);
-    default:
-        return true;
+    case PACKET_BLOCK_RESULT: return m_nodes.HasNode(peer);
+    default: return true;
     }
 }
 
 bool CTCPSessionMng::HandlePacket(const std::string& data, const std::string& peer)
 {
     CTCPPacket packet;
-    if (!Deserialize(data, packet)) {
-        GetSchedulerLog().WriteSrv(L"[Error]--反序列化通信对象!");
-        return false;
-    }
-    if (!MayHandle(packet, peer)) return false;
+    if (!OpenPacket(data, peer, packet) || !MayHandle(packet, peer)) return false;
     IKVXSchedulerInterface* scheduler = m_scheduler;
     switch (packet.eType) {
     case PACKET_BLOCK_TASK:
@@ -464,8 +488,9 @@ bool CTCPSessionMng::HandlePacket(const std::string& data, const std::string& pe
         break;
     case PACKET_PUBLIC_DATA: {
         const bool stored = scheduler && scheduler->AcceptProject(packet, peer);
-        WriteSrvF(stored ? L"[接受数据]--%d--%s--%s--接受public数据成功" : L"[接受数据]--%d--%s--%s--接受public数据失败",
-                  packet.nProjId, packet.strProjKey, cluster::FromLocalText(peer));
+        WriteSrvF(
+            stored ? L"[接受数据]--%d--%s--%s--接受public数据成功" : L"[接受数据]--%d--%s--%s--接受public数据失败",
+            packet.nProjId, packet.strProjKey, cluster::FromLocalText(peer));
         break;
     }
     case PACKET_BLOCK_RESULT: {
@@ -484,9 +509,7 @@ bool CTCPSessionMng::HandlePacket(const std::string& data, const std::string& pe
         m_nodes.DetachOwner(peer);
         if (scheduler) scheduler->DropPeerProjects(peer);
         break;
-    default:
-        GetSchedulerLog().WriteSrv(L"[Error]--数据包类型出错!");
-        break;
+    default: GetSchedulerLog().WriteSrv(L"[Error]--数据包类型出错!"); break;
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "Crunch/ProcessModule.h"
+#include "cluster/ClusterSeal.h"
 #include "os/CString.h"
 
 // The cluster's TCP side: one packet per connection, received by the pool threads into a table of
@@ -90,6 +91,10 @@ public:
 
     static bool Serialize(const CTCPPacket& packet, std::string& text);
     static bool Deserialize(const std::string& text, CTCPPacket& packet);
+    // The packet archived, its credentials encrypted, in the cluster key's envelope; and back (the
+    // envelope opened, the archive read, the credentials decrypted), false for anything else.
+    bool SealPacket(const CTCPPacket& packet, std::string& bytes) const;
+    bool OpenPacket(const std::string& bytes, const std::string& peer, CTCPPacket& packet);
     // One connection: connect (3 attempts), send (at most 3 calls), shut down, close. A node that
     // cannot be reached or sent to is removed from the node table.
     bool SendPacket(const tagResourceNode& node, const std::string& text);
@@ -100,7 +105,10 @@ public:
     std::size_t SessionsInUse();
     // Connections that have ended (handled or cut off) since the manager was made.
     std::size_t ConnectionsEnded() const { return m_ended; }
+    // Remote scheduling is on and the cluster key was read; else KeyProblem() says why not (empty when
+    // remote scheduling is off).
     bool IsRemoteMode() const { return m_remoteMode; }
+    const CString& KeyProblem() const { return m_keyProblem; }
     CResourceNodeMng& Nodes() { return m_nodes; }
 
     // The most one connection may deliver: 1 GiB; tests lower it.
@@ -137,7 +145,10 @@ private:
     unsigned long long m_nextSeq = 0;
     std::vector<std::unique_ptr<tagTCPSession>> m_sessions;
     std::map<std::string, PeerOrder> m_peerOrder;
-    bool m_remoteMode;
+    cluster::ClusterSeal m_seal;
+    cluster::DropLines m_dropLines;
+    CString m_keyProblem;
+    bool m_remoteMode = false;
     std::string m_bindAddress;
     CResourceNodeMng& m_nodes;
     std::atomic<IKVXSchedulerInterface*> m_scheduler{nullptr};

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/udp.hpp>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
 
 #include "cluster/ClusterText.h"
 #include "cluster/ResourceNodeMng.h"
@@ -21,13 +21,21 @@ namespace asio = boost::asio;
 using asio::ip::udp;
 
 CUDPSessionMng::CUDPSessionMng(const CString& iniPath, CResourceNodeMng& nodes, NodeExitSender sendNodeExit)
-    : m_iniPath(iniPath),
-      m_nodes(nodes),
-      m_sendNodeExit(std::move(sendNodeExit)),
-      m_version(ReadCfgVersion(iniPath)),
-      m_bindAddress(ReadLocalAddr(iniPath)),
-      m_processors(std::thread::hardware_concurrency())
+    : m_iniPath(iniPath), m_nodes(nodes), m_sendNodeExit(std::move(sendNodeExit)), m_version(ReadCfgVersion(iniPath)),
+      m_bindAddress(ReadLocalAddr(iniPath)), m_processors(std::thread::hardware_concurrency())
 {
+    CString problem;
+    if (IsRemoteOpen(iniPath)) m_seal.Load(iniPath, problem);
+}
+
+bool CUDPSessionMng::Open(const std::string& datagram, const std::string& sender, const wchar_t* what,
+                          std::string& text)
+{
+    const cluster::SealFault fault = m_seal.OpenDatagram(datagram, text);
+    if (fault == cluster::SealFault::None) return true;
+    if (m_dropLines.Allow())
+        WriteSrvF(L"[远程数据]--%s--%s%s,已丢弃", cluster::FromLocalText(sender), what, cluster::SealFaultText(fault));
+    return false;
 }
 
 bool CUDPSessionMng::SendDatagram(const std::string& bytes, const std::string& address, int port, bool broadcast,
@@ -71,15 +79,18 @@ bool CUDPSessionMng::SendDatagram(const std::string& bytes, const std::string& a
 
 bool CUDPSessionMng::BroadcastFind()
 {
-    if (!IsRemoteOpen(m_iniPath)) return true;
+    // Without the cluster key remote scheduling is off.
+    if (!IsRemoteOpen(m_iniPath) || !m_seal.Ready()) return true;
     const int port = ReadBroadcastPort(m_iniPath);
-    const std::string text =
-        cluster::MakeFind(m_version, m_nodes.GetLocalAddress(), m_nodes.UdpPort(), m_nodes.TcpPort());
+    const std::string text = m_seal.SealDatagram(
+        cluster::MakeFind(m_version, m_nodes.GetLocalAddress(), m_nodes.UdpPort(), m_nodes.TcpPort()));
     return SendDatagram(text, ReadBroadcastAddr(m_iniPath), port, true, L"FIND");
 }
 
-bool CUDPSessionMng::OnFind(const std::string& datagram, const std::string& sender)
+bool CUDPSessionMng::OnFind(const std::string& sealed, const std::string& sender)
 {
+    std::string datagram;
+    if (!Open(sealed, sender, L"FIND", datagram)) return false;
     if (m_nodes.IsOwnedWithin(std::chrono::seconds(ReadOwnerLease(m_iniPath)))) return false;
     IKVXSchedulerInterface* scheduler = m_scheduler;
     if (scheduler && scheduler->IsBusy()) return false;
@@ -103,13 +114,16 @@ bool CUDPSessionMng::OnFind(const std::string& datagram, const std::string& send
 
 bool CUDPSessionMng::SendAckFind(const std::string& address, int port)
 {
-    const std::string text =
-        cluster::MakeAckFind(m_nodes.GetLocalAddress(), m_nodes.TcpPort(), cluster::OfferedCapacity(m_processors));
+    if (!m_seal.Ready()) return false;
+    const std::string text = m_seal.SealDatagram(
+        cluster::MakeAckFind(m_nodes.GetLocalAddress(), m_nodes.TcpPort(), cluster::OfferedCapacity(m_processors)));
     return SendDatagram(text, address, port, false, L"ACK_FIND");
 }
 
-bool CUDPSessionMng::OnAckFind(const std::string& datagram, const std::string& sender)
+bool CUDPSessionMng::OnAckFind(const std::string& sealed, const std::string& sender)
 {
+    std::string datagram;
+    if (!Open(sealed, sender, L"ACK_FIND", datagram)) return false;
     const auto fields = cluster::SplitDatagram(datagram);
     if (fields.size() != 3 || fields[0] != cluster::kAckFindTag) {
         GetSchedulerLog().WriteSrv(L"[EXCEPTION]: Received  [ACK_FIND] packet miss parameter");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "cluster/ClusterSeal.h"
 #include "os/CString.h"
 
 // Discovery: FIND out and in, ACK_FIND out and in.
@@ -31,7 +32,7 @@ public:
     void SetScheduler(IKVXSchedulerInterface* scheduler) override { m_scheduler = scheduler; }
 
     // One datagram from the broadcast listener: true when an ACK_FIND went out and the sender owns
-    // this scheduler now.
+    // this scheduler now. Both handlers take only datagrams sealed with the cluster key.
     bool OnFind(const std::string& datagram, const std::string& sender);
     // One datagram from the answer listener: true when it was a well-formed ACK_FIND.
     bool OnAckFind(const std::string& datagram, const std::string& sender);
@@ -41,6 +42,8 @@ public:
     void SetProcessorCount(unsigned count) { m_processors = count; }
 
 private:
+    // The datagram's text when its seal holds; else false, with a line.
+    bool Open(const std::string& datagram, const std::string& sender, const wchar_t* what, std::string& text);
     // Up to three sends of the datagram from a socket bound to LOCALADDR (when set); `what` names
     // it in the lines.
     bool SendDatagram(const std::string& bytes, const std::string& address, int port, bool broadcast,
@@ -50,6 +53,8 @@ private:
     CResourceNodeMng& m_nodes;
     NodeExitSender m_sendNodeExit;
     std::atomic<IKVXSchedulerInterface*> m_scheduler{nullptr};
+    cluster::ClusterSeal m_seal;
+    cluster::DropLines m_dropLines;
     std::string m_version;
     std::string m_bindAddress;
     unsigned m_processors;

@@ -17,10 +17,7 @@ void FrameLog(const CString& text) { GetSchedulerLog().WriteSrv(text); }
 
 }  // namespace
 
-int ExitWaitMs()
-{
-    return TestWaitMs(3000);
-}
+int ExitWaitMs() { return TestWaitMs(3000); }
 
 CKVXSchedulerFrame::CKVXSchedulerFrame(std::unique_ptr<ISchedulerManager> manager) : m_manager(std::move(manager))
 {
@@ -61,6 +58,11 @@ bool CKVXSchedulerFrame::StartRemoteListeners()
         return false;
     }
     if (m_listeners) return true;
+    // Packets between schedulers are sealed with the cluster key: without one nothing is opened.
+    if (!GetTcpSessionMng().IsRemoteMode()) {
+        FrameLog(GetTcpSessionMng().KeyProblem());
+        return false;
+    }
     CUDPSessionMng& udp = GetUdpSessionMng();
     using Datagram = const std::string&;
     m_listeners = std::make_unique<CRemoteListeners>(
@@ -130,9 +132,6 @@ bool CKVXSchedulerFrame::Exit()
     return true;
 }
 
-void CKVXSchedulerFrame::SetObserver(IProcessInfoOb* observer)
-{
-    m_manager->SetObserver(observer);
-}
+void CKVXSchedulerFrame::SetObserver(IProcessInfoOb* observer) { m_manager->SetObserver(observer); }
 
 }  // namespace conductor

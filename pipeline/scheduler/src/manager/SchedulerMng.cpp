@@ -4,13 +4,13 @@
 #include <system_error>
 
 #include "CommonKit/FileUtils.h"
+#include "Utilities/Tools.h"
 #include "agent/Neighbours.h"
 #include "cluster/Cluster.h"
 #include "cluster/ClusterText.h"
 #include "cluster/TcpPacket.h"
 #include "cluster/TcpSessionMng.h"
 #include "cluster/UdpSessionMng.h"
-#include "Utilities/Tools.h"
 #include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
@@ -27,10 +27,7 @@ constexpr int kExitPassMs = 100;
 
 }  // namespace
 
-std::unique_ptr<ISchedulerManager> MakeSchedulerManager()
-{
-    return std::make_unique<CSchedulerMng>();
-}
+std::unique_ptr<ISchedulerManager> MakeSchedulerManager() { return std::make_unique<CSchedulerMng>(); }
 
 int NextInterval(int interval, int handed)
 {
@@ -135,8 +132,8 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
         ok = Unpack(*project, rec.strPackPath);
         m_list.Append(std::move(project));
     }
-    WriteSrvF(ok ? L"[开启工程]--工程代理id:%d--工程md5:%s--成功" : L"[开启工程]--工程代理id:%d--工程md5:%s--失败", rec.nAgentId,
-         rec.strProjKey);
+    WriteSrvF(ok ? L"[开启工程]--工程代理id:%d--工程md5:%s--成功" : L"[开启工程]--工程代理id:%d--工程md5:%s--失败",
+              rec.nAgentId, rec.strProjKey);
     Wake();
     return ok;
 }
@@ -208,10 +205,7 @@ bool CSchedulerMng::WaitForThreads(int timeoutMs)
     return m_wake.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return m_running == 0; });
 }
 
-void CSchedulerMng::SetObserver(IProcessInfoOb* observer)
-{
-    m_list.SetObserver(observer);
-}
+void CSchedulerMng::SetObserver(IProcessInfoOb* observer) { m_list.SetObserver(observer); }
 
 // ---- the scheduling thread ----
 
@@ -459,10 +453,7 @@ void CSchedulerMng::RunPendingSubmissions()
 
 // ---- the peers' side: projects and blocks that an owner hands this scheduler ----
 
-bool CSchedulerMng::IsBusy()
-{
-    return m_list.AnyActive();
-}
+bool CSchedulerMng::IsBusy() { return m_list.AnyActive(); }
 
 namespace {
 
@@ -502,8 +493,8 @@ bool CSchedulerMng::AcceptProject(const CTCPPacket& packet, const std::string& s
     } else {
         auto made = std::make_unique<CProjFile>(packet.nProjId, packet.strProjKey);
         made->nDiscipline = packet.eDiscipline;
-        // The fourth server text does not travel; the enterprise id is not in the packet either.
-        made->server = {packet.strServer1, packet.strServer2, packet.strServer3, CString()};
+        // The owner's server, account and enterprise: a served block's service calls name them.
+        made->server = {packet.strServer1, packet.strServer2, packet.strServer3, packet.strServer4};
         made->bOwn = false;
         made->nState = PROJ_PROCESSING;
         made->strOwnerAddr = sender;
