@@ -169,9 +169,10 @@ bool CMainFrame::Create()
     BuildRibbon();
     DisableUnregisteredButtons();
 
-    // Status bar: the message pane, then the user and the version, each as wide as its text.
+    // Status bar: the message pane, then the enterprise, the user and the version, each as wide as its text.
     m_statusBar = std::make_unique<uikit::StatusBar>(IDW_STATUS_BAR);
     m_statusBar->AddStretchPane(0);
+    m_statusBar->AddFittedPane(ID_ENTERPRISE_PANE);
     m_statusBar->AddFittedPane(ID_USER_PANE);
     m_statusBar->AddFittedPane(ID_VERSION_PANE, 4);
     AddBar(m_statusBar.get(), uikit::DockSide::Bottom);
@@ -246,6 +247,20 @@ bool CMainFrame::Create()
 CString CMainFrame::GetUserPaneText() const
 {
     return m_statusBar ? m_statusBar->GetPaneText(ID_USER_PANE) : CString();
+}
+
+CString CMainFrame::GetEnterprisePaneText() const
+{
+    return m_statusBar ? m_statusBar->GetPaneText(ID_ENTERPRISE_PANE) : CString();
+}
+
+CString CMainFrame::SignedInEnterpriseName()
+{
+    ICurUserInfoMng* user = GetCurUserInfoMngInterface();
+    const CString enterprise = user->GetEnterpriseId();
+    for (const EnterpriseRecord& record : user->GetEnterpriseList())
+        if (record.first == enterprise) return record.second;
+    return CString();
 }
 
 CString CMainFrame::GetVersionPaneText() const
@@ -405,6 +420,8 @@ void CMainFrame::ShowUserPane()
     ILoginDataOper* oper = GetLoginOperatorObj();
     m_statusBar->SetPaneText(ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(),
                                                                oper->GetRoleName().c_str()));
+    const CString enterprise = SignedInEnterpriseName();
+    m_statusBar->SetPaneText(ID_ENTERPRISE_PANE, enterprise.IsEmpty() ? CString() : enterprise + L"    ");
 }
 
 void CMainFrame::DisableUnregisteredButtons()
@@ -618,12 +635,7 @@ CString CMainFrame::FeedbackArgument()
     TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSION_QX", version);
     ICurUserInfoMng* user = GetCurUserInfoMngInterface();
     const CString enterprise = user->GetEnterpriseId();
-    CString company;
-    for (const EnterpriseRecord& record : user->GetEnterpriseList())
-        if (record.first == enterprise) {
-            company = record.second;
-            break;
-        }
+    const CString company = SignedInEnterpriseName();
     return L"{$productId$:" + productId + L",$client$:$" + client + L"$,$version$:$" + version + L"$,$userName$:$" +
            user->GetUserName() + L"$,$company$:$" + company + L"$,$epid$:" + enterprise + L",$address$:$" +
            user->GetServiceEndpoint() + L"$}";

@@ -44,6 +44,8 @@ public:
     static constexpr int IDW_STATUS_BAR = 59393;
     static constexpr int ID_USER_PANE = 59145;
     static constexpr int ID_VERSION_PANE = 59146;
+    // The enterprise signed in to, before the user: the next free id of the status bar's panes.
+    static constexpr int ID_ENTERPRISE_PANE = 59147;
     static constexpr int kSliderWidth = 6;
 
     CMainFrame();
@@ -107,6 +109,9 @@ public:
     void OnWorkspaceCommand();
 
     CString GetUserPaneText() const;
+    CString GetEnterprisePaneText() const;
+    // The name of the enterprise signed in to, as the sign-in listed it (empty when it listed none).
+    static CString SignedInEnterpriseName();
     CString GetVersionPaneText() const;
     uikit::StatusBar* GetStatusBar() const { return m_statusBar.get(); }
     CWorkSpaceBar* GetWorkSpaceBar() const { return m_workspace.get(); }

@@ -103,7 +103,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_EQ(frame.GetVersionPaneText(), L"V3.2.0");
     ASSERT_NE(frame.GetDlgItem(CMainFrame::IDW_STATUS_BAR), nullptr);
     EXPECT_EQ(frame.GetStatusBar()->GetPaneIds(),
-              (std::vector<int>{0, CMainFrame::ID_USER_PANE, CMainFrame::ID_VERSION_PANE}));
+              (std::vector<int>{0, CMainFrame::ID_ENTERPRISE_PANE, CMainFrame::ID_USER_PANE, CMainFrame::ID_VERSION_PANE}));
     // The project panel fills the workspace pane above the command panel: both trees hold the
     // server's projects.
     uikit::Window* workspace = frame.GetDlgItem(CWorkSpaceBar::IDD);
@@ -408,6 +408,22 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             EXPECT_TRUE(buttons.at(system).second) << os::text::ToUtf8(system);
         }
     }
+}
+
+// The status bar names the enterprise the user signed in to, as the sign-in listed it: 示范工程咨询有限公司
+// for enterprise 1002 (the frame once showed another enterprise's name than the one chosen).
+TEST_F(MainFrameTest, TheStatusBarNamesTheEnterpriseSignedInTo)
+{
+    ASSERT_NO_FATAL_FAILURE(SignInAgainAs(L"estimator", L"estimator123", L"1002"));
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    uikit::WaitUntilPlaced(frame);
+    EXPECT_EQ(frame.GetEnterprisePaneText(), L"示范工程咨询有限公司    ");
+    EXPECT_EQ(frame.GetUserPaneText().Left(11), L"[estimator,");
+    const uikit::Rect bar = frame.GetStatusBar()->GetWindowRect();
+    EXPECT_TRUE(uikit::SaveScreenArea(bar, CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientStatusBar.png"));
+    EXPECT_EQ(TestKit::LayoutFaults(frame.GetPeer()), "");
 }
 
 // The ribbon as the user sees it: every button of a command carries its picture, large in the panels
