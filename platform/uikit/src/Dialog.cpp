@@ -299,7 +299,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         // window manager's frame is; once the frame is there, its inside is fitted and centred again.
         if (!m_framed && dlg->GetSizer() && dlg->HasFlag(wxCAPTION) && dlg->GetSize() != dlg->GetClientSize()) {
             m_framed = true;
-            if (!m_placed) {
+            if (!m_placed && !m_maximized) {
                 FitToContents();
                 if (m_inCorner) PlaceInCorner(*dlg);
                 else PlaceCentred(*dlg, m_centreOnScreen);
@@ -314,6 +314,12 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         if (!alive.expired()) FirstLayout();
     });
     return dlg;
+}
+
+void Dialog::Maximize()
+{
+    m_maximized = true;
+    if (auto* dlg = dynamic_cast<wxDialog*>(GetPeer()); dlg && dlg->GetSizer()) dlg->Maximize(true);
 }
 
 void Dialog::FirstLayout()
@@ -342,6 +348,7 @@ void Dialog::FirstLayout()
     FitToContents();
     if (m_inCorner) PlaceInCorner(*d);
     else PlaceCentred(*d, m_centreOnScreen);
+    if (m_maximized) d->Maximize(true);
 }
 
 void Dialog::FitToContents()

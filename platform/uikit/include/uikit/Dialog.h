@@ -67,6 +67,11 @@ public:
     // The title bar's maximise box, none unless the dialog asks for it; set before it is on screen.
     void SetMaximizeBox(bool box) { m_maximizeBox = box; }
     bool HasMaximizeBox() const { return m_maximizeBox; }
+    // Maximised (the design's ShowWindow(SW_MAXIMIZE) while it initialises): at once when the dialog is
+    // on screen, else as it is first shown. The window manager maximises only a window that offers it
+    // (SetMaximizeBox).
+    void Maximize();
+    bool IsMaximizeAsked() const { return m_maximized; }
     // On screen a dialog opens centred on its owner (the program's main window when it has none);
     // one that stands before any main window (a sign-in) opens centred on the screen.
     void SetCentreOnScreen(bool screen) { m_centreOnScreen = screen; }
@@ -145,6 +150,7 @@ private:
     bool m_popupFrame = false;
     bool m_minimizeBox = false;
     bool m_maximizeBox = false;
+    bool m_maximized = false;
     bool m_resizable = true;
     Size m_minTrack{0, 0};
     bool m_centreOnScreen = false;
