@@ -9,26 +9,60 @@ namespace planintake {
 namespace {
 constexpr const wchar_t* kFetching = L"正在获取数据...";
 constexpr const wchar_t* kDamagedWorkbook = L"请检查excel是否已损坏，读取数据失败！";
+// The spreadsheet dialog's layout rule: the grid 10 pixels in from the left and right, 40 from the top and
+// 110 from the bottom, the buttons' tops 45 pixels above the bottom.
+constexpr int kMargin = 10;
+constexpr int kGridTop = 40;
+constexpr int kGridBelow = 110;
+constexpr int kButtonsUp = 45;
+constexpr uikit::Size kButton{75, 24};
 }  // namespace
 
 // ---- CBindExcelDlg ----
 
-CBindExcelDlg::CBindExcelDlg(PlanIntakeData& data) : CSheetBindDlg(IDD_BIND_EXCEL, L"识别进度计划"), m_data(data)
+CBindExcelDlg::CBindExcelDlg(PlanIntakeData& data)
+    : CSheetBindDlg(IDD_BIND_EXCEL, L"识别进度计划"), m_data(data), m_label(0, L"工作表："), m_sheets(IDC_SHEET_LIST),
+      m_deleteRows(IDC_DELETE_ROWS, L"删除行"), m_ok(uikit::IDOK, L"确定"), m_cancel(uikit::IDCANCEL, L"取消")
 {
-    SetInitialSize(uikit::DialogUnitsToPixels(349, 305));
-    AddControl(std::make_unique<uikit::StaticText>(0, L"工作表："), 0);
-    SetSheetList(AddControl(std::make_unique<uikit::ComboBox>(IDC_SHEET_LIST), 0, 1));
-    m_grid = AddControl(std::make_unique<CExcelGrid>(), 1, 1);
-    AddControl(std::make_unique<uikit::Button>(IDC_DELETE_ROWS, L"删除行"), 2);
-    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
-    AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 2);
-    SetCommandHandler(IDC_DELETE_ROWS, [this](int) { m_grid->DeleteSelectedRows(); });
+    const uikit::Size size = uikit::DialogUnitsToPixels(349, 305);
+    SetInitialSize(size);
+    // The dialog opens maximised once the sheet is read; the window manager maximises a window that offers it.
+    SetMaximizeBox(true);
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{&m_label, &m_sheets, &m_grid, &m_deleteRows, &m_ok, &m_cancel})
+        w->Create(this);
+    SetSheetList(&m_sheets);
+    Place(size.cx, size.cy);
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        Place(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return intptr_t{0};
+    });
+    SetCommandHandler(IDC_DELETE_ROWS, [this](int) { m_grid.DeleteSelectedRows(); });
+}
+
+CBindExcelDlg::~CBindExcelDlg()
+{
+    // The controls are members and go before the dialog's window: no size change may place them then.
+    SetMessageHandler(uikit::WM_SIZE, nullptr);
+}
+
+void CBindExcelDlg::Place(int width, int height)
+{
+    m_label.MoveWindow(uikit::Rect{kMargin, 12, kMargin + 60, 32});
+    m_sheets.MoveWindow(uikit::Rect{kMargin + 65, 8, kMargin + 305, 32});
+    m_grid.MoveWindow(uikit::Rect{kMargin, kGridTop, width - kMargin, height - kGridBelow});
+    const int top = height - kButtonsUp;
+    auto at = [top](uikit::Window& button, int left) {
+        button.MoveWindow(uikit::Rect{left, top, left + kButton.cx, top + kButton.cy});
+    };
+    at(m_deleteRows, kMargin);
+    at(m_ok, width - 2 * kButton.cx - 50);
+    at(m_cancel, width - kButton.cx - 20);
 }
 
 void CBindExcelDlg::LoadSheet(const ExcelSheetData* sheet)
 {
-    m_grid->SetSheet(sheet);
-    m_grid->LoadSheet();
+    m_grid.SetSheet(sheet);
+    m_grid.LoadSheet();
 }
 
 bool CBindExcelDlg::OnInitDialog()
@@ -39,18 +73,24 @@ bool CBindExcelDlg::OnInitDialog()
     }
     const Opened opened = OpenWorkbook();
     if (opened == Opened::NotRead) uikit::MessageBox(kDamagedWorkbook);
-    if (opened != Opened::Ok) EndDialog(uikit::IDCANCEL);
-    return true;
+    if (opened != Opened::Ok) {
+        EndDialog(uikit::IDCANCEL);
+        return true;
+    }
+    // Shown maximised with the focus on 确定 (a modal dialog comes up in front of its owner).
+    m_ok.SetFocus();
+    Maximize();
+    return false;
 }
 
 void CBindExcelDlg::OnOK()
 {
-    if (!m_grid->IsTaskNameBound()) {
+    if (!m_grid.IsTaskNameBound()) {
         uikit::MessageBox(L"任务名称列必需选择！", L"");
         return;
     }
     PlanItemList tasks;
-    m_grid->CollectTasks(tasks);
+    m_grid.CollectTasks(tasks);
     // A sheet whose named rows are all gone gives nothing to import: the plan stays as it is.
     if (tasks.empty()) {
         uikit::MessageBox(L"没有可导入的任务！");

@@ -25,7 +25,8 @@ constexpr unsigned WM_MATCH_SEL_CHANGED = 1124;  // WM_USER + 100
 class CBindExcelDlg : public spreadsheet::CSheetBindDlg {
 public:
     CBindExcelDlg(PlanIntakeData& data);
-    CExcelGrid& Grid() { return *m_grid; }
+    ~CBindExcelDlg() override;
+    CExcelGrid& Grid() { return m_grid; }
 
 protected:
     bool OnInitDialog() override;
@@ -33,8 +34,14 @@ protected:
     void LoadSheet(const ExcelSheetData* sheet) override;
 
 private:
+    // The controls for a client area of this size: the sheet list above the grid, "删除行" at the
+    // bottom left, 确定 and 取消 at the bottom right.
+    void Place(int width, int height);
     PlanIntakeData& m_data;
-    CExcelGrid* m_grid;
+    uikit::StaticText m_label;
+    uikit::ComboBox m_sheets;
+    CExcelGrid m_grid;
+    uikit::Button m_deleteRows, m_ok, m_cancel;
 };
 
 // The schedule binding dialog: the file's task tree in the project grid.

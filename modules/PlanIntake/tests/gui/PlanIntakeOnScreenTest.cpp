@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
+
+#include <wx/gdicmn.h>
+#include <wx/toplevel.h>
 
 #include "Dialogs.h"
 #include "PlanIntakeMng.h"
@@ -175,6 +179,52 @@ TEST(PlanIntakeOnScreen, TheSheetCellsOfTheBindingGridAreNotEditable)
         EXPECT_TRUE(uikit::SimulateClick(grid, TestKit::Centre(grid.GetItemRect(0, 3))));
         EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.IsEditing(); }));
         Shoot(d, L"PlanIntakeSheetCells.png");
+        d.OnCommand(uikit::IDCANCEL);
+        return uikit::IDCANCEL;
+    });
+    EXPECT_FALSE(mng.RunImport());
+    EXPECT_TRUE(user.AllAnswered());
+}
+
+// The spreadsheet dialog once the sheet is read: maximised, the focus on 确定, and placed by its rule
+// at that size (the grid 10 pixels from the sides, 40 from the top, 110 from the bottom; "删除行" at the
+// left, 确定 and 取消 at the right, their tops 45 pixels above the bottom).
+TEST(PlanIntakeOnScreen, TheSpreadsheetDialogOpensMaximisedWithTheFocusOnOk)
+{
+    Files f;
+    sheet::WorkbookWriter w;
+    w.SelectSheet("计划");
+    w.WriteText(0, 0, "任务名称");
+    w.WriteText(1, 0, "基础土方");
+    const std::string path = f.folder.Path() + "计划.xlsx";
+    sheet::Error error;
+    ASSERT_TRUE(w.Save(path, error));
+
+    CPlanIntakeMng mng({}, f.table);
+    mng.SetSoftPlan({Leaf(L"A", L"基础土方")});
+    uikit::ScriptedPrompter user;
+    user.ExpectOpenFile(os::text::FromUtf8(path));
+    user.ExpectDialog([](uikit::Dialog& d) -> int {
+        EXPECT_TRUE(d.PutOnScreen());
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return static_cast<wxTopLevelWindow*>(d.GetPeer())->IsMaximized(); }));
+        TestKit::Settle();
+        EXPECT_EQ(uikit::Window::GetFocus(), d.GetDlgItem(uikit::IDOK));
+        const wxSize client = d.GetPeer()->GetClientSize();
+        const wxSize display = wxGetDisplaySize();
+        EXPECT_GT(client.x, display.x / 2);
+        const wxRect grid = dynamic_cast<CBindExcelDlg&>(d).Grid().GetPeer()->GetRect();
+        EXPECT_EQ(grid.GetLeft(), 10);
+        EXPECT_EQ(grid.GetTop(), 40);
+        EXPECT_EQ(client.x - grid.GetRight() - 1, 10);
+        EXPECT_EQ(client.y - grid.GetBottom() - 1, 110);
+        const wxRect del = d.GetDlgItem(IDC_DELETE_ROWS)->GetPeer()->GetRect();
+        const wxRect ok = d.GetDlgItem(uikit::IDOK)->GetPeer()->GetRect();
+        const wxRect cancel = d.GetDlgItem(uikit::IDCANCEL)->GetPeer()->GetRect();
+        EXPECT_EQ(del.GetLeft(), 10);
+        for (const wxRect* r : {&del, &ok, &cancel}) EXPECT_EQ(client.y - r->GetTop(), 45);
+        EXPECT_EQ(client.x - ok.GetLeft(), 2 * ok.GetWidth() + 50);
+        EXPECT_EQ(client.x - cancel.GetLeft(), cancel.GetWidth() + 20);
+        Shoot(d, L"PlanIntakeSheetMaximised.png");
         d.OnCommand(uikit::IDCANCEL);
         return uikit::IDCANCEL;
     });
