@@ -8,8 +8,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/ServiceFault.h"
 #include "PlatformServer/SoapCall.h"
+#include "PlatformServer/WireText.h"
+#include "SoapEnv/AccountHeader.h"
 #include "stdsoap2.h"
 
 namespace platform_server {
@@ -73,6 +76,25 @@ int AnswerAnyRequest(struct soap* soap, Call&& run, Sink&& put)
 {
     return soap_answer::Serve<Half>(soap, std::forward<Call>(run), std::forward<Sink>(put));
 }
+
+// For the services whose callers name themselves in each request's SOAP header instead of a session: the account
+// of the header as the logic object `Half` checks it (its CheckAccount), SOAP_OK or the fault answered. The header
+// is dropped: gSOAP would write it, password included, back into the answer.
+template <class Half>
+int CheckHeaderAccount(struct soap* soap, HeaderAccount& account)
+{
+    std::string user, password, enterprise;
+    soap_env::TakeAccountHeader(soap, user, password, enterprise);
+    if (auto fault = LogicOf<Half>(soap).CheckAccount(FromClientUtf8(&user), FromClientUtf8(&password),
+                                                      FromClientUtf8(&enterprise), account))
+        return AnswerFault(soap, *fault);
+    return SOAP_OK;
+}
+
+// Opens an operation of such a service: `account` is the header's, or the operation ends with the fault.
+#define PLATFORM_SERVER_CHECK_ACCOUNT(Half, soap, account) \
+    platform_server::HeaderAccount account;                \
+    if (int refused = platform_server::CheckHeaderAccount<Half>(soap, account)) return refused
 
 // A `put` for a call whose value the response does not carry.
 constexpr auto kNothingToPut = [](auto&&...) {};

@@ -1,6 +1,8 @@
 #include "ExtractFeedSoapExtractMutualWebServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/ExtractFeedService.h"
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 #include "SoapEnv/AccountHeader.h"
@@ -24,26 +26,9 @@ namespace {
 
 using platform_server::ExtractFeedService;
 using platform_server::FromClientUtf8;
+using platform_server::LogicOf;
+using platform_server::MissingRequest;
 using Service = ExtractMutualWebServiceImplServiceSoapBindingService;
-using Account = ExtractFeedService::Account;
-
-ExtractFeedService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<ExtractFeedService>(soap); }
-
-// The account of the header, which is then dropped: gSOAP would write the request's header,
-// password included, back into the answer.
-int CheckAccount(struct soap* soap, Account& account)
-{
-    std::string user, password, enterprise;
-    soap_env::TakeAccountHeader(soap, user, password, enterprise);
-    if (auto fault = ServiceOf(soap).CheckAccount(FromClientUtf8(&user), FromClientUtf8(&password),
-                                                  FromClientUtf8(&enterprise), account))
-        return platform_server::AnswerFault(soap, *fault);
-    return SOAP_OK;
-}
-
-#define KVX_CHECK_ACCOUNT(soap, account)                      \
-    Account account;                                          \
-    if (int refused = CheckAccount(soap, account)) return refused
 
 ExtractFeedService::Params ParamsOf(const std::vector<ns1__paramBean*>& list)
 {
@@ -53,13 +38,11 @@ ExtractFeedService::Params ParamsOf(const std::vector<ns1__paramBean*>& list)
     return params;
 }
 
-int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
-
 }  // namespace
 
 int Service::importExtractData(ns1__importExtractData* rq, ns1__importExtractDataResponse& rs)
 {
-    KVX_CHECK_ACCOUNT(soap, a);
+    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractFeedService, soap, a);
     if (!rq || !rq->importParam) return MissingRequest(soap);
     const ns1__importParam& p = *rq->importParam;
     ExtractFeedService::Import import;
@@ -72,30 +55,33 @@ int Service::importExtractData(ns1__importExtractData* rq, ns1__importExtractDat
     import.params = ParamsOf(p.params);
     if (p.ckInfo) {
         for (const auto* b : p.ckInfo->bkCodeList)
-            if (b) import.blocks.push_back({FromClientUtf8(b->floor), FromClientUtf8(b->comIndex), FromClientUtf8(b->checkSum)});
+            if (b)
+                import.blocks.push_back(
+                    {FromClientUtf8(b->floor), FromClientUtf8(b->comIndex), FromClientUtf8(b->checkSum)});
         for (const auto* d : p.ckInfo->dkCodeList)
             if (d) import.dims.push_back({FromClientUtf8(d->checkSum), FromClientUtf8(d->dimType)});
     }
-    rs.return_ = ServiceOf(soap).ImportExtractData(a, import);
+    rs.return_ = LogicOf<ExtractFeedService>(soap).ImportExtractData(a, import);
     return SOAP_OK;
 }
 
 int Service::startInverseCompute(ns1__startInverseCompute* rq, ns1__startInverseComputeResponse& rs)
 {
-    KVX_CHECK_ACCOUNT(soap, a);
+    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractFeedService, soap, a);
     if (!rq) return MissingRequest(soap);
     // The data type and file uuid come in the client's ANSI code page.
-    rs.return_ = ServiceOf(soap).StartInverseCompute(a, platform_server::FromClientAnsi(rq->dataType),
-                                                     platform_server::FromClientAnsi(rq->fileUuid), ParamsOf(rq->params));
+    rs.return_ = LogicOf<ExtractFeedService>(soap).StartInverseCompute(a, platform_server::FromClientAnsi(rq->dataType),
+                                                                       platform_server::FromClientAnsi(rq->fileUuid),
+                                                                       ParamsOf(rq->params));
     return SOAP_OK;
 }
 
 int Service::loadBVCompnameUpgrade(ns1__loadBVCompnameUpgrade* rq, ns1__loadBVCompnameUpgradeResponse& rs)
 {
-    KVX_CHECK_ACCOUNT(soap, a);
+    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractFeedService, soap, a);
     if (!rq || !rq->param) return MissingRequest(soap);
-    rs.return_ = ServiceOf(soap).LoadBVCompnameUpgrade(a, rq->param->ppid, FromClientUtf8(rq->param->projType),
-                                                       FromClientUtf8(rq->param->fileuuid));
+    rs.return_ = LogicOf<ExtractFeedService>(soap).LoadBVCompnameUpgrade(
+        a, rq->param->ppid, FromClientUtf8(rq->param->projType), FromClientUtf8(rq->param->fileuuid));
     return SOAP_OK;
 }
 
