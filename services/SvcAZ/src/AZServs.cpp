@@ -66,22 +66,6 @@ void ReadNames(const std::vector<std::string>& list, std::vector<CString>& names
 
 }  // namespace
 
-void SetFilters(struct soap* soap, const std::vector<DimFilterRecord>& filters,
-                std::vector<std::unique_ptr<KeptFilter>>& kept, std::vector<ns::ns1__dimFilter*>& member)
-{
-    member.clear();
-    kept.clear();
-    for (const DimFilterRecord& f : filters) {
-        auto filter = std::make_unique<KeptFilter>();
-        filter->record.soap_default(soap);
-        TKVX_TOOLBOX::KeepUtf8(f.name.GetString(), filter->name, filter->record.SDimName);
-        TKVX_TOOLBOX::KeepUtf8(f.mode.GetString(), filter->mode, filter->record.SFilterMode);
-        for (const CString& value : f.values) filter->record.contraintList.push_back(os::text::ToUtf8(value));
-        member.push_back(&filter->record);
-        kept.push_back(std::move(filter));
-    }
-}
-
 void SetUtf8List(const std::vector<CString>& texts, std::vector<std::string>& member)
 {
     member.clear();

@@ -6,6 +6,7 @@
 
 #include "AZSoapAZWebServiceServiceSoapBindingProxy.h"
 #include "AddinKit/AddinMng.h"
+#include "AddinKit/DimFilters.h"
 #include "AddinKit/EndPointRules.h"
 #include "AddinKit/ServT.h"
 #include "SvcAZ/AZServices.h"
@@ -50,15 +51,6 @@ public:
 
 // ---- shared pieces of the inputs ----
 
-// A dimension filter of a request with the texts it points at, owned by the input.
-struct KeptFilter {
-    ns::ns1__dimFilter record;
-    std::string name, mode;
-};
-
-// Replaces the request's filters by the caller's (all texts UTF-8).
-void SetFilters(struct soap* soap, const std::vector<DimFilterRecord>& filters,
-                std::vector<std::unique_ptr<KeptFilter>>& kept, std::vector<ns::ns1__dimFilter*>& member);
 // Replaces a request's text list by the UTF-8 forms of the caller's texts.
 void SetUtf8List(const std::vector<CString>& texts, std::vector<std::string>& member);
 
@@ -157,12 +149,12 @@ class CAnalysisInT : public Req, public Iface, public NORQ_WSNS::IInput {
 public:
     void SetVDimFilters(const std::vector<DimFilterRecord>& filters) override
     {
-        SetFilters(this->soap, filters, m_filters, this->*Filters);
+        m_filters.Set(filters, this->*Filters, AddinKit::FilterText::Utf8, this->soap);
     }
     void SetProjAttrs(const std::vector<CString>& attrs) override { SetUtf8List(attrs, this->*Attrs); }
 
 private:
-    std::vector<std::unique_ptr<KeptFilter>> m_filters;
+    AddinKit::DimFilterRecords<ns::ns1__dimFilter> m_filters;
 };
 
 class CWSInShighAnalysis

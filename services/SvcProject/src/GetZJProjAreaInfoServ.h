@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "AddinKit/DimFilters.h"
 #include "ProjServBase.h"
 #include "SvcProject/ProjectServices.h"
 
@@ -12,15 +13,17 @@ class CWSInZJProjAreaInfo : public ProjectSoap::ns1__getZJProjAreaInfo,
                             public NORQ_WSNS::IWSInZJProjAreaInfo {
 public:
     CString GetName() override { return NORQ_WSNS::kServGetZJProjAreaInfo; }
-    void SetVDimFilter(const std::vector<StDimFilter>& filters) override;
+    // The dimension's name travels in GBK and its mode as a number here.
+    void SetVDimFilter(const std::vector<StDimFilter>& filters) override
+    {
+        using Wire = ProjectSoap::ns1__dimFilter;
+        m_filters.Set(filters, vDimFilter,
+                      AddinKit::DimFilterMembers<Wire, int>{&Wire::filterName, &Wire::NFilterMode, &Wire::vctFact},
+                      AddinKit::FilterText::Gbk);
+    }
 
 private:
-    // One filter of the request with the name its member points at.
-    struct Item {
-        ProjectSoap::ns1__dimFilter record;
-        std::string filterName;
-    };
-    std::vector<std::unique_ptr<Item>> m_items;
+    AddinKit::DimFilterRecords<ProjectSoap::ns1__dimFilter> m_filters;
 };
 
 class CWSOutZJProjAreaInfo : public ProjectSoap::ns1__getZJProjAreaInfoResponse,

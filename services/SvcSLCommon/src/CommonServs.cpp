@@ -16,23 +16,6 @@ CString Utf8(const std::string& text) { return os::text::FromUtf8(text); }
 
 // ---- GetSLProjAreaInfo ----
 
-void CWSInSLProjAreaInfo::SetVDimFilter(const std::vector<StDimFilter>& filters)
-{
-    vDimFilter.clear();
-    m_filters.clear();
-    for (const StDimFilter& f : filters) {
-        auto filter = std::make_unique<Filter>();
-        filter->record.soap_default(soap);
-        filter->name = os::text::ToGbk(f.name);
-        filter->mode = os::text::ToGbk(f.mode);
-        filter->record.SDimName = &filter->name;
-        filter->record.SFilterMode = &filter->mode;
-        for (const CString& value : f.values) filter->record.contraintList.push_back(os::text::ToUtf8(value));
-        vDimFilter.push_back(&filter->record);
-        m_filters.push_back(std::move(filter));
-    }
-}
-
 int CWSOutSLProjAreaInfo::GetResult(std::vector<StSLProjArea>& areas)
 {
     AddinKit::ForEachEntry(return_, [&](const ns::ns1__slProjAreaInfo& entry) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AddinKit/DimFilters.h"
 #include "CommonServBase.h"
 #include "SvcSLCommon/CommonServices.h"
 
@@ -24,15 +25,14 @@ class CWSInSLProjAreaInfo : public NORQ_WSNS::IInput,
                             public ns::ns1__getSLProjAreaInfo {
 public:
     SLCOMMON_NAME(NORQ_WSNS::kServGetSLProjAreaInfo)
-    void SetVDimFilter(const std::vector<StDimFilter>& filters) override;
+    // The dimension's name and mode travel in GBK here.
+    void SetVDimFilter(const std::vector<StDimFilter>& filters) override
+    {
+        m_filters.Set(filters, vDimFilter, AddinKit::FilterText::Gbk, soap);
+    }
 
 private:
-    // The filter records the request list points at, with the texts they point at.
-    struct Filter {
-        ns::ns1__dimFilter record;
-        std::string name, mode;
-    };
-    std::vector<std::unique_ptr<Filter>> m_filters;
+    AddinKit::DimFilterRecords<ns::ns1__dimFilter> m_filters;
 };
 class CWSOutSLProjAreaInfo : public NORQ_WSNS::IOutput,
                              public NORQ_WSNS::IWSOutSLProjAreaInfo,

@@ -52,22 +52,6 @@ void AddTimeTypes(const Map& map, std::map<CString, int>& timeTypes)
 
 }  // namespace
 
-void CFilterList::Set(const std::vector<StDimFilter>& filters, std::vector<ns::ns1__dimFilter*>& list)
-{
-    list.clear();
-    m_filters.clear();
-    for (const StDimFilter& f : filters) {
-        auto filter = std::make_unique<Filter>();
-        filter->name = os::text::ToUtf8(f.name);
-        filter->mode = os::text::ToUtf8(f.mode);
-        filter->record.SDimName = &filter->name;
-        filter->record.SFilterMode = &filter->mode;
-        for (const CString& value : f.values) filter->record.contraintList.push_back(os::text::ToUtf8(value));
-        list.push_back(&filter->record);
-        m_filters.push_back(std::move(filter));
-    }
-}
-
 // ---- GetQDDEItemList ----
 
 void CWSInGetQDDEItemList::SetPpids(const std::vector<int64_t>& ids) { ppids = Low32(ids); }

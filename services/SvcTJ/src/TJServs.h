@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AddinKit/DimFilters.h"
 #include "SvcTJ/TJServices.h"
 #include "TJServBase.h"
 
@@ -17,19 +18,8 @@ namespace ns = TJSoap;
 #define TJ_NAME(key) \
     CString GetName() override { return key; }
 
-// The dimension filters of an analysis request: the records the request list points at, with the
-// texts they point at, owned here.
-class CFilterList {
-public:
-    void Set(const std::vector<StDimFilter>& filters, std::vector<ns::ns1__dimFilter*>& list);
-
-private:
-    struct Filter {
-        ns::ns1__dimFilter record;
-        std::string name, mode;
-    };
-    std::vector<std::unique_ptr<Filter>> m_filters;
-};
+// The dimension filters of an analysis request.
+using CFilterList = AddinKit::DimFilterRecords<ns::ns1__dimFilter>;
 
 // ---- GetQDDEItemList ----
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AddinKit/DimFilters.h"
 #include "SvcVedivov/VedivovServices.h"
 #include "VedivovServBase.h"
 #include "os/TextCodec.h"
@@ -24,33 +25,10 @@ public:
 template <class Req>
 class CFilterInput : public CIdInput<Req> {
 public:
-    void SetVDimFilters(const std::vector<StDimFilter>& filters)
-    {
-        this->vDimFilters.clear();
-        m_filters.clear();
-        for (const StDimFilter& f : filters) {
-            m_filters.push_back(NewFilter(f));
-            this->vDimFilters.push_back(&m_filters.back()->record);
-        }
-    }
+    void SetVDimFilters(const std::vector<StDimFilter>& filters) { m_filters.Set(filters, this->vDimFilters); }
 
 private:
-    struct Filter {
-        ns::ns1__dimFilter record;
-        std::string name, mode;
-    };
-    static std::unique_ptr<Filter> NewFilter(const StDimFilter& f)
-    {
-        auto filter = std::make_unique<Filter>();
-        filter->record.soap_default(nullptr);
-        filter->name = os::text::ToUtf8(f.name);
-        filter->mode = os::text::ToUtf8(f.mode);
-        filter->record.SDimName = &filter->name;
-        filter->record.SFilterMode = &filter->mode;
-        for (const CString& value : f.values) filter->record.contraintList.push_back(os::text::ToUtf8(value));
-        return filter;
-    }
-    std::vector<std::unique_ptr<Filter>> m_filters;
+    AddinKit::DimFilterRecords<ns::ns1__dimFilter> m_filters;
 };
 
 // A cost request: it always carries a project type, empty until set.

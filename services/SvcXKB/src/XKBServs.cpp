@@ -67,23 +67,6 @@ std::wstring Utf8(const std::string* text) { return FromReplyUtf8(text); }
 
 // ---- request parts ----
 
-void CFilterHolder::Fill(const std::vector<DimFilterRecord>& filters, std::vector<ns::ns1__dimFilter*>& list)
-{
-    list.clear();
-    m_filters.clear();
-    for (const DimFilterRecord& f : filters) {
-        auto filter = std::make_unique<Filter>();
-        filter->record.soap_default(nullptr);
-        filter->name = os::text::ToUtf8(f.name);
-        filter->mode = os::text::ToUtf8(f.mode);
-        filter->record.SDimName = &filter->name;
-        filter->record.SFilterMode = &filter->mode;
-        for (const CString& value : f.values) filter->record.contraintList.push_back(os::text::ToUtf8(value));
-        list.push_back(&filter->record);
-        m_filters.push_back(std::move(filter));
-    }
-}
-
 void FillAttrList(const std::vector<CString>& attrs, std::vector<CString>& kept, std::vector<std::string>& list)
 {
     kept = attrs;

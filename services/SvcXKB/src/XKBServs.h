@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AddinKit/AddinMng.h"
+#include "AddinKit/DimFilters.h"
 #include "AddinKit/EndPointRules.h"
 #include "AddinKit/ServT.h"
 #include "GjSoapGJWebServiceServiceSoapBindingProxy.h"
@@ -44,17 +45,7 @@ public:
 
 // The dimension filters of an analysis request, owned by its input: the request's "vDimFilter"
 // points at these records and texts until the next SetVDimFilter.
-class CFilterHolder {
-public:
-    void Fill(const std::vector<DimFilterRecord>& filters, std::vector<ns::ns1__dimFilter*>& list);
-
-private:
-    struct Filter {
-        ns::ns1__dimFilter record;
-        std::string name, mode;
-    };
-    std::vector<std::unique_ptr<Filter>> m_filters;
-};
+using CFilterHolder = AddinKit::DimFilterRecords<ns::ns1__dimFilter>;
 
 // The attribute texts of an analysis request: the caller's list as last given, and the request's
 // "attrList" in UTF-8.
@@ -176,7 +167,7 @@ public:
 class CWSInXKBAnalysis : public ns::ns1__startXKBCollAnalysis, public NORQ_WSNS::IWSInXKBAnalysis, public NORQ_WSNS::IInput {
 public:
     XKB_NAME(NORQ_WSNS::kServXKBAnalysis)
-    void SetVDimFilter(const std::vector<DimFilterRecord>& filters) override { m_filters.Fill(filters, vDimFilter); }
+    void SetVDimFilter(const std::vector<DimFilterRecord>& filters) override { m_filters.Set(filters, vDimFilter); }
     void SetAttrList(const std::vector<CString>& attrs) override { FillAttrList(attrs, m_attrs, attrList); }
 
 private:
@@ -203,7 +194,7 @@ class CWSInXKBTieAnalysis : public ns::ns1__startXKBJoinAnalysis,
                             public NORQ_WSNS::IInput {
 public:
     XKB_NAME(NORQ_WSNS::kServXKBTieAnalysis)
-    void SetVDimFilter(const std::vector<DimFilterRecord>& filters) override { m_filters.Fill(filters, vDimFilter); }
+    void SetVDimFilter(const std::vector<DimFilterRecord>& filters) override { m_filters.Set(filters, vDimFilter); }
     void SetAttrList(const std::vector<CString>& attrs) override { FillAttrList(attrs, m_attrs, attrList); }
 
 private:
@@ -234,7 +225,7 @@ class CWSInStartXKBQDDEAnalysis : public NORQ_WSNS::IWSInStartXKBQDDEAnalysis,
 public:
     XKB_NAME(NORQ_WSNS::kServGetXKBQDDEAnalysis)
     void SetStrType(std::wstring strType) override;
-    void SetVDimFilter(const std::vector<DimFilterRecord>& filters) override { m_filters.Fill(filters, vDimFilter); }
+    void SetVDimFilter(const std::vector<DimFilterRecord>& filters) override { m_filters.Set(filters, vDimFilter); }
     void SetAttrList(const std::vector<CString>& attrs) override { FillAttrList(attrs, m_attrs, attrList); }
 
 private:

@@ -235,22 +235,6 @@ bool CWSOutGetXHLItemList::GetResult(std::vector<XHLEntry*>& items)
 
 // ---- analyses ----
 
-void CDimFilterRecords::Set(const std::vector<DimFilterEntry>& filters, std::vector<ns::ns1__dimFilter*>& list)
-{
-    list.clear();
-    m_filters.clear();
-    for (const DimFilterEntry& f : filters) {
-        auto filter = std::make_unique<Filter>();
-        filter->name = os::text::ToUtf8(f.name);
-        filter->mode = os::text::ToUtf8(f.mode);
-        filter->record.SDimName = &filter->name;
-        filter->record.SFilterMode = &filter->mode;
-        for (const CString& value : f.values) filter->record.contraintList.push_back(os::text::ToUtf8(value));
-        list.push_back(&filter->record);
-        m_filters.push_back(std::move(filter));
-    }
-}
-
 void CWSInZJQDDEAnalysis::SetStrType(const CString& type) { m_strType = os::text::ToUtf8(type); }
 
 bool CWSOutZJQDDEAnalysis::GetResult(std::map<CString, std::vector<ZJQDDEEntry>>& rowsByLib)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AddinKit/AddinMng.h"
+#include "AddinKit/DimFilters.h"
 #include "AddinKit/EndPointRules.h"
 #include "AddinKit/ServT.h"
 #include "SvcZJ/ZJServices.h"
@@ -248,17 +249,7 @@ public:
 // ---- the analyses ----
 
 // The filter records a request list points at, with the texts they point at; replaced as a whole.
-class CDimFilterRecords {
-public:
-    void Set(const std::vector<DimFilterEntry>& filters, std::vector<ns::ns1__dimFilter*>& list);
-
-private:
-    struct Filter {
-        ns::ns1__dimFilter record;
-        std::string name, mode;
-    };
-    std::vector<std::unique_ptr<Filter>> m_filters;
-};
+using CDimFilterRecords = AddinKit::DimFilterRecords<ns::ns1__dimFilter>;
 
 class CWSInZJQDDEAnalysis : public NORQ_WSNS::IWSInZJQDDEAnalysis,
                             public NORQ_WSNS::IInput,
