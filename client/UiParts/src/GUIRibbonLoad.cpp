@@ -1,6 +1,8 @@
 // Reading "Ribbon.xml" into descriptions.
 #include "UiParts/GUIRibbon.h"
 
+#include <initializer_list>
+
 #include "XmlKit/XMLTreeCreator.h"
 #include "XmlKit/XmlLookup.h"
 #include "uikit/Prompter.h"
@@ -13,6 +15,20 @@ void ReadIfGiven(XmlKit::IXMLTree& tree, const wchar_t* name, int& field)
 {
     CString value = XmlKit::AttributeText(tree, name);
     if (!value.IsEmpty()) field = ParseInt(value);
+}
+
+// A whole-number attribute of an element kind and the member it is read into when given.
+template <class E>
+struct IntAttribute {
+    const wchar_t* name;
+    int E::*field;
+};
+
+template <class E>
+void ReadGiven(XmlKit::IXMLTree& tree, Element* description, std::initializer_list<IntAttribute<E>> attributes)
+{
+    auto* element = static_cast<E*>(description);
+    for (const IntAttribute<E>& a : attributes) ReadIfGiven(tree, a.name, element->*a.field);
 }
 
 int ChildCount(XmlKit::IXMLTree& tree, const wchar_t* name)
@@ -149,17 +165,15 @@ void CGUIRibbon::LoadElementAttr(XmlKit::IXMLTree& tree, Element* description)
     case kElementHyperlink:
         static_cast<ElementHyperlinkButton*>(description)->m_strLink = XmlKit::AttributeText(tree, L"HYPERLINK");
         break;
-    case kElementEdit: {
-        auto* e = static_cast<ElementEdit*>(description);
-        ReadIfGiven(tree, L"WIDTH", e->m_nWidth);
-        ReadIfGiven(tree, L"WIDTHFLOATY", e->m_nWidthFloaty);
-        ReadIfGiven(tree, L"TEXTALIGN", e->m_nTextAlign);
-        ReadIfGiven(tree, L"HASSPINBUTTONS", e->m_nHasSpinButtons);
-        ReadIfGiven(tree, L"MIN", e->m_nMin);
-        ReadIfGiven(tree, L"MAX", e->m_nMax);
-        ReadIfGiven(tree, L"SEARCHMODE", e->m_nSearchMode);
+    case kElementEdit:
+        ReadGiven<ElementEdit>(tree, description, {{L"WIDTH", &ElementEdit::m_nWidth},
+                                                   {L"WIDTHFLOATY", &ElementEdit::m_nWidthFloaty},
+                                                   {L"TEXTALIGN", &ElementEdit::m_nTextAlign},
+                                                   {L"HASSPINBUTTONS", &ElementEdit::m_nHasSpinButtons},
+                                                   {L"MIN", &ElementEdit::m_nMin},
+                                                   {L"MAX", &ElementEdit::m_nMax},
+                                                   {L"SEARCHMODE", &ElementEdit::m_nSearchMode}});
         break;
-    }
     case kElementComboBox: {
         auto* c = static_cast<ElementComboBox*>(description);
         // A combo box without a width keeps its initial width rather than none at all.
@@ -169,26 +183,22 @@ void CGUIRibbon::LoadElementAttr(XmlKit::IXMLTree& tree, Element* description)
         LoadComboDropDown(tree, c->m_items);
         break;
     }
-    case kElementSlider: {
-        auto* s = static_cast<ElementSlider*>(description);
-        ReadIfGiven(tree, L"STYLE", s->m_nStyle);
-        ReadIfGiven(tree, L"WIDTH", s->m_nWidth);
-        ReadIfGiven(tree, L"MIN", s->m_nMin);
-        ReadIfGiven(tree, L"MAX", s->m_nMax);
-        ReadIfGiven(tree, L"POS", s->m_nPos);
-        ReadIfGiven(tree, L"ZOOMBUTTONS", s->m_nZoomButtons);
+    case kElementSlider:
+        ReadGiven<ElementSlider>(tree, description, {{L"STYLE", &ElementSlider::m_nStyle},
+                                                     {L"WIDTH", &ElementSlider::m_nWidth},
+                                                     {L"MIN", &ElementSlider::m_nMin},
+                                                     {L"MAX", &ElementSlider::m_nMax},
+                                                     {L"POS", &ElementSlider::m_nPos},
+                                                     {L"ZOOMBUTTONS", &ElementSlider::m_nZoomButtons}});
         break;
-    }
-    case kElementProgressBar: {
-        auto* p = static_cast<ElementProgressBar*>(description);
-        ReadIfGiven(tree, L"WIDTH", p->m_nWidth);
-        ReadIfGiven(tree, L"HEIGHT", p->m_nHeight);
-        ReadIfGiven(tree, L"MIN", p->m_nMin);
-        ReadIfGiven(tree, L"MAX", p->m_nMax);
-        ReadIfGiven(tree, L"POS", p->m_nPos);
-        ReadIfGiven(tree, L"INFINITE", p->m_nInfinite);
+    case kElementProgressBar:
+        ReadGiven<ElementProgressBar>(tree, description, {{L"WIDTH", &ElementProgressBar::m_nWidth},
+                                                          {L"HEIGHT", &ElementProgressBar::m_nHeight},
+                                                          {L"MIN", &ElementProgressBar::m_nMin},
+                                                          {L"MAX", &ElementProgressBar::m_nMax},
+                                                          {L"POS", &ElementProgressBar::m_nPos},
+                                                          {L"INFINITE", &ElementProgressBar::m_nInfinite}});
         break;
-    }
     case kElementCategory:
         static_cast<CategoryInfo*>(description)->m_strCollapseOrder = XmlKit::AttributeText(tree, L"COLLAPSE_ORDER");
         break;
