@@ -91,7 +91,11 @@ public:
         answer = uploaded;
         return true;
     }
-    bool SetProjServerInfo(const ProjServerInfo&) override { return true; }
+    bool SetProjServerInfo(const ProjServerInfo& info) override
+    {
+        servers.push_back(info);
+        return serverInfoOk;
+    }
     bool getCheckCodeInfo(int, const CString&, BlockCheckCodes&, std::vector<StDimCheckCode>&) override { return false; }
     bool getTJCompCalMap(int, const CString&, std::vector<StCompCalMapItem>&) override { return false; }
     bool getSLCalItemInfo(int, const CString&, int, std::vector<StSLCalItem>&) override { return false; }
@@ -105,6 +109,8 @@ public:
     }
 
     bool uploaded = true;
+    bool serverInfoOk = true;
+    std::vector<ProjServerInfo> servers;
     std::vector<ExtractStatusInfo> statuses;
     std::vector<ExtractErrInfo> errors;
 };
@@ -469,6 +475,7 @@ TEST_F(Queue, PeerPacketsWithUnsoundNamesWriteNothingAndSoundOnesAreServed)
     // An archive with an entry outside its folder is the Archiver's to refuse.
     EXPECT_FALSE(mng.AcceptProject(packet(8, key, L"", {{"../y", "out"}}), "127.0.0.9"));
     EXPECT_FALSE(os::PathExists(W(Root() + "workspace/y")));
+    EXPECT_EQ(mng.Projects().Find(8, W(key)), nullptr);  // public data that cannot be stored keep no project
 
     ASSERT_TRUE(mng.AcceptProject(packet(7, key, L"", plain), "127.0.0.9"));
     CProjFile* project = mng.Projects().Find(7, W(key));
@@ -491,6 +498,77 @@ TEST_F(Queue, PeerPacketsWithUnsoundNamesWriteNothingAndSoundOnesAreServed)
     // The owner's node exit pauses what it handed over.
     EXPECT_TRUE(mng.DropPeerProjects("127.0.0.9"));
     EXPECT_EQ(project->State(), PROJ_PAUSED);
+}
+
+// A peer's project is announced at the extraction service with the owner's server texts before it is
+// kept; one sent again starts processing again (from a pause) with its items gone; a project of this
+// node's own is not a peer's to fill; each block task leaves its line.
+TEST_F(Queue, PeerProjectsAreAnnouncedAndStartAgainWhenSentAgain)
+{
+    CSchedulerMng mng(Services());
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    const std::string zip = Root() + "pub.zip";
+    ASSERT_TRUE(TestKit::WriteZip(zip, {{"a.txt", "public"}}));
+    CTCPPacket packet;
+    packet.nProjId = 7;
+    packet.strProjKey = W(key);
+    packet.eStage = STAGE_BLOCK;
+    packet.strServer1 = L"http://s";
+    packet.strServer2 = L"user";
+    packet.strServer3 = L"secret";
+    packet.strData = TestKit::FileBytes(zip);
+    CTCPPacket task = packet;
+    task.strBlockKey = L"b1.blk";
+    task.strData = "block bytes";
+
+    web_.serverInfoOk = false;
+    EXPECT_FALSE(mng.AcceptProject(packet, "127.0.0.9"));
+    EXPECT_EQ(mng.Projects().Find(7, W(key)), nullptr);
+    ASSERT_TRUE(WaitForText(Srv(), "[服务调用]--获得工程的服务调用失败"));
+    web_.serverInfoOk = true;
+    EXPECT_FALSE(mng.AcceptBlockTask(task, "127.0.0.9"));
+    ASSERT_TRUE(WaitForText(Srv(), "[接受任务]--7--b1.blk--127.0.0.9--未查到相应工程信息"));
+
+    web_.servers.clear();
+    ASSERT_TRUE(mng.AcceptProject(packet, "127.0.0.9"));
+    ASSERT_EQ(web_.servers.size(), 1u);
+    EXPECT_EQ(web_.servers[0].agentId, 7);
+    EXPECT_EQ(web_.servers[0].platformUrl, CString(L"http://s"));
+    EXPECT_EQ(web_.servers[0].userName, CString(L"user"));
+    EXPECT_EQ(web_.servers[0].password, CString(L"secret"));
+    CProjFile* project = mng.Projects().Find(7, W(key));
+    ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(mng.AcceptBlockTask(task, "127.0.0.9"));
+    ASSERT_TRUE(WaitForText(Srv(), "[接受任务]--7--b1.blk--127.0.0.9--接受分块数据"));
+    ASSERT_EQ(mng.Blocks().Items(*project).size(), 1u);
+
+    // Sent again while it processes: its items go, the request to process is refused.
+    EXPECT_FALSE(mng.AcceptProject(packet, "127.0.0.9"));
+    EXPECT_TRUE(mng.Blocks().Items(*project).empty());
+    EXPECT_EQ(project->State(), PROJ_PROCESSING);
+    // Paused by the owner's node exit, then sent again: it processes again; no second announcement.
+    ASSERT_TRUE(mng.AcceptBlockTask(task, "127.0.0.9"));
+    EXPECT_TRUE(mng.DropPeerProjects("127.0.0.9"));
+    EXPECT_EQ(project->State(), PROJ_PAUSED);
+    EXPECT_TRUE(mng.AcceptProject(packet, "127.0.0.9"));
+    EXPECT_EQ(project->State(), PROJ_PROCESSING);
+    EXPECT_TRUE(mng.Blocks().Items(*project).empty());
+    EXPECT_EQ(web_.servers.size(), 1u);
+
+    // A project of this node's own under the same names.
+    const std::string ownKey = "fedcba9876543210fedcba9876543210";
+    mng.OpenProject(Open(9, W(ownKey).c_str()));
+    CProjFile* own = mng.Projects().Find(9, W(ownKey));
+    ASSERT_NE(own, nullptr);
+    CTCPPacket foreign = packet;
+    foreign.nProjId = 9;
+    foreign.strProjKey = W(ownKey);
+    EXPECT_FALSE(mng.AcceptProject(foreign, "127.0.0.9"));
+    foreign.strBlockKey = L"b1.blk";
+    EXPECT_FALSE(mng.AcceptBlockTask(foreign, "127.0.0.9"));
+    EXPECT_TRUE(own->bOwn);
+    EXPECT_EQ(own->State(), PROJ_QUEUED);
+    EXPECT_TRUE(mng.Blocks().Items(*own).empty());
 }
 
 namespace {
@@ -546,6 +624,7 @@ TEST_F(Queue, APeersResultThatCannotBeSentFailsTheRequestHereOnly)
     ASSERT_TRUE(mng.AcceptBlockTask(packet, "127.0.0.9"));
     CProjFile* project = mng.Projects().Find(7, W(key));
     ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(WaitForText(Srv(), "[保存分块文件]--7--b1.blk--127.0.0.9"));  // the task is kept all the same
     pub.calls.clear();
     serial.names.clear();  // the block task's file
 

@@ -473,10 +473,17 @@ bool PacketNamesAreSound(const CTCPPacket& packet, bool withBlock, const std::st
 bool CSchedulerMng::AcceptBlockTask(const CTCPPacket& packet, const std::string& sender)
 {
     if (!PacketNamesAreSound(packet, true, sender)) return false;
+    const CString from = cluster::FromLocalText(sender);
     CProjFile* project = m_list.Find(packet.nProjId, packet.strProjKey);
-    if (!project || project->bOwn) return false;
+    // A peer's item belongs to a peer's project: one of this node's own is not the sender's to fill.
+    if (!project || project->bOwn) {
+        WriteSrvF(L"[接受任务]--%d--%s--%s--未查到相应工程信息", packet.nProjId, packet.strBlockKey, from);
+        return false;
+    }
     const CString importDir = GetSchedulerPath().GetImportFileDir(project->nAgentId, project->strProjKey);
-    GetNeighbours().serialFiles->SaveBlockOutput(importDir, packet.strBlockKey, packet.strData);
+    if (!GetNeighbours().serialFiles->SaveBlockOutput(importDir, packet.strBlockKey, packet.strData))
+        WriteSrvF(L"[保存分块文件]--%d--%s--%s", packet.nProjId, packet.strBlockKey, from);
+    WriteSrvF(L"[接受任务]--%d--%s--%s--接受分块数据", packet.nProjId, packet.strBlockKey, from);
     m_blocks.AddPeerItem(*project, packet.strBlockKey, packet.eStage, packet.strData);
     Wake();
     return true;
@@ -485,24 +492,36 @@ bool CSchedulerMng::AcceptBlockTask(const CTCPPacket& packet, const std::string&
 bool CSchedulerMng::AcceptProject(const CTCPPacket& packet, const std::string& sender)
 {
     if (!PacketNamesAreSound(packet, false, sender)) return false;
-    CProjFile* project = m_list.Find(packet.nProjId, packet.strProjKey);
-    if (project) {
+    if (CProjFile* project = m_list.Find(packet.nProjId, packet.strProjKey)) {
+        // Sent again (after the owner's node exit paused it): its items go and it processes again.
+        if (project->bOwn) return false;
         m_blocks.Clear(*project);
-        std::lock_guard<std::recursive_mutex> hold(project->m_cs);
-        project->nState = PROJ_PROCESSING;
-    } else {
-        auto made = std::make_unique<CProjFile>(packet.nProjId, packet.strProjKey);
-        made->nDiscipline = packet.eDiscipline;
-        // The owner's server, account and enterprise: a served block's service calls name them.
-        made->server = {packet.strServer1, packet.strServer2, packet.strServer3, packet.strServer4};
-        made->bOwn = false;
-        made->nState = PROJ_PROCESSING;
-        made->strOwnerAddr = sender;
-        project = made.get();
-        m_list.Append(std::move(made));
+        return m_list.Request(*project, ProjRequest::StartProcessing);
     }
-    const CString workDir = GetSchedulerPath().GetProjectDir(project->nAgentId, project->strProjKey);
-    return StorePubFilesArchive(workDir, packet.strData);
+    // The served blocks' service calls of this process find the owner's server through the project.
+    SvcExtract_Serv::ProjServerInfo info;
+    info.agentId = packet.nProjId;
+    info.projKey = packet.strProjKey;
+    info.platformUrl = packet.strServer1;
+    info.userName = packet.strServer2;
+    info.password = packet.strServer3;
+    info.enterpriseId = packet.strServer4;
+    if (!m_web->SetProjServerInfo(info)) {
+        GetSchedulerLog().WriteSrv(L"[服务调用]--获得工程的服务调用失败");
+        return false;
+    }
+    auto made = std::make_unique<CProjFile>(packet.nProjId, packet.strProjKey);
+    made->nDiscipline = packet.eDiscipline;
+    // The owner's server, account and enterprise: a served block's service calls name them.
+    made->server = {packet.strServer1, packet.strServer2, packet.strServer3, packet.strServer4};
+    made->bOwn = false;
+    made->nState = PROJ_PROCESSING;
+    made->strOwnerAddr = sender;
+    // A project whose public data cannot be stored is not kept.
+    if (!StorePubFilesArchive(GetSchedulerPath().GetProjectDir(made->nAgentId, made->strProjKey), packet.strData))
+        return false;
+    m_list.Append(std::move(made));
+    return true;
 }
 
 bool CSchedulerMng::DropPeerProjects(const std::string& peer)
