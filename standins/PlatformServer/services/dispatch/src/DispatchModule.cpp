@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "DispSoapDispatchWebServiceServiceSoapBindingService.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -41,8 +43,10 @@ bool Fail(std::string& error, const char* what)
 bool SeedDemoDispatch(Store& store, std::string& error)
 {
     auto lock = store.Write();
-    Statement series(store, "SELECT p.id, p.enterprise_id, p.name FROM project_serial p JOIN enterprise e ON e.id = p.enterprise_id "
-                            "WHERE e.code = '1001' AND p.id = 1");
+    Statement series(
+        store,
+        "SELECT p.id, p.enterprise_id, p.name FROM project_serial p JOIN enterprise e ON e.id = p.enterprise_id "
+        "WHERE e.code = '1001' AND p.id = 1");
     if (!series.Step()) return true;
     const std::int64_t proxy = series.Int(0), enterprise = series.Int(1);
     const std::string seriesName = series.Text(2);
@@ -50,29 +54,47 @@ bool SeedDemoDispatch(Store& store, std::string& error)
     if (!change.Open()) return false;
     Statement done(store, "SELECT 1 FROM disp_node WHERE kind = 0 AND proxy_id = ?");
     if (done.Bind(1, proxy).Step()) return change.Commit(&error);
-    Statement project(store, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name, bill_seq) VALUES (0, ?, ?, ?, ?)");
-    if (!project.Bind(1, enterprise).Bind(2, proxy).Bind(3, seriesName).Bind(4, static_cast<std::int64_t>(std::size(kDemoBills))).Run())
+    Statement project(store,
+                      "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name, bill_seq) VALUES (0, ?, ?, ?, ?)");
+    if (!project.Bind(1, enterprise)
+             .Bind(2, proxy)
+             .Bind(3, seriesName)
+             .Bind(4, static_cast<std::int64_t>(std::size(kDemoBills)))
+             .Run())
         return Fail(error, "project");
     const std::int64_t projectId = LastInsertId(store);
     int n = 0;
     for (const DemoBill& b : kDemoBills) {
         ++n;
-        Statement team(store, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) VALUES (1, ?, ?, ?, ?, ?)");
+        Statement team(store,
+                       "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) VALUES (1, "
+                       "?, ?, ?, ?, ?)");
         if (!team.Bind(1, enterprise).Bind(2, proxy).Bind(3, projectId).Bind(4, std::string(b.team)).Bind(5, n).Run())
             return Fail(error, "team");
         const std::int64_t teamId = LastInsertId(store);
         char name[32];
         std::snprintf(name, sizeof name, "派工单%03d", n);
-        Statement bill(store, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, report_head, description, "
-                              "user_name, dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, 'admin', ?)");
-        if (!bill.Bind(1, enterprise).Bind(2, proxy).Bind(3, teamId).Bind(4, std::string(name)).Bind(5, std::string(b.head))
-                 .Bind(6, std::string("出单人：admin")).Bind(7, b.at).Run())
+        Statement bill(
+            store,
+            "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, report_head, description, "
+            "user_name, dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, 'admin', ?)");
+        if (!bill.Bind(1, enterprise)
+                 .Bind(2, proxy)
+                 .Bind(3, teamId)
+                 .Bind(4, std::string(name))
+                 .Bind(5, std::string(b.head))
+                 .Bind(6, std::string("出单人：admin"))
+                 .Bind(7, b.at)
+                 .Run())
             return Fail(error, "bill");
         const std::int64_t billId = LastInsertId(store);
         for (const auto& item : b.items) {
             Statement put(store, "INSERT INTO disp_item (bill_id, item_key, planq, adjustq) VALUES (?, ?, ?, ?)");
-            if (!put.Bind(1, billId).Bind(2, std::string(item.key)).BindDouble(3, item.planq)
-                     .BindDouble(4, item.adjustq != 0 ? item.adjustq : item.planq).Run())
+            if (!put.Bind(1, billId)
+                     .Bind(2, std::string(item.key))
+                     .BindDouble(3, item.planq)
+                     .BindDouble(4, item.adjustq != 0 ? item.adjustq : item.planq)
+                     .Run())
                 return Fail(error, "item");
         }
     }
@@ -93,7 +115,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& DispatchModule()
 {
-    static const ServiceModule module{"dispatch", {{kDispatchSchemaVersion, kDispatchSchemaStep}}, SeedDemoDispatch, Start};
+    static const ServiceModule module{
+        "dispatch", {{kDispatchSchemaVersion, kDispatchSchemaStep}}, SeedDemoDispatch, Start};
     return module;
 }
 
@@ -104,40 +127,19 @@ namespace DispSoap {
 
 namespace {
 
+using platform_server::Answer;
+using platform_server::AnswerAnyRequest;
 using platform_server::DispatchService;
+using platform_server::New;
+using platform_server::NewInt;
+using platform_server::NewString;
 
-DispatchService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<DispatchService>(soap); }
-const std::string& Sid(struct soap* soap) { return platform_server::CallOf(soap).sessionId; }
 std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
 std::int64_t Id(const int* id) { return id ? *id : 0; }
 
-template <class T>
-T* New(struct soap* soap, const T& value)
+void PutItems(struct soap* soap, const std::vector<platform_server::DispItem>& items,
+              std::vector<ns1__dispatchItemInfo*>& out)
 {
-    T* p = static_cast<T*>(soap_malloc(soap, sizeof(T)));
-    *p = value;
-    return p;
-}
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
-int* NewInt(struct soap* soap, std::int64_t value) { return New<int>(soap, static_cast<int>(value)); }
-
-// Answers a yes-or-no operation.
-int YesNo(struct soap* soap, bool answer, const DispatchService::Fault& fault, bool*& result)
-{
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    result = New<bool>(soap, answer);
-    return SOAP_OK;
-}
-
-int Items(struct soap* soap, const std::vector<platform_server::DispItem>& items, const DispatchService::Fault& fault,
-          std::vector<ns1__dispatchItemInfo*>& out)
-{
-    if (fault) return platform_server::AnswerFault(soap, *fault);
     for (const auto& item : items) {
         ns1__dispatchItemInfo* info = soap_new_ns1__dispatchItemInfo(soap);
         info->projqddimkey = NewString(soap, item.key);
@@ -145,7 +147,6 @@ int Items(struct soap* soap, const std::vector<platform_server::DispItem>& items
         info->adjustq = New<double>(soap, item.adjustq);
         out.push_back(info);
     }
-    return SOAP_OK;
 }
 
 std::vector<platform_server::DispItem> ItemsIn(const std::vector<ns1__dispatchItemInfo*>& list, bool withPlan)
@@ -161,203 +162,218 @@ std::vector<platform_server::DispItem> ItemsIn(const std::vector<ns1__dispatchIt
     return items;
 }
 
-int Missing(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
-
 }  // namespace
 
-int DispatchWebServiceServiceSoapBindingService::setTeamReportInfo(ns1__setTeamReportInfo* rq, ns1__setTeamReportInfoResponse& rs)
+int DispatchWebServiceServiceSoapBindingService::setTeamReportInfo(ns1__setTeamReportInfo* rq,
+                                                                   ns1__setTeamReportInfoResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const bool ok = ServiceOf(soap).SetReport(Sid(soap), 1, Id(rq->dispTeamId), Utf8(rq->reportHead), Utf8(rq->reportDesc), fault);
-    return YesNo(soap, ok, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) {
+            return half.SetReport(sid, 1, Id(rq->dispTeamId), Utf8(rq->reportHead), Utf8(rq->reportDesc));
+        },
+        [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
 
 int DispatchWebServiceServiceSoapBindingService::lockDispatch(ns1__lockDispatch* rq, ns1__lockDispatchResponse& rs)
 {
     if (!rq || !rq->proxyId) return soap_sender_fault(soap, "Missing proxyId", nullptr);
-    DispatchService::Fault fault;
-    const platform_server::DispLockState state = ServiceOf(soap).Lock(Sid(soap), *rq->proxyId, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__projLockInfo(soap);
-    rs.return_->BIsSuccess = state.granted;
-    if (!state.userName.empty()) rs.return_->strUserName = NewString(soap, state.userName);
-    if (state.lockedAt) rs.return_->dateLockTime = New<time_t>(soap, static_cast<time_t>(state.lockedAt));
-    return SOAP_OK;
+    return Answer<DispatchService>(
+        soap, rq, [&](DispatchService& half, const std::string& sid) { return half.Lock(sid, *rq->proxyId); },
+        [&](const platform_server::DispLockState& state) {
+            rs.return_ = soap_new_ns1__projLockInfo(soap);
+            rs.return_->BIsSuccess = state.granted;
+            if (!state.userName.empty()) rs.return_->strUserName = NewString(soap, state.userName);
+            if (state.lockedAt) rs.return_->dateLockTime = New<time_t>(soap, static_cast<time_t>(state.lockedAt));
+        });
 }
 
-int DispatchWebServiceServiceSoapBindingService::adjustWorkOrders(ns1__adjustWorkOrders* rq, ns1__adjustWorkOrdersResponse& rs)
+int DispatchWebServiceServiceSoapBindingService::adjustWorkOrders(ns1__adjustWorkOrders* rq,
+                                                                  ns1__adjustWorkOrdersResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const bool ok = ServiceOf(soap).AdjustBill(Sid(soap), Id(rq->dispBillId), ItemsIn(rq->dispItemInfoList, false), fault);
-    return YesNo(soap, ok, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) {
+            return half.AdjustBill(sid, Id(rq->dispBillId), ItemsIn(rq->dispItemInfoList, false));
+        },
+        [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
 
 int DispatchWebServiceServiceSoapBindingService::delWorkOrders(ns1__delWorkOrders* rq, ns1__delWorkOrdersResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const bool ok = ServiceOf(soap).DeleteBill(Sid(soap), Id(rq->dispBillId), fault);
-    return YesNo(soap, ok, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) { return half.DeleteBill(sid, Id(rq->dispBillId)); },
+        [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
 
 int DispatchWebServiceServiceSoapBindingService::sendLiveMsg(ns1__sendLiveMsg*, ns1__sendLiveMsgResponse& rs)
 {
-    DispatchService::Fault fault;
-    const bool held = ServiceOf(soap).Live(Sid(soap), fault);
-    return YesNo(soap, held, fault, rs.return_);
+    return AnswerAnyRequest<DispatchService>(
+        soap, [&](DispatchService& half, const std::string& sid) { return half.Live(sid); },
+        [&](auto& held) { rs.return_ = New<bool>(soap, held); });
 }
 
 int DispatchWebServiceServiceSoapBindingService::getDispatchedQDInfo(ns1__getDispatchedQDInfo* rq,
                                                                      ns1__getDispatchedQDInfoResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const auto shares = ServiceOf(soap).Shares(Sid(soap), Utf8(rq->projqddimkey), fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    for (const auto& s : shares) {
-        ns1__dispatchQDDispInfo* info = soap_new_ns1__dispatchQDDispInfo(soap);
-        info->dispBillId = NewInt(soap, s.billId);
-        info->dispTeamId = NewInt(soap, s.teamId);
-        info->planq = New<double>(soap, s.planq);
-        info->adjustq = New<double>(soap, s.adjustq);
-        rs.return_.push_back(info);
-    }
-    return SOAP_OK;
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) { return half.Shares(sid, Utf8(rq->projqddimkey)); },
+        [&](auto& shares) {
+            for (const auto& s : shares) {
+                ns1__dispatchQDDispInfo* info = soap_new_ns1__dispatchQDDispInfo(soap);
+                info->dispBillId = NewInt(soap, s.billId);
+                info->dispTeamId = NewInt(soap, s.teamId);
+                info->planq = New<double>(soap, s.planq);
+                info->adjustq = New<double>(soap, s.adjustq);
+                rs.return_.push_back(info);
+            }
+        });
 }
 
 int DispatchWebServiceServiceSoapBindingService::setWorkOrdersReportInfo(ns1__setWorkOrdersReportInfo* rq,
                                                                          ns1__setWorkOrdersReportInfoResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const bool ok = ServiceOf(soap).SetReport(Sid(soap), 2, Id(rq->dispBillId), Utf8(rq->reportHead), Utf8(rq->reportDesc), fault);
-    return YesNo(soap, ok, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) {
+            return half.SetReport(sid, 2, Id(rq->dispBillId), Utf8(rq->reportHead), Utf8(rq->reportDesc));
+        },
+        [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
 
-int DispatchWebServiceServiceSoapBindingService::getWorkOrdersItems(ns1__getWorkOrdersItems* rq, ns1__getWorkOrdersItemsResponse& rs)
+int DispatchWebServiceServiceSoapBindingService::getWorkOrdersItems(ns1__getWorkOrdersItems* rq,
+                                                                    ns1__getWorkOrdersItemsResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const auto items = ServiceOf(soap).BillItems(Sid(soap), Id(rq->dispBillId), fault);
-    return Items(soap, items, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) { return half.BillItems(sid, Id(rq->dispBillId)); },
+        [&](auto& items) { PutItems(soap, items, rs.return_); });
 }
 
-int DispatchWebServiceServiceSoapBindingService::setProjReportInfo(ns1__setProjReportInfo* rq, ns1__setProjReportInfoResponse& rs)
+int DispatchWebServiceServiceSoapBindingService::setProjReportInfo(ns1__setProjReportInfo* rq,
+                                                                   ns1__setProjReportInfoResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const bool ok = ServiceOf(soap).SetReport(Sid(soap), 0, Id(rq->dispProjId), Utf8(rq->reportHead), Utf8(rq->reportDesc), fault);
-    return YesNo(soap, ok, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) {
+            return half.SetReport(sid, 0, Id(rq->dispProjId), Utf8(rq->reportHead), Utf8(rq->reportDesc));
+        },
+        [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
 
 int DispatchWebServiceServiceSoapBindingService::unlockDispatch(ns1__unlockDispatch*, ns1__unlockDispatchResponse& rs)
 {
-    DispatchService::Fault fault;
-    const bool held = ServiceOf(soap).Unlock(Sid(soap), fault);
-    return YesNo(soap, held, fault, rs.return_);
+    return AnswerAnyRequest<DispatchService>(
+        soap, [&](DispatchService& half, const std::string& sid) { return half.Unlock(sid); },
+        [&](auto& held) { rs.return_ = New<bool>(soap, held); });
 }
 
 int DispatchWebServiceServiceSoapBindingService::getDispatchTreeInfo(ns1__getDispatchTreeInfo* rq,
                                                                      ns1__getDispatchTreeInfoResponse& rs)
 {
     if (!rq || !rq->proxyId) return soap_sender_fault(soap, "Missing proxyId", nullptr);
-    DispatchService::Fault fault;
     platform_server::DispTree tree;
-    const bool ok = ServiceOf(soap).Tree(Sid(soap), *rq->proxyId, tree, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    if (!ok) return SOAP_OK;
-    rs.return_ = soap_new_ns1__dispatchTreeInfo(soap);
-    ns1__dispbProjectInfo* p = soap_new_ns1__dispbProjectInfo(soap);
-    p->id = NewInt(soap, tree.project.id);
-    p->name = NewString(soap, tree.project.name);
-    p->ppid = NewInt(soap, tree.project.ppid);
-    p->reporthead = NewString(soap, tree.project.reportHead);
-    p->reportdesc = NewString(soap, tree.project.reportDesc);
-    rs.return_->project = p;
-    for (const auto& t : tree.teams) {
-        ns1__dispbTeamInfo* team = soap_new_ns1__dispbTeamInfo(soap);
-        team->id = NewInt(soap, t.id);
-        team->name = NewString(soap, t.name);
-        team->ppid = NewInt(soap, t.ppid);
-        team->dispatchlistorder = NewInt(soap, t.listOrder);
-        team->reporthead = NewString(soap, t.reportHead);
-        team->reportdesc = NewString(soap, t.reportDesc);
-        rs.return_->teamList.push_back(team);
-    }
-    for (const auto& b : tree.bills) {
-        ns1__dispbWorkOrdersInfo* bill = soap_new_ns1__dispbWorkOrdersInfo(soap);
-        bill->id = NewInt(soap, b.id);
-        bill->name = NewString(soap, b.name);
-        bill->ppid = NewInt(soap, b.ppid);
-        bill->teamid = NewInt(soap, b.ppid);
-        bill->usrname = NewString(soap, b.userName);
-        bill->dispatchtime = New<time_t>(soap, static_cast<time_t>(b.dispatchedAt));
-        bill->reporthead = NewString(soap, b.reportHead);
-        bill->reportdesc = NewString(soap, b.reportDesc);
-        rs.return_->dispBillList.push_back(bill);
-    }
-    return SOAP_OK;
+    return Answer<DispatchService>(
+        soap, rq, [&](DispatchService& half, const std::string& sid) { return half.Tree(sid, *rq->proxyId, tree); },
+        [&](bool found) {
+            if (!found) return;
+            rs.return_ = soap_new_ns1__dispatchTreeInfo(soap);
+            ns1__dispbProjectInfo* p = soap_new_ns1__dispbProjectInfo(soap);
+            p->id = NewInt(soap, tree.project.id);
+            p->name = NewString(soap, tree.project.name);
+            p->ppid = NewInt(soap, tree.project.ppid);
+            p->reporthead = NewString(soap, tree.project.reportHead);
+            p->reportdesc = NewString(soap, tree.project.reportDesc);
+            rs.return_->project = p;
+            for (const auto& t : tree.teams) {
+                ns1__dispbTeamInfo* team = soap_new_ns1__dispbTeamInfo(soap);
+                team->id = NewInt(soap, t.id);
+                team->name = NewString(soap, t.name);
+                team->ppid = NewInt(soap, t.ppid);
+                team->dispatchlistorder = NewInt(soap, t.listOrder);
+                team->reporthead = NewString(soap, t.reportHead);
+                team->reportdesc = NewString(soap, t.reportDesc);
+                rs.return_->teamList.push_back(team);
+            }
+            for (const auto& b : tree.bills) {
+                ns1__dispbWorkOrdersInfo* bill = soap_new_ns1__dispbWorkOrdersInfo(soap);
+                bill->id = NewInt(soap, b.id);
+                bill->name = NewString(soap, b.name);
+                bill->ppid = NewInt(soap, b.ppid);
+                bill->teamid = NewInt(soap, b.ppid);
+                bill->usrname = NewString(soap, b.userName);
+                bill->dispatchtime = New<time_t>(soap, static_cast<time_t>(b.dispatchedAt));
+                bill->reporthead = NewString(soap, b.reportHead);
+                bill->reportdesc = NewString(soap, b.reportDesc);
+                rs.return_->dispBillList.push_back(bill);
+            }
+        });
 }
 
 int DispatchWebServiceServiceSoapBindingService::getProjDispatchItems(ns1__getProjDispatchItems* rq,
                                                                       ns1__getProjDispatchItemsResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const auto items = ServiceOf(soap).ProjectItems(Sid(soap), Id(rq->proxyId), fault);
-    return Items(soap, items, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) { return half.ProjectItems(sid, Id(rq->proxyId)); },
+        [&](auto& items) { PutItems(soap, items, rs.return_); });
 }
 
 int DispatchWebServiceServiceSoapBindingService::delTeam(ns1__delTeam* rq, ns1__delTeamResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const bool ok = ServiceOf(soap).DeleteTeam(Sid(soap), Id(rq->dispTeamId), fault);
-    return YesNo(soap, ok, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) { return half.DeleteTeam(sid, Id(rq->dispTeamId)); },
+        [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
 
 int DispatchWebServiceServiceSoapBindingService::addWorkOrders(ns1__addWorkOrders* rq, ns1__addWorkOrdersResponse& rs)
 {
     if (!rq || !rq->dispBillInfo) return soap_sender_fault(soap, "Missing dispBillInfo", nullptr);
-    DispatchService::Fault fault;
     platform_server::DispNode bill;
-    const bool ok = ServiceOf(soap).AddBill(Sid(soap), Id(rq->dispBillInfo->proxyId), Id(rq->dispBillInfo->teamId),
-                                            Utf8(rq->dispBillInfo->desc), ItemsIn(rq->dispItemInfoList, true), bill, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__addDispatchResult(soap);
-    rs.return_->BIsSuccess = New<bool>(soap, ok);
-    if (ok) {
-        rs.return_->nodeId = NewInt(soap, bill.id);
-        rs.return_->nodeName = NewString(soap, bill.name);
-    }
-    return SOAP_OK;
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) {
+            return half.AddBill(sid, Id(rq->dispBillInfo->proxyId), Id(rq->dispBillInfo->teamId),
+                                Utf8(rq->dispBillInfo->desc), ItemsIn(rq->dispItemInfoList, true), bill);
+        },
+        [&](bool added) {
+            rs.return_ = soap_new_ns1__addDispatchResult(soap);
+            rs.return_->BIsSuccess = New<bool>(soap, added);
+            if (added) {
+                rs.return_->nodeId = NewInt(soap, bill.id);
+                rs.return_->nodeName = NewString(soap, bill.name);
+            }
+        });
 }
 
 int DispatchWebServiceServiceSoapBindingService::addTeams(ns1__addTeams* rq, ns1__addTeamsResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
     platform_server::DispNode team;
-    const bool ok = ServiceOf(soap).AddTeam(Sid(soap), Id(rq->proxyId), Utf8(rq->name), team, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__addDispatchResult(soap);
-    rs.return_->BIsSuccess = New<bool>(soap, ok);
-    if (ok) {
-        rs.return_->nodeId = NewInt(soap, team.id);
-        rs.return_->nodeName = NewString(soap, team.name);
-    }
-    return SOAP_OK;
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) {
+            return half.AddTeam(sid, Id(rq->proxyId), Utf8(rq->name), team);
+        },
+        [&](auto& ok) {
+            rs.return_ = soap_new_ns1__addDispatchResult(soap);
+            rs.return_->BIsSuccess = New<bool>(soap, ok);
+            if (ok) {
+                rs.return_->nodeId = NewInt(soap, team.id);
+                rs.return_->nodeName = NewString(soap, team.name);
+            }
+        });
 }
 
 int DispatchWebServiceServiceSoapBindingService::getTeamDispatchItems(ns1__getTeamDispatchItems* rq,
                                                                       ns1__getTeamDispatchItemsResponse& rs)
 {
-    if (!rq) return Missing(soap);
-    DispatchService::Fault fault;
-    const auto items = ServiceOf(soap).TeamItems(Sid(soap), Id(rq->dispTeamId), fault);
-    return Items(soap, items, fault, rs.return_);
+    return Answer<DispatchService>(
+        soap, rq,
+        [&](DispatchService& half, const std::string& sid) { return half.TeamItems(sid, Id(rq->dispTeamId)); },
+        [&](auto& items) { PutItems(soap, items, rs.return_); });
 }
 
 }  // namespace DispSoap

@@ -114,11 +114,11 @@ std::int64_t DispatchService::ProjectOf(std::int64_t enterpriseId, std::int64_t 
     return add.Bind(1, enterpriseId).Bind(2, proxyId).Bind(3, name).Run() ? LastInsertId(store_) : 0;
 }
 
-bool DispatchService::BeginChange(const std::string& sid, const char* extraRight, Change& change, Fault& fault)
+std::optional<ServiceFault> DispatchService::BeginChange(const std::string& sid, const char* extraRight, Change& change)
 {
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), change.caller))) return false;
-    if (extraRight && (fault = Authorize(store_, sessions_, sid, Need::Right(extraRight), change.caller))) return false;
-    return true;
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), change.caller)) return refused;
+    if (extraRight) return Authorize(sid, Need::Right(extraRight), change.caller);
+    return std::nullopt;
 }
 
 bool DispatchService::FindNode(Change& change, int kind, std::int64_t nodeId)
@@ -132,27 +132,27 @@ bool DispatchService::FindNode(Change& change, int kind, std::int64_t nodeId)
     return true;
 }
 
-bool DispatchService::Locked(const Change& change, Fault& fault)
+std::optional<ServiceFault> DispatchService::Locked(const Change& change)
 {
     Statement s(store_, "SELECT session_id, live_at FROM disp_lock WHERE project_id = ?");
     if (s.Bind(1, change.projectId).Step() && s.Text(0) == change.caller.sessionId && LockCounts(s.Text(0), s.Int(1)))
-        return true;
-    fault = ServiceFault{kFaultNotLocked};
-    return false;
+        return std::nullopt;
+    return ServiceFault{kFaultNotLocked};
 }
 
 // ---- the lock ----
 
-DispLockState DispatchService::Lock(const std::string& sid, std::int64_t proxyId, Fault& fault)
+OrFault<DispLockState> DispatchService::Lock(const std::string& sid, std::int64_t proxyId)
 {
     DispLockState state;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return state;
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Write();
+    std::optional<ServiceFault> refused;
     store_.InTransaction([&] {
         const std::int64_t project = ProjectOf(caller.enterpriseId, proxyId, true);
         if (!project) {
-            fault = ServiceFault{kFaultUnknownSeries, true};
+            refused = ServiceFault{kFaultUnknownSeries, true};
             return false;
         }
         Statement held(store_, "SELECT user_id, user_name, session_id, locked_at, live_at FROM disp_lock WHERE project_id = ?");
@@ -174,13 +174,14 @@ DispLockState DispatchService::Lock(const std::string& sid, std::int64_t proxyId
         state = DispLockState{true, caller.userName, lockedAt};
         return true;
     });
+    if (refused) return *refused;
     return state;
 }
 
-bool DispatchService::Unlock(const std::string& sid, Fault& fault)
+OrFault<bool> DispatchService::Unlock(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return false;
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Write();
     bool held = false;
     Statement mine(store_, "SELECT live_at FROM disp_lock WHERE session_id = ?");
@@ -191,10 +192,10 @@ bool DispatchService::Unlock(const std::string& sid, Fault& fault)
     return held;
 }
 
-bool DispatchService::Live(const std::string& sid, Fault& fault)
+OrFault<bool> DispatchService::Live(const std::string& sid)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return false;
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Write();
     std::vector<std::int64_t> projects;
     Statement mine(store_, "SELECT project_id, live_at FROM disp_lock WHERE session_id = ?");
@@ -211,16 +212,15 @@ bool DispatchService::Live(const std::string& sid, Fault& fault)
 
 // ---- reads ----
 
-bool DispatchService::Tree(const std::string& sid, std::int64_t proxyId, DispTree& tree, Fault& fault)
+OrFault<bool> DispatchService::Tree(const std::string& sid, std::int64_t proxyId, DispTree& tree)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return false;
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Write();
     std::int64_t project = 0;
     store_.InTransaction([&] { return (project = ProjectOf(caller.enterpriseId, proxyId, true)) != 0; });
     if (!project) {
-        fault = ServiceFault{kFaultUnknownSeries, true};
-        return false;
+        return ServiceFault{kFaultUnknownSeries, true};
     }
     const char* const columns = "SELECT n.id, IFNULL(n.parent_id, n.proxy_id), n.name, n.report_head, n.report_desc, "
                                 "n.list_order, n.user_name, n.dispatched_at FROM disp_node n ";
@@ -237,10 +237,10 @@ bool DispatchService::Tree(const std::string& sid, std::int64_t proxyId, DispTre
     return true;
 }
 
-std::vector<DispItem> DispatchService::TeamItems(const std::string& sid, std::int64_t teamId, Fault& fault)
+OrFault<std::vector<DispItem>> DispatchService::TeamItems(const std::string& sid, std::int64_t teamId)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return {};
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
                         "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
@@ -249,10 +249,10 @@ std::vector<DispItem> DispatchService::TeamItems(const std::string& sid, std::in
     return ItemsOf(s);
 }
 
-std::vector<DispItem> DispatchService::ProjectItems(const std::string& sid, std::int64_t proxyId, Fault& fault)
+OrFault<std::vector<DispItem>> DispatchService::ProjectItems(const std::string& sid, std::int64_t proxyId)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return {};
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
                         "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
@@ -262,10 +262,10 @@ std::vector<DispItem> DispatchService::ProjectItems(const std::string& sid, std:
     return ItemsOf(s);
 }
 
-std::vector<DispItem> DispatchService::BillItems(const std::string& sid, std::int64_t billId, Fault& fault)
+OrFault<std::vector<DispItem>> DispatchService::BillItems(const std::string& sid, std::int64_t billId)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return {};
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT i.item_key, i.planq, i.adjustq FROM disp_item i JOIN disp_node b ON b.id = i.bill_id "
                         "WHERE b.id = ? AND b.kind = 2 AND b.enterprise_id = ? ORDER BY i.rowid");
@@ -273,11 +273,11 @@ std::vector<DispItem> DispatchService::BillItems(const std::string& sid, std::in
     return ItemsOf(s);
 }
 
-std::vector<DispShare> DispatchService::Shares(const std::string& sid, const std::string& key, Fault& fault)
+OrFault<std::vector<DispShare>> DispatchService::Shares(const std::string& sid, const std::string& key)
 {
     std::vector<DispShare> shares;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightManage), caller))) return shares;
+    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, "SELECT b.id, b.parent_id, i.planq, i.adjustq FROM disp_item i JOIN disp_node b ON b.id = i.bill_id "
                         "WHERE i.item_key = ? AND b.enterprise_id = ? ORDER BY b.id");
@@ -288,14 +288,15 @@ std::vector<DispShare> DispatchService::Shares(const std::string& sid, const std
 
 // ---- changes ----
 
-bool DispatchService::AddTeam(const std::string& sid, std::int64_t proxyId, const std::string& name, DispNode& team,
-                              Fault& fault)
+OrFault<bool> DispatchService::AddTeam(const std::string& sid, std::int64_t proxyId, const std::string& name,
+                                       DispNode& team)
 {
     Change change;
-    if (!BeginChange(sid, nullptr, change, fault)) return false;
+    if (auto refused = BeginChange(sid, nullptr, change)) return *refused;
     auto lock = store_.Write();
     const std::int64_t project = ProjectOf(change.caller.enterpriseId, proxyId, false);
-    if (!project || !FindNode(change, kProject, project) || !Locked(change, fault)) return false;
+    if (!project || !FindNode(change, kProject, project)) return false;
+    if (auto refused = Locked(change)) return *refused;
     if (name.empty()) return false;
     Statement same(store_, "SELECT 1 FROM disp_node WHERE parent_id = ? AND kind = 1 AND name = ?");
     if (same.Bind(1, project).Bind(2, name).Step()) return false;
@@ -311,14 +312,15 @@ bool DispatchService::AddTeam(const std::string& sid, std::int64_t proxyId, cons
     });
 }
 
-bool DispatchService::AddBill(const std::string& sid, std::int64_t proxyId, std::int64_t teamId,
-                              const std::string& description, const std::vector<DispItem>& items, DispNode& bill,
-                              Fault& fault)
+OrFault<bool> DispatchService::AddBill(const std::string& sid, std::int64_t proxyId, std::int64_t teamId,
+                                       const std::string& description, const std::vector<DispItem>& items,
+                                       DispNode& bill)
 {
     Change change;
-    if (!BeginChange(sid, nullptr, change, fault)) return false;
+    if (auto refused = BeginChange(sid, nullptr, change)) return *refused;
     auto lock = store_.Write();
-    if (!FindNode(change, kTeam, teamId) || !Locked(change, fault)) return false;
+    if (!FindNode(change, kTeam, teamId)) return false;
+    if (auto refused = Locked(change)) return *refused;
     // The team must be one of the project the bill names.
     if (ProjectOf(change.caller.enterpriseId, proxyId, false) != change.projectId) return false;
     std::set<std::string> keys;
@@ -350,13 +352,14 @@ bool DispatchService::AddBill(const std::string& sid, std::int64_t proxyId, std:
     });
 }
 
-bool DispatchService::AdjustBill(const std::string& sid, std::int64_t billId, const std::vector<DispItem>& items,
-                                 Fault& fault)
+OrFault<bool> DispatchService::AdjustBill(const std::string& sid, std::int64_t billId,
+                                          const std::vector<DispItem>& items)
 {
     Change change;
-    if (!BeginChange(sid, kRightEditBill, change, fault)) return false;
+    if (auto refused = BeginChange(sid, kRightEditBill, change)) return *refused;
     auto lock = store_.Write();
-    if (!FindNode(change, kBill, billId) || !Locked(change, fault)) return false;
+    if (!FindNode(change, kBill, billId)) return false;
+    if (auto refused = Locked(change)) return *refused;
     std::set<std::string> keys;
     for (const DispItem& item : items) {
         Statement has(store_, "SELECT 1 FROM disp_item WHERE bill_id = ? AND item_key = ?");
@@ -372,36 +375,39 @@ bool DispatchService::AdjustBill(const std::string& sid, std::int64_t billId, co
     });
 }
 
-bool DispatchService::DeleteBill(const std::string& sid, std::int64_t billId, Fault& fault)
+OrFault<bool> DispatchService::DeleteBill(const std::string& sid, std::int64_t billId)
 {
     Change change;
-    if (!BeginChange(sid, nullptr, change, fault)) return false;
+    if (auto refused = BeginChange(sid, nullptr, change)) return *refused;
     auto lock = store_.Write();
-    if (!FindNode(change, kBill, billId) || !Locked(change, fault)) return false;
+    if (!FindNode(change, kBill, billId)) return false;
+    if (auto refused = Locked(change)) return *refused;
     Statement drop(store_, "DELETE FROM disp_node WHERE id = ?");
     return drop.Bind(1, billId).Run();
 }
 
 // The team's bills and their items go with it.
-bool DispatchService::DeleteTeam(const std::string& sid, std::int64_t teamId, Fault& fault)
+OrFault<bool> DispatchService::DeleteTeam(const std::string& sid, std::int64_t teamId)
 {
     Change change;
-    if (!BeginChange(sid, nullptr, change, fault)) return false;
+    if (auto refused = BeginChange(sid, nullptr, change)) return *refused;
     auto lock = store_.Write();
-    if (!FindNode(change, kTeam, teamId) || !Locked(change, fault)) return false;
+    if (!FindNode(change, kTeam, teamId)) return false;
+    if (auto refused = Locked(change)) return *refused;
     return store_.InTransaction([&] {
         Statement drop(store_, "DELETE FROM disp_node WHERE id = ?");
         return drop.Bind(1, teamId).Run();
     });
 }
 
-bool DispatchService::SetReport(const std::string& sid, int kind, std::int64_t nodeId, const std::string& head,
-                                const std::string& desc, Fault& fault)
+OrFault<bool> DispatchService::SetReport(const std::string& sid, int kind, std::int64_t nodeId, const std::string& head,
+                                         const std::string& desc)
 {
     Change change;
-    if (!BeginChange(sid, nullptr, change, fault)) return false;
+    if (auto refused = BeginChange(sid, nullptr, change)) return *refused;
     auto lock = store_.Write();
-    if (!FindNode(change, kind, nodeId) || !Locked(change, fault)) return false;
+    if (!FindNode(change, kind, nodeId)) return false;
+    if (auto refused = Locked(change)) return *refused;
     Statement set(store_, "UPDATE disp_node SET report_head = ?, report_desc = ? WHERE id = ?");
     return set.Bind(1, head).Bind(2, desc).Bind(3, nodeId).Run();
 }

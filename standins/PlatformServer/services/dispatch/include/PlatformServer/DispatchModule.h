@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/ServiceModule.h"
 
 namespace platform_server {
@@ -52,51 +53,50 @@ struct DispLockState {
     std::int64_t lockedAt = 0;  // seconds since 1970 UTC
 };
 
-class DispatchService {
+class DispatchService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
     using Clock = std::chrono::system_clock;
     static constexpr const char* kRightManage = "01004001";    // 施工管理
     static constexpr const char* kRightEditBill = "01004002";  // 编辑派工单
     static constexpr const char* kBillPrefix = "派工单";
 
     DispatchService(Store& store, SessionTable& sessions, std::chrono::seconds lockTime = std::chrono::seconds(180))
-        : store_(store), sessions_(sessions), lockTime_(lockTime)
+        : ServiceHalf(store, sessions), lockTime_(lockTime)
     {}
 
     // The lock of the series' dispatch project: granted when free, expired or the caller's user's;
     // otherwise the holder and when it was taken.
-    DispLockState Lock(const std::string& sid, std::int64_t proxyId, Fault& fault);
+    OrFault<DispLockState> Lock(const std::string& sid, std::int64_t proxyId);
     // Act on the caller's session's locks; true when it held one.
-    bool Unlock(const std::string& sid, Fault& fault);
-    bool Live(const std::string& sid, Fault& fault);
+    OrFault<bool> Unlock(const std::string& sid);
+    OrFault<bool> Live(const std::string& sid);
 
-    bool Tree(const std::string& sid, std::int64_t proxyId, DispTree& tree, Fault& fault);
-    std::vector<DispItem> TeamItems(const std::string& sid, std::int64_t teamId, Fault& fault);
-    std::vector<DispItem> ProjectItems(const std::string& sid, std::int64_t proxyId, Fault& fault);
-    std::vector<DispItem> BillItems(const std::string& sid, std::int64_t billId, Fault& fault);
-    std::vector<DispShare> Shares(const std::string& sid, const std::string& key, Fault& fault);
+    OrFault<bool> Tree(const std::string& sid, std::int64_t proxyId, DispTree& tree);
+    OrFault<std::vector<DispItem>> TeamItems(const std::string& sid, std::int64_t teamId);
+    OrFault<std::vector<DispItem>> ProjectItems(const std::string& sid, std::int64_t proxyId);
+    OrFault<std::vector<DispItem>> BillItems(const std::string& sid, std::int64_t billId);
+    OrFault<std::vector<DispShare>> Shares(const std::string& sid, const std::string& key);
 
     // The changes: each needs the caller's lock on the project of the node it names.
-    bool AddTeam(const std::string& sid, std::int64_t proxyId, const std::string& name, DispNode& team, Fault& fault);
-    bool AddBill(const std::string& sid, std::int64_t proxyId, std::int64_t teamId, const std::string& description,
-                 const std::vector<DispItem>& items, DispNode& bill, Fault& fault);
-    bool AdjustBill(const std::string& sid, std::int64_t billId, const std::vector<DispItem>& items, Fault& fault);
-    bool DeleteBill(const std::string& sid, std::int64_t billId, Fault& fault);
-    bool DeleteTeam(const std::string& sid, std::int64_t teamId, Fault& fault);
+    OrFault<bool> AddTeam(const std::string& sid, std::int64_t proxyId, const std::string& name, DispNode& team);
+    OrFault<bool> AddBill(const std::string& sid, std::int64_t proxyId, std::int64_t teamId,
+                          const std::string& description, const std::vector<DispItem>& items, DispNode& bill);
+    OrFault<bool> AdjustBill(const std::string& sid, std::int64_t billId, const std::vector<DispItem>& items);
+    OrFault<bool> DeleteBill(const std::string& sid, std::int64_t billId);
+    OrFault<bool> DeleteTeam(const std::string& sid, std::int64_t teamId);
     // kind: 0 project, 1 team, 2 bill.
-    bool SetReport(const std::string& sid, int kind, std::int64_t nodeId, const std::string& head,
-                   const std::string& desc, Fault& fault);
+    OrFault<bool> SetReport(const std::string& sid, int kind, std::int64_t nodeId, const std::string& head,
+                            const std::string& desc);
 
 private:
     struct Change;
     // Authorizes the caller of a change (and `extraRight` when given); then FindNode and Locked.
-    bool BeginChange(const std::string& sid, const char* extraRight, Change& change, Fault& fault);
+    std::optional<ServiceFault> BeginChange(const std::string& sid, const char* extraRight, Change& change);
     // The node of `kind` in the caller's enterprise and the dispatch project it lies in; false when
     // there is none.
     bool FindNode(Change& change, int kind, std::int64_t nodeId);
     // True when the caller's session holds the project's lock; the fault to answer otherwise.
-    bool Locked(const Change& change, Fault& fault);
+    std::optional<ServiceFault> Locked(const Change& change);
     // The dispatch project of the enterprise's series, made when `create` and missing; 0 when the
     // series is not the enterprise's.
     std::int64_t ProjectOf(std::int64_t enterpriseId, std::int64_t proxyId, bool create);
@@ -104,8 +104,6 @@ private:
     bool LockCounts(const std::string& sessionId, std::int64_t liveAtMs);
     static std::int64_t NowMs();
 
-    Store& store_;
-    SessionTable& sessions_;
     std::chrono::seconds lockTime_;
 };
 
