@@ -4,6 +4,8 @@
 
 #include "LogSoapLogWebServiceServiceSoapBindingService.h"
 #include "PlatformServer/Authorize.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -34,6 +36,9 @@ const char* const kOpLogSchemaStep = R"sql(
 
 namespace {
 
+using platform_server::Answer;
+using platform_server::NewString;
+
 const char* const kFaultUnknownFilter = "未知的过滤维度: ";
 const char* const kFaultBadValue = "过滤值无效: ";
 
@@ -61,7 +66,8 @@ std::string LikeEscaped(const std::string& text)
 bool IdOf(const std::string& text, std::int64_t& id)
 {
     std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     id = std::stoll(digits);
     return true;
 }
@@ -75,17 +81,20 @@ struct Param {
 
 }  // namespace
 
-bool OpLogService::Add(const std::string& sid, const std::string& function, int operType, const std::string& description,
-                       const std::vector<std::pair<std::int64_t, std::int64_t>>& deptProj, Fault& fault)
+OrFault<bool> OpLogService::Add(const std::string& sid, const std::string& function, int operType,
+                                const std::string& description,
+                                const std::vector<std::pair<std::int64_t, std::int64_t>>& deptProj)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return false;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Write();
     // A pair names a department and a project of the caller's enterprise: the project is a series
     // (proxy id) or, for an entry about a unit project's record, a version. An entry about a
     // project names its version twice: (version id, minus the version id).
     const auto versionOfCaller = [&](std::int64_t id) {
-        Statement v(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND s.enterprise_id = ?");
+        Statement v(store_,
+                    "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND "
+                    "s.enterprise_id = ?");
         return v.Bind(1, id).Bind(2, caller.enterpriseId).Step();
     };
     for (const auto& [dept, proxy] : deptProj) {
@@ -100,27 +109,37 @@ bool OpLogService::Add(const std::string& sid, const std::string& function, int 
     }
     Store::Transaction change(store_);
     if (!change.Open()) return false;
-    Statement add(store_, "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    bool ok = add.Bind(1, caller.enterpriseId).Bind(2, caller.userId).Bind(3, caller.userName)
-                  .Bind(4, static_cast<std::int64_t>(std::time(nullptr))).Bind(5, function).Bind(6, operType)
-                  .Bind(7, description).Run();
+    Statement add(store_,
+                  "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    bool ok = add.Bind(1, caller.enterpriseId)
+                  .Bind(2, caller.userId)
+                  .Bind(3, caller.userName)
+                  .Bind(4, static_cast<std::int64_t>(std::time(nullptr)))
+                  .Bind(5, function)
+                  .Bind(6, operType)
+                  .Bind(7, description)
+                  .Run();
     const std::int64_t id = LastInsertId(store_);
     for (std::size_t i = 0; ok && i < deptProj.size(); ++i) {
         Statement s(store_, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, ?, ?, ?)");
-        ok = s.Bind(1, id).Bind(2, static_cast<std::int64_t>(i)).Bind(3, deptProj[i].first).Bind(4, deptProj[i].second).Run();
+        ok = s.Bind(1, id)
+                 .Bind(2, static_cast<std::int64_t>(i))
+                 .Bind(3, deptProj[i].first)
+                 .Bind(4, deptProj[i].second)
+                 .Run();
     }
     if (!ok || !change.Commit()) return false;
     return true;
 }
 
-std::vector<OpLogEntry> OpLogService::Query(const std::string& sid, const std::vector<OpLogFilter>& filters, int page,
-                                            int pageSize, int& total, Fault& fault)
+OrFault<std::vector<OpLogEntry>> OpLogService::Query(const std::string& sid, const std::vector<OpLogFilter>& filters,
+                                                     int page, int pageSize, int& total)
 {
     total = 0;
     std::vector<OpLogEntry> entries;
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightLog), caller))) return entries;
+    if (auto refused = Authorize(sid, Need::Right(kRightLog), caller)) return *refused;
     std::string where = "l.enterprise_id = ?";
     std::vector<Param> params{{false, caller.enterpriseId, {}}};
     // Each filter narrows the selection; its values are alternatives. The text filters together make
@@ -135,26 +154,28 @@ std::vector<OpLogEntry> OpLogService::Query(const std::string& sid, const std::v
             for (const std::string& v : f.values) {
                 std::int64_t id = 0;
                 if (!IdOf(v, id)) {
-                    fault = ServiceFault{kFaultBadValue + v, true};
-                    return entries;
+                    return ServiceFault{kFaultBadValue + v, true};
                 }
                 const bool negative = !v.empty() && v[0] == '-';
                 if (f.name == "opertype") {
                     any += (any.empty() ? "" : " OR ") + std::string("l.oper_type = ?");
                     params.push_back({false, negative ? -id : id, {}});
                 } else if (f.name == "deptid") {
-                    any += (any.empty() ? "" : " OR ") +
-                           std::string("EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.dept_id = ?)");
+                    any +=
+                        (any.empty() ? "" : " OR ") +
+                        std::string("EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.dept_id = ?)");
                     params.push_back({false, id, {}});
                 } else if (negative) {
                     // "-N": the entries about a project, written with the pair (N, -N).
-                    any += (any.empty() ? "" : " OR ") +
-                           std::string("EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.dept_id = ? AND d.proxy_id = ?)");
+                    any += (any.empty() ? "" : " OR ") + std::string(
+                                                             "EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = "
+                                                             "l.id AND d.dept_id = ? AND d.proxy_id = ?)");
                     params.push_back({false, id, {}});
                     params.push_back({false, -id, {}});
                 } else {
-                    any += (any.empty() ? "" : " OR ") +
-                           std::string("EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.proxy_id = ?)");
+                    any +=
+                        (any.empty() ? "" : " OR ") +
+                        std::string("EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.proxy_id = ?)");
                     params.push_back({false, id, {}});
                 }
             }
@@ -173,8 +194,7 @@ std::vector<OpLogEntry> OpLogService::Query(const std::string& sid, const std::v
             params.push_back({true, 0, f.values[0]});
             params.push_back({true, 0, f.values[1]});
         } else {
-            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
-            return entries;
+            return ServiceFault{kFaultUnknownFilter + f.name, true};
         }
         where += " AND (" + any + ")";
     }
@@ -196,7 +216,8 @@ std::vector<OpLogEntry> OpLogService::Query(const std::string& sid, const std::v
     const std::int64_t offset = static_cast<std::int64_t>(page < 1 ? 0 : page - 1) * pageSize;
     Statement rows(store_, ("SELECT l.user_name, l.function, l.description, l.at FROM oper_log l WHERE " + where +
                             " ORDER BY l.at DESC, l.id DESC LIMIT " + std::to_string(pageSize) + " OFFSET " +
-                            std::to_string(offset)).c_str());
+                            std::to_string(offset))
+                               .c_str());
     bind(rows);
     while (rows.Step()) entries.push_back({rows.Text(0), rows.Text(1), rows.Text(2), DateTimeText(rows.Int(3))});
     return entries;
@@ -242,15 +263,25 @@ bool SeedDemoLogs(Store& store, std::string& error)
             const char* user = users[n % 2];
             Statement u(store, "SELECT id FROM users WHERE name = ?");
             const std::int64_t userId = u.Bind(1, std::string(user)).Step() ? u.Int(0) : 0;
-            const std::int64_t at = 1704067200 + static_cast<std::int64_t>(n) * 250000;  // from 2024-01-01, over the year
+            const std::int64_t at =
+                1704067200 + static_cast<std::int64_t>(n) * 250000;  // from 2024-01-01, over the year
             const std::string function = functions[n % 4];
-            Statement add(store, "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
-            ok = add.Bind(1, enterprise).Bind(2, userId).Bind(3, std::string(user)).Bind(4, at).Bind(5, function)
-                     .Bind(6, b.kind).Bind(7, "土建—" + names[static_cast<std::size_t>(i) % names.size()] + "(" + function + ")").Run();
+            Statement add(
+                store,
+                "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)");
+            ok = add.Bind(1, enterprise)
+                     .Bind(2, userId)
+                     .Bind(3, std::string(user))
+                     .Bind(4, at)
+                     .Bind(5, function)
+                     .Bind(6, b.kind)
+                     .Bind(7, "土建—" + names[static_cast<std::size_t>(i) % names.size()] + "(" + function + ")")
+                     .Run();
             const std::int64_t id = LastInsertId(store);
             Statement link(store, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, 0, ?, ?)");
-            ok = ok && link.Bind(1, id).Bind(2, dept).Bind(3, series[static_cast<std::size_t>(i) % series.size()]).Run();
+            ok =
+                ok && link.Bind(1, id).Bind(2, dept).Bind(3, series[static_cast<std::size_t>(i) % series.size()]).Run();
         }
     }
     if (!ok || !change.Commit(&error)) {
@@ -280,78 +311,80 @@ namespace LogSoap {
 
 namespace {
 
-platform_server::OpLogService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<platform_server::OpLogService>(soap); }
-const std::string& Sid(struct soap* soap) { return platform_server::CallOf(soap).sessionId; }
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
+using platform_server::Answer;
+using platform_server::FromClientUtf8;
+using platform_server::NewString;
+using platform_server::OpLogService;
 
 }  // namespace
 
 int LogWebServiceServiceSoapBindingService::addOperLogInfo(ns1__addOperLogInfo* rq, ns1__addOperLogInfoResponse& rs)
 {
-    if (!rq || !rq->logInfo) return soap_sender_fault(soap, "Missing request", nullptr);
-    std::vector<std::pair<std::int64_t, std::int64_t>> deptProj;
-    for (const ns1__stpsDept* d : rq->logInfo->stPSDeptList) {
-        if (d) deptProj.emplace_back(d->NDeptID, d->proxyId);
-    }
-    platform_server::OpLogService::Fault fault;
-    rs.return_ = ServiceOf(soap).Add(Sid(soap), platform_server::FromClientUtf8(rq->logInfo->NFuncFlag), rq->logInfo->NOperType,
-                                     platform_server::FromClientUtf8(rq->logInfo->SOperDesc), deptProj, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    return SOAP_OK;
+    return Answer<OpLogService>(
+        soap, rq && rq->logInfo ? rq : nullptr,
+        [&](OpLogService& half, const std::string& sid) {
+            std::vector<std::pair<std::int64_t, std::int64_t>> deptProj;
+            for (const ns1__stpsDept* d : rq->logInfo->stPSDeptList) {
+                if (d) deptProj.emplace_back(d->NDeptID, d->proxyId);
+            }
+            return half.Add(sid, FromClientUtf8(rq->logInfo->NFuncFlag), rq->logInfo->NOperType,
+                            FromClientUtf8(rq->logInfo->SOperDesc), deptProj);
+        },
+        rs.return_);
 }
 
-int LogWebServiceServiceSoapBindingService::getOperLogByPSID(ns1__getOperLogByPSID* rq, ns1__getOperLogByPSIDResponse& rs)
+int LogWebServiceServiceSoapBindingService::getOperLogByPSID(ns1__getOperLogByPSID* rq,
+                                                             ns1__getOperLogByPSIDResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    std::vector<platform_server::OpLogFilter> filters;
-    for (const ns1__dimFilter* f : rq->vDimFilter) {
-        if (!f) continue;
-        platform_server::OpLogFilter filter{platform_server::FromClientUtf8(f->filterName), f->NFilterMode, {}};
-        for (const std::string& v : f->vctFact) filter.values.push_back(platform_server::FromClientUtf8(&v));
-        filters.push_back(std::move(filter));
-    }
-    platform_server::OpLogService::Fault fault;
     int total = 0;
-    const auto entries = ServiceOf(soap).Query(Sid(soap), filters, rq->nCurPage, rq->nCountPerPage, total, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__stOperResult(soap);
-    rs.return_->NTotalRow = total;
-    for (const auto& e : entries) {
-        ns1__stOperLog* log = soap_new_ns1__stOperLog(soap);
-        log->SUserName = NewString(soap, e.userName);
-        log->SFuncDesc = NewString(soap, e.function);
-        log->SOperDesc = NewString(soap, e.description);
-        log->SDateTime = NewString(soap, e.dateTime);
-        rs.return_->stOperLogList.push_back(log);
-    }
-    return SOAP_OK;
+    return Answer<OpLogService>(
+        soap, rq,
+        [&](OpLogService& half, const std::string& sid) {
+            std::vector<platform_server::OpLogFilter> filters;
+            for (const ns1__dimFilter* f : rq->vDimFilter) {
+                if (!f) continue;
+                platform_server::OpLogFilter filter{FromClientUtf8(f->filterName), f->NFilterMode, {}};
+                for (const std::string& v : f->vctFact) filter.values.push_back(FromClientUtf8(&v));
+                filters.push_back(std::move(filter));
+            }
+            return half.Query(sid, filters, rq->nCurPage, rq->nCountPerPage, total);
+        },
+        [&](auto& entries) {
+            rs.return_ = soap_new_ns1__stOperResult(soap);
+            rs.return_->NTotalRow = total;
+            for (const auto& e : entries) {
+                ns1__stOperLog* log = soap_new_ns1__stOperLog(soap);
+                log->SUserName = NewString(soap, e.userName);
+                log->SFuncDesc = NewString(soap, e.function);
+                log->SOperDesc = NewString(soap, e.description);
+                log->SDateTime = NewString(soap, e.dateTime);
+                rs.return_->stOperLogList.push_back(log);
+            }
+        });
 }
 
 // The general log pages the same table; it has no caller in the client.
 int LogWebServiceServiceSoapBindingService::getLogInfo(ns1__getLogInfo* rq, ns1__getLogInfoResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    platform_server::OpLogService::Fault fault;
-    int total = 0;
-    const int size = rq->pageSize > 0 ? rq->pageSize : 20;
-    const auto entries = ServiceOf(soap).Query(Sid(soap), {}, rq->page, size, total, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__logInfoAndPage(soap);
-    rs.return_->count = total;
-    rs.return_->pageCount = (total + size - 1) / size;
-    for (const auto& e : entries) {
-        ns1__logInfo* info = soap_new_ns1__logInfo(soap);
-        info->username = NewString(soap, e.userName);
-        info->userOperate = NewString(soap, e.function);
-        info->remarks = NewString(soap, e.description);
-        rs.return_->logList.push_back(info);
-    }
-    return SOAP_OK;
+    int total = 0, size = 0;
+    return Answer<OpLogService>(
+        soap, rq,
+        [&](OpLogService& half, const std::string& sid) {
+            size = rq->pageSize > 0 ? rq->pageSize : 20;
+            return half.Query(sid, {}, rq->page, size, total);
+        },
+        [&](auto& entries) {
+            rs.return_ = soap_new_ns1__logInfoAndPage(soap);
+            rs.return_->count = total;
+            rs.return_->pageCount = (total + size - 1) / size;
+            for (const auto& e : entries) {
+                ns1__logInfo* info = soap_new_ns1__logInfo(soap);
+                info->username = NewString(soap, e.userName);
+                info->userOperate = NewString(soap, e.function);
+                info->remarks = NewString(soap, e.description);
+                rs.return_->logList.push_back(info);
+            }
+        });
 }
 
 }  // namespace LogSoap

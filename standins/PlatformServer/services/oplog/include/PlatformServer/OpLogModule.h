@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/ServiceModule.h"
 
 namespace platform_server {
@@ -29,24 +30,21 @@ struct OpLogEntry {
     std::string userName, function, description, dateTime;
 };
 
-class OpLogService {
+class OpLogService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
     static constexpr const char* kRightLog = "01006001";  // 操作日志
 
-    OpLogService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+    using ServiceHalf::ServiceHalf;
 
     // Stores the entry with the caller and the server's time; false when a department or project
     // is not of the caller's enterprise.
-    bool Add(const std::string& sid, const std::string& function, int operType, const std::string& description,
-             const std::vector<std::pair<std::int64_t, std::int64_t>>& deptProj, Fault& fault);
+    OrFault<bool> Add(const std::string& sid, const std::string& function, int operType, const std::string& description,
+                      const std::vector<std::pair<std::int64_t, std::int64_t>>& deptProj);
     // One page (from 1) of the entries the filters select, newest first, and their total.
-    std::vector<OpLogEntry> Query(const std::string& sid, const std::vector<OpLogFilter>& filters, int page,
-                                  int pageSize, int& total, Fault& fault);
+    OrFault<std::vector<OpLogEntry>> Query(const std::string& sid, const std::vector<OpLogFilter>& filters, int page,
+                                           int pageSize, int& total);
 
 private:
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
