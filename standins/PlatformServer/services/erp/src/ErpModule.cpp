@@ -2,6 +2,8 @@
 
 #include "ErpSoapERPWebServiceServiceSoapBindingService.h"
 #include "PlatformServer/ErpService.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -29,29 +31,24 @@ namespace ErpSoap {
 
 namespace {
 
-platform_server::ErpService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<platform_server::ErpService>(soap); }
-const std::string& Sid(struct soap* soap) { return platform_server::CallOf(soap).sessionId; }
+using platform_server::Answer;
+using platform_server::ErpService;
+using platform_server::NewAnsi;
 
 }  // namespace
 
 int ERPWebServiceServiceSoapBindingService::notifyOutputERP(ns1__notifyOutputERP* rq, ns1__notifyOutputERPResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    platform_server::ErpService::Fault fault;
-    const std::string answer = ServiceOf(soap).NotifyOutput(Sid(soap), rq->nProjId, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_std__string(soap);
-    *rs.return_ = platform_server::ToClientAnsi(answer);
-    return SOAP_OK;
+    return Answer<ErpService>(
+        soap, rq, [&](ErpService& half, const std::string& sid) { return half.NotifyOutput(sid, rq->nProjId); },
+        [&](const std::string& answer) { rs.return_ = NewAnsi(soap, answer); });
 }
 
 int ERPWebServiceServiceSoapBindingService::getOutputProgress(ns1__getOutputProgress* rq, ns1__getOutputProgressResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    platform_server::ErpService::Fault fault;
-    rs.return_ = ServiceOf(soap).OutputProgress(Sid(soap), rq->nProjId, fault);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    return SOAP_OK;
+    return Answer<ErpService>(
+        soap, rq, [&](ErpService& half, const std::string& sid) { return half.OutputProgress(sid, rq->nProjId); },
+        rs.return_);
 }
 
 }  // namespace ErpSoap

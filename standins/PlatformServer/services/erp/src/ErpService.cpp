@@ -20,10 +20,10 @@ const char* const kProcessDone = "处理成功";
 
 }  // namespace
 
-std::string ErpService::NotifyOutput(const std::string& sid, std::int64_t projId, Fault& fault)
+OrFault<std::string> ErpService::NotifyOutput(const std::string& sid, std::int64_t projId)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return std::string();
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Write();
     Statement find(store_,
                    "SELECT p.process_status FROM project p JOIN project_serial s ON s.id = p.serial_id "
@@ -34,16 +34,15 @@ std::string ErpService::NotifyOutput(const std::string& sid, std::int64_t projId
     Statement start(store_, "INSERT OR REPLACE INTO erp_export (project_id, progress) VALUES (?, 0)");
     start.Bind(1, projId);
     if (!start.Run()) {
-        fault = ServiceFault{"ERP 输出登记失败"};
-        return std::string();
+        return ServiceFault{"ERP 输出登记失败"};
     }
     return kAnswerStarted;
 }
 
-int ErpService::OutputProgress(const std::string& sid, std::int64_t projId, Fault& fault)
+OrFault<int> ErpService::OutputProgress(const std::string& sid, std::int64_t projId)
 {
     Caller caller;
-    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return 0;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Write();
     Statement find(store_,
                    "SELECT e.progress FROM erp_export e JOIN project p ON p.id = e.project_id "
