@@ -18,6 +18,7 @@ CExcelBindDlg::CExcelBindDlg(CIntakeDlg* owner, const CString& path)
     const uikit::Size size = uikit::DialogUnitsToPixels(616, 418);
     SetInitialSize(size);
     SetResizable(true);
+    SetMaximizeBox(true);
     m_sheetView = std::make_unique<CExcelView>();
     m_matchView = std::make_unique<CDataMatchView>();
     m_next = std::make_unique<uikit::Button>(kNext, L"下一步");

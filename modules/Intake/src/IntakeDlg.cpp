@@ -30,7 +30,9 @@ CIntakeDlg::CIntakeDlg() : uikit::Dialog(10007, L"数据导入")
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(638, 371);
     SetInitialSize(size);
+    // Resizable: the window manager maximises no window of a fixed size.
     SetResizable(true);
+    SetMaximizeBox(true);
     uikit::SetWindowIcon(*this, kIntakeIcon);
     SetKeyFilter(uikit::SwallowEnterAndEscape);
     m_add = std::make_unique<uikit::Button>(kAdd, L"新增");

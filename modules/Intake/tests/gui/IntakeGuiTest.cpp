@@ -29,6 +29,15 @@ namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("IntakeGuiTests"));
 
+// The window manager lets the user maximise the window of that title.
+void ExpectMaximisable(const char* title)
+{
+    std::string all;
+    if (auto w = TestKit::xwindows::FindTopLevel(title))
+        for (const std::string& a : TestKit::xwindows::AllowedActions(*w)) all += a + " ";
+    EXPECT_NE(all.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << title << ": " << all;
+}
+
 CString Shot(const char* name) { return CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + name)); }
 
 class WholeModel : public IDAInput {
@@ -323,6 +332,7 @@ TEST_F(IntakeOnScreen, IntakeEndToEndWorkbookPrices)
     prompts.ExpectDialog([&](uikit::Dialog& d) {
         auto& dlg = static_cast<CIntakeDlg&>(d);
         OnScreen(dlg);
+        ExpectMaximisable("数据导入");
         EXPECT_TRUE(dlg.GetButton(CIntakeDlg::kExcel)->IsWindowVisible());
         Click(dlg, CIntakeDlg::kExcel);
         auto* view = dynamic_cast<CImportQDDEView*>(dlg.GetView());
@@ -337,6 +347,7 @@ TEST_F(IntakeOnScreen, IntakeEndToEndWorkbookPrices)
         auto& bind = static_cast<CExcelBindDlg&>(d);
         bind.SaveScreenshot(Shot("IntakeShown.png"));
         TestKit::Settle();
+        ExpectMaximisable("识别Excel数据");
         CExcelView& sheet = bind.SheetView();
         EXPECT_EQ(sheet.BoundColumn(L"项目编号"), 1);
         EXPECT_EQ(sheet.BoundColumn(L"综合单价"), 6);
