@@ -63,7 +63,8 @@ bool CTitleSetDlg::OnInitDialog()
     m_headEdit->SetWindowText(m_head);
     m_headEdit->SetCaretToEnd();
     m_descEdit->SetWindowText(m_desc);
-    return true;
+    m_headEdit->SetFocus();
+    return false;
 }
 
 void CTitleSetDlg::OnOK()

@@ -158,6 +158,9 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
 
         // The report head of the shown bill.
         script.ExpectDialog([](uikit::Dialog& t) {
+            EXPECT_TRUE(t.PutOnScreen());
+            TestKit::Settle();
+            EXPECT_EQ(uikit::Window::GetFocus(), &static_cast<CTitleSetDlg&>(t).HeadEdit());
             static_cast<CTitleSetDlg&>(t).HeadEdit().Type(L"砌筑派工单");
             Shot(t, L"DispatchTitle.png");
             t.OnCommand(uikit::IDOK);
