@@ -2,6 +2,8 @@
 
 #include "NexusCasSoapCasLoginWebServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/HeaderAccount.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -114,13 +116,11 @@ namespace NexusCasSoap {
 
 namespace {
 
-int NotSupported(struct soap* soap) { return platform_server::AnswerFault(soap, {platform_server::kFaultNotSupported, true}); }
+using platform_server::NewString;
 
-std::string* NewString(struct soap* soap, const std::string& value)
+int NotSupported(struct soap* soap)
 {
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
+    return platform_server::AnswerFault(soap, {platform_server::kFaultNotSupported, true});
 }
 
 }  // namespace

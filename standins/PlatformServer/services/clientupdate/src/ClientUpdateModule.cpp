@@ -5,6 +5,8 @@
 #include "LegacySoapClientUpdateWebServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/BlockTable.h"
 #include "PlatformServer/HeaderAccount.h"
+#include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 #include "os/Files.h"
@@ -110,17 +112,10 @@ namespace LegacySoap {
 
 namespace {
 
-platform_server::ClientUpdateService& ServiceOf(struct soap* soap)
-{
-    return platform_server::LogicOf<platform_server::ClientUpdateService>(soap);
-}
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
+using platform_server::ClientUpdateService;
 using platform_server::FromClientUtf8;
+using platform_server::LogicOf;
+using platform_server::NewString;
 
 }  // namespace
 
@@ -128,10 +123,11 @@ int ClientUpdateWebServiceImplServiceSoapBindingService::getServVerInfo(ns1__get
 {
     if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     soap->header = nullptr;  // never echoed
-    if (auto fault = ServiceOf(soap).CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
+    if (auto fault =
+            LogicOf<ClientUpdateService>(soap).CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
         return platform_server::AnswerFault(soap, *fault);
     rs.return_ = soap_new_ns1__versionInfo(soap);
-    const std::string version = ServiceOf(soap).ClientVersion();
+    const std::string version = LogicOf<ClientUpdateService>(soap).ClientVersion();
     if (!version.empty()) rs.return_->clientVersion = NewString(soap, version);
     return SOAP_OK;
 }
@@ -139,7 +135,7 @@ int ClientUpdateWebServiceImplServiceSoapBindingService::getServVerInfo(ns1__get
 int ClientUpdateWebServiceImplServiceSoapBindingService::getClientDLInfo(ns1__getClientDLInfo* rq, ns1__getClientDLInfoResponse& rs)
 {
     if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    auto& service = ServiceOf(soap);
+    auto& service = LogicOf<ClientUpdateService>(soap);
     soap->header = nullptr;  // the platform entry is not told apart here, and never echoed
     if (auto fault = service.CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
         return platform_server::AnswerFault(soap, *fault);

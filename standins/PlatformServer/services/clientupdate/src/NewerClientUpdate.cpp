@@ -4,6 +4,7 @@
 #include "NexusUpdateSoapClientUpdateWebServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/BlockTable.h"
 #include "PlatformServer/ClientUpdateModule.h"
+#include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -37,6 +38,8 @@ namespace NexusUpdateSoap {
 
 namespace {
 
+using platform_server::NewString;
+
 platform_server::NewerClientUpdate& LogicOf(struct soap* soap) { return platform_server::LogicOf<platform_server::NewerClientUpdate>(soap); }
 
 bool SignedOn(struct soap* soap)
@@ -45,13 +48,6 @@ bool SignedOn(struct soap* soap)
     const std::string session =
         platform_server::CookieValue(platform_server::CallOf(soap).request->Header("Cookie"), "JSESSIONID");
     return logic.signOns && !session.empty() && !logic.signOns->SessionUser(session).empty();
-}
-
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "FileAddrSoapFileDownloadAddressWebserviceImplServiceSoapBindingService.h"
 #include "PlatformServer/PublishedPaths.h"
+#include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/StoredFileAddress.h"
 #include "PlatformServer/WireText.h"
@@ -57,13 +58,7 @@ namespace FileAddrSoap {
 namespace {
 
 using platform_server::FromClientUtf8;
-
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
+using platform_server::NewString;
 
 platform_server::FileAddressService::Fault Lookup(struct soap* soap, const std::string* uuid,
                                                   platform_server::FileAddressService::Address& address)

@@ -13,6 +13,7 @@
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/PublishedPaths.h"
+#include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -341,23 +342,11 @@ namespace {
 
 using platform_server::FilesService;
 using platform_server::FromClientUtf8;
+using platform_server::New;
+using platform_server::NewString;
 
 FilesService& Logic(struct soap* soap) { return platform_server::LogicOf<FilesService>(soap); }
 std::string Host(struct soap* soap) { return platform_server::CallOf(soap).request->Header("Host"); }
-
-template <class T>
-T* New(struct soap* soap, const T& value)
-{
-    T* p = static_cast<T*>(soap_malloc(soap, sizeof(T)));
-    *p = value;
-    return p;
-}
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
 
 // A derived download record that goes out with its xsi:type also where it is declared with that
 // very type, as the service writes its derived records. The context deletes it with its data.

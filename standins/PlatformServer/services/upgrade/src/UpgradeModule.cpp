@@ -4,6 +4,7 @@
 
 #include "PlatformServer/BlockTable.h"
 #include "PlatformServer/ClientUpdateModule.h"
+#include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 #include "UpgradeSoapQVUpgradeModuleFileWebServiceServiceSoapBindingService.h"
@@ -55,20 +56,6 @@ std::string DownloadUrl(struct soap* soap, const std::string& file)
     return "http://" + CallOf(soap).request->Header("Host") + kClientUpdatePrefix + "/launcher/" + file;
 }
 
-std::string* NewString(struct soap* soap, const std::string& value)
-{
-    std::string* s = UpgradeSoap::soap_new_std__string(soap);
-    *s = value;
-    return s;
-}
-
-int* NewInt(struct soap* soap, int value)
-{
-    int* i = static_cast<int*>(soap_malloc(soap, sizeof(int)));
-    *i = value;
-    return i;
-}
-
 }  // namespace
 
 std::int64_t LauncherVersionValue(const std::string& version)
@@ -107,6 +94,7 @@ namespace UpgradeSoap {
 
 namespace {
 
+using platform_server::CallOf;
 using platform_server::FromClientUtf8;
 using Service = QVUpgradeModuleFileWebServiceServiceSoapBindingService;
 
