@@ -46,6 +46,9 @@ const INotifyGridCell* Contract(const GridItem* item) { return dynamic_cast<cons
 constexpr int kSplitButtonTrim = 6;
 int SplitButtonWidth(int cellHeight) { return 2 * cellHeight - kSplitButtonTrim; }
 
+// The letters a cell's mean character size is measured over.
+constexpr int kMeasuredLetters = 52;
+
 constexpr uikit::Colour kButtonText = uikit::Rgb(0, 0, 0);
 constexpr uikit::Colour kDisabledText = uikit::Rgb(160, 160, 160);
 
@@ -68,6 +71,17 @@ TREE_ITEM::~TREE_ITEM()
 }
 
 INotifyGridCell::~INotifyGridCell() = default;
+
+bool CNotifyGridCell::GetAverageCharSize(const uikit::Window* dc, int& width, int& height) const
+{
+    // The letters as the design measures them: its text has a second 'A', and the last 'Z' is left out.
+    static const CString kLetters = CString(L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ").Left(kMeasuredLetters);
+    if (!dc) return false;
+    const uikit::Size extent = dc->GetTextExtent(kLetters);
+    width = extent.cx / kMeasuredLetters;
+    height = extent.cy;
+    return true;
+}
 
 uikit::Colour ColourOfText(const CString& text)
 {

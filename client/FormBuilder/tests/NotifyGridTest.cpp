@@ -255,3 +255,21 @@ TEST_F(Grid, ADoubleClickOnTheCurrentGroupRowTogglesItOnlyOnTheFirstColumn)
     EXPECT_NE(group->IsExpanded(), open);
     EXPECT_EQ(clicks.doubles, 2);
 }
+
+// A cell's mean letter size is the window font's: the width of a Latin letter on average, the line
+// height; without a window there is none.
+TEST_F(Grid, ACellsAverageCharSizeIsTheWindowFontsMeanLetter)
+{
+    CNotifyGridCell cell(uikit::GridValue(CString(L"x")));
+    int width = -1, height = -1;
+    EXPECT_FALSE(cell.GetAverageCharSize(nullptr, width, height));
+    EXPECT_EQ(width, -1);
+    EXPECT_EQ(height, -1);
+    for (int pixels : {12, 24}) {
+        grid.SetFont(L"Sans", pixels);
+        ASSERT_TRUE(cell.GetAverageCharSize(&grid, width, height));
+        EXPECT_NEAR(width, grid.GetAverageCharWidth(), 1) << pixels;
+        EXPECT_EQ(height, grid.GetTextExtent(L"Ag").cy) << pixels;
+        EXPECT_GT(width, 0);
+    }
+}

@@ -59,6 +59,8 @@ public:
         : uikit::GridItem(value), m_type(type) {}
     int GetType() const override { return m_type; }
     void SetValueText(const CString& text, bool redraw) override { SetValue(uikit::GridValue(text), redraw); }
+    // The mean size of a Latin letter in the window's font; false without a window.
+    virtual bool GetAverageCharSize(const uikit::Window* dc, int& width, int& height) const;
 
 private:
     int m_type;
