@@ -33,7 +33,7 @@ enum class SealFault { None, NoKey, Malformed, BadTag, Stale, Replayed };
 // Nonces seen within the window, so that a captured datagram or packet sent again is refused.
 class ReplayGuard {
 public:
-    // True (and the nonce remembered) when the time is within the window of `now` and the nonce new.
+    // None (and the nonce remembered) when the time is within the window of `now` and the nonce new.
     SealFault Admit(const std::string& nonce, std::int64_t time, std::int64_t now);
 
 private:
