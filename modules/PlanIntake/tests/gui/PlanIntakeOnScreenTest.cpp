@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
@@ -41,6 +43,20 @@ struct Files {
         EXPECT_TRUE(automation::MapServer(table, automation::schedule::kProgId, automation::schedule::kStandInLibrary));
     }
 };
+
+// A workbook "计划.xlsx" in the files' folder with one sheet "计划" of these rows (empty texts left out).
+std::string PlanWorkbook(const Files& f, const std::vector<std::vector<const char*>>& rows)
+{
+    sheet::WorkbookWriter w;
+    w.SelectSheet("计划");
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            if (*rows[r][c]) w.WriteText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+    const std::string path = f.folder.Path() + "计划.xlsx";
+    sheet::Error error;
+    EXPECT_TRUE(w.Save(path, error));
+    return path;
+}
 
 // Puts the dialog on screen, saves its picture and lets the display settle.
 void Shoot(uikit::Dialog& d, const wchar_t* name)
@@ -145,15 +161,7 @@ TEST(PlanIntakeOnScreen, AScheduleFileInTheProjectGrid)
 TEST(PlanIntakeOnScreen, TheSheetCellsOfTheBindingGridAreNotEditable)
 {
     Files f;
-    sheet::WorkbookWriter w;
-    w.SelectSheet("计划");
-    const char* rows[][3] = {{"任务名称", "计划开始时间", "备注"}, {"基础土方", "2015-03-05", ""}};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (*rows[r][c]) w.WriteText(r, c, rows[r][c]);
-    const std::string path = f.folder.Path() + "计划.xlsx";
-    sheet::Error error;
-    ASSERT_TRUE(w.Save(path, error));
+    const std::string path = PlanWorkbook(f, {{"任务名称", "计划开始时间", "备注"}, {"基础土方", "2015-03-05", ""}});
 
     CPlanIntakeMng mng({}, f.table);
     mng.SetSoftPlan({Leaf(L"A", L"基础土方")});
@@ -192,13 +200,7 @@ TEST(PlanIntakeOnScreen, TheSheetCellsOfTheBindingGridAreNotEditable)
 TEST(PlanIntakeOnScreen, TheSpreadsheetDialogOpensMaximisedWithTheFocusOnOk)
 {
     Files f;
-    sheet::WorkbookWriter w;
-    w.SelectSheet("计划");
-    w.WriteText(0, 0, "任务名称");
-    w.WriteText(1, 0, "基础土方");
-    const std::string path = f.folder.Path() + "计划.xlsx";
-    sheet::Error error;
-    ASSERT_TRUE(w.Save(path, error));
+    const std::string path = PlanWorkbook(f, {{"任务名称"}, {"基础土方"}});
 
     CPlanIntakeMng mng({}, f.table);
     mng.SetSoftPlan({Leaf(L"A", L"基础土方")});
