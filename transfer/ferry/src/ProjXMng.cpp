@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "FerryFunc.h"
+#include "XmlKit/FieldTable.h"
 #include "XmlKit/XMLTreeCreator.h"
 #include "XmlKit/XmlLookup.h"
 #include "os/DataProtection.h"
@@ -16,76 +17,6 @@ constexpr const wchar_t* kUploadElement = L"Upload";
 constexpr const wchar_t* kDownloadElement = L"Download";
 constexpr const wchar_t* kProjectElement = L"Project";
 constexpr const wchar_t* kPassword = L"Password";
-
-// One attribute of a task's Project element: a text or an integer field of the record, or the
-// password (sealed in the file).
-template <typename Record>
-struct Field {
-    const wchar_t* name;
-    CString Record::*text;
-    int Record::*number;
-};
-
-template <typename Record>
-constexpr Field<Record> Text(const wchar_t* name, CString Record::*member)
-{
-    return {name, member, nullptr};
-}
-template <typename Record>
-constexpr Field<Record> Number(const wchar_t* name, int Record::*member)
-{
-    return {name, nullptr, member};
-}
-
-// The upload attributes in the order they are written; the Password slot is marked by no member.
-const Field<UpProjXUnit> kUploadFields[] = {
-    Text<UpProjXUnit>(L"TaskID", &UpProjXUnit::TaskID),
-    Text<UpProjXUnit>(L"ProjName", &UpProjXUnit::ProjName),
-    Text<UpProjXUnit>(L"ProjType", &UpProjXUnit::ProjType),
-    Number<UpProjXUnit>(L"TotalSize", &UpProjXUnit::TotalSize),
-    Text<UpProjXUnit>(L"EPID", &UpProjXUnit::EPID),
-    Text<UpProjXUnit>(L"ServUrl", &UpProjXUnit::ServUrl),
-    Text<UpProjXUnit>(L"FilePath", &UpProjXUnit::FilePath),
-    Number<UpProjXUnit>(L"DeptID", &UpProjXUnit::DeptID),
-    Text<UpProjXUnit>(L"GUID", &UpProjXUnit::GUID),
-    Text<UpProjXUnit>(L"MD5", &UpProjXUnit::MD5),
-    Text<UpProjXUnit>(L"UsrName", &UpProjXUnit::UsrName),
-    {kPassword, nullptr, nullptr},
-    Text<UpProjXUnit>(L"QXUrl", &UpProjXUnit::QXUrl),
-    Text<UpProjXUnit>(L"LocalPath", &UpProjXUnit::LocalPath),
-    Text<UpProjXUnit>(L"CreateDate", &UpProjXUnit::CreateDate),
-    Text<UpProjXUnit>(L"Desc", &UpProjXUnit::Desc),
-    Text<UpProjXUnit>(L"ProjTitle", &UpProjXUnit::ProjTitle),
-    Number<UpProjXUnit>(L"ProxyID", &UpProjXUnit::ProxyID),
-    Text<UpProjXUnit>(L"ProjVersion", &UpProjXUnit::ProjVersion),
-    Text<UpProjXUnit>(L"UUID", &UpProjXUnit::UUID),
-    Text<UpProjXUnit>(L"DeptName", &UpProjXUnit::DeptName),
-    Text<UpProjXUnit>(L"ClientType", &UpProjXUnit::ClientType),
-};
-
-const Field<DownProjXUnit> kDownloadFields[] = {
-    Text<DownProjXUnit>(L"TaskID", &DownProjXUnit::TaskID),
-    Text<DownProjXUnit>(L"ProjName", &DownProjXUnit::ProjName),
-    Text<DownProjXUnit>(L"ProjType", &DownProjXUnit::ProjType),
-    Number<DownProjXUnit>(L"TotalSize", &DownProjXUnit::TotalSize),
-    Text<DownProjXUnit>(L"EPID", &DownProjXUnit::EPID),
-    Text<DownProjXUnit>(L"ServUrl", &DownProjXUnit::ServUrl),
-    Text<DownProjXUnit>(L"FilePath", &DownProjXUnit::FilePath),
-    Number<DownProjXUnit>(L"DeptID", &DownProjXUnit::DeptID),
-    Text<DownProjXUnit>(L"GUID", &DownProjXUnit::GUID),
-    Text<DownProjXUnit>(L"MD5", &DownProjXUnit::MD5),
-    Text<DownProjXUnit>(L"UsrName", &DownProjXUnit::UsrName),
-    Text<DownProjXUnit>(L"LocalPath", &DownProjXUnit::LocalPath),
-    Text<DownProjXUnit>(L"ProjKey", &DownProjXUnit::ProjKey),
-    Text<DownProjXUnit>(L"DLType", &DownProjXUnit::DLType),
-    Text<DownProjXUnit>(L"DLPath", &DownProjXUnit::DLPath),
-    Text<DownProjXUnit>(L"HoopsDLPath", &DownProjXUnit::HoopsDLPath),
-};
-
-CString FromInt(int value)
-{
-    return CString::Formatted(L"%d", value);
-}
 
 // The password is never stored in clear: an older file's clear value is still taken as it is.
 CString SealPassword(const CString& plain)
@@ -102,31 +33,55 @@ CString OpenPassword(const CString& stored)
     return os::protect::UnprotectText(stored, plain) ? CString(plain) : CString();
 }
 
-template <typename Record>
-void ReadFields(XmlKit::IXMLTree& tree, Record& record, const Field<Record>* begin, const Field<Record>* end)
-{
-    for (const Field<Record>* f = begin; f != end; ++f) {
-        const CString value = XmlKit::AttributeText(tree, f->name);
-        if (f->text)
-            record.*(f->text) = value;
-        else if (f->number)
-            record.*(f->number) = DecimalInt(value);
-        else
-            record.Password = OpenPassword(value);
-    }
-}
+// The upload attributes in the order they are written; the password is sealed in the file.
+const XmlKit::Field<UpProjXUnit> kUploadFields[] = {
+    {L"TaskID", &UpProjXUnit::TaskID},
+    {L"ProjName", &UpProjXUnit::ProjName},
+    {L"ProjType", &UpProjXUnit::ProjType},
+    {L"TotalSize", &UpProjXUnit::TotalSize},
+    {L"EPID", &UpProjXUnit::EPID},
+    {L"ServUrl", &UpProjXUnit::ServUrl},
+    {L"FilePath", &UpProjXUnit::FilePath},
+    {L"DeptID", &UpProjXUnit::DeptID},
+    {L"GUID", &UpProjXUnit::GUID},
+    {L"MD5", &UpProjXUnit::MD5},
+    {L"UsrName", &UpProjXUnit::UsrName},
+    {kPassword, [](const UpProjXUnit& u) { return SealPassword(u.Password); },
+     [](UpProjXUnit& u, const CString& stored) { u.Password = OpenPassword(stored); }},
+    {L"QXUrl", &UpProjXUnit::QXUrl},
+    {L"LocalPath", &UpProjXUnit::LocalPath},
+    {L"CreateDate", &UpProjXUnit::CreateDate},
+    {L"Desc", &UpProjXUnit::Desc},
+    {L"ProjTitle", &UpProjXUnit::ProjTitle},
+    {L"ProxyID", &UpProjXUnit::ProxyID},
+    {L"ProjVersion", &UpProjXUnit::ProjVersion},
+    {L"UUID", &UpProjXUnit::UUID},
+    {L"DeptName", &UpProjXUnit::DeptName},
+    {L"ClientType", &UpProjXUnit::ClientType},
+};
 
-template <typename Record>
-void WriteFields(XmlKit::IXMLTree& tree, const Record& record, const Field<Record>* begin, const Field<Record>* end)
+const XmlKit::Field<DownProjXUnit> kDownloadFields[] = {
+    {L"TaskID", &DownProjXUnit::TaskID},
+    {L"ProjName", &DownProjXUnit::ProjName},
+    {L"ProjType", &DownProjXUnit::ProjType},
+    {L"TotalSize", &DownProjXUnit::TotalSize},
+    {L"EPID", &DownProjXUnit::EPID},
+    {L"ServUrl", &DownProjXUnit::ServUrl},
+    {L"FilePath", &DownProjXUnit::FilePath},
+    {L"DeptID", &DownProjXUnit::DeptID},
+    {L"GUID", &DownProjXUnit::GUID},
+    {L"MD5", &DownProjXUnit::MD5},
+    {L"UsrName", &DownProjXUnit::UsrName},
+    {L"LocalPath", &DownProjXUnit::LocalPath},
+    {L"ProjKey", &DownProjXUnit::ProjKey},
+    {L"DLType", &DownProjXUnit::DLType},
+    {L"DLPath", &DownProjXUnit::DLPath},
+    {L"HoopsDLPath", &DownProjXUnit::HoopsDLPath},
+};
+
+CString FromInt(int value)
 {
-    for (const Field<Record>* f = begin; f != end; ++f) {
-        if (f->text)
-            tree.SetAttribute(f->name, record.*(f->text));
-        else if (f->number)
-            tree.SetAttribute(f->name, FromInt(record.*(f->number)));
-        else
-            tree.SetAttribute(f->name, SealPassword(record.Password));
-    }
+    return CString::Formatted(L"%d", value);
 }
 
 // The tree of the task list file with its root current; null when it cannot be read.
@@ -182,7 +137,7 @@ void CProjXMng::ReadUploads(XmlKit::IXMLTree& tree)
         auto record = std::make_unique<UpProjXUnit>();
         record->Kind = kKindUpload;
         record->Status = kStatusIdle;
-        ReadFields(tree, *record, std::begin(kUploadFields), std::end(kUploadFields));
+        XmlKit::ReadFields(tree, *record, kUploadFields);
         UpProgressInfo resume;
         resume.DatumUrl = XmlKit::AttributeText(tree, L"DatumUrl");
         resume.UpSize = DecimalInt(XmlKit::AttributeText(tree, L"UpSize"));
@@ -211,7 +166,7 @@ void CProjXMng::ReadDownloads(XmlKit::IXMLTree& tree)
         record->Status = kStatusIdle;
         // The file keeps no unpack flag: a restored download is unpacked as a new one would be.
         record->Unpack = true;
-        ReadFields(tree, *record, std::begin(kDownloadFields), std::end(kDownloadFields));
+        XmlKit::ReadFields(tree, *record, kDownloadFields);
         names.emplace(record->TaskID, XmlKit::AttributeText(tree, L"DLName"));
         // Kept for the completion report of a download resumed after a restart (older files: empty).
         record->ClientType = XmlKit::AttributeText(tree, L"ClientType");
@@ -296,7 +251,7 @@ bool CProjXMng::SaveElement(int kind)
             if (!tree->AddChild(kProjectElement, CString())) return false;
             if (upload) {
                 const auto& up = static_cast<const UpProjXUnit&>(*record);
-                WriteFields(*tree, up, std::begin(kUploadFields), std::end(kUploadFields));
+                XmlKit::WriteFields(*tree, up, kUploadFields);
                 auto resume = progress.find(up.TaskID);
                 if (resume != progress.end()) {
                     tree->SetAttribute(L"DatumUrl", resume->second.DatumUrl);
@@ -308,7 +263,7 @@ bool CProjXMng::SaveElement(int kind)
                 }
             } else {
                 const auto& down = static_cast<const DownProjXUnit&>(*record);
-                WriteFields(*tree, down, std::begin(kDownloadFields), std::end(kDownloadFields));
+                XmlKit::WriteFields(*tree, down, kDownloadFields);
                 auto name = names.find(down.TaskID);
                 if (name != names.end()) tree->SetAttribute(L"DLName", name->second);
                 // The client windows a resumed download reports to.
