@@ -27,13 +27,12 @@ namespace {
 using platform_server::Answer;
 using platform_server::CommonService;
 using platform_server::FromClientAnsi;
+using platform_server::FromClientUtf8;
 using platform_server::New;
 using platform_server::NewString;
 using platform_server::Optional;
 using platform_server::ToClientAnsi;
 using Service = SLCommonWebServiceServiceSoapBindingService;
-
-std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
 
 ns1__projInverseStatus* NewStatus(struct soap* soap, const CommonService::Status& st)
 {
@@ -57,7 +56,7 @@ int Service::getSLProjAreaInfo(ns1__getSLProjAreaInfo* rq, ns1__getSLProjAreaInf
             for (const ns1__dimFilter* f : rq->vDimFilter) {
                 if (!f) continue;
                 CommonService::Filter filter{FromClientAnsi(f->SDimName), FromClientAnsi(f->SFilterMode), {}};
-                for (const std::string& value : f->contraintList) filter.values.push_back(Utf8(&value));
+                for (const std::string& value : f->contraintList) filter.values.push_back(FromClientUtf8(&value));
                 filters.push_back(filter);
             }
             return half.Areas(sid, filters);
@@ -112,7 +111,7 @@ int Service::setSLProjInverseStatus(ns1__setSLProjInverseStatus* rq, ns1__setSLP
         soap, rq && rq->inverseStatus ? rq : nullptr,
         [&](CommonService& half, const std::string& sid) {
             const ns1__projInverseStatus& st = *rq->inverseStatus;
-            return half.SetStatus(sid, Optional(st.projxyId), Utf8(st.projAttr), Utf8(st.dataType),
+            return half.SetStatus(sid, Optional(st.projxyId), FromClientUtf8(st.projAttr), FromClientUtf8(st.dataType),
                                   st.status ? *st.status : 0);
         },
         rs.return_);
@@ -146,7 +145,7 @@ int Service::delProjectAttr(ns1__delProjectAttr* rq, ns1__delProjectAttrResponse
         soap, rq,
         [&](CommonService& half, const std::string& sid) {
             std::vector<std::string> attributes;
-            for (const std::string& attr : rq->attrArrays) attributes.push_back(Utf8(&attr));
+            for (const std::string& attr : rq->attrArrays) attributes.push_back(FromClientUtf8(&attr));
             return half.DeleteAttributes(sid, Optional(rq->ppid), attributes);
         },
         [&](auto& result) {

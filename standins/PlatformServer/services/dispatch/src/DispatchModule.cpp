@@ -130,11 +130,11 @@ namespace {
 using platform_server::Answer;
 using platform_server::AnswerAnyRequest;
 using platform_server::DispatchService;
+using platform_server::FromClientUtf8;
 using platform_server::New;
 using platform_server::NewInt;
 using platform_server::NewString;
 
-std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
 std::int64_t Id(const int* id) { return id ? *id : 0; }
 
 void PutItems(struct soap* soap, const std::vector<platform_server::DispItem>& items,
@@ -154,7 +154,7 @@ std::vector<platform_server::DispItem> ItemsIn(const std::vector<ns1__dispatchIt
     std::vector<platform_server::DispItem> items;
     for (const ns1__dispatchItemInfo* i : list) {
         if (!i) continue;
-        platform_server::DispItem item{Utf8(i->projqddimkey), i->planq ? *i->planq : 0.0, 0.0};
+        platform_server::DispItem item{FromClientUtf8(i->projqddimkey), i->planq ? *i->planq : 0.0, 0.0};
         // A new bill's adjusted quantity starts as its planned one.
         item.adjustq = i->adjustq ? *i->adjustq : (withPlan ? item.planq : NAN);
         items.push_back(item);
@@ -170,7 +170,8 @@ int DispatchWebServiceServiceSoapBindingService::setTeamReportInfo(ns1__setTeamR
     return Answer<DispatchService>(
         soap, rq,
         [&](DispatchService& half, const std::string& sid) {
-            return half.SetReport(sid, 1, Id(rq->dispTeamId), Utf8(rq->reportHead), Utf8(rq->reportDesc));
+            return half.SetReport(sid, 1, Id(rq->dispTeamId), FromClientUtf8(rq->reportHead),
+                                  FromClientUtf8(rq->reportDesc));
         },
         [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
@@ -219,7 +220,9 @@ int DispatchWebServiceServiceSoapBindingService::getDispatchedQDInfo(ns1__getDis
 {
     return Answer<DispatchService>(
         soap, rq,
-        [&](DispatchService& half, const std::string& sid) { return half.Shares(sid, Utf8(rq->projqddimkey)); },
+        [&](DispatchService& half, const std::string& sid) {
+            return half.Shares(sid, FromClientUtf8(rq->projqddimkey));
+        },
         [&](auto& shares) {
             for (const auto& s : shares) {
                 ns1__dispatchQDDispInfo* info = soap_new_ns1__dispatchQDDispInfo(soap);
@@ -238,7 +241,8 @@ int DispatchWebServiceServiceSoapBindingService::setWorkOrdersReportInfo(ns1__se
     return Answer<DispatchService>(
         soap, rq,
         [&](DispatchService& half, const std::string& sid) {
-            return half.SetReport(sid, 2, Id(rq->dispBillId), Utf8(rq->reportHead), Utf8(rq->reportDesc));
+            return half.SetReport(sid, 2, Id(rq->dispBillId), FromClientUtf8(rq->reportHead),
+                                  FromClientUtf8(rq->reportDesc));
         },
         [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
@@ -258,7 +262,8 @@ int DispatchWebServiceServiceSoapBindingService::setProjReportInfo(ns1__setProjR
     return Answer<DispatchService>(
         soap, rq,
         [&](DispatchService& half, const std::string& sid) {
-            return half.SetReport(sid, 0, Id(rq->dispProjId), Utf8(rq->reportHead), Utf8(rq->reportDesc));
+            return half.SetReport(sid, 0, Id(rq->dispProjId), FromClientUtf8(rq->reportHead),
+                                  FromClientUtf8(rq->reportDesc));
         },
         [&](auto& ok) { rs.return_ = New<bool>(soap, ok); });
 }
@@ -337,7 +342,7 @@ int DispatchWebServiceServiceSoapBindingService::addWorkOrders(ns1__addWorkOrder
         soap, rq,
         [&](DispatchService& half, const std::string& sid) {
             return half.AddBill(sid, Id(rq->dispBillInfo->proxyId), Id(rq->dispBillInfo->teamId),
-                                Utf8(rq->dispBillInfo->desc), ItemsIn(rq->dispItemInfoList, true), bill);
+                                FromClientUtf8(rq->dispBillInfo->desc), ItemsIn(rq->dispItemInfoList, true), bill);
         },
         [&](bool added) {
             rs.return_ = soap_new_ns1__addDispatchResult(soap);
@@ -355,7 +360,7 @@ int DispatchWebServiceServiceSoapBindingService::addTeams(ns1__addTeams* rq, ns1
     return Answer<DispatchService>(
         soap, rq,
         [&](DispatchService& half, const std::string& sid) {
-            return half.AddTeam(sid, Id(rq->proxyId), Utf8(rq->name), team);
+            return half.AddTeam(sid, Id(rq->proxyId), FromClientUtf8(rq->name), team);
         },
         [&](auto& ok) {
             rs.return_ = soap_new_ns1__addDispatchResult(soap);

@@ -28,22 +28,21 @@ namespace ExtractSoap {
 namespace {
 
 using platform_server::ExtractService;
+using platform_server::FromClientUtf8;
 using platform_server::LogicOf;
 using platform_server::MissingRequest;
 using platform_server::New;
 using platform_server::NewString;
 using Service = ExtractMutualSCAServiceImplServiceSoapBindingService;
 
-std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
-
 // The file fields an added and a replacing drawing both carry.
 template <class Param>
 ExtractService::PdfChange FileOf(const Param& p)
 {
     ExtractService::PdfChange c;
-    c.fileMd5 = Utf8(p.fileMd5);
-    c.checksum = Utf8(p.pdfChecksum);
-    c.uuid = Utf8(p.uuid);
+    c.fileMd5 = FromClientUtf8(p.fileMd5);
+    c.checksum = FromClientUtf8(p.pdfChecksum);
+    c.uuid = FromClientUtf8(p.uuid);
     c.size = p.pdfSize ? *p.pdfSize : 0;
     c.width = p.pdfWidth ? *p.pdfWidth : 0;
     c.height = p.pdfHeight ? *p.pdfHeight : 0;
@@ -82,7 +81,7 @@ int Service::saveOrUpdateExtractPdf(ns1__saveOrUpdateExtractPdf* rq, ns1__saveOr
             ExtractService::PdfChange c = FileOf(*p);
             c.ppid = p->ppid ? *p->ppid : 0;
             c.classifyId = p->classifyId ? *p->classifyId : 0;
-            c.fileName = Utf8(p->pdfFilename);
+            c.fileName = FromClientUtf8(p->pdfFilename);
             changes.push_back(c);
         }
     }
@@ -124,7 +123,8 @@ int Service::isSLModelUpload(ns1__isSLModelUpload* rq, ns1__isSLModelUploadRespo
 {
     PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
     if (!rq) return MissingRequest(soap);
-    rs.return_ = LogicOf<ExtractService>(soap).IsSLModelUpload(a, rq->nProxyId, Utf8(rq->sMD5), Utf8(rq->filetype));
+    rs.return_ = LogicOf<ExtractService>(soap).IsSLModelUpload(a, rq->nProxyId, FromClientUtf8(rq->sMD5),
+                                                               FromClientUtf8(rq->filetype));
     return SOAP_OK;
 }
 
@@ -133,7 +133,7 @@ int Service::getServUrl(ns1__getServUrl* rq, ns1__getServUrlResponse& rs)
     PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
     if (!rq) return MissingRequest(soap);
     std::vector<std::string> names;
-    for (const auto& n : rq->serverNames) names.push_back(Utf8(&n));
+    for (const auto& n : rq->serverNames) names.push_back(FromClientUtf8(&n));
     for (const auto& [name, url] : platform_server::ServerUrls(*platform_server::CallOf(soap).request, names)) {
         auto* r = soap_new_ns1__serverURL(soap);
         r->serverName = NewString(soap, name);
@@ -176,7 +176,8 @@ int Service::uploadSL3DComplete(ns1__uploadSL3DComplete* rq, ns1__uploadSL3DComp
     PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
     if (!rq) return MissingRequest(soap);
     if (auto fault = LogicOf<ExtractService>(soap).UploadSL3DComplete(
-            a, rq->nProxyId, Utf8(rq->sMD5), Utf8(rq->sFileName), Utf8(rq->fileMd5), Utf8(rq->filetype)))
+            a, rq->nProxyId, FromClientUtf8(rq->sMD5), FromClientUtf8(rq->sFileName), FromClientUtf8(rq->fileMd5),
+            FromClientUtf8(rq->filetype)))
         return platform_server::AnswerFault(soap, *fault);
     return SOAP_OK;
 }
@@ -208,7 +209,7 @@ int Service::isProjFileUpload(ns1__isProjFileUpload* rq, ns1__isProjFileUploadRe
 {
     PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
     if (!rq) return MissingRequest(soap);
-    rs.return_ = LogicOf<ExtractService>(soap).IsProjFileUpload(a, rq->nProxyId, Utf8(rq->sMD5));
+    rs.return_ = LogicOf<ExtractService>(soap).IsProjFileUpload(a, rq->nProxyId, FromClientUtf8(rq->sMD5));
     return SOAP_OK;
 }
 
@@ -216,7 +217,8 @@ int Service::setErrInfo(ns1__setErrInfo* rq, ns1__setErrInfoResponse&)
 {
     PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
     if (!rq) return MissingRequest(soap);
-    LogicOf<ExtractService>(soap).SetErrInfo(a, Utf8(rq->errorCode), Utf8(rq->errorName), Utf8(rq->errorInfo));
+    LogicOf<ExtractService>(soap).SetErrInfo(a, FromClientUtf8(rq->errorCode), FromClientUtf8(rq->errorName),
+                                             FromClientUtf8(rq->errorInfo));
     return SOAP_OK;
 }
 
@@ -264,7 +266,8 @@ int Service::setExtractStatus(ns1__setExtractStatus* rq, ns1__setExtractStatusRe
 {
     PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
     if (!rq) return MissingRequest(soap);
-    rs.return_ = LogicOf<ExtractService>(soap).SetExtractStatus(a, rq->nProxyId, rq->nStatus, Utf8(rq->strErrorCode));
+    rs.return_ =
+        LogicOf<ExtractService>(soap).SetExtractStatus(a, rq->nProxyId, rq->nStatus, FromClientUtf8(rq->strErrorCode));
     return SOAP_OK;
 }
 

@@ -22,21 +22,20 @@ namespace GjSoap {
 namespace {
 
 using platform_server::Answer;
+using platform_server::FromClientUtf8;
 using platform_server::GjService;
 using platform_server::New;
 using platform_server::NewString;
 using platform_server::ToClientAnsi;
 using Service = GJWebServiceServiceSoapBindingService;
 
-std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
-
 std::vector<platform_server::GjFilter> FiltersOf(const std::vector<ns1__dimFilter*>& list)
 {
     std::vector<platform_server::GjFilter> filters;
     for (const ns1__dimFilter* f : list) {
         if (!f) continue;
-        platform_server::GjFilter filter{Utf8(f->SDimName), Utf8(f->SFilterMode), {}};
-        for (const std::string& value : f->contraintList) filter.values.push_back(Utf8(&value));
+        platform_server::GjFilter filter{FromClientUtf8(f->SDimName), FromClientUtf8(f->SFilterMode), {}};
+        for (const std::string& value : f->contraintList) filter.values.push_back(FromClientUtf8(&value));
         filters.push_back(std::move(filter));
     }
     return filters;
@@ -45,7 +44,7 @@ std::vector<platform_server::GjFilter> FiltersOf(const std::vector<ns1__dimFilte
 std::vector<std::string> TextsOf(const std::vector<std::string>& list)
 {
     std::vector<std::string> texts;
-    for (const std::string& text : list) texts.push_back(Utf8(&text));
+    for (const std::string& text : list) texts.push_back(FromClientUtf8(&text));
     return texts;
 }
 
@@ -156,7 +155,9 @@ int Service::getXKBLibList(ns1__getXKBLibList* rq, ns1__getXKBLibListResponse& r
 {
     return Answer<GjService>(
         soap, rq,
-        [&](GjService& half, const std::string& sid) { return half.Libraries(sid, rq->ppids, Utf8(rq->libType)); },
+        [&](GjService& half, const std::string& sid) {
+            return half.Libraries(sid, rq->ppids, FromClientUtf8(rq->libType));
+        },
         rs.return_);
 }
 
@@ -165,7 +166,7 @@ int Service::getXKBQDDEList(ns1__getXKBQDDEList* rq, ns1__getXKBQDDEListResponse
     return Answer<GjService>(
         soap, rq,
         [&](GjService& half, const std::string& sid) {
-            return half.Items(sid, rq->ppidList, Utf8(rq->type), Utf8(rq->LibName));
+            return half.Items(sid, rq->ppidList, FromClientUtf8(rq->type), FromClientUtf8(rq->LibName));
         },
         [&](auto& items) {
             for (const auto& i : items) {
@@ -246,7 +247,8 @@ int Service::startXKBQDDEAnalysis(ns1__startXKBQDDEAnalysis* rq, ns1__startXKBQD
     return Answer<GjService>(
         soap, rq,
         [&](GjService& half, const std::string& sid) {
-            return half.BillAndNorm(sid, FiltersOf(rq->vDimFilter), Utf8(rq->strType), TextsOf(rq->attrList), times);
+            return half.BillAndNorm(sid, FiltersOf(rq->vDimFilter), FromClientUtf8(rq->strType), TextsOf(rq->attrList),
+                                    times);
         },
         [&](auto& rows) {
             rs.return_ = soap_new_ns1__gjqddeInfoWrap(soap);

@@ -25,6 +25,7 @@ namespace {
 
 using platform_server::Answer;
 using platform_server::AnswerAnyRequest;
+using platform_server::FromClientUtf8;
 using platform_server::New;
 using platform_server::NewAnsi;
 using platform_server::NewString;
@@ -34,7 +35,6 @@ using Service = ScheduledPlanWebServiceServiceSoapBindingService;
 // A stored date; none (0) stays absent.
 time_t* Date(struct soap* soap, std::time_t when) { return when ? New<time_t>(soap, when) : nullptr; }
 
-std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
 int Id(const int* v) { return v ? *v : 0; }
 std::time_t When(const time_t* t) { return t ? *t : 0; }
 ns1__planShortInfo* ShortInfo(struct soap* soap, const PlanService::Result& r)
@@ -50,9 +50,9 @@ ns1__planShortInfo* ShortInfo(struct soap* soap, const PlanService::Result& r)
 PlanService::Task TaskOf(const ns1__taskDetailInfo& t)
 {
     PlanService::Task task;
-    task.detailId = Utf8(t.detailId);
-    task.parentId = Utf8(t.parNodeId);
-    task.name = Utf8(t.taskName);
+    task.detailId = FromClientUtf8(t.detailId);
+    task.parentId = FromClientUtf8(t.parNodeId);
+    task.name = FromClientUtf8(t.taskName);
     task.order = Id(t.itemOrder);
     task.nodeType = Id(t.nodeType);
     task.planBegin = When(t.planBeginDate);
@@ -69,7 +69,7 @@ int Service::addPlan(ns1__addPlan* rq, ns1__addPlanResponse& rs)
     return Answer<PlanService>(
         soap, rq && rq->addParam ? rq : nullptr,
         [&](PlanService& half, const std::string& sid) {
-            return half.AddPlan(sid, Id(rq->addParam->deptId), Utf8(rq->addParam->planName),
+            return half.AddPlan(sid, Id(rq->addParam->deptId), FromClientUtf8(rq->addParam->planName),
                                 rq->addParam->proxyProjIds);
         },
         [&](auto& r) { rs.return_ = ShortInfo(soap, r); });
@@ -81,7 +81,7 @@ int Service::updatePlan(ns1__updatePlan* rq, ns1__updatePlanResponse& rs)
         soap, rq && rq->planId ? rq : nullptr,
         [&](PlanService& half, const std::string& sid) {
             const ns1__updatePlanParam& p = *rq->planId;
-            return half.UpdatePlan(sid, Id(p.planId), Utf8(p.planName), p.addProxyProjIds, p.delModelIds);
+            return half.UpdatePlan(sid, Id(p.planId), FromClientUtf8(p.planName), p.addProxyProjIds, p.delModelIds);
         },
         [&](auto& r) { rs.return_ = ShortInfo(soap, r); });
 }
@@ -121,10 +121,10 @@ int Service::savePlanTasks(ns1__savePlanTasks* rq, ns1__savePlanTasksResponse& r
                 if (t) changes.modified.push_back(TaskOf(*t));
             for (const ns1__taskDetailRelaInfo* l : info.addRelats)
                 if (l)
-                    changes.links.push_back(
-                        {Utf8(l->id), Utf8(l->detailId), Utf8(l->timeDimKey), l->proxyId, changes.planId});
-            for (const std::string& id : info.delDetailIds) changes.deletedTasks.push_back(Utf8(&id));
-            for (const std::string& id : info.delRelatIds) changes.deletedLinks.push_back(Utf8(&id));
+                    changes.links.push_back({FromClientUtf8(l->id), FromClientUtf8(l->detailId),
+                                             FromClientUtf8(l->timeDimKey), l->proxyId, changes.planId});
+            for (const std::string& id : info.delDetailIds) changes.deletedTasks.push_back(FromClientUtf8(&id));
+            for (const std::string& id : info.delRelatIds) changes.deletedLinks.push_back(FromClientUtf8(&id));
             return half.SaveTasks(sid, changes);
         },
         rs.return_);

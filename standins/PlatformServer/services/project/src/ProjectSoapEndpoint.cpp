@@ -25,6 +25,7 @@ namespace {
 
 using platform_server::Answer;
 using platform_server::AnswerAnyRequest;
+using platform_server::FromClientUtf8;
 using platform_server::kNothingToPut;
 using platform_server::New;
 using platform_server::NewAnsi;
@@ -38,7 +39,6 @@ using Row = ProjectService::ProjectRow;
 using platform_server::FromClientAnsi;
 using platform_server::ToClientAnsi;
 
-std::string Text(const std::string* s) { return platform_server::FromClientUtf8(s); }
 // The fields that proInfo and proInfoToClient share.
 template <class Record>
 Record* FillRecord(struct soap* soap, Record* r, const Row& row)
@@ -82,7 +82,7 @@ std::vector<ProjectService::Filter> Filters(const std::vector<ns1__dimFilter*>& 
     for (const auto* f : in) {
         if (!f) continue;
         std::vector<std::string> facts;
-        for (const auto& fact : f->vctFact) facts.push_back(Text(&fact));
+        for (const auto& fact : f->vctFact) facts.push_back(FromClientUtf8(&fact));
         filters.push_back({FromClientAnsi(f->filterName), f->NFilterMode, facts});
     }
     return filters;
@@ -93,8 +93,8 @@ std::vector<ProjectService::PriceItem> PriceItems(const std::vector<ns1__projPri
     std::vector<ProjectService::PriceItem> items;
     for (const auto* i : in) {
         if (i)
-            items.push_back({i->IProjID, Text(i->strCharacterist), Text(i->strLabel), Text(i->strName),
-                             Text(i->strPrice), Text(i->strUnit)});
+            items.push_back({i->IProjID, FromClientUtf8(i->strCharacterist), FromClientUtf8(i->strLabel),
+                             FromClientUtf8(i->strName), FromClientUtf8(i->strPrice), FromClientUtf8(i->strUnit)});
     }
     return items;
 }
@@ -126,7 +126,8 @@ int Service::updateProjStatus(ns1__updateProjStatus* rq, ns1__updateProjStatusRe
     return Answer<ProjectService>(
         soap, rq,
         [&](ProjectService& half, const std::string& sid) {
-            return half.UpdateProjStatus(sid, Optional(rq->projSerialId), Text(rq->projAttr), FromClientAnsi(rq->md5));
+            return half.UpdateProjStatus(sid, Optional(rq->projSerialId), FromClientUtf8(rq->projAttr),
+                                         FromClientAnsi(rq->md5));
         },
         [&](auto& row) {
             rs.return_ = soap_new_ns1__proInfoAndStatus(soap);
@@ -174,7 +175,9 @@ int Service::getProInfoOfGuid(ns1__getProInfoOfGuid* rq, ns1__getProInfoOfGuidRe
 {
     return Answer<ProjectService>(
         soap, rq,
-        [&](ProjectService& half, const std::string& sid) { return half.GetProInfoOfGuid(sid, Text(rq->guid)); },
+        [&](ProjectService& half, const std::string& sid) {
+            return half.GetProInfoOfGuid(sid, FromClientUtf8(rq->guid));
+        },
         [&](auto& rows) {
             for (const auto& row : rows) rs.return_.push_back(ProInfo(soap, row));
         });
@@ -213,7 +216,7 @@ int Service::isULProjectExist(ns1__isULProjectExist* rq, ns1__isULProjectExistRe
     return Answer<ProjectService>(
         soap, rq,
         [&](ProjectService& half, const std::string& sid) {
-            return half.IsULProjectExist(sid, rq->proxyId, Text(rq->md5));
+            return half.IsULProjectExist(sid, rq->proxyId, FromClientUtf8(rq->md5));
         },
         rs.return_);
 }
@@ -239,7 +242,7 @@ int Service::refreshULProject(ns1__refreshULProject* rq, ns1__refreshULProjectRe
     return Answer<ProjectService>(
         soap, rq,
         [&](ProjectService& half, const std::string& sid) {
-            return half.RefreshULProject(sid, rq->proxyId, Text(rq->md5));
+            return half.RefreshULProject(sid, rq->proxyId, FromClientUtf8(rq->md5));
         },
         kNothingToPut);
 }
@@ -264,8 +267,8 @@ int Service::isZjOfDept(ns1__isZjOfDept* rq, ns1__isZjOfDeptResponse& rs)
     return Answer<ProjectService>(
         soap, rq,
         [&](ProjectService& half, const std::string& sid) {
-            return half.IsZjOfDept(sid, FromClientAnsi(rq->deptid), Text(rq->projtype), FromClientAnsi(rq->md5),
-                                   FromClientAnsi(rq->guid));
+            return half.IsZjOfDept(sid, FromClientAnsi(rq->deptid), FromClientUtf8(rq->projtype),
+                                   FromClientAnsi(rq->md5), FromClientAnsi(rq->guid));
         },
         [&](auto& answer) { rs.return_ = NewString(soap, answer); });
 }
@@ -275,7 +278,8 @@ int Service::copyProjInfo(ns1__copyProjInfo* rq, ns1__copyProjInfoResponse& rs)
     return Answer<ProjectService>(
         soap, rq,
         [&](ProjectService& half, const std::string& sid) {
-            return half.CopyProjInfo(sid, Text(rq->md5), Text(rq->fileName), Text(rq->projAttr), Text(rq->projMemo));
+            return half.CopyProjInfo(sid, FromClientUtf8(rq->md5), FromClientUtf8(rq->fileName),
+                                     FromClientUtf8(rq->projAttr), FromClientUtf8(rq->projMemo));
         },
         [&](auto& row) {
             if (row) rs.return_ = ProInfo(soap, *row);
@@ -371,7 +375,7 @@ int Service::updateProjectSerialName(ns1__updateProjectSerialName* rq, ns1__upda
     return Answer<ProjectService>(
         soap, rq,
         [&](ProjectService& half, const std::string& sid) {
-            return half.UpdateProjectSerialName(sid, Optional(rq->projSerialId), Text(rq->name));
+            return half.UpdateProjectSerialName(sid, Optional(rq->projSerialId), FromClientUtf8(rq->name));
         },
         [&](auto& done) { rs.return_ = New<bool>(soap, done); });
 }

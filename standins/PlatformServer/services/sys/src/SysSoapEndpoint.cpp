@@ -26,6 +26,7 @@ namespace {
 using platform_server::Answer;
 using platform_server::AnswerAnyRequest;
 using platform_server::CallOf;
+using platform_server::FromClientUtf8;
 using platform_server::kNothingToPut;
 using platform_server::LogicOf;
 using platform_server::NewString;
@@ -33,7 +34,6 @@ using platform_server::Optional;
 using platform_server::SysService;
 using Service = PlatformServiceSoapBindingService;
 
-std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
 void PutConsumItems(struct soap* soap, const std::vector<SysService::Item>& items, std::vector<ns1__consumItem*>& out)
 {
     for (const auto& i : items) {
@@ -65,7 +65,8 @@ void PutAttachItems(struct soap* soap, const std::vector<SysService::Item>& item
 int Service::compareVersion(ns1__compareVersion* rq, ns1__compareVersionResponse& rs)
 {
     return Answer<SysService>(
-        soap, rq, [&](SysService& half, const std::string&) { return half.CompareVersion(Utf8(rq->version)); },
+        soap, rq,
+        [&](SysService& half, const std::string&) { return half.CompareVersion(FromClientUtf8(rq->version)); },
         [&](int newer) {
             rs.result = newer;
             rs.clientVersion = NewString(soap, LogicOf<SysService>(soap).ClientVersion());
@@ -77,7 +78,8 @@ int Service::downLoad(ns1__downLoad* rq, ns1__downLoadResponse&)
     return Answer<SysService>(
         soap, rq,
         [&](SysService& half, const std::string& sid) {
-            return half.NoteDownload(sid, Utf8(rq->text1), Utf8(rq->text2), Utf8(rq->text3), rq->number);
+            return half.NoteDownload(sid, FromClientUtf8(rq->text1), FromClientUtf8(rq->text2),
+                                     FromClientUtf8(rq->text3), rq->number);
         },
         kNothingToPut);
 }
@@ -88,7 +90,7 @@ int Service::getServUrl(ns1__getServUrl* rq, ns1__getServUrlResponse& rs)
         soap, rq, [&](SysService& half, const std::string& sid) { return half.CheckSession(sid); },
         [&] {
             std::vector<std::string> names;
-            for (const auto& n : rq->serverNames) names.push_back(Utf8(&n));
+            for (const auto& n : rq->serverNames) names.push_back(FromClientUtf8(&n));
             for (const auto& [name, url] : platform_server::ServerUrls(*CallOf(soap).request, names)) {
                 auto* r = soap_new_ns1__serverURL(soap);
                 r->serverName = NewString(soap, name);
@@ -119,7 +121,7 @@ int Service::startPlanTaskTimeSyn(ns1__startPlanTaskTimeSyn* rq, ns1__startPlanT
     return Answer<SysService>(
         soap, rq,
         [&](SysService& half, const std::string& sid) {
-            return half.StartPlanTimeSyn(sid, rq->planId, Utf8(rq->extractUrl));
+            return half.StartPlanTimeSyn(sid, rq->planId, FromClientUtf8(rq->extractUrl));
         },
         rs.return_);
 }
@@ -158,14 +160,17 @@ int Service::getConsumSubItem(ns1__getConsumSubItem* rq, ns1__getConsumSubItemRe
 {
     return Answer<SysService>(
         soap, rq,
-        [&](SysService& half, const std::string& sid) { return half.ConsumSubItems(sid, Utf8(rq->item), rq->type); },
+        [&](SysService& half, const std::string& sid) {
+            return half.ConsumSubItems(sid, FromClientUtf8(rq->item), rq->type);
+        },
         [&](auto& items) { PutConsumItems(soap, items, rs.return_); });
 }
 
 int Service::getAttachSubItem(ns1__getAttachSubItem* rq, ns1__getAttachSubItemResponse& rs)
 {
     return Answer<SysService>(
-        soap, rq, [&](SysService& half, const std::string& sid) { return half.AttachSubItems(sid, Utf8(rq->item)); },
+        soap, rq,
+        [&](SysService& half, const std::string& sid) { return half.AttachSubItems(sid, FromClientUtf8(rq->item)); },
         [&](auto& items) { PutAttachItems(soap, items, rs.return_); });
 }
 

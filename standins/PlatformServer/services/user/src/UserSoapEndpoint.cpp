@@ -26,6 +26,7 @@ namespace {
 using platform_server::Answer;
 using platform_server::AnswerAnyRequest;
 using platform_server::CallOf;
+using platform_server::FromClientUtf8;
 using platform_server::kNothingToPut;
 using platform_server::NewInt;
 using platform_server::NewString;
@@ -34,8 +35,6 @@ using platform_server::UserService;
 
 using platform_server::FromClientAnsi;
 using platform_server::ToClientAnsi;
-
-std::string Text(const std::string* s) { return platform_server::FromClientUtf8(s); }
 
 // A password is checked only when the throttle lets it; a name locked out from this address, or a
 // locked-out address, is answered as a wrong password, and the answer after a failure is held back
@@ -53,7 +52,7 @@ int CheckPassword(SoapCall& call, const std::string& userName, Check check)
 }
 std::optional<std::string> Optional(const std::string* s)
 {
-    return s ? std::optional<std::string>(Text(s)) : std::nullopt;
+    return s ? std::optional<std::string>(FromClientUtf8(s)) : std::nullopt;
 }
 std::optional<std::string> OptionalAnsi(const std::string* s)
 {
@@ -81,8 +80,8 @@ int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, 
         soap, request,
         [&](UserService& half, const std::string&) {
             UserService::ValidInfoResult result;
-            result.status = CheckPassword(CallOf(soap), Text(request->userName), [&] {
-                result = half.ValidInfo(Text(request->userName), FromClientAnsi(request->password));
+            result.status = CheckPassword(CallOf(soap), FromClientUtf8(request->userName), [&] {
+                result = half.ValidInfo(FromClientUtf8(request->userName), FromClientAnsi(request->password));
                 return result.status;
             });
             return result;
@@ -107,7 +106,7 @@ int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__log
         [&](UserService& half, const std::string&) {
             UserService::LoginRequest in;
             if (request->loginParm) {
-                in.userName = Text(request->loginParm->username);
+                in.userName = FromClientUtf8(request->loginParm->username);
                 in.password = FromClientAnsi(request->loginParm->password);
                 in.enterpriseId = FromClientAnsi(request->loginParm->enterpriseId);
             }
@@ -149,7 +148,8 @@ int UserWebServiceServiceSoapBindingService::exitByUserName(ns1__exitByUserName*
     return AnswerAnyRequest<UserService>(
         soap,
         [&](UserService& half, const std::string& sid) {
-            return half.ExitByUserName(request ? Text(request->arg0) : std::string(), sid, CallOf(soap).request->peer);
+            return half.ExitByUserName(request ? FromClientUtf8(request->arg0) : std::string(), sid,
+                                       CallOf(soap).request->peer);
         },
         response.return_);
 }
@@ -222,7 +222,7 @@ int UserWebServiceServiceSoapBindingService::batDelUser(ns1__batDelUser* request
 {
     return Answer<UserService>(
         soap, request,
-        [&](UserService& half, const std::string& sid) { return half.BatDelUser(sid, Text(request->ids)); },
+        [&](UserService& half, const std::string& sid) { return half.BatDelUser(sid, FromClientUtf8(request->ids)); },
         [&](auto& result) {
             response.return_ = soap_new_ns1__batDelUserInfo(soap);
             response.return_->ids = NewString(soap, ToClientAnsi(result.ids));

@@ -23,6 +23,7 @@ namespace {
 
 using platform_server::Answer;
 using platform_server::FromClientAnsi;
+using platform_server::FromClientUtf8;
 using platform_server::MissingRequest;
 using platform_server::New;
 using platform_server::NewAnsi;
@@ -31,11 +32,10 @@ using platform_server::ToClientAnsi;
 using platform_server::ZjService;
 using Service = ZJWebServiceServiceSoapBindingService;
 
-std::string Utf8(const std::string* s) { return platform_server::FromClientUtf8(s); }
 std::vector<std::string> Utf8Keys(const std::vector<std::string>& keys)
 {
     std::vector<std::string> out;
-    for (const std::string& key : keys) out.push_back(Utf8(&key));
+    for (const std::string& key : keys) out.push_back(FromClientUtf8(&key));
     return out;
 }
 std::vector<std::string> AnsiKeys(const std::vector<std::string>& keys)
@@ -50,7 +50,8 @@ std::vector<ZjService::Filter> FiltersOf(const std::vector<ns1__dimFilter*>& lis
     std::vector<ZjService::Filter> filters;
     for (const ns1__dimFilter* f : list) {
         if (!f) continue;
-        ZjService::Filter filter{Utf8(f->SDimName), Utf8(f->SFilterMode), Utf8Keys(f->contraintList)};
+        ZjService::Filter filter{FromClientUtf8(f->SDimName), FromClientUtf8(f->SFilterMode),
+                                 Utf8Keys(f->contraintList)};
         filters.push_back(filter);
     }
     return filters;
@@ -127,7 +128,7 @@ int Service::startZJQDDEAnalysis(ns1__startZJQDDEAnalysis* rq, ns1__startZJQDDEA
     return Answer<ZjService>(
         soap, rq,
         [&](ZjService& half, const std::string& sid) {
-            return half.AnalyseItems(sid, Utf8(rq->strType), FiltersOf(rq->vDimFilter));
+            return half.AnalyseItems(sid, FromClientUtf8(rq->strType), FiltersOf(rq->vDimFilter));
         },
         [&](auto& rows) {
             for (const auto& row : rows) {
@@ -169,7 +170,7 @@ int StdItems(struct soap* soap, const char* kind, Request* rq, Response& rs)
     return Answer<ZjService>(
         soap, rq,
         [&](ZjService& half, const std::string& sid) {
-            return half.StdItems(sid, kind, Utf8Keys(rq->unitProjKeyList), Utf8(rq->libName));
+            return half.StdItems(sid, kind, Utf8Keys(rq->unitProjKeyList), FromClientUtf8(rq->libName));
         },
         [&](auto& items) {
             for (const auto& item : items) {
@@ -271,7 +272,7 @@ int Service::getZJProjDELibDetailInfo(ns1__getZJProjDELibDetailInfo* rq, ns1__ge
     return Answer<ZjService>(
         soap, rq,
         [&](ZjService& half, const std::string& sid) {
-            return half.LibraryRows(sid, ZjService::kKindNorm, Utf8(rq->DELibName), rq->RecNum);
+            return half.LibraryRows(sid, ZjService::kKindNorm, FromClientUtf8(rq->DELibName), rq->RecNum);
         },
         [&](auto& lib) {
             rs.return_ = soap_new_ns1__dezjInfoListAndisSame(soap);
@@ -303,7 +304,7 @@ int Service::getZJProjQDLibDetailInfo(ns1__getZJProjQDLibDetailInfo* rq, ns1__ge
     return Answer<ZjService>(
         soap, rq,
         [&](ZjService& half, const std::string& sid) {
-            return half.LibraryRows(sid, ZjService::kKindBill, Utf8(rq->QDLibName), rq->RecNum);
+            return half.LibraryRows(sid, ZjService::kKindBill, FromClientUtf8(rq->QDLibName), rq->RecNum);
         },
         [&](auto& lib) {
             rs.return_ = soap_new_ns1__qdzjInfoListAndisSame(soap);
