@@ -1335,9 +1335,7 @@ TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
 // top-level tasks without subtasks, which match only top-level tasks without subtasks: the demo plan's
 // top level holds three summary tasks, so nothing matches automatically; with 土方开挖 matched by hand
 // that row updates its task, the other rows are added and every other plan task is deleted.
-// Off until the plan manager's second opening is stacked right under the window manager: on a loaded machine a
-// double click on its plan list reaches the main frame's ribbon behind it (本机处理任务 opens instead).
-TEST_F(ClientProcess, DISABLED_SpreadsheetImportEndToEndImportsTheDemoPlanFromTheWorkbookAndTheScheduleFile)
+TEST_F(ClientProcess, SpreadsheetImportEndToEndImportsTheDemoPlanFromTheWorkbookAndTheScheduleFile)
 {
     const std::string record = ImportPlansThroughThePlanModule(L"admin", L"admin123", {"进度计划.xlsx", "进度计划.mpp"}, "PlanIntakeClient");
     EXPECT_EQ(record, "viewed 42\nediting 1\nfile xlsx\n"
