@@ -76,18 +76,21 @@ wxBitmap Swatch(Colour c)
     return bmp;
 }
 
-// A tip that goes when its control is pressed or the pointer leaves (and comes again at the next hover):
-// one left up would stand over the window the press opens.
+// A tip that goes when its control is pressed and comes again only when the pointer enters it anew: one
+// left up, or given back at once while the pointer still rests on the control, stands over the window the
+// press opens (the toolkit shows it again as soon as the tip is set, and a modal window the press opens
+// keeps it there).
 void SetPressedAwayTip(wxWindow* w, const wxString& tip)
 {
     w->SetToolTip(tip);
-    auto away = [w, tip](wxMouseEvent& e) {
+    w->Bind(wxEVT_LEFT_DOWN, [w](wxMouseEvent& e) {
         e.Skip();
         w->UnsetToolTip();
-        w->SetToolTip(tip);
-    };
-    w->Bind(wxEVT_LEFT_DOWN, away);
-    w->Bind(wxEVT_LEAVE_WINDOW, away);
+    });
+    w->Bind(wxEVT_ENTER_WINDOW, [w, tip](wxMouseEvent& e) {
+        e.Skip();
+        if (!w->GetToolTip()) w->SetToolTip(tip);
+    });
 }
 
 class Builder {

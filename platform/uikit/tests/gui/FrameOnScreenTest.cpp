@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "TestKit/ScreenTestEnv.h"
@@ -18,6 +20,7 @@
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
+#include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
@@ -344,4 +347,96 @@ TEST(FrameOnScreen, BusMessagesAreHandledOnTheUiThread)
     EXPECT_EQ(os::bus::SendMessageTimeout(found[0], 7003, nullptr, 0).reply, 7003);
     EXPECT_EQ(onUiThread, 2);
     frame.LeaveMessageBus();
+}
+
+namespace {
+
+// Whether the toolkit shows a tooltip window now (found at run time: the tests link the toolkit only
+// through wx).
+bool ATooltipIsShown()
+{
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    using Toplevels = List* (*)();
+    using Mapped = int (*)(void*);
+    using TypeName = const char* (*)(unsigned long);
+    using Free = void (*)(List*);
+    static auto toplevels = reinterpret_cast<Toplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    static auto mapped = reinterpret_cast<Mapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    static auto typeName = reinterpret_cast<TypeName>(dlsym(RTLD_DEFAULT, "g_type_name"));
+    static auto freeList = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (!toplevels || !mapped || !typeName || !freeList) return false;
+    bool shown = false;
+    List* all = toplevels();
+    for (List* l = all; l; l = l->next) {
+        // A GObject starts with its class pointer, whose first member is the type.
+        const unsigned long type = **static_cast<unsigned long**>(l->data);
+        if (std::string(typeName(type)) == "GtkTooltipWindow" && mapped(l->data)) shown = true;
+    }
+    freeList(all);
+    return shown;
+}
+
+}  // namespace
+
+// A ribbon button's tip shows while the pointer rests on the button and goes when the button is pressed; a
+// press that opens a dialog after a while of work leaves no tip standing over the dialog (a black box over
+// the desk where the tip was) while the pointer stays on the button.
+TEST(FrameOnScreen, ARibbonTipGoesWhenItsButtonOpensADialog)
+{
+    Frame frame(L"提示测试");
+    RibbonBar bar;
+    frame.AddTopBar(&bar);
+    View view;
+    frame.SetView(&view);
+    RibbonCategory* category = bar.AddCategory(L"开始", Size{16, 16}, Size{32, 32});
+    auto* open = new RibbonButton(40001, L"工程文件");
+    open->SetToolTipText(L"打开工程文件");
+    category->AddPanel(L"工程")->Add(open);
+    ASSERT_TRUE(frame.CreateFrame(Size{700, 400}));
+    bar.RecalcLayout();
+    PumpEvents();
+    WaitUntilPlaced(frame);
+
+    bool tipOverDialog = true;
+    const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitRibbonTipGone.png";
+    frame.SetCommandHandler(40001, [&](int) {
+        // The desk reads its lists before it opens, long enough for a tip to come up again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Dialog dialog(0, L"工程文件");
+        dialog.AddControl(std::make_unique<StaticText>(1, L"工程列表"), 0);
+        dialog.SetInitialSize(Size{300, 200});
+        dialog.SetTimer(1, 800, [&] {
+            dialog.KillTimer(1);
+            tipOverDialog = ATooltipIsShown();
+            const wxSize screen = wxGetDisplaySize();
+            EXPECT_TRUE(SaveScreenArea(Rect{0, 0, screen.x, screen.y}, shot));
+            dialog.EndDialog(IDCANCEL);
+        });
+        dialog.DoModal();
+    });
+    const Rect button = bar.GetScreenRect(40001);
+    ASSERT_GT(button.Width(), 0);
+    const wxPoint on((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(on);
+    EXPECT_TRUE(TestKit::PumpWhile([] { return ATooltipIsShown(); }, 150));
+    mouse.MouseMove(on + wxPoint(0, 150));
+    EXPECT_TRUE(TestKit::PumpWhile([] { return !ATooltipIsShown(); }, 150));
+    // Back on the button and pressed at once, as a user who knows it does.
+    mouse.MouseMove(on);
+    TestKit::Settle();
+    mouse.MouseClick();
+    TestKit::PumpWhile([&] { return !tipOverDialog; }, 250);
+    EXPECT_FALSE(tipOverDialog);
+    // The next time the pointer comes to the button, the tip comes with it.
+    mouse.MouseMove(on + wxPoint(0, 150));
+    TestKit::Settle();
+    mouse.MouseMove(on);
+    EXPECT_TRUE(TestKit::PumpWhile([] { return ATooltipIsShown(); }, 150));
+    frame.Close();
+    PumpEvents();
 }
