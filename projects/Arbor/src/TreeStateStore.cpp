@@ -7,6 +7,7 @@
 #include "CommonKit/EndPoint.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
+#include "XmlKit/FieldTable.h"
 #include "XmlKit/XMLTreeCreator.h"
 #include "XmlKit/XmlLookup.h"
 
@@ -74,16 +75,40 @@ const wchar_t* ConditionTreeName(bool installation, int index)
     return index < 2 ? kTwo[index] : nullptr;
 }
 
+// A node of the organisation trees; a number the file lacks reads as -1.
+const XmlKit::Field<TavrelQX_Tree::NodeInfo> kNodeFields[] = {
+    {L"nodeid", &TavrelQX_Tree::NodeInfo::strId},
+    {L"name", &TavrelQX_Tree::NodeInfo::strName},
+    {L"nodetype", &TavrelQX_Tree::NodeInfo::nType, -1},
+    {L"state", &TavrelQX_Tree::NodeInfo::nState, -1},
+    {L"expand", [](const TavrelQX_Tree::NodeInfo& n) { return Flag(n.bFlag1 != 0); },
+     [](TavrelQX_Tree::NodeInfo& n, const CString& text) { n.bFlag1 = ToInt(text) == 1 ? 1 : 0; }},
+};
+
+CString AttributeOf(const TreeKeyState& s, const wchar_t* name)
+{
+    auto it = s.attributes.find(name);
+    return it == s.attributes.end() ? CString() : it->second;
+}
+
+// A remembered item of a condition tree.
+const XmlKit::Field<TreeKeyState> kItemFields[] = {
+    {L"uniqueid", &TreeKeyState::key},
+    {L"type", [](const TreeKeyState& s) { return AttributeOf(s, L"type"); },
+     [](TreeKeyState& s, const CString& text) { s.attributes[L"type"] = text; }},
+    {L"dimkey", [](const TreeKeyState& s) { return AttributeOf(s, L"dimkey"); },
+     [](TreeKeyState& s, const CString& text) { s.attributes[L"dimkey"] = text; }},
+    {L"expand", [](const TreeKeyState& s) { return Flag(s.expanded); },
+     [](TreeKeyState& s, const CString& text) { s.expanded = ToInt(text) == 1; }},
+    {L"state", &TreeKeyState::state},
+};
+
 void AppendNodes(XmlKit::IXMLTree& tree, const wchar_t* group, const std::vector<TavrelQX_Tree::NodeInfo>& nodes)
 {
     if (!tree.AddChild(group, CString())) return;
     for (const auto& n : nodes) {
         if (!tree.AddChild(L"node", CString())) continue;
-        tree.SetAttribute(L"nodeid", n.strId);
-        tree.SetAttribute(L"name", n.strName);
-        tree.SetAttribute(L"nodetype", Number(n.nType));
-        tree.SetAttribute(L"state", Number(n.nState));
-        tree.SetAttribute(L"expand", Flag(n.bFlag1 != 0));
+        XmlKit::WriteFields(tree, n, kNodeFields);
         tree.GoParent();
     }
     tree.GoParent();
@@ -94,20 +119,12 @@ void ReadNodes(XmlKit::IXMLTree& tree, const wchar_t* group, std::vector<TavrelQ
 {
     if (!XmlKit::EnterChildElement(tree, group, 0)) return;
     nodes.clear();
-    auto number = [&](const wchar_t* name) {
-        CString value;
-        return tree.GetAttribute(name, value) ? ToInt(value) : -1;
-    };
     int count = 0;
     XmlKit::CountChildElements(tree, L"node", count);
     for (int i = 0; i < count; ++i) {
         if (!XmlKit::EnterChildElement(tree, L"node", i)) continue;
         TavrelQX_Tree::NodeInfo n;
-        n.strId = XmlKit::AttributeText(tree, L"nodeid");
-        n.strName = XmlKit::AttributeText(tree, L"name");
-        n.nType = number(L"nodetype");
-        n.nState = number(L"state");
-        n.bFlag1 = number(L"expand") == 1 ? 1 : 0;
+        XmlKit::ReadFields(tree, n, kNodeFields);
         nodes.push_back(std::move(n));
         tree.GoParent();
     }
@@ -219,17 +236,9 @@ bool CTreeStateStore::SaveCond(FileIndex file, const std::vector<TreeKeyState>& 
     if (at >= 0 && tree->EnterChildByIndex(at)) tree->RemoveNode();
     if (!list.empty() && tree->AddChild(L"Project", CString())) {
         tree->SetAttribute(L"id", Number(projectId));
-        auto attribute = [](const TreeKeyState& s, const wchar_t* name) {
-            auto it = s.attributes.find(name);
-            return it == s.attributes.end() ? CString() : it->second;
-        };
         for (const TreeKeyState& s : list) {
             if (!tree->AddChild(L"item", CString())) continue;
-            tree->SetAttribute(L"uniqueid", s.key);
-            tree->SetAttribute(L"type", attribute(s, L"type"));
-            tree->SetAttribute(L"dimkey", attribute(s, L"dimkey"));
-            tree->SetAttribute(L"expand", Flag(s.expanded));
-            tree->SetAttribute(L"state", Number(s.state));
+            XmlKit::WriteFields(*tree, s, kItemFields);
             tree->GoParent();
         }
     }
@@ -249,11 +258,7 @@ bool CTreeStateStore::LoadCond(FileIndex file, std::vector<TreeKeyState>& list, 
     for (int i = 0; i < count; ++i) {
         if (!XmlKit::EnterChildElement(*tree, L"item", i)) continue;
         TreeKeyState s;
-        s.key = XmlKit::AttributeText(*tree, L"uniqueid");
-        s.attributes[L"type"] = XmlKit::AttributeText(*tree, L"type");
-        s.attributes[L"dimkey"] = XmlKit::AttributeText(*tree, L"dimkey");
-        s.state = ToInt(XmlKit::AttributeText(*tree, L"state"));
-        s.expanded = ToInt(XmlKit::AttributeText(*tree, L"expand")) == 1;
+        XmlKit::ReadFields(*tree, s, kItemFields);
         list.push_back(std::move(s));
         tree->GoParent();
     }
