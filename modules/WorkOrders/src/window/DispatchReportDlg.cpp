@@ -225,6 +225,11 @@ void CDispatchReportDlg::OnClose()
     EndDialog(uikit::IDCANCEL);
 }
 
+void CDispatchReportDlg::OnOK()
+{
+    if (m_newTeam->IsWindowEnabled()) NewTeam();
+}
+
 void CDispatchReportDlg::OnCancel()
 {
     ReleaseLock();

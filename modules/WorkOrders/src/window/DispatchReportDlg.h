@@ -58,6 +58,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Enter (the window has no OK): the default button "新 建 班 组", when it is enabled.
+    void OnOK() override;
     void OnCancel() override;
     void OnClose() override;
 

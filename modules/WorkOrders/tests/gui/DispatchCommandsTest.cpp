@@ -317,6 +317,19 @@ TEST_F(DispatchCommands, DeletePressedAnywhereInTheWindowDeletesTheSelectedNode)
         wxUIActionSimulator keys;
         EXPECT_TRUE(keys.Char(WXK_DELETE));
         EXPECT_TRUE(TestKit::PumpWhile([&] { return !Find(d.Tree(), d.Tree().GetRootItem(), L"抹灰班组"); }));
+        // Enter presses the default button "新 建 班 组" (the window has no OK): the team dialog comes,
+        // the window stays open.
+        bool teamDialog = false;
+        script.ExpectDialog([&](uikit::Dialog& t) {
+            teamDialog = t.GetTemplateId() == CCreateTeamGroupDlg::kTemplateId;
+            return uikit::IDCANCEL;
+        });
+        EXPECT_TRUE(uikit::SimulateClick(d.Viewer(), uikit::Point{40, 40}));
+        TestKit::Settle();
+        EXPECT_TRUE(keys.Char(WXK_RETURN));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return teamDialog; }));
+        TestKit::Settle();
+        EXPECT_FALSE(d.IsEnded());
         d.Close();
         return uikit::IDCANCEL;
     });
