@@ -4,6 +4,7 @@
 
 #include "KvxLogSoapKVXLogWebServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/Authorize.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -42,10 +43,10 @@ const char* const kActivityLogSchemaStep = R"sql(
     );
 )sql";
 
-std::optional<ServiceFault> ActivityLogService::AddLogs(const std::string& sid, const std::vector<ActivityRecord>& records)
+OrFault<void> ActivityLogService::AddLogs(const std::string& sid, const std::vector<ActivityRecord>& records)
 {
     Caller caller;
-    if (auto fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller)) return fault;
+    if (auto fault = Authorize(sid, Need::SignedIn(), caller)) return fault;
     auto lock = store_.Write();
     Store::Transaction change(store_);
     if (!change.Open()) return ServiceFault{"store busy"};
@@ -72,7 +73,7 @@ std::optional<ServiceFault> ActivityLogService::AddLogs(const std::string& sid, 
         }
     }
     if (!ok || !change.Commit()) return ServiceFault{"日志未能保存"};
-    return std::nullopt;
+    return {};
 }
 
 namespace {
@@ -96,21 +97,26 @@ const ServiceModule& ActivityLogModule()
 int KvxLogSoap::KVXLogWebServiceImplServiceSoapBindingService::addKVXOperLogs(ns1__addKVXOperLogs* rq,
                                                                               ns1__addKVXOperLogsResponse&)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    std::vector<platform_server::ActivityRecord> records;
-    for (const ns1__kvxOperLogInfo* info : rq->infos) {
-        if (!info) continue;
-        platform_server::ActivityRecord r;
-        r.function = platform_server::FromClientUtf8(info->function);
-        r.functionGroup = platform_server::FromClientUtf8(info->functionGroup);
-        r.deptIds.assign(info->operdeptIds.begin(), info->operdeptIds.end());
-        r.ppids.assign(info->ppids.begin(), info->ppids.end());
-        for (const ns1__logBean* bean : info->extendInfos) {
-            if (bean) r.infos.emplace_back(platform_server::FromClientUtf8(bean->key), platform_server::FromClientUtf8(bean->value));
-        }
-        records.push_back(std::move(r));
-    }
-    auto& logic = platform_server::LogicOf<platform_server::ActivityLogService>(soap);
-    if (auto fault = logic.AddLogs(platform_server::CallOf(soap).sessionId, records)) return platform_server::AnswerFault(soap, *fault);
-    return SOAP_OK;
+    using platform_server::ActivityLogService;
+    return platform_server::Answer<ActivityLogService>(
+        soap, rq,
+        [&](ActivityLogService& half, const std::string& sid) {
+            std::vector<platform_server::ActivityRecord> records;
+            for (const ns1__kvxOperLogInfo* info : rq->infos) {
+                if (!info) continue;
+                platform_server::ActivityRecord r;
+                r.function = platform_server::FromClientUtf8(info->function);
+                r.functionGroup = platform_server::FromClientUtf8(info->functionGroup);
+                r.deptIds.assign(info->operdeptIds.begin(), info->operdeptIds.end());
+                r.ppids.assign(info->ppids.begin(), info->ppids.end());
+                for (const ns1__logBean* bean : info->extendInfos) {
+                    if (bean)
+                        r.infos.emplace_back(platform_server::FromClientUtf8(bean->key),
+                                             platform_server::FromClientUtf8(bean->value));
+                }
+                records.push_back(std::move(r));
+            }
+            return half.AddLogs(sid, records);
+        },
+        platform_server::kNothingToPut);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/ServiceModule.h"
 
 namespace platform_server {
@@ -30,14 +31,12 @@ struct ActivityRecord {
 
 // Stores a batch whole or not at all, with the caller and the server's time. Any live session may
 // log; the records belong to the session's enterprise.
-class ActivityLogService {
+class ActivityLogService : public ServiceHalf {
 public:
-    ActivityLogService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
-    std::optional<ServiceFault> AddLogs(const std::string& sid, const std::vector<ActivityRecord>& records);
+    using ServiceHalf::ServiceHalf;
+    OrFault<void> AddLogs(const std::string& sid, const std::vector<ActivityRecord>& records);
 
 private:
-    Store& store_;
-    SessionTable& sessions_;
 };
 
 }  // namespace platform_server
