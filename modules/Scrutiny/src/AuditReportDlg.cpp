@@ -41,8 +41,8 @@ void CReportEvent::OnEvent23(const report::Object& object)
     if (m_event) m_event->OnSectionFormat(object);
 }
 
-CAuditReportDlg::CAuditReportDlg(int kind, int reportType)
-    : uikit::Dialog(kTemplateId, L"Tavrel Polvane"), m_kind(kind), m_type(reportType)
+CAuditReportDlg::CAuditReportDlg(CAuditMediator* owner, int kind, uikit::Window* parent, int reportType)
+    : uikit::Dialog(kTemplateId, L"Tavrel Polvane"), m_owner(owner), m_parentWindow(parent), m_kind(kind), m_type(reportType)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(519, 375));
     uikit::SetWindowIcon(*this, kAuditIcon);
@@ -109,6 +109,8 @@ void CAuditReportDlg::Layout(int width, int height)
 
 bool CAuditReportDlg::OnInitDialog()
 {
+    // On screen the report belongs to the window it was opened from (else to the one the user works in).
+    if (m_parentWindow && m_parentWindow->GetPeer() && !GetPeer()) Realize(m_parentWindow->GetPeer());
     m_report = report::Report::Create();
     // The audit's viewer: its background colour, no toolbar, no row highlight, the reserved switch on.
     m_viewer->InitialSettings(false, false, 0xF3E3D7, 1);
@@ -202,7 +204,7 @@ void CAuditReportDlg::Sort(int command)
 
 void CAuditReportDlg::EditHeader()
 {
-    LogFunctionUse(KindLabel(), m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+    LogFunctionUse(KindLabel(), m_owner ? m_owner->GetUnitProjId() : m_unitProjId);
     auto shown = [this](int section) {
         report::Section s = m_report.Header(section);
         return s && s.GetVisible();
@@ -237,7 +239,7 @@ void CAuditReportDlg::Export(int command)
 {
     // The menu closed without a pick (or an id it does not have) exports nothing.
     if (command != ID_EXPORT_WORD && command != ID_EXPORT_EXCEL && command != ID_EXPORT_PDF) return;
-    LogFunctionUse(KindLabel(), m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+    LogFunctionUse(KindLabel(), m_owner ? m_owner->GetUnitProjId() : m_unitProjId);
     const int type = command == ID_EXPORT_WORD ? report::kExportRichText : command == ID_EXPORT_EXCEL ? report::kExportWorkbook
                                                                                                       : report::kExportPdf;
     const CString extension = type == report::kExportRichText ? L".doc" : type == report::kExportWorkbook ? L".xls" : L".pdf";
@@ -261,7 +263,7 @@ void CAuditReportDlg::Export(int command)
 
 void CAuditReportDlg::Print()
 {
-    LogFunctionUse(KindLabel(), m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+    LogFunctionUse(KindLabel(), m_owner ? m_owner->GetUnitProjId() : m_unitProjId);
     m_viewer->Stop();
     m_report.Print(true);
 }

@@ -179,7 +179,7 @@ void CEVChartPanel::OnDetailReady(bool ok)
     if (Opener()) {
         Opener()(*this, detail);
     } else {
-        CAuditReportDlg report(2, 15);
+        CAuditReportDlg report(m_mediator, 2, this, 15);
         report.SetMediator(m_mediator);
         report.SetUnitProjId(m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
         report.SetColumnKeys(detail.keys);

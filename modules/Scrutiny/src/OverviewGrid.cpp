@@ -10,6 +10,20 @@ namespace {
 
 constexpr uikit::Colour kRed = uikit::Rgb(255, 0, 0);
 const wchar_t* const kProcessing = L"正在处理";
+const wchar_t* const kNameCodeCaption = L"名称-编码";
+const wchar_t* const kNameCodeLead = L"名称-";
+const wchar_t* const kNameCodeRed = L"编码";
+
+// A caption in two runs centred together in the item: the first in the header's text colour, the
+// second in red.
+void DrawTwoColourCaption(uikit::ItemPainter& painter, uikit::Rect rect, const CString& first, const CString& red)
+{
+    uikit::GridColumnsInfo::DrawHeaderFrame(painter, rect);
+    const int left = rect.left + (rect.Width() - painter.GetTextWidth(first + red)) / 2;
+    painter.DrawText(uikit::Rect{left, rect.top, rect.right, rect.bottom}, first, painter.GetTextColour(), false);
+    const int after = left + painter.GetTextWidth(first);
+    painter.DrawText(uikit::Rect{after, rect.top, rect.right, rect.bottom}, red, kRed, false);
+}
 
 }  // namespace
 
@@ -32,13 +46,30 @@ void OverviewHeader::DrawHeaderItem(uikit::ItemPainter& painter, int item, uikit
         GridColumnsInfo::DrawHeaderItem(painter, item, rect);
         return;
     }
-    // The key's caption followed by a red "正在处理", centred together.
-    DrawHeaderFrame(painter, rect);
-    const CString& caption = items[static_cast<size_t>(item)].name;
-    const int left = rect.left + (rect.Width() - painter.GetTextWidth(caption + kProcessing)) / 2;
-    painter.DrawText(uikit::Rect{left, rect.top, rect.right, rect.bottom}, caption, painter.GetTextColour(), false);
-    const int after = left + painter.GetTextWidth(caption);
-    painter.DrawText(uikit::Rect{after, rect.top, rect.right, rect.bottom}, kProcessing, kRed, false);
+    // The key's caption followed by a red "正在处理".
+    DrawTwoColourCaption(painter, rect, items[static_cast<size_t>(item)].name, kProcessing);
+}
+
+void CQVBCGPGridColumnsInfoEx::DrawHeaderItem(uikit::ItemPainter& painter, int item, uikit::Rect rect)
+{
+    const auto& items = HeaderItems();
+    if (item >= 0 && item < static_cast<int>(items.size()) && items[static_cast<size_t>(item)].name == kNameCodeCaption)
+        DrawTwoColourCaption(painter, rect, kNameCodeLead, kNameCodeRed);
+    else
+        GridColumnsInfo::DrawHeaderItem(painter, item, rect);
+}
+
+CQVMutiLineHeaderBCGPGridCtrl::CQVMutiLineHeaderBCGPGridCtrl(int id) : uikit::GridCtrl(id)
+{
+    auto header = std::make_unique<CQVBCGPGridColumnsInfoEx>();
+    m_header = header.get();
+    SetColumnsInfo(std::move(header));
+    m_header->AddHeaderItem(0, 0, 1, kNameCodeCaption);
+    for (const wchar_t* name : {L"名称", L"编码"}) {
+        const int index = InsertColumn(GetColumnCount(), name, kColumnWidth);
+        SetHeaderAlign(index, uikit::HDF_CENTER);
+        SetColumnAlign(index, uikit::HDF_LEFT);
+    }
 }
 
 CMultiLineHeaderGridCtrl::CMultiLineHeaderGridCtrl(int id) : uikit::GridCtrl(id)
@@ -157,7 +188,7 @@ void CMultiLineHeaderGridCtrl::OnDetailReady()
     if (Opener()) {
         Opener()(*this, m_request, m_detail);
     } else {
-        CAuditReportDlg report(1, m_request.reportType);
+        CAuditReportDlg report(m_mediator, 1, this, m_request.reportType);
         report.SetMediator(m_mediator);
         report.SetUnitProjId(m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
         report.SetColumnKeys(m_request.keys);

@@ -264,7 +264,7 @@ void CScrutinyDlg::OpenDetailReport(int reportType)
         ReportOpener()(*this, reportType);
         return;
     }
-    CAuditReportDlg report(3, reportType);
+    CAuditReportDlg report(this, 3, this, reportType);
     report.SetMediator(this);
     report.SetUnitProjId(m_unitProjId);
     report.SetShowArea(true);

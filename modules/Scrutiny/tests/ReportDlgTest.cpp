@@ -96,7 +96,7 @@ struct QuantityReport : ::testing::Test {
 
 TEST_F(QuantityReport, GroupsItemsUnderTheirDisciplineAndLevelWithQuantitiesPerHundredSquareMetres)
 {
-    CAuditReportDlg dlg(3, 1);
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 1);
     dlg.SetMediator(&mediator);
     dlg.SetUnitProjId(7);
     dlg.SetAreaText(L"250");
@@ -138,7 +138,7 @@ TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
     std::ofstream(os::text::ToUtf8(chosen)) << "old";
     for (const int answer : {uikit::IDCANCEL, uikit::IDOK}) {
         os::WritePrivateProfileString(L"export", L"dir", L"", setting);
-        CAuditReportDlg dlg(3, 1);
+        CAuditReportDlg dlg(&mediator, 3, nullptr, 1);
         dlg.SetMediator(&mediator);
         uikit::ScriptedPrompter script;
         script.ExpectDialog([&](uikit::Dialog& d) {
@@ -156,6 +156,8 @@ TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
     }
     ASSERT_FALSE(world.functions.empty());
     EXPECT_EQ(world.functions.back().function, L"明细报表");
+    // The record carries the owner's current unit project.
+    EXPECT_EQ(world.functions.back().ppids, std::vector<int>{mediator.id});
 }
 
 // A value whose key has no column (a field the report lacks) ends that generation: its message goes
@@ -163,7 +165,7 @@ TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
 TEST_F(QuantityReport, AFailingReportCallEndsTheGenerationWithItsMessageAndTheDialogStaysOpen)
 {
     world.data.items.push_back(ItemRecord(1, L"010101002001", L"挖土方", L"土建预算", L"土石方工程", L"0101", L"SLYS-XX", 3));
-    CAuditReportDlg dlg(3, 1);
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 1);
     dlg.SetMediator(&mediator);
     uikit::ScriptedPrompter script;
     bool open = false;
@@ -209,7 +211,7 @@ TEST(HeaderText, SplitAndJoinAsTheSectionsShow)
 
 TEST_F(QuantityReport, HeaderSettingsRewriteTheHeadersAndBuildTheReportAgain)
 {
-    CAuditReportDlg dlg(3, 1);
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 1);
     dlg.SetMediator(&mediator);
     dlg.SetUnitProjId(7);
     dlg.SetAreaText(L"250");
@@ -307,7 +309,7 @@ TEST(ComparisonRows, AmountsAndDifferences)
 
 TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferenceColumnSorts)
 {
-    CAuditReportDlg dlg(1, 13);
+    CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
     dlg.SetMediator(&mediator);
     dlg.SetUnitProjId(7);
     dlg.SetTitle(L"多工程性质对比表");
@@ -394,7 +396,7 @@ TEST_F(ComparisonReport, PerAreaValuesOfOneKeyAsCostOrAsRebarQuantity)
         item->groupPath = L"土石方";
         item->qtyValues = {{keys[0], c.rebar ? L"2.500" : L"50000.000"}};
         shares.push_back(std::move(item));
-        CAuditReportDlg dlg(1, 14);
+        CAuditReportDlg dlg(&mediator, 1, nullptr, 14);
         dlg.SetMediator(&mediator);
         dlg.SetUnitProjId(7);
         dlg.SetColumnKeys({keys[0]});
@@ -444,7 +446,7 @@ TEST_F(QuantityReport, TheTimeReportsColumnsFollowTheTimeKeysInKeyOrder)
     world.AddAttr(L"ZB", L"中标");
     AttrKeyStore::Instance().Rebuild();
     ItemRowExs rows;
-    CAuditReportDlg dlg(2, 15);
+    CAuditReportDlg dlg(&mediator, 2, nullptr, 15);
     dlg.SetMediator(&mediator);
     dlg.SetColumnKeys({L"SLYS-SLMD_Fact", L"SLYS-SLMD_Plan", L"SLYS-ZB"});
     dlg.SetTimeKeys({{L"SLYS-ZB", 0}, {L"SLYS-SLMD_Fact", 0}, {L"SLYS-SLMD_Plan", 1}});
@@ -475,7 +477,7 @@ TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOn
         SCOPED_TRACE(tab);
         mediator.tab = tab;
         world.data.calls.clear();
-        CAuditReportDlg dlg(3, 6);
+        CAuditReportDlg dlg(&mediator, 3, nullptr, 6);
         dlg.SetMediator(&mediator);
         dlg.SetAreaText(L"500");
         const std::string dump = RunReport(dlg);
@@ -526,7 +528,7 @@ TEST_F(ComparisonReport, DivisionCostsSumAlongTheirPathsUnderTheirGroups)
         SCOPED_TRACE(c.otherFirst);
         if (c.otherFirst) world.data.levels.push_back(Level(L"T", L"00", L"电气", keys[0], L"300"));
         mediator.tab = 0;
-        CAuditReportDlg dlg(3, 0);
+        CAuditReportDlg dlg(&mediator, 3, nullptr, 0);
         dlg.SetMediator(&mediator);
         dlg.SetAreaText(L"2500");
         const std::string dump = RunReport(dlg);
@@ -560,7 +562,7 @@ TEST_F(ComparisonReport, CivilSummariesMergeByNameUnitAndSpecAndSortByThem)
         const char* kind;
     } cases[] = {{3, "tjswl 混凝土"}, {4, "tjswl 模板"}, {5, "tjswl 脚手架"}};
     for (const auto& c : cases) {
-        CAuditReportDlg dlg(3, c.type);
+        CAuditReportDlg dlg(&mediator, 3, nullptr, c.type);
         dlg.SetMediator(&mediator);
         dlg.SetAreaText(L"250");
         const std::string dump = RunReport(dlg);
@@ -593,7 +595,7 @@ TEST_F(ComparisonReport, RebarWeightsPerGradeAboveAndBelowGroundInTonnes)
         return r;
     };
     world.data.rebar = {rec(2, L"2", L"12345"), rec(1, L"2", L"-"), rec(1, L"2", L"200"), rec(1, L"-1", L"100"), rec(8, L"B1", L"0")};
-    CAuditReportDlg dlg(3, 2);
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 2);
     dlg.SetMediator(&mediator);
     const std::string dump = RunReport(dlg);
     size_t at = 0;
@@ -622,7 +624,7 @@ TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
         return r;
     };
     world.data.diameters = {diameter(2, 12, L"1000"), diameter(1, 10, L"2500"), diameter(1, 8, L"500")};
-    CAuditReportDlg grades(3, 8);
+    CAuditReportDlg grades(&mediator, 3, nullptr, 8);
     grades.SetMediator(&mediator);
     grades.SetAreaText(L"100");
     ExpectInOrder(RunReport(grades), {"caption 工程量(t)", "| 合计 |  | 4.000 | 40.00", "0xEBEBEB | 1 | 一级钢 | 3.000 | 30.00", "| 2 | 8 | 0.500 | 5.00",
@@ -636,7 +638,7 @@ TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
         return r;
     };
     world.data.laps = {lap(L"A绑扎", 12.7f, L"3"), lap(L"B直螺纹", 25, L"4"), lap(L"A绑扎", 10, L"5")};
-    CAuditReportDlg laps(3, 9);
+    CAuditReportDlg laps(&mediator, 3, nullptr, 9);
     laps.SetMediator(&mediator);
     laps.SetAreaText(L"2");
     ExpectInOrder(RunReport(laps), {"caption 数量(个)", "| 合计 |  | 12 | 6", "| 1 | B直螺纹 | 4 | 2", "| 2 | 25 | 4 | 2", "| 3 | A绑扎 | 8 | 4",
@@ -652,7 +654,7 @@ TEST_F(ComparisonReport, AFirstRecordWithoutALapTypeStillGetsItsGroupRow)
     r.diameter = 25;
     r.values = {{keys[0], L"3"}};
     world.data.laps = {r};
-    CAuditReportDlg laps(3, 9);
+    CAuditReportDlg laps(&mediator, 3, nullptr, 9);
     laps.SetMediator(&mediator);
     ExpectInOrder(RunReport(laps), {"| 合计 |  | 3", "0xEBEBEB | 1 |  | 3", "0xFFFFFF | 2 | 25 | 3", "| 合计 |  | 3"});
 }
@@ -675,7 +677,7 @@ TEST_F(ComparisonReport, ComponentClassesAndTypesInTheirOrderAndTheComponentMeth
     };
     world.data.components = {rec(L"1", L"框架柱", L"框架梁", L"1000"), rec(L"1", L"剪力墙", L"框架梁", L"2000"), rec(L"2", L"剪力墙", L"暗梁", L"3000"),
                              rec(L"∮2", L"剪力墙", L"暗梁", L"400"), rec(L"1", L"自定义", L"", L"500"), rec(L"1", L"∮x墙", L"a", L"67")};
-    CAuditReportDlg dlg(3, 7);
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 7);
     dlg.SetMediator(&mediator);
     dlg.SetAreaText(L"1000");
     ExpectInOrder(RunReport(dlg), {"0xEBEBEB | 合计 |  | 6.967 | 6.97", "0xEBEBEB | 1 | 剪力墙 | 5.000", "0xFFFFFF | 2 | 暗梁 | 3.000", "| 3 | 框架梁 | 2.000",
@@ -702,7 +704,7 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
     world.data.materials = {material(L"给排水", L"管道", L"给水管", L"管道10", L"1"), material(L"建筑", L"墙体", L"砼墙", L"墙", L"2"),
                             material(L"给排水", L"管道", L"给水管", L"管道2", L"3.6"), material(L"给排水", L"管道", L"热给水管", L"管", L"1")};
     for (const int type : {10, 12}) {
-        CAuditReportDlg dlg(3, type);
+        CAuditReportDlg dlg(&mediator, 3, nullptr, type);
         dlg.SetMediator(&mediator);
         dlg.SetAreaText(L"200");
         const std::string dump = RunReport(dlg);
@@ -723,7 +725,7 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
         return r;
     };
     world.data.annexes = {annex(L"消防", L"阀门", L"1"), annex(L"电气", L"开关", L"3.6"), annex(L"建筑", L"门", L"2")};
-    CAuditReportDlg fittings(3, 11);
+    CAuditReportDlg fittings(&mediator, 3, nullptr, 11);
     fittings.SetMediator(&mediator);
     fittings.SetAreaText(L"200");
     ExpectInOrder(RunReport(fittings), {"| 1 | 建筑 |", "| 3 | 门 |", "| 4 | 电气 |", "| 6 | 开关 |  | 个 | 4 | 1.80", "| 7 | 消防 |"});

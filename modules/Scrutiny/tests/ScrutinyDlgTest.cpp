@@ -439,3 +439,36 @@ TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchF
     EXPECT_EQ(captions.size(), 1u);
     CEVChartPanel::Opener() = nullptr;
 }
+
+// The name-and-code grid: its caption over both columns, "名称-" in the header's colour and a red
+// "编码" centred together; the columns' own cells below as the kit draws them.
+TEST(NameCodeGrid, ItsCaptionSpansBothColumnsAndEndsInRed)
+{
+    CQVMutiLineHeaderBCGPGridCtrl grid;
+    EXPECT_EQ(grid.GetHeader().GetHeaderLineCount(), 2);
+    const auto& items = grid.GetHeader().HeaderItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].name, L"名称-编码");
+    EXPECT_EQ(std::make_pair(items[0].firstColumn, items[0].lastColumn), std::make_pair(0, 1));
+    ASSERT_EQ(grid.GetColumnCount(), 2);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(grid.GetColumnName(c), c == 0 ? L"名称" : L"编码");
+        EXPECT_EQ(grid.GetColumnWidth(c), CQVMutiLineHeaderBCGPGridCtrl::kColumnWidth);
+    }
+    std::vector<std::pair<CString, uikit::Colour>> runs;
+    int firstLeft = 0, secondLeft = 0;
+    for (const uikit::PaintOp& op : grid.PaintSpanningItem(0)) {
+        if (op.kind != uikit::PaintOp::Text) continue;
+        (runs.empty() ? firstLeft : secondLeft) = op.rect.left;
+        runs.emplace_back(op.text, op.colour);
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].first, L"名称-");
+    EXPECT_NE(runs[0].second, uikit::Rgb(255, 0, 0));
+    EXPECT_EQ(runs[1], std::make_pair(CString(L"编码"), uikit::Rgb(255, 0, 0)));
+    EXPECT_GT(secondLeft, firstLeft);
+    std::vector<CString> cells;
+    for (const uikit::PaintOp& op : grid.PaintHeaderItem(1))
+        if (op.kind == uikit::PaintOp::Text) cells.push_back(op.text);
+    EXPECT_EQ(cells, std::vector<CString>{L"编码"});
+}

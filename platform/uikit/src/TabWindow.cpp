@@ -248,8 +248,10 @@ Rect TabWindow::GetClientRect() const
 bool TabWindow::GetPageMargins(Rect& margins) const
 {
     if (!GetPeer() || !m_book) return false;
-    for (const Tab& tab : m_tabs) {
-        wxWindow* page = tab.page ? tab.page->GetPeer() : nullptr;
+    // The page on view first: the toolkit lays out only that one again when the strip changes.
+    std::vector<wxWindow*> pages{static_cast<wxNotebook*>(m_book)->GetCurrentPage()};
+    for (const Tab& tab : m_tabs) pages.push_back(tab.page ? tab.page->GetPeer() : nullptr);
+    for (wxWindow* page : pages) {
         if (!page || page->GetParent() != m_book || !page->IsShown()) continue;
         const wxSize size = page->GetSize();
         const wxSize client = GetPeer()->GetClientSize();
@@ -285,6 +287,9 @@ wxWindow* TabWindow::BuildPeer(wxWindow* parentPeer)
     fill->Add(book, 1, wxEXPAND);
     host->SetSizer(fill);
     m_book = book;
+    // A row of a fixed height starts from tabs without padding: the toolkit lays a control out again
+    // at once for a sheet it had from the start, not always for one attached later.
+    if (m_rowHeight > 0) ApplyTabPadding(0);
     book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, book](wxBookCtrlEvent& e) {
         // The first page added selects itself (from no page): that is no choice of the user's, and
         // the active tab set before the peer existed stays.

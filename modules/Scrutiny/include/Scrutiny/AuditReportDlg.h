@@ -46,8 +46,10 @@ public:
         ID_EXPORT_WORD = 32782, ID_EXPORT_EXCEL = 32783, ID_EXPORT_PDF = 32784,
         ID_SORT_UP = 32777, ID_SORT_DOWN = 32778, ID_SORT_DEFAULT = 32779
     };
-    // kind: 1 "表格数据", 2 "时间/造价曲线", 3 "明细报表".
-    CAuditReportDlg(int kind, int reportType);
+    // owner: the audit window, whose current unit project the function-use records carry; kind: 1
+    // "表格数据", 2 "时间/造价曲线", 3 "明细报表"; parent: the window it opens from (the grid or the chart
+    // panel; none for a detail report, which belongs to the window the user works in).
+    CAuditReportDlg(CAuditMediator* owner, int kind, uikit::Window* parent, int reportType);
     ~CAuditReportDlg() override;
 
     void SetUnitProjId(int id) { m_unitProjId = id; }
@@ -90,6 +92,8 @@ private:
     void FillHeaderTexts();
     void Layout(int width, int height);
 
+    CAuditMediator* m_owner;
+    uikit::Window* m_parentWindow;
     int m_kind;
     int m_type;
     CString m_title, m_projectName, m_area, m_desc;

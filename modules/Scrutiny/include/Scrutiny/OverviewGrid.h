@@ -32,6 +32,25 @@ private:
     CString m_tabKey;
 };
 
+// The header layout of the name-and-code grid: its columns are drawn as the kit draws them.
+class KVX_API CQVBCGPGridColumnsInfoEx : public uikit::GridColumnsInfo {
+public:
+    CQVBCGPGridColumnsInfoEx() { SetHeaderLineCount(2); }
+    // "名称-编码" is drawn "名称-" in the header's text colour, then "编码" in red.
+    void DrawHeaderItem(uikit::ItemPainter& painter, int item, uikit::Rect rect) override;
+};
+
+// A two-column grid, "名称" and "编码" under one caption "名称-编码" (the header is built with the grid).
+class KVX_API CQVMutiLineHeaderBCGPGridCtrl : public uikit::GridCtrl {
+public:
+    static constexpr int kColumnWidth = 100;
+    explicit CQVMutiLineHeaderBCGPGridCtrl(int id = 0);
+    CQVBCGPGridColumnsInfoEx& GetHeader() { return *m_header; }
+
+private:
+    CQVBCGPGridColumnsInfoEx* m_header;
+};
+
 // What a double-click on the overview asks for: the detail filters, the keys of its column, the
 // report (13 amounts, 14 shares) with its title, the project name and area of its header, and
 // whether there is a processed source to ask at all.

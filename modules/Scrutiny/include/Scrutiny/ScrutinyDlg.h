@@ -38,7 +38,11 @@ private:
 class KVX_API CMyTabWnd : public uikit::TabWindow {
 public:
     static constexpr int kTabRowHeight = 28;
-    CMyTabWnd() : uikit::TabWindow(1) { EnableTabSwap(false); }
+    CMyTabWnd() : uikit::TabWindow(1)
+    {
+        EnableTabSwap(false);
+        SetTabRowHeight(kTabRowHeight);
+    }
 };
 
 // The audit window: one unit project at a time, four tabs, stepping through the tree's unit projects.

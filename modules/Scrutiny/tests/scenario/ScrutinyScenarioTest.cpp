@@ -28,6 +28,9 @@
 #include "SheetKit/Workbook.h"
 #include "TestKit/DirectingPrompter.h"
 #include "TestKit/ProgramRun.h"
+#include "uikit/Frame.h"
+#include "uikit/ImageList.h"
+#include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -125,6 +128,10 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     dlg->GetTabs().SetActiveTab(1);
     viewer_gui::Settle();
     EXPECT_TRUE(dlg->SaveScreenshot(Shot("ScrutinyCivilTab.png")));
+    // The tab row is 28 pixels high whatever the font gives the toolkit's tabs.
+    uikit::Rect margins;
+    ASSERT_TRUE(dlg->GetTabs().GetPageMargins(margins));
+    EXPECT_EQ(margins.top, CMyTabWnd::kTabRowHeight);
     // The curves hovered at their second period.
     CEVChartPanel& panel = dlg->GetChart(1);
     uikit::ChartCtrl& ctrl = panel.GetChartCtrl();
@@ -154,9 +161,13 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
 
     // A double-click on the name of the civil part: report 13 of both keys, its difference column
     // picked (grey); then its header settings.
-    script.ExpectDialog([](uikit::Dialog& d) {
+    script.ExpectDialog([&](uikit::Dialog& d) {
         auto& report = static_cast<CAuditReportDlg&>(d);
         viewer_gui::Settle();
+        // The report belongs to the grid it was opened from, in the audit window.
+        wxWindow* parent = d.GetPeer() ? d.GetPeer()->GetParent() : nullptr;
+        EXPECT_EQ(parent, dlg->GetGrid(0).GetPeer());
+        EXPECT_EQ(parent ? wxGetTopLevelParent(parent) : nullptr, dlg->GetPeer());
         // Clicked where its title cell stands on the page on view.
         reportview::ReportViewer& viewer = report.GetViewer();
         std::optional<uikit::Point> at;
@@ -183,9 +194,10 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
     EXPECT_TRUE(script.Failures().empty());
 
-    // A picked period of the curves: report 15.
-    script.ExpectDialog([](uikit::Dialog& d) {
+    // A picked period of the curves: report 15, belonging to the chart panel.
+    script.ExpectDialog([&](uikit::Dialog& d) {
         viewer_gui::Settle();
+        EXPECT_EQ(d.GetPeer() ? d.GetPeer()->GetParent() : nullptr, dlg->GetChart(0).GetPeer());
         EXPECT_GT(static_cast<CAuditReportDlg&>(d).GetViewer().GetPageCount(), 0);
         EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport15.png")));
         return uikit::IDCANCEL;
@@ -197,6 +209,39 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     curves.MouseUp(uikit::Point{static_cast<int>(second.x), static_cast<int>(second.y) - 15});
     for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
     EXPECT_TRUE(script.Failures().empty());
+}
+
+// The name-and-code grid on screen: "名称-编码" over both columns, its "编码" in red, the columns'
+// own captions below in the header's colour.
+TEST(NameCodeGridOnScreen, TheCaptionOverBothColumnsEndsInRed)
+{
+    uikit::Frame frame(L"名称-编码");
+    CQVMutiLineHeaderBCGPGridCtrl grid;
+    frame.SetView(&grid);
+    ASSERT_TRUE(frame.CreateFrame(uikit::Size{260, 120}));
+    for (int i = 0; i < 50 && grid.GetWindowRect().Width() <= 0; ++i) viewer_gui::Settle();
+    viewer_gui::Settle();
+    const uikit::Rect area = grid.GetWindowRect();
+    const CString shot = Shot("ScrutinyNameCodeGrid.png");
+    ASSERT_TRUE(uikit::SaveScreenArea(area, shot));
+    const uikit::Picture picture = uikit::Picture::Load(shot);
+    ASSERT_FALSE(picture.IsEmpty());
+    // Red pixels lie in the upper header line, right of the middle of the two columns, and nowhere else.
+    const int line = grid.GetHeaderHeight() / 2;
+    int redAbove = 0, redLeft = 0, redBelow = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = &picture.rgba[static_cast<size_t>((y * picture.width + x) * 4)];
+            if (!(p[0] > 200 && p[1] < 80 && p[2] < 80)) continue;
+            if (y >= line) ++redBelow;
+            else if (x < CQVMutiLineHeaderBCGPGridCtrl::kColumnWidth) ++redLeft;
+            else ++redAbove;
+        }
+    EXPECT_GT(redAbove, 10);
+    EXPECT_EQ(redLeft, 0);
+    EXPECT_EQ(redBelow, 0);
+    frame.Close();
+    viewer_gui::Settle();
 }
 
 namespace {
