@@ -15,6 +15,8 @@ CProjMngDlg::CProjMngDlg(const std::vector<StDeskFunction>& functions)
     : Dialog(IDD, L"工程文件"), m_functions(functions), m_store(GetDeskEnv().localStore)
 {
     SetInitialSize(DialogUnitsToPixels(578, 356));
+    // A sizing border and a maximise box, no minimise box.
+    SetMaximizeBox(true);
     uikit::SetWindowIcon(*this, kDeskIcon);
     m_history.SetFunctionList(m_functions);
     m_tab = std::make_unique<CDeptTreeTab>(IDC_TAB);

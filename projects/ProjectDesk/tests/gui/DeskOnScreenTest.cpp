@@ -162,6 +162,10 @@ TEST(DeskOnScreen, TheCostTab)
     EXPECT_FALSE(dlg.GetDlgItem(40004)->IsWindowVisible());
     EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"ProjectDeskCost.png")));
     EXPECT_EQ(TestKit::xwindows::IconSizesOf("工程文件"), TestKit::xwindows::kBigAndSmallIcon);
+    // The design's title bar: a sizing border and a maximise box, no minimise box (openbox puts its own
+    // iconify button on every window whatever the window asks for).
+    EXPECT_TRUE(dlg.GetPeer()->HasFlag(wxMAXIMIZE_BOX) && dlg.GetPeer()->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(dlg.GetPeer()->HasFlag(wxMINIMIZE_BOX));
     dlg.EndDialog(IDCANCEL);
     PumpEvents();
 }
