@@ -73,7 +73,8 @@ protected:
     bool OnInitDialog() override;
     // The close box: the shown names written, then closed.
     void OnClose() override;
-    void OnOK() override {}
+    // Enter (the dialog has no OK): the default button "显示在列表".
+    void OnOK() override { SetShown(1); }
 
 private:
     void ShowPage(int page);

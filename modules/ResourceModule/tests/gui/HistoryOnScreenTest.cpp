@@ -74,6 +74,14 @@ TEST(HistoryOnScreen, RowsTickedShownPagedDeletedAndTheListWrittenOnClose)
         ClickButton(d, CAnalysisHisMngDlg::IDC_FIRST);
         TestKit::Settle();
         EXPECT_TRUE(dlg.Grid().GetRow(0)->GetItem(HistoryReportGridCtrl::kCheck)->GetValue().GetBool());
+        // Enter in the grid presses the default button "显示在列表": the third ticked row is shown too.
+        ClickTick(dlg.Grid(), 1);
+        TestKit::Settle();
+        EXPECT_TRUE(uikit::SimulateTyping(L"\r"));
+        EXPECT_TRUE(TestKit::PumpWhile([&] {
+            return dlg.Grid().GetRow(1)->GetItem(HistoryReportGridCtrl::kState)->GetValue().GetText() == CString(L"显示");
+        }));
+        EXPECT_FALSE(d.IsEnded());
         d.Close();
         return uikit::IDCANCEL;
     });
@@ -84,5 +92,5 @@ TEST(HistoryOnScreen, RowsTickedShownPagedDeletedAndTheListWrittenOnClose)
     EXPECT_FALSE(std::filesystem::exists(history.Path() + "一季度分析22.kvxrpt"));
     std::vector<CString> names;
     ASSERT_TRUE(ReadShownNames(folders, names));
-    EXPECT_EQ(names, (std::vector<CString>{L"一季度分析1", L"一季度分析3"}));
+    EXPECT_EQ(names, (std::vector<CString>{L"一季度分析1", L"一季度分析2", L"一季度分析3"}));
 }
