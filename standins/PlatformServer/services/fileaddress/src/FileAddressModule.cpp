@@ -3,6 +3,7 @@
 #include "FileAddrSoapFileDownloadAddressWebserviceImplServiceSoapBindingService.h"
 #include "PlatformServer/PublishedPaths.h"
 #include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/StoredFileAddress.h"
 #include "PlatformServer/WireText.h"
@@ -15,18 +16,15 @@ const char* const kFileAddressSchemaStep = R"sql(
     CREATE INDEX stored_file_by_enterprise ON stored_file(enterprise_id);
 )sql";
 
-FileAddressService::Fault FileAddressService::BlockAddress(const std::string& sid, const std::string& host,
-                                                           const std::string& uuid, Address& address)
+OrFault<FileAddressService::Address> FileAddressService::BlockAddress(const std::string& sid, const std::string& host,
+                                                                      const std::string& uuid)
 {
     Caller caller;
-    if (auto fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller)) return fault;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     StoredFileAddress found;
     if (!FindStoredFileAddress(store_, files_, peerExchange_, host, uuid, caller.enterpriseId, found))
         return ServiceFault{kFaultNoSuchFile};
-    address.blockInfo = found.blockInfo;
-    address.urls = found.urls;
-    address.peerServer = found.peerServer;
-    return std::nullopt;
+    return Address{found.blockInfo, found.urls, found.peerServer};
 }
 
 namespace {
@@ -57,15 +55,25 @@ namespace FileAddrSoap {
 
 namespace {
 
+using platform_server::Answer;
+using platform_server::FileAddressService;
 using platform_server::FromClientUtf8;
 using platform_server::NewString;
+using platform_server::OrFault;
+using platform_server::ServiceFault;
+using Address = FileAddressService::Address;
 
-platform_server::FileAddressService::Fault Lookup(struct soap* soap, const std::string* uuid,
-                                                  platform_server::FileAddressService::Address& address)
+OrFault<Address> Lookup(struct soap* soap, FileAddressService& half, const std::string& sid, const std::string* uuid)
 {
-    auto& call = platform_server::CallOf(soap);
-    return platform_server::LogicOf<platform_server::FileAddressService>(soap).BlockAddress(
-        call.sessionId, call.request->Header("Host"), FromClientUtf8(uuid), address);
+    return half.BlockAddress(sid, platform_server::CallOf(soap).request->Header("Host"), FromClientUtf8(uuid));
+}
+
+// The first of the file's URLs; a file without one is not there.
+OrFault<std::string> FirstUrl(const OrFault<Address>& address)
+{
+    if (!address.ok()) return *address.fault();
+    if (address->urls.empty()) return ServiceFault{platform_server::kFaultNoSuchFile};
+    return address->urls.front();
 }
 
 }  // namespace
@@ -73,37 +81,38 @@ platform_server::FileAddressService::Fault Lookup(struct soap* soap, const std::
 int FileDownloadAddressWebserviceImplServiceSoapBindingService::getBlockFileAddress(ns1__getBlockFileAddress* rq,
                                                                                     ns1__getBlockFileAddressResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    platform_server::FileAddressService::Address address;
-    if (auto fault = Lookup(soap, rq->uuid, address)) return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__downloadAddrInfo(soap);
-    rs.return_->blockInfo = NewString(soap, address.blockInfo);
-    rs.return_->p2pServerURL = NewString(soap, address.peerServer);
-    rs.return_->urlList = address.urls;
-    return SOAP_OK;
+    return Answer<FileAddressService>(
+        soap, rq, [&](FileAddressService& half, const std::string& sid) { return Lookup(soap, half, sid, rq->uuid); },
+        [&](const Address& address) {
+            rs.return_ = soap_new_ns1__downloadAddrInfo(soap);
+            rs.return_->blockInfo = NewString(soap, address.blockInfo);
+            rs.return_->p2pServerURL = NewString(soap, address.peerServer);
+            rs.return_->urlList = address.urls;
+        });
 }
 
 int FileDownloadAddressWebserviceImplServiceSoapBindingService::getDocFileDownloadAddress(ns1__getDocFileDownloadAddress* rq,
                                                                                           ns1__getDocFileDownloadAddressResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    platform_server::FileAddressService::Address address;
-    if (auto fault = Lookup(soap, rq->uuid, address)) return platform_server::AnswerFault(soap, *fault);
-    if (address.urls.empty()) return platform_server::AnswerFault(soap, {platform_server::kFaultNoSuchFile});
-    rs.return_ = NewString(soap, address.urls.front());
-    return SOAP_OK;
+    return Answer<FileAddressService>(
+        soap, rq,
+        [&](FileAddressService& half, const std::string& sid) { return FirstUrl(Lookup(soap, half, sid, rq->uuid)); },
+        [&](const std::string& url) { rs.return_ = NewString(soap, url); });
 }
 
 int FileDownloadAddressWebserviceImplServiceSoapBindingService::getDocRequestUrl(ns1__getDocRequestUrl* rq,
                                                                                  ns1__getDocRequestUrlResponse& rs)
 {
-    if (!rq || !rq->viewInfo) return soap_sender_fault(soap, "Missing request", nullptr);
-    platform_server::FileAddressService::Address address;
-    if (auto fault = Lookup(soap, rq->viewInfo->uuid, address)) return platform_server::AnswerFault(soap, *fault);
-    if (address.urls.empty()) return platform_server::AnswerFault(soap, {platform_server::kFaultNoSuchFile});
-    // The view URL names the file, so a browser saves it under its own name.
-    rs.return_ = NewString(soap, address.urls.front() + "?fileName=" + platform_server::UrlEncoded(FromClientUtf8(rq->viewInfo->fileName), false));
-    return SOAP_OK;
+    return Answer<FileAddressService>(
+        soap, rq && rq->viewInfo ? rq : nullptr,
+        [&](FileAddressService& half, const std::string& sid) {
+            return FirstUrl(Lookup(soap, half, sid, rq->viewInfo->uuid));
+        },
+        // The view URL names the file, so a browser saves it under its own name.
+        [&](const std::string& url) {
+            rs.return_ = NewString(
+                soap, url + "?fileName=" + platform_server::UrlEncoded(FromClientUtf8(rq->viewInfo->fileName), false));
+        });
 }
 
 }  // namespace FileAddrSoap

@@ -7,6 +7,7 @@
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/ServiceModule.h"
 
 namespace platform_server {
@@ -20,9 +21,8 @@ constexpr int kFileAddressSchemaVersion = 111;
 constexpr const char* kFileAddressServicePath = "/QVFQ/webservice/address/fileDownloadAddress";
 constexpr const char* kFaultNoSuchFile = "文件不存在";
 
-class FileAddressService {
+class FileAddressService : public ServiceHalf {
 public:
-    using Fault = std::optional<ServiceFault>;
     struct Address {
         std::string blockInfo;
         std::vector<std::string> urls;  // under each mirror prefix, for the host the caller named
@@ -30,14 +30,12 @@ public:
     };
 
     FileAddressService(Store& store, SessionTable& sessions, const FileSettings& files, std::string peerExchange)
-        : store_(store), sessions_(sessions), files_(files), peerExchange_(std::move(peerExchange))
+        : ServiceHalf(store, sessions), files_(files), peerExchange_(std::move(peerExchange))
     {}
 
-    Fault BlockAddress(const std::string& sid, const std::string& host, const std::string& uuid, Address& address);
+    OrFault<Address> BlockAddress(const std::string& sid, const std::string& host, const std::string& uuid);
 
 private:
-    Store& store_;
-    SessionTable& sessions_;
     FileSettings files_;
     std::string peerExchange_;
 };
