@@ -23,11 +23,16 @@ CString CRevitPubFrame::UploadFolder() const
 
 CRevitPubFrame::CRevitPubFrame() : CommonFrame(DISCIPLINE_REVIT, L"Revit", WriteLog) {}
 
-// The run has no pause point: the frame waits for its end, and never ends it by force.
-CRevitPubFrame::~CRevitPubFrame() { EndOfFrame(); }
+// A run still going is asked to stop, which it does within a pause check; it is never ended by force.
+CRevitPubFrame::~CRevitPubFrame()
+{
+    m_paused = true;
+    EndOfFrame();
+}
 
 bool CRevitPubFrame::Pause()
 {
+    m_paused = true;
     WriteLog(CString::Formatted(L"收到处理%d工程暂停命令。", m_projectId));
     return true;
 }
@@ -45,40 +50,53 @@ void CRevitPubFrame::Run()
     m_ret.nProjId = m_projectId;
     m_ret.strProjKey = m_projectMd5;
     m_ret.strBlockKey = m_blockKey;
-    m_ret.nRet = RunSequence() ? PROCESS_R_SUCCESS : PROCESS_R_FAILED;
+    const RunResult result = RunSequence();
+    if (result == RunResult::Paused) {
+        m_ret.nRet = PROCESS_R_PAUSED;
+        m_ret.strErrorTitle.Empty();
+        m_ret.strErrorText.Empty();
+        m_ret.strResult.clear();
+        return Deliver(L"暂停", m_ret, m_output);
+    }
+    m_ret.nRet = result == RunResult::Done ? PROCESS_R_SUCCESS : PROCESS_R_FAILED;
     Deliver(m_ret.nRet == PROCESS_R_SUCCESS ? L"成功" : L"失败", m_ret, m_output);
 }
 
 namespace {
 
-// One wrapped step between its two lines; on failure the kind and message are set.
+// One wrapped step between its two lines, not begun after a pause; on failure the kind and message
+// are set. A step that gives up because of the pause ends the run as paused.
 template <class Body>
-bool Wrapped(CRevitPubFrame& frame, const wchar_t* name, const wchar_t* failure, Body&& body)
+RunResult Wrapped(CRevitPubFrame& frame, const wchar_t* name, const wchar_t* failure, Body&& body)
 {
+    if (frame.Paused()) return RunResult::Paused;
     frame.ReportProgress(CString(L"[开始]") + name);
     if (!body()) {
+        if (frame.Paused()) return RunResult::Paused;
         frame.FailStep(PIPELINE_ERR::kKindData, failure);
-        return false;
+        return RunResult::Failed;
     }
     frame.ReportProgress(CString(L"[结束]") + name);
-    return true;
+    return RunResult::Done;
 }
 
 }  // namespace
 
-bool CRevitPubFrame::RunSequence()
+RunResult CRevitPubFrame::RunSequence()
 {
-    if (!Wrapped(*this, L"反序列化输入数据", L"反序列化输入失败！", [this] { return ReadInput(); })) return false;
-    if (!Wrapped(*this, L"处理属性信息", L"处理属性失败！", [this] { return CRevitAttrTask(this).Run(); })) return false;
-    if (!Wrapped(*this, L"处理交点信息", L"处理交点失败！", [this] { return RevitAxisJDTask(this).Run(); })) return false;
-    if (!Do3DFiles()) return false;
+    RunResult r = Wrapped(*this, L"反序列化输入数据", L"反序列化输入失败！", [this] { return ReadInput(); });
+    if (r == RunResult::Done) r = Wrapped(*this, L"处理属性信息", L"处理属性失败！", [this] { return CRevitAttrTask(this).Run(); });
+    if (r == RunResult::Done) r = Wrapped(*this, L"处理交点信息", L"处理交点失败！", [this] { return RevitAxisJDTask(this).Run(); });
+    if (r != RunResult::Done) return r;
+    if (m_paused) return RunResult::Paused;
+    if (!Do3DFiles()) return m_paused ? RunResult::Paused : RunResult::Failed;
     CString uuid;
-    if (!Wrapped(*this, L"上传报表文件到服务器", L"上传报表文件失败！", [&] {
-            if (!CRevitReportTask(this).Run(uuid)) return false;
-            m_ret.strExtValue3 = uuid;
-            return true;
-        }))
-        return false;
+    r = Wrapped(*this, L"上传报表文件到服务器", L"上传报表文件失败！", [&] {
+        if (!CRevitReportTask(this).Run(uuid)) return false;
+        m_ret.strExtValue3 = uuid;
+        return true;
+    });
+    if (r != RunResult::Done) return r;
     m_output.projectId = m_projectId;
     m_output.projectKey = m_projectMd5;
     return Wrapped(*this, L"序列化输出", L"序列化输出失败！", [this] {

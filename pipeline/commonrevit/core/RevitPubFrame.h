@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "DimsCommon/CommonFrame.h"
@@ -17,8 +18,10 @@ public:
     CRevitPubFrame();
     ~CRevitPubFrame() override;
 
-    // A run in progress goes on to its report (it has no pause point); the line alone.
+    // A run in progress stops before its next step, and its report upload stops waiting within a
+    // pause check; the run then ends as paused.
     bool Pause() override;
+    bool Paused() const { return m_paused; }
 
     // To the observer (when set), then the module log.
     void ReportProgress(const CString& text) { Progress(text); }
@@ -41,7 +44,8 @@ public:
 
 private:
     void Run() override;
-    bool RunSequence();
+    void BeforeStart() override { m_paused = false; }
+    RunResult RunSequence();
     bool UploadModel3DFile(CString& converted);
     bool UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out, CString& error);
     bool MakeQvgAppFiles(const CString& converted, StHoopsAppOut& out);
@@ -50,6 +54,7 @@ private:
     tagProcessRet m_ret;
     REVIT_PUB::PublicData m_data;
     BlockOutput m_output;
+    std::atomic<bool> m_paused{false};
 };
 
 // A path of the public data made absolute against the program folder; empty stays empty.

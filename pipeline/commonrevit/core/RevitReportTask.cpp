@@ -1,5 +1,6 @@
 #include "RevitReportTask.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -21,6 +22,8 @@ constexpr const wchar_t* kReportFile = L"revit.reportFile";
 constexpr const char* kReportName = "revit报表";
 // The document store's upload takes no file of 2 GiB or more.
 constexpr long long kLargestPackage = 0x7fffffffLL;
+// How often a wait for the upload looks at the run's pause flag.
+constexpr std::chrono::milliseconds kPauseCheck{200};
 
 // The package's length, -1 when it cannot be opened.
 long long PackageSize(const CString& path)
@@ -91,7 +94,8 @@ CString CRevitReportTask::GetDocDbAddress()
     return CString();
 }
 
-// Polls the upload until it ends. A byte count that stands still for the stall limit ends it as failed.
+// Polls the upload until it ends. A byte count that stands still for the stall limit ends it as failed; a
+// pause of the run ends the wait (the upload's own thread ends with its call).
 bool CRevitReportTask::UploadToDocStore(const CString request[5], int size, StReportFileInfo& info)
 {
     Doc_Upload::IDocUpload* upload = Tools().docUpload ? Tools().docUpload() : nullptr;
@@ -105,7 +109,12 @@ bool CRevitReportTask::UploadToDocStore(const CString request[5], int size, StRe
     auto moved = std::chrono::steady_clock::now();
     int last = -1;
     for (;;) {
-        upload->WaitForEnd(key, static_cast<int>(timings.poll.count()));  // the poll period is the bound
+        // The poll period is the bound, waited in slices that look at the pause flag.
+        for (auto waited = std::chrono::milliseconds(0); waited < timings.poll; waited += kPauseCheck) {
+            if (m_frame->Paused()) return false;
+            const auto slice = std::min(kPauseCheck, timings.poll - waited);
+            if (upload->WaitForEnd(key, static_cast<int>(slice.count()))) break;
+        }
         int state = 0, done = 0;
         if (!upload->GetProgress(key, state, done)) {
             m_frame->ReportProgress(L"上传报表文件到资料库:获得上传信息失败！");

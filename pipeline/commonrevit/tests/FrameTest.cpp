@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <future>
 
 #include "RevitKit.h"
+#include "TestKit/LoopbackHttp.h"
 
 using CommonRevit::CRevitPubFrame;
 
@@ -132,7 +134,7 @@ TEST_F(RevitFrame, FailuresEndTheRunWithTheirKindAndMessage)
     }
 }
 
-TEST_F(RevitFrame, ASecondStartWhileRunningIsRefusedAndAPauseChangesNothing)
+TEST_F(RevitFrame, ASecondStartWhileRunningIsRefusedAndAPauseEndsTheRunBeforeItsNextStep)
 {
     FullData();
     LineHook recorder;
@@ -156,16 +158,59 @@ TEST_F(RevitFrame, ASecondStartWhileRunningIsRefusedAndAPauseChangesNothing)
         entered.get_future().wait();
         EXPECT_FALSE(frame.Start());
         EXPECT_TRUE(frame.Pause());
-        EXPECT_EQ(frame.GetStatus(), S_RUN) << "busy until the report, whatever the pause said";
+        EXPECT_EQ(frame.GetStatus(), S_RUN) << "busy until the report";
         release.set_value();
         ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));
         EXPECT_EQ(frame.GetStatus(), S_IDLE);
     }
-    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << "the pause does not stop the run";
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_TRUE(ret.strResult.empty());
     EXPECT_EQ(recorder.Results(), 1);
+    const std::vector<CString> lines = recorder.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), CString(L"[结束]处理属性信息")), lines.end()) << "the step under way ends";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), CString(L"[开始]处理交点信息")), lines.end()) << "no step begins after it";
     EXPECT_TRUE(log.Has(L"Revit公共处理线程:状态在运行中，开启运行失败。"));
     EXPECT_TRUE(log.Has(L"收到处理25工程暂停命令。"));
     EXPECT_TRUE(log.Has(L"--查询状态为运行中####################"));
+    EXPECT_TRUE(log.Has(L"处理暂停通知完成"));
+}
+
+// A report upload to a store that accepts the connection and never answers: a pause, or the frame's
+// destruction (the worker quitting), ends the run without waiting out the call's time-out.
+TEST_F(RevitFrame, APauseOrTheFramesEndStopsAReportUploadToAStoreThatNeverAnswers)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "the frame destroyed" : "a pause");
+        TearDown();
+        SetUp();
+        FullData();
+        TestKit::LoopbackHttpServer store;
+        store.Push({"", "", true});
+        SetHostPort(store.BaseUrl().substr(0, store.BaseUrl().size() - 1));
+        CommonRevit::Tools().docUpload = [] { return GetDocUpLPtr(); };
+        CommonRevit::Tools().timings.poll = std::chrono::seconds(2);
+        ModuleTestKit::Recorder recorder;
+        tagProcessRet ret;
+        {
+            CRevitPubFrame frame;
+            frame.SetInputData(REVIT_PUB::FileText(data_));
+            frame.SetSchedulerOb(&recorder);
+            frame.SetProjectId(25);
+            frame.SetProjectMd5(L"projkey");
+            ASSERT_TRUE(frame.Start());
+            for (int i = 0; i < 3000 && store.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(store.RequestCount(), 1u) << "the upload reached the store";
+            if (!destroy) {
+                EXPECT_TRUE(frame.Pause());
+                ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));
+            }
+        }
+        if (destroy) {
+            ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(0), ret)) << "the result went before the frame";
+        }
+        EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+        EXPECT_EQ(recorder.Results(), 1);
+    }
 }
 
 TEST_F(RevitFrame, WithoutAnObserverOrAReportTheRunStillEnds)
