@@ -140,6 +140,13 @@ CAdjustQuantityDlg::CAdjustQuantityDlg(KVXWorkOrders::IWorkOrdersMng* mng) : uik
     m_cancel->Create(this);
     Layout(size.cx, size.cy);
     SetCommandHandler(IDC_OK, [this](int) { OnOK(); });
+    // Enter anywhere, a cell's editor included, is OK (the typed text taken first); it is consumed.
+    SetKeyFilter([this](unsigned vk) {
+        if (vk != uikit::VK_RETURN) return false;
+        if (m_grid->IsEditing()) m_grid->EndEditItem(true);
+        OnOK();
+        return true;
+    });
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
         Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
         return 0;

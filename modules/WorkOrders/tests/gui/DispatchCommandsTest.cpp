@@ -176,12 +176,16 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             auto& adjust = static_cast<CAdjustQuantityDlg&>(a);
             EXPECT_EQ(adjust.Grid().GetRowCount(), 3);
             EXPECT_EQ(adjust.Grid().Text(1, CAdjustQtyGrid::kColAdjust), CString(L"48.00"));
-            adjust.Grid().Recalculate(0, L"38.5");
+            // The new quantity typed into the cell's editor; Enter there takes it and runs OK.
+            EXPECT_TRUE(a.PutOnScreen());
+            EXPECT_TRUE(adjust.Grid().EditItem(0, CAdjustQtyGrid::kColAdjust));
+            adjust.Grid().TypeInPlace(L"38.5");
             Shot(a, L"DispatchAdjust.png");
             EXPECT_TRUE(a.GetPeer()->HasFlag(wxMAXIMIZE_BOX));
             EXPECT_TRUE(a.GetPeer()->HasFlag(wxRESIZE_BORDER));
-            a.OnCommand(CAdjustQuantityDlg::IDC_OK);
-            return uikit::IDOK;
+            EXPECT_TRUE(uikit::SimulateTyping(L"\r"));
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return a.IsEnded(); }));
+            return a.IsEnded() ? a.GetEndCode() : uikit::IDCANCEL;
         });
         d.Viewer().DoubleClickRow(0);  // on a bill: the adjustment of the activated record
         EXPECT_EQ(One("SELECT i.planq, i.adjustq FROM disp_item i JOIN disp_node n ON n.id = i.bill_id WHERE n.name = '派工单001' "
