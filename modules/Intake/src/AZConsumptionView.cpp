@@ -1,7 +1,5 @@
 #include "AZConsumptionView.h"
 
-#include <cmath>
-#include <cwchar>
 #include <regex>
 
 #include "Intake/ImportTables.h"
@@ -18,19 +16,18 @@ bool IsWholeCount(const CString& text)
     return std::regex_match(text.c_str(), whole);
 }
 
+CAZConsumptionView::CAZConsumptionView()
+    : CQuantityView({{kName, &Item::name, &Item::storedName},
+                     {kCalcItem, &Item::calcItem, &Item::storedCalcItem},
+                     {kFeature, &Item::feature, &Item::storedFeature},
+                     {kUnit, &Item::unit, &Item::storedUnit}},
+                    kQuantity)
+{
+}
+
 CAZConsumptionView::~CAZConsumptionView()
 {
     CAZSerialFiles::Release();
-}
-
-CAZConsumptionView::Item* CAZConsumptionView::ItemOf(int row) const
-{
-    return ItemAt<Item>(row);
-}
-
-bool CAZConsumptionView::IsUserRow(uintptr_t data)
-{
-    return UserFlagOf<Item>(data);
 }
 
 void CAZConsumptionView::InitColumns()
@@ -55,18 +52,7 @@ void CAZConsumptionView::FillRows(int)
         row->SetData(reinterpret_cast<uintptr_t>(&item));
         if (item.number != 0)
             row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
-        if (item.isUser && !item.isNew) {
-            ShowTextCell(row->GetItem(kName), item.name, item.storedName);
-            ShowTextCell(row->GetItem(kCalcItem), item.calcItem, item.storedCalcItem);
-            ShowTextCell(row->GetItem(kFeature), item.feature, item.storedFeature);
-            ShowTextCell(row->GetItem(kUnit), item.unit, item.storedUnit);
-            ShowNumberCell(row->GetItem(kQuantity), item.quantityText, item.storedQuantity);
-        } else {
-            const CString texts[] = {item.name, item.calcItem, item.feature, item.unit, item.quantityText};
-            for (int c = kName; c <= kQuantity; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c - 1]), false);
-        }
-        if (!item.isUser && !item.isNew)
-            for (int c = kNumber; c < kQuantity; ++c) row->GetItem(c)->SetBackgroundColour(kFixedBack, false);
+        ShowItem(row, item);
     }
     AdjustLayout();
 }
@@ -79,37 +65,11 @@ bool CAZConsumptionView::IsCellEditable(uikit::GridItem* item, uikit::GridRow* r
     return (data->isUser && column != kNumber) || (column == kQuantity && data->number != 0);
 }
 
-void CAZConsumptionView::OnCellChanged(int row, int column, uikit::GridItem* item)
+// Kind 15 counts whole pieces.
+void CAZConsumptionView::CheckQuantity(Item& e, uikit::GridItem* item)
 {
-    Item* e = ItemOf(row);
-    if (!e || !item) return;
-    if (column == kQuantity) {
-        if (m_kind == 15) {
-            if (!IsWholeCount(item->GetValue().GetText())) item->SetValue(uikit::GridValue(e->quantityText));
-        } else {
-            NormaliseNumberEdit(e->quantityText, item->GetValue().GetText(), item);
-        }
-    }
-    const CString text = item->GetValue().GetText();
-    if (!e->isNew) {
-        const CString* stored = column == kName ? &e->storedName : column == kCalcItem ? &e->storedCalcItem
-                              : column == kFeature ? &e->storedFeature : column == kUnit ? &e->storedUnit : nullptr;
-        if (stored) {
-            item->SetTextColour(text != *stored ? kChangedText : uikit::Rgb(0, 0, 0));
-        } else if (column == kQuantity && !text.IsEmpty()) {
-            const bool changed = IsNoValue(e->storedQuantity) ||
-                                 std::fabs(std::wcstod(text.c_str(), nullptr) - e->storedQuantity) > 0.005;
-            item->SetTextColour(changed ? kChangedText : uikit::Rgb(0, 0, 0));
-        }
-    }
-    switch (column) {
-    case kName: e->name = text; break;
-    case kCalcItem: e->calcItem = text; break;
-    case kFeature: e->feature = text; break;
-    case kUnit: e->unit = text; break;
-    case kQuantity: e->quantityText = text; break;
-    default: break;
-    }
+    if (m_kind != 15) return CQuantityView::CheckQuantity(e, item);
+    if (!IsWholeCount(item->GetValue().GetText())) item->SetValue(uikit::GridValue(e.quantityText));
 }
 
 void CAZConsumptionView::AddEntry()

@@ -3,7 +3,7 @@
 #include <list>
 #include <vector>
 
-#include "BaseView.h"
+#include "ConsumptionView.h"
 #include "Intake/ImportData.h"
 #include "Intake/ImportPackage.h"
 
@@ -11,25 +11,24 @@ namespace intake {
 
 // The installation quantities (kinds 14 consumption, 15 accessories, 16 over-height): the model's
 // quantities (kind 15 in whole numbers); on import the changed ones as the model table.
-class CAZConsumptionView : public CBaseView {
+class CAZConsumptionView : public CQuantityView<TavrelKVX_DA::StInstallSwlItem> {
 public:
     enum Column { kNumber, kName, kCalcItem, kFeature, kUnit, kQuantity };
     using Item = TavrelKVX_DA::StInstallSwlItem;
 
+    CAZConsumptionView();
     ~CAZConsumptionView() override;
     void InitColumns() override;
     void LoadData() override;
     void FillRows(int reason) override;
     bool IsCellEditable(uikit::GridItem* item, uikit::GridRow* row) override;
-    void OnCellChanged(int row, int column, uikit::GridItem* item) override;
     void DeleteEntry() override;
     void AddEntry() override;
     bool CheckData() override;
     bool SaveData() override;
-    bool IsUserRow(uintptr_t data) override;
 
 private:
-    Item* ItemOf(int row) const;
+    void CheckQuantity(Item& e, uikit::GridItem* item) override;
 
     StImportHeader m_header;
     int m_kind = 0;

@@ -10,24 +10,21 @@ namespace intake {
 
 namespace {
 
-
 bool SameKey(const StTJSwlRow& a, const StTJSwlRow& b) { return a.name == b.name && a.unit == b.unit && a.spec == b.spec; }
 
 }  // namespace
 
+CTJConsumptionView::CTJConsumptionView()
+    : CQuantityView({{kName, &Item::name, &Item::storedName},
+                     {kUnit, &Item::unit, &Item::storedUnit},
+                     {kSpec, &Item::spec, &Item::storedSpec}},
+                    kQuantity)
+{
+}
+
 CTJConsumptionView::~CTJConsumptionView()
 {
     CTJSerialFiles::Release();
-}
-
-CTJConsumptionView::Item* CTJConsumptionView::ItemOf(int row) const
-{
-    return ItemAt<Item>(row);
-}
-
-bool CTJConsumptionView::IsUserRow(uintptr_t data)
-{
-    return UserFlagOf<Item>(data);
 }
 
 void CTJConsumptionView::InitColumns()
@@ -53,19 +50,7 @@ void CTJConsumptionView::FillRows(int)
         uikit::GridRow* row = AddRow(false);
         row->SetData(reinterpret_cast<uintptr_t>(&item));
         row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
-        if (item.isUser && !item.isNew) {
-            ShowTextCell(row->GetItem(kName), item.name, item.storedName);
-            ShowTextCell(row->GetItem(kUnit), item.unit, item.storedUnit);
-            ShowTextCell(row->GetItem(kSpec), item.spec, item.storedSpec);
-            ShowNumberCell(row->GetItem(kQuantity), item.quantityText, item.storedQuantity);
-        } else {
-            row->GetItem(kName)->SetValue(uikit::GridValue(item.name), false);
-            row->GetItem(kUnit)->SetValue(uikit::GridValue(item.unit), false);
-            row->GetItem(kSpec)->SetValue(uikit::GridValue(item.spec), false);
-            row->GetItem(kQuantity)->SetValue(uikit::GridValue(item.quantityText), false);
-        }
-        if (!item.isUser && !item.isNew)
-            for (int c = kNumber; c < kQuantity; ++c) row->GetItem(c)->SetBackgroundColour(kFixedBack, false);
+        ShowItem(row, item);
     }
     AdjustLayout();
 }
@@ -76,32 +61,6 @@ bool CTJConsumptionView::IsCellEditable(uikit::GridItem* item, uikit::GridRow* r
     if (!data) return false;
     const int column = item->GetColumnId();
     return (data->isUser && column != kNumber) || column == kQuantity;
-}
-
-void CTJConsumptionView::OnCellChanged(int row, int column, uikit::GridItem* item)
-{
-    Item* e = ItemOf(row);
-    if (!e || !item) return;
-    if (column == kQuantity) NormaliseNumberEdit(e->quantityText, item->GetValue().GetText(), item);
-    const CString text = item->GetValue().GetText();
-    if (!e->isNew) {
-        const CString* stored = column == kName ? &e->storedName : column == kUnit ? &e->storedUnit
-                                                                   : column == kSpec ? &e->storedSpec : nullptr;
-        if (stored) {
-            item->SetTextColour(text != *stored ? kChangedText : uikit::Rgb(0, 0, 0));
-        } else if (column == kQuantity && !text.IsEmpty()) {
-            const bool changed = IsNoValue(e->storedQuantity) ||
-                                 std::fabs(std::wcstod(text.c_str(), nullptr) - e->storedQuantity) > 0.005;
-            item->SetTextColour(changed ? kChangedText : uikit::Rgb(0, 0, 0));
-        }
-    }
-    switch (column) {
-    case kName: e->name = text; break;
-    case kUnit: e->unit = text; break;
-    case kSpec: e->spec = text; break;
-    case kQuantity: e->quantityText = text; break;
-    default: break;
-    }
 }
 
 int CTJConsumptionView::CountedEntries() const

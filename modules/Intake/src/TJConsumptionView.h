@@ -3,7 +3,7 @@
 #include <list>
 #include <vector>
 
-#include "BaseView.h"
+#include "ConsumptionView.h"
 #include "Intake/ImportData.h"
 #include "Intake/ImportPackage.h"
 
@@ -11,27 +11,25 @@ namespace intake {
 
 // The civil quantities (kinds 6 and 7): the model's quantities, up to 50 new or changed entries of
 // the user's own; on import the model, deletion and user tables.
-class CTJConsumptionView : public CBaseView {
+class CTJConsumptionView : public CQuantityView<TavrelKVX_DA::StCivilSwlItem> {
 public:
     enum Column { kNumber, kName, kUnit, kSpec, kQuantity };
     using Item = TavrelKVX_DA::StCivilSwlItem;
 
+    CTJConsumptionView();
     ~CTJConsumptionView() override;
     void InitColumns() override;
     void LoadData() override;
     void FillRows(int reason) override;
     bool IsCellEditable(uikit::GridItem* item, uikit::GridRow* row) override;
-    void OnCellChanged(int row, int column, uikit::GridItem* item) override;
     void DeleteEntry() override;
     void AddEntry() override;
     bool CheckData() override;
     bool SaveData() override;
-    bool IsUserRow(uintptr_t data) override;
 
     const std::list<Item>& Items() const { return m_items; }
 
 private:
-    Item* ItemOf(int row) const;
     int CountedEntries() const;
     bool Changed(const Item& e, double stored) const;
     StTJSwlRow RowOf(const Item& e) const;
