@@ -91,9 +91,17 @@ CScrutinyDlg::CScrutinyDlg() : uikit::Dialog(kTemplateId, L"Dialog")
     m_next = std::make_unique<uikit::Button>(IDC_NEXT, L"下一个");
     m_close = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"关闭");
     for (uikit::Button* b : {m_settings.get(), m_prev.get(), m_next.get(), m_close.get()}) b->Create(this);
-    // The tab page under the keyboard swallows Escape, so it never closes the window.
+    // The tab page under the keyboard swallows Escape, so it never closes the window. Enter in a report
+    // tree opens its selected report; elsewhere it presses the default button "上一个" (with it disabled,
+    // nothing).
     SetKeyFilter([this](unsigned vk) {
         const int tab = GetActiveTab();
+        if (vk == uikit::VK_RETURN) {
+            CRptTreeDlg* tree = tab >= 0 && tab < 4 ? m_trees[static_cast<size_t>(tab)].get() : nullptr;
+            if (tree && uikit::Window::GetFocus() == &tree->GetTree()) tree->PressEnter();
+            else if (m_prev->IsWindowEnabled()) Prev();
+            return true;
+        }
         return tab >= 0 && tab < 4 && m_pages[static_cast<size_t>(tab)]->PressKey(vk);
     });
     SetCommandHandler(IDC_NEXT, [this](int) { Next(); });

@@ -145,9 +145,13 @@ TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
     EXPECT_EQ(world.operations, (std::vector<int>{1, 2}));
     dlg.GetButton(CScrutinyDlg::IDC_NEXT).Click();  // past the end: nothing
     EXPECT_EQ(dlg.GetUnitProjId(), 2);
-    dlg.GetButton(CScrutinyDlg::IDC_PREV).Click();
+    // Enter presses the default button 上一个; with it disabled Enter does nothing, nor closes the window.
+    EXPECT_TRUE(dlg.PressKey(uikit::VK_RETURN));
     EXPECT_EQ(dlg.GetWindowText(), L"一号");
     EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+    EXPECT_TRUE(dlg.PressKey(uikit::VK_RETURN));
+    EXPECT_EQ(dlg.GetUnitProjId(), 1);
+    EXPECT_FALSE(dlg.IsEnded());
 }
 
 // The overview's key captions are the grid's header items over their pairs of columns (the civil
@@ -244,8 +248,12 @@ TEST_F(AuditWindow, TreesListTheirTabsReportsAndOpenThemThroughTheWindow)
     rebar.ClickLabel(unit);
     rebar.ClickLabel(quantity);  // a group opens nothing
     rebar.SelectItem(rebar.GetChildItem(quantity));
-    dlg.GetTree(2).PressEnter();
+    // Enter in the window with the tree under the keyboard opens the selected report, not 上一个.
+    dlg.GetTabs().SetActiveTab(2);
+    rebar.SetFocus();
+    EXPECT_TRUE(dlg.PressKey(uikit::VK_RETURN));
     EXPECT_EQ(opened, (std::vector<int>{6, 7}));
+    EXPECT_FALSE(dlg.IsEnded());
     ASSERT_EQ(world.functions.size(), 2u);
     EXPECT_EQ(world.functions[1].function, L"明细报表");
     CScrutinyDlg::ReportOpener() = nullptr;
