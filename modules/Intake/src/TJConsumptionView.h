@@ -3,7 +3,7 @@
 #include <list>
 #include <vector>
 
-#include "ConsumptionView.h"
+#include "QuantityView.h"
 #include "Intake/ImportData.h"
 #include "Intake/ImportPackage.h"
 
