@@ -24,6 +24,7 @@ CDispatchTipsDlg::CDispatchTipsDlg(const std::vector<StDispQDShare>& shares)
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(275, 133);
     SetInitialSize(size);
+    SetResizable(false);  // a modal frame: the grid keeps the size it is made with
     m_grid = std::make_unique<uikit::GridCtrl>(kGridId);
     m_grid->SetDefaultItemFactory([] { return std::make_unique<CBandItem>(); });
     m_grid->Create(this);

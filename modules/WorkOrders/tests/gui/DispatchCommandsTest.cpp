@@ -220,6 +220,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             auto& tips = static_cast<CDispatchTipsDlg&>(t);
             EXPECT_EQ(tips.Grid().GetRowCount(), 3);
             Shot(t, L"DispatchTips.png");
+            EXPECT_FALSE(t.GetPeer()->HasFlag(wxRESIZE_BORDER));
             return uikit::IDCANCEL;
         });
         const uikit::Point row = d.Viewer().RowPoint(2);  // 010501001, 010501003, then 010502001
