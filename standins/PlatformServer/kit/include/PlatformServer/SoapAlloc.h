@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "PlatformServer/WireText.h"
@@ -13,9 +14,11 @@
 
 namespace platform_server {
 
+// A plain value (a number, a flag, a time); a class with a destructor is made by NewObject.
 template <class T>
 T* New(struct soap* soap, const T& value)
 {
+    static_assert(std::is_trivially_copyable_v<T>, "the call's memory is freed without destructors");
     T* p = static_cast<T*>(soap_malloc(soap, sizeof(T)));
     *p = value;
     return p;
