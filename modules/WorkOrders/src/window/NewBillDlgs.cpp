@@ -245,6 +245,7 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(418, 236);
     SetInitialSize(size);
+    SetResizable(false);  // the template's dialog frame: its controls stand where it puts them
     m_candidateBox = std::make_unique<uikit::GroupBox>(0, L"选择列表");
     m_chosenBox = std::make_unique<uikit::GroupBox>(0, L"已选列表");
     m_chapters = std::make_unique<uikit::CheckBox>(IDC_CHAPTERS, L"显示分部");
@@ -472,6 +473,7 @@ CNewListDlg::CNewListDlg(std::function<void()> logUse) : uikit::Dialog(kTemplate
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(250, 130);
     SetInitialSize(size);
+    SetResizable(false);  // the template's dialog frame: its controls stand where it puts them
     for (const wchar_t* label : {L"选择班组：", L"选择任务：", L"选择清单：", L"备注："})
         m_labels.push_back(std::make_unique<uikit::StaticText>(0, label));
     m_teamBox = std::make_unique<uikit::ComboBox>(IDC_TEAM);

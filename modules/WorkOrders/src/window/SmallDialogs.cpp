@@ -9,6 +9,7 @@ CCreateTeamGroupDlg::CCreateTeamGroupDlg() : uikit::Dialog(kTemplateId, L"新建
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(180, 70);
     SetInitialSize(size);
+    SetResizable(false);  // the template's dialog frame: its controls stand where it puts them
     m_label = std::make_unique<uikit::StaticText>(0, L"名称：");
     m_edit = std::make_unique<uikit::Edit>(IDC_NAME);
     m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
@@ -38,6 +39,7 @@ CTitleSetDlg::CTitleSetDlg(const CString& head, const CString& desc)
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(240, 150);
     SetInitialSize(size);
+    SetResizable(false);  // the template's dialog frame: its controls stand where it puts them
     m_headLabel = std::make_unique<uikit::StaticText>(0, L"表头：");
     m_descLabel = std::make_unique<uikit::StaticText>(0, L"说明：");
     m_headEdit = std::make_unique<uikit::Edit>(IDC_HEAD);

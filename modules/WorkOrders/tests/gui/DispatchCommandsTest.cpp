@@ -137,6 +137,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
                 items.Choose(L"010503002001", true);
                 EXPECT_EQ(items.List().GetItemCount(), 2);
                 Shot(q, L"DispatchItemSelect.png");
+                EXPECT_FALSE(q.GetPeer()->HasFlag(wxRESIZE_BORDER));
                 q.OnCommand(15018);
                 return uikit::IDOK;
             });
@@ -144,6 +145,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             EXPECT_EQ(bill.CodesEdit().GetWindowText(), CString(L"010502001001;010503002001;"));
             bill.Remark().Type(L"一层");
             Shot(n, L"DispatchNewBill.png");
+            EXPECT_FALSE(n.GetPeer()->HasFlag(wxRESIZE_BORDER));
             n.OnCommand(uikit::IDOK);
             return uikit::IDOK;
         });
@@ -161,6 +163,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             EXPECT_TRUE(t.PutOnScreen());
             TestKit::Settle();
             EXPECT_EQ(uikit::Window::GetFocus(), &static_cast<CTitleSetDlg&>(t).HeadEdit());
+            EXPECT_FALSE(t.GetPeer()->HasFlag(wxRESIZE_BORDER));
             static_cast<CTitleSetDlg&>(t).HeadEdit().Type(L"砌筑派工单");
             Shot(t, L"DispatchTitle.png");
             t.OnCommand(uikit::IDOK);
@@ -306,6 +309,8 @@ TEST_F(DispatchCommands, DeletePressedAnywhereInTheWindowDeletesTheSelectedNode)
         EXPECT_FALSE(d.IsResizable());
         script.ExpectDialog([](uikit::Dialog& t) {
             static_cast<CCreateTeamGroupDlg&>(t).NameEdit().Type(L"抹灰班组");
+            EXPECT_TRUE(t.PutOnScreen());
+            EXPECT_FALSE(t.GetPeer()->HasFlag(wxRESIZE_BORDER));
             t.OnCommand(uikit::IDOK);
             return uikit::IDOK;
         });
