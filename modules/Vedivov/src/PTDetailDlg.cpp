@@ -29,40 +29,6 @@ DimCondition Filter(const wchar_t* name, const CString& value)
     return DimCondition{name, L"==", {value}};
 }
 
-// The grid's two header lines: an attribute's nick name over its columns, their captions below; the
-// fixed columns' captions over both lines.
-class DetailColumnsInfo : public uikit::GridColumnsInfo {
-public:
-    DetailColumnsInfo() { SetHeaderLineCount(2); }
-    std::vector<PTHeaderSpan> spans;
-
-    void DrawColumn(uikit::ItemPainter& painter, int column, uikit::Rect rect) override
-    {
-        const PTHeaderSpan* span = nullptr;
-        for (const PTHeaderSpan& s : spans)
-            if (column >= s.first && column <= s.last) span = &s;
-        if (!span || !GetGrid()) return GridColumnsInfo::DrawColumn(painter, column, rect);
-        const int middle = rect.top + rect.Height() / 2;
-        // The span's cell is drawn whole for each of its columns; the column's clip keeps its part.
-        const uikit::Rect top{GetGrid()->GetHeaderItemRect(span->first).left, rect.top,
-                              GetGrid()->GetHeaderItemRect(span->last).right, middle};
-        uikit::GridColumn& col = Columns()[static_cast<size_t>(column)];
-        const CString caption = col.name;
-        const int align = col.headerAlign;
-        col.name = span->text;
-        col.headerAlign = uikit::HDF_CENTER;
-        GridColumnsInfo::DrawColumn(painter, column, top);
-        col.name = caption;
-        col.headerAlign = align;
-        GridColumnsInfo::DrawColumn(painter, column, uikit::Rect{rect.left, middle, rect.right, rect.bottom});
-    }
-};
-
-DetailColumnsInfo& InfoOf(uikit::GridCtrl& grid)
-{
-    return static_cast<DetailColumnsInfo&>(grid.GetColumnsInfo());
-}
-
 }  // namespace
 
 std::vector<DimCondition> DetailFilters(int kind, const VedivovItemSummary& task, int rowKind, const CString& projType)
@@ -129,7 +95,9 @@ bool GetTaskDetail(IVedivovData* data, int proxyId, const CString& projType, int
 
 CPTDetailGrid::CPTDetailGrid() : uikit::GridCtrl(kGridId)
 {
-    SetColumnsInfo(std::make_unique<DetailColumnsInfo>());
+    // Two header lines: an attribute's nick name over its columns, their captions below; the fixed
+    // columns' captions over both lines.
+    GetColumnsInfo().SetHeaderLineCount(2);
     EnableHeader(true, uikit::GRID_HEADER_SORT);
     EnableRowHeader(true);
     EnableLineNumbers(true);
@@ -143,9 +111,9 @@ int CPTDetailGrid::ColumnOf(const CString& key) const
     return it == m_columnOf.end() ? -1 : it->second;
 }
 
-const std::vector<PTHeaderSpan>& CPTDetailGrid::GetHeaderSpans() const
+const std::vector<uikit::GridHeaderItem>& CPTDetailGrid::GetHeaderItems() const
 {
-    return static_cast<const DetailColumnsInfo&>(GetColumnsInfo()).spans;
+    return GetColumnsInfo().HeaderItems();
 }
 
 int CPTDetailGrid::GetFullWidth() const
@@ -159,7 +127,7 @@ void CPTDetailGrid::Fill(int proxyId, const CString& projType, int kind, const P
     RemoveAll();
     DeleteAllColumns();
     m_columnOf.clear();
-    InfoOf(*this).spans.clear();
+    GetColumnsInfo().RemoveHeaderItems();
     std::vector<CString> labels;
     std::vector<PTDetailGroup> groups;
     if (!GetTaskDetail(GetVedivovEnv().data(), proxyId, projType, kind, item, labels, groups)) return;
@@ -176,17 +144,16 @@ void CPTDetailGrid::Fill(int proxyId, const CString& projType, int kind, const P
     if (kind == 2) add(kKeyFeatures, kKeyFeatures, 90, uikit::HDF_LEFT);
     add(kKeyUnit, kKeyUnit, 40, uikit::HDF_CENTER);
     for (const CString& attr : labels) {
-        PTHeaderSpan span;
-        span.first = add(attr + L"_" + kQuantity, kQuantity, kAttrWidth, uikit::HDF_RIGHT);
-        span.last = span.first;
+        const int first = add(attr + L"_" + kQuantity, kQuantity, kAttrWidth, uikit::HDF_RIGHT);
+        int last = first;
         if (prices) {
             add(attr + L"_" + kUnitPrice, kUnitPrice, kAttrWidth, uikit::HDF_RIGHT);
-            span.last = add(attr + L"_" + kTotalPrice, kTotalPrice, kAttrWidth, uikit::HDF_RIGHT);
+            last = add(attr + L"_" + kTotalPrice, kTotalPrice, kAttrWidth, uikit::HDF_RIGHT);
         }
-        span.text = property ? property->GetAttrNickName(attr) : CString();
+        CString nick = property ? property->GetAttrNickName(attr) : CString();
         // An attribute the property module does not know shows its code.
-        if (span.text.IsEmpty()) span.text = attr;
-        InfoOf(*this).spans.push_back(span);
+        if (nick.IsEmpty()) nick = attr;
+        GetColumnsInfo().AddHeaderItem(0, first, last, nick);
     }
 
     auto set = [this](uikit::GridRow* row, const CString& key, uikit::GridValue value) {

@@ -77,18 +77,17 @@ TEST_F(PTDetailTest, BillItemsWithPrices)
         EXPECT_EQ(grid.GetColumnAlign(i), columns[i].align);
         EXPECT_EQ(grid.GetHeaderAlign(i), uikit::HDF_CENTER);
     }
-    ASSERT_EQ(grid.GetHeaderSpans().size(), 2u);
-    EXPECT_EQ(grid.GetHeaderSpans()[0].text, L"体积");
-    EXPECT_EQ(grid.GetHeaderSpans()[0].first, 4);
-    EXPECT_EQ(grid.GetHeaderSpans()[0].last, 6);
-    EXPECT_EQ(grid.GetHeaderSpans()[1].text, L"模板");
-    // The nick name heads each of its columns' upper half, the caption the lower.
+    ASSERT_EQ(grid.GetHeaderItems().size(), 2u);
+    EXPECT_EQ(grid.GetHeaderItems()[0].name, L"体积");
+    EXPECT_EQ(grid.GetHeaderItems()[0].firstColumn, 4);
+    EXPECT_EQ(grid.GetHeaderItems()[0].lastColumn, 6);
+    EXPECT_EQ(grid.GetHeaderItems()[1].name, L"模板");
+    // The nick name heads its columns in the upper line, the caption the lower.
     bool nick = false, caption = false;
-    for (const uikit::PaintOp& op : grid.PaintHeaderItem(5)) {
-        if (op.kind != uikit::PaintOp::Text) continue;
-        nick = nick || (op.text == L"体积" && op.rect.bottom <= grid.GetRowHeight() + 1);
-        caption = caption || (op.text == L"单价" && op.rect.top >= grid.GetRowHeight() - 1);
-    }
+    for (const uikit::PaintOp& op : grid.PaintSpanningItem(0))
+        nick = nick || (op.kind == uikit::PaintOp::Text && op.text == L"体积" && op.rect.bottom <= grid.GetRowHeight() + 1);
+    for (const uikit::PaintOp& op : grid.PaintHeaderItem(5))
+        caption = caption || (op.kind == uikit::PaintOp::Text && op.text == L"单价" && op.rect.top >= grid.GetRowHeight() - 1);
     EXPECT_TRUE(nick);
     EXPECT_TRUE(caption);
 
@@ -141,7 +140,7 @@ TEST_F(PTDetailTest, NormItemsWithoutPricesAndAFailedQuery)
     EXPECT_EQ(grid.ColumnOf(L"TJ_单价"), -1);
     EXPECT_EQ(grid.ColumnOf(L"TJ_工程量"), 3);
     EXPECT_EQ(grid.ColumnOf(L"XX_工程量"), 4);
-    EXPECT_EQ(grid.GetHeaderSpans()[1].text, L"XX");
+    EXPECT_EQ(grid.GetHeaderItems()[1].name, L"XX");
     EXPECT_EQ(data.detailFilters[0].name, L"projdelabel");
     EXPECT_EQ(data.detailFilters[3].values[0], L"plan");
     EXPECT_EQ(data.detailFilters[4].values[0], L"2024-03-02");

@@ -45,13 +45,6 @@ KVX_API std::vector<DimCondition> DetailFilters(int kind, const VedivovItemSumma
 KVX_API bool GetTaskDetail(IVedivovData* data, int proxyId, const CString& projType, int kind, const PTItemData& item,
                            std::vector<CString>& labels, std::vector<PTDetailGroup>& groups);
 
-// A header item of the pop-up grid's first header line over a run of columns.
-struct PTHeaderSpan {
-    int first = 0;
-    int last = 0;
-    CString text;
-};
-
 // The pop-up's grid (50005): two header lines, the fixed columns "编号" 80, "名称" 90, "项目特征" 90 (bill
 // items) and "单位" 40, then per attribute "工程量" (and with the price right "单价" and "合价"), 70 wide,
 // under the attribute's nick name; name rows from the level text's "φ" pieces, then a row per item.
@@ -63,7 +56,8 @@ public:
               IPropertyModule* property);
     // The column of a key (the fixed captions, "attr_工程量", ...), -1 for none.
     int ColumnOf(const CString& key) const;
-    const std::vector<PTHeaderSpan>& GetHeaderSpans() const;
+    // The first header line's items, each an attribute's nick name over its columns.
+    const std::vector<uikit::GridHeaderItem>& GetHeaderItems() const;
     // The columns' widths, the row header and the borders together.
     int GetFullWidth() const;
 
