@@ -187,6 +187,13 @@ void CReportEventBase::AddProjAttrFilter(std::vector<DimFilter>& filters) const
     filters.push_back(MakeFilter(L"ProjAttr", AttrKeyStore::Instance().GetSelection()));
 }
 
+void CReportEventMember::AddLayout(std::initializer_list<const wchar_t*> fixedColumns,
+                                   std::initializer_list<KeyGroup> keyGroups)
+{
+    for (const wchar_t* name : fixedColumns) AddColumn(FixedColumn(name));
+    for (const KeyGroup& g : keyGroups) AddKeyGroup(g.kind, g.caption);
+}
+
 void CReportEventMember::AddKeyGroup(int kind, const CString& caption)
 {
     AddAttrColumns(kind);
@@ -249,9 +256,7 @@ bool NaturalCodeLess(const CString& a, const CString& b)
 
 void CQtyTargetReportEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"}) AddColumn(FixedColumn(name));
-    AddKeyGroup(0, L"工程量");
-    AddKeyGroup(4, L"百平米工程量");
+    AddLayout({L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"}, {{0, L"工程量"}, {4, L"百平米工程量"}});
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -363,7 +368,7 @@ void CQDQtyAndPriceEvent::AddCaptionGroup(const CString& caption, const std::vec
 
 void CQDQtyAndPriceEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"}) AddColumn(FixedColumn(name));
+    AddLayout({L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"});
     if (m_keys.size() == 1) {
         const CString& k = m_keys[0];
         AddQtyPriceTotalColumns(k);
@@ -653,9 +658,7 @@ void MergeRow(KVX_SCRUTINY::LevelTargetRow& target, const KVX_SCRUTINY::LevelTar
 
 void CFBFXReportEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"RowColor", L"Index", L"Name"}) AddColumn(FixedColumn(name));
-    AddKeyGroup(2, L"总价(元)");
-    AddKeyGroup(5, L"平方米造价(元/m2)");
+    AddLayout({L"RowColor", L"Index", L"Name"}, {{2, L"总价(元)"}, {5, L"平方米造价(元/m2)"}});
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -801,8 +804,7 @@ bool CGjQtyReportEvent::AboveGround(const CString& floor) { return NumberOf(floo
 
 void CGjQtyReportEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
-    AddKeyGroup(0, L"数量(t)");
+    AddLayout({L"RowColor", L"Index", L"Name2"}, {{0, L"数量(t)"}});
     if (!m_loaded) {
         FetchData();
         BuildRows();
@@ -885,9 +887,7 @@ CString CGroupedRebarEvent::DiameterName(double diameter, const wchar_t* format)
 
 void CGroupedRebarEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
-    AddKeyGroup(0, QtyCaption());
-    AddKeyGroup(4, PerAreaCaption());
+    AddLayout({L"RowColor", L"Index", L"Name2"}, {{0, QtyCaption()}, {4, PerAreaCaption()}});
     if (!m_loaded) FetchData();
 }
 
@@ -1034,9 +1034,7 @@ void MergeEmptyFirst(KVX_SCRUTINY::AttrValues& target, const KVX_SCRUTINY::AttrV
 
 void CGJComponentReportEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
-    AddKeyGroup(0, L"工程量(t)");
-    AddKeyGroup(4, L"平方米工程量(kg/m2)");
+    AddLayout({L"RowColor", L"Index", L"Name2"}, {{0, L"工程量(t)"}, {4, L"平方米工程量(kg/m2)"}});
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -1166,11 +1164,11 @@ CAzMaterialsEvent::CAzMaterialsEvent(int type) : m_type(type)
 
 void CAzMaterialsEvent::OnInitialize()
 {
-    const std::vector<const wchar_t*> fixed = Fittings() ? std::vector<const wchar_t*>{L"RowColor", L"Index", L"Name", L"Characterist", L"Unit2"}
-                                                         : std::vector<const wchar_t*>{L"RowColor", L"Index", L"Name", L"CalItem", L"Characterist", L"Unit2"};
-    for (const wchar_t* name : fixed) AddColumn(FixedColumn(name));
-    AddKeyGroup(0, L"数量");
-    AddKeyGroup(4, L"百平米数量");
+    // Fittings have no calculation item.
+    if (Fittings())
+        AddLayout({L"RowColor", L"Index", L"Name", L"Characterist", L"Unit2"}, {{0, L"数量"}, {4, L"百平米数量"}});
+    else
+        AddLayout({L"RowColor", L"Index", L"Name", L"CalItem", L"Characterist", L"Unit2"}, {{0, L"数量"}, {4, L"百平米数量"}});
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -1289,9 +1287,7 @@ bool TextTripleLess::operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUT
 
 void CTJSWLReportEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"Index", L"Name2", L"Unit2", L"Spec"}) AddColumn(FixedColumn(name));
-    AddKeyGroup(0, L"数量");
-    AddKeyGroup(4, L"百平米数量");
+    AddLayout({L"Index", L"Name2", L"Unit2", L"Spec"}, {{0, L"数量"}, {4, L"百平米数量"}});
     if (m_loaded) return;
     FetchData();
     std::map<CString, KVX_SCRUTINY::TJSWLRow*> byKey;
@@ -1337,9 +1333,7 @@ void CTJSWLReportEvent::OnFetchRecord()
 
 void CGJUnitProjZJReportEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"RowColor", L"Index", L"Name2", L"Profession"}) AddColumn(FixedColumn(name));
-    AddKeyGroup(2, L"总价(元)");
-    AddKeyGroup(5, L"平方米造价(元/m2)");
+    AddLayout({L"RowColor", L"Index", L"Name2", L"Profession"}, {{2, L"总价(元)"}, {5, L"平方米造价(元/m2)"}});
     if (!m_loaded) FetchData();
 }
 
@@ -1427,7 +1421,7 @@ void CM2PriceReportEvent::FillPerAreaPlain(int kind, const KVX_SCRUTINY::AttrVal
 
 void CM2PriceReportEvent::OnInitialize()
 {
-    for (const wchar_t* name : {L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit2"}) AddColumn(FixedColumn(name));
+    AddLayout({L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit2"});
     const CString key = m_keys.empty() ? CString() : m_keys.front();
     AddQtyPriceTotalColumns(key);
     report::TitleGroup group = m_report.DetailGrid().AddTitleGroup(AttrKeyStore::Instance().GetCaption(key), AttrKeyStore::Instance().GetCaption(key));

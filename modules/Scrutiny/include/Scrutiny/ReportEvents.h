@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -80,6 +81,13 @@ public:
     void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
 
 protected:
+    // A value kind (see KeyName) and the caption over its columns.
+    struct KeyGroup {
+        int kind;
+        CString caption;
+    };
+    // The opening of a report's columns: its fixed columns by name, then each key group.
+    void AddLayout(std::initializer_list<const wchar_t*> fixedColumns, std::initializer_list<KeyGroup> keyGroups = {});
     // AddAttrColumns of the kind, then a caption group over those columns (the selected keys).
     void AddKeyGroup(int kind, const CString& caption);
     // The request's filters: "deptid", then "ProjAttr".
