@@ -3,6 +3,8 @@
 //   ten times that) beside the archive round trip of the same block (read, sort, write, digest);
 // - PrepAZ's run over a `--scale 100` fixture beside reading the same result rows through the model
 //   database alone.
+// - the worker's resident memory after SplitAZ's task on the large block, kept for the next run beside
+//   given back after the run (Crunch::ReturnFreedMemory), and the next run's time after each.
 // Each figure is the best of several runs (five; two for the large block; fifteen, with the medians,
 // for PrepAZ), the sides taking turns: the machine is shared.
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "AZBlockTask.h"
 #include "AZPackage.h"
@@ -86,6 +89,38 @@ void SplitAZSide(int results, int quantities, int runs, double& task, double& pe
         runs);
 }
 
+// The large block run on a thread of its own as the worker runs it: the resident memory after it with
+// the freed memory kept and given back, and the time of the run after each.
+void MemorySide()
+{
+    const std::string text = GeneratedBlock(500000, 200000);
+    BlockRun run;
+    // One run, then what the worker lets go of before it answers idle: the sent result and the module.
+    auto once = [&] {
+        const double seconds = TestKit::Seconds([&] {
+            std::thread([&] {
+                run.task->SetBlockData(text);
+                run.task->Run();
+            }).join();
+        });
+        std::string().swap(run.tool.output);
+        run.task = std::make_unique<AZBlock::CAZBlockTask>(&run.publicFile);
+        run.tool.task = run.task.get();
+        run.task->SetTool(&run.tool);
+        return seconds;
+    };
+    const double mib = 1024.0 * 1024.0;
+    once();
+    const double kept = static_cast<double>(TestKit::ResidentBytes()) / mib;
+    const double afterKept = once();
+    Crunch::ReturnFreedMemory();
+    const double returned = static_cast<double>(TestKit::ResidentBytes()) / mib;
+    const double afterReturned = once();
+    std::printf("Worker memory after the large block: %.0f MiB kept, %.0f MiB given back after the run (keeps %zu MiB free; "
+                "the block's text %.0f MiB); the next run %.3f s kept, %.3f s given back\n",
+                kept, returned, Crunch::kKeptFreeBytes >> 20, static_cast<double>(text.size()) / mib, afterKept, afterReturned);
+}
+
 // Every text of every result row of the five lists, through the model database alone.
 size_t ReadRows(const CString& modelFile)
 {
@@ -111,12 +146,14 @@ size_t ReadRows(const CString& modelFile)
 
 }  // namespace
 
-// `AzBench split` or `AzBench prep` runs one side alone (for a profile); no argument runs both.
+// `AzBench split`, `AzBench memory` or `AzBench prep` runs one side alone (for a profile); no argument runs all.
 int main(int argc, char** argv)
 {
     // The modules run here as in the worker, with its allocator settings.
     Crunch::KeepFreedMemory();
     const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "memory") MemorySide();
+    if (only == "memory") return 0;
     if (only != "prep") {
         double task = 0, peer = 0, bigTask = 0, bigPeer = 0;
         SplitAZSide(50000, 20000, 5, task, peer);

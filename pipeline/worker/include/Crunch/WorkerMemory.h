@@ -11,7 +11,11 @@
 // - no mappings of their own for large allocations, so a freed list stays in the heap for the next.
 // The process's memory so stays at the largest run's. Called once at the start of the process,
 // before any other thread; the benchmarks that run a module as the worker does call it too.
+// After each run the worker gives back what a large run left free beyond kKeptFreeBytes
+// (ReturnFreedMemory), so an ordinary run finds its memory again and one large block does not hold
+// gigabytes until the worker ends.
 
+#include <cstddef>
 #include <cstdlib>  // defines __GLIBC__ under glibc
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -28,6 +32,22 @@ inline bool KeepFreedMemory()
     ok = mallopt(M_MMAP_MAX, 0) == 1 && ok;
     return ok;
 #else
+    return false;
+#endif
+}
+
+// The free memory a worker keeps for its next run; what a run left free beyond it goes back.
+inline constexpr std::size_t kKeptFreeBytes = std::size_t(256) << 20;
+
+// After a run, with no run going on: when the heap holds more free memory than `keep`, every free
+// page goes back to the system but `keep` bytes at the heap's top. True when memory went back.
+inline bool ReturnFreedMemory(std::size_t keep = kKeptFreeBytes)
+{
+#if defined(__GLIBC__)
+    if (mallinfo2().fordblks <= keep) return false;
+    return malloc_trim(keep) == 1;
+#else
+    (void)keep;
     return false;
 #endif
 }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "BlockOutput/BlockOutput.h"
+#include "Crunch/WorkerMemory.h"
 #include "SvcExtract/ExtractServices.h"
 #include "TextArchive/TextArchive.h"
 #include "comm/CrunchComm.h"
@@ -75,6 +76,7 @@ bool CModuleHost::OpenPreProc(const PROC_COMM::Disp_PreProc& rec)
     m_pPreBaseModule->SetProjectId(rec.nProjId);
     m_pPreBaseModule->SetProjectMd5(rec.strProjKey);
     if (m_pPreBaseModule->Start()) {
+        m_bRunSinceReturn = true;
         m_CurStatus.eStatus = S_RUN;
         m_CurStatus.eStage = STAGE_PREPROCESS;
         WorkerLog(L"[开启模块]--%d--%s--预处理模块run方法调用成功!", rec.nProjId, rec.strProjKey);
@@ -150,6 +152,7 @@ bool CModuleHost::OpenBlock(PROC_COMM::Disp_Block& rec)
     module->SetProjectId(rec.nProjId);
     module->SetProjectMd5(rec.strProjKey);
     if (module->Start()) {
+        m_bRunSinceReturn = true;
         m_CurStatus.eStatus = S_RUN;
         return true;
     }
@@ -191,6 +194,13 @@ void CModuleHost::AnswerStatus()
         busy = true;
     }
     m_CurStatus.eStatus = busy ? S_RUN : S_IDLE;
+    if (!busy && m_bRunSinceReturn) {
+        // The ended runs' modules still hold their dispatch's data; each dispatch makes its own anyway.
+        m_bRunSinceReturn = false;
+        DestroyModule(m_pBlockBaseModule);
+        DestroyModule(m_pPreBaseModule);
+        ReturnFreedMemory();
+    }
     WorkerLog(L"[发送状态]--%s状态", CString(busy ? L"忙碌" : L"空闲"));
     m_comm.SendCurStatus(m_CurStatus);
 }

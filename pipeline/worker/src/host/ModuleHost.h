@@ -25,6 +25,8 @@ public:
     bool OpenBlock(PROC_COMM::Disp_Block& rec);
     bool SetServerState(const PROC_COMM::Disp_PreProc& rec);
     IKVXBaseModule* AcquireBlockModule(const PROC_COMM::Disp_Block& rec);
+    // Answers the status. Idle after a run, the worker first destroys the ended modules and gives back
+    // what a large run left free.
     void AnswerStatus();
     void ReportPreProcFailure(const PROC_COMM::Disp_PreProc& rec);
     void ReportBlockFailure(const PROC_COMM::Disp_Block& rec);
@@ -47,6 +49,7 @@ private:
     IKVXBaseModule* m_pBlockBaseModule = nullptr;
     PROC_COMM::Ret_CurStatus m_CurStatus;
     int m_nPauseMs;
+    bool m_bRunSinceReturn = false;  // a module was started since the memory was last given back
 };
 
 // The listener loop: one message at a time until "End" or a broken pipe, then "End" to the

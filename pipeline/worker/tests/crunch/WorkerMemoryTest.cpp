@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Crunch/WorkerMemory.h"
+#include "TestKit/BenchRounds.h"
 
 #if defined(__GLIBC__)
 
@@ -34,7 +35,35 @@ int LargeListKeptForTheNextRun()
     return second.arena == first.arena && second.hblkhd == 0 ? 0 : 4;
 }
 
+// After a large run (a list beyond what is kept) the free pages go back and the resident memory falls by
+// most of the list; after a small run nothing is given back. 0 when both hold.
+int ALargeRunsMemoryGoesBackAfterTheRun()
+{
+    constexpr size_t kKeep = 16u << 20;
+    if (!Crunch::KeepFreedMemory()) return 2;
+    auto run = [](size_t bytes) {
+        std::thread([bytes] {
+            g_list = static_cast<char*>(std::malloc(bytes));
+            if (g_list) std::memset(g_list, 1, bytes);
+            std::free(g_list);
+        }).join();
+    };
+    run(kKeep / 4);
+    if (Crunch::ReturnFreedMemory(kKeep)) return 3;
+    run(kList);
+    const long long kept = TestKit::ResidentBytes();
+    if (!Crunch::ReturnFreedMemory(kKeep)) return 4;
+    const long long returned = TestKit::ResidentBytes();
+    return kept - returned >= static_cast<long long>(kList - kKeep) ? 0 : 5;
+}
+
 }  // namespace
+
+TEST(WorkerMemory, ALargeRunsFreedMemoryGoesBackAfterItAndASmallRunsStays)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(ALargeRunsMemoryGoesBackAfterTheRun()), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(WorkerMemory, ALargeListFreedOnAModuleThreadStaysForTheNextRun)
 {

@@ -2,11 +2,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace TestKit {
+
+// The bytes of this process resident in memory now (0 where /proc cannot be read).
+inline long long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 // The seconds of several rounds of one piece of work, for benchmarks that print the best and the
 // median beside a peer measured in the same run.
