@@ -566,6 +566,7 @@ void GridCtrl::SetColumnWidth(int column, int width)
 {
     KVX_GRID_COLUMN(column, );
     col.width = std::max(0, width);
+    col.fill = 0;
     SetScrollX(m_scrollX);  // the columns may no longer reach so far
 }
 
@@ -668,6 +669,65 @@ void GridCtrl::DragHeaderDivider(int column, int dx)
 {
     if (!OnTrackHeader()) return;
     SetColumnWidth(column, GetColumnWidth(column) + dx);
+    if (column >= 0 && column < GetColumnCount()) m_columns->Columns()[static_cast<size_t>(column)].userSized = true;
+}
+
+bool GridCtrl::FitColumnsToTexts(const std::function<int(const CString&)>& measure)
+{
+    auto& cols = m_columns->Columns();
+    std::vector<int> before;
+    for (const GridColumn& col : cols) before.push_back(col.width);
+    constexpr int kSortMarkWidth = 14;  // the header's sort triangle and its gap
+    const int lines = m_columns->GetHeaderLineCount();
+    const int first = FirstShownColumn();
+    const int lastLine = std::min(LineCount(), m_scrollRow + GetVisibleRowCount());
+    ImageList* images = GetHeaderImageList();
+    for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
+        GridColumn& col = cols[static_cast<size_t>(c)];
+        col.width -= col.fill;
+        col.fill = 0;
+        if (!col.visible || col.userSized) continue;
+        int need = 0;
+        if (m_header && !col.name.empty()) {
+            std::vector<CString> caption;
+            if (lines > 1 || col.multiLine) {
+                caption = SplitHeaderLines(col.name);
+            } else {
+                CString one = col.name;
+                std::replace(one.begin(), one.end(), L'\n', L' ');
+                caption.push_back(one);
+            }
+            for (const CString& line : caption) need = std::max(need, measure(line));
+            if (images && col.image >= 0)
+                if (const Picture* p = images->Get(col.image)) need += p->width + kCellTextMargin;
+            if (m_sortColumn == c) need += kSortMarkWidth;
+        }
+        for (int line = m_scrollRow; line < lastLine; ++line) {
+            const GridRow* r = GetRow(GetRowOfLine(line));
+            const GridItem* item = r && c < r->GetItemCount() ? r->GetItem(c) : nullptr;
+            if (!item) continue;
+            const CString label = item->GetLabel();
+            if (label.empty()) continue;
+            const int indent = m_tree && c == first ? (r->GetDepth() + 1) * kTreeIndent : 0;
+            need = std::max(need, indent + measure(label));
+        }
+        if (need > 0) col.width = std::max(col.width, need + 2 * kCellTextMargin);
+    }
+    // The last column shown takes what is left of the grid's width.
+    int lastShown = -1;
+    for (int c : m_columns->m_order)
+        if (cols[static_cast<size_t>(c)].visible) lastShown = c;
+    const int spare = m_client.cx - GetRowHeaderWidth() - GetColumnsWidth();
+    if (lastShown >= 0 && spare > 0) {
+        cols[static_cast<size_t>(lastShown)].fill = spare;
+        cols[static_cast<size_t>(lastShown)].width += spare;
+    }
+    const int scroll = m_scrollX;
+    const int view = std::max(0, m_client.cx - GetRowHeaderWidth());
+    m_scrollX = std::clamp(m_scrollX, 0, std::max(0, GetColumnsWidth() - view));
+    bool changed = scroll != m_scrollX;
+    for (size_t c = 0; c < cols.size(); ++c) changed = changed || cols[c].width != before[c];
+    return changed;
 }
 
 int GridCtrl::GetColumnPosition(int column) const
@@ -1196,8 +1256,10 @@ bool GridCtrl::SaveState(const CString& name) const
     const os::registry::Key key{os::registry::Root::CurrentUser, L"Software\\KVX\\" + std::wstring(name)};
     if (name.empty() || !os::registry::CreateKey(key)) return false;
     bool ok = os::registry::SetDword(key, L"ColumnCount", static_cast<uint32_t>(GetColumnCount()));
-    for (int c = 0; c < GetColumnCount() && ok; ++c)
-        ok = os::registry::SetDword(key, L"Width" + std::to_wstring(c), static_cast<uint32_t>(GetColumnWidth(c)));
+    for (int c = 0; c < GetColumnCount() && ok; ++c) {
+        const int fill = m_columns->Columns()[static_cast<size_t>(c)].fill;  // the kit's, not the user's
+        ok = os::registry::SetDword(key, L"Width" + std::to_wstring(c), static_cast<uint32_t>(GetColumnWidth(c) - fill));
+    }
     return ok;
 }
 

@@ -101,6 +101,8 @@ struct GridPeerAccess {
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         DcPainter painter(dc, Rect{}, Rgb(255, 255, 255), Rgb(0, 0, 0));
+        const auto measure = [&dc](const CString& text) { return dc.GetTextExtent(ToWx(text)).x; };
+        if (grid.FitColumnsToTexts(measure)) SyncScroll(grid, w);
         grid.PaintVisible(painter);
     }
 

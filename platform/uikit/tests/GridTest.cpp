@@ -958,3 +958,32 @@ TEST(Grid, FrozenColumnsStayWhileTheOthersScrollUnderThem)
     grid.SetFrozenColumns(0);
     EXPECT_EQ(grid.GetColumnLeft(1), 30 - grid.GetScrollX());
 }
+
+// On screen the kit's font draws wider than the widths a design chose: a column is widened to its header's
+// caption (each line of a header of several lines) and to the widest label of the rows shown, its given width
+// a floor; the last column shown reaches the grid's edge and gives that back when the grid narrows; a column
+// the user sized keeps the user's width.
+TEST(Grid, ColumnsFitTheirTextsAndTheLastFillsTheGrid)
+{
+    GridCtrl grid;
+    grid.SetClientSize(Size{400, 200});
+    grid.InsertColumn(0, L"工期(天)", 35);
+    grid.InsertColumn(1, L"名称", 120);
+    grid.InsertColumn(2, L"滞后\n工期", 30);
+    grid.SetHeaderMultiLine(2);
+    grid.AddRow()->GetItem(1)->SetValue(GridValue(CString(L"万科城市花园1号楼（土建）")));
+    EXPECT_TRUE(grid.FitColumnsToTexts(PlainTextWidth));
+    EXPECT_EQ(grid.GetColumnWidth(0), PlainTextWidth(L"工期(天)") + 6);
+    EXPECT_EQ(grid.GetColumnWidth(1), PlainTextWidth(L"万科城市花园1号楼（土建）") + 6);
+    EXPECT_EQ(grid.GetColumnsWidth(), 400 - grid.GetRowHeaderWidth());  // the last one fills
+    EXPECT_GE(grid.GetColumnWidth(2), PlainTextWidth(L"滞后") + 6);
+    EXPECT_FALSE(grid.FitColumnsToTexts(PlainTextWidth));  // settled: nothing to redraw for
+
+    grid.SetClientSize(Size{250, 200});
+    grid.FitColumnsToTexts(PlainTextWidth);
+    EXPECT_EQ(grid.GetColumnWidth(2), PlainTextWidth(L"滞后") + 6);  // narrower than the columns: no fill
+
+    grid.DragHeaderDivider(1, -100);
+    grid.FitColumnsToTexts(PlainTextWidth);
+    EXPECT_LT(grid.GetColumnWidth(1), PlainTextWidth(L"万科城市花园1号楼（土建）"));
+}

@@ -299,6 +299,8 @@ struct GridColumn {
     bool visible = true;
     int image = -1;  // header image, -1 none
     bool multiLine = false;
+    int fill = 0;             // what the kit added on screen so the last column shown reaches the edge
+    bool userSized = false;   // the user dragged its divider: the kit leaves its width alone
 };
 
 // Directions of a column sort.
@@ -545,6 +547,12 @@ public:
     int GetScrollX() const { return m_scrollX; }
     void SetScrollX(int x);
     int GetColumnsWidth() const;  // the visible columns together
+    // On screen (the kit's font draws wider than the widths a design chose for its own): each column shown
+    // is made as wide as its header's caption and the widest label of the rows shown, its given width a
+    // floor, and the last column shown reaches the grid's right edge. A column the user sized is left as
+    // it is. `measure` gives a text's width in the grid's font. Run before each drawing; true when a width
+    // or the sideways scroll changed (the scroll bar then needs the new extent), nothing is redrawn.
+    bool FitColumnsToTexts(const std::function<int(const CString&)>& measure);
     bool EnsureVisible(int row);
     int GetVisibleRowCount() const;
 

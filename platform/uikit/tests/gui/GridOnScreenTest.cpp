@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Bitmaps.h"
@@ -237,6 +238,10 @@ TEST(GridOnScreen, HeaderDragsSortsAndEditorsUnderRealInput)
     grid.MoveWindow(Rect{0, 0, 880, 200});
     fixed.MoveWindow(Rect{0, 220, 880, 420});
     PumpEvents();
+    // As drawn, the last column reaches the grid's right edge.
+    for (GridCtrl* g : {&grid, static_cast<GridCtrl*>(&fixed)})
+        EXPECT_TRUE(TestKit::PumpWhile([g] { return g->GetColumnLeft(3) + g->GetColumnWidth(3) == g->GetClientSize().cx; }))
+            << g->GetColumnLeft(3) + g->GetColumnWidth(3) << " of " << g->GetClientSize().cx;
 
     // A header dragged onto the right half of another column goes after it.
     Rect name = grid.GetHeaderItemRect(0);
@@ -251,13 +256,15 @@ TEST(GridOnScreen, HeaderDragsSortsAndEditorsUnderRealInput)
     EXPECT_EQ(grid.GetSortDirection(), GridSort::Descending);
     EXPECT_EQ(grid.GetRow(0)->GetItem(1)->GetValue(), GridValue(3));
 
-    // Dividers: dragged in the plain grid, refused in the fixed one.
+    // Dividers: dragged in the plain grid, refused in the fixed one (the icon column's: the last column
+    // reaches the grid's edge).
+    const int widths[] = {grid.GetColumnWidth(2), fixed.GetColumnWidth(2)};
     for (GridCtrl* g : {&grid, static_cast<GridCtrl*>(&fixed)}) {
-        Rect r = g->GetHeaderItemRect(3);
+        Rect r = g->GetHeaderItemRect(2);
         ASSERT_TRUE(SimulateDrag(*g, Point{r.right - 1, r.top + 5}, Point{r.right + 39, r.top + 5}));
     }
-    EXPECT_EQ(grid.GetColumnWidth(3), 200);
-    EXPECT_EQ(fixed.GetColumnWidth(3), 160);
+    EXPECT_EQ(grid.GetColumnWidth(2), widths[0] + 40);
+    EXPECT_EQ(fixed.GetColumnWidth(2), widths[1]);
 
     // The icon combo: a click opens it over the cell, a second opens its list, a click picks an entry.
     Rect combo = fixed.GetItemRect(0, 2);
