@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -19,8 +20,10 @@
 #include "SvcExtract/ExtractServices.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
+#include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Module.h"
+#include "os/Profile.h"
 #include "os/TextCodec.h"
 
 using namespace SvcExtract_Serv;
@@ -220,6 +223,41 @@ TEST_F(PublicFileTest, EachProcessFetchesItsListsOnce)
     EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo") - items, 3u);
     EXPECT_EQ(Count(*s_relay, "getTJCompCalMap") - maps, 2u);
     EXPECT_EQ(Count(*s_relay, "getTJComponentList") - components, 2u);
+}
+
+// A server that accepts and never answers: each call waits out its receive time-out (1 s here). The
+// first failure is asked again at once; after the second the queries fail at once until the back-off
+// has passed, and then one asks again. Each block of a worker so no longer waits out the time-out.
+TEST_F(PublicFileTest, WithTheServerStallingFailedFetchesAreRetriedAfterABackOff)
+{
+    TestKit::LoopbackHttpServer silent;
+    // The server addresses answer empty, so every call goes to this server, which then never answers.
+    silent.PushFor("getServUrl", {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\""
+                                  "http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:extractMutualService\">"
+                                  "<SOAP-ENV:Body><ns1:getServUrlResponse/></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    for (int i = 0; i < 10; ++i) silent.Push({"", "", true});
+    const CString settings = GetWaypoints()->GetUrlSettingFile();
+    std::string saved;
+    const bool had = os::ReadFile(settings, saved);
+    InOwnProcess([&] {
+        os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"1", settings);
+        ProjServerInfo info;
+        info.agentId = kAgent + 1;
+        info.projKey = kKey;
+        info.platformUrl = os::text::FromUtf8(silent.BaseUrl());
+        ASSERT_TRUE(GetExtractWebInterface()->SetProjServerInfo(info));
+        IKVXPublicFile* service = GetKVXPublicFile();
+        CString path;
+        for (int block = 0; block < 6; ++block) EXPECT_FALSE(service->GetItemName(kAgent + 1, kKey, L"ZZ-TEST", path));
+        // Past the first back-off (a second) one query asks again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000) + std::chrono::milliseconds(500));
+        EXPECT_FALSE(service->GetItemName(kAgent + 1, kKey, L"ZZ-TEST", path));
+    });
+    if (had) os::WriteFile(settings, saved);
+    else os::DeleteFile(settings);
+    // Two calls for the six blocks (the first failure asked again, then the back-off), one after it.
+    EXPECT_EQ(Count(silent, "getTJComponentList"), 3u);
 }
 
 }  // namespace
