@@ -59,7 +59,13 @@ void CProcessResMng::EndWorker(CCrunchMng& worker, int waitMs)
 {
     worker.CloseComm();
     if (const os::process::ProcessId pid = worker.ProcessId()) {
-        if (os::process::Wait(pid, waitMs) != os::process::WaitResult::Exited) os::process::Terminate(pid);
+        // The last resort, once the worker has had its grace time to end its run and leave.
+        if (os::process::Wait(pid, waitMs) != os::process::WaitResult::Exited) {
+            const bool ended = os::process::Terminate(pid);
+            CString line;
+            line.Format(L"[处理进程]--等待超时,结束处理进程:%d--%s", static_cast<int>(pid), CString(ended ? L"成功" : L"失败").c_str());
+            PoolLog(line);
+        }
     }
     worker.JoinListener();
 }
