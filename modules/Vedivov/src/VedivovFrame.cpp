@@ -296,6 +296,7 @@ bool CVedivovFrame::Build()
     MoveWindow(rect);
     if (GetVedivovEnv().onScreen) {
         if (!CreateFrame(uikit::Size{kFrameWidth, kFrameHeight})) return false;
+        uikit::HoldInWorkArea(*this);  // the centre above leaves out the window manager's frame
     }
     // The left column takes W - W / 2 of the frame's width.
     SetPaneWidth(&m_planPane, kFrameWidth - kFrameWidth / 2);

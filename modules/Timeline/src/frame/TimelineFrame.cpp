@@ -305,6 +305,7 @@ int RunTimelineFrame(CTPLReservoir& pool, uikit::Window* owner)
 {
     CTimelineFrame frame(pool);
     if (uikit::HasUi() && !frame.CreateFrame(frame.GetFrameSize())) return -2;
+    uikit::HoldInWorkArea(frame);
     return uikit::RunModalFrame(frame, owner);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "FakeTimelineData.h"
@@ -43,8 +44,15 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
     dialog.SetFrameRunner([&](CTPLReservoir& pool, uikit::Window* owner) {
         CTimelineFrame frame(pool);
         if (!frame.CreateFrame(frame.GetFrameSize())) return -2;
+        uikit::HoldInWorkArea(frame);  // as the manager's own runner does
         frame.SetTimer(1, 400, [&] {
             frame.KillTimer(1);
+            // The frame stands in the middle of the work area, its title bar and borders included.
+            uikit::WaitUntilPlaced(frame);
+            const uikit::Rect area = uikit::GetDisplayRect();
+            const uikit::Rect placed = frame.GetWindowRect();
+            EXPECT_LE(std::abs((placed.left + placed.right) - (area.left + area.right)), 4);
+            EXPECT_LE(std::abs((placed.top + placed.bottom) - (area.top + area.bottom)), 4);
             // "编辑" as the user presses it: the plan is checked out and the editing set appears.
             frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdEdit));
             editing = pool.GetMode() == 0;

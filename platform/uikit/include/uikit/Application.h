@@ -27,6 +27,10 @@ KVX_API bool SimulateClick(Window& window, Point client, bool doubleClick = fals
 // it takes. The simulated input aimed at a window does it first; a test that reads screen points
 // itself calls it.
 KVX_API void WaitUntilPlaced(Window& window);
+// A top-level program window held inside the screen's work area, the window manager's frame included:
+// centred on the area and made smaller where it would not fit, once now and once more when the window
+// manager has framed it (as dialogs and message boxes are placed). A maximised window is left as it is.
+KVX_API void HoldInWorkArea(Window& window);
 KVX_API bool SimulateTyping(const CString& text);
 // A left-button drag from one point of the window's client area to another, moving in steps.
 KVX_API bool SimulateDrag(Window& window, Point from, Point to);

@@ -1,0 +1,52 @@
+#include "uikit/Application.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+#include "uikit/Window.h"
+
+namespace uikit {
+
+namespace {
+
+// The work area of the display the window stands on (the first display when it stands on none).
+wxRect WorkAreaOf(const wxWindow& window)
+{
+    const int index = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
+
+// Centred on the work area and no larger than it, the window manager's frame included (what the frame
+// takes is the outer size less the inside, nothing before the window manager has framed the window).
+void CentreInWorkArea(wxTopLevelWindow& top)
+{
+    if (top.IsMaximized() || top.IsFullScreen()) return;
+    const wxRect area = WorkAreaOf(top);
+    const wxSize outer = top.GetSize();
+    const wxSize frame = outer - top.GetClientSize();
+    const wxSize fitted(std::min(outer.x, area.width), std::min(outer.y, area.height));
+    if (fitted != outer) top.SetClientSize(fitted - frame);
+    top.Move(area.x + (area.width - fitted.x) / 2, area.y + (area.height - fitted.y) / 2);
+}
+
+}  // namespace
+
+void HoldInWorkArea(Window& window)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(window.GetPeer());
+    if (!top) return;
+    CentreInWorkArea(*top);
+    if (!top->HasFlag(wxCAPTION) || top->GetSize() != top->GetClientSize()) return;
+    // Once more when the window manager has framed it: the frame's size is known then.
+    auto framed = std::make_shared<bool>(false);
+    top->Bind(wxEVT_SIZE, [top, framed](wxSizeEvent& e) {
+        e.Skip();
+        if (*framed || top->GetSize() == top->GetClientSize()) return;
+        *framed = true;
+        top->CallAfter([top] { CentreInWorkArea(*top); });
+    });
+}
+
+}  // namespace uikit
