@@ -56,11 +56,11 @@ struct P2SPTaskCore::ReaderHash {
 };
 
 P2SPTaskCore::P2SPTaskCore(const CString& taskId, const CString& finalFullPath)
-    : m_progress(std::make_unique<CP2SPTaskProgress>(taskId, finalFullPath)), m_taskId(taskId)
+    : m_progress(std::make_unique<CP2SPTaskProgress>(taskId, finalFullPath)), m_buffers(kMaxPooledBytes), m_taskId(taskId)
 {
     m_peerService = std::make_unique<CPeerUpdatingSrv>(this, m_progress.get());
     m_progress->SetBufferReturn(
-        [this](std::unique_ptr<unsigned char[]> buffer, int capacity) { GiveBuffer(std::move(buffer), capacity); });
+        [this](std::unique_ptr<unsigned char[]> buffer, int capacity) { m_buffers.Give(std::move(buffer), capacity); });
 }
 
 P2SPTaskCore::~P2SPTaskCore()
@@ -457,7 +457,7 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
     if (!session)
         return false;
     // Not zeroed: every byte handed on was received first.
-    std::unique_ptr<unsigned char[]> buffer = TakeBuffer(bufferSize);
+    std::unique_ptr<unsigned char[]> buffer = m_buffers.Take(bufferSize);
     int buffered = 0;
     bool result = false;
     bool reached = false;  // bytes came from the source
@@ -538,13 +538,13 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
         }
         if (buffered >= writeUnit) {
             ReserveData(block, std::move(buffer), bufferSize, buffered, false, CString());
-            buffer = TakeBuffer(bufferSize);
+            buffer = m_buffers.Take(bufferSize);
             buffered = 0;
         }
     }
     session.reset();
     GetSourceLists().ReleaseReference(source);
-    GiveBuffer(std::move(buffer), bufferSize);
+    m_buffers.Give(std::move(buffer), bufferSize);
     return result;
 }
 
@@ -558,33 +558,6 @@ void P2SPTaskCore::LearnPeerBlocks(CP2PSessionOnUDP& session, const P2SPSource& 
         GetSourceLists().SetWholeFile(source, true);
     else
         GetSourceLists().SetBlocks(source, blocks);
-}
-
-std::unique_ptr<unsigned char[]> P2SPTaskCore::TakeBuffer(int capacity)
-{
-    {
-        std::lock_guard<std::mutex> guard(m_bufferPoolGuard);
-        if (capacity == m_bufferPoolCapacity && !m_bufferPool.empty()) {
-            std::unique_ptr<unsigned char[]> buffer = std::move(m_bufferPool.back());
-            m_bufferPool.pop_back();
-            return buffer;
-        }
-    }
-    return std::unique_ptr<unsigned char[]>(new unsigned char[static_cast<size_t>(capacity)]);
-}
-
-void P2SPTaskCore::GiveBuffer(std::unique_ptr<unsigned char[]> buffer, int capacity)
-{
-    if (!buffer)
-        return;
-    std::lock_guard<std::mutex> guard(m_bufferPoolGuard);
-    // The pool keeps one size, the one last given back (mirrors and peers use other units).
-    if (capacity != m_bufferPoolCapacity) {
-        m_bufferPool.clear();
-        m_bufferPoolCapacity = capacity;
-    }
-    if (static_cast<long long>(m_bufferPool.size() + 1) * capacity <= kMaxPooledBytes)
-        m_bufferPool.push_back(std::move(buffer));
 }
 
 void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int capacity, int count,
@@ -726,7 +699,7 @@ void P2SPTaskCore::CommitThreadProc()
                     }
                     m_progress->DropKeptPieces(entry.block.nBlockId);
                     m_progress->ReturnBlock(entry.block, true);
-                    GiveBuffer(std::move(entry.data), entry.capacity);
+                    m_buffers.Give(std::move(entry.data), entry.capacity);
                     P2SPLog(L"[ERROR]: Thread(0x%x) block-%d reserved by thread(0x%x) md5 verify failed,roll back!", t,
                             entry.block.nBlockId, entry.reservingThread);
                     continue;
@@ -740,7 +713,7 @@ void P2SPTaskCore::CommitThreadProc()
                 const unsigned char* bytes = entry.data.get();
                 m_progress->KeepPiece(entry.block, entry.data, entry.capacity, entry.length);
                 const bool ok = m_progress->CommitBlockData(entry.block, bytes, entry.length);
-                GiveBuffer(std::move(entry.data), entry.capacity);
+                m_buffers.Give(std::move(entry.data), entry.capacity);
                 if (!ok) {
                     if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)
                         RequestStop();

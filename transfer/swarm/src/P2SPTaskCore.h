@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "BufferPool.h"
 #include "net/P2SPSource.h"
 #include "store/P2SPBlock.h"
 
@@ -90,10 +91,6 @@ private:
     // black-listed) for the unreachable budget; `since` tells from when, empty while it has one.
     bool SourcelessTooLong(std::chrono::steady_clock::time_point& since);
     int MirrorCount();
-    // Piece buffers are used again once committed: fresh memory for every piece would cost a page
-    // fault and a cleared page every 4 KiB received.
-    std::unique_ptr<unsigned char[]> TakeBuffer(int capacity);
-    void GiveBuffer(std::unique_ptr<unsigned char[]> buffer, int capacity);
     // At most `most` entries: a batch stays short, so the break-point file trails the data little.
     std::list<P2SPBlockData> TakeBlockQueue(std::size_t most, bool& more);
     void PreshareBlock(const P2SPBlock& block);
@@ -131,9 +128,7 @@ private:
     long long m_queuedBytes = 0;  // buffer bytes held by m_blockQueue
     std::condition_variable m_queueRoom;
     std::mutex m_preshareGuard;
-    std::mutex m_bufferPoolGuard;
-    std::vector<std::unique_ptr<unsigned char[]>> m_bufferPool;  // each of m_bufferPoolCapacity bytes
-    int m_bufferPoolCapacity = 0;
+    Swarm::CBufferPool m_buffers;  // piece buffers, used again once committed
     std::thread m_commitThread;
     std::atomic<int> m_peerThreads {0};
     mutable std::mutex m_serverGuard;

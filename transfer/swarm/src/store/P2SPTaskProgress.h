@@ -1,21 +1,18 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <list>
-#include <map>
-#include <mutex>
-#include <thread>
 #include <memory>
-#include <set>
-#include <vector>
+#include <mutex>
 
 #include "store/BPFileMng.h"
+#include "store/BlockFollowers.h"
+#include "store/BlockQueue.h"
+#include "store/KeptPieces.h"
 #include "store/P2SPBlock.h"
 
 class CFileMappingFile;
-class MD5Context;
 
 // Outcomes of a task's progress, as GetState reports them.
 enum P2SPOutcome {
@@ -27,7 +24,17 @@ enum P2SPOutcome {
 };
 
 // One task's blocks and files: deals blocks to the transfer threads, writes received bytes into
-// the data file, verifies blocks and the whole file, and places the finished file.
+// the data file, verifies blocks and the whole file, and places the finished file. Its parts each
+// guard their own state with one lock: the block queue (`CBlockQueue`), the whole-file digest
+// (`CFileDigestFollower`), the side copy (`CSideCopyFollower`), the pieces kept for the digest
+// (`CKeptPieces`), and, in the task core, the buffer pool (`CBufferPool`).
+//
+// Lock order. The progress's own lock (m_sizeGuard, the downloaded total; CommitBlockData) comes
+// first, then the named locks of finishing a file ("CREATE_KERNEL_EVENT" + digest, then the finish
+// lock), then the data file's and the break-point file's named locks, and last the parts' locks.
+// A part's lock is a leaf: no other lock is taken while one is held, so no two parts' locks are
+// ever held together. A part calls another (the followers ask the queue, the digest takes kept
+// pieces, kept pieces go back to the pool) only with its own lock released.
 class CP2SPTaskProgress {
 public:
     enum class FinishResult { Done, Failed, Retry };
@@ -74,11 +81,11 @@ public:
     // from the data file. `KeepPiece` takes the buffer (and then the piece must be committed at
     // once); it leaves it to the caller when the piece is too far ahead. Kept buffers go back
     // through `giveBack` once digested or dropped.
-    using BufferReturn = std::function<void(std::unique_ptr<unsigned char[]>, int)>;
-    void SetBufferReturn(BufferReturn giveBack) { m_giveBack = std::move(giveBack); }
+    using BufferReturn = Swarm::CKeptPieces::BufferReturn;
+    void SetBufferReturn(BufferReturn giveBack) { m_kept.SetBufferReturn(std::move(giveBack)); }
     bool KeepPiece(const P2SPBlock& block, std::unique_ptr<unsigned char[]>& data, int capacity, int count);
     // The block is fetched again from its start: what was kept of it no longer counts.
-    void DropKeptPieces(int blockId);
+    void DropKeptPieces(int blockId) { m_kept.Drop(blockId); }
 
     // Serves a peer's read of a file of the shared folder.
     static int ReadFile(const CString& fileName, long long offset, int length, unsigned char* buffer, int bufferSize);
@@ -100,41 +107,16 @@ public:
 
 private:
     void SetFilePaths(const CString& fileMD5);
-    bool AllFinishedUnlocked();
     // After a whole-file digest mismatch: blocks whose bytes no longer match their digest.
     std::list<int> FindDamagedBlocks();
     void ResetDataIfMissing();
-    void FileHashThread();
-    // Digests the finished blocks that follow the part already digested; false when the data
-    // file cannot be read.
-    bool AdvanceFileHash(bool untilEnd);
     // The digest of the whole data file, from the running digest where it can be used.
     CString FinalFileDigest();
     void ResetFileHash();
-    void CloseHashSource();  // with m_hashMutex held
-    // Feeds bytes [from, to) of the block at `offset` from the data file; false when unreadable.
-    bool HashFromFile(long long offset, int from, int to);
-    struct KeptPiece {
-        std::unique_ptr<unsigned char[]> data;
-        int capacity = 0;
-        int length = 0;
-    };
-    using KeptBlock = std::map<int, KeptPiece>;  // offset in the block -> piece
-    KeptBlock TakeKeptPieces(int blockId);
-    void GiveBack(KeptBlock& pieces);
-    void DropAllKeptPieces();
-    void FileCopyThread();
-    // Copies the finished blocks that follow the part already copied into the side file; false
-    // when the side file cannot be made or written (finishing then copies the whole file).
-    bool AdvanceFileCopy(bool untilEnd);
-    // From `blockId` on the side file is copied again (the block was downloaded again).
-    void RewindFileCopy(int blockId);
-    void CloseFileCopy();
     // After a failed download: the side file goes.
-    void DiscardFileCopy();
-    void StopFollower(bool& stopFlag, std::thread& thread);
+    void DiscardFileCopy() { m_copy.Discard(); }
     // Gives the side file the final name; false when it is not complete.
-    bool PlaceFileCopy();
+    bool PlaceFileCopy() { return m_copy.Place(m_finalFullPath, m_bp->m_nFileSize); }
     // Named for the engine, so that no file of the user beside the final path is taken for it.
     CString CopyPath() const { return m_finalFullPath + L".p2sp.part"; }
 
@@ -142,41 +124,14 @@ private:
     CString m_dataFilePath;
     CString m_finalFullPath;
     std::atomic<int> m_outcome {P2SP_OUTCOME_NONE};
-    // The block lists and the downloaded total are this object's own: no other process sees them,
-    // so they are guarded in the process only (these are taken for every piece received).
-    std::mutex m_queueGuard;
-    std::mutex m_sizeGuard;
-    std::set<int> m_finished;
-    std::list<P2SPBlock> m_downloading;
-    std::list<P2SPBlock> m_waiting;
-    std::list<P2SPBlock> m_pending;
     std::atomic<CFileMappingFile*> m_dataFile {nullptr};
     std::unique_ptr<CBPFileMng> m_bp;
     CString m_bpPath;
     std::atomic<bool> m_requeued {false};
+    std::mutex m_sizeGuard;  // the downloaded total, as each commit adds to it
 
-    std::mutex m_hashMutex;  // the running digest and its position
-    std::unique_ptr<MD5Context> m_fileHash;
-    int m_hashedBlocks = 0;  // blocks 1..m_hashedBlocks are in the running digest
-    int m_hashSource = -1;   // the data file, read for the digest
-    std::vector<unsigned char> m_hashBuffer;
-    std::mutex m_keptGuard;  // the kept pieces
-    std::map<int, KeptBlock> m_kept;
-    long long m_keptCapacity = 0;
-    std::atomic<int> m_hashFront {0};  // m_hashedBlocks, read without the digest's lock
-    BufferReturn m_giveBack;
-    std::thread m_hashThread;
-    std::mutex m_hashWakeMutex;
-    std::condition_variable m_hashWake;
-    bool m_hashStop = false;
-    bool m_hashPending = false;  // a block finished since the digest thread last looked
-    bool m_copyPending = false;  // the same for the copy thread
-    bool m_copyStop = false;
-
-    std::mutex m_copyMutex;  // the side file and its position
-    int m_copySource = -1;   // the data file, read by the kernel's copy
-    int m_copyTarget = -1;   // the side file
-    int m_copiedBlocks = 0;  // blocks 1..m_copiedBlocks are in the side file
-    bool m_copyBroken = false;
-    std::thread m_copyThread;
+    Swarm::CBlockQueue m_queue;
+    Swarm::CKeptPieces m_kept;
+    Swarm::CFileDigestFollower m_digest;
+    Swarm::CSideCopyFollower m_copy;
 };
