@@ -164,7 +164,6 @@ function(kvx_server_screen_tests name)
   kvx_tests(${name} LINKS ${ARG_LINKS} Reservoir PlatformServerTestKit KvxTestKit PlatformOS LABELS gui DIR tests/scenario)
   find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
   target_compile_options(${name} PRIVATE ${wxWidgets_CXX_FLAGS})
-  set_target_properties(${name} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/data/Reservoir/tests
     ${PROJECT_SOURCE_DIR}/platform/viewer/view/tests/gui $<TARGET_PROPERTY:SvcUser,INTERFACE_INCLUDE_DIRECTORIES>)
   add_dependencies(${name} ServiceCore ServiceCoreSys SvcUser SvcRights SvcActivityLog SvcTJ SvcAZ SvcXKB SvcZJ SvcOpLog

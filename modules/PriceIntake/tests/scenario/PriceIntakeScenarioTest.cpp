@@ -197,7 +197,9 @@ TEST(PriceBindingOnScreen, EnterTakesTheReadSheetOrCancelsAWorkbookThatFailed)
         EXPECT_EQ(dialog.DoModal(), c.ended);
         EXPECT_TRUE(user.AllAnswered());
         for (const CString& f : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
-        if (c.ended == uikit::IDOK) EXPECT_FALSE(dialog.Rows().empty());
+        if (c.ended == uikit::IDOK) {
+            EXPECT_FALSE(dialog.Rows().empty());
+        }
     }
 }
 
