@@ -40,7 +40,12 @@ public:
     bool Run(const CString& blockKey, const std::string& input, const CString& projectKey, int agentId,
              const CString& serverInfo);
 
-    void RequestPause() { pause_ = true; }
+    // Also cancels a library download under way, which would otherwise run to its end.
+    void RequestPause()
+    {
+        pause_ = true;
+        if (fetcher_) fetcher_->Cancel();
+    }
     int Status() const { return status_; }
     const CString& ErrorCategory() const { return errorCategory_; }
     const CString& ErrorDetail() const { return errorDetail_; }

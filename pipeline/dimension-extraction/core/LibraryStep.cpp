@@ -170,6 +170,7 @@ bool DimsTJTask::LinkBills(CString& error)
     ReportProgress(L"[开始]获取清单库");
     CString path;
     if (!FetchBillLibrary(path, error) || path.IsEmpty()) {
+        if (Paused()) error = L"抽取暂停！";  // the pause cancelled the download
         if (error.IsEmpty()) error = L"获取清单库失败！";
         return false;
     }
@@ -204,6 +205,7 @@ bool DimsTJTask::LinkQuotas(CString& error)
     ReportProgress(L"[开始]获取定额库");
     CString path;
     if (!FetchQuotaLibrary(path, error) || path.IsEmpty()) {
+        if (Paused()) error = L"抽取暂停！";  // the pause cancelled the download
         if (error.IsEmpty()) error = L"获取定额库失败！";
         return false;
     }

@@ -38,11 +38,11 @@ bool Ended(P2SP_DL::IP2SPTask& task)
     return state != P2SP_DL::P2SP_STATE_DOWNLOADING && state != P2SP_DL::P2SP_STATE_STOPPED;
 }
 
-// One poll period, over early when the task has ended.
-void WaitPollPeriod(P2SP_DL::IP2SPTask& task)
+// One poll period, over early when the task has ended or the transfer is cancelled.
+void WaitPollPeriod(P2SP_DL::IP2SPTask& task, const std::atomic<bool>& cancel)
 {
     const auto end = std::chrono::steady_clock::now() + kPollPeriod;
-    while (!Ended(task) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(kEndCheck);
+    while (!cancel && !Ended(task) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(kEndCheck);
 }
 
 // Loaded by the first transfer and kept loaded for the process.
@@ -105,7 +105,7 @@ bool Place(const CString& downloaded, const CString& target, bool compressed, co
     return ok;
 }
 
-bool Fetch(const TransferSource& source, const CString& target)
+bool Fetch(const TransferSource& source, const CString& target, const std::atomic<bool>& cancel)
 {
     P2SP_DL::IP2SPDownload* engine = Engine();
     if (!engine) return false;
@@ -125,18 +125,18 @@ bool Fetch(const TransferSource& source, const CString& target)
     task->Start();
 
     KVX_TOOLS::StallWatch watch{std::chrono::milliseconds(g_stallMs.load())};
-    WaitPollPeriod(*task);
+    WaitPollPeriod(*task, cancel);
     int state = P2SP_DL::P2SP_STATE_STOPPED;
     bool stalled = false;
     for (int polls = 1;; ++polls) {
-        WaitPollPeriod(*task);
+        WaitPollPeriod(*task, cancel);
         state = task->GetState();
         const long long total = task->GetTotalSize64(), done = task->GetDownloadedSize64();
         if (polls % kProgressEvery == 0)
             WriteLog(CString::Formatted(L"正在进行p2sp下载标准库,下载进度:%.2f", total > 0 ? 100.0 * done / total : 0.0) + L"%");
         if (state != P2SP_DL::P2SP_STATE_DOWNLOADING && state != P2SP_DL::P2SP_STATE_STOPPED) break;
         // A transfer that does not move (or never starts) would hold the download lock for good.
-        if (watch.Stalled(done)) {
+        if (cancel || watch.Stalled(done)) {
             stalled = true;
             break;
         }
@@ -151,9 +151,9 @@ bool Fetch(const TransferSource& source, const CString& target)
 
 }  // namespace
 
-bool TransferLibrary(const TransferSource& source, const CString& target)
+bool TransferLibrary(const TransferSource& source, const CString& target, const std::atomic<bool>& cancel)
 {
-    if (Fetch(source, target)) return true;
+    if (Fetch(source, target, cancel)) return true;
     WriteLog(L"p2sp下载标准库失败！");
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -17,8 +18,9 @@ struct TransferSource {
 
 // Fetches the file through the download engine and places it at `target` (decompressed when the
 // source says so); false, with "p2sp下载标准库失败！" logged, when the transfer fails, stalls for the
-// limit or the file cannot be placed. Nothing is left at the target then.
-bool TransferLibrary(const TransferSource& source, const CString& target);
+// limit, is cancelled (`cancel` set, looked at every 20 ms) or the file cannot be placed. Nothing is
+// left at the target then.
+bool TransferLibrary(const TransferSource& source, const CString& target, const std::atomic<bool>& cancel);
 
 void SetStallLimit(std::chrono::milliseconds limit);
 

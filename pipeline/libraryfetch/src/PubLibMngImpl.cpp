@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <new>
@@ -111,8 +112,10 @@ public:
         return false;
     }
 
+    void Cancel() override { m_cancel = true; }
+
 private:
-    static bool AskAndFetch(const CString& baseUrl, const CString& type, const CString& guid, int bigVersion,
+    bool AskAndFetch(const CString& baseUrl, const CString& type, const CString& guid, int bigVersion,
                             const CString& localSmall, const CString& folder, CString& path)
     {
         StZJLibDLInfo reply;
@@ -151,10 +154,13 @@ private:
             WriteLog(L"无效的pspServerUrl");
             return false;
         }
-        if (!TransferLibrary({reply.blockInfo, reply.p2pServerURL, reply.urls, reply.compress}, target)) return false;
+        if (m_cancel) return false;
+        if (!TransferLibrary({reply.blockInfo, reply.p2pServerURL, reply.urls, reply.compress}, target, m_cancel)) return false;
         path = target;
         return true;
     }
+
+    std::atomic<bool> m_cancel{false};
 };
 
 }  // namespace

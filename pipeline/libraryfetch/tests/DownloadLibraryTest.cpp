@@ -234,6 +234,23 @@ TEST_F(FailedTransfer, ATransferThatDoesNotMoveFailsAfterTheLimit)
     EXPECT_GT(log.find(os::text::ToGbk(os::text::FromUtf8("下载GUID为" + guid + "的文件失败!"))), failed);
 }
 
+// A pause or the worker's exit cancels a transfer that does not move, long before its stall limit.
+TEST_F(FailedTransfer, ACancelledTransferEndsWithinAPoll)
+{
+    ASSERT_TRUE(Start({}));
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    HangFileRequests(relay);
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    const std::unique_ptr<TestKit::StartedProgram> probe =
+        m_tree.Start("LibraryFetchProbe", {relay.BaseUrl() + "management", "DE", guid, "1", "0", "1", "1500"});
+    ASSERT_TRUE(probe && probe->Started());
+    ASSERT_TRUE(probe->WaitForEnd(60000)) << "the transfer's stall limit is ten minutes";
+    EXPECT_EQ(probe->ExitCode(), 0);
+    EXPECT_EQ(probe->Output().substr(0, 15), "0\n(untouched)\n") << probe->Output();
+    EXPECT_TRUE(LibNames().empty());
+    EXPECT_NE(Log().find(os::text::ToGbk(L"p2sp下载标准库失败！")), std::string::npos);
+}
+
 TEST_F(FailedTransfer, ACompressedLibraryThatDoesNotInflateLeavesNoFile)
 {
     ASSERT_TRUE(Start({}));

@@ -39,6 +39,10 @@ public:
     // or a file downloaded now. `type` is "QD" or "DE".
     virtual bool DownloadLibrary(CString baseUrl, const CString& type, const CString& guid, int bigVersion,
                                  CString& path) = 0;
+    // From another thread: a download of this object under way, and every later one, stops within a
+    // poll of its transfer and fails (a pause or the worker's exit). Returns at once. Added after the
+    // older slots; an implementation without it lets the download run to its end.
+    virtual void Cancel() {}
 };
 
 // How long a transfer may go without progress before it fails (default 10 minutes); for tests.
