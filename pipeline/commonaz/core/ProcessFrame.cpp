@@ -16,7 +16,7 @@ void CProcessFrame::Run()
         return Report(PROCESS_R_FAILED);
     }
     Notify(L"[结束]反序列化输入数据");
-    if (!Upload3DFiles()) return Report(PROCESS_R_FAILED);
+    if (!Upload3DFiles()) return Report(m_paused ? PROCESS_R_PAUSED : PROCESS_R_FAILED);
     m_output.projectId = m_projectId;
     m_output.projectKey = m_projectMd5;
     for (bool (CProcessFrame::*step)() : {&CProcessFrame::RunSysStep, &CProcessFrame::RunQDDEStep,

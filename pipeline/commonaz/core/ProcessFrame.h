@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DimsCommon/ModelFiles.h"
 #include "DimsCommon/StepFrame.h"
 #include "PrepAZ/AZ_V8.h"
 #include "TaskMng.h"
@@ -16,6 +17,7 @@ public:
 
 private:
     void Run() override;
+    void StopTransfers() override { DimsCommon::StopModelUploads(Tools().model, m_projectId, m_projectMd5); }
     bool Upload3DFiles();
     bool UploadFile(const CString& path, int kind, CString& message);
     bool RunSysStep();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DimsCommon/ModelFiles.h"
 #include "DimsCommon/StepFrame.h"
 #include "PrepGJ/GJ_V8.h"
 #include "TaskMng.h"
@@ -18,6 +19,7 @@ public:
 
 private:
     void Run() override;
+    void StopTransfers() override { DimsCommon::StopModelUploads(Tools().dims.model, m_projectId, m_projectMd5); }
     CString RunningLine() const override;
     CString NoticeLine(const wchar_t* what, bool done) const override;
     CString DestroyedLine() const override { return CString(); }

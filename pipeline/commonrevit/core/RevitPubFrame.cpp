@@ -1,5 +1,6 @@
 #include "RevitPubFrame.h"
 
+#include "DimsCommon/ModelFiles.h"
 #include "RevitAttrTask.h"
 #include "RevitAxisJDTask.h"
 #include "RevitReportTask.h"
@@ -27,12 +28,14 @@ CRevitPubFrame::CRevitPubFrame() : CommonFrame(DISCIPLINE_REVIT, L"Revit", Write
 CRevitPubFrame::~CRevitPubFrame()
 {
     m_paused = true;
+    DimsCommon::StopModelUploads(Tools().model, m_projectId, m_projectMd5);
     EndOfFrame();
 }
 
 bool CRevitPubFrame::Pause()
 {
     m_paused = true;
+    DimsCommon::StopModelUploads(Tools().model, m_projectId, m_projectMd5);
     WriteLog(CString::Formatted(L"收到处理%d工程暂停命令。", m_projectId));
     return true;
 }

@@ -213,6 +213,31 @@ TEST_F(RevitFrame, APauseOrTheFramesEndStopsAReportUploadToAStoreThatNeverAnswer
     }
 }
 
+// A pause during a 3D upload stops the project's uploads; the run ends as paused, no later step begun.
+TEST_F(RevitFrame, APauseStopsThe3DUploadUnderWay)
+{
+    FullData();
+    script_.holdUploads = true;
+    ModuleTestKit::Recorder recorder;
+    tagProcessRet ret;
+    CRevitPubFrame frame;
+    frame.SetInputData(REVIT_PUB::FileText(data_));
+    frame.SetSchedulerOb(&recorder);
+    frame.SetProjectId(25);
+    frame.SetProjectMd5(L"projkey");
+    ASSERT_TRUE(frame.Start());
+    {
+        std::unique_lock<std::mutex> hold(script_.lock);
+        ASSERT_TRUE(script_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return !script_.uploaded.empty(); }));
+    }
+    EXPECT_TRUE(frame.Pause());
+    ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_EQ(script_.stops, 1);
+    const std::vector<CString> lines = recorder.Lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), CString(L"[开始]上传报表文件到服务器")), lines.end());
+}
+
 TEST_F(RevitFrame, WithoutAnObserverOrAReportTheRunStillEnds)
 {
     FullData();

@@ -83,6 +83,7 @@ public:
         script_.outFolder = temp_.Path() + "runner/";
         script_.convert = script_.snapshot = script_.summaries = true;
         script_.failingKinds.clear();
+        script_.holdUploads = false;
         script_.uploaded.clear();
         script_.cvtIn = {};
         docs_ = ScriptedDocUpload();

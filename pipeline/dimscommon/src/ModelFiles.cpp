@@ -20,6 +20,11 @@ bool UploadModelFile(const ModelFileTools& tools, const Report& report, int agen
     return true;
 }
 
+void StopModelUploads(const ModelFileTools& tools, int agentId, const CString& projectKey)
+{
+    if (V_8_0::IUpload3DFile* upload = tools.upload ? tools.upload() : nullptr) upload->StopUploads(agentId, projectKey);
+}
+
 CString AbsolutePath(const CString& relative)
 {
     return relative.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(relative);

@@ -5,6 +5,7 @@ namespace DimsCommon {
 bool StepFrame::Pause()
 {
     m_paused = true;
+    StopTransfers();
     Log(CString::Formatted(L"收到处理%d工程暂停命令。", m_projectId));
     return true;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "CommonKit/Digest.h"
@@ -91,8 +92,27 @@ CString QueryModelStoreAddress(const Request& rq)
     return CString();
 }
 
+// The projects whose uploads were asked to stop ("<proxy>$<key>"), until their next upload starts.
+std::mutex g_stoppedLock;
+std::set<CString> g_stopped;
+
+CString ProjectKey(int proxyId, const CString& projKey) { return CString::Formatted(L"%d$%s", proxyId, projKey.c_str()); }
+
+bool Stopped(const CString& project)
+{
+    std::lock_guard<std::mutex> hold(g_stoppedLock);
+    return g_stopped.count(project) != 0;
+}
+
+void StartAfresh(const CString& project)
+{
+    std::lock_guard<std::mutex> hold(g_stoppedLock);
+    g_stopped.erase(project);
+}
+
 struct Job {
     MongoDB_Serv::IFileToMDBServ* serv = nullptr;
+    CString project;  // ProjectKey, for the stop
     CString path;
     CString fileId;
     CString base;
@@ -146,6 +166,7 @@ bool SendAllChunks(Job& job)
         int end = 0;
         int result = 0;
         for (int send = 0; send < kSendsPerChunk && result == 0; ++send) {
+            if (Stopped(job.project)) return false;
             end = std::min(offset + kChunkBytes, job.size);
             result = SendChunk(offset, end, job);
         }
@@ -164,7 +185,8 @@ bool SendModelFile(const Verified& verified, const Request& rq, CString& storedI
         return false;
     }
     Job job;
-    job.serv = GeMDBServGrp()->GetServ(CString::Formatted(L"%d$%s", rq.proxyId, rq.projKey));
+    job.project = ProjectKey(rq.proxyId, rq.projKey);
+    job.serv = GeMDBServGrp()->GetServ(job.project);
     job.path = rq.path;
     job.fileId = verified.fileId;
     job.base = base;
@@ -185,6 +207,7 @@ public:
     bool Upload3DFile(int proxyId, const CString& projKey, const CString& filePath, int kind) override
     {
         if (!TKVX_TOOLBOX::SeekFile(filePath)) return false;
+        StartAfresh(ProjectKey(proxyId, projKey));
         const Request rq{proxyId, projKey, filePath, KindCode(kind)};
         Log(L"正在获取三维文件验证名称...");
         Verified verified;
@@ -213,6 +236,7 @@ public:
     bool UploadNamed3DFile(int proxyId, const CString& projKey, const CString& filePath, CString& storedId) override
     {
         if (!TKVX_TOOLBOX::SeekFile(filePath)) return false;
+        StartAfresh(ProjectKey(proxyId, projKey));
         const Request rq{proxyId, projKey, filePath, CString()};
         LogF(L"正在获取三维文件验证名称:%d--%s", proxyId, projKey);
         Verified verified;
@@ -232,6 +256,11 @@ public:
         }
         Log(L"上传三维文件完成");
         return true;
+    }
+    void StopUploads(int proxyId, const CString& projKey) override
+    {
+        std::lock_guard<std::mutex> hold(g_stoppedLock);
+        g_stopped.insert(ProjectKey(proxyId, projKey));
     }
     CString GetKindName(int kind) override
     {

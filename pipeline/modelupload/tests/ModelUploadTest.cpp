@@ -2,7 +2,9 @@
 // registered, found registered the second time; the refusals before any chunk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
@@ -98,6 +100,36 @@ TEST_F(ModelUpload, TheConfiguredStoreAddressIsUsedWithoutTrailingSlashes)
     EXPECT_EQ(relay.LastRequest().rfind("POST /kvxdoc/webservice/KVXProjWebService HTTP/1.1\r\n", 0), 0u)
         << TestKit::LoopbackHttpServer::HeadOf(relay.LastRequest());
     EXPECT_EQ(Stored(storedId), AddinTestKit::SampleBytes(1000, 9));
+}
+
+// A stop (a pause, the worker's exit) ends an upload over a slow link after the chunk under way; the
+// project's next upload starts afresh. The store's address is the program folder's file, as above.
+TEST_F(ModelUpload, AStoppedUploadSendsNoFurtherChunkAndTheNextOneStartsAfresh)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    relay.SetPace(300);
+    const CString ini = os::GetProgramFolder() + L"config/ServicesTime.ini";
+    os::CreateDirectory(os::GetProgramFolder() + L"config");
+    ASSERT_TRUE(os::WriteFile(ini, "[FILEUPDOWN]\r\nHOSTPORT=" + relay.BaseUrl() + "\r\n"));
+    const CString path = W(m_temp.Path() + "/slow.hsf");
+    ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(51200 * 40, 4)));
+    V_8_0::IUpload3DFile* up = GetUpload3DFileInterface();
+    bool stored = true;
+    CString storedId;
+    std::thread upload([&] { stored = up->UploadNamed3DFile(1, m_key, path, storedId); });
+    for (int i = 0; i < 3000 && relay.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    up->StopUploads(1, m_key);
+    upload.join();
+    const std::size_t sent = relay.RequestCount();
+    EXPECT_FALSE(stored);
+    EXPECT_GE(sent, 1u);
+    EXPECT_LE(sent, 2u) << "the chunk under way, at most";
+
+    relay.SetPace(0);
+    const CString small = W(m_temp.Path() + "/small.hsf");
+    ASSERT_TRUE(os::WriteFile(small, AddinTestKit::SampleBytes(1000, 5)));
+    EXPECT_TRUE(up->UploadNamed3DFile(1, m_key, small, storedId));
+    os::DeleteFile(ini);
 }
 
 }  // namespace model_upload_test

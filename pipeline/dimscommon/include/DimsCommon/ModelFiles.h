@@ -28,6 +28,9 @@ using Report = std::function<void(const CString& line)>;
 // (`error` "上传xxx失败！", not reported).
 bool UploadModelFile(const ModelFileTools& tools, const Report& report, int agentId, const CString& projectKey,
                      const CString& path, int kind, CString& error);
+// From another thread (a pause, the frame's end): the project's uploads under way send no further chunk
+// and fail. Nothing without an upload interface.
+void StopModelUploads(const ModelFileTools& tools, int agentId, const CString& projectKey);
 
 // A public data path (relative to the program folder) made absolute; empty stays empty.
 CString AbsolutePath(const CString& relative);

@@ -22,7 +22,8 @@ public:
     {
     }
 
-    // A pause raises its flag (the run stops at its next test); the frame stays busy until its report.
+    // A pause raises its flag (the run stops at its next test) and stops the transfers under way; the
+    // frame stays busy until its report.
     bool Pause() override;
 
     bool IsPaused() override { return m_paused; }
@@ -39,8 +40,11 @@ protected:
     void StopRun()
     {
         m_paused = true;
+        StopTransfers();
         EndOfFrame();
     }
+    // The module's transfers that a pause ends at once (its 3D uploads); none by default.
+    virtual void StopTransfers() {}
 
     // The result record's stage, project, key and block key.
     void BeginResult();

@@ -17,6 +17,13 @@ public:
     virtual bool UploadNamed3DFile(int proxyId, const CString& projKey, const CString& filePath, CString& storedId) = 0;
     // The kind's display text; empty outside the table.
     virtual CString GetKindName(int kind) = 0;
+    // From another thread (a pause, the worker's exit): the project's uploads under way send no further
+    // chunk and fail. The project's next upload starts afresh. Added after the older slots.
+    virtual void StopUploads(int proxyId, const CString& projKey)
+    {
+        (void)proxyId;
+        (void)projKey;
+    }
 };
 
 }  // namespace V_8_0

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,11 +35,14 @@ struct Script {
     // Model files
     bool convert = true, snapshot = true;
     std::set<int> failingKinds;
+    bool holdUploads = false;         // an upload waits (30 s at most) for StopUploads, then fails
     bool exportEnabled = false, exportOk = true;
     bool summaries = true;            // the snapshot names its two summary files
     std::string outFolder;            // where the runners write their files (ends with "/")
 
     std::mutex lock;
+    std::condition_variable changed;  // an upload began or a stop came
+    int stops = 0;
     std::vector<int> uploaded;
     std::vector<CString> exportCalls;
     StHoopsCvtIn cvtIn;
@@ -115,9 +120,21 @@ public:
     explicit Upload(Script& s) : s_(s) {}
     bool Upload3DFile(int, const CString&, const CString& path, int kind) override
     {
-        std::lock_guard<std::mutex> hold(s_.lock);
+        std::unique_lock<std::mutex> hold(s_.lock);
         s_.uploaded.push_back(kind);
+        s_.changed.notify_all();
+        if (s_.holdUploads) {
+            const int stops = s_.stops;
+            s_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return s_.stops != stops; });
+            return false;
+        }
         return !s_.failingKinds.count(kind) && os::PathExists(path);
+    }
+    void StopUploads(int, const CString&) override
+    {
+        std::lock_guard<std::mutex> hold(s_.lock);
+        ++s_.stops;
+        s_.changed.notify_all();
     }
     bool UploadNamed3DFile(int, const CString&, const CString&, CString&) override { return false; }
     CString GetKindName(int kind) override { return CString::Formatted(L"文件%d", kind); }
