@@ -167,6 +167,7 @@ RunResult CMainLogic::Run()
         Fail(PIPELINE_ERR::kKindData, L"三维文件拷贝失败!");
         return RunResult::Failed;
     }
+    if (paused()) return RunResult::Paused;
     WriteLog(L"[开始]复制施工段三维文件");
     if (!Copy3DFile(L"Region.hsf", L"施工段三维文件拷贝失败!", m_data->m_pub->m_public.strRegionFile)) {
         Fail(PIPELINE_ERR::kKindData, L"施工段三维文件拷贝失败!");
@@ -297,6 +298,7 @@ RunResult CMainLogic::TransferFloors(TJModelDB& db)
     if (!db.attributes) return RunResult::Failed;
     const CString processing = ProcessingFolder(*m_pTool->GetWorkInfo());
     for (const TJFloorEntry& floor : m_floors) {
+        if (m_paused) return RunResult::Paused;  // between floors, as within a floor's results
         WriteLog(L"获取楼层属性信息开始，楼层:" + floor.strName);
         AttrMng_Extract::AttributeTexts attrs;
         CString name = floor.strName;
