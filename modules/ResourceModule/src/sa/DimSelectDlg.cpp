@@ -7,52 +7,14 @@
 #include "Lens/Lens.h"
 #include "AnalysisHisMngDlg.h"
 #include "ProjAttrSelectDlg.h"
-#include "Reservoir/FunctionLog.h"
 #include "Report/ReportShow.h"
-#include "Reservoir/IActionLog.h"
-#include "Reservoir/IProjMng.h"
-#include "Reservoir/Reservoir.h"
 #include "uikit/MainWindow.h"
 #include "uikit/Popup.h"
-#include "Waypoints/Waypoints.h"
 #include "uikit/Prompter.h"
 
 namespace ResourceModule {
 
 using uikit::Rect;
-
-SASources SASources::FromDataLayer()
-{
-    SASources s;
-    s.logUse = [](const CString& operation) {
-        FunctionUseRecord record;
-        record.functionGroup = kModuleText;
-        record.function = operation;
-        GetFunctionLogMgrInterface()->AddFunctionLog(record);
-    };
-    s.nickNames = [](std::vector<AttrNickNameRecord>& names) {
-        std::vector<AttrNickNameRecord*> cached;
-        const bool ok = GetProjMngObj()->LoadProjAttrNickNames(cached);
-        names.clear();
-        for (const AttrNickNameRecord* name : cached)
-            if (name) names.push_back(*name);
-        return ok;
-    };
-    s.analysisInfo = [](const std::vector<int>& ids, std::vector<StSLProjAnalysisInfo>& infos) {
-        return GetProjMngExtInterface()->GetSLProjAnalysisInfo(ids, infos);
-    };
-    s.costDataTypes = [](const std::vector<CString>& keys, std::vector<CString>& types) {
-        return GetProjMngExtInterface()->GetZJDataType(keys, types);
-    };
-    s.historyFolders = [] { return HistoryFolders{GetWaypoints()->GetAnalyseHistoryDir(), GetWaypoints()->GetTemplateDir()}; };
-    s.analyzer = [] { return TavrelKVX_DA::GetAnalyzer(); };
-    s.findCostUnit = [](const CString& nodeId, ZjModelRefRecord& record) { return GetProjMngObj()->FindZjUnitRecord(nodeId, record); };
-    s.logByProjIds = [](const CString& text, const std::vector<std::pair<int, int>>& pairs) {
-        GetActionLog()->AddOperLogByProjIds(text, pairs);
-    };
-    s.logByProjList = [](const CString& text, const std::vector<int>& ids) { GetActionLog()->AddOperLogByProjList(text, ids); };
-    return s;
-}
 
 CMyBCGPGroup::CMyBCGPGroup(int id, const CString& caption) : uikit::GroupBox(id, caption)
 {
@@ -65,7 +27,7 @@ CMyBCGPGroup::CMyBCGPGroup(int id, const CString& caption) : uikit::GroupBox(id,
 }
 
 CDimSelectDlg::CDimSelectDlg(SASources sources)
-    : Dialog(IDD, L"资源分析"), m_sources(std::move(sources)), m_propertyLabel(0, L"工程性质："), m_disciplineLabel(0, L"专业："),
+    : Dialog(IDD, L"资源分析"), m_selection(std::move(sources)), m_propertyLabel(0, L"工程性质："), m_disciplineLabel(0, L"专业："),
       m_dataTypeLabel(0, L"数据类型："), m_timeLabel(0, L"时间:"), m_dash(0, L"-"), m_objectLabel(0, L"对象:"),
       m_historyGroup(IDC_HISTORY_GROUP, L"分析历史"), m_propertyText(IDC_PROPERTIES), m_objectText(IDC_OBJECTS),
       m_chooseProperties(IDC_CHOOSE_PROPERTIES, L"...."), m_chooseObjects(IDC_CHOOSE_OBJECTS, L"...."),
@@ -130,64 +92,13 @@ CDimSelectDlg::~CDimSelectDlg()
     if (m_lens) os::FreeModule(m_lens);
 }
 
-void CDimSelectDlg::LogUse(const CString& operation)
-{
-    if (m_sources.logUse) m_sources.logUse(operation);
-}
-
-bool CDimSelectDlg::LoadAnalysisInfo()
-{
-    std::vector<int> ids;
-    std::map<int, CString> disciplines;
-    std::map<int, int> positions;
-    for (size_t i = 0; i < m_models.size(); ++i) {
-        const StAreaItem& model = m_models[i];
-        ids.push_back(model.modelId);
-        disciplines[model.modelId] = model.kindText;
-        positions[model.modelId] = static_cast<int>(i);
-    }
-    m_infos.clear();
-    m_nickNames.clear();
-    if (m_sources.nickNames) m_sources.nickNames(m_nickNames);
-    if (!m_sources.analysisInfo || !m_sources.analysisInfo(ids, m_infos)) return false;
-    for (StSLProjAnalysisInfo& info : m_infos) {
-        const int id = static_cast<int>(std::wcstol(info.strProjxyId.c_str(), nullptr, 10));
-        const auto discipline = disciplines.find(id);
-        info.strReserved = discipline == disciplines.end() ? CString() : discipline->second;
-        const auto position = positions.find(id);
-        info.nReserved1 = position == positions.end() ? 0 : position->second;
-        for (size_t i = 0; i < m_nickNames.size(); ++i)
-            if (m_nickNames[i].ProjAttr == info.strProjAttr) {
-                info.nReserved2 = static_cast<int>(i);
-                break;
-            }
-    }
-    return true;
-}
-
 bool CDimSelectDlg::OnInitDialog()
 {
-    m_selected.clear();
     m_noLimit.SetCheck(1);
     OnNoLimit();
     FillHistory();
-    CString text;
-    if (m_mode == kCostMode) {
-        m_chooseProperties.ShowWindow(false);
-        for (const StCostNode& node : m_costNodes) m_selected[node.kindText] = node.kindText;
-        for (const auto& [key, name] : m_selected) text += name + L";";
-    } else {
-        m_chooseProperties.ShowWindow(true);
-        for (const AttrNickNameRecord& name : m_nickNames) {
-            bool carried = false;
-            for (const StSLProjAnalysisInfo& info : m_infos) carried = carried || info.strProjAttr == name.ProjAttr;
-            if (!carried) continue;
-            m_selected[name.ProjAttr] = name.NickName;
-            text += name.NickName + L";";
-        }
-    }
-    while (!text.empty() && text.back() == L';') text.pop_back();
-    m_propertyText.SetWindowText(text);
+    m_chooseProperties.ShowWindow(m_selection.mode != kCostMode);
+    m_propertyText.SetWindowText(m_selection.SelectStartingProperties());
     FillDisciplines();
     return true;
 }
@@ -203,8 +114,8 @@ void CDimSelectDlg::OnNoLimit()
 void CDimSelectDlg::OnManageHistory()
 {
     LogUse(L"分析历史");
-    if (!m_sources.historyFolders) return;
-    CAnalysisHisMngDlg manager(m_sources.historyFolders());
+    if (!m_selection.Sources().historyFolders) return;
+    CAnalysisHisMngDlg manager(m_selection.Sources().historyFolders());
     manager.DoModal();
     FillHistory();
 }
@@ -212,7 +123,8 @@ void CDimSelectDlg::OnManageHistory()
 void CDimSelectDlg::FillHistory()
 {
     std::vector<CString> names;
-    if (!m_sources.historyFolders || !ReadShownNames(m_sources.historyFolders(), names)) return;
+    const SASources& sources = m_selection.Sources();
+    if (!sources.historyFolders || !ReadShownNames(sources.historyFolders(), names)) return;
     m_history.ResetContent();
     // A name that is not a plain file name is never joined to the folder.
     for (const CString& name : names)
@@ -221,14 +133,7 @@ void CDimSelectDlg::FillHistory()
 
 void CDimSelectDlg::FillDisciplines()
 {
-    std::set<CString> captions;
-    if (m_mode == kCostMode) {
-        captions.insert(kCostDiscipline);
-    } else {
-        for (const auto& [key, name] : m_selected)
-            for (const StSLProjAnalysisInfo& info : m_infos)
-                if (info.strProjAttr == key) captions.insert(info.strReserved);
-    }
+    const std::set<CString> captions = m_selection.Disciplines();
     m_discipline.ResetContent();
     m_dataType.ResetContent();
     for (const CString& caption : captions) m_discipline.AddString(caption);
@@ -240,20 +145,8 @@ void CDimSelectDlg::FillDataTypes()
 {
     const int selection = m_discipline.GetCurSel();
     if (selection < 0) return;
-    const CString discipline = m_discipline.GetLBText(selection);
-    std::vector<CString> names;
-    for (const auto& [key, name] : m_selected) {
-        if (m_mode == kCostMode) {
-            for (int code = 1; code <= 3; ++code)
-                for (const CString& type : m_costDataTypes)
-                    if (type == DataTypeCodeText(code)) names.push_back(DataTypeName(code));
-        } else {
-            for (const StSLProjAnalysisInfo& info : m_infos)
-                if (info.strProjAttr == key && info.strReserved == discipline) names.push_back(DataTypeName(info.nDataType));
-        }
-    }
     m_dataType.ResetContent();
-    for (const CString& name : RankDataTypeNames(names)) m_dataType.AddString(name);
+    for (const CString& name : m_selection.DataTypeNames(m_discipline.GetLBText(selection))) m_dataType.AddString(name);
     m_dataType.SetCurSel(m_dataType.GetCount() > 0 ? 0 : -1);
 }
 
@@ -268,24 +161,12 @@ void CDimSelectDlg::OnChooseObjects()
     }
     const CString discipline = m_discipline.GetLBText(m_discipline.GetCurSel());
     const CString dataType = m_dataType.GetLBText(m_dataType.GetCurSel());
-    std::vector<std::wstring> ids;
-    std::vector<CString> keys;
-    if (discipline == kCostDiscipline) {
-        for (const StCostNode& node : m_costNodes) ids.push_back(node.id);
-    } else {
-        // The models and properties of the analysis info that match the choice, each once.
-        const int code = DataTypeCode(dataType, discipline);
-        for (const StSLProjAnalysisInfo& info : m_infos) {
-            if (!m_selected.count(info.strProjAttr) || info.strReserved != discipline || info.nDataType != code) continue;
-            if (std::find(ids.begin(), ids.end(), info.strProjxyId) == ids.end()) ids.push_back(info.strProjxyId);
-            if (std::find(keys.begin(), keys.end(), info.strProjAttr) == keys.end()) keys.push_back(info.strProjAttr);
-        }
-    }
+    CDimSelection::Objects objects = m_selection.ObjectsFor(discipline, dataType);
     const bool shown = !m_objectText.GetWindowText().empty();
     int kind = AnalysisKind(discipline, dataType);
     m_lensObject->SetDataKind(kind);
-    m_lensObject->SetProjIds(ids);
-    m_lensObject->SetProjectKeys(keys);
+    m_lensObject->SetProjIds(objects.ids);
+    m_lensObject->SetProjectKeys(objects.keys);
     // A cancelled choice keeps the text, the input and the kind of the last one.
     if (m_lensObject->ShowLensDlg(shown) == 0) return;
     m_lensInput = m_lensObject->GetDAInput(kind);
@@ -297,19 +178,12 @@ void CDimSelectDlg::OnChooseObjects()
 void CDimSelectDlg::OnChooseProperties()
 {
     LogUse(L"选择工程性质");
-    CProjAttrSelectDlg dialog(m_sources.nickNames);
-    for (const StSLProjAnalysisInfo& info : m_infos)
-        if (std::find(dialog.candidates.begin(), dialog.candidates.end(), info.strProjAttr) == dialog.candidates.end())
-            dialog.candidates.push_back(info.strProjAttr);
-    for (const auto& [key, name] : m_selected) dialog.previousNames.insert(name);
-    if (m_sources.nickNames) m_sources.nickNames(m_nickNames);
+    CProjAttrSelectDlg dialog(m_selection.Sources().nickNames);
+    dialog.candidates = m_selection.PropertyCandidates();
+    dialog.previousNames = m_selection.SelectedNames();
+    m_selection.ReloadNickNames();
     if (dialog.DoModal() != uikit::IDOK) return;
-    m_selected = dialog.Result();
-    CString text;
-    for (const AttrNickNameRecord& name : m_nickNames)
-        if (m_selected.count(name.ProjAttr)) text += name.NickName + L";";
-    while (!text.empty() && text.back() == L';') text.pop_back();
-    m_propertyText.SetWindowText(text);
+    m_propertyText.SetWindowText(m_selection.TakeProperties(dialog.Result()));
     FillDisciplines();
 }
 
@@ -320,33 +194,10 @@ void CDimSelectDlg::JoinWorker()
 
 void CDimSelectDlg::GetSelectedItems(std::vector<StDimFilter>& filters)
 {
-    filters.clear();
-    if (m_conditions.timed) filters.push_back(StDimFilter{L"TimePt", L"<>", {m_conditions.start, m_conditions.end}});
+    filters = m_selection.TimeFilters();
 }
 
 namespace {
-
-CString ResultText(int code)
-{
-    switch (code) {
-    case 2: return L"数据分析失败!";
-    case 3: return L"网络连接失败，请检查本地网络连接!";
-    case 4: return L"获取钢筋数据失败!";
-    case 5: return L"获取安装数据失败!";
-    case 6: return L"请选择造价工程!";
-    case 7: return L"请选择土建工程!";
-    case 8: return L"请选择钢筋工程!";
-    case 9: return L"请选择安装工程!";
-    default: return CString();
-    }
-}
-
-CString ShortDiscipline(const CString& caption)
-{
-    static const std::map<CString, CString> words = {{L"造价工程", L"造价"}, {L"土建预算", L"土建"}, {L"钢筋预算", L"钢筋"}, {L"安装预算", L"安装"}};
-    const auto word = words.find(caption);
-    return word == words.end() ? CString() : word->second;
-}
 
 CString Selected(uikit::ComboBox& combo)
 {
@@ -376,31 +227,23 @@ void CDimSelectDlg::OnRun()
         if (TavrelKVX_DA::IProjAreaInput* area = m_tree->GetProjAreaInput()) m_areas.push_back(area);
     }
     m_inputs.push_back(this);
-    TavrelKVX_DA::IAnalyzer* analyzer = m_sources.analyzer ? m_sources.analyzer() : nullptr;
+    TavrelKVX_DA::IAnalyzer* analyzer = m_selection.Sources().analyzer ? m_selection.Sources().analyzer() : nullptr;
     if (!analyzer) return;
 
     // The worker reads this snapshot only, so the controls may change while it runs.
     JoinWorker();
-    m_conditions = RunConditions{m_selected, m_infos, m_analysisKind, Selected(m_discipline), Selected(m_dataType),
-                           timed && m_analysisKind != 13, m_start.GetTime().Format(L"%Y-%m-%d"), m_end.GetTime().Format(L"%Y-%m-%d")};
+    m_selection.TakeConditions({m_selection.SelectedProperties(), m_selection.AnalysisInfos(), m_analysisKind,
+                                Selected(m_discipline), Selected(m_dataType), timed && m_analysisKind != 13,
+                                m_start.GetTime().Format(L"%Y-%m-%d"), m_end.GetTime().Format(L"%Y-%m-%d")});
     m_run.EnableWindow(false);
     uikit::Window* main = uikit::GetMainWindow();
     uikit::ShowProgressBar(L"正在进行数据分析...", main);
     if (main) main->EnableWindow(false);
     m_working = true;
     m_worker = std::thread([this, analyzer] {
-        const int code = DataTypeCode(m_conditions.dataType, m_conditions.discipline);
-        std::vector<StSLProjAnalysisInfo> matching;
-        std::set<CString> keys;
-        for (const StSLProjAnalysisInfo& info : m_conditions.infos)
-            if (info.nDataType == code && m_conditions.selected.count(info.strProjAttr)) {
-                matching.push_back(info);
-                keys.insert(info.strProjAttr);
-            }
-        analyzer->SetAnalysisInfo(matching);
-        const int result = analyzer->RunAnalysis(m_inputs, m_areas, m_conditions.kind, std::vector<CString>(keys.begin(), keys.end()));
+        const int result = m_selection.Analyse(*analyzer, m_inputs, m_areas);
         PostMessage(WM_ANALYSIS_DONE, result == 1 ? 1 : 0);
-        const CString text = ResultText(result);
+        const CString text = CDimSelection::ResultText(result);
         if (!text.empty()) uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
         m_working = false;
     });
@@ -414,40 +257,8 @@ void CDimSelectDlg::OnRunEnd(bool ok)
     if (uikit::Window* main = uikit::GetMainWindow()) main->EnableWindow(true);
     if (!ok) return;
     if (m_report) m_report->ShowNewAnalysis();
-    WriteOperLog();
+    m_selection.WriteOperLog();
     EndDialog(uikit::IDOK);
-}
-
-void CDimSelectDlg::WriteOperLog()
-{
-    CString text;
-    const auto add = [&text](const CString& item) { text += (text.empty() ? CString() : CString(L"；")) + item; };
-    if (m_conditions.discipline == kCostDiscipline) {
-        std::vector<std::pair<int, int>> pairs;
-        for (const StCostNode& node : m_costNodes) {
-            ZjModelRefRecord record;
-            if (!m_sources.findCostUnit || !m_sources.findCostUnit(node.id, record)) continue;
-            add(L"造价—" + record.strProjName + L"(" + record.strNodeName + L")");
-            pairs.emplace_back(record.nDeptId, record.nProxyId);
-        }
-        if (m_sources.logByProjIds) m_sources.logByProjIds(text, pairs);
-        return;
-    }
-    if (m_conditions.discipline.empty() || m_conditions.dataType.empty()) return;
-    const int code = DataTypeCode(m_conditions.dataType, m_conditions.discipline);
-    std::vector<int> ids;
-    for (const auto& [key, name] : m_conditions.selected)
-        for (const StSLProjAnalysisInfo& info : m_conditions.infos) {
-            if (info.strProjAttr != key || info.strReserved != m_conditions.discipline || info.nDataType != code) continue;
-            const int id = static_cast<int>(std::wcstol(info.strProjxyId.c_str(), nullptr, 10));
-            for (const StAreaItem& model : m_models)
-                if (model.modelId == id) {
-                    add(ShortDiscipline(m_conditions.discipline) + L"—" + model.unitName + L"(" + model.modelName + L"—" + name + L")");
-                    ids.push_back(id);
-                    break;
-                }
-        }
-    if (m_sources.logByProjList) m_sources.logByProjList(text, ids);
 }
 
 }  // namespace ResourceModule

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <atomic>
 #include <map>
 #include <thread>
 #include <vector>
 
-#include "AnalysisHistory.h"
-#include "Analyzer/Analyzer.h"
+#include "DimSelection.h"
 #include "Arbor/DAInput.h"
 #include "Arbor/ProjTree.h"
-#include "Reservoir/ProjectRecords.h"
-#include "SvcSLCommon/CommonServices.h"
 #include "os/Module.h"
 #include "uikit/Controls.h"
 #include "uikit/DateTimeCtrl.h"
@@ -23,25 +19,6 @@ class ILens;
 
 namespace ResourceModule {
 
-constexpr const wchar_t* kModuleText = L"资源分析";
-
-// What the dialog and the module read from the data layer; tests put their own in.
-struct SASources {
-    std::function<void(const CString& operation)> logUse;
-    std::function<bool(std::vector<AttrNickNameRecord>& names)> nickNames;
-    std::function<bool(const std::vector<int>& ids, std::vector<StSLProjAnalysisInfo>& infos)> analysisInfo;
-    std::function<bool(const std::vector<CString>& keys, std::vector<CString>& types)> costDataTypes;
-    std::function<HistoryFolders()> historyFolders;
-    std::function<TavrelKVX_DA::IAnalyzer*()> analyzer;
-    std::function<bool(const CString& nodeId, ZjModelRefRecord& record)> findCostUnit;
-    std::function<void(const CString& text, const std::vector<std::pair<int, int>>& pairs)> logByProjIds;
-    std::function<void(const CString& text, const std::vector<int>& ids)> logByProjList;
-    // The data layer's, with function uses under "资源分析".
-    static SASources FromDataLayer();
-};
-
-enum AnalysisMode { kCostMode = 1, kQuantityMode = 2 };
-
 // The history's group frame: the kit's frame with its caption in RGB(21, 66, 139).
 class CMyBCGPGroup : public uikit::GroupBox {
 public:
@@ -50,7 +27,8 @@ public:
 };
 
 // "资源分析" (10000): the conditions of one analysis. The module keeps one for the process; its lists
-// carry over from one run of the command to the next until they are refilled.
+// carry over from one run of the command to the next until they are refilled. The dialog holds the
+// controls and hands the user's choices to its CDimSelection, which decides.
 class CDimSelectDlg : public uikit::Dialog, public TavrelKVX_DA::IDAInput {
 public:
     static constexpr int IDD = 10000;
@@ -67,16 +45,15 @@ public:
         m_tree = tree;
         m_report = report;
     }
-    int GetMode() const { return m_mode; }
-    void SetMode(int mode) { m_mode = mode; }
-    std::vector<StCostNode>& CostNodes() { return m_costNodes; }
-    std::vector<StAreaItem>& Models() { return m_models; }
-    std::vector<CString>& CostDataTypes() { return m_costDataTypes; }
-    const std::vector<StSLProjAnalysisInfo>& AnalysisInfos() const { return m_infos; }
-    const std::map<CString, CString>& SelectedProperties() const { return m_selected; }
-    // Quantity mode, before the dialog opens: the analysis info of the checked models, completed with
-    // their disciplines and positions. False when the service call fails.
-    bool LoadAnalysisInfo();
+    int GetMode() const { return m_selection.mode; }
+    void SetMode(int mode) { m_selection.mode = mode; }
+    std::vector<StCostNode>& CostNodes() { return m_selection.costNodes; }
+    std::vector<StAreaItem>& Models() { return m_selection.models; }
+    std::vector<CString>& CostDataTypes() { return m_selection.costDataTypes; }
+    const std::vector<StSLProjAnalysisInfo>& AnalysisInfos() const { return m_selection.AnalysisInfos(); }
+    const std::map<CString, CString>& SelectedProperties() const { return m_selection.SelectedProperties(); }
+    // Quantity mode, before the dialog opens: see CDimSelection::LoadAnalysisInfo.
+    bool LoadAnalysisInfo() { return m_selection.LoadAnalysisInfo(); }
 
     uikit::Edit& PropertyText() { return m_propertyText; }
     uikit::Button& PropertyButton() { return m_chooseProperties; }
@@ -107,7 +84,7 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    void LogUse(const CString& operation);
+    void LogUse(const CString& operation) { m_selection.LogUse(operation); }
     void OnNoLimit();
     void OnChooseObjects();
     void OnChooseProperties();
@@ -115,35 +92,16 @@ private:
     void OnManageHistory();
     void OnRun();
     void OnRunEnd(bool ok);
-    void WriteOperLog();
 
-    // The conditions of one run, taken before its worker starts.
-    struct RunConditions {
-        std::map<CString, CString> selected;
-        std::vector<StSLProjAnalysisInfo> infos;
-        int kind = 0;
-        CString discipline, dataType;
-        bool timed = false;
-        CString start, end;
-    };
-    RunConditions m_conditions;
+    CDimSelection m_selection;
     std::thread m_worker;
     std::atomic<bool> m_working{false};
     std::vector<TavrelKVX_DA::IDAInput*> m_inputs;
     std::vector<TavrelKVX_DA::IProjAreaInput*> m_areas;
     TavrelKVX_DA::IDAInput* m_lensInput = nullptr;
     int m_analysisKind = 0;
-
-    SASources m_sources;
     IProjTree* m_tree = nullptr;
     IReportShow* m_report = nullptr;
-    int m_mode = kQuantityMode;
-    std::vector<StCostNode> m_costNodes;
-    std::vector<StAreaItem> m_models;
-    std::vector<CString> m_costDataTypes;
-    std::vector<StSLProjAnalysisInfo> m_infos;
-    std::vector<AttrNickNameRecord> m_nickNames;
-    std::map<CString, CString> m_selected;
     os::ModuleHandle m_lens = nullptr;
     ILens* m_lensObject = nullptr;
 

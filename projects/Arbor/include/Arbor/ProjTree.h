@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Reservoir/DataSupport.h"
+#include "Arbor/SelectionItems.h"
 #include "DisplayBridge/VedivovShow.h"
 #include "os/CString.h"
 #include "os/Export.h"
@@ -16,28 +17,6 @@ struct StProjItem {
     uikit::HTREEITEM item = nullptr;
     int id = 0;
     CString name;
-};
-
-// A model of a unit project, with the unit project's kind and name.
-struct StAreaItem {
-    int modelId = 0;
-    CString modelName;
-    CString kindText;
-    CString unitName;
-};
-
-// A unit project with all its models.
-struct StAreaNode {
-    int id = 0;
-    CString name;
-    CString kindText;
-    std::vector<StAreaItem> models;
-};
-
-// A cost unit project: its id text and kind.
-struct StCostNode {
-    CString id;
-    CString kindText;
 };
 
 // A model the client removed; only records with flag 1 act.
