@@ -266,6 +266,37 @@ TEST_F(ResourceModuleFixture, QuantityModeOffersTheCheckedModelsPropertiesDiscip
     EXPECT_EQ(completed[0].nReserved2, 1);
 }
 
+// The decisions without the dialog: what a choice covers, each model and property once, and what a
+// taken run asks the analyzer.
+TEST_F(ResourceModuleFixture, TheSelectionDecidesWithoutItsDialog)
+{
+    CDimSelection selection(Sources());
+    selection.models = {{7, L"预算模型", L"土建预算", L"1号楼"}, {9, L"安装模型", L"安装预算", L"1号楼"}};
+    infos = {Info(L"7", L"ZB", 4), Info(L"7", L"CB", 4), Info(L"7", L"CB", 5), Info(L"9", L"CB", 12)};
+    ASSERT_TRUE(selection.LoadAnalysisInfo());
+    EXPECT_EQ(selection.SelectStartingProperties(), CString(L"成本;中标"));
+    EXPECT_EQ(selection.Disciplines(), (std::set<CString>{L"土建预算", L"安装预算"}));
+    EXPECT_EQ(selection.DataTypeNames(L"土建预算"), (std::vector<CString>{L"清单", L"定额"}));
+
+    const CDimSelection::Objects objects = selection.ObjectsFor(L"土建预算", L"清单");
+    EXPECT_EQ(objects.ids, std::vector<std::wstring>{L"7"});
+    EXPECT_EQ(objects.keys, (std::vector<CString>{L"ZB", L"CB"}));
+    // A choice of one property narrows what is offered.
+    EXPECT_EQ(selection.TakeProperties({{L"CB", L"成本"}}), CString(L"成本"));
+    EXPECT_EQ(selection.ObjectsFor(L"土建预算", L"清单").keys, std::vector<CString>{L"CB"});
+
+    selection.TakeConditions({selection.SelectedProperties(), selection.AnalysisInfos(), 15, L"土建预算", L"清单", true,
+                              L"2024-01-01", L"2024-06-30"});
+    ASSERT_EQ(selection.TimeFilters().size(), 1u);
+    EXPECT_EQ(selection.TimeFilters()[0].values, (std::vector<CString>{L"2024-01-01", L"2024-06-30"}));
+    EXPECT_EQ(selection.Analyse(analyzer, {}, {}), 1);
+    EXPECT_EQ(analyzer.kind, 15);
+    EXPECT_EQ(analyzer.keys, std::vector<CString>{L"CB"});
+    ASSERT_EQ(analyzer.infos.size(), 1u);
+    EXPECT_EQ(analyzer.infos[0].strProjAttr, L"CB");
+    EXPECT_EQ(CDimSelection::ResultText(3), CString(L"网络连接失败，请检查本地网络连接!"));
+}
+
 TEST_F(ResourceModuleFixture, CostModeOffersTheCostDataTypesTheServiceReturnsInTheirOrder)
 {
     panel.kind = 1;
