@@ -30,6 +30,15 @@ public:
         data_.floors = {{L"1", {{L"W", L"G", L"C", L"t1", L"e1", {}}}}};
         data_.axisPoints = {{L"1", L"0", L"A", L"1", L"A-1", L"0.000", L"0.000", L"首层"}};
     }
+    // The dispatch of project 25 over the public data, then the start.
+    bool Dispatch(CRevitPubFrame& frame, IKVXSchedulerOb& ob)
+    {
+        frame.SetInputData(REVIT_PUB::FileText(data_));
+        frame.SetSchedulerOb(&ob);
+        frame.SetProjectId(25);
+        frame.SetProjectMd5(L"projkey");
+        return frame.Start();
+    }
 };
 
 TEST_F(RevitFrame, KindsAndStatusBeforeAnySetter)
@@ -150,11 +159,7 @@ TEST_F(RevitFrame, ASecondStartWhileRunningIsRefusedAndAPauseEndsTheRunBeforeIts
     tagProcessRet ret;
     {
         CRevitPubFrame frame;
-        frame.SetInputData(REVIT_PUB::FileText(data_));
-        frame.SetSchedulerOb(&recorder);
-        frame.SetProjectId(25);
-        frame.SetProjectMd5(L"projkey");
-        ASSERT_TRUE(frame.Start());
+        ASSERT_TRUE(Dispatch(frame, recorder));
         entered.get_future().wait();
         EXPECT_FALSE(frame.Start());
         EXPECT_TRUE(frame.Pause());
@@ -193,11 +198,7 @@ TEST_F(RevitFrame, APauseOrTheFramesEndStopsAReportUploadToAStoreThatNeverAnswer
         tagProcessRet ret;
         {
             CRevitPubFrame frame;
-            frame.SetInputData(REVIT_PUB::FileText(data_));
-            frame.SetSchedulerOb(&recorder);
-            frame.SetProjectId(25);
-            frame.SetProjectMd5(L"projkey");
-            ASSERT_TRUE(frame.Start());
+            ASSERT_TRUE(Dispatch(frame, recorder));
             for (int i = 0; i < 3000 && store.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_EQ(store.RequestCount(), 1u) << "the upload reached the store";
             if (!destroy) {
@@ -221,11 +222,7 @@ TEST_F(RevitFrame, APauseStopsThe3DUploadUnderWay)
     ModuleTestKit::Recorder recorder;
     tagProcessRet ret;
     CRevitPubFrame frame;
-    frame.SetInputData(REVIT_PUB::FileText(data_));
-    frame.SetSchedulerOb(&recorder);
-    frame.SetProjectId(25);
-    frame.SetProjectMd5(L"projkey");
-    ASSERT_TRUE(frame.Start());
+    ASSERT_TRUE(Dispatch(frame, recorder));
     {
         std::unique_lock<std::mutex> hold(script_.lock);
         ASSERT_TRUE(script_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return !script_.uploaded.empty(); }));
