@@ -305,6 +305,8 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
                 else PlaceCentred(*dlg, m_centreOnScreen);
             }
         }
+        // Code sized the fixed dialog anew (MoveWindow lets go of its held size first).
+        if (dlg->GetSizer()) HoldFixedSize();
         const wxSize client = dlg->GetClientSize();
         SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
     });
@@ -341,6 +343,7 @@ void Dialog::FirstLayout()
     if (m_placed) {
         SetMinTrackSize(m_minTrack);
         d->Layout();
+        HoldFixedSize();
         return;
     }
     // Sized and placed before the window manager first sees the window: it places a window mapped
@@ -357,12 +360,39 @@ void Dialog::FitToContents()
     if (!d || !d->GetSizer()) return;
     // The minimum comes from the contents (shown controls only); the given size is a floor. Both are
     // client sizes, so a frame of any height leaves the contents whole.
-    d->SetMinSize(wxDefaultSize);
-    d->SetMinClientSize(d->GetSizer()->GetMinSize());
     const wxSize fitted = d->GetSizer()->GetMinSize();
-    d->SetClientSize(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    const wxSize client(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    if (HoldsFixedSize()) {
+        // The hold moves to the new size before the size changes: hints left open for a moment have the
+        // window manager offer maximising and draw its button, which it keeps when only the hints change.
+        const wxSize outer = client + d->GetSize() - d->GetClientSize();
+        const wxSize held(std::max(outer.x, m_minTrack.cx), std::max(outer.y, m_minTrack.cy));
+        d->SetSizeHints(held, held);
+        d->SetSize(held);
+        d->Layout();
+        return;
+    }
+    d->SetMinSize(wxDefaultSize);
+    d->SetMinClientSize(fitted);
+    d->SetClientSize(client);
     SetMinTrackSize(m_minTrack);
     d->Layout();
+}
+
+bool Dialog::HoldsFixedSize() const
+{
+    return GetPeer() && !m_resizable && m_caption;
+}
+
+void Dialog::HoldFixedSize()
+{
+    // A dialog without a sizing border tells the window manager its one size (least and most the same):
+    // the toolkit's fixed style alone leaves the hints open once the kit sets a least size, and the window
+    // manager then offers resizing and a maximise box the dialog does not have.
+    if (!HoldsFixedSize()) return;
+    wxWindow* d = GetPeer();
+    const wxSize size = d->GetSize();
+    if (d->GetMinSize() != size || d->GetMaxSize() != size) d->SetSizeHints(size, size);
 }
 
 void Dialog::SetMinTrackSize(Size size)
@@ -370,10 +400,17 @@ void Dialog::SetMinTrackSize(Size size)
     m_minTrack = size;
     auto* d = GetPeer();
     if (!d || (size.cx <= 0 && size.cy <= 0)) return;
+    const wxSize now = d->GetSize();
+    const wxSize least(std::max(now.x, size.cx), std::max(now.y, size.cy));
+    if (HoldsFixedSize()) {
+        if (least == now) return;
+        d->SetSizeHints(least, least);
+        d->SetSize(least);
+        return;
+    }
     const wxSize contents = d->GetMinSize();
     d->SetMinSize(wxSize(std::max(contents.x, size.cx), std::max(contents.y, size.cy)));
-    const wxSize now = d->GetSize();
-    if (now.x < size.cx || now.y < size.cy) d->SetSize(std::max(now.x, size.cx), std::max(now.y, size.cy));
+    if (least != now) d->SetSize(least);
 }
 
 }  // namespace uikit

@@ -158,6 +158,11 @@ void Window::MoveWindow(const Rect& rect, bool repaint)
     m_rect = rect;
     m_placed = true;
     if (!m_peer) return;
+    // A fixed dialog holds its size (least and most the same): the hold moves to the size code gives.
+    if (m_peer->IsTopLevel() && m_peer->GetMaxSize() != wxDefaultSize && m_peer->GetMaxSize() == m_peer->GetMinSize()) {
+        const wxSize held(PeerSide(rect.Width()), PeerSide(rect.Height()));
+        m_peer->SetSizeHints(held, held);
+    }
     m_peer->SetSize(rect.left, rect.top, PeerSide(rect.Width()), PeerSide(rect.Height()), wxSIZE_ALLOW_MINUS_ONE);
     if (repaint) m_peer->Refresh();
 }

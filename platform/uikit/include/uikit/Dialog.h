@@ -134,6 +134,9 @@ private:
     void Place(std::unique_ptr<Window> control, int row, int proportion);
     // The rows into the peer's sizer, the dialog fitted and centred: once per peer, before it is shown.
     void FirstLayout();
+    // A captioned dialog without a sizing border holds its one size in the window manager's hints.
+    bool HoldsFixedSize() const;
+    void HoldFixedSize();
     struct Slot {
         Window* control;
         int row;

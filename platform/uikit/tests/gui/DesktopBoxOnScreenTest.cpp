@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include <wx/utils.h>
 
 #include "TestKit/XWindows.h"
+#include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
 #include "uikit/Prompter.h"
 
 // A message box stands over the window the user works in, captioned "提示" when the caller gives no
@@ -59,4 +63,44 @@ TEST(DesktopOnScreen, AMessageBoxStandsOverItsOwnerCaptioned)
     std::printf("message box allowed actions: %s\n", all.c_str());
     owner->Destroy();
     uikit::PumpEvents();
+}
+
+// A dialog's title bar as the design gives it: a fixed dialog offers neither resizing nor maximising (the
+// window manager reads its one size), one with a sizing border offers both; a fixed dialog code moves and
+// sizes takes the new size and holds it.
+TEST(DesktopOnScreen, AFixedDialogOffersNoMaximisingAndASizedOneDoes)
+{
+    for (const bool resizable : {false, true}) {
+        SCOPED_TRACE(resizable ? "sizing border" : "fixed");
+        const std::wstring title = resizable ? L"调整派工量" : L"上传工程";
+        uikit::Dialog dialog(0, title);
+        dialog.SetResizable(resizable);
+        dialog.AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 0);
+        dialog.SetInitialSize(uikit::Size{320, 200});
+        std::vector<std::string> actions;
+        uikit::Size moved;
+        dialog.SetTimer(1, 600, [&] {
+            dialog.KillTimer(1);
+            if (auto id = TestKit::xwindows::FindTopLevel(wxString(title).utf8_string())) actions = TestKit::xwindows::AllowedActions(*id);
+            const wxRect framed = dialog.GetPeer()->GetScreenRect();
+            uikit::SaveScreenArea(uikit::Rect{framed.x - 8, framed.y - 30, framed.GetRight() + 8, framed.GetBottom() + 8},
+                                  os::text::FromUtf8(std::string(KVX_BIN_DIR) + (resizable ? "/../UiKitSizedDialog.png" : "/../UiKitFixedDialog.png")));
+            const uikit::Rect r = dialog.GetWindowRect();
+            dialog.MoveWindow(uikit::Rect{r.left, r.top, r.left + 420, r.top + 300});
+            for (int i = 0; i < 20; ++i) {
+                uikit::PumpEvents();
+                wxMilliSleep(10);
+            }
+            moved = uikit::Size{dialog.GetPeer()->GetSize().x, dialog.GetPeer()->GetSize().y};
+            dialog.EndDialog(uikit::IDOK);
+        });
+        EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
+        std::string all;
+        for (const std::string& action : actions) all += action + " ";
+        EXPECT_FALSE(actions.empty());
+        EXPECT_EQ(all.find("MAXIMIZE") != std::string::npos, resizable) << all;
+        EXPECT_EQ(all.find("_NET_WM_ACTION_RESIZE") != std::string::npos, resizable) << all;
+        EXPECT_EQ(moved.cx, 420);
+        EXPECT_EQ(moved.cy, 300);
+    }
 }
