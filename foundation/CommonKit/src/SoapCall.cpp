@@ -85,6 +85,20 @@ void AttachWebCookie(struct soap* soap)
     }
 }
 
+std::string SessionCookieText()
+{
+    const std::vector<StWebCookie> cookies = GetWebCookies();
+    return cookies.empty() ? std::string() : cookies.front().strName + "=" + cookies.front().strValue;
+}
+
+void AttachCookieText(struct soap* soap, const std::string& cookie, std::string& held)
+{
+    if (cookie.empty() || cookie.find_first_of("\r\n") != std::string::npos) return;
+    held = "Cookie: " + cookie;
+    // The engine sends the extra header with the next request and then forgets it.
+    soap->http_extra_header = held.c_str();
+}
+
 void KeepWebCookies(struct soap* soap)
 {
     std::vector<StWebCookie> cookies;

@@ -1,6 +1,8 @@
 #include "TransferHandOff.h"
 
+#include "CommonKit/SoapCall.h"
 #include "Waypoints/Waypoints.h"
+#include "os/TextCodec.h"
 
 namespace LOCAL_STORE {
 
@@ -61,6 +63,8 @@ StDLInParam MakeDownloadTask(const CString& kind, const ProjectRecord& project, 
     task.LocalPath = GetWaypoints()->GetUserDataDir();
     task.DLType = kind;
     task.HoopsDLPath = settings.Get3DFileDir();
+    // The server gives a download's address to a signed-in caller of the project's enterprise only.
+    task.SessionCookie = os::text::FromUtf8(TKVX_TOOLBOX::SessionCookieText());
     return task;
 }
 

@@ -102,7 +102,9 @@ TEST_F(FileAddressTest, ASignedInCallerGetsTheBlockTableAndTheMirrors)
     EXPECT_EQ(address, info.urlList[1]);
     CString url, fault = L"kept";
     ASSERT_TRUE(GetFileDownAddrServ()->GetDocRequestUrl(Base(), s_uuid, L"图纸 1.pdf", url, fault));
-    EXPECT_EQ(url, info.urlList[1] + L"?fileName=%E5%9B%BE%E7%BA%B8%201.pdf");
+    // The address is signed: the name joins its query.
+    ASSERT_NE(info.urlList[1].Find(L"?expires="), -1);
+    EXPECT_EQ(url, info.urlList[1] + L"&fileName=%E5%9B%BE%E7%BA%B8%201.pdf");
     EXPECT_EQ(fault, L"kept");
     EXPECT_TRUE(m_boxes.empty());
 }

@@ -44,12 +44,17 @@ int FaultResult(struct soap* soap, const wchar_t* label, const std::string& endp
 }
 
 // One call on a context: the endpoint from the base address, the previous answer dropped first
-// (a failed call never leaves it readable), 1 on success, else the fault's result.
+// (a failed call never leaves it readable), the session cookie when one is given, 1 on success, else the fault's
+// result.
 template <class Response, class Call>
-int RunOn(Proxy& proxy, const CString& base, const wchar_t* label, Response& rs, Call&& call)
+int RunOn(Proxy& proxy, const CString& base, const wchar_t* label, Response& rs, Call&& call,
+          const std::string& sessionCookie = std::string())
 {
     const std::string endpoint = TKVX_TOOLBOX::GetPubServFullUrl(base, kServiceKey);
     TKVX_TOOLBOX::PrepareSoapCall(proxy.soap, false);
+    std::string cookieHeader;
+    proxy.soap->http_extra_header = nullptr;
+    TKVX_TOOLBOX::AttachCookieText(proxy.soap, sessionCookie, cookieHeader);
     rs.Response::soap_default(proxy.soap);
     if (call(endpoint.c_str()) == SOAP_OK) return 1;
     rs.Response::soap_default(proxy.soap);
@@ -220,6 +225,17 @@ public:
 
 // ---- the three download services ----
 
+// The input of a download information call: its session cookie, kept as UTF-8.
+template <class IIn>
+class CSessionInput : public IIn {
+public:
+    void SetSessionCookie(const CString& cookie) override { SetText(cookie_, cookie); }
+    const std::string& SessionCookie() const { return cookie_; }
+
+private:
+    std::string cookie_;
+};
+
 template <class IOut, class Response>
 class CWSOutDL final : public IOut, public Response {
 public:
@@ -229,7 +245,7 @@ public:
     }
 };
 
-class CWSInGetProjDL final : public IWSInGetProjDL, public ns1__getProjDLInfo {
+class CWSInGetProjDL final : public CSessionInput<IWSInGetProjDL>, public ns1__getProjDLInfo {
 public:
     void SetProjId(int id) override { projId = id; }
 };
@@ -241,11 +257,13 @@ public:
     int Run(const CString& base) override
     {
         ns1__getProjDLInfoResponse& rs = out_;
-        return RunOn(*proxy_, base, L"getProjDLInfo", rs, [&](const char* ep) { return proxy_->getProjDLInfo(ep, "", &in_, rs); });
+        return RunOn(
+            *proxy_, base, L"getProjDLInfo", rs, [&](const char* ep) { return proxy_->getProjDLInfo(ep, "", &in_, rs); },
+            in_.SessionCookie());
     }
 };
 
-class CWSInGetSLProj3D final : public IWSInGetSLProj3D, public ns1__getProj3DDLInfo {
+class CWSInGetSLProj3D final : public CSessionInput<IWSInGetSLProj3D>, public ns1__getProj3DDLInfo {
 public:
     CWSInGetSLProj3D() { ppid = &ppid_; }
     void SetPPID(int id) override { ppid_ = id; }
@@ -261,11 +279,13 @@ public:
     int Run(const CString& base) override
     {
         ns1__getProj3DDLInfoResponse& rs = out_;
-        return RunOn(*proxy_, base, L"getProj3DDLInfo", rs, [&](const char* ep) { return proxy_->getProj3DDLInfo(ep, "", &in_, rs); });
+        return RunOn(
+            *proxy_, base, L"getProj3DDLInfo", rs, [&](const char* ep) { return proxy_->getProj3DDLInfo(ep, "", &in_, rs); },
+            in_.SessionCookie());
     }
 };
 
-class CWSInGetZJProj3D final : public IWSInGetZJProj3D, public ns1__getUnitProj3DDLInfo {
+class CWSInGetZJProj3D final : public CSessionInput<IWSInGetZJProj3D>, public ns1__getUnitProj3DDLInfo {
 public:
     CWSInGetZJProj3D() { unitProjKey = &key_; }
     void SetUnitProjKey(const CString& key) override { SetText(key_, key); }
@@ -282,7 +302,7 @@ public:
     {
         ns1__getUnitProj3DDLInfoResponse& rs = out_;
         return RunOn(*proxy_, base, L"getUnitProj3DDLInfo", rs,
-                     [&](const char* ep) { return proxy_->getUnitProj3DDLInfo(ep, "", &in_, rs); });
+                     [&](const char* ep) { return proxy_->getUnitProj3DDLInfo(ep, "", &in_, rs); }, in_.SessionCookie());
     }
 };
 

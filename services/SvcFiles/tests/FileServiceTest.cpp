@@ -15,6 +15,7 @@
 #include "AddinTestKit/UploadSamples.h"
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
+#include "CommonKit/SoapCall.h"
 #include "FileServTestText.h"
 #include "ModelStory/StoryScene.h"
 #include "SceneKit/SceneFile.h"
@@ -83,6 +84,7 @@ protected:
     {
         AddinFixture::SetUp();
         ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        PointAt(s_server->BaseUrl() + "/");
     }
 
     static CString Base() { return W(s_server->BaseUrl()); }
@@ -126,6 +128,15 @@ protected:
         info.reset(result == 1 ? serv->GetOutput()->GetResult() : nullptr);
         return result;
     }
+
+    // The session cookie ("name=value") of the estimator signed in to 1001, as the client hands it over with a
+    // download: the server gives the addresses of 1001's files to its signed-in callers only.
+    static std::string SessionCookie()
+    {
+        EXPECT_TRUE(SignIn(L"estimator", L"estimator123", L"1001"));
+        return TKVX_TOOLBOX::SessionCookieText();
+    }
+    static CString Session() { return W(SessionCookie()); }
 
     // Download information of a service whose Run has succeeded.
     template <class Serv>
@@ -174,6 +185,9 @@ TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddr
 
     auto* dl = Grp().GetProjDLServ(Key("dl"));
     dl->GetInput()->SetProjId(info->projId);
+    // Without a sign-in no address is given ("请重新登录.", which the fault rules rate as a sign-out).
+    EXPECT_NE(dl->Run(Base()), 1);
+    dl->GetInput()->SetSessionCookie(Session());
     ASSERT_EQ(dl->Run(Base()), 1);
     CString block, peer;
     std::vector<CString> urls;
@@ -240,6 +254,7 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
     ASSERT_FALSE(unitKey.empty());
     auto* zj = Grp().GetZJProj3DServ(Key("zj"));
     zj->GetInput()->SetUnitProjKey(W(unitKey));
+    zj->GetInput()->SetSessionCookie(Session());
     ASSERT_EQ(zj->Run(Base()), 1);
     CString block, peer;
     std::vector<CString> urls;
@@ -279,6 +294,7 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
         ASSERT_GT(series, 0);
         auto* sl = Grp().GetSLProj3DServ(Key("sl"));
         sl->GetInput()->SetPPID(series);
+        sl->GetInput()->SetSessionCookie(Session());
         ASSERT_EQ(sl->Run(Base()), 1);
         Info(sl, block, peer, urls);
         EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5="), std::string::npos);
@@ -351,9 +367,11 @@ namespace {
 // The operation no client service calls, and the standard library's record as the server writes it.
 TEST_F(FileServiceTest, StoredUuidsAndDerivedRecordsAreAnsweredOnTheWire)
 {
-    const auto post = [](const std::string& request) {
+    const std::string cookie = SessionCookie();
+    const auto post = [&cookie](const std::string& request) {
         test_http::Connection c(s_server->Port());
-        return c.Request("POST", "/enterprise/webservice/qvsca/fileService", {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}},
+        return c.Request("POST", "/enterprise/webservice/qvsca/fileService",
+                         {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}, {"Cookie", cookie}},
                          AddinTestKit::RequestEnvelopeStart("urn:platform:fileService") + request + AddinTestKit::kRequestEnvelopeEnd,
                          false);
     };
@@ -361,10 +379,11 @@ TEST_F(FileServiceTest, StoredUuidsAndDerivedRecordsAreAnsweredOnTheWire)
     ASSERT_FALSE(uuid.empty());
     auto answer = post("<ns1:getToZjFileInfo><fileUuid>" + uuid + "</fileUuid></ns1:getToZjFileInfo>");
     EXPECT_EQ(answer.status, 200u) << answer.body;
-    // The URLs name the host as the caller's Host header does.
+    // The URLs name the host as the caller's Host header does, and are signed.
     EXPECT_NE(answer.body.find("<incremental>false</incremental><p2pServerURL/><urlList>http://127.0.0.1/files/demo/lib_QD_20240601.qdb"
-                               "</urlList><urlList>http://127.0.0.1/mirror1/demo/lib_QD_20240601.qdb</urlList>"),
+                               "?expires="),
               std::string::npos) << answer.body;
+    EXPECT_NE(answer.body.find("</urlList><urlList>http://127.0.0.1/mirror1/demo/lib_QD_20240601.qdb?expires="), std::string::npos);
     answer = post("<ns1:getToZjFileInfo><fileUuid>none</fileUuid></ns1:getToZjFileInfo>");
     EXPECT_EQ(answer.status, 500u);
     EXPECT_NE(answer.body.find("文件不存在"), std::string::npos) << answer.body;
@@ -374,7 +393,8 @@ TEST_F(FileServiceTest, StoredUuidsAndDerivedRecordsAreAnsweredOnTheWire)
                   "<md5/></ns1:getStdLibDLInfo>");
     // A derived record carries its type, also where it is declared with that type.
     EXPECT_NE(answer.body.find("<return xsi:type=\"ns1:libDownloadInfo\"><blockInfo>"), std::string::npos) << answer.body;
-    EXPECT_NE(answer.body.find("/mirror2/demo/lib_QD_20240601.qdb</urlList><same>false</same></return>"), std::string::npos)
+    EXPECT_NE(answer.body.find("/mirror2/demo/lib_QD_20240601.qdb?expires="), std::string::npos) << answer.body;
+    EXPECT_NE(answer.body.find("</urlList><same>false</same></return>"), std::string::npos)
         << answer.body;
 }
 

@@ -177,12 +177,35 @@ bool HasHiddenPart(const std::string& path)
 
 }  // namespace
 
+// The path as the signer signed it (no empty or "." parts: "demo/./x" names what "demo/x" names) decides whether
+// it lies in a signed folder and what the signature must cover.
+bool FileMirrors::SignatureMissing(const std::string& decodedPath, const std::string& query) const
+{
+    if (options_.signedFolders.empty()) return false;
+    std::string canonical, first;
+    std::size_t start = 0;
+    while (start <= decodedPath.size()) {
+        std::size_t end = decodedPath.find('/', start);
+        if (end == std::string::npos) end = decodedPath.size();
+        const std::string part = decodedPath.substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            if (canonical.empty()) first = part;
+            canonical += (canonical.empty() ? "" : "/") + part;
+        }
+        start = end + 1;
+    }
+    if (std::find(options_.signedFolders.begin(), options_.signedFolders.end(), first) == options_.signedFolders.end())
+        return false;
+    return !options_.signer || !options_.signer->Valid(canonical, query, std::time(nullptr));
+}
+
 HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& prefix, Mode mode)
 {
     std::string decoded;
     if (!DecodeUrlPath(request.path.substr(prefix.size() + 1), decoded)) return HttpReply::Text(400, "Bad path\n");
     // A folder or file whose name starts with a dot is the server's own (partial uploads).
     if (HasHiddenPart(decoded)) return HttpReply::Text(404, "Not found\n");
+    if (SignatureMissing(decoded, request.query)) return HttpReply::Text(403, "Forbidden\n");
     bool refused = false;
     int fd = Open(decoded, &refused);
     if (refused) return HttpReply::Text(403, "Forbidden\n");

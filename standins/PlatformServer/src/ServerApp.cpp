@@ -11,6 +11,8 @@
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/SignInThrottle.h"
 #include "PlatformServer/Store.h"
+#include "PlatformServer/StoredFileAddress.h"
+#include "PlatformServer/UploadModule.h"
 
 namespace platform_server {
 
@@ -87,6 +89,11 @@ bool ServerApp::Start(std::string& error)
     files.testSwitches = d.options.testSwitches;
     files.corruptCount = d.options.corruptCount;
     files.stallTime = d.options.stallTime;
+    // The stored files (uploads, seeded files) only under the addresses the address calls sign; the secret is
+    // this run's, so no address outlives the server.
+    auto signer = std::make_shared<const AddressSigner>(d.options.downloadAddressLifetime);
+    files.signer = signer;
+    files.signedFolders = {kDemoFileFolder, kUploadFolder};
     d.mirrors = std::make_unique<FileMirrors>(files);
     d.mirrors->Register(*d.http);
     // The client update packages are downloads like the store's files, under their own prefix.
@@ -104,6 +111,7 @@ bool ServerApp::Start(std::string& error)
     fileSettings.partialPerAddress = d.options.uploadAddressPartialMb * 1024 * 1024;
     fileSettings.anonymousPartialPerEnterprise = d.options.uploadAnonymousPartialMb * 1024 * 1024;
     fileSettings.uploadIdleTime = d.options.uploadIdleTime;
+    fileSettings.signer = signer;
     FeedbackSettings feedback;
     feedback.folder = d.options.feedbackDir;
     if (feedback.folder.empty()) {

@@ -43,6 +43,9 @@ const char* ServerOptions::Usage()
            "                              (default 2048)\n"
            "  --upload-idle-minutes MIN   a partial upload without a block is removed after MIN (default 30)\n"
            "  --upload-idle-seconds S     the same in seconds (for tests)\n"
+           "  --download-address-minutes MIN\n"
+           "                              a stored file's download address is served for MIN (default 720)\n"
+           "  --download-address-seconds S the same in seconds (for tests)\n"
            "  --feedback-dir DIR          the feedback tool's attachments, never served (default: feedback\n"
            "                              beside the database)\n"
            "  --feedback-address-mb N     attachments no record names yet one client address may hold, MiB\n"
@@ -145,6 +148,12 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--upload-idle-seconds") {
             if (!number(1, 7 * 24 * 3600, n)) return false;
             uploadIdleTime = std::chrono::seconds(n);
+        } else if (a == "--download-address-minutes") {
+            if (!number(1, 7 * 24 * 60, n)) return false;
+            downloadAddressLifetime = std::chrono::minutes(n);
+        } else if (a == "--download-address-seconds") {
+            if (!number(1, 7 * 24 * 3600, n)) return false;
+            downloadAddressLifetime = std::chrono::seconds(n);
         } else if (a == "--feedback-dir") {
             if (!value(feedbackDir)) return false;
         } else if (a == "--feedback-address-mb") {

@@ -76,11 +76,25 @@ TEST(TransferRecords, AllStringsEmptyKeepTheTextPreambleAndTwoSpaces)
 
 TEST(TransferRecords, DownloadTaskStartsUnpackingForTheQuantityClient)
 {
-    // The flag before the last text is 1 and the client type "qx".
-    std::string expected = kHeader + " 0 0 0 0 0";
-    for (int i = 0; i < 12; ++i) expected += " 0 ";
-    expected += " 1 2 " + U16(L"qx");
-    EXPECT_EQ(SaveToText(StDLInParam()), expected);
+    // The flag before the client type is 1 and the client type "qx"; version 1 of the record ends in the session
+    // cookie, empty here.
+    std::string members;
+    for (int i = 0; i < 12; ++i) members += " 0 ";
+    members += " 1 2 " + U16(L"qx");
+    EXPECT_EQ(SaveToText(StDLInParam()), kHeader + " 0 1 0 0 0" + members + " 0 ");
+
+    // A version 0 record, without the cookie, is still read.
+    StDLInParam old;
+    old.ClientType.Empty();
+    ASSERT_TRUE(TextArchive::LoadFromText(kHeader + " 0 0 0 0 0" + members, old));
+    EXPECT_EQ(old.ClientType, L"qx");
+    EXPECT_TRUE(old.SessionCookie.IsEmpty());
+
+    StDLInParam signedIn;
+    signedIn.SessionCookie = L"KVXSESSIONID=0a1b";
+    StDLInParam back;
+    ASSERT_TRUE(TextArchive::LoadFromText(SaveToText(signedIn), back));
+    EXPECT_EQ(back.SessionCookie, L"KVXSESSIONID=0a1b");
 }
 
 TEST(TransferRecords, TextEndsAtItsFirstNul)

@@ -30,6 +30,7 @@ std::unique_ptr<DownProjXUnit> RecordFrom(const StDLInParam& in)
     record->HoopsDLPath = in.HoopsDLPath;
     record->ClientType = in.ClientType;
     record->Unpack = in.Unpack;
+    record->SessionCookie = in.SessionCookie;
     return record;
 }
 

@@ -203,16 +203,19 @@ bool CDownloadMng::FetchDownloadInfo(const Ferry::DownProjXUnit& task, P2SP_DL::
     } else if (IsProjectOrReport(task.DLType)) {
         File_Serv::IGetProjDLServ* serv = services->GetProjDLServ(task.TaskID);
         serv->GetInput()->SetProjId(ToInt(task.ProjKey));
+        serv->GetInput()->SetSessionCookie(task.SessionCookie);
         result = serv->Run(task.ServUrl);
         answer = serv->GetOutput();
     } else if (task.DLType == kKindQuantity3D) {
         File_Serv::IGetSLProj3DServ* serv = services->GetSLProj3DServ(task.TaskID);
         serv->GetInput()->SetPPID(ToInt(task.ProjKey));
+        serv->GetInput()->SetSessionCookie(task.SessionCookie);
         result = serv->Run(task.ServUrl);
         answer = serv->GetOutput();
     } else if (task.DLType == kKindCost3D) {
         File_Serv::IGetZJProj3DServ* serv = services->GetZJProj3DServ(task.TaskID);
         serv->GetInput()->SetUnitProjKey(task.ProjKey);
+        serv->GetInput()->SetSessionCookie(task.SessionCookie);
         result = serv->Run(task.ServUrl);
         answer = serv->GetOutput();
     }

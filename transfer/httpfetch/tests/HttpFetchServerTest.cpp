@@ -15,6 +15,7 @@
 #include "AddinTestKit/AddinFixture.h"
 #include "AddinTestKit/StubHttpServer.h"
 #include "AddinTestKit/UploadSamples.h"
+#include "CommonKit/SoapCall.h"
 #include "HttpFetch/QvDownloader.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -117,6 +118,8 @@ protected:
         rec.ServUrl = Base();
         rec.EPID = L"1001";
         rec.UsrName = L"estimator";
+        // The sign-in's cookie, as the client hands it over with the download.
+        rec.SessionCookie = W(TKVX_TOOLBOX::SessionCookieText());
         rec.ProjKey = W(key);
         rec.DLType = dlType;
         rec.DLPath = m_dlPath;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "CommonKit/SoapError.h"
 #include "os/CString.h"
@@ -33,6 +34,12 @@ KVX_API void SetCallTimeouts(struct soap* soap, const os::ProfileSnapshot& urlSe
 // the cookies earlier replies set stay and go out by the engine's rules. Before a sign-in nothing
 // is set.
 KVX_API void AttachWebCookie(struct soap* soap);
+// The session's first cookie as "name=value" (what AttachWebCookie sends), empty before a sign-in: a task handed
+// to another process carries it, and that process sends it with the calls of the task (AttachCookieText).
+KVX_API std::string SessionCookieText();
+// Sends `cookie` ("name=value") as a Cookie header with the next call of the context only; `held` keeps the
+// header's text until that call has been sent. Empty, or a text with a line break, sends nothing.
+KVX_API void AttachCookieText(struct soap* soap, const std::string& cookie, std::string& held);
 // Hands the cookies the context received to the toolbox (the sign-in does this).
 KVX_API void KeepWebCookies(struct soap* soap);
 // Drops every cookie of the context.

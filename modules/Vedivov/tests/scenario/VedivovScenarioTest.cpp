@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "AddinHost/AddinHost.h"
+#include "CommonKit/SoapCall.h"
 #include "FerryLink/FerryLink.h"
 #include "FerryStubKit/StubRecord.h"
 #include "ModelStory/StoryScene.h"
@@ -67,6 +68,8 @@ bool FetchModelAsTheTransferManagerDoes(int series, const std::string& baseUrl)
     File_Serv::IGetSLProj3DServ* serv = GetFileServGrp()->GetSLProj3DServ(L"vedivov");
     if (!unit || !serv) return false;
     serv->GetInput()->SetPPID(series);
+    // The transfer manager asks with the session the signed-in client handed over with the task.
+    serv->GetInput()->SetSessionCookie(os::text::FromUtf8(TKVX_TOOLBOX::SessionCookieText()));
     if (serv->Run(os::text::FromUtf8(baseUrl)) != 1) return false;
     CString block, peer;
     std::vector<CString> urls;

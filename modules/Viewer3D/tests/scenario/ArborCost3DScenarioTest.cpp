@@ -160,6 +160,9 @@ TEST_F(ArborCost3DScenario, ThePictureDownloadsTheModelAndThenShowsIt)
     // The package fetched by the engine from the addresses the file half answers for the unit.
     File_Serv::IGetZJProj3DServ* serv = GetFileServGrp()->GetZJProj3DServ(L"arbor3d");
     serv->GetInput()->SetUnitProjKey(key);
+    // With the session the client handed over with the task.
+    EXPECT_FALSE(task.SessionCookie.IsEmpty());
+    serv->GetInput()->SetSessionCookie(task.SessionCookie);
     ASSERT_EQ(serv->Run(os::text::FromUtf8(s_server->BaseUrl())), 1);
     CString block, peer;
     std::vector<CString> urls;

@@ -117,9 +117,16 @@ public:
     virtual void GetDLInfo(CString& blockInfo, CString& p2pServerURL, std::vector<CString>& urls) = 0;
 };
 
-class IWSInGetProjDL {
+// The sign-in a download information call goes with: the session cookie ("name=value") of the client that handed
+// over the download, sent as the call's cookie; none is sent while it is empty.
+class IWSInSession {
 public:
-    virtual ~IWSInGetProjDL() = default;
+    virtual ~IWSInSession() = default;
+    virtual void SetSessionCookie(const CString& cookie) = 0;
+};
+
+class IWSInGetProjDL : public IWSInSession {
+public:
     virtual void SetProjId(int projId) = 0;
 };
 class IWSOutGetProjDL : public IWSOutDLInfo {};
@@ -131,9 +138,8 @@ public:
     virtual int Run(const CString& strBaseUrl) = 0;
 };
 
-class IWSInGetSLProj3D {
+class IWSInGetSLProj3D : public IWSInSession {
 public:
-    virtual ~IWSInGetSLProj3D() = default;
     virtual void SetPPID(int ppid) = 0;
 };
 class IWSOutGetSLProj3D : public IWSOutDLInfo {};
@@ -145,9 +151,8 @@ public:
     virtual int Run(const CString& strBaseUrl) = 0;
 };
 
-class IWSInGetZJProj3D {
+class IWSInGetZJProj3D : public IWSInSession {
 public:
-    virtual ~IWSInGetZJProj3D() = default;
     virtual void SetUnitProjKey(const CString& key) = 0;
 };
 class IWSOutGetZJProj3D : public IWSOutDLInfo {};

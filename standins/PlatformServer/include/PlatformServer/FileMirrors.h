@@ -3,10 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/SignedAddress.h"
 
 namespace platform_server {
 
@@ -31,6 +33,10 @@ public:
         std::chrono::milliseconds stallTime{30000};
         // Tests only: open files as on a kernel without openat2.
         bool withoutOpenAt2 = false;
+        // The files of these top folders of the store (the stored files the address calls hand out) are served
+        // only under an address `signer` signed and that has not expired, else 403.
+        std::shared_ptr<const AddressSigner> signer;
+        std::vector<std::string> signedFolders;
     };
 
     static constexpr const char* kCorruptPrefix = "/test/corrupt";
@@ -52,6 +58,7 @@ public:
 private:
     enum class Mode { Normal, Corrupt, Missing, Stall };
     HttpReply Serve(const HttpRequest& request, const std::string& prefix, Mode mode);
+    bool SignatureMissing(const std::string& decodedPath, const std::string& query) const;
 
     Options options_;
     int rootFd_ = -1;  // the store folder

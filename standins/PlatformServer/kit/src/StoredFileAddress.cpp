@@ -1,6 +1,7 @@
 #include "PlatformServer/StoredFileAddress.h"
 
 #include <atomic>
+#include <ctime>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +90,9 @@ bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::s
     }
     address.blockInfo = table;
     address.urls.clear();
-    for (const std::string& prefix : files.mirrors) address.urls.push_back("http://" + host + prefix + "/" + UrlEncoded(path, true));
+    const std::string signature = files.signer ? "?" + files.signer->Query(path, std::time(nullptr)) : std::string();
+    for (const std::string& prefix : files.mirrors)
+        address.urls.push_back("http://" + host + prefix + "/" + UrlEncoded(path, true) + signature);
     address.peerServer = peerExchange;
     return true;
 }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include <boost/serialization/version.hpp>
+
 #include "TextArchive/TextArchive.h"
 #include "os/CString.h"
 #include "os/MessageBus.h"
@@ -45,14 +47,21 @@ struct StDLInParam {
     CString HoopsDLPath;  // folder of 3D model files; names are appended directly
     bool Unpack = true;
     CString ClientType = L"qx";
+    // The sender's session cookie ("name=value"), which the transfer manager's calls for the download's address
+    // carry; a secret, as the passwords of the upload records. Version 1 of the record: a version 0 record (the
+    // members above alone) is still read, without it.
+    CString SessionCookie;
 
     template <class Archive>
-    void serialize(Archive& ar, const unsigned int /*version*/)
+    void serialize(Archive& ar, const unsigned int version)
     {
         ar & DeptID & ProjKey & ProjName & GUID & MD5 & ProjType & DLPath & UsrName & EPID & ServUrl & LocalPath &
             DLType & HoopsDLPath & Unpack & ClientType;
+        if (version >= kDLInParamWithSession) ar & SessionCookie;
     }
+    static constexpr unsigned kDLInParamWithSession = 1;
 };
+BOOST_CLASS_VERSION(StDLInParam, StDLInParam::kDLInParamWithSession)
 
 // An upload task. The task id is the UUID. Password is a secret: it travels only in the message
 // and is never logged.

@@ -9,6 +9,7 @@
 #include "PlatformServer/CasSignOns.h"
 #include "PlatformServer/HttpServer.h"
 #include "PlatformServer/SessionTable.h"
+#include "PlatformServer/SignedAddress.h"
 #include "PlatformServer/SignInThrottle.h"
 #include "PlatformServer/Store.h"
 
@@ -28,6 +29,8 @@ struct FileSettings {
     // Partial uploads of one enterprise that came without a sign-in.
     std::int64_t anonymousPartialPerEnterprise = 2ll << 30;
     std::chrono::seconds uploadIdleTime{30 * 60};
+    // Signs the download addresses of stored files (null: addresses without a signature, for tests of a half).
+    std::shared_ptr<const AddressSigner> signer;
 };
 
 // The feedback tool's picture attachments, which anyone may send: where they lie (a folder no

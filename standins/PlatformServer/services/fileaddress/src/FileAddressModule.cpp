@@ -108,10 +108,10 @@ int FileDownloadAddressWebserviceImplServiceSoapBindingService::getDocRequestUrl
         [&](FileAddressService& half, const std::string& sid) {
             return FirstUrl(Lookup(soap, half, sid, rq->viewInfo->uuid));
         },
-        // The view URL names the file, so a browser saves it under its own name.
+        // The view URL names the file, so a browser saves it under its own name; a signed address has its query.
         [&](const std::string& url) {
-            rs.return_ = NewString(
-                soap, url + "?fileName=" + platform_server::UrlEncoded(FromClientUtf8(rq->viewInfo->fileName), false));
+            rs.return_ = NewString(soap, url + (url.find('?') == std::string::npos ? "?" : "&") + "fileName=" +
+                                             platform_server::UrlEncoded(FromClientUtf8(rq->viewInfo->fileName), false));
         });
 }
 

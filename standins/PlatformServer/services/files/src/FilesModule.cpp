@@ -14,6 +14,7 @@
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/PublishedPaths.h"
 #include "PlatformServer/SoapAlloc.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -315,7 +316,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
         LearnVersionProjects(context.store);
     }
     SetDemoFileMaker(DemoModelBytes);
-    auto service = std::make_shared<FilesService>(context.store, context.files, context.peerExchange);
+    auto service = std::make_shared<FilesService>(context.store, context.sessions, context.files, context.peerExchange);
     FilesService* logic = service.get();
     // Published: the hand-off's address is the announced "management" one.
     RoutePublished(context.http, kFilesServicePath, [logic](const HttpRequest& request) {
@@ -334,8 +335,9 @@ const ServiceModule& FilesModule()
 
 }  // namespace platform_server
 
-// The operations of the generated skeleton. The reading operations need no credentials, as the
-// download fetcher sends none; booking and removal check the account they carry.
+// The operations of the generated skeleton. The addresses of an enterprise's files go to a signed-in caller of
+// that enterprise (the fetcher sends the session its task came with); the libraries' to anyone; booking and
+// removal check the account they carry.
 namespace FileSvcSoap {
 
 namespace {
@@ -393,15 +395,13 @@ void FillDownload(struct soap* soap, const platform_server::StoredFileAddress& a
     info.urlList = address.urls;
 }
 
-// One of the download operations: the address of the file the logic names, or its fault.
-template <class Find>
-int AnswerDownload(struct soap* soap, ns1__downLoadInfo*& result, Find&& find)
+// The response field of one of the download operations, from the address the logic found.
+auto PutDownload(struct soap* soap, ns1__downLoadInfo*& result)
 {
-    platform_server::StoredFileAddress address;
-    if (auto fault = find(Logic(soap), Host(soap), address)) return platform_server::AnswerFault(soap, *fault);
-    result = soap_new_ns1__downLoadInfo(soap);
-    FillDownload(soap, address, *result);
-    return SOAP_OK;
+    return [soap, &result](const platform_server::StoredFileAddress& address) {
+        result = soap_new_ns1__downLoadInfo(soap);
+        FillDownload(soap, address, *result);
+    };
 }
 
 }  // namespace
@@ -462,34 +462,32 @@ int FileSCAServiceImplServiceSoapBindingService::getFileServerUrl(ns1__getFileSe
 
 int FileSCAServiceImplServiceSoapBindingService::getProjDLInfo(ns1__getProjDLInfo* rq, ns1__getProjDLInfoResponse& rs)
 {
-    const std::int64_t projId = rq ? rq->projId : 0;
-    return AnswerDownload(soap, rs.return_, [&](FilesService& logic, const std::string& host, auto& address) {
-        return logic.VersionFile(host, projId, address);
-    });
+    return platform_server::Answer<FilesService>(
+        soap, rq, [&](FilesService& half, const std::string& sid) { return half.VersionFile(sid, Host(soap), rq->projId); },
+        PutDownload(soap, rs.return_));
 }
 
 int FileSCAServiceImplServiceSoapBindingService::getProj3DDLInfo(ns1__getProj3DDLInfo* rq, ns1__getProj3DDLInfoResponse& rs)
 {
-    const std::int64_t ppid = rq && rq->ppid ? *rq->ppid : 0;
-    return AnswerDownload(soap, rs.return_, [&](FilesService& logic, const std::string& host, auto& address) {
-        return logic.SeriesModelFile(host, ppid, address);
-    });
+    return platform_server::Answer<FilesService>(
+        soap, rq,
+        [&](FilesService& half, const std::string& sid) { return half.SeriesModelFile(sid, Host(soap), rq->ppid ? *rq->ppid : 0); },
+        PutDownload(soap, rs.return_));
 }
 
 int FileSCAServiceImplServiceSoapBindingService::getUnitProj3DDLInfo(ns1__getUnitProj3DDLInfo* rq, ns1__getUnitProj3DDLInfoResponse& rs)
 {
-    const std::string key = rq ? FromClientUtf8(rq->unitProjKey) : std::string();
-    return AnswerDownload(soap, rs.return_, [&](FilesService& logic, const std::string& host, auto& address) {
-        return logic.UnitModelFile(host, key, address);
-    });
+    return platform_server::Answer<FilesService>(
+        soap, rq,
+        [&](FilesService& half, const std::string& sid) { return half.UnitModelFile(sid, Host(soap), FromClientUtf8(rq->unitProjKey)); },
+        PutDownload(soap, rs.return_));
 }
 
 int FileSCAServiceImplServiceSoapBindingService::getToZjFileInfo(ns1__getToZjFileInfo* rq, ns1__getToZjFileInfoResponse& rs)
 {
-    const std::string uuid = rq ? FromClientUtf8(rq->fileUuid) : std::string();
-    return AnswerDownload(soap, rs.return_, [&](FilesService& logic, const std::string& host, auto& address) {
-        return logic.StoredFile(host, uuid, address);
-    });
+    return platform_server::Answer<FilesService>(
+        soap, rq, [&](FilesService& half, const std::string& sid) { return half.StoredFile(sid, Host(soap), FromClientUtf8(rq->fileUuid)); },
+        PutDownload(soap, rs.return_));
 }
 
 int FileSCAServiceImplServiceSoapBindingService::downloadlist(ns1__downloadlist* rq, ns1__downloadlistResponse&)

@@ -151,35 +151,49 @@ FilesService::Fault FilesService::AddressOf(const std::string& host, const std::
     return std::nullopt;
 }
 
-FilesService::Fault FilesService::VersionFile(const std::string& host, std::int64_t projId, StoredFileAddress& address)
+template <class Key>
+OrFault<StoredFileAddress> FilesService::CallersFile(const std::string& sid, const std::string& host, const char* sql,
+                                                     const Key& key)
+{
+    Caller caller;
+    if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
+    StoredFileAddress address;
+    const std::string uuid = FirstText(store_, sql, key);
+    // The stored file belongs to the enterprise that uploaded it (the seeded ones to theirs).
+    if (uuid.empty() || !FindStoredFileAddress(store_, files_, peerExchange_, host, uuid, caller.enterpriseId, address))
+        return ServiceFault{kFaultNoStoredFile};
+    return address;
+}
+
+OrFault<StoredFileAddress> FilesService::VersionFile(const std::string& sid, const std::string& host, std::int64_t projId)
 {
     const char* const sql =
         "SELECT f.file_uuid FROM version_file f JOIN project p ON p.id = f.project_id WHERE p.id = ? AND p.removed = 0";
-    return AddressOf(host, FirstText(store_, sql, projId), address);
+    return CallersFile(sid, host, sql, projId);
 }
 
 // The 3-D model of a series: its newest live version's that has one.
-FilesService::Fault FilesService::SeriesModelFile(const std::string& host, std::int64_t ppid, StoredFileAddress& address)
+OrFault<StoredFileAddress> FilesService::SeriesModelFile(const std::string& sid, const std::string& host, std::int64_t ppid)
 {
     const char* const sql =
         "SELECT m.file_uuid FROM model_3d_file m JOIN project p ON p.id = m.project_id WHERE p.serial_id = ? "
         "AND p.removed = 0 AND m.unit_id IS NULL AND m.file_uuid IS NOT NULL ORDER BY p.id DESC LIMIT 1";
-    return AddressOf(host, FirstText(store_, sql, ppid), address);
+    return CallersFile(sid, host, sql, ppid);
 }
 
 // A cost unit project is named by its key or by its id (the cost tree's node id, which the cost
 // services take too).
-FilesService::Fault FilesService::UnitModelFile(const std::string& host, const std::string& unitKey, StoredFileAddress& address)
+OrFault<StoredFileAddress> FilesService::UnitModelFile(const std::string& sid, const std::string& host, const std::string& unitKey)
 {
     const char* const sql =
         "SELECT m.file_uuid FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN project p ON p.id = u.project_id "
         "WHERE (u.unit_key = ?1 OR CAST(u.id AS TEXT) = ?1) AND p.removed = 0 AND m.file_uuid IS NOT NULL LIMIT 1";
-    return AddressOf(host, FirstText(store_, sql, unitKey), address);
+    return CallersFile(sid, host, sql, unitKey);
 }
 
-FilesService::Fault FilesService::StoredFile(const std::string& host, const std::string& uuid, StoredFileAddress& address)
+OrFault<StoredFileAddress> FilesService::StoredFile(const std::string& sid, const std::string& host, const std::string& uuid)
 {
-    return AddressOf(host, uuid, address);
+    return CallersFile(sid, host, "SELECT uuid FROM stored_file WHERE uuid = ?", uuid);
 }
 
 // The newest small version of a bill or norm library; `same` when the caller holds it already.

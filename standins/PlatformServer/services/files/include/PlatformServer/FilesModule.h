@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/ServiceModule.h"
 #include "PlatformServer/StoredFileAddress.h"
 
@@ -26,7 +27,7 @@ constexpr const char* kFaultNoStoredFile = "文件不存在";
 constexpr const char* kFaultNoDepartment = "部门不存在!";
 constexpr const char* kFaultNoLibrary = "标准库不存在";
 
-class FilesService {
+class FilesService : public ServiceHalf {
 public:
     using Fault = std::optional<ServiceFault>;
 
@@ -55,16 +56,17 @@ public:
         StoredFileAddress address;
     };
 
-    FilesService(Store& store, const FileSettings& files, std::string peerExchange)
-        : store_(store), files_(files), peerExchange_(std::move(peerExchange)) {}
+    FilesService(Store& store, SessionTable& sessions, const FileSettings& files, std::string peerExchange)
+        : ServiceHalf(store, sessions), files_(files), peerExchange_(std::move(peerExchange)) {}
 
     Fault UploadComplete(const Account& account, const Upload& upload, Booked& booked);
     Fault DeleteProxyProject(const Account& account, int proxyId);
-    // The host is the one the caller named (its Host header).
-    Fault VersionFile(const std::string& host, std::int64_t projId, StoredFileAddress& address);
-    Fault SeriesModelFile(const std::string& host, std::int64_t ppid, StoredFileAddress& address);
-    Fault UnitModelFile(const std::string& host, const std::string& unitKey, StoredFileAddress& address);
-    Fault StoredFile(const std::string& host, const std::string& uuid, StoredFileAddress& address);
+    // The addresses of an enterprise's files, for a signed-in caller of that enterprise (`sid`); a file of another
+    // enterprise is one that does not exist. The host is the one the caller named (its Host header).
+    OrFault<StoredFileAddress> VersionFile(const std::string& sid, const std::string& host, std::int64_t projId);
+    OrFault<StoredFileAddress> SeriesModelFile(const std::string& sid, const std::string& host, std::int64_t ppid);
+    OrFault<StoredFileAddress> UnitModelFile(const std::string& sid, const std::string& host, const std::string& unitKey);
+    OrFault<StoredFileAddress> StoredFile(const std::string& sid, const std::string& host, const std::string& uuid);
     Fault StdLibrary(const std::string& host, const std::string& name, const std::string& type, const std::string& profession,
                      const std::string& md5, Library& library);
     Fault ZjLibrary(const std::string& host, const std::string& guid, int bigVersion, const std::string& smallVersion,
@@ -77,8 +79,10 @@ private:
     Fault Book(const Upload& upload, std::int64_t enterprise, const std::string& userName, std::time_t now,
                std::int64_t& versionId);
     Fault AddressOf(const std::string& host, const std::string& uuid, StoredFileAddress& address);
+    // The address of the stored file `sql` names from `key`, for the caller of `sid`.
+    template <class Key>
+    OrFault<StoredFileAddress> CallersFile(const std::string& sid, const std::string& host, const char* sql, const Key& key);
 
-    Store& store_;
     FileSettings files_;
     std::string peerExchange_;
 };

@@ -1,0 +1,179 @@
+// The addresses of an enterprise's packages and models, from the wire against the program (--seed demo): only a
+// signed-in caller of the owning enterprise gets one, and the mirrors serve a stored file only under the signed
+// address it was given, until it expires.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlatformServer/PasswordHash.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "TestHttpClient.h"
+
+namespace {
+
+using platform_server::PasswordHash::WireDigest;
+constexpr const char* kUserPath = "/qx/webservice/sys/userService";
+constexpr const char* kFilesPath = "/enterprise/webservice/qvsca/fileService";
+constexpr const char* kDemoVersion = "3";  // its file is "demo/version_3.kvx", enterprise 1001's
+constexpr const char* kDemoSeries = "1";   // 1001's, with a 3-D model
+
+std::string Envelope(const std::string& ns, const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:ns1=\"urn:platform:" + ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+std::string TextOf(const std::string& body, const std::string& tag)
+{
+    const auto at = body.find("<" + tag + ">");
+    if (at == std::string::npos) return std::string();
+    const auto from = at + tag.size() + 2;
+    return body.substr(from, body.find('<', from) - from);
+}
+
+std::vector<std::string> UrlsOf(const std::string& body)
+{
+    std::vector<std::string> urls;
+    for (auto at = body.find("<urlList>"); at != std::string::npos; at = body.find("<urlList>", at + 1))
+        urls.push_back(body.substr(at + 9, body.find('<', at + 9) - at - 9));
+    return urls;
+}
+
+// The target of an address the server gave ("http://host/files/...?..." without the host), with `&amp;` undone.
+std::string TargetOf(std::string url)
+{
+    for (auto at = url.find("&amp;"); at != std::string::npos; at = url.find("&amp;", at + 1)) url.replace(at, 5, "&");
+    return url.substr(url.find('/', std::string("http://").size()));
+}
+
+test_http::Response Post(const ServerTestKit::ServerProcess& server, const char* path, const std::string& body,
+                         const std::string& cookie = std::string())
+{
+    std::map<std::string, std::string> headers{{"Content-Type", "text/xml; charset=utf-8"}};
+    if (!cookie.empty()) headers["Cookie"] = cookie;
+    return test_http::Connection(server.Port()).Request("POST", path, headers, body, false);
+}
+
+// The session cookie ("KVXSESSIONID=...") of a sign-in, empty when it failed.
+std::string SignIn(const ServerTestKit::ServerProcess& server, const std::string& user, const std::string& password,
+                   const std::string& enterprise)
+{
+    const auto answer = Post(server, kUserPath,
+                             Envelope("userService", "<ns1:login><loginParm><enterpriseId>" + enterprise + "</enterpriseId><password>" +
+                                                         WireDigest(password) + "</password><username>" + user +
+                                                         "</username></loginParm></ns1:login>"));
+    const std::string cookie = answer.Header("set-cookie");
+    return cookie.substr(0, cookie.find(';'));
+}
+
+test_http::Response Ask(const ServerTestKit::ServerProcess& server, const std::string& call, const std::string& cookie)
+{
+    return Post(server, kFilesPath, Envelope("fileService", call), cookie);
+}
+
+std::string VersionCall() { return std::string("<ns1:getProjDLInfo><projId>") + kDemoVersion + "</projId></ns1:getProjDLInfo>"; }
+std::string ModelCall() { return std::string("<ns1:getProj3DDLInfo><ppid>") + kDemoSeries + "</ppid></ns1:getProj3DDLInfo>"; }
+
+// One demo server for the cases that do not change its settings, ended at exit.
+const ServerTestKit::ServerProcess& DemoServer()
+{
+    static const ServerTestKit::ServerProcess server;
+    return server;
+}
+
+TEST(DownloadAddressWire, OnlyASignedInCallerOfTheOwningEnterpriseGetsTheAddress)
+{
+    const ServerTestKit::ServerProcess& server = DemoServer();
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string admin = SignIn(server, "admin", "admin123", "1001");
+    const std::string guest = SignIn(server, "guest", "guest123", "1002");
+    ASSERT_FALSE(admin.empty());
+    ASSERT_FALSE(guest.empty());
+    const struct {
+        const char* what;
+        std::string call, cookie, fault;  // fault empty: answered with the address
+    } cases[] = {
+        {"version, no session", VersionCall(), "", "请重新登录."},
+        {"version, a session that does not exist", VersionCall(), "KVXSESSIONID=0123456789abcdef", "请重新登录."},
+        {"version, another enterprise", VersionCall(), guest, "文件不存在"},
+        {"version, its enterprise", VersionCall(), admin, ""},
+        {"3-D model, no session", ModelCall(), "", "请重新登录."},
+        {"3-D model, another enterprise", ModelCall(), guest, "文件不存在"},
+        {"3-D model, its enterprise", ModelCall(), admin, ""},
+    };
+    for (const auto& c : cases) {
+        const auto answer = Ask(server, c.call, c.cookie);
+        if (c.fault.empty()) {
+            EXPECT_EQ(answer.status, 200u) << c.what << "\n" << answer.body;
+            EXPECT_FALSE(TextOf(answer.body, "blockInfo").empty()) << c.what;
+            EXPECT_EQ(UrlsOf(answer.body).size(), 3u) << c.what;
+        } else {
+            EXPECT_EQ(answer.status, 500u) << c.what;
+            EXPECT_EQ(TextOf(answer.body, "faultstring"), c.fault) << c.what << "\n" << answer.body;
+            EXPECT_TRUE(UrlsOf(answer.body).empty()) << c.what;
+        }
+    }
+}
+
+TEST(DownloadAddressWire, TheMirrorsServeAStoredFileOnlyUnderTheSignedAddress)
+{
+    const ServerTestKit::ServerProcess& server = DemoServer();
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string admin = SignIn(server, "admin", "admin123", "1001");
+    const auto answer = Ask(server, VersionCall(), admin);
+    const std::vector<std::string> urls = UrlsOf(answer.body);
+    ASSERT_EQ(urls.size(), 3u) << answer.body;
+    const std::string target = TargetOf(urls[0]);
+    ASSERT_EQ(target.rfind("/files/demo/version_3.kvx?expires=", 0), 0u) << target;
+    const std::string path = target.substr(0, target.find('?')), query = target.substr(target.find('?'));
+    const std::string signature = query.substr(query.find("signature=") + 10);
+    std::string otherSignature = signature;
+    otherSignature[0] = otherSignature[0] == '0' ? '1' : '0';
+    const std::string expires = query.substr(9, query.find('&') - 9);
+
+    const struct {
+        const char* what;
+        std::string target;
+        unsigned status;
+    } cases[] = {
+        {"as given", target, 200},
+        {"under another mirror", TargetOf(urls[1]), 200},
+        {"a range of it", target, 206},
+        {"no signature", path, 403},
+        {"a changed signature", path + "?expires=" + expires + "&signature=" + otherSignature, 403},
+        {"a later expiry", path + "?expires=" + std::to_string(std::stoll(expires) + 1) + "&signature=" + signature, 403},
+        {"the signature of another file", "/files/demo/version_4.kvx" + query, 403},
+        {"another file through a dot part", "/files/./demo/version_4.kvx" + query, 403},
+        {"an upload without a signature", "/files/uploads/x.kvx", 403},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> headers;
+        if (c.status == 206) headers["Range"] = "bytes=0-9";
+        const auto got = test_http::Get(server.Port(), c.target, headers);
+        EXPECT_EQ(got.status, c.status) << c.what << ": " << c.target;
+    }
+}
+
+TEST(DownloadAddressExpiry, AnAddressIsRefusedOnceItHasExpired)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--download-address-seconds", "1"};
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const auto answer = Ask(server, VersionCall(), SignIn(server, "admin", "admin123", "1001"));
+    const std::vector<std::string> urls = UrlsOf(answer.body);
+    ASSERT_FALSE(urls.empty()) << answer.body;
+    const std::string target = TargetOf(urls[0]);
+    EXPECT_EQ(test_http::Get(server.Port(), target).status, 200u);
+    // Valid through the second it names, refused after it.
+    const long long expires = std::stoll(target.substr(target.find("expires=") + 8));
+    while (std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) <= expires)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(test_http::Get(server.Port(), target).status, 403u);
+}
+
+}  // namespace
