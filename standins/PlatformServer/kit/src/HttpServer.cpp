@@ -45,6 +45,9 @@ constexpr std::size_t kHeadRoom = 16 * 1024;
 // A head (request line and fields) longer than this is refused.
 constexpr std::uint32_t kHeadLimit = 8 * 1024;
 constexpr std::size_t kBodyRoom = 64 * 1024;
+// A read of a head takes the buffer's free room, but at least and at most these (as Beast's reads).
+constexpr std::size_t kLeastRead = 512;
+constexpr std::size_t kMostRead = 64 * 1024;
 constexpr std::chrono::seconds kWriteTimeout{60};
 constexpr const char* kServerName = "PlatformServer";
 // After a failed accept (out of descriptors) the next waits this long, doubling up to the most.
@@ -360,8 +363,33 @@ private:
         if (buffer_.capacity() > kHeadRoom && buffer_.size() <= kHeadRoom) buffer_.shrink_to_fit();
         buffer_.reserve(kHeadRoom);
         SetDeadline(options_.idleTimeout);
-        http::async_read_header(socket_, buffer_, *parser_,
-                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+        ReadHead();
+    }
+
+    // Reads until the parser has the head, as Beast's read of a header does (what is buffered is
+    // parsed first; a read takes the buffer's free room, at least kLeastRead), with one read of the
+    // socket's a step instead of Beast's composed operations.
+    void ReadHead()
+    {
+        if (buffer_.size() > 0) {
+            beast::error_code ec;
+            buffer_.consume(parser_->put(buffer_.data(), ec));
+            if (ec && ec != http::error::need_more) return OnHeader(ec);
+            if (parser_->is_header_done()) return OnHeader(beast::error_code());
+        }
+        const std::size_t room = std::min(std::max(kLeastRead, buffer_.capacity() - buffer_.size()), kMostRead);
+        if (room > buffer_.max_size() - buffer_.size()) return OnHeader(http::error::buffer_overflow);
+        socket_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec == net::error::eof) {
+                if (!self->parser_->got_some()) return self->OnHeader(http::error::end_of_stream);
+                ec = {};
+                self->parser_->put_eof(ec);
+                return self->OnHeader(ec ? ec : beast::error_code(http::error::partial_message));
+            }
+            if (ec) return self->OnHeader(ec);
+            self->buffer_.commit(n);
+            self->ReadHead();
+        });
     }
 
     // The head is read: refuse what is not to be read, else read the body.

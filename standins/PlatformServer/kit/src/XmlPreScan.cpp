@@ -34,7 +34,11 @@ constexpr PlainBytes kBytes;
 
 class Scanner {
 public:
-    Scanner(std::string_view xml, const XmlLimits& limits, std::string& why) : s_(xml), limits_(limits), why_(why) {}
+    Scanner(std::string_view xml, const XmlLimits& limits, std::string& why, std::vector<std::string_view>& open)
+        : s_(xml), limits_(limits), why_(why), open_(open)
+    {
+        open_.clear();
+    }
 
     bool Run()
     {
@@ -233,7 +237,7 @@ private:
     std::string& why_;
     std::size_t pos_ = 0;
     std::size_t namespaces_ = 0;
-    std::vector<std::string_view> open_;
+    std::vector<std::string_view>& open_;
 };
 
 }  // namespace
@@ -241,7 +245,9 @@ private:
 bool PreScanXml(std::string_view xml, const XmlLimits& limits, std::string& why)
 {
     why.clear();
-    return Scanner(xml, limits, why).Run();
+    // The open elements' names: one stack a thread, kept between calls, so a call allocates none.
+    thread_local std::vector<std::string_view> open;
+    return Scanner(xml, limits, why, open).Run();
 }
 
 }  // namespace platform_server
