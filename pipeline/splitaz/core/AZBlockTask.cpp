@@ -35,7 +35,8 @@ RunResult CAZBlockTask::Fail(const CString& message)
 
 RunResult CAZBlockTask::Run()
 {
-    // The pause flag was cleared when the run was started; it is looked at once, after the read.
+    // The pause flag was cleared when the run was started; it is looked at between the phases and the
+    // result rows, so a pause ends even the largest block within moments.
     m_block = AZ_V8::BlockData();
     if (m_blockText.empty() || !TextArchive::LoadFromText(m_blockText, m_block)) return Fail(L"分块信息反序列化失败！");
     if (m_paused) return RunResult::Paused;
@@ -43,13 +44,15 @@ RunResult CAZBlockTask::Run()
     for (const auto& table : m_tables->all) table->SetTool(m_pTool);
     m_storedCode = m_block.Info.CheckCode;
     if (!MakeCheckCode()) return RunResult::Failed;
+    if (m_paused) return RunResult::Paused;
     if (m_checkCode == m_storedCode) {
         m_tables->SetBlockChanged(false);
         AssembleOutput();
         return RunResult::Done;
     }
     m_tables->SetBlockChanged(true);
-    if (!Feed()) return RunResult::Failed;
+    if (!Feed()) return m_paused ? RunResult::Paused : RunResult::Failed;
+    if (m_paused) return RunResult::Paused;
     if (!AssembleOutput()) return Fail(L"生成应用数据失败！");
     return RunResult::Done;
 }
@@ -89,6 +92,7 @@ bool CAZBlockTask::Feed()
     const int projectId = m_pTool->GetProjectId();
     const CString projectKey = m_pTool->GetProjectMd5();
     for (AZ_V8::Result_Rec& r : m_block.Results) {
+        if (m_paused.load(std::memory_order_relaxed)) return false;
         r.SystemKey = KVX_TOOLS::GetStrMd5Code(r.SystemKey);
         const CString id = r.CalItem;
         r.CalItem.Empty();

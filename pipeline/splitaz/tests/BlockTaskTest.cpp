@@ -142,6 +142,14 @@ TEST(AZBlockTask, Failures)
         run.task->SetBlockData(TextArchive::SaveToText(SampleBlock()));
         EXPECT_EQ(run.task->Run(), RunResult::Paused);
     }
+    {
+        // Asked while the result rows are fed: the next row or phase sees it, and nothing is put out.
+        BlockRun run;
+        run.publicFile.onName = [&](const CString&) { run.task->SetPaused(true); };
+        EXPECT_EQ(run.Run(SampleBlock()), RunResult::Paused);
+        EXPECT_TRUE(run.tool.kind.IsEmpty());
+        EXPECT_TRUE(run.tool.output.empty());
+    }
 }
 
 TEST(AZBlockTask, MainQuantityFlagsAndTheQtxmBlock)

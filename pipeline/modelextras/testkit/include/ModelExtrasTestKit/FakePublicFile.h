@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +22,7 @@ public:
     bool typesAnswer = true;
     std::map<CString, CString> namesById;           // calculation-item id text -> name
     bool namesAnswer = true;
+    std::function<void(const CString& id)> onName;  // called at each GetNameById, first
     std::shared_ptr<IPubBIMExMng> regions;          // null: every public-files folder is released
     bool templatesAnswer = false;                   // whether a template folder's lists can be read
     std::vector<QDDETempItem> billItems, normItems;  // its lists
@@ -52,6 +54,7 @@ public:
     bool GetNameById(int, const CString&, const CString& id, CString& name) override
     {
         name.Empty();
+        if (onName) onName(id);
         if (!namesAnswer) return false;
         const auto it = namesById.find(id);
         if (it != namesById.end()) name = it->second;
