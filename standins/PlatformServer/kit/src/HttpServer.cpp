@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -63,13 +62,30 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
+// HTTP's names are ASCII: compared without the locale's tolower, which costs a call a byte.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     return true;
 }
+
+// Routes are found by (method, path) without copying the request's two strings into a key.
+struct RouteLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        const std::string_view am(a.first), bm(b.first);
+        return am != bm ? am < bm : std::string_view(a.second) < std::string_view(b.second);
+    }
+};
+using RouteKey = std::pair<std::string_view, std::string_view>;
+template <class Value>
+using RouteMap = std::map<std::pair<std::string, std::string>, Value, RouteLess>;
 
 // The open connections' sockets, so Stop can end them: shutting a socket down wakes whatever
 // waits on it, and the client sees the connection close at once. It also knows since when each
@@ -271,9 +287,9 @@ void HttpReply::SetHeader(std::string name, std::string value)
 
 struct HttpServer::Impl {
     Options options;
-    std::map<std::pair<std::string, std::string>, HttpHandler> exact;
-    std::map<std::pair<std::string, std::string>, BodyLimit> bodyLimits;
-    std::map<std::pair<std::string, std::string>, RefusalReply> refusals;
+    RouteMap<HttpHandler> exact;
+    RouteMap<BodyLimit> bodyLimits;
+    RouteMap<RefusalReply> refusals;
     ConnectionRegistry connections;
     SlotCount largeBodies;
     std::vector<std::pair<std::pair<std::string, std::string>, HttpHandler>> prefixes;  // longest first
@@ -406,6 +422,7 @@ private:
         request_.path.erase(std::unique(request_.path.begin(), request_.path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
                             request_.path.end());
         if (q != std::string::npos) request_.query = request_.target.substr(q + 1);
+        request_.headers.reserve(static_cast<std::size_t>(std::distance(msg.begin(), msg.end())));
         for (const auto& field : msg)
             request_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         request_.peer = peer_;
@@ -787,20 +804,20 @@ void HttpServer::AnswerRefusals(std::string method, std::string path, RefusalRep
 
 const RefusalReply* HttpServer::RefusalFor(const HttpRequest& head) const
 {
-    auto it = impl_->refusals.find({head.method, head.path});
+    auto it = impl_->refusals.find(RouteKey(head.method, head.path));
     return it == impl_->refusals.end() ? nullptr : &it->second;
 }
 
 std::size_t HttpServer::BodyLimitFor(const HttpRequest& head) const
 {
-    auto it = impl_->bodyLimits.find({head.method, head.path});
+    auto it = impl_->bodyLimits.find(RouteKey(head.method, head.path));
     return it == impl_->bodyLimits.end() ? impl_->options.bodyLimit : std::min(impl_->options.bodyLimit, it->second(head));
 }
 
 HttpReply HttpServer::Dispatch(const HttpRequest& request) const
 {
-    const std::string method = request.method == "HEAD" ? std::string("GET") : request.method;
-    auto it = impl_->exact.find({method, request.path});
+    const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
+    auto it = impl_->exact.find(RouteKey(method, request.path));
     if (it != impl_->exact.end()) return it->second(request);
     for (const auto& p : impl_->prefixes)
         if (p.first.first == method && request.path.compare(0, p.first.second.size(), p.first.second) == 0)

@@ -26,17 +26,25 @@ std::string Trim(const std::string& s)
 constexpr int kGzipWindow = 15 + 16;  // zlib window bits for the gzip format
 const XmlLimits kEnvelopeLimits;
 
+// Views of the same without copies, for what every call reads (its cookie, its Accept-Encoding).
+std::string_view TrimView(std::string_view s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return std::string_view();
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
 // True when an Accept-Encoding style list names `token` without "q=0".
-bool HasToken(const std::string& list, const std::string& token)
+bool HasToken(std::string_view list, std::string_view token)
 {
     std::size_t start = 0;
     while (start <= list.size()) {
         auto end = list.find(',', start);
-        std::string item = Trim(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        const std::string_view item = TrimView(list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         auto semi = item.find(';');
-        if (Trim(item.substr(0, semi)) == token) {
-            if (semi == std::string::npos) return true;
-            std::string param = Trim(item.substr(semi + 1));
+        if (TrimView(item.substr(0, semi)) == token) {
+            if (semi == std::string_view::npos) return true;
+            const std::string param(TrimView(item.substr(semi + 1)));
             if (param.rfind("q=", 0) != 0) return true;
             return std::strtod(param.c_str() + 2, nullptr) > 0.0;
         }
@@ -282,15 +290,16 @@ int AnswerFault(struct soap* soap, const ServiceFault& fault)
 
 std::string CookieValue(const std::string& header, const std::string& name)
 {
+    const std::string_view text(header);
     std::size_t start = 0;
-    while (start <= header.size()) {
-        auto end = header.find_first_of(";,", start);
-        std::string part = Trim(header.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    while (start <= text.size()) {
+        auto end = text.find_first_of(";,", start);
+        const std::string_view part = TrimView(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         auto eq = part.find('=');
-        if (eq != std::string::npos && Trim(part.substr(0, eq)) == name) {
-            std::string value = Trim(part.substr(eq + 1));
+        if (eq != std::string_view::npos && TrimView(part.substr(0, eq)) == name) {
+            std::string_view value = TrimView(part.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-            return value;
+            return std::string(value);
         }
         if (end == std::string::npos) break;
         start = end + 1;
