@@ -2,7 +2,8 @@
 // transfer manager does: the file service's answer, the engine task, the refresh) and through the
 // engine alone after the same service call, rounds alternating; both clocks start before the file
 // service is asked. Prints the times, throughputs and the ratio HttpFetch/engine. `make bench` runs
-// it; SIZE_MIB (default 256) and RUNS (default 3) override.
+// it; SIZE_MIB (default 256) and RUNS (default 3) override. Each round is printed too, as the
+// goal is every round, not the median.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "ServerTestKit/StoreQuery.h"
 #include "SvcFiles/FileServGrp.h"
 #include "Swarm/P2SPDownload.h"
+#include "TestHttpClient.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -52,6 +54,22 @@ bool WaitFor(Pred done)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The session cookie of the demo estimator's sign-in ("name=value"), empty when it failed: the
+// file service gives an address to a signed-in caller of the owning enterprise only.
+std::string SignIn(int port)
+{
+    CString digest;
+    TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>1001</enterpriseId><password>" +
+        os::text::ToUtf8(digest) + "</password><username>estimator</username></loginParm></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const test_http::Response answer = test_http::Connection(port).Request(
+        "POST", "/qx/webservice/sys/userService", {{"Content-Type", "text/xml; charset=utf-8"}}, body, false);
+    const std::string cookie = answer.Header("set-cookie");
+    return cookie.substr(0, cookie.find(';'));
 }
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -93,6 +111,8 @@ int main()
                                   &error))
         return Fail(error.c_str()) ? 0 : 1;
 
+    const std::string cookie = SignIn(server.Port());
+    if (cookie.empty()) return Fail("the demo estimator could not sign in") ? 0 : 1;
     const std::string work = server.WorkDir() + "/bench-dl";
     const CString dataDir = W(work + "/data/");
     const CString dlPath = W(work + "/dl/");
@@ -108,7 +128,18 @@ int main()
     dl->SetShareDir(dataDir + L"Shared");
     dl->SetTaskListFile(dataDir + L"P2SPTask.xml");
 
-    std::vector<double> viaFetch, viaEngine;
+    // The engine alone asks the file service as HttpFetch does.
+    const auto askService = [&]() -> File_Serv::IGetProjDLServ* {
+        File_Serv::IGetProjDLServ* serv = GetFileServGrp()->GetProjDLServ(L"bench");
+        serv->GetInput()->SetProjId(std::atoi(projId.c_str()));
+        serv->GetInput()->SetSessionCookie(W(cookie));
+        return serv->Run(W(server.BaseUrl())) == 1 ? serv : nullptr;
+    };
+    // The server digests a stored file's blocks when it is first asked for it and keeps the table:
+    // asked once before the rounds, so that the first round (HttpFetch's) does not pay for it.
+    if (!askService()) return Fail("file service failed") ? 0 : 1;
+
+    std::vector<double> viaFetch, viaEngine, created, finished;
     for (int round = 0; round < runs; ++round) {
         const CString id = W("fetch-" + std::to_string(round));
         os::DeleteTree(dlPath);
@@ -125,12 +156,19 @@ int main()
         rec.DLType = L"打开工程";
         rec.DLPath = dlPath;
         rec.Unpack = true;
+        rec.SessionCookie = W(cookie);
         auto start = Clock::now();
         dl->AddTask(&rec);
         if (!WaitFor([&] { return dl->GetStatus(id) != 0; }) || dl->GetStatus(id) != JWN_APPCLIENT::QVDL_STATUS_CREATED)
             return Fail("no HttpFetch task") ? 0 : 1;
+        created.push_back(Seconds(start));
         dl->StartTask(id);
+        double engineDone = 0;
         if (!WaitFor([&] {
+                // The engine's task is HttpFetch's: the same engine, asked directly, tells when the
+                // download itself ended and the library's refresh had its turn.
+                P2SP_DL::IP2SPTask* inner = engineDone == 0 ? engine->FindTask(id) : nullptr;
+                if (inner && inner->GetState() == P2SP_DL::P2SP_STATE_FINISHED) engineDone = Seconds(start);
                 dl->UpdateStatus(id);
                 const int status = dl->GetStatus(id);
                 return status == JWN_APPCLIENT::QVDL_STATUS_FINISHED || status == JWN_APPCLIENT::QVDL_STATUS_FAILED;
@@ -138,6 +176,7 @@ int main()
             dl->GetStatus(id) != JWN_APPCLIENT::QVDL_STATUS_FINISHED)
             return Fail("HttpFetch download failed") ? 0 : 1;
         viaFetch.push_back(Seconds(start));
+        finished.push_back(engineDone);
         dl->DeleteTask(id);
         WaitFor([&] { return dl->GetState(id) == 0; });
 
@@ -147,9 +186,8 @@ int main()
         os::CreateDirectory(dataDir + L"Shared");
         os::CreateDirectory(dlPath);
         start = Clock::now();
-        File_Serv::IGetProjDLServ* serv = GetFileServGrp()->GetProjDLServ(L"bench");
-        serv->GetInput()->SetProjId(std::atoi(projId.c_str()));
-        if (serv->Run(W(server.BaseUrl())) != 1) return Fail("file service failed") ? 0 : 1;
+        File_Serv::IGetProjDLServ* serv = askService();
+        if (!serv) return Fail("file service failed") ? 0 : 1;
         CString block, p2p;
         std::vector<CString> urls;
         serv->GetOutput()->GetDLInfo(block, p2p, urls);
@@ -168,9 +206,21 @@ int main()
         viaEngine.push_back(Seconds(start));
         engine->DeleteTask(info.strTaskID);
     }
+    // Each round beside the engine's round after it: a slow round of the library's own part shows
+    // here, where min and median hide it.
+    std::printf("%d MiB, %d rounds; seconds of each round (HttpFetch, of it until its engine task was made and "
+                "until that task finished; the engine alone; HttpFetch/engine time)\n", sizeMib, runs);
+    double worst = 0;
+    for (int round = 0; round < runs; ++round) {
+        std::printf("  round %2d: %7.3f (%5.3f %5.3f) %7.3f  %.2f\n", round + 1, viaFetch[round], created[round],
+                    finished[round], viaEngine[round], viaFetch[round] / viaEngine[round]);
+        worst = std::max(worst, viaFetch[round] / viaEngine[round]);
+    }
     std::sort(viaFetch.begin(), viaFetch.end());
     std::sort(viaEngine.begin(), viaEngine.end());
     const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+    std::printf("  slowest HttpFetch round against the engine's median: %.2f; worst round pair %.2f (time)\n",
+                viaFetch.back() / median(viaEngine), worst);
     std::printf("%d MiB, %d rounds; seconds min / median, MiB/s from the min\n", sizeMib, runs);
     std::printf("  HttpFetch: %7.3f / %7.3f  %8.1f MiB/s (service call, engine task, refresh)\n", viaFetch.front(), median(viaFetch),
                 sizeMib / viaFetch.front());
