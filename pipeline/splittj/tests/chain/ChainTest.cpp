@@ -3,8 +3,10 @@
 // pass with the server's block codes; the server stopped, a stop and a cut block.
 #include "TJChain.h"
 
+#include <chrono>
 #include <cmath>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "QVResultTestKit/ResultDatabase.h"
@@ -304,7 +306,8 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
 }
 
 // With the server gone before the first calculation-result block of the process, the result blocks
-// fail and the others do not; with the server back the next dispatch succeeds.
+// fail and the others do not; with the server back a dispatch succeeds once the lists' back-off after
+// the failed look-ups has passed (a bounded wait for it).
 TEST_F(ChainTest, ServerStoppedFailsTheResultBlocksOnly)
 {
     TJPackage package;
@@ -330,7 +333,13 @@ TEST_F(ChainTest, ServerStoppedFailsTheResultBlocksOnly)
     StartServerAgain();
     Register(ServerUrl());  // the server is back on a port of its own
     BlockRun again = *resultBlock;
-    RunBlock(run, again);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (;;) {
+        again = *resultBlock;
+        RunBlock(run, again);
+        if (again.ret.nRet == PROCESS_R_SUCCESS || std::chrono::steady_clock::now() > until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     EXPECT_EQ(again.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(again.ret.strErrorText);
     EXPECT_FALSE(again.out.tables.empty());
 }
