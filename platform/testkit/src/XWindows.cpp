@@ -182,6 +182,32 @@ std::optional<unsigned long> FindTopLevel(const std::string& title)
     return static_cast<unsigned long>(*found);
 }
 
+std::string TitleOf(unsigned long window)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    return d ? TitleOf(d.get(), window) : std::string();
+}
+
+std::vector<unsigned long> StackingOrder()
+{
+    std::vector<unsigned long> windows;
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return windows;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom stacking = XInternAtom(d.get(), "_NET_CLIENT_LIST_STACKING", False);
+    if (XGetWindowProperty(d.get(), DefaultRootWindow(d.get()), stacking, 0, 1024, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) != Success || !data)
+        return windows;
+    const auto* list = reinterpret_cast<const Window*>(data);
+    windows.assign(list, list + count);
+    XFree(data);
+    return windows;
+}
+
 std::optional<std::pair<int, int>> SizeOf(unsigned long window)
 {
     DisplayPtr d(XOpenDisplay(nullptr));

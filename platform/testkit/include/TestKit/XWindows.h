@@ -11,6 +11,11 @@ namespace TestKit::xwindows {
 
 // The first top-level window whose title (_NET_WM_NAME, else WM_NAME) is exactly `title`.
 std::optional<unsigned long> FindTopLevel(const std::string& title);
+// The window's title (_NET_WM_NAME, else WM_NAME); empty when it has none.
+std::string TitleOf(unsigned long window);
+// The top-level windows as the window manager stacks them, the bottom one first
+// (_NET_CLIENT_LIST_STACKING); empty without a manager that tells.
+std::vector<unsigned long> StackingOrder();
 // The window's size as the X server has it.
 std::optional<std::pair<int, int>> SizeOf(unsigned long window);
 // The window's size with the frame a window manager put round it (_NET_FRAME_EXTENTS), as a program
