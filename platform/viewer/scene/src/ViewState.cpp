@@ -182,6 +182,7 @@ void ViewState::Basis(Vec3& right, Vec3& up) const
 
 void ViewState::FitToExtents()
 {
+    fitted_ = true;
     if (extents_.empty) {
         target_ = {0, 0, 0};
         field_ = 1;
@@ -203,13 +204,23 @@ void ViewState::FitToExtents()
     if (!(field_ > 0)) field_ = 1;
 }
 
+void ViewState::SetAspect(float widthOverHeight)
+{
+    const float aspect = widthOverHeight > 0 ? widthOverHeight : 1;
+    if (aspect == aspect_) return;
+    aspect_ = aspect;
+    if (fitted_) FitToExtents();
+}
+
 void ViewState::Zoom(float factor)
 {
+    fitted_ = false;
     if (factor > 0) field_ /= factor;
 }
 
 void ViewState::Pan(float dx, float dy)
 {
+    fitted_ = false;
     Vec3 right, up;
     Basis(right, up);
     target_ = Sub(target_, Add(Mul(right, dx * field_ * aspect_ / 2), Mul(up, dy * field_ / 2)));
@@ -217,6 +228,7 @@ void ViewState::Pan(float dx, float dy)
 
 void ViewState::Orbit(float degreesAround, float degreesUp)
 {
+    fitted_ = false;
     const Vec3 z{0, 0, 1};
     dir_ = Norm(Rotate(dir_, z, degreesAround));
     up_ = Norm(Rotate(up_, z, degreesAround));
@@ -230,6 +242,7 @@ void ViewState::ZoomToRect(float x0, float y0, float x1, float y1)
 {
     const float w = std::fabs(x1 - x0) / 2, h = std::fabs(y1 - y0) / 2;
     if (w < 1e-4f && h < 1e-4f) return;  // a click, not a rectangle
+    fitted_ = false;
     Vec3 right, up;
     Basis(right, up);
     const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;

@@ -137,3 +137,28 @@ TEST(ViewState, ExtentsTakeEveryPointWhereverItLies)
             EXPECT_EQ(got.max[2], 2.0f) << count << " " << at;
         }
 }
+
+// A model fitted while its view was still narrow (loaded before the window was laid out) is fitted again
+// when the view takes its shape, so it fills the view instead of standing small in it; once the user has
+// zoomed, the camera keeps the user's choice.
+TEST(SceneView, AFittedCameraFitsAgainWhenTheViewChangesShape)
+{
+    const Scene s = MakeSmallScene();
+    ViewState v;
+    v.SetAspect(0.1f);
+    v.SetExtents(s.BoundsOf(s.Find("/object")));
+    ASSERT_TRUE(v.SetViewMode(kViewSouthWestIso));
+    const float narrow = v.Field();
+    v.SetAspect(1.6f);
+    ViewState wide;
+    wide.SetAspect(1.6f);
+    wide.SetExtents(s.BoundsOf(s.Find("/object")));
+    ASSERT_TRUE(wide.SetViewMode(kViewSouthWestIso));
+    EXPECT_LT(v.Field(), narrow);
+    EXPECT_FLOAT_EQ(v.Field(), wide.Field());
+
+    v.Zoom(2);
+    const float zoomed = v.Field();
+    v.SetAspect(0.5f);
+    EXPECT_FLOAT_EQ(v.Field(), zoomed);
+}

@@ -71,7 +71,9 @@ public:
     void Pan(float dx, float dy);     // in screen units (-1..1 across the view)
     void Orbit(float degreesAround, float degreesUp);
     void ZoomToRect(float x0, float y0, float x1, float y1);  // screen units
-    void SetAspect(float widthOverHeight) { aspect_ = widthOverHeight > 0 ? widthOverHeight : 1; }
+    // A camera fitted to the extents (and not moved since) fits again when the view's shape changes: a
+    // model loaded before its view was laid out showed small in a corner of the larger view.
+    void SetAspect(float widthOverHeight);
 
     ScreenPoint Project(const Vec3& p) const;
     // The segment whose faces the ray through a screen point meets first, or 0.
@@ -91,6 +93,7 @@ private:
     Vec3 target_{0, 0, 0}, dir_{1, 1, -1}, up_{0, 0, 1};
     float field_ = 1;
     float aspect_ = 1;
+    bool fitted_ = false;  // fitted to the extents, not zoomed, panned or orbited since
 };
 
 }  // namespace scene
