@@ -120,7 +120,9 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
 
     // A context is costly to build: each thread keeps one per service.
     thread_local struct Context {
-        Service service{kSoapMode, kSoapMode};
+        // Answers are buffered in the context and handed over in one piece (or a few, for long
+        // ones) instead of a write per element.
+        Service service{kSoapMode, kSoapMode | SOAP_IO_BUFFER};
         Context() { PrepareServingContext(service.soap); }
     } context;
     Service& service = context.service;
