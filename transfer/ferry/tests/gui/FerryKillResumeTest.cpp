@@ -20,6 +20,7 @@
 #include "FerryInstall.h"
 #include "FerryLink/FerryLink.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/SignIn.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
@@ -329,6 +330,11 @@ TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
     d.ServUrl = killresume::W(relay.BaseUrl() + "management");
     d.LocalPath = killresume::W(tree.Root());
     d.DLType = L"打开工程";
+    // The signed-in client's session, which the address call carries.
+    CString digest;
+    TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
+    d.SessionCookie = killresume::W(ServerTestKit::SignInCookie(s_server->Port(), "estimator", killresume::U(digest), "1001"));
+    ASSERT_FALSE(d.SessionCookie.IsEmpty());
     const std::string payload = TextArchive::SaveToText(d);
 
     // Killed half-way: the mirror holds back blocks 10 to 13, which stops the engine's four readers

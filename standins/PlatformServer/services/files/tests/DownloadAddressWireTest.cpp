@@ -11,12 +11,12 @@
 
 #include "PlatformServer/PasswordHash.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/SignIn.h"
 #include "TestHttpClient.h"
 
 namespace {
 
 using platform_server::PasswordHash::WireDigest;
-constexpr const char* kUserPath = "/qx/webservice/sys/userService";
 constexpr const char* kFilesPath = "/enterprise/webservice/qvsca/fileService";
 constexpr const char* kDemoVersion = "3";  // its file is "demo/version_3.kvx", enterprise 1001's
 constexpr const char* kDemoSeries = "1";   // 1001's, with a 3-D model
@@ -58,16 +58,10 @@ test_http::Response Post(const ServerTestKit::ServerProcess& server, const char*
     return test_http::Connection(server.Port()).Request("POST", path, headers, body, false);
 }
 
-// The session cookie ("KVXSESSIONID=...") of a sign-in, empty when it failed.
 std::string SignIn(const ServerTestKit::ServerProcess& server, const std::string& user, const std::string& password,
                    const std::string& enterprise)
 {
-    const auto answer = Post(server, kUserPath,
-                             Envelope("userService", "<ns1:login><loginParm><enterpriseId>" + enterprise + "</enterpriseId><password>" +
-                                                         WireDigest(password) + "</password><username>" + user +
-                                                         "</username></loginParm></ns1:login>"));
-    const std::string cookie = answer.Header("set-cookie");
-    return cookie.substr(0, cookie.find(';'));
+    return ServerTestKit::SignInCookie(server.Port(), user, WireDigest(password), enterprise);
 }
 
 test_http::Response Ask(const ServerTestKit::ServerProcess& server, const std::string& call, const std::string& cookie)
