@@ -15,24 +15,18 @@ namespace platform_server {
 
 namespace {
 
-std::string Trim(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::string();
-    auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-constexpr int kGzipWindow = 15 + 16;  // zlib window bits for the gzip format
-const XmlLimits kEnvelopeLimits;
-
-// Views of the same without copies, for what every call reads (its cookie, its Accept-Encoding).
+// A header value without the blanks around it, as a view (no copy) for what every call reads (its
+// cookie, its Accept-Encoding) and as a copy.
 std::string_view TrimView(std::string_view s)
 {
     const auto b = s.find_first_not_of(" \t");
     if (b == std::string_view::npos) return std::string_view();
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
+std::string Trim(const std::string& s) { return std::string(TrimView(s)); }
+
+constexpr int kGzipWindow = 15 + 16;  // zlib window bits for the gzip format
+const XmlLimits kEnvelopeLimits;
 
 // True when an Accept-Encoding style list names `token` without "q=0".
 bool HasToken(std::string_view list, std::string_view token)
