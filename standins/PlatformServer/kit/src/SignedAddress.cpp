@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kSecretBytes = 32;
 constexpr const char* kExpiresParam = "expires";
 constexpr const char* kSignatureParam = "signature";
+constexpr std::size_t kMostExpiryDigits = 18;  // within a long long
 }  // namespace
 
 AddressSigner::AddressSigner(std::chrono::seconds lifetime) : AddressSigner(PasswordHash::RandomHex(kSecretBytes), lifetime) {}
@@ -38,7 +39,7 @@ std::string AddressSigner::Query(const std::string& storePath, std::time_t now) 
 bool AddressSigner::Valid(const std::string& storePath, const std::string& query, std::time_t now) const
 {
     const std::string expires = QueryValue(query, kExpiresParam), given = QueryValue(query, kSignatureParam);
-    if (expires.empty() || expires.size() > 18 || given.empty()) return false;
+    if (expires.empty() || expires.size() > kMostExpiryDigits || given.empty()) return false;
     for (char c : expires)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     if (std::stoll(expires) < static_cast<long long>(now)) return false;
