@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "ServerTestKit/StoreQuery.h"
+#include "SheetKit/Workbook.h"
 #include "TestKit/KeptFile.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/ProgramRun.h"
@@ -33,6 +34,7 @@
 
 #include <dlfcn.h>
 #include <glib.h>
+#include <wx/uiaction.h>
 
 namespace fs = std::filesystem;
 
@@ -87,16 +89,35 @@ std::optional<unsigned long> WaitForWindow(const std::string& title, int seconds
     return window;
 }
 
-// The ribbon's "工程文件" button of the client's frame on the screen (the frame fills it).
+// The client's frame as it fills the screen: the top-left corner of its inside. The places on the frame
+// below are from there, and clicked where the window manager put the frame (OnFrame).
+constexpr uikit::Point kFrameInside{0, 20};
+
+// The ribbon's "工程文件" button of the client's frame.
 constexpr uikit::Point kProjectFiles{42, 89};
 
-// The desk, as it opens over the frame: its first project row and its "打开工程" button.
-constexpr uikit::Point kDeskFirstRow{658, 307};
-constexpr uikit::Point kDeskOpen{512, 258};
+// The desk: its first project row and its "打开工程" button (from the window's top-left corner; the window
+// manager places the desk).
+constexpr uikit::Point kDeskFirstRow{451, 58};
+constexpr uikit::Point kDeskOpen{305, 9};
+
+// The ribbon's "上传工程" and "本机处理任务".
+constexpr uikit::Point kUpload{118, 92}, kProcessing{270, 92};
+// In the upload dialog: "选择" (the site) and "确定"; in the site dialog: 工程部 and "确定"; in the
+// processing monitor: the tab "历史记录" (each from the window's top-left corner).
+constexpr uikit::Point kUploadChooseSite{293, 58}, kUploadOk{186, 215}, kSiteDepartment{113, 67}, kSiteOk{139, 325},
+    kMonitorHistoryTab{124, 18};
+
+// The project tree of the frame: 华东分公司's button and, once open, 工程部's check box.
+constexpr uikit::Point kTreeBranchButton{31, 249}, kTreeDepartmentCheck{71, 272};
+// In the audit window: "工程量指标表" of its report tree; in the report: "输出", its first item
+// "EXCEL文件" and "返回审核管理" (from the window's top-left corner).
+constexpr uikit::Point kAuditQuantityReport{932, 113}, kReportExport{296, 20}, kReportExportExcel{290, 46},
+    kReportBack{392, 20};
 
 // The ribbon's "用户反馈" and "审核分析".
-constexpr uikit::Point kFeedback{731, 91};
-constexpr uikit::Point kAudit{436, 63};
+constexpr uikit::Point kFeedback{731, 91}, kFeedbackWide{1048, 91};
+constexpr uikit::Point kAudit{436, 63};  // in both forms of the ribbon
 // The feedback dialog, centred on the screen: its problem-type list, the list's first entry when it is
 // open, the content box and "提交".
 constexpr uikit::Point kFeedbackType{651, 362}, kFeedbackFirstType{575, 390}, kFeedbackContent{637, 502},
@@ -220,7 +241,31 @@ protected:
         EXPECT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a second box";
     }
 
+    // A path typed into the toolkit's file chooser as a user does: in an open box Ctrl+L opens its
+    // location entry, in a save box Ctrl+A takes the whole proposed name (its base name alone is
+    // selected); the path, Enter.
+    enum class FileChooser { Open, Save };
+    // A place on the client's frame (given as on the frame that fills the screen) on the screen.
+    uikit::Point OnFrame(uikit::Point place) const
+    {
+        const auto at = m_client ? TestKit::xwindows::PositionOf(*m_client) : std::nullopt;
+        if (!at) return place;
+        return uikit::Point{place.x - kFrameInside.x + at->first, place.y - kFrameInside.y + at->second};
+    }
+    static void TypeIntoFileChooser(const std::string& path, FileChooser kind = FileChooser::Open)
+    {
+        {
+            wxUIActionSimulator sim;
+            sim.Char(kind == FileChooser::Open ? 'l' : 'a', wxMOD_CONTROL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(uikit::SimulateTyping(os::text::FromUtf8(path)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+    }
+
     std::optional<unsigned long> m_client;
+    std::optional<unsigned long> m_audit;
     std::unique_ptr<TestKit::StartedProgram> m_server;
     TestKit::TempFolder m_build{"kvx-acceptance"};
     std::string m_root;
@@ -265,17 +310,83 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         std::this_thread::sleep_for(std::chrono::seconds(5));
     });
 
+    // The new-project package `make fixtures` writes ("new-project/tj/tj.kvx"), uploaded from the ribbon's
+    // "上传工程": the file chosen in the open-file box, the upload filed into 工程部 through "选择", and
+    // handed to the transfer manager; the processing monitor shows it "处理成功" once processed.
+    Step("upload-a-new-project", [&] {
+        const std::string fixtures = m_root + "fixtures/new-project";
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--variant", "fresh=first-upload", "--out", fixtures}, {})
+                        .Succeeded());
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kUpload)));
+        const auto chooser = WaitForWindow("打开", 60);
+        ASSERT_TRUE(chooser) << "no open-file box";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Shoot("upload-chooser");
+        TypeIntoFileChooser(fixtures + "/tj/tj.kvx");
+        const auto dialog = WaitForWindow("上传工程", 30);
+        ASSERT_TRUE(dialog) << "no upload dialog";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto at = TestKit::xwindows::PositionOf(*dialog);
+        ASSERT_TRUE(at);
+        Shoot("upload-dialog");
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadChooseSite.x, at->second + kUploadChooseSite.y}));
+        const auto site = WaitForWindow("上传位置", 30);
+        ASSERT_TRUE(site) << "no site dialog";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto siteAt = TestKit::xwindows::PositionOf(*site);
+        ASSERT_TRUE(siteAt);
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{siteAt->first + kSiteDepartment.x, siteAt->second + kSiteDepartment.y}));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shoot("upload-site");
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{siteAt->first + kSiteOk.x, siteAt->second + kSiteOk.y}));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shoot("upload-filled");
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
+        // Uploaded, processed on this machine and stored: the server's state and the frame's toast.
+        const std::string state = "SELECT process_status FROM project WHERE name = 'tj' ORDER BY id DESC LIMIT 1";
+        EXPECT_TRUE(WaitFor([&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0; }, 180))
+            << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state);
+        EXPECT_TRUE(WaitForWindow(std::string(kClientTitle) + "提醒您", 30)) << "no toast";
+        Shoot("upload-processed");
+    });
+    Step("processing-monitor", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProcessing)));
+        const auto monitor = WaitForWindow("本机处理任务", 30);
+        ASSERT_TRUE(monitor);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto at = TestKit::xwindows::PositionOf(*monitor);
+        ASSERT_TRUE(at);
+        Shoot("monitor-current");
+        // "历史记录": the finished run, as the monitor keeps it in the user's DataProcessRec.xml.
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kMonitorHistoryTab.x, at->second + kMonitorHistoryTab.y}));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string history = m_root + "data/127.0.0.1 " + std::to_string(m_port) + "/admin/1001/DataProcessRec.xml";
+        const std::string records = os::text::ToUtf8(os::text::FromGbk(FileText(history)));
+        EXPECT_NE(records.find("处理完成"), std::string::npos) << history << ":\n" << records;
+        Shoot("monitor-history");
+        TestKit::xwindows::AskToClose(*monitor);
+        if (const auto toast = TestKit::xwindows::FindTopLevel(std::string(kClientTitle) + "提醒您")) TestKit::xwindows::AskToClose(*toast);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+
     // A demo project from the desk: "打开工程" downloads it through the transfer manager, unpacks it and
     // starts the estimating application (the stand-in make run installed) with the project file.
+    std::optional<std::pair<int, int>> deskAt;
     Step("desk", [&] {
-        ASSERT_TRUE(uikit::SimulateMouseClick(kProjectFiles));
-        ASSERT_TRUE(WaitForWindow("工程文件", 60));
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
+        const auto desk = WaitForWindow("工程文件", 60);
+        ASSERT_TRUE(desk);
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        deskAt = TestKit::xwindows::PositionOf(*desk);
+        ASSERT_TRUE(deskAt);
     });
     Step("open-a-demo-project", [&] {
-        ASSERT_TRUE(uikit::SimulateMouseClick(kDeskFirstRow));
+        const uikit::Point firstRow{deskAt->first + kDeskFirstRow.x, deskAt->second + kDeskFirstRow.y};
+        const uikit::Point open{deskAt->first + kDeskOpen.x, deskAt->second + kDeskOpen.y};
+        ASSERT_TRUE(uikit::SimulateMouseClick(firstRow));
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        ASSERT_TRUE(uikit::SimulateMouseClick(kDeskOpen));
+        ASSERT_TRUE(uikit::SimulateMouseClick(open));
         const std::string args = m_root + "run/apps/tj/QXTJ.args";
         // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once the
         // copy is here (the row's tick) "打开工程" opens it.
@@ -284,8 +395,8 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                 Shoot("question");
                 uikit::SimulateTyping(L"\r");
             } else if (i % 20 == 19) {
-                uikit::SimulateMouseClick(kDeskFirstRow);
-                uikit::SimulateMouseClick(kDeskOpen);
+                uikit::SimulateMouseClick(firstRow);
+                uikit::SimulateMouseClick(open);
             }
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
@@ -307,7 +418,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(WaitFor([&] { return !ServerPid(); }, 30));
     });
     Step("one-box-while-the-server-is-gone", [&] {
-        ASSERT_TRUE(uikit::SimulateMouseClick(kProjectFiles));
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
         ExpectOneBoxThenDismiss();
         if (const auto desk = TestKit::xwindows::FindTopLevel("工程文件")) TestKit::xwindows::AskToClose(*desk);
     });
@@ -321,7 +432,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             << m_server->Output();
     });
     Step("one-box-for-the-lost-sign-in", [&] {
-        ASSERT_TRUE(uikit::SimulateMouseClick(kProjectFiles));
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
         ExpectOneBoxThenDismiss();
     });
     Step("launcher-again", [&] {
@@ -348,7 +459,14 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     // product id, and a submission is stored there.
     Step("feedback", [&] {
         const std::string before = ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", "SELECT COUNT(*) FROM feedback");
-        ASSERT_TRUE(uikit::SimulateMouseClick(kFeedback));
+        // The ribbon comes up in its narrow or its wide form (as the frame's first size allows); in the wide
+        // one the narrow form's "用户反馈" is "操作日志".
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kFeedback)));
+        if (const auto log = WaitForWindow("操作日志", 5)) {
+            TestKit::xwindows::AskToClose(*log);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kFeedbackWide)));
+        }
         const auto tool = WaitForWindow("Feedback Tavrel Polvane", 60);
         ASSERT_TRUE(tool) << "no feedback window of the design's caption";
         std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -371,13 +489,68 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         }
     });
 
-    // "审核分析" from the ribbon with no project checked in the tree asks for one ("请选择单个项目!"); then the
-    // client closed as a user closes it ("是否要退出软件?", 确定): it ends.
-    Step("audit-asks-for-a-project", [&] {
-        ASSERT_TRUE(uikit::SimulateMouseClick(kAudit));
-        ASSERT_TRUE(WaitForWindow("提示", 30)) << "no box";
-        Shoot("audit-box");
-        ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+    // "审核分析" from the ribbon with 工程部 checked in the project tree opens the audit window on it; its
+    // report "工程量指标表" comes up in front of it, and "输出 → EXCEL文件" writes a workbook where the save
+    // dialog is told, which the spreadsheet reader opens.
+    Step("audit-window", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeBranchButton)));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeDepartmentCheck)));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shoot("audit-checked");
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kAudit)));
+        m_audit = WaitForWindow("工程部", 60);
+        ASSERT_TRUE(m_audit) << "no audit window";
+        EXPECT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box over the audit window";
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    });
+    std::optional<unsigned long> report;
+    Step("audit-report-in-front", [&] {
+        const auto at = TestKit::xwindows::PositionOf(*m_audit);
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kAuditQuantityReport.x, at->second + kAuditQuantityReport.y}));
+        // The report carries the product's title: the window of that title that is not the frame.
+        EXPECT_TRUE(WaitFor([&] {
+            const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+            if (stacked.empty() || stacked.back() == *m_client || TestKit::xwindows::TitleOf(stacked.back()) != kClientTitle) return false;
+            report = stacked.back();
+            return true;
+        }, 20)) << "the report is not in front";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    });
+    Step("export-to-xlsx", [&] {
+        ASSERT_TRUE(report);
+        const auto at = TestKit::xwindows::PositionOf(*report);
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportExport.x, at->second + kReportExport.y}));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shoot("export-menu");
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportExportExcel.x, at->second + kReportExportExcel.y}));
+        const auto save = WaitForWindow("另存为", 30);
+        ASSERT_TRUE(save) << "no save dialog";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Shoot("export-save-dialog");
+        const std::string file = m_root + "exports/quantities.xlsx";
+        fs::create_directories(m_root + "exports");
+        TypeIntoFileChooser(file, FileChooser::Save);
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(file) && !TestKit::xwindows::FindTopLevel("另存为"); }, 30)) << "nothing exported";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        sheet::Error error;
+        const auto book = sheet::Workbook::Open(file, error);
+        ASSERT_TRUE(book) << error.detail;
+        ASSERT_FALSE(book->Sheets().empty());
+        // The report's rows, as the window showed them.
+        const sheet::Sheet& sheet = book->Sheets().front();
+        const sheet::Range used = sheet.UsedRange();
+        bool found = false;
+        for (int row = used.firstRow; row < used.firstRow + used.rows && !found; ++row)
+            for (int column = used.firstColumn; column < used.firstColumn + used.columns && !found; ++column)
+                found = sheet.Text(row, column) == "平整场地";
+        EXPECT_TRUE(found) << used.rows << " rows, without 平整场地";
+        Shoot("export-done");
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportBack.x, at->second + kReportBack.y}));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        TestKit::xwindows::AskToClose(*m_audit);
         std::this_thread::sleep_for(std::chrono::seconds(2));
     });
     Step("quit", [&] {
