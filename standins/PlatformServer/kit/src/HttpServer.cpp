@@ -384,14 +384,19 @@ private:
 
     // Reads until the parser has the head, as Beast's read of a header does (what is buffered is
     // parsed first; a read takes the buffer's free room, at least kLeastRead), with one read of the
-    // socket's a step instead of Beast's composed operations.
-    void ReadHead()
+    // socket's a step instead of Beast's composed operations. A head found in what an earlier read
+    // brought (pipelined requests) is handled from the reactor, as Beast's read does, so requests
+    // waiting in the buffer never nest one answer's call inside another's.
+    void ReadHead(bool afterRead = false)
     {
         if (buffer_.size() > 0) {
             beast::error_code ec;
             buffer_.consume(parser_->put(buffer_.data(), ec));
-            if (ec && ec != http::error::need_more) return OnHeader(ec);
-            if (parser_->is_header_done()) return OnHeader(beast::error_code());
+            if (ec == http::error::need_more) ec = {};
+            if (ec || parser_->is_header_done()) {
+                if (afterRead) return OnHeader(ec);
+                return net::post(socket_.get_executor(), [self = shared_from_this(), ec] { self->OnHeader(ec); });
+            }
         }
         const std::size_t room = std::min(std::max(kLeastRead, buffer_.capacity() - buffer_.size()), kMostRead);
         if (room > buffer_.max_size() - buffer_.size()) return OnHeader(http::error::buffer_overflow);
@@ -404,7 +409,7 @@ private:
             }
             if (ec) return self->OnHeader(ec);
             self->buffer_.commit(n);
-            self->ReadHead();
+            self->ReadHead(true);
         });
     }
 

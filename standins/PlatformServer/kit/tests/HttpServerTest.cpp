@@ -287,3 +287,33 @@ TEST(HttpServer, AnswersAreByteForByteWhatBeastWrites)
         EXPECT_EQ(got, expected);
     }
 }
+
+// Requests sent back to back without waiting (pipelined, many in one read) are answered in order,
+// however many the buffer holds at once.
+TEST(HttpServer, PipelinedRequestsAreAnsweredInOrder)
+{
+    constexpr int kRequests = 3000;
+    HttpServer server(HttpServer::Options{});
+    server.RoutePrefix("GET", "/n/", [](const HttpRequest& r) { return HttpReply::Text(200, r.path.substr(3)); });
+    ASSERT_TRUE(server.Start());
+    test_http::Connection connection(server.Port());
+    timeval wait{10, 0};
+    ::setsockopt(connection.Socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string requests;
+    for (int i = 0; i < kRequests; ++i) requests += "GET /n/" + std::to_string(i) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    // Written from another thread: the answers come back while the requests still go out.
+    std::thread writer([&] {
+        boost::system::error_code ignored;
+        boost::asio::write(connection.Socket(), boost::asio::buffer(requests), ignored);
+    });
+    boost::beast::flat_buffer buffer;
+    int answered = 0;
+    for (; answered < kRequests; ++answered) {
+        boost::beast::http::response<boost::beast::http::string_body> answer;
+        boost::system::error_code ec;
+        boost::beast::http::read(connection.Socket(), buffer, answer, ec);
+        if (ec || answer.body() != std::to_string(answered)) break;
+    }
+    writer.join();
+    EXPECT_EQ(answered, kRequests);
+}
