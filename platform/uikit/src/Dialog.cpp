@@ -305,8 +305,12 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
                 else PlaceCentred(*dlg, m_centreOnScreen);
             }
         }
-        // Code sized the fixed dialog anew (MoveWindow lets go of its held size first).
-        if (dlg->GetSizer()) HoldFixedSize();
+        // Code sized the fixed dialog anew (MoveWindow lets go of its held size first). A fixed dialog the
+        // kit placed stays centred when its one size arrives after the window manager framed it.
+        if (dlg->GetSizer()) {
+            HoldFixedSize();
+            if (HoldsFixedSize() && !m_placed && !m_maximized && !m_inCorner) PlaceCentred(*dlg, m_centreOnScreen);
+        }
         const wxSize client = dlg->GetClientSize();
         SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
     });
@@ -381,7 +385,7 @@ void Dialog::FitToContents()
 
 bool Dialog::HoldsFixedSize() const
 {
-    return GetPeer() && !m_resizable && m_caption;
+    return GetPeer() && !m_resizable && m_caption && m_framed;
 }
 
 void Dialog::HoldFixedSize()
