@@ -254,6 +254,7 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_find = std::make_unique<uikit::Button>(IDC_FIND, L"搜索");
     m_grid = std::make_unique<uikit::GridCtrl>(15027);
     m_grid->SetDefaultItemFactory([] { return std::make_unique<CCandidateItem>(); });
+    m_grid->SetSingleSel(false);  // ">" takes every selected item row
     m_list = std::make_unique<uikit::ListCtrl>(IDC_LIST);
     m_add = std::make_unique<uikit::Button>(IDC_ADD, L">");
     m_remove = std::make_unique<uikit::Button>(IDC_REMOVE, L"<");
