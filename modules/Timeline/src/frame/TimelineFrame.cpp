@@ -2,6 +2,7 @@
 
 #include "dialogs/PlanDialogs.h"
 #include "plan/PlanDates.h"
+#include "uikit/Application.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
