@@ -1015,6 +1015,21 @@ int GridCtrl::AddSubRow(GridRow* parent, std::unique_ptr<GridRow> row, bool reca
     return static_cast<int>(at);
 }
 
+GridRow* GridCtrl::AddReadOnlyRow(const std::vector<CString>& texts, uintptr_t data)
+{
+    std::unique_ptr<GridRow> row = MakeRow(static_cast<int>(texts.size()));
+    if (!row) return nullptr;
+    for (size_t c = 0; c < texts.size(); ++c) {
+        auto item = std::make_unique<GridItem>(GridValue(texts[c]));
+        item->SetReadOnly(true);
+        item->AllowEdit(false);
+        row->ReplaceItem(static_cast<int>(c), std::move(item));
+    }
+    row->SetData(data);
+    GridRow* raw = row.get();
+    return AddRow(std::move(row), false) < 0 ? nullptr : raw;
+}
+
 GridRow* GridCtrl::AddRow(bool recalcLayout)
 {
     std::unique_ptr<GridRow> row = MakeRow(GetColumnCount());

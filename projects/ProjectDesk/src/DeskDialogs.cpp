@@ -132,19 +132,7 @@ void CDlgProjAuth::Fill()
         m_grid->AddRow(std::move(row), false);
     }
     m_grid->SetHeaderImage(1, all ? 2 : any ? 1 : 0);
-    for (const auto& user : m_uploaders) {
-        auto row = m_grid->MakeRow(2);
-        auto name = std::make_unique<GridItem>(GridValue(user.UserName));
-        auto mark = std::make_unique<GridItem>(GridValue(L"上传者"));
-        for (GridItem* item : {name.get(), mark.get()}) {
-            item->SetReadOnly(true);
-            item->AllowEdit(false);
-        }
-        row->ReplaceItem(0, std::move(name));
-        row->ReplaceItem(1, std::move(mark));
-        row->SetData(static_cast<uintptr_t>(user.UserId));
-        m_grid->AddRow(std::move(row), false);
-    }
+    for (const auto& user : m_uploaders) m_grid->AddReadOnlyRow({user.UserName, L"上传者"}, static_cast<uintptr_t>(user.UserId));
     m_grid->AdjustLayout();
 }
 

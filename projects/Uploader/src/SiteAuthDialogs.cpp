@@ -205,19 +205,7 @@ bool CUploadAuthDlg::OnInitDialog()
         row->SetData(static_cast<uintptr_t>(user.UserId));
         m_grid->AddRow(std::move(row), false);
     }
-    for (const auto& user : Uploaders) {
-        auto row = m_grid->MakeRow(2);
-        auto name = std::make_unique<GridItem>(GridValue(user.UserName));
-        auto mark = std::make_unique<GridItem>(GridValue(L"上传人"));
-        for (GridItem* item : {name.get(), mark.get()}) {
-            item->SetReadOnly(true);
-            item->AllowEdit(false);
-        }
-        row->ReplaceItem(0, std::move(name));
-        row->ReplaceItem(1, std::move(mark));
-        row->SetData(static_cast<uintptr_t>(user.UserId));
-        m_grid->AddRow(std::move(row), false);
-    }
+    for (const auto& user : Uploaders) m_grid->AddReadOnlyRow({user.UserName, L"上传人"}, static_cast<uintptr_t>(user.UserId));
     m_grid->AdjustLayout();
     m_grid->UpdateCheckState();
     return true;

@@ -473,6 +473,8 @@ public:
     // AddRow takes ownership.
     std::unique_ptr<GridRow> MakeRow(int columns);
     int AddRow(std::unique_ptr<GridRow> row, bool recalcLayout = true);
+    // A row of texts no one edits, one cell per text, with the row's data; the layout is left for later.
+    GridRow* AddReadOnlyRow(const std::vector<CString>& texts, uintptr_t data);
     GridRow* AddRow(bool recalcLayout = true);  // a new row with a cell per column
     // The row before the row at `index`, under the same parent; appended (AddRow) when the index is
     // -1 or not below the row count. Its index.
