@@ -31,7 +31,10 @@ void CQXZJTree::DropWidget()
 
 bool CQXZJTree::Create(TabWindow& tabWnd, ImageList& images, ImageList& stateImages)
 {
-    return CreateTree(tabWnd, images, stateImages, 1, L"造价");
+    if (!CreateTree(tabWnd, images, stateImages, 1, L"造价")) return false;
+    // The tab captions of both trees are written in the cost tree's face.
+    tabWnd.SetFont(L"微软雅黑", 13, 400, false, 134);
+    return true;
 }
 
 int CQXZJTree::ImageOf(const NodeInfo& node)

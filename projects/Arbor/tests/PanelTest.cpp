@@ -141,6 +141,11 @@ TEST_F(PanelTest, ARebuildPutsBackTheLastSavedStateNotTheLaterChanges)
     EXPECT_EQ(Check(panel->QuantityTree(), L"模型四"), 1);
     EXPECT_TRUE(panel->IsCostTabActive());  // the saved tab
     EXPECT_EQ(panel->GetTab()->GetTabsNum(), 2);
+    // The new tab window writes its captions in the cost tree's face again.
+    const WindowFont& font = panel->GetTab()->GetFont();
+    EXPECT_EQ(font.face, CString(L"微软雅黑"));
+    EXPECT_EQ(font.pixelHeight, 13);
+    EXPECT_EQ(font.weight, 400);
 }
 
 TEST_F(PanelTest, NothingCheckedOrExpandedWritesNoNodesAndAFailedSaveSaysSo)
