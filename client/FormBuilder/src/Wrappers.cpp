@@ -289,6 +289,10 @@ int CNotifyList::RClick()
     return 1;
 }
 
+void CNotifyList::OnDoubleClick(int) { NotifyListCtrlDBLClick(this); }
+bool CNotifyList::OnRightClick(int) { return RClick() != 0; }
+void CNotifyList::OnRightDoubleClick(int) { NotifyListCtrlRDBClick(this); }
+
 CNotifyTree::CNotifyTree() : uikit::TreeCtrl(0) {}
 
 bool CNotifyTree::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)

@@ -179,11 +179,35 @@ wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
     });
     // The pointer's moves over the rows with the buttons held. The rows are the list's lowest inner
     // window (the header sits above it) and hit-tests take that window's pixels.
+    const auto rowsOf = [](const wxWindow* list) {
+        const wxWindow* rows = nullptr;
+        for (const wxWindow* c : list->GetChildren())
+            if (!rows || c->GetPosition().y > rows->GetPosition().y) rows = c;
+        return rows;
+    };
+    const auto rowAt = [w](const wxMouseEvent& e) {
+        int flags = 0;
+        const long row = w->HitTest(e.GetPosition(), flags);
+        return (flags & wxLIST_HITTEST_ONITEM) ? static_cast<int>(row) : -1;
+    };
     for (wxWindow* inner : w->GetChildren()) {
-        inner->Bind(wxEVT_MOTION, [this, w, inner](wxMouseEvent& e) {
-            const wxWindow* rows = nullptr;
-            for (const wxWindow* c : w->GetChildren())
-                if (!rows || c->GetPosition().y > rows->GetPosition().y) rows = c;
+        inner->Bind(wxEVT_LEFT_DCLICK, [this, w, inner, rowsOf, rowAt](wxMouseEvent& e) {
+            e.Skip();
+            if (m_enabled && inner == rowsOf(w)) OnDoubleClick(rowAt(e));
+        });
+        inner->Bind(wxEVT_RIGHT_DCLICK, [this, w, inner, rowsOf, rowAt](wxMouseEvent& e) {
+            e.Skip();
+            if (!m_enabled || inner != rowsOf(w)) return;
+            m_rightDoublePressed = true;
+            OnRightDoubleClick(rowAt(e));
+        });
+        inner->Bind(wxEVT_RIGHT_UP, [this, w, inner, rowsOf, rowAt](wxMouseEvent& e) {
+            const bool secondOfDouble = m_rightDoublePressed;
+            m_rightDoublePressed = false;
+            if (!m_enabled || inner != rowsOf(w) || secondOfDouble || !OnRightClick(rowAt(e))) e.Skip();
+        });
+        inner->Bind(wxEVT_MOTION, [this, w, inner, rowsOf](wxMouseEvent& e) {
+            const wxWindow* rows = rowsOf(w);
             const unsigned keys = (e.LeftIsDown() ? kDragLeftButton : 0) | (e.RightIsDown() ? 0x0002u : 0) |
                                   (e.MiddleIsDown() ? 0x0010u : 0) | (e.ShiftDown() ? 0x0004u : 0) |
                                   (e.ControlDown() ? kDragControl : 0);

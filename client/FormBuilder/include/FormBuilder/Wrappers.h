@@ -134,6 +134,12 @@ protected:
     // row keeps its label unless the listener stores the new text.
     void OnBeginLabelEdit(int row) override;
     bool OnEndLabelEdit(int row, const CString& text, bool cancelled) override;
+    // The mouse on screen: a double click raises OnListCtrlDBLClick, a right click OnListCtrlRClick
+    // (through RClick, so the list's own handling is left out), a right double click
+    // OnListCtrlRDBClick; anywhere over the rows, on a row or not.
+    void OnDoubleClick(int row) override;
+    bool OnRightClick(int row) override;
+    void OnRightDoubleClick(int row) override;
 };
 
 class KVX_API CNotifyTree : public uikit::TreeCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {

@@ -82,6 +82,17 @@ public:
 
 protected:
     virtual void OnBeginLabelEdit(int row) { (void)row; }
+    // The mouse over the rows on screen: a left double click (NM_DBLCLK), a right click (NM_RCLICK;
+    // true keeps the toolkit's own handling of it, such as its context menu, from running) and a right
+    // double click (NM_RDBLCLK), each with the row under the pointer (-1 when none). The second press
+    // of a double click is that double click alone, not one more click.
+    virtual void OnDoubleClick(int row) { (void)row; }
+    virtual bool OnRightClick(int row)
+    {
+        (void)row;
+        return false;
+    }
+    virtual void OnRightDoubleClick(int row) { (void)row; }
     virtual bool OnEndLabelEdit(int row, const CString& text, bool cancelled)
     {
         (void)row;
@@ -115,6 +126,7 @@ private:
     ItemColourRule m_colourRule;
     int m_editing = -1;
     CString m_editText;
+    bool m_rightDoublePressed = false;
 };
 
 // A row of tabs over pages; the active page shows. Changing the active tab calls the handler.
