@@ -46,15 +46,16 @@ CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(471, 359));
     SetResizable(false);
-    // Places in dialog units: left, top, width, height. The two frames show as their captions.
+    // Places in dialog units: left, top, width, height. The two group boxes come first, so they stand
+    // behind what they frame; the arrows fill the gap between them.
     const struct {
         uikit::Window* control;
         int x, y, cx, cy;
     } places[] = {
-        {&m_leftFrame, 10, 13, 60, 10},   {&m_rightFrame, 371, 13, 60, 10}, {&m_libraryBox, 13, 25, 120, 14},
-        {&m_showSections, 140, 27, 48, 10}, {&m_search, 298, 25, 29, 13},   {&m_gridHolder, 13, 46, 326, 287},
-        {&m_add, 342, 116, 28, 14},        {&m_remove, 342, 142, 28, 14},   {&m_addAll, 342, 168, 28, 14},
-        {&m_removeAll, 342, 194, 28, 14},  {&m_listHolder, 372, 28, 88, 305}, {&m_ok, 345, 338, 50, 14},
+        {&m_leftFrame, 7, 15, 335, 323},   {&m_rightFrame, 368, 15, 96, 322}, {&m_libraryBox, 13, 25, 120, 14},
+        {&m_showSections, 140, 27, 48, 10}, {&m_search, 298, 25, 29, 13},    {&m_gridHolder, 13, 46, 326, 287},
+        {&m_add, 343, 116, 24, 14},        {&m_remove, 343, 142, 24, 14},    {&m_addAll, 343, 168, 24, 14},
+        {&m_removeAll, 343, 194, 24, 14},  {&m_listHolder, 372, 28, 88, 305}, {&m_ok, 345, 338, 50, 14},
         {&m_cancel, 414, 338, 50, 14},
     };
     for (const auto& place : places) {

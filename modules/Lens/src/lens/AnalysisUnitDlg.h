@@ -122,7 +122,7 @@ private:
     uikit::CheckBox m_showSections;
     uikit::SearchEdit m_searchBox;
     uikit::Button m_ok, m_cancel, m_search, m_add, m_remove, m_addAll, m_removeAll;
-    uikit::StaticText m_leftFrame, m_rightFrame;
+    uikit::GroupBox m_leftFrame, m_rightFrame;
 
     bool m_restore = true;
     int m_dataKind = 0;

@@ -201,3 +201,51 @@ TEST(LensOnScreen, TheDialogFetchesByItselfWhileItRunsModally)
     EXPECT_EQ(dlg.GetCurrentLibrary(), L"国标清单2013");
     EXPECT_EQ(fake.calls["GetQDDEItemList"], 1);
 }
+
+// The two group boxes as the user sees them: "选择列表" round the library box, the search and the
+// grid, "已选列表" round the chosen items, and the four arrows in the gap between the two frames,
+// crossing neither. Leaves LensFrames.png.
+TEST(LensOnScreen, TwoGroupBoxesFrameTheCandidatesAndTheChosenItems)
+{
+    FakeLensData fake;
+    fake.tjLibs = {{L"国标清单2013", L"QD"}};
+    const TestKit::TempFolder history("lens-frames");
+    CAnalysisUnitDlg dlg(fake.Sources(os::text::FromUtf8(history.Path()), os::text::FromUtf8(history.Path())));
+    dlg.SetMode(4);
+    dlg.SetRestore(false);
+    dlg.Cache().DistributeProjIds({1}, false);
+    std::vector<CString> captions;
+    std::vector<uikit::Rect> frames;
+    uikit::Rect grid, chosen, library;
+    std::vector<uikit::Rect> arrows;
+    int ticks = 0;
+    dlg.SetTimer(2, 50, [&] {
+        if ((dlg.IsBusy() || !dlg.IsWindowEnabled()) && ++ticks < 200) return;
+        dlg.KillTimer(2);
+        for (uikit::Window* child : dlg.GetChildren())
+            if (auto* box = dynamic_cast<uikit::GroupBox*>(child)) {
+                captions.push_back(box->GetWindowText());
+                frames.push_back(box->GetWindowRect());
+            }
+        grid = dlg.Grid().GetWindowRect();
+        library = dlg.LibraryBox().GetWindowRect();
+        if (dlg.Proxy().Active()) chosen = dlg.Proxy().Active()->Grid().GetWindowRect();
+        for (int id : {CAnalysisUnitDlg::IDC_ADD, CAnalysisUnitDlg::IDC_REMOVE, CAnalysisUnitDlg::IDC_ADD_ALL,
+                       CAnalysisUnitDlg::IDC_REMOVE_ALL})
+            arrows.push_back(dlg.Button(id).GetWindowRect());
+        Shoot(dlg, "LensFrames.png");
+        dlg.EndDialog(uikit::IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
+    ASSERT_EQ(captions, (std::vector<CString>{L"选择列表", L"已选列表"}));
+    const auto inside = [](const uikit::Rect& inner, const uikit::Rect& outer) {
+        return inner.left > outer.left && inner.right < outer.right && inner.top > outer.top && inner.bottom < outer.bottom;
+    };
+    EXPECT_TRUE(inside(grid, frames[0]));
+    EXPECT_TRUE(inside(library, frames[0]));
+    EXPECT_TRUE(inside(chosen, frames[1]));
+    for (const uikit::Rect& arrow : arrows) {
+        EXPECT_GE(arrow.left, frames[0].right);
+        EXPECT_LE(arrow.right, frames[1].left);
+    }
+}
