@@ -11,6 +11,16 @@ constexpr int kFontPixels = 12;
 
 }  // namespace
 
+template <typename T>
+T* CFerryDlgBase::Place(std::unique_ptr<T> control, const uikit::Rect& rect)
+{
+    T* raw = control.get();
+    raw->MoveWindow(rect);
+    raw->Create(this);
+    m_controls.push_back(std::move(control));
+    return raw;
+}
+
 CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
 {
     SetInitialSize(uikit::DialogUnitsToPixels(360, 164));
@@ -19,15 +29,16 @@ CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
     SetMinimizeBox(true);
     SetResizable(false);
     SetKeyFilter(uikit::SwallowEnterAndEscape);
-    m_start = AddControl(std::make_unique<uikit::Button>(kStartButtonId, L"开始"), 0);
-    m_pause = AddControl(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"), 0);
-    m_delete = AddControl(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"), 0);
-    m_listLabel = AddControl(std::make_unique<uikit::StaticText>(-1, L"文件列表"), 1);
-    m_grid = AddControl(std::make_unique<CMyGridCtrl>(), 2, 1);
-    // The group box's inner area: 346 x 132 units less 5 pixels left, 16 top, 5 right and 5 bottom.
-    const uikit::Size box = uikit::DialogUnitsToPixels(346, 132);
-    m_grid->MoveWindow(uikit::Rect{5, 16, box.cx - 5, box.cy - 5});
-    m_grid->SetClientSize({box.cx - 10, box.cy - 21});
+    // The group box first: it stands behind the grid it holds.
+    const uikit::Rect box = uikit::DialogUnitsToPixels(7, 25, 346, 132);
+    m_listBox = Place(std::make_unique<uikit::GroupBox>(-1, L"文件列表"), box);
+    m_start = Place(std::make_unique<uikit::Button>(kStartButtonId, L"开始"), uikit::DialogUnitsToPixels(7, 7, 49, 14));
+    m_pause = Place(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"), uikit::DialogUnitsToPixels(62, 7, 49, 14));
+    m_delete = Place(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"), uikit::DialogUnitsToPixels(117, 7, 49, 14));
+    // The grid fills the group box less 5 pixels left, 16 at the top, 5 right and 5 at the bottom.
+    const uikit::Rect inside{box.left + 5, box.top + 16, box.right - 5, box.bottom - 5};
+    m_grid = Place(std::make_unique<CMyGridCtrl>(), inside);
+    m_grid->SetClientSize({inside.Width(), inside.Height()});
 }
 
 }  // namespace Ferry

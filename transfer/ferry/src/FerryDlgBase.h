@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "MyGridCtrl.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
@@ -12,8 +15,8 @@ constexpr int kStartButtonId = 1000;
 constexpr int kDeleteButtonId = 1001;
 constexpr int kPauseButtonId = 1002;
 
-// The layout of Ferry's main window: the three buttons above the "文件列表" task grid, 360 x 164
-// dialog units in 宋体 9. The behaviour is CFerryDlg's.
+// The layout of Ferry's main window, 360 x 164 dialog units in 宋体 9: the three buttons in a row
+// above the group box "文件列表", which holds the task grid. The behaviour is CFerryDlg's.
 class CFerryDlgBase : public uikit::Dialog {
 public:
     CFerryDlgBase();
@@ -22,13 +25,21 @@ public:
     uikit::Button& PauseButton() { return *m_pause; }
     uikit::Button& DeleteButton() { return *m_delete; }
     CMyGridCtrl& Grid() { return *m_grid; }
+    uikit::GroupBox& ListBox() { return *m_listBox; }
 
 protected:
     uikit::Button* m_start;
     uikit::Button* m_pause;
     uikit::Button* m_delete;
-    uikit::StaticText* m_listLabel;
+    uikit::GroupBox* m_listBox;
     CMyGridCtrl* m_grid;
+
+private:
+    // Each control where the dialog template puts it, outside the kit's rows.
+    template <typename T>
+    T* Place(std::unique_ptr<T> control, const uikit::Rect& rect);
+
+    std::vector<std::unique_ptr<uikit::Window>> m_controls;
 };
 
 }  // namespace Ferry

@@ -22,6 +22,11 @@ namespace {
 const CString kBusy = L"工程正在上传或下载，是否退出？";
 const CString kUnpacking = L"工程正在解压中，暂不能关闭！";
 
+std::string Text(const uikit::Rect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
 // Ferry's window in this process, over an installation's folders in a temporary folder.
 class FerryWindow : public ::testing::Test {
 protected:
@@ -82,6 +87,21 @@ TEST_F(FerryWindow, ReadyWindowRowsAndTheCloseProcedure)
         EXPECT_FALSE(dialog.IsIconic());
         EXPECT_TRUE(dialog.IsWindowVisible());
         EXPECT_TRUE(dialog.Tray().IsAdded());
+
+        // The template's layout (dialog units): the three buttons in a row above the group box
+        // "文件列表", whose inside the grid fills less 5, 16, 5 and 5 pixels.
+        const uikit::Rect box = dialog.ListBox().GetWindowRect();
+        const uikit::Rect boxUnits = uikit::DialogUnitsToPixels(7, 25, 346, 132);
+        const auto relative = [&](const uikit::Rect& r) {
+            return Text(uikit::Rect{r.left - box.left + boxUnits.left, r.top - box.top + boxUnits.top,
+                                    r.right - box.left + boxUnits.left, r.bottom - box.top + boxUnits.top});
+        };
+        EXPECT_EQ(dialog.ListBox().GetWindowText(), CString(L"文件列表"));
+        EXPECT_EQ(relative(dialog.Grid().GetWindowRect()),
+                  Text(uikit::Rect{boxUnits.left + 5, boxUnits.top + 16, boxUnits.right - 5, boxUnits.bottom - 5}));
+        EXPECT_EQ(relative(dialog.StartButton().GetWindowRect()), Text(uikit::DialogUnitsToPixels(7, 7, 49, 14)));
+        EXPECT_EQ(relative(dialog.PauseButton().GetWindowRect()), Text(uikit::DialogUnitsToPixels(62, 7, 49, 14)));
+        EXPECT_EQ(relative(dialog.DeleteButton().GetWindowRect()), Text(uikit::DialogUnitsToPixels(117, 7, 49, 14)));
 
         // For a reviewer: an upload and a download row.
         auto upload = std::make_unique<Ferry::UpProjXUnit>();
