@@ -87,6 +87,8 @@ void CHistoryGridCtrl::OnRButtonDown(unsigned keys, Point point)
 CHisProjectDlg::CHisProjectDlg() : Dialog(IDD, L"历史工程")
 {
     SetInitialSize(DialogUnitsToPixels(516, 203));
+    // The versions' list may take the whole screen.
+    SetMaximizeBox(true);
     LoadBitmap(m_status, 11004, Rgb(192, 192, 192));
     SetMessageHandler(desk::WM_HISTORY_RELOAD, [this](uintptr_t, intptr_t) {
         Reload();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "DeskDialogs.h"
 #include "DeskFakes.h"
 #include "DeskItems.h"
@@ -186,6 +188,11 @@ TEST(DeskOnScreen, TheHistoryOfASeries)
     Settle();
     ASSERT_EQ(history.Grid().GetRowCount(), 2);
     ASSERT_EQ(history.Buttons().size(), 3u);
+    // The window manager offers maximising the list of versions.
+    std::string actions;
+    if (auto window = TestKit::xwindows::FindTopLevel("历史工程"))
+        for (const std::string& a : TestKit::xwindows::AllowedActions(*window)) actions += a + " ";
+    EXPECT_NE(actions.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << actions;
     EXPECT_TRUE(SaveScreenArea(history.GetWindowRect(), Shot(L"ProjectDeskHistory.png")));
     history.EndDialog(IDCANCEL);
     PumpEvents();
