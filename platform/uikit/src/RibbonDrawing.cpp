@@ -42,6 +42,12 @@ struct RibbonBar::Drawing {
     std::vector<RibbonPanel*> collapsedPanels;
     // The categories' tabs, in category order.
     std::vector<wxWindow*> tabs;
+    // What the active category's panels were drawn for: the width they had, each panel's width drawn
+    // large and (when they did not fit) small, and the form each panel took.
+    int width = 0;
+    std::vector<int> largeWidths;
+    std::vector<int> smallWidths;
+    std::vector<RibbonPanelMode> modes;
 };
 
 namespace {
@@ -49,6 +55,14 @@ namespace {
 wxColour BarBack()
 {
     return ToWx(GetLook().RibbonBarBack());
+}
+
+// The width the ribbon's panels are drawn for: its parent's (the frame's) inside, or a plain one while
+// the parent has none yet.
+int DrawingWidth(const wxWindow* ribbon)
+{
+    const int width = ribbon->GetParent() ? ribbon->GetParent()->GetClientSize().x : 1024;
+    return width < 50 ? 1024 : width;
 }
 
 // Colours the look leaves at CLR_DEFAULT keep the theme's.
@@ -373,6 +387,24 @@ wxWindow* RibbonBar::BuildPeer(wxWindow* parentPeer)
     panel->SetFont(LabelFont(m_fontFace, m_fontHeight));
     m_drawing = std::make_unique<Drawing>();
     panel->CallAfter([this] { Redraw(); });
+    // The panels take the form the ribbon's final width allows, not the one of the frame's first size:
+    // drawn again when a new width calls for other forms.
+    panel->Bind(wxEVT_SIZE, [this, panel](wxSizeEvent& e) {
+        e.Skip();
+        RibbonCategory* active = GetActiveCategory();
+        if (!m_drawing || !active || m_minimized || m_drawing->largeWidths.empty()) return;
+        const int width = DrawingWidth(panel);
+        if (width == m_drawing->width) return;
+        int total = 0;
+        for (int w : m_drawing->largeWidths) total += w;
+        const std::vector<RibbonPanelMode> allLarge(m_drawing->largeWidths.size(), RibbonPanelMode::Large);
+        if (total <= width) {
+            if (m_drawing->modes != allLarge) RecalcLayout();
+        } else if (m_drawing->smallWidths.empty() ||
+                   active->PanelModesAt(width, m_drawing->largeWidths, m_drawing->smallWidths) != m_drawing->modes) {
+            RecalcLayout();
+        }
+    });
     panel->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& ev) {
         wxPoint p = GetPeer()->ClientToScreen(ev.GetPosition());
         ShowContextMenu(Point{p.x, p.y}, nullptr);
@@ -412,6 +444,10 @@ void RibbonBar::Redraw()
     m_drawing->controls.clear();
     m_drawing->collapsedPanels.clear();
     m_drawing->tabs.clear();
+    m_drawing->width = 0;
+    m_drawing->largeWidths.clear();
+    m_drawing->smallWidths.clear();
+    m_drawing->modes.clear();
     Builder builder(*this, m_drawing->controls);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -494,8 +530,7 @@ void RibbonBar::Redraw()
 
     RibbonCategory* active = GetActiveCategory();
     if (active && !m_minimized) {
-        int width = GetPeer()->GetParent() ? GetPeer()->GetParent()->GetClientSize().x : 1024;
-        if (width < 50) width = 1024;
+        const int width = DrawingWidth(panel);
         // Drawn once large and measured; when the panels do not fit, drawn small and measured too,
         // then drawn for good with each panel as the category's rule says.
         auto buildBody = [&](const std::vector<RibbonPanelMode>& modes, std::vector<int>* widths) {
@@ -573,16 +608,21 @@ void RibbonBar::Redraw()
         wxBoxSizer* body = buildBody(allLarge, &largeWidths);
         int total = 0;
         for (int w : largeWidths) total += w;
+        std::vector<int> smallWidths;
+        std::vector<RibbonPanelMode> modes = allLarge;
         if (total > width) {
             discard(body);
-            std::vector<int> smallWidths;
             body = buildBody(std::vector<RibbonPanelMode>(allLarge.size(), RibbonPanelMode::Small), &smallWidths);
             discard(body);
-            const std::vector<RibbonPanelMode> modes = active->PanelModesAt(width, largeWidths, smallWidths);
+            modes = active->PanelModesAt(width, largeWidths, smallWidths);
             body = buildBody(modes, nullptr);
             for (size_t p = 0; p < modes.size(); ++p)
                 if (modes[p] == RibbonPanelMode::Collapsed) m_drawing->collapsedPanels.push_back(active->GetPanel(static_cast<int>(p)));
         }
+        m_drawing->width = width;
+        m_drawing->largeWidths = std::move(largeWidths);
+        m_drawing->smallWidths = std::move(smallWidths);
+        m_drawing->modes = std::move(modes);
         column->Add(body, 0, wxEXPAND | wxTOP, 2);
     }
     if (m_qatBelow) {

@@ -130,6 +130,37 @@ TEST(FrameOnScreen, ACommandOfACollapsedPanelIsStillReached)
     PumpEvents();
 }
 
+// The panels take the form of the frame's size as it ends up, not as it was when the ribbon was first
+// drawn: a frame made narrow and then widened shows every panel's buttons, and narrowed again collapses
+// the last panel into its menu button.
+TEST(FrameOnScreen, TheRibbonsPanelsFollowTheFramesFinalSize)
+{
+    ScriptedPrompter script;
+    Frame frame(L"宽窄");
+    RibbonBar bar;
+    frame.AddTopBar(&bar);
+    View view;
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{260, 300}));
+    RibbonCategory* category = bar.AddCategory(L"工程管理", Size{16, 16}, Size{32, 32});
+    for (int p = 0; p < 3; ++p) {
+        RibbonPanel* panel = category->AddPanel(L"面板" + CString(std::to_wstring(p).c_str()));
+        for (int b = 0; b < 4; ++b) panel->Add(new RibbonButton(40100 + p * 10 + b, L"较长的命令名称"));
+    }
+    bar.RecalcLayout();
+    PumpEvents();
+    TestKit::Settle();
+    const auto lastButtonShown = [&] { return bar.GetScreenRect(40123).Width() > 0; };
+    ASSERT_FALSE(lastButtonShown()) << "the narrow frame shows the last panel's buttons";
+    for (const auto& [width, shown] : {std::pair{1260, true}, std::pair{260, false}}) {
+        SCOPED_TRACE(width);
+        frame.MoveWindow(Rect{0, 0, width, 300});
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return lastButtonShown() == shown; }));
+    }
+    frame.Close();
+    PumpEvents();
+}
+
 // The application menu lists commands of the design's ids (40000 and up, above what wx takes for a
 // menu item): opened by a click and chosen by the keyboard, the command comes back with its own id.
 // Without default quick-access commands there is no customising button with an empty menu.
