@@ -7,6 +7,7 @@
 #include "frame/TimelineFrame.h"
 #include "os/TextCodec.h"
 #include "pane/TaskInfo.h"
+#include "pane/TaskModelLinks.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -273,6 +274,87 @@ TEST_F(PaneFixture, EditingDialogConditionsLocksAndCollapsedLayout)
     Settle(pane);
     EXPECT_EQ(dialog.GetSelectedModel()->modelId, 13);
     EXPECT_FALSE(dialog.ByCalcItemBox().IsWindowEnabled());
+}
+
+// The editing dialog's decisions, asked without any window: the task and the models it marks, the
+// condition texts, the rows in their order, stored conditions joined with the links' texts, linking.
+TEST_F(PaneFixture, TaskModelLinksDecideWithoutAWindow)
+{
+    std::vector<int> order;
+    for (const StTPLModelRecord* model : PlanModelsInOrder(pool)) order.push_back(model->modelId);
+    EXPECT_EQ(order, (std::vector<int>{11, 13}));
+    StTPLTaskNode* t1 = pool.FindTask(L"T1");
+    StTPLTaskNode* t2 = pool.FindTask(L"T2");
+    ASSERT_TRUE(t1 && t2);
+    auto keysOf = [](const std::vector<const StTPLTimeDim*>& dims) {
+        std::vector<CString> keys;
+        for (const StTPLTimeDim* dim : dims) keys.push_back(dim->timeDimKey);
+        return keys;
+    };
+    // What the viewing dialog lists: the task's links by model; nothing without a task.
+    const auto linked = LinkedModelTasks(pool, pool.FindTask(L"T3"));
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(keysOf(linked.begin()->second), std::vector<CString>{L"R1"});
+    EXPECT_EQ(linked.begin()->first, 13);
+    EXPECT_TRUE(LinkedModelTasks(pool, nullptr).empty());
+
+    CTaskModelLinks links(&pool);
+    EXPECT_FALSE(links.TakeTask(0, nullptr));
+    EXPECT_FALSE(links.SetLink(nullptr, true));
+    ASSERT_TRUE(links.TakeTask(2, pool.FindTask(L"S1")));
+    EXPECT_TRUE(links.IsLocked());  // a summary task links nothing
+    ASSERT_TRUE(links.TakeTask(3, t1));
+    EXPECT_FALSE(links.TakeTask(3, t1));  // the task shown already
+    EXPECT_FALSE(links.IsLocked());
+    ASSERT_EQ(links.TaskModels().size(), 1u);
+    EXPECT_EQ(links.TaskModels()[0]->modelId, 11);
+
+    links.TakeModel(pool.FindModel(11));
+    links.LoadModelTasks();
+    EXPECT_TRUE(links.OffersByCalcItem());
+    const CTaskModelLinks::Elements elements = links.ConditionElements();
+    std::vector<CString> segments;
+    for (const CString* text : elements.segments) segments.push_back(*text);
+    EXPECT_EQ(segments, (std::vector<CString>{L"一区", L"一区", L"二区\\后浇", L"未分区"}));
+    EXPECT_EQ(elements.floors.size(), 4u);
+
+    // No conditions: every model task, the task's own link first; other tasks' links named.
+    TaskConditions none = links.StartingConditions();
+    EXPECT_TRUE(none.floors.empty() && none.segments.empty() && none.tasks.empty());
+    CTaskModelLinks::Rows rows = links.RowsFor(none);
+    EXPECT_EQ(keysOf(rows.dims), (std::vector<CString>{L"C", L"A", L"B", L"D"}));
+    EXPECT_EQ(rows.linked, std::set<CString>{L"C"});
+    EXPECT_EQ(rows.others, (std::map<CString, CString>{{L"A", L"二层"}}));
+    EXPECT_EQ(CTaskModelLinks::GetOrderMap()[L"C"], 3);
+
+    // A floor condition filters; stored for T1 and model 11, it comes back joined with the links' floor.
+    links.StoreConditions(TaskConditions{{L"1"}, {}, {}});
+    EXPECT_EQ(keysOf(links.RowsFor(TaskConditions{{L"1"}, {}, {}}).dims), (std::vector<CString>{L"A", L"B"}));
+    EXPECT_EQ(links.StartingConditions().floors, (std::set<CString>{L"1", L"2"}));
+    EXPECT_TRUE(links.StartingConditions().segments.empty());
+    EXPECT_EQ(keysOf(links.RowsFor(TaskConditions{{}, {L"二区\\后浇"}, {L"柱\\框架柱\\体积"}}).dims), std::vector<CString>{L"B"});
+
+    // Linking B: the pool holds it and B moves up among the task's links.
+    ASSERT_TRUE(links.SetLink(&data.dims[11][1], true));
+    std::set<CString> keys;
+    pool.GetTaskLinkKeys(t1, 11, keys);
+    EXPECT_EQ(keys, (std::set<CString>{L"B", L"C"}));
+    EXPECT_EQ(keysOf(links.RowsFor(none).dims), (std::vector<CString>{L"B", L"C", L"A", L"D"}));
+    ASSERT_TRUE(links.SetLink(&data.dims[11][1], false));
+
+    // Another task starts from its own conditions; the rebar model offers no grouping by item.
+    ASSERT_TRUE(links.TakeTask(4, t2));
+    EXPECT_TRUE(links.StartingConditions().floors.empty());
+    links.TakeModel(pool.FindModel(13));
+    links.LoadModelTasks();
+    EXPECT_FALSE(links.OffersByCalcItem());
+    EXPECT_TRUE(links.RowsFor(none).linked.empty());
+
+    // The model-task texts grouped by calculation item, civil and installation only.
+    EXPECT_EQ(CalcPathText(kCivilDiscipline, true, L"墙\\砌体墙\\体积"), CString(L"体积\\墙\\砌体墙"));
+    EXPECT_EQ(CalcPathText(kInstallDiscipline, true, L"给排水\\管道\\钢管\\长度"), CString(L"给排水\\长度\\管道\\钢管"));
+    EXPECT_EQ(CalcPathText(kRebarDiscipline, true, L"柱\\框架柱"), CString(L"柱\\框架柱"));
+    EXPECT_EQ(CalcPathText(kCivilDiscipline, false, L"墙\\砌体墙\\体积"), CString(L"墙\\砌体墙\\体积"));
 }
 
 TEST(ConditionTrees, FillSelectionAndCalculationItemOrder)
