@@ -493,7 +493,9 @@ void CKVXLoginDlg::OnLoginResult(int code)
             EndSigningIn();
             m_ok->SetFocus();
         } else {
+            // No word for this code: the inputs come back and the "正在登录" status goes.
             EndSigningIn();
+            HideMessage();
         }
         break;
     }

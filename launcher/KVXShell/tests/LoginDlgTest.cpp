@@ -206,6 +206,7 @@ TEST_F(LoginDlgTest, EveryResultCodeShowsItsMessageAndFocus)
         {24, L"不能获取客户端版本信息", Ok, false, false},
         {25, L"当前账号无项目授权，请联系管理员。", Ok, false, false},
         {26, L"登陆地址不匹配，请输入总部的地址！", Ok, false, false},
+        {99, L"", Kept, false, false},  // a code of no meaning here: no message, the inputs back
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
