@@ -29,7 +29,8 @@ void ReleaseReportColumnSetting()
 CReportSettingDlg::CReportSettingDlg(ColumnSettings settings)
     : uikit::Dialog(IDD, L"显示设置"), m_settings(std::move(settings))
 {
-    m_group = std::make_unique<uikit::StaticText>(IDC_GROUP);
+    // The frame around the check boxes, made first so that it stands behind them.
+    m_group = std::make_unique<uikit::GroupBox>(IDC_GROUP);
     m_group->Create(this);
     m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
     m_ok->Create(this);

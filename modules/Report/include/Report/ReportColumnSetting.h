@@ -39,7 +39,7 @@ public:
     explicit CReportSettingDlg(ColumnSettings settings);
     const ColumnSettings& GetSettings() const { return m_settings; }
     uikit::CheckBox* GetBox(int index) const { return index >= 0 && index < static_cast<int>(m_boxes.size()) ? m_boxes[index].get() : nullptr; }
-    uikit::Window* GetGroup() const { return m_group.get(); }
+    uikit::GroupBox* GetGroup() const { return m_group.get(); }
     uikit::Button* GetOk() const { return m_ok.get(); }
     uikit::Button* GetCancel() const { return m_cancel.get(); }
 
@@ -50,7 +50,7 @@ protected:
 private:
     ColumnSettings m_settings;
     // Children placed in pixels (not in the dialog's rows), so they keep their rectangles on screen.
-    std::unique_ptr<uikit::StaticText> m_group;
+    std::unique_ptr<uikit::GroupBox> m_group;
     std::unique_ptr<uikit::Button> m_ok;
     std::unique_ptr<uikit::Button> m_cancel;
     std::vector<std::unique_ptr<uikit::CheckBox>> m_boxes;

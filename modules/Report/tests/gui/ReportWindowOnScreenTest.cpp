@@ -150,8 +150,8 @@ TEST(ReportWindowOnScreen, EachDisciplinesDetailsAndTheCostComponents)
     EXPECT_TRUE(f.frame.SaveScreenshot(TestKit::ShotPath(L"ReportChartFund.png")));
 }
 
-// "显示设置" on screen: its check boxes stay where the dialog puts them, 24 pixels apart, with the
-// buttons under them.
+// "显示设置" on screen: its check boxes stay where the dialog puts them, 24 pixels apart, inside the
+// group box's frame, with the buttons under the frame.
 TEST(ReportWindowOnScreen, TheColumnSettingsKeepTheirPixelPlaces)
 {
     CReportSettingDlg dlg({{L"序号", true}, {L"项目编号", false}, {L"合价(元)", true}});
@@ -165,6 +165,13 @@ TEST(ReportWindowOnScreen, TheColumnSettingsKeepTheirPixelPlaces)
         EXPECT_EQ(r.top - first.top, 24 * i) << i;
     }
     EXPECT_GT(dlg.GetOk()->GetWindowRect().top, dlg.GetBox(2)->GetWindowRect().bottom);
+    // The frame: from (10, 4) to 16 pixels short of the right edge and 80 of the bottom.
+    const uikit::Rect group = dlg.GetGroup()->GetWindowRect();
+    EXPECT_EQ(first.left - group.left, 20);
+    EXPECT_EQ(first.top - group.top, 16);
+    EXPECT_EQ(dlg.GetOk()->GetWindowRect().top - group.bottom, 10);
+    EXPECT_EQ(group.Height(), 3 * 24 + 105 - 84);
+    EXPECT_TRUE(dlg.SaveScreenshot(TestKit::ShotPath(L"ReportColumnSettings.png")));
     dlg.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
 }
