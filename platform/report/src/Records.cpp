@@ -1,6 +1,11 @@
 #include "Records.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +18,40 @@ namespace report::detail {
 namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
+// What a store keeps in memory before its full blocks go to the temporary file.
+constexpr std::size_t kHeldBytes = 8 * kBlockBytes;
+
+std::size_t PageRounded(std::size_t n)
+{
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (n + page - 1) / page * page;
+}
+
+// An unlinked file in the temporary folder (TMPDIR, else /tmp); -1 when none can be made.
+int OpenScratchFile()
+{
+    const char* dir = std::getenv("TMPDIR");
+    const std::string folder = dir && *dir ? dir : "/tmp";
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string name = folder + "/report-rows-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
 
 enum : char { kNull = 0, kText = 1, kNumber = 2 };
 
@@ -55,29 +94,89 @@ void ReadField(const char*& p, FieldView& view)
 
 }  // namespace
 
+ByteBlocks::~ByteBlocks() { Clear(); }
+
 ByteBlocks::Pos ByteBlocks::Append(std::string_view entry)
 {
-    if (blocks_.empty() || tailUsed_ + entry.size() > tailSize_) {
-        tailSize_ = std::max(kBlockBytes, entry.size());
-        blocks_.push_back(std::make_unique<char[]>(tailSize_));
+    if (blocks_.empty() || tailUsed_ + entry.size() > blocks_.back().size) {
+        const std::size_t size = std::max(kBlockBytes, entry.size());
+        blocks_.push_back(Block{new char[size], size});
+        held_ += size;
         tailUsed_ = 0;
+        while (held_ > kHeldBytes && nextToSpill_ < TailBlock()) SpillOldest();
     }
     Pos pos{TailBlock(), static_cast<std::uint32_t>(tailUsed_)};
-    std::memcpy(blocks_.back().get() + tailUsed_, entry.data(), entry.size());
+    std::memcpy(blocks_.back().data + tailUsed_, entry.data(), entry.size());
     tailUsed_ += entry.size();
     return pos;
+}
+
+// The oldest full block still in memory goes to the file, and is read from there on through a
+// mapping; when no file can be had, the blocks stay where they are.
+void ByteBlocks::SpillOldest()
+{
+    Block& block = blocks_[nextToSpill_++];
+    if (!block.data || block.mapped || file_ == -2) return;
+    if (file_ == -1) file_ = OpenScratchFile();
+    if (file_ < 0) {
+        file_ = -2;
+        return;
+    }
+    const std::uint64_t offset = fileEnd_;
+    const bool written = WriteAll(file_, block.data, block.size, offset);
+    void* map = written ? ::mmap(nullptr, block.size, PROT_READ, MAP_SHARED, file_, static_cast<off_t>(offset))
+                        : MAP_FAILED;
+    if (map == MAP_FAILED) return;  // kept in memory
+    delete[] block.data;
+    held_ -= block.size;
+    block.data = static_cast<char*>(map);
+    block.mapped = true;
+    block.fileOffset = offset;
+    fileEnd_ = offset + PageRounded(block.size);
+}
+
+// The pages of the block read before leave the process (they stay in the file and come back when
+// read again); a pointer into that block stays good.
+void ByteBlocks::ReadingFrom(std::uint32_t block) const
+{
+    if (readLast_ < blocks_.size()) {
+        const Block& last = blocks_[readLast_];
+        if (last.data && last.mapped) ::madvise(last.data, last.size, MADV_DONTNEED);
+    }
+    readLast_ = block;
+}
+
+void ByteBlocks::Free(Block& block)
+{
+    if (!block.data) return;
+    if (block.mapped) {
+        ::munmap(block.data, block.size);
+        // The file's space goes back too (where the file system can).
+        ::fallocate(file_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(block.fileOffset),
+                    static_cast<off_t>(PageRounded(block.size)));
+    } else {
+        delete[] block.data;
+        held_ -= block.size;
+    }
+    block.data = nullptr;
 }
 
 void ByteBlocks::Release(std::uint32_t block)
 {
     // The tail still takes entries.
-    if (block < TailBlock()) blocks_[block].reset();
+    if (block < TailBlock()) Free(blocks_[block]);
 }
 
 void ByteBlocks::Clear()
 {
+    for (Block& block : blocks_) Free(block);
     blocks_.clear();
-    tailUsed_ = tailSize_ = 0;
+    tailUsed_ = 0;
+    nextToSpill_ = 0;
+    readLast_ = 0xFFFFFFFF;
+    if (file_ >= 0) ::close(file_);
+    file_ = -1;
+    fileEnd_ = 0;
 }
 
 std::string FieldView::Text() const

@@ -15,7 +15,11 @@
 namespace report::detail {
 
 // Entries appended into blocks of about a megabyte; an entry never straddles two blocks, and a
-// block whose entries are no longer needed can be given back whole.
+// block whose entries are no longer needed can be given back whole. Past a few megabytes held, the
+// full blocks go to an unlinked temporary file and are read through a mapping of it, so a long
+// report's bytes cost page cache the kernel may drop, not the process's memory: of the file only the
+// block read last stays mapped in, and a block read again is paged in again. A pointer to an entry
+// stays good until its block is given back. Without a temporary file everything stays in memory.
 class ByteBlocks {
 public:
     struct Pos {
@@ -23,15 +27,43 @@ public:
         std::uint32_t offset = 0;
     };
 
+    ByteBlocks() = default;
+    ByteBlocks(const ByteBlocks&) = delete;
+    ByteBlocks& operator=(const ByteBlocks&) = delete;
+    ~ByteBlocks();
+
     Pos Append(std::string_view entry);
-    const char* At(Pos pos) const { return blocks_[pos.block].get() + pos.offset; }
+    const char* At(Pos pos) const
+    {
+        const Block& block = blocks_[pos.block];
+        if (block.mapped && pos.block != readLast_) ReadingFrom(pos.block);
+        return block.data + pos.offset;
+    }
     std::uint32_t TailBlock() const { return static_cast<std::uint32_t>(blocks_.size()) - 1; }
     void Release(std::uint32_t block);
     void Clear();
+    // The bytes held in the process's memory (the rest lie in the file).
+    std::size_t HeldBytes() const { return held_; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t tailUsed_ = 0, tailSize_ = 0;
+    struct Block {
+        char* data = nullptr;
+        std::size_t size = 0;
+        bool mapped = false;  // a mapping of the file at `fileOffset`, else our own memory
+        std::uint64_t fileOffset = 0;
+    };
+
+    void Free(Block& block);
+    void SpillOldest();
+    void ReadingFrom(std::uint32_t block) const;
+
+    std::vector<Block> blocks_;
+    std::size_t tailUsed_ = 0;
+    std::size_t held_ = 0;        // bytes of the blocks in memory
+    std::uint32_t nextToSpill_ = 0;
+    int file_ = -1;                // the temporary file, opened at the first spill; -2 when none can be
+    std::uint64_t fileEnd_ = 0;
+    mutable std::uint32_t readLast_ = 0xFFFFFFFF;  // the mapped block read last
 };
 
 struct FieldValue {

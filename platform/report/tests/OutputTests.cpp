@@ -148,9 +148,11 @@ struct LongRun {
     int wrongNotes = 0;
 };
 
+// Long enough that the report's records and rows pass the few megabytes the engine holds in memory
+// and go through its temporary file.
 std::string Note(int i)
 {
-    return std::string(3000, 'n') + std::to_string(i);
+    return std::string(6000, 'n') + std::to_string(i);
 }
 
 std::shared_ptr<LongRun> LongReport(const std::string& templatePath)
@@ -239,6 +241,18 @@ TEST(ReportStreaming, ExportedPdfIsTheWholeReportsPdf)
         EXPECT_NE(text.find("第" + std::to_string(pages) + "页 共" + std::to_string(pages) + "页"), std::string::npos);
     }
     EXPECT_GT(PdfPages(dir.Path() + "long-streamed.pdf"), 20);
+    {
+        // Without a temporary folder the rows stay in memory, and the PDF is the same.
+        const char* was = std::getenv("TMPDIR");
+        const std::string kept = was ? was : "";
+        setenv("TMPDIR", (dir.Path() + "missing").c_str(), 1);
+        const bool exported = ExportPdf(longRun->r, dir.Path() + "long-in-memory.pdf");
+        if (was) setenv("TMPDIR", kept.c_str(), 1);
+        else unsetenv("TMPDIR");
+        ASSERT_TRUE(exported) << U(longRun->r.LastError());
+        EXPECT_EQ(Output("/usr/bin/pdftotext", {"-layout", dir.Path() + "long-in-memory.pdf", "-"}),
+                  Output("/usr/bin/pdftotext", {"-layout", dir.Path() + "long-whole.pdf", "-"}));
+    }
     EXPECT_EQ(longRun->wrongNotes, 0) << "each row's sink saw its own record";
     EXPECT_EQ(longRun->r.DetailGrid().Recordset().RecordCount(), 1500);
 }
