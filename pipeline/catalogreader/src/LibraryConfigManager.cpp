@@ -150,9 +150,9 @@ void LibraryConfigManager::FreeMaterialConfigVisitor(LibraryVisitor::IMaterialCo
 }
 
 template <class Visitor>
-void LibraryConfigManager::ClearCache(Cache<Visitor>& cache, const wchar_t* message)
+void LibraryConfigManager::ClearCache(Cache<Visitor>& cache, const wchar_t* operation, const wchar_t* message)
 {
-    ManagerTrace(message, L"ClearData");
+    ManagerTrace(message, operation);
     for (auto& [path, visitor] : cache.visitors) delete visitor;
     cache.visitors.clear();
 }
@@ -160,10 +160,10 @@ void LibraryConfigManager::ClearCache(Cache<Visitor>& cache, const wchar_t* mess
 void LibraryConfigManager::ClearData()
 {
     ManagerTrace(L"清空各缓存数据!", L"ClearData");
-    ClearCache(m_global, L"清空ILibraryGlobalConfigVisitor接口缓存数据!");
-    ClearCache(m_bill, L"清空IBillCatalogReader接口缓存数据!");
-    ClearCache(m_enterpriseBill, L"清空IEnterpriseBillCatalogReader接口缓存数据!");
-    ClearCache(m_material, L"清空IMaterialConfigVisitor接口缓存数据!");
+    ClearCache(m_global, L"ClearGlobalConfigVisitorData", L"清空ILibraryGlobalConfigVisitor接口缓存数据!");
+    ClearCache(m_bill, L"ClearBillConfigVisitorData", L"清空IBillCatalogReader接口缓存数据!");
+    ClearCache(m_enterpriseBill, L"ClearEnterpriseBillConfigVisitorData", L"清空IEnterpriseBillCatalogReader接口缓存数据!");
+    ClearCache(m_material, L"ClearMaterialConfigVisitorData", L"清空IMaterialConfigVisitor接口缓存数据!");
 }
 
 CLibraryDirectoryVisitor* LibraryConfigManager::GetLibraryDirectoryVisitor()

@@ -67,7 +67,7 @@ private:
     template <class Visitor>
     void FreeVisitor(Cache<Visitor>& cache, Visitor* visitor);
     template <class Visitor>
-    void ClearCache(Cache<Visitor>& cache, const wchar_t* message);
+    void ClearCache(Cache<Visitor>& cache, const wchar_t* operation, const wchar_t* message);
     void ClearData();
 
     // The directory visitor asked for as the path rules ask for it; null after the failure line.

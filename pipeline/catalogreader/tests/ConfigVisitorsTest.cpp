@@ -270,5 +270,31 @@ TEST_F(CatalogFixture, CacheKeysAreThePathText)
     EXPECT_NE(x.material(later.c_str()), nullptr);
 }
 
+// The unload clears the caches, each clear under its own name, in the order global, bill,
+// enterprise bill, material.
+TEST_F(CatalogFixture, TheUnloadClearsEachCacheUnderItsOwnName)
+{
+    Unload();
+    const struct {
+        const char* operation;
+        const char* message;
+    } clears[] = {
+        {"ClearData", "清空各缓存数据!"},
+        {"ClearGlobalConfigVisitorData", "清空ILibraryGlobalConfigVisitor接口缓存数据!"},
+        {"ClearBillConfigVisitorData", "清空IBillCatalogReader接口缓存数据!"},
+        {"ClearEnterpriseBillConfigVisitorData", "清空IEnterpriseBillCatalogReader接口缓存数据!"},
+        {"ClearMaterialConfigVisitorData", "清空IMaterialConfigVisitor接口缓存数据!"},
+    };
+    for (const auto& clear : clears) {
+        SCOPED_TRACE(clear.operation);
+        EXPECT_EQ(Messages(clear.operation), std::vector<std::string>{clear.message});
+    }
+    std::vector<std::string> order;
+    for (const std::string& m : Messages())
+        if (m.rfind("清空", 0) == 0) order.push_back(m);
+    ASSERT_EQ(order.size(), std::size(clears));
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], clears[i].message);
+}
+
 }  // namespace
 }  // namespace CatalogTest
