@@ -5,6 +5,7 @@
 
 #include "Vedivov/VedivovModule.h"
 #include "uikit/Prompter.h"
+#include "uikit/WindowInput.h"
 
 namespace KVX_VEDIVOV {
 
@@ -42,6 +43,60 @@ public:
 };
 
 }  // namespace
+
+CQXGanttChart::CQXGanttChart() : uikit::GanttChart(2)
+{
+    // The red line is drawn last, over the labels and frames.
+    ShowCurrentTime(false);
+}
+
+double CQXGanttChart::ProgressAt(int index) const
+{
+    const uikit::GanttItem& item = GetItem(index);
+    const COleDateTime now = GetCurrentTime();
+    if (item.start == item.finish) return now >= item.finish ? 1 : 0;
+    return (now.m_dt - item.start.m_dt) / (item.finish.m_dt - item.start.m_dt);
+}
+
+void CQXGanttChart::DoPaint(uikit::ItemPainter& painter)
+{
+    const int first = GetFirstVisibleItem(), last = GetLastVisibleItem();
+    for (int i = std::max(0, first); i <= last && i < GetItemCount(); ++i)
+        if (!GetItem(i).group) GetItem(i).progress = ProgressAt(i);
+    PaintOwn(painter);
+    DrawBarLabels(painter, first, last);
+    DrawFrames(painter, first, last);
+    const uikit::Rect area = GetChartArea();
+    const int x = TimeToX(GetCurrentTime());
+    if (x >= area.left && x < area.right) painter.FillRect(uikit::Rect{x, area.top, x + 1, area.bottom}, kTimeLine);
+}
+
+void CQXGanttChart::DrawFrames(uikit::ItemPainter& painter, int first, int last)
+{
+    if (first < 0 || last < 0) return;
+    for (int i = first; i <= last && i < GetItemCount(); ++i) {
+        const uikit::GanttItem& item = GetItem(i);
+        if (item.start == item.finish) continue;
+        const uikit::Rect bar = GetBarRect(i);
+        uikit::Rect frame{bar.left - 1, bar.top - 1, bar.right + 4, bar.bottom + 1};
+        int horizontal = 0, vertical = 0;
+        ClipToChartArea(frame, horizontal, vertical);
+        if (!horizontal || !vertical) continue;
+        painter.SetClip(frame);
+        const uikit::Rect full{bar.left - 1, bar.top - 1, bar.right + 4, bar.bottom + 1};
+        painter.FillRect(uikit::Rect{full.left, full.top, full.right, full.top + 1}, kFrame);
+        painter.FillRect(uikit::Rect{full.left, full.bottom - 1, full.right, full.bottom}, kFrame);
+        painter.FillRect(uikit::Rect{full.left, full.top, full.left + 1, full.bottom}, kFrame);
+        painter.FillRect(uikit::Rect{full.right - 1, full.top, full.right, full.bottom}, kFrame);
+        painter.ClearClip();
+    }
+}
+
+void CQXGanttChart::OnMouseWheel(int delta, unsigned keys)
+{
+    if ((keys & uikit::MK_CONTROL) && m_onZoom) m_onZoom();
+    uikit::GanttChart::OnMouseWheel(delta, keys);
+}
 
 CPTShowSettingDlg::CPTShowSettingDlg(int timeType) : uikit::Dialog(1078, L"显示设置"), m_type(timeType)
 {
@@ -146,15 +201,32 @@ COleDateTime GroupRowDate(const COleDateTime& wholeEnd)
 CPlanTaskBar::CPlanTaskBar(int id) : uikit::GanttCtrl(id)
 {
     m_modeBox.SetViewer(this);
-    GetChart().SetRenderer(std::make_unique<TaskRenderer>());
-    GetChart().SetTimeDelta(1.0 / 24);
+    uikit::GanttChart& chart = GetChart();
+    chart.SetRenderer(std::make_unique<TaskRenderer>());
+    chart.SetTimeDelta(1.0 / 24);
+    chart.SetReadOnly(true);
+    chart.ShowEmptyRows(true);
+    chart.EnableToolTips(false);
+    static_cast<CQXGanttChart&>(chart).SetZoomHandler([this] { m_positions.clear(); });
     uikit::GanttGrid& grid = GetGrid();
+    grid.SetReadOnly(true);
+    grid.SetWholeRowSel(true);
     const struct {
         const wchar_t* name;
         int width;
     } columns[] = {{L"编码", 110}, {L"名称", 95}, {L"计划时间/天", 76}, {L"实际时间/天", 76}, {L"滞后工期/天", 76}};
-    for (int i = 0; i < 5; ++i) grid.InsertColumn(i, columns[i].name, columns[i].width);
-    GetChart().SetItemClickHandler([this](int index, uikit::Rect bar) { return OnClickItem(index, bar); });
+    for (int i = 0; i < 5; ++i) {
+        grid.InsertColumn(i, columns[i].name, columns[i].width);
+        grid.SetHeaderAlign(i, uikit::HDF_CENTER);
+        // The day and lag columns are numbers.
+        if (i >= kColPlanDays) grid.SetColumnAlign(i, uikit::HDF_RIGHT);
+    }
+    chart.SetItemClickHandler([this](int index, uikit::Rect bar) { return OnClickItem(index, bar); });
+}
+
+std::unique_ptr<uikit::GanttChart> CPlanTaskBar::CreateChart()
+{
+    return std::make_unique<CQXGanttChart>();
 }
 
 CPlanTaskBar::~CPlanTaskBar()

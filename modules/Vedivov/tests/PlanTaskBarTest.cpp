@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Vedivov/PlanTaskBar.h"
 #include "VedivovStandIns.h"
 
@@ -165,4 +168,40 @@ TEST_F(PlanTaskBarTest, GroupRowsCarryTheirDaysAndAFloorComingBackIsANewGroup)
     EXPECT_EQ(Cell(0, kColPlanDays), L"35");
     EXPECT_EQ(Cell(3, kColPlanDays), L"9");
     EXPECT_EQ(Cell(5, kColPlanDays), L"10");
+}
+
+// The chart as drawn: each task bar done up to the current time, its dates beside it, a white frame
+// round every bar of some length and the red current-time line drawn last.
+TEST_F(PlanTaskBarTest, TheChartDrawsProgressDatesFramesAndTheTimeLine)
+{
+    data.tasks = {Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 11), Day(2024, 3, 2), VedivovUnsetDate())};
+    bar.SetClientSize(uikit::Size{900, 300});
+    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
+    bar.AppendLoaded(Day(2024, 3, 31));
+    bar.SetCurrentTime(COleDateTime(2024, 3, 6, 12, 0, 0));
+    auto& chart = static_cast<CQXGanttChart&>(bar.GetChart());
+    ASSERT_EQ(bar.GetItemCount(), 4);
+    // Plan 03-02 00:00 to 03-11 23:59:59, the marker at 03-06 23:59:59: five days of ten.
+    EXPECT_NEAR(chart.ProgressAt(2), 5.0 / 10, 1e-4);
+    // The actual row's unset finish gives a bar of no length at the current moment: done.
+    EXPECT_EQ(chart.ProgressAt(3), 1);
+
+    const std::vector<uikit::PaintOp> ops = chart.PaintChart();
+    const auto texts = [&](const CString& text) {
+        return std::count_if(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) { return op.kind == uikit::PaintOp::Text && op.text == text; });
+    };
+    EXPECT_EQ(texts(L"2024-03-02 - 2024-03-11"), 1);  // the plan bar; none for the empty bar or the groups
+    const uikit::Rect bar2 = chart.GetBarRect(2);
+    const auto frameTop = std::find_if(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) {
+        return op.kind == uikit::PaintOp::Fill && op.colour == CQXGanttChart::kFrame &&
+               op.rect.left == bar2.left - 1 && op.rect.top == bar2.top - 1 && op.rect.right == bar2.right + 4 &&
+               op.rect.bottom == bar2.top;
+    });
+    EXPECT_NE(frameTop, ops.end());
+    ASSERT_FALSE(ops.empty());
+    const int x = chart.TimeToX(chart.GetCurrentTime());
+    EXPECT_EQ(ops.back().colour, CQXGanttChart::kTimeLine);
+    EXPECT_EQ(ops.back().rect.left, x);
+    // The kit's own line is off: the red line is drawn once.
+    EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) { return op.kind == uikit::PaintOp::Fill && op.colour == CQXGanttChart::kTimeLine; }), 1);
 }

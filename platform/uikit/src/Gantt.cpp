@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uikit/Application.h"
+
 namespace uikit {
 
 namespace {
@@ -498,6 +500,63 @@ void GanttChart::PaintOwn(ItemPainter& painter)
         if (x >= 0 && x < m_client.cx) painter.FillRect(Rect{x, area.top, x + 1, area.bottom}, m_currentColour);
     }
     painter.ClearClip();
+}
+
+void GanttChart::ClipToChartArea(Rect& rect, int& horizontal, int& vertical) const
+{
+    Rect area = GetChartArea();
+    horizontal = vertical = 1;
+    if (rect.left < area.left) {
+        rect.left = area.left;
+        horizontal = 2;
+    }
+    if (rect.right > area.right) {
+        rect.right = area.right;
+        horizontal = 3;
+    }
+    if (rect.top < area.top) {
+        rect.top = area.top;
+        vertical = 4;
+    }
+    if (rect.bottom > area.bottom) {
+        rect.bottom = area.bottom;
+        vertical = 5;
+    }
+    if (rect.right < rect.left || rect.bottom < rect.top) horizontal = vertical = 0;
+}
+
+bool GanttChart::GetBarLabel(int index, CString& text) const
+{
+    if (index < 0 || index >= GetItemCount()) return false;
+    const GanttItem& item = GetItem(index);
+    text = item.start.Format(L"%Y-%m-%d") + L" - " + item.finish.Format(L"%Y-%m-%d");
+    return true;
+}
+
+void GanttChart::DrawBarLabels(ItemPainter& painter, int first, int last)
+{
+    if (first < 0 || last < 0) return;
+    constexpr int kLabelFontHeight = 12;
+    painter.SetFontFace(MapFontName(L"宋体"), kLabelFontHeight, false);
+    for (int i = first; i <= last && i < GetItemCount(); ++i) {
+        const GanttItem& item = GetItem(i);
+        if (item.group || item.start == item.finish) continue;
+        CString text;
+        if (!GetBarLabel(i, text)) continue;
+        const Rect bar = GetBarRect(i);
+        const int width = painter.GetTextWidth(text), height = painter.GetTextHeight(text);
+        Rect label{bar.right + 5, bar.top - 2, bar.right + 5 + width, bar.top - 2 + height};
+        int horizontal = 0, vertical = 0;
+        ClipToChartArea(label, horizontal, vertical);
+        if (!horizontal || !vertical) continue;
+        // The whole line placed in what is left.
+        const int left = horizontal == 2 ? label.right - width : horizontal == 3 ? label.left : label.left + (label.Width() - width) / 2;
+        const int top = vertical == 4 ? label.bottom - height : vertical == 5 ? label.top : label.top + (label.Height() - height) / 2;
+        painter.SetClip(label);
+        painter.DrawText(Rect{left, top, left + width, top + height}, text, painter.GetTextColour(), false);
+        painter.ClearClip();
+    }
+    painter.SetFontFace(L"", 0, false);
 }
 
 std::vector<PaintOp> GanttChart::PaintChart()

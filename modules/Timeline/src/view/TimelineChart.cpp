@@ -1,7 +1,6 @@
 #include "view/TimelineChart.h"
 
 #include "plan/PlanDates.h"
-#include "uikit/Application.h"
 
 namespace Timeline {
 
@@ -10,8 +9,6 @@ using uikit::Rect;
 
 constexpr Colour kPairLine = uikit::Rgb(185, 208, 237);
 constexpr Colour kPlanSecondFill = uikit::Rgb(61, 152, 213);
-// Bar labels: 宋体 of 12 pixels.
-constexpr int kLabelFontHeight = 12;
 
 bool IsEmptyBar(const uikit::GanttItem& item)
 {
@@ -69,7 +66,7 @@ void CTimelineChart::DoPaint(uikit::ItemPainter& painter)
     m_last = GetLastVisibleItem();
     PaintOwn(painter);
     if (m_first < 0 || m_last < 0) return;
-    DrawBarLabels(painter);
+    DrawBarLabels(painter, m_first, m_last);
     CoverEmptyBars(painter);
 }
 
@@ -78,64 +75,6 @@ void CTimelineChart::OnLButtonDown(uikit::Point point)
     int index = HitTest(point);
     if (index >= 0 && IsEmptyBar(GetItem(index))) return;
     uikit::GanttChart::OnLButtonDown(point);
-}
-
-bool CTimelineChart::GetBarLabel(int index, CString& text) const
-{
-    if (index < 0 || index >= GetItemCount()) return false;
-    const uikit::GanttItem& item = GetItem(index);
-    text = item.start.Format(L"%Y-%m-%d") + L" - " + item.finish.Format(L"%Y-%m-%d");
-    return true;
-}
-
-void CTimelineChart::ClipToChartArea(Rect& rect, int& horizontal, int& vertical) const
-{
-    Rect area = GetChartArea();
-    horizontal = vertical = 1;
-    if (rect.left < area.left) {
-        rect.left = area.left;
-        horizontal = 2;
-    }
-    if (rect.right > area.right) {
-        rect.right = area.right;
-        horizontal = 3;
-    }
-    if (rect.top < area.top) {
-        rect.top = area.top;
-        vertical = 4;
-    }
-    if (rect.bottom > area.bottom) {
-        rect.bottom = area.bottom;
-        vertical = 5;
-    }
-    if (rect.right < rect.left || rect.bottom < rect.top) horizontal = vertical = 0;
-}
-
-void CTimelineChart::DrawBarLabels(uikit::ItemPainter& painter)
-{
-    painter.SetFontFace(uikit::MapFontName(L"宋体"), kLabelFontHeight, false);
-    for (int i = m_first; i <= m_last && i < GetItemCount(); ++i) {
-        const uikit::GanttItem& item = GetItem(i);
-        if (item.group || IsEmptyBar(item)) continue;
-        CString text;
-        if (!GetBarLabel(i, text)) continue;
-        const Rect bar = GetBarRect(i);
-        const int width = painter.GetTextWidth(text), height = painter.GetTextHeight(text);
-        Rect label{bar.right + 5, bar.top - 2, bar.right + 5 + width, bar.top - 2 + height};
-        int horizontal = 0, vertical = 0;
-        ClipToChartArea(label, horizontal, vertical);
-        if (!horizontal || !vertical) continue;
-        // The whole line placed in what is left: centred when nothing was cut, against the side kept
-        // when one was (the right end of a line cut at the left, the bottom of one cut at the top).
-        Rect at{0, 0, width, height};
-        const int left = horizontal == 2 ? label.right - width : horizontal == 3 ? label.left : label.left + (label.Width() - width) / 2;
-        const int top = vertical == 4 ? label.bottom - height : vertical == 5 ? label.top : label.top + (label.Height() - height) / 2;
-        at = Rect{left, top, left + width, top + height};
-        painter.SetClip(label);
-        painter.DrawText(at, text, painter.GetTextColour(), false);
-        painter.ClearClip();
-    }
-    painter.SetFontFace(L"", 0, false);
 }
 
 void CTimelineChart::CoverEmptyBars(uikit::ItemPainter& painter)

@@ -25,11 +25,6 @@ public:
     CTimelineChart();
     void SetDisplayMode(int mode);
     int GetDisplayMode() const { return m_mode; }
-    // "%Y-%m-%d - %Y-%m-%d" of the item; false without one.
-    bool GetBarLabel(int index, CString& text) const;
-    // The rectangle cut to the visible chart area: horizontal 1 uncut, 2 left cut, 3 right cut;
-    // vertical 1 uncut, 4 top cut, 5 bottom cut; both 0 when nothing is left.
-    void ClipToChartArea(uikit::Rect& rect, int& horizontal, int& vertical) const;
     // Scrolls the time axis so the earliest start of the bars on view stands near the left.
     void LocateEarliestStart();
     int GetFirstVisibleBar() const { return m_first; }
@@ -44,7 +39,6 @@ protected:
 
 private:
     CTPGanttRenderer* Renderer();
-    void DrawBarLabels(uikit::ItemPainter& painter);
     void CoverEmptyBars(uikit::ItemPainter& painter);
     int m_mode = 3;
     int m_first = -1;

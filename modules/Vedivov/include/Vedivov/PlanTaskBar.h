@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -90,6 +91,28 @@ KVX_API int SumDays(const std::vector<const VedivovItemSummary*>& tasks, int kin
 // at 12:00.
 KVX_API COleDateTime GroupRowDate(const COleDateTime& wholeEnd);
 
+// The plan-task bar's chart: each task bar's done part is the share of its span before the current
+// time (a bar of no length is done once the time reaches it), "start - finish" beside each task bar,
+// a white frame round every bar of some length, the red current-time line over them. Ctrl+wheel
+// zooms and tells the bar (its centring positions no longer hold).
+class KVX_API CQXGanttChart : public uikit::GanttChart {
+public:
+    CQXGanttChart();
+    void SetZoomHandler(std::function<void()> handler) { m_onZoom = std::move(handler); }
+    // The done share of the item at the chart's current time (not clamped).
+    double ProgressAt(int index) const;
+    static constexpr uikit::Colour kFrame = uikit::Rgb(255, 255, 255);
+    static constexpr uikit::Colour kTimeLine = uikit::Rgb(255, 0, 0);
+
+protected:
+    void DoPaint(uikit::ItemPainter& painter) override;
+    void OnMouseWheel(int delta, unsigned keys) override;
+
+private:
+    void DrawFrames(uikit::ItemPainter& painter, int first, int last);
+    std::function<void()> m_onZoom;
+};
+
 // The plan-task bar "计划任务": the bill-item (or norm-item) tasks of the unit project on a Gantt chart,
 // a group row per floor, a plan row and an actual row per task (time type 2), lags red when late
 // and green when early, the cockpit's current time as a red line.
@@ -130,6 +153,9 @@ public:
     bool OnClickItem(int index, uikit::Rect bar);
     // The pop-up the last click opened while it is open, else null.
     CPTDetailDlg* GetLastPopup() const { return m_lastPopup; }
+
+protected:
+    std::unique_ptr<uikit::GanttChart> CreateChart() override;
 
 private:
     // One run of tasks of a floor: a floor that comes back later starts a group of its own.

@@ -241,3 +241,59 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
     EXPECT_EQ(frame->GetTimeType(), 0);
     EXPECT_EQ(both.GetItemCount(), 2);  // plan rows only
 }
+
+// The plan-task chart as the user meets it, the splitter drawn to the left: the task's bars with
+// their dates beside them, the plan bar done up to the current time, the red line at that time; Ctrl
+// and the wheel over the chart zoom it.
+TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
+{
+    CPlanTaskBar& tasks = frame->GetPlanTaskBar();
+    tasks.SetGridWidth(60);
+    Settle();
+    uikit::DateTimeCtrl& time = frame->GetNavigationBar().GetTimeControl();
+    ASSERT_TRUE(uikit::SimulateClick(time, uikit::Point{20, 8}));
+    SelectAllTyped();
+    ASSERT_TRUE(uikit::SimulateTyping(L"2024-03-10\r"));
+    Settle();
+    ASSERT_EQ(frame->GetCurrentTime(), Day(2024, 3, 10));
+    auto& chart = static_cast<CQXGanttChart&>(tasks.GetChart());
+    ASSERT_EQ(chart.GetItemCount(), 4);  // the group's two rows, the task's plan and actual rows
+    // Plan 03-02 to 03-20 23:59:59, the marker at 03-10 23:59:59: nine days of nineteen done.
+    EXPECT_NEAR(chart.ProgressAt(2), 9.0 / 19, 1e-3);
+    // Ctrl and the wheel over the chart, a notch towards the user: a scale step out, so the dates fit.
+    const int scale = chart.GetScaleIndex();
+    ASSERT_TRUE(uikit::SimulateWheel(chart, uikit::Point{100, chart.GetChartArea().top + 10}, -1, uikit::MK_CONTROL));
+    Settle();
+    EXPECT_EQ(chart.GetScaleIndex(), scale - 1);
+    chart.GotoDateTime(Day(2024, 3, 1));
+    Settle();
+
+    const std::string image = Shot("VedivovGantt.png");
+    ASSERT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(image)));
+    const viewer_gui::Image shot(image);
+    ASSERT_GT(shot.w, 0);
+    const uikit::Rect onScreen = chart.GetWindowRect(), frameRect = frame->GetWindowRect();
+    const auto pixel = [&](int x, int y) {
+        const int ix = onScreen.left - frameRect.left + x, iy = onScreen.top - frameRect.top + y;
+        return ix >= 0 && iy >= 0 && ix < shot.w && iy < shot.h ? shot.px[size_t(iy) * shot.w + ix] : 0u;
+    };
+    // The client area may start a border's pixel inside the window: look a pixel either way.
+    const auto near = [&](int x, int y, uint32_t colour) {
+        for (int dx = 0; dx <= 2; ++dx)
+            for (int dy = 0; dy <= 2; ++dy)
+                if (pixel(x + dx, y + dy) == colour) return true;
+        return false;
+    };
+    const uikit::Rect bar = chart.GetBarRect(2);
+    const int x = chart.TimeToX(chart.GetCurrentTime());
+    EXPECT_TRUE(near(x, chart.GetChartArea().bottom - 5, 0xff0000));
+    // Dark glyph pixels of the date label right of the plan bar.
+    int glyphs = 0;
+    for (int gx = bar.right + 5; gx < bar.right + 120; ++gx)
+        for (int gy = bar.top - 2; gy < bar.top + 10; ++gy) {
+            const uint32_t p = pixel(gx, gy);
+            if (((p >> 16) & 0xff) < 100 && ((p >> 8) & 0xff) < 100 && (p & 0xff) < 100) ++glyphs;
+        }
+    EXPECT_GT(glyphs, 20);
+
+}

@@ -198,6 +198,12 @@ public:
     void SetRenderer(std::unique_ptr<GanttRenderer> renderer);
     GanttRenderer& GetRenderer() { return *m_renderer; }
 
+    // The rectangle cut to the visible chart area: horizontal 1 uncut, 2 left cut, 3 right cut;
+    // vertical 1 uncut, 4 top cut, 5 bottom cut; both 0 when nothing is left.
+    void ClipToChartArea(Rect& rect, int& horizontal, int& vertical) const;
+    // "%Y-%m-%d - %Y-%m-%d" of the item's start and finish; false without the item.
+    bool GetBarLabel(int index, CString& text) const;
+
     // Painting: DoPaint (the chart's own, overridable), then the paint hook.
     void Paint(ItemPainter& painter);
     // Headless painting with a recording painter.
@@ -214,6 +220,11 @@ protected:
     virtual void DoPaint(ItemPainter& painter);
     // The chart's own painting: background, header, bars through the renderer, the current-time line.
     void PaintOwn(ItemPainter& painter);
+    // The date label of each task bar of the rows first..last (not a summary bar, not one of no
+    // length) in 宋体 12: one line 5 pixels right of the bar and 2 above its top, cut to the chart
+    // area; centred when uncut, against the side kept when cut (the right end of a line cut at the
+    // left, the bottom of one cut at the top).
+    void DrawBarLabels(ItemPainter& painter, int first, int last);
     virtual void OnLButtonDown(Point point);
     // Ctrl: a scale step (down for a delta of 0 or below); Shift: a horizontal line step a notch
     // (right for a positive delta); else a row a notch (up for a positive delta).
