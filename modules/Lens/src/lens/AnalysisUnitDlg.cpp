@@ -1,8 +1,5 @@
 #include "AnalysisUnitDlg.h"
 
-#include <algorithm>
-
-#include "KeyTexts.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/MainWindow.h"
 #include "uikit/Popup.h"
@@ -17,28 +14,10 @@ namespace {
 const wchar_t* const kFetching = L"正在获取数据...";
 const wchar_t* const kNoSelection = L"您没有选择分析对象，请先选择分析对象后再点击确定按钮。";
 
-bool InModes(int mode, std::initializer_list<int> modes)
-{
-    return std::find(modes.begin(), modes.end(), mode) != modes.end();
-}
-
 }  // namespace
 
-const ModeInfo* FindMode(int mode)
-{
-    static const ModeInfo kModes[16] = {
-        {3, 2, true, L"QDDELabel"},      {4, 2, true, L"QDDELabel"},       {5, 0, false, L"StdResLabel"},
-        {15, 0, true, L"QDDELabel"},     {16, 0, true, L"QDDELabel"},      {17, 0, false, L"TJConsumption"},
-        {18, 0, false, L"TJConsumption"}, {8, 1, false, L"gj_grade_diameter"}, {9, 0, false, L"gj_laptype"},
-        {6, 0, true, L"QDDELabel"},      {7, 0, true, L"QDDELabel"},       {10, 0, true, L"QDDELabel"},
-        {11, 0, true, L"QDDELabel"},     {12, 0, false, L"azconsumfilter"}, {13, 0, false, L"azattachfilter"},
-        {14, 0, false, L"azshighfilter"},
-    };
-    return mode >= 1 && mode <= 16 ? &kModes[mode - 1] : nullptr;
-}
-
 CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
-    : Dialog(IDD, L"分析对象"), m_sources(std::move(sources)), m_libraryBox(IDC_LIBRARY), m_gridHolder(IDC_GRID_HOLDER),
+    : Dialog(IDD, L"分析对象"), m_choice(std::move(sources)), m_libraryBox(IDC_LIBRARY), m_gridHolder(IDC_GRID_HOLDER),
       m_listHolder(IDC_LIST_HOLDER), m_grid(IDC_GRID), m_showSections(IDC_SHOW_SECTIONS, L"显示分部"),
       m_searchBox(IDC_SEARCH_BOX, IDC_CLEAR_BUTTON, WM_SEARCH_CLEARED), m_ok(uikit::IDOK, L"确定"), m_cancel(uikit::IDCANCEL, L"取消"),
       m_search(IDC_SEARCH, L"搜索"), m_add(IDC_ADD, L">"), m_remove(IDC_REMOVE, L"<"), m_addAll(IDC_ADD_ALL, L">>"),
@@ -66,10 +45,6 @@ CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
     m_gridHolder.ShowWindow(false);
     m_listHolder.ShowWindow(false);
 
-    m_history = m_sources.userDataDir.empty() ? std::make_unique<CSelectionHistory>()
-                                              : std::make_unique<CSelectionHistory>(m_sources.userDataDir, m_sources.templateDir);
-    m_cache = std::make_unique<CAnalysisItemCache>(m_sources);
-
     // Enter never presses OK; in the search box it searches first.
     SetKeyFilter([this](unsigned vk) {
         if (vk != uikit::VK_RETURN) return false;
@@ -83,7 +58,7 @@ CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
     SetCommandHandler(IDC_SHOW_SECTIONS, [this](int) { OnShowSections(); });
     SetCommandHandler(IDC_SEARCH, [this](int) { OnSearch(); });
     SetCommandHandler(IDC_LIBRARY, [this](int) { BeginItems(false); });
-    m_libraryBox.SetDropDownHandler([this] { LogUse(); });
+    m_libraryBox.SetDropDownHandler([this] { m_choice.LogUse(); });
     SetMessageHandler(WM_LIBRARIES_LOADED, [this](uintptr_t, intptr_t) { return OnLibrariesLoaded(); });
     SetMessageHandler(WM_ITEMS_LOADED, [this](uintptr_t, intptr_t) { return OnItemsLoaded(); });
     SetMessageHandler(WM_SEARCH_CLEARED, [this](uintptr_t, intptr_t) { return OnSearchCleared(); });
@@ -105,7 +80,7 @@ uikit::Button& CAnalysisUnitDlg::Button(int id)
 
 bool CAnalysisUnitDlg::OnInitDialog()
 {
-    m_history->Load();
+    m_choice.History().Load();
     const uikit::Rect gridRect = m_gridHolder.GetWindowRect();
     if (!m_grid.GetParent()) m_grid.Create(this);
     m_grid.MoveWindow(gridRect);
@@ -117,7 +92,7 @@ bool CAnalysisUnitDlg::OnInitDialog()
     m_proxy.AddGlyphListCtrl(this, listRect);
     m_showSections.EnableWindow(true);
     m_showSections.SetCheck(1);
-    m_showSectionsFlag = 1;
+    m_choice.SetShowSections(true);
     if (!m_searchBox.GetParent()) {
         const uikit::Rect boxRect = uikit::DialogUnitsToPixels(199, 25, 86, 13);
         m_searchBox.Create(this);
@@ -157,58 +132,17 @@ void CAnalysisUnitDlg::StartWorker(std::function<void()> work, unsigned doneMess
 
 void CAnalysisUnitDlg::BeginLibraries()
 {
-    m_showSections.EnableWindow(!InModes(m_mode, {3, 6, 7, 8, 9, 14, 15, 16}));
-    m_proxy.SetActiveKind(m_mode == 1 || m_mode == 2 ? 2 : 0);
-    StartWorker(
-        [this] {
-            m_libraryList.clear();
-            CAnalysisItemCache& cache = *m_cache;
-            switch (m_mode) {
-            case 1: cache.GetZJLibNames(true, m_libraryList); break;
-            case 2: cache.GetZJLibNames(false, m_libraryList); break;
-            case 3: cache.GetCostKinds(m_libraryList); break;
-            case 4: cache.GetTJLibNames(0, m_libraryList); break;
-            case 5: cache.GetTJLibNames(1, m_libraryList); break;
-            case 6: m_libraryList = {L"土建（清单）"}; break;
-            case 7: m_libraryList = {L"土建（定额）"}; break;
-            case 8: m_libraryList = {L"钢筋（汇总）"}; break;
-            case 9: m_libraryList = {L"钢筋（接头）"}; break;
-            case 10: cache.GetGJQDLibNames(m_libraryList); break;
-            case 11: cache.GetGJDELibNames(m_libraryList); break;
-            case 12: cache.GetAZQDLibNames(m_libraryList); break;
-            case 13: cache.GetAZDELibNames(m_libraryList); break;
-            case 14: m_libraryList = {L"安装（全部）"}; break;
-            case 15: m_libraryList = {L"安装（配件）"}; break;
-            case 16: m_libraryList = {L"安装（超高）"}; break;
-            default: break;
-            }
-        },
-        WM_LIBRARIES_LOADED);
+    m_showSections.EnableWindow(m_choice.OffersSections());
+    m_proxy.SetActiveKind(m_choice.StartingListKind());
+    StartWorker([this] { m_choice.LoadLibraries(); }, WM_LIBRARIES_LOADED);
 }
 
 intptr_t CAnalysisUnitDlg::OnLibrariesLoaded()
 {
     JoinWorker();
     m_libraryBox.ResetContent();
-    const auto other = std::find(m_libraryList.begin(), m_libraryList.end(), CString(L"其他"));
-    if (other != m_libraryList.end()) std::rotate(other, other + 1, m_libraryList.end());
-    for (const CString& name : m_libraryList) m_libraryBox.AddString(name);
-    if (m_libraryList.empty()) {
-        m_libraryBox.SetCurSel(-1);
-        m_restore = false;
-    } else if (m_restore) {
-        if (m_libraryBox.SelectString(-1, m_history->GetLibName()) < 0) {
-            m_libraryBox.SetCurSel(0);
-            m_restore = false;
-        } else {
-            CString info;
-            for (int i = 0; i < m_libraryBox.GetCount(); ++i) info += m_libraryBox.GetLBText(i) + L"$";
-            if (info != m_history->GetLibListInfo()) m_restore = false;
-        }
-    } else {
-        const CString remembered = m_cache->GetRememberedLibrary(m_mode);
-        if (remembered.empty() || m_libraryBox.SelectString(-1, remembered) < 0) m_libraryBox.SetCurSel(0);
-    }
+    for (const CString& name : m_choice.Libraries()) m_libraryBox.AddString(name);
+    m_libraryBox.SetCurSel(m_choice.FirstLibrary());
     BeginItems(true);
     return 1;
 }
@@ -216,11 +150,8 @@ intptr_t CAnalysisUnitDlg::OnLibrariesLoaded()
 void CAnalysisUnitDlg::BeginItems(bool forced)
 {
     const int selection = m_libraryBox.GetCurSel();
-    const CString text = selection < 0 ? CString() : m_libraryBox.GetLBText(selection);
-    if (!forced && !text.empty() && text == m_library) return;
-    m_library = text;
-    if (m_mode == 8) m_proxy.SetActiveKind(m_library == L"钢筋（汇总）" ? 1 : 0);
-    if (m_mode == 9) m_proxy.SetActiveKind(0);
+    if (!m_choice.TakeLibrary(selection < 0 ? CString() : m_libraryBox.GetLBText(selection), forced)) return;
+    if (const int kind = m_choice.ListKindOfLibrary(); kind >= 0) m_proxy.SetActiveKind(kind);
     if (ISelectedCtrl* active = Active()) {
         if (forced || active->GetCtrlKind() != 2) {
             active->RemoveAllItems();
@@ -228,54 +159,7 @@ void CAnalysisUnitDlg::BeginItems(bool forced)
         }
         active->RefreshLayout();
     }
-    StartWorker(
-        [this] {
-            if (const ModeInfo* info = FindMode(m_mode)) m_dataKind = info->dataKind;
-            LoadItemsFor(m_mode);
-        },
-        WM_ITEMS_LOADED);
-}
-
-void CAnalysisUnitDlg::LoadItemsFor(int mode)
-{
-    CAnalysisItemCache& cache = *m_cache;
-    ILensData* data = cache.Data();
-    switch (mode) {
-    case 1: cache.GetZJQDItems(m_library, m_grid.zjQD); break;
-    case 2: cache.GetZJDEItems(m_library, m_grid.zjDE); break;
-    case 3:
-        m_grid.consumItems.clear();
-        cache.GetZJConsumItems(m_library, m_grid.consumItems);
-        break;
-    case 4: cache.GetTJQDItems(m_library, m_grid.tjItems); break;
-    case 5: cache.GetTJDEItems(m_library, m_grid.tjItems); break;
-    case 6:
-    case 7:
-        m_grid.physItems.clear();
-        cache.GetTJPhysicalItems(mode == 6, m_grid.physItems);
-        break;
-    case 8: cache.GetGJCollItems(m_grid.specItems); break;
-    case 9: cache.GetGJTieItems(m_grid.tieItems); break;
-    case 10: cache.GetGJQDItems(m_library, m_grid.gjItems); break;
-    case 11: cache.GetGJDEItems(m_library, m_grid.gjItems); break;
-    case 12: cache.GetAZQDItems(m_library, m_grid.azItems); break;
-    case 13: cache.GetAZDEItems(m_library, m_grid.azItems); break;
-    case 14:
-    case 16: {
-        std::vector<ConsumItemRecord*>& held = mode == 14 ? cache.AZConsumItems() : cache.AZShighItems();
-        if (held.empty() && data) data->GetConsumItemList(cache.InstallIds(), held, mode == 14 ? 1 : 0, cache.ProjectKeys());
-        m_grid.azConsumItems = held;
-        break;
-    }
-    case 15: {
-        std::vector<AttachItemRecord*>& held = cache.AZAttachItems();
-        if (held.empty() && data) data->GetAttachItemList(cache.InstallIds(), held, cache.ProjectKeys());
-        m_grid.attachItems = held;
-        break;
-    }
-    default: break;
-    }
-    if (InModes(mode, {4, 5, 10, 11, 12, 13})) m_loaded = m_grid.ItemList(m_dataKind);
+    StartWorker([this] { m_choice.LoadItems(m_grid); }, WM_ITEMS_LOADED);
 }
 
 intptr_t CAnalysisUnitDlg::OnItemsLoaded()
@@ -284,29 +168,18 @@ intptr_t CAnalysisUnitDlg::OnItemsLoaded()
     EnableWindow(true);
     uikit::CloseProgressBar();
     m_busy = false;
-    if (!FindMode(m_mode)) {
+    if (!m_choice.Mode()) {
         uikit::MessageBox(L"分析类型错误！", L"提示", uikit::MB_OK);
         return 0;
     }
-    int sections = m_showSectionsFlag;
-    int numbering = 0;
-    if (m_mode == 3) {
-        sections = 0;
-        numbering = 1;
-    } else if (InModes(m_mode, {6, 7, 8, 9, 14, 15, 16})) {
-        sections = 0;
-    }
-    m_grid.LoadKind(m_dataKind, sections, m_searchText, numbering);
+    m_grid.LoadKind(m_choice.DataKind(), m_choice.ShownSections(), m_choice.SearchText(), m_choice.ShownNumbering());
     RebuildKeyRows();
-    if (m_restore) {
+    std::vector<std::pair<CString, CString>> pairs;
+    bool fromHistory = false;
+    if (m_choice.ItemsToBringBack(pairs, fromHistory)) {
         if (Active()) Active()->RemoveAllItems();
         m_proxy.Keys().clear();
-        ApplyPairs(m_history->GetSelectItems(), true);
-        m_restore = false;
-    } else if (!m_library.empty()) {
-        if (Active()) Active()->RemoveAllItems();
-        m_proxy.Keys().clear();
-        ApplyPairs(m_cache->GetRememberedSelection(m_dataKind, m_library), false);
+        ApplyPairs(pairs, fromHistory);
     }
     return 1;
 }
@@ -319,12 +192,9 @@ void CAnalysisUnitDlg::ApplyPairs(const std::vector<std::pair<CString, CString>>
             for (GridRow* row : rows->second) AddRow(row);
             continue;
         }
-        // A cost item of another library than the one shown comes back as it was stored.
-        if (!fromHistory || (m_dataKind != 3 && m_dataKind != 4)) continue;
-        std::pair<CString, CString> parts;
-        ParsePairKey(content, parts);
-        if (parts.first == m_library || m_proxy.Keys().count(key)) continue;
-        if (Active()) Active()->AddItem(SelectedItem{key, parts.second, content, {parts.first}});
+        SelectedItem stored;
+        if (m_proxy.Keys().count(key) || !m_choice.StoredItem(key, content, fromHistory, stored)) continue;
+        if (Active()) Active()->AddItem(stored);
         m_proxy.Keys().insert(key);
     }
     m_grid.SetCurSel(-1, -1);
@@ -334,68 +204,8 @@ void CAnalysisUnitDlg::ApplyPairs(const std::vector<std::pair<CString, CString>>
 
 SelectedItem CAnalysisUnitDlg::ItemOfRow(const GridRow& row) const
 {
-    SelectedItem item;
     const uikit::GridItem* column = row.GetItem(1);
-    item.display = column ? column->GetLabel() : CString();
-    const uintptr_t data = row.GetData();
-    switch (m_dataKind) {
-    case 3:
-    case 4: item.key = item.content = m_library + L"&" + item.display; break;
-    case 5: item.key = item.content = item.display; break;
-    case 8:
-        if (data) item.key = GradeDiameterKey(*reinterpret_cast<const XKBSpecItem*>(data));
-        item.content = item.key;
-        break;
-    case 9:
-        if (data) item.key = reinterpret_cast<const XKBTieItem*>(data)->name;
-        item.content = item.key;
-        break;
-    case 12:
-    case 14:
-        if (data) item.key = reinterpret_cast<const ConsumItemRecord*>(data)->strName;
-        item.content = item.display;
-        break;
-    case 13:
-        if (data) item.key = reinterpret_cast<const AttachItemRecord*>(data)->strName;
-        item.content = item.display;
-        break;
-    case 17:
-    case 18:
-        if (data) {
-            const auto* r = reinterpret_cast<const StTJGCLItem*>(data);
-            item.key = r->index;
-            item.content = ThreeTextKey(FourTexts{r->index, r->name, r->unit, r->spec});
-        }
-        break;
-    default:
-        if (data) item.key = reinterpret_cast<const ItemRecordT*>(data)->dimensionKey;
-        item.content = item.display;
-        break;
-    }
-    if (item.key.empty()) item.key = item.display;
-    item.path = {m_library};
-    return item;
-}
-
-CString CAnalysisUnitDlg::DisplayOfContent(const CString& content) const
-{
-    switch (m_dataKind) {
-    case 3:
-    case 4: {
-        std::pair<CString, CString> parts;
-        return ParsePairKey(content, parts) ? parts.second : CString();
-    }
-    case 8: {
-        XKBSpecItem item;
-        return ParseGradeDiameterKey(content, item) ? GradeCaption(item.grade, item.diameter) : CString();
-    }
-    case 17:
-    case 18: {
-        FourTexts texts;
-        return ParseThreeTextKey(content, texts) ? texts.second : CString();
-    }
-    default: return content;
-    }
+    return m_choice.ItemOf(column ? column->GetLabel() : CString(), row.GetData());
 }
 
 void CAnalysisUnitDlg::RebuildKeyRows()
@@ -511,37 +321,32 @@ intptr_t CAnalysisUnitDlg::OnDoubleClick()
     return 1;
 }
 
-void CAnalysisUnitDlg::LogUse()
-{
-    if (m_sources.logUse) m_sources.logUse();
-}
-
 void CAnalysisUnitDlg::OnShowSections()
 {
-    LogUse();
-    m_showSectionsFlag = m_showSections.GetCheck() ? 1 : 0;
+    m_choice.LogUse();
+    m_choice.SetShowSections(m_showSections.GetCheck() != 0);
     Refill(0);
 }
 
 void CAnalysisUnitDlg::OnSearch()
 {
-    LogUse();
-    m_searchText = m_searchBox.GetWindowText();
-    if (m_searchText.empty()) return;
+    m_choice.LogUse();
+    m_choice.SetSearchText(m_searchBox.GetWindowText());
+    if (m_choice.SearchText().empty()) return;
     m_searchBox.SetSearchShown(true);
     Refill(1);
 }
 
 intptr_t CAnalysisUnitDlg::OnSearchCleared()
 {
-    m_searchText.clear();
+    m_choice.SetSearchText(CString());
     Refill(1);
     return 1;
 }
 
 void CAnalysisUnitDlg::Refill(int numbering)
 {
-    m_grid.FillRows(m_searchText, m_showSectionsFlag, numbering);
+    m_grid.FillRows(m_choice.SearchText(), m_choice.ShowSectionsFlag(), numbering);
     RebuildKeyRows();
     if (Active()) {
         std::vector<SelectedItem> items;
@@ -558,63 +363,13 @@ void CAnalysisUnitDlg::Refill(int numbering)
 
 void CAnalysisUnitDlg::OnOK()
 {
-    if (!Active() || Active()->GetItemCount() == 0) {
+    std::vector<SelectedItem> items;
+    if (Active()) Active()->GetAllItems(items);
+    if (!m_choice.Confirm(items)) {
         uikit::MessageBox(kNoSelection, L"提示", uikit::MB_OK);
         return;
     }
-    if (ILensData* data = m_cache->Data()) data->SetTreeFilter(m_dataKind);
-
-    std::vector<SelectedItem> items;
-    Active()->GetAllItems(items);
-    m_conditions.clear();
-    if (const ModeInfo* info = FindMode(m_mode); info && m_dataKind >= 3 && m_dataKind <= 18) {
-        std::vector<CString> values;
-        for (const SelectedItem& item : items)
-            if (!item.content.empty() && std::find(values.begin(), values.end(), item.content) == values.end()) values.push_back(item.content);
-        if (m_dataKind == 17 || m_dataKind == 18) {
-            for (CString& value : values) std::replace(value.begin(), value.end(), L'$', L'&');
-        } else if (InModes(m_dataKind, {6, 7, 10, 11, 15, 16})) {
-            // A code stands for every item of the library that carries it.
-            std::vector<CString> keys;
-            for (const CString& value : values)
-                for (const ItemRecordT* record : m_loaded)
-                    if (record->standardCode == value) keys.push_back(record->dimensionKey);
-            values = std::move(keys);
-        }
-        m_conditions.push_back(StDimFilter{info->conditionKey, L"==", std::move(values)});
-    }
-
-    CString text;
-    for (const SelectedItem& item : items) text += DisplayOfContent(item.content) + L",";
-    while (!text.empty() && text.back() == L',') text.pop_back();
-    text.erase(std::remove(text.begin(), text.end(), L'\''), text.end());
-    m_selectionText = text;
-
-    CString listInfo;
-    for (int i = 0; i < m_libraryBox.GetCount(); ++i) listInfo += m_libraryBox.GetLBText(i) + L"$";
-    std::vector<std::pair<CString, CString>> pairs;
-    for (const SelectedItem& item : items) pairs.emplace_back(item.key, item.content);
-    m_history->SetLibName(m_library);
-    m_history->SetLibListInfo(listInfo);
-    m_history->SetSelectItems(std::move(pairs));
-    m_history->Save();
     Dialog::OnOK();
-}
-
-void CAnalysisUnitDlg::CollectItemRecords(std::map<CString, QDDEItemRecord>& map)
-{
-    map.clear();
-    std::vector<ItemRecordT*> records;
-    switch (m_dataKind) {
-    case 15: m_cache->GetTJQDItems(m_library, records); break;
-    case 16: m_cache->GetTJDEItems(m_library, records); break;
-    case 6: m_cache->GetGJQDItems(m_library, records); break;
-    case 7: m_cache->GetGJDEItems(m_library, records); break;
-    case 10: m_cache->GetAZQDItems(m_library, records); break;
-    case 11: m_cache->GetAZDEItems(m_library, records); break;
-    default: return;
-    }
-    for (const ItemRecordT* record : records) map.emplace(record->dimensionKey, *record);
 }
 
 }  // namespace lens

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "AnalysisChoice.h"
 #include "ItemCache.h"
 #include "LensGrid.h"
 #include "SelectedCtrls.h"
@@ -16,18 +17,10 @@
 
 // The dialog in which the user picks the objects of an analysis, one library at a time: the
 // library box, the candidate grid with search and sections, the chosen items beside it. Fetches run
-// on a worker thread while the dialog is disabled and the progress window shows.
+// on a worker thread while the dialog is disabled and the progress window shows. The dialog holds the
+// controls; what they show, what a choice means and what OK hands out are decided by its
+// CAnalysisChoice.
 namespace lens {
-
-// What a dialog mode loads and hands out.
-struct ModeInfo {
-    int dataKind = 0;
-    int ctrlKind = 0;         // 0 list, 1 glyph list, 2 grouped list
-    bool sectionsUsable = false;
-    const wchar_t* conditionKey = L"";
-};
-// The mode's row of the table; null for a mode outside 1 to 16.
-const ModeInfo* FindMode(int mode);
 
 class CAnalysisUnitDlg : public uikit::Dialog {
 public:
@@ -53,18 +46,19 @@ public:
     explicit CAnalysisUnitDlg(LensSources sources);
     ~CAnalysisUnitDlg() override;
 
-    void SetMode(int mode) { m_mode = mode; }
-    int GetMode() const { return m_mode; }
-    void SetRestore(bool restore) { m_restore = restore; }
-    bool GetRestore() const { return m_restore; }
-    CAnalysisItemCache& Cache() { return *m_cache; }
+    void SetMode(int mode) { m_choice.SetMode(mode); }
+    int GetMode() const { return m_choice.GetMode(); }
+    void SetRestore(bool restore) { m_choice.SetRestore(restore); }
+    bool GetRestore() const { return m_choice.GetRestore(); }
+    CAnalysisItemCache& Cache() { return m_choice.Cache(); }
+    CAnalysisChoice& Choice() { return m_choice; }
 
     // After IDOK.
-    const std::vector<StDimFilter>& GetConditions() const { return m_conditions; }
-    int GetDataKind() const { return m_dataKind; }
-    CString GetSelectionText() const { return m_selectionText; }
+    const std::vector<StDimFilter>& GetConditions() const { return m_choice.Conditions(); }
+    int GetDataKind() const { return m_choice.DataKind(); }
+    CString GetSelectionText() const { return m_choice.SelectionText(); }
     // Empties the map and enters the current library's bill or norm items under their keys.
-    void CollectItemRecords(std::map<CString, QDDEItemRecord>& map);
+    void CollectItemRecords(std::map<CString, QDDEItemRecord>& map) { m_choice.CollectItemRecords(map); }
 
     // The controls, as the user meets them.
     uikit::ComboBox& LibraryBox() { return m_libraryBox; }
@@ -73,10 +67,10 @@ public:
     uikit::CheckBox& ShowSections() { return m_showSections; }
     uikit::SearchEdit& SearchBox() { return m_searchBox; }
     uikit::Button& Button(int id);
-    const CString& GetCurrentLibrary() const { return m_library; }
+    const CString& GetCurrentLibrary() const { return m_choice.Library(); }
     // A fetch is under way (the window stays disabled until its end has been handled).
     bool IsBusy() const { return m_busy; }
-    CSelectionHistory& History() { return *m_history; }
+    CSelectionHistory& History() { return m_choice.History(); }
 
 protected:
     bool OnInitDialog() override;
@@ -88,7 +82,6 @@ private:
     intptr_t OnLibrariesLoaded();
     void BeginItems(bool forced);
     intptr_t OnItemsLoaded();
-    void LoadItemsFor(int mode);
     void StartWorker(std::function<void()> work, unsigned doneMessage);
     void JoinWorker();
 
@@ -107,13 +100,11 @@ private:
     void Refill(int numbering);
     void RebuildKeyRows();
     void ApplyPairs(const std::vector<std::pair<CString, CString>>& pairs, bool fromHistory);
-    void LogUse();
 
     SelectedItem ItemOfRow(const uikit::GridRow& row) const;
-    CString DisplayOfContent(const CString& content) const;
     ISelectedCtrl* Active() const { return m_proxy.Active(); }
 
-    LensSources m_sources;
+    CAnalysisChoice m_choice;
     uikit::ComboBox m_libraryBox;
     uikit::StaticText m_gridHolder;
     uikit::StaticText m_listHolder;
@@ -124,19 +115,7 @@ private:
     uikit::Button m_ok, m_cancel, m_search, m_add, m_remove, m_addAll, m_removeAll;
     uikit::GroupBox m_leftFrame, m_rightFrame;
 
-    bool m_restore = true;
-    int m_dataKind = 0;
-    int m_mode = 0;
-    CString m_library;
-    int m_showSectionsFlag = 1;
-    CString m_searchText;
-    std::vector<StDimFilter> m_conditions;
-    CString m_selectionText;
-    std::vector<CString> m_libraryList;
     std::map<CString, std::vector<uikit::GridRow*>> m_keyRows;
-    std::vector<ItemRecordT*> m_loaded;
-    std::unique_ptr<CSelectionHistory> m_history;
-    std::unique_ptr<CAnalysisItemCache> m_cache;
 
     std::thread m_worker;
     std::atomic<bool> m_busy{false};

@@ -64,13 +64,6 @@ void CLensGrid::SetRowHeight()
     SetRowMetrics(h, h + 10);
 }
 
-std::vector<ItemRecordT*>& CLensGrid::ItemList(int kind)
-{
-    if (kind == 15 || kind == 16) return tjItems;
-    if (kind == 6 || kind == 7) return gjItems;
-    return azItems;
-}
-
 bool CLensGrid::PreTranslateDblClk(int row, int column)
 {
     (void)column;

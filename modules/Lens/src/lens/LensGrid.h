@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "Candidates.h"
 #include "ItemCache.h"
 #include "SelectedCtrls.h"
 
@@ -19,7 +20,8 @@ public:
     void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
 };
 
-class CLensGrid : public uikit::GridCtrl {
+// The lists a fill reads are its CandidateLists (the dialog's choice fills them).
+class CLensGrid : public uikit::GridCtrl, public CandidateLists {
 public:
     explicit CLensGrid(int id = 5017);
 
@@ -31,18 +33,6 @@ public:
     // Section rows carry no key and are never chosen.
     static bool IsSectionRow(const uikit::GridRow* row) { return row && row->IsGroup(); }
     int GetDataKind() const { return m_kind; }
-
-    // The lists a fill reads (the dialog fills them; the records belong to the item cache).
-    std::vector<UnitProjStdEntry> zjQD, zjDE;
-    std::vector<ItemRecordT*> tjItems, gjItems, azItems;
-    std::vector<StTJGCLItem*> physItems;
-    std::vector<XHLEntry*> consumItems;
-    std::vector<XKBSpecItem*> specItems;
-    std::vector<XKBTieItem*> tieItems;
-    std::vector<ConsumItemRecord*> azConsumItems;
-    std::vector<AttachItemRecord*> attachItems;
-    // The item list of a data kind (15, 16, 6, 7, 10, 11).
-    std::vector<ItemRecordT*>& ItemList(int kind);
 
     void SetRowHeight() override;
 

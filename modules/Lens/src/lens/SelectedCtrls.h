@@ -5,20 +5,12 @@
 #include <map>
 #include <vector>
 
+#include "SelectedItem.h"
 #include "uikit/GridItems.h"
 
 // The controls that show the chosen items beside the candidate grid: a plain list, a list with the
 // rebar grade glyphs and a list grouped under the items' paths; the proxy that owns them.
 namespace lens {
-
-// One chosen item: its identity, the text shown, a text kept with it, and the groups it sits in
-// (only the grouped list reads them; items read back carry none).
-struct SelectedItem {
-    CString key;
-    CString display;
-    CString content;
-    std::vector<CString> path;
-};
 
 // The glyph of a rebar grade in the strip of bitmap 5007; 100 (no glyph) for any other code.
 int GlyphIndex(int grade);
