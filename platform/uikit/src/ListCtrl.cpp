@@ -1,11 +1,28 @@
 #include "uikit/ListCtrl.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <wx/listctrl.h>
 
 #include "PictureWx.h"
 #include "UiState.h"
+#include "WindowHooks.h"
 
 namespace uikit {
+
+namespace {
+
+// The list's rows are its lowest inner window (the header sits above it).
+const wxWindow* RowsWindowOf(const wxWindow& list)
+{
+    const wxWindow* rows = nullptr;
+    for (const wxWindow* c : list.GetChildren())
+        if (!rows || c->GetPosition().y > rows->GetPosition().y) rows = c;
+    return rows;
+}
+
+}  // namespace
 
 ListCtrl::ListCtrl(int id, bool checkBoxes) : Window(id), m_checkBoxes(checkBoxes) {}
 
@@ -177,14 +194,8 @@ wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
         int row = static_cast<int>(e.GetIndex());
         if (Valid(row) && !m_rows[static_cast<size_t>(row)].selected) ClickRow(row);
     });
-    // The pointer's moves over the rows with the buttons held. The rows are the list's lowest inner
-    // window (the header sits above it) and hit-tests take that window's pixels.
-    const auto rowsOf = [](const wxWindow* list) {
-        const wxWindow* rows = nullptr;
-        for (const wxWindow* c : list->GetChildren())
-            if (!rows || c->GetPosition().y > rows->GetPosition().y) rows = c;
-        return rows;
-    };
+    // The pointer's moves over the rows with the buttons held; hit-tests take the rows' window's pixels.
+    const auto rowsOf = [](const wxWindow* list) { return RowsWindowOf(*list); };
     const auto rowAt = [w](const wxMouseEvent& e) {
         int flags = 0;
         const long row = w->HitTest(e.GetPosition(), flags);
@@ -244,6 +255,24 @@ wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
             if (row < w->GetItemCount()) w->SetItemText(row, ToWx(text));
         });
     });
+    // A divider the user dragged: that column keeps its width from now on.
+    w->Bind(wxEVT_LIST_COL_END_DRAG, [this, w](wxListEvent& e) {
+        e.Skip();
+        const int column = e.GetColumn();
+        w->CallAfter([this, w, column, alive = hooks::AliveToken(*this)] {
+            const auto self = alive.lock();
+            if (!self || !*self || column < 0 || column >= GetColumnCount() || column >= w->GetColumnCount()) return;
+            m_columns[static_cast<size_t>(column)].userWidth = w->GetColumnWidth(column);
+        });
+    });
+    // The last column follows the list's width.
+    w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
+        e.Skip();
+        w->CallAfter([this, alive = hooks::AliveToken(*this)] {
+            const auto self = alive.lock();
+            if (self && *self && GetPeer()) FitColumnsOnScreen();
+        });
+    });
     w->Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& e) { SetCheck(static_cast<int>(e.GetIndex()), true); });
     w->Bind(wxEVT_LIST_ITEM_UNCHECKED, [this](wxListEvent& e) { SetCheck(static_cast<int>(e.GetIndex()), false); });
     return w;
@@ -273,7 +302,31 @@ void ListCtrl::SyncPeer()
             if (colours.background != CLR_DEFAULT) w->SetItemBackgroundColour(r, ToWx(colours.background));
         }
     }
+    FitColumnsOnScreen();
     w->Thaw();
+}
+
+void ListCtrl::FitColumnsOnScreen()
+{
+    auto* w = static_cast<wxListCtrl*>(GetPeer());
+    const int count = std::min(GetColumnCount(), w->GetColumnCount());
+    for (int c = 0; c < count; ++c) {
+        const Column& col = m_columns[static_cast<size_t>(c)];
+        if (col.userWidth > 0) {
+            w->SetColumnWidth(c, col.userWidth);
+            continue;
+        }
+        // The toolkit's own measure of the heading and the texts, with its margins.
+        w->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+        if (w->GetColumnWidth(c) < col.width) w->SetColumnWidth(c, col.width);
+    }
+    // The last column reaches the right edge of the rows' window.
+    const wxWindow* rows = RowsWindowOf(*w);
+    if (count == 0 || !rows || m_columns[static_cast<size_t>(count - 1)].userWidth > 0) return;
+    int used = 0;
+    for (int c = 0; c < count; ++c) used += w->GetColumnWidth(c);
+    const int spare = rows->GetClientSize().x - used;
+    if (spare > 0) w->SetColumnWidth(count - 1, w->GetColumnWidth(count - 1) + spare);
 }
 
 void ListCtrl::SetItemColourRule(ItemColourRule rule)

@@ -18,6 +18,9 @@ constexpr unsigned LVS_EX_SUBITEMIMAGES = 0x2;
 constexpr unsigned LVS_EX_FULLROWSELECT = 0x20;
 
 // A report-style list: columns, rows of texts, item data, selection and check boxes, all plain.
+// On screen each column is as wide as its heading and its widest text, the width code gave a floor,
+// and the last column reaches the list's right edge; a column whose divider the user dragged keeps the
+// user's width. GetColumnWidth gives the width code gave.
 class KVX_API ListCtrl : public Window {
 public:
     explicit ListCtrl(int id = 0, bool checkBoxes = false);
@@ -108,7 +111,9 @@ private:
         CString heading;
         int format;
         int width;
+        int userWidth = 0;  // on screen: the width the user dragged the column to (0: none)
     };
+    void FitColumnsOnScreen();
     struct Row {
         std::vector<CString> texts;
         uintptr_t data = 0;
