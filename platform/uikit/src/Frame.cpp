@@ -188,8 +188,10 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
     frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
         e.Skip();
         m_size = Size{e.GetSize().x, e.GetSize().y};
-        // A user's resize ends the maximised state; the window system tells which it is now.
-        m_maximized = frame->IsMaximized();
+        // A user's resize ends the maximised state; the window system tells which it is now, once it has
+        // carried out an ask (a frame is sized before the window manager maximises it).
+        if (frame->IsMaximized()) m_maximizeAsked = false;
+        m_maximized = frame->IsMaximized() || m_maximizeAsked;
         if (m_sizeHandler) m_sizeHandler(m_size);
         frame->CallAfter([this, alive = hooks::AliveToken(*this)] {
             auto self = alive.lock();
@@ -214,6 +216,8 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
     if (m_minTrack.cx > 0 || m_minTrack.cy > 0)
         frame->SetMinSize(wxSize(m_minTrack.cx > 0 ? m_minTrack.cx : -1, m_minTrack.cy > 0 ? m_minTrack.cy : -1));
+    // Asked before the window existed: maximised as it first shows.
+    if (m_maximized) frame->Maximize(true);
     return frame;
 }
 
@@ -510,7 +514,11 @@ void Frame::RecalcLayout()
 void Frame::SetMaximized(bool maximized)
 {
     m_maximized = maximized;
-    if (auto* f = dynamic_cast<wxFrame*>(GetPeer())) f->Maximize(maximized);
+    m_maximizeAsked = maximized;
+    if (auto* f = dynamic_cast<wxFrame*>(GetPeer())) {
+        f->Maximize(maximized);
+        if (f->IsMaximized() == maximized) m_maximizeAsked = false;
+    }
 }
 
 void Frame::SetFrameSize(Size size)

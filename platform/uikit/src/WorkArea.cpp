@@ -1,10 +1,12 @@
 #include "uikit/Application.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
+#include "uikit/Frame.h"
 #include "uikit/Window.h"
 
 namespace uikit {
@@ -27,6 +29,7 @@ void CentreInWorkArea(wxTopLevelWindow& top)
     const wxSize outer = top.GetSize();
     const wxSize frame = outer - top.GetClientSize();
     const wxSize fitted(std::min(outer.x, area.width), std::min(outer.y, area.height));
+    fprintf(stderr, "DBG centre outer %d %d client %d %d area %d %d %d %d\n", outer.x, outer.y, top.GetClientSize().x, top.GetClientSize().y, area.x, area.y, area.width, area.height);
     if (fitted != outer) top.SetClientSize(fitted - frame);
     top.Move(area.x + (area.width - fitted.x) / 2, area.y + (area.height - fitted.y) / 2);
 }
@@ -37,6 +40,8 @@ void HoldInWorkArea(Window& window)
 {
     auto* top = dynamic_cast<wxTopLevelWindow*>(window.GetPeer());
     if (!top) return;
+    // A frame asked to come up maximised fills the work area as the window manager maximises it.
+    if (auto* frame = dynamic_cast<Frame*>(&window); frame && frame->IsMaximized()) return;
     CentreInWorkArea(*top);
     if (!top->HasFlag(wxCAPTION) || top->GetSize() != top->GetClientSize()) return;
     // Once more when the window manager has framed it: the frame's size is known then.

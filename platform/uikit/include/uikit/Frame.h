@@ -98,6 +98,8 @@ public:
     // Lays the frame out again after bars changed.
     void RecalcLayout();
 
+    // Maximised or not; asked before the frame is on screen, it comes up maximised. On screen the state
+    // follows the window system (a user's restore ends it), an ask it has not carried out yet included.
     void SetMaximized(bool maximized);
     bool IsMaximized() const { return m_maximized; }
     Size GetFrameSize() const { return m_size; }
@@ -155,6 +157,7 @@ private:
     std::vector<Pane> m_panes;
     Size m_size{1024, 768};
     bool m_maximized = false;
+    bool m_maximizeAsked = false;  // asked and not yet done by the window system
     int m_sliderWidth = 6;
     std::function<void()> m_layoutHandler;
     std::function<bool(unsigned)> m_keyHandler;

@@ -471,3 +471,37 @@ TEST(FrameOnScreen, ARibbonTipGoesWhenItsButtonOpensADialog)
     frame.Close();
     PumpEvents();
 }
+
+// A frame told to open maximised before it exists (the timing plan's constructor does) comes up maximised,
+// filling the work area, and then follows the window system: the user's restore ends the state, and so
+// does the same ask given to the frame on screen.
+TEST(FrameOnScreen, AFrameAskedMaximisedBeforeItExistsComesUpMaximised)
+{
+    Frame frame(L"最大化");
+    View view;
+    frame.SetView(&view);
+    frame.SetFrameSize(Size{500, 360});
+    frame.SetMaximized(true);
+    EXPECT_TRUE(frame.IsMaximized());
+    ASSERT_TRUE(frame.CreateFrame(frame.GetFrameSize()));
+    HoldInWorkArea(frame);  // as the timing plan's runner does: a maximised frame is left to the window manager
+    auto* peer = dynamic_cast<wxTopLevelWindow*>(frame.GetPeer());
+    ASSERT_NE(peer, nullptr);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return peer->IsMaximized(); })) << "the window manager never maximised it";
+    WaitUntilPlaced(frame);
+    TestKit::Settle();
+    EXPECT_TRUE(frame.IsMaximized());
+    const Rect area = GetDisplayRect();
+    const wxSize inside = peer->GetClientSize();
+    EXPECT_GE(inside.x, area.Width() - 16);
+    EXPECT_GE(inside.y, area.Height() - 60) << "below the title bar the frame fills the work area";
+    EXPECT_TRUE(SaveScreenArea(area, TestKit::ShotPath(L"FrameMaximisedAtStart.png")));
+
+    frame.SetMaximized(false);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !peer->IsMaximized(); }));
+    TestKit::Settle();
+    EXPECT_FALSE(frame.IsMaximized());
+    EXPECT_LT(peer->GetClientSize().x, area.Width() - 100);
+    frame.Close();
+    TestKit::Settle();
+}
