@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "PeerCheck.h"
 #include "os/Files.h"
@@ -50,6 +51,10 @@ struct ReplyFrame {
 
 // Idle connections kept per window address, so a run of sends does not connect each time.
 constexpr std::size_t kIdlePerWindow = 4;
+// A connection reads up to kReadAhead bytes past a request's header at once, and keeps its request
+// buffer for the next request up to kKeptPayload.
+constexpr std::size_t kReadAhead = 16 * 1024;
+constexpr std::size_t kKeptPayload = 64 * 1024;
 // The longest title a window file may hold (bytes of UTF-8).
 constexpr std::size_t kMaxTitleBytes = 4096;
 
@@ -100,19 +105,16 @@ bool TitleMatches(const CString& title, const CString& wanted, TitleMatch match)
 std::mutex g_idleLock;
 std::map<std::string, std::vector<int>> g_idle;
 
-// A pooled connection is reused only while the window has neither closed it nor sent anything.
+// A pooled connection the window has closed fails on the next write (a window sends nothing but
+// its replies), and the sender then connects afresh.
 int TakeIdle(const std::string& address)
 {
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto it = g_idle.find(address);
-    while (it != g_idle.end() && !it->second.empty()) {
-        const int fd = it->second.back();
-        it->second.pop_back();
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) == 0) return fd;
-        ::close(fd);
-    }
-    return -1;
+    if (it == g_idle.end() || it->second.empty()) return -1;
+    const int fd = it->second.back();
+    it->second.pop_back();
+    return fd;
 }
 
 void GiveBack(const std::string& address, int fd)
@@ -211,42 +213,51 @@ struct Conn {
     std::shared_ptr<WindowState> window;
     RequestHeader header;
     std::size_t got = 0;  // bytes of header and payload read so far
-    std::string payload;
+    std::vector<char> payload;  // the request's payload at its start; kept for the next request when small
     std::atomic<bool> busy{false};  // a request is being handled, or the owner thread reads it: not read meanwhile
     bool dead = false;
     bool inEpoll = false;  // registered in the owner's descriptor set (posted servers)
 
-    // Reads what is there; true when a whole request is in.
+    // Reads what is there; true when a whole request is in. A header is read with what follows it,
+    // since a payload usually comes in the same write; a sender sends its next request only after
+    // the reply, so bytes past the request cut the connection off.
     bool ReadSome()
     {
         for (;;) {
-            char* dst;
-            std::size_t want;
+            iovec iov[2];
+            int parts = 0;
             if (got < sizeof(header)) {
-                dst = reinterpret_cast<char*>(&header) + got;
-                want = sizeof(header) - got;
+                if (payload.size() < kReadAhead) payload.resize(kReadAhead);
+                iov[parts++] = {reinterpret_cast<char*>(&header) + got, sizeof(header) - got};
+                iov[parts++] = {payload.data(), payload.size()};
             } else {
                 const std::size_t at = got - sizeof(header);
                 if (at == header.size) return true;
-                dst = payload.data() + at;
-                want = header.size - at;
+                iov[parts++] = {payload.data() + at, header.size - at};
             }
-            const ssize_t n = ::recv(fd, dst, want, MSG_DONTWAIT);
+            msghdr msg{};
+            msg.msg_iov = iov;
+            msg.msg_iovlen = static_cast<std::size_t>(parts);
+            const ssize_t n = ::recvmsg(fd, &msg, MSG_DONTWAIT);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
                 dead = true;
                 return false;
             }
-            if (n < 0) return errno == EINTR ? ReadSome() : false;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            const bool hadHeader = got >= sizeof(header);
             got += static_cast<std::size_t>(n);
-            if (got == sizeof(header)) {
+            if (!hadHeader && got >= sizeof(header)) {
                 // The cap holds on this side too: a sender that claims more is cut off.
                 const bool known = (header.kind == kKindMessage && header.size <= kMaxPayload) ||
                                    (header.kind == kKindActivate && header.size == 0);
-                if (!known) {
+                if (!known || got - sizeof(header) > header.size) {
                     dead = true;
                     return false;
                 }
-                payload.assign(header.size, '\0');
+                if (payload.size() < header.size) payload.resize(header.size);
             }
             if (got >= sizeof(header) && got - sizeof(header) == header.size) return true;
         }
@@ -462,7 +473,8 @@ struct Server::Impl {
         if (::send(c.fd, &reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof(reply)))
             c.dead = true;
         c.got = 0;
-        std::string().swap(c.payload);
+        // A small request's buffer serves the next one; a large one's memory goes back.
+        if (c.payload.size() > kKeptPayload) std::vector<char>().swap(c.payload);
         if (posted && ownerReads) {
             // The sender's next request on this connection is read here, not on the reading thread.
             Keep(conn);
@@ -645,8 +657,13 @@ bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::si
     return true;
 }
 
+// The reply cannot be there before the window has read the request: the wait comes first.
 bool ReadReply(int fd, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
 {
+    if (!WaitReady(fd, POLLIN, deadline)) {
+        status = SendStatus::TimedOut;
+        return false;
+    }
     std::size_t got = 0;
     while (got < sizeof(reply)) {
         const ssize_t n = ::recv(fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, MSG_DONTWAIT);

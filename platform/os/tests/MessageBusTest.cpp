@@ -150,6 +150,17 @@ TEST(MessageBus, PayloadCap)
     EXPECT_EQ(::recv(fd, reply, sizeof(reply), 0), 0);
     ::close(fd);
     EXPECT_EQ(target.count, 1);
+
+    // So is one that sends its next request before the reply to the first.
+    const int early = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(early, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)), 0);
+    const std::uint32_t one[4] = {1, 1, 1, 0};
+    std::string twoRequests;
+    for (int i = 0; i < 2; ++i) twoRequests.append(reinterpret_cast<const char*>(one), sizeof(one)).append("y");
+    ASSERT_EQ(::send(early, twoRequests.data(), twoRequests.size(), MSG_NOSIGNAL), static_cast<ssize_t>(twoRequests.size()));
+    EXPECT_EQ(::recv(early, reply, sizeof(reply), 0), 0);
+    ::close(early);
+    EXPECT_EQ(target.count, 1);
 }
 
 TEST(MessageBus, HiddenWindowGetsNothingAndSharedTitleGetsAll)
