@@ -144,6 +144,14 @@ TEST_F(ManagerFixture, ViewingLoadsOnAWorkerAndAnEditedPlanMarksTheManagerChange
     EXPECT_EQ(data.operLogs, std::vector<CString>{L"7:2号楼进度计划:编辑进度计划"});
     EXPECT_TRUE(dialog.IsChanged());
 
+    // A frame that cannot be made is reported; the manager stays as it was.
+    dialog.SetFrameRunner([&](CTPLReservoir&, uikit::Window*) { return CTPMngDlg::kFrameNotCreated; });
+    prompter.ExpectBox(CTPMngDlg::kFrameFailedText, uikit::IDOK);
+    dialog.ViewPlan(false);
+    dialog.WaitForLoad();
+    uikit::RunPendingUiTasks();
+    EXPECT_TRUE(prompter.AllAnswered());
+
     // A load that fails says so and runs no frame.
     dialog.Tree().SelectItem(Find(dialog, L"安装部"));
     dialog.ListPlansOfSelected();

@@ -55,6 +55,9 @@ CTPGridCtrl::CTPGridCtrl() : uikit::GridCtrl(8011), m_view(uikit::Size{16, 16}),
 void CTPGridCtrl::SetUp()
 {
     if (GetColumnCount() > 0) return;
+    // A click on a header sorts the plans by that column (again: the other way); a header dragged
+    // moves its column.
+    EnableHeader(true, uikit::GRID_HEADER_MOVE_ITEMS | uikit::GRID_HEADER_SORT);
     SetReadOnly(true);
     SetWholeRowSel(true);
     const wchar_t* captions[] = {L"序号", L"名称", L"修改人", L"修改日期", L"查看", L"删除", L"状态"};
@@ -263,14 +266,22 @@ void CTPMngDlg::OnPlanLoaded(bool loaded)
     WaitForLoad();
     EnableWindow(true);
     uikit::CloseProgressBar();
+    ShowAndActivate();
     if (!loaded) {
         uikit::MessageBox(L"进度计划任务信息获取失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
         return;
     }
-    if (m_runFrame) m_runFrame(*m_viewing, this);
+    RunFrame(*m_viewing);
     // Switched to editing in the frame.
     if (m_viewing->GetMode() == 1 || !m_viewedPlan) return;
     AfterEdit(m_viewedRow, *m_viewedPlan);
+}
+
+void CTPMngDlg::RunFrame(CTPLReservoir& pool)
+{
+    if (m_runFrame && m_runFrame(pool, this) == kFrameNotCreated)
+        uikit::MessageBox(kFrameFailedText, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    ShowAndActivate();
 }
 
 void CTPMngDlg::AfterEdit(int row, StTPLPlanRecord& plan)
@@ -293,11 +304,12 @@ void CTPMngDlg::EditPlan(int row, StTPLPlanRecord* plan)
     uikit::ShowProgressBar(L"正在获取计划任务信息......", 0);
     const bool loaded = pool.Load(*plan);
     uikit::CloseProgressBar();
+    ShowAndActivate();
     if (!loaded) {
         uikit::MessageBox(L"进度计划任务信息获取失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
         return;
     }
-    if (m_runFrame) m_runFrame(pool, this);
+    RunFrame(pool);
     AfterEdit(row, *plan);
 }
 
@@ -314,6 +326,7 @@ void CTPMngDlg::NewPlan()
     uikit::ShowProgressBar(L"正在初始化进度计划信息......", 0);
     const bool ready = dialog.Init(IdOf(info));
     uikit::CloseProgressBar();
+    ShowAndActivate();
     if (!ready) {
         uikit::MessageBox(L"进度计划信息初始化失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
         return;

@@ -46,6 +46,9 @@ private:
 // node. A plan is viewed in its frame, loaded on a worker thread while the dialog is disabled.
 class CTPMngDlg : public uikit::Dialog {
 public:
+    // A frame runner's answer when the frame could not be made, and what the user is told then.
+    static constexpr int kFrameNotCreated = -2;
+    static constexpr const wchar_t* kFrameFailedText = L"命令执行失败。";
     explicit CTPMngDlg(const CString* context = nullptr);
     ~CTPMngDlg() override;
 
@@ -80,6 +83,9 @@ private:
     StTPLPlanRecord* SelectedPlan();
     // Editing right after creating: the plan checked out, loaded on this thread and run in its frame.
     void EditPlan(int row, StTPLPlanRecord* plan);
+    // The plan's frame run over the dialog ("命令执行失败。" when it cannot be made), the dialog in
+    // front again afterwards.
+    void RunFrame(CTPLReservoir& pool);
     // The row shows what the plan's frame saved; the edit is logged and marks the manager changed.
     void AfterEdit(int row, StTPLPlanRecord& plan);
 

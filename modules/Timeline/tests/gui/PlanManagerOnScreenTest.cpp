@@ -71,6 +71,14 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
         dialog.KillTimer(1);
         managerShot = dialog.SaveScreenshot(ManagerShot(L"TimelineManager.png"));
         EXPECT_EQ(TestKit::xwindows::IconSizesOf("进度计划"), TestKit::xwindows::kBigAndSmallIcon);
+        // The header sorts the plans: 名称 clicked twice puts them in descending order, once more
+        // back in ascending order.
+        const uikit::Rect header = dialog.Grid().GetHeaderItemRect(CTPGridCtrl::kName);
+        const uikit::Point middle{(header.left + header.right) / 2, (header.top + header.bottom) / 2};
+        for (const wchar_t* first : {L"1号楼主体结构进度计划", L"2号楼进度计划", L"1号楼主体结构进度计划"}) {
+            uikit::SimulateClick(dialog.Grid(), middle);
+            EXPECT_EQ(dialog.Grid().GetRow(0) ? dialog.Grid().GetRow(0)->GetItem(CTPGridCtrl::kName)->GetLabel() : CString(), CString(first));
+        }
         uikit::Rect cell = dialog.Grid().GetItemRect(0, CTPGridCtrl::kName);
         uikit::SimulateClick(dialog.Grid(), uikit::Point{cell.left + 10, (cell.top + cell.bottom) / 2}, true);
         dialog.SetTimer(2, 300, [&] {
