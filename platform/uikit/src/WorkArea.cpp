@@ -1,7 +1,6 @@
 #include "uikit/Application.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <wx/display.h>
 #include <wx/toplevel.h>
@@ -29,7 +28,6 @@ void CentreInWorkArea(wxTopLevelWindow& top)
     const wxSize outer = top.GetSize();
     const wxSize frame = outer - top.GetClientSize();
     const wxSize fitted(std::min(outer.x, area.width), std::min(outer.y, area.height));
-    fprintf(stderr, "DBG centre outer %d %d client %d %d area %d %d %d %d\n", outer.x, outer.y, top.GetClientSize().x, top.GetClientSize().y, area.x, area.y, area.width, area.height);
     if (fitted != outer) top.SetClientSize(fitted - frame);
     top.Move(area.x + (area.width - fitted.x) / 2, area.y + (area.height - fitted.y) / 2);
 }
