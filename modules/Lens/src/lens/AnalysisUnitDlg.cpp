@@ -32,7 +32,7 @@ CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
         int x, y, cx, cy;
     } places[] = {
         {&m_leftFrame, 7, 15, 335, 323},   {&m_rightFrame, 368, 15, 96, 322}, {&m_libraryBox, 13, 25, 120, 14},
-        {&m_showSections, 140, 27, 48, 10}, {&m_search, 298, 25, 29, 13},    {&m_gridHolder, 13, 46, 326, 287},
+        {&m_showSections, 140, 26, 56, 12}, {&m_search, 298, 25, 29, 13},    {&m_gridHolder, 13, 46, 326, 287},
         {&m_add, 343, 116, 24, 14},        {&m_remove, 343, 142, 24, 14},    {&m_addAll, 343, 168, 24, 14},
         {&m_removeAll, 343, 194, 24, 14},  {&m_listHolder, 372, 28, 88, 305}, {&m_ok, 345, 338, 50, 14},
         {&m_cancel, 414, 338, 50, 14},

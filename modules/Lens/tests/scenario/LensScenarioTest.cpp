@@ -215,21 +215,23 @@ TEST(LensOnScreen, TwoGroupBoxesFrameTheCandidatesAndTheChosenItems)
     dlg.SetRestore(false);
     dlg.Cache().DistributeProjIds({1}, false);
     std::vector<CString> captions;
-    std::vector<uikit::Rect> frames;
-    uikit::Rect grid, chosen, library;
-    std::vector<uikit::Rect> arrows;
-    int ticks = 0;
+    std::vector<uikit::Rect> frames, chosen, arrows;
+    uikit::Rect grid, library;
+    int ticks = 0, idle = 0;
     dlg.SetTimer(2, 50, [&] {
-        if ((dlg.IsBusy() || !dlg.IsWindowEnabled()) && ++ticks < 200) return;
+        // Measured once the fetch is over and the window manager has placed everything.
+        if ((dlg.IsBusy() || !dlg.IsWindowEnabled() || ++idle < 10) && ++ticks < 200) return;
         dlg.KillTimer(2);
-        for (uikit::Window* child : dlg.GetChildren())
+        for (uikit::Window* child : dlg.GetChildren()) {
             if (auto* box = dynamic_cast<uikit::GroupBox*>(child)) {
                 captions.push_back(box->GetWindowText());
                 frames.push_back(box->GetWindowRect());
             }
+            auto* list = dynamic_cast<uikit::GridCtrl*>(child);
+            if (list && list != &dlg.Grid() && list->IsWindowVisible()) chosen.push_back(list->GetWindowRect());
+        }
         grid = dlg.Grid().GetWindowRect();
         library = dlg.LibraryBox().GetWindowRect();
-        if (dlg.Proxy().Active()) chosen = dlg.Proxy().Active()->Grid().GetWindowRect();
         for (int id : {CAnalysisUnitDlg::IDC_ADD, CAnalysisUnitDlg::IDC_REMOVE, CAnalysisUnitDlg::IDC_ADD_ALL,
                        CAnalysisUnitDlg::IDC_REMOVE_ALL})
             arrows.push_back(dlg.Button(id).GetWindowRect());
@@ -243,7 +245,8 @@ TEST(LensOnScreen, TwoGroupBoxesFrameTheCandidatesAndTheChosenItems)
     };
     EXPECT_TRUE(inside(grid, frames[0]));
     EXPECT_TRUE(inside(library, frames[0]));
-    EXPECT_TRUE(inside(chosen, frames[1]));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_TRUE(inside(chosen[0], frames[1]));
     for (const uikit::Rect& arrow : arrows) {
         EXPECT_GE(arrow.left, frames[0].right);
         EXPECT_LE(arrow.right, frames[1].left);
