@@ -118,6 +118,8 @@ TEST_F(FrameFixture, DisplaySettingsChooseTheMode)
     for (const Case& c : cases) EXPECT_EQ(DisplayModeOf(c.plan, c.actual), c.mode);
 
     CTimelineFrame frame(pool);
+    std::vector<FunctionUseRecord> uses;
+    frame.SetUseLogger([&](const FunctionUseRecord& use) { uses.push_back(use); });
     prompter.ExpectDialog([](uikit::Dialog& d) {
         auto& dialog = static_cast<CDisplaySetDlg&>(d);
         EXPECT_EQ(dialog.GetTemplateId(), 19037);
@@ -130,6 +132,10 @@ TEST_F(FrameFixture, DisplaySettingsChooseTheMode)
     frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdDisplaySet));
     EXPECT_EQ(frame.GetView().GetDisplayMode(), 0);
     EXPECT_EQ(frame.GetView().GetItemCount(), 0);
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0].functionGroup, CString(L"进度计划"));
+    EXPECT_EQ(uses[0].function, CString(L"查看计划"));
+    EXPECT_EQ(uses[0].operDeptIds, std::vector<int>{7});
     // Reopened: both unchecked; Cancel changes nothing.
     prompter.ExpectDialog([](uikit::Dialog& d) {
         auto& dialog = static_cast<CDisplaySetDlg&>(d);

@@ -105,6 +105,9 @@ CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan(
     SetCommandHandler(kCmdPlanProps, [this](int) { EditPlanProperties(); });
     SetCommandHandler(kCmdImport, [this](int) { ImportSchedule(); });
     m_intake = GetPlanIntakeInterface;
+    m_logUse = [](const FunctionUseRecord& record) {
+        if (IQXFunctionLogMgr* log = GetFunctionLogMgrInterface()) log->AddFunctionLog(record);
+    };
     SetCommandHandler(kCmdTaskInfo, [this](int) {
         m_taskInfo.ShowTaskInfo(true);
         UpdateCommandUI();
@@ -241,6 +244,7 @@ bool CTimelineFrame::EditPlanProperties()
     uikit::ShowProgressBar(L"正在初始化进度计划信息......", 0);
     const bool ready = dialog.Init(m_pool);
     uikit::CloseProgressBar();
+    ShowAndActivate();
     if (!ready) {
         Warn(L"进度计划信息初始化失败！");
         return false;
@@ -266,6 +270,11 @@ bool CTimelineFrame::SavePlan()
 
 void CTimelineFrame::ShowDisplaySettings()
 {
+    FunctionUseRecord use;
+    use.functionGroup = L"进度计划";
+    use.function = L"查看计划";
+    if (m_pool.GetPlan()) use.operDeptIds = {m_pool.GetPlan()->deptId};
+    if (m_logUse) m_logUse(use);
     const int mode = m_view.GetDisplayMode();
     CDisplaySetDlg dialog;
     dialog.SetValues(mode == 1 || mode == 3, mode == 2 || mode == 3);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "PlanIntake/PlanIntake.h"
+#include "Reservoir/FunctionLog.h"
 #include "pane/TaskInfo.h"
 #include "plan/Reservoir.h"
 #include "uikit/Bars.h"
@@ -71,7 +72,11 @@ public:
     // Command 19037: checks the plan out and switches to editing; false when refused.
     bool SwitchToEditing();
     bool SavePlan();
+    // Command 19061: the use recorded ("进度计划", "查看计划" with the plan's department), then the
+    // display settings; OK fills the rows again in the chosen mode.
     void ShowDisplaySettings();
+    // Where function-use records go (tests give their own); by default the data layer's log.
+    void SetUseLogger(std::function<void(const FunctionUseRecord&)> logger) { m_logUse = std::move(logger); }
     // Command 19020: tasks from a workbook or schedule file; false when the import did not run through.
     bool ImportSchedule();
     // Where the import comes from (tests give their own); by default the plan import library's.
@@ -92,6 +97,7 @@ private:
     CTimelineToolBar m_bar;
     CTaskInfoBar m_taskInfo;
     std::function<IPlanIntakeInterface*()> m_intake;
+    std::function<void(const FunctionUseRecord&)> m_logUse;
 };
 
 // The pool's tasks as the plan import takes them (pre-order, without the root and deleted subtrees; dates
