@@ -57,8 +57,7 @@ public:
 };
 
 // The plan's editor: the toolbar, the Gantt view over the pool and the task pane docked below it (hidden
-// until asked for), run modally over the plan manager. The title is the plan's name; it opens maximised
-// without a minimise box.
+// until asked for), run modally over the plan manager. The title is the plan's name; it opens maximised.
 class CTimelineFrame : public uikit::Frame {
 public:
     explicit CTimelineFrame(CTPLReservoir& pool);
