@@ -413,6 +413,8 @@ int main()
     ReportRounds("SaveResultData, thread time", rows, saveCpu, "raw copy", copyCpu);
     ReportRounds("LoadResultData, thread time", whole, loadCpu, "bare read", readCpu);
     if (read != rows) std::printf("rows read by the bare join: %zu of %zu\n", read, rows);
+    TestKit::PrintGoalRow("LoadResultData beside the bare read (median)", loads.Median(), reads.Median(), "s", "<= 1.3x",
+                          loads.Median() <= 1.3 * reads.Median());
     std::string rm = "rm -rf " + folder;
     return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

@@ -9,15 +9,18 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 
+#include "TestKit/BenchRounds.h"
 #include "os/MessageBus.h"
 
 namespace {
 
 constexpr std::size_t kMessageBytes = 4096;
-constexpr double kMinSeconds = 2.0;
+constexpr double kMinSeconds = 0.5;
+constexpr int kRounds = 5;
 
 bool ReadAll(int fd, void* buf, std::size_t n)
 {
@@ -100,7 +103,36 @@ void MessageBus(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(PlainUnixSocket)->MinTime(kMinSeconds)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(MessageBus)->MinTime(kMinSeconds)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// Five rounds of each, taking turns; the table's row compares the medians.
+BENCHMARK(PlainUnixSocket)->MinTime(kMinSeconds)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MessageBus)->MinTime(kMinSeconds)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+namespace {
+
+// The console's report, with each benchmark's median kept for the goal row.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    MedianReporter() : ConsoleReporter(OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto plain = reporter.medians.find("PlainUnixSocket"), ours = reporter.medians.find("MessageBus");
+    if (plain != reporter.medians.end() && ours != reporter.medians.end())
+        TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours->second,
+                              plain->second, "us", "<= 1.1x", ours->second <= 1.1 * plain->second);
+    return 0;
+}

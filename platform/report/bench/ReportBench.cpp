@@ -385,8 +385,16 @@ int main(int argc, char** argv)
         unlink(path.c_str());
         if (r.seconds < 0) std::printf("%8d | report-render failed\n", row.rows);
         else
+        {
             std::printf("%8d | %9.2f %14.1f | %9.2f %8.1f | %6.2f\n", row.rows, r.seconds, r.peakMb, row.plainSeconds, row.plainPeakMb,
                         r.seconds / row.plainSeconds);
+            const std::string at = " at " + std::to_string(row.rows) + " rows";
+            TestKit::PrintGoalRow("report-render's time" + at, r.seconds, row.plainSeconds, "s", "<= 1.0x the plain writer",
+                                  r.seconds <= row.plainSeconds);
+            if (row.rows == 500000)
+                TestKit::PrintGoalRow("report-render's peak memory" + at, r.peakMb, row.plainPeakMb, "MB", "<= 64 MB",
+                                      r.peakMb <= 64);
+        }
     }
     unlink(data.c_str());
     return 0;

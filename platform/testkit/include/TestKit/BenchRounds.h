@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <string>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -51,6 +53,17 @@ inline std::pair<double, double> BestOfBoth(const std::function<void()>& a, cons
         bestB = std::min(bestB, Seconds(b));
     }
     return {bestA, bestB};
+}
+
+// One row of the table `make bench` prints at its end (scripts/bench.sh gathers these lines from
+// every benchmark): a figure of ours beside the peer's measured in the same run, their ratio, the
+// goal it answers to and whether it is met.
+inline void PrintGoalRow(const std::string& figure, double ours, double peer, const std::string& unit,
+                         const std::string& goal, bool met)
+{
+    std::printf("@goal\t%s\t%.4g %s\t%.4g %s\t%.2f\t%s\t%s\n", figure.c_str(), ours, unit.c_str(), peer, unit.c_str(),
+                peer != 0 ? ours / peer : 0.0, goal.c_str(), met ? "met" : "not met");
+    std::fflush(stdout);
 }
 
 }  // namespace TestKit
