@@ -24,6 +24,27 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// A window's property of 32-bit items (atoms, windows, cardinals) as Xlib hands them, in longs; at most
+// `most` items. Empty when the window has no such property.
+std::vector<unsigned long> ItemsOf(Display* d, Window w, const char* name, Atom type, long most)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, most, False, type, &actual, &format, &count, &after, &data) != Success ||
+        !data)
+        return {};
+    std::vector<unsigned long> items;
+    if (format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    XFree(data);
+    return items;
+}
+
 std::string TitleOf(Display* d, Window w)
 {
     Atom type = 0;
@@ -54,42 +75,18 @@ struct FrameSides {
 
 FrameSides FrameSidesOf(Display* d, Window w)
 {
-    FrameSides sides;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-    if (XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
-        !data)
-        return sides;
-    if (format == 32 && count == 4) {
-        const long* values = reinterpret_cast<const long*>(data);
-        sides = FrameSides{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                           static_cast<int>(values[3])};
-    }
-    XFree(data);
-    return sides;
+    const std::vector<unsigned long> values = ItemsOf(d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (values.size() != 4) return FrameSides{};
+    auto side = [&values](int i) { return static_cast<int>(static_cast<long>(values[static_cast<size_t>(i)])); };
+    return FrameSides{side(0), side(1), side(2), side(3)};
 }
 
 bool IsMaximised(Display* d, Window w)
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
-    if (XGetWindowProperty(d, w, state, 0, 32, False, XA_ATOM, &type, &format, &count, &after, &data) != Success || !data)
-        return false;
-    bool maximised = false;
     const Atom vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     const Atom horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    const Atom* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) maximised = maximised || atoms[i] == vert || atoms[i] == horz;
-    XFree(data);
-    return maximised;
+    const std::vector<unsigned long> atoms = ItemsOf(d, w, "_NET_WM_STATE", XA_ATOM, 32);
+    return std::any_of(atoms.begin(), atoms.end(), [&](unsigned long atom) { return atom == vert || atom == horz; });
 }
 
 // Depth-first below `parent`, at most `depth` levels (a window manager's frames add one).
@@ -190,22 +187,9 @@ std::string TitleOf(unsigned long window)
 
 std::vector<unsigned long> StackingOrder()
 {
-    std::vector<unsigned long> windows;
     DisplayPtr d(XOpenDisplay(nullptr));
-    if (!d) return windows;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom stacking = XInternAtom(d.get(), "_NET_CLIENT_LIST_STACKING", False);
-    if (XGetWindowProperty(d.get(), DefaultRootWindow(d.get()), stacking, 0, 1024, False, XA_WINDOW, &type, &format, &count,
-                           &after, &data) != Success || !data)
-        return windows;
-    const auto* list = reinterpret_cast<const Window*>(data);
-    windows.assign(list, list + count);
-    XFree(data);
-    return windows;
+    if (!d) return {};
+    return ItemsOf(d.get(), DefaultRootWindow(d.get()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 1024);
 }
 
 std::optional<std::pair<int, int>> SizeOf(unsigned long window)
@@ -292,23 +276,12 @@ std::vector<std::string> AllowedActions(unsigned long window)
     std::vector<std::string> actions;
     DisplayPtr d(XOpenDisplay(nullptr));
     if (!d) return actions;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom allowed = XInternAtom(d.get(), "_NET_WM_ALLOWED_ACTIONS", False);
-    if (XGetWindowProperty(d.get(), window, allowed, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
-            Success || !data)
-        return actions;
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-        char* name = XGetAtomName(d.get(), atoms[i]);
+    for (unsigned long atom : ItemsOf(d.get(), window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM, 64)) {
+        char* name = XGetAtomName(d.get(), atom);
         if (!name) continue;
         actions.emplace_back(name);
         XFree(name);
     }
-    XFree(data);
     return actions;
 }
 
@@ -317,28 +290,18 @@ std::vector<std::pair<int, int>> IconSizesOf(unsigned long window)
     std::vector<std::pair<int, int>> sizes;
     DisplayPtr d(window ? XOpenDisplay(nullptr) : nullptr);
     if (!d) return sizes;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom icon = XInternAtom(d.get(), "_NET_WM_ICON", False);
     // Two 32 x 32 and 16 x 16 pictures and their sizes are some 1300 values; the cap only bounds the read.
     constexpr long kMostValues = 1L << 20;
-    if (XGetWindowProperty(d.get(), window, icon, 0, kMostValues, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) != Success ||
-        !data)
-        return sizes;
-    // Each picture is its width, its height and width x height pixels (longs, as Xlib hands 32-bit items).
-    const auto* values = reinterpret_cast<const long*>(data);
-    for (unsigned long i = 0; format == 32 && i + 2 <= count;) {
-        const long width = values[i];
-        const long height = values[i + 1];
+    const std::vector<unsigned long> items = ItemsOf(d.get(), window, "_NET_WM_ICON", XA_CARDINAL, kMostValues);
+    // Each picture is its width, its height and width x height pixels.
+    const unsigned long count = items.size();
+    for (unsigned long i = 0; i + 2 <= count;) {
+        const long width = static_cast<long>(items[i]);
+        const long height = static_cast<long>(items[i + 1]);
         if (width <= 0 || height <= 0 || static_cast<unsigned long>(width * height) > count - i - 2) break;
         sizes.emplace_back(static_cast<int>(width), static_cast<int>(height));
         i += 2 + static_cast<unsigned long>(width * height);
     }
-    XFree(data);
     std::sort(sizes.begin(), sizes.end());
     return sizes;
 }

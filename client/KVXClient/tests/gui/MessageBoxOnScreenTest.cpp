@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,34 @@ wxDialog* ShownBox()
     return nullptr;
 }
 
+// Watches for the modal box the call shows: once it has been on screen a few ticks (mapped and
+// painted), `read` looks at it and names the button to press, the box is saved to `shot` (when
+// given) and the button clicked as a user does; a box without that button is closed. Returns whether
+// the click went through.
+bool AnswerShownBox(const std::function<void()>& show, const std::function<wxButton*(wxDialog&)>& read, const wchar_t* shot)
+{
+    bool clicked = false;
+    int ticks = 0;
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* box = ShownBox();
+        if (!box || ++ticks < 4) return;
+        look.Stop();
+        wxButton* target = read(*box);
+        if (shot) {
+            const wxRect r = box->GetScreenRect();
+            EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1}, TestKit::ShotPath(shot)));
+        }
+        if (!target) return box->EndModal(wxID_CANCEL);
+        const wxRect r = target->GetScreenRect();
+        clicked = uikit::SimulateMouseClick(uikit::Point{r.x + r.width / 2, r.y + r.height / 2});
+    });
+    look.Start(100);
+    show();
+    look.Stop();
+    return clicked;
+}
+
 }  // namespace
 
 TEST(MessageBoxOnScreen, ButtonsAreChineseWithTheTypesIconAndGiveTheClickedAnswer)
@@ -55,37 +84,19 @@ TEST(MessageBoxOnScreen, ButtonsAreChineseWithTheTypesIconAndGiveTheClickedAnswe
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.clicked);
         BoxSeen seen;
-        bool clicked = false;
-        int ticks = 0;
-        wxTimer look;
-        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxDialog* box = ShownBox();
-            // A few ticks on screen first: the box is mapped and painted.
-            if (!box || ++ticks < 4) return;
-            look.Stop();
+        const auto read = [&](wxDialog& box) {
             wxButton* target = nullptr;
-            for (wxWindow* child : box->GetChildren()) {
+            for (wxWindow* child : box.GetChildren()) {
                 if (auto* b = dynamic_cast<wxButton*>(child)) {
                     seen.labels.push_back(b->GetLabel().utf8_string());
                     if (b->GetLabel().utf8_string() == c.clicked) target = b;
                 }
                 if (auto* picture = dynamic_cast<wxStaticBitmap*>(child)) seen.icon = picture->GetBitmap().IsOk();
             }
-            if (c.shot) {
-                const wxRect r = box->GetScreenRect();
-                EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1},
-                                                  TestKit::ShotPath(c.shot)));
-            }
-            if (target) {
-                const wxRect r = target->GetScreenRect();
-                clicked = uikit::SimulateMouseClick(uikit::Point{r.x + r.width / 2, r.y + r.height / 2});
-            } else {
-                box->EndModal(wxID_CANCEL);
-            }
-        });
-        look.Start(100);
-        const int answer = uikit::MessageBox(L"是否要退出软件?", L"提示", c.style);
-        look.Stop();
+            return target;
+        };
+        int answer = 0;
+        const bool clicked = AnswerShownBox([&] { answer = uikit::MessageBox(L"是否要退出软件?", L"提示", c.style); }, read, c.shot);
         EXPECT_TRUE(clicked);
         EXPECT_EQ(answer, c.answer);
         std::vector<std::string> labels = seen.labels;
@@ -116,30 +127,15 @@ TEST(MessageBoxOnScreen, AWebCommandWithNothingToOpenSaysWhich)
         SCOPED_TRACE(c.text);
         if (c.opener) ::setenv("KVX_SHELL_OPENER", c.opener, 1);
         std::string seen;
-        bool clicked = false;
-        int ticks = 0;
-        wxTimer look;
-        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxDialog* box = ShownBox();
-            if (!box || ++ticks < 4) return;
-            look.Stop();
+        const auto read = [&](wxDialog& box) {
             wxButton* ok = nullptr;
-            for (wxWindow* child : box->GetChildren()) {
+            for (wxWindow* child : box.GetChildren()) {
                 if (auto* b = dynamic_cast<wxButton*>(child)) ok = b;
                 else if (dynamic_cast<wxStaticText*>(child) && seen.empty()) seen = child->GetLabel().utf8_string();
             }
-            if (c.shot) {
-                const wxRect r = box->GetScreenRect();
-                EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1},
-                                                  TestKit::ShotPath(c.shot)));
-            }
-            if (!ok) return box->EndModal(wxID_CANCEL);
-            const wxRect r = ok->GetScreenRect();
-            clicked = uikit::SimulateMouseClick(uikit::Point{r.x + r.width / 2, r.y + r.height / 2});
-        });
-        look.Start(100);
-        EXPECT_FALSE(CMainFrame::OpenForUser(c.target, L"WEB-QX"));
-        look.Stop();
+            return ok;
+        };
+        const bool clicked = AnswerShownBox([&] { EXPECT_FALSE(CMainFrame::OpenForUser(c.target, L"WEB-QX")); }, read, c.shot);
         ::unsetenv("KVX_SHELL_OPENER");
         EXPECT_TRUE(clicked);
         EXPECT_EQ(seen, c.text);
