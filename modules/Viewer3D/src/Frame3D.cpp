@@ -72,6 +72,16 @@ int ComboWidth(int longestChars)
     return w;
 }
 
+uikit::Rect ShowRect(const uikit::Rect& main)
+{
+    // The main window's area less a third at the left and at the bottom, centred on the main window.
+    const int width = (main.right - main.left) - (main.right - main.left) / 3;
+    const int height = (main.bottom - main.top) - (main.bottom - main.top) / 3;
+    const int left = main.left + ((main.right - main.left) - width) / 2;
+    const int top = main.top + ((main.bottom - main.top) - height) / 2;
+    return uikit::Rect{left, top, left + width, top + height};
+}
+
 void SetMainWindow(uikit::Frame* mainWindow)
 {
     g_mainWindow = mainWindow;

@@ -19,12 +19,8 @@ public:
         if (!m_frame) {
             auto frame = std::make_unique<C3DFrame>(&m_frame, folder);
             m_frame = frame.get();
-            // The main window's client area less a third at the left and at the bottom.
-            uikit::Rect area = MainArea();
-            area.left += (area.right - area.left) / 3;
-            area.bottom -= (area.bottom - area.top) / 3;
             m_owned = std::move(frame);
-            if (!m_frame->Build(area)) {
+            if (!m_frame->Build(ShowRect(MainArea()))) {
                 m_frame = nullptr;
                 m_owned.reset();
                 return false;

@@ -42,6 +42,23 @@ TEST(Viewer3D, PresetsAndComboWidths)
     for (const auto& [chars, width] : widths) EXPECT_EQ(ComboWidth(chars), width) << chars;
 }
 
+TEST(Viewer3D, TheWindowStandsCentredOnTheMainWindowAtTwoThirdsOfIt)
+{
+    const struct {
+        uikit::Rect main, shown;
+    } cases[] = {
+        {uikit::Rect{0, 0, 1200, 900}, uikit::Rect{200, 150, 1000, 750}},
+        {uikit::Rect{100, 50, 1101, 752}, uikit::Rect{266, 167, 934, 635}},  // thirds truncated: 1001 - 333, 702 - 234
+    };
+    for (const auto& c : cases) {
+        const uikit::Rect r = ShowRect(c.main);
+        EXPECT_EQ(r.left, c.shown.left);
+        EXPECT_EQ(r.top, c.shown.top);
+        EXPECT_EQ(r.right, c.shown.right);
+        EXPECT_EQ(r.bottom, c.shown.bottom);
+    }
+}
+
 TEST(Viewer3D, FrameListsTheModelsAndLoadsTheFirst)
 {
     const std::string folder = MakeFolder("Show3DFrame", {"2号楼.tj", "1号楼"});

@@ -30,6 +30,9 @@ KVX_API const std::vector<CameraPreset>& CameraPresets();
 KVX_API int ViewModeOfPreset(const CString& name);
 // Width of a toolbar combo box whose longest item has d characters.
 KVX_API int ComboWidth(int longestChars);
+// Where the show window opens over the main window's rectangle: two thirds of its width and height
+// (a third off at the left and at the bottom, truncated), centred on it.
+KVX_API uikit::Rect ShowRect(const uikit::Rect& main);
 
 class C3DFrame;
 
