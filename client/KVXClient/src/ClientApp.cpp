@@ -120,6 +120,9 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
         return false;
     }
     m_frame->SetMaximized(CMainFrame::StartsMaximised());
+    // A frame at its stored size comes up centred on the screen (inside the work area); a maximised
+    // one is left to the window manager.
+    uikit::HoldInWorkArea(*m_frame);
     m_frame->UpdateWindow();
     if (const char* codes = std::getenv(KVXClient::kPressCodesVariable)) PressRibbonCodes(codes);
     // Posted after the last report's showing, so the picture has it.

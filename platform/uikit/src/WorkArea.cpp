@@ -42,13 +42,21 @@ void HoldInWorkArea(Window& window)
     if (auto* frame = dynamic_cast<Frame*>(&window); frame && frame->IsMaximized()) return;
     CentreInWorkArea(*top);
     if (!top->HasFlag(wxCAPTION) || top->GetSize() != top->GetClientSize()) return;
-    // Once more when the window manager has framed it: the frame's size is known then.
+    // Once more when the window manager has framed it: the frame's size is known then. Only a size
+    // event that keeps the size asked for, outside or inside, counts: a frame the toolkit is still
+    // realising reports a passing size of a pixel or two, and centring on that would shrink the frame
+    // to its smallest.
     auto framed = std::make_shared<bool>(false);
-    top->Bind(wxEVT_SIZE, [top, framed](wxSizeEvent& e) {
+    const wxSize asked = top->GetClientSize();
+    top->Bind(wxEVT_SIZE, [top, framed, asked](wxSizeEvent& e) {
         e.Skip();
-        if (*framed || top->GetSize() == top->GetClientSize()) return;
+        const auto keepsAsked = [top, asked] { return top->GetSize() == asked || top->GetClientSize() == asked; };
+        if (*framed || top->GetSize() == top->GetClientSize() || !keepsAsked()) return;
         *framed = true;
-        top->CallAfter([top] { CentreInWorkArea(*top); });
+        top->CallAfter([top, keepsAsked, framed] {
+            if (keepsAsked()) CentreInWorkArea(*top);
+            else *framed = false;  // passing through another size: the next event that keeps it counts
+        });
     });
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -37,6 +38,8 @@
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/ProjectRecords.h"
 #include "uikit/Application.h"
+
+#include <wx/gdicmn.h>
 
 namespace fs = std::filesystem;
 
@@ -603,6 +606,20 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     ASSERT_TRUE(size) << again->Output();
     EXPECT_EQ(size->first, 1000);
     EXPECT_EQ(size->second, 760);
+    // Not maximised, the frame stands centred on the screen's work area (within the window manager's
+    // borders).
+    const std::optional<unsigned long> placed = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
+    ASSERT_TRUE(placed);
+    std::optional<std::pair<int, int>> at;
+    const wxRect area = wxGetClientDisplayRect();
+    for (int i = 0; i < 50; ++i) {
+        at = TestKit::xwindows::PositionOf(*placed);
+        if (at && std::abs((at->first - area.x) - (area.GetRight() + 1 - at->first - size->first)) <= 12) break;
+        again->WaitForEnd(100);
+    }
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(at->first - area.x, area.GetRight() + 1 - at->first - size->first, 12) << at->first;
+    EXPECT_NEAR(at->second - area.y, area.GetBottom() + 1 - at->second - size->second, 40) << at->second;
     again->Kill();
 }
 
