@@ -145,6 +145,39 @@ bool SaveScreenArea(const Rect& area, const CString& pngPath)
     return shot.SaveFile(ToWx(pngPath), wxBITMAP_TYPE_PNG);
 }
 
+namespace {
+
+// The toolkit's priority for a program's own style sheets.
+constexpr unsigned kStylePriorityApplication = 600;
+
+// The kit's style sheet for the whole screen (found at run time: the kit links the toolkit only
+// through wx). A check box or radio button of the design is 10 dialog units (16 pixels) high, some 8
+// (13 pixels): the toolkit's theme pads its box to 18 pixels and complains of every lower one, so the
+// box may shrink to 13 pixels without padding above and below.
+void LoadKitStyle()
+{
+    using NewSheet = void* (*)();
+    using LoadSheet = int (*)(void*, const char*, long, void**);
+    using DefaultScreen = void* (*)();
+    using AddForScreen = void (*)(void*, void*, unsigned);
+    using Unref = void (*)(void*);
+    const auto newSheet = reinterpret_cast<NewSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+    const auto loadSheet = reinterpret_cast<LoadSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+    const auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    const auto addForScreen = reinterpret_cast<AddForScreen>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!newSheet || !loadSheet || !screen || !addForScreen || !unref || !screen()) return;
+    void* sheet = newSheet();
+    static const char kCss[] =
+        "checkbutton, radiobutton { min-height: 0px; padding-top: 0px; padding-bottom: 0px; } "
+        "checkbutton check, radiobutton radio { min-width: 13px; min-height: 13px; margin-top: 0px; margin-bottom: 0px; }";
+    loadSheet(sheet, kCss, -1, nullptr);
+    addForScreen(screen(), sheet, kStylePriorityApplication);
+    unref(sheet);  // the screen holds it
+}
+
+}  // namespace
+
 bool InitUi(int argc, char** argv)
 {
     if (g_entered) return HasUi();
@@ -167,6 +200,7 @@ bool InitUi(int argc, char** argv)
     static wxGUIEventLoop* loop = new wxGUIEventLoop;
     wxEventLoopBase::SetActive(loop);
     wxInitAllImageHandlers();
+    LoadKitStyle();
     if (!wxTheApp->CallOnInit()) return false;
     {
         auto& s = State();

@@ -61,9 +61,9 @@ public:
         // Windows are framed, placed and focused as on a desktop.
         const std::string manager = xwindows::EnsureWindowManager();
         ASSERT_EQ(manager, "") << "needs a display with a window manager (run under xvfb-run -a)";
+        FailOnToolkitComplaints();
         ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
         m_watch = std::make_unique<LayoutWatch>();
-        FailOnToolkitComplaints();
         // After InitUi, which logs assertions for the user instead.
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
             ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "

@@ -48,11 +48,13 @@ TEST(DateSpinOnScreen, TypedDateAndSpinArrows)
     picker.EnableWindow(false);
     EXPECT_FALSE(picker.Type(L"2024-05-07"));
 
-    // The spin is on screen with the kit's position; its arrows step it through the plain state
-    // (SpinButton tests), the native arrows' clicks are not driven here.
+    // The spin's arrows as the user clicks them: the upper half steps up, the lower one down.
     ASSERT_NE(spin.GetPeer(), nullptr);
-    spin.ClickUp();
+    ASSERT_TRUE(SimulateClick(spin, Point{15, 10}));
     EXPECT_EQ(spin.GetPos(), 6);
+    ASSERT_TRUE(SimulateClick(spin, Point{15, 40}));
+    ASSERT_TRUE(SimulateClick(spin, Point{15, 40}));
+    EXPECT_EQ(spin.GetPos(), 4);
     frame.Close();
     PumpEvents();
 }
