@@ -185,6 +185,10 @@ void CMultiLineHeaderGridCtrl::OnDetailReady()
     if (m_worker.joinable()) m_worker.join();
     uikit::CloseProgressBar();
     if (m_mediator) m_mediator->EnableMainWindow(true);
+    // The window the grid stands in comes to the front before the report opens over it.
+    uikit::Window* top = this;
+    while (top->GetParent()) top = top->GetParent();
+    if (top != this) top->ShowAndActivate();
     if (Opener()) {
         Opener()(*this, m_request, m_detail);
     } else {
