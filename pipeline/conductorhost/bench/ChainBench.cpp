@@ -30,6 +30,7 @@
 #include "HostChainKit/HostChain.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestKit/BenchRounds.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ProgramRun.h"
 #include "os/TextCodec.h"
@@ -284,7 +285,12 @@ int main(int argc, char** argv)
             }
             std::printf("%-6s %4sx %8.2f %8.2f %8.2f %10.0f %10.0f %8zu %8zu %10.2f %8lld\n", d.kind, scale.c_str(), r.wall, r.cpu,
                         r.wall / r.cpu, r.peakAllMb, r.peakWorkersMb, r.workers, r.mostAtOnce, r.plain.seconds * 1000, r.plain.rows);
-            std::fflush(stdout);
+            const std::string at = std::string(d.kind) + " at " + scale + "x";
+            TestKit::PrintGoalRow("chain wall beside its CPU, " + at, r.wall, r.cpu, "s", "<= 2x the CPU",
+                                  r.wall <= kWallPerCpuGoal * r.cpu);
+            if (scale == "10")
+                TestKit::PrintGoalRow("workers' peak together, " + at, r.peakWorkersMb, kWorkersPeakGoalMb, "MB",
+                                      "<= 300 MB", r.peakWorkersMb <= kWorkersPeakGoalMb);
         }
     }
     std::printf("goals: wall/CPU <= %.1f at every scale; cost linear in the scale; workers' peak together <= %.0f MB at 10x\n",

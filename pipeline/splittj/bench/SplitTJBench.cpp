@@ -17,6 +17,7 @@
 #include "TJAppDataOper.h"
 #include "TJBlockTask.h"
 #include "TJPackage.h"
+#include "TestKit/BenchRounds.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 
@@ -177,5 +178,9 @@ int main(int argc, char** argv)
                 os::text::ToUtf8(whole.outputDigest).c_str(), whole.ok ? "" : " (steps failed)");
     std::printf("%-48s %9.2f (goal: at most 5)\n", "task / round trip", task / roundTrip);
     std::printf("%-48s %9.2f (goal: at most 12)\n", "task / task on a tenth", task / taskTenth);
+    TestKit::PrintGoalRow("SplitTJ block task beside the archive round trip", task, roundTrip, "s", "<= 5x",
+                          task <= 5 * roundTrip);
+    TestKit::PrintGoalRow("SplitTJ block task beside a tenth of its results (linear: 10x)", task, taskTenth, "s", "<= 12x",
+                          task <= 12 * taskTenth);
     return 0;
 }

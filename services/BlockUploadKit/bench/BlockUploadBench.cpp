@@ -20,6 +20,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcMongoStore/MongoDBServ.h"
 #include "TestHttpClient.h"
+#include "TestKit/BenchRounds.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
@@ -166,7 +167,9 @@ int main(int argc, char** argv)
                     mib / a.median);
         if (curl) {
             std::printf("peer: curl -T to a sink that writes and fsyncs, %d MiB: %.1f / %.1f MiB/s\n", mib, mib / b.min, mib / b.median);
-            std::printf("upload / peer throughput at %d MiB: %.2f (goal: at least 0.5)\n", mib, b.median / a.median);
+            std::printf("upload / peer throughput at %d MiB: %.2f (goal: at least 0.8)\n", mib, b.median / a.median);
+            TestKit::PrintGoalRow("block upload beside curl -T, " + std::to_string(mib) + " MiB (medians)", mib / a.median,
+                                  mib / b.median, "MiB/s", ">= 0.8x", b.median >= 0.8 * a.median);
         }
         const double blocks = static_cast<double>((bytes.size() + kBlock - 1) / kBlock);
         std::printf("per block at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, server CPU %.0f us\n", mib,

@@ -44,6 +44,7 @@
 #include "ServiceCore/ServiceCore.h"
 #include "SvcUser/SignInServices.h"
 #include "TJSoapTJWebServiceServiceSoapBindingProxy.h"
+#include "TestKit/BenchRounds.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
 #include "Waypoints/Waypoints.h"
@@ -838,6 +839,15 @@ int main(int argc, char** argv)
         }
         PrintRow(label, "calls/s", {&series[0].perSecond, &series[1].perSecond, &series[2].perSecond});
         PrintRow(label + ", server cores", "", {&series[0].cores, &series[1].cores, &series[2].cores}, 2);
+        // Beside the plain gSOAP server answering uncompressed, as the goals are set.
+        const double ours = Summary(series[0].perSecond).median, raw = Summary(series[1].perSecond).median;
+        const double least = clients == 1 ? 0.9 : 1.0;
+        TestKit::PrintGoalRow("exitOrOnline kept-alive calls, " + label, ours, raw, "calls/s",
+                              ">= " + std::string(clients == 1 ? "0.9" : "1.0") + "x raw gSOAP", ours >= least * raw);
+        const double oursCpu = ours > 0 ? Summary(series[0].cores).median / ours * 1e6 : 0;
+        const double rawCpu = raw > 0 ? Summary(series[1].cores).median / raw * 1e6 : 0;
+        TestKit::PrintGoalRow("server CPU a call, " + label, oursCpu, rawCpu, "us", "<= 1.1x raw gSOAP",
+                              oursCpu <= 1.1 * rawCpu);
     }
     if (callsOnly) {
         StopPeers(targets);

@@ -22,6 +22,7 @@
 #include "SvcFiles/FileServGrp.h"
 #include "Swarm/P2SPDownload.h"
 #include "TestHttpClient.h"
+#include "TestKit/BenchRounds.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -221,6 +222,8 @@ int main()
     const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
     std::printf("  slowest HttpFetch round against the engine's median: %.2f; worst round pair %.2f (time)\n",
                 viaFetch.back() / median(viaEngine), worst);
+    TestKit::PrintGoalRow("slowest download round through HttpFetch, beside the engine alone (median)", viaFetch.back(),
+                          median(viaEngine), "s", "<= 1.2x", viaFetch.back() <= 1.2 * median(viaEngine));
     std::printf("%d MiB, %d rounds; seconds min / median, MiB/s from the min\n", sizeMib, runs);
     std::printf("  HttpFetch: %7.3f / %7.3f  %8.1f MiB/s (service call, engine task, refresh)\n", viaFetch.front(), median(viaFetch),
                 sizeMib / viaFetch.front());
