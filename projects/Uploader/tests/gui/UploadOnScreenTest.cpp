@@ -93,6 +93,50 @@ TEST_F(UploadOnScreen, TheCostDialog)
     PumpEvents();
 }
 
+// "更新工程", the upload of a project the server has, as both dialogs show it under the window manager's
+// frame: every control inside the client area, no text cut, the bottom buttons whole.
+TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
+{
+    w.update.bIsUpdate = true;
+    w.update.nDeptID = 10;
+    w.update.nUnitID = 100;
+    w.update.strUnitName = L"一号楼";
+    w.update.vecProxyModels = {{61, L"SLSG"}};
+    w.zjUpdates[L"YS"] = {true, 10, 77, L"YS"};
+    CSLUploadDlg quantity;
+    ASSERT_TRUE(quantity.LoadUploadInfo(info));
+    CZJUploadDlg cost;
+    ASSERT_TRUE(cost.LoadUploadInfo(info));
+    const struct {
+        Dialog* dlg;
+        int ok, cancel;
+        const wchar_t* shot;
+    } cases[] = {{&quantity, CSLUploadDlg::IDC_OK, CSLUploadDlg::IDC_CANCEL, L"UploadUpdateQuantity.png"},
+                 {&cost, CZJUploadDlg::IDC_OK, CZJUploadDlg::IDC_CANCEL, L"UploadUpdateCost.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.shot));
+        c.dlg->ShowModeless(nullptr);
+        Settle();
+        ASSERT_NE(c.dlg->GetPeer(), nullptr);
+        WaitUntilPlaced(*c.dlg);
+        EXPECT_EQ(c.dlg->GetWindowText(), CString(L"更新工程"));
+        EXPECT_EQ(c.dlg->GetDlgItem(c.ok)->GetWindowText(), CString(L"更新"));
+        EXPECT_EQ(TestKit::LayoutFaults(c.dlg->GetPeer()), "");
+        const wxSize inside = c.dlg->GetPeer()->GetClientSize();
+        for (int id : {c.ok, c.cancel}) {
+            const wxRect r = c.dlg->GetDlgItem(id)->GetPeer()->GetRect();  // in the dialog's client area
+            EXPECT_GE(r.y, 0) << id;
+            EXPECT_LE(r.GetBottom(), inside.y - 1) << id << ": the button is cut at the bottom";
+            EXPECT_GE(r.height, 20) << id;
+        }
+        // The window with the window manager's frame round it.
+        const wxRect framed = c.dlg->GetPeer()->GetScreenRect();
+        EXPECT_TRUE(SaveScreenArea(Rect{framed.x, framed.y, framed.GetRight() + 1, framed.GetBottom() + 1}, Shot(c.shot)));
+        c.dlg->EndDialog(IDCANCEL);
+        PumpEvents();
+    }
+}
+
 TEST_F(UploadOnScreen, TheSiteTreeEnablesOkForDepartmentsAndBelow)
 {
     CUploadSiteDlg site(1);
