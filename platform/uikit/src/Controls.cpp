@@ -8,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/odcombo.h>
+#include <wx/vlbox.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/radiobut.h>
@@ -501,6 +502,45 @@ public:
     OwnerDrawnCombo(wxWindow* parent, long style, const ComboBox& owner) : m_owner(owner)
     {
         Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, style);
+        Bind(wxEVT_CHAR_HOOK, &OwnerDrawnCombo::KeyWhileDropped, this);
+    }
+    // The dropped list is a popup window the focus never reaches (inside a modal dialog the toolkit
+    // gives it no keys at all): while it is open the combo, which keeps the focus, moves through the
+    // list with the arrow and page keys, takes the item with Enter and closes it with Esc.
+    void KeyWhileDropped(wxKeyEvent& e)
+    {
+        wxVListBox* list = IsPopupShown() ? GetVListBoxComboPopup() : nullptr;
+        const int count = static_cast<int>(GetCount());
+        if (!list || count == 0) return e.Skip();
+        const int at = list->GetSelection();
+        const int page = std::max(1, static_cast<int>(list->GetVisibleRowsEnd() - list->GetVisibleRowsBegin()) - 1);
+        int next = at;
+        switch (e.GetKeyCode()) {
+        case WXK_DOWN: next = at < 0 ? 0 : at + 1; break;
+        case WXK_UP: next = at < 0 ? 0 : at - 1; break;
+        case WXK_PAGEDOWN: next = at + page; break;
+        case WXK_PAGEUP: next = at - page; break;
+        case WXK_HOME: next = 0; break;
+        case WXK_END: next = count - 1; break;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: {
+            Dismiss();
+            if (at < 0) return;
+            SetSelection(at);
+            wxCommandEvent chosen(wxEVT_COMBOBOX, GetId());
+            chosen.SetEventObject(this);
+            chosen.SetInt(at);
+            chosen.SetString(GetString(static_cast<unsigned>(at)));
+            ProcessWindowEvent(chosen);
+            return;
+        }
+        case WXK_ESCAPE: Dismiss(); return;
+        default: return e.Skip();
+        }
+        next = std::clamp(next, 0, count - 1);
+        list->SetSelection(next);
+        list->ScrollToRow(static_cast<size_t>(next));
+        list->Refresh();
     }
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override
     {

@@ -1,18 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/uiaction.h>
 
 #include "TestKit/ScreenTestEnv.h"
+#include "TestKit/XWindows.h"
+#include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Calendar.h"
 #include "uikit/Controls.h"
+#include "uikit/DateTimeCtrl.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
+#include "uikit/Grid.h"
+#include "uikit/GridDateItem.h"
 #include "uikit/MainWindow.h"
 #include "uikit/Menu.h"
 #include "uikit/MenuButton.h"
 #include "uikit/Popup.h"
+#include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
 using namespace uikit;
@@ -162,4 +172,193 @@ TEST(PopupFromModalOnScreen, AMenuButtonOfAModalDialogOverTheMainWindowGivesTheC
     SetMainWindow(nullptr);
     frame.Close();
     PumpEvents();
+}
+
+// The save box a menu item of a modal dialog opens (an export of a report window opened from the main
+// window) comes up in front of that dialog, where the user sees it, and stays there.
+TEST(PopupFromModalOnScreen, TheSaveBoxOfAModalDialogsMenuComesUpInFrontOfIt)
+{
+    constexpr int kExcel = 32783;
+    // The test display has no session bus: the file chooser keeps its own settings in memory (through
+    // dconf it warns at every box). Before the process's first settings are made.
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    Frame frame(L"主窗口");
+    View view;
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{600, 400}));
+    SetMainWindow(&frame);
+    TestKit::Settle();
+    Dialog dialog(0, L"报表");
+    dialog.SetInitialSize(Size{300, 120});
+    auto* button = dialog.AddControl(std::make_unique<MenuButton>(kOpen, L"输出"), 0);
+    button->GetMenu().AppendMenu(MF_STRING, kExcel, L"EXCEL文件");
+    bool asked = false;
+    dialog.SetCommandHandler(kOpen, [&](int) {
+        if (button->GetMenuResult() != kExcel) return;
+        asked = true;
+        GetPrompter().ChooseSaveFile(L"/tmp/export.xlsx", L"Excel文件(*.xlsx)|*.xlsx|");
+        dialog.EndDialog(IDOK);
+    });
+    // The button pressed once on screen, the item clicked, then the stacking looked at until the box
+    // stands on top (and stays for a second), and Esc.
+    constexpr unsigned kTickMs = 300;
+    int tick = 0;
+    int onTop = 0;
+    std::string top;
+    Rect r;
+    const unsigned timer = StartUiTimer(kTickMs, [&](unsigned) {
+        ++tick;
+        if (tick == 3) {
+            r = button->GetWindowRect();
+            TestKit::ClickWithoutPumping(TestKit::Centre(r));
+        } else if (tick == 6) {
+            TestKit::ClickWithoutPumping(Point{r.left + 30, r.bottom + 14});
+        } else if (tick > 8 && asked && tick < 40) {
+            const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+            top = stacked.empty() ? std::string() : TestKit::xwindows::TitleOf(stacked.back());
+            onTop = top == "另存为" ? onTop + 1 : 0;
+            if (onTop == 4) wxUIActionSimulator().Char(WXK_ESCAPE);
+        } else if (tick == 40 && !dialog.IsEnded()) {
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        } else if (tick == 44 && !dialog.IsEnded()) {
+            dialog.EndDialog(IDCANCEL);
+        }
+    });
+    dialog.DoModal();
+    StopUiTimer(timer);
+    EXPECT_TRUE(asked);
+    EXPECT_GE(onTop, 4) << "on top: " << top;
+    SetMainWindow(nullptr);
+    frame.Close();
+    PumpEvents();
+}
+
+namespace popup_from_modal {
+
+// A modal dialog with every popup kind the kit's controls drop: the date field's calendar, a list, an
+// owner-drawn list, and a grid's in-place list and calendar.
+class ControlsDialog : public Dialog {
+public:
+    ControlsDialog() : Dialog(0, L"条件")
+    {
+        SetInitialSize(Size{480, 300});
+        date = AddControl(std::make_unique<DateTimeCtrl>(kField), 0);
+        date->SetTime(COleDateTime(2024, 3, 1, 0, 0, 0));
+        date->ShowDropButton(true);
+        plain = AddControl(std::make_unique<ComboBox>(kField + 1), 1);
+        drawn = AddControl(std::make_unique<ComboBox>(kField + 2), 1);
+        drawn->SetItemDraw([this](ItemPainter& painter, int index, const Rect& rect, bool selected) {
+            painter.DrawText(rect, drawn->GetLBText(index), selected ? Rgb(255, 0, 0) : Rgb(0, 0, 0), false);
+        });
+        for (ComboBox* combo : {plain, drawn})
+            for (const wchar_t* text : {L"清单", L"定额", L"工料机"}) combo->AddString(text);
+        plain->SetCurSel(0);
+        drawn->SetCurSel(0);
+        grid = AddControl(std::make_unique<GridCtrl>(kField + 3), 2, 1);
+        grid->InsertColumn(0, L"类型", 150);
+        grid->InsertColumn(1, L"日期", 120);
+        grid->SetColumnItemFactory(0, [] {
+            auto drop = std::make_unique<GridDropDownItem>();
+            for (const wchar_t* option : {L"清单", L"定额", L"工料机"}) drop->AddOption(option);
+            drop->SetListOnly();
+            return drop;
+        });
+        grid->SetColumnItemFactory(1, [] { return std::make_unique<GridDateItem>(); });
+        auto row = grid->MakeRow(2);
+        row->GetItem(0)->SetValue(GridValue(L"清单"), false);
+        dynamic_cast<GridDateItem*>(row->GetItem(1))->SetDate(COleDateTime(2024, 3, 1, 0, 0, 0));
+        grid->AddRow(std::move(row), false);
+        grid->AdjustLayout();
+    }
+    DateTimeCtrl* date = nullptr;
+    ComboBox* plain = nullptr;
+    ComboBox* drawn = nullptr;
+    GridCtrl* grid = nullptr;
+};
+
+Point OnScreen(const Window& window, Point client)
+{
+    const Rect r = window.GetWindowRect();
+    return Point{r.left + client.x, r.top + client.y};
+}
+
+// A day of the calendar that is open, clicked where it is drawn.
+bool ClickDay(Calendar& calendar, int day)
+{
+    const Rect r = calendar.GetDayRect(COleDateTime(2024, 3, day, 0, 0, 0));
+    const Point origin = calendar.GetScreenOrigin();
+    return SimulateMouseClick(Point{origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2});
+}
+
+}  // namespace popup_from_modal
+
+// Each popup a control of a modal dialog drops takes the user's clicks and keys while the dialog runs.
+TEST(PopupFromModalOnScreen, TheCalendarListsAndGridPopupsOfAModalDialogTakeClicksAndKeys)
+{
+    ControlsDialog dialog;
+    PostToUiThread([&] {
+        ASSERT_TRUE(OnScreen(*dialog.grid));
+        TestKit::Settle();
+        {
+            SCOPED_TRACE("the date field's calendar");
+            const Rect field = dialog.date->GetWindowRect();
+            ASSERT_TRUE(SimulateMouseClick(Point{field.right - 10, (field.top + field.bottom) / 2}));
+            ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.date->GetCalendar() != nullptr; }));
+            TestKit::Settle();
+            ASSERT_TRUE(ClickDay(*dialog.date->GetCalendar(), 20));
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return !dialog.date->IsDroppedDown(); }));
+            EXPECT_EQ(dialog.date->GetTime().GetDay(), 20);
+        }
+        for (ComboBox* combo : {dialog.plain, dialog.drawn}) {
+            SCOPED_TRACE(combo == dialog.plain ? "the list" : "the owner-drawn list");
+            // On its arrow, which drops the list (a click on the text of the toolkit's own list only
+            // gives it the focus).
+            const Rect r = combo->GetWindowRect();
+            ASSERT_TRUE(SimulateMouseClick(Point{r.right - 8, (r.top + r.bottom) / 2}));
+            TestKit::Settle();
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            TestKit::Settle();
+            keys.Char(WXK_RETURN);
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return combo->GetCurSel() == 1; })) << combo->GetCurSel();
+            TestKit::Settle();
+        }
+        {
+            SCOPED_TRACE("the grid's list");
+            const Rect cell = dialog.grid->GetItemRect(0, 0);
+            ASSERT_TRUE(SimulateClick(*dialog.grid, Point{cell.left + 10, (cell.top + cell.bottom) / 2}));
+            ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.grid->IsEditing(); }));
+            TestKit::Settle();
+            // The editor is a list over the cell: its arrow at the cell's right end.
+            ASSERT_TRUE(SimulateClick(*dialog.grid, Point{cell.right - 8, (cell.top + cell.bottom) / 2}));
+            TestKit::Settle();
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            TestKit::Settle();
+            keys.Char(WXK_RETURN);
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.grid->GetRow(0)->GetItem(0)->GetLabel() == L"定额"; }))
+                << os::text::ToUtf8(dialog.grid->GetRow(0)->GetItem(0)->GetLabel());
+            if (dialog.grid->IsEditing()) dialog.grid->EndEditItem(false);
+            TestKit::Settle();
+        }
+        {
+            SCOPED_TRACE("the grid's calendar");
+            const Rect cell = dialog.grid->GetItemRect(0, 1);
+            ASSERT_TRUE(SimulateClick(*dialog.grid, Point{cell.left + 10, (cell.top + cell.bottom) / 2}));
+            ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.grid->IsEditing(); }));
+            const Rect button = dialog.grid->GetInPlaceButtonRect();
+            ASSERT_GT(button.Width(), 0);
+            ASSERT_TRUE(SimulateClick(*dialog.grid, TestKit::Centre(button)));
+            auto* item = dynamic_cast<GridDateItem*>(dialog.grid->GetRow(0)->GetItem(1));
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(TestKit::PumpWhile([&] { return item->GetPicker().GetCalendar() != nullptr; }));
+            TestKit::Settle();
+            ASSERT_TRUE(ClickDay(*item->GetPicker().GetCalendar(), 20));
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return !dialog.grid->IsEditing(); }));
+            EXPECT_EQ(item->GetLabel(), CString(L"2024-03-20"));
+        }
+        SaveScreenArea(dialog.GetWindowRect(), TestKit::ShotPath(L"UiKitPopupsFromModal.png"));
+        dialog.EndDialog(IDOK);
+    });
+    dialog.DoModal();
 }
