@@ -11,6 +11,7 @@
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
 #include "SoapEnv/ByteTexts.h"
+#include "SoapEnv/CallCancel.h"
 #include "SoapEnv/HostGuard.h"
 #include "ToolboxPaths.h"
 #include "os/Profile.h"
@@ -116,6 +117,7 @@ void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSna
     soap_destroy(soap);
     soap_end(soap);
     soap_env::RefuseCallsWithoutHost(soap);
+    soap_env::MakeCallsCancellable(soap);
     if (bAttachCookie) AttachWebCookie(soap);
     SetCallTimeouts(soap, urlSettings);
 }
@@ -138,6 +140,9 @@ int RefuseSoapCall(struct soap* soap, const char* reason) { return soap_env::Ref
 
 void ReadSoapFault(struct soap* soap, CString& strCode, CString& strText)
 {
+    // A call its thread's stop request gave up is the client's own end of it, whatever the engine
+    // made of the cut-off read or write.
+    if (soap->error != SOAP_OK && soap_env::CallCancelled(soap)) RefuseSoapCall(soap, kCallCancelled);
     // The engine files a failed connection (connect, send or receive) as a receiver fault; it is
     // the client side's failure and goes to the fault rules as one.
     if (soap->error == SOAP_TCP_ERROR) {

@@ -78,7 +78,7 @@ bool CBlockFrame::Start()
     m_paused = false;
     SetTaskPaused(false);
     m_state = S_RUN;
-    if (!m_thread.Start([this] { ThreadProc(); })) {
+    if (!m_thread.Start([this] { ThreadProc(); }, m_paused)) {
         m_state = S_IDLE;
         WriteRaw(StartFailedLine());
         return false;
@@ -103,7 +103,15 @@ void CBlockFrame::ThreadProc()
     switch (RunTask()) {
     case RunResult::Done: return Notify(PROCESS_R_SUCCESS, t.successStart, t.successEnd);
     case RunResult::Paused: return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
-    case RunResult::Failed: return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    case RunResult::Failed:
+        // A step that failed because the pause gave up its call is paused.
+        if (m_paused) {
+            m_ret.strErrorCode.Empty();
+            m_ret.strErrorTitle.Empty();
+            m_ret.strErrorText.Empty();
+            return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
+        }
+        return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
     }
 }
 

@@ -45,6 +45,7 @@ public:
 private:
     void Run() override;
     void BeforeStart() override { m_paused = false; }
+    const std::atomic<bool>& PauseFlag() const override { return m_paused; }
     RunResult RunSequence();
     bool UploadModel3DFile(CString& converted);
     bool UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out, CString& error);

@@ -1,6 +1,7 @@
 #include "DimsTJTask.h"
 
 #include "DimsLog.h"
+#include "os/ThreadCancel.h"
 
 namespace DimsTJ {
 
@@ -27,6 +28,8 @@ bool DimsTJTask::Paused()
 bool DimsTJTask::Run(const CString& blockKey, const std::string& input, const CString& projectKey, int agentId,
                      const CString& serverInfo)
 {
+    // The network waits of the run's calls give up at a pause.
+    const os::ThreadCancelScope stop(pause_);
     errorCategory_.Empty();
     errorDetail_.Empty();
     blockKey_ = blockKey;

@@ -12,7 +12,7 @@ bool CommonFrame::Start()
     Log(m_prefix + CString::Formatted(L"公共处理线程：线程开始处理--对象地址:%s", Address().c_str()));
     BeforeStart();
     m_running = true;
-    if (!m_thread.Start([this] { Run(); })) {
+    if (!m_thread.Start([this] { Run(); }, PauseFlag())) {
         m_running = false;
         return false;
     }

@@ -2,11 +2,13 @@
 // accounts of enterprise 1001, on the installation fixture package.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "AZPackage.h"
 #include "AzResults.h"
@@ -228,6 +230,34 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         EXPECT_EQ(ret.strErrorCode, L"03050004");
         EXPECT_EQ(ret.strErrorTitle, L"");
         EXPECT_FALSE(fs::exists(package_.Work() + "stopped-5"));
+    }
+
+    // The project's server takes the check-code fetch's call and never answers (a relay in front of
+    // it holds that call): a pause ends the call under way (its receive time-out is 60 s) and the run
+    // reports paused, with no call after it.
+    {
+        const std::string server = s_demo->BaseUrl();
+        TestKit::LoopbackHttpServer relay(std::stoi(server.substr(server.rfind(':') + 1)));
+        const std::string base = relay.BaseUrl();
+        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, L"silent", base.substr(0, base.size() - 1)));
+        relay.HoldFor("getExtractDataVersion");
+        const std::size_t before = relay.RequestCount();
+        ModuleTestKit::Dispatch d = dispatch_;
+        d.projKey = L"silent";
+        ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
+        ASSERT_TRUE(run.Ok()) << run.Error();
+        IKVXBaseModule* module = run.NewModule();
+        ASSERT_TRUE(run.Start(module, d));
+        ASSERT_TRUE(relay.WaitHeld()) << "the fetch reached the server";
+        EXPECT_TRUE(module->Pause());
+        tagProcessRet ret;
+        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(10), ret)) << "the pause ended the call";
+        EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+        EXPECT_EQ(ret.strErrorCode, L"");
+        EXPECT_EQ(ret.strErrorText, L"");
+        EXPECT_EQ(relay.RequestCount(), before + 1) << "no call after the pause";
+        EXPECT_FALSE(fs::exists(package_.Work() + "silent-5"));
+        relay.Release();
     }
 }
 

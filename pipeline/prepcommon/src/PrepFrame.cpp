@@ -109,7 +109,7 @@ bool CPrepFrame::Start()
     m_paused = false;
     SetLogicPaused(false);
     m_state = S_RUN;
-    if (!m_thread.Start([this] { ThreadProc(); })) {
+    if (!m_thread.Start([this] { ThreadProc(); }, m_paused)) {
         m_state = S_IDLE;
         Line(CString::Formatted(L"创建线程失败--错误码:%d！", errno));
         return false;
@@ -133,6 +133,8 @@ void CPrepFrame::ThreadProc()
     // A key that is not one folder name would put the work folder elsewhere.
     if (!IsPlainFolderName(m_info.strProjKey)) return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
     if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue)) {
+        // A pause gives up the fetch's call under way: the run is paused, not failed.
+        if (m_paused) return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
         if (t.fetchFailure) {
             m_ret.strErrorTitle = PIPELINE_ERR::kKindData;
             m_ret.strErrorText = t.fetchFailure;
@@ -147,8 +149,19 @@ void CPrepFrame::ThreadProc()
         OnDone();
         return Notify(PROCESS_R_SUCCESS, t.successStart, t.successEnd);
     case RunResult::Paused: return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
-    case RunResult::Failed: return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    case RunResult::Failed:
+        // A step that failed because the pause gave up its call is paused.
+        if (m_paused) return NotifyPausedAfterFailure();
+        return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
     }
+}
+
+void CPrepFrame::NotifyPausedAfterFailure()
+{
+    m_ret.strErrorCode.Empty();
+    m_ret.strErrorTitle.Empty();
+    m_ret.strErrorText.Empty();
+    Notify(PROCESS_R_PAUSED, m_texts.pauseStart, m_texts.pauseEnd);
 }
 
 // The end of every run: the lines, idle, then the one result. The thread touches nothing of the frame

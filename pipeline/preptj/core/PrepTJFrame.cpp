@@ -97,7 +97,7 @@ bool CPrepTJFrame::Start()
     m_paused = false;
     m_logic->SetPaused(false);
     m_state = S_RUN;
-    if (!m_thread.Start([this] { ThreadMain(); })) {
+    if (!m_thread.Start([this] { ThreadMain(); }, m_paused)) {
         m_state = S_IDLE;
         return false;
     }
@@ -160,6 +160,13 @@ void CPrepTJFrame::NotifySuccess()
 
 void CPrepTJFrame::NotifyFailure()
 {
+    // A step that failed because the pause gave up its call is paused.
+    if (m_paused) {
+        m_ret.strErrorCode.Empty();
+        m_ret.strErrorTitle.Empty();
+        m_ret.strErrorText.Empty();
+        return NotifyPaused();
+    }
     WriteLog(CString::Formatted(L"土建预处理线程:--对象地址:%s--处理失败通知开始", Address()));
     if (m_ret.strErrorCode.IsEmpty() && m_ret.strErrorTitle.IsEmpty()) m_ret.strErrorCode = kErrCodeDefault;
     Notify(PROCESS_R_FAILED, L"土建预处理线程--处理失败通知完成");

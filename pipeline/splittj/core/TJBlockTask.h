@@ -50,6 +50,8 @@ public:
     // Honoured at the next checkpoint. A new task starts without one, so a stop right after the
     // start is kept.
     void RequestStop() { m_stop = true; }
+    // The stop request as the run's thread binds it (its calls' network waits give up at it).
+    const std::atomic<bool>& StopFlag() const { return m_stop; }
 
     const CString& CheckCode() const { return m_checkCode; }
 

@@ -46,8 +46,9 @@ KVX_API void KeepWebCookies(struct soap* soap);
 KVX_API void ClearSoapCookies(struct soap* soap);
 // Everything before a call of a service object's context: the previous reply's data go (callers
 // read copies of them), a call to an address without a host is refused as a client fault naming
-// the address (SoapEnv/HostGuard.h), the session cookie is attached when asked and the time-outs
-// are set.
+// the address (SoapEnv/HostGuard.h), the call's network waits give up once the calling thread's stop
+// request is set (SoapEnv/CallCancel.h: a frame binds its pause flag to its run's thread), the
+// session cookie is attached when asked and the time-outs are set.
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie);
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSnapshot& urlSettings);
 // Chooses the MIME boundary of the next call's message, which carries `attachment` as its one MTOM
@@ -59,6 +60,9 @@ KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::Pr
 KVX_API void ChooseMimeBoundary(struct soap* soap, const void* attachment, std::size_t size);
 // Makes the call fail as a client fault with the given text, without sending anything.
 KVX_API int RefuseSoapCall(struct soap* soap, const char* reason);
+
+// The client fault text of a call given up for its thread's stop request.
+constexpr const char* kCallCancelled = "call cancelled: the run was stopped";
 
 // A failed call's fault code (lower case) and text, decoded by the code page of its kind: a server
 // fault's text as UTF-8, a client fault's as ANSI; both empty when the fault has no code or text,

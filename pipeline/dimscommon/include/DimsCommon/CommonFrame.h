@@ -41,6 +41,9 @@ protected:
     virtual void Run() = 0;
     // Called by Start under its lock, before the thread starts.
     virtual void BeforeStart() {}
+    // The concrete frame's pause flag, bound to the run's thread as its stop request (the network
+    // waits of the run's calls give up at it).
+    virtual const std::atomic<bool>& PauseFlag() const = 0;
     // The module's own shapes of three lines (the rebar frame's differ): the status asked during a
     // run, a report's two lines ("%s" the address, "%s" 成功/失败/暂停), the destruction (none when empty).
     virtual CString RunningLine() const;

@@ -35,6 +35,7 @@ public:
 protected:
     // A pause right after Start must not be lost: the flag is cleared before the thread starts.
     void BeforeStart() override { m_paused = false; }
+    const std::atomic<bool>& PauseFlag() const override { return m_paused; }
     // For the module's destructor, before its own members go: the run stops at its next pause test
     // and is waited for.
     void StopRun()

@@ -74,6 +74,7 @@ private:
     void ThreadProc();
     void PauseAndWait();
     void Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine);
+    void NotifyPausedAfterFailure();
     void Line(const CString& text);
     CString Address() const;
 

@@ -3,11 +3,15 @@
 // The work thread of a module frame. A frame runs one task at a time on it; before a new run, and
 // before the frame's task goes, the previous thread is waited for (it has reported and touches
 // nothing more). Called from that thread itself (a start from inside the result callback), the
-// thread is let go instead. Nothing is ever ended by force.
+// thread is let go instead. Nothing is ever ended by force: a run stops at its frame's pause flag,
+// which the thread binds as its stop request, so the network waits of its calls give up at it too.
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "os/ThreadCancel.h"
 
 class ModuleThread {
 public:
@@ -23,13 +27,17 @@ public:
         else m_thread.join();
     }
 
-    // Waits for the previous thread, then runs `body` on a new one; false when none can be made.
+    // Waits for the previous thread, then runs `body` on a new one with `stop` (the frame's pause
+    // flag, which outlives the thread) as the thread's stop request; false when no thread can be made.
     template <class Body>
-    bool Start(Body&& body)
+    bool Start(Body&& body, const std::atomic<bool>& stop)
     {
         Join();
         try {
-            m_thread = std::thread(std::forward<Body>(body));
+            m_thread = std::thread([body = std::forward<Body>(body), &stop]() mutable {
+                const os::ThreadCancelScope scope(stop);
+                body();
+            });
         } catch (const std::system_error&) {
             return false;
         }

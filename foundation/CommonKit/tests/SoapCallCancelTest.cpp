@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdsoap2.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "CommonKit/SoapCall.h"
+#include "TestKit/LoopbackHttp.h"
+#include "os/ThreadCancel.h"
+
+using namespace TKVX_TOOLBOX;
+
+namespace {
+
+// A loopback listener that takes connections and never reads what they send.
+class DeafListener {
+public:
+    DeafListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_fd, 4) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~DeafListener()
+    {
+        if (m_peer >= 0) ::close(m_peer);
+        ::close(m_fd);
+    }
+    int Port() const { return m_port; }
+    // Takes the connection, then waits (bounded) until `bytes` of the request lie unread on it.
+    bool TakeUnread(int bytes)
+    {
+        m_peer = ::accept(m_fd, nullptr, nullptr);
+        for (int i = 0; i < 2000 && m_peer >= 0; ++i) {
+            int unread = 0;
+            if (::ioctl(m_peer, FIONREAD, &unread) == 0 && unread >= bytes) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+private:
+    int m_fd = -1;
+    int m_peer = -1;
+    int m_port = 0;
+};
+
+// One call as a service object makes it (PrepareSoapCall with its 30 s send and 60 s receive
+// time-outs) on a thread of its own with `stop` bound: the error it ended with and its fault.
+struct Outcome {
+    int error = SOAP_OK;
+    CString code, text;
+};
+std::future<Outcome> CallOnThread(const std::string& endpoint, const std::string& request, const std::atomic<bool>& stop)
+{
+    return std::async(std::launch::async, [endpoint, request, &stop] {
+        const os::ThreadCancelScope scope(stop);
+        struct soap* ctx = soap_new();
+        InitSoapContext(ctx);
+        PrepareSoapCall(ctx, false);
+        if (soap_connect(ctx, endpoint.c_str(), "") == SOAP_OK && soap_send(ctx, request.c_str()) == SOAP_OK &&
+            soap_end_send(ctx) == SOAP_OK)
+            soap_begin_recv(ctx);
+        Outcome outcome;
+        outcome.error = ctx->error;
+        ReadSoapFault(ctx, outcome.code, outcome.text);
+        soap_destroy(ctx);
+        soap_end(ctx);
+        soap_free(ctx);
+        return outcome;
+    });
+}
+
+// A stop request set while the call waits for a server that accepts and never answers, or for room to
+// send to one that never reads, ends the call at once as the client fault of a cancelled call; one set
+// before the call fails it before it connects.
+TEST(SoapCallCancel, AStopRequestEndsTheCallUnderWayWithoutWaitingOutItsTimeOut)
+{
+    enum class Peer { NeverAnswers, NeverReads, StoppedBefore };
+    const struct {
+        const char* name;
+        Peer peer;
+    } cases[] = {{"never answers", Peer::NeverAnswers}, {"never reads", Peer::NeverReads}, {"stopped before", Peer::StoppedBefore}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestKit::LoopbackHttpServer silent;
+        silent.Push({"", "", true});
+        DeafListener deaf;
+        ASSERT_NE(deaf.Port(), 0);
+        const bool toDeaf = c.peer == Peer::NeverReads;
+        const std::string endpoint = "http://127.0.0.1:" + std::to_string(toDeaf ? deaf.Port() : silent.Port()) + "/svc";
+        // More than the loopback buffers hold, so the sender waits for room.
+        const std::string request = toDeaf ? std::string(64u << 20, 'x') : std::string("<ping/>");
+        std::atomic<bool> stop{c.peer == Peer::StoppedBefore};
+        auto call = CallOnThread(endpoint, request, stop);
+        if (c.peer == Peer::NeverAnswers) {
+            for (int i = 0; i < 2000 && silent.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_EQ(silent.RequestCount(), 1u) << "the request reached the server";
+        }
+        if (toDeaf) {
+            // The receive room of a socket that is never read stays small (tens of KiB).
+            ASSERT_TRUE(deaf.TakeUnread(16 << 10)) << "the request is on its way";
+        }
+        EXPECT_NE(call.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "the call waits";
+        stop = true;
+        // Far below the call's own time-outs (30 s to send, 60 s to receive).
+        ASSERT_EQ(call.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const Outcome outcome = call.get();
+        EXPECT_NE(outcome.error, SOAP_OK);
+        EXPECT_EQ(outcome.code, L"soap-env:client");
+        EXPECT_EQ(outcome.text, CString(kCallCancelled));
+        if (c.peer == Peer::StoppedBefore) {
+            EXPECT_EQ(silent.RequestCount(), 0u) << "nothing connected";
+        }
+    }
+}
+
+// With a stop request bound but not set, a call goes as before: its answer is read.
+TEST(SoapCallCancel, ABoundStopRequestNotSetLeavesTheCallAlone)
+{
+    TestKit::LoopbackHttpServer server;
+    server.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n", "<answer/>"});
+    const std::atomic<bool> stop{false};
+    auto call = CallOnThread("http://127.0.0.1:" + std::to_string(server.Port()) + "/svc", "<ping/>", stop);
+    ASSERT_EQ(call.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(call.get().error, SOAP_OK);
+}
+
+}  // namespace

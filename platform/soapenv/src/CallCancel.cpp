@@ -1,0 +1,195 @@
+#include "SoapEnv/CallCancel.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <stdsoap2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+
+#include "os/ThreadCancel.h"
+
+namespace soap_env {
+namespace {
+
+constexpr const char* kCancelId = "kvx-call-cancel";
+constexpr long long kSliceMs = 100;
+
+using OpenFn = SOAP_SOCKET (*)(struct soap*, const char*, const char*, int);
+using SendFn = int (*)(struct soap*, const char*, size_t);
+using RecvFn = size_t (*)(struct soap*, char*, size_t);
+
+// The engine's own transport the hooks stand in front of, and whether the latest call was given up.
+struct Cancel {
+    OpenFn open;
+    SendFn send;
+    RecvFn recv;
+    bool cancelled = false;
+};
+
+Cancel* Hooks(struct soap* soap) { return static_cast<Cancel*>(soap_lookup_plugin(soap, kCancelId)); }
+
+// An engine time-out (seconds when positive, microseconds when negative, none when zero) in
+// milliseconds; -1 for none.
+long long TimeoutMs(int timeout)
+{
+    if (timeout > 0) return timeout * 1000LL;
+    if (timeout < 0) return (-static_cast<long long>(timeout) + 999) / 1000;
+    return -1;
+}
+
+enum class Wait { Ready, TimedOut, Cancelled, Failed };
+
+// Waits for `events` on the context's socket in slices, looking at `stop` before each.
+Wait WaitSliced(struct soap* soap, short events, int timeout, const std::atomic<bool>& stop)
+{
+    const long long limit = TimeoutMs(timeout);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (stop) return Wait::Cancelled;
+        long long slice = kSliceMs;
+        if (limit >= 0) {
+            const long long waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            if (waited >= limit) return Wait::TimedOut;
+            slice = std::min(slice, limit - waited);
+        }
+        struct pollfd watched{soap->socket, events, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(slice));
+        if (ready > 0) return Wait::Ready;  // an error or a hang-up too: the next read or write tells it
+        if (ready < 0 && errno != EINTR) {
+            soap->errnum = errno;
+            return Wait::Failed;
+        }
+    }
+}
+
+// Only a plain socket is waited on here; streams and files go to the engine as they stand.
+bool OnSocket(struct soap* soap) { return soap_valid_socket(soap->socket) && !soap->is && !soap->os; }
+
+int GiveUp(Cancel* hooks, struct soap* soap)
+{
+    hooks->cancelled = true;
+    soap->errnum = ECANCELED;
+    return SOAP_EOF;
+}
+
+SOAP_SOCKET OpenUnlessStopped(struct soap* soap, const char* endpoint, const char* host, int port)
+{
+    Cancel* hooks = Hooks(soap);
+    if (!hooks) {
+        soap->error = SOAP_PLUGIN_ERROR;
+        return SOAP_INVALID_SOCKET;
+    }
+    if (os::ThreadCancelRequested()) {
+        GiveUp(hooks, soap);
+        soap->error = SOAP_TCP_ERROR;
+        return SOAP_INVALID_SOCKET;
+    }
+    return hooks->open(soap, endpoint, host, port);
+}
+
+size_t RecvSliced(struct soap* soap, char* bytes, size_t size)
+{
+    Cancel* hooks = Hooks(soap);
+    if (!hooks) return 0;
+    const std::atomic<bool>* stop = os::ThreadCancelFlag();
+    bool buffered = false;  // bytes already decrypted wait in the TLS layer, not on the socket
+#ifdef WITH_OPENSSL
+    buffered = soap->ssl && SSL_pending(soap->ssl) > 0;
+#endif
+    if (!stop || buffered || !OnSocket(soap)) return hooks->recv(soap, bytes, size);
+    switch (WaitSliced(soap, POLLIN, soap->recv_timeout, *stop)) {
+    case Wait::Cancelled: GiveUp(hooks, soap); return 0;
+    case Wait::TimedOut: {
+        // The engine's own read, with no time left, answers the time-out as it always does.
+        const int kept = soap->recv_timeout;
+        soap->recv_timeout = -1;
+        const size_t got = hooks->recv(soap, bytes, size);
+        soap->recv_timeout = kept;
+        return got;
+    }
+    case Wait::Ready:
+    case Wait::Failed: break;
+    }
+    return hooks->recv(soap, bytes, size);
+}
+
+int SendSliced(struct soap* soap, const char* bytes, size_t size)
+{
+    Cancel* hooks = Hooks(soap);
+    if (!hooks) return soap->error = SOAP_PLUGIN_ERROR;
+    const std::atomic<bool>* stop = os::ThreadCancelFlag();
+    bool tls = false;
+#ifdef WITH_OPENSSL
+    tls = soap->ssl != nullptr;
+#endif
+    if (!stop || !OnSocket(soap)) return hooks->send(soap, bytes, size);
+    // A TLS record goes through the engine once there is room; a plain socket is written here, a
+    // piece at a time as room comes, so that a peer that never reads cannot hold the call.
+    while (size > 0) {
+        switch (WaitSliced(soap, POLLOUT, soap->send_timeout, *stop)) {
+        case Wait::Cancelled: return GiveUp(hooks, soap);
+        case Wait::TimedOut: soap->errnum = 0; return SOAP_EOF;
+        case Wait::Failed: return SOAP_EOF;
+        case Wait::Ready: break;
+        }
+        if (tls) return hooks->send(soap, bytes, size);
+        const ssize_t sent = ::send(soap->socket, bytes, size, soap->socket_flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes += sent;
+            size -= static_cast<size_t>(sent);
+        } else if (sent < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            soap->errnum = errno;
+            return SOAP_EOF;
+        }
+    }
+    return SOAP_OK;
+}
+
+void DeleteHooks(struct soap*, struct soap_plugin* plugin)
+{
+    delete static_cast<Cancel*>(plugin->data);
+    plugin->data = nullptr;
+}
+
+int CopyHooks(struct soap*, struct soap_plugin* to, struct soap_plugin* from)
+{
+    to->data = new Cancel(*static_cast<const Cancel*>(from->data));
+    return SOAP_OK;
+}
+
+int CreateHooks(struct soap* soap, struct soap_plugin* plugin, void*)
+{
+    plugin->id = kCancelId;
+    plugin->data = new Cancel{soap->fopen, soap->fsend, soap->frecv};
+    plugin->fcopy = CopyHooks;
+    plugin->fdelete = DeleteHooks;
+    soap->fopen = OpenUnlessStopped;
+    soap->fsend = SendSliced;
+    soap->frecv = RecvSliced;
+    return SOAP_OK;
+}
+
+}  // namespace
+
+void MakeCallsCancellable(struct soap* soap)
+{
+    if (Cancel* hooks = Hooks(soap)) {
+        hooks->cancelled = false;
+        return;
+    }
+    soap_register_plugin(soap, CreateHooks);
+}
+
+bool CallCancelled(struct soap* soap)
+{
+    const Cancel* hooks = Hooks(soap);
+    return hooks && hooks->cancelled;
+}
+
+}  // namespace soap_env
