@@ -184,6 +184,10 @@ bool InitUi(int argc, char** argv)
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland)) return false;
+    // Scroll bars stand beside what they scroll, as the designs have them: the toolkit's overlay bars
+    // show only while the pointer is near, so a grid wider than its window looked cut at its edge.
+    // (Before the toolkit starts; a setting of the user's own is kept.)
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     wxApp::SetInstance(new KitApp);
     int argcCopy = argc;
     if (!wxEntryStart(argcCopy, argv)) return false;

@@ -1164,13 +1164,6 @@ std::vector<GridRange> GridCtrl::GetSelectedRanges() const
     return out;
 }
 
-void GridCtrl::SetClientSize(Size size)
-{
-    m_client = size;
-    SetScrollRow(m_scrollRow);
-    SetScrollX(m_scrollX);
-}
-
 int GridCtrl::GetColumnLeft(int column) const
 {
     if (column < 0 || column >= GetColumnCount() || !GetColumnVisible(column)) return kGridColumnHidden;

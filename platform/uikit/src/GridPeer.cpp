@@ -292,6 +292,20 @@ struct GridPeerAccess {
     }
 };
 
+void GridCtrl::SetClientSize(Size size)
+{
+    // On screen the window's own client area holds, its border and scroll bars left out: a size given
+    // for the whole control (a dialog's layout) would put the last columns under the border and leave
+    // no sideways scroll bar for them.
+    if (const wxWindow* w = GetPeer()) {
+        const wxSize inside = w->GetClientSize();
+        size = Size{inside.x, inside.y};
+    }
+    m_client = size;
+    SetScrollRow(m_scrollRow);
+    SetScrollX(m_scrollX);
+}
+
 void GridCtrl::Invalidate()
 {
     if (GetPeer()) SyncPeer();

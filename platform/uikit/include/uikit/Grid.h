@@ -510,7 +510,8 @@ public:
     int GetRowOfLine(int line) const;
     int GetLineOfRow(int row) const;
 
-    // Geometry.
+    // Geometry. On screen the window's own client area (inside its border and scroll bars) is the client
+    // size, whatever size is given.
     void SetClientSize(Size size);
     Size GetClientSize() const { return m_client; }
     int GetColumnLeft(int column) const;  // kGridColumnHidden when hidden; scrolled columns may lie left of 0
