@@ -466,8 +466,11 @@ void CVedivovFrame::OnGanttSettings()
 {
     if (!m_navigation.IsPaused()) return;
     LogFunctionUse(m_proxyId, L"计划任务");
+    if (m_view) m_view->InvalidateView();
     CPTShowSettingDlg dialog(m_timeType);
     if (uikit::GetPrompter().RunModal(dialog) == uikit::IDOK) SetTimeType(dialog.GetTimeType());
+    // The cockpit takes the activation back from the closed box, whatever was answered.
+    ShowAndActivate();
 }
 
 void CVedivovFrame::OnSettings()
