@@ -204,6 +204,8 @@ void CMsgTipDlg::OnMouseWatch()
     const bool inside = cursor.x >= area.left && cursor.x < area.right && cursor.y >= area.top && cursor.y < area.bottom;
     if (inside && !m_mouseOver) {
         m_mouseOver = true;
+        // The user turned to the notice: it takes the activation, and stays until the mouse leaves.
+        ShowAndActivate();
         for (unsigned timer : {kFadeInTimer, kShowTimer, kFadeOutTimer}) KillTimer(timer);
         SetOpacity(255);
     } else if (!inside && m_mouseOver) {

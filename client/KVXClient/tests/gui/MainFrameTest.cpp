@@ -1400,11 +1400,14 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_TRUE(tip->PressKey(uikit::VK_RETURN));
     EXPECT_TRUE(tip->PressKey(uikit::VK_ESCAPE));
     EXPECT_TRUE(tip->IsTipShown());
-    // The mouse over it holds it opaque without timers; leaving it starts the five seconds again.
+    // The mouse over it activates it and holds it opaque without timers; leaving it starts the five
+    // seconds again.
     const uikit::Rect area = tip->GetWindowRect();
     uikit::SetCursorPos(uikit::Point{(area.left + area.right) / 2, (area.top + area.bottom) / 2});
     uikit::PumpEvents();
     tip->FireTimer(CMsgTipDlg::kMouseTimer);
+    EXPECT_FALSE(tip->IsShownWithoutActivating());
+    EXPECT_TRUE(tip->IsWindowVisible());
     EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kShowTimer));
     EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kFadeOutTimer));
     EXPECT_EQ(tip->GetOpacity(), 255);
