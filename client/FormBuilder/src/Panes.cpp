@@ -81,18 +81,61 @@ unsigned PaneBarStyle(unsigned bits)
 CSizingFrame::CSizingFrame(unsigned templateId, unsigned paneId) : m_templateId(templateId), m_paneId(paneId)
 {
     SetDlgCtrlID(static_cast<int>(paneId));
-    SetPlacement([this](uikit::Size client) {
-        if (m_inner) {
-            m_inner->uikit::View::MoveWindow(CRect{0, 0, client.cx, client.cy}, true);
-            m_inner->Resize(client);
-        }
-    });
+    SetPlacement([this](uikit::Size client) { Fit(client); });
 }
 
 CSizingFrame::~CSizingFrame()
 {
     if (m_frame) m_frame->ClosePane(this);
     m_inner.reset();
+    m_scroller.reset();
+}
+
+uikit::Size CSizingFrame::ContentExtent(uikit::Size client) const
+{
+    CAutoUIBase* root = RootOf(m_templateId);
+    if (!root) return {0, 0};
+    int right = 0, bottom = 0;
+    auto reach = [&](const CRect& r) {
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
+    };
+    for (const CRect& area : {CRect{0, 0, client.cx, client.cy}, CRect{}}) {
+        auto layout = RunLayout(root, FindScale(root), area);
+        for (const auto& [node, r] : layout->controls) reach(r);
+        for (const auto& [node, r] : layout->containers) reach(r);
+        for (const auto& [node, r] : layout->pages) reach(r);
+    }
+    return {right, bottom};
+}
+
+void CSizingFrame::Fit(uikit::Size client)
+{
+    // A pane without room (collapsed, or not laid out yet) keeps its inner dialog as it was: a
+    // window of no size would squeeze every control to the toolkit's one pixel.
+    if (!m_inner || client.cx <= 0 || client.cy <= 0) return;
+    if (!m_scroller) {
+        m_inner->uikit::View::MoveWindow(CRect{0, 0, client.cx, client.cy}, true);
+        m_inner->Resize(client);
+        return;
+    }
+    m_scroller->MoveWindow(CRect{0, 0, client.cx, client.cy}, true);
+    const uikit::Size content = ContentExtent(client);
+    // The bars take room of their own: the directions that do not scroll fill what is left.
+    auto sizes = [&](uikit::Size visible) {
+        return uikit::Size{m_scrollH ? std::max(visible.cx, content.cx) : visible.cx,
+                           m_scrollV ? std::max(visible.cy, content.cy) : visible.cy};
+    };
+    uikit::Size inner = sizes(client);
+    m_scroller->SetScrollSizes(inner.cx > client.cx ? inner.cx : 0, inner.cy > client.cy ? inner.cy : 0);
+    const uikit::Size visible = m_scroller->GetClientSize();
+    if (visible.cx > 0 && visible.cy > 0) {
+        inner = sizes(visible);
+        m_scroller->SetScrollSizes(inner.cx > visible.cx ? inner.cx : 0, inner.cy > visible.cy ? inner.cy : 0);
+    }
+    const uikit::Point at = m_scroller->GetScrollPosition();
+    m_inner->uikit::View::MoveWindow(CRect{-at.x, -at.y, inner.cx - at.x, inner.cy - at.y}, true);
+    m_inner->Resize(inner);
 }
 
 bool CSizingFrame::Create(const CRect& rect, CWnd* parent)
@@ -116,9 +159,19 @@ bool CSizingFrame::Create(const CRect& rect, CWnd* parent)
                      uikit::Size{rect.Width(), rect.Height()});
     // Without a close button the pane is one only code shows and hides.
     if (!HasCloseButton()) m_frame->SetPaneFixed(this, true);
+    m_scrollH = (bits & DT_HSCROLL) != 0;
+    m_scrollV = (bits & DT_VSCROLL) != 0;
+    CWnd* host = this;
+    if (m_scrollH || m_scrollV) {
+        m_scroller = std::make_unique<uikit::FormView>(0);
+        m_scroller->Create(this);
+        m_scroller->MoveWindow(CRect{0, 0, rect.Width(), rect.Height()}, false);
+        host = m_scroller.get();
+    }
     m_inner = std::make_unique<CSizingDlgFrame>(this, m_templateId);
-    m_inner->Create(CRect{0, 0, rect.Width(), rect.Height()}, this);
+    m_inner->Create(CRect{0, 0, rect.Width(), rect.Height()}, host);
     m_inner->ShowWindow(true);
+    Fit(uikit::Size{rect.Width(), rect.Height()});
     return true;
 }
 

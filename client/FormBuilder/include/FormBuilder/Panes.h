@@ -6,6 +6,7 @@
 
 #include "FormBuilder/Frames.h"
 #include "os/Export.h"
+#include "uikit/FormView.h"
 #include "uikit/Frame.h"
 
 namespace AutoUI {
@@ -78,8 +79,17 @@ public:
     bool HasCloseButton() const { return (m_options & 0x8) != 0; }
     const CString& GetIconPath() const { return m_icon; }
     CSizingDlgFrame* GetInner() const { return m_inner.get(); }
+    // The scrolling host of the inner dialog when the root's style allows a direction
+    // ("DT_HSCROLL", "DT_VSCROLL"), null otherwise.
+    uikit::FormView* GetScroller() const { return m_scroller.get(); }
+    // Where the pane's layout reaches, laid out into a client area of that size and at its least
+    // (the union of every rectangle of both layouts, from (0, 0)).
+    uikit::Size ContentExtent(uikit::Size client) const;
 
 private:
+    // The inner dialog fitted to the client area; with a scrolling host, as large as its content in
+    // the directions that scroll, and placed at the host's scroll position.
+    void Fit(uikit::Size client);
     unsigned m_templateId;
     unsigned m_paneId;
     CRect m_createRect{};
@@ -88,6 +98,9 @@ private:
     unsigned m_options = 0;
     CString m_icon;
     uikit::Frame* m_frame = nullptr;
+    bool m_scrollH = false;
+    bool m_scrollV = false;
+    std::unique_ptr<uikit::FormView> m_scroller;
     std::unique_ptr<CSizingDlgFrame> m_inner;
 };
 

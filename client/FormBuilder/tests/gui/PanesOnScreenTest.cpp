@@ -2,6 +2,8 @@
 // work area.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <wx/window.h>
 
 #include "FormBuilder/GraphDialogMgr.h"
@@ -50,6 +52,52 @@ TEST(PaneOnScreen, AFloatDialogDocksLeftInAKitFrame)
     const uikit::Rect frameRect = frame.GetWindowRect();
     EXPECT_LT(paneRect.left - frameRect.left, 40) << "docked at the left";
     EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"FormBuilderPane.png")));
+}
+
+// A pane whose root style allows vertical scrolling and whose layout is taller than the pane: a bar
+// appears, the wheel over the pane scrolls its controls up, and the pane stays as wide as the frame
+// leaves it (no horizontal bar).
+TEST(PaneOnScreen, ATallLayoutScrollsWithTheWheel)
+{
+    LayoutFolder folder;
+    uikit::Frame frame(L"表单生成器");
+    uikit::View view(0);
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(uikit::Size{700, 360}));
+    std::string rows;
+    for (int i = 1; i <= 16; ++i)
+        rows += "<Control type=\"edit\" identity=\"e" + std::to_string(i) + "\" caption=\"第" + std::to_string(i) +
+                "行\" width=\"100%\" height=\"30\"/>";
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("tall.xml", LayoutFolder::Dialog(
+                                                           "type=\"FloatDialog\" caption=\"构件列表\" width=\"220\" height=\"200\" "
+                                                           "style=\"DT_Dialog_LEFT|DT_VSCROLL\"",
+                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\" space=\"4\">" +
+                                                               rows + "</Page>")),
+                              nullptr, nullptr, nullptr, nullptr, &frame),
+              1);
+    auto* pane = dynamic_cast<CSizingFrame*>(mgr.GetDialog());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->GetScroller(), nullptr) << "a vertical scroll area";
+    mgr.ShowWindow(true);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return pane->GetPeer() && pane->GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    uikit::FormView& scroller = *pane->GetScroller();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return scroller.GetScrollRange().cy > 0; }));
+    EXPECT_EQ(scroller.GetScrollRange().cx, 0) << "no horizontal scrolling";
+    EXPECT_GE(pane->GetInner()->GetClientRect().Height(), 16 * 30 + 15 * 4) << "the inner dialog holds the whole layout";
+    auto* first = dynamic_cast<uikit::Window*>(mgr.GetControl(L"e1"));
+    ASSERT_NE(first, nullptr);
+    const uikit::Rect before = ScreenRectOf(*first);
+    EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"FormBuilderPaneScrolled0.png")));
+
+    const uikit::Rect host = ScreenRectOf(scroller);
+    ASSERT_TRUE(uikit::SimulateWheel(scroller, uikit::Point{host.Width() / 2, host.Height() / 2}, -3));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return scroller.GetScrollPosition().y > 0; }));
+    TestKit::Settle();
+    const uikit::Rect after = ScreenRectOf(*first);
+    EXPECT_EQ(before.top - after.top, scroller.GetScrollPosition().y) << "the controls move with the scroll";
+    EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"FormBuilderPaneScrolled.png")));
 }
 
 TEST(TipOnScreen, ATipFadesInAtTheCornerAndCloses)

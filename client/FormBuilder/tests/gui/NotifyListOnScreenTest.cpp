@@ -30,7 +30,7 @@ struct ListEvents : GUI::INotifyWidgetEvent {
 
 }  // namespace
 
-TEST(ListOnScreen, DoubleAndRightClicksOnARowReachTheListener)
+TEST(NotifyListOnScreen, DoubleAndRightClicksOnARowReachTheListener)
 {
     LayoutFolder folder;
     ListEvents heard;
