@@ -92,6 +92,26 @@ void CQXGanttChart::DrawFrames(uikit::ItemPainter& painter, int first, int last)
     }
 }
 
+bool CQXGanttChart::IsOnBarEnd(uikit::Point point) const
+{
+    constexpr int kSlack = 3;
+    if (!GetChartArea().Contains(point)) return false;
+    for (int i = std::max(0, GetFirstVisibleItem()); i <= GetLastVisibleItem() && i < GetItemCount(); ++i) {
+        const uikit::GanttItem& item = GetItem(i);
+        if (item.start == item.finish) continue;
+        const uikit::Rect bar = GetBarRect(i);
+        if (point.y < bar.top || point.y >= bar.bottom) continue;
+        if (std::abs(point.x - bar.left) <= kSlack || std::abs(point.x - (bar.right - 1)) <= kSlack) return true;
+    }
+    return false;
+}
+
+void CQXGanttChart::OnMouseMove(uikit::Point point)
+{
+    const uikit::Cursor cursor = IsOnBarEnd(point) ? uikit::Cursor::Hand : uikit::Cursor::Arrow;
+    if (uikit::GetWindowCursor(*this) != cursor) uikit::SetWindowCursor(*this, cursor);
+}
+
 void CQXGanttChart::OnMouseWheel(int delta, unsigned keys)
 {
     if ((keys & uikit::MK_CONTROL) && m_onZoom) m_onZoom();

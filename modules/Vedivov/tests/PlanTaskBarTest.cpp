@@ -202,6 +202,13 @@ TEST_F(PlanTaskBarTest, TheChartDrawsProgressDatesFramesAndTheTimeLine)
     const int x = chart.TimeToX(chart.GetCurrentTime());
     EXPECT_EQ(ops.back().colour, CQXGanttChart::kTimeLine);
     EXPECT_EQ(ops.back().rect.left, x);
+    // The hand's places: a bar's two ends, within 3 pixels; not its middle, not the bar of no length.
+    const int mid = (bar2.top + bar2.bottom) / 2;
+    EXPECT_TRUE(chart.IsOnBarEnd(uikit::Point{bar2.left + 2, mid}));
+    EXPECT_TRUE(chart.IsOnBarEnd(uikit::Point{bar2.right + 2, mid}));
+    EXPECT_FALSE(chart.IsOnBarEnd(uikit::Point{(bar2.left + bar2.right) / 2, mid}));
+    const uikit::Rect empty = chart.GetBarRect(3);
+    EXPECT_FALSE(chart.IsOnBarEnd(uikit::Point{empty.left, (empty.top + empty.bottom) / 2}));
     // The kit's own line is off: the red line is drawn once.
     EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) { return op.kind == uikit::PaintOp::Fill && op.colour == CQXGanttChart::kTimeLine; }), 1);
 }

@@ -48,6 +48,10 @@ wxWindow* GanttChart::BuildPeer(wxWindow* parentPeer)
         w->SetFocus();
         OnLButtonDown(Point{e.GetX(), e.GetY()});
     });
+    w->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        e.Skip();
+        OnMouseMove(Point{e.GetX(), e.GetY()});
+    });
     w->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
         unsigned keys = (e.ControlDown() ? MK_CONTROL : 0) | (e.ShiftDown() ? MK_SHIFT : 0);
         int delta = e.GetWheelRotation() * 120 / std::max(1, e.GetWheelDelta());

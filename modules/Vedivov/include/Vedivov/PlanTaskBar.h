@@ -93,20 +93,24 @@ KVX_API COleDateTime GroupRowDate(const COleDateTime& wholeEnd);
 
 // The plan-task bar's chart: each task bar's done part is the share of its span before the current
 // time (a bar of no length is done once the time reaches it), "start - finish" beside each task bar,
-// a white frame round every bar of some length, the red current-time line over them. Ctrl+wheel
-// zooms and tells the bar (its centring positions no longer hold).
+// a white frame round every bar of some length, the red current-time line over them; the hand over
+// the ends of a bar. Ctrl+wheel zooms and tells the bar (its centring positions no longer hold).
 class KVX_API CQXGanttChart : public uikit::GanttChart {
 public:
     CQXGanttChart();
     void SetZoomHandler(std::function<void()> handler) { m_onZoom = std::move(handler); }
     // The done share of the item at the chart's current time (not clamped).
     double ProgressAt(int index) const;
+    // Whether the point (chart pixels) lies on an end of a bar of some length, within 3 pixels: the
+    // hand shows there.
+    bool IsOnBarEnd(uikit::Point point) const;
     static constexpr uikit::Colour kFrame = uikit::Rgb(255, 255, 255);
     static constexpr uikit::Colour kTimeLine = uikit::Rgb(255, 0, 0);
 
 protected:
     void DoPaint(uikit::ItemPainter& painter) override;
     void OnMouseWheel(int delta, unsigned keys) override;
+    void OnMouseMove(uikit::Point point) override;
 
 private:
     void DrawFrames(uikit::ItemPainter& painter, int first, int last);

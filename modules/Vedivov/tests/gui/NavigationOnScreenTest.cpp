@@ -243,8 +243,8 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
 }
 
 // The plan-task chart as the user meets it, the splitter drawn to the left: the task's bars with
-// their dates beside them, the plan bar done up to the current time, the red line at that time; Ctrl
-// and the wheel over the chart zoom it.
+// their dates beside them, the plan bar done up to the current time, the red line at that time, the
+// hand over a bar's end; Ctrl and the wheel over the chart zoom it.
 TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
 {
     CPlanTaskBar& tasks = frame->GetPlanTaskBar();
@@ -295,5 +295,15 @@ TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
             if (((p >> 16) & 0xff) < 100 && ((p >> 8) & 0xff) < 100 && (p & 0xff) < 100) ++glyphs;
         }
     EXPECT_GT(glyphs, 20);
+
+    // The hand over a bar's end, the arrow again away from the bars.
+    const auto moveTo = [&](int cx, int cy) {
+        ASSERT_TRUE(uikit::SimulateMouseMove(uikit::Point{onScreen.left + cx, onScreen.top + cy}));
+        Settle();
+    };
+    moveTo(bar.right - 1, (bar.top + bar.bottom) / 2);
+    EXPECT_EQ(uikit::GetWindowCursor(chart), uikit::Cursor::Hand);
+    moveTo(bar.right + 40, chart.GetChartArea().bottom - 10);
+    EXPECT_EQ(uikit::GetWindowCursor(chart), uikit::Cursor::Arrow);
 
 }

@@ -187,6 +187,7 @@ public:
 
     // Input, as the user gives it.
     void LButtonDown(Point point) { OnLButtonDown(point); }
+    void MouseMove(Point point) { OnMouseMove(point); }
     // delta in wheel units (120 a notch); keys MK_CONTROL, MK_SHIFT.
     void MouseWheel(int delta, unsigned keys) { OnMouseWheel(delta, keys); }
     int GetSelectedItem() const { return m_selected; }
@@ -226,6 +227,8 @@ protected:
     // left, the bottom of one cut at the top).
     void DrawBarLabels(ItemPainter& painter, int first, int last);
     virtual void OnLButtonDown(Point point);
+    // The pointer moved over the chart (chart pixels); nothing by default.
+    virtual void OnMouseMove(Point point) { (void)point; }
     // Ctrl: a scale step (down for a delta of 0 or below); Shift: a horizontal line step a notch
     // (right for a positive delta); else a row a notch (up for a positive delta).
     virtual void OnMouseWheel(int delta, unsigned keys);
