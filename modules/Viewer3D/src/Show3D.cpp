@@ -3,6 +3,7 @@
 #include "Viewer3D/Frame3D.h"
 #include "Viewer3D/Show3D.h"
 #include "uikit/Application.h"
+#include "uikit/Prompter.h"
 
 namespace TavrelKVX3D {
 
@@ -21,6 +22,7 @@ public:
             m_frame = frame.get();
             m_owned = std::move(frame);
             if (!m_frame->Build(ShowRect(MainArea()))) {
+                uikit::MessageBox(L"Can't create button window!", L"", uikit::MB_OK);
                 m_frame = nullptr;
                 m_owned.reset();
                 return false;
