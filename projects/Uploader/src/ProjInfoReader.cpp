@@ -9,7 +9,9 @@
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "uikit/MainWindow.h"
 #include "uikit/Popup.h"
+#include "uikit/Window.h"
 
 namespace {
 
@@ -19,7 +21,8 @@ const wchar_t* const kReading = L"正在读取工程信息...";
 
 int LastSeparator(const CString& path) { return std::max(path.ReverseFind(L'/'), path.ReverseFind(L'\\')); }
 
-// The progress window and the unpacking folder for one package read; both go when it ends.
+// The progress window and the unpacking folder for one package read; both go when it ends, and the
+// program's main window comes to the front again (unless the read asked it not to).
 class PackageSession {
 public:
     explicit PackageSession(const CString& folder) : m_folder(folder)
@@ -31,10 +34,13 @@ public:
     {
         PACKER_NS::CFaceZip::DirectDelDir(m_folder, true);
         uikit::CloseProgressBar();
+        if (uikit::Window* main = uikit::GetMainWindow(); main && m_raiseMain) main->ShowAndActivate();
     }
+    void KeepMainWindowBehind() { m_raiseMain = false; }
 
 private:
     CString m_folder;
+    bool m_raiseMain = true;
 };
 
 // A file (not a folder) of the folder whose lower-case name ends in the extension, met after the
@@ -205,6 +211,9 @@ bool CULProjInfoOper::ReadQuantityPackage(const CString& path, StULFileInfo& inf
     names.Add(L"hash.ini");
     for (const wchar_t* ext : {L".wkp", L".qva", L".xkb", L".qvim"}) exts.Add(ext);
     if (!PACKER_NS::CFaceZip::UnZipEx(path, folder, names, exts)) return false;
+    // A package of the current layout is read from its own "hash.ini" alone: the main window stays
+    // where it is then.
+    if (os::PathExists(folder + L"/hash.ini")) session.KeepMainWindowBehind();
     if (!ReadQuantity(folder)) return false;
     CopyTo(info);
     return true;

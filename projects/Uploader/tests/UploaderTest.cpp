@@ -13,7 +13,9 @@
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "uikit/MainWindow.h"
 #include "uikit/Prompter.h"
+#include "uikit/Window.h"
 
 using namespace uikit;
 
@@ -111,21 +113,26 @@ TEST_F(UploaderFixture, PackagesOfEachLayoutGiveTheirKindAndIdentity)
         const wchar_t* kind;
         std::vector<int> probed;
         const wchar_t* version;
+        bool raised;  // the main window brought to the front after the read
     } cases[] = {
-        {"current layout", {{"hash.ini", HashIni(L"Revit")}, {"a/x.wkp", "w"}}, true, L"Revit", {}, L"3.2"},
-        {"current layout in UTF-16", {{"hash.ini", utf16Hash}}, true, L"Tekla", {}, L"3.2"},
-        {"old civil works (wkp beside qva)", {{"a/hash.ini", HashIni(L"")}, {"a/x.qva", "q"}, {"a/x.wkp", "w"}}, true, L"土建预算", {2}, L"9.9"},
-        {"old installation", {{"a/hash.ini", HashIni(L"")}, {"a/X.QVA", "q"}}, true, L"安装预算", {4}, L"9.9"},
-        {"a file named .wkp alone", {{"a/hash.ini", HashIni(L"")}, {"a/.wkp", "w"}}, false, L"", {}, L""},
-        {"rebar inside its xkb", {{"r.xkb", xkb}}, true, L"钢筋预算", {3}, L"9.9"},
-        {"nothing known", {{"readme.txt", "x"}}, false, L"", {}, L""},
+        {"current layout", {{"hash.ini", HashIni(L"Revit")}, {"a/x.wkp", "w"}}, true, L"Revit", {}, L"3.2", false},
+        {"current layout in UTF-16", {{"hash.ini", utf16Hash}}, true, L"Tekla", {}, L"3.2", false},
+        {"old civil works (wkp beside qva)", {{"a/hash.ini", HashIni(L"")}, {"a/x.qva", "q"}, {"a/x.wkp", "w"}}, true, L"土建预算", {2}, L"9.9", true},
+        {"old installation", {{"a/hash.ini", HashIni(L"")}, {"a/X.QVA", "q"}}, true, L"安装预算", {4}, L"9.9", true},
+        {"a file named .wkp alone", {{"a/hash.ini", HashIni(L"")}, {"a/.wkp", "w"}}, false, L"", {}, L"", true},
+        {"rebar inside its xkb", {{"r.xkb", xkb}}, true, L"钢筋预算", {3}, L"9.9", true},
+        {"nothing known", {{"readme.txt", "x"}}, false, L"", {}, L"", true},
     };
+    uikit::Window mainWindow;
+    uikit::SetMainWindow(&mainWindow);
     for (const auto& c : cases) {
         fake.probed.clear();
         const CString path = Zip("pkg.kvx", c.entries);
         StULFileInfo info;
         ScriptedPrompter prompter;
+        mainWindow.ShowWindow(false);
         EXPECT_EQ(CULProjInfoOper().ReadQuantityPackage(path, info), c.ok) << c.what;
+        EXPECT_EQ(mainWindow.IsWindowVisible(), c.raised) << c.what;
         EXPECT_TRUE(prompter.Failures().empty()) << c.what;
         EXPECT_FALSE(os::PathExists(CULProjInfoOper::TempFolderOf(path))) << c.what;
         if (!c.ok) continue;
@@ -136,6 +143,7 @@ TEST_F(UploaderFixture, PackagesOfEachLayoutGiveTheirKindAndIdentity)
         EXPECT_EQ(info.Version, CString(c.version)) << c.what;
         EXPECT_EQ(fake.probed, c.probed) << c.what;
     }
+    uikit::SetMainWindow(nullptr);
 }
 
 TEST_F(UploaderFixture, HashIniKeepsTheNonEmptyPathsAndRefusesWhatLacksItsKeys)
