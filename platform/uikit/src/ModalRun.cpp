@@ -1,5 +1,8 @@
 #include <dlfcn.h>
 
+#include <iterator>
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -23,10 +26,30 @@ void StandAbove(wxWindow* modal, wxWindow* owner)
     setTransientFor(modal->GetHandle(), owner->GetHandle());
 }
 
+// The windows of the modal runs under way, the innermost last.
+std::vector<wxWeakRef<wxWindow>>& ModalRuns()
+{
+    static auto* runs = new std::vector<wxWeakRef<wxWindow>>;
+    return *runs;
+}
+
 }  // namespace
 
 wxWindow* WorkingWindow()
 {
+    // The top-level window the window manager made active; the focus (wx's active window) may still
+    // be in another, when the active one has no child that takes the focus (a report of drawn panes
+    // opened by a click in its owner).
+    for (wxWindow* top : wxTopLevelWindows) {
+        auto* window = dynamic_cast<wxTopLevelWindow*>(top);
+        if (window && window->IsActive() && window->IsShownOnScreen() && !window->IsBeingDeleted()) return window;
+    }
+    // None is active for a moment after a popup menu closed, before the focus came back: the window of
+    // the innermost modal run, the only one that takes input then.
+    for (auto run = ModalRuns().rbegin(); run != ModalRuns().rend(); ++run) {
+        wxWindow* window = run->get();
+        if (window && window->IsShownOnScreen() && !window->IsBeingDeleted()) return wxGetTopLevelParent(window);
+    }
     wxWindow* owner = wxGetActiveWindow();
     if (!owner || !owner->IsShownOnScreen()) owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     return owner && owner->IsShownOnScreen() ? owner : nullptr;
@@ -50,8 +73,9 @@ struct ModalRunOver::Watch : wxEvtHandler {
     }
 };
 
-ModalRunOver::ModalRunOver(wxWindow* owner, wxWindow* modal)
+ModalRunOver::ModalRunOver(wxWindow* owner, wxWindow* modal) : m_modal(modal)
 {
+    if (modal) ModalRuns().emplace_back(modal);
     wxWindow* top = owner ? wxGetTopLevelParent(owner) : nullptr;
     if (!top || !modal || top == modal) return;
     StandAbove(modal, top);
@@ -63,6 +87,13 @@ ModalRunOver::ModalRunOver(wxWindow* owner, wxWindow* modal)
 
 ModalRunOver::~ModalRunOver()
 {
+    auto& runs = ModalRuns();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->get() == m_modal || !run->get()) {
+            runs.erase(std::next(run).base());
+            break;
+        }
+    }
     if (m_watch && m_watch->owner) m_watch->owner->Unbind(wxEVT_ACTIVATE, &Watch::OnActivate, m_watch.get());
 }
 

@@ -191,6 +191,7 @@ public:
         CString name = request.fileName;
         for (;;) {
             wxFileDialog box(top, wxString(L"打开"), wxEmptyString, ToWx(name), ToWx(filter), wxFD_OPEN);
+            const ModalRunOver over(top, &box);
             if (box.ShowModal() != wxID_OK) return CString();
             CString path = WithDefaultExtension(FromWx(box.GetPath()), request.defaultExt);
             if (!request.keepOpen || !request.keepOpen(path)) return path;
@@ -238,6 +239,7 @@ public:
         CString name = defaultPath.Mid(folder.GetLength());
         wxFileDialog box(WorkingWindow(), wxString(L"另存为"), ToWx(folder), ToWx(name),
                          ToWx(f), wxFD_SAVE);
+        const ModalRunOver over(box.GetParent(), &box);
         return box.ShowModal() == wxID_OK ? FromWx(box.GetPath()) : CString();
     }
 

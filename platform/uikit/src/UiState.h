@@ -32,14 +32,15 @@ inline int PeerSide(int side) { return side < kSmallestPeerSide ? kSmallestPeerS
 // Serves the bus messages handed to the UI thread so far (none before a window joined the bus).
 int RunPendingBusMessages();
 
-// The top-level window the user works in: the active one, else the program's main window, while it is on
-// screen; null before any is. Boxes, choosers and modal dialogs belong to it.
+// The top-level window the user works in: the active one, else the window of the innermost modal run, else
+// the focus's or the program's main window, while it is on screen; null before any is. Boxes, choosers and
+// modal dialogs belong to it.
 wxWindow* WorkingWindow();
 
 // A window run modally over its owner (both top-level) for the scope: the window manager stacks it above the
 // owner (transient for it), and while the run lasts the owner's activation brings it back on top, as the
 // design's system keeps an owned modal window over its owner whatever the user clicks.
-// Without an owner (none on screen) it does nothing.
+// Without an owner (none on screen) it only counts as a modal run for WorkingWindow.
 class ModalRunOver {
 public:
     ModalRunOver(wxWindow* owner, wxWindow* modal);
@@ -50,6 +51,7 @@ public:
 private:
     struct Watch;
     std::unique_ptr<Watch> m_watch;
+    wxWindow* m_modal;
 };
 
 inline wxString ToWx(const CString& s) { return wxString(s.c_str()); }
