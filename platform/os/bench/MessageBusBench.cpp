@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "TestKit/BenchReporter.h"
 #include "TestKit/BenchRounds.h"
 #include "os/MessageBus.h"
 
@@ -103,36 +104,25 @@ void MessageBus(benchmark::State& state)
 
 }  // namespace
 
-// Five rounds of each, taking turns; the table's row compares the medians.
+// Five rounds of each, in an interleaved order; the table's row compares the medians.
 BENCHMARK(PlainUnixSocket)->MinTime(kMinSeconds)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(MessageBus)->MinTime(kMinSeconds)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-namespace {
-
-// The console's report, with each benchmark's median kept for the goal row.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    // The two take turns, so neither gets the machine's quiet moments alone.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    TestKit::TimesReporter reporter(benchmark::ConsoleReporter::OO_None);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto plain = reporter.medians.find("PlainUnixSocket"), ours = reporter.medians.find("MessageBus");
-    if (plain != reporter.medians.end() && ours != reporter.medians.end())
-        TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours->second,
-                              plain->second, "us", "<= 1.1x", ours->second <= 1.1 * plain->second);
+    const char* const kMedian = "/min_time:0.500/repeats:5/real_time_median";
+    const double plain = reporter.Time(std::string("PlainUnixSocket") + kMedian), ours = reporter.Time(std::string("MessageBus") + kMedian);
+    if (plain > 0 && ours > 0)
+        TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plain, "us",
+                              "<= 1.1x", ours <= 1.1 * plain);
     return 0;
 }

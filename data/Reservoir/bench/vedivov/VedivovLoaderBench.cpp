@@ -16,6 +16,7 @@
 #include "VedivovWindowCall.h"
 #include "Reservoir/IVedivovData.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestKit/BenchReporter.h"
 
 namespace {
 
@@ -144,36 +145,17 @@ void SameWindowCallsThroughTheAddin(benchmark::State& state)
 }
 BENCHMARK(SameWindowCallsThroughTheAddin)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// The console report, keeping each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio() const
-    {
-        const auto loader = m_times.find("LoaderLoadsTheSeries/iterations:5/real_time");
-        const auto direct = m_times.find("SameWindowCallsThroughTheAddin/iterations:5/real_time");
-        if (loader == m_times.end() || direct == m_times.end() || direct->second <= 0) return;
-        std::printf("loader %.1f ms, direct calls %.1f ms, ratio %.2f\n", loader->second, direct->second,
-                    loader->second / direct->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TestKit::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    const double loader = reporter.Time("LoaderLoadsTheSeries/iterations:5/real_time");
+    const double direct = reporter.Time("SameWindowCallsThroughTheAddin/iterations:5/real_time");
+    if (loader > 0 && direct > 0)
+        std::printf("loader %.1f ms, direct calls %.1f ms, ratio %.2f\n", loader, direct, loader / direct);
     benchmark::Shutdown();
     BenchCleanUp();
     return 0;
