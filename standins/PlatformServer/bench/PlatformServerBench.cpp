@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -717,6 +719,80 @@ void MeasureProjectPagesAtScale()
 }
 
 // Seconds from the start of a server on an empty database to its ready line, with or without the demo data.
+// The peak resident memory of a process so far (VmHWM), in KiB; -1 when unknown.
+long PeakKib(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Posts `body` as it stands to the target's address with its session cookie and reads the answer to
+// its end; the answer's bytes (empty when the connection failed).
+std::string PostRaw(const Target& target, const std::string& body)
+{
+    const std::size_t hostAt = target.url.find("//") + 2, portAt = target.url.find(':', hostAt) + 1;
+    const std::size_t pathAt = target.url.find('/', portAt);
+    const int port = std::stoi(target.url.substr(portAt, pathAt - portAt));
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string head = "POST " + target.url.substr(pathAt) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                 "Content-Type: text/xml; charset=utf-8\r\n" + target.cookieHeader + "\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+        bool sent = true;
+        for (const std::string* part : {&head, &body}) {
+            for (std::size_t at = 0; sent && at < part->size();) {
+                const ssize_t n = ::send(fd, part->data() + at, part->size() - at, MSG_NOSIGNAL);
+                if (n <= 0) sent = false;
+                else at += static_cast<std::size_t>(n);
+            }
+        }
+        char buffer[65536];
+        for (ssize_t n; sent && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+// A signed-in ValidInfo whose user name is a 63 MiB text (the bulk of the body in the one field the
+// call reads): how much each server's peak memory grows while it reads and answers it, beside the
+// body's size. The plain gSOAP server reads the body from its socket in pieces (no body of its own
+// in memory) and compares the name in place; PlatformServer holds the body, pre-scans it and hands
+// the name to its half. Measured first, while both peaks are still those of an idle server.
+void MeasureLargeBodyMemory(const std::vector<Target>& targets)
+{
+    constexpr std::size_t kBody = 63u << 20;
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                             "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:ValidInfo><userName>";
+    const std::string tail = "</userName><password>" + platform_server::PasswordHash::WireDigest("admin123") +
+                             "</password></ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const std::string body = head + std::string(kBody - head.size() - tail.size(), 'a') + tail;
+    const double bodyMib = static_cast<double>(body.size()) / (1 << 20);
+    std::printf("memory of a signed-in 63 MiB ValidInfo body (the user name is the bulk): peak growth of each server\n");
+    double growth[2] = {0, 0};
+    const char* names[2] = {"PlatformServer", "plain gSOAP"};
+    for (int i = 0; i < 2; ++i) {
+        const long before = PeakKib(targets[i].pid);
+        const std::string answer = PostRaw(targets[i], body);
+        const long after = PeakKib(targets[i].pid);
+        if (answer.find("<status>") == std::string::npos || before < 0 || after < 0) {
+            std::printf("  %s: the call failed\n", names[i]);
+            return;
+        }
+        growth[i] = static_cast<double>(after - before) / 1024;
+    }
+    std::printf("  body %.1f MiB   PlatformServer %.1f MiB (%.2fx the body)   plain gSOAP %.1f MiB (%.2fx)   ratio %.2f\n",
+                bodyMib, growth[0], growth[0] / bodyMib, growth[1], growth[1] / bodyMib, growth[1] > 0 ? growth[0] / growth[1] : 0.0);
+    std::printf("  goal: PlatformServer within 3x the body\n");
+}
+
 double StartSeconds(bool seed)
 {
     ServerTestKit::ServerProcessOptions options;
@@ -791,6 +867,13 @@ int main(int argc, char** argv)
         }
     }
     const Target& ours = targets[0];
+    // `--memory`: the large body's memory alone; it goes first in a full run too, while the servers are fresh.
+    const bool memoryOnly = argc > 1 && std::string(argv[1]) == "--memory";
+    MeasureLargeBodyMemory(targets);
+    if (memoryOnly) {
+        StopPeers(targets);
+        return 0;
+    }
 
     std::printf("PlatformServerBench: min / median of %d rounds of %lld ms, for PlatformServer, a plain gSOAP server "
                 "answering uncompressed and one answering gzip as PlatformServer does; ratio = PlatformServer's median "

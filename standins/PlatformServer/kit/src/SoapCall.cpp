@@ -1,9 +1,12 @@
 #include "PlatformServer/SoapCall.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -140,6 +143,21 @@ void ListAttachments(struct soap* soap, SoapCall& call)
     }
 }
 
+// The whole pages of the envelope gSOAP has read since the last release go back to the system (the
+// mapping stays; the bytes read as zeros now, and nothing reads them again). A page the envelope shares
+// with what lies before or after it is kept.
+void ReleaseRead(SoapCall& call)
+{
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    constexpr std::uintptr_t kLeastRelease = 1u << 20;  // one call per MiB read
+    const char* read = call.unread.data();
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(call.releasedTo) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(read) & ~(page - 1);
+    if (to <= from || to - from < kLeastRelease) return;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    call.releasedTo = reinterpret_cast<const char*>(to);
+}
+
 std::size_t ReadEnvelope(struct soap* soap, char* buffer, std::size_t capacity)
 {
     SoapCall& call = CallOf(soap);
@@ -150,6 +168,7 @@ std::size_t ReadEnvelope(struct soap* soap, char* buffer, std::size_t capacity)
     const std::size_t n = std::min(capacity, unread.size());
     std::memcpy(buffer, unread.data(), n);
     unread.remove_prefix(n);
+    if (call.releaseRead) ReleaseRead(call);
     return n;
 }
 
@@ -160,6 +179,17 @@ int WriteAnswer(struct soap* soap, const char* data, std::size_t length)
 }
 
 }  // namespace
+
+void ReleaseReadBuffers(struct soap* soap)
+{
+    // Grown by doubling to the request's longest text and otherwise kept until the call ends.
+    constexpr std::size_t kKept = 64u * 1024;
+    if (!soap->labbuf || soap->lablen <= kKept) return;
+    SOAP_FREE(soap, soap->labbuf);
+    soap->labbuf = nullptr;
+    soap->lablen = 0;
+    soap->labidx = 0;
+}
 
 void PrepareServingContext(struct soap* soap)
 {

@@ -40,6 +40,7 @@ void PutValue(Value& value, Sink&& put)
 template <class Half, class Call, class Sink>
 int Serve(struct soap* soap, Call&& run, Sink&& put)
 {
+    ReleaseReadBuffers(soap);  // the request is read
     using Given = decltype(run(LogicOf<Half>(soap), CallOf(soap).sessionId));
     if constexpr (std::is_void_v<Given>) {
         run(LogicOf<Half>(soap), CallOf(soap).sessionId);

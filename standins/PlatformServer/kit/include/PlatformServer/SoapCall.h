@@ -33,6 +33,10 @@ struct SoapCall {
     SignInThrottle* throttle = nullptr;    // for the operations that check a password
     std::chrono::milliseconds replyDelay{0};  // hold the answer back this long
     std::string_view unread;               // what gSOAP has still to read of the envelope
+    // A long envelope that nothing points into (no attachments listed) gives back the memory of what
+    // gSOAP has read, page by page as it reads (the body is not looked at again), up to `releasedTo`.
+    bool releaseRead = false;
+    const char* releasedTo = nullptr;
     std::string answer;                    // what gSOAP has written
     // A multipart (MTOM) request's boundary and root part, from its Content-Type: gSOAP reads the
     // body only, so it learns them from here.
@@ -91,6 +95,13 @@ constexpr soap_mode kSoapMode = SOAP_C_UTFSTRING | SOAP_ENC_PLAIN;
 // output into SoapCall::answer.
 void PrepareServingContext(struct soap* soap);
 
+// An envelope at least this long gives back what gSOAP has read of it as it reads.
+constexpr std::size_t kReleaseReadFrom = 1024u * 1024;
+
+// Frees what the engine kept only for reading the request (its look-aside buffer, as long as the
+// request's longest text); called once the request is read, before the operation runs.
+void ReleaseReadBuffers(struct soap* soap);
+
 // Readies a reused context for the next call, and frees what the call left in it when it ends,
 // whichever way it ends.
 class ServingCall {
@@ -127,6 +138,8 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
     } context;
     Service& service = context.service;
     call.unread = envelope;
+    call.releaseRead = envelope.size() >= kReleaseReadFrom && call.attachments.empty();
+    call.releasedTo = envelope.data();
     {
         ServingCall serving(service.soap, call);
         // One request: begin (answers a malformed envelope with a fault itself), then the operation.

@@ -6,14 +6,39 @@
 // as the platform's servers send them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/TextCodec.h"
 
 namespace platform_server {
 
-inline std::string FromClientUtf8(const std::string* s) { return s ? os::text::ToUtf8(os::text::FromWireUtf8(*s)) : std::string(); }
-inline std::string FromClientAnsi(const std::string* s) { return s ? os::text::ToUtf8(os::text::FromWireAnsi(*s)) : std::string(); }
+// True when every byte is ASCII, which reads the same in every code page, UTF-8 included: such a field
+// is its own UTF-8 text, taken in one copy instead of widened and narrowed again (a long field cost five
+// times its size so).
+inline bool IsAscii(const std::string& s)
+{
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+inline std::string FromClientUtf8(const std::string* s)
+{
+    if (!s) return std::string();
+    return IsAscii(*s) ? *s : os::text::ToUtf8(os::text::FromWireUtf8(*s));
+}
+// The same for a field the operation reads once: its text is taken, not copied, when it is its own UTF-8.
+inline std::string TakeClientUtf8(std::string* s)
+{
+    if (s && IsAscii(*s)) return std::move(*s);
+    return FromClientUtf8(s);
+}
+inline std::string FromClientAnsi(const std::string* s)
+{
+    if (!s) return std::string();
+    return IsAscii(*s) ? *s : os::text::ToUtf8(os::text::FromWireAnsi(*s));
+}
 inline std::string ToClientAnsi(const std::string& utf8) { return os::text::ToGbk(os::text::FromUtf8(utf8)); }
 
 // Every piece between the separators, empty ones included ("a,,b" gives three, "" one).

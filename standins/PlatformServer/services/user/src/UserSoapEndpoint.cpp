@@ -80,8 +80,9 @@ int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, 
         soap, request,
         [&](UserService& half, const std::string&) {
             UserService::ValidInfoResult result;
-            result.status = CheckPassword(CallOf(soap), FromClientUtf8(request->userName), [&] {
-                result = half.ValidInfo(FromClientUtf8(request->userName), FromClientAnsi(request->password));
+            const std::string userName = platform_server::TakeClientUtf8(request->userName);
+            result.status = CheckPassword(CallOf(soap), userName, [&] {
+                result = half.ValidInfo(userName, FromClientAnsi(request->password));
                 return result.status;
             });
             return result;
