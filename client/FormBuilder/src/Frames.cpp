@@ -365,6 +365,12 @@ bool CDialogFrame::OnInitDialog()
     m_initialised = true;
     BuildRecord* record = FindBuildRecord(LayoutId());
     if (!record) return false;
+    // The program's icons: those of the top-level window the dialog is built over.
+    uikit::Window* owner = m_parentWnd;
+    while (owner && owner->GetParent()) owner = owner->GetParent();
+    if (owner && owner != this)
+        for (bool big : {true, false})
+            if (!owner->GetIcon(big).IsEmpty()) SetIcon(owner->GetIcon(big), big);
     record->settingFactory->OnInitDialog(this);
     CAutoUIBase* root = RootOfRecord(LayoutId());
     int width = root ? DecimalValue(root->GetWidth()) : 0;

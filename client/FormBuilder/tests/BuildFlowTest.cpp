@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "FormBuilder/ControlTypes.h"
 #include "FormBuilder/Factories.h"
 #include "FormBuilder/Frames.h"
@@ -9,6 +12,8 @@
 #include "LayoutFixture.h"
 #include "ListenerFactory.h"
 #include "RectPrint.h"
+#include "uikit/Frame.h"
+#include "uikit/ImageList.h"
 #include "uikit/Prompter.h"
 #include "uikit/WindowInput.h"
 
@@ -219,6 +224,38 @@ TEST(BuildDialog, ModelessFramesExistAtBuildAndShowWithoutALoop)
                     nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mgr.GetControl(L"b"), nullptr) << "built with the window";
     EXPECT_EQ(mgr.ShowWindow(true), 1);
+}
+
+// A frame dialog takes the icons of the window it is built over; without one it keeps none.
+TEST(BuildDialog, AFrameDialogTakesTheIconsOfItsOwnersTopLevelWindow)
+{
+    LayoutFolder folder;
+    uikit::Frame host(L"主框架");
+    uikit::View inside(0);
+    inside.Create(&host);
+    uikit::Picture big{32, 32, std::vector<std::uint8_t>(32 * 32 * 4, 200)};
+    uikit::Picture small{16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 100)};
+    host.SetIcon(big, true);
+    host.SetIcon(small, false);
+    const struct {
+        const char* name;
+        uikit::Window* parent;
+        int bigWidth;
+        int smallWidth;
+    } cases[] = {{"over a view of the frame", &inside, 32, 16}, {"without a parent", nullptr, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraphDialogMgr mgr;
+        ASSERT_EQ(mgr.BuildDialog(folder.Write("icons.xml", LayoutFolder::Dialog("width=\"200\" height=\"100\" style=\"DT_Modeless\"",
+                                                                                  "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"/>")),
+                                  nullptr, nullptr, nullptr, nullptr, c.parent),
+                  1);
+        auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(mgr.ShowWindow(true), 1);
+        EXPECT_EQ(frame->GetIcon(true).width, c.bigWidth);
+        EXPECT_EQ(frame->GetIcon(false).width, c.smallWidth);
+    }
 }
 
 TEST(FrameKinds, TheFirstMatchingWordPicksTheFrame)
