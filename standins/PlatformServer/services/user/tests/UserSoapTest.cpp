@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "PlatformServer/PasswordHash.h"
@@ -67,9 +68,10 @@ public:
         return UserSoapTestKit::ExitOrOnline(proxy_, url_, status) == SOAP_OK ? "ok" : "fault:" + FaultString();
     }
 
-    std::string AddUser(const std::string& name, int roleId, const std::string& password, const char* dept = nullptr)
+    std::string AddUser(const std::string& name, int roleId, const std::string& password, const char* dept = nullptr,
+                        const std::string& remarks = "备注")
     {
-        std::string n = name, p = WireDigest(password), d = dept ? dept : "", r = "备注";
+        std::string n = name, p = WireDigest(password), d = dept ? dept : "", r = remarks;
         UserSoap::ns1__addUser req;
         req.name = &n;
         req.roleId = roleId;
@@ -362,6 +364,42 @@ TEST_F(UserSoapTest, CompressedRequestsAndAnswersWhenTheClientReadsThem)
     EXPECT_NE(plain.body.find("<status>2</status>"), std::string::npos);
     EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "gzip;q=0"}}, body).Header("content-encoding"), "");
     EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "deflate, gzip"}}, body).Header("content-encoding"), "gzip");
+}
+
+// Long fields are read whole from a body that the server gives back as it reads it: remarks of 3 MiB,
+// ASCII alone and with Chinese text at both ends, come back byte for byte.
+TEST_F(UserSoapTest, LongFieldsOfALargeBodyAreReadWhole)
+{
+    Client admin(Url());
+    ASSERT_EQ(admin.Login("admin", "admin123", "1001"), "0");
+    std::string ascii;
+    for (int i = 0; ascii.size() < (3u << 20); ++i) ascii += std::to_string(i) + ' ';
+    const struct {
+        const char* name;
+        std::string remarks;
+    } cases[] = {{"long-ascii", ascii}, {"long-mixed", "备注" + ascii + "结束"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = admin.AddUser(c.name, 2, "pw", nullptr, c.remarks);
+        ASSERT_FALSE(id.empty());
+        ASSERT_TRUE(std::all_of(id.begin(), id.end(), ::isdigit)) << id.substr(0, 200);
+    }
+    UserSoap::ns1__getUserInfo req;
+    req.page = 1;
+    req.pageSize = 100;
+    UserSoap::ns1__getUserInfoResponse res;
+    ASSERT_EQ(admin.proxy().getUserInfo(Url().c_str(), "", &req, res), SOAP_OK) << admin.FaultString();
+    ASSERT_NE(res.return_, nullptr);
+    int found = 0;
+    for (const auto& c : cases) {
+        for (auto* u : res.return_->user2list) {
+            if (!u->name || *u->name != c.name) continue;
+            ++found;
+            ASSERT_NE(u->remarks, nullptr);
+            EXPECT_TRUE(*u->remarks == c.remarks) << c.name << ": " << u->remarks->size() << " bytes against " << c.remarks.size();
+        }
+    }
+    EXPECT_EQ(found, 2);
 }
 
 }  // namespace
