@@ -89,7 +89,10 @@ std::string_view BodyOf(std::string_view datagram, std::size_t bodyOffset)
 std::vector<std::string> SplitFields(std::string_view body) { return Split(body, kTab); }
 std::vector<std::string> SplitList(std::string_view field) { return Split(field, ' '); }
 
-int ReadNumber(std::string_view text)
+namespace {
+
+// The decimal prefix after blanks and a sign, held at `limit` (and -limit - 1) instead of overflowing.
+long long ReadDecimal(std::string_view text, long long limit)
 {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -97,13 +100,17 @@ int ReadNumber(std::string_view text)
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL) value = 2147483648LL;  // saturates instead of overflowing
+        const int digit = text[i] - '0';
+        value = value > (limit - digit) / 10 ? limit + 1 : value * 10 + digit;
     }
-    if (negative) value = -value;
-    if (value > 2147483647LL) value = 2147483647LL;
-    return static_cast<int>(value);
+    if (negative) return -value;
+    return value > limit ? limit : value;
 }
+
+}  // namespace
+
+int ReadNumber(std::string_view text) { return static_cast<int>(ReadDecimal(text, 2147483647LL)); }
+long long ReadOffset(std::string_view text) { return ReadDecimal(text, 9223372036854775806LL); }
 
 std::string FormatEndpoint(const Endpoint& endpoint) { return endpoint.address + ":" + std::to_string(endpoint.port); }
 
@@ -212,7 +219,7 @@ std::string BuildTestSpeedReply(int size)
     }
     return text;
 }
-std::string BuildReadFile(const std::string& key, int offset, int length)
+std::string BuildReadFile(const std::string& key, long long offset, int length)
 {
     std::string text = Message(READ_FILE);
     Field(text, key);
@@ -220,7 +227,8 @@ std::string BuildReadFile(const std::string& key, int offset, int length)
     return Field(text, std::to_string(length));
 }
 
-int BuildReadFileReply(char* buffer, std::size_t capacity, const std::string& key, int offset, const char* data, int dataSize)
+int BuildReadFileReply(char* buffer, std::size_t capacity, const std::string& key, long long offset, const char* data,
+                       int dataSize)
 {
     std::string head = Message(READ_FILE_RES);
     if (dataSize < 0) {
@@ -286,7 +294,7 @@ std::string BuildRelayedFinHole(const Endpoint& holeEndpoint)
     return Field(text, FormatEndpoint(holeEndpoint));
 }
 
-ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key, int offset)
+ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key, long long offset)
 {
     ReadReply reply = ParseReadFileReply(datagram, size, key);
     if (reply.status == ReadReplyStatus::Data && reply.offset != offset) {
@@ -325,7 +333,7 @@ ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::
         reply.status = ReadReplyStatus::WrongOffset;
         return reply;
     }
-    reply.offset = ReadNumber(gotOffset);
+    reply.offset = ReadOffset(gotOffset);
     reply.status = ReadReplyStatus::Data;
     reply.data = text.data() + next;
     reply.size = text.size() - next;

@@ -144,6 +144,25 @@ TEST(PeerMessageTest, ReadFileReplyRoundTrip)
         EXPECT_EQ(ParseReadFileReply(c.datagram.data(), c.datagram.size(), kKey, 0).status, c.status) << c.datagram;
 }
 
+// A file of 2 GiB or more is read at its own offsets: the offset fields are 64-bit decimal text.
+TEST(PeerMessageTest, OffsetsPastTwoGigabytes)
+{
+    const long long far = (4LL << 30) + 40;  // past 4 GiB: a 32-bit offset would read 40 again
+    EXPECT_EQ(BuildReadFile(kKey, far, 10), "READ_FILE\t" + kKey + "\t4294967336\t10");
+    EXPECT_EQ(BuildReadFile(kKey, 2147483647LL + 1, 10), "READ_FILE\t" + kKey + "\t2147483648\t10");
+    char buffer[256];
+    const int n = BuildReadFileReply(buffer, sizeof buffer, kKey, far, "abc", 3);
+    ASSERT_GT(n, 3);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), "READ_FILE_RES\tOK\t" + kKey + "\t4294967336\tabc");
+    EXPECT_EQ(ParseReadFileReply(buffer, static_cast<std::size_t>(n), kKey, far).status, ReadReplyStatus::Data);
+    EXPECT_EQ(ParseReadFileReply(buffer, static_cast<std::size_t>(n), kKey, 40).status, ReadReplyStatus::WrongOffset);
+    EXPECT_EQ(ParseReadFileReply(buffer, static_cast<std::size_t>(n), kKey).offset, far);
+    EXPECT_EQ(ReadOffset("4294967336"), far);
+    EXPECT_EQ(ReadOffset("-5"), -5);
+    EXPECT_EQ(ReadOffset("x"), 0);
+    EXPECT_EQ(ReadOffset("99999999999999999999999"), 9223372036854775806LL);
+}
+
 TEST(PeerMessageTest, EndpointsAndPeerAddresses)
 {
     auto both = ParsePeerAddress("1.2.3.4:5000;192.168.0.2:6000");

@@ -1,7 +1,6 @@
 #include "net/P2PSessionOnUDP.h"
 
 #include <cerrno>
-#include <climits>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -303,7 +302,7 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
     m_wrongAnswer = false;
     const int asked = std::min(length, bufferSize);
     const std::string key = TextToWire(fileMD5);
-    const int offset = static_cast<int>(position);
+    const long long offset = position;
     if (key != m_aheadKey) {
         m_aheadKey = key;
         m_asked.clear();
@@ -406,7 +405,7 @@ int CP2PSessionOnUDP::CopyReadAnswer(const pw::ReadReply& reply, unsigned char* 
     return static_cast<int>(reply.size);
 }
 
-void CP2PSessionOnUDP::AskAhead(const std::string& key, int offset, int length)
+void CP2PSessionOnUDP::AskAhead(const std::string& key, long long offset, int length)
 {
     if (m_readEnd < 0 || length <= 0)
         return;
@@ -416,21 +415,19 @@ void CP2PSessionOnUDP::AskAhead(const std::string& key, int offset, int length)
     // kernel drops them.
     const int window = std::min(kMaxReadAhead, m_receiveRoom / (length + length / 4 + 1024) - 1);
     const pw::Endpoint target = GetTargetAddress();
-    long long next = static_cast<long long>(offset) + length;
-    for (; next < m_readEnd && next <= INT_MAX; next += length) {
-        const int at = static_cast<int>(next);
-        if (m_asked.count(at) || m_early.count(at))
+    for (long long next = offset + length; next < m_readEnd; next += length) {
+        if (m_asked.count(next) || m_early.count(next))
             continue;
         if (static_cast<int>(m_asked.size() + m_early.size()) >= window)
             break;
         const int piece = static_cast<int>(std::min<long long>(length, m_readEnd - next));
-        if (m_socket.SendTo(target, pw::BuildReadFile(key, at, piece)) < 0)
+        if (m_socket.SendTo(target, pw::BuildReadFile(key, next, piece)) < 0)
             break;
-        m_asked.insert(at);
+        m_asked.insert(next);
     }
 }
 
-bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, int awaited, int size, bool& laterCame)
+bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, long long awaited, int size, bool& laterCame)
 {
     const pw::ReadReply reply = pw::ParseReadFileReply(m_received.data(), static_cast<std::size_t>(size), key);
     if (reply.status != pw::ReadReplyStatus::Data || reply.offset == awaited)
@@ -455,7 +452,7 @@ bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, int awaited, int 
     return reply.offset < awaited;
 }
 
-int CP2PSessionOnUDP::TakeEarlyAnswer(const std::string& key, int offset, unsigned char* buffer, int bufferSize)
+int CP2PSessionOnUDP::TakeEarlyAnswer(const std::string& key, long long offset, unsigned char* buffer, int bufferSize)
 {
     const auto kept = m_early.find(offset);
     if (kept == m_early.end())
@@ -467,7 +464,7 @@ int CP2PSessionOnUDP::TakeEarlyAnswer(const std::string& key, int offset, unsign
     return size;
 }
 
-void CP2PSessionOnUDP::DropEarlyAnswer(std::map<int, EarlyAnswer>::iterator kept)
+void CP2PSessionOnUDP::DropEarlyAnswer(std::map<long long, EarlyAnswer>::iterator kept)
 {
     m_spare.push_back(std::move(kept->second.bytes));
     m_early.erase(kept);
@@ -625,7 +622,7 @@ void CP2PSessionOnUDP::AnswerReadFile(const std::string& body, const pw::Endpoin
         return;
     }
     const std::string& key = fields[0];
-    int offset = pw::ReadNumber(fields[1]);
+    long long offset = pw::ReadOffset(fields[1]);
     const int length = std::min(pw::ReadNumber(fields[2]), kMaxReadLength);
     // The accept thread's buffers, kept across its answers.
     std::vector<unsigned char>& data = m_servedData;

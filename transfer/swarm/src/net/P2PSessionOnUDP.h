@@ -70,19 +70,19 @@ private:
     void AnswerReadFile(const std::string& body, const peerwire::Endpoint& to);
     void AnswerFinishedBlocks(const std::string& body, const peerwire::Endpoint& to);
     // Read-ahead: asks for the pieces after `offset`, up to the window and the limit.
-    void AskAhead(const std::string& key, int offset, int length);
+    void AskAhead(const std::string& key, long long offset, int length);
     // Keeps an answer to a read asked ahead (true), or leaves it to the caller (false).
     // The datagram is the `size` bytes received last.
-    bool KeepEarlyAnswer(const std::string& key, int awaited, int size, bool& laterCame);
+    bool KeepEarlyAnswer(const std::string& key, long long awaited, int size, bool& laterCame);
     // The kept answer for `offset` copied into `buffer`: its size, or -1 when none is kept.
-    int TakeEarlyAnswer(const std::string& key, int offset, unsigned char* buffer, int bufferSize);
+    int TakeEarlyAnswer(const std::string& key, long long offset, unsigned char* buffer, int bufferSize);
     int CopyReadAnswer(const peerwire::ReadReply& reply, unsigned char* buffer, int bufferSize);
     struct EarlyAnswer {
         std::vector<char> bytes;
         int size = 0;
     };
     // Forgets a kept answer; its buffer becomes a spare.
-    void DropEarlyAnswer(std::map<int, EarlyAnswer>::iterator kept);
+    void DropEarlyAnswer(std::map<long long, EarlyAnswer>::iterator kept);
 
     peerwire::UdpSocket m_socket;
     peerwire::Endpoint m_server;
@@ -100,8 +100,8 @@ private:
     long long m_readEnd = -1;
     int m_receiveRoom = 0;
     std::string m_aheadKey;
-    std::set<int> m_asked;
-    std::map<int, EarlyAnswer> m_early;
+    std::set<long long> m_asked;
+    std::map<long long, EarlyAnswer> m_early;
     std::vector<char> m_received;
     std::vector<std::vector<char>> m_spare;
     // The accept thread's file: the one its requester reads, held across the reads.

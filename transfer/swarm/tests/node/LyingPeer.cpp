@@ -15,7 +15,7 @@ void SetLie(Lie lie) { g_lie = lie; }
 
 void SetAnswerDelay(int ms) { g_answerDelayMs = ms; }
 
-void SpoilReadAnswer(unsigned char* data, int& count, int& offset)
+void SpoilReadAnswer(unsigned char* data, int& count, long long& offset)
 {
     if (const int delay = g_answerDelayMs.load(); delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));

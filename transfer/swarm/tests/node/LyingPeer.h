@@ -9,7 +9,7 @@ enum class Lie { None, FlipBytes, FullButFails, OtherOffset };
 
 void SetLie(Lie lie);
 // Spoils a READ_FILE answer of `count` bytes at `data` for `offset` (count -1 answers "FD").
-void SpoilReadAnswer(unsigned char* data, int& count, int& offset);
+void SpoilReadAnswer(unsigned char* data, int& count, long long& offset);
 // An honest but slow peer: each READ_FILE answer waits this long first (0: none), so a test can
 // act at a point of a download that would otherwise pass too quickly to be seen.
 void SetAnswerDelay(int ms);

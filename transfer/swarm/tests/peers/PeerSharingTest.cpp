@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "PeerWire/PeerMessage.h"
@@ -224,6 +226,24 @@ TEST_F(PeerSharingTest, AcceptServiceAnswersOnlyTheBrokeredRequester)
     EXPECT_EQ(std::string(read.data, read.size), data.substr(1000, 60000));
     session.udp.SendTo(hole, pw::BuildReadFile("00000000000000000000000000000000", 0, 10));
     EXPECT_EQ(session.ReceiveType(pw::READ_FILE_RES, from), "READ_FILE_RES\tFD");
+    // A download of 4 GiB or more is served at the offset asked for (a sparse file of 5 GiB).
+    const std::string bigKey = "0123456789abcdef0123456789abcdef";
+    const long long far = (4LL << 30) + 1000;
+    {
+        std::FILE* big = std::fopen(Shared("big.p2sp").c_str(), "wb");
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(fseeko(big, far, SEEK_SET), 0);
+        std::fputs("far away", big);
+        ASSERT_EQ(fseeko(big, (5LL << 30) - 1, SEEK_SET), 0);
+        std::fputc(0, big);
+        std::fclose(big);
+    }
+    GetSharedFileMng()->SetFilePath(W(bigKey), L"big.p2sp");
+    session.udp.SendTo(hole, pw::BuildReadFile(bigKey, far, 8));
+    reply = session.ReceiveType(pw::READ_FILE_RES, from);
+    read = pw::ParseReadFileReply(reply.data(), reply.size(), bigKey, far);
+    ASSERT_EQ(read.status, pw::ReadReplyStatus::Data) << reply.substr(0, 80);
+    EXPECT_EQ(std::string(read.data, read.size), "far away");
     session.udp.SendTo(hole, pw::BuildQueryFinishedBlocks(key));
     EXPECT_EQ(session.ReceiveType(pw::QUERY_FINBLK_RES, from), "QUERY_FINBLK_RES\tFULL");
     // A key a peer names is looked up, never added.
@@ -279,6 +299,8 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
+    std::mutex askedGuard;
+    std::string askedOffset;  // the offset field of the last READ_FILE
     std::atomic<bool> done {false};
     std::thread serve([&] {
         while (!done) {
@@ -296,6 +318,13 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
             if (TypeOf(d) != pw::READ_FILE)
                 continue;
             ++reads;
+            std::size_t body = 0;
+            pw::GetPacketType(d, body);
+            const std::vector<std::string> fields = pw::SplitFields(pw::BodyOf(d, body));
+            {
+                std::lock_guard<std::mutex> guard(askedGuard);
+                askedOffset = fields.size() > 1 ? fields[1] : std::string();
+            }
             char buffer[200];
             const std::string data = "0123456789";
             switch (mode.load()) {
@@ -313,6 +342,10 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
                 break;
             case 4:  // the right answer, from another address: not the peer's
                 stranger.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
+                break;
+            case 6:  // the data of whatever offset was asked for
+                peer.udp.SendTo(from, "READ_FILE_RES\tOK\t" + key + "\t" + (fields.size() > 1 ? fields[1] : "") +
+                                          "\t" + data);
                 break;
             case 5:  // a peer that finishes its file: "FD" for a moment, then the data
                 if (nowMs() < failUntil)
@@ -355,6 +388,14 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
         if (c.result > 0) {
             EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 10), "0123456789");
         }
+    }
+    // Past 4 GiB a read asks for its own offset, not the offset's low 32 bits.
+    mode = 6;
+    unsigned char far[64];
+    EXPECT_EQ(session->Read(W(key), far, sizeof far, (4LL << 30) + 40, 10, true), 10);
+    {
+        std::lock_guard<std::mutex> guard(askedGuard);
+        EXPECT_EQ(askedOffset, "4294967336");
     }
     std::list<int> blocks;
     bool whole = true;

@@ -65,6 +65,9 @@ std::string_view BodyOf(std::string_view datagram, std::size_t bodyOffset);
 
 // Numbers: signed decimal; read by their decimal prefix (no digits: 0).
 int ReadNumber(std::string_view text);
+// A file offset (READ_FILE, READ_FILE_RES): the same decimal text, 64-bit, so a file of 2 GiB or
+// more is read at the offset asked for; below 2 GiB the text is the 32-bit one.
+long long ReadOffset(std::string_view text);
 
 struct Endpoint {
     std::string address;
@@ -111,10 +114,11 @@ std::string BuildConnect();
 std::string BuildConnectReply();
 std::string BuildTestSpeed(int size = 1024);
 std::string BuildTestSpeedReply(int size);
-std::string BuildReadFile(const std::string& key, int offset, int length);
+std::string BuildReadFile(const std::string& key, long long offset, int length);
 // READ_FILE_RES into `buffer` (zero-filled first); `dataSize` -1 gives the "FD" answer. Returns the
 // datagram's length, or -1 when the header and data do not fit.
-int BuildReadFileReply(char* buffer, std::size_t capacity, const std::string& key, int offset, const char* data, int dataSize);
+int BuildReadFileReply(char* buffer, std::size_t capacity, const std::string& key, long long offset, const char* data,
+                       int dataSize);
 std::string BuildQueryFinishedBlocks(const std::string& key);
 std::string BuildQueryFinishedBlocksReply(bool whole, const std::vector<int>& blocks);
 std::string BuildDummy();
@@ -132,10 +136,10 @@ struct ReadReply {
     ReadReplyStatus status = ReadReplyStatus::NotReply;
     const char* data = nullptr;
     std::size_t size = 0;
-    int offset = -1;  // the offset the data answer (with Data)
+    long long offset = -1;  // the offset the data answer (with Data)
 };
 // The answer to the read at `offset`: WrongOffset for data of another offset.
-ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key, int offset);
+ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key, long long offset);
 // The answer to any read of the file `key`: Data carries the offset it answers.
 ReadReply ParseReadFileReply(const char* datagram, std::size_t size, const std::string& key);
 
