@@ -57,6 +57,9 @@ int CReportShow::Resize()
 {
     if (!m_report.HasWindow() || !m_parent) return 0;
     const uikit::Rect r = m_parent->GetWindowRect();
+    // A view not laid out yet has no size: the tab window keeps its place until the view's first
+    // size (the toolkit's tab control cannot be laid out in a pixel).
+    if (r.Width() <= 0 || r.Height() <= 0) return 0;
     m_tab.MoveWindow(uikit::Rect{0, 0, r.Width(), r.Height()}, false);
     return 1;
 }

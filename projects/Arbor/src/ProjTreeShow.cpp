@@ -119,7 +119,14 @@ int CProjTreeShow::Resize()
 {
     if (!m_tab || !m_parent) return 0;
     const Rect parent = m_parent->GetWindowRect();
+    // A host not laid out yet has no size: the tab window stays hidden until a resize gives it room
+    // (the toolkit's tab control cannot be drawn in a pixel).
+    if (parent.Width() <= 0 || parent.Height() <= 0) {
+        m_tab->ShowWindow(false);
+        return 0;
+    }
     m_tab->MoveWindow(Rect{0, 0, parent.Width(), parent.Height()});
+    if (!m_tab->IsWindowVisible()) m_tab->ShowWindow(true);
     m_tab->RecalcLayout();
     return 1;
 }
