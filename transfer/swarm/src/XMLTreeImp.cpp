@@ -76,6 +76,10 @@ public:
     {
         if (!m_cur)
             return false;
+        // A document holds one element: a second is refused, as the DOM refuses it (setting the
+        // root would drop the old one with everything in it).
+        if (m_cur->type == XML_DOCUMENT_NODE && xmlDocGetRootElement(m_doc))
+            return false;
         xmlNodePtr n = xmlNewDocNode(m_doc, nullptr, X(U8(name)), nullptr);
         if (!n)
             return false;
@@ -95,8 +99,7 @@ public:
             return false;
         xmlNodePtr old = m_cur;
         m_cur = m_cur->parent;
-        if (old == m_walkNode || old == m_walkParent || m_cur == m_walkParent)
-            ForgetWalk();
+        ForgetWalk();  // the walk may be inside what goes
         xmlUnlinkNode(old);
         xmlFreeNode(old);
         return true;
@@ -248,6 +251,7 @@ public:
             return false;
         if (text.IsEmpty())
             return true;
+        ForgetWalk();  // the children go
         xmlNodeSetContent(m_cur, nullptr);
         xmlNodeAddContent(m_cur, X(U8(text)));
         return true;

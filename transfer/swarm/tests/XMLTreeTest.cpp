@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SwarmTestUtil.h"
 #include "XMLTree.h"
 
@@ -84,4 +86,41 @@ TEST(XMLTreeTest, MissingFileLeavesAnEmptyDocument)
     int n = -1;
     EXPECT_TRUE(tree->GetAllChildCount(n));
     EXPECT_EQ(n, 0);
+}
+
+// Edits that replace nodes leave no stale cursor behind, and a document keeps its one root.
+TEST(XMLTreeTest, EditsKeepTheTreeWhole)
+{
+    auto tree = Swarm::CreateXMLTree();
+    ASSERT_TRUE(tree->LoadXml(L"<R><T>a</T><T>b</T><T>c</T></R>"));
+    ASSERT_TRUE(tree->SetCurNodeByAbs(L"/"));
+    EXPECT_FALSE(tree->AddChild(L"S", L"second root"));
+    CString name;
+    ASSERT_TRUE(tree->GetNodeName(name));
+    EXPECT_EQ(name, L"#document");
+    EXPECT_TRUE(tree->SetCurNodeByAbs(L"/R"));
+    EXPECT_FALSE(tree->SetCurNodeByAbs(L"/S"));
+
+    // Each edit below drops the children that the walk over the items has passed.
+    const std::function<void(Swarm::IXMLTree&)> edits[] = {
+        [](Swarm::IXMLTree& t) { EXPECT_TRUE(t.SetText(L"x")); },
+        [](Swarm::IXMLTree& t) { EXPECT_TRUE(t.RemoveAllChildren()); },
+    };
+    for (const auto& edit : edits) {
+        ASSERT_TRUE(tree->LoadXml(L"<R><T>a</T><T>b</T><T>c</T></R>"));
+        ASSERT_TRUE(tree->SetCurNodeByAbs(L"/R"));
+        ASSERT_TRUE(tree->EnterChildAt(L"T", 0));
+        ASSERT_TRUE(tree->GoParent());
+        edit(*tree);
+        for (const wchar_t* text : {L"new1", L"new2"}) {
+            ASSERT_TRUE(tree->AddChild(L"T", text));
+            ASSERT_TRUE(tree->GoParent());
+        }
+        ASSERT_TRUE(tree->EnterChildAt(L"T", 1));
+        CString text;
+        EXPECT_TRUE(tree->GetText(text));
+        EXPECT_EQ(text, L"new2");
+        ASSERT_TRUE(tree->GoParent());
+        EXPECT_FALSE(tree->EnterChildAt(L"T", 2));
+    }
 }
