@@ -33,6 +33,16 @@ std::vector<wxWeakRef<wxWindow>>& ModalRuns()
     return *runs;
 }
 
+// A window that can own what opens now: on screen and not on its way out. A top-level window closed
+// last stays shown until the next idle time deletes it, and a window made over it would go with it
+// (a modal dialog destroyed inside its own run).
+bool CanOwn(wxWindow* window)
+{
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    return top && window->IsShownOnScreen() && !window->IsBeingDeleted() &&
+           !(wxTheApp && wxTheApp->IsScheduledForDestruction(top));
+}
+
 }  // namespace
 
 wxWindow* WorkingWindow()
@@ -42,17 +52,17 @@ wxWindow* WorkingWindow()
     // opened by a click in its owner).
     for (wxWindow* top : wxTopLevelWindows) {
         auto* window = dynamic_cast<wxTopLevelWindow*>(top);
-        if (window && window->IsActive() && window->IsShownOnScreen() && !window->IsBeingDeleted()) return window;
+        if (window && window->IsActive() && CanOwn(window)) return window;
     }
     // None is active for a moment after a popup menu closed, before the focus came back: the window of
     // the innermost modal run, the only one that takes input then.
     for (auto run = ModalRuns().rbegin(); run != ModalRuns().rend(); ++run) {
         wxWindow* window = run->get();
-        if (window && window->IsShownOnScreen() && !window->IsBeingDeleted()) return wxGetTopLevelParent(window);
+        if (CanOwn(window)) return wxGetTopLevelParent(window);
     }
     wxWindow* owner = wxGetActiveWindow();
-    if (!owner || !owner->IsShownOnScreen()) owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    return owner && owner->IsShownOnScreen() ? owner : nullptr;
+    if (!CanOwn(owner)) owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return CanOwn(owner) ? owner : nullptr;
 }
 
 // Brings the modal window back over its owner each time the owner is activated: a window manager may

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/toplevel.h>
+
+#include "TestKit/ScreenTestEnv.h"
 #include "uikit/Application.h"
 #include "uikit/Bars.h"
+#include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -64,4 +69,33 @@ TEST(ModalFrameOnScreen, NestedLoopUpdatesCommandsAndReenablesTheOwner)
     frame.Close();
     owner.Close();
     PumpEvents();
+}
+
+// A modal dialog opened right after the window the user worked in closed: the closed window stays on
+// screen until the next idle time when no other is shown, and the dialog must not be made over it
+// (it went with it inside its own run, which ended at once with the toolkit complaining).
+TEST(ModalFrameOnScreen, ADialogOpenedJustAfterTheActiveWindowClosedRunsItsLoop)
+{
+    wxTopLevelWindow* closed = nullptr;
+    {
+        Dialog last(0, L"已关闭");
+        last.SetInitialSize(Size{240, 100});
+        last.ShowModeless(nullptr);
+        ASSERT_TRUE(TestKit::PumpWhile([&] {
+            auto* peer = dynamic_cast<wxTopLevelWindow*>(last.GetPeer());
+            return peer && peer->IsShownOnScreen() && peer->IsActive();
+        }));
+        closed = dynamic_cast<wxTopLevelWindow*>(last.GetPeer());
+    }
+    const bool stillShown = wxTheApp->IsScheduledForDestruction(closed) && closed->IsShownOnScreen();
+    Dialog dialog(0, L"模态");
+    dialog.SetInitialSize(Size{240, 100});
+    bool ticked = false;
+    dialog.SetTimer(1, 300, [&] {
+        dialog.KillTimer(1);
+        ticked = true;
+        dialog.EndDialog(7);
+    });
+    EXPECT_EQ(dialog.DoModal(), 7);
+    EXPECT_TRUE(ticked) << (stillShown ? "the closed window was still on screen" : "");
 }
