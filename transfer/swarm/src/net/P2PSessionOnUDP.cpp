@@ -226,12 +226,13 @@ bool CP2PSessionOnUDP::MakeHole()
             std::size_t at = 0;
             const int type = pw::GetPacketType(datagram, at);
             if (type == pw::FIN_HOLE && from == m_server) {
-                if (at >= datagram.size()) {
+                // A body that names no endpoint names no hole either: as good as none (the design
+                // went on with an empty address, and the greeting that followed went nowhere).
+                pw::Endpoint finHole;
+                if (at + 1 >= datagram.size() || !pw::ParseEndpoint(pw::BodyOf(datagram, at), finHole)) {
                     P2SPLog(L"[EXCEPTION]: [FIN_HOLE] packet miss param!\n%s", WireToText(datagram));
                     break;
                 }
-                pw::Endpoint finHole = trashSeen ? hole : pw::Endpoint {};
-                pw::ParseEndpoint(pw::BodyOf(datagram, at), finHole);
                 P2SPLog(L"[INFO]: Recv [FIN_HOLE] packet ok,remote hole address is '%s'.", EndpointText(finHole));
                 AdoptPeerEndpoint(finHole);
                 P2SPLog(L"[INFO]: Request make hole to '%s' ok.", publicText);

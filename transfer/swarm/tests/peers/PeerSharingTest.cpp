@@ -411,3 +411,53 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
     done = true;
     serve.join();
 }
+
+// A FIN_HOLE that names no hole (no endpoint, or a body too short for one) is missing its
+// parameter: the session asks the server again instead of taking an empty address.
+TEST_F(PeerSharingTest, FinHoleWithoutAnEndpointIsAskedAgain)
+{
+    Peer server("127.0.0.1"), peer("127.0.0.1");
+    std::mutex guard;
+    std::string firstAnswer;
+    int makeHoles = 0;
+    std::atomic<bool> done {false};
+    std::thread serve([&] {
+        while (!done) {
+            pw::Endpoint from;
+            std::string d = server.Receive(from, 50);
+            if (TypeOf(d) == pw::LOGIN)
+                server.udp.SendTo(from, pw::BuildWelcome({"9.9.9.9", 1}, "id", 0));
+            if (TypeOf(d) == pw::MAKE_HOLE) {
+                std::lock_guard<std::mutex> lock(guard);
+                server.udp.SendTo(from, makeHoles++ == 0 ? firstAnswer : pw::BuildRelayedFinHole(peer.self));
+            }
+            if (TypeOf(peer.Receive(from, 50)) == pw::P2P_CONNECT)
+                peer.udp.SendTo(from, pw::BuildConnectReply());
+        }
+    });
+    const CString serverText = W(pw::FormatEndpoint(server.self));
+    CP2PClient* client = CreateP2PClientInstance(serverText);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->IsStarted());
+    for (const char* answer : {"FIN_HOLE\tnonsense", "FIN_HOLE\tX", "FIN_HOLE\t", "FIN_HOLE"}) {
+        SCOPED_TRACE(answer);
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            firstAnswer = answer;
+            makeHoles = 0;
+        }
+        P2SPSource target;
+        target.ParsePeerAddress(W("127.0.0.1:1"));
+        target.strServer = serverText;
+        std::unique_ptr<CP2PSessionOnUDP> session = client->CreateSession(target);
+        EXPECT_NE(session, nullptr);
+        if (!session)
+            continue;
+        EXPECT_EQ(session->GetPeer().strPublicAddr, L"127.0.0.1");
+        EXPECT_EQ(session->GetPeer().nPublicPort, peer.self.port);
+        std::lock_guard<std::mutex> lock(guard);
+        EXPECT_EQ(makeHoles, 2);
+    }
+    done = true;
+    serve.join();
+}
