@@ -11,6 +11,8 @@
 #include "os/TextCodec.h"
 #include "EditText.h"
 #include "UiState.h"
+#include "uikit/Controls.h"
+#include "uikit/Fitting.h"
 #include "uikit/Window.h"
 
 namespace uikit {
@@ -84,6 +86,19 @@ int Window::GetAverageCharWidth() const
 {
     static const CString letters = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     return (GetTextExtent(letters).cx + 26) / 52;
+}
+
+Size FittingSizeOf(const Window& window)
+{
+    if (const wxWindow* peer = window.GetPeer()) {
+        const wxSize best = peer->GetBestSize();
+        return Size{best.x, best.y};
+    }
+    // The kit's check box: a 13-pixel box and the theme's spacing beside the text.
+    constexpr int kBoxRoom = 28;
+    Size size = window.GetTextExtent(window.GetWindowText());
+    if (dynamic_cast<const CheckBox*>(&window)) size.cx += kBoxRoom;
+    return size;
 }
 
 }  // namespace uikit

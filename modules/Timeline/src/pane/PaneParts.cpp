@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "uikit/Controls.h"
+#include "uikit/Fitting.h"
 #include "uikit/Popup.h"
 
 namespace Timeline {
@@ -32,7 +33,9 @@ void PlaceAt(uikit::Window& window, int x, int y, int cx, int cy)
 
 int TextWidthOf(const uikit::Window& window)
 {
-    return window.GetTextExtent(window.GetWindowText()).cx + (dynamic_cast<const uikit::CheckBox*>(&window) ? 24 : 0);
+    // A check box as wide as the toolkit needs for its box and its text (a narrower one is squeezed).
+    if (dynamic_cast<const uikit::CheckBox*>(&window)) return uikit::FittingSizeOf(window).cx;
+    return window.GetTextExtent(window.GetWindowText()).cx;
 }
 
 }  // namespace Timeline

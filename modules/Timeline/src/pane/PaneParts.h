@@ -20,8 +20,8 @@ constexpr unsigned WM_TP_TASK_LINKS_CHANGED = 2527; // to the view: lParam the t
 void BeginLoad(CTPLReservoir* pool);
 void EndLoad(CTPLReservoir* pool);
 
-// A control at x, y of its dialog, cx by cy (negative sizes as 0); the width of its text (with a check
-// box's box).
+// A control at x, y of its dialog, cx by cy (negative sizes as 0); the width of its text (a check box's
+// the toolkit's measure of its box and text).
 void PlaceAt(uikit::Window& window, int x, int y, int cx, int cy);
 int TextWidthOf(const uikit::Window& window);
 
