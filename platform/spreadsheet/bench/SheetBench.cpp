@@ -1,98 +1,250 @@
-// Reading a 100,000-cell workbook beside libxml2 streaming the same sheet XML from memory with
-// nothing done per node: the reader's own cost on top of the parse it cannot avoid.
-#include <benchmark/benchmark.h>
-
+// Reading an import workbook (item codes and names as shared strings, quantities and prices as
+// numbers with a format) of 10^5 and 10^6 cells: Workbook::Open and a walk of every cell's text,
+// beside a plain libzip + libxml2 reader doing the same job from the same file (the shared strings
+// into a vector, the sheet streamed into row, column and value or shared index, then the same
+// walk). Each run is a forked child, so its time and the peak memory it adds (the kernel's
+// high-water mark, reset before the run) are its own; the two take turns, and the goal rows compare
+// the medians.
+//
+//   SheetBench [cells ...]   (default 100000 1000000)
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <libxml/xmlreader.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include "SheetKit/NumberFormat.h"
 #include "SheetKit/Workbook.h"
 #include "SheetKit/WorkbookWriter.h"
+#include "TestKit/BenchRounds.h"
 
 namespace {
 
-struct Fixture {
-    std::string path;
-    std::string sheetXml;
+constexpr int kColumns = 10;
+const char* const kMoney = "#,##0.00";
 
-    Fixture()
-    {
-        path = "/tmp/SheetBench-" + std::to_string(getpid()) + ".xlsx";
-        sheet::WorkbookWriter writer;
-        writer.SelectSheet("清单");
-        sheet::CellStyle money;
-        money.numberFormat = "#,##0.00";
-        for (int r = 0; r < 10000; ++r) {
-            writer.WriteText(r, 0, "01010100" + std::to_string(1000 + r));
-            writer.WriteText(r, 1, "平整场地 " + std::to_string(r % 97));
-            writer.WriteText(r, 2, "m2");
-            for (int c = 3; c < 10; ++c) writer.WriteNumber(r, c, r * 1.25 + c, money);
-        }
-        sheet::Error error;
-        if (!writer.Save(path, error)) std::abort();
-        int e = 0;
-        zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &e);
-        zip_stat_t st;
-        zip_stat(zip, "xl/worksheets/sheet1.xml", 0, &st);
-        sheetXml.resize(st.size);
-        zip_file_t* f = zip_fopen(zip, "xl/worksheets/sheet1.xml", 0);
-        zip_fread(f, sheetXml.data(), st.size);
-        zip_fclose(f);
-        zip_discard(zip);
+// Three text columns (a code of its own per row, one of 97 names, a unit) and seven numbers.
+void WriteWorkbook(long cells, const std::string& path)
+{
+    sheet::WorkbookWriter writer;
+    writer.SelectSheet("清单");
+    sheet::CellStyle money;
+    money.numberFormat = kMoney;
+    const int rows = static_cast<int>(cells / kColumns);
+    for (int r = 0; r < rows; ++r) {
+        writer.WriteText(r, 0, "01010100" + std::to_string(1000 + r));
+        writer.WriteText(r, 1, "平整场地 " + std::to_string(r % 97));
+        writer.WriteText(r, 2, "m2");
+        for (int c = 3; c < kColumns; ++c) writer.WriteNumber(r, c, r * 1.25 + c, money);
     }
-    ~Fixture() { std::remove(path.c_str()); }
+    sheet::Error error;
+    if (!writer.Save(path, error)) {
+        std::fprintf(stderr, "SheetBench: cannot write %s: %s\n", path.c_str(), error.detail.c_str());
+        std::exit(1);
+    }
+}
+
+// Ours: the workbook read, then every cell's text as the program shows it.
+long OursRun(const std::string& path)
+{
+    sheet::Error error;
+    auto book = sheet::Workbook::Open(path, error);
+    if (!book) return -1;
+    const sheet::Sheet& s = book->Sheets()[0];
+    const sheet::Range used = s.UsedRange();
+    long total = 0;
+    for (int r = used.firstRow; r < used.firstRow + used.rows; ++r)
+        for (int c = used.firstColumn; c < used.firstColumn + used.columns; ++c) total += static_cast<long>(s.Text(r, c).size());
+    return total;
+}
+
+// The plain reader: libxml2's stream reader over libzip's inflater for each part.
+struct PlainPart {
+    zip_file_t* file = nullptr;
+    xmlTextReaderPtr reader = nullptr;
+
+    PlainPart(zip_t* zip, const char* name)
+    {
+        file = zip_fopen(zip, name, 0);
+        if (!file) return;
+        reader = xmlReaderForIO(
+            [](void* f, char* buffer, int length) {
+                return static_cast<int>(zip_fread(static_cast<zip_file_t*>(f), buffer, static_cast<zip_uint64_t>(length)));
+            },
+            nullptr, file, name, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT);
+    }
+    ~PlainPart()
+    {
+        if (reader) xmlFreeTextReader(reader);
+        if (file) zip_fclose(file);
+    }
+    bool IsElement(const char* name) const
+    {
+        return xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT &&
+               std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader)), name) == 0;
+    }
 };
 
-Fixture& Shared()
+struct PlainCell {
+    int row;
+    int column;
+    double number;
+    int shared;  // the shared string's index; -1 for a number
+};
+
+long PlainRun(const std::string& path)
 {
-    static Fixture fixture;
-    return fixture;
+    int e = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &e);
+    if (!zip) return -1;
+    std::vector<std::string> shared;
+    {
+        PlainPart part(zip, "xl/sharedStrings.xml");
+        std::string item;
+        while (part.reader && xmlTextReaderRead(part.reader) == 1) {
+            if (part.IsElement("si")) {
+                item.clear();
+            } else if (xmlTextReaderNodeType(part.reader) == XML_READER_TYPE_TEXT) {
+                item += reinterpret_cast<const char*>(xmlTextReaderConstValue(part.reader));
+            } else if (xmlTextReaderNodeType(part.reader) == XML_READER_TYPE_END_ELEMENT &&
+                       std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(part.reader)), "si") == 0) {
+                shared.push_back(item);
+            }
+        }
+    }
+    std::vector<PlainCell> cells;
+    {
+        PlainPart part(zip, "xl/worksheets/sheet1.xml");
+        PlainCell cell{0, 0, 0, -1};
+        bool isShared = false;
+        while (part.reader && xmlTextReaderRead(part.reader) == 1) {
+            if (part.IsElement("c")) {
+                isShared = false;
+                while (xmlTextReaderMoveToNextAttribute(part.reader) == 1) {
+                    const char* name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(part.reader));
+                    const char* value = reinterpret_cast<const char*>(xmlTextReaderConstValue(part.reader));
+                    if (std::strcmp(name, "r") == 0) {
+                        sheet::ParseCellName(value, cell.row, cell.column);
+                    } else if (std::strcmp(name, "t") == 0) {
+                        isShared = std::strcmp(value, "s") == 0;
+                    }
+                }
+                xmlTextReaderMoveToElement(part.reader);
+            } else if (xmlTextReaderNodeType(part.reader) == XML_READER_TYPE_TEXT) {
+                const char* value = reinterpret_cast<const char*>(xmlTextReaderConstValue(part.reader));
+                cell.shared = isShared ? std::atoi(value) : -1;
+                cell.number = isShared ? 0 : std::strtod(value, nullptr);
+                cells.push_back(cell);
+            }
+        }
+    }
+    zip_discard(zip);
+    long total = 0;
+    for (const PlainCell& c : cells) {
+        // Every number of the fixture has the money format: a plain reader of this file knows it.
+        const std::string text = c.shared >= 0 ? shared[static_cast<size_t>(c.shared)] : sheet::FormatNumber(c.number, kMoney);
+        total += static_cast<long>(text.size());
+    }
+    return total;
 }
 
-void BM_ReadWorkbook(benchmark::State& state)
+double StatusKb(const char* key)
 {
-    const auto& f = Shared();
-    for (auto _ : state) {
-        sheet::Error error;
-        auto book = sheet::Workbook::Open(f.path, error);
-        benchmark::DoNotOptimize(book);
-    }
-    state.counters["cells"] = 100000;
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key));
+    return 0;
 }
 
-void BM_ReadWorkbookWithTexts(benchmark::State& state)
+struct Run {
+    double seconds = -1;
+    double addedMb = -1;
+    long total = -1;  // the bytes of text walked, the same on both sides
+};
+
+// One run in a child of its own: its seconds and the resident memory it added at its peak.
+Run InChild(long (*work)(const std::string&), const std::string& path)
 {
-    const auto& f = Shared();
-    for (auto _ : state) {
-        sheet::Error error;
-        auto book = sheet::Workbook::Open(f.path, error);
-        size_t total = 0;
-        const auto& s = book->Sheets()[0];
-        for (int r = 0; r < 10000; ++r)
-            for (int c = 0; c < 10; ++c) total += s.Text(r, c).size();
-        benchmark::DoNotOptimize(total);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = StatusKb("VmRSS:");
+        Run run;
+        run.seconds = TestKit::Seconds([&] { run.total = work(path); });
+        run.addedMb = (StatusKb("VmHWM:") - before) / 1024.0;
+        const ssize_t wrote = write(fds[1], &run, sizeof run);
+        _exit(wrote == static_cast<ssize_t>(sizeof run) ? 0 : 1);
     }
+    close(fds[1]);
+    Run run;
+    if (pid < 0 || read(fds[0], &run, sizeof run) != static_cast<ssize_t>(sizeof run)) run = {};
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    return run;
 }
 
-void BM_PlainLibxml2StreamOfTheSheet(benchmark::State& state)
+double Median(std::vector<double> v)
 {
-    const auto& f = Shared();
-    for (auto _ : state) {
-        xmlTextReaderPtr reader = xmlReaderForMemory(f.sheetXml.data(), static_cast<int>(f.sheetXml.size()), "sheet1.xml",
-                                                     nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT);
-        int nodes = 0;
-        while (xmlTextReaderRead(reader) == 1) ++nodes;
-        xmlFreeTextReader(reader);
-        benchmark::DoNotOptimize(nodes);
-    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainLibxml2StreamOfTheSheet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadWorkbookWithTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+    if (sizes.empty()) sizes = {100000, 1000000};
+    std::printf("%9s | %6s | %9s %8s | %9s %8s | %5s %5s\n", "cells", "rounds", "ours s", "ours MB", "plain s",
+                "plain MB", "time", "mem");
+    for (const long cells : sizes) {
+        // Written by a child: the writer's heap, left in this process, would serve the runs' children
+        // pages already resident, hiding what they add.
+        const std::string path = "/tmp/SheetBench-" + std::to_string(getpid()) + "-" + std::to_string(cells) + ".xlsx";
+        const pid_t writer = fork();
+        if (writer == 0) {
+            WriteWorkbook(cells, path);
+            _exit(0);
+        }
+        int status = 0;
+        if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+        const int rounds = cells >= 1000000 ? 7 : 11;
+        std::vector<double> oursSeconds, oursMb, plainSeconds, plainMb;
+        long oursTotal = 0, plainTotal = 0;
+        for (int i = 0; i < rounds; ++i) {
+            // Turns alternate who goes first.
+            for (int side = 0; side < 2; ++side) {
+                const bool ours = (side == 0) == (i % 2 == 0);
+                const Run run = InChild(ours ? OursRun : PlainRun, path);
+                (ours ? oursSeconds : plainSeconds).push_back(run.seconds);
+                (ours ? oursMb : plainMb).push_back(run.addedMb);
+                (ours ? oursTotal : plainTotal) = run.total;
+            }
+        }
+        std::remove(path.c_str());
+        if (oursTotal != plainTotal || oursTotal <= 0)
+            std::printf("SheetBench: the walks differ at %ld cells (ours %ld bytes of text, plain %ld)\n", cells, oursTotal,
+                        plainTotal);
+        const double os = Median(oursSeconds), ps = Median(plainSeconds), om = Median(oursMb), pm = Median(plainMb);
+        std::printf("%9ld | %6d | %9.3f %8.1f | %9.3f %8.1f | %5.2f %5.2f\n", cells, rounds, os, om, ps, pm, os / ps,
+                    om / pm);
+        const std::string at = " at " + std::to_string(cells) + " cells";
+        TestKit::PrintGoalRow("workbook read and every cell's text, beside a plain libzip+libxml2 reader" + at, os, ps,
+                              "s", "<= 1.3x", os <= 1.3 * ps);
+        TestKit::PrintGoalRow("workbook reader's peak memory, beside the plain reader's" + at, om, pm, "MB",
+                              "<= the plain reader's", om <= pm);
+    }
+    return 0;
+}

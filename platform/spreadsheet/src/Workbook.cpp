@@ -1,6 +1,7 @@
 #include "SheetKit/Workbook.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -19,41 +20,59 @@ const std::string kGeneral = "General";
 
 const Sheet::Data::Cell* Sheet::Data::Find(int row, int column) const
 {
-    const auto it = std::lower_bound(cells.begin(), cells.end(), std::make_pair(row, column),
-                                     [](const Cell& c, const std::pair<int, int>& at) {
-                                         return c.row != at.first ? c.row < at.first : c.column < at.second;
-                                     });
-    return it != cells.end() && it->row == row && it->column == column ? &*it : nullptr;
+    if (cells.empty() || row < cells.front().Row() || row > cells.back().Row()) return nullptr;
+    const size_t at = static_cast<size_t>(row - cells.front().Row());
+    const auto begin = cells.begin() + rowStarts[at], end = cells.begin() + rowStarts[at + 1];
+    const auto it = std::lower_bound(begin, end, column, [](const Cell& c, int col) { return c.Column() < col; });
+    return it != end && it->Column() == column ? &*it : nullptr;
 }
 
 const std::string& Sheet::Data::TextOf(const Cell& cell) const
 {
-    if (cell.text >= 0) return static_cast<size_t>(cell.text) < strings.size() ? strings[cell.text] : kEmpty;
-    const size_t index = static_cast<size_t>(-(cell.text + 1));
+    const std::int32_t text = cell.TextIndex();
+    if (text >= 0) return static_cast<size_t>(text) < strings.size() ? strings[static_cast<size_t>(text)] : kEmpty;
+    const size_t index = static_cast<size_t>(-(text + 1));
     return shared && index < shared->size() ? (*shared)[index] : kEmpty;
+}
+
+const std::string& Sheet::Data::FormatOf(const Cell& cell) const
+{
+    return formats && cell.Style() < formats->size() ? (*formats)[cell.Style()] : kGeneral;
 }
 
 bool Sheet::Data::Finish(Error& error)
 {
-    const auto before = [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; };
+    const auto before = [](const Cell& a, const Cell& b) {
+        return a.Row() != b.Row() ? a.Row() < b.Row() : a.Column() < b.Column();
+    };
     if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
     // A later cell at the same place replaces the earlier one.
-    std::vector<Cell> unique;
-    unique.reserve(cells.size());
-    for (const auto& c : cells) {
-        if (!unique.empty() && unique.back().row == c.row && unique.back().column == c.column)
-            unique.back() = c;
+    size_t kept = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (kept > 0 && cells[kept - 1].Row() == cells[i].Row() && cells[kept - 1].Column() == cells[i].Column())
+            cells[kept - 1] = cells[i];
         else
-            unique.push_back(c);
+            cells[kept++] = cells[i];
     }
-    cells.swap(unique);
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(kept), cells.end());
+
+    rowStarts.clear();
+    if (!cells.empty()) {
+        const int first = cells.front().Row();
+        rowStarts.assign(static_cast<size_t>(cells.back().Row() - first + 2), 0);
+        // Count each row's cells, then turn the counts into starts.
+        for (const auto& c : cells) ++rowStarts[static_cast<size_t>(c.Row() - first + 1)];
+        for (size_t r = 1; r < rowStarts.size(); ++r) rowStarts[r] += rowStarts[r - 1];
+    }
 
     long long top = Limits::kMaxRows, left = Limits::kMaxColumns, bottom = -1, right = -1;
+    if (!cells.empty()) {
+        top = cells.front().Row();
+        bottom = cells.back().Row();
+    }
     for (const auto& c : cells) {
-        top = std::min<long long>(top, c.row);
-        bottom = std::max<long long>(bottom, c.row);
-        left = std::min<long long>(left, c.column);
-        right = std::max<long long>(right, c.column);
+        left = std::min<long long>(left, c.Column());
+        right = std::max<long long>(right, c.Column());
     }
     for (const auto& m : merges) {
         top = std::min<long long>(top, m.firstRow);
@@ -91,25 +110,24 @@ CellValue Sheet::Value(int row, int column) const
 {
     const auto* cell = data_->Find(row, column);
     if (!cell) return {};
-    CellValue value{cell->type, cell->number, {}};
-    if (cell->type == CellType::Text || cell->type == CellType::Error) value.text = data_->TextOf(*cell);
+    CellValue value{cell->Type(), cell->Number(), {}};
+    if (cell->Type() == CellType::Text || cell->Type() == CellType::Error) value.text = data_->TextOf(*cell);
     return value;
 }
 
 std::string Sheet::FormatCode(int row, int column) const
 {
     const auto* cell = data_->Find(row, column);
-    if (!cell || !data_->formats || cell->style >= data_->formats->size()) return kGeneral;
-    return (*data_->formats)[cell->style];
+    return cell ? data_->FormatOf(*cell) : kGeneral;
 }
 
 std::string Sheet::Text(int row, int column) const
 {
     const auto* cell = data_->Find(row, column);
     if (!cell) return {};
-    switch (cell->type) {
-    case CellType::Number: return FormatNumber(cell->number, FormatCode(row, column), data_->date1904);
-    case CellType::Boolean: return cell->number != 0 ? "TRUE" : "FALSE";
+    switch (cell->Type()) {
+    case CellType::Number: return FormatNumber(cell->Number(), data_->FormatOf(*cell), data_->date1904);
+    case CellType::Boolean: return cell->Number() != 0 ? "TRUE" : "FALSE";
     case CellType::Text:
     case CellType::Error: return data_->TextOf(*cell);
     case CellType::Empty: break;

@@ -100,14 +100,13 @@ std::unique_ptr<Workbook> ReadXls(const std::string& path, Error& error)
                     error = {ErrorKind::Damaged, path + ": cell " + CellName(static_cast<int>(r), c) + " cannot be read"};
                     return nullptr;
                 }
-                Sheet::Data::Cell cell{static_cast<int>(r), c, CellType::Number, 0, 0, 0};
+                Sheet::Data::Cell cell(static_cast<int>(r), c);
                 switch (value.type) {
                 case FREEXL_CELL_NULL: continue;
-                case FREEXL_CELL_INT: cell.number = value.value.int_value; break;
-                case FREEXL_CELL_DOUBLE: cell.number = value.value.double_value; break;
+                case FREEXL_CELL_INT: cell.SetNumber(CellType::Number, value.value.int_value); break;
+                case FREEXL_CELL_DOUBLE: cell.SetNumber(CellType::Number, value.value.double_value); break;
                 default:
-                    cell.type = CellType::Text;
-                    cell.text = static_cast<std::int32_t>(data->strings.size());
+                    cell.SetText(CellType::Text, static_cast<std::int32_t>(data->strings.size()));
                     data->strings.emplace_back(value.value.text_value ? value.value.text_value : "");
                     break;
                 }

@@ -89,7 +89,8 @@ public:
                 error = {ErrorKind::Damaged, "part " + name_ + " is not well-formed XML"};
             return -1;
         }
-        if (r == 1 && xmlTextReaderNodeType(reader_) == XML_READER_TYPE_DOCUMENT_TYPE) {
+        type_ = r == 1 ? xmlTextReaderNodeType(reader_) : XML_READER_TYPE_NONE;
+        if (type_ == XML_READER_TYPE_DOCUMENT_TYPE) {
             // No part of a workbook has a DTD; one here only serves entity tricks.
             error = {ErrorKind::Damaged, "part " + name_ + " declares a DTD"};
             return -1;
@@ -97,7 +98,8 @@ public:
         return r;
     }
 
-    int Type() const { return xmlTextReaderNodeType(reader_); }
+    // The current node's type, as Next found it.
+    int Type() const { return type_; }
     bool IsStart(const char* local) const { return Type() == XML_READER_TYPE_ELEMENT && LocalIs(local); }
     bool IsEnd(const char* local) const { return Type() == XML_READER_TYPE_END_ELEMENT && LocalIs(local); }
     bool IsEmptyElement() const { return xmlTextReaderIsEmptyElement(reader_) == 1; }
@@ -168,6 +170,7 @@ private:
     std::string name_;
     zip_file_t* file_ = nullptr;
     xmlTextReaderPtr reader_ = nullptr;
+    int type_ = XML_READER_TYPE_NONE;
     std::int64_t limit_ = 0;
     std::int64_t ratioBase_ = 1;
     std::int64_t read_ = 0;
@@ -333,6 +336,18 @@ bool SharedIndex(const std::string& value, size_t count, std::int32_t& index)
     return true;
 }
 
+// What a cell's type attribute ("t") makes of its value.
+enum class ValueKind { Number, Shared, Text, Boolean, Error };
+
+ValueKind KindOf(const char* t)
+{
+    if (!std::strcmp(t, "s")) return ValueKind::Shared;
+    if (!std::strcmp(t, "inlineStr") || !std::strcmp(t, "str") || !std::strcmp(t, "d")) return ValueKind::Text;
+    if (!std::strcmp(t, "e")) return ValueKind::Error;
+    if (!std::strcmp(t, "b")) return ValueKind::Boolean;
+    return ValueKind::Number;
+}
+
 bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budget& budget, Error& error)
 {
     Part part(budget);
@@ -360,27 +375,30 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
             row = next;
             column = -1;
         } else if (part.LocalIs("c")) {
-            Sheet::Data::Cell cell{std::max(row, 0), column + 1, CellType::Number, 0, 0, 0};
-            std::string type;
+            int cellRow = std::max(row, 0), cellColumn = column + 1;
+            std::uint32_t style = 0;
+            ValueKind kind = ValueKind::Number;
             bool addressOk = true;
-            std::string address;
             part.Attributes([&](const char* local, const char* v, bool) {
-                if (!std::strcmp(local, "r")) {
-                    address = v;
-                    addressOk = ParseCellName(v, cell.row, cell.column);
-                } else if (!std::strcmp(local, "s")) {
-                    cell.style = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
-                } else if (!std::strcmp(local, "t")) {
-                    type = v;
+                if (local[0] == 0 || local[1] != 0) return;
+                if (local[0] == 'r') {
+                    addressOk = ParseCellName(v, cellRow, cellColumn);
+                    if (!addressOk) AddressError(v, error);
+                } else if (local[0] == 's') {
+                    const unsigned long s = std::strtoul(v, nullptr, 10);
+                    style = static_cast<std::uint32_t>(std::min<unsigned long>(s, Sheet::Data::Cell::kNoStyle));
+                } else if (local[0] == 't') {
+                    kind = KindOf(v);
                 }
             });
-            if (!addressOk) return AddressError(address.c_str(), error);
-            if (cell.column >= Limits::kMaxColumns) {
+            if (!addressOk) return false;
+            if (cellColumn >= Limits::kMaxColumns) {
                 error = {ErrorKind::TooLarge, "column beyond the grid in " + name};
                 return false;
             }
-            row = cell.row;
-            column = cell.column;
+            row = cellRow;
+            column = cellColumn;
+            Sheet::Data::Cell cell(cellRow, cellColumn, style);
             if (part.IsEmptyElement()) continue;
             // The children: v (value), is (inline string), f (formula: its cached value counts).
             const int depth = part.Depth();
@@ -417,31 +435,36 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
                 return false;
             }
             if (!budget.TakeCell(sheet.name, error)) return false;
-            if (type == "s") {
+            switch (kind) {
+            case ValueKind::Shared: {
                 std::int32_t index = 0;
                 if (!SharedIndex(value, sheet.shared ? sheet.shared->size() : 0, index)) {
-                    error = {ErrorKind::Damaged, "cell " + CellName(cell.row, cell.column) + " of " + name +
+                    error = {ErrorKind::Damaged, "cell " + CellName(cellRow, cellColumn) + " of " + name +
                                                      " names shared string \"" + value + "\", which the workbook lacks"};
                     return false;
                 }
-                cell.type = CellType::Text;
-                cell.text = -index - 1;
-            } else if (type == "inlineStr" || type == "str" || type == "d" || type == "e") {
-                cell.type = type == "e" ? CellType::Error : CellType::Text;
-                cell.text = static_cast<std::int32_t>(sheet.strings.size());
+                cell.SetText(CellType::Text, -index - 1);
+                break;
+            }
+            case ValueKind::Text:
+            case ValueKind::Error:
+                cell.SetText(kind == ValueKind::Error ? CellType::Error : CellType::Text,
+                             static_cast<std::int32_t>(sheet.strings.size()));
                 sheet.strings.push_back(value);
-            } else if (type == "b") {
-                cell.type = CellType::Boolean;
-                cell.number = std::atoi(value.c_str()) != 0 ? 1 : 0;
-            } else {
+                break;
+            case ValueKind::Boolean: cell.SetNumber(CellType::Boolean, std::atoi(value.c_str()) != 0 ? 1 : 0); break;
+            case ValueKind::Number: {
                 char* end = nullptr;
-                cell.number = std::strtod(value.c_str(), &end);
+                const double number = std::strtod(value.c_str(), &end);
                 if (end == value.c_str()) {
                     // Not a number: keep what the file says as text rather than losing it.
-                    cell.type = CellType::Text;
-                    cell.text = static_cast<std::int32_t>(sheet.strings.size());
+                    cell.SetText(CellType::Text, static_cast<std::int32_t>(sheet.strings.size()));
                     sheet.strings.push_back(value);
+                } else {
+                    cell.SetNumber(CellType::Number, number);
                 }
+                break;
+            }
             }
             sheet.cells.push_back(cell);
         } else if (part.LocalIs("mergeCell")) {

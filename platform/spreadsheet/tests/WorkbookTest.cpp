@@ -271,6 +271,42 @@ TEST(Workbook, ASharedStringTheWorkbookLacksIsDamage)
     }
 }
 
+TEST(Workbook, CellsOutOfOrderOrRepeatedReadAsTheFileLastGivesThem)
+{
+    TestKit::TempFolder folder("SheetKitTest");
+    ASSERT_TRUE(folder.Ok());
+    // Rows out of order, a cell given twice, rows without cells between, a style past the styles.
+    const std::string part = kSheetHead +
+                             "<row r=\"3\"><c r=\"C3\"><v>3</v></c><c r=\"A3\" t=\"s\"><v>1</v></c></row>"
+                             "<row r=\"1\"><c r=\"B1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+                             "<row r=\"6\"><c r=\"A6\" s=\"99999999999\"><v>0.5</v></c><c r=\"B6\" t=\"b\"><v>1</v></c>"
+                             "<c r=\"C6\" t=\"e\"><v>#DIV/0!</v></c></row></sheetData></worksheet>";
+    auto book = OpenOk(Repack(folder.Path(), "xl/worksheets/sheet1.xml", part));
+    ASSERT_TRUE(book);
+    const Sheet& s = book->Sheets()[0];
+    EXPECT_EQ(s.UsedRange(), (Range{0, 0, 6, 3}));
+    const struct {
+        int row, column;
+        CellType type;
+        double number;
+        const char* text;
+    } cases[] = {
+        {0, 0, CellType::Empty, 0, ""},          {0, 1, CellType::Number, 2, "2"},
+        {2, 0, CellType::Text, 0, "粗体 与正常"}, {2, 1, CellType::Empty, 0, ""},
+        {2, 2, CellType::Number, 3, "3"},        {3, 0, CellType::Empty, 0, ""},
+        {5, 0, CellType::Number, 0.5, "0.5"},    {5, 1, CellType::Boolean, 1, "TRUE"},
+        {5, 2, CellType::Error, 0, "#DIV/0!"},   {6, 0, CellType::Empty, 0, ""},
+        {-1, 0, CellType::Empty, 0, ""},         {0, 3, CellType::Empty, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const CellValue value = s.Value(c.row, c.column);
+        EXPECT_EQ(value.type, c.type) << c.row << "," << c.column;
+        EXPECT_EQ(value.number, c.number) << c.row << "," << c.column;
+        EXPECT_EQ(s.Text(c.row, c.column), c.text) << c.row << "," << c.column;
+    }
+    EXPECT_EQ(s.FormatCode(5, 0), "General");
+}
+
 TEST(WorkbookWriter, WhatItWritesReadsBackWithMergesWidthsAndPanes)
 {
     TestKit::TempFolder folder("SheetKitTest");
