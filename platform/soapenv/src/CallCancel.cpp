@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "PluginData.h"
 #include "os/ThreadCancel.h"
 
 namespace soap_env {
@@ -151,24 +152,9 @@ int SendSliced(struct soap* soap, const char* bytes, size_t size)
     return SOAP_OK;
 }
 
-void DeleteHooks(struct soap*, struct soap_plugin* plugin)
-{
-    delete static_cast<Cancel*>(plugin->data);
-    plugin->data = nullptr;
-}
-
-int CopyHooks(struct soap*, struct soap_plugin* to, struct soap_plugin* from)
-{
-    to->data = new Cancel(*static_cast<const Cancel*>(from->data));
-    return SOAP_OK;
-}
-
 int CreateHooks(struct soap* soap, struct soap_plugin* plugin, void*)
 {
-    plugin->id = kCancelId;
-    plugin->data = new Cancel{soap->fopen, soap->fsend, soap->frecv};
-    plugin->fcopy = CopyHooks;
-    plugin->fdelete = DeleteHooks;
+    HoldPluginData(plugin, kCancelId, new Cancel{soap->fopen, soap->fsend, soap->frecv});
     soap->fopen = OpenUnlessStopped;
     soap->fsend = SendSliced;
     soap->frecv = RecvSliced;

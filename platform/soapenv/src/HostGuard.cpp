@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "PluginData.h"
+
 namespace soap_env {
 namespace {
 
@@ -30,24 +32,9 @@ int PostWithHost(struct soap* soap, const char* endpoint, const char* host, int 
     return guard->post(soap, endpoint, host, port, path, action, count);
 }
 
-void DeleteGuard(struct soap*, struct soap_plugin* plugin)
-{
-    delete static_cast<Guard*>(plugin->data);
-    plugin->data = nullptr;
-}
-
-int CopyGuard(struct soap*, struct soap_plugin* to, struct soap_plugin* from)
-{
-    to->data = new Guard(*static_cast<const Guard*>(from->data));
-    return SOAP_OK;
-}
-
 int CreateGuard(struct soap* soap, struct soap_plugin* plugin, void*)
 {
-    plugin->id = kGuardId;
-    plugin->data = new Guard{soap->fpost};
-    plugin->fcopy = CopyGuard;
-    plugin->fdelete = DeleteGuard;
+    HoldPluginData(plugin, kGuardId, new Guard{soap->fpost});
     soap->fpost = PostWithHost;
     return SOAP_OK;
 }

@@ -504,24 +504,18 @@ void GanttChart::PaintOwn(ItemPainter& painter)
 
 void GanttChart::ClipToChartArea(Rect& rect, int& horizontal, int& vertical) const
 {
-    Rect area = GetChartArea();
+    const Rect area = GetChartArea();
     horizontal = vertical = 1;
-    if (rect.left < area.left) {
-        rect.left = area.left;
-        horizontal = 2;
-    }
-    if (rect.right > area.right) {
-        rect.right = area.right;
-        horizontal = 3;
-    }
-    if (rect.top < area.top) {
-        rect.top = area.top;
-        vertical = 4;
-    }
-    if (rect.bottom > area.bottom) {
-        rect.bottom = area.bottom;
-        vertical = 5;
-    }
+    // A side beyond the area is brought back to it, and the code says which side was cut.
+    const auto cut = [](int& side, int kept, int& code, int cutCode) {
+        if (side == kept) return;
+        side = kept;
+        code = cutCode;
+    };
+    cut(rect.left, std::max(rect.left, area.left), horizontal, 2);
+    cut(rect.right, std::min(rect.right, area.right), horizontal, 3);
+    cut(rect.top, std::max(rect.top, area.top), vertical, 4);
+    cut(rect.bottom, std::min(rect.bottom, area.bottom), vertical, 5);
     if (rect.right < rect.left || rect.bottom < rect.top) horizontal = vertical = 0;
 }
 
