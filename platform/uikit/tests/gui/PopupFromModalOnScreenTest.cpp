@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/uiaction.h>
@@ -79,6 +81,76 @@ bool OnScreen(Window& w)
     return TestKit::PumpWhile([&] { return w.GetPeer() && w.GetPeer()->IsShownOnScreen() && w.GetWindowRect().Width() > 1; });
 }
 
+// The program's main window, which the report windows open over, while it is in scope.
+class MainFrame {
+public:
+    MainFrame() { m_frame.SetView(&m_view); }
+    ~MainFrame()
+    {
+        if (!m_shown) return;
+        SetMainWindow(nullptr);
+        m_frame.Close();
+        PumpEvents();
+    }
+    // On screen and the program's main window.
+    bool Show()
+    {
+        m_shown = m_frame.CreateFrame(Size{600, 400});
+        if (!m_shown) return false;
+        SetMainWindow(&m_frame);
+        TestKit::Settle();
+        return true;
+    }
+
+private:
+    Frame m_frame{L"主窗口"};
+    View m_view;
+    bool m_shown = false;
+};
+
+// A report window's box with its export menu button 输出, the items given.
+class ReportBox : public Dialog {
+public:
+    explicit ReportBox(std::initializer_list<std::pair<int, const wchar_t*>> items) : Dialog(0, L"报表")
+    {
+        SetInitialSize(Size{300, 120});
+        button = AddControl(std::make_unique<MenuButton>(kOpen, L"输出"), 0);
+        for (const auto& [id, text] : items) button->GetMenu().AppendMenu(MF_STRING, id, text);
+    }
+    MenuButton* button = nullptr;
+};
+
+constexpr unsigned kTickMs = 300;
+
+// The user's steps on a menu button, a timer tick apart so that they also run while the menu's own loop
+// holds the thread: at the third tick the button is pressed (it is on screen by then), at the sixth the
+// item of `row` is clicked. Step runs at every tick and says whether it took one of them.
+class MenuButtonSteps {
+public:
+    MenuButtonSteps(const MenuButton& button, int row) : m_button(button), m_row(row) {}
+    bool Step()
+    {
+        ++m_tick;
+        if (m_tick == 3) {
+            m_rect = m_button.GetWindowRect();
+            TestKit::ClickWithoutPumping(TestKit::Centre(m_rect));
+            return true;
+        }
+        if (m_tick == 6) {
+            TestKit::ClickWithoutPumping(Point{m_rect.left + 30, m_rect.bottom + 14 + m_row * 30});
+            return true;
+        }
+        return false;
+    }
+    int Tick() const { return m_tick; }
+
+private:
+    const MenuButton& m_button;
+    int m_row;
+    int m_tick = 0;
+    Rect m_rect;
+};
+
 }  // namespace popup_from_modal
 
 using namespace popup_from_modal;
@@ -127,41 +199,23 @@ TEST(PopupFromModalOnScreen, AMenuButtonOfAModalDialogOverTheMainWindowGivesTheC
     constexpr int kExcel = 32783;
     constexpr int kPdf = 32784;
     constexpr int kWord = 32782;
-    Frame frame(L"主窗口");
-    View view;
-    frame.SetView(&view);
-    ASSERT_TRUE(frame.CreateFrame(Size{600, 400}));
-    SetMainWindow(&frame);
-    TestKit::Settle();
+    MainFrame frame;
+    ASSERT_TRUE(frame.Show());
     for (const int wanted : {kWord, kExcel}) {
         SCOPED_TRACE(wanted);
-        Dialog dialog(0, L"报表");
-        dialog.SetInitialSize(Size{300, 120});
-        auto* button = dialog.AddControl(std::make_unique<MenuButton>(kOpen, L"输出"), 0);
-        button->GetMenu().AppendMenu(MF_STRING, kExcel, L"EXCEL文件");
-        button->GetMenu().AppendMenu(MF_STRING, kPdf, L"PDF文件");
-        button->GetMenu().AppendMenu(MF_STRING, kWord, L"WORD文件");
+        ReportBox dialog({{kExcel, L"EXCEL文件"}, {kPdf, L"PDF文件"}, {kWord, L"WORD文件"}});
         int result = -1;
         dialog.SetCommandHandler(kOpen, [&](int) {
-            result = button->GetMenuResult();
+            result = dialog.button->GetMenuResult();
             dialog.EndDialog(IDOK);
         });
-        // The user's steps, a tick apart, so they also run while the menu's own loop holds the thread:
-        // the button pressed once it is on screen, the item clicked, and Esc for a menu that took no click.
-        constexpr unsigned kTickMs = 300;
-        int tick = 0;
-        Rect r;
+        // The button pressed, the item clicked, and Esc for a menu that took no click.
+        MenuButtonSteps steps(*dialog.button, wanted == kWord ? 2 : 0);
         const unsigned timer = StartUiTimer(kTickMs, [&](unsigned) {
-            ++tick;
-            if (tick == 3) {
-                r = button->GetWindowRect();
-                TestKit::ClickWithoutPumping(TestKit::Centre(r));
-            } else if (tick == 6) {
-                const int row = wanted == kWord ? 2 : 0;
-                TestKit::ClickWithoutPumping(Point{r.left + 30, r.bottom + 14 + row * 30});
-            } else if (tick == 9 && result < 0) {
+            if (steps.Step()) return;
+            if (steps.Tick() == 9 && result < 0) {
                 wxUIActionSimulator().Char(WXK_ESCAPE);
-            } else if (tick == 12 && !dialog.IsEnded()) {
+            } else if (steps.Tick() == 12 && !dialog.IsEnded()) {
                 dialog.EndDialog(IDCANCEL);
             }
         });
@@ -169,9 +223,6 @@ TEST(PopupFromModalOnScreen, AMenuButtonOfAModalDialogOverTheMainWindowGivesTheC
         StopUiTimer(timer);
         EXPECT_EQ(result, wanted);
     }
-    SetMainWindow(nullptr);
-    frame.Close();
-    PumpEvents();
 }
 
 // The save box a menu item of a modal dialog opens (an export of a report window opened from the main
@@ -182,38 +233,25 @@ TEST(PopupFromModalOnScreen, TheSaveBoxOfAModalDialogsMenuComesUpInFrontOfIt)
     // The test display has no session bus: the file chooser keeps its own settings in memory (through
     // dconf it warns at every box). Before the process's first settings are made.
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
-    Frame frame(L"主窗口");
-    View view;
-    frame.SetView(&view);
-    ASSERT_TRUE(frame.CreateFrame(Size{600, 400}));
-    SetMainWindow(&frame);
-    TestKit::Settle();
-    Dialog dialog(0, L"报表");
-    dialog.SetInitialSize(Size{300, 120});
-    auto* button = dialog.AddControl(std::make_unique<MenuButton>(kOpen, L"输出"), 0);
-    button->GetMenu().AppendMenu(MF_STRING, kExcel, L"EXCEL文件");
+    MainFrame frame;
+    ASSERT_TRUE(frame.Show());
+    ReportBox dialog({{kExcel, L"EXCEL文件"}});
     bool asked = false;
     dialog.SetCommandHandler(kOpen, [&](int) {
-        if (button->GetMenuResult() != kExcel) return;
+        if (dialog.button->GetMenuResult() != kExcel) return;
         asked = true;
         GetPrompter().ChooseSaveFile(L"/tmp/export.xlsx", L"Excel文件(*.xlsx)|*.xlsx|");
         dialog.EndDialog(IDOK);
     });
     // The button pressed once on screen, the item clicked, then the stacking looked at until the box
     // stands on top (and stays for a second), and Esc.
-    constexpr unsigned kTickMs = 300;
-    int tick = 0;
+    MenuButtonSteps steps(*dialog.button, 0);
     int onTop = 0;
     std::string top;
-    Rect r;
     const unsigned timer = StartUiTimer(kTickMs, [&](unsigned) {
-        ++tick;
-        if (tick == 3) {
-            r = button->GetWindowRect();
-            TestKit::ClickWithoutPumping(TestKit::Centre(r));
-        } else if (tick == 6) {
-            TestKit::ClickWithoutPumping(Point{r.left + 30, r.bottom + 14});
-        } else if (tick > 8 && asked && tick < 40) {
+        if (steps.Step()) return;
+        const int tick = steps.Tick();
+        if (tick > 8 && asked && tick < 40) {
             const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
             top = stacked.empty() ? std::string() : TestKit::xwindows::TitleOf(stacked.back());
             onTop = top == "另存为" ? onTop + 1 : 0;
@@ -228,9 +266,6 @@ TEST(PopupFromModalOnScreen, TheSaveBoxOfAModalDialogsMenuComesUpInFrontOfIt)
     StopUiTimer(timer);
     EXPECT_TRUE(asked);
     EXPECT_GE(onTop, 4) << "on top: " << top;
-    SetMainWindow(nullptr);
-    frame.Close();
-    PumpEvents();
 }
 
 namespace popup_from_modal {
@@ -282,6 +317,16 @@ Point OnScreen(const Window& window, Point client)
     return Point{r.left + client.x, r.top + client.y};
 }
 
+// The entry under the current one picked by keys from a dropped list, as the user does: Down, Enter.
+void PickTheNextEntry()
+{
+    TestKit::Settle();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_DOWN);
+    TestKit::Settle();
+    keys.Char(WXK_RETURN);
+}
+
 // A day of the calendar that is open, clicked where it is drawn.
 bool ClickDay(Calendar& calendar, int day)
 {
@@ -315,11 +360,7 @@ TEST(PopupFromModalOnScreen, TheCalendarListsAndGridPopupsOfAModalDialogTakeClic
             // gives it the focus).
             const Rect r = combo->GetWindowRect();
             ASSERT_TRUE(SimulateMouseClick(Point{r.right - 8, (r.top + r.bottom) / 2}));
-            TestKit::Settle();
-            wxUIActionSimulator keys;
-            keys.Char(WXK_DOWN);
-            TestKit::Settle();
-            keys.Char(WXK_RETURN);
+            PickTheNextEntry();
             EXPECT_TRUE(TestKit::PumpWhile([&] { return combo->GetCurSel() == 1; })) << combo->GetCurSel();
             TestKit::Settle();
         }
@@ -331,11 +372,7 @@ TEST(PopupFromModalOnScreen, TheCalendarListsAndGridPopupsOfAModalDialogTakeClic
             TestKit::Settle();
             // The editor is a list over the cell: its arrow at the cell's right end.
             ASSERT_TRUE(SimulateClick(*dialog.grid, Point{cell.right - 8, (cell.top + cell.bottom) / 2}));
-            TestKit::Settle();
-            wxUIActionSimulator keys;
-            keys.Char(WXK_DOWN);
-            TestKit::Settle();
-            keys.Char(WXK_RETURN);
+            PickTheNextEntry();
             EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.grid->GetRow(0)->GetItem(0)->GetLabel() == L"定额"; }))
                 << os::text::ToUtf8(dialog.grid->GetRow(0)->GetItem(0)->GetLabel());
             if (dialog.grid->IsEditing()) dialog.grid->EndEditItem(false);
