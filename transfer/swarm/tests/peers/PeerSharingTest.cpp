@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -58,6 +59,52 @@ struct Peer {
         return std::string();
     }
 };
+
+// A server and a peer played on a thread of their own while the object lives: the server welcomes a
+// login and answers a MAKE_HOLE with what `hole` gives; the peer answers a P2P_CONNECT and hands every
+// other datagram, with its sender, to `other`.
+class ScriptedServerAndPeer {
+public:
+    using HoleAnswer = std::function<std::string()>;
+    using PeerAnswer = std::function<void(const std::string&, const pw::Endpoint&)>;
+    ScriptedServerAndPeer(Peer& server, Peer& peer, HoleAnswer hole, PeerAnswer other = {})
+        : m_thread([this, &server, &peer, hole = std::move(hole), other = std::move(other)] {
+              while (!m_done) {
+                  pw::Endpoint from;
+                  const std::string asked = server.Receive(from, 50);
+                  if (TypeOf(asked) == pw::LOGIN)
+                      server.udp.SendTo(from, pw::BuildWelcome({"9.9.9.9", 1}, "id", 0));
+                  if (TypeOf(asked) == pw::MAKE_HOLE)
+                      server.udp.SendTo(from, hole());
+                  const std::string greeted = peer.Receive(from, 50);
+                  if (TypeOf(greeted) == pw::P2P_CONNECT)
+                      peer.udp.SendTo(from, pw::BuildConnectReply());
+                  else if (!greeted.empty() && other)
+                      other(greeted, from);
+              }
+          })
+    {
+    }
+    ~ScriptedServerAndPeer()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done {false};
+    std::thread m_thread;
+};
+
+// A source reached through the server at `serverText`: its own address is a placeholder, the hole
+// the server relays is where it is reached.
+P2SPSource ThroughServer(const CString& serverText)
+{
+    P2SPSource target;
+    target.ParsePeerAddress(W("127.0.0.1:1"));
+    target.strServer = serverText;
+    return target;
+}
 
 class PeerSharingTest : public ::testing::Test {
 protected:
@@ -301,69 +348,55 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
     };
     std::mutex askedGuard;
     std::string askedOffset;  // the offset field of the last READ_FILE
-    std::atomic<bool> done {false};
-    std::thread serve([&] {
-        while (!done) {
-            pw::Endpoint from;
-            std::string d = server.Receive(from, 50);
-            if (TypeOf(d) == pw::LOGIN)
-                server.udp.SendTo(from, pw::BuildWelcome({"9.9.9.9", 1}, "id", 0));
-            if (TypeOf(d) == pw::MAKE_HOLE)
-                server.udp.SendTo(from, pw::BuildRelayedFinHole(peer.self));
-            d = peer.Receive(from, 50);
-            if (TypeOf(d) == pw::P2P_CONNECT)
-                peer.udp.SendTo(from, pw::BuildConnectReply());
-            if (TypeOf(d) == pw::QUERY_FINBLK)
-                peer.udp.SendTo(from, mode == 0 ? std::string("QUERY_FINBLK_RES\tPARTIAL\t 0 3 7") : "QUERY_FINBLK_RES\tFULL");
-            if (TypeOf(d) != pw::READ_FILE)
-                continue;
-            ++reads;
-            std::size_t body = 0;
-            pw::GetPacketType(d, body);
-            const std::vector<std::string> fields = pw::SplitFields(pw::BodyOf(d, body));
-            {
-                std::lock_guard<std::mutex> guard(askedGuard);
-                askedOffset = fields.size() > 1 ? fields[1] : std::string();
-            }
-            char buffer[200];
-            const std::string data = "0123456789";
-            switch (mode.load()) {
-            case 0:
-                peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
-                break;
-            case 1:
-                peer.udp.SendTo(from, "READ_FILE_RES\tFD");
-                break;
-            case 2:
-                peer.udp.SendTo(from, "READ_FILE_RES\tEND");
-                break;
-            case 3:
-                peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 41, data.data(), 10));
-                break;
-            case 4:  // the right answer, from another address: not the peer's
-                stranger.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
-                break;
-            case 6:  // the data of whatever offset was asked for
-                peer.udp.SendTo(from, "READ_FILE_RES\tOK\t" + key + "\t" + (fields.size() > 1 ? fields[1] : "") +
-                                          "\t" + data);
-                break;
-            case 5:  // a peer that finishes its file: "FD" for a moment, then the data
-                if (nowMs() < failUntil)
-                    peer.udp.SendTo(from, "READ_FILE_RES\tFD");
-                else
-                    peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
-                break;
-            }
+    const auto answer = [&](const std::string& d, const pw::Endpoint& from) {
+        if (TypeOf(d) == pw::QUERY_FINBLK)
+            peer.udp.SendTo(from, mode == 0 ? std::string("QUERY_FINBLK_RES\tPARTIAL\t 0 3 7") : "QUERY_FINBLK_RES\tFULL");
+        if (TypeOf(d) != pw::READ_FILE)
+            return;
+        ++reads;
+        std::size_t body = 0;
+        pw::GetPacketType(d, body);
+        const std::vector<std::string> fields = pw::SplitFields(pw::BodyOf(d, body));
+        {
+            std::lock_guard<std::mutex> guard(askedGuard);
+            askedOffset = fields.size() > 1 ? fields[1] : std::string();
         }
-    });
+        char buffer[200];
+        const std::string data = "0123456789";
+        switch (mode.load()) {
+        case 0:
+            peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
+            break;
+        case 1:
+            peer.udp.SendTo(from, "READ_FILE_RES\tFD");
+            break;
+        case 2:
+            peer.udp.SendTo(from, "READ_FILE_RES\tEND");
+            break;
+        case 3:
+            peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 41, data.data(), 10));
+            break;
+        case 4:  // the right answer, from another address: not the peer's
+            stranger.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
+            break;
+        case 6:  // the data of whatever offset was asked for
+            peer.udp.SendTo(from, "READ_FILE_RES\tOK\t" + key + "\t" + (fields.size() > 1 ? fields[1] : "") +
+                                      "\t" + data);
+            break;
+        case 5:  // a peer that finishes its file: "FD" for a moment, then the data
+            if (nowMs() < failUntil)
+                peer.udp.SendTo(from, "READ_FILE_RES\tFD");
+            else
+                peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
+            break;
+        }
+    };
+    ScriptedServerAndPeer scripted(server, peer, [&] { return pw::BuildRelayedFinHole(peer.self); }, answer);
     const CString serverText = W(pw::FormatEndpoint(server.self));
     CP2PClient* client = CreateP2PClientInstance(serverText);
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(client->IsStarted());
-    P2SPSource target;
-    target.ParsePeerAddress(W("127.0.0.1:1"));
-    target.strServer = serverText;
-    std::unique_ptr<CP2PSessionOnUDP> session = client->CreateSession(target);
+    std::unique_ptr<CP2PSessionOnUDP> session = client->CreateSession(ThroughServer(serverText));
     ASSERT_NE(session, nullptr);
     // The hole the server relayed is where the peer is reached.
     EXPECT_EQ(session->GetPeer().nPublicPort, peer.self.port);
@@ -407,9 +440,6 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
     blocks.clear();
     ASSERT_TRUE(session->QueryFinishedBlocks(W(key), blocks, whole));
     EXPECT_TRUE(whole);
-    session.reset();
-    done = true;
-    serve.join();
 }
 
 // A FIN_HOLE that names no hole (no endpoint, or a body too short for one) is missing its
@@ -420,20 +450,9 @@ TEST_F(PeerSharingTest, FinHoleWithoutAnEndpointIsAskedAgain)
     std::mutex guard;
     std::string firstAnswer;
     int makeHoles = 0;
-    std::atomic<bool> done {false};
-    std::thread serve([&] {
-        while (!done) {
-            pw::Endpoint from;
-            std::string d = server.Receive(from, 50);
-            if (TypeOf(d) == pw::LOGIN)
-                server.udp.SendTo(from, pw::BuildWelcome({"9.9.9.9", 1}, "id", 0));
-            if (TypeOf(d) == pw::MAKE_HOLE) {
-                std::lock_guard<std::mutex> lock(guard);
-                server.udp.SendTo(from, makeHoles++ == 0 ? firstAnswer : pw::BuildRelayedFinHole(peer.self));
-            }
-            if (TypeOf(peer.Receive(from, 50)) == pw::P2P_CONNECT)
-                peer.udp.SendTo(from, pw::BuildConnectReply());
-        }
+    ScriptedServerAndPeer scripted(server, peer, [&] {
+        std::lock_guard<std::mutex> lock(guard);
+        return makeHoles++ == 0 ? firstAnswer : pw::BuildRelayedFinHole(peer.self);
     });
     const CString serverText = W(pw::FormatEndpoint(server.self));
     CP2PClient* client = CreateP2PClientInstance(serverText);
@@ -446,10 +465,7 @@ TEST_F(PeerSharingTest, FinHoleWithoutAnEndpointIsAskedAgain)
             firstAnswer = answer;
             makeHoles = 0;
         }
-        P2SPSource target;
-        target.ParsePeerAddress(W("127.0.0.1:1"));
-        target.strServer = serverText;
-        std::unique_ptr<CP2PSessionOnUDP> session = client->CreateSession(target);
+        std::unique_ptr<CP2PSessionOnUDP> session = client->CreateSession(ThroughServer(serverText));
         EXPECT_NE(session, nullptr);
         if (!session)
             continue;
@@ -458,6 +474,4 @@ TEST_F(PeerSharingTest, FinHoleWithoutAnEndpointIsAskedAgain)
         std::lock_guard<std::mutex> lock(guard);
         EXPECT_EQ(makeHoles, 2);
     }
-    done = true;
-    serve.join();
 }
