@@ -95,6 +95,15 @@ public:
         return res.return_ ? *res.return_ : "";
     }
 
+    // The user list's first page of up to 100 users; the engine's status.
+    int UserList(UserSoap::ns1__getUserInfoResponse& res)
+    {
+        UserSoap::ns1__getUserInfo req;
+        req.page = 1;
+        req.pageSize = 100;
+        return proxy_.getUserInfo(url_.c_str(), "", &req, res);
+    }
+
     static constexpr const char* kSessionCookie = "KVXSESSIONID";
     int userId = 0;
     int timeout = 0;
@@ -228,11 +237,8 @@ TEST_F(UserSoapTest, AdministrationNeedsTheRightAndNeverHandsOutPasswords)
     // The new user signs in; the list shows it with its departments and no password.
     Client lisi(Url());
     EXPECT_EQ(lisi.ValidInfo("李四", "lisi123"), "0");
-    UserSoap::ns1__getUserInfo req;
-    req.page = 1;
-    req.pageSize = 100;
     UserSoap::ns1__getUserInfoResponse res;
-    ASSERT_EQ(admin.proxy().getUserInfo(Url().c_str(), "", &req, res), SOAP_OK) << admin.FaultString();
+    ASSERT_EQ(admin.UserList(res), SOAP_OK) << admin.FaultString();
     ASSERT_NE(res.return_, nullptr);
     EXPECT_EQ(res.return_->pageCount, 1);
     bool found = false;
@@ -250,7 +256,7 @@ TEST_F(UserSoapTest, AdministrationNeedsTheRightAndNeverHandsOutPasswords)
     }
     EXPECT_TRUE(found);
     UserSoap::ns1__getUserInfoResponse denied;
-    EXPECT_NE(estimator.proxy().getUserInfo(Url().c_str(), "", &req, denied), SOAP_OK);
+    EXPECT_NE(estimator.UserList(denied), SOAP_OK);
     EXPECT_EQ(estimator.FaultString(), "Permission denied");
 
     // The own password only, and only with the right old one.
@@ -384,11 +390,8 @@ TEST_F(UserSoapTest, LongFieldsOfALargeBodyAreReadWhole)
         ASSERT_FALSE(id.empty());
         ASSERT_TRUE(std::all_of(id.begin(), id.end(), ::isdigit)) << id.substr(0, 200);
     }
-    UserSoap::ns1__getUserInfo req;
-    req.page = 1;
-    req.pageSize = 100;
     UserSoap::ns1__getUserInfoResponse res;
-    ASSERT_EQ(admin.proxy().getUserInfo(Url().c_str(), "", &req, res), SOAP_OK) << admin.FaultString();
+    ASSERT_EQ(admin.UserList(res), SOAP_OK) << admin.FaultString();
     ASSERT_NE(res.return_, nullptr);
     int found = 0;
     for (const auto& c : cases) {
