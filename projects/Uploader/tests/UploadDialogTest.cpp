@@ -203,11 +203,7 @@ TEST_F(UploadDialogFixture, TheQuantityRoadStopsWhereTheServerSaysNo)
 
 TEST_F(UploadDialogFixture, AProjectOnTheServerOpensAsAnUpdateWithItsSiteFixed)
 {
-    w.update.bIsUpdate = true;
-    w.update.nDeptID = 10;
-    w.update.nUnitID = 101;
-    w.update.strUnitName = L"一号楼单位";
-    w.update.vecProxyModels = {{61, L"SLSG"}};
+    w.ProjectOnTheServer(101, L"一号楼单位");
     w.authorised[61] = {{9, L"李四"}};
     w.uploaders[61] = {{3, L"上传者甲"}};
     ScriptedPrompter prompter;

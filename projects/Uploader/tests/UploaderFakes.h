@@ -45,6 +45,17 @@ struct UploadWorld {
     std::map<int, std::vector<KVX_PROJAUTH::AuthUser>> authorised;  // proxy -> users
     bool setAuthOk = true;
     std::vector<std::pair<int, std::vector<KVX_PROJAUTH::AuthUser>>> setAuth;
+
+    // The server has the project: the unit of department 10 it is filed under, with its construction
+    // model (proxy 61).
+    void ProjectOnTheServer(int unitId, const wchar_t* unitName)
+    {
+        update.bIsUpdate = true;
+        update.nDeptID = 10;
+        update.nUnitID = unitId;
+        update.strUnitName = unitName;
+        update.vecProxyModels = {{61, L"SLSG"}};
+    }
 };
 
 class FakeUploaderSupport : public IUploaderSupport {

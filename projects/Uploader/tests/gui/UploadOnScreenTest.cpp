@@ -97,11 +97,7 @@ TEST_F(UploadOnScreen, TheCostDialog)
 // frame: every control inside the client area, no text cut, the bottom buttons whole.
 TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
 {
-    w.update.bIsUpdate = true;
-    w.update.nDeptID = 10;
-    w.update.nUnitID = 100;
-    w.update.strUnitName = L"一号楼";
-    w.update.vecProxyModels = {{61, L"SLSG"}};
+    w.ProjectOnTheServer(100, L"一号楼");
     w.zjUpdates[L"YS"] = {true, 10, 77, L"YS"};
     CSLUploadDlg quantity;
     ASSERT_TRUE(quantity.LoadUploadInfo(info));
