@@ -42,7 +42,8 @@ public:
     // IKVXSchedulerOb
     void OnProcStatus(int nProjId, const CString& strProjKey, const CString& strInfo) override;
     void SetProcessRet(const tagProcessRet& ret) override;
-    void OnReserved3(int) override {}
+    // A worker that turned idle can take the next piece of work at once.
+    void OnReserved3(int) override { Wake(); }
     void OnReserved4() override {}
 
     // IKVXSchedulerInterface (the peer operations refuse until the cluster lands)

@@ -57,6 +57,9 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret)
         GetSchedulerLog().WriteSrv(L"SetProcessRet类型出错****");
         break;
     }
+    // A finished preprocessing opens its blocks and a finished block frees its worker: the next pass
+    // runs now, not at the end of the interval.
+    Wake();
 }
 
 void CSchedulerMng::ReleasePublicData(CProjFile& project)
