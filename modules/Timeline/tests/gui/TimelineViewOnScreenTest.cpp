@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "FakeTimelineData.h"
-#include "os/TextCodec.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "plan/Reservoir.h"
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
@@ -14,30 +11,8 @@ using namespace Timeline;
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "TimelineGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
-
-CString ShotPath(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 15; ++i) {
-        uikit::PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+// Under a window manager; a wx assertion or a toolkit complaint fails the running test.
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("TimelineGuiTests"));
 
 }  // namespace
 
@@ -78,11 +53,11 @@ TEST(TimelineViewOnScreen, ModeThreeWithBarsLabelsDelaysAndTheWarningColour)
     view.Create(&holder);
     ASSERT_TRUE(frame.CreateFrame(uikit::Size{1200, 520}));
     view.AttachPlan(&pool);
-    Settle();
+    TestKit::Settle();
     view.Chart().GotoDateTime(Day(2024, 2, 28));
-    Settle();
+    TestKit::Settle();
     EXPECT_EQ(view.GetItemCount(), 2 * 8);
-    EXPECT_TRUE(frame.SaveScreenshot(ShotPath(L"TimelineView.png")));
+    EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"TimelineView.png")));
     frame.Close();
     uikit::PumpEvents();
     local.Reset();
