@@ -124,9 +124,14 @@ bool SimulateMouseClick(Point screen)
     return clicked;
 }
 
-bool SaveScreenArea(const Rect& area, const CString& pngPath)
+bool SaveScreenArea(const Rect& asked, const CString& pngPath)
 {
-    if (!HasUi() || area.Width() <= 0 || area.Height() <= 0) return false;
+    if (!HasUi()) return false;
+    // The part on the screen: a window the window manager framed or maximised reaches past its edge,
+    // and the X server refuses such an area (the screen DC below would give a stale picture).
+    const wxSize screenSize = wxGetDisplaySize();
+    const Rect area{std::max(asked.left, 0), std::max(asked.top, 0), std::min(asked.right, screenSize.x), std::min(asked.bottom, screenSize.y)};
+    if (area.Width() <= 0 || area.Height() <= 0) return false;
     PumpEvents();
     // What the screen shows now; the screen DC (below) only where there is no X display.
     std::vector<unsigned char> rgb;

@@ -37,6 +37,19 @@ namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UiKitGuiTests"));
 
+// The category 工程管理 with three panels of four long-named buttons (40100 + 10 x panel + button), laid
+// out: a frame 260 pixels wide has no room for the last panel's buttons.
+void AddThreeWidePanels(RibbonBar& bar)
+{
+    RibbonCategory* category = bar.AddCategory(L"工程管理", Size{16, 16}, Size{32, 32});
+    for (int p = 0; p < 3; ++p) {
+        RibbonPanel* panel = category->AddPanel(L"面板" + CString(std::to_wstring(p).c_str()));
+        for (int b = 0; b < 4; ++b) panel->Add(new RibbonButton(40100 + p * 10 + b, L"较长的命令名称"));
+    }
+    bar.RecalcLayout();
+    PumpEvents();
+}
+
 }  // namespace
 
 TEST(FrameOnScreen, RibbonClickReachesTheFrameAndTheTreeToggles)
@@ -115,13 +128,7 @@ TEST(FrameOnScreen, ACommandOfACollapsedPanelIsStillReached)
     View view;
     frame.SetView(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{260, 300}));
-    RibbonCategory* category = bar.AddCategory(L"工程管理", Size{16, 16}, Size{32, 32});
-    for (int p = 0; p < 3; ++p) {
-        RibbonPanel* panel = category->AddPanel(L"面板" + CString(std::to_wstring(p).c_str()));
-        for (int b = 0; b < 4; ++b) panel->Add(new RibbonButton(40100 + p * 10 + b, L"较长的命令名称"));
-    }
-    bar.RecalcLayout();
-    PumpEvents();
+    AddThreeWidePanels(bar);
     EXPECT_TRUE(bar.ClickOnScreen(40123));
     EXPECT_FALSE(bar.ClickOnScreen(40123, true));
     EXPECT_FALSE(bar.ClickOnScreen(40999));
@@ -142,13 +149,7 @@ TEST(FrameOnScreen, TheRibbonsPanelsFollowTheFramesFinalSize)
     View view;
     frame.SetView(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{260, 300}));
-    RibbonCategory* category = bar.AddCategory(L"工程管理", Size{16, 16}, Size{32, 32});
-    for (int p = 0; p < 3; ++p) {
-        RibbonPanel* panel = category->AddPanel(L"面板" + CString(std::to_wstring(p).c_str()));
-        for (int b = 0; b < 4; ++b) panel->Add(new RibbonButton(40100 + p * 10 + b, L"较长的命令名称"));
-    }
-    bar.RecalcLayout();
-    PumpEvents();
+    AddThreeWidePanels(bar);
     TestKit::Settle();
     const auto lastButtonShown = [&] { return bar.GetScreenRect(40123).Width() > 0; };
     ASSERT_FALSE(lastButtonShown()) << "the narrow frame shows the last panel's buttons";
@@ -502,6 +503,38 @@ TEST(FrameOnScreen, AFrameAskedMaximisedBeforeItExistsComesUpMaximised)
     TestKit::Settle();
     EXPECT_FALSE(frame.IsMaximized());
     EXPECT_LT(peer->GetClientSize().x, area.Width() - 100);
+    frame.Close();
+    TestKit::Settle();
+}
+
+// An area reaching past the screen's edges (a framed window's rectangle often does) is shot as its part
+// on the screen, as the screen shows it now: a colour changed between two shots is in the second.
+TEST(FrameOnScreen, AnAreaPastTheScreensEdgeIsShotAsItsPartOnTheScreen)
+{
+    Frame frame(L"截屏");
+    View view;
+    view.SetColours(CLR_DEFAULT, Rgb(200, 30, 30));
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{400, 300}));
+    WaitUntilPlaced(frame);
+    TestKit::Settle();
+    const wxSize screen = wxGetDisplaySize();
+    const Rect shown = view.GetWindowRect();
+    const Rect past{-30, -30, screen.x + 30, screen.y + 30};
+    const CString shot = TestKit::ShotPath(L"UiKitPastTheEdge.png");
+    const auto colourAtTheView = [&] {
+        EXPECT_TRUE(SaveScreenArea(past, shot));
+        const Picture picture = Picture::Load(shot);
+        EXPECT_EQ(picture.width, screen.x);
+        EXPECT_EQ(picture.height, screen.y);
+        if (picture.width != screen.x || picture.height != screen.y) return std::vector<std::uint8_t>{};
+        return PixelAt(picture, (shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    };
+    EXPECT_EQ(colourAtTheView(), (std::vector<std::uint8_t>{200, 30, 30}));
+    view.SetColours(CLR_DEFAULT, Rgb(30, 30, 200));
+    view.RedrawWindow();
+    TestKit::Settle();
+    EXPECT_EQ(colourAtTheView(), (std::vector<std::uint8_t>{30, 30, 200})) << "the picture of an earlier shot";
     frame.Close();
     TestKit::Settle();
 }
