@@ -153,10 +153,7 @@ void CAnalysisUnitDlg::BeginItems(bool forced)
     if (!m_choice.TakeLibrary(selection < 0 ? CString() : m_libraryBox.GetLBText(selection), forced)) return;
     if (const int kind = m_choice.ListKindOfLibrary(); kind >= 0) m_proxy.SetActiveKind(kind);
     if (ISelectedCtrl* active = Active()) {
-        if (forced || active->GetCtrlKind() != 2) {
-            active->RemoveAllItems();
-            m_proxy.Keys().clear();
-        }
+        if (forced || active->GetCtrlKind() != 2) m_proxy.ClearActive();
         active->RefreshLayout();
     }
     StartWorker([this] { m_choice.LoadItems(m_grid); }, WM_ITEMS_LOADED);
@@ -177,8 +174,7 @@ intptr_t CAnalysisUnitDlg::OnItemsLoaded()
     std::vector<std::pair<CString, CString>> pairs;
     bool fromHistory = false;
     if (m_choice.ItemsToBringBack(pairs, fromHistory)) {
-        if (Active()) Active()->RemoveAllItems();
-        m_proxy.Keys().clear();
+        m_proxy.ClearActive();
         ApplyPairs(pairs, fromHistory);
     }
     return 1;
@@ -193,13 +189,9 @@ void CAnalysisUnitDlg::ApplyPairs(const std::vector<std::pair<CString, CString>>
             continue;
         }
         SelectedItem stored;
-        if (m_proxy.Keys().count(key) || !m_choice.StoredItem(key, content, fromHistory, stored)) continue;
-        if (Active()) Active()->AddItem(stored);
-        m_proxy.Keys().insert(key);
+        if (!m_proxy.HasKey(key) && m_choice.StoredItem(key, content, fromHistory, stored)) m_proxy.AddToActive(stored);
     }
-    m_grid.SetCurSel(-1, -1);
-    m_grid.AdjustLayout();
-    if (Active()) Active()->RefreshLayout();
+    ShowChanges(true);
 }
 
 SelectedItem CAnalysisUnitDlg::ItemOfRow(const GridRow& row) const
@@ -220,17 +212,20 @@ void CAnalysisUnitDlg::RebuildKeyRows()
 void CAnalysisUnitDlg::AddRow(GridRow* row)
 {
     if (!row || CLensGrid::IsSectionRow(row) || CLensGrid::IsRowMarked(row)) return;
-    const SelectedItem item = ItemOfRow(*row);
-    if (!m_proxy.Keys().count(item.key) && Active()) {
-        Active()->AddItem(item);
-        m_proxy.Keys().insert(item.key);
-    }
+    m_proxy.AddToActive(ItemOfRow(*row));
     CLensGrid::MarkRow(row, true);
 }
 
-void CAnalysisUnitDlg::AfterAdd()
+void CAnalysisUnitDlg::MarkRowsOf(const CString& key, bool marked)
 {
-    m_grid.SetCurSel(-1, -1);
+    const auto rows = m_keyRows.find(key);
+    if (rows == m_keyRows.end()) return;
+    for (GridRow* row : rows->second) CLensGrid::MarkRow(row, marked);
+}
+
+void CAnalysisUnitDlg::ShowChanges(bool dropCurrent)
+{
+    if (dropCurrent) m_grid.SetCurSel(-1, -1);
     m_grid.AdjustLayout();
     if (Active()) Active()->RefreshLayout();
 }
@@ -238,14 +233,14 @@ void CAnalysisUnitDlg::AfterAdd()
 void CAnalysisUnitDlg::AddHighlighted()
 {
     for (GridRow* row : m_grid.GetSelectedRows()) AddRow(row);
-    AfterAdd();
+    ShowChanges(true);
 }
 
 void CAnalysisUnitDlg::AddSubRows(GridRow* section)
 {
     if (CLensGrid::IsRowMarked(section)) return;
     for (GridRow* row : section->GetSubItems(true)) AddRow(row);
-    AfterAdd();
+    ShowChanges(true);
 }
 
 void CAnalysisUnitDlg::OnAdd()
@@ -261,7 +256,7 @@ void CAnalysisUnitDlg::OnAddAll()
 {
     if (m_grid.GetRowCount() == 0 || m_grid.AreAllRowsMarked()) return;
     for (int i = 0; i < m_grid.GetRowCount(); ++i) AddRow(m_grid.GetRow(i));
-    AfterAdd();
+    ShowChanges(true);
 }
 
 void CAnalysisUnitDlg::OnRemove()
@@ -269,25 +264,17 @@ void CAnalysisUnitDlg::OnRemove()
     if (!Active()) return;
     std::vector<SelectedItem> chosen;
     Active()->GetSelItems(chosen);
-    for (const SelectedItem& item : chosen) {
-        const auto rows = m_keyRows.find(item.key);
-        if (rows != m_keyRows.end())
-            for (GridRow* row : rows->second) CLensGrid::MarkRow(row, false);
-    }
-    Active()->RemoveItems(chosen);
-    for (const SelectedItem& item : chosen) m_proxy.Keys().erase(item.key);
-    Active()->RefreshLayout();
-    m_grid.AdjustLayout();
+    for (const SelectedItem& item : chosen) MarkRowsOf(item.key, false);
+    m_proxy.RemoveFromActive(chosen);
+    ShowChanges(false);
 }
 
 void CAnalysisUnitDlg::OnRemoveAll()
 {
-    if (Active()) Active()->RemoveAllItems();
-    m_proxy.Keys().clear();
+    m_proxy.ClearActive();
     for (int i = 0; i < m_grid.GetRowCount(); ++i)
         if (CLensGrid::IsRowMarked(m_grid.GetRow(i)) && !CLensGrid::IsSectionRow(m_grid.GetRow(i))) CLensGrid::MarkRow(m_grid.GetRow(i), false);
-    m_grid.AdjustLayout();
-    if (Active()) Active()->RefreshLayout();
+    ShowChanges(false);
 }
 
 intptr_t CAnalysisUnitDlg::OnDoubleClick()
@@ -307,14 +294,11 @@ intptr_t CAnalysisUnitDlg::OnDoubleClick()
             CLensGrid::MarkRow(below, false);
         }
         m_proxy.RemoveKeysFromActive(keys);
-        if (Active()) Active()->RefreshLayout();
-        m_grid.SetCurSel(-1, -1);
-        m_grid.AdjustLayout();
+        ShowChanges(true);
     } else if (marked) {
         m_proxy.RemoveKeysFromActive({ItemOfRow(*row).key});
         CLensGrid::MarkRow(row, false);
-        m_grid.AdjustLayout();
-        if (Active()) Active()->RefreshLayout();
+        ShowChanges(false);
     } else {
         AddHighlighted();
     }
@@ -351,14 +335,9 @@ void CAnalysisUnitDlg::Refill(int numbering)
     if (Active()) {
         std::vector<SelectedItem> items;
         Active()->GetAllItems(items);
-        for (const SelectedItem& item : items) {
-            const auto rows = m_keyRows.find(item.key);
-            if (rows != m_keyRows.end())
-                for (GridRow* row : rows->second) CLensGrid::MarkRow(row, true);
-        }
+        for (const SelectedItem& item : items) MarkRowsOf(item.key, true);
     }
-    m_grid.AdjustLayout();
-    if (Active()) Active()->RefreshLayout();
+    ShowChanges(false);
 }
 
 void CAnalysisUnitDlg::OnOK()

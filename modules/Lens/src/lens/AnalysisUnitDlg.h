@@ -88,7 +88,10 @@ private:
     void AddRow(uikit::GridRow* row);
     void AddHighlighted();
     void AddSubRows(uikit::GridRow* section);
-    void AfterAdd();
+    // The rows under an item's key marked as chosen, or no longer.
+    void MarkRowsOf(const CString& key, bool marked);
+    // The grid and the chosen list laid out again after a change; `dropCurrent` leaves no current row.
+    void ShowChanges(bool dropCurrent);
     void OnAdd();
     void OnRemove();
     void OnAddAll();

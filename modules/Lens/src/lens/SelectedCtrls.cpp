@@ -306,10 +306,29 @@ void CSelectedCtrlProxy::SetActiveKind(int kind)
     m_active->RefreshLayout();
 }
 
+void CSelectedCtrlProxy::AddToActive(const SelectedItem& item)
+{
+    if (!m_active || HasKey(item.key)) return;
+    m_active->AddItem(item);
+    m_keys.insert(item.key);
+}
+
+void CSelectedCtrlProxy::RemoveFromActive(const std::vector<SelectedItem>& items)
+{
+    if (m_active) m_active->RemoveItems(items);
+    for (const SelectedItem& item : items) m_keys.erase(item.key);
+}
+
 void CSelectedCtrlProxy::RemoveKeysFromActive(const std::vector<CString>& keys)
 {
     if (m_active) m_active->RemoveKeys(keys);
     for (const CString& key : keys) m_keys.erase(key);
+}
+
+void CSelectedCtrlProxy::ClearActive()
+{
+    if (m_active) m_active->RemoveAllItems();
+    m_keys.clear();
 }
 
 void CSelectedCtrlProxy::ClearCtrls()

@@ -122,11 +122,17 @@ public:
         Add(std::make_unique<CMySelectedList_SteelPic>(), parent, rect);
     }
     void SetActiveKind(int kind);
-    void RemoveKeysFromActive(const std::vector<CString>& keys);
     void ClearCtrls();
     ISelectedCtrl* Active() const { return m_active; }
     ISelectedCtrl* Ctrl(int kind) const;
-    std::set<CString>& Keys() { return m_keys; }
+
+    // The active control's items and the set of their keys change together, here only.
+    bool HasKey(const CString& key) const { return m_keys.count(key) != 0; }
+    // An item whose key is not chosen yet; nothing without an active control.
+    void AddToActive(const SelectedItem& item);
+    void RemoveFromActive(const std::vector<SelectedItem>& items);
+    void RemoveKeysFromActive(const std::vector<CString>& keys);
+    void ClearActive();
 
 private:
     void Add(std::unique_ptr<ISelectedCtrl> ctrl, uikit::Window* parent, const uikit::Rect& rect);
