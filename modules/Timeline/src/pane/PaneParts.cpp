@@ -38,4 +38,10 @@ int TextWidthOf(const uikit::Window& window)
     return window.GetTextExtent(window.GetWindowText()).cx;
 }
 
+void PlaceGroup(uikit::Window& frame, uikit::Window& caption, int x, int width, int height)
+{
+    PlaceAt(frame, x, 20, width, height - 25);
+    PlaceAt(caption, (width - TextWidthOf(caption)) / 2 + x, 5, TextWidthOf(caption), 14);
+}
+
 }  // namespace Timeline

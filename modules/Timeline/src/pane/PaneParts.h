@@ -24,5 +24,8 @@ void EndLoad(CTPLReservoir* pool);
 // the toolkit's measure of its box and text).
 void PlaceAt(uikit::Window& window, int x, int y, int cx, int cy);
 int TextWidthOf(const uikit::Window& window);
+// A group's frame from x, 20 pixels down and `width` wide, reaching 5 pixels above the dialog's bottom
+// (`height`), with its caption centred over the frame's top edge.
+void PlaceGroup(uikit::Window& frame, uikit::Window& caption, int x, int width, int height);
 
 }  // namespace Timeline

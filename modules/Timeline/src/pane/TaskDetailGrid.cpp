@@ -1,5 +1,6 @@
 #include "pane/TaskDetailGrid.h"
 
+#include "pane/PaneParts.h"
 #include "pane/TaskInfoEditDlg.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/GridItems.h"
@@ -135,6 +136,13 @@ void CTaskDetailGridCtrl::OnLButtonUp(unsigned keys, uikit::Point point)
         if (hit.header && hit.column == kCheck) CheckAllRows(GetHeaderImage(kCheck) != 2);
     }
     uikit::GridCtrl::OnLButtonUp(keys, point);
+}
+
+void CTaskDetailGridCtrl::Place(int x, int y, int cx, int cy)
+{
+    PlaceAt(*this, x, y, cx, cy);
+    SetClientSize(uikit::Size{cx, cy});
+    ResizeColumns();
 }
 
 void CTaskDetailGridCtrl::ResizeColumns()

@@ -41,6 +41,8 @@ public:
     void CheckAllRows(bool check);
     void OnRowCheckChanged(uikit::GridRow* row);
     void ResizeColumns();
+    // At x, y of its dialog with a client area of cx by cy, the columns shared out over that width.
+    void Place(int x, int y, int cx, int cy);
     static const StTPLTimeDim* DimOfRow(const uikit::GridRow* row) { return row ? reinterpret_cast<const StTPLTimeDim*>(row->GetData()) : nullptr; }
     void SetRowHeight() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "pane/PaneParts.h"
 #include "uikit/Bitmaps.h"
@@ -33,26 +34,20 @@ void CMyLinkButton::Click()
 CTaskInfoEditDlg::CTaskInfoEditDlg(CTPLReservoir* pool, CTimelineView* view)
     : uikit::View(19006), m_pool(pool), m_view(view), m_links(pool), m_states(Size{14, 14}), m_models(Size{20, 16})
 {
-    SetMessageHandler(WM_TP_MODEL_SELECTED, [this](uintptr_t, intptr_t) {
-        OnModelSelected();
-        return intptr_t{0};
-    });
-    SetMessageHandler(WM_TP_MODEL_KEPT, [this](uintptr_t, intptr_t) {
-        RefillDetails(true);
-        return intptr_t{0};
-    });
-    SetMessageHandler(WM_TP_MORE_CONDITIONS, [this](uintptr_t, intptr_t) {
-        ToggleMoreConditions();
-        return intptr_t{0};
-    });
-    SetMessageHandler(WM_TP_CONDITIONS_CHANGED, [this](uintptr_t, intptr_t) {
-        StoreConditions();
-        return intptr_t{0};
-    });
-    SetMessageHandler(WM_TP_MODEL_TASKS_READY, [this](uintptr_t, intptr_t) {
-        OnModelTasksReady();
-        return intptr_t{0};
-    });
+    // What the pane's own windows and worker post.
+    const std::pair<unsigned, void (CTaskInfoEditDlg::*)()> handlers[] = {
+        {WM_TP_MODEL_SELECTED, &CTaskInfoEditDlg::OnModelSelected},
+        {WM_TP_MODEL_KEPT, &CTaskInfoEditDlg::OnModelKept},
+        {WM_TP_MORE_CONDITIONS, &CTaskInfoEditDlg::ToggleMoreConditions},
+        {WM_TP_CONDITIONS_CHANGED, &CTaskInfoEditDlg::StoreConditions},
+        {WM_TP_MODEL_TASKS_READY, &CTaskInfoEditDlg::OnModelTasksReady},
+    };
+    for (const auto& [message, handler] : handlers) {
+        SetMessageHandler(message, [this, handler = handler](uintptr_t, intptr_t) {
+            (this->*handler)();
+            return intptr_t{0};
+        });
+    }
     // By the controls' own ids: a handler cannot be bound to a number the control does not carry.
     SetCommandHandler(m_hideLinked.GetDlgCtrlID(), [this](int) {
         m_hideLinkedFlag = m_hideLinked.GetCheck() != 0;
@@ -96,28 +91,24 @@ void CTaskInfoEditDlg::LayOut(Size client)
     const int d = static_cast<int>(w * (m_expanded ? 0.5 : 0.25));
     const int m = static_cast<int>(w * 0.12);
     const int f = static_cast<int>(w * 0.11);
-    PlaceAt(m_conditionGroup, 5, 20, d, h - 25);
-    PlaceAt(m_conditionLabel, (d - TextWidthOf(m_conditionLabel)) / 2 + 5, 5, TextWidthOf(m_conditionLabel), 14);
+    // A condition column: its caption over its tree, from x and `width` wide.
+    const auto column = [h](uikit::Window& caption, uikit::Window& tree, int x, int width) {
+        PlaceAt(caption, x, 33, TextWidthOf(caption), 14);
+        PlaceAt(tree, x, 48, width, h - 58);
+    };
+    PlaceGroup(m_conditionGroup, m_conditionLabel, 5, d, h);
     PlaceAt(m_more, d - TextWidthOf(m_more) + 5, 5, TextWidthOf(m_more), 14);
-    PlaceAt(m_modelLabel, 10, 33, TextWidthOf(m_modelLabel), 14);
-    PlaceAt(m_modelTree, 10, 48, m, h - 58);
-    PlaceAt(m_segmentLabel, m + 15, 33, TextWidthOf(m_segmentLabel), 14);
+    column(m_modelLabel, m_modelTree, 10, m);
+    // Folded, the construction segments take the rest of the conditions' width.
+    column(m_segmentLabel, m_segmentTree, m + 15, m_expanded ? m : d - m - 15);
     if (m_expanded) {
-        PlaceAt(m_segmentTree, m + 15, 48, m, h - 58);
-        PlaceAt(m_floorLabel, 2 * m + 20, 33, TextWidthOf(m_floorLabel), 14);
-        PlaceAt(m_floorTree, 2 * m + 20, 48, f, h - 58);
-        PlaceAt(m_taskLabel, 2 * m + f + 25, 33, TextWidthOf(m_taskLabel), 14);
-        PlaceAt(m_taskTree, 2 * m + f + 25, 48, d - (2 * m + f + 25), h - 58);
+        column(m_floorLabel, m_floorTree, 2 * m + 20, f);
+        column(m_taskLabel, m_taskTree, 2 * m + f + 25, d - (2 * m + f + 25));
         PlaceAt(m_byCalcItem, d - TextWidthOf(m_byCalcItem), 30, TextWidthOf(m_byCalcItem), 18);
-    } else {
-        PlaceAt(m_segmentTree, m + 15, 48, d - m - 15, h - 58);
     }
-    PlaceAt(m_detailGroup, d + 10, 20, w - d - 15, h - 25);
-    PlaceAt(m_detailLabel, (w - d - 15 - TextWidthOf(m_detailLabel)) / 2 + d + 10, 5, TextWidthOf(m_detailLabel), 14);
+    PlaceGroup(m_detailGroup, m_detailLabel, d + 10, w - d - 15, h);
     PlaceAt(m_hideLinked, w - TextWidthOf(m_hideLinked) - 5, 5, TextWidthOf(m_hideLinked), 18);
-    PlaceAt(m_grid, d + 15, 33, w - d - 25, h - 43);
-    m_grid.SetClientSize(Size{w - d - 25, h - 43});
-    m_grid.ResizeColumns();
+    m_grid.Place(d + 15, 33, w - d - 25, h - 43);
 }
 
 void CTaskInfoEditDlg::LockControls()

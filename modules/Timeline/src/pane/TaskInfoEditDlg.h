@@ -54,6 +54,7 @@ private:
     void LockControls();
     void UnlockControls();
     void OnModelSelected();
+    void OnModelKept() { RefillDetails(true); }
     void OnModelTasksReady();
     void RefillDetails(bool restore);
     void StoreConditions();

@@ -35,11 +35,8 @@ void CTaskInfoViewDlg::LayOut(Size client)
 {
     const int w = client.cx, h = client.cy;
     if (w < 500 || h < 100) return;
-    PlaceAt(m_group, 5, 20, w - 10, h - 25);
-    PlaceAt(m_label, ((w - 10) - TextWidthOf(m_label)) / 2 + 5, 5, TextWidthOf(m_label), 14);
-    PlaceAt(m_grid, 10, 33, w - 20, h - 43);
-    m_grid.SetClientSize(Size{w - 20, h - 43});
-    m_grid.ResizeColumns();
+    PlaceGroup(m_group, m_label, 5, w - 10, h);
+    m_grid.Place(10, 33, w - 20, h - 43);
 }
 
 void CTaskInfoViewDlg::ShowTask(int index, StTPLTaskNode* task)
