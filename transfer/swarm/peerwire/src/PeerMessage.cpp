@@ -155,14 +155,18 @@ std::string FormatBlockList(bool whole, const std::vector<int>& blocks)
 BlockList ParseBlockList(std::string_view text)
 {
     BlockList list;
-    if (text == "FULL") {
+    // The list's first field (up to its TAB, at most 50 bytes) says which form it is: "FULL"
+    // whatever follows it; otherwise the numbers after that field's TAB are the blocks.
+    std::size_t next = 0;
+    const std::string_view form = UpTo(text, 0, kTab, kNameLimit, next);
+    if (form == "FULL") {
         list.valid = list.whole = true;
         return list;
     }
-    constexpr std::string_view partial = "PARTIAL\t";
-    if (text.substr(0, partial.size()) != partial) return list;
-    list.valid = true;
-    for (const auto& item : SplitList(text.substr(partial.size())))
+    const bool tabbed = next <= text.size() && text[next - 1] == kTab;
+    list.valid = tabbed && form == "PARTIAL";
+    if (!tabbed) return list;
+    for (const auto& item : SplitList(text.substr(next)))
         if (!item.empty()) list.blocks.push_back(ReadNumber(item));
     return list;
 }

@@ -203,6 +203,27 @@ TEST(PeerMessageTest, BlockLists)
     EXPECT_FALSE(ParseBlockList("PARTIAL").valid);
     EXPECT_FALSE(ParseBlockList("full").valid);
     EXPECT_FALSE(ParseBlockList("").valid);
+
+    // A reader goes by the list's first field: FULL with more after its TAB is still the whole
+    // file, and after any other first field the numbers that follow its TAB are the blocks.
+    struct Case {
+        std::string text;
+        bool valid, whole;
+        std::vector<int> blocks;
+    } cases[] = {
+        {"FULL\t", true, true, {}},
+        {"FULL\t 2 3", true, true, {}},
+        {"PARTIAL\t 0 3 7\t", true, false, {0, 3, 7}},
+        {"SOME\t 4 5", false, false, {4, 5}},
+        {"FULLER\t 1", false, false, {1}},
+        {std::string(60, 'A') + "\t 1", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        const BlockList list = ParseBlockList(c.text);
+        EXPECT_EQ(list.valid, c.valid) << c.text;
+        EXPECT_EQ(list.whole, c.whole) << c.text;
+        EXPECT_EQ(list.blocks, c.blocks) << c.text;
+    }
 }
 
 TEST(PeerMessageTest, FileKeysAndText)

@@ -88,8 +88,9 @@ struct PeerAddress {
 PeerAddress ParsePeerAddress(std::string_view text);
 std::string FormatPeerAddress(const Endpoint& publicEndpoint, const Endpoint* localEndpoint);
 
-// Block lists: "FULL", or "PARTIAL" TAB and " i" per block. `whole` is set for FULL; a list that is
-// neither form reads as not valid.
+// Block lists: "FULL", or "PARTIAL" TAB and " i" per block. The first field decides: "FULL" sets
+// `whole` whatever follows; any other field is followed by the blocks after its TAB, and a list
+// whose first field is not "PARTIAL" with its TAB reads as not valid (its blocks are still read).
 struct BlockList {
     bool valid = false;
     bool whole = false;
