@@ -4,6 +4,7 @@
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
+#include "uikit/DialogUnits.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -86,21 +87,13 @@ CImportObjDlg::CImportObjDlg(ImportSources sources)
 {
     SetInitialSize(DialogUnitsToPixels(200, 136));
     SetResizable(false);
-    // Places in dialog units: left, top, width, height.
-    const struct {
-        Window* control;
-        int x, y, cx, cy;
-    } places[] = {
+    CreateAtDialogUnits(*this, {
         {&m_projectLabel, 10, 12, 40, 10},  {&m_project, 52, 10, 138, 14},  {&m_modelLabel, 10, 32, 40, 10},
         {&m_models, 52, 30, 138, 14},       {&m_propertyLabel, 10, 52, 40, 10}, {&m_properties, 52, 50, 138, 14},
         {&m_dataTypeLabel, 10, 72, 40, 10}, {&m_dataTypes, 52, 70, 138, 14}, {&m_rangeLabel, 10, 92, 40, 10},
         {&m_range, 52, 90, 108, 14},        {&m_rangeButton, 164, 90, 26, 14}, {&m_ok, 84, 114, 50, 15},
         {&m_cancel, 140, 114, 50, 15},
-    };
-    for (const auto& place : places) {
-        place.control->Create(this);
-        place.control->MoveWindow(DialogUnitsToPixels(place.x, place.y, place.cx, place.cy));
-    }
+    });
     m_project.SetReadOnly();
     m_range.SetReadOnly();
 

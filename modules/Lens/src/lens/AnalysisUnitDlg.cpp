@@ -1,6 +1,7 @@
 #include "AnalysisUnitDlg.h"
 
 #include "uikit/Bitmaps.h"
+#include "uikit/DialogUnits.h"
 #include "uikit/MainWindow.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -25,22 +26,15 @@ CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(471, 359));
     SetResizable(false);
-    // Places in dialog units: left, top, width, height. The two group boxes come first, so they stand
-    // behind what they frame; the arrows fill the gap between them.
-    const struct {
-        uikit::Window* control;
-        int x, y, cx, cy;
-    } places[] = {
+    // The two group boxes come first, so they stand behind what they frame; the arrows fill the gap
+    // between them.
+    uikit::CreateAtDialogUnits(*this, {
         {&m_leftFrame, 7, 15, 335, 323},   {&m_rightFrame, 368, 15, 96, 322}, {&m_libraryBox, 13, 25, 120, 14},
         {&m_showSections, 140, 26, 56, 12}, {&m_search, 298, 25, 29, 13},    {&m_gridHolder, 13, 46, 326, 287},
         {&m_add, 343, 116, 24, 14},        {&m_remove, 343, 142, 24, 14},    {&m_addAll, 343, 168, 24, 14},
         {&m_removeAll, 343, 194, 24, 14},  {&m_listHolder, 372, 28, 88, 305}, {&m_ok, 345, 338, 50, 14},
         {&m_cancel, 414, 338, 50, 14},
-    };
-    for (const auto& place : places) {
-        place.control->Create(this);
-        place.control->MoveWindow(uikit::DialogUnitsToPixels(place.x, place.y, place.cx, place.cy));
-    }
+    });
     // The placeholders only give their rectangles.
     m_gridHolder.ShowWindow(false);
     m_listHolder.ShowWindow(false);

@@ -12,6 +12,7 @@
 #include "XmlKit/XMLTreeCreator.h"
 #include "os/Files.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/DialogUnits.h"
 #include "uikit/Prompter.h"
 
 namespace ResourceModule {
@@ -154,19 +155,11 @@ CAnalysisHisMngDlg::CAnalysisHisMngDlg(HistoryFolders folders, std::function<voi
     if (!m_logLine) m_logLine = [](const CString& line) { TKVX_TOOLBOX::WriteLogRecord(line); };
     SetInitialSize(uikit::DialogUnitsToPixels(340, 230));
     SetResizable(false);
-    // Places in dialog units: left, top, width, height.
-    const struct {
-        uikit::Window* control;
-        int x, y, cx, cy;
-    } places[] = {
+    uikit::CreateAtDialogUnits(*this, {
         {&m_show, 7, 7, 50, 14},       {&m_hide, 61, 7, 50, 14},      {&m_delete, 115, 7, 50, 14},  {&m_frame, 7, 26, 326, 170},
         {&m_first, 7, 206, 30, 14},    {&m_previous, 41, 206, 30, 14}, {&m_next, 75, 206, 30, 14}, {&m_last, 109, 206, 30, 14},
         {&m_pageEdit, 150, 206, 30, 14}, {&m_go, 184, 206, 30, 14},    {&m_label, 222, 208, 80, 10},
-    };
-    for (const auto& place : places) {
-        place.control->Create(this);
-        place.control->MoveWindow(uikit::DialogUnitsToPixels(place.x, place.y, place.cx, place.cy));
-    }
+    });
     // The grid takes the frame's place.
     m_grid->Create(this);
     m_grid->MoveWindow(uikit::DialogUnitsToPixels(7, 26, 326, 170));

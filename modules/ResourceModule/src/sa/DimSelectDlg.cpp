@@ -8,6 +8,7 @@
 #include "AnalysisHisMngDlg.h"
 #include "ProjAttrSelectDlg.h"
 #include "Report/ReportShow.h"
+#include "uikit/DialogUnits.h"
 #include "uikit/MainWindow.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -36,11 +37,7 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(300, 160));
     SetResizable(false);
-    // The controls' places in dialog units: left, top, width, height.
-    const struct {
-        uikit::Window* control;
-        int x, y, cx, cy;
-    } places[] = {
+    uikit::CreateAtDialogUnits(*this, {
         {&m_propertyLabel, 10, 12, 45, 10},  {&m_propertyText, 58, 10, 200, 14},  {&m_chooseProperties, 262, 10, 28, 14},
         {&m_disciplineLabel, 10, 32, 45, 10}, {&m_discipline, 58, 30, 232, 14},    {&m_dataTypeLabel, 10, 52, 45, 10},
         {&m_dataType, 58, 50, 232, 14},       {&m_timeLabel, 10, 72, 45, 10},      {&m_start, 58, 70, 90, 14},
@@ -48,11 +45,7 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
         {&m_objectLabel, 10, 92, 45, 10},     {&m_objectText, 58, 90, 200, 14},    {&m_chooseObjects, 262, 90, 28, 14},
         {&m_historyGroup, 6, 102, 288, 30},   {&m_history, 14, 113, 194, 14},      {&m_manage, 212, 113, 30, 14},
         {&m_run, 228, 136, 62, 16},
-    };
-    for (const auto& place : places) {
-        place.control->Create(this);
-        place.control->MoveWindow(uikit::DialogUnitsToPixels(place.x, place.y, place.cx, place.cy));
-    }
+    });
     m_propertyText.SetReadOnly();
     m_objectText.SetReadOnly();
     m_start.SetFormat(L"yyyy-MM-dd");
