@@ -23,8 +23,11 @@ void Warn(const CString& text)
 
 CDisplaySetDlg::CDisplaySetDlg() : uikit::Dialog(19037, L"显示设置")
 {
+    SetInitialSize(uikit::DialogUnitsToPixels(172, 127));
     m_plan = AddControl(std::make_unique<uikit::CheckBox>(19039, L"显示计划进度"), 0);
     m_actual = AddControl(std::make_unique<uikit::CheckBox>(19040, L"显示实际进度"), 1);
+    m_ok = AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
+    m_cancel = AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 2);
 }
 
 void CDisplaySetDlg::SetValues(bool plan, bool actual)

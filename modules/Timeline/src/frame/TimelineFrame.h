@@ -30,7 +30,7 @@ enum : int {
 // The icon of the plan manager and of the plan's frame.
 constexpr int kPlanIcon = 19014;
 
-// "显示设置" (19037): plan and actual progress shown.
+// "显示设置" (19037): plan and actual progress shown, "确定" and "取消" below them.
 class CDisplaySetDlg : public uikit::Dialog {
 public:
     CDisplaySetDlg();
@@ -39,10 +39,14 @@ public:
     bool ShowActual() const { return m_actual->GetCheck() != 0; }
     uikit::CheckBox& PlanBox() { return *m_plan; }
     uikit::CheckBox& ActualBox() { return *m_actual; }
+    uikit::Button& OkButton() { return *m_ok; }
+    uikit::Button& CancelButton() { return *m_cancel; }
 
 private:
     uikit::CheckBox* m_plan;
     uikit::CheckBox* m_actual;
+    uikit::Button* m_ok;
+    uikit::Button* m_cancel;
 };
 
 // The mode the display settings give: both 3, actual only 2, plan only 1, none 0.

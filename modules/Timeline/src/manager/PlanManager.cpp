@@ -44,12 +44,23 @@ void CTPTreeCtrl::OnLButtonDown(unsigned flags, uikit::Point point)
         notify->PostMessage(WM_TP_TREE_CLICKED);
 }
 
+void CTPTreeCtrl::OnKillFocus()
+{
+    if (uikit::HTREEITEM item = GetSelectedItem()) SelectItem(item);
+}
+
 // ---- plan list ----
 
 CTPGridCtrl::CTPGridCtrl() : uikit::GridCtrl(8011), m_view(uikit::Size{16, 16}), m_delete(uikit::Size{16, 16})
 {
     uikit::LoadPngResource(m_view, L"IDR_VIEW_PLAN");
     uikit::LoadPngResource(m_delete, L"IDR_DEL_PLAN");
+}
+
+void CTPGridCtrl::SetRowHeight()
+{
+    uikit::GridCtrl::SetRowHeight();
+    SetRowMetrics(GetRowHeight(), GetRowHeight() + 20);
 }
 
 void CTPGridCtrl::SetUp()

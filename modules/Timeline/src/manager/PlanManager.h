@@ -17,14 +17,20 @@ namespace Timeline {
 constexpr unsigned WM_TP_TREE_CLICKED = 7029;
 constexpr unsigned WM_TP_PLAN_LOADED = 2524;
 
-// The department tree: a click on an item posts 7029 to the window it tells.
+// The department tree: a click on an item posts 7029 to the window it tells. Losing the focus, it
+// selects its current item again and the selection keeps its focused look.
 class CTPTreeCtrl : public CItemGapTree {
 public:
-    CTPTreeCtrl() : CItemGapTree(19001) {}
+    CTPTreeCtrl()
+        : CItemGapTree(19001, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS)
+    {
+        SetKeepsFocusedLook(true);
+    }
     uikit::Window* notify = nullptr;
 
 protected:
     void OnLButtonDown(unsigned flags, uikit::Point point) override;
+    void OnKillFocus() override;
 };
 
 // The plan list (8011): 序号, 名称, 修改人, 修改日期, 查看 (8025), 删除 (8026, hidden), 状态.
@@ -33,6 +39,8 @@ public:
     enum { kNumber, kName, kModifier, kDate, kView, kDelete, kState, kColumns };
     CTPGridCtrl();
     void SetUp();
+    // The kit's row height; a large row 20 pixels higher.
+    void SetRowHeight() override;
     void SetColumnWidths(int clientWidth);
     void AddPlanRow(StTPLPlanRecord* plan);
     StTPLPlanRecord* PlanOfRow(int row) const;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "FakeTimelineData.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "frame/TimelineFrame.h"
 #include "os/TextCodec.h"
 #include "plan/Reservoir.h"
@@ -87,18 +88,35 @@ TEST(DateEditorOnScreen, TheCalendarDropsFromAPlanDateAndARealClickPicksADay)
     uikit::PumpEvents();
 }
 
+// The display settings as the user meets them: a box clicked, then "确定" (the view takes the new mode)
+// or "取消" (it keeps its mode).
 TEST(DateEditorOnScreen, TheDisplaySettingsDialog)
 {
-    EditablePlan plan;
-    CTimelineFrame frame(plan.pool);
-    uikit::ScriptedPrompter prompter;
-    bool shot = false;
-    prompter.ExpectDialog([&](uikit::Dialog& d) {
-        shot = d.SaveScreenshot(EditorShot(L"TimelineDisplaySet.png"));
-        static_cast<CDisplaySetDlg&>(d).ActualBox().Click();
-        return uikit::IDOK;
-    });
-    frame.ShowDisplaySettings();
-    EXPECT_TRUE(shot);
-    EXPECT_EQ(frame.GetView().GetDisplayMode(), 1);
+    struct Case {
+        bool ok;
+        int mode;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 3}}) {
+        EditablePlan plan;
+        CTimelineFrame frame(plan.pool);
+        ASSERT_EQ(frame.GetView().GetDisplayMode(), 3);
+        uikit::ScriptedPrompter prompter;
+        bool shot = false;
+        prompter.ExpectDialog([&](uikit::Dialog& d) {
+            auto& settings = static_cast<CDisplaySetDlg&>(d);
+            if (c.ok) shot = d.SaveScreenshot(EditorShot(L"TimelineDisplaySet.png"));
+            else d.PutOnScreen();
+            EXPECT_TRUE(uikit::SimulateClick(settings.ActualBox(), uikit::Point{8, settings.ActualBox().GetWindowRect().Height() / 2}));
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return !settings.ShowActual(); }));
+            uikit::Button& button = c.ok ? settings.OkButton() : settings.CancelButton();
+            const uikit::Rect placed = button.GetWindowRect();
+            EXPECT_TRUE(uikit::SimulateClick(button, uikit::Point{placed.Width() / 2, placed.Height() / 2}));
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return d.IsEnded(); }));
+            return 0;  // the dialog's own end code counts
+        });
+        frame.ShowDisplaySettings();
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_EQ(shot, c.ok);
+        EXPECT_EQ(frame.GetView().GetDisplayMode(), c.mode);
+    }
 }

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include <wx/image.h>
+
 #include "FakeTimelineData.h"
 #include "frame/TimelineFrame.h"
 #include "manager/PlanManager.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "TestKit/XWindows.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -21,6 +24,15 @@ namespace {
 CString ManagerShot(const wchar_t* name)
 {
     return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
+}
+
+// The RGB bytes of a PNG file (empty when it cannot be read).
+std::vector<unsigned char> PixelsOf(const std::string& png)
+{
+    wxImage image;
+    if (!image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG)) return {};
+    const unsigned char* data = image.GetData();
+    return std::vector<unsigned char>(data, data + size_t(image.GetWidth()) * image.GetHeight() * 3);
 }
 
 }  // namespace
@@ -95,5 +107,53 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
     EXPECT_EQ(frameResult, -1);
     EXPECT_EQ(data.syncCalls, 1);  // the editable plan synchronised at its close
     EXPECT_TRUE(dialog.IsChanged());
+    local.Reset();
+}
+
+// The department tree as the user meets it: 工程部 clicked lists its plans; a click into the plan list
+// takes the focus, and the tree's selection still looks as it did while the tree had it.
+TEST(PlanManagerOnScreen, TheTreesSelectionKeepsItsLookWhenThePlanListTakesTheFocus)
+{
+    FakeTimelineData data;
+    data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L"2024-02-20 00:00:00"}};
+    CTPLocalData& local = CTPLocalData::GetInstance();
+    local.Reset();
+    local.SetTimelineData(&data);
+
+    CTPMngDlg dialog;
+    dialog.SetUseLogger([](const FunctionUseRecord&) {});
+    bool ran = false;
+    dialog.SetTimer(1, 400, [&] {
+        dialog.KillTimer(1);
+        ran = true;
+        CTPTreeCtrl& tree = dialog.Tree();
+        uikit::HTREEITEM dept = nullptr;
+        for (uikit::HTREEITEM branch = tree.GetChildItem(tree.GetRootItem()); branch && !dept; branch = tree.GetNextSiblingItem(branch))
+            for (uikit::HTREEITEM item = tree.GetChildItem(branch); item && !dept; item = tree.GetNextSiblingItem(item))
+                if (tree.GetItemText(item) == L"工程部") dept = item;
+        ASSERT_NE(dept, nullptr);
+        uikit::Rect label;
+        ASSERT_TRUE(tree.GetItemRect(dept, label, true));
+        EXPECT_TRUE(uikit::SimulateClick(tree, TestKit::Centre(label)));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.Grid().GetRowCount() == 1 && wxWindow::FindFocus() == tree.GetPeer(); }));
+        TestKit::Settle();
+        const std::string focused = os::text::ToUtf8(ManagerShot(L"TimelineManagerTreeFocused.png"));
+        EXPECT_TRUE(uikit::SaveScreenArea(tree.GetWindowRect(), os::text::FromUtf8(focused)));
+        const uikit::Rect cell = dialog.Grid().GetItemRect(0, CTPGridCtrl::kName);
+        EXPECT_TRUE(uikit::SimulateClick(dialog.Grid(), TestKit::Centre(cell)));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return wxWindow::FindFocus() != tree.GetPeer(); }));
+        TestKit::Settle();
+        const std::string left = os::text::ToUtf8(ManagerShot(L"TimelineManagerTreeLeft.png"));
+        EXPECT_TRUE(uikit::SaveScreenArea(tree.GetWindowRect(), os::text::FromUtf8(left)));
+        EXPECT_EQ(tree.GetSelectedItem(), dept);
+        const std::vector<unsigned char> before = PixelsOf(focused), after = PixelsOf(left);
+        EXPECT_FALSE(before.empty());
+        EXPECT_TRUE(before == after) << "the selection's look changed with the focus";
+        // The plan list's rows are the kit's; its large rows 20 pixels higher.
+        EXPECT_EQ(dialog.Grid().GetLargeRowHeight(), dialog.Grid().GetRowHeight() + 20);
+        dialog.EndDialog(uikit::IDOK);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(ran);
     local.Reset();
 }
