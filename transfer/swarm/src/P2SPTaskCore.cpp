@@ -112,6 +112,19 @@ bool P2SPTaskCore::WaitStop(int ms)
     return m_stopEvent.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
+std::thread StartWorkerThread(std::function<void()> routine, const wchar_t* name)
+{
+    try {
+        return std::thread([routine = std::move(routine), name] {
+            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), name);
+            routine();
+        });
+    } catch (const std::system_error& e) {
+        P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, e.code().value());
+        return std::thread();
+    }
+}
+
 int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
 {
     std::lock_guard<std::mutex> guard(m_threadsGuard);
@@ -121,19 +134,20 @@ int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
         context->core = this;
         P2SPThreadContext* raw = context.get();
         m_contexts.push_back(std::move(context));
-        try {
-            m_downloadThreads.emplace_back([this, raw, name] {
-                P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), name);
+        std::thread thread = StartWorkerThread(
+            [this, raw, name] {
                 DownloadThreadProc(raw);
                 // Only the peer threads counted themselves in; each that ends makes room for another.
                 if (std::wcscmp(name, kPeerThreadName) == 0)
                     --m_peerThreads;
-            });
-            ++started;
-        } catch (const std::system_error& e) {
+            },
+            name);
+        if (!thread.joinable()) {
             m_contexts.pop_back();
-            P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, e.code().value());
+            continue;
         }
+        m_downloadThreads.push_back(std::move(thread));
+        ++started;
     }
     return started;
 }
@@ -148,22 +162,16 @@ bool P2SPTaskCore::Start()
     m_peerService->Start();
     m_commitFinished = false;
     m_progress->StartFileHash();
-    try {
-        m_commitThread = std::thread([this] {
-            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), L"commit-block-data");
+    m_commitThread = StartWorkerThread(
+        [this] {
             CommitThreadProc();
             m_queueRoom.notify_all();
             // Nothing writes the data file any more.
             if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)
                 m_progress->DiscardDataFile();
-        });
-        m_shareThread = std::thread([this] {
-            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), L"share-block-data");
-            ShareThreadProc();
-        });
-    } catch (const std::system_error& e) {
-        P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", L"commit-block-data", e.code().value());
-    }
+        },
+        L"commit-block-data");
+    m_shareThread = StartWorkerThread([this] { ShareThreadProc(); }, L"share-block-data");
     std::list<CString> mirrors;
     {
         std::lock_guard<std::mutex> guard(m_mirrorsGuard);

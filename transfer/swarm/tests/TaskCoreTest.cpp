@@ -58,3 +58,17 @@ TEST(TaskCoreTest, PeerThreadThatCannotStartHoldsNoSlot)
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(ExitWithFailedStartsHoldingNoSlot(), ::testing::ExitedWithCode(0), "");
 }
+
+// Every worker of the engine starts through one routine, which names the thread in the engine log
+// before it runs.
+TEST(TaskCoreTest, WorkerThreadNamesItselfInTheLog)
+{
+    const std::string path = os::text::ToUtf8(GetLog4C()->GetPath());
+    unsigned tag = 0;
+    std::thread worker = StartWorkerThread([&tag] { tag = CurrentThreadTag(); }, L"worker-test");
+    ASSERT_TRUE(worker.joinable());
+    worker.join();
+    ReleaseLog4C();  // what is queued reaches the file
+    const CString line = CString::Formatted(L"[INFO]: Thread-0x%x for worker-test is startup!", tag);
+    EXPECT_NE(ReadAll(path).find(os::text::ToGbk(line)), std::string::npos);
+}

@@ -76,18 +76,8 @@ bool CPeerUpdatingSrv::Start()
         return false;
     Stop();  // threads of an earlier run that ended by themselves
     m_stop = false;
-    try {
-        m_updating = std::thread([this] {
-            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), L"peer-updating");
-            PeerUpdatingThread();
-        });
-        m_testing = std::thread([this] {
-            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), L"peer-testing");
-            PeerTestingThread();
-        });
-    } catch (const std::system_error& e) {
-        P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", L"peer-testing", e.code().value());
-    }
+    m_updating = StartWorkerThread([this] { PeerUpdatingThread(); }, L"peer-updating");
+    m_testing = StartWorkerThread([this] { PeerTestingThread(); }, L"peer-testing");
     m_started = true;
     return true;
 }
