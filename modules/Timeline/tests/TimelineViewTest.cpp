@@ -86,7 +86,14 @@ TEST_F(ViewFixture, ModeThreeRowsPairsBordersSerialsAndDelays)
     ASSERT_EQ(view.GetItemCount(), 2 * 8);  // root, S1, T1-T5, T6
     EXPECT_EQ(RowOf(L""), 0);
     EXPECT_EQ(Text(0, CTimelineView::kName), CString(L"主体总进度"));
-    EXPECT_TRUE(Cell(0, CTimelineView::kName)->bold);
+    // Summary and root names are drawn bold, task names not.
+    auto nameIsBold = [&](int row) {
+        for (const uikit::PaintOp& op : view.GetGrid().PaintCell(row, CTimelineView::kName))
+            if (op.kind == uikit::PaintOp::Text) return op.bold;
+        return false;
+    };
+    EXPECT_TRUE(nameIsBold(0));
+    EXPECT_TRUE(nameIsBold(2));  // S1
     EXPECT_EQ(view.GetItem(2).level, 1);  // S1 below the root
     EXPECT_EQ(view.GetItem(4).level, 2);  // T1 below S1
     // Serial numbers: tasks only, the same on both rows of a task.
@@ -97,6 +104,8 @@ TEST_F(ViewFixture, ModeThreeRowsPairsBordersSerialsAndDelays)
     // The plan row's dates and the actual row's dates; durations blank for 0.
     const int t1 = RowOf(L"T1");
     EXPECT_EQ(t1 % 2, 0);
+    EXPECT_FALSE(nameIsBold(t1));
+    EXPECT_FALSE(nameIsBold(t1 + 1));
     EXPECT_EQ(Text(t1, CTimelineView::kDays), CString(L"10"));
     EXPECT_EQ(Text(t1 + 1, CTimelineView::kDays), CString(L"13"));
     EXPECT_EQ(Text(t1, CTimelineView::kPlanEnd), CString(L"2024-03-10"));

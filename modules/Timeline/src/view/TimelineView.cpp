@@ -417,7 +417,7 @@ void CTimelineView::PutTaskCells(int row, const StTPLTaskNode& task, int days)
     const bool isTask = task.kind == 3;
     Put(row, kStatus, std::make_unique<CTimelineGridItem>(GridValue(isTask ? GetStatusImageOf(task) : -1)));
     auto name = std::make_unique<CTimelineGridItem>(GridValue(task.values.taskName));
-    name->bold = !isTask;
+    name->SetBold(!isTask, false);  // summary and root names
     name->AllowEdit(task.kind == 3 || task.kind == 2);
     Put(row, kName, std::move(name));
     auto duration = std::make_unique<CTimelineGridItem>(GridValue(days));

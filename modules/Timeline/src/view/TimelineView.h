@@ -24,7 +24,6 @@ public:
     bool thickRight = false;
     bool thinBottom = true;
     bool showZero = true;
-    bool bold = false;
     CTimelineView* view = nullptr;
 
     CString GetLabel() const override;
