@@ -53,6 +53,14 @@ long long ElapsedMs(Clock::time_point since)
 
 pw::Endpoint EndpointOf(const CString& address, unsigned short port) { return {TextToWire(address), port}; }
 
+pw::Endpoint EndpointOf(const P2SPSource& peer, P2SPSource::Endpoint which)
+{
+    CString address;
+    unsigned short port = 0;
+    peer.GetEndpoint(which, address, port);
+    return EndpointOf(address, port);
+}
+
 CString EndpointText(const pw::Endpoint& e) { return WireToText(pw::FormatEndpoint(e)); }
 
 }  // namespace
@@ -128,25 +136,24 @@ int CP2PSessionOnUDP::Receive(char* buffer, std::size_t capacity, pw::Endpoint& 
     }
 }
 
-pw::Endpoint CP2PSessionOnUDP::GetTargetAddress()
+P2SPSource::Endpoint CP2PSessionOnUDP::TargetEndpointLocked()
+{
+    return IsSameNetwork(m_peer) ? P2SPSource::LOCAL_ENDPOINT : P2SPSource::PUBLIC_ENDPOINT;
+}
+
+pw::Endpoint CP2PSessionOnUDP::GetTargetAddress(bool* sameNetwork)
 {
     std::lock_guard<std::mutex> guard(m_peerGuard);
-    if (IsSameNetwork(m_peer))
-        return EndpointOf(m_peer.strLocalAddr, m_peer.nLocalPort);
-    return EndpointOf(m_peer.strPublicAddr, m_peer.nPublicPort);
+    const P2SPSource::Endpoint which = TargetEndpointLocked();
+    if (sameNetwork)
+        *sameNetwork = which == P2SPSource::LOCAL_ENDPOINT;
+    return EndpointOf(m_peer, which);
 }
 
 void CP2PSessionOnUDP::AdoptPeerEndpoint(const pw::Endpoint& seen)
 {
     std::lock_guard<std::mutex> guard(m_peerGuard);
-    const CString address = WireToText(seen.address);
-    if (IsSameNetwork(m_peer)) {
-        m_peer.strLocalAddr = address;
-        m_peer.nLocalPort = seen.port;
-    } else {
-        m_peer.strPublicAddr = address;
-        m_peer.nPublicPort = seen.port;
-    }
+    m_peer.SetEndpoint(TargetEndpointLocked(), WireToText(seen.address), seen.port);
 }
 
 bool CP2PSessionOnUDP::Connect()
@@ -202,7 +209,7 @@ bool CP2PSessionOnUDP::MakeHole()
     bool bound = false;
     const unsigned short port = BindSessionPort(bound);
     const std::string request =
-        pw::BuildMakeHole(EndpointOf(localIp, bound ? port : 0), EndpointOf(peer.strPublicAddr, peer.nPublicPort));
+        pw::BuildMakeHole(EndpointOf(localIp, bound ? port : 0), EndpointOf(peer, P2SPSource::PUBLIC_ENDPOINT));
     bool trashSeen = false;
     pw::Endpoint hole;
     for (int attempt = 0; attempt < kAttempts && !Stopping(); ++attempt) {
@@ -542,15 +549,9 @@ bool CP2PSessionOnUDP::StartAcceptService()
 
 bool CP2PSessionOnUDP::PunchHole()
 {
-    P2SPSource requester;
-    bool sameNetwork;
-    {
-        std::lock_guard<std::mutex> guard(m_peerGuard);
-        sameNetwork = IsSameNetwork(m_peer);
-        requester = m_peer;
-    }
-    const pw::Endpoint target = sameNetwork ? EndpointOf(requester.strLocalAddr, requester.nLocalPort)
-                                            : EndpointOf(requester.strPublicAddr, requester.nPublicPort);
+    bool sameNetwork = false;
+    const pw::Endpoint target = GetTargetAddress(&sameNetwork);
+    const P2SPSource requester = GetPeer();
     for (int i = 0; i < 2; ++i) {
         if (m_socket.SendTo(target, pw::BuildTrash()) < 0)
             P2SPLog(L"[ERROR]: Send [P2P_TRASH] packet failed!");
@@ -561,7 +562,7 @@ bool CP2PSessionOnUDP::PunchHole()
         P2SPLog(L"[INFO]: %s is a local peer!", requester.GetEndpointText(P2SPSource::LOCAL_ENDPOINT));
         return true;
     }
-    if (m_socket.SendTo(m_server, pw::BuildFinHole(EndpointOf(requester.strPublicAddr, requester.nPublicPort))) < 0)
+    if (m_socket.SendTo(m_server, pw::BuildFinHole(EndpointOf(requester, P2SPSource::PUBLIC_ENDPOINT))) < 0)
         P2SPLog(L"[ERROR]: Send [FIN_HOLE] packet failed!Error code:%d", errno);
     return true;
 }

@@ -61,7 +61,11 @@ private:
     // within the receive time-out; 0 when none came, -1 on a socket error.
     int Receive(char* buffer, std::size_t capacity, peerwire::Endpoint& from, bool fromServer, int timeoutMs = -1);
     bool FromPeer(const peerwire::Endpoint& from) const;
-    peerwire::Endpoint GetTargetAddress();
+    // The peer's endpoint that this session talks to: the local one of a peer on this network,
+    // else the public one (under m_peerGuard).
+    P2SPSource::Endpoint TargetEndpointLocked();
+    peerwire::Endpoint GetTargetAddress(bool* sameNetwork = nullptr);
+    // Stores an address the peer was seen at as that endpoint.
     void AdoptPeerEndpoint(const peerwire::Endpoint& seen);
     unsigned short BindSessionPort(bool& ok);
     bool MakeHole();

@@ -125,8 +125,7 @@ bool TakeBlockReport(std::list<P2SPSource>& entries, int blockId, const P2SPSour
         entry->SetEndpoint(P2SPSource::LOCAL_ENDPOINT, address, port);
         entry->lstFinishedBlocks.clear();
     }
-    if (!entry->bWholeFile &&
-        std::find(entry->lstFinishedBlocks.begin(), entry->lstFinishedBlocks.end(), blockId) == entry->lstFinishedBlocks.end())
+    if (!entry->HasBlock(blockId))
         entry->lstFinishedBlocks.push_back(blockId);
     return true;
 }
