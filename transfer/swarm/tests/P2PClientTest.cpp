@@ -240,3 +240,45 @@ TEST_F(P2PClientTest, CommitResourceNamesTheDataFileAndNeverSharesAWholeFileAsPa
     EXPECT_EQ(shares[0], "SHARE_RSRC\tid\tffeeddccbbaa99887766554433221100\tPARTIAL\t 2 5");
     GetSharedFileMng()->Clear();
 }
+
+// The server relays hole requests to the client's main socket. One that names this machine's own
+// local address behind the same public address is this machine's own and is dropped; one from
+// another machine of the network is punched to its local endpoint (two P2P_TRASH), and the same
+// request while that service runs makes it punch again.
+TEST_F(P2PClientTest, HoleRequestsFromThisMachineAreDroppedOthersArePunched)
+{
+    CP2SPConfig::Instance()->SetLocalAddress(L"127.0.0.2");
+    Socket fake;
+    pw::Endpoint clientAt;
+    std::thread serve([&] {
+        if (TypeOf(fake.Receive(clientAt)) == pw::LOGIN)
+            fake.udp.SendTo(clientAt, pw::BuildWelcome({"9.9.9.9", 1}, "me", 0));
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    serve.join();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->IsStarted());
+
+    // P2P_TRASH that reach `at` until `wanted` have come or the time is up.
+    const auto trashes = [](Socket& at, int wanted, int timeoutMs) {
+        int n = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (n < wanted) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            pw::Endpoint from;
+            n += TypeOf(at.Receive(from, static_cast<int>(left.count()))) == pw::P2P_TRASH;
+        }
+        return n;
+    };
+    Socket self("127.0.0.2"), neighbour;
+    fake.udp.SendTo(clientAt, pw::BuildRelayedMakeHole("9.9.9.9:2;" + pw::FormatEndpoint(self.self)));
+    const std::string other = "9.9.9.9:3;" + pw::FormatEndpoint(neighbour.self);
+    fake.udp.SendTo(clientAt, pw::BuildRelayedMakeHole(other));
+    EXPECT_EQ(trashes(neighbour, 2, 5000), 2);
+    // The main loop takes the requests in order: the first had been dealt with.
+    EXPECT_EQ(trashes(self, 1, 100), 0);
+    fake.udp.SendTo(clientAt, pw::BuildRelayedMakeHole(other));
+    EXPECT_EQ(trashes(neighbour, 2, 5000), 2);
+}
