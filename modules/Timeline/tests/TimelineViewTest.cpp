@@ -146,6 +146,20 @@ TEST_F(ViewFixture, EditsOfDurationAndDatesWithTheirRefusals)
     uikit::ScriptedPrompter prompter;
     const int t1 = RowOf(L"T1");
     const int s1 = RowOf(L"S1");
+    // Editors closed on the text they opened with change nothing: no task is marked changed, and the
+    // blank duration of an undated task asks no question.
+    const int t5 = RowOf(L"T5");
+    for (const auto& [row, column] : std::vector<std::pair<int, int>>{{t1, CTimelineView::kName},
+                                                                      {t1 + 1, CTimelineView::kName},
+                                                                      {t1, CTimelineView::kPlanStart},
+                                                                      {t1 + 1, CTimelineView::kFactEnd},
+                                                                      {t5, CTimelineView::kDays}}) {
+        ASSERT_TRUE(view.GetGrid().EditItem(row, column)) << row << "," << column;
+        EXPECT_TRUE(view.GetGrid().EndEditItem(true)) << row << "," << column;
+    }
+    EXPECT_TRUE(prompter.Failures().empty());
+    EXPECT_EQ(pool.FindTask(L"T1")->state, 0);
+    EXPECT_EQ(pool.FindTask(L"T5")->state, 0);
     ASSERT_TRUE(Edit(t1, CTimelineView::kDays, L"5"));
     EXPECT_EQ(Text(t1, CTimelineView::kPlanEnd), CString(L"2024-03-05"));
     EXPECT_EQ(view.GetItem(t1).finish.Format(), CString(L"2024-03-05 23:59:59"));

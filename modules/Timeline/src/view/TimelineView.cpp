@@ -71,9 +71,19 @@ void CTimelineGridItem::OnDrawBorders(uikit::ItemPainter& painter, Rect rect)
     if (flags->thickRight) painter.FillRect(Rect{rect.right - 1, rect.top, rect.right + 1, rect.bottom + 1}, kThickLine);
 }
 
+CString CTimelineGridItem::ShownLabel() const
+{
+    auto* grid = dynamic_cast<uikit::GanttGrid*>(GetOwnerList());
+    if (grid && GetMergeFirst() >= 0 && GetMergeFirst() != GetMergeLast())
+        if (const uikit::GanttGridItem* main = grid->GetCell(GetMergeFirst(), GetColumnId())) return main->GetLabel();
+    return GetLabel();
+}
+
 bool CTimelineGridItem::OnUpdateValue(const CString& text)
 {
     if (!view || !GetParentRow()) return uikit::GanttGridItem::OnUpdateValue(text);
+    // An edit that leaves the text as it was shown changes nothing: the view is not asked.
+    if (text == ShownLabel()) return true;
     const int column = GetColumnId();
     if (!view->OnCellChanged(GetParentRow()->GetRowId(), column, text)) return false;
     if (column == CTimelineView::kName) SetValue(GridValue(text));
@@ -153,6 +163,8 @@ bool CTimelineDateItem::OnUpdateValue(const CString& text)
 {
     COleDateTime date = text.IsEmpty() ? GetUnsetDate() : ParsePlanDate(text);
     if (date.GetStatus() != COleDateTime::valid) return false;
+    // The same date again changes nothing: the view is not asked.
+    if (date == m_date) return true;
     if (view && GetParentRow() && !view->OnCellChanged(GetParentRow()->GetRowId(), GetColumnId(), text)) return false;
     SetDate(date);
     return true;

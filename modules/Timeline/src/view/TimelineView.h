@@ -16,7 +16,7 @@ class CTaskInfoBar;
 
 // The plan grid's cell: thin bottom line RGB(192, 192, 192) (on by default), thick bottom and right lines
 // RGB(185, 208, 237) 2 pixels wide; a zero number shows blank unless the cell shows zeros; a finished
-// edit goes to the view, which may refuse it (the previous value stays).
+// edit that changed the text goes to the view, which may refuse it (the previous value stays).
 class CTimelineGridItem : public uikit::GanttGridItem {
 public:
     using uikit::GanttGridItem::GanttGridItem;
@@ -29,6 +29,10 @@ public:
     CString GetLabel() const override;
     void OnDrawBorders(uikit::ItemPainter& painter, uikit::Rect rect) override;
     bool OnUpdateValue(const CString& text) override;
+
+protected:
+    // The text the cell shows: the merged range's first cell's for a merged cell.
+    CString ShownLabel() const;
 };
 
 // The date editor's calendar: one-character weekday captions.
