@@ -1,8 +1,10 @@
 #include "Vedivov/ShowSettingDlg.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "Vedivov/VedivovFrame.h"
+#include "uikit/Fitting.h"
 
 namespace KVX_VEDIVOV {
 
@@ -27,12 +29,16 @@ const CShowSettingDlg::Colour CShowSettingDlg::kRed{IDC_RED_AUTO, IDC_RED_MANUAL
 
 // The controls keep the resource's places (dialog units), but for the seconds: this toolkit's
 // text boxes need more than 8 units to show their digit, so the edits and their spins sit wider.
+// A check box is at least as wide as the toolkit needs for its box and text (the resource's widths
+// are a few pixels short of it).
 template <typename T>
 T* CShowSettingDlg::Put(std::unique_ptr<T> control, int x, int y, int cx, int cy)
 {
     T* raw = control.get();
     raw->Create(this);
-    raw->MoveWindow(uikit::DialogUnitsToPixels(x, y, cx, cy));
+    uikit::Rect place = uikit::DialogUnitsToPixels(x, y, cx, cy);
+    if (dynamic_cast<uikit::CheckBox*>(raw)) place.right = place.left + std::max(place.Width(), uikit::FittingSizeOf(*raw).cx);
+    raw->MoveWindow(place);
     m_controls.push_back(std::unique_ptr<uikit::Window>(control.release()));
     return raw;
 }
@@ -179,17 +185,29 @@ void CShowSettingDlg::OnOK()
 CColorStyleCtrDlg::CColorStyleCtrDlg(int proxyId) : uikit::View(IDD), m_proxyId(proxyId)
 {
     using namespace uikit;
-    // The radios in the toolbar's 23-pixel row, 48 dialog units each from x 5 and 53.
     for (const auto& r : {std::make_pair(IDC_DEFAULT, L"默认色调"), std::make_pair(IDC_CONTRAST, L"对比色调")}) {
         auto radio = std::make_unique<RadioButton>(r.first, r.second, r.first == IDC_DEFAULT);
         radio->Create(this);
-        const Rect units = DialogUnitsToPixels(r.first == IDC_DEFAULT ? 5 : 53, 0, 48, 14);
-        radio->MoveWindow(Rect{units.left, 1, units.right, 21});
         m_controls.push_back(std::move(radio));
     }
-    SetPlacement([](Size) {});
+    m_width = PlaceRadios();
+    SetPlacement([this](Size) { PlaceRadios(); });
     SetCommandHandler(IDC_DEFAULT, [this](int) { Choose(0); });
     SetCommandHandler(IDC_CONTRAST, [this](int) { Choose(1); });
+}
+
+int CColorStyleCtrDlg::PlaceRadios()
+{
+    // The radios in the toolbar's 23-pixel row from x 5 dialog units, 48 units each, or as wide as the
+    // toolkit needs for their box and text (on screen its own measure, which the box's width, taken
+    // headless, holds).
+    int left = uikit::DialogUnitsToPixels(5, 0, 0, 0).left;
+    for (const auto& radio : m_controls) {
+        const int width = std::max(uikit::DialogUnitsToPixels(48, 14).cx, uikit::FittingSizeOf(*radio).cx);
+        radio->MoveWindow(uikit::Rect{left, 1, left + width, 21});
+        left += width;
+    }
+    return left;
 }
 
 void CColorStyleCtrDlg::Init()

@@ -241,7 +241,7 @@ bool CVedivovFrame::Build()
     // end, 3 pixels in; their states follow the view (UpdateCommandUI).
     m_colorStyleBox.SetProxyId(m_proxyId);
     m_colorStyleBox.Init();
-    m_viewBar.AppendWindow(0, &m_colorStyleBox, CColorStyleCtrDlg::kWidth);
+    m_viewBar.AppendWindow(0, &m_colorStyleBox, m_colorStyleBox.GetBoxWidth());
     for (const auto& b : viewButtons) m_viewBar.AppendButton(b.id, pictures ? b.image : -1, b.text);
     m_viewBar.SetRightAligned(1, kViewBarRightMargin);
     m_viewBar.SetRowHeight(kViewBarHeight);

@@ -74,8 +74,9 @@ private:
 class KVX_API CColorStyleCtrDlg : public uikit::View {
 public:
     enum { IDD = 1080, IDC_DEFAULT = 1027, IDC_CONTRAST = 1028 };
-    static constexpr int kWidth = 151;
     explicit CColorStyleCtrDlg(int proxyId = 0);
+    // The box's width in the toolbar's row: its two radios side by side.
+    int GetBoxWidth() const { return m_width; }
     int GetTemplateId() const { return IDD; }
     // The radios checked by the style (the dialog's initialisation).
     void Init();
@@ -88,8 +89,11 @@ public:
 
 private:
     void Apply();
+    // Places the radios; answers the right end of the last.
+    int PlaceRadios();
     std::vector<std::unique_ptr<uikit::Window>> m_controls;
     int m_proxyId;
+    int m_width = 0;
     int m_style = 0;
 };
 

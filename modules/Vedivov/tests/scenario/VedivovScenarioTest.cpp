@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 
 #include "AddinHost/AddinHost.h"
 #include "CommonKit/SoapCall.h"
@@ -44,19 +43,31 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::Ui
 constexpr int kCivilSeries = 1;
 constexpr const wchar_t* kRefusedModel = L"三维文件版本过低，请用算量最新版本重新导出！";
 
-// The series' model on the machine as a download leaves it: the file in the user's data folder and
-// its record in "3DFile.xml" under the processed version.
-void PlaceLocalModel(int series, const std::vector<uint8_t>& bytes)
+// A model file of the series on this machine as a finished download leaves it: the file in the user's
+// folder, told to the local store (which records it in "3DFile.xml") through the transfer manager's
+// message. The store is open for the whole process, so a record written beside it would not be seen.
+bool RecordDownloadedModel(int series, const std::string& bytes)
 {
     const ProjectRecord* unit = GetProjMngObj()->FindProcessedUnitProj(series);
-    ASSERT_NE(unit, nullptr);
-    const std::string folder = os::text::ToUtf8(GetWaypoints()->GetUserDataDir());
-    const std::string scene = folder + "cockpit-model.hsf";
-    std::ofstream(scene, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    std::ofstream(folder + "3DFile.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile><File ProjID=\"" << series << "\" ProjName=\""
-        << os::text::ToUtf8(unit->ProjName) << "\" LocalPath=\"" << scene << "\" FileUUID=\"" << os::text::ToUtf8(unit->Md5)
-        << "\"/></LocalFile>\n";
+    if (!unit) return false;
+    const CString path = GetWaypoints()->GetUserDataDir() + CString(std::to_wstring(series)) + L"EngExp.hsf";
+    // The user's record of local models, empty so far (the installation's template).
+    const CString records = GetWaypoints()->GetUserDataDir() + L"3DFile.xml";
+    if (!os::PathExists(records) && !os::WriteFile(records, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile/>\n")))
+        return false;
+    if (!os::WriteFile(path, bytes)) return false;
+    StDLOverParam done;
+    done.ProjKey = CString(std::to_wstring(series));
+    done.ProjName = unit->ProjName;
+    done.FilePath = path;
+    done.ProjType = L"三维文件";
+    done.DLType = L"算量三维";
+    std::string text;
+    const os::COPYDATASTRUCT data = ArchiveRecordMessage(FERRY_MSG_OPEN_READY, done, text);
+    // The client hands the transfer manager's messages to the store and to its 3-D files in turn.
+    GetFerryMsg()->OnFerryMessage(&data);
+    GetQv3DFileXMsg()->OnFerryMessage(&data);
+    return true;
 }
 
 // The series' model as the transfer manager gets it: the file half's addresses for the series, the
@@ -76,24 +87,7 @@ bool FetchModelAsTheTransferManagerDoes(int series, const std::string& baseUrl)
     serv->GetOutput()->GetDLInfo(block, peer, urls);
     const std::string bytes = SwarmTestKit::EngineFetch(block, urls, "vedivov-model");
     if (bytes.size() < 16 || bytes[0] == '<') return false;
-    const CString path = GetWaypoints()->GetUserDataDir() + CString(std::to_wstring(series)) + L"EngExp.hsf";
-    // The user's record of local models, empty so far (the installation's template).
-    const CString records = GetWaypoints()->GetUserDataDir() + L"3DFile.xml";
-    if (!os::PathExists(records) && !os::WriteFile(records, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile/>\n")))
-        return false;
-    if (!os::WriteFile(path, bytes)) return false;
-    StDLOverParam done;
-    done.ProjKey = CString(std::to_wstring(series));
-    done.ProjName = unit->ProjName;
-    done.FilePath = path;
-    done.ProjType = L"三维文件";
-    done.DLType = L"算量三维";
-    std::string text;
-    const os::COPYDATASTRUCT data = ArchiveRecordMessage(FERRY_MSG_OPEN_READY, done, text);
-    // The client hands the transfer manager's messages to the store and to its 3-D files in turn.
-    GetFerryMsg()->OnFerryMessage(&data);
-    GetQv3DFileXMsg()->OnFerryMessage(&data);
-    return true;
+    return RecordDownloadedModel(series, bytes);
 }
 
 // Opens series 1's cockpit (declining a download when asked) and waits until every window is loaded.
@@ -329,7 +323,7 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
 // A model file the viewer refuses: the warning once, and the cockpit plays without a model.
 TEST_F(VedivovScenario, ADamagedModelWarnsOnceAndPlaysWithoutIt)
 {
-    PlaceLocalModel(kCivilSeries, std::vector<uint8_t>(4096, 0x5a));
+    ASSERT_TRUE(RecordDownloadedModel(kCivilSeries, std::string(4096, '\x5a')));
     uikit::ScriptedPrompter prompter;
     prompter.ExpectBox(kRefusedModel, uikit::IDOK);
     CVedivovFrame* frame = OpenLoaded(prompter, false);
