@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "FakeTimelineData.h"
 #include "plan/PlanDates.h"
@@ -115,6 +116,11 @@ TEST(SortTools, FloorsSegmentsAndTimeDimensions)
     EXPECT_EQ(CBaseSortTool::GetFloorRank(L"0"), 0);
     EXPECT_EQ(CBaseSortTool::GetFloorRank(L"0层"), 500000000);
     EXPECT_EQ(CBaseSortTool::GetFloorRank(L"1"), 101000000);
+    // Only a leading decimal number counts; a rank never leaves the int range.
+    for (const wchar_t* name : {L"0x10", L"inf", L"nan", L"B1"}) EXPECT_EQ(CBaseSortTool::GetFloorRank(name), 500000000) << name;
+    EXPECT_EQ(CBaseSortTool::GetFloorRank(L"2.5层"), 102500000);
+    EXPECT_EQ(CBaseSortTool::GetFloorRank(L"1e300"), std::numeric_limits<int>::max());
+    EXPECT_EQ(CBaseSortTool::GetFloorRank(L"-1e300"), std::numeric_limits<int>::min());
 
     EXPECT_TRUE(CBaseSortTool::IsSegmentBefore(L"A区", L"B区"));
     EXPECT_TRUE(CBaseSortTool::IsSegmentBefore(L"B区", L"未分区"));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cwctype>
+#include <limits>
 #include <map>
 
 #include "plan/PlanDates.h"
@@ -86,9 +88,17 @@ void SplitInstallPath(const CString& path, CString& key, CString& p1, CString& p
 int CBaseSortTool::GetFloorRank(const CString& floor)
 {
     if (floor == L"0") return 0;
-    double x = std::wcstod(floor.c_str(), nullptr);
+    // Only a decimal number leading the text counts (blanks before it skipped; no hexadecimal, infinity
+    // or not-a-number); one too large for a rank takes the rank's end.
+    const wchar_t* at = floor.c_str();
+    while (std::iswspace(*at)) ++at;
+    const wchar_t* digits = at + (*at == L'+' || *at == L'-');
+    const bool number = std::iswdigit(*digits) || (*digits == L'.' && std::iswdigit(digits[1]));
+    const bool hex = digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X');
+    const double x = number && !hex ? std::wcstod(at, nullptr) : 0;
     if (IsZeroReal(x)) return 500000000;
-    return static_cast<int>(std::trunc((x + 100) * 1000000));
+    const double rank = std::trunc((x + 100) * 1000000);
+    return static_cast<int>(std::clamp(rank, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 bool CBaseSortTool::IsSegmentBefore(const CString& s, const CString& t)
