@@ -368,18 +368,12 @@ bool CP2PClient::QueryResource(const CString& key, int block, std::list<P2SPSour
         selfPort = m_publicPort;
     }
     for (const auto& piece : pw::SplitList(pw::BodyOf(answer, static_cast<std::size_t>(at)))) {
-        auto peer = pw::ParsePeerAddress(piece);
-        if (!peer.hasPublic) continue;
-        if (W(peer.publicEndpoint.address) == selfAddr && peer.publicEndpoint.port == selfPort) {
+        P2SPSource source;
+        source.ParsePeerAddress(W(piece));
+        if (source.strPublicAddr.IsEmpty()) continue;
+        if (source.strPublicAddr == selfAddr && source.nPublicPort == selfPort) {
             P2SPLog(L"[INFO]: Filter ownself peer-'%s'.", W(piece));
             continue;
-        }
-        P2SPSource source;
-        source.strPublicAddr = W(peer.publicEndpoint.address);
-        source.nPublicPort = peer.publicEndpoint.port;
-        if (peer.hasLocal) {
-            source.strLocalAddr = W(peer.localEndpoint.address);
-            source.nLocalPort = peer.localEndpoint.port;
         }
         source.strServer = m_serverText;
         out.push_back(source);

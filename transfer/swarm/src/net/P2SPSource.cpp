@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cwchar>
 #include <map>
 
 #include "AutoLock.h"
 #include "Log4C.h"
 #include "P2SPConfig.h"
+#include "PeerWire/PeerMessage.h"
 
 namespace {
 const wchar_t kPeerAccess[] = L"PEER_ACCESS";
@@ -61,26 +61,27 @@ P2SPSource P2SPSource::Mirror(const CString& url, const CString& server)
     return s;
 }
 
+// Endpoints and peer addresses are read as the wire writes them (PeerWire).
 bool ParseEndpoint(const CString& text, CString& address, unsigned short& port)
 {
-    const int colon = text.Find(L':');
-    if (colon < 0)
+    peerwire::Endpoint endpoint;
+    if (!peerwire::ParseEndpoint(peerwire::ToAnsiText(text.GetString()), endpoint))
         return false;
-    address = text.Left(colon);
-    port = static_cast<unsigned short>(std::wcstol(text.Mid(colon + 1).c_str(), nullptr, 10));
+    address = CString(peerwire::FromAnsiText(endpoint.address).c_str());
+    port = endpoint.port;
     return true;
 }
 
 void P2SPSource::ParsePeerAddress(const CString& text)
 {
+    const peerwire::PeerAddress peer = peerwire::ParsePeerAddress(peerwire::ToAnsiText(text.GetString()));
     CAutoLock lock(kPeerAccess);
-    const int semi = text.Find(L';');
-    if (semi >= 0) {
-        ParseEndpoint(text.Left(semi), strPublicAddr, nPublicPort);
-        ParseEndpoint(text.Mid(semi + 1), strLocalAddr, nLocalPort);
-    } else {
-        ParseEndpoint(text, strPublicAddr, nPublicPort);
-    }
+    if (peer.hasPublic)
+        SetEndpoint(PUBLIC_ENDPOINT, CString(peerwire::FromAnsiText(peer.publicEndpoint.address).c_str()),
+                    peer.publicEndpoint.port);
+    if (peer.hasLocal)
+        SetEndpoint(LOCAL_ENDPOINT, CString(peerwire::FromAnsiText(peer.localEndpoint.address).c_str()),
+                    peer.localEndpoint.port);
 }
 
 bool P2SPSource::IsMirror() const
