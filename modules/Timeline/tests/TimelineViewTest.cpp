@@ -307,8 +307,18 @@ TEST_F(ViewFixture, TheDateEditorsCalendarPicksADay)
     const int t4 = RowOf(L"T4");
     ASSERT_TRUE(view.GetGrid().EditItem(t4 + 1, CTimelineView::kFactEnd));
     EXPECT_EQ(view.GetGrid().GetInPlaceEdit().kind, uikit::InPlaceEdit::Date);
-    ASSERT_TRUE(view.GetGrid().ClickInPlaceButton());
     auto* cell = dynamic_cast<CTimelineDateItem*>(view.GetGrid().GetRow(t4 + 1)->GetItem(CTimelineView::kFactEnd));
+    // The button opens the calendar and, pressed again, closes it and ends the edit with the date as
+    // it was.
+    ASSERT_TRUE(view.GetGrid().ClickInPlaceButton());
+    EXPECT_TRUE(cell->GetPicker().IsDroppedDown());
+    ASSERT_TRUE(view.GetGrid().ClickInPlaceButton());
+    EXPECT_FALSE(cell->GetPicker().IsDroppedDown());
+    EXPECT_FALSE(view.GetGrid().IsEditing());
+    EXPECT_EQ(Text(t4 + 1, CTimelineView::kFactEnd), CString());
+    EXPECT_EQ(pool.FindTask(L"T4")->state, 0);
+    ASSERT_TRUE(view.GetGrid().EditItem(t4 + 1, CTimelineView::kFactEnd));
+    ASSERT_TRUE(view.GetGrid().ClickInPlaceButton());
     uikit::Calendar* calendar = cell->GetPicker().GetCalendar();
     ASSERT_NE(calendar, nullptr);
     EXPECT_DOUBLE_EQ(calendar->GetSelection().m_dt, calendar->GetToday().m_dt);

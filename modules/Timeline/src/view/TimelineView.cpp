@@ -134,6 +134,11 @@ CTimelineDateItem::CTimelineDateItem(const COleDateTime& date) : m_date(date)
 
 void CTimelineDateItem::OnClickButton()
 {
+    // The button again while the calendar is open closes it.
+    if (m_picker.IsDroppedDown()) {
+        m_picker.CloseUp();
+        return;
+    }
     m_picker.SetTime(m_date);
     m_picker.DropDown();
 }
