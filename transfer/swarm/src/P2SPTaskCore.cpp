@@ -112,19 +112,6 @@ bool P2SPTaskCore::WaitStop(int ms)
     return m_stopEvent.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
-std::thread StartWorkerThread(std::function<void()> routine, const wchar_t* name)
-{
-    try {
-        return std::thread([routine = std::move(routine), name] {
-            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), name);
-            routine();
-        });
-    } catch (const std::system_error& e) {
-        P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, e.code().value());
-        return std::thread();
-    }
-}
-
 int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
 {
     std::lock_guard<std::mutex> guard(m_threadsGuard);

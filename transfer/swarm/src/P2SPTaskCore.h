@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "BufferPool.h"
+#include "Threads.h"
 #include "net/P2SPSource.h"
 #include "store/P2SPBlock.h"
 
@@ -34,11 +34,6 @@ struct P2SPBlockData {
     CString readerDigest;
     P2SPSource source;  // where the last piece came from, charged when the block fails its digest
 };
-
-// Runs `routine` on a thread of its own, which first logs "[INFO]: Thread-0x%x for %s is startup!"
-// with `name`. A thread that cannot be made is logged ("[ERROR]: Create thread for %s
-// failed!Error code:%d.") and simply missing: the result is then not joinable.
-std::thread StartWorkerThread(std::function<void()> routine, const wchar_t* name);
 
 struct P2SPThreadContext {
     int number = 0;

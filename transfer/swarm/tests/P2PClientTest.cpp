@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "PeerWire/PeerMessage.h"
 #include "PeerWire/UdpSocket.h"
+#include "Log4C.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SwarmTestUtil.h"
 #include "net/P2PClient.h"
@@ -43,6 +46,33 @@ int TypeOf(const std::string& datagram)
 {
     std::size_t at = 0;
     return pw::GetPacketType(datagram, at);
+}
+
+// A client whose threads cannot be made (no address space is left for their stacks) is not
+// started, and starts once they can: the process ends with 0 then.
+[[noreturn]] void ExitAfterAStartWithoutThreads()
+{
+    CP2PClient::SetTimings(400, 100);
+    Socket fake;
+    std::atomic<bool> done {false};
+    std::thread serve([&] {
+        while (!done) {
+            pw::Endpoint from;
+            if (TypeOf(fake.Receive(from, 100)) == pw::LOGIN)
+                fake.udp.SendTo(from, pw::BuildWelcome(from, "id", 0));
+        }
+    });
+    P2SPLog(L"[INFO]: The log writer runs before the limit.");
+    CP2PClient* client = nullptr;
+    bool refused = false;
+    {
+        swarm_test::NoRoomForThreads limit;
+        if (limit.Held()) {
+            client = CreateP2PClientInstance(ServerText(fake.self));
+            refused = client && !client->IsStarted();
+        }
+    }
+    std::_Exit(refused && client->Start() ? 0 : 1);
 }
 
 class P2PClientTest : public ::testing::Test {
@@ -281,4 +311,12 @@ TEST_F(P2PClientTest, HoleRequestsFromThisMachineAreDroppedOthersArePunched)
     EXPECT_EQ(trashes(self, 1, 100), 0);
     fake.udp.SendTo(clientAt, pw::BuildRelayedMakeHole(other));
     EXPECT_EQ(trashes(neighbour, 2, 5000), 2);
+}
+
+// The server client's threads are made as it starts; one that cannot be made fails the start
+// (logged) instead of ending the program, and the next start makes them.
+TEST_F(P2PClientTest, StartWithoutRoomForItsThreadsFailsAndCanBeTriedAgain)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(ExitAfterAStartWithoutThreads(), ::testing::ExitedWithCode(0), "");
 }

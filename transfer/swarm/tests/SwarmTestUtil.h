@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,42 @@ public:
 
 private:
     std::string path_;
+};
+
+// While it lives the process has about 1 MiB of address space beyond what it maps now: no new
+// thread's stack fits, small allocations still do. The limit is the whole process's, so tests use
+// it in a process of their own. Held() is false when the limit could not be set.
+class NoRoomForThreads {
+public:
+    NoRoomForThreads()
+    {
+        getrlimit(RLIMIT_AS, &saved_);
+        const long long mapped = VirtualBytes();
+        const rlimit tight {static_cast<rlim_t>(mapped + (1 << 20)), saved_.rlim_max};
+        held_ = mapped > 0 && setrlimit(RLIMIT_AS, &tight) == 0;
+    }
+    ~NoRoomForThreads() { Release(); }
+    NoRoomForThreads(const NoRoomForThreads&) = delete;
+    NoRoomForThreads& operator=(const NoRoomForThreads&) = delete;
+    bool Held() const { return held_; }
+    void Release()
+    {
+        if (held_)
+            setrlimit(RLIMIT_AS, &saved_);
+        held_ = false;
+    }
+
+private:
+    static long long VirtualBytes()
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0)
+                return std::atoll(line.c_str() + 7) * 1024;
+        return -1;
+    }
+    rlimit saved_ {};
+    bool held_ = false;
 };
 
 // Descriptors the process has open now.

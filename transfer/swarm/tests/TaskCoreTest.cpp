@@ -1,10 +1,7 @@
 // The task core's thread bookkeeping.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cstdlib>
-#include <fstream>
 
 #include "Log4C.h"
 #include "P2SPTaskCore.h"
@@ -14,15 +11,6 @@ using namespace swarm_test;
 
 namespace {
 
-long long VirtualBytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::atoll(line.c_str() + 7) * 1024;
-    return -1;
-}
-
 // Peer threads asked for while none can start are refused, and one can start once they can: the
 // process ends with 0 then. It ends at once, with the started thread still running on the core.
 [[noreturn]] void ExitWithFailedStartsHoldingNoSlot()
@@ -31,15 +19,13 @@ long long VirtualBytes()
     CP2SPConfig::Instance()->SetShareDir(work.WSub("Shared"));
     P2SPTaskCore core(L"slots", work.WSub("slots.out"));
     P2SPLog(L"[INFO]: The log writer runs before the limit.");
-    rlimit saved {};
-    getrlimit(RLIMIT_AS, &saved);
-    const rlimit tight {static_cast<rlim_t>(VirtualBytes() + (1 << 20)), saved.rlim_max};
     int refused = 0;
     const int slots = CP2SPConfig::Instance()->GetMaxPeerThreads();
-    if (VirtualBytes() > 0 && setrlimit(RLIMIT_AS, &tight) == 0) {
+    NoRoomForThreads limit;
+    if (limit.Held()) {
         for (int i = 0; i < 20 * slots && refused < slots; ++i)
             refused += core.AddPeerThread() ? 0 : 1;
-        setrlimit(RLIMIT_AS, &saved);
+        limit.Release();
     }
     // The C library may give a new thread the stack of one that has ended, which needs no new
     // address space, so some may start (more on an idle machine, where threads end sooner): the

@@ -7,6 +7,7 @@
 
 #include "Log4C.h"
 #include "P2SPConfig.h"
+#include "Threads.h"
 #include "net/P2PSessionOnUDP.h"
 #include "net/SharingService.h"
 #include "store/SharedFileMng.h"
@@ -114,10 +115,30 @@ bool CP2PClient::StartLocked(bool withMainLoop)
     m_stop = false;
     if (!m_main.IsOpen() && !OpenSocket(m_main)) return false;
     if (!Login()) return false;
-    if (withMainLoop) m_mainLoop = std::thread([this] { MainLoop(); });
-    m_heartBeat = std::thread([this] { HeartBeatLoop(); });
+    // A thread that cannot be made fails the start; those made before it are stopped again, so a
+    // later start makes them anew.
+    int error = 0;
+    if (withMainLoop) {
+        m_mainLoop = TryStartThread([this] { MainLoop(); }, error);
+        if (!m_mainLoop.joinable()) {
+            P2SPLog(L"[ERROR]: Create thread for UDP main loop failed!");
+            return false;
+        }
+    }
+    m_heartBeat = TryStartThread([this] { HeartBeatLoop(); }, error);
+    if (!m_heartBeat.joinable()) {
+        P2SPLog(L"[ERROR]: Create thread for heart beat service failed!");
+        StopThreads(withMainLoop);
+        return false;
+    }
     m_started = true;  // before the sharing service, whose announcements need a started client
-    m_sharing = std::thread([this] { SharingResourceThread(*this); });
+    m_sharing = TryStartThread([this] { SharingResourceThread(*this); }, error);
+    if (!m_sharing.joinable()) {
+        P2SPLog(L"[ERROR]: Create thread to commit local resource failed!");
+        m_started = false;
+        StopThreads(withMainLoop);
+        return false;
+    }
     P2SPLog(L"[EVENT]: P2P server is startup!Public address: %s.", GetEndpoint(true));
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "AutoLock.h"
 #include "Log4C.h"
+#include "Threads.h"
 #include "net/P2PClient.h"
 #include "store/FileMappingFile.h"
 #include "store/P2SPTaskProgress.h"
@@ -537,11 +538,11 @@ bool CP2PSessionOnUDP::StartAcceptService()
         return false;
     m_stop = false;
     m_accepting = true;
-    try {
-        m_acceptThread = std::thread([this] { AcceptLoop(); });
-    } catch (const std::system_error& e) {
+    int error = 0;
+    m_acceptThread = TryStartThread([this] { AcceptLoop(); }, error);
+    if (!m_acceptThread.joinable()) {
         m_accepting = false;
-        P2SPLog(L"[ERROR]: Create thread for p2p accept service failed!Error code:%d", e.code().value());
+        P2SPLog(L"[ERROR]: Create thread for p2p accept service failed!Error code:%d", error);
         return false;
     }
     return true;
