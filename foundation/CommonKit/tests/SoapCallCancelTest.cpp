@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,8 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CommonKit/SoapCall.h"
 #include "TestKit/LoopbackHttp.h"
@@ -60,16 +63,58 @@ private:
     int m_port = 0;
 };
 
-// One call as a service object makes it (PrepareSoapCall with its 30 s send and 60 s receive
-// time-outs) on a thread of its own with `stop` bound: the error it ended with and its fault.
+// A loopback listener whose queue of connections is full and never taken from: the host's answer to a
+// further connection attempt never comes, as from a host that drops what reaches it.
+class FullListener {
+public:
+    FullListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_fd, 0) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        // Connections until one is not answered: the queue is full from then on.
+        for (int i = 0; i < 16; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            m_fillers.push_back(filler);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+            pollfd watched{filler, POLLOUT, 0};
+            if (::poll(&watched, 1, 300) == 0) {
+                m_port = ntohs(address.sin_port);
+                return;
+            }
+        }
+    }
+    ~FullListener()
+    {
+        for (const int filler : m_fillers) ::close(filler);
+        ::close(m_fd);
+    }
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+// One call as a service object makes it (PrepareSoapCall with its 10 s connect, 30 s send and 60 s
+// receive time-outs) on a thread of its own with `stop` bound, if given: the error it ended with and its
+// fault.
 struct Outcome {
     int error = SOAP_OK;
     CString code, text;
 };
-std::future<Outcome> CallOnThread(const std::string& endpoint, const std::string& request, const std::atomic<bool>& stop)
+std::future<Outcome> CallOnThread(const std::string& endpoint, const std::string& request,
+                                  const std::atomic<bool>* stop)
 {
-    return std::async(std::launch::async, [endpoint, request, &stop] {
-        const os::ThreadCancelScope scope(stop);
+    return std::async(std::launch::async, [endpoint, request, stop] {
+        std::optional<os::ThreadCancelScope> scope;
+        if (stop) scope.emplace(*stop);
         struct soap* ctx = soap_new();
         InitSoapContext(ctx);
         PrepareSoapCall(ctx, false);
@@ -86,28 +131,37 @@ std::future<Outcome> CallOnThread(const std::string& endpoint, const std::string
     });
 }
 
-// A stop request set while the call waits for a server that accepts and never answers, or for room to
-// send to one that never reads, ends the call at once as the client fault of a cancelled call; one set
-// before the call fails it before it connects.
+// A stop request set while the call waits for a host that never takes the connection, for a server that
+// accepts and never answers, or for room to send to one that never reads, ends the call within a
+// moment as the client fault of a cancelled call; one set before the call fails it before it connects.
 TEST(SoapCallCancel, AStopRequestEndsTheCallUnderWayWithoutWaitingOutItsTimeOut)
 {
-    enum class Peer { NeverAnswers, NeverReads, StoppedBefore };
+    enum class Peer { NeverTakes, NeverAnswers, NeverReads, StoppedBefore };
     const struct {
         const char* name;
         Peer peer;
-    } cases[] = {{"never answers", Peer::NeverAnswers}, {"never reads", Peer::NeverReads}, {"stopped before", Peer::StoppedBefore}};
+    } cases[] = {{"never takes the connection", Peer::NeverTakes},
+                 {"never answers", Peer::NeverAnswers},
+                 {"never reads", Peer::NeverReads},
+                 {"stopped before", Peer::StoppedBefore}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestKit::LoopbackHttpServer silent;
         silent.Push({"", "", true});
         DeafListener deaf;
         ASSERT_NE(deaf.Port(), 0);
+        std::optional<FullListener> full;
+        if (c.peer == Peer::NeverTakes) {
+            full.emplace();
+            ASSERT_NE(full->Port(), 0);
+        }
         const bool toDeaf = c.peer == Peer::NeverReads;
-        const std::string endpoint = "http://127.0.0.1:" + std::to_string(toDeaf ? deaf.Port() : silent.Port()) + "/svc";
+        const int port = full ? full->Port() : toDeaf ? deaf.Port() : silent.Port();
+        const std::string endpoint = "http://127.0.0.1:" + std::to_string(port) + "/svc";
         // More than the loopback buffers hold, so the sender waits for room.
         const std::string request = toDeaf ? std::string(64u << 20, 'x') : std::string("<ping/>");
         std::atomic<bool> stop{c.peer == Peer::StoppedBefore};
-        auto call = CallOnThread(endpoint, request, stop);
+        auto call = CallOnThread(endpoint, request, &stop);
         if (c.peer == Peer::NeverAnswers) {
             for (int i = 0; i < 2000 && silent.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ASSERT_EQ(silent.RequestCount(), 1u) << "the request reached the server";
@@ -116,10 +170,15 @@ TEST(SoapCallCancel, AStopRequestEndsTheCallUnderWayWithoutWaitingOutItsTimeOut)
             // The receive room of a socket that is never read stays small (tens of KiB).
             ASSERT_TRUE(deaf.TakeUnread(16 << 10)) << "the request is on its way";
         }
+        if (c.peer == Peer::NeverTakes) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the connection attempt
+        }
         EXPECT_NE(call.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "the call waits";
         stop = true;
-        // Far below the call's own time-outs (30 s to send, 60 s to receive).
-        ASSERT_EQ(call.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const auto stopped = std::chrono::steady_clock::now();
+        // Far below the call's own time-outs (10 s to connect, 30 s to send, 60 s to receive).
+        ASSERT_EQ(call.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(2));
         const Outcome outcome = call.get();
         EXPECT_NE(outcome.error, SOAP_OK);
         EXPECT_EQ(outcome.code, L"soap-env:client");
@@ -130,15 +189,33 @@ TEST(SoapCallCancel, AStopRequestEndsTheCallUnderWayWithoutWaitingOutItsTimeOut)
     }
 }
 
-// With a stop request bound but not set, a call goes as before: its answer is read.
+// With a stop request bound but not set, a call goes as the engine makes it: its answer is read, and a
+// host that refuses the connection gives the engine's own fault.
 TEST(SoapCallCancel, ABoundStopRequestNotSetLeavesTheCallAlone)
 {
     TestKit::LoopbackHttpServer server;
     server.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n", "<answer/>"});
     const std::atomic<bool> stop{false};
-    auto call = CallOnThread("http://127.0.0.1:" + std::to_string(server.Port()) + "/svc", "<ping/>", stop);
+    auto call = CallOnThread("http://127.0.0.1:" + std::to_string(server.Port()) + "/svc", "<ping/>", &stop);
     ASSERT_EQ(call.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(call.get().error, SOAP_OK);
+
+    int closedPort = 0;
+    {
+        const DeafListener gone;
+        closedPort = gone.Port();
+    }
+    ASSERT_NE(closedPort, 0);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort) + "/svc";
+    auto bound = CallOnThread(refused, "<ping/>", &stop);
+    auto unbound = CallOnThread(refused, "<ping/>", nullptr);
+    ASSERT_EQ(bound.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(unbound.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const Outcome ours = bound.get(), engines = unbound.get();
+    EXPECT_EQ(ours.error, SOAP_TCP_ERROR);
+    EXPECT_EQ(ours.error, engines.error);
+    EXPECT_EQ(ours.code, engines.code);
+    EXPECT_EQ(ours.text, engines.text);
 }
 
 }  // namespace

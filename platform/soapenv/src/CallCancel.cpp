@@ -1,5 +1,9 @@
 #include "SoapEnv/CallCancel.h"
 
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -10,6 +14,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 
 #include "PluginData.h"
 #include "os/ThreadCancel.h"
@@ -45,8 +51,8 @@ long long TimeoutMs(int timeout)
 
 enum class Wait { Ready, TimedOut, Cancelled, Failed };
 
-// Waits for `events` on the context's socket in slices, looking at `stop` before each.
-Wait WaitSliced(struct soap* soap, short events, int timeout, const std::atomic<bool>& stop)
+// Waits for `events` on `socket` in slices, looking at `stop` before each.
+Wait WaitSliced(struct soap* soap, SOAP_SOCKET socket, short events, int timeout, const std::atomic<bool>& stop)
 {
     const long long limit = TimeoutMs(timeout);
     const auto start = std::chrono::steady_clock::now();
@@ -59,7 +65,7 @@ Wait WaitSliced(struct soap* soap, short events, int timeout, const std::atomic<
             if (waited >= limit) return Wait::TimedOut;
             slice = std::min(slice, limit - waited);
         }
-        struct pollfd watched{soap->socket, events, 0};
+        pollfd watched{socket, events, 0};
         const int ready = ::poll(&watched, 1, static_cast<int>(slice));
         if (ready > 0) return Wait::Ready;  // an error or a hang-up too: the next read or write tells it
         if (ready < 0 && errno != EINTR) {
@@ -79,6 +85,93 @@ int GiveUp(Cancel* hooks, struct soap* soap)
     return SOAP_EOF;
 }
 
+// The connections opened here: plain TCP to the host given (a proxy's for a proxied call), set up
+// as the engine sets up its own. A TLS endpoint, a client-side binding, socket flags, keep-alive
+// probes or retries of the engine's are left to the engine's open.
+bool ConnectsHere(const struct soap* soap, const char* endpoint)
+{
+    return endpoint && !soap_tag_cmp(endpoint, "http:*") && !(soap->omode & SOAP_IO_UDP) && !soap->connect_flags &&
+           !soap->connect_retry && !soap->tcp_keep_alive && !soap->client_addr && soap->client_port < 0 &&
+           !soap->client_interface;
+}
+
+// A connection not made for the thread's stop request.
+SOAP_SOCKET OpenGivenUp(Cancel* hooks, struct soap* soap)
+{
+    GiveUp(hooks, soap);
+    soap->error = SOAP_TCP_ERROR;
+    return SOAP_INVALID_SOCKET;
+}
+
+SOAP_SOCKET FailConnect(struct soap* soap, SOAP_SOCKET socket, int err, const char* text)
+{
+    if (soap_valid_socket(socket)) soap->fclosesocket(soap, socket);
+    soap->errnum = err;
+    soap_set_sender_error(soap, text ? text : soap_strdup(soap, std::strerror(err)), "connect failed in tcp_connect()",
+                          SOAP_TCP_ERROR);
+    return SOAP_INVALID_SOCKET;
+}
+
+// A connection attempt that waits for the peer's answer in slices looking at `stop`, within the
+// context's connect time-out, trying the host's addresses in turn.
+SOAP_SOCKET ConnectSliced(Cancel* hooks, struct soap* soap, const char* host, int port, const std::atomic<bool>& stop)
+{
+    if (soap_valid_socket(soap->socket)) soap->fclosesocket(soap, soap->socket);
+    soap->socket = SOAP_INVALID_SOCKET;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    struct addrinfo* found = nullptr;
+    if (const int failed = ::getaddrinfo(host, std::to_string(port).c_str(), &hints, &found)) {
+        soap->errnum = 0;
+        soap_set_sender_error(soap, soap_strdup(soap, ::gai_strerror(failed)), "getaddrinfo failed in tcp_connect()",
+                              SOAP_TCP_ERROR);
+        return SOAP_INVALID_SOCKET;
+    }
+    SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
+    int err = ECONNREFUSED;
+    for (const struct addrinfo* address = found; address; address = address->ai_next) {
+        socket = ::socket(address->ai_family, address->ai_socktype, address->ai_protocol);
+        if (!soap_valid_socket(socket)) {
+            err = errno;
+            continue;
+        }
+        const int on = 1;
+        if (soap->sndbuf > 0) ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &soap->sndbuf, sizeof soap->sndbuf);
+        if (soap->rcvbuf > 0) ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &soap->rcvbuf, sizeof soap->rcvbuf);
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (soap->keep_alive) ::setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+        ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
+        int failed = ::connect(socket, address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
+        if (failed == EINPROGRESS || failed == EINTR) {
+            switch (WaitSliced(soap, socket, POLLOUT, soap->connect_timeout, stop)) {
+            case Wait::Cancelled:
+                ::freeaddrinfo(found);
+                soap->fclosesocket(soap, socket);
+                return OpenGivenUp(hooks, soap);
+            case Wait::TimedOut: ::freeaddrinfo(found); return FailConnect(soap, socket, 0, "Timeout");
+            case Wait::Failed: failed = soap->errnum; break;
+            case Wait::Ready: {
+                socklen_t size = sizeof failed;
+                if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &failed, &size) != 0) failed = errno;
+                break;
+            }
+            }
+        }
+        if (!failed) break;
+        err = failed;
+        soap->fclosesocket(soap, socket);
+        socket = SOAP_INVALID_SOCKET;
+    }
+    ::freeaddrinfo(found);
+    if (!soap_valid_socket(socket)) return FailConnect(soap, socket, err, nullptr);
+    // The engine's own waits for sending and receiving want a socket that does not block.
+    if (!soap->recv_timeout && !soap->send_timeout) ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) & ~O_NONBLOCK);
+    soap->imode &= ~SOAP_ENC_SSL;
+    soap->omode &= ~SOAP_ENC_SSL;
+    return socket;
+}
+
 SOAP_SOCKET OpenUnlessStopped(struct soap* soap, const char* endpoint, const char* host, int port)
 {
     Cancel* hooks = Hooks(soap);
@@ -86,11 +179,9 @@ SOAP_SOCKET OpenUnlessStopped(struct soap* soap, const char* endpoint, const cha
         soap->error = SOAP_PLUGIN_ERROR;
         return SOAP_INVALID_SOCKET;
     }
-    if (os::ThreadCancelRequested()) {
-        GiveUp(hooks, soap);
-        soap->error = SOAP_TCP_ERROR;
-        return SOAP_INVALID_SOCKET;
-    }
+    const std::atomic<bool>* stop = os::ThreadCancelFlag();
+    if (stop && *stop) return OpenGivenUp(hooks, soap);
+    if (stop && ConnectsHere(soap, endpoint)) return ConnectSliced(hooks, soap, host, port, *stop);
     return hooks->open(soap, endpoint, host, port);
 }
 
@@ -104,7 +195,7 @@ size_t RecvSliced(struct soap* soap, char* bytes, size_t size)
     buffered = soap->ssl && SSL_pending(soap->ssl) > 0;
 #endif
     if (!stop || buffered || !OnSocket(soap)) return hooks->recv(soap, bytes, size);
-    switch (WaitSliced(soap, POLLIN, soap->recv_timeout, *stop)) {
+    switch (WaitSliced(soap, soap->socket, POLLIN, soap->recv_timeout, *stop)) {
     case Wait::Cancelled: GiveUp(hooks, soap); return 0;
     case Wait::TimedOut: {
         // The engine's own read, with no time left, answers the time-out as it always does.
@@ -133,7 +224,7 @@ int SendSliced(struct soap* soap, const char* bytes, size_t size)
     // A TLS record goes through the engine once there is room; a plain socket is written here, a
     // piece at a time as room comes, so that a peer that never reads cannot hold the call.
     while (size > 0) {
-        switch (WaitSliced(soap, POLLOUT, soap->send_timeout, *stop)) {
+        switch (WaitSliced(soap, soap->socket, POLLOUT, soap->send_timeout, *stop)) {
         case Wait::Cancelled: return GiveUp(hooks, soap);
         case Wait::TimedOut: soap->errnum = 0; return SOAP_EOF;
         case Wait::Failed: return SOAP_EOF;
