@@ -1,7 +1,9 @@
 // Figures of the stand-in server beside peers measured in the same run: a plain gSOAP server built
 // from the same generated code (its own HTTP, one thread per connection, no store; the same
-// password hashing where a call checks a password), once answering uncompressed and once gzipped
-// as PlatformServer answers these clients, driven by the same generated client. Then
+// password hashing where a call checks a password), once answering uncompressed and once gzipped,
+// driven by the same generated client: uncompressed on both sides (the client without its line
+// asking for gzip, so PlatformServer answers plain text too; the goal rows), and gzipped on both
+// sides (the client as generated, which asks). Then
 // project list pages at several client counts, with the cores the server used meanwhile. Then,
 // each beside its peer call measured in the same run: the sign-in road of the client (sign-in and
 // the organisation calls that load the user's departments, organisations and items) against one
@@ -93,6 +95,20 @@ void CatchHeaderOf(struct soap* soap, HeaderCatch* c)
     if (!gsoapParseHeader) gsoapParseHeader = soap->fparsehdr;
     soap->fparsehdr = CatchHeader;
     soap->user = c;
+}
+
+// A generated client built with zlib says in every request that it reads gzip answers; without that
+// line PlatformServer answers uncompressed, as the plain server does, and both are measured alike.
+int (*gsoapPostHeader)(struct soap*, const char*, const char*) = nullptr;
+int PostHeaderButAcceptEncoding(struct soap* soap, const char* key, const char* value)
+{
+    if (key && soap_tag_cmp(key, "Accept-Encoding") == 0) return SOAP_OK;
+    return gsoapPostHeader(soap, key, value);
+}
+void AskNoGzip(struct soap* soap)
+{
+    if (!gsoapPostHeader) gsoapPostHeader = soap->fposthdr;
+    soap->fposthdr = PostHeaderButAcceptEncoding;
 }
 
 std::string SessionOf(const std::string& cookieText)
@@ -300,26 +316,38 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
 struct Series {
     std::vector<double> perSecond, micros, serverMicros, cores;
     bool ok = true;
+    void Add(const Round& r)
+    {
+        ok = ok && r.ok;
+        perSecond.push_back(r.callsPerSecond);
+        micros.push_back(r.microsPerCall);
+        serverMicros.push_back(r.serverMicros);
+        cores.push_back(r.cores);
+    }
 };
 Series Measure(int clients, int serverPid, const std::function<void*()>& open, const std::function<bool(void*)>& call,
                const std::function<void(void*)>& close)
 {
     Series s;
-    for (int i = 0; i < kRounds && s.ok; ++i) {
-        Round r = MeasureRound(clients, serverPid, open, call, close);
-        s.ok = r.ok;
-        s.perSecond.push_back(r.callsPerSecond);
-        s.micros.push_back(r.microsPerCall);
-        s.serverMicros.push_back(r.serverMicros);
-        s.cores.push_back(r.cores);
-    }
+    for (int i = 0; i < kRounds && s.ok; ++i) s.Add(MeasureRound(clients, serverPid, open, call, close));
     return s;
+}
+
+// Several measures taking turns round by round, so that a ratio compares rounds of the same moment of
+// a shared machine.
+std::vector<Series> MeasureInTurn(const std::vector<std::function<Round()>>& rounds)
+{
+    std::vector<Series> out(rounds.size());
+    for (int i = 0; i < kRounds; ++i)
+        for (std::size_t j = 0; j < rounds.size(); ++j)
+            if (out[j].ok) out[j].Add(rounds[j]());
+    return out;
 }
 
 // One figure of PlatformServer and of each peer, with the ratio of PlatformServer's median to each.
 void PrintRow(const std::string& what, const char* unit, const std::vector<const std::vector<double>*>& values, int decimals = 1)
 {
-    std::printf("  %-34s", what.c_str());
+    std::printf("  %-40s", what.c_str());
     for (const auto* v : values) {
         const Figure f = Summary(*v);
         std::printf(" %9.*f / %9.*f", decimals, f.min, decimals, f.median);
@@ -335,7 +363,10 @@ void PrintRow(const std::string& what, const char* unit, const std::vector<const
 
 // One user-service client: its proxy and the session cookie it sends with every call.
 struct UserClient {
-    explicit UserClient(soap_mode mode) : proxy(mode) {}
+    UserClient(soap_mode mode, bool asksGzip) : proxy(mode)
+    {
+        if (!asksGzip) AskNoGzip(proxy.soap);
+    }
     UserProxy proxy;
     std::string url, cookieHeader;
 };
@@ -401,17 +432,25 @@ bool ValidInfo(void* p)
     return ok;
 }
 
-Series MeasureUserCall(const Target& t, int clients, bool (*call)(void*), soap_mode mode = kClientMode)
+// One round of `clients` user-service clients making `call` at `t`.
+Round MeasureUserRound(const Target& t, int clients, bool (*call)(void*), soap_mode mode = kClientMode, bool asksGzip = true)
 {
-    return Measure(
+    return MeasureRound(
         clients, t.pid,
         [&] {
-            auto* c = new UserClient(mode);
+            auto* c = new UserClient(mode, asksGzip);
             c->url = t.url;
             c->cookieHeader = t.cookieHeader;
             return static_cast<void*>(c);
         },
         call, [](void* p) { delete static_cast<UserClient*>(p); });
+}
+
+Series MeasureUserCall(const Target& t, int clients, bool (*call)(void*), soap_mode mode = kClientMode)
+{
+    Series s;
+    for (int i = 0; i < kRounds && s.ok; ++i) s.Add(MeasureUserRound(t, clients, call, mode));
+    return s;
 }
 
 struct ProjectClient {
@@ -896,22 +935,33 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("user service, one keep-alive client:       PlatformServer          plain gSOAP     plain gSOAP, gzip\n");
-    // Runs `call` against every target; false when one failed.
+    // Each call rows twice, the rounds of the four taking turns: uncompressed on both sides (a client
+    // that does not ask for gzip at PlatformServer, beside the plain server, which never gzips), and
+    // gzipped on both sides (the generated client as it is, which asks, beside the plain server that gzips).
+    const Target& raw = targets[1];
+    const Target& rawGzip = targets[2];
     auto measureAll = [&](int clients, bool (*call)(void*), std::vector<Series>& out) {
-        out.clear();
-        for (const auto& t : targets) out.push_back(MeasureUserCall(t, clients, call));
+        out = MeasureInTurn({[&] { return MeasureUserRound(ours, clients, call, kClientMode, false); },
+                             [&] { return MeasureUserRound(raw, clients, call, kClientMode, false); },
+                             [&] { return MeasureUserRound(ours, clients, call, kClientMode, true); },
+                             [&] { return MeasureUserRound(rawGzip, clients, call, kClientMode, true); }});
         return std::all_of(out.begin(), out.end(), [](const Series& s) { return s.ok; });
     };
+    auto printPairs = [](const std::string& label, const char* unit, const std::vector<double> Series::*figure,
+                         const std::vector<Series>& s, int decimals = 1) {
+        PrintRow(label, unit, {&(s[0].*figure), &(s[1].*figure)}, decimals);
+        PrintRow(label + ", gzip", unit, {&(s[2].*figure), &(s[3].*figure)}, decimals);
+    };
+    std::printf("user service, one keep-alive client:  PlatformServer      plain gSOAP   (uncompressed on both sides; "
+                "then \", gzip\": gzipped on both)\n");
     std::vector<Series> series;
     for (auto [label, call] : {std::pair<const char*, bool (*)(void*)>{"exitOrOnline", KeepAlive}, {"ValidInfo", ValidInfo}}) {
         if (!measureAll(1, call, series)) {
             std::printf("  %s: calls failed\n", label);
             continue;
         }
-        PrintRow(std::string(label) + " round trip", "us", {&series[0].micros, &series[1].micros, &series[2].micros});
-        PrintRow(std::string(label) + " server CPU per call", "us",
-                 {&series[0].serverMicros, &series[1].serverMicros, &series[2].serverMicros});
+        printPairs(std::string(label) + " round trip", "us", &Series::micros, series);
+        printPairs(std::string(label) + " server CPU per call", "us", &Series::serverMicros, series);
     }
     std::printf("user service, exitOrOnline calls per second on keep-alive connections:\n");
     for (int clients : kClientCounts) {
@@ -920,17 +970,17 @@ int main(int argc, char** argv)
             std::printf("  %s: calls failed\n", label.c_str());
             continue;
         }
-        PrintRow(label, "calls/s", {&series[0].perSecond, &series[1].perSecond, &series[2].perSecond});
-        PrintRow(label + ", server cores", "", {&series[0].cores, &series[1].cores, &series[2].cores}, 2);
-        // Beside the plain gSOAP server answering uncompressed, as the goals are set.
-        const double ours = Summary(series[0].perSecond).median, raw = Summary(series[1].perSecond).median;
+        printPairs(label, "calls/s", &Series::perSecond, series);
+        printPairs(label + ", server cores", "", &Series::cores, series, 2);
+        // Uncompressed on both sides, as the goals are set.
+        const double ours = Summary(series[0].perSecond).median, peer = Summary(series[1].perSecond).median;
         const double least = clients == 1 ? 0.9 : 1.0;
-        TestKit::PrintGoalRow("exitOrOnline kept-alive calls, " + label, ours, raw, "calls/s",
-                              ">= " + std::string(clients == 1 ? "0.9" : "1.0") + "x raw gSOAP", ours >= least * raw);
+        TestKit::PrintGoalRow("exitOrOnline kept-alive calls, " + label, ours, peer, "calls/s",
+                              ">= " + std::string(clients == 1 ? "0.9" : "1.0") + "x raw gSOAP", ours >= least * peer);
         const double oursCpu = ours > 0 ? Summary(series[0].cores).median / ours * 1e6 : 0;
-        const double rawCpu = raw > 0 ? Summary(series[1].cores).median / raw * 1e6 : 0;
-        TestKit::PrintGoalRow("server CPU a call, " + label, oursCpu, rawCpu, "us", "<= 1.1x raw gSOAP",
-                              oursCpu <= 1.1 * rawCpu);
+        const double peerCpu = peer > 0 ? Summary(series[1].cores).median / peer * 1e6 : 0;
+        TestKit::PrintGoalRow("server CPU a call, " + label, oursCpu, peerCpu, "us", "<= 1.1x raw gSOAP",
+                              oursCpu <= 1.1 * peerCpu);
     }
     if (callsOnly) {
         StopPeers(targets);
