@@ -198,6 +198,35 @@ void PrepareServingContext(struct soap* soap)
     soap->fsend = WriteAnswer;
 }
 
+int BeginServing(struct soap* soap)
+{
+#if GSOAP_VERSION == 208124
+    // soap_begin of this engine: these fields, then the sweep of soap_free_temp, which the context
+    // had when its last call ended (ServingCall's soap_end; a new context has nothing to sweep) and
+    // which soap_begin_recv makes again.
+    soap->error = SOAP_OK;
+    if (!soap->keep_alive) {
+        soap->bufidx = 0;
+        soap->buflen = 0;
+    }
+    soap->mode = 0;
+    soap->encoding = 0;
+    soap->part = SOAP_END;
+    soap->peeked = 0;
+    soap->ahead = 0;
+    soap->level = 0;
+    soap->encodingStyle = "";
+    // The rest of soap_begin_serve.
+    if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
+        if (soap->error < SOAP_STOP) return soap_send_fault(soap);
+        return soap_closesock(soap);
+    }
+    return SOAP_OK;
+#else
+    return soap_begin_serve(soap);
+#endif
+}
+
 ServingCall::ServingCall(struct soap* soap, SoapCall& call) : soap_(soap)
 {
     // The body's byte-for-byte reading sets a mode bit that must not carry over to the next call.

@@ -102,6 +102,12 @@ constexpr std::size_t kReleaseReadFrom = 1024u * 1024;
 // request's longest text); called once the request is read, before the operation runs.
 void ReleaseReadBuffers(struct soap* soap);
 
+// soap_begin_serve of a context that ServingCall readied: the request's envelope, header and the
+// start of its body are read (a malformed envelope is answered with a fault). What the engine keeps
+// only for one message (its id and pointer tables, 48 KiB to sweep) was swept when the last call
+// ended and is swept again as the message is begun, so it is not swept a third time first.
+int BeginServing(struct soap* soap);
+
 // Readies a reused context for the next call, and frees what the call left in it when it ends,
 // whichever way it ends.
 class ServingCall {
@@ -143,7 +149,7 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
     {
         ServingCall serving(service.soap, call);
         // One request: begin (answers a malformed envelope with a fault itself), then the operation.
-        if (soap_begin_serve(service.soap) == SOAP_OK && service.dispatch() != SOAP_OK && service.soap->error &&
+        if (BeginServing(service.soap) == SOAP_OK && service.dispatch() != SOAP_OK && service.soap->error &&
             service.soap->error < SOAP_STOP)
             soap_send_fault(service.soap);
     }
