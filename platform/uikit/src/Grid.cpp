@@ -801,6 +801,18 @@ void GridCtrl::RemoveSortColumn()
     Invalidate();
 }
 
+void GridCtrl::SetMarkSortedColumn(bool mark, bool redraw)
+{
+    m_markSorted = mark;
+    if (redraw) Invalidate();
+}
+
+Colour GridCtrl::CellGround(const GridItem& item, int column) const
+{
+    if (item.GetBackgroundColour() != CLR_DEFAULT) return item.GetBackgroundColour();
+    return m_markSorted && column == m_sortColumn ? kSortedColumnBack : CLR_DEFAULT;
+}
+
 int GridCtrl::CompareItems(const GridItem* a, const GridItem* b) const
 {
     // Empty first, then numbers, then texts.
@@ -1786,7 +1798,7 @@ std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
     GridItem* item = r ? r->GetItem(column) : nullptr;
     if (!item || rect.Width() <= 0) return {};
     RecordingPainter painter(rect, kGridWhite, kGridBlack, PlainTextWidth);
-    if (item->GetBackgroundColour() != CLR_DEFAULT) painter.FillRect(rect, item->GetBackgroundColour());
+    if (const Colour ground = CellGround(*item, column); ground != CLR_DEFAULT) painter.FillRect(rect, ground);
     DrawCell(painter, *r, *item, rect);
     item->OnDrawBorders(painter, rect);
     return painter.GetOps();
@@ -1873,8 +1885,8 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
                 GridItem* item = r->GetItem(c);
                 if (!item) continue;
                 if (r->m_selected) painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
-                else if (item->GetBackgroundColour() != CLR_DEFAULT)
-                    painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, item->GetBackgroundColour());
+                else if (const Colour ground = CellGround(*item, c); ground != CLR_DEFAULT)
+                    painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, ground);
                 // The value stays in its cell; the borders may reach one pixel past it.
                 painter.SetClip(Rect{clipLeft, rect.top, rect.right, rect.bottom});
                 DrawCell(painter, *r, *item, rect);

@@ -262,6 +262,22 @@ TEST(Grid, HeaderClickSortsRowsWithTheSortFlag)
     grid.SetSortColumn(1, false, false);
     EXPECT_EQ(grid.GetSortDirection(), GridSort::Descending);
     EXPECT_EQ(grid.GetRow(0)->GetItem(1)->GetValue(), GridValue(10));
+    // With the marking on, the sorted column's cells are tinted unless they have a colour of their own.
+    auto ground = [&](int row, int column) {
+        const Rect cell = grid.GetItemRect(row, column);
+        for (const PaintOp& op : grid.PaintCell(row, column))
+            if (op.kind == PaintOp::Fill && op.rect.left == cell.left && op.rect.top == cell.top && op.rect.bottom == cell.bottom)
+                return op.colour;
+        return CLR_DEFAULT;
+    };
+    EXPECT_EQ(ground(0, 1), CLR_DEFAULT);
+    grid.SetMarkSortedColumn(true, false);
+    EXPECT_EQ(ground(0, 1), GridCtrl::kSortedColumnBack);
+    EXPECT_EQ(ground(0, 0), CLR_DEFAULT);
+    grid.GetRow(1)->GetItem(1)->SetBackgroundColour(Rgb(255, 0, 0), false);
+    EXPECT_EQ(ground(1, 1), Rgb(255, 0, 0));
+    grid.RemoveSortColumn();
+    EXPECT_EQ(ground(0, 1), CLR_DEFAULT);
 }
 
 TEST(Grid, HiddenColumnsTakeNoSpaceAndAreNotHit)

@@ -66,8 +66,9 @@ void CTPGridCtrl::SetRowHeight()
 void CTPGridCtrl::SetUp()
 {
     if (GetColumnCount() > 0) return;
-    // A click on a header sorts the plans by that column (again: the other way); a header dragged
-    // moves its column.
+    // A click on a header sorts the plans by that column (again: the other way), the column's cells
+    // tinted; a header dragged moves its column.
+    SetMarkSortedColumn(true, false);
     EnableHeader(true, uikit::GRID_HEADER_MOVE_ITEMS | uikit::GRID_HEADER_SORT);
     SetReadOnly(true);
     SetWholeRowSel(true);

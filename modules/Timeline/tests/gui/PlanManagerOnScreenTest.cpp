@@ -91,6 +91,15 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
             uikit::SimulateClick(dialog.Grid(), middle);
             EXPECT_EQ(dialog.Grid().GetRow(0) ? dialog.Grid().GetRow(0)->GetItem(CTPGridCtrl::kName)->GetLabel() : CString(), CString(first));
         }
+        // The sorted column's cells stand on the tinted ground, the others on the grid's own.
+        auto tinted = [&](int column) {
+            for (const uikit::PaintOp& op : dialog.Grid().PaintCell(1, column))
+                if (op.kind == uikit::PaintOp::Fill && op.colour == uikit::GridCtrl::kSortedColumnBack) return true;
+            return false;
+        };
+        EXPECT_TRUE(tinted(CTPGridCtrl::kName));
+        EXPECT_FALSE(tinted(CTPGridCtrl::kModifier));
+        EXPECT_TRUE(dialog.SaveScreenshot(ManagerShot(L"TimelineManagerSorted.png")));
         uikit::Rect cell = dialog.Grid().GetItemRect(0, CTPGridCtrl::kName);
         uikit::SimulateClick(dialog.Grid(), uikit::Point{cell.left + 10, (cell.top + cell.bottom) / 2}, true);
         dialog.SetTimer(2, 300, [&] {

@@ -435,6 +435,11 @@ public:
     int GetSortColumn() const { return m_sortColumn; }
     GridSort GetSortDirection() const;
     void RemoveSortColumn();
+    // The sorted column's cells on a tinted ground (kSortedColumnBack) where a cell has no colour of
+    // its own and its row is not selected; off by default.
+    static constexpr Colour kSortedColumnBack = Rgb(242, 242, 242);
+    void SetMarkSortedColumn(bool mark = true, bool redraw = true);
+    bool IsMarkSortedColumn() const { return m_markSorted; }
 
     // Behaviour.
     void SetReadOnly(bool readOnly = true) { m_readOnly = readOnly; }
@@ -681,6 +686,8 @@ private:
     friend class GridItem;
     void Invalidate();
     void SortRows();
+    // The ground a cell is filled with before it draws (CLR_DEFAULT: the grid's own).
+    Colour CellGround(const GridItem& item, int column) const;
     void FixRowIndexes();
     // Whether the kit's own handling acts on a hooked key now (on screen the others go on to the
     // dialog, as Enter to its default button).
@@ -737,6 +744,7 @@ private:
     bool m_dragMoved = false;
     int m_sortColumn = -1;
     bool m_sortAscending = true;
+    bool m_markSorted = false;
     std::function<void(GridRow*, GridRow*)> m_onSelChanged;
     std::function<void(int, int)> m_onDblClick;
     std::function<void(int, int, Point)> m_onRightClick;
