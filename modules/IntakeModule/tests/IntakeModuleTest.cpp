@@ -209,6 +209,12 @@ TEST(IntakeConditionCaches, CivilHandsOverSecondLevelPartitionsAndFloorRecords)
     cache.ApplyToImport(&show);
     EXPECT_EQ(show.list1, (std::vector<std::pair<CString, CString>>{{L"A区", L""}}));
     EXPECT_TRUE(show.list3.empty());
+
+    // A partition without a second level keeps its first-level pair beside the second-level ones of
+    // the others (the demo model's 未分区 beside A区 住宅 and B区 商业): its rows are imported too.
+    cache.list2 = {Rec({L"A区"}, 3), Rec({L"A区", L"住宅"}, 3), Rec({L"B区"}, 3), Rec({L"B区", L"商业"}, 3), Rec({L"未分区"}, 3)};
+    cache.ApplyToImport(&show);
+    EXPECT_EQ(show.list1, (std::vector<std::pair<CString, CString>>{{L"A区", L"住宅"}, {L"B区", L"商业"}, {L"未分区", L""}}));
 }
 
 TEST(IntakeConditionCaches, RebarAndInstallationHandOverKeyParts)

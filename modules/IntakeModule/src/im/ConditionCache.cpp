@@ -142,14 +142,19 @@ bool CTJCondtionCache::IsComplete()
 void CTJCondtionCache::ApplyToImport(IIntakeShow* show)
 {
     if (!show) return;
-    // Second-level partitions when there are any, else the first-level ones.
-    std::vector<std::pair<CString, CString>> firstLevel, secondLevel;
+    // The second-level partitions, and the first-level ones with no second level below them (a
+    // partition without a type, such as 未分区, which the query of the same range reads too).
+    const auto hasSecondLevel = [this](const CString& first) {
+        return std::any_of(list2.begin(), list2.end(),
+                           [&](const NodeStateRecord& r) { return r.path.size() == 2 && r.path[0] == first; });
+    };
+    std::vector<std::pair<CString, CString>> partitions;
     for (const NodeStateRecord& record : list2) {
         if (!Checked(record)) continue;
-        if (record.path.size() == 1) firstLevel.emplace_back(record.path[0], CString());
-        else if (record.path.size() == 2) secondLevel.emplace_back(record.path[0], record.path[1]);
+        if (record.path.size() == 2) partitions.emplace_back(record.path[0], record.path[1]);
+        else if (record.path.size() == 1 && !hasSecondLevel(record.path[0])) partitions.emplace_back(record.path[0], CString());
     }
-    show->SetParamList1(secondLevel.empty() ? firstLevel : secondLevel);
+    show->SetParamList1(partitions);
 
     // A record per component level (path length 3): its checked components, or itself when checked.
     std::vector<intake::StConditionFc> floors;
