@@ -130,7 +130,16 @@ void CReportShowDlg::Init()
 
 void CReportShowDlg::Layout(int width, int height)
 {
-    if (width > 200 && m_viewer) m_viewer->MoveWindow(uikit::Rect{0, kStripHeight, width, height});
+    if (!m_viewer) return;
+    // Until the page is first wide enough the viewer waits hidden: at the toolkit's default size
+    // (20 x 20) its scroll bars have no room, and the toolkit complains of each.
+    if (width <= 200) {
+        if (!m_viewerPlaced) m_viewer->ShowWindow(false);
+        return;
+    }
+    m_viewer->MoveWindow(uikit::Rect{0, kStripHeight, width, height});
+    if (!m_viewerPlaced) m_viewer->ShowWindow(true);
+    m_viewerPlaced = true;
 }
 
 void CReportShowDlg::FillKinds()

@@ -97,6 +97,7 @@ private:
     std::shared_ptr<CReportEventProxy> m_proxy;
     IReportShow* m_owner = nullptr;
     bool m_initialised = false;
+    bool m_viewerPlaced = false;  // moved to the page's size once (shown from then on)
     bool m_noTemplate = true;
     bool m_rebarTemplate = false;
     bool m_priceRefresh = false;
