@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The transfer manager's two libraries beside what they stand on, on loopback against PlatformServer:
-# a 256 MiB file uploaded by BlockSender beside the same blocks sent by a plain loop over
-# SvcMongoStore's service object, at "50k" and "1M" (FerryVsDirect), then a file of the same size
-# downloaded through HttpFetch beside the download engine alone after the same service call
-# (HttpFetchBench). Prints throughputs and ratios; the goals are 0.9 of the plain loop and 0.9 of the
-# engine. Usage: ferry-vs-direct.sh [BUILD_DIR] (default build). SIZE_MIB (default 256), BLOCKS
-# (default "50k 1M") and RUNS (default 2) override.
+# files of 100 MiB and 1 GiB uploaded by BlockSender beside the same blocks sent by a plain loop over
+# SvcMongoStore's service object and beside `curl -T` into a sink that writes and fsyncs, at "50k"
+# and "1M" (FerryVsDirect; goal 0.8 of curl), then a file of 256 MiB downloaded through HttpFetch
+# beside the download engine alone after the same service call (HttpFetchBench; goal 0.9 of the
+# engine). Usage: ferry-vs-direct.sh [BUILD_DIR] (default build). SIZES_MIB (default "100 1024"),
+# BLOCKS (default "50k 1M"), SIZE_MIB (default 256) of the download, and RUNS (default 3 for the upload,
+# 2 for the download) override.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 bin=$build/bin
 for p in PlatformServer FerryVsDirect HttpFetchBench; do
   [ -x "$bin/$p" ] || { echo "missing $bin/$p (build first)"; exit 1; }
 done
-export SIZE_MIB=${SIZE_MIB:-256} RUNS=${RUNS:-2} BLOCKS=${BLOCKS:-50k 1M}
-echo "upload: BlockSender beside a plain loop over SvcMongoStore"
-"$bin/FerryVsDirect" | grep -v '^PlatformServer listening'
+up_runs=${RUNS:-3}
+export SIZES_MIB=${SIZES_MIB:-100 1024} SIZE_MIB=${SIZE_MIB:-256} RUNS=${RUNS:-2} BLOCKS=${BLOCKS:-50k 1M}
+echo "upload: BlockSender beside a plain loop over SvcMongoStore and beside curl -T"
+RUNS=$up_runs "$bin/FerryVsDirect" | grep -v '^PlatformServer listening'
 echo "download: HttpFetch beside the engine alone"
 "$bin/HttpFetchBench" | grep -v '^PlatformServer listening'

@@ -6,25 +6,22 @@
 // a small and of a 51200-byte POST to a path the server answers 404 (no SOAP, no store). Then the
 // former peer: 64 MiB of single-block POSTs, one connection each, to that path.
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/UploadSinkPeer.h"
 #include "SvcMongoStore/MongoDBServ.h"
 #include "TestHttpClient.h"
 #include "TestKit/BenchRounds.h"
-#include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
-#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -32,7 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kBlock = 51200;
 constexpr int kRounds = 3;
-constexpr const char* kCurl = "/usr/bin/curl";
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -111,24 +107,6 @@ double KeptPost(const ServerTestKit::ServerProcess& server, const std::string& b
     return Of(micros).median;
 }
 
-// One `curl -T` of `file` into a fresh sink; seconds, or a negative number on failure.
-double CurlToSink(const std::string& folder, const std::string& file)
-{
-    const std::string sink = os::text::ToUtf8(os::GetProgramFolder()) + "UploadSink";
-    auto program = TestKit::StartProgram(sink, {folder + "sink.out", "1"}, {}, folder + "sink.log");
-    if (!program) return -1;
-    std::string port;
-    for (int i = 0; i < 500 && port.empty(); ++i) {
-        port = TestKit::ParseNameValues(program->Output())["port"];
-        if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (port.empty()) return -1;
-    const auto start = Clock::now();
-    const auto run = TestKit::RunProgram(kCurl, {"-s", "-f", "-o", "/dev/null", "-T", file, "http://127.0.0.1:" + port + "/f"}, {});
-    const double seconds = Seconds(start);
-    return run.Succeeded() && program->WaitForEnd(10000) && program->ExitCode() == 0 ? seconds : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -141,7 +119,7 @@ int main(int argc, char** argv)
     TestKit::TempFolder folder("blockupload-bench");
     std::vector<int> sizes = {10, 100};
     if (argc > 1 && std::strcmp(argv[1], "--gib") == 0) sizes.push_back(1024);
-    const bool curl = ::access(kCurl, X_OK) == 0;
+    const bool curl = ServerTestKit::HaveCurl();
     int round = 0;
     for (int mib : sizes) {
         const std::string bytes = Bytes(static_cast<std::size_t>(mib) * 1024 * 1024, static_cast<unsigned>(mib));
@@ -152,7 +130,7 @@ int main(int argc, char** argv)
         for (int r = 0; r < kRounds; ++r) {
             // A new client uuid each round: an upload already stored would be answered at once.
             const Costs u = Upload(server, bytes, md5, CString::Formatted(L"round%d", ++round));
-            const double p = curl ? CurlToSink(folder.Path(), path) : 1;
+            const double p = curl ? ServerTestKit::CurlToUploadSink(folder.Path(), path) : 1;
             if (u.wall < 0 || p < 0) {
                 std::fprintf(stderr, "%s failed at %d MiB\n", u.wall < 0 ? "the upload" : "the peer", mib);
                 return 1;

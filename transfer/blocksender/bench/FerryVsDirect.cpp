@@ -1,8 +1,9 @@
 // One file uploaded to PlatformServer on loopback by the block sender (as the transfer manager runs
 // it: its manager, worker, file check and booking) beside the same blocks sent by a plain loop over
-// SvcMongoStore's service object, in the same run, for each block size. Prints the times, the
-// throughputs and the ratio sender/loop. scripts/bench.d/ferry-vs-direct.sh runs it; SIZE_MIB
-// (default 256), BLOCKS (default "50k 1M") and RUNS (default 2) override.
+// SvcMongoStore's service object and beside `curl -T` of the same file into UploadSink (writes and
+// fsyncs), in the same run, for each size and block size. Prints the times, the throughputs, the
+// ratio sender/loop and, as goal rows, sender/curl (medians). scripts/bench.d/ferry-vs-direct.sh
+// runs it; SIZES_MIB (default "100 1024"), BLOCKS (default "50k 1M") and RUNS (default 3) override.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,8 @@
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/UploadSinkPeer.h"
+#include "TestKit/BenchRounds.h"
 #include "SvcMongoStore/MongoDBServ.h"
 #include "UpLTaskMng.h"
 #include "os/Files.h"
@@ -93,8 +96,8 @@ double Median(std::vector<double> v)
 
 int main()
 {
-    const int sizeMib = EnvInt("SIZE_MIB", 256);
-    const int runs = EnvInt("RUNS", 2);
+    const int runs = EnvInt("RUNS", 3);
+    const std::string sizes = std::getenv("SIZES_MIB") ? std::getenv("SIZES_MIB") : "100 1024";
     const std::string blocks = std::getenv("BLOCKS") ? std::getenv("BLOCKS") : "50k 1M";
     ServerTestKit::ServerProcess server;
     if (!server.Ok()) {
@@ -104,70 +107,89 @@ int main()
     const std::string work = server.WorkDir() + "/bench-up/";
     os::CreateDirectory(W(work));
     os::CreateDirectory(W(work + "log/"));
-    const std::string file = work + "project.kvx";
-    std::string bytes(static_cast<std::size_t>(sizeMib) << 20, '\0');
-    {
-        std::mt19937_64 random(7);
-        for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-            const std::uint64_t v = random();
-            bytes.replace(i, 8, reinterpret_cast<const char*>(&v), 8);
-        }
-        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(file.c_str());
     const std::string series = ServerTestKit::QueryStore(
         server.DbPath(), "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
     CString password;
     TKVX_TOOLBOX::Md5EnCode(L"estimator123", password);
+    const bool curl = ServerTestKit::HaveCurl();
 
-    std::printf("%d MiB, %d rounds each; seconds min / median, MiB/s from the min\n", sizeMib, runs);
-    std::istringstream list(blocks);
-    std::string blockText;
-    int round = 0;
-    while (list >> blockText) {
-        const NORQ_BLOCKUPL::UpLPlaces places{W(work + "setting.ini"), W(work + "log/")};
-        os::WritePrivateProfileString(L"upload", L"blocksize", W(blockText), places.settingFile);
-        NORQ_BLOCKUPL::CUpLTaskMng manager(places);
-        std::vector<double> viaSender, viaLoop;
-        for (int r = 0; r < runs; ++r, ++round) {
-            // Rounds alternate the two, each under a client id of its own, so neither meets the
-            // other's stored upload.
-            Ferry::UpProjXUnit task;
-            task.TaskID = W("sender-" + std::to_string(round));
-            task.UUID = task.TaskID;
-            task.FilePath = W(file);
-            task.ServUrl = W(server.BaseUrl() + "/management");
-            task.ProjName = L"bench";
-            task.ProjTitle = L"bench.kvx";
-            task.ProjType = L"土建预算";
-            task.EPID = L"1001";
-            task.UsrName = L"estimator";
-            task.Password = password;
-            task.ProxyID = std::atoi(series.c_str());
-            task.MD5 = md5;
-            task.CreateDate = L"2026 12 17 12 0 0";
-            auto start = Clock::now();
-            if (!Sender(manager, task)) {
-                std::fprintf(stderr, "the block sender's upload failed at %s\n", blockText.c_str());
-                return 1;
+    std::printf("%d rounds each; seconds min / median, MiB/s from the median\n", runs);
+    std::istringstream sizeList(sizes);
+    int sizeMib = 0, round = 0;
+    while (sizeList >> sizeMib) {
+        const std::string file = work + "project.kvx";
+        std::string bytes(static_cast<std::size_t>(sizeMib) << 20, '\0');
+        {
+            std::mt19937_64 random(7);
+            for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+                const std::uint64_t v = random();
+                bytes.replace(i, 8, reinterpret_cast<const char*>(&v), 8);
             }
-            viaSender.push_back(Seconds(start));
-            start = Clock::now();
-            if (!PlainLoop(server.BaseUrl() + "/", bytes, md5, W("loop-" + std::to_string(round)), BlockBytes(blockText))) {
-                std::fprintf(stderr, "the plain loop failed at %s\n", blockText.c_str());
-                return 1;
-            }
-            viaLoop.push_back(Seconds(start));
+            std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        std::sort(viaSender.begin(), viaSender.end());
-        std::sort(viaLoop.begin(), viaLoop.end());
-        std::printf("blocksize %s\n", blockText.c_str());
-        std::printf("  BlockSender: %7.3f / %7.3f  %8.1f MiB/s (file check, blocks, booking)\n", viaSender.front(),
-                    Median(viaSender), sizeMib / viaSender.front());
-        std::printf("  plain loop:  %7.3f / %7.3f  %8.1f MiB/s (the same blocks, SvcMongoStore alone)\n", viaLoop.front(),
-                    Median(viaLoop), sizeMib / viaLoop.front());
-        std::printf("  BlockSender/plain loop throughput: %.2f (min)  %.2f (median)  (goal: at least 0.9)\n",
-                    viaLoop.front() / viaSender.front(), Median(viaLoop) / Median(viaSender));
+        const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(file.c_str());
+        std::istringstream list(blocks);
+        std::string blockText;
+        while (list >> blockText) {
+            const NORQ_BLOCKUPL::UpLPlaces places{W(work + "setting.ini"), W(work + "log/")};
+            os::WritePrivateProfileString(L"upload", L"blocksize", W(blockText), places.settingFile);
+            NORQ_BLOCKUPL::CUpLTaskMng manager(places);
+            std::vector<double> viaSender, viaLoop, viaCurl;
+            for (int r = 0; r < runs; ++r, ++round) {
+                // Rounds alternate the three, each upload under a client id of its own, so neither
+                // meets the other's stored upload.
+                Ferry::UpProjXUnit task;
+                task.TaskID = W("sender-" + std::to_string(round));
+                task.UUID = task.TaskID;
+                task.FilePath = W(file);
+                task.ServUrl = W(server.BaseUrl() + "/management");
+                task.ProjName = L"bench";
+                task.ProjTitle = L"bench.kvx";
+                task.ProjType = L"土建预算";
+                task.EPID = L"1001";
+                task.UsrName = L"estimator";
+                task.Password = password;
+                task.ProxyID = std::atoi(series.c_str());
+                task.MD5 = md5;
+                task.CreateDate = L"2026 12 17 12 0 0";
+                auto start = Clock::now();
+                if (!Sender(manager, task)) {
+                    std::fprintf(stderr, "the block sender's upload failed at %s\n", blockText.c_str());
+                    return 1;
+                }
+                viaSender.push_back(Seconds(start));
+                start = Clock::now();
+                if (!PlainLoop(server.BaseUrl() + "/", bytes, md5, W("loop-" + std::to_string(round)), BlockBytes(blockText))) {
+                    std::fprintf(stderr, "the plain loop failed at %s\n", blockText.c_str());
+                    return 1;
+                }
+                viaLoop.push_back(Seconds(start));
+                const double peer = curl ? ServerTestKit::CurlToUploadSink(work, file) : 1;
+                if (peer < 0) {
+                    std::fprintf(stderr, "the peer failed at %d MiB\n", sizeMib);
+                    return 1;
+                }
+                viaCurl.push_back(peer);
+            }
+            std::sort(viaSender.begin(), viaSender.end());
+            std::sort(viaLoop.begin(), viaLoop.end());
+            std::sort(viaCurl.begin(), viaCurl.end());
+            std::printf("%d MiB, blocksize %s\n", sizeMib, blockText.c_str());
+            std::printf("  BlockSender: %7.3f / %7.3f  %8.1f MiB/s (file check, digest, blocks, booking)\n", viaSender.front(),
+                        Median(viaSender), sizeMib / Median(viaSender));
+            std::printf("  plain loop:  %7.3f / %7.3f  %8.1f MiB/s (the same blocks one at a time, SvcMongoStore alone)\n",
+                        viaLoop.front(), Median(viaLoop), sizeMib / Median(viaLoop));
+            std::printf("  BlockSender/plain loop throughput: %.2f (min)  %.2f (median)\n", viaLoop.front() / viaSender.front(),
+                        Median(viaLoop) / Median(viaSender));
+            if (curl) {
+                std::printf("  curl -T:     %7.3f / %7.3f  %8.1f MiB/s (to a sink that writes and fsyncs)\n", viaCurl.front(),
+                            Median(viaCurl), sizeMib / Median(viaCurl));
+                TestKit::PrintGoalRow("BlockSender beside curl -T, " + std::to_string(sizeMib) + " MiB, blocks " + blockText + " (medians)",
+                                      sizeMib / Median(viaSender), sizeMib / Median(viaCurl), "MiB/s", ">= 0.8x",
+                                      Median(viaCurl) >= 0.8 * Median(viaSender));
+            }
+        }
+        os::DeleteFile(W(file));
     }
     return 0;
 }

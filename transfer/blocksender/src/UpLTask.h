@@ -65,6 +65,10 @@ public:
     std::atomic<int> m_failedCalls{0};
 
     UpLPlaces m_places;
+    // Held by the run whose blocks are in flight on the task's lanes (their service objects are
+    // the task's, kept from run to run): a run that starts while an earlier one lands its blocks
+    // waits for them.
+    std::mutex m_lanesLock;
     // Called by a worker that stopped its task on a failure (no lock held): its slot is free.
     std::function<void()> m_onFailed;
 

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -82,6 +83,12 @@ int ParseBlockSize(const CString& setting)
     return static_cast<int>(size);
 }
 
+int BlocksInFlight(int blockSize)
+{
+    const int fit = blockSize > 0 ? kBytesInFlight / blockSize : 1;
+    return fit < 1 ? 1 : fit > kBlocksInFlight ? kBlocksInFlight : fit;
+}
+
 int DetectKind(const CString& projType)
 {
     if (projType == L"土建预算") return UPL_KIND_TJ;
@@ -116,6 +123,7 @@ void CUpLTool::Run()
 void CUpLTool::ReadBlockSize()
 {
     m_blockSize = ParseBlockSize(os::GetPrivateProfileString(L"upload", L"blocksize", L"50k", m_task.m_places.settingFile));
+    m_window = BlocksInFlight(m_blockSize);
 }
 
 void CUpLTool::DetectKind()
@@ -123,21 +131,24 @@ void CUpLTool::DetectKind()
     if (m_kind == UPL_KIND_NONE) m_kind = NORQ_BLOCKUPL::DetectKind(m_task.ProjType);
 }
 
-bool CUpLTool::FileExists()
+CUpLTool::FileState CUpLTool::LookAtFile() const
 {
     struct stat st {};
-    if (::stat(os::NativePath(m_task.FilePath).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        Tell(kMsgFileMissing, uikit::MB_ICONINFORMATION);
-        return false;
-    }
+    if (::stat(os::NativePath(m_task.FilePath).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FILE_MISSING;
     const int fd = OpenDenyingWrites(m_task.FilePath);
-    if (fd < 0) {
-        Tell(kMsgFileInUse, uikit::MB_ICONWARNING);
-        return false;
-    }
+    if (fd < 0) return FILE_IN_USE;
     ::close(fd);
-    return true;
+    return FILE_OK;
 }
+
+bool CUpLTool::TellFileState(FileState state)
+{
+    if (state == FILE_MISSING) Tell(kMsgFileMissing, uikit::MB_ICONINFORMATION);
+    else if (state == FILE_IN_USE) Tell(kMsgFileInUse, uikit::MB_ICONWARNING);
+    return state == FILE_OK;
+}
+
+bool CUpLTool::FileExists() { return TellFileState(LookAtFile()); }
 
 bool CUpLTool::CheckFile()
 {
@@ -215,59 +226,162 @@ void CUpLTool::UploadLoop()
     Stop(UPL_RECONNECT, UPL_EV_LOST);
 }
 
+// The blocks of a run are in flight several at a time, each on a lane of its own, and their answers
+// are taken in the order of their offsets, each as if its block had been the only one: a failed
+// block ends the run as it did, once the blocks after it have landed (their answers go unread). A
+// block that overtook the one before it on the way is sent again (above).
 int CUpLTool::SendBlock()
 {
     const int start = m_task.m_upSize;
     const int total = m_task.m_totalSize;
-    const int n = total - start < m_blockSize ? total - start : m_blockSize;
-    const bool last = static_cast<std::int64_t>(start) + m_blockSize >= total;
-    if (!FileExists()) return SEND_FAILED;
-
-    std::vector<char> block(static_cast<std::size_t>(n));
-    const int fd = OpenDenyingWrites(m_task.FilePath);
-    const bool read = fd >= 0 && ::pread(fd, block.data(), block.size(), start) == static_cast<ssize_t>(n);
-    if (fd >= 0) ::close(fd);
-    if (!read) {
-        Tell(kMsgFileInUse, uikit::MB_ICONWARNING);
-        return SEND_FAILED;
-    }
+    // The digest goes with every block, so it is known before the first one leaves.
     if (m_fileMd5.IsEmpty()) {
         m_fileMd5 = TKVX_TOOLBOX::GetFileMD5Code(os::text::ToGbk(m_task.FilePath).c_str());
         m_fileMd5.MakeLower();
     }
-
-    MongoDB_Serv::IFileToMDBServ* serv = GeMDBServGrp()->GetServ(ThreadKey(m_task.TaskID));
-    MongoDB_Serv::IWSInFileToMDB* in = serv->GetInput();
-    in->SetData(block.data());
-    in->SetSize(n);
-    in->SetOffset(CString::Formatted(L"%d", start));
-    in->SetIsOver(last);
-    in->SetFileInfo({m_task.EPID, m_fileMd5, m_task.UUID, CString::Formatted(L"%d", m_task.ProxyID)});
-    const int res = serv->Run(GetDatumUrl());
-    block.clear();
-    block.shrink_to_fit();
-
-    if (res == -1) return SEND_FAILED;
-    if (res != 1) {
-        if (m_task.m_failedCalls.fetch_add(1) + 1 < kMaxFailedCalls) return SEND_LOST;
+    // Blocks in flight from an offset the server's answer has passed are of no use.
+    if (!m_flights.empty() && m_flights.front().start != start) Land(true);
+    Launch(start, total, GetDatumUrl());
+    Flight flight = Land();
+    // A block sent while the blocks before it were in flight may have reached the server first and
+    // been answered what it held then: now that they are acknowledged it goes once more, from this
+    // thread; a short answer to that is a short answer.
+    if (flight.behind && flight.file == FILE_OK && flight.res == 1 && flight.answer.offset < flight.start + flight.n) {
+        flight.behind = false;
+        flight.done = false;
+        Fly(flight, ThreadKey(m_task.TaskID));
+    }
+    const int n = flight.n;
+    auto fail = [&](int r) {
+        Land(true);
+        return r;
+    };
+    if (!TellFileState(static_cast<FileState>(flight.file))) return fail(SEND_FAILED);
+    if (flight.res == -1) return fail(SEND_FAILED);
+    if (flight.res != 1) {
+        if (m_task.m_failedCalls.fetch_add(1) + 1 < kMaxFailedCalls) return fail(SEND_LOST);
         m_task.m_failedCalls = 0;
-        return SEND_FAILED;
+        return fail(SEND_FAILED);
     }
     m_task.m_failedCalls = 0;
-    UploadFileResult answer;
-    serv->GetOutput()->GetResult(answer);
+    const UploadFileResult& answer = flight.answer;
     if (answer.offset < start + n) {
         LogShortOffset(answer.offset);
-        return answer.offset != 0 ? SEND_LOST : SEND_FAILED;
+        return fail(answer.offset != 0 ? SEND_LOST : SEND_FAILED);
     }
     // Past the end the server holds something else: going on would repeat this block for ever.
-    if (answer.offset > total) return SEND_FAILED;
+    if (answer.offset > total) return fail(SEND_FAILED);
     if (m_task.m_upSize <= answer.offset) {
         m_task.BlockIdx = m_task.BlockIdx + 1;
         m_task.m_upSize = answer.offset;
         if (m_task.m_upSize >= total) m_task.SetFileUuid(answer.uuid);
     }
     return SEND_OK;
+}
+
+CUpLTool::~CUpLTool()
+{
+    Land(true);
+    {
+        std::lock_guard<std::mutex> lock(m_flightLock);
+        m_lanesStop = true;
+    }
+    m_posted.notify_all();
+    for (std::thread& lane : m_lanes) lane.join();
+}
+
+void CUpLTool::Launch(int start, int total, const CString& base)
+{
+    int next = m_flights.empty() ? start : m_flights.back().start + m_flights.back().n;
+    while (static_cast<int>(m_flights.size()) < m_window && next < total) {
+        Flight& flight = m_flights.emplace_back();  // a deque keeps its elements in place as it grows
+        flight.start = next;
+        flight.n = total - next < m_blockSize ? total - next : m_blockSize;
+        flight.last = static_cast<std::int64_t>(next) + m_blockSize >= total;
+        flight.base = base;
+        flight.behind = m_flights.size() > 1;
+        next += flight.n;
+        if (m_window == 1) {
+            Fly(flight, ThreadKey(m_task.TaskID));
+            continue;
+        }
+        if (!m_lanesHeld.owns_lock()) m_lanesHeld = std::unique_lock<std::mutex>(m_task.m_lanesLock);
+        if (m_lanes.empty()) {
+            m_laneJobs.assign(static_cast<std::size_t>(m_window), nullptr);
+            for (int lane = 0; lane < m_window; ++lane) m_lanes.emplace_back([this, lane] { ServeLane(lane); });
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_flightLock);
+            m_laneJobs[static_cast<std::size_t>(m_launched++ % m_window)] = &flight;
+        }
+        m_posted.notify_all();
+    }
+}
+
+void CUpLTool::ServeLane(int lane)
+{
+    const CString key = m_task.TaskID + CString::Formatted(L"#lane%d", lane);
+    std::unique_lock<std::mutex> lock(m_flightLock);
+    for (;;) {
+        m_posted.wait(lock, [&] { return m_lanesStop || m_laneJobs[static_cast<std::size_t>(lane)]; });
+        Flight* flight = m_laneJobs[static_cast<std::size_t>(lane)];
+        if (!flight) return;
+        m_laneJobs[static_cast<std::size_t>(lane)] = nullptr;
+        lock.unlock();
+        Fly(*flight, key);
+        lock.lock();
+    }
+}
+
+void CUpLTool::Fly(Flight& flight, const CString& key)
+{
+    int file = LookAtFile();
+    int res = 0;
+    UploadFileResult answer;
+    if (file == FILE_OK) {
+        std::vector<char> block(static_cast<std::size_t>(flight.n));
+        const int fd = OpenDenyingWrites(m_task.FilePath);
+        const bool read = fd >= 0 && ::pread(fd, block.data(), block.size(), flight.start) == static_cast<ssize_t>(flight.n);
+        if (fd >= 0) ::close(fd);
+        if (!read) {
+            file = FILE_IN_USE;
+        } else {
+            MongoDB_Serv::IFileToMDBServ* serv = GeMDBServGrp()->GetServ(key);
+            MongoDB_Serv::IWSInFileToMDB* in = serv->GetInput();
+            in->SetData(block.data());
+            in->SetSize(flight.n);
+            in->SetOffset(CString::Formatted(L"%d", flight.start));
+            in->SetIsOver(flight.last);
+            in->SetFileInfo({m_task.EPID, m_fileMd5, m_task.UUID, CString::Formatted(L"%d", m_task.ProxyID)});
+            res = serv->Run(flight.base);
+            if (res == 1) serv->GetOutput()->GetResult(answer);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_flightLock);
+        flight.file = file;
+        flight.res = res;
+        flight.answer = answer;
+        flight.done = true;
+    }
+    m_landed.notify_all();
+}
+
+CUpLTool::Flight CUpLTool::Land(bool all)
+{
+    std::unique_lock<std::mutex> lock(m_flightLock);
+    if (all) {
+        m_landed.wait(lock, [&] { return std::all_of(m_flights.begin(), m_flights.end(), [](const Flight& f) { return f.done; }); });
+        m_flights.clear();
+        lock.unlock();
+        // Nothing of this run is in flight: another run of the task may take the lanes.
+        if (m_lanesHeld.owns_lock()) m_lanesHeld.unlock();
+        return {};
+    }
+    m_landed.wait(lock, [&] { return m_flights.front().done; });
+    Flight flight = m_flights.front();
+    m_flights.pop_front();
+    return flight;
 }
 
 CString CUpLTool::GetDatumUrl()

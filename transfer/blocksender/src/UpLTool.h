@@ -1,5 +1,12 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "BlockUploadKit/UploadRecords.h"
 #include "UpLTask.h"
 
 namespace NORQ_BLOCKUPL {
@@ -16,6 +23,12 @@ inline constexpr const wchar_t* kMsgUploadFailed = L"工程上传失败!";
 inline constexpr const wchar_t* kMsgServiceFailed = L"工程上传服务调用失败!";
 inline constexpr const wchar_t* kUploadLogFile = L"FileUpload.log";
 
+// A run keeps this many blocks in flight, each on a connection of its own, as long as they hold
+// no more than kBytesInFlight together (large blocks go fewer at a time, at least one).
+inline constexpr int kBlocksInFlight = 4;
+inline constexpr int kBytesInFlight = 2 * 1048576;
+int BlocksInFlight(int blockSize);
+
 // The block size a "blocksize" setting gives ("50k", "2M"; another unit, or a size of 0 or less:
 // 51200).
 int ParseBlockSize(const CString& setting);
@@ -25,6 +38,9 @@ int DetectKind(const CString& projType);
 class CUpLTool {
 public:
     CUpLTool(CUpLTask& task, int run, int blockSize = 51200) : m_task(task), m_run(run), m_blockSize(blockSize) {}
+    ~CUpLTool();
+    CUpLTool(const CUpLTool&) = delete;
+    CUpLTool& operator=(const CUpLTool&) = delete;
     void Run();
 
     int BlockSize() const { return m_blockSize; }
@@ -32,12 +48,36 @@ public:
 
 private:
     enum { SEND_OK = 0, SEND_FAILED = 1, SEND_LOST = 2 };
+    enum FileState { FILE_OK = 0, FILE_MISSING = 1, FILE_IN_USE = 2 };
+    // One block in flight and, once its call has ended, what it brought back.
+    struct Flight {
+        int start = 0, n = 0;
+        bool last = false;
+        bool behind = false;  // sent while blocks before it were in flight
+        bool done = false;
+        int file = FILE_OK;  // the file's state before the block (nothing is sent but for FILE_OK)
+        int res = 0;         // the call's
+        UploadFileResult answer;
+        CString base;        // the data server's address it goes to
+    };
     void ReadBlockSize();
     void DetectKind();
     bool CheckFile();
     bool FileExists();
+    FileState LookAtFile() const;
+    static bool TellFileState(FileState state);
     void UploadLoop();
     int SendBlock();
+    // Puts blocks in flight after those already flying, from `start` when none is, up to the run's
+    // window and the end of the file.
+    void Launch(int start, int total, const CString& base);
+    // One block: the file check, its bytes, its call through the service object of `key`. On a
+    // lane, or on the run's thread.
+    void Fly(Flight& flight, const CString& key);
+    void ServeLane(int lane);
+    // The first block in flight once its call has ended; with `all`, waits for every block and
+    // drops them (the front one is then of no use).
+    Flight Land(bool all = false);
     CString GetDatumUrl();
     int Complete();
     void LogShortOffset(int offset);
@@ -50,6 +90,20 @@ private:
     int m_blockSize;
     int m_kind = UPL_KIND_NONE;
     CString m_fileMd5;
+    int m_window = 1;
+    // The blocks in flight in the order of their offsets; a lane writes only its block's results,
+    // under the lock. Block i of the run goes on lane i % m_window, which is free by then (the block
+    // m_window before it has landed). The lanes are threads of the run; their service objects are
+    // the task's (key: task id, "#lane" and the lane's number), taken under the task's lanes lock.
+    std::deque<Flight> m_flights;
+    std::mutex m_flightLock;
+    std::condition_variable m_landed;
+    std::condition_variable m_posted;
+    std::vector<std::thread> m_lanes;
+    std::vector<Flight*> m_laneJobs;
+    bool m_lanesStop = false;
+    long long m_launched = 0;
+    std::unique_lock<std::mutex> m_lanesHeld;
 };
 
 // The thread body: one run of the task.

@@ -1,6 +1,7 @@
 // The block sender against PlatformServer on loopback, through the real SvcMongoStore and SvcFiles:
 // whole uploads booked as versions, the server's short and zero answers, completions refused, a
 // server stopped half-way and started again.
+#include <algorithm>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -30,7 +31,8 @@ std::string Digest(const wchar_t* password)
     return U(digest);
 }
 
-// The offsets and last-block flags of the uploadFile requests a relay saw.
+// The offsets and last-block flags of the uploadFile requests a relay saw, in the order of their
+// offsets (a run keeps several blocks in flight, so they reach the relay in any order).
 struct Sent {
     std::vector<std::string> offsets;
     std::vector<std::string> lastFlags;
@@ -38,13 +40,20 @@ struct Sent {
 Sent BlocksSent(TestKit::LoopbackHttpServer& relay, std::size_t from = 0)
 {
     static const std::regex offset("offset>([0-9]+)<"), over("bIsOver>(true|false)<");
-    Sent sent;
+    std::vector<std::pair<long long, std::string>> blocks;
     const auto requests = relay.Requests();
     for (std::size_t i = from; i < requests.size(); ++i) {
         if (requests[i].find("uploadFile") == std::string::npos) continue;
         std::smatch m;
-        if (std::regex_search(requests[i], m, offset)) sent.offsets.push_back(m[1]);
-        if (std::regex_search(requests[i], m, over)) sent.lastFlags.push_back(m[1]);
+        if (!std::regex_search(requests[i], m, offset)) continue;
+        const long long at = std::stoll(m[1]);
+        blocks.emplace_back(at, std::regex_search(requests[i], m, over) ? m[1].str() : "");
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Sent sent;
+    for (const auto& [at, flag] : blocks) {
+        sent.offsets.push_back(std::to_string(at));
+        sent.lastFlags.push_back(flag);
     }
     return sent;
 }
@@ -154,6 +163,69 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
     EXPECT_EQ(Query("SELECT COUNT(*) FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid WHERE s.md5 = '" +
                     SampleMd5(bytes) + "'"),
               "1;");
+}
+
+// A run keeps several blocks in flight, each on a connection of its own, and takes their answers in
+// the order of their offsets. The first block held back at a relay while the blocks after it reach
+// the server: they are answered what the server holds (nothing), and once the first is acknowledged
+// each goes once more; the file goes whole in one run, and no short answer is logged. A block in the
+// middle refused (a fault the rules rate 0): the run ends as a lost connection (the answers of the
+// blocks after it go unread), and the next run goes on from that block.
+TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
+{
+    Setting(L"reconnsecs", L"1");
+    const std::string fault = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                              "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>bad</faultstring>"
+                              "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const struct {
+        const char* name;
+        bool holdFirst;         // the first block waits at the relay until the others reached the server
+        const char* refused;    // the block answered the fault once, or null
+        bool reconnects;
+    } cases[] = {{"first block late", true, nullptr, false}, {"a block refused mid-flight", false, "<offset>102400<", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestKit::LoopbackHttpServer relay(s_server->Port());
+        const std::string bytes = SampleBytes(6 * kBlock + 777, 50 + n);
+        const CString id = CString::Formatted(L"flight%d", ++n);
+        Ferry::UpProjXUnit u = Task(id, SampleFile("flight.kvx", 0), relay.BaseUrl());
+        ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
+        if (c.holdFirst) relay.HoldFor("<offset>0<");
+        if (c.refused) relay.PushFor(c.refused, {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n", fault});
+        IUpLoadMng& m = Manager();
+        ASSERT_TRUE(m.AddTask(&u));
+        ASSERT_TRUE(m.StartTask(id));
+        if (c.holdFirst) {
+            ASSERT_TRUE(relay.WaitHeld());
+            ASSERT_TRUE(WaitFor([&] { return relay.RequestCount() >= static_cast<std::size_t>(kBlocksInFlight); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the others reach the server and wait
+            EXPECT_EQ(m.GetPercent(id), 0);
+            relay.Release();
+        }
+        const std::vector<int> seen = Drive(m, id);
+        ASSERT_EQ(seen.back(), 7) << ::testing::PrintToString(seen);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 5), c.reconnects ? 1 : 0) << ::testing::PrintToString(seen);
+        UploadedProjInfo* info = m.GetResult(id);
+        ASSERT_GT(info->projId, 0);
+        EXPECT_EQ(VersionBytes(info->projId), bytes);
+        std::string log;
+        os::ReadFile(Places().logDir + kUploadLogFile, log);
+        EXPECT_EQ(log.find(os::text::ToGbk(u.UUID)), std::string::npos) << log;  // no short answer was read
+        const Sent sent = BlocksSent(relay);
+        std::vector<std::string> once;
+        for (int at = 0; at < static_cast<int>(bytes.size()); at += kBlock) once.push_back(std::to_string(at));
+        if (!c.reconnects) {
+            // The first once, each block after it within the first flight twice, the others once.
+            std::vector<std::string> expected;
+            for (std::size_t i = 0; i < once.size(); ++i)
+                for (int k = 0; k < (i > 0 && i < static_cast<std::size_t>(kBlocksInFlight) ? 2 : 1); ++k) expected.push_back(once[i]);
+            EXPECT_EQ(sent.offsets, expected);
+        }
+        // After the refusal the next run starts at the refused block.
+        if (c.reconnects) EXPECT_EQ(std::count(sent.offsets.begin(), sent.offsets.end(), "102400"), 2);
+        ASSERT_TRUE(m.RemoveTask(id));
+    }
 }
 
 TEST_F(UploadToServer, TheBlockSizeSettingCutsTheFile)

@@ -151,6 +151,14 @@ void BlockStore::PartFile::Close()
     if (open >= 0) ::close(open);
     digest.reset();
     unhashed.clear();
+    moved.notify_all();
+}
+
+// Called under the part's lock: the blocks waiting for the bytes before them stop waiting.
+void BlockStore::PartFile::Refused()
+{
+    ++refusals;
+    moved.notify_all();
 }
 
 // An entry no block holds goes when its file is closed, or when more files than kOpenParts are open
@@ -315,7 +323,7 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
     return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
 }
 
-BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
+BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayWait)
 {
     // A drawing's upload names no enterprise: it is taken when its uuid is a name the extraction
     // service issued, for that name's enterprise; otherwise it is refused as an unknown enterprise.
@@ -348,17 +356,46 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
     if (!guard.owns_lock()) return kWriteFailed;
     const std::int64_t part = found.id, enterprise = found.enterprise;
     const fs::path partPath = PartPath(part);
-    if (lock->fd < 0) {
+    // The part file stays open from one block to the next; opened, it tells what is held.
+    auto openPart = [&] {
+        if (lock->fd >= 0) return true;
         const int opened = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (opened < 0) return kWriteFailed;
+        if (opened < 0) return false;
         struct stat st {};
         if (::fstat(opened, &st) != 0) {
             ::close(opened);
-            return kWriteFailed;
+            return false;
         }
         lock->fd = opened;
         lock->held = static_cast<std::int64_t>(st.st_size);
         if (lock->held == 0) lock->digest = std::make_unique<PartDigest>();
+        return true;
+    };
+    if (!openPart()) return kWriteFailed;
+    // A sender keeps several blocks in flight over several connections, so a block may be taken
+    // before the one it follows: it waits for those bytes a moment (kAheadWait: it holds its
+    // connection's thread), and no longer once the file closed or a block of the upload was
+    // refused; then it is taken as before (a block still ahead is not written, and answered what is
+    // held; the sender sends it again).
+    if (mayWait && offset > lock->held && lock->waiting < kAheadBlocks) {
+        const std::uint64_t refusals = lock->refusals;
+        ++lock->waiting;
+        lock->moved.wait_for(guard, kAheadWait,
+                             [&] { return lock->held >= offset || lock->fd < 0 || lock->refusals != refusals; });
+        --lock->waiting;
+        // The upload may have been stored or removed meanwhile, and its part's number taken by
+        // another upload: the block is looked up once more, as it came.
+        bool same = false;
+        {
+            std::lock_guard<std::mutex> parts(partsMutex_);
+            auto it = parts_.find(key);
+            same = it != parts_.end() && it->second.id == part;
+        }
+        if (!same || !ledger_.Touch(part, now)) {
+            guard.unlock();
+            return Take(given, answer, false);
+        }
+        if (!openPart()) return kWriteFailed;
     }
     const int fd = lock->fd;
     const std::int64_t held = lock->held;
@@ -371,7 +408,10 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         const auto more = static_cast<std::int64_t>(tail.size());
         if (!Room(found, block, held, more)) {
             RemoveIdle(now, true, part);  // idle uploads may be what stands in the way
-            if (!Room(found, block, held, more)) return ServiceFault{kFaultSpaceShortage};
+            if (!Room(found, block, held, more)) {
+                lock->Refused();
+                return ServiceFault{kFaultSpaceShortage};
+            }
         }
         std::size_t written = 0;
         while (written < tail.size()) {
@@ -381,6 +421,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         }
         answer.held = held + static_cast<std::int64_t>(written);
         lock->held = answer.held;
+        if (lock->waiting > 0) lock->moved.notify_all();
         if (lock->digest) {
             lock->unhashed.assign(tail.data(), written);
             answer.deferred = [lock] {
@@ -390,6 +431,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         }
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
+            lock->Refused();
             lock->Close();  // the next block learns the length from the file again
             return kWriteFailed;
         }

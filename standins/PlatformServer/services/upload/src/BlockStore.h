@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,7 +22,9 @@
 namespace platform_server {
 
 // The block store: one part file per upload, only ever written at its end, so its length is what
-// the server holds. Blocks of one upload are taken one at a time. What the partial uploads hold is
+// the server holds. Blocks of one upload are taken one at a time; a block that comes before the
+// bytes it follows waits for them a while (a sender keeps several blocks in flight over several
+// connections). What the partial uploads hold is
 // booked per enterprise and per client address (PartLedger); an upload without a block for the
 // idle time is removed.
 class BlockStore {
@@ -48,7 +51,7 @@ public:
 
     BlockStore(Store& store, const FileSettings& files);
 
-    Fault Take(const Block& block, Answer& answer);
+    Fault Take(const Block& block, Answer& answer) { return Take(block, answer, true); }
     // Removes the stored files an enterprise's client named so; false when the store failed.
     bool Remove(std::int64_t enterprise, const std::vector<std::string>& clientUuids);
     Store& Db() { return store_; }
@@ -59,6 +62,12 @@ public:
     static constexpr std::size_t kOpenParts = 64;
     // The store's free space is read again at least this often.
     static constexpr std::chrono::seconds kFreeSpaceSeconds{1};
+    // How long a block ahead of what is held waits for the bytes before it, and how many blocks of
+    // one upload wait at once (a further one is answered at once, as before). A block that waits
+    // holds the thread its connection's requests are served on, so the wait is short: long enough
+    // for a block sent just before on another connection, not for one that went missing.
+    static constexpr std::chrono::milliseconds kAheadWait{20};
+    static constexpr int kAheadBlocks = 16;
 
 private:
     struct Part {
@@ -69,17 +78,25 @@ private:
     // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
     // need not read the file again; one opened with bytes in it is read then. The bytes of the
     // last block written wait in `unhashed` until its answer is sent (the client waits for that
-    // answer, not for the hash).
+    // answer, not for the hash). Blocks ahead of `held` wait on `moved` (`waiting` of them) until the
+    // bytes before them are written, the file closes or a block of the upload is refused
+    // (`refusals` counts them).
     struct PartFile {
         std::mutex mutex;
+        std::condition_variable moved;
+        int waiting = 0;
+        std::uint64_t refusals = 0;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
         std::unique_ptr<class PartDigest> digest;
         std::string unhashed;
         void HashWritten();
+        void Refused();
         void Close();
         ~PartFile();
     };
+    // `mayWait`: a block ahead of what is held may wait for the bytes before it.
+    Fault Take(const Block& block, Answer& answer, bool mayWait);
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
     void ClosePart(std::int64_t part);
     void LoadParts();
