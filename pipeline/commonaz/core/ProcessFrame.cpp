@@ -16,16 +16,16 @@ void CProcessFrame::Run()
         return Report(PROCESS_R_FAILED);
     }
     Notify(L"[结束]反序列化输入数据");
-    if (!Upload3DFiles()) return Report(m_paused ? PROCESS_R_PAUSED : PROCESS_R_FAILED);
+    if (!Upload3DFiles()) return ReportFailure();
     m_output.projectId = m_projectId;
     m_output.projectKey = m_projectMd5;
     for (bool (CProcessFrame::*step)() : {&CProcessFrame::RunSysStep, &CProcessFrame::RunQDDEStep,
                                           &CProcessFrame::RunRegionStep}) {
         if (m_paused) return Report(PROCESS_R_PAUSED);
-        if (!(this->*step)()) return Report(PROCESS_R_FAILED);
+        if (!(this->*step)()) return ReportFailure();
     }
     if (m_paused) return Report(PROCESS_R_PAUSED);
-    if (!SerializeOutput() || !ExportPDF()) return Report(PROCESS_R_FAILED);
+    if (!SerializeOutput() || !ExportPDF()) return ReportFailure();
     Report(PROCESS_R_SUCCESS);
 }
 

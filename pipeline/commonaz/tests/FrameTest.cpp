@@ -161,6 +161,46 @@ TEST_F(CommonAZFrame, APauseDuringThe3DStepEndsTheRunBeforeTheDimensions)
     EXPECT_EQ(next.ret.nRet, PROCESS_R_SUCCESS);
 }
 
+// A step that fails once the pause is asked (the pause stopped its uploads or gave up its call) ends the
+// run as paused, without the failure's texts.
+TEST_F(CommonAZFrame, AStepThatFailsAfterThePauseEndsTheRunAsPaused)
+{
+    const struct {
+        const char* name;
+        std::function<void(CProcessFrame&)> arrange;
+    } kCases[] = {
+        {"a 3D upload",
+         [](CProcessFrame& frame) {
+             CommonAZ::Tools().model.snapshot = [&frame](const StHoopsAppIn&, StHoopsAppOut&, bool, bool, CString&) {
+                 frame.Pause();
+                 return false;
+             };
+         }},
+        {"the library service's address",
+         [](CProcessFrame& frame) {
+             CommonAZ::Tools().library.serviceAddress = [&frame](int, const CString&, int, CString&) {
+                 frame.Pause();
+                 return false;
+             };
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ResetScript();
+        script_.localBill = false;  // the bill library comes from the library service
+        CommonAZ::Tools() = DimsScripted::MakeTools(script_, *holder_);
+        CProcessFrame frame;
+        c.arrange(frame);
+        const FrameRun run = Dispatch(frame, Input());
+        EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
+        EXPECT_EQ(run.ret.strErrorTitle, L"");
+        EXPECT_EQ(run.ret.strErrorText, L"");
+        EXPECT_EQ(run.ret.strErrorCode, L"");
+        EXPECT_TRUE(run.ret.strResult.empty());
+    }
+    CommonAZ::Tools() = DimsScripted::MakeTools(script_, *holder_);
+}
+
 TEST_F(CommonAZFrame, ASecondStartWhileRunningIsRefused)
 {
     std::promise<void> release;

@@ -27,7 +27,7 @@ void CGJProcessFrame::Run()
         m_ret.strErrorText = L"反序列化输入失败！";
         return Report(PROCESS_R_FAILED);
     }
-    if (!Upload3DFiles()) return Report(m_paused ? PROCESS_R_PAUSED : PROCESS_R_FAILED);
+    if (!Upload3DFiles()) return ReportFailure();
     for (bool (CGJProcessFrame::*step)() : {&CGJProcessFrame::RunQDDEStep, &CGJProcessFrame::RunRegionStep}) {
         if (m_paused) return Report(PROCESS_R_PAUSED);
         if (!(this->*step)()) return Report(PROCESS_R_FAILED);

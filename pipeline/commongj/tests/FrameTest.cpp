@@ -163,6 +163,18 @@ TEST_F(CommonGJFrame, PausesTakeEffectAtTheNextTest)
     EXPECT_TRUE(run.ret.strResult.empty());
     EXPECT_EQ(frame.GetStatus(), S_IDLE);
 
+    // A 3D step the pause made fail (its uploads stopped, its call given up): paused, without the
+    // failure's texts.
+    CommonGJ::Tools().dims.model.snapshot = [&](const StHoopsAppIn&, StHoopsAppOut&, bool, bool, CString&) {
+        frame.Pause();
+        return false;
+    };
+    const FrameRun stopped = Dispatch(frame, Input());
+    EXPECT_EQ(stopped.ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_EQ(stopped.ret.strErrorTitle, L"");
+    EXPECT_EQ(stopped.ret.strErrorText, L"");
+    EXPECT_FALSE(stopped.Has(L"[开始]处理清单定额数据"));
+
     // Between the bill items: the step fails, the run is a library failure.
     CommonGJ::Tools().dims.model.snapshot = snapshot;
     script_.onItem = [&](const CString&) { frame.Pause(); };

@@ -58,6 +58,9 @@ bool DimsTJTask::Run(const CString& blockKey, const std::string& input, const CS
         }
         errorCategory_ = kLibraryError;
     }
+    // A pause gives up the calls under way (the 3D uploads, the library downloads): the step that
+    // failed then stopped on it.
+    if (pause_) status_ = 3;
     errorDetail_ = error;
     ReportProgress(errorDetail_);
     return false;

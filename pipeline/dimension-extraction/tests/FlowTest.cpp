@@ -190,3 +190,22 @@ TEST_F(DimsFlow, APauseWhileCollectingStopsTheRun)
     EXPECT_EQ(run.output.checkCodes.count(L"qddedim"), 0u);
     EXPECT_TRUE(run.output.Find(L"regiondim")) << "the region table comes before the libraries";
 }
+
+// A 3D upload that fails once the pause is asked (the pause gave up its call): the run stopped on the
+// pause, with the step's texts.
+TEST_F(DimsFlow, A3DUploadThatFailsAfterThePauseStopsTheRun)
+{
+    auto convert = DimsTJ::Tools().model.convert;
+    DimsTJ::Tools().model.convert = [this, convert](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b,
+                                                    CString& m) {
+        frame_->Pause();
+        return convert(in, out, a, b, m);
+    };
+    script_.failingKinds = {2};
+    const FlowRun run = Run(Work(Inputs(true)));
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_EQ(run.ret.strErrorTitle, L"三维错误");
+    EXPECT_EQ(run.ret.strErrorText, L"上传文件2失败！");
+    EXPECT_EQ(run.output.checkCodes.count(L"qddedim"), 0u);
+}

@@ -34,6 +34,15 @@ void StepFrame::Report(KVX_PROCESS_RESULT result)
     Deliver(what, m_ret, m_output);
 }
 
+void StepFrame::ReportFailure()
+{
+    if (!m_paused) return Report(PROCESS_R_FAILED);
+    m_ret.strErrorCode.Empty();
+    m_ret.strErrorTitle.Empty();
+    m_ret.strErrorText.Empty();
+    Report(PROCESS_R_PAUSED);
+}
+
 bool StepFrame::RunStep(ITask& task, const CString& name, const CString& kind, const CString& message, bool ownText)
 {
     Notify(L"[开始]" + name);

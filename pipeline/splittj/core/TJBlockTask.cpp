@@ -244,6 +244,8 @@ bool CTJBlockTask::Run(CTJBlockFrame* frame)
     if (CheckStop()) return false;
     CString message;
     if (!ProcessSteps(message)) {
+        // A stop gives up the steps' look-ups under way: their failure is the stop's doing.
+        if (CheckStop()) return false;
         ReportResult(false, message);
         return false;
     }

@@ -280,6 +280,28 @@ TEST(TJBlockFrame, StopRightAfterStartIsKept)
     EXPECT_TRUE(ret.strErrorText.IsEmpty());
 }
 
+// A stop that comes during the steps gives up their look-up under way: the run is stopped, not failed.
+TEST(TJBlockFrame, AStopThatMakesAStepsLookUpFailReportsStopped)
+{
+    struct StoppingLookUps : FakePublicFile {
+        CTJBlockFrame* frame = nullptr;
+        bool GetListItem(int, const CString&, int, CString&, int&) override
+        {
+            frame->Pause();
+            return false;
+        }
+    } service;
+    Frame f;
+    service.frame = &f.frame;
+    f.frame.SetPublicFile(&service);
+    ASSERT_TRUE(f.Start(TJ_V7_1::FileText(Block(5))));
+    const tagProcessRet ret = f.Result();
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_TRUE(ret.strResult.empty());
+    EXPECT_TRUE(ret.strErrorTitle.IsEmpty());
+    EXPECT_TRUE(ret.strErrorText.IsEmpty());
+}
+
 TEST(TJBlockFrame, ABlockWithoutObserverDoesNotBlockTheNext)
 {
     Frame f(false);

@@ -69,6 +69,10 @@ protected:
     void SetError(const CString& kind, const CString& message);
     // The result set (and the failure code when due), then CommonFrame's hand-over.
     void Report(KVX_PROCESS_RESULT result);
+    // The report of a failed step: paused, without the failure's code and texts, when the pause was
+    // asked meanwhile (it stops the transfers and gives up the calls under way, so the failure is its
+    // doing), else failed.
+    void ReportFailure();
 
     tagProcessRet m_ret;
     std::atomic<bool> m_paused{false};
