@@ -8,6 +8,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "SwarmTestUtil.h"
 #include "net/P2PClient.h"
+#include "net/P2PSessionOnUDP.h"
 #include "store/SharedFileMng.h"
 
 namespace pw = peerwire;
@@ -48,11 +49,45 @@ int TypeOf(const std::string& datagram)
     return pw::GetPacketType(datagram, at);
 }
 
+// Datagrams of `type` that reach `at` until `wanted` have come or the time is up; `from` gets the
+// sender of the last one.
+int Count(Socket& at, int type, int wanted, int timeoutMs, pw::Endpoint* from = nullptr)
+{
+    int n = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (n < wanted) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pw::Endpoint sender;
+        if (TypeOf(at.Receive(sender, static_cast<int>(left.count()))) == type) {
+            ++n;
+            if (from)
+                *from = sender;
+        }
+    }
+    return n;
+}
+
+// A client on 127.0.0.2 logged in at `fake`, which tells it that its public endpoint is
+// 9.9.9.9:1; `clientAt` is the client's main socket.
+CP2PClient* LogInBehindOneAddress(Socket& fake, pw::Endpoint& clientAt)
+{
+    CP2SPConfig::Instance()->SetLocalAddress(L"127.0.0.2");
+    std::thread serve([&] {
+        if (TypeOf(fake.Receive(clientAt)) == pw::LOGIN)
+            fake.udp.SendTo(clientAt, pw::BuildWelcome({"9.9.9.9", 1}, "me", 0));
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    serve.join();
+    return client;
+}
+
 // A client whose threads cannot be made (no address space is left for their stacks) is not
 // started, and starts once they can: the process ends with 0 then.
 [[noreturn]] void ExitAfterAStartWithoutThreads()
 {
-    CP2PClient::SetTimings(400, 100);
+    CP2PClient::SetTimings(2000, 100);
     Socket fake;
     std::atomic<bool> done {false};
     std::thread serve([&] {
@@ -72,7 +107,12 @@ int TypeOf(const std::string& datagram)
             refused = client && !client->IsStarted();
         }
     }
-    std::_Exit(refused && client->Start() ? 0 : 1);
+    // Each way of failing ends with a code of its own.
+    if (!client)
+        std::_Exit(3);
+    if (!refused)
+        std::_Exit(client->IsStarted() ? 4 : 2);
+    std::_Exit(client->Start() ? 0 : 5);
 }
 
 class P2PClientTest : public ::testing::Test {
@@ -88,6 +128,7 @@ protected:
         ReleaseP2PClients();
         CP2SPConfig::Release();
         CP2PClient::SetTimings(3000, 3000);
+        CP2PSessionOnUDP::SetTimings(5000, 60000, 3000);
     }
     swarm_test::TempDir share_;
 };
@@ -277,40 +318,50 @@ TEST_F(P2PClientTest, CommitResourceNamesTheDataFileAndNeverSharesAWholeFileAsPa
 // request while that service runs makes it punch again.
 TEST_F(P2PClientTest, HoleRequestsFromThisMachineAreDroppedOthersArePunched)
 {
-    CP2SPConfig::Instance()->SetLocalAddress(L"127.0.0.2");
     Socket fake;
     pw::Endpoint clientAt;
-    std::thread serve([&] {
-        if (TypeOf(fake.Receive(clientAt)) == pw::LOGIN)
-            fake.udp.SendTo(clientAt, pw::BuildWelcome({"9.9.9.9", 1}, "me", 0));
-    });
-    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
-    serve.join();
+    CP2PClient* client = LogInBehindOneAddress(fake, clientAt);
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(client->IsStarted());
-
-    // P2P_TRASH that reach `at` until `wanted` have come or the time is up.
-    const auto trashes = [](Socket& at, int wanted, int timeoutMs) {
-        int n = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (n < wanted) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                break;
-            pw::Endpoint from;
-            n += TypeOf(at.Receive(from, static_cast<int>(left.count()))) == pw::P2P_TRASH;
-        }
-        return n;
-    };
     Socket self("127.0.0.2"), neighbour;
     fake.udp.SendTo(clientAt, pw::BuildRelayedMakeHole("9.9.9.9:2;" + pw::FormatEndpoint(self.self)));
-    const std::string other = "9.9.9.9:3;" + pw::FormatEndpoint(neighbour.self);
-    fake.udp.SendTo(clientAt, pw::BuildRelayedMakeHole(other));
-    EXPECT_EQ(trashes(neighbour, 2, 5000), 2);
+    const std::string other = pw::BuildRelayedMakeHole("9.9.9.9:3;" + pw::FormatEndpoint(neighbour.self));
+    fake.udp.SendTo(clientAt, other);
+    EXPECT_EQ(Count(neighbour, pw::P2P_TRASH, 2, 5000), 2);
     // The main loop takes the requests in order: the first had been dealt with.
-    EXPECT_EQ(trashes(self, 1, 100), 0);
-    fake.udp.SendTo(clientAt, pw::BuildRelayedMakeHole(other));
-    EXPECT_EQ(trashes(neighbour, 2, 5000), 2);
+    EXPECT_EQ(Count(self, pw::P2P_TRASH, 1, 100), 0);
+    fake.udp.SendTo(clientAt, other);
+    EXPECT_EQ(Count(neighbour, pw::P2P_TRASH, 2, 5000), 2);
+}
+
+// An accept service that hears nothing from its requester for its idle time ends; datagrams of
+// any type keep it alive, and the requester's next hole request starts the same session again.
+TEST_F(P2PClientTest, AcceptServiceEndsWhenIdleAndStartsAgainOnTheNextRequest)
+{
+    CP2PSessionOnUDP::SetTimings(1000, 1000, 300);
+    Socket fake;
+    pw::Endpoint clientAt;
+    CP2PClient* client = LogInBehindOneAddress(fake, clientAt);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->IsStarted());
+    Socket neighbour;
+    const std::string request = pw::BuildRelayedMakeHole("9.9.9.9:3;" + pw::FormatEndpoint(neighbour.self));
+    fake.udp.SendTo(clientAt, request);
+    pw::Endpoint service;
+    ASSERT_EQ(Count(neighbour, pw::P2P_TRASH, 2, 5000, &service), 2);
+    for (int i = 0; i < 15; ++i) {
+        neighbour.udp.SendTo(service, "NOT_A_MESSAGE");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    neighbour.udp.SendTo(service, pw::BuildConnect());
+    EXPECT_EQ(Count(neighbour, pw::P2P_CONNECT_RE, 1, 2000), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    neighbour.udp.SendTo(service, pw::BuildConnect());
+    EXPECT_EQ(Count(neighbour, pw::P2P_CONNECT_RE, 1, 300), 0);
+    fake.udp.SendTo(clientAt, request);
+    EXPECT_EQ(Count(neighbour, pw::P2P_TRASH, 2, 5000), 2);
+    neighbour.udp.SendTo(service, pw::BuildConnect());
+    EXPECT_GE(Count(neighbour, pw::P2P_CONNECT_RE, 1, 2000), 1);
 }
 
 // The server client's threads are made as it starts; one that cannot be made fails the start

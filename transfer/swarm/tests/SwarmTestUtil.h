@@ -1,5 +1,6 @@
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -42,13 +43,17 @@ private:
     std::string path_;
 };
 
-// While it lives the process has about 1 MiB of address space beyond what it maps now: no new
-// thread's stack fits, small allocations still do. The limit is the whole process's, so tests use
-// it in a process of their own. Held() is false when the limit could not be set.
+// While it lives the process has 1 MiB of address space beyond what it maps now: no new thread's
+// stack fits, small allocations still do. The limit is the whole
+// process's, so tests use it in a process of their own. Held() is false when it could not be set.
 class NoRoomForThreads {
 public:
     NoRoomForThreads()
     {
+        // The GBK codec maps its module on first use, which would not fit any more, and a thread's
+        // first allocation would map an arena of its own: every thread takes the main one.
+        os::text::FromGbk(os::text::ToGbk(L"启动"));
+        mallopt(M_ARENA_MAX, 1);
         getrlimit(RLIMIT_AS, &saved_);
         const long long mapped = VirtualBytes();
         const rlimit tight {static_cast<rlim_t>(mapped + (1 << 20)), saved_.rlim_max};
