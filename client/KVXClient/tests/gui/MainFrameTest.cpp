@@ -1054,6 +1054,46 @@ TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
     TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::seconds(5));
 }
 
+// The about box's link to the maker's site, clicked on screen: it names the address and opens it, or,
+// with no address set, tells the user as the ribbon's command does. Its texts are in 微软雅黑.
+TEST_F(MainFrameNeighbourTest, TheAboutBoxsLinkOpensTheMakersSite)
+{
+    RecordingOpener opener;
+    const struct {
+        const wchar_t* address;
+        const wchar_t* text;
+        const wchar_t* box;  // the box the click shows, or null
+        std::vector<std::string> opened;
+    } cases[] = {
+        {L"http://127.0.0.1:9/maker", L"http://127.0.0.1:9/maker", nullptr, {"http://127.0.0.1:9/maker"}},
+        {L"", L"Tavrel官网", L"Tavrel官网的网页地址未设置!", {"http://127.0.0.1:9/maker"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.text));
+        MemberCentreSettings settings({{L"OfficialSite", c.address}});
+        uikit::ScriptedPrompter script;
+        if (c.box) script.ExpectBox(c.box, uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
+        CAboutDlg dialog;
+        dialog.ShowModeless(nullptr);
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
+        TestKit::Settle();
+        EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+        uikit::Window* link = dialog.GetDlgItem(CAboutDlg::IDC_SITE_LINK);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetWindowText(), c.text);
+        for (int id : {CAboutDlg::IDC_VERSION, CAboutDlg::IDC_LINE, CAboutDlg::IDC_SITE_LINK, static_cast<int>(uikit::IDOK)})
+            EXPECT_EQ(dialog.GetDlgItem(id)->GetFont().face, L"微软雅黑") << id;
+        const uikit::Rect at = link->GetWindowRect();
+        ASSERT_TRUE(uikit::SimulateClick(*link, {at.Width() / 2, at.Height() / 2}));
+        TestKit::Settle();
+        EXPECT_EQ(FailuresOf(script), "");
+        EXPECT_EQ(opener.Opened(c.opened.size()), c.opened);
+        if (c.box == nullptr) EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"KVXClientAboutLink.png")));
+        dialog.EndDialog(uikit::IDCANCEL);
+        TestKit::Settle();
+    }
+}
+
 // The feedback tool: an open feedback window is raised instead of a second start; without one the
 // tool is started with the one argument, and a tool that cannot start says so.
 TEST_F(MainFrameTest, TheFeedbackCommandRaisesTheOpenToolOrStartsIt)
