@@ -6,6 +6,7 @@
 #include "Digest.h"
 #include "Log4C.h"
 #include "P2SPTaskCore.h"
+#include "Threads.h"
 #include "store/P2SPTaskProgress.h"
 
 CTaskProxy::CTaskProxy() = default;
@@ -75,11 +76,11 @@ int CTaskProxy::Start()
         return 0;
     if (m_startThread.joinable())
         return 1;
-    try {
-        P2SPTaskCore* core = m_core.get();
-        m_startThread = std::thread([core] { core->Start(); });
-    } catch (const std::system_error& e) {
-        P2SPLog(L"[ERROR]: Create thread for p2sp task start failed! Error code:%d.", e.code().value());
+    P2SPTaskCore* core = m_core.get();
+    int error = 0;
+    m_startThread = TryStartThread([core] { core->Start(); }, error);
+    if (!m_startThread.joinable()) {
+        P2SPLog(L"[ERROR]: Create thread for p2sp task start failed! Error code:%d.", error);
         return 0;
     }
     P2SPLog(L"[INFO]: Thread-0x%x for p2sp task start is startup! Task ID: %s", CurrentThreadTag(), m_info.strTaskID);
