@@ -105,7 +105,13 @@ void TabWindow::FitTabRow()
     if (m_rowHeight <= 0 || m_rowFits <= 0 || !GetPageMargins(margins)) return;
     // A page at the control's very top has not been placed under the strip yet.
     if (margins.top <= 0) return;
-    if (m_rowPending && margins.top == m_rowTopBefore) return;
+    // A sheet loaded after the control was laid out waits for the toolkit's next allocation of it,
+    // which nothing may bring (no size in the window changing): the row waiting for its new height
+    // is laid out at once.
+    if (m_rowPending && margins.top == m_rowTopBefore) {
+        LayOutNow(m_book);
+        return;
+    }
     m_rowPending = false;
     // The row grows by what the tabs' padding grows, once the toolkit's minimum height is off.
     const int padding = m_rowPadding < 0 ? 0 : std::max(0, m_rowPadding + m_rowHeight - margins.top);
