@@ -172,6 +172,8 @@ bool CDlgLogin::OnInitDialog()
     }
     m_strCompanyName = os::GetPrivateProfileString(L"log_company", L"servname", L"", m_strShellCfg);
     m_strCompanyAddress = os::GetPrivateProfileString(L"log_company", L"address", L"", m_strShellCfg);
+    // What the user types at once goes on the end of the remembered name.
+    m_user->MoveCaretToEnd();
     m_user->SetFocus();
     return false;
 }

@@ -605,7 +605,17 @@ void ComboBox::SyncPeer()
     m_syncing = true;
     if (auto* owner = dynamic_cast<OwnerDrawnCombo*>(GetPeer())) FillCombo(owner, items, m_sel, m_editable, m_text);
     else FillCombo(static_cast<wxComboBox*>(GetPeer()), items, m_sel, m_editable, m_text);
+    if (m_caretToEnd && m_editable) {
+        if (auto* entry = dynamic_cast<wxTextEntry*>(GetPeer())) entry->SetInsertionPointEnd();
+        m_caretToEnd = false;
+    }
     m_syncing = false;
+}
+
+void ComboBox::MoveCaretToEnd()
+{
+    m_caretToEnd = true;
+    if (GetPeer()) SyncPeer();
 }
 
 ProgressBar::ProgressBar(int id) : Window(id) {}

@@ -383,6 +383,22 @@ TEST_F(LoginDialogTest, TheSettingsButtonGrowsTheDialogOverTheServerFieldAndShri
     dialog.EndDialog(uikit::IDCANCEL);
 }
 
+// The dialog opens with the last user's name in the focused user field and the caret after it, nothing
+// selected: what the user types goes on the end of the name.
+TEST_F(LoginDialogTest, TypingAtOnceGoesOnTheEndOfTheRememberedName)
+{
+    ASSERT_TRUE(m_files->MakeHistoryFile("<user><name>admin</name><password></password><pwdlength>0</pwdlength>"
+                                         "<logintime>2026-01-01 10-00-00</logintime></user>"));
+    CDlgLogin dialog;
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    EXPECT_EQ(dialog.UserCombo()->GetWindowText(), L"admin");
+    TypeKeys("2");
+    EXPECT_EQ(dialog.UserCombo()->GetWindowText(), L"admin2");
+    dialog.EndDialog(uikit::IDCANCEL);
+}
+
 // A new user with nothing remembered: Enter in the user field tries to sign in and is told once of
 // the empty address (the settings open on it); with an address typed, Enter on "记住密码" signs in.
 TEST_F(LoginDialogTest, ANewUserTypesAnAddressAndSignsInWithEnter)

@@ -221,6 +221,9 @@ public:
     void SetCueText(const CString& text, Colour colour);
     const CString& GetCueText() const { return m_cue; }
     Colour GetCueColour() const { return m_cueColour; }
+    // The caret after the edit part's text, nothing selected, as the End key puts it (an editable combo;
+    // on screen, once the text is there). Setting the text puts the caret before it again.
+    void MoveCaretToEnd();
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -234,6 +237,7 @@ private:
     std::vector<Item> m_items;
     int m_sel = -1;
     bool m_editable;
+    bool m_caretToEnd = false;
     std::function<void()> m_onEditChange;
     std::function<void()> m_onDropDown;
     CString m_cue;
