@@ -13,6 +13,9 @@ namespace {
 
 const wchar_t* const kTabLabels[] = {L"  汇总  ", L" 土建工程 ", L" 钢筋工程 ", L" 安装工程 "};
 constexpr int kTreeWidth = 157 * 6 / 4;
+// The least room of a page's grid and chart beside the report trees, with their scroll bars.
+constexpr int kMinGridWidth = 100;
+constexpr int kMinPageHeight = 120;
 constexpr int kButtonWidth = 70;
 constexpr int kButtonHeight = 24;
 
@@ -48,6 +51,10 @@ void CTABDlg::SetChildren(CRptTreeDlg* tree, CMultiLineHeaderGridCtrl* grid, CEV
 
 void CTABDlg::Layout(int width, int height)
 {
+    // A page the tab control has not sized yet has the toolkit's default 20 x 20: laid out there, its
+    // grid and chart would be squeezed to a pixel (the toolkit complained of their scroll bars). It
+    // keeps its last layout until a size with room for them beside the report trees comes.
+    if (width < 15 + kMinGridWidth + kTreeWidth || height < kMinPageHeight) return;
     const int treeLeft = std::max(15, width - kTreeWidth);
     m_gridCaption->MoveWindow(uikit::Rect{15, 2, treeLeft, 18});
     if (m_tree) {
