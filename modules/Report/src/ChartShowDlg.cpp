@@ -30,8 +30,7 @@ void CChartShowDlg::Init()
     SetCommandHandler(IDC_KIND, [this](int) { OnKindChange(); });
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
         HidePair();
-        LayoutParts(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
-        ShowPair();
+        if (LayoutParts(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF))) ShowPair();
         return 0;
     });
     m_initialised = true;
@@ -69,12 +68,15 @@ void CChartShowDlg::SelectPair(int kind)
     m_right = m_views[kind * 2 + 1].get();
 }
 
-void CChartShowDlg::LayoutParts(int cx, int cy)
+bool CChartShowDlg::LayoutParts(int cx, int cy)
 {
-    if (!m_left || !m_right || !m_grid || cx <= 0 || cy <= 0) return;
+    // A page without room for its parts (on screen one not laid out yet is 20 x 20) leaves them where
+    // they were, hidden: squeezed to a few pixels, their scroll bars made the toolkit complain.
+    if (!m_left || !m_right || !m_grid || cx < kLeastPage.cx || cy < kLeastPage.cy) return false;
     m_grid->MoveWindow(uikit::Rect{5, 35, cx - 5, cy / 2 - 30});
     m_left->MoveWindow(uikit::Rect{5, cy / 2 - 10, cx / 2 - 5, cy - 3});
     m_right->MoveWindow(uikit::Rect{cx / 2 + 5, cy / 2 - 10, cx - 5, cy - 3});
+    return true;
 }
 
 void CChartShowDlg::ShowPair()
@@ -102,8 +104,7 @@ void CChartShowDlg::ShowTableKind(int /*kind*/)
     m_left->Refresh();
     m_right->Refresh();
     const uikit::Rect r = GetWindowRect();
-    LayoutParts(r.Width(), r.Height());
-    ShowPair();
+    if (LayoutParts(r.Width(), r.Height())) ShowPair();
 }
 
 void CChartShowDlg::OnKindChange()

@@ -137,9 +137,10 @@ void CReportShowDlg::Layout(int width, int height)
         if (!m_viewerPlaced) m_viewer->ShowWindow(false);
         return;
     }
-    m_viewer->MoveWindow(uikit::Rect{0, kStripHeight, width, height});
+    // Shown before it is moved: showing lays the page out again, which would undo the place.
     if (!m_viewerPlaced) m_viewer->ShowWindow(true);
     m_viewerPlaced = true;
+    m_viewer->MoveWindow(uikit::Rect{0, kStripHeight, width, height});
 }
 
 void CReportShowDlg::FillKinds()

@@ -79,6 +79,9 @@ TEST(ChartPage, ClearedUntilReset)
     CReportShow window;
     window.Create(&parent);
     CChartShowDlg& page = window.GetChartDlg();
+    // The page's area in the tab window, as the tab control gives it on screen (its parts show only on a
+    // page with room for them).
+    page.MoveWindow(uikit::Rect{0, 0, 1000, 700});
     EXPECT_TRUE(page.IsCleared());
     page.GetKindCombo()->Choose(1);
     EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 0);

@@ -29,7 +29,10 @@ public:
     // Shows the chart data's table kind (the argument is not used).
     void ShowTableKind(int kind);
     void OnKindChange();
-    void LayoutParts(int cx, int cy);
+    // Places the grid and the chart pair for the page's size; false (nothing moved) on a page smaller
+    // than kLeastPage, where they stay hidden.
+    bool LayoutParts(int cx, int cy);
+    static constexpr uikit::Size kLeastPage{200, 300};
 
     bool IsCleared() const { return m_cleared; }
     // The current pair's charts and views.
