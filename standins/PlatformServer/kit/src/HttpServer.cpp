@@ -24,6 +24,7 @@
 #include <thread>
 #include <utility>
 
+#include "PlatformServer/HttpText.h"
 #include "PlatformServer/SlotCount.h"
 
 namespace platform_server {
@@ -54,24 +55,6 @@ constexpr std::chrono::milliseconds kAcceptBackoffFirst{10};
 constexpr std::chrono::milliseconds kAcceptBackoffMost{1000};
 // How long the rest of a refused body is read and dropped at most.
 constexpr std::chrono::seconds kDrainTime{10};
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-// HTTP's names are ASCII: compared without the locale's tolower, which costs a call a byte.
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
 
 // Routes are found by (method, path) without copying the request's two strings into a key.
 struct RouteLess {
@@ -219,7 +202,7 @@ bool WriteHead(std::string& head, unsigned version, unsigned status,
     for (const auto& f : fields) {
         head += f.first;
         head += ": ";
-        head += Trimmed(f.second);
+        head += TrimBlanks(f.second);
         head += "\r\n";
     }
     head += "Content-Length: ";
@@ -233,11 +216,12 @@ bool WriteHead(std::string& head, unsigned version, unsigned status,
 
 }  // namespace
 
-std::string HttpRequest::Header(std::string_view name) const
+const std::string& HttpRequest::Header(std::string_view name) const
 {
+    static const std::string none;
     for (const auto& h : headers)
         if (EqualNoCase(h.first, name)) return h.second;
-    return std::string();
+    return none;
 }
 
 bool HttpRequest::HasHeader(std::string_view name) const
@@ -316,6 +300,86 @@ struct HttpServer::Impl {
 
 namespace {
 
+// The room a connection's request keeps for the next one: a body past this goes back when its call is
+// answered; the head's strings are bounded by the head limit.
+constexpr std::size_t kKeptBody = 64 * 1024;
+
+// Beast's request parser writing the request line, the fields and the body straight into the
+// connection's HttpRequest, whose strings keep their room from one request to the next, instead of
+// into a field list of its own that is then copied (Beast's own parser adds an allocation and a tree
+// insert a field). Everything else, the syntax, the limits, chunked bodies and the errors, is
+// Beast's parser's; the body is appended as Beast's string body appends it.
+class RequestParser final : public http::basic_parser<true> {
+public:
+    explicit RequestParser(HttpRequest& request) : request_(request)
+    {
+        request_.method.clear();
+        request_.target.clear();
+        request_.body.clear();
+    }
+
+    http::verb Method() const { return method_; }
+    bool LineRead() const { return lineRead_; }
+    unsigned Version() const { return version_; }
+    // The values of the Transfer-Encoding fields, joined by commas.
+    const std::string& Codings() const { return codings_; }
+
+private:
+    void on_request_impl(http::verb method, beast::string_view methodString, beast::string_view target, int version,
+                         beast::error_code&) override
+    {
+        method_ = method;
+        version_ = static_cast<unsigned>(version);
+        lineRead_ = true;
+        request_.method.assign(methodString.data(), methodString.size());
+        request_.target.assign(target.data(), target.size());
+    }
+    void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
+    void on_field_impl(http::field name, beast::string_view nameString, beast::string_view value, beast::error_code&) override
+    {
+        if (name == http::field::transfer_encoding) {
+            if (!codings_.empty()) codings_ += ',';
+            codings_.append(value.data(), value.size());
+        }
+        auto& fields = request_.headers;
+        if (fields_ == fields.size()) fields.emplace_back();
+        fields[fields_].first.assign(nameString.data(), nameString.size());
+        fields[fields_].second.assign(value.data(), value.size());
+        ++fields_;
+    }
+    void on_header_impl(beast::error_code&) override { request_.headers.resize(fields_); }
+    void on_body_init_impl(const boost::optional<std::uint64_t>& length, beast::error_code& ec) override
+    {
+        if (!length) return;
+        if (*length > request_.body.max_size()) {
+            ec = http::error::buffer_overflow;
+            return;
+        }
+        request_.body.reserve(static_cast<std::size_t>(*length));
+    }
+    std::size_t on_body_impl(beast::string_view body, beast::error_code& ec) override { return Append(body, ec); }
+    void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
+    std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body, beast::error_code& ec) override { return Append(body, ec); }
+    void on_finish_impl(beast::error_code&) override {}
+
+    std::size_t Append(beast::string_view piece, beast::error_code& ec)
+    {
+        if (piece.size() > request_.body.max_size() - request_.body.size()) {
+            ec = http::error::buffer_overflow;
+            return 0;
+        }
+        request_.body.append(piece.data(), piece.size());
+        return piece.size();
+    }
+
+    HttpRequest& request_;
+    std::size_t fields_ = 0;
+    std::string codings_;
+    http::verb method_ = http::verb::unknown;
+    unsigned version_ = 11;
+    bool lineRead_ = false;
+};
+
 // One client connection: reads a request, answers it, and goes on while the client keeps the
 // connection alive. All its handlers run on the one thread of its io_context.
 class Session : public std::enable_shared_from_this<Session> {
@@ -337,7 +401,7 @@ public:
     {
         beast::error_code ec;
         auto ep = socket_.remote_endpoint(ec);
-        if (!ec) peer_ = ep.address().to_string();
+        if (!ec) request_.peer = ep.address().to_string();
         socket_.set_option(tcp::no_delay(true), ec);
         socket_.non_blocking(true, ec);  // the answers' first write is made at once (Send)
         net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });
@@ -372,7 +436,7 @@ private:
     void ReadRequest()
     {
         ConnectionRegistry::SetIdle(idleSince_, true);
-        parser_.emplace();
+        parser_.emplace(request_);
         // The limit is the route's, set once the head is read.
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         parser_->header_limit(kHeadLimit);
@@ -400,48 +464,41 @@ private:
         }
         const std::size_t room = std::min(std::max(kLeastRead, buffer_.capacity() - buffer_.size()), kMostRead);
         if (room > buffer_.max_size() - buffer_.size()) return OnHeader(http::error::buffer_overflow);
-        socket_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-            if (ec == net::error::eof) {
-                if (!self->parser_->got_some()) return self->OnHeader(http::error::end_of_stream);
-                ec = {};
-                self->parser_->put_eof(ec);
-                return self->OnHeader(ec ? ec : beast::error_code(http::error::partial_message));
-            }
-            if (ec) return self->OnHeader(ec);
-            self->buffer_.commit(n);
-            self->ReadHead(true);
-        });
+        socket_.async_read_some(buffer_.prepare(room),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnHeadRead(ec, n); });
+    }
+
+    void OnHeadRead(beast::error_code ec, std::size_t n)
+    {
+        if (ec == net::error::eof) {
+            if (!parser_->got_some()) return OnHeader(http::error::end_of_stream);
+            ec = {};
+            parser_->put_eof(ec);
+            return OnHeader(ec ? ec : beast::error_code(http::error::partial_message));
+        }
+        if (ec) return OnHeader(ec);
+        buffer_.commit(n);
+        ReadHead(true);
     }
 
     // The head is read: refuse what is not to be read, else read the body.
     void OnHeader(beast::error_code ec)
     {
         if (ec) return OnReadFailed(ec);
-        auto& msg = parser_->get();
-        request_ = HttpRequest();
-        request_.method = std::string(msg.method_string());
-        request_.target = std::string(msg.target());
-        auto q = request_.target.find('?');
-        request_.path = request_.target.substr(0, q);
+        const std::string_view target(request_.target);
+        const auto q = target.find('?');
+        request_.path.assign(target.substr(0, q));
         // "base/" + "/suffix" addresses arrive with doubled slashes; they name the same path.
         request_.path.erase(std::unique(request_.path.begin(), request_.path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
                             request_.path.end());
-        if (q != std::string::npos) request_.query = request_.target.substr(q + 1);
-        request_.headers.reserve(static_cast<std::size_t>(std::distance(msg.begin(), msg.end())));
-        for (const auto& field : msg)
-            request_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-        request_.peer = peer_;
-        keepAlive_ = msg.keep_alive();
-        version_ = msg.version();
-        const bool soap = msg.method() == http::verb::post;
+        request_.query.assign(q == std::string_view::npos ? std::string_view() : target.substr(q + 1));
+        keepAlive_ = parser_->keep_alive();
+        version_ = parser_->Version();
+        const bool soap = parser_->Method() == http::verb::post;
 
         // Only chunked is read; any other coding (even under chunked) would be taken as plain bytes.
-        if (msg.count(http::field::transfer_encoding) > 0) {
-            std::string codings;
-            for (const auto& field : msg)
-                if (field.name() == http::field::transfer_encoding) codings += (codings.empty() ? "" : ",") + std::string(field.value());
-            if (!EqualNoCase(Trimmed(codings), "chunked")) return Refuse(soap, 501, "Transfer-Encoding not supported");
-        }
+        if (!parser_->Codings().empty() && !EqualNoCase(TrimBlanks(parser_->Codings()), "chunked"))
+            return Refuse(soap, 501, "Transfer-Encoding not supported");
         const std::size_t limit = std::min(options_.bodyLimit, server_.BodyLimitFor(request_));
         parser_->body_limit(limit);
         const auto length = parser_->content_length();
@@ -481,10 +538,8 @@ private:
             ReleaseLargeBody();
             return OnReadFailed(ec);
         }
-        auto& msg = parser_->get();
-        request_.body = std::move(msg.body());
-        const bool head = msg.method() == http::verb::head;
-        const bool post = msg.method() == http::verb::post;
+        const bool head = parser_->Method() == http::verb::head;
+        const bool post = parser_->Method() == http::verb::post;
         parser_.reset();
 
         HttpReply reply;
@@ -498,7 +553,8 @@ private:
                 reply = post ? HttpReply::SoapFault(false, "Internal server error") : HttpReply::Text(500, "Internal server error\n");
         }
         // The body is done with: it no longer counts as a large body in memory.
-        request_ = HttpRequest();
+        if (request_.body.capacity() > kKeptBody) std::string().swap(request_.body);
+        else request_.body.clear();
         ReleaseLargeBody();
         Send(std::move(reply), head);
     }
@@ -508,7 +564,7 @@ private:
         ConnectionRegistry::SetIdle(idleSince_, false);
         if (ec == http::error::end_of_stream || ec == net::error::eof || ec == http::error::partial_message) return Close();
         // A POST here is a SOAP call: whatever goes wrong, it is answered with a SOAP fault.
-        const bool soap = parser_->is_header_done() && parser_->get().method() == http::verb::post;
+        const bool soap = parser_->is_header_done() && parser_->Method() == http::verb::post;
         if (ec == http::error::body_limit) return Refuse(soap, 413, "Request body too large");
         if (ec.category() == beast::http::make_error_code(http::error::bad_method).category()) {
             keepAlive_ = false;
@@ -541,13 +597,13 @@ private:
         const auto data = buffer_.data();
         const std::string_view unread(static_cast<const char*>(data.data()), data.size());
         // The parser takes the request line off the buffer once it has read it.
-        const bool lineRead = !parser_->get().target().empty();
-        bool soap = parser_->is_header_done() && parser_->get().method() == http::verb::post;
+        const bool lineRead = parser_->LineRead();
+        bool soap = parser_->is_header_done() && parser_->Method() == http::verb::post;
         unsigned status = 400;
         std::string text = soap ? "Malformed HTTP request: " + ec.message() : "Bad request: " + ec.message();
         if (ec == http::error::header_limit) {
             // A SOAP call's head too large is still a SOAP call.
-            soap = lineRead ? parser_->get().method() == http::verb::post : unread.rfind("POST ", 0) == 0;
+            soap = lineRead ? parser_->Method() == http::verb::post : unread.rfind("POST ", 0) == 0;
             // The buffer may hold more than the limit: the line is too long when it does not end within it.
             const bool lineTooLong = !lineRead && std::min(unread.find("\r\n"), unread.size()) + 2 > kHeadLimit;
             status = lineTooLong ? 414 : 431;
@@ -727,14 +783,13 @@ private:
     bool closed_ = false;
     net::steady_timer stallTimer_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
-    HttpRequest request_;  // the head once read, then the body
+    std::optional<RequestParser> parser_;
+    HttpRequest request_;  // the head once read, then the body; its room is kept for the next
     std::shared_ptr<http::response<http::string_body>> response_;
     std::string head_, body_;  // an answer written without Beast's serializer (WriteHead)
     std::shared_ptr<ReplyStream> stream_body_;
     std::function<void()> afterSent_;
     std::vector<char> chunk_;
-    std::string peer_;
     bool keepAlive_ = true;
     unsigned version_ = 11;
 };

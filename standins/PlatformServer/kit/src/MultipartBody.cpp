@@ -1,30 +1,16 @@
 #include "PlatformServer/MultipartBody.h"
 
-#include <cctype>
 #include <string>
+
+#include "PlatformServer/HttpText.h"
 
 namespace platform_server {
 
 namespace {
 
-bool SameHeaderText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-std::string_view TrimmedHeader(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 std::string_view BareContentId(std::string_view id)
 {
-    id = TrimmedHeader(id);
+    id = TrimBlanks(id);
     if (id.size() >= 2 && id.front() == '<' && id.back() == '>') id = id.substr(1, id.size() - 2);
     return id;
 }
@@ -40,11 +26,11 @@ bool ReadPartHeaders(std::string_view headers, BodyPart& part)
         if (line.front() == ' ' || line.front() == '\t') return false;
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) return false;
-        const std::string_view name = TrimmedHeader(line.substr(0, colon)), value = TrimmedHeader(line.substr(colon + 1));
-        if (SameHeaderText(name, "Content-ID")) part.id = value;
-        else if (SameHeaderText(name, "Content-Type")) part.type = value;
-        else if (SameHeaderText(name, "Content-Transfer-Encoding") && !SameHeaderText(value, "binary") && !SameHeaderText(value, "8bit") &&
-                 !SameHeaderText(value, "7bit"))
+        const std::string_view name = TrimBlanks(line.substr(0, colon)), value = TrimBlanks(line.substr(colon + 1));
+        if (EqualNoCase(name, "Content-ID")) part.id = value;
+        else if (EqualNoCase(name, "Content-Type")) part.type = value;
+        else if (EqualNoCase(name, "Content-Transfer-Encoding") && !EqualNoCase(value, "binary") && !EqualNoCase(value, "8bit") &&
+                 !EqualNoCase(value, "7bit"))
             return false;
     }
     return true;

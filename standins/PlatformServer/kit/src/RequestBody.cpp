@@ -2,11 +2,10 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <cctype>
 #include <new>
 #include <vector>
 
+#include "PlatformServer/HttpText.h"
 #include "PlatformServer/SlotCount.h"
 
 namespace platform_server {
@@ -21,14 +20,12 @@ SlotCount inflating(RequestBody::kInflatingAtOnce);
 
 enum class Coding { Identity, Gzip, Deflate, Unknown };
 
-Coding CodingOf(std::string header)
+Coding CodingOf(std::string_view header)
 {
-    header.erase(0, header.find_first_not_of(" \t"));
-    header.erase(header.find_last_not_of(" \t") + 1);
-    std::transform(header.begin(), header.end(), header.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (header.empty() || header == "identity") return Coding::Identity;
-    if (header == "gzip" || header == "x-gzip") return Coding::Gzip;
-    if (header == "deflate") return Coding::Deflate;
+    header = TrimBlanks(header);
+    if (header.empty() || EqualNoCase(header, "identity")) return Coding::Identity;
+    if (EqualNoCase(header, "gzip") || EqualNoCase(header, "x-gzip")) return Coding::Gzip;
+    if (EqualNoCase(header, "deflate")) return Coding::Deflate;
     return Coding::Unknown;
 }
 

@@ -5,28 +5,18 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "PlatformServer/HttpText.h"
 #include "PlatformServer/WireText.h"
 #include "PlatformServer/XmlPreScan.h"
 
 namespace platform_server {
 
 namespace {
-
-// A header value without the blanks around it, as a view (no copy) for what every call reads (its
-// cookie, its Accept-Encoding) and as a copy.
-std::string_view TrimView(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return std::string_view();
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-std::string Trim(const std::string& s) { return std::string(TrimView(s)); }
 
 constexpr int kGzipWindow = 15 + 16;  // zlib window bits for the gzip format
 const XmlLimits kEnvelopeLimits;
@@ -37,11 +27,11 @@ bool HasToken(std::string_view list, std::string_view token)
     std::size_t start = 0;
     while (start <= list.size()) {
         auto end = list.find(',', start);
-        const std::string_view item = TrimView(list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        const std::string_view item = TrimBlanks(list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         auto semi = item.find(';');
-        if (TrimView(item.substr(0, semi)) == token) {
+        if (TrimBlanks(item.substr(0, semi)) == token) {
             if (semi == std::string_view::npos) return true;
-            const std::string param(TrimView(item.substr(semi + 1)));
+            const std::string param(TrimBlanks(item.substr(semi + 1)));
             if (param.rfind("q=", 0) != 0) return true;
             return std::strtod(param.c_str() + 2, nullptr) > 0.0;
         }
@@ -251,35 +241,32 @@ ServingCall::~ServingCall()
 
 bool MultipartParams(const std::string& contentType, std::string& boundary, std::string& start)
 {
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    const auto semi = contentType.find(';');
-    if (lower(Trim(contentType.substr(0, semi))) != "multipart/related") return false;
+    const std::string_view type(contentType);
+    const auto semi = type.find(';');
+    if (!EqualNoCase(TrimBlanks(type.substr(0, semi)), "multipart/related")) return false;
     boundary.clear();
     start.clear();
     std::size_t at = semi;
-    while (at != std::string::npos && at < contentType.size()) {
+    while (at != std::string_view::npos && at < type.size()) {
         std::size_t next = at + 1;
         // A quoted value may hold ';'.
-        std::size_t eq = contentType.find('=', next);
-        if (eq == std::string::npos) break;
-        const std::string name = lower(Trim(contentType.substr(next, eq - next)));
-        std::string value;
+        std::size_t eq = type.find('=', next);
+        if (eq == std::string_view::npos) break;
+        const std::string_view name = TrimBlanks(type.substr(next, eq - next));
+        std::string_view value;
         std::size_t end;
-        std::size_t v = contentType.find_first_not_of(" \t", eq + 1);
-        if (v != std::string::npos && contentType[v] == '"') {
-            const std::size_t close = contentType.find('"', v + 1);
-            if (close == std::string::npos) return false;
-            value = contentType.substr(v + 1, close - v - 1);
-            end = contentType.find(';', close);
+        std::size_t v = type.find_first_not_of(" \t", eq + 1);
+        if (v != std::string_view::npos && type[v] == '"') {
+            const std::size_t close = type.find('"', v + 1);
+            if (close == std::string_view::npos) return false;
+            value = type.substr(v + 1, close - v - 1);
+            end = type.find(';', close);
         } else {
-            end = contentType.find(';', eq);
-            value = Trim(contentType.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1));
+            end = type.find(';', eq);
+            value = TrimBlanks(type.substr(eq + 1, end == std::string_view::npos ? std::string_view::npos : end - eq - 1));
         }
-        if (name == "boundary") boundary = value;
-        else if (name == "start") start = value;
+        if (EqualNoCase(name, "boundary")) boundary = value;
+        else if (EqualNoCase(name, "start")) start = value;
         at = end;
     }
     return !boundary.empty();
@@ -347,10 +334,10 @@ std::string CookieValue(const std::string& header, const std::string& name)
     std::size_t start = 0;
     while (start <= text.size()) {
         auto end = text.find_first_of(";,", start);
-        const std::string_view part = TrimView(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        const std::string_view part = TrimBlanks(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         auto eq = part.find('=');
-        if (eq != std::string_view::npos && TrimView(part.substr(0, eq)) == name) {
-            std::string_view value = TrimView(part.substr(eq + 1));
+        if (eq != std::string_view::npos && TrimBlanks(part.substr(0, eq)) == name) {
+            std::string_view value = TrimBlanks(part.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
             return std::string(value);
         }

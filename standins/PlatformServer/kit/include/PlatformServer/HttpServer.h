@@ -23,7 +23,7 @@ struct HttpRequest {
     std::string peer;  // client address, dotted
 
     // Value of the first header of that name (compared without case), empty when absent.
-    std::string Header(std::string_view name) const;
+    const std::string& Header(std::string_view name) const;
     bool HasHeader(std::string_view name) const;
 };
 
