@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/hex.h>
@@ -12,7 +13,7 @@
 namespace TKVX_TOOLBOX {
 namespace {
 
-constexpr size_t kFileReadChunk = 1024;
+constexpr size_t kFileReadChunk = 1024 * 1024;
 
 CString LowerHex(const CryptoPP::byte* digest, size_t size)
 {
@@ -46,10 +47,12 @@ CString GetFileMD5Code(const char* szPath)
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return kFileMd5OpenError;
     CryptoPP::Weak::MD5 md5;
-    char buffer[kFileReadChunk];
+    // Read in large pieces: the block sender digests whole project files before their first block,
+    // and 1 KiB reads through the stream cost a quarter more than the digest itself.
+    std::vector<char> buffer(kFileReadChunk);
     while (in) {
-        in.read(buffer, sizeof buffer);
-        md5.Update(reinterpret_cast<const CryptoPP::byte*>(buffer), static_cast<size_t>(in.gcount()));
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        md5.Update(reinterpret_cast<const CryptoPP::byte*>(buffer.data()), static_cast<size_t>(in.gcount()));
     }
     if (in.bad()) return kFileMd5OpenError;
     CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];

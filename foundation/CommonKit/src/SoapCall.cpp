@@ -45,6 +45,14 @@ std::string DrawBoundary(std::mt19937_64& random)
 // one never runs.
 std::size_t NoStreamedAttachment(struct soap*, void*, char*, std::size_t) { return 0; }
 
+// The engine's own header writer, taken from the first context AskPlainReplies is given.
+int (*g_postHeader)(struct soap*, const char*, const char*) = nullptr;
+int PostHeaderButAcceptEncoding(struct soap* soap, const char* key, const char* value)
+{
+    if (key && soap_tag_cmp(key, "Accept-Encoding") == 0) return SOAP_OK;
+    return g_postHeader(soap, key, value);
+}
+
 }  // namespace
 
 void InitSoapContext(struct soap* soap)
@@ -52,6 +60,13 @@ void InitSoapContext(struct soap* soap)
     soap_set_imode(soap, SOAP_C_UTFSTRING | SOAP_ENC_ZLIB);
     soap_set_omode(soap, SOAP_C_UTFSTRING);
     ReadTextsByteForByte(soap);
+}
+
+void AskPlainReplies(struct soap* soap)
+{
+    static const auto engine = [soap] { return g_postHeader = soap->fposthdr; }();
+    (void)engine;
+    soap->fposthdr = PostHeaderButAcceptEncoding;
 }
 
 os::ProfileSnapshot ReadUrlSettings() { return os::ProfileSnapshot(paths::UrlSettingFile()); }

@@ -197,6 +197,7 @@ TEST_F(BlockUploadTest, RequestsAreXopMessages)
         EXPECT_NE(head.find("start=\"<SOAP-ENV:Envelope>\""), std::string::npos) << head;
         EXPECT_NE(head.find("Content-Length: "), std::string::npos);
         EXPECT_NE(head.find("SOAPAction: \"\""), std::string::npos);
+        EXPECT_EQ(head.find("Accept-Encoding"), std::string::npos) << head;  // the short answer comes plain
         const std::string body = TestKit::LoopbackHttpServer::BodyOf(request);
         EXPECT_NE(body.find("Content-Type: application/xop+xml; charset=utf-8; type=\"text/xml\"\r\n"), std::string::npos) << body;
         EXPECT_NE(body.find("Content-ID: <SOAP-ENV:Envelope>"), std::string::npos);

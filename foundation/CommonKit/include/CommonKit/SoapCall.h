@@ -25,6 +25,10 @@ constexpr int kDefaultRecvTimeout = 60;
 // byte for byte (ReadTextsByteForByte), and compressed replies are accepted (requests stay
 // uncompressed).
 KVX_API void InitSoapContext(struct soap* soap);
+// The context's requests no longer say that compressed replies are read (gSOAP built with zlib
+// sends "Accept-Encoding" whatever the input mode): for calls whose answers are too short to gain
+// by it, so the server does not deflate them nor the client inflate them.
+KVX_API void AskPlainReplies(struct soap* soap);
 // "urlsetting.ini" read once: a call takes its endpoint's base address and its time-outs from the
 // same read, so the file is read afresh for every call but only once.
 KVX_API os::ProfileSnapshot ReadUrlSettings();

@@ -111,11 +111,14 @@ void GetResult(const Response& rs, UploadFileResult& result)
 }
 
 // A proxy with the settings of the block uploads: MTOM throughout, texts as the toolbox sets them.
+// An answer is a few hundred bytes that compressing does not shorten by a packet: the calls do not
+// ask for it compressed (the server would deflate and the client inflate it for every block).
 template <class Proxy>
 std::unique_ptr<Proxy> MakeProxy()
 {
     auto proxy = std::make_unique<Proxy>(SOAP_ENC_MTOM | SOAP_IO_KEEPALIVE);
     TKVX_TOOLBOX::InitSoapContext(proxy->soap);
+    TKVX_TOOLBOX::AskPlainReplies(proxy->soap);
     return proxy;
 }
 
