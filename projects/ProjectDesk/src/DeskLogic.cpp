@@ -167,7 +167,7 @@ CString ProjectFileOf(const CString& path, const ProjectRecord& record)
     return found.IsEmpty() ? path : found;
 }
 
-bool LocalCopyCheck(const ProjectRecord* record, CString& path, const CString& action)
+bool LocalCopyCheck(const ProjectRecord* record, CString& path, const CString& action, unsigned icon)
 {
     if (!record) {
         Warn(L"请先选择一个工程!");
@@ -176,7 +176,7 @@ bool LocalCopyCheck(const ProjectRecord* record, CString& path, const CString& a
     ILocalStore* store = GetDeskEnv().localStore;
     if (!store) return false;
     if (store->GetLocalPath(record->ProjId, path) != 0) return true;
-    if (uikit::MessageBox(L"服务器上有最新工程版本，是否下载？", L"", uikit::MB_YESNO | uikit::MB_ICONQUESTION) == uikit::IDYES &&
+    if (uikit::MessageBox(L"服务器上有最新工程版本，是否下载？", L"", uikit::MB_YESNO | icon) == uikit::IDYES &&
         DownloadCheck(record->ProjSize)) {
         CString text = action;
         store->DownloadProject(const_cast<ProjectRecord*>(record), text);
@@ -184,10 +184,10 @@ bool LocalCopyCheck(const ProjectRecord* record, CString& path, const CString& a
     return false;
 }
 
-int OpenProject(const ProjectRecord* record)
+int OpenProject(const ProjectRecord* record, unsigned icon)
 {
     CString path;
-    if (!LocalCopyCheck(record, path, L"打开工程")) return 0;
+    if (!LocalCopyCheck(record, path, L"打开工程", icon)) return 0;
     if (!os::PathExists(path) || os::IsDirectory(path)) {
         Warn(L"该工程文件不存在，请确认!");
         return 0;
@@ -199,12 +199,12 @@ int OpenProject(const ProjectRecord* record)
     return opened;
 }
 
-int ViewReport(const ProjectRecord* record)
+int ViewReport(const ProjectRecord* record, unsigned icon)
 {
     DeskEnv& env = GetDeskEnv();
     if (!env.localStore) return 0;
     CString path;
-    if (!LocalCopyCheck(record, path, L"查看报表")) return 0;
+    if (!LocalCopyCheck(record, path, L"查看报表", icon)) return 0;
     if (!os::PathExists(path) || os::IsDirectory(path)) {
         Warn(L"该工程文件不存在，请确认!");
         return 0;

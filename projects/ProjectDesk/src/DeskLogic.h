@@ -57,12 +57,14 @@ bool DownloadCheck(int64_t size);
 // file of its kind inside it once unpacked (the package itself when none is found).
 CString ProjectFileOf(const CString& path, const ProjectRecord& record);
 
-// True with the local path when a local copy is recorded; otherwise offers the download.
-bool LocalCopyCheck(const ProjectRecord* record, CString& path, const CString& action);
+// True with the local path when a local copy is recorded; otherwise offers the download, in a box
+// with the icon asked for (the desk's grids ask with the question icon, the history with the warning).
+bool LocalCopyCheck(const ProjectRecord* record, CString& path, const CString& action, unsigned icon);
 
-// Open the project and view its report (the local store present); 1 when opened.
-int OpenProject(const ProjectRecord* record);
-int ViewReport(const ProjectRecord* record);
+// Open the project and view its report (the local store present); 1 when opened. The icon is the
+// download question's.
+int OpenProject(const ProjectRecord* record, unsigned icon);
+int ViewReport(const ProjectRecord* record, unsigned icon);
 
 // Whether a function gets a button or menu entry in the desk (cost: the "造价" tab or grid).
 bool DeskOffers(const StDeskFunction& function, bool cost);

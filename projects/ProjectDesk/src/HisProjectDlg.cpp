@@ -43,11 +43,11 @@ void CHistoryGridCtrl::Dispatch(int id)
     const StDeskFunction* f = desk::FindFunction(m_owner.GetFunctionList(), id);
     if (!f) return;
     if (f->Code == desk::kCodeOpen) {
-        desk::OpenProject(GetCurrentRecord());
+        desk::OpenProject(GetCurrentRecord(), MB_ICONWARNING);
     } else if (f->Code == desk::kCodeDelete) {
         DeleteSelected();
     } else if (f->Code == desk::kCodeReport) {
-        desk::ViewReport(GetCurrentRecord());
+        desk::ViewReport(GetCurrentRecord(), MB_ICONWARNING);
     }
 }
 

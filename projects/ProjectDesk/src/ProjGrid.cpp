@@ -131,7 +131,7 @@ void CAppCProjGridCtrl::OpenCurrent()
 {
     ProjectRecord* record = GetCurrentRecord();
     desk::LogFunctionUse(L"打开工程", record);
-    desk::OpenProject(record);
+    desk::OpenProject(record, MB_ICONQUESTION);
 }
 
 void CAppCProjGridCtrl::ViewCurrentReport()
@@ -139,7 +139,7 @@ void CAppCProjGridCtrl::ViewCurrentReport()
     if (!GetDeskEnv().localStore) return;
     ProjectRecord* record = GetCurrentRecord();
     desk::LogFunctionUse(L"查看报表", record);
-    desk::ViewReport(record);
+    desk::ViewReport(record, MB_ICONQUESTION);
 }
 
 void CAppCProjGridCtrl::DeleteSelected()

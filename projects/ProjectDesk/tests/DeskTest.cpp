@@ -303,8 +303,9 @@ TEST_F(DeskFixture, TheHistoryListsTheVersionsOfTheSeries)
         EXPECT_EQ(grid.GetRow(0)->GetItem(0)->GetLabel(), CString(L"1"));
         // A version without a local copy: open asks for the download and opens nothing.
         grid.SetCurSel(0);
+        // The history asks with the warning icon (the desk's grids with the question icon).
         ScriptedPrompter prompter;
-        prompter.ExpectBox(L"服务器上有最新工程版本，是否下载？", IDYES);
+        prompter.ExpectBox(L"服务器上有最新工程版本，是否下载？", IDYES, MB_YESNO | MB_ICONWARNING);
         history.OnCommand(40001);
         EXPECT_TRUE(prompter.Failures().empty());
         EXPECT_TRUE(desk.world.opened.empty());
@@ -325,7 +326,7 @@ TEST_F(DeskFixture, OpeningGoesThroughTheLocalCopy)
     grid.SetCurSel(0);  // project 1
     {
         ScriptedPrompter prompter;
-        prompter.ExpectBox(L"服务器上有最新工程版本，是否下载？", IDYES);
+        prompter.ExpectBox(L"服务器上有最新工程版本，是否下载？", IDYES, MB_YESNO | MB_ICONQUESTION);
         dlg->OnCommand(40001);
         EXPECT_EQ(desk.world.downloads, std::vector<int>{1});
         EXPECT_TRUE(prompter.Failures().empty());
