@@ -14,11 +14,14 @@ using namespace uikit;
 
 CDlgDelProj::CDlgDelProj() : Dialog(IDD, L"删除工程")
 {
-    m_local = AddControl(std::make_unique<RadioButton>(IDC_LOCAL, L"仅删除本地工程", true), 0);
-    m_server = AddControl(std::make_unique<RadioButton>(IDC_SERVER, L"删除本地与服务器工程"), 1);
-    AddControl(std::make_unique<Button>(IDOK, L"确认"), 2);
-    AddControl(std::make_unique<Button>(IDCANCEL, L"取消"), 2);
-    SetInitialSize(Size{DialogUnitsToPixels(188, 70).cx, DialogUnitsToPixels(188, 70).cy + 30});
+    // At the template's places: the two choices one under the other, 确认 and 取消 below them.
+    m_local = desk::PlaceAt(*this, m_controls, std::make_unique<RadioButton>(IDC_LOCAL, L"仅删除本地工程", true),
+                            DialogUnitsToPixels(38, 15, 143, 10));
+    m_server = desk::PlaceAt(*this, m_controls, std::make_unique<RadioButton>(IDC_SERVER, L"删除本地与服务器工程"),
+                             DialogUnitsToPixels(38, 33, 143, 10));
+    desk::PlaceAt(*this, m_controls, std::make_unique<Button>(IDOK, L"确认"), DialogUnitsToPixels(39, 49, 50, 14));
+    desk::PlaceAt(*this, m_controls, std::make_unique<Button>(IDCANCEL, L"取消"), DialogUnitsToPixels(103, 49, 50, 14));
+    SetInitialSize(DialogUnitsToPixels(188, 70));
     SetCommandHandler(IDC_LOCAL, [this](int) { Choose(0); });
     SetCommandHandler(IDC_SERVER, [this](int) { Choose(1); });
 }

@@ -229,6 +229,22 @@ TEST(DeskOnScreen, TheDeleteChoice)
     confirm.ShowModeless(nullptr);
     Settle();
     EXPECT_EQ(confirm.GetChoice(), 0u);
+    // The template's places: the choices indented one under the other, 确认 and 取消 side by side below.
+    struct Placed {
+        int id;
+        Rect rect;
+    };
+    for (const Placed& p : {Placed{CDlgDelProj::IDC_LOCAL, DialogUnitsToPixels(38, 15, 143, 10)},
+                            Placed{CDlgDelProj::IDC_SERVER, DialogUnitsToPixels(38, 33, 143, 10)},
+                            Placed{IDOK, DialogUnitsToPixels(39, 49, 50, 14)},
+                            Placed{IDCANCEL, DialogUnitsToPixels(103, 49, 50, 14)}}) {
+        Window* control = confirm.GetDlgItem(p.id);
+        ASSERT_NE(control, nullptr) << p.id;
+        ASSERT_NE(control->GetPeer(), nullptr) << p.id;
+        EXPECT_EQ(control->GetPeer()->GetPosition(), wxPoint(p.rect.left, p.rect.top)) << p.id;
+    }
+    const Size client = DialogUnitsToPixels(188, 70);
+    EXPECT_EQ(confirm.GetPeer()->GetClientSize(), wxSize(client.cx, client.cy));
     EXPECT_TRUE(SaveScreenArea(confirm.GetWindowRect(), Shot(L"ProjectDeskDelete.png")));
     ASSERT_TRUE(SimulateClick(*confirm.ServerButton(), Point{6, 6}));
     Settle();
