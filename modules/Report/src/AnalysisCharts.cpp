@@ -30,6 +30,24 @@ std::wstring ByType(int type, const wchar_t* resources, const wchar_t* weights, 
 
 }  // namespace
 
+CChartMyVisualObject::CChartMyVisualObject()
+{
+    GetAxis(chart::kAxisY).labelHook = [](double value, std::string& text) {
+        text = chart::FormatValue("%.2f", value);
+        return true;
+    };
+}
+
+chart::SizeF CChartMyVisualObject::OnCalcLegendKeySize(const chart::LegendEntry& entry) const
+{
+    return m_fixedLegendKey ? chart::SizeF{15, 15} : Chart::OnCalcLegendKeySize(entry);
+}
+
+std::unique_ptr<chart::Chart> CChartBase::CreateChart()
+{
+    return std::make_unique<CChartMyVisualObject>();
+}
+
 CChartBase::CChartBase(int id) : uikit::ChartCtrl(id), m_data(CChartDataTransfer::Instance()) {}
 
 void CChartBase::RefreshChart()
@@ -132,6 +150,7 @@ double CChartBase::NormalizePieValues()
 void CChartBase::ColorPieSlice(int index)
 {
     chart::Chart& c = GetChart();
+    c.GetSeries(0).defaultGradient = chart::kGradientRadial;
     const chart::Color table[] = {chart::named::SaddleBrown(), chart::named::DarkSeaGreen()};
     if (index < 5 || index - 5 >= 2) return;
     chart::Brush brush;
@@ -157,6 +176,7 @@ void CChartBase::BuildPieChart()
         if (item.value == kNoValue) value = total == 0 ? static_cast<double>(100 / std::max(n, 1)) : total * 0.0003;
         c.AddChartData(Utf8(WrapLabel(item.title)), value);
     }
+    if (n > 0) c.GetSeries(0).format.textAlign = chart::kTextLeading;
     for (int i = 0; i < n; ++i) {
         ColorPieSlice(i);
         c.SetDataLabelContent(chart::kLabelCategory, i);

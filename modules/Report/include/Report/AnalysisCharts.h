@@ -9,6 +9,21 @@
 
 class CChartDataTransfer;
 
+// The charts' own drawing rules: value-axis labels with two decimals and, for the pies, a fixed
+// 15 x 15 legend key.
+class KVX_API CChartMyVisualObject : public chart::Chart {
+public:
+    CChartMyVisualObject();
+    void SetFixedLegendKey(bool fixed) { m_fixedLegendKey = fixed; }
+    bool HasFixedLegendKey() const { return m_fixedLegendKey; }
+
+protected:
+    chart::SizeF OnCalcLegendKeySize(const chart::LegendEntry& entry) const override;
+
+private:
+    bool m_fixedLegendKey = false;
+};
+
 // The analysis charts of the chart page: two per table kind, the projects on the left and a
 // breakdown on the right, pies and bars over the chart data.
 class KVX_API CChartBase : public uikit::ChartCtrl {
@@ -34,8 +49,10 @@ public:
     const std::vector<TavrelKVX_DA::ChartItem>& Items() const { return m_items; }
     void SetItems(std::vector<TavrelKVX_DA::ChartItem> items) { m_items = std::move(items); }
     int GetLineCount() const { return m_lines; }
+    CChartMyVisualObject& GetVisual() { return static_cast<CChartMyVisualObject&>(GetChart()); }
 
 protected:
+    std::unique_ptr<chart::Chart> CreateChart() override;
     void BuildPieChart();
     void BuildBarChart();
     double NormalizePieValues();
@@ -69,7 +86,7 @@ public:
 // Left of 汇总表: the projects' shares.
 class KVX_API CProjSummayChart : public CChartBase {
 public:
-    CProjSummayChart() : CChartBase(2030) {}
+    CProjSummayChart() : CChartBase(2030) { GetVisual().SetFixedLegendKey(true); }
     void LoadChartData() override;
     void BuildChart() override { BuildPieChart(); }
     std::wstring GetChartTitle() const override;
@@ -78,7 +95,7 @@ public:
 // Right of 汇总表: the breakdown items (chapters, resources, grades, lap types).
 class KVX_API CLevelSummayChart : public CChartBase {
 public:
-    CLevelSummayChart() : CChartBase(2032) {}
+    CLevelSummayChart() : CChartBase(2032) { GetVisual().SetFixedLegendKey(true); }
     void LoadChartData() override;
     void BuildChart() override { BuildPieChart(); }
     std::wstring GetChartTitle() const override;
@@ -88,7 +105,7 @@ public:
 // Left of 费用组成表: the unit projects' totals.
 class KVX_API CProjSummayDetail : public CChartBase {
 public:
-    CProjSummayDetail() : CChartBase(2030) {}
+    CProjSummayDetail() : CChartBase(2030) { GetVisual().SetFixedLegendKey(true); }
     void LoadChartData() override;
     void BuildChart() override { BuildPieChart(); }
     std::wstring GetChartTitle() const override { return L"工程造价汇总表"; }
@@ -97,7 +114,7 @@ public:
 // Right of 费用组成表: the cost components' shares.
 class KVX_API CLevelSummayDetail : public CChartBase {
 public:
-    CLevelSummayDetail() : CChartBase(2032) {}
+    CLevelSummayDetail() : CChartBase(2032) { GetVisual().SetFixedLegendKey(true); }
     void LoadChartData() override;
     void BuildChart() override { BuildPieChart(); }
     std::wstring GetChartTitle() const override { return L"单价组成汇总表"; }
