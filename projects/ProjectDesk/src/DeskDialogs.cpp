@@ -22,6 +22,7 @@ CDlgDelProj::CDlgDelProj() : Dialog(IDD, L"删除工程")
     desk::PlaceAt(*this, m_controls, std::make_unique<Button>(IDOK, L"确认"), DialogUnitsToPixels(39, 49, 50, 14));
     desk::PlaceAt(*this, m_controls, std::make_unique<Button>(IDCANCEL, L"取消"), DialogUnitsToPixels(103, 49, 50, 14));
     SetInitialSize(DialogUnitsToPixels(188, 70));
+    SetResizable(false);
     SetCommandHandler(IDC_LOCAL, [this](int) { Choose(0); });
     SetCommandHandler(IDC_SERVER, [this](int) { Choose(1); });
 }
@@ -66,6 +67,7 @@ CDlgProjAuth::CDlgProjAuth() : Dialog(IDD, L"授权人员")
     Place(std::make_unique<Button>(IDOK, L"确定"), DialogUnitsToPixels(7, 156, 50, 14));
     Place(std::make_unique<Button>(IDCANCEL, L"取消"), DialogUnitsToPixels(93, 156, 50, 14));
     SetInitialSize(DialogUnitsToPixels(150, 177));
+    SetResizable(false);
     LoadBitmap(m_headerImages, 224, Rgb(255, 0, 255));
 }
 

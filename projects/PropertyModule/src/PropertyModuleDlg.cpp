@@ -136,6 +136,7 @@ CPropertyModuleDlg::CPropertyModuleDlg(int unitProjId, std::vector<StPropertyEnt
     ok->ShowWindow(false);
     m_controls.push_back(std::move(ok));
     SetInitialSize(DialogUnitsToPixels(159, 188));
+    SetResizable(false);
     SetCommandHandler(CPropertyGridCtrl::IDC_DELETE, [this](int id) { m_grid->OnCommand(id); });
 }
 

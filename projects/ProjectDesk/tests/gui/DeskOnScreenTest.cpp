@@ -213,6 +213,7 @@ TEST(DeskOnScreen, TheAuthorisationHeaderUnticksAll)
     HeaderSelGridCtrl& grid = auth.Grid();
     ASSERT_EQ(grid.GetRowCount(), 3);
     EXPECT_EQ(grid.GetHeaderImage(1), 2);
+    EXPECT_FALSE(auth.GetPeer()->HasFlag(wxRESIZE_BORDER));  // a fixed frame, as the template's
     EXPECT_TRUE(SaveScreenArea(auth.GetWindowRect(), Shot(L"ProjectDeskAuth.png")));
     ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
     Settle();
@@ -245,6 +246,7 @@ TEST(DeskOnScreen, TheDeleteChoice)
     }
     const Size client = DialogUnitsToPixels(188, 70);
     EXPECT_EQ(confirm.GetPeer()->GetClientSize(), wxSize(client.cx, client.cy));
+    EXPECT_FALSE(confirm.GetPeer()->HasFlag(wxRESIZE_BORDER));
     EXPECT_TRUE(SaveScreenArea(confirm.GetWindowRect(), Shot(L"ProjectDeskDelete.png")));
     ASSERT_TRUE(SimulateClick(*confirm.ServerButton(), Point{6, 6}));
     Settle();

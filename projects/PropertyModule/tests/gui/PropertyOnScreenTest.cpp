@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/toplevel.h>
 
 #include "PropertyFakes.h"
 #include "TestKit/ScreenTestEnv.h"
@@ -30,6 +31,8 @@ TEST(PropertyOnScreen, AClickOnTheDeleteCellDeletesItsNature)
     Settle();
     CPropertyGridCtrl& grid = dlg.Grid();
     ASSERT_EQ(grid.GetRowCount(), 2);
+    ASSERT_NE(dlg.GetPeer(), nullptr);
+    EXPECT_FALSE(dlg.GetPeer()->HasFlag(wxRESIZE_BORDER));  // a fixed frame, as the template's
     EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../PropertyModule.png"));
     ScriptedPrompter prompter;
     prompter.ExpectBox(L"是否要删除性质：结算数据？", IDYES).ExpectBox(L"删除工程性质:结算数据  成功！", IDOK);
