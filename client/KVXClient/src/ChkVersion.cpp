@@ -25,13 +25,15 @@ CDlgUpdate::CDlgUpdate() : uikit::Dialog(IDD, L"客户端版本检查"), m_addre
     auto* link = AddControl(std::make_unique<uikit::Button>(IDC_LINK, L""), 1);
     link->ShowWindow(false);
     link->EnableWindow(false);
-    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
+    m_ok = AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
 }
 
 bool CDlgUpdate::OnInitDialog()
 {
     m_edit->SetWindowText(m_address);
-    return true;
+    // The focus stays off the address, as on the notice's text, which cannot take it here.
+    m_ok->SetFocus();
+    return false;
 }
 
 CChkVersion::CChkVersion() : m_pLoginOper(GetLoginOperatorObj()) {}

@@ -24,6 +24,7 @@ protected:
 private:
     CString m_address;
     uikit::Edit* m_edit = nullptr;
+    uikit::Button* m_ok = nullptr;
 };
 
 // The version check before a sign-in: the client's version (Product.ini) against the server's.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <wx/display.h>
+#include <wx/textentry.h>
 #include <wx/uiaction.h>
 
 #include "KVXClient/AboutDlg.h"
@@ -82,4 +83,26 @@ TEST(DialogLayoutOnScreen, EachDialogFitsItsContentsSitsCentredAndEndsWithEscape
         dialog.reset();
         TestKit::Settle();
     }
+}
+
+// The update notice opens with the address shown whole, nothing in it selected and no caret in it (the
+// focus is away from the address); Enter then takes the notice away.
+TEST(DialogLayoutOnScreen, TheUpdateNoticeOpensWithTheAddressUnselectedAndEnterClosesIt)
+{
+    CDlgUpdate dialog;
+    dialog.SetAddress(L"http://127.0.0.1/update/");
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    auto* address = dynamic_cast<wxTextEntry*>(dialog.AddressEdit()->GetPeer());
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->GetValue(), "http://127.0.0.1/update/");
+    long from = 0, to = 0;
+    address->GetSelection(&from, &to);
+    EXPECT_EQ(from, to) << "selected " << from << "-" << to;
+    EXPECT_NE(wxWindow::FindFocus(), dialog.AddressEdit()->GetPeer());
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.IsEnded(); }, 100));
+    EXPECT_EQ(dialog.GetEndCode(), uikit::IDOK);
 }
