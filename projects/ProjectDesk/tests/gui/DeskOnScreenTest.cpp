@@ -6,6 +6,7 @@
 #include "DeskFakes.h"
 #include "DeskItems.h"
 #include "ProjMngDlg.h"
+#include "TestKit/DirectingPrompter.h"
 #include "TestKit/XWindows.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
@@ -252,5 +253,46 @@ TEST(DeskOnScreen, TheDeleteChoice)
     Settle();
     EXPECT_EQ(confirm.GetChoice(), 1u);
     confirm.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+// The desk keeps one history dialog: run on screen a second time it shows its list and buttons again.
+TEST(DeskOnScreen, TheHistoryRunsOnScreenAgain)
+{
+    FakeDesk desk;
+    std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
+    Populate(desk.world, keep);
+    CProjMngDlg dlg(kAllFunctions);
+    dlg.ShowModeless(nullptr);
+    Settle();
+    CAppCProjGridCtrl& grid = dlg.QuantityGrid();
+    ASSERT_GE(grid.GetRowCount(), 1);
+    TestKit::DirectingPrompter director;
+    std::vector<int> rows, buttons;
+    std::vector<bool> shown;
+    director.onDialog = [&](Dialog& d) {
+        auto* history = dynamic_cast<CHisProjectDlg*>(&d);
+        if (!history) return;
+        history->SetTimer(7, 400, [&, history] {
+            history->KillTimer(7);
+            rows.push_back(history->Grid().GetRowCount());
+            buttons.push_back(static_cast<int>(history->Buttons().size()));
+            bool all = history->Grid().IsWindowVisible();
+            for (Button* b : history->Buttons()) all = all && b->GetPeer() && b->IsWindowVisible();
+            // The first button 90 pixels from the left, as at the first showing.
+            all = all && !history->Buttons().empty() && history->Buttons()[0]->GetPeer()->GetPosition().x == 90;
+            shown.push_back(all);
+            history->OnCommand(IDCANCEL);
+        });
+    };
+    for (int run = 0; run < 2; ++run) {
+        grid.SetCurSel(0);
+        dlg.OnCommand(CProjMngDlg::ID_HISTORY);
+        Settle();
+    }
+    EXPECT_EQ(rows, (std::vector<int>{1, 1}));
+    EXPECT_EQ(buttons, (std::vector<int>{3, 3}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, true}));
+    dlg.EndDialog(IDCANCEL);
     PumpEvents();
 }
