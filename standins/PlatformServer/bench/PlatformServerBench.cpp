@@ -758,15 +758,17 @@ void MeasureProjectPagesAtScale()
 }
 
 // Seconds from the start of a server on an empty database to its ready line, with or without the demo data.
-// The peak resident memory of a process so far (VmHWM), in KiB; -1 when unknown.
-long PeakKib(int pid)
+// A figure of a process's /proc status in KiB ("VmHWM:" its peak resident memory so far, "VmRSS:" its
+// resident memory now); -1 when unknown.
+long StatusKib(int pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
     return -1;
 }
+long PeakKib(int pid) { return StatusKib(pid, "VmHWM:"); }
 
 // Posts `body` as it stands to the target's address with its session cookie and reads the answer to
 // its end; the answer's bytes (empty when the connection failed).
@@ -906,6 +908,8 @@ int main(int argc, char** argv)
         }
     }
     const Target& ours = targets[0];
+    // Signed in, before any other call: the server idle.
+    const long idleKib = StatusKib(ours.pid, "VmRSS:");
     // `--memory`: the large body's memory alone; it goes first in a full run too, while the servers are fresh.
     const bool memoryOnly = argc > 1 && std::string(argv[1]) == "--memory";
     MeasureLargeBodyMemory(targets);
@@ -982,6 +986,12 @@ int main(int argc, char** argv)
         TestKit::PrintGoalRow("server CPU a call, " + label, oursCpu, peerCpu, "us", "<= 1.1x raw gSOAP",
                               oursCpu <= 1.1 * peerCpu);
     }
+    // The kept-alive calls at every client count, both ways, and the large body before them.
+    const double idleMib = idleKib / 1024.0, loadedMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
+    std::printf("PlatformServer's resident memory: idle (signed in) %.1f MiB, after the kept-alive calls %.1f MiB\n", idleMib,
+                loadedMib);
+    TestKit::PrintGoalRow("PlatformServer's memory after the kept-alive calls : idle", loadedMib, idleMib, "MiB", "<= 1.5x idle",
+                          idleKib > 0 && loadedMib <= 1.5 * idleMib);
     if (callsOnly) {
         StopPeers(targets);
         return 0;

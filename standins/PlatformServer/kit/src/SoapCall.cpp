@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "PlatformServer/HttpText.h"
 #include "PlatformServer/WireText.h"
@@ -41,8 +43,7 @@ bool HasToken(std::string_view list, std::string_view token)
     return false;
 }
 
-// One compressor per thread, reset for each answer: setting one up costs far more than
-// compressing an envelope.
+// A compressor, reset for each answer: setting one up costs far more than compressing an envelope.
 class Compressor {
 public:
     Compressor() { ready_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
@@ -101,12 +102,39 @@ private:
     std::size_t next_ = 0;
 };
 
+// The compressors are shared by the threads, as few as deflate at once (a thread's last answers are
+// kept packed, so most calls deflate nothing): each holds some 256 KiB of zlib's tables, which one per
+// worker thread multiplied.
+class Compressors {
+public:
+    std::string Gzip(const std::string& in)
+    {
+        std::unique_ptr<Compressor> compressor;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (!idle_.empty()) {
+                compressor = std::move(idle_.back());
+                idle_.pop_back();
+            }
+        }
+        if (!compressor) compressor = std::make_unique<Compressor>();
+        std::string packed = compressor->Gzip(in);
+        std::lock_guard<std::mutex> guard(mutex_);
+        idle_.push_back(std::move(compressor));
+        return packed;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Compressor>> idle_;
+};
+
 std::string Gzip(const std::string& in)
 {
-    thread_local Compressor compressor;
+    static Compressors compressors;
     thread_local PackedAnswers answers;
     if (const std::string* packed = answers.Find(in)) return *packed;
-    std::string packed = compressor.Gzip(in);
+    std::string packed = compressors.Gzip(in);
     answers.Keep(in, packed);
     return packed;
 }
