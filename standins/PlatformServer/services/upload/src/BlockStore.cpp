@@ -98,11 +98,41 @@ private:
 
 BlockStore::PartFile::~PartFile() { Close(); }
 
-// Called under the part's lock.
-void BlockStore::PartFile::HashWritten()
+// The bytes written and not yet hashed, in the order they were written: one hasher at a time
+// takes them from the front; a caller that finds another hashing leaves it to that one, or, with
+// `all`, waits until it is done.
+void BlockStore::PartFile::HashWritten(bool all)
 {
-    if (digest && !unhashed.empty()) digest->Add(unhashed);
-    unhashed.clear();
+    std::unique_lock<std::mutex> queue(queueMutex);
+    if (hashing) {
+        if (all) hashed.wait(queue, [&] { return !hashing; });
+        if (!all || unhashed.empty()) return;
+    }
+    hashing = true;
+    while (!unhashed.empty()) {
+        std::string bytes = std::move(unhashed.front());
+        unhashed.pop_front();
+        PartDigest* into = digest.get();
+        queue.unlock();
+        if (into) into->Add(bytes);
+        queue.lock();
+    }
+    hashing = false;
+    hashed.notify_all();
+}
+
+bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
+{
+    std::lock_guard<std::mutex> queue(queueMutex);
+    if (!digest) return false;
+    unhashed.emplace_back(bytes);
+    return true;
+}
+
+std::size_t BlockStore::PartFile::Unhashed()
+{
+    std::lock_guard<std::mutex> queue(queueMutex);
+    return unhashed.size();
 }
 
 BlockStore::BlockStore(Store& store, const FileSettings& files)
@@ -149,8 +179,13 @@ void BlockStore::PartFile::Close()
 {
     const int open = fd.exchange(-1);
     if (open >= 0) ::close(open);
-    digest.reset();
-    unhashed.clear();
+    {
+        // The hasher may be inside the digest: it is dropped once that is done.
+        std::unique_lock<std::mutex> queue(queueMutex);
+        unhashed.clear();
+        hashed.wait(queue, [&] { return !hashing; });
+        digest.reset();
+    }
     moved.notify_all();
 }
 
@@ -368,7 +403,10 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         }
         lock->fd = opened;
         lock->held = static_cast<std::int64_t>(st.st_size);
-        if (lock->held == 0) lock->digest = std::make_unique<PartDigest>();
+        if (lock->held == 0) {
+            std::lock_guard<std::mutex> queue(lock->queueMutex);
+            lock->digest = std::make_unique<PartDigest>();
+        }
         return true;
     };
     if (!openPart()) return kWriteFailed;
@@ -399,7 +437,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     const int fd = lock->fd;
     const std::int64_t held = lock->held;
-    lock->HashWritten();  // the previous block's, when its answer has not been sent yet
+    // The digest keeps up with the writes: it holds no more than a few blocks in memory.
+    if (lock->Unhashed() > kUnhashedBlocks) lock->HashWritten(true);
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
     answer.held = held;
     // A block ahead of what is held is not written; bytes already held are never written again.
@@ -422,13 +461,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         answer.held = held + static_cast<std::int64_t>(written);
         lock->held = answer.held;
         if (lock->waiting > 0) lock->moved.notify_all();
-        if (lock->digest) {
-            lock->unhashed.assign(tail.data(), written);
-            answer.deferred = [lock] {
-                std::lock_guard<std::mutex> guard(lock->mutex);
-                lock->HashWritten();
-            };
-        }
+        if (lock->KeepForDigest(tail.substr(0, written))) answer.deferred = [lock] { lock->HashWritten(); };
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
             lock->Refused();
@@ -440,9 +473,13 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     if (!complete) return std::nullopt;
     // The last block: the file is checked against its digest before it is stored.
     const bool synced = ::fsync(fd) == 0;
-    lock->HashWritten();
+    lock->HashWritten(true);
     answer.deferred = nullptr;
-    std::string digest = lock->digest ? lock->digest->Finish() : std::string();
+    std::string digest;
+    {
+        std::lock_guard<std::mutex> queue(lock->queueMutex);
+        if (lock->digest) digest = lock->digest->Finish();
+    }
     lock->Close();
     if (!synced) return kWriteFailed;
     if (digest.empty()) digest = FileMd5(partPath);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -76,11 +77,15 @@ private:
     // An upload's lock, with its part file kept open from one block to the next (a block then costs
     // one write, no open, stat and close); `held` is the file's length while it is open. A file
     // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
-    // need not read the file again; one opened with bytes in it is read then. The bytes of the
-    // last block written wait in `unhashed` until its answer is sent (the client waits for that
-    // answer, not for the hash). Blocks ahead of `held` wait on `moved` (`waiting` of them) until the
-    // bytes before them are written, the file closes or a block of the upload is refused
-    // (`refusals` counts them).
+    // need not read the file again; one opened with bytes in it is read then. The bytes written
+    // wait in `unhashed`, in the order written, until their answers are sent (the client waits for
+    // the answer, not for the hash). One thread at a time hashes them (`hashing`), outside the
+    // part's lock, so the next block is written meanwhile: the answer of a block starts it when no
+    // other does and leaves at once otherwise; a block finding more than kUnhashedBlocks waiting,
+    // and the last block, wait until they are hashed (`hashed`). Lock order: `mutex`, `queueMutex`.
+    // Blocks ahead of
+    // `held` wait on `moved` (`waiting` of them) until the bytes before them are written, the file
+    // closes or a block of the upload is refused (`refusals` counts them).
     struct PartFile {
         std::mutex mutex;
         std::condition_variable moved;
@@ -88,13 +93,21 @@ private:
         std::uint64_t refusals = 0;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
-        std::unique_ptr<class PartDigest> digest;
-        std::string unhashed;
-        void HashWritten();
+        std::mutex queueMutex;
+        std::condition_variable hashed;
+        bool hashing = false;
+        std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the hasher
+        std::deque<std::string> unhashed;
+        // Hashes what waits unless another thread does; with `all`, returns once nothing waits.
+        void HashWritten(bool all = false);
+        // Under the part's lock: keeps `bytes` for the digest; true when they were kept.
+        bool KeepForDigest(std::string_view bytes);
+        std::size_t Unhashed();
         void Refused();
         void Close();
         ~PartFile();
     };
+    static constexpr std::size_t kUnhashedBlocks = 8;
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
