@@ -5,19 +5,35 @@
 #include "os/Files.h"
 #include "uikit/Prompter.h"
 
+namespace {
+
+// The control made a child of the dialog at its template rectangle (dialog units).
+template <typename T>
+std::unique_ptr<T> Placed(uikit::Dialog* dialog, std::unique_ptr<T> control, int x, int y, int cx, int cy)
+{
+    control->Create(dialog);
+    control->MoveWindow(uikit::DialogUnitsToPixels(x, y, cx, cy));
+    return control;
+}
+
+}  // namespace
+
 CTitleSetDlg::CTitleSetDlg() : uikit::Dialog(IDD, L"表头")
 {
     SetInitialSize(uikit::DialogUnitsToPixels(201, 158));
-    AddControl(std::make_unique<uikit::StaticText>(-1, L"名称："), 0);
-    m_titleBox = AddControl(std::make_unique<uikit::Edit>(IDC_TITLE), 0, 1);
-    AddControl(std::make_unique<uikit::StaticText>(-1, L"说明："), 1);
-    m_descBox = AddControl(std::make_unique<uikit::Edit>(IDC_DESC, true), 1, 1);
-    m_confirm = AddControl(std::make_unique<uikit::Button>(IDC_CONFIRM, L"确定"), 2);
-    AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 2);
+    SetResizable(false);
+    m_titleLabel = Placed(this, std::make_unique<uikit::StaticText>(-1, L"名称："), 10, 8, 25, 8);
+    m_titleBox = Placed(this, std::make_unique<uikit::Edit>(IDC_TITLE), 43, 8, 143, 14);
+    m_descBox = Placed(this, std::make_unique<uikit::Edit>(IDC_DESC, true), 43, 34, 143, 94);
+    m_descLabel = Placed(this, std::make_unique<uikit::StaticText>(-1, L"说明："), 10, 32, 25, 8);
+    m_confirm = Placed(this, std::make_unique<uikit::Button>(IDC_CONFIRM, L"确定"), 33, 138, 50, 14);
+    m_cancel = Placed(this, std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 118, 138, 50, 14);
     m_descBox->SetWantReturn(true);
     m_descBox->SetWordWrap(true);
     SetCommandHandler(IDC_CONFIRM, [this](int) { Confirm(); });
 }
+
+CTitleSetDlg::~CTitleSetDlg() = default;
 
 bool CTitleSetDlg::OnInitDialog()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "os/Export.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
@@ -14,15 +16,17 @@ public:
     static constexpr int IDC_CONFIRM = 10519;
 
     CTitleSetDlg();
+    ~CTitleSetDlg() override;
     void SetCheckName(bool check) { m_checkName = check; }
     void SetTitle(const CString& title) { m_title = title; }
     void SetDescription(const CString& desc) { m_desc = desc; }
     CString GetTitle() const { return m_title; }
     CString GetDescription() const { return m_desc; }
 
-    uikit::Edit* TitleBox() const { return m_titleBox; }
-    uikit::Edit* DescBox() const { return m_descBox; }
-    uikit::Button* ConfirmButton() const { return m_confirm; }
+    uikit::Edit* TitleBox() const { return m_titleBox.get(); }
+    uikit::Edit* DescBox() const { return m_descBox.get(); }
+    uikit::Button* ConfirmButton() const { return m_confirm.get(); }
+    uikit::Button* CancelButton() const { return m_cancel.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -35,7 +39,12 @@ private:
     bool m_checkName = false;
     CString m_title;
     CString m_desc;
-    uikit::Edit* m_titleBox = nullptr;
-    uikit::Edit* m_descBox = nullptr;
-    uikit::Button* m_confirm = nullptr;
+    // Children at the template's places (pixels), not in the dialog's rows: the description box is
+    // as tall as the template makes it, the buttons stand under it.
+    std::unique_ptr<uikit::StaticText> m_titleLabel;
+    std::unique_ptr<uikit::Edit> m_titleBox;
+    std::unique_ptr<uikit::StaticText> m_descLabel;
+    std::unique_ptr<uikit::Edit> m_descBox;
+    std::unique_ptr<uikit::Button> m_confirm;
+    std::unique_ptr<uikit::Button> m_cancel;
 };
