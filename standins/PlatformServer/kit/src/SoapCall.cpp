@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -378,6 +379,13 @@ std::string CookieValue(const std::string& header, const std::string& name)
 BodyLimit SmallUnlessSignedIn(const SessionTable& sessions)
 {
     return [&sessions](const HttpRequest& head) {
+        // A body whose Content-Length is within the limit without a session comes in either way (the
+        // parser reads no more than the length says), so no session is looked up for it.
+        const std::string_view length = TrimBlanks(head.Header("Content-Length"));
+        std::size_t declared = 0;
+        const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), declared);
+        if (!length.empty() && error == std::errc() && end == length.data() + length.size() && declared <= kSessionlessBodyLimit)
+            return kSessionlessBodyLimit;
         const std::string sid = CookieValue(head.Header("Cookie"), kSessionCookie);
         return !sid.empty() && sessions.IsLive(sid) ? std::numeric_limits<std::size_t>::max() : kSessionlessBodyLimit;
     };
