@@ -83,6 +83,8 @@ void Window::SetWindowText(const CString& text)
 {
     m_text = text;
     if (m_bus) m_bus->SetTitle(text);
+    // A window's own title bar shows its text (a control's kind shows it in its SyncPeer).
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) top->SetTitle(ToWx(text));
     if (m_peer) SyncPeer();
 }
 

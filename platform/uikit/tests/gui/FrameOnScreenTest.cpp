@@ -538,3 +538,28 @@ TEST(FrameOnScreen, AnAreaPastTheScreensEdgeIsShotAsItsPartOnTheScreen)
     frame.Close();
     TestKit::Settle();
 }
+
+// A caption changed while the window is on screen is the one its title bar shows (a wizard names its
+// second step so), for a dialog as for a frame.
+TEST(FrameOnScreen, ACaptionChangedOnScreenIsTheTitleBars)
+{
+    Dialog dialog(0, L"第一步");
+    dialog.SetInitialSize(Size{240, 120});
+    dialog.CreateModeless(nullptr);
+    dialog.ShowWindow(true);
+    Frame frame(L"计划");
+    ASSERT_TRUE(frame.CreateFrame(Size{300, 200}));
+    for (Window* window : std::initializer_list<Window*>{&dialog, &frame}) {
+        WaitUntilPlaced(*window);
+        const CString before = window->GetWindowText();
+        SCOPED_TRACE(os::text::ToUtf8(before));
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return TestKit::xwindows::FindTopLevel(os::text::ToUtf8(before)).has_value(); }));
+        const std::string after = os::text::ToUtf8(before) + "（改）";
+        window->SetWindowText(os::text::FromUtf8(after));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return TestKit::xwindows::FindTopLevel(after).has_value(); })) << "the title bar kept its caption";
+        EXPECT_FALSE(TestKit::xwindows::FindTopLevel(os::text::ToUtf8(before)));
+    }
+    dialog.EndDialog(IDCANCEL);
+    frame.Close();
+    TestKit::Settle();
+}
