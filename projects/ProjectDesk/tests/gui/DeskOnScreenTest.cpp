@@ -135,9 +135,11 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
     EXPECT_TRUE(prompter.Failures().empty());
     for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
 
-    // The cost tab: its grid alone, without the report button.
+    // The cost tab: its grid alone, without the report button, the focus in its tree.
     dlg.Tab().SelectTab(1);
     Settle();
+    EXPECT_EQ(dlg.GetKind(), 2);
+    EXPECT_EQ(Window::GetFocus(), &dlg.CostTree());
     EXPECT_TRUE(dlg.CostGrid().IsWindowVisible());
     EXPECT_FALSE(grid.IsWindowVisible());
     EXPECT_EQ(dlg.CostGrid().GetRowCount(), 1);
