@@ -256,7 +256,11 @@ int CUpLTool::SendBlock()
         Land(true);
         return r;
     };
-    if (!TellFileState(static_cast<FileState>(flight.file))) return fail(SEND_FAILED);
+    if (flight.file != FILE_OK) {
+        fail(SEND_FAILED);  // the blocks after it land before the box holds this thread
+        TellFileState(static_cast<FileState>(flight.file));
+        return SEND_FAILED;
+    }
     if (flight.res == -1) return fail(SEND_FAILED);
     if (flight.res != 1) {
         if (m_task.m_failedCalls.fetch_add(1) + 1 < kMaxFailedCalls) return fail(SEND_LOST);
