@@ -99,13 +99,14 @@ CDlgLogin::CDlgLogin()
     AddControl(std::make_unique<uikit::StaticText>(0, L"密  码："), 1);
     m_password = AddControl(std::make_unique<CMyEditCtrl>(IDC_PASSWORD, true), 1, 1);
     m_remember = AddControl(std::make_unique<uikit::CheckBox>(IDC_REMEMBER, L"记住密码"), 2);
-    m_status = AddControl(std::make_unique<uikit::StaticText>(IDC_STATUS, L"正在登录，请稍候..."), 2, 1);
-    m_progress = AddControl(std::make_unique<uikit::ProgressBar>(IDC_PROGRESS), 3, 1);
-    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"登录"), 4);
-    m_settings = AddControl(std::make_unique<uikit::Button>(IDC_SETTINGS, L"设置↓"), 4);
-    m_line = AddControl(std::make_unique<uikit::StaticText>(IDC_LINE, L""), 5, 1);
-    m_serverGroup = AddControl(std::make_unique<uikit::StaticText>(0, L"服务器设置"), 6);
-    m_server = AddControl(std::make_unique<uikit::ComboBox>(IDC_SERVER, true), 6, 1);
+    // Signing in, the status and the progress take the row of "记住密码", which is hidden meanwhile.
+    m_status = AddControl(std::make_unique<uikit::StaticText>(IDC_STATUS, L"正在登录，请稍候..."), 2);
+    m_progress = AddControl(std::make_unique<uikit::ProgressBar>(IDC_PROGRESS), 2, 1);
+    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"登录"), 3);
+    m_settings = AddControl(std::make_unique<uikit::Button>(IDC_SETTINGS, L"设置↓"), 3);
+    m_line = AddControl(std::make_unique<uikit::StaticText>(IDC_LINE, L""), 4, 1);
+    m_serverGroup = AddControl(std::make_unique<uikit::StaticText>(0, L"服务器设置"), 5);
+    m_server = AddControl(std::make_unique<uikit::ComboBox>(IDC_SERVER, true), 5, 1);
     // As wide as the server addresses need; the height follows the rows shown.
     SetInitialSize({360, 0});
     SetCentreOnScreen(true);
@@ -193,7 +194,6 @@ void CDlgLogin::BusyLook()
     m_remember->ShowWindow(false);
     m_progress->SetPos(0);
     m_progress->ShowWindow(true);
-    // The progress row comes in under the status: the dialog grows to hold it.
     FitToContents();
 }
 

@@ -435,3 +435,41 @@ TEST_F(LoginDialogTest, ANewUserTypesAnAddressAndSignsInWithEnter)
     EXPECT_EQ(ShellCfg(L"log_serv", L"address1"), Address());
     EXPECT_EQ(ShellCfg(L"log_option", L"savepassword"), L"是");
 }
+
+// While it signs in, the dialog shows the status and the running progress where "记住密码" stood; the
+// buttons below stay where they were.
+TEST_F(LoginDialogTest, SigningInShowsTheProgressWhereTheBoxStoodAndMovesNothingBelow)
+{
+    MakeHistoryFile();
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    PointAt(relay.Port());
+    relay.HoldFor("compareVersion");
+    CDlgLogin dialog;
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    const wxPoint signIn = dialog.GetDlgItem(uikit::IDOK)->GetPeer()->GetPosition();
+    const wxRect box = ScreenRectOf(dialog.RememberBox());
+    dialog.UserCombo()->Type(L"admin");
+    dialog.PasswordEdit()->Type(L"admin123");
+    dialog.ServerCombo()->Type(CString(L"127.0.0.1:") + CString(std::to_wstring(relay.Port())));
+    dialog.OnCommand(uikit::IDOK);
+    // The sign-in thread reaches the dialog through the UI thread: it is pumped while the check is held.
+    ASSERT_TRUE(PumpUntil([&] { return relay.HeldCount() > 0; }, 10000));
+    TestKit::Settle();
+    EXPECT_FALSE(dialog.RememberBox()->GetPeer()->IsShownOnScreen());
+    for (const uikit::Window* shown : std::initializer_list<const uikit::Window*>{dialog.Status(), dialog.Progress()}) {
+        EXPECT_TRUE(ShownInside(shown, dialog));
+        const wxRect r = ScreenRectOf(shown);
+        EXPECT_TRUE(r.y < box.GetBottom() && box.y < r.GetBottom()) << r.y << " " << box.y;
+    }
+    // Nothing below moves (the row's height follows its controls: a pixel either way).
+    const wxPoint now = dialog.GetDlgItem(uikit::IDOK)->GetPeer()->GetPosition();
+    EXPECT_EQ(now.x, signIn.x);
+    EXPECT_LE(std::abs(now.y - signIn.y), 2) << signIn.y;
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+    EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"KVXClientLoginBusy.png")));
+    relay.Release();
+    EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); }, 20000));
+    EXPECT_EQ(dialog.GetEndCode(), uikit::IDOK);
+}
