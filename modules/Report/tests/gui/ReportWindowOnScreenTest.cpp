@@ -4,9 +4,8 @@
 #include "Report/ReportColumnSetting.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
-#include "SheetKit/Workbook.h"
 #include "TestKit/DirectingPrompter.h"
-#include "TestKit/ProgramRun.h"
+#include "TestKit/ExportReadBack.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -14,9 +13,6 @@
 #include "uikit/MenuButton.h"
 #include "uikit/PictureView.h"
 #include "uikit/UiThread.h"
-
-#include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -199,11 +195,8 @@ TEST(ReportWindowOnScreen, EachItemOfTheExportMenuWritesItsFormat)
     struct Case {
         int row;  // of the menu: EXCEL文件, PDF文件, WORD文件; -1: closed by Esc
         const wchar_t* file;
-        const char* head;
     };
-    constexpr int kMenuRowHeight = 30;
-    for (const Case& c : {Case{0, L"报表.xlsx", "PK"}, Case{1, L"报表.pdf", "%PDF-"}, Case{2, L"报表.rtf", "{\\rtf1"},
-                          Case{-1, L"报表.none", ""}}) {
+    for (const Case& c : {Case{0, L"报表.xlsx"}, Case{1, L"报表.pdf"}, Case{2, L"报表.rtf"}, Case{-1, L"报表.none"}}) {
         SCOPED_TRACE(os::text::ToUtf8(c.file));
         const CString path = user.folder + c.file;
         os::DeleteFile(path);
@@ -215,7 +208,7 @@ TEST(ReportWindowOnScreen, EachItemOfTheExportMenuWritesItsFormat)
         const unsigned timer = uikit::StartUiTimer(300, [&](unsigned) {
             if (++tick != 3) return;
             if (c.row < 0) wxUIActionSimulator().Char(WXK_ESCAPE);
-            else TestKit::ClickWithoutPumping(uikit::Point{r.left + 30, r.bottom + 14 + c.row * kMenuRowHeight});
+            else TestKit::ClickWithoutPumping(TestKit::MenuItemPoint(r, c.row));
         });
         TestKit::ClickWithoutPumping(TestKit::Centre(r));
         EXPECT_TRUE(TestKit::PumpWhile([&] { return tick > 6; }));
@@ -226,20 +219,6 @@ TEST(ReportWindowOnScreen, EachItemOfTheExportMenuWritesItsFormat)
             EXPECT_FALSE(os::PathExists(path));
             continue;
         }
-        ASSERT_TRUE(os::PathExists(path));
-        std::ifstream in(file, std::ios::binary);
-        std::string head(std::strlen(c.head), '\0');
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        EXPECT_EQ(head, c.head);
-        if (c.row == 0) {
-            sheet::Error error;
-            auto book = sheet::Workbook::Open(file, error);
-            ASSERT_TRUE(book) << error.detail;
-            ASSERT_FALSE(book->Sheets().empty());
-            EXPECT_GT(book->Sheets().front().UsedRange().rows, 1);
-        } else if (c.row == 1) {
-            const TestKit::ProgramRun info = TestKit::RunProgram("/usr/bin/pdfinfo", {file}, {});
-            EXPECT_NE(info.output.find("Pages:"), std::string::npos) << info.output;
-        }
+        TestKit::ExpectExportReadsBack(file);
     }
 }

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <functional>
 #include <optional>
@@ -25,9 +24,8 @@
 #include "ViewerGuiKit.h"
 #include "Scrutiny/AttrSettingDlg.h"
 #include "Scrutiny/AuditReportDlg.h"
-#include "SheetKit/Workbook.h"
 #include "TestKit/DirectingPrompter.h"
-#include "TestKit/ProgramRun.h"
+#include "TestKit/ExportReadBack.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
 #include "uikit/Application.h"
@@ -244,19 +242,6 @@ TEST(NameCodeGridOnScreen, TheCaptionOverBothColumnsEndsInRed)
     viewer_gui::Settle();
 }
 
-namespace {
-
-std::string FileHead(const std::string& path, size_t bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string head(bytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(bytes));
-    head.resize(static_cast<size_t>(in.gcount()));
-    return head;
-}
-
-}  // namespace
-
 // A report of the audit window exported through its "输出" menu, each item clicked on screen: the file
 // is in the format picked (a workbook the spreadsheet reader opens, a word-processor file, a PDF), the
 // save dialog proposing the remembered folder.
@@ -275,7 +260,6 @@ TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
         const char* file;
     };
     constexpr unsigned kTickMs = 300;
-    constexpr int kMenuRowHeight = 30;
     for (const Case& c : {Case{0, "指标.xlsx"}, Case{1, "指标.pdf"}, Case{2, "指标.rtf"}}) {
         SCOPED_TRACE(c.file);
         const std::string path = folder + c.file;
@@ -294,7 +278,7 @@ TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
                 if (*tick == 5) {
                     TestKit::ClickWithoutPumping(TestKit::Centre(button));
                 } else if (*tick == 8) {
-                    TestKit::ClickWithoutPumping(uikit::Point{button.left + 30, button.bottom + 14 + c.row * kMenuRowHeight});
+                    TestKit::ClickWithoutPumping(TestKit::MenuItemPoint(button, c.row));
                 } else if (*tick == 11 && !std::filesystem::exists(path)) {
                     wxUIActionSimulator().Char(WXK_ESCAPE);  // a menu that took no click
                 } else if (*tick >= 12 && (std::filesystem::exists(path) || *tick > 40)) {
@@ -306,20 +290,7 @@ TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
         dlg->OpenDetailReport(1);
         ASSERT_TRUE(std::filesystem::exists(path));
         ASSERT_EQ(director.savesProposed.size(), 1u);
-        if (c.row == 0) {
-            sheet::Error error;
-            auto book = sheet::Workbook::Open(path, error);
-            ASSERT_TRUE(book) << error.detail;
-            ASSERT_FALSE(book->Sheets().empty());
-            EXPECT_GT(book->Sheets().front().UsedRange().rows, 1);
-        } else if (c.row == 1) {
-            EXPECT_EQ(FileHead(path, 5), "%PDF-");
-            const TestKit::ProgramRun info = TestKit::RunProgram("/usr/bin/pdfinfo", {path}, {});
-            EXPECT_TRUE(info.Succeeded()) << info.output;
-            EXPECT_NE(info.output.find("Pages:"), std::string::npos) << info.output;
-        } else {
-            EXPECT_EQ(FileHead(path, 6), "{\\rtf1");
-        }
+        TestKit::ExpectExportReadsBack(path);
         // The folder exported to is remembered and proposed the next time.
         if (c.row > 0) {
             EXPECT_EQ(director.savesProposed[0].Left(folder.size()), CString(os::text::FromUtf8(folder)));

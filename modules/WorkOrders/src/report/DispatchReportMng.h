@@ -46,7 +46,7 @@ public:
     bool HasReport() const { return !m_noReport; }
     report::Report GetReport() const { return m_report; }
 
-    // "<folder>DispatchExport<extension>" with the remembered export folder (the program folder
+    // "<folder>DispatchExport<extension>" with the remembered export folder (the user's home folder
     // when none is remembered).
     static CString MakeExportFileName(const CString& extension);
 

@@ -4,6 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+
+#include <unistd.h>
 
 #include <wx/uiaction.h>
 
@@ -12,15 +16,19 @@
 #include "DispatchReportDlg.h"
 #include "DispatchTipsDlg.h"
 #include "NewBillDlgs.h"
+#include "ReportCommon/ExportPlace.h"
 #include "ReportView/ReportViewer.h"
 #include "SheetKit/Workbook.h"
 #include "SignInFixture.h"
 #include "SmallDialogs.h"
+#include "TestKit/DirectingPrompter.h"
+#include "TestKit/ExportReadBack.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "uikit/Popup.h"
 #include "uikit/Controls.h"
 #include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
 
 using namespace WorkOrders;
 
@@ -29,6 +37,8 @@ namespace {
 // A configuration folder of this program's own (the hosts it starts inherit it).
 const TestKit::TempFolder configFolder("kvx-dispatch-scenario-config");
 const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
+// The save dialog keeps its settings in memory (without a session bus dconf warns at every one).
+const bool settingsSet = ::setenv("GSETTINGS_BACKEND", "memory", 1) == 0;
 const auto* const g_screen = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("WorkOrdersScenarioTests"));
 
 // The dialog as the user sees it, in the build folder.
@@ -264,6 +274,91 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
     rows.front().adjustQty = 1;
     EXPECT_FALSE(next->AdjustBill(bill, rows));
     next->UnlockDispatch();
+}
+
+// The "输出" menu as the user works it on screen: the button clicked, each item clicked, the path typed
+// into the save dialog and Enter. The file is in the format picked; the save dialog proposes the
+// remembered export folder, then the folder last exported to (a bare name typed lands there).
+TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialogProposes)
+{
+    TestKit::TempFolder remembered("kvx-dispatch-remembered");
+    const CString rememberedFolder = os::text::FromUtf8(remembered.Path());
+    ASSERT_TRUE(ReportCommon::ConfirmExportFile(rememberedFolder + L"earlier.pdf"));
+    // Typed key by key: a folder name without capitals.
+    const std::string typedFolder = "/tmp/kvx-dispatch-typed-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(typedFolder);
+    struct RemovedAtEnd {
+        std::string path;
+        ~RemovedAtEnd() { std::filesystem::remove_all(path); }
+    } const typedGone{typedFolder};
+    struct Case {
+        int row;  // of the menu: EXCEL文件, PDF文件, WORD文件
+        std::string typed;
+        std::string written;
+        CString proposed;
+    };
+    const Case cases[] = {
+        {0, typedFolder + "menu.xlsx", typedFolder + "menu.xlsx", rememberedFolder + L"DispatchExport.xlsx"},
+        {1, "menu.pdf", typedFolder + "menu.pdf", os::text::FromUtf8(typedFolder) + L"DispatchExport.pdf"},
+        {2, "menu.rtf", typedFolder + "menu.rtf", os::text::FromUtf8(typedFolder) + L"DispatchExport.rtf"},
+    };
+    std::vector<std::string> onTop;  // the window on top while the path is typed
+    size_t at = 0;
+    int tick = 0;
+    TestKit::DirectingPrompter director;
+    director.saveOnScreen = true;
+    bool selected = false;
+    unsigned timer = 0;
+    director.onDialog = [&](uikit::Dialog& dialog) {
+        auto* d = dynamic_cast<CDispatchReportDlg*>(&dialog);
+        if (!d) return;
+        timer = uikit::StartUiTimer(300, [&, d](unsigned) {
+            if (!selected) {
+                selected = Select(*d, L"派工单001");
+                if (!selected) d->Close();
+                return;
+            }
+            ++tick;
+            if (at == std::size(cases)) {
+                EXPECT_TRUE(d->SaveScreenshot(TestKit::ShotPath(L"DispatchExported.png")));
+                uikit::StopUiTimer(timer);
+                d->Close();
+                return;
+            }
+            const Case& c = cases[at];
+            const uikit::Rect button = d->GetButton(CDispatchReportDlg::IDC_EXPORT).GetWindowRect();
+            wxUIActionSimulator keys;
+            if (tick == 3) {
+                TestKit::ClickWithoutPumping(TestKit::Centre(button));
+            } else if (tick == 6) {
+                TestKit::ClickWithoutPumping(TestKit::MenuItemPoint(button, c.row));
+            } else if (tick == 12) {
+                const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+                onTop.push_back(stacked.empty() ? std::string() : TestKit::xwindows::TitleOf(stacked.back()));
+                keys.Char('a', wxMOD_CONTROL);
+                keys.Text(c.typed.c_str());
+            } else if (tick == 15) {
+                keys.Char(WXK_RETURN);
+            } else if (tick > 17 && (std::filesystem::exists(c.written) || tick > 40)) {
+                if (!std::filesystem::exists(c.written)) keys.Char(WXK_ESCAPE);  // a menu or a save dialog left open
+                ++at;
+                tick = 0;
+            }
+        });
+    };
+    CDispatchReportDlg window(1, 0);
+    window.DoModal();
+    uikit::StopUiTimer(timer);
+    EXPECT_TRUE(selected);
+    EXPECT_TRUE(director.boxes.empty()) << (director.boxes.empty() ? std::string() : os::text::ToUtf8(director.boxes.front()));
+    ASSERT_EQ(director.savesProposed.size(), std::size(cases));
+    ASSERT_EQ(onTop.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].written);
+        EXPECT_EQ(director.savesProposed[i], cases[i].proposed);
+        EXPECT_EQ(onTop[i], "另存为");
+        TestKit::ExpectExportReadsBack(cases[i].written);
+    }
 }
 
 // Opened only to view: no lock asked or released, no live timer, the editing buttons off, and the

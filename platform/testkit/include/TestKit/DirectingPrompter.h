@@ -3,7 +3,7 @@
 // The screen prompter with a director beside it, for the end-to-end runs on screen: every dialog and
 // frame runs on screen as the user meets it, after the director's hook had its look (timers set on it
 // then work the window as a user does), and so do popup menus; the file choices get the director's
-// answer; boxes are recorded and get the director's answer, by default the box's default one. Header only; the including program reaches the kit's headers.
+// answer (a save choice may be left to the screen); boxes are recorded and get the director's answer, by default the box's default one. Header only; the including program reaches the kit's headers.
 #include <functional>
 #include <vector>
 
@@ -44,11 +44,13 @@ public:
     }
     int TrackPopupMenu(uikit::Menu& menu, uikit::Point at) override { return m_screen.TrackPopupMenu(menu, at); }
     CString ChooseOpenFile(const uikit::OpenFileRequest&) override { return file; }
-    // The save choice gets `file` too; what the dialog proposed is kept.
-    CString ChooseSaveFile(const CString& proposed, const CString&) override
+    // The save choice gets `file` too, or with `saveOnScreen` shows the save dialog on screen for the
+    // user's typing; what the dialog proposed is kept.
+    bool saveOnScreen = false;
+    CString ChooseSaveFile(const CString& proposed, const CString& filter) override
     {
         savesProposed.push_back(proposed);
-        return file;
+        return saveOnScreen ? m_screen.ChooseSaveFile(proposed, filter) : file;
     }
     std::vector<CString> savesProposed;
     int RunModalFrame(uikit::Frame& frame, uikit::Window* owner) override

@@ -90,4 +90,8 @@ inline void ClickWithoutPumping(uikit::Point at)
 
 inline uikit::Point Centre(const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+// A point on item `row` (from 0) of the menu a menu button drops under itself (the kit's menu rows are
+// 30 pixels high), for a click at the item.
+inline uikit::Point MenuItemPoint(const uikit::Rect& button, int row) { return uikit::Point{button.left + 30, button.bottom + 14 + row * 30}; }
+
 }  // namespace TestKit

@@ -137,7 +137,7 @@ public:
             return true;
         }
         if (m_tick == 6) {
-            TestKit::ClickWithoutPumping(Point{m_rect.left + 30, m_rect.bottom + 14 + m_row * 30});
+            TestKit::ClickWithoutPumping(TestKit::MenuItemPoint(m_rect, m_row));
             return true;
         }
         return false;
