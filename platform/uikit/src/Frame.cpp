@@ -185,8 +185,12 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         DestroyFrame(GetPeer());
         if (m_modalRunning && !m_modalEnded) EndModal(kFrameClosed);
     });
-    frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
+    // The window goes after its frame object (the toolkit deletes it when idle) and can still be sized
+    // meanwhile, as when the window manager's decorations arrive late: the object is not reached then.
+    frame->Bind(wxEVT_SIZE, [this, frame, alive = hooks::AliveToken(*this)](wxSizeEvent& e) {
         e.Skip();
+        auto self = alive.lock();
+        if (!self || !*self) return;
         m_size = Size{e.GetSize().x, e.GetSize().y};
         // A user's resize ends the maximised state; the window system tells which it is now, once it has
         // carried out an ask (a frame is sized before the window manager maximises it).
