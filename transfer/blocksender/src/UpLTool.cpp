@@ -275,6 +275,7 @@ int CUpLTool::SendBlock()
     }
     // Past the end the server holds something else: going on would repeat this block for ever.
     if (answer.offset > total) return fail(SEND_FAILED);
+    m_offsetKnown = true;
     if (m_task.m_upSize <= answer.offset) {
         m_task.BlockIdx = m_task.BlockIdx + 1;
         m_task.m_upSize = answer.offset;
@@ -297,7 +298,8 @@ CUpLTool::~CUpLTool()
 void CUpLTool::Launch(int start, int total, const CString& base)
 {
     int next = m_flights.empty() ? start : m_flights.back().start + m_flights.back().n;
-    while (static_cast<int>(m_flights.size()) < m_window && next < total) {
+    const int window = m_offsetKnown ? m_window : 1;
+    while (static_cast<int>(m_flights.size()) < window && next < total) {
         Flight& flight = m_flights.emplace_back();  // a deque keeps its elements in place as it grows
         flight.start = next;
         flight.n = total - next < m_blockSize ? total - next : m_blockSize;

@@ -91,6 +91,9 @@ private:
     int m_kind = UPL_KIND_NONE;
     CString m_fileMd5;
     int m_window = 1;
+    // The run's first block goes alone: its answer tells where the server stands (a resumed upload
+    // would otherwise send a window of blocks the server already holds).
+    bool m_offsetKnown = false;
     // The blocks in flight in the order of their offsets; a lane writes only its block's results,
     // under the lock. Block i of the run goes on lane i % m_window, which is free by then (the block
     // m_window before it has landed). The lanes are threads of the run; their service objects are

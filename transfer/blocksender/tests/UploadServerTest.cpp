@@ -179,10 +179,10 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
                               "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const struct {
         const char* name;
-        bool holdFirst;         // the first block waits at the relay until the others reached the server
+        bool holdSecond;        // the second block waits at the relay until the ones after it reached the server
         const char* refused;    // the block answered the fault once, or null
         bool reconnects;
-    } cases[] = {{"first block late", true, nullptr, false}, {"a block refused mid-flight", false, "<offset>102400<", true}};
+    } cases[] = {{"second block late", true, nullptr, false}, {"a block refused mid-flight", false, "<offset>102400<", true}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,16 +191,17 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
         const CString id = CString::Formatted(L"flight%d", ++n);
         Ferry::UpProjXUnit u = Task(id, SampleFile("flight.kvx", 0), relay.BaseUrl());
         ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
-        if (c.holdFirst) relay.HoldFor("<offset>0<");
+        if (c.holdSecond) relay.HoldFor("<offset>" + std::to_string(kBlock) + "<");
         if (c.refused) relay.PushFor(c.refused, {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n", fault});
         IUpLoadMng& m = Manager();
         ASSERT_TRUE(m.AddTask(&u));
         ASSERT_TRUE(m.StartTask(id));
-        if (c.holdFirst) {
+        if (c.holdSecond) {
+            // The first block goes alone (its answer tells where the server stands); the window opens after it.
             ASSERT_TRUE(relay.WaitHeld());
-            ASSERT_TRUE(WaitFor([&] { return relay.RequestCount() >= static_cast<std::size_t>(kBlocksInFlight); }));
+            ASSERT_TRUE(WaitFor([&] { return relay.RequestCount() >= static_cast<std::size_t>(kBlocksInFlight) + 1; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the others reach the server and wait
-            EXPECT_EQ(m.GetPercent(id), 0);
+            EXPECT_EQ(m.GetPercent(id), static_cast<int>(std::int64_t{100} * kBlock / static_cast<std::int64_t>(bytes.size())));  // the first block alone
             relay.Release();
         }
         const std::vector<int> seen = Drive(m, id);
@@ -216,10 +217,10 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
         std::vector<std::string> once;
         for (int at = 0; at < static_cast<int>(bytes.size()); at += kBlock) once.push_back(std::to_string(at));
         if (!c.reconnects) {
-            // The first once, each block after it within the first flight twice, the others once.
+            // The first two once, each block after the held one within its flight twice, the others once.
             std::vector<std::string> expected;
             for (std::size_t i = 0; i < once.size(); ++i)
-                for (int k = 0; k < (i > 0 && i < static_cast<std::size_t>(kBlocksInFlight) ? 2 : 1); ++k) expected.push_back(once[i]);
+                for (int k = 0; k < (i > 1 && i <= static_cast<std::size_t>(kBlocksInFlight) ? 2 : 1); ++k) expected.push_back(once[i]);
             EXPECT_EQ(sent.offsets, expected);
         }
         // After the refusal the next run starts at the refused block.
