@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 
 #include "ServerTestKit/StoreQuery.h"
 #include "SheetKit/Workbook.h"
+#include "SheetKit/WorkbookWriter.h"
 #include "TestKit/KeptFile.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/ProgramRun.h"
@@ -31,6 +33,7 @@
 #include "os/Process.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Clipboard.h"
 
 #include <dlfcn.h>
 #include <glib.h>
@@ -112,8 +115,25 @@ constexpr uikit::Point kUploadChooseSite{293, 58}, kUploadOk{186, 215}, kSiteDep
 constexpr uikit::Point kTreeBranchButton{31, 249}, kTreeDepartmentCheck{71, 272};
 // In the audit window: "工程量指标表" of its report tree; in the report: "输出", its first item
 // "EXCEL文件" and "返回审核管理" (from the window's top-left corner).
-constexpr uikit::Point kAuditQuantityReport{932, 113}, kReportExport{296, 20}, kReportExportExcel{290, 46},
+constexpr uikit::Point kAuditQuantityReport{932, 134}, kReportExport{296, 20}, kReportExportExcel{290, 46},
     kReportBack{392, 20};
+
+// The data import. In the project tree (its tab "工程量"), below 华东分公司's button (kTreeBranchButton)
+// the buttons that open the way down to the demo data's unit project 土建预算 of 1号单项工程 (工程部,
+// 一标段, 1号单项工程, 土建预算) and the check box of its model 预算模型; the ribbon's "数据导入".
+constexpr uikit::Point kTreeWayToTheCivilModel[] = {{47, 272}, {62, 294}, {76, 316}, {91, 338}};
+constexpr uikit::Point kTreeCivilModelCheck{131, 360};
+constexpr uikit::Point kIntake{193, 92};
+// In "选择导入对象": the property list and its entry "成本", ">>" and "确定"; in the range popup it
+// opens, the check boxes "全部" of its two trees.
+constexpr uikit::Point kImportProperty{278, 91}, kImportPropertyCost{95, 202}, kImportRange{265, 157}, kImportObjectOk{163, 197};
+constexpr uikit::Point kRangeAll[] = {{50, 39}, {208, 39}};
+// In the import window "导入Excel", "确定" and "取消" (from its bottom-left or bottom-right corner) and,
+// in its grid of the civil bill items, the rows of 平整场地 and 实心砖墙 and the columns 项目编号, 工程量
+// and 综合单价 (from its top-left corner); in the workbook wizard "行匹配" and "下一步"/"完成".
+constexpr uikit::Point kImportExcel{222, -26}, kImportOk{-133, -26}, kImportCancel{-47, -26};
+constexpr int kGridSiteRow = 97, kGridWallRow = 172, kGridCode = 105, kGridQuantity = 665, kGridPrice = 765;
+constexpr uikit::Point kWizardRowMatch{47, -19}, kWizardNext{-57, -19};
 
 // The ribbon's "用户反馈" and "审核分析".
 constexpr uikit::Point kFeedback{731, 91}, kFeedbackWide{1048, 91};
@@ -264,6 +284,74 @@ protected:
         ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
     }
 
+    // A place given from a corner of the window (negative: from its right or bottom edge) on the screen.
+    static std::optional<uikit::Point> InWindow(unsigned long window, uikit::Point place)
+    {
+        const auto at = TestKit::xwindows::PositionOf(window);
+        const auto size = TestKit::xwindows::SizeOf(window);
+        if (!at || !size) return std::nullopt;
+        return uikit::Point{at->first + (place.x < 0 ? size->first : 0) + place.x, at->second + (place.y < 0 ? size->second : 0) + place.y};
+    }
+    static void ClickInWindow(unsigned long window, uikit::Point place)
+    {
+        const auto point = InWindow(window, place);
+        ASSERT_TRUE(point) << TestKit::xwindows::TitleOf(window) << " is not on the screen";
+        ASSERT_TRUE(uikit::SimulateMouseClick(*point));
+    }
+    // "数据导入" from the ribbon for the model checked in the project tree: "选择导入对象" with the model it
+    // proposes, the property 成本 and the data type it proposes (清单), 选择范围 filled through ">>" (the
+    // popup's two trees checked whole once it is up, closed by Esc), "确定"; the import window.
+    void OpenTheImportWindow(std::optional<unsigned long>& window, const std::string& shots)
+    {
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kIntake)));
+        const auto dialog = WaitForWindow("选择导入对象", 30);
+        ASSERT_TRUE(dialog) << "no import-object dialog";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Shoot(shots + "-object");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportProperty));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportPropertyCost));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportRange));
+        // The popup comes once the structure trees are fetched: a window without a title above the dialog.
+        std::optional<unsigned long> popup;
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+            if (stacked.empty() || stacked.back() == *dialog || !TestKit::xwindows::TitleOf(stacked.back()).empty()) return false;
+            popup = stacked.back();
+            return true;
+        }, 30)) << "no range popup";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (const uikit::Point& all : kRangeAll) {
+            ASSERT_NO_FATAL_FAILURE(ClickInWindow(*popup, all));
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        Shoot(shots + "-range-popup");
+        ASSERT_TRUE(uikit::SimulateTyping(L"\x1b"));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shoot(shots + "-range");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportObjectOk));
+        window = WaitForWindow("数据导入", 60);
+        ASSERT_TRUE(window) << "no import window" << (TestKit::xwindows::FindTopLevel("提示") ? " but a box" : "");
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    // A cell of the import window's grid as the user takes it: clicked, Ctrl+C, the text pasted elsewhere.
+    std::string CopiedCell(unsigned long window, int row, int column) const
+    {
+        const auto at = InWindow(window, uikit::Point{column, row});
+        if (!at || !uikit::SimulateMouseClick(*at)) return "not clicked";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        {
+            wxUIActionSimulator sim;
+            sim.Char('c', wxMOD_CONTROL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::string text = os::text::ToUtf8(uikit::Clipboard::GetText());
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+        return text;
+    }
+    std::string Store(const std::string& sql) const { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", sql); }
+
     std::optional<unsigned long> m_client;
     std::optional<unsigned long> m_audit;
     std::unique_ptr<TestKit::StartedProgram> m_server;
@@ -308,6 +396,93 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(m_client) << LauncherLog();
         EXPECT_TRUE(fs::is_regular_file(m_root + "client/3.2.0/KVXClient")) << LauncherLog();
         std::this_thread::sleep_for(std::chrono::seconds(5));
+    });
+
+    // One import to its end, on the demo data's civil model of 1号单项工程 (series 1): the model checked
+    // in the project tree, the import window opened for the property 成本, a workbook chosen through
+    // "导入Excel" (平整场地 at a new price, 实心砖墙 of a new quantity), bound, matched and merged,
+    // "确定". The server applied the import (the price and the quantity under 成本, the property free
+    // again), and the import window opened again shows both, as its cells copied show them.
+    const std::string series1 = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功')";
+    const std::string sitePrice = "SELECT price_e4 FROM tj_item_price WHERE dim_key = '010101001' AND attr = 'CB' AND project_id = " + series1;
+    const std::string wallQuantity = "SELECT SUM(q.qty_e4) FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND q.attr = 'CB' "
+                                     "WHERE r.row_set = 'QD' AND r.item_key = '010401003' AND r.project_id = " + series1;
+    Step("import-model-checked", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeBranchButton)));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (const uikit::Point& button : kTreeWayToTheCivilModel) {
+            ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(button)));
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeCivilModelCheck)));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+    std::optional<unsigned long> importWindow;
+    Step("import-window", [&] {
+        ASSERT_NO_FATAL_FAILURE(OpenTheImportWindow(importWindow, "import"));
+        // 成本 held for the import on the server; the grid shows the stored price and quantity.
+        EXPECT_EQ(Store("SELECT status FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"), "1;");
+        EXPECT_EQ(CopiedCell(*importWindow, kGridSiteRow, kGridCode), "010101001");
+        EXPECT_EQ(CopiedCell(*importWindow, kGridSiteRow, kGridPrice), "4.28");
+        EXPECT_EQ(CopiedCell(*importWindow, kGridWallRow, kGridCode), "010401003");
+        EXPECT_EQ(CopiedCell(*importWindow, kGridWallRow, kGridQuantity), "123.9");
+    });
+    Step("import-workbook", [&] {
+        const std::string workbook = m_root + "sheets/prices.xlsx";
+        {
+            fs::create_directories(m_root + "sheets");
+            sheet::WorkbookWriter book;
+            book.SelectSheet("Sheet1");
+            book.WriteText(0, 0, "1号楼土建清单报价");
+            const char* const rows[][6] = {{"项目编号", "项目名称", "项目特征", "计量单位", "工程量", "综合单价"},
+                                           {"010101001", "平整场地", "二类土", "m2", "503", "4.80"},
+                                           {"010401003", "实心砖墙", "M5", "m3", "130", "370.50"}};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 6; ++c) book.WriteText(r + 1, c, rows[r][c]);
+            sheet::Error error;
+            ASSERT_TRUE(book.Save(workbook, error)) << error.detail;
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportExcel));
+        ASSERT_TRUE(WaitForWindow("打开", 30)) << "no open-file box";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        TypeIntoFileChooser(workbook);
+        const auto wizard = WaitForWindow("识别Excel数据", 30);
+        ASSERT_TRUE(wizard) << "no workbook wizard";
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        Shoot("import-wizard");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardRowMatch));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Shoot("import-wizard-rows");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
+        EXPECT_TRUE(WaitFor([&] { return TestKit::xwindows::TitleOf(*wizard) == "数据匹配"; }, 10))
+            << "the second step is captioned " << TestKit::xwindows::TitleOf(*wizard);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Shoot("import-wizard-matching");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
+        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::IsMapped(*wizard); }, 10))
+            << "the wizard stayed" << (TestKit::xwindows::FindTopLevel("提示") ? " with a box" : "");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    });
+    Step("import-done", [&] {
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportOk));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Shoot("import-importing");
+        EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入") || TestKit::xwindows::FindTopLevel("提示"); }, 120));
+        ASSERT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the import's end";
+        ASSERT_FALSE(TestKit::xwindows::FindTopLevel("数据导入")) << "the import window stayed";
+        EXPECT_EQ(Store("SELECT state, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "applied|TJQD;");
+        EXPECT_EQ(Store(sitePrice), "48000;");
+        EXPECT_EQ(Store(wallQuantity), "1300000;");
+        EXPECT_EQ(Store("SELECT status FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"), "0;");
+    });
+    Step("import-stored", [&] {
+        ASSERT_NO_FATAL_FAILURE(OpenTheImportWindow(importWindow, "import-again"));
+        EXPECT_EQ(CopiedCell(*importWindow, kGridSiteRow, kGridPrice), "4.80");
+        EXPECT_EQ(CopiedCell(*importWindow, kGridWallRow, kGridQuantity), "130");
+        Shoot("import-again-window");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportCancel));
+        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入"); }, 10)) << "the import window stayed";
+        EXPECT_EQ(Store("SELECT status FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"), "0;");
     });
 
     // The new-project package `make fixtures` writes ("new-project/tj/tj.kvx"), uploaded from the ribbon's
@@ -530,6 +705,10 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(save) << "no save dialog";
         std::this_thread::sleep_for(std::chrono::seconds(2));
         Shoot("export-save-dialog");
+        // In front of the report, where the user sees it.
+        const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+        ASSERT_FALSE(stacked.empty());
+        EXPECT_EQ(stacked.back(), *save) << "the save dialog is not in front: " << TestKit::xwindows::TitleOf(stacked.back());
         const std::string file = m_root + "exports/quantities.xlsx";
         fs::create_directories(m_root + "exports");
         TypeIntoFileChooser(file, FileChooser::Save);
