@@ -960,7 +960,14 @@ TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
                                    {L"SignInPage", L"http://127.0.0.1:9/signin"},
                                    {L"HomePage", L""}});
     TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::milliseconds(50));
+    // What earlier tests left waiting in the log is sent before the count starts.
     std::string last = One("SELECT COALESCE(MAX(id), 0) FROM activity_log");
+    for (int i = 0; i < 25; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string now = One("SELECT COALESCE(MAX(id), 0) FROM activity_log");
+        if (now == last) break;
+        last = now;
+    }
     CString download;
     GetDownloadSetting()->GetDownloadDir(download);
     TestKit::TempFolder chosen{"kvx-mainframe-download"};
