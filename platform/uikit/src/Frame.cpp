@@ -310,13 +310,16 @@ void Frame::PlaceAll()
         if (pane.dragLimit > 0) info.MinSize(std::min(pane.width, pane.dragLimit), -1);
         if (pane.fixed) info.CloseButton(false).Floatable(false).Movable(false);
         // A drag of the slider resizes the pane's window: the owner hears of it. A collapsed pane dragged open
-        // shows what it holds again.
+        // shows what it holds again, once this layout is over: the dock's update draws at once, before the
+        // toolkit has given the shown controls their new size (a tab control drawn at its collapsed pixel
+        // complains of negative dimensions).
         w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
             e.Skip();
-            if (m_impl && e.GetSize().x >= kMinCaptionedPaneWidth) m_impl->HideContents(w, false);
-            w->CallAfter([this, alive = hooks::AliveToken(*this)] {
+            w->CallAfter([this, w, alive = hooks::AliveToken(*this)] {
                 auto self = alive.lock();
-                if (self && *self && m_layoutHandler) m_layoutHandler();
+                if (!self || !*self) return;
+                if (m_impl && w->GetSize().x >= kMinCaptionedPaneWidth) m_impl->HideContents(w, false);
+                if (m_layoutHandler) m_layoutHandler();
             });
         });
         switch (pane.side) {
