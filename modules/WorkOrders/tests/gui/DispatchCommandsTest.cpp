@@ -37,8 +37,6 @@ namespace {
 // A configuration folder of this program's own (the hosts it starts inherit it).
 const TestKit::TempFolder configFolder("kvx-dispatch-scenario-config");
 const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
-// The save dialog keeps its settings in memory (without a session bus dconf warns at every one).
-const bool settingsSet = ::setenv("GSETTINGS_BACKEND", "memory", 1) == 0;
 const auto* const g_screen = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("WorkOrdersScenarioTests"));
 
 // The dialog as the user sees it, in the build folder.

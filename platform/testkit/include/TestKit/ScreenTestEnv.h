@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,6 +63,9 @@ public:
         const std::string manager = xwindows::EnsureWindowManager();
         ASSERT_EQ(manager, "") << "needs a display with a window manager (run under xvfb-run -a)";
         FailOnToolkitComplaints();
+        // The test display has no session bus: the toolkit's settings (the file chooser's among them) are
+        // kept in memory, where through dconf it warns at every save.
+        ::setenv("GSETTINGS_BACKEND", "memory", 0);
         ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
         m_watch = std::make_unique<LayoutWatch>();
         // After InitUi, which logs assertions for the user instead.

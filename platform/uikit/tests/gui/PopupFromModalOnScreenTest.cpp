@@ -230,9 +230,6 @@ TEST(PopupFromModalOnScreen, AMenuButtonOfAModalDialogOverTheMainWindowGivesTheC
 TEST(PopupFromModalOnScreen, TheSaveBoxOfAModalDialogsMenuComesUpInFrontOfIt)
 {
     constexpr int kExcel = 32783;
-    // The test display has no session bus: the file chooser keeps its own settings in memory (through
-    // dconf it warns at every box). Before the process's first settings are made.
-    ::setenv("GSETTINGS_BACKEND", "memory", 1);
     MainFrame frame;
     ASSERT_TRUE(frame.Show());
     ReportBox dialog({{kExcel, L"EXCEL文件"}});
