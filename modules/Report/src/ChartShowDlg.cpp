@@ -1,9 +1,12 @@
 #include "Report/ChartShowDlg.h"
 
+#include <algorithm>
+
 #include "Report/ChartDataTransfer.h"
 #include "Report/DataTransfer.h"
 #include "Report/ReportShow.h"
 #include "uikit/Dialog.h"
+#include "uikit/Fitting.h"
 
 CChartShowDlg::CChartShowDlg() : uikit::FormView(IDD) {}
 
@@ -14,7 +17,6 @@ void CChartShowDlg::Init()
     if (m_initialised) return;
     m_kind = std::make_unique<uikit::ComboBox>(IDC_KIND);
     m_kind->Create(this);
-    m_kind->MoveWindow(uikit::DialogUnitsToPixels(2, 5, 56, 15));
     m_views[0] = std::make_unique<CBaseChartView>(std::make_unique<CProjCompChart>(), L"分析表");
     m_views[1] = std::make_unique<CBaseChartView>(std::make_unique<CLevelCompChart>(), L"分析表");
     m_views[2] = std::make_unique<CBaseChartView>(std::make_unique<CProjSummayChart>(), L"汇总表");
@@ -58,6 +60,11 @@ void CChartShowDlg::FillKindCombo()
     if (type == kAnalyseZjqd || type == kAnalyseZjde) m_kind->AddString(L"费用组成表");
     const int kind = chart->GetTableKind();
     m_kind->SetCurSel(type == kAnalyseGjWeight && kind == kTableFund ? kTableSummary : kind);
+    // The template's 56 units hold the kinds in its 8-point font beside a narrow arrow; the toolkit's
+    // combo needs more, so it is as wide as its entries and arrow take (never narrower).
+    uikit::Rect place = uikit::DialogUnitsToPixels(2, 5, 56, 15);
+    place.right = place.left + std::max(place.Width(), uikit::FittingSizeOf(*m_kind).cx);
+    m_kind->MoveWindow(place);
 }
 
 void CChartShowDlg::SelectPair(int kind)

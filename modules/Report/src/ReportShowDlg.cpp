@@ -94,7 +94,10 @@ void CReportShowDlg::Init()
     m_export->GetMenu().AppendMenu(0, ReportCommands::ID_EXPORT_PDF, L"PDF文件");
     m_export->GetMenu().AppendMenu(0, ReportCommands::ID_EXPORT_WORD, L"WORD文件");
     AddButton(m_columns, IDC_COLUMNS, L"显示设置", 338);
-    AddButton(m_unitPrice, IDC_UNIT_PRICE, L"修改单价", 393);
+    // In the dialog's own font: the button font is the other buttons'.
+    m_unitPrice = std::make_unique<uikit::Button>(IDC_UNIT_PRICE, L"修改单价");
+    m_unitPrice->Create(this);
+    m_unitPrice->MoveWindow(StripRect(393));
     m_unitPrice->ShowWindow(false);
     FillKinds();
 
