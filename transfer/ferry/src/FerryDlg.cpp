@@ -8,6 +8,7 @@
 #include "UploadSide.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Menu.h"
 #include "uikit/Prompter.h"
 #include "uikit/TipWindow.h"
@@ -38,6 +39,11 @@ CFerryDlg::~CFerryDlg()
 
 bool CFerryDlg::OnInitDialog()
 {
+    // The big icon and the small one; no picture of its own ships for the small, so the big one
+    // stands for it at the small size.
+    SetIcon(uikit::LoadIconPicture(kBigIcon, true), true);
+    const uikit::Picture small = uikit::LoadIconPicture(kSmallIcon, false);
+    SetIcon(small.IsEmpty() ? uikit::LoadIconPicture(kBigIcon, false) : small, false);
     m_libraries = LoadTransferLibraries(m_tasks, m_places);
     Grid().SetOwner(this);
     Grid().SetupColumns();

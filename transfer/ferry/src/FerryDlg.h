@@ -23,6 +23,8 @@ constexpr unsigned kPressTimer = 2;
 // The tray icon: its id, the small icon's picture, the tip; the menu's one entry.
 constexpr int kTrayIconId = 128;
 constexpr int kSmallIcon = 127;
+// The window's big icon.
+constexpr int kBigIcon = 128;
 constexpr const wchar_t* kTrayTip = L"TavrelProjX";
 constexpr int kTrayCloseId = 0xE141;  // the standard application-exit command
 

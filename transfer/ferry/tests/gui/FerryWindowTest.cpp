@@ -8,6 +8,7 @@
 
 #include "FerryDlg.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/XWindows.h"
 #include "TransferRecords/TransferRecords.h"
 #include "os/Files.h"
 #include "os/NamedEvent.h"
@@ -125,6 +126,7 @@ TEST_F(FerryWindow, ReadyWindowRowsAndTheCloseProcedure)
         grid.SetRowProgress(download.get(), 72, 3 * 1048576);
         EXPECT_EQ(grid.GetColumnCount(), 7);
         EXPECT_TRUE(dialog.SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../FerryWindow.png"));
+        EXPECT_EQ(TestKit::xwindows::IconSizesOf("上传下载管理器"), TestKit::xwindows::kBigAndSmallIcon);
         grid.RemoveTaskRow(upload.get());
         grid.RemoveTaskRow(download.get());
 
