@@ -7,6 +7,7 @@
 #include "Report/ChartShowDlg.h"
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
+#include "uikit/Fitting.h"
 
 CBaseChartView::CBaseChartView(std::unique_ptr<CChartBase> chart, const wchar_t* text)
     : uikit::FormView(IDD), m_chart(std::move(chart)), m_title(std::make_unique<uikit::StaticText>(IDC_TITLE, L"静态"))
@@ -21,7 +22,13 @@ void CBaseChartView::CreateView(uikit::Window* parent)
     Create(parent);
     ShowWindow(false);
     m_title->Create(this);
-    m_title->MoveWindow(uikit::DialogUnitsToPixels(7, 6, 219, 12));
+    // The title line stays in the band above the chart: the template's 12 units high at 6 from the top
+    // reach past it in the toolkit's font, where the line needs less.
+    uikit::Rect title = uikit::DialogUnitsToPixels(7, 6, 219, 12);
+    title.bottom = std::min<int>(title.bottom, kBandHeight);
+    const int line = uikit::FittingSizeOf(*m_title).cy;
+    if (title.Height() < line) title.top = std::max(0, static_cast<int>(kBandHeight) - line);
+    m_title->MoveWindow(title);
     m_chart->Create(this);
     m_tip.Create(this);
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t) {
