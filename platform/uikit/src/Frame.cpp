@@ -106,6 +106,21 @@ struct Frame::Impl {
         }
     };
     Aui aui;
+    // The dock's layout without its immediate repaint: wxAuiManager::Update draws the frame at once,
+    // before the toolkit has given the windows it just showed or moved their sizes (a tab control drawn
+    // so complains of negative dimensions); frozen, the frame is drawn in the next ordinary pass.
+    void UpdateDock()
+    {
+        wxWindow* frame = aui.GetManagedWindow();
+        if (frame) frame->Freeze();
+        aui.Update();
+        if (frame) frame->Thaw();
+    }
+    void LoadDock(const wxString& perspective)
+    {
+        aui.LoadPerspective(perspective, false);
+        UpdateDock();
+    }
     std::vector<wxWindow*> placed;
     // What a collapsed pane held on screen: hidden while it stands as its edge, shown again when it opens.
     std::map<wxWindow*, std::vector<wxWeakRef<wxWindow>>> collapsedContents;
@@ -265,7 +280,7 @@ void Frame::SetPaneFixed(Window* pane, bool fixed)
     wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
     if (!info.IsOk()) return;
     info.CloseButton(!fixed).PinButton(false).MaximizeButton(false).Floatable(!fixed).Movable(!fixed).Gripper(false);
-    m_impl->aui.Update();
+    m_impl->UpdateDock();
 }
 
 bool Frame::IsPaneFixed(const Window* pane) const
@@ -332,7 +347,7 @@ void Frame::PlaceAll()
         m_impl->aui.AddPane(w, info);
         m_impl->placed.push_back(w);
     }
-    m_impl->aui.Update();
+    m_impl->UpdateDock();
     for (auto& pane : m_panes) {
         if (pane.dockedAtSet == 0) pane.dockedAtSet = DockWidth(pane.window);
     }
@@ -464,7 +479,7 @@ void Frame::ApplyPaneWidth(Pane& pane)
     const wxString key = wxString::Format("dock_size(%d,%d,%d)=", info.dock_direction, info.dock_layer, info.dock_row);
     const int at = perspective.Find(key);
     if (at == wxNOT_FOUND) {
-        m_impl->aui.Update();
+        m_impl->UpdateDock();
         pane.dockedAtSet = DockWidth(pane.window);
         if (!collapsed) m_impl->HideContents(w, false);
         return;
@@ -473,7 +488,7 @@ void Frame::ApplyPaneWidth(Pane& pane)
     const size_t end = perspective.find('|', start);
     perspective = perspective.substr(0, start) + wxString::Format("%d", pane.width) +
                   (end == wxString::npos ? wxString() : perspective.substr(end));
-    m_impl->aui.LoadPerspective(perspective, true);
+    m_impl->LoadDock(perspective);
     pane.dockedAtSet = DockWidth(pane.window);
     if (!collapsed) m_impl->HideContents(w, false);
 }
@@ -494,7 +509,7 @@ void Frame::OnChildDestroyed(Window* child)
         m_impl->collapsedContents.erase(child->GetPeer());
         auto& placed = m_impl->placed;
         placed.erase(std::remove(placed.begin(), placed.end(), child->GetPeer()), placed.end());
-        m_impl->aui.Update();
+        m_impl->UpdateDock();
     }
 }
 
@@ -514,7 +529,7 @@ void Frame::RecalcLayout()
             if (info.IsOk()) info.Show(pane.window->IsWindowVisible());
         }
     }
-    m_impl->aui.Update();
+    m_impl->UpdateDock();
     GetPeer()->Layout();
 }
 
