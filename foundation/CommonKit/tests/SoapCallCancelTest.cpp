@@ -25,19 +25,26 @@ using namespace TKVX_TOOLBOX;
 
 namespace {
 
+// A listening socket on a loopback port chosen by the system, with room for `backlog` waiting
+// connections; false where it could not be made.
+bool ListenOnLoopback(int& fd, sockaddr_in& address, int backlog)
+{
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd, backlog) == 0 &&
+           ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+}
+
 // A loopback listener that takes connections and never reads what they send.
 class DeafListener {
 public:
     DeafListener()
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_fd, 4) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
+        if (ListenOnLoopback(m_fd, address, 4)) m_port = ntohs(address.sin_port);
     }
     ~DeafListener()
     {
@@ -69,14 +76,9 @@ class FullListener {
 public:
     FullListener()
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_fd, 0) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
+        if (!ListenOnLoopback(m_fd, address, 0)) return;
+        const socklen_t size = sizeof(address);
         // Connections until one is not answered: the queue is full from then on.
         for (int i = 0; i < 16; ++i) {
             const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
