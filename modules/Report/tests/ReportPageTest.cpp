@@ -90,9 +90,7 @@ protected:
     CReportShowDlg& Page() { return m_window.GetReportDlg(); }
     void ShowLast(const CReportDataSerialization& r)
     {
-        std::string bytes;
-        ASSERT_TRUE(TextArchive::SaveToWideText(r, bytes));
-        ASSERT_TRUE(os::WriteFile(m_user.folder + CDataTransfer::kLastReportFile, bytes));
+        ASSERT_TRUE(m_user.WriteLastReport(r));
         m_window.ShowLastReport();
     }
     CString ExportDir() { return os::GetPrivateProfileString(L"export", L"dir", L"", GetWaypoints()->GetConfigDir() + L"setting.ini"); }

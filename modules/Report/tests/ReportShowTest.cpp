@@ -15,9 +15,7 @@ class ReportWindow : public ::testing::Test {
 protected:
     void WriteLastReport(const CReportDataSerialization& r)
     {
-        std::string bytes;
-        ASSERT_TRUE(TextArchive::SaveToWideText(r, bytes));
-        ASSERT_TRUE(os::WriteFile(m_user.folder + CDataTransfer::kLastReportFile, bytes));
+        ASSERT_TRUE(m_user.WriteLastReport(r));
         std::ofstream(m_user.File(CReportShow::kChartInfoFile)) << "";
     }
     CString StoredTab() { return os::GetPrivateProfileString(L"status", L"tab", L"", GetWaypoints()->GetUrlSettingFile()); }

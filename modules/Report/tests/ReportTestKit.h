@@ -9,6 +9,7 @@
 #include "Report/ReportRights.h"
 #include "Reservoir/IPermissionInfo.h"
 #include "Waypoints/Waypoints.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
 namespace ReportTestKit {
@@ -55,6 +56,12 @@ public:
         GetWaypointsInit()->SetServerName(L"");
     }
     std::string File(const wchar_t* name) const { return os::text::ToUtf8(folder + name); }
+    // The record as the last report the window shows at its next ShowLastReport.
+    bool WriteLastReport(const CReportDataSerialization& r) const
+    {
+        std::string bytes;
+        return TextArchive::SaveToWideText(r, bytes) && os::WriteFile(folder + CDataTransfer::kLastReportFile, bytes);
+    }
     Rights noRights{{}};
     CString folder;
     CString serverFolder;

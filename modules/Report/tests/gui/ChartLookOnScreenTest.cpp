@@ -16,9 +16,7 @@ TEST(ChartLookOnScreen, AxisLabelsLegendKeysAndSlices)
 {
     ReportTestKit::OwnUserData user("report-gui-chart-look");
     ReportTestKit::Rights rights({ReportRights::kPriceRight});
-    std::string bytes;
-    ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::TwoProjectBill(kTableContrast), bytes));
-    ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+    ASSERT_TRUE(user.WriteLastReport(ReportTestKit::TwoProjectBill(kTableContrast)));
 
     uikit::Frame frame{L"报表"};
     uikit::PictureView view;

@@ -38,9 +38,7 @@ TEST(ReportWindowOnScreen, TheLastReportFillsTheView)
 {
     ReportTestKit::OwnUserData user("report-gui");
     ReportTestKit::Rights rights({ReportRights::kPriceRight});
-    std::string bytes;
-    ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::TwoProjectBill(kTableSummary), bytes));
-    ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+    ASSERT_TRUE(user.WriteLastReport(ReportTestKit::TwoProjectBill(kTableSummary)));
     os::WritePrivateProfileString(L"status", L"tab", L"1", GetWaypoints()->GetUrlSettingFile());
 
     ReportFrame f;
@@ -98,9 +96,7 @@ TEST(ReportWindowOnScreen, EachDisciplinesDetailsAndTheCostComponents)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.shot));
-        std::string bytes;
-        ASSERT_TRUE(TextArchive::SaveToWideText(c.record, bytes));
-        ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+        ASSERT_TRUE(user.WriteLastReport(c.record));
         os::WritePrivateProfileString(L"status", L"tab", L"1", GetWaypoints()->GetUrlSettingFile());
         f.window.ShowLastReport();
         TestKit::Settle();
@@ -112,9 +108,7 @@ TEST(ReportWindowOnScreen, EachDisciplinesDetailsAndTheCostComponents)
     }
 
     // The cost analysis again, with its chart lists: 费用组成表 shows the totals and the components.
-    std::string bytes;
-    ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::CostDetail(), bytes));
-    ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+    ASSERT_TRUE(user.WriteLastReport(ReportTestKit::CostDetail()));
     f.window.ShowLastReport();
     CChartDataTransfer* chart = CChartDataTransfer::Instance();
     chart->SetAnalyseType(kAnalyseZjqd);
@@ -179,9 +173,7 @@ TEST(ReportWindowOnScreen, EachItemOfTheExportMenuWritesItsFormat)
 {
     ReportTestKit::OwnUserData user("report-export-gui");
     ReportTestKit::Rights rights({ReportRights::kPriceRight});
-    std::string bytes;
-    ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::TwoProjectBill(kTableSummary), bytes));
-    ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+    ASSERT_TRUE(user.WriteLastReport(ReportTestKit::TwoProjectBill(kTableSummary)));
     os::WritePrivateProfileString(L"status", L"tab", L"1", GetWaypoints()->GetUrlSettingFile());
     ReportFrame f;
     ASSERT_TRUE(f.frame.CreateFrame(uikit::Size{1100, 760}));
