@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -196,7 +197,10 @@ bool FileMirrors::SignatureMissing(const std::string& decodedPath, const std::st
     }
     if (std::find(options_.signedFolders.begin(), options_.signedFolders.end(), first) == options_.signedFolders.end())
         return false;
-    return !options_.signer || !options_.signer->Valid(canonical, query, std::time(nullptr));
+    // The precise clock: time() reads the kernel's coarse seconds, which lag the second's start by up to a tick,
+    // and would still take an address a client has just seen expire.
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return !options_.signer || !options_.signer->Valid(canonical, query, now);
 }
 
 HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& prefix, Mode mode)
