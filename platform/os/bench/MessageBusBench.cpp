@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::size_t kMessageBytes = 4096;
 constexpr double kMinSeconds = 0.5;
-constexpr int kRounds = 5;
+constexpr int kRounds = 15;
 
 bool ReadAll(int fd, void* buf, std::size_t n)
 {
@@ -104,7 +104,8 @@ void MessageBus(benchmark::State& state)
 
 }  // namespace
 
-// Five rounds of each, in an interleaved order; the table's row compares the medians.
+// Fifteen rounds of each (the round trip is short and the machine noisy), in an interleaved order;
+// the table's row compares the medians.
 BENCHMARK(PlainUnixSocket)->MinTime(kMinSeconds)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(MessageBus)->MinTime(kMinSeconds)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -119,8 +120,8 @@ int main(int argc, char** argv)
     TestKit::TimesReporter reporter(benchmark::ConsoleReporter::OO_None);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const char* const kMedian = "/min_time:0.500/repeats:5/real_time_median";
-    const double plain = reporter.Time(std::string("PlainUnixSocket") + kMedian), ours = reporter.Time(std::string("MessageBus") + kMedian);
+    const std::string median = "/min_time:0.500/repeats:" + std::to_string(kRounds) + "/real_time_median";
+    const double plain = reporter.Time("PlainUnixSocket" + median), ours = reporter.Time("MessageBus" + median);
     if (plain > 0 && ours > 0)
         TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plain, "us",
                               "<= 1.1x", ours <= 1.1 * plain);

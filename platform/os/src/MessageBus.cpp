@@ -158,6 +158,9 @@ int Connect(const std::string& address, SendStatus& status, Clock::time_point de
         ::close(fd);
         return -1;
     }
+    // Connected: every later call on it says whether it waits (MSG_DONTWAIT), so a sender that
+    // serves no windows can wait for its reply in the receive itself.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -657,9 +660,33 @@ bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::si
     return true;
 }
 
+// A thread that serves no windows waits in the receive, its time-out the time left: one call and
+// the sender woken by the reply itself, where a poll and a read would be two.
+bool ReceiveWaiting(int fd, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
+{
+    std::size_t got = 0;
+    while (got < sizeof(reply)) {
+        const int left = RemainingMs(deadline);
+        if (left > 0) {
+            const timeval tv{left / 1000, (left % 1000) * 1000};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+        }
+        const ssize_t n = ::recv(fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, left > 0 ? 0 : MSG_DONTWAIT);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        status = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? SendStatus::TimedOut : SendStatus::Broken;
+        return false;
+    }
+    return true;
+}
+
 // The reply cannot be there before the window has read the request: the wait comes first.
 bool ReadReply(int fd, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
 {
+    if (!t_server) return ReceiveWaiting(fd, reply, deadline, status);
     if (!WaitReady(fd, POLLIN, deadline)) {
         status = SendStatus::TimedOut;
         return false;
