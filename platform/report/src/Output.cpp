@@ -1,6 +1,7 @@
 #include <cairo.h>
 
 #include <numeric>
+#include <optional>
 
 #include "ExportTable.h"
 #include "PaintKit/PdfFile.h"
@@ -19,7 +20,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 class PagePainter {
 public:
-    PagePainter(cairo_t* cr, const Generated& g, const Layout& l) : p_(cr), g_(g), l_(l)
+    PagePainter(cairo_t* cr, const Generated& g, const Layout& l) : cr_(cr), p_(cr), g_(g), l_(l)
     {
         printable_ = l.pageWidth - l.left - Pt(g.marginRight);
         x_.push_back(l.left);
@@ -98,7 +99,29 @@ public:
         }
     }
 
+    // One page's items; `row` gives the row of a Row item's index.
+    void Items(const Page& page, int pageNo, int pages, const std::function<const GeneratedRow&(int index)>& row)
+    {
+        p_.FillRect({0, 0, l_.pageWidth, l_.pageHeight}, paint::Color::FromColorRef(kWhite));
+        for (const PageItem& item : page.items) {
+            switch (item.kind) {
+            case PageItem::Kind::Header: Band(g_.headers[item.index], item.y, item.height, pageNo, pages); break;
+            case PageItem::Kind::GroupHeader: Band(*g_.groupHeader, item.y, item.height, pageNo, pages); break;
+            case PageItem::Kind::GroupFooter: Band(*g_.groupFooter, item.y, item.height, pageNo, pages); break;
+            case PageItem::Kind::Titles: Titles(item.y); break;
+            case PageItem::Kind::Row: Row(row(item.index), item.y, item.height); break;
+            }
+        }
+        if (g_.pageFooter) {
+            double h = Pt(g_.pageFooter->height);
+            Band(*g_.pageFooter, l_.pageHeight - Pt(g_.marginBottom) - h, h, pageNo, pages);
+        }
+    }
+
+    cairo_t* Context() const { return cr_; }
+
 private:
+    cairo_t* cr_;
     paint::Painter p_;
     const Generated& g_;
     const Layout& l_;
@@ -111,26 +134,6 @@ private:
 }  // namespace
 
 namespace detail {
-
-void PaintItems(cairo_t* cr, const Generated& g, const Layout& l, const Page& page, int pageNo, int pages,
-                const std::function<const GeneratedRow&(int index)>& row)
-{
-    paint::Painter(cr).FillRect({0, 0, l.pageWidth, l.pageHeight}, paint::Color::FromColorRef(kWhite));
-    PagePainter pp(cr, g, l);
-    for (const PageItem& item : page.items) {
-        switch (item.kind) {
-        case PageItem::Kind::Header: pp.Band(g.headers[item.index], item.y, item.height, pageNo, pages); break;
-        case PageItem::Kind::GroupHeader: pp.Band(*g.groupHeader, item.y, item.height, pageNo, pages); break;
-        case PageItem::Kind::GroupFooter: pp.Band(*g.groupFooter, item.y, item.height, pageNo, pages); break;
-        case PageItem::Kind::Titles: pp.Titles(item.y); break;
-        case PageItem::Kind::Row: pp.Row(row(item.index), item.y, item.height); break;
-        }
-    }
-    if (g.pageFooter) {
-        double h = Pt(g.pageFooter->height);
-        pp.Band(*g.pageFooter, l.pageHeight - Pt(g.marginBottom) - h, h, pageNo, pages);
-    }
-}
 
 bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, std::string& error)
 {
@@ -153,6 +156,8 @@ bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, s
     for (Paginator counting(g, frame, count, height); counting.Next(page);) ++pages;
     Paginator pager(g, frame, count, height);
     std::vector<GeneratedRow> shown;
+    // One painter for every page, so a text drawn on a page before (a title, a unit) is laid out once.
+    std::optional<PagePainter> painter;
     return paint::WritePdfPages(
         path, frame.pageWidth, frame.pageHeight, pages,
         [&](cairo_t* cr, int index) {
@@ -165,7 +170,8 @@ bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, s
                 }
             shown.resize(first < 0 ? 0 : static_cast<std::size_t>(last - first + 1));
             for (std::size_t i = 0; i < shown.size(); ++i) rows.Read(static_cast<std::size_t>(first) + i, shown[i]);
-            PaintItems(cr, g, frame, page, index + 1, pages, [&](int i) -> const GeneratedRow& { return shown[i - first]; });
+            if (!painter || painter->Context() != cr) painter.emplace(cr, g, frame);
+            painter->Items(page, index + 1, pages, [&](int i) -> const GeneratedRow& { return shown[i - first]; });
             if (last >= 0) rows.ReleaseBefore(static_cast<std::size_t>(last) + 1);
         },
         error);
@@ -176,15 +182,22 @@ bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, s
 void PaintPage(cairo_t* cr, const Generated& g, const Layout& l, int page)
 {
     if (page < 0 || page >= static_cast<int>(l.pages.size())) return;
-    detail::PaintItems(cr, g, l, l.pages[page], page + 1, static_cast<int>(l.pages.size()),
-                       [&](int i) -> const GeneratedRow& { return g.rows[i]; });
+    PagePainter(cr, g, l).Items(l.pages[page], page + 1, static_cast<int>(l.pages.size()),
+                                [&](int i) -> const GeneratedRow& { return g.rows[i]; });
 }
 
 bool WritePdf(const Generated& g, const std::string& path, std::string& error)
 {
     Layout l = LayOut(g);
-    return paint::WritePdfPages(path, l.pageWidth, l.pageHeight, static_cast<int>(l.pages.size()),
-                                [&](cairo_t* cr, int page) { PaintPage(cr, g, l, page); }, error);
+    const int pages = static_cast<int>(l.pages.size());
+    std::optional<PagePainter> painter;
+    return paint::WritePdfPages(
+        path, l.pageWidth, l.pageHeight, pages,
+        [&](cairo_t* cr, int page) {
+            if (!painter || painter->Context() != cr) painter.emplace(cr, g, l);
+            painter->Items(l.pages[page], page + 1, pages, [&](int i) -> const GeneratedRow& { return g.rows[i]; });
+        },
+        error);
 }
 
 bool WritePng(const Generated& g, int page, double dpi, const std::string& path, std::string& error)

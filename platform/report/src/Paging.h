@@ -41,10 +41,6 @@ private:
     bool started_ = false, footerPlaced_ = false, finished_ = false;
 };
 
-// Draws one page's items; `row` gives the row of a Row item's index.
-void PaintItems(cairo_t* cr, const Generated& g, const Layout& frame, const Page& page, int pageNo, int pages,
-                const std::function<const GeneratedRow&(int index)>& row);
-
 class RowQueue;
 
 // The PDF of a report whose rows wait in `rows` (the generated report holds none): the rows are

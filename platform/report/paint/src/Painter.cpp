@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -97,13 +98,30 @@ double TextMeasurer::Width(const std::string& utf8, const FontSpec& font)
     return ToUnits(w);
 }
 
+// Reports repeat texts in every row (a unit, a price, the column titles of every page): a style
+// keeps the layouts of its last few texts, and a text laid out already is drawn again unshaped.
+constexpr std::size_t kTextsPerStyle = 16;
+
 struct Painter::Layouts {
+    struct Laid {
+        PangoLayout* layout = nullptr;
+        std::string text;
+        std::uint64_t used = 0;
+    };
     PangoContext* context = nullptr;
-    std::map<std::tuple<FontSpec, double, bool, int>, PangoLayout*> byStyle;
+    // What the context was last told of the cairo context; told again only when they change.
+    cairo_matrix_t matrix {};
+    cairo_font_options_t* options = nullptr;
+    cairo_font_options_t* seen = nullptr;
+    std::map<std::tuple<FontSpec, double, bool, int>, std::vector<Laid>> byStyle;
+    std::uint64_t clock = 0;
     ~Layouts()
     {
-        for (auto& entry : byStyle) g_object_unref(entry.second);
+        for (auto& entry : byStyle)
+            for (Laid& laid : entry.second) g_object_unref(laid.layout);
         if (context) g_object_unref(context);
+        if (options) cairo_font_options_destroy(options);
+        if (seen) cairo_font_options_destroy(seen);
     }
 };
 
@@ -112,28 +130,59 @@ Painter::~Painter() = default;
 Painter::Painter(Painter&&) noexcept = default;
 Painter& Painter::operator=(Painter&&) noexcept = default;
 
-PangoLayout* Painter::LayoutFor(const TextStyle& style, double width)
+void Painter::FollowContext()
+{
+    Layouts& l = *layouts_;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    if (!l.context) {
+        l.context = pango_cairo_create_context(cr_);
+        Unhint(l.context);
+        l.options = cairo_font_options_create();
+        l.seen = cairo_font_options_create();
+        cairo_get_font_options(cr_, l.options);
+        l.matrix = matrix;
+        return;
+    }
+    // Telling pango of the same transformation again would lay every kept layout out anew.
+    cairo_get_font_options(cr_, l.seen);
+    if (std::memcmp(&matrix, &l.matrix, sizeof matrix) == 0 && cairo_font_options_equal(l.seen, l.options)) return;
+    pango_cairo_update_context(cr_, l.context);
+    l.matrix = matrix;
+    std::swap(l.options, l.seen);
+}
+
+PangoLayout* Painter::LayoutFor(const TextStyle& style, double width, const std::string& utf8)
 {
     if (!layouts_) layouts_ = std::make_unique<Layouts>();
-    if (!layouts_->context) {
-        layouts_->context = pango_cairo_create_context(cr_);
-        Unhint(layouts_->context);
-    } else {
-        // The context follows the cairo context's transformation, which may have changed since.
-        pango_cairo_update_context(cr_, layouts_->context);
-    }
+    FollowContext();
     const bool wrap = style.wordWrap && width > 0;
     const PangoAlignment alignment = !style.wordWrap             ? PANGO_ALIGN_LEFT
                                      : (style.align & kAlignRight)  ? PANGO_ALIGN_RIGHT
                                      : (style.align & kAlignCenter) ? PANGO_ALIGN_CENTER
                                                                     : PANGO_ALIGN_LEFT;
-    PangoLayout*& layout = layouts_->byStyle[std::make_tuple(style.font, wrap ? width : -1.0, style.wordWrap, static_cast<int>(alignment))];
-    if (!layout) {
-        layout = pango_layout_new(layouts_->context);
+    std::vector<Layouts::Laid>& laid =
+        layouts_->byStyle[std::make_tuple(style.font, wrap ? width : -1.0, style.wordWrap, static_cast<int>(alignment))];
+    const std::uint64_t now = ++layouts_->clock;
+    Layouts::Laid* oldest = nullptr;
+    for (Layouts::Laid& l : laid) {
+        if (l.text == utf8) {
+            l.used = now;
+            return l.layout;
+        }
+        if (!oldest || l.used < oldest->used) oldest = &l;
+    }
+    if (laid.size() < kTextsPerStyle) {
+        PangoLayout* layout = pango_layout_new(layouts_->context);
         ConfigureLayout(layout, std::string(), style.font, width, style.wordWrap);
         pango_layout_set_alignment(layout, alignment);
+        laid.push_back(Layouts::Laid{layout, std::string(), 0});
+        oldest = &laid.back();
     }
-    return layout;
+    oldest->text = utf8;
+    oldest->used = now;
+    pango_layout_set_text(oldest->layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    return oldest->layout;
 }
 
 void Painter::FillRect(const RectF& r, const Color& c)
@@ -184,8 +233,7 @@ void Painter::PopClip()
 void Painter::DrawText(const RectF& r, const std::string& utf8, const TextStyle& style)
 {
     if (utf8.empty()) return;
-    PangoLayout* layout = LayoutFor(style, r.w);
-    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    PangoLayout* layout = LayoutFor(style, r.w, utf8);
     PangoRectangle ink {}, logical {};
     pango_layout_get_extents(layout, &ink, &logical);
     double w = ToUnits(logical.width), h = ToUnits(logical.height);

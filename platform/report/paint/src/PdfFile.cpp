@@ -33,14 +33,29 @@ bool WritePdfPages(const std::string& path, double width, double height, int pag
     using Write = std::function<bool(std::string_view)>;
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     const bool written = ReplaceFile(path, error, [&](const Write& write) {
-        // Cairo does not always report a failed write in the surface's status: the sink keeps it.
+        // Cairo hands its output over in pieces of a few bytes (an operator, a number): the sink
+        // gathers them into writes of kPiece bytes. Cairo does not always report a failed write in the
+        // surface's status: the sink keeps it.
+        constexpr std::size_t kPiece = 64 * 1024;
         struct Sink {
             const Write& write;
+            std::string pending;
             bool failed = false;
-        } sink{write};
+            void Flush()
+            {
+                if (!failed && !pending.empty() && !write(pending)) failed = true;
+                pending.clear();
+            }
+        } sink{write, {}};
+        sink.pending.reserve(kPiece);
         auto put = [](void* closure, const unsigned char* data, unsigned int length) {
             auto& k = *static_cast<Sink*>(closure);
-            if (!k.failed && !k.write(std::string_view(reinterpret_cast<const char*>(data), length))) k.failed = true;
+            if (k.pending.size() + length > kPiece) k.Flush();
+            if (length >= kPiece) {
+                if (!k.failed && !k.write(std::string_view(reinterpret_cast<const char*>(data), length))) k.failed = true;
+            } else {
+                k.pending.append(reinterpret_cast<const char*>(data), length);
+            }
             return k.failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
         };
         cairo_surface_t* s = cairo_pdf_surface_create_for_stream(put, &sink, width, height);
@@ -53,6 +68,7 @@ bool WritePdfPages(const std::string& path, double width, double height, int pag
         }
         cairo_destroy(cr);
         cairo_surface_finish(s);
+        sink.Flush();
         status = cairo_surface_status(s);
         cairo_surface_destroy(s);
         return !sink.failed && status == CAIRO_STATUS_SUCCESS;

@@ -96,10 +96,14 @@ public:
     void DrawText(const RectF& r, const std::string& utf8, const TextStyle& style);
 
 private:
-    // DrawText's layouts, one per font, wrapping width and alignment, made on first use and kept
-    // while the painter lives: a report draws thousands of cells in a handful of column styles.
+    // DrawText's layouts, a few per font, wrapping width and alignment (one per text drawn last),
+    // made on first use and kept while the painter lives: a report draws thousands of cells in a
+    // handful of column styles, many of them with a text drawn a row or a page before.
     struct Layouts;
-    PangoLayout* LayoutFor(const TextStyle& style, double width);
+    // The layout of the style holding `utf8`, laid out.
+    PangoLayout* LayoutFor(const TextStyle& style, double width, const std::string& utf8);
+    // The pango context follows the cairo context's transformation and font options.
+    void FollowContext();
 
     cairo_t* cr_;
     std::unique_ptr<Layouts> layouts_;
