@@ -162,7 +162,7 @@ bool CRevitAttrTask::WriteFile(const wchar_t* name, const std::string& content)
     if (folder.IsEmpty()) return false;
     const CString path = folder + name;
     m_frame->ReportProgress(L"生成文件：" + path);
-    return os::WriteFile(path, content);
+    return os::WriteFileUnflushed(path, content);
 }
 
 }  // namespace CommonRevit

@@ -157,7 +157,7 @@ std::string CRevitReportTask::BuildReportJson(const StReportFileInfo& info) cons
 void CRevitReportTask::WriteReportFile(const StReportFileInfo& info)
 {
     const CString folder = m_frame->UploadFolder();
-    if (!folder.IsEmpty()) os::WriteFile(folder + kReportFile, BuildReportJson(info));
+    if (!folder.IsEmpty()) os::WriteFileUnflushed(folder + kReportFile, BuildReportJson(info));
 }
 
 }  // namespace CommonRevit

@@ -159,7 +159,7 @@ bool RunHoopsQvgCvt(const StHoopsCvtIn& in, StHoopsCvtOut& out, bool, bool, CStr
     }
     const std::string base = BaseOf(modelPath);
     const std::string newPath = base + "New.hsf", qvgPath = base + ".qvg";
-    if (!os::WriteFile(os::FromNativePath(newPath), [&] {
+    if (!os::WriteFileUnflushed(os::FromNativePath(newPath), [&] {
             const std::vector<uint8_t> b = scene::WriteScene(model);
             return std::string(b.begin(), b.end());
         }())) {
@@ -168,7 +168,7 @@ bool RunHoopsQvgCvt(const StHoopsCvtIn& in, StHoopsCvtOut& out, bool, bool, CStr
     }
     QVSG::PutQvgModel(model, BuildModel(model, U(in.strProjectKey)));
     const std::vector<uint8_t> qvg = scene::WriteScene(model);
-    if (!os::WriteFile(os::FromNativePath(qvgPath), std::string(qvg.begin(), qvg.end()))) {
+    if (!os::WriteFileUnflushed(os::FromNativePath(qvgPath), std::string(qvg.begin(), qvg.end()))) {
         message = L"模型图形文件无法写入:" + os::FromNativePath(qvgPath);
         return false;
     }

@@ -125,7 +125,7 @@ void WriteSummaryFile(const CString& path, const std::string& text)
 {
     if (text.empty()) return;
     os::DeleteFile(path);
-    os::WriteFile(path, text);  // written beside and renamed; a failure is not reported
+    os::WriteFileUnflushed(path, text);  // written beside and renamed; a failure is not reported
 }
 
 namespace {
