@@ -1,9 +1,13 @@
 #include "TestKit/ProgramRun.h"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,6 +25,12 @@ std::vector<char*> CArray(std::vector<std::string>& strings)
     for (auto& s : strings) array.push_back(s.data());
     array.push_back(nullptr);
     return array;
+}
+
+int MsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
 }  // namespace
@@ -105,11 +115,65 @@ bool StartedProgram::Reap(bool block)
 bool StartedProgram::WaitForEnd(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (Reap(false) || pid_ <= 0) return ended_;
+    // Readable once the child has ended.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     while (!Reap(false)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int left = MsLeft(deadline);
+        if (left == 0) break;
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            ::poll(&p, 1, left);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 20)));
+        }
     }
-    return true;
+    if (pidfd >= 0) ::close(pidfd);
+    return ended_;
+}
+
+bool StartedProgram::WaitForOutput(const std::string& text, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch >= 0 && ::inotify_add_watch(watch, outputFile_.c_str(), IN_MODIFY) < 0) {
+        ::close(watch);
+        watch = -1;
+    }
+    const bool watching = watch >= 0;
+    const int pidfd = pid_ > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)) : -1;
+    // The output is read on from where the last read ended; a match may begin in the bytes before.
+    int file = -1;
+    std::string seen;
+    bool found = false;
+    for (;;) {
+        if (file < 0) file = ::open(outputFile_.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::size_t from = seen.size() > text.size() ? seen.size() - text.size() : 0;
+        char buf[4096];
+        ssize_t n;
+        while (file >= 0 && (n = ::read(file, buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+        if (seen.find(text, from) != std::string::npos) {
+            found = true;
+            break;
+        }
+        // What an ended program wrote is all read above the next time round.
+        if (ended_) break;
+        if (Reap(false)) continue;
+        const int left = MsLeft(deadline);
+        if (left == 0) break;
+        pollfd p[2] = {{watch, POLLIN, 0}, {pidfd, POLLIN, 0}};
+        // Without a watch the file is read again every 20 ms.
+        ::poll(p, 2, watching ? left : std::min(left, 20));
+        if (watching) {
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) {
+            }
+        }
+    }
+    if (file >= 0) ::close(file);
+    if (pidfd >= 0) ::close(pidfd);
+    if (watching) ::close(watch);
+    return found;
 }
 
 void StartedProgram::Kill()

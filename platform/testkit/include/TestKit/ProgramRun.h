@@ -39,8 +39,12 @@ public:
 
     bool Started() const { return pid_ > 0; }
     int Pid() const { return pid_; }
-    // Waits at most timeoutMs for the end (polling); true once it has ended.
+    // Waits at most timeoutMs for the end (woken by it where the kernel has pidfds, else polling);
+    // true once it has ended.
     bool WaitForEnd(int timeoutMs);
+    // Waits at most timeoutMs for `text` in what it writes, woken by each write to its output file
+    // (inotify), or until it ends; true once the text is there.
+    bool WaitForOutput(const std::string& text, int timeoutMs);
     bool Ended() const { return ended_; }
     int ExitCode() const { return exitCode_; }  // as ProgramRun::exitCode, once ended
     void Kill();

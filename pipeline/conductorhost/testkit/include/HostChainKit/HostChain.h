@@ -7,13 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Archiver/FaceZip.h"
@@ -99,13 +97,6 @@ inline bool ReadyDemoVersion(const ServerTestKit::ServerProcess& server, const s
                                                          version + ";");
 }
 
-inline bool WaitFor(TestKit::StartedProgram& host, const std::string& line, int seconds)
-{
-    for (int i = 0; i < seconds * 20 && host.Output().find(line) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return host.Output().find(line) != std::string::npos;
-}
-
 // Runs the host on the package of the discipline (2 installation, 5 exported model; as the admin of
 // enterprise 1001) until the scheduler reports the project's end, then "exit"; false when no end came.
 // `output` is what the host printed; `extraEnv` ("NAME=value") goes to the host and its workers.
@@ -131,7 +122,7 @@ inline bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::Serve
     if (!host || !host->Started()) return false;
     const int fd = ::open(input.c_str(), O_WRONLY);
     if (fd < 0) return false;
-    const bool ended = WaitFor(*host, "OnProcessInfo " + series + " " + key + " ", 240);
+    const bool ended = host->WaitForOutput("OnProcessInfo " + series + " " + key + " ", 240000);
     const bool wrote = ::write(fd, "exit\n", 5) == 5;
     const bool exited = host->WaitForEnd(60000);
     ::close(fd);
