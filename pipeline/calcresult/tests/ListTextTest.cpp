@@ -226,6 +226,9 @@ TEST(ListText, PiecesInPlaceAreTheSplitsPieces)
         {L"a~~b~", L"~~"},  {L"~", L"~~"},     {L"~~~", L"~~"},    {L"a~~~~b", L"~~"}, {L"x@@y@", L"@@"},
         {L"abab", L"aba"},  {L"xab", L"aba"},  {L"xa", L"aba"},    {L"xaab", L"aab"},  {L"a,b", L","},
         {L"a,b,", L","},    {L"工程$$1", L"$$"}, {L"1%%2%%3%", L"%%"}, {L"q", L""},
+        // Longer texts, searched four places a step: separators across and at the ends of a step.
+        {L"abcdefgh~~ijklmnop~~q", L"~~"}, {L"abcdefg~~", L"~~"}, {L"abc~~def~~", L"~~"}, {L"~a~a~a~a~a~a~~", L"~~"},
+        {L"~~~~~~~~~", L"~~"}, {L"工程名称@@第二层@@x", L"@@"}, {L"abcdefghi~", L"~~"},
     };
     for (const auto& c : cases) {
         std::vector<CString> inPlace;

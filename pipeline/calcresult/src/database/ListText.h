@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QVResultBase/ResultRecords.h"
 #include "os/TextCodec.h"
 
@@ -21,6 +25,34 @@ void SetCurrentDbVersion(int version);
 // every separator, and one empty piece follows when any piece was cut.
 std::vector<CString> SplitListText(const CString& text, const CString& separator);
 
+// Where `separator` first starts at or after `from` (npos when nowhere). The lists' separators are
+// two characters, looked for in one pass: the fields between them are short, where the library's
+// search (the first character, then a compare at each) costs two calls a field.
+inline std::size_t FindListSeparator(std::wstring_view text, std::wstring_view separator, std::size_t from)
+{
+    if (separator.size() != 2) return text.find(separator, from);
+    const wchar_t a = separator[0], b = separator[1];
+    const wchar_t* const p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4) {
+        // Four places a step: each character beside the one after it.
+        const __m128i first = _mm_set1_epi32(static_cast<int>(a)), second = _mm_set1_epi32(static_cast<int>(b));
+        for (; i + 5 <= n; i += 4) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i both = _mm_and_si128(_mm_cmpeq_epi32(here, first), _mm_cmpeq_epi32(next, second));
+            if (const int found = _mm_movemask_ps(_mm_castsi128_ps(both))) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+        }
+    }
+#endif
+    for (; i + 1 < n; ++i) {
+        if (p[i] == a && p[i + 1] == b) return i;
+    }
+    return std::wstring_view::npos;
+}
+
 // The pieces of that split, without its trailing empty one, handed to f as views into the text;
 // the text itself is not copied. Gives the number of pieces handed.
 template <class F>
@@ -32,7 +64,8 @@ std::size_t ForEachListPiece(std::wstring_view text, std::wstring_view separator
         return 1;
     }
     std::size_t start = 0, count = 0;
-    for (std::size_t at = text.find(separator); at != std::wstring_view::npos; at = text.find(separator, start)) {
+    for (std::size_t at = FindListSeparator(text, separator, 0); at != std::wstring_view::npos;
+         at = FindListSeparator(text, separator, start)) {
         f(text.substr(start, at - start));
         ++count;
         start = at + m;

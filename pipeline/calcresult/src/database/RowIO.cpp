@@ -86,37 +86,32 @@ ResultColumns::ResultColumns(const dblink::Cursor& c, bool withId)
 
 CString ReadText(const dblink::Cursor& c, int column) { return c.IsNull(column) ? CString() : c.GetText(column); }
 
-void ReadTextInto(const dblink::Cursor& c, int column, CString& text)
-{
-    if (c.IsNull(column)) text.clear();
-    else c.GetTextInto(column, text);
-}
+// The cursor gives a null as the empty text.
+void ReadTextInto(const dblink::Cursor& c, int column, CString& text) { c.GetTextInto(column, text); }
 
 std::wstring_view ReadListText(const dblink::Cursor& c, int column)
 {
     thread_local std::wstring text;
-    if (c.IsNull(column)) text.clear();
-    else c.GetTextInto(column, text);
+    c.GetTextInto(column, text);
     return text;
 }
 
+// A null reads as 0, so only a 0 is asked whether it was one.
 int ReadInt(const dblink::Cursor& c, int column)
 {
-    NotNull(c, column);
-    return static_cast<int>(c.GetInt(column));
+    const long long v = c.GetInt(column);
+    if (v == 0) NotNull(c, column);
+    return static_cast<int>(v);
 }
 
 double ReadReal(const dblink::Cursor& c, int column)
 {
-    NotNull(c, column);
-    return c.GetDouble(column);
+    const double v = c.GetDouble(column);
+    if (v == 0) NotNull(c, column);
+    return v;
 }
 
-bool ReadFlag(const dblink::Cursor& c, int column)
-{
-    NotNull(c, column);
-    return c.GetFlag(column);
-}
+bool ReadFlag(const dblink::Cursor& c, int column) { return ReadInt(c, column) != 0; }
 
 void ReadEngRow(const dblink::Cursor& c, const EngColumns& k, EngRow& row, int version, bool isQD)
 {

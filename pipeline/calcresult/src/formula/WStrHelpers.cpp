@@ -88,24 +88,35 @@ bool SplitWStrByChar(const CString& text, std::vector<CString>& list, wchar_t se
 
 namespace {
 
-// The number at the start of the text in ASCII, after blanks and a '+'.
-std::string NumberHead(std::wstring_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i])) ++i;
-    std::string head;
-    for (; i < text.size() && text[i] < 0x80 && head.size() < 400; ++i) head.push_back(static_cast<char>(text[i]));
-    if (!head.empty() && head[0] == '+' && (head.size() < 2 || head[1] != '-')) head.erase(0, 1);
-    return head;
-}
+// A blank as iswspace has it, the ASCII ones without the call.
+bool IsBlank(wchar_t c) { return c >= 0 && c < 0x80 ? c == L' ' || (c >= L'\t' && c <= L'\r') : std::iswspace(c) != 0; }
+
+// The number at the start of the text in ASCII, after blanks and a '+', on the stack (the numbers
+// of the result lists are read by the million).
+struct NumberHead {
+    static constexpr std::size_t kMax = 400;
+    char text[kMax];
+    const char* begin = text;
+    const char* end = text;
+
+    explicit NumberHead(std::wstring_view from)
+    {
+        std::size_t i = 0;
+        while (i < from.size() && IsBlank(from[i])) ++i;
+        char* out = text;
+        for (; i < from.size() && from[i] < 0x80 && out < text + kMax; ++i) *out++ = static_cast<char>(from[i]);
+        end = out;
+        if (begin != end && *begin == '+' && (end - begin < 2 || begin[1] != '-')) ++begin;
+    }
+};
 
 }  // namespace
 
 int ReadWInt(std::wstring_view text)
 {
-    std::string head = NumberHead(text);
+    const NumberHead head(text);
     long long value = 0;
-    std::from_chars(head.data(), head.data() + head.size(), value);
+    std::from_chars(head.begin, head.end, value);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
@@ -113,8 +124,8 @@ int ReadWInt(std::wstring_view text)
 
 double ReadWReal(std::wstring_view text)
 {
-    std::string head = NumberHead(text);
+    const NumberHead head(text);
     double value = 0;
-    std::from_chars(head.data(), head.data() + head.size(), value);
+    std::from_chars(head.begin, head.end, value);
     return value;
 }
