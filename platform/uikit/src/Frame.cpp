@@ -27,6 +27,10 @@ namespace {
 
 // Narrower than this a pane is drawn without its caption (its buttons need the room).
 constexpr int kMinCaptionedPaneWidth = 24;
+// A pane's minimum height where it has a minimum width: none. A height left unset (-1) would be the
+// window's best one, for a panel what its children take where they stand now, so a pane stacked
+// with another could grow and never shrink again.
+constexpr int kNoPaneMinHeight = 1;
 
 }  // namespace
 
@@ -103,6 +107,19 @@ struct Frame::Impl {
                     return part.rect;
             }
             return wxRect();
+        }
+        // The dock a shown pane's window stands in, and the pane's place in it; null when not docked.
+        wxAuiDockInfo* DockOf(const wxWindow* w, size_t& index)
+        {
+            for (size_t i = 0; i < m_docks.GetCount(); ++i) {
+                wxAuiDockInfo& dock = m_docks.Item(i);
+                for (size_t j = 0; j < dock.panes.GetCount(); ++j) {
+                    if (dock.panes.Item(j)->window != w) continue;
+                    index = j;
+                    return &dock;
+                }
+            }
+            return nullptr;
         }
     };
     Aui aui;
@@ -265,7 +282,7 @@ void Frame::SetView(Window* view)
 
 void Frame::AddPane(Window* pane, const CString& name, const CString& caption, DockSide side, Size best)
 {
-    m_panes.push_back(Pane{pane, name, caption, side, best, best.cx, 0, 0});
+    m_panes.push_back(Pane{pane, name, caption, side, best, best.cx, 0, 0, false, best.cy});
     pane->Create(this);
     PlaceAll();
 }
@@ -322,7 +339,7 @@ void Frame::PlaceAll()
         if (!w || placed(w)) continue;
         wxAuiPaneInfo info;
         info.Name(ToWx(pane.name)).Caption(ToWx(pane.caption)).BestSize(pane.width, pane.best.cy);
-        if (pane.dragLimit > 0) info.MinSize(std::min(pane.width, pane.dragLimit), -1);
+        if (pane.dragLimit > 0) info.MinSize(std::min(pane.width, pane.dragLimit), kNoPaneMinHeight);
         if (pane.fixed) info.CloseButton(false).Floatable(false).Movable(false);
         // A drag of the slider resizes the pane's window: the owner hears of it. A collapsed pane dragged open
         // shows what it holds again, once this layout is over: the dock's update draws at once, before the
@@ -425,6 +442,94 @@ int Frame::DockWidth(Window* pane) const
     return perspective.Mid(static_cast<size_t>(at) + key.length()).BeforeFirst('|').ToLong(&width) ? static_cast<int>(width) : 0;
 }
 
+void Frame::SetPaneHeight(Window* pane, int height)
+{
+    Pane* p = FindPane(pane);
+    if (!p || (p->side != DockSide::Left && p->side != DockSide::Right) || !pane->IsWindowVisible()) return;
+    if (GetPeer() && m_impl && pane->GetPeer()) {
+        ApplyPaneHeight(*p, height);
+        return;
+    }
+    // Headless the column is the shown panes of the side in the order they were added.
+    Pane* above = nullptr;
+    Pane* below = nullptr;
+    bool past = false;
+    for (Pane& q : m_panes) {
+        if (&q == p) {
+            past = true;
+            continue;
+        }
+        if (q.side != p->side || !q.window->IsWindowVisible()) continue;
+        if (past) {
+            below = &q;
+            break;
+        }
+        above = &q;
+    }
+    Pane* neighbour = below ? below : above;
+    if (!neighbour) return;
+    const int both = p->height + neighbour->height;
+    p->height = std::clamp(height, 1, std::max(1, both - 1));
+    neighbour->height = both - p->height;
+}
+
+int Frame::GetPaneHeight(Window* pane) const
+{
+    const Pane* p = FindPane(pane);
+    if (!p) return 0;
+    if (wxWindow* w = pane->GetPeer(); w && GetPeer() && m_impl) return w->GetSize().y;
+    return p->height;
+}
+
+void Frame::ApplyPaneHeight(Pane& pane, int height)
+{
+    wxWindow* w = pane.window->GetPeer();
+    // The dock shares its height out by the panes' proportions (what a drag of the slider between two
+    // of them changes). The toolkit rounds them to pixels: the proportion is moved by the pixels still
+    // missing, back by half the last move when that went past, until the pane has its height, a move
+    // of no pixel twice running (a minimum size holds the pane) or a move too small to make.
+    long long lastStep = 0;
+    int lastError = 0, stuck = 0;
+    for (int round = 0; round < 12; ++round) {
+        size_t index = 0;
+        wxAuiDockInfo* dock = m_impl->aui.DockOf(w, index);
+        if (!dock || dock->IsHorizontal() || dock->panes.GetCount() < 2) break;
+        const size_t count = dock->panes.GetCount();
+        wxAuiPaneInfo& self = *dock->panes.Item(index);
+        wxAuiPaneInfo& other = *dock->panes.Item(index + 1 < count ? index + 1 : index - 1);
+        if (self.IsFixed() || other.IsFixed() || !other.window) break;
+        const int now = w->GetSize().y;
+        const int error = std::clamp(height, 1, std::max(1, now + other.window->GetSize().y - 1)) - now;
+        if (error == 0) break;
+        stuck = lastStep != 0 && error == lastError ? stuck + 1 : 0;
+        if (stuck >= 2) break;
+        long long step = 0;
+        if (lastStep != 0 && (error > 0) != (lastError > 0)) {
+            step = -lastStep / 2;
+        } else {
+            int pixels = 0;
+            long long total = 0;
+            for (size_t i = 0; i < count; ++i) {
+                const wxAuiPaneInfo& q = *dock->panes.Item(i);
+                if (q.window) pixels += q.window->GetSize().y;
+                if (!q.IsFixed()) total += q.dock_proportion;
+            }
+            if (pixels <= 0 || total <= 0) break;
+            step = static_cast<long long>(error) * total / pixels;
+            if (stuck) step *= 2;
+            if (step == 0) step = error > 0 ? 1 : -1;
+        }
+        step = std::clamp<long long>(step, 1 - self.dock_proportion, other.dock_proportion - 1);
+        if (step == 0) break;
+        self.dock_proportion += static_cast<int>(step);
+        other.dock_proportion -= static_cast<int>(step);
+        lastStep = step;
+        lastError = error;
+        m_impl->UpdateDock();
+    }
+    pane.height = w->GetSize().y;
+}
+
 void Frame::SetPaneDragLimit(Window* pane, int minWidth)
 {
     Pane* p = FindPane(pane);
@@ -466,7 +571,7 @@ void Frame::ApplyPaneWidth(Pane& pane)
     if (!info.IsOk()) return;
     // Below the drag limit only while code holds it there (a collapsed pane). A collapsed pane has no
     // caption or border: its caption buttons would keep it some 18 pixels wide.
-    info.MinSize(std::min(pane.width, std::max(pane.dragLimit, 1)), -1).BestSize(pane.width, pane.best.cy);
+    info.MinSize(std::min(pane.width, std::max(pane.dragLimit, 1)), kNoPaneMinHeight).BestSize(pane.width, pane.best.cy);
     const bool collapsed = pane.width < std::max(pane.dragLimit, kMinCaptionedPaneWidth);
     info.CaptionVisible(!collapsed).PaneBorder(!collapsed);
     // The edge shows nothing of what the pane holds: its controls would stand outside it (and the toolkit's

@@ -95,6 +95,9 @@ wxWindow* GanttCtrl::BuildPeer(wxWindow* parentPeer)
 {
     EnsureParts();
     auto* splitter = new wxSplitterWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy), wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    // The size at creation is only a first size: kept as the control's minimum (as the toolkit does),
+    // the panel or pane holding the Gantt would ask at least that much room for it.
+    splitter->SetMinSize(wxDefaultSize);
     splitter->SetMinimumPaneSize(m_minPane);
     splitter->SetSashGravity(0);
     splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this, splitter](wxSplitterEvent& e) {

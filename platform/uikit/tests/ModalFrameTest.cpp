@@ -118,3 +118,28 @@ TEST(ModalFrame, AFixedBottomPaneShownAndHiddenByCode)
     frame.RecalcLayout();
     EXPECT_TRUE(pane.IsWindowVisible());
 }
+
+// Headless, a height set for a pane of a left or right column comes from its shown neighbour (the one
+// below, the one above for the last); the column keeps its height.
+TEST(FramePanes, AHeightSetInAColumnIsTheNeighboursToGiveOrTake)
+{
+    Frame frame(L"驾驶舱");
+    View plan, curves, tree;
+    frame.AddPane(&plan, L"plan", L"计划任务", DockSide::Left, Size{551, 400});
+    frame.AddPane(&curves, L"curves", L"时间/造价曲线", DockSide::Left, Size{551, 250});
+    frame.AddPane(&tree, L"tree", L"三维树结构", DockSide::Right, Size{220, 400});
+    EXPECT_EQ(frame.GetPaneHeight(&curves), 250);
+    frame.SetPaneHeight(&curves, 296);
+    EXPECT_EQ(frame.GetPaneHeight(&curves), 296);
+    EXPECT_EQ(frame.GetPaneHeight(&plan), 354);
+    // No more than the two hold, a pixel left to the other.
+    frame.SetPaneHeight(&plan, 1000);
+    EXPECT_EQ(frame.GetPaneHeight(&plan), 649);
+    EXPECT_EQ(frame.GetPaneHeight(&curves), 1);
+    // Alone in its column, or with its neighbour hidden: nothing moves.
+    frame.SetPaneHeight(&tree, 100);
+    EXPECT_EQ(frame.GetPaneHeight(&tree), 400);
+    curves.ShowWindow(false);
+    frame.SetPaneHeight(&plan, 300);
+    EXPECT_EQ(frame.GetPaneHeight(&plan), 649);
+}

@@ -76,6 +76,14 @@ public:
     int GetPaneDragLimit(Window* pane) const;
     // What the user's drag of the slider to a pane width does: false, and no change, below the limit.
     bool DragPaneSlider(Window* pane, int width);
+    // Panes docked on one side stand one above the other in a column (left and right panes): the height
+    // of one moves the slider between it and its neighbour (the next shown pane of the column, the one
+    // above for the last), which takes what the pane gives up or gives what it takes; the column keeps
+    // its height. No change for a pane alone in its column or one that is hidden. Headless the two
+    // heights change alike. GetPaneHeight is the pane window's height on screen, otherwise what code
+    // set (at first its best height).
+    void SetPaneHeight(Window* pane, int height);
+    int GetPaneHeight(Window* pane) const;
     // The slider's rectangle in the frame's client coordinates (right of a left pane, full height).
     Rect GetSliderRect(Window* pane) const;
     int GetSliderWidth() const { return m_sliderWidth; }
@@ -144,12 +152,14 @@ private:
         int dragLimit;
         int dockedAtSet;  // the dock's width on screen right after code set the width
         bool fixed = false;
+        int height = 0;
     };
     struct Impl;
     void PlaceAll();
     Pane* FindPane(const Window* pane);
     const Pane* FindPane(const Window* pane) const;
     void ApplyPaneWidth(Pane& pane);
+    void ApplyPaneHeight(Pane& pane, int height);
     int DockWidth(Window* pane) const;
     std::vector<Window*> m_topBars;
     std::vector<DockSide> m_barSides;

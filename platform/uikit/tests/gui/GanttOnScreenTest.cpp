@@ -178,3 +178,39 @@ TEST(GanttOnScreen, TheGridWidthHoldsInABarNarrowerThanTheFirstLayout)
     frame.Close();
     PumpEvents();
 }
+
+// Two panes stacked on the left, a Gantt in the upper one, a panel whose child code places to fill it
+// in the lower one: the height code sets moves the slider between them, the upper pane going below the
+// Gantt's first size and the lower one shrinking again after it grew.
+TEST(GanttOnScreen, AStackedPaneTakesTheHeightCodeSetsWhateverItHolds)
+{
+    Frame frame(L"驾驶舱");
+    View view;
+    frame.SetView(&view);
+    View upper;
+    GanttCtrl gantt(2);
+    gantt.GetGrid().InsertColumn(0, L"编码", 110);
+    gantt.Create(&upper);
+    View lower;
+    View box;
+    box.Create(&lower);
+    lower.SetPlacement([&box](Size client) { box.MoveWindow(Rect{2, 2, client.cx - 2, client.cy - 2}); });
+    frame.AddPane(&upper, L"upper", L"计划任务", DockSide::Left, Size{450, 400});
+    frame.AddPane(&lower, L"lower", L"时间/造价曲线", DockSide::Left, Size{450, 250});
+    ASSERT_TRUE(frame.CreateFrame(Size{1000, 700}));
+    frame.SetPaneWidth(&upper, 450);
+    frame.SetPaneWidth(&lower, 450);
+    Settle();
+    const int both = frame.GetPaneHeight(&upper) + frame.GetPaneHeight(&lower);
+    ASSERT_GT(both, 500);
+    for (int height : {both - 120, 150, both / 3 + 80}) {
+        frame.SetPaneHeight(&lower, height);
+        Settle();
+        EXPECT_EQ(frame.GetPaneHeight(&lower), height);
+        EXPECT_EQ(frame.GetPaneHeight(&upper), both - height) << height;
+        EXPECT_EQ(lower.GetPlacedSize().cy, height);
+        EXPECT_LE(gantt.GetClientSize().cy, both - height);
+    }
+    frame.Close();
+    PumpEvents();
+}
