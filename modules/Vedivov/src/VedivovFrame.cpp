@@ -301,6 +301,12 @@ bool CVedivovFrame::Build()
     // The left column takes W - W / 2 of the frame's width.
     SetPaneWidth(&m_planPane, kFrameWidth - kFrameWidth / 2);
     SetPaneWidth(&m_valueCurve, kFrameWidth - kFrameWidth / 2);
+    SplitColumn();
+    SetMessageHandler(WM_VEDIVOV_SPLIT, [this](uintptr_t, intptr_t) {
+        SplitColumn();
+        return intptr_t(0);
+    });
+    SetSizeHandler([this](uikit::Size) { PostMessage(WM_VEDIVOV_SPLIT); });
     m_view->OnInitialUpdate();
     m_floorBar.SetHoopsView(m_view->GetHoopsBaseView());
     m_gate->Open(this);
@@ -312,6 +318,12 @@ bool CVedivovFrame::Build()
     UpdateCommandUI();
     if (GetVedivovEnv().onScreen) ShowAndActivate();
     return true;
+}
+
+void CVedivovFrame::SplitColumn()
+{
+    const int both = GetPaneHeight(&m_planPane) + GetPaneHeight(&m_valueCurve);
+    SetPaneHeight(&m_valueCurve, both / 3 + kCurveBarExtraHeight);
 }
 
 void CVedivovFrame::Attach(IVedivovObserver* observer)

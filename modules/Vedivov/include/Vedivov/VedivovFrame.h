@@ -50,8 +50,12 @@ constexpr unsigned kPlayTimer = 1;
 constexpr unsigned kLoadTimer = 1;
 constexpr unsigned kHoldTimer = 2;
 constexpr unsigned WM_VEDIVOV_PAUSE = 10001;
+// Posted by a resize of the frame: the column is split once the panes have their new sizes.
+constexpr unsigned WM_VEDIVOV_SPLIT = 0x8000 + 1;
 constexpr int kFrameWidth = 1102;
 constexpr int kFrameHeight = 750;
+// The value-curve bar's height beyond a third of the column's two bars.
+constexpr int kCurveBarExtraHeight = 80;
 
 // The pause rules of the settings: pause (manual resume) on red or green components, or hold for
 // some seconds (automatic resume, 0 = off).
@@ -169,6 +173,7 @@ public:
     CNavigationBar& GetNavigationBar() { return m_navigation; }
     CPlanTaskBar& GetPlanTaskBar() { return m_planTask; }
     CValueCurveBar& GetValueCurveBar() { return m_valueCurve; }
+    uikit::View& GetPlanTaskPane() { return m_planPane; }
     C3DFloorBar& GetFloorBar() { return m_floorBar; }
     uikit::ToolBar& GetViewToolBar() { return m_viewBar; }
     // Command 3052: "模型功能" logged, the floor tree toggled.
@@ -218,6 +223,9 @@ protected:
     void OnUpdateCommandUI(uikit::CmdUI& cmd) override;
 
 private:
+    // The column's split, at creation and after each resize: the value-curve bar a third of the two
+    // bars' height and kCurveBarExtraHeight more, the plan-task pane above it the rest.
+    void SplitColumn();
     void OnTick();
     // A new speed restarts the playing timer at its interval.
     void ApplySpeed();

@@ -9,6 +9,7 @@
 #include "ViewerGuiKit.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
 using namespace KVX_VEDIVOV;
@@ -19,6 +20,22 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
 using viewer_gui::Settle;
 using viewer_gui::Shot;
+
+// The left column as the cockpit splits it: the value-curve bar a third of the two bars and 80 pixels,
+// its text box inside it and tall enough for every line of the values.
+void ExpectColumnSplit(CVedivovFrame& frame)
+{
+    CValueCurveBar& curves = frame.GetValueCurveBar();
+    const int plan = frame.GetPaneHeight(&frame.GetPlanTaskPane()), curve = frame.GetPaneHeight(&curves);
+    EXPECT_EQ(curve, (plan + curve) / 3 + kCurveBarExtraHeight);
+    const uikit::Rect bar = curves.GetWindowRect(), box = curves.TextBox().GetWindowRect();
+    EXPECT_GE(box.top, bar.top);
+    EXPECT_LE(box.bottom, bar.bottom);
+    EXPECT_FALSE(curves.IsTextScrollBarShown());
+    const int lines = curves.TextBox().GetLineCount(), line = curves.TextBox().GetTextExtent(L"国").cy;
+    EXPECT_GE(lines, 7);
+    EXPECT_LE(lines * line, box.Height() - 2 * uikit::GetScreenMetrics().edgeWidth) << lines << " lines";
+}
 
 }  // namespace
 
@@ -113,7 +130,8 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_GT(shown.GreenPixels(), 100u);
     EXPECT_GT(shown.RedPixels(), 100u);
     // The Gantt's grid pane as wide as its columns (the sash's border off), however narrow the bar
-    // was while the frame laid it out.
+    // was while the frame laid it out; at the column's split its rows fit it, with no vertical scroll
+    // bar taking from the columns.
     CPlanTaskBar& tasks = frame->GetPlanTaskBar();
     EXPECT_EQ(tasks.GetGridWidth(), 437);
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
@@ -160,6 +178,7 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     CValueCurveBar& curves = frame->GetValueCurveBar();
     EXPECT_EQ(curves.Chart().GetChart().GetSeriesCount(), 2);
     EXPECT_NE(curves.TextBox().GetWindowText().Find(L"直接费(实际) :360.00"), -1);
+    ExpectColumnSplit(*frame);
 
     // The end step shows what is left; going back hides again exactly what came after.
     std::vector<long> hiddenMid;
@@ -195,6 +214,14 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     ASSERT_TRUE(uikit::SimulateClick(tones.Radio(CColorStyleCtrDlg::IDC_DEFAULT), uikit::Point{8, 10}));
     Settle();
     EXPECT_EQ(frame->GetColorStyle(), 0);
+
+    // Made taller, the cockpit splits its column again by the same rule.
+    const int curveHeight = frame->GetPaneHeight(&curves);
+    frame->SetFrameSize(uikit::Size{kFrameWidth, kFrameHeight + 120});
+    Settle();
+    EXPECT_GT(frame->GetPaneHeight(&curves), curveHeight);
+    ExpectColumnSplit(*frame);
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInTaller.png"))));
 
     // Back to the start hides the model again; the close runs once and posts nothing afterwards.
     frame->SetCurrentTime(Day(2024, 3, 1));
