@@ -104,6 +104,7 @@ BlockStore::PartFile::~PartFile() { Close(); }
 void BlockStore::PartFile::HashWritten(bool all)
 {
     std::unique_lock<std::mutex> queue(queueMutex);
+    if (!all) posted = false;
     if (hashing) {
         if (all) hashed.wait(queue, [&] { return !hashing; });
         if (!all || unhashed.empty()) return;
@@ -126,6 +127,8 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
     std::lock_guard<std::mutex> queue(queueMutex);
     if (!digest) return false;
     unhashed.emplace_back(bytes);
+    if (hashing || posted) return false;
+    posted = true;
     return true;
 }
 
@@ -147,6 +150,44 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
     fs::create_directories(fs::path(files_.storeDir) / kPartFolder, ignored);
     fs::create_directories(fs::path(files_.storeDir) / kUploadFolder, ignored);
     LoadParts();
+    const unsigned hashers = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kHashers);
+    for (unsigned i = 0; i < hashers; ++i) hashers_.emplace_back([this] { Hash(); });
+}
+
+BlockStore::~BlockStore()
+{
+    {
+        std::lock_guard<std::mutex> guard(hashMutex_);
+        hashStop_ = true;
+    }
+    hashPosted_.notify_all();
+    for (std::thread& hasher : hashers_) hasher.join();
+}
+
+void BlockStore::PostHash(std::shared_ptr<PartFile> part)
+{
+    {
+        std::lock_guard<std::mutex> guard(hashMutex_);
+        hashJobs_.push_back(std::move(part));
+    }
+    hashPosted_.notify_one();
+}
+
+// A hasher's thread: hashes what the posted parts hold written until the store goes (what is
+// posted by then is hashed first).
+void BlockStore::Hash()
+{
+    std::unique_lock<std::mutex> guard(hashMutex_);
+    for (;;) {
+        hashPosted_.wait(guard, [&] { return hashStop_ || !hashJobs_.empty(); });
+        if (hashJobs_.empty()) return;
+        std::shared_ptr<PartFile> part = std::move(hashJobs_.front());
+        hashJobs_.pop_front();
+        guard.unlock();
+        part->HashWritten();
+        part.reset();
+        guard.lock();
+    }
 }
 
 fs::path BlockStore::PartPath(std::int64_t part) const
@@ -461,7 +502,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         answer.held = held + static_cast<std::int64_t>(written);
         lock->held = answer.held;
         if (lock->waiting > 0) lock->moved.notify_all();
-        if (lock->KeepForDigest(tail.substr(0, written))) answer.deferred = [lock] { lock->HashWritten(); };
+        if (lock->KeepForDigest(tail.substr(0, written))) PostHash(lock);
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
             lock->Refused();
@@ -474,7 +515,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // The last block: the file is checked against its digest before it is stored.
     const bool synced = ::fsync(fd) == 0;
     lock->HashWritten(true);
-    answer.deferred = nullptr;
     std::string digest;
     {
         std::lock_guard<std::mutex> queue(lock->queueMutex);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "PartLedger.h"
@@ -44,13 +45,11 @@ public:
     struct Answer {
         std::int64_t held = 0;
         std::string uuid;  // the stored file's, with the answer that completes it
-        // What may wait until the answer is sent (the digest of the block's bytes); the next block
-        // of the upload does it first when it has not run by then.
-        std::function<void()> deferred;
     };
     using Fault = std::optional<ServiceFault>;
 
     BlockStore(Store& store, const FileSettings& files);
+    ~BlockStore();
 
     Fault Take(const Block& block, Answer& answer) { return Take(block, answer, true); }
     // Removes the stored files an enterprise's client named so; false when the store failed.
@@ -78,11 +77,12 @@ private:
     // one write, no open, stat and close); `held` is the file's length while it is open. A file
     // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
     // need not read the file again; one opened with bytes in it is read then. The bytes written
-    // wait in `unhashed`, in the order written, until their answers are sent (the client waits for
-    // the answer, not for the hash). One thread at a time hashes them (`hashing`), outside the
-    // part's lock, so the next block is written meanwhile: the answer of a block starts it when no
-    // other does and leaves at once otherwise; a block finding more than kUnhashedBlocks waiting,
-    // and the last block, wait until they are hashed (`hashed`). Lock order: `mutex`, `queueMutex`.
+    // wait in `unhashed`, in the order written, for one of the store's hashers (`posted`: the part
+    // is in the hashers' queue), so the connection's thread answers and reads the next block while
+    // they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
+    // next block is written meanwhile; a block finding more than kUnhashedBlocks waiting, and the
+    // last block, wait until they are hashed (`hashed`), hashing themselves when no hasher does.
+    // Lock order: `mutex`, `queueMutex`.
     // Blocks ahead of
     // `held` wait on `moved` (`waiting` of them) until the bytes before them are written, the file
     // closes or a block of the upload is refused (`refusals` counts them).
@@ -95,12 +95,14 @@ private:
         std::int64_t held = 0;
         std::mutex queueMutex;
         std::condition_variable hashed;
-        bool hashing = false;
+        bool hashing = false, posted = false;
         std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the hasher
         std::deque<std::string> unhashed;
-        // Hashes what waits unless another thread does; with `all`, returns once nothing waits.
+        // Hashes what waits unless another thread does; with `all`, returns once nothing waits
+        // (without it, a hasher's call: the part is out of the hashers' queue).
         void HashWritten(bool all = false);
-        // Under the part's lock: keeps `bytes` for the digest; true when they were kept.
+        // Under the part's lock: keeps `bytes` for the digest; true when the part is to be posted
+        // to the hashers (none is hashing it or has it queued).
         bool KeepForDigest(std::string_view bytes);
         std::size_t Unhashed();
         void Refused();
@@ -108,6 +110,10 @@ private:
         ~PartFile();
     };
     static constexpr std::size_t kUnhashedBlocks = 8;
+    // Threads that hash the parts' written bytes (one part on one thread at a time), at most.
+    static constexpr unsigned kHashers = 4;
+    void PostHash(std::shared_ptr<PartFile> part);
+    void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
@@ -141,6 +147,12 @@ private:
     std::int64_t freeBytes_ = 0;
     std::chrono::steady_clock::time_point freeReadAt_{};
     bool freeKnown_ = false;
+    // The parts whose written bytes wait for a hasher, in the order posted.
+    std::mutex hashMutex_;
+    std::condition_variable hashPosted_;
+    std::deque<std::shared_ptr<PartFile>> hashJobs_;
+    bool hashStop_ = false;
+    std::vector<std::thread> hashers_;
 };
 
 }  // namespace platform_server

@@ -92,7 +92,6 @@ int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
     block.address = CallOf(soap).request->peer;
     block.anonymous = true;
     auto fault = LogicOf<BlockStore>(soap).Take(block, answer);
-    CallOf(soap).afterReply = std::move(answer.deferred);
     if (fault) return AnswerFault(soap, *fault);
     return SOAP_OK;
 }
@@ -176,7 +175,6 @@ int FileWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* rq,
     block.address = platform_server::CallOf(soap).request->peer;
     platform_server::BlockStore::Answer answer;
     auto fault = platform_server::LogicOf<platform_server::BlockStore>(soap).Take(block, answer);
-    platform_server::CallOf(soap).afterReply = std::move(answer.deferred);
     if (fault) return platform_server::AnswerFault(soap, *fault);
     rs.return_ = answer.held;
     return SOAP_OK;
