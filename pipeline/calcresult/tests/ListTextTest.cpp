@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "database/ListText.h"
 #include "formula/WStrHelpers.h"
 #include "os/TextCodec.h"
@@ -83,6 +89,24 @@ TEST(WStrHelpers, Cases)
     for (const auto& n : numbers) {
         EXPECT_EQ(ReadWInt(n.text), n.i) << os::text::ToUtf8(n.text);
         EXPECT_DOUBLE_EQ(ReadWReal(n.text), n.d);
+    }
+}
+
+// The lists' decimals read exactly as from_chars reads them (a short cut takes the plain ones).
+TEST(ListText, RealsReadAsFromChars)
+{
+    std::vector<std::string> texts = {"0.000000", "-0.000000", "5.", "12.5.3", "-.5", ".5", "123456789012345", "1234567890123456",
+                                      "0.1", "-2.675000", "999999999.999999", "1.5e3", "7.25E-2", "00000000000000001.5"};
+    for (int k = 0; k < 20000; ++k) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.6f", (k * 7919.123457) / 3.0 - 50000.0 + k * 1e-7);
+        texts.emplace_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const double got = ReadWReal(CString(text.begin(), text.end()));
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof(got)), 0) << text << ": " << got << " against " << expected;
     }
 }
 

@@ -70,7 +70,9 @@ std::size_t ForEachListPiece(std::wstring_view text, std::wstring_view separator
         ++count;
         start = at + m;
     }
-    if (n >= m && text.compare(n - m, m, separator) == 0) return count;
+    bool endsWithSeparator = n >= m;  // compared here: the separator is two characters
+    for (std::size_t k = 0; endsWithSeparator && k < m; ++k) endsWithSeparator = text[n - m + k] == separator[k];
+    if (endsWithSeparator) return count;
     // The split appends the separator to a text not ending with it: the next cut is the first
     // place where the text's tail and that separator read as one.
     std::size_t cut = n;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cwctype>
 #include <string>
 
@@ -110,6 +111,34 @@ struct NumberHead {
     }
 };
 
+// A plain decimal (an optional '-', digits, a point and digits: the lists' "%.6f") of at most 15
+// digits, read as from_chars reads it: the digits as an integer and the power of ten are exact in a
+// double, so their quotient is the correctly rounded value. False for any other form.
+bool ReadPlainDecimal(const char* p, const char* end, double& value)
+{
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+            ++count;
+            fraction += point;
+        } else if (*p == '.' && !point && count > 0) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || count > 15 || (p != end && (*p == 'e' || *p == 'E'))) return false;
+    const double v = static_cast<double>(digits) / kTens[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 int ReadWInt(std::wstring_view text)
@@ -126,6 +155,6 @@ double ReadWReal(std::wstring_view text)
 {
     const NumberHead head(text);
     double value = 0;
-    std::from_chars(head.begin, head.end, value);
+    if (!ReadPlainDecimal(head.begin, head.end, value)) std::from_chars(head.begin, head.end, value);
     return value;
 }
