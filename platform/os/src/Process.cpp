@@ -278,10 +278,7 @@ bool IsRunning(ProcessId pid)
     return state != '?' && state != 'Z' && state != 'X';
 }
 
-namespace {
-
-// The running processes of `ids` whose executable is named `exeName` under `rule`, in order.
-std::vector<ProcessId> RunningAs(const std::vector<ProcessId>& ids, const std::wstring& exeName, NameCase rule)
+std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase rule)
 {
     std::vector<ProcessId> found;
     const auto folded = [rule](const std::string& utf8) {
@@ -292,31 +289,21 @@ std::vector<ProcessId> RunningAs(const std::vector<ProcessId>& ids, const std::w
     };
     const std::string name = folded(text::ToUtf8(exeName));
     if (name.empty()) return found;
-    for (ProcessId pid : ids) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* e = readdir(proc)) {
+        char* end = nullptr;
+        long id = std::strtol(e->d_name, &end, 10);
+        if (id <= 0 || *end != '\0') continue;
+        ProcessId pid = static_cast<ProcessId>(id);
         if (folded(ExecutableName(pid)) != name) continue;
         char state = StateOf(pid);
         if (state == '?' || state == 'Z' || state == 'X') continue;
         found.push_back(pid);
     }
+    closedir(proc);
     std::sort(found.begin(), found.end());
     return found;
-}
-
-}  // namespace
-
-std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase rule)
-{
-    std::vector<ProcessId> ids;
-    if (exeName.empty()) return ids;
-    DIR* proc = opendir("/proc");
-    if (!proc) return ids;
-    while (dirent* e = readdir(proc)) {
-        char* end = nullptr;
-        long id = std::strtol(e->d_name, &end, 10);
-        if (id > 0 && *end == '\0') ids.push_back(static_cast<ProcessId>(id));
-    }
-    closedir(proc);
-    return RunningAs(ids, exeName, rule);
 }
 
 std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids)
@@ -326,16 +313,6 @@ std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids)
     for (ProcessId id : ids)
         if (g_started.count(id)) ours.push_back(id);
     return ours;
-}
-
-std::vector<ProcessId> StartedByName(const std::wstring& exeName, NameCase rule)
-{
-    std::vector<ProcessId> started;
-    {
-        std::lock_guard<std::mutex> guard(g_mutex);
-        started.assign(g_started.begin(), g_started.end());
-    }
-    return RunningAs(started, exeName, rule);
 }
 
 ProcessId CurrentId() { return static_cast<ProcessId>(getpid()); }

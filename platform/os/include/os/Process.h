@@ -56,9 +56,6 @@ KVX_API std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase 
 
 // Of `ids`, those that Start started in this process and that have not been waited for yet.
 KVX_API std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids);
-// StartedByThisProcess(FindByName(exeName, rule)) without reading every process of the machine: only
-// the children Start started here are looked at.
-KVX_API std::vector<ProcessId> StartedByName(const std::wstring& exeName, NameCase rule = NameCase::Exact);
 
 KVX_API ProcessId CurrentId();
 

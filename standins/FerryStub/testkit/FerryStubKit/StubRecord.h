@@ -86,7 +86,7 @@ public:
     {
         // Those this process started are ended and reaped; a stub that has not yet written its
         // start line is among them.
-        for (os::process::ProcessId pid : os::process::StartedByName(L"Ferry"))
+        for (os::process::ProcessId pid : os::process::StartedByThisProcess(os::process::FindByName(L"Ferry")))
             os::process::Terminate(pid);
         for (int pid : Starts())
             if (pid > 0) ::kill(pid, SIGKILL);
