@@ -102,29 +102,36 @@ bool TitleMatches(const CString& title, const CString& wanted, TitleMatch match)
 
 // ---- the sending side ------------------------------------------------------------------------
 
+// A sender's connection, with the receive time-out last set on it (0: none), which it keeps from
+// send to send.
+struct SenderConn {
+    int fd = -1;
+    int receiveTimeoutMs = 0;
+};
+
 std::mutex g_idleLock;
-std::map<std::string, std::vector<int>> g_idle;
+std::map<std::string, std::vector<SenderConn>> g_idle;
 
 // A pooled connection the window has closed fails on the next write (a window sends nothing but
 // its replies), and the sender then connects afresh.
-int TakeIdle(const std::string& address)
+SenderConn TakeIdle(const std::string& address)
 {
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto it = g_idle.find(address);
-    if (it == g_idle.end() || it->second.empty()) return -1;
-    const int fd = it->second.back();
+    if (it == g_idle.end() || it->second.empty()) return {};
+    const SenderConn c = it->second.back();
     it->second.pop_back();
-    return fd;
+    return c;
 }
 
-void GiveBack(const std::string& address, int fd)
+void GiveBack(const std::string& address, SenderConn c)
 {
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto& idle = g_idle[address];
     if (idle.size() < kIdlePerWindow)
-        idle.push_back(fd);
+        idle.push_back(c);
     else
-        ::close(fd);
+        ::close(c.fd);
 }
 
 int Connect(const std::string& address, SendStatus& status, Clock::time_point deadline, ucred* cred = nullptr)
@@ -660,18 +667,21 @@ bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::si
     return true;
 }
 
-// A thread that serves no windows waits in the receive, its time-out the time left: one call and
-// the sender woken by the reply itself, where a poll and a read would be two.
-bool ReceiveWaiting(int fd, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
+// A thread that serves no windows waits in the receive, its time-out about the time left: one call
+// and the sender woken by the reply itself, where a poll and a read would be two. The time-out is
+// set again only when it would wait more than a millisecond past the deadline, or less than half
+// the time left (a time-out that comes early only receives once more), so a run of sends with the
+// same time-out sets it once.
+bool ReceiveWaiting(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
 {
     std::size_t got = 0;
     while (got < sizeof(reply)) {
         const int left = RemainingMs(deadline);
-        if (left > 0) {
+        if (left > 0 && (c.receiveTimeoutMs == 0 || c.receiveTimeoutMs > left + 1 || c.receiveTimeoutMs < left / 2)) {
             const timeval tv{left / 1000, (left % 1000) * 1000};
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+            if (::setsockopt(c.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv)) == 0) c.receiveTimeoutMs = left;
         }
-        const ssize_t n = ::recv(fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, left > 0 ? 0 : MSG_DONTWAIT);
+        const ssize_t n = ::recv(c.fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, left > 0 ? 0 : MSG_DONTWAIT);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
             continue;
@@ -684,9 +694,10 @@ bool ReceiveWaiting(int fd, ReplyFrame& reply, Clock::time_point deadline, SendS
 }
 
 // The reply cannot be there before the window has read the request: the wait comes first.
-bool ReadReply(int fd, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
+bool ReadReply(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
 {
-    if (!t_server) return ReceiveWaiting(fd, reply, deadline, status);
+    if (!t_server) return ReceiveWaiting(c, reply, deadline, status);
+    const int fd = c.fd;
     if (!WaitReady(fd, POLLIN, deadline)) {
         status = SendStatus::TimedOut;
         return false;
@@ -746,21 +757,21 @@ SendResult Request(const WindowRef& window, std::uint32_t kind, std::uintptr_t d
     header.dwData = dwData;
     // A pooled connection the window has dropped fails on writing; then one fresh connection is tried.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = attempt == 0 ? TakeIdle(window.address) : -1;
-        const bool pooled = fd >= 0;
-        if (!pooled) fd = Connect(window.address, result.status, deadline);
-        if (fd < 0) return result;
-        if (!WriteRequest(fd, header, data, size, deadline, result.status)) {
-            ::close(fd);
+        SenderConn c = attempt == 0 ? TakeIdle(window.address) : SenderConn{};
+        const bool pooled = c.fd >= 0;
+        if (!pooled) c.fd = Connect(window.address, result.status, deadline);
+        if (c.fd < 0) return result;
+        if (!WriteRequest(c.fd, header, data, size, deadline, result.status)) {
+            ::close(c.fd);
             if (pooled && result.status == SendStatus::Broken) continue;
             return result;
         }
         ReplyFrame reply;
-        if (!ReadReply(fd, reply, deadline, result.status)) {
-            ::close(fd);
+        if (!ReadReply(c, reply, deadline, result.status)) {
+            ::close(c.fd);
             return result;
         }
-        GiveBack(window.address, fd);
+        GiveBack(window.address, c);
         if (reply.status != kReplyOk) {
             result.status = SendStatus::Refused;
             return result;
@@ -860,7 +871,7 @@ std::vector<WindowRef> Find(const CString& title, TitleMatch match, bool hiddenT
         }
         ref.pid = cred.pid;
         ref.programFolder = ProgramFolderOf(cred.pid);
-        GiveBack(ref.address, fd);  // the send that usually follows takes it
+        GiveBack(ref.address, {fd, 0});  // the send that usually follows takes it
         found.push_back(std::move(ref));
         if (firstOnly) break;
     }
