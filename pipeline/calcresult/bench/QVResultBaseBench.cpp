@@ -393,7 +393,13 @@ int main()
     const std::vector<CopiedTable> stored = ReadStoredRows(ours, copiedRows);
     TestKit::BenchRounds saves, copies, loads, reads, saveCpu, copyCpu, loadCpu, readCpu;
     std::size_t read = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    // One round more, the first not counted: it grows the heap to what a round holds (a project
+    // saved beside the one loaded), which the worker keeps from run to run. Counted, its load
+    // faulted the memory in page by page (47,000 faults, none in the later rounds).
+    for (int round = 0; round <= kRounds; ++round) {
+        if (round == 1) {
+            for (TestKit::BenchRounds* r : {&saves, &copies, &loads, &reads, &saveCpu, &copyCpu, &loadCpu, &readCpu}) r->seconds.clear();
+        }
         const std::string again = folder + "again" + std::to_string(round) + ".mdb", copy = folder + "copy" + std::to_string(round) + ".mdb";
         if (!QVResultTestKit::CreateEmptyDatabase(again, 5) || !QVResultTestKit::CreateEmptyDatabase(copy, 5)) return 1;
         CalResultSet set = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
