@@ -154,7 +154,10 @@ bool Store::Open(const std::string& path, const std::vector<Migration>& migratio
         return false;
     }
     auto use = Write();
+    // A commit is not flushed to disk (checkpoints still are): the file stays whole whatever ends the
+    // process, and a commit's flush waited for every other write of the machine's disk.
     if (!Exec("PRAGMA foreign_keys = ON", &error) || !Exec("PRAGMA journal_mode = WAL", &error) ||
+        !Exec("PRAGMA synchronous = NORMAL", &error) ||
         !Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", &error)) {
         Close();
         return false;
