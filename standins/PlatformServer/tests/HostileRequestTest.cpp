@@ -195,6 +195,26 @@ TEST(HostileRequest, MalformedOrCostlyXmlGetsAFaultAtOnce)
               "0");
 }
 
+// A worker keeps its SOAP context from call to call, and a short call leaves the engine's id table
+// for the next call to clear: an id given in one call is never found by a reference in the next on
+// the same connection (the same worker), nor does an id of the next call meet the earlier one's.
+TEST(HostileRequest, AnIdOfOneCallIsUnknownToTheNext)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string password = "<password>" + WireDigest("admin123") + "</password>";
+    const std::string withId = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo><x id=\"n\">admin</x>");
+    const std::string refOnly = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo>");
+    test_http::Connection c(server.Port());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, withId)), "0") << round;
+        const auto r = c.Request("POST", kPath, {}, refOnly);
+        EXPECT_EQ(r.status, 500u) << round;
+        EXPECT_NE(r.body.find("missing id for ref n"), std::string::npos) << r.body.substr(0, 400);
+    }
+    EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, ValidInfo("admin", "admin123"))), "0");
+}
+
 TEST(HostileRequest, IdleConnectionsBeyondTheDescriptorLimitDoNotKeepANewCallOut)
 {
     ServerTestKit::ServerProcessOptions options;

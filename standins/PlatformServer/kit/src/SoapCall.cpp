@@ -246,7 +246,7 @@ int BeginServing(struct soap* soap)
 #endif
 }
 
-ServingCall::ServingCall(struct soap* soap, SoapCall& call) : soap_(soap)
+ServingCall::ServingCall(struct soap* soap, SoapCall& call) : soap_(soap), shortEnvelope_(call.unread.size() <= kShortEnvelope)
 {
     // The body's byte-for-byte reading sets a mode bit that must not carry over to the next call.
     soap->mode = kSoapMode;
@@ -260,7 +260,26 @@ ServingCall::ServingCall(struct soap* soap, SoapCall& call) : soap_(soap)
 ServingCall::~ServingCall()
 {
     soap_destroy(soap_);
+#if GSOAP_VERSION == 208124
+    // soap_end of this engine, but for its first step, the sweep of soap_free_temp (the id table's 1999
+    // lists walked, the pointer table's 4096 cleared, 48 KiB), which the next call's soap_begin_recv
+    // makes before anything reads them: after a short envelope whose answer took at most one block
+    // of the pointer table, what the sweep would free (that block, the envelope's namespaces and ids,
+    // the look-aside buffer of its longest text) is small, and waits in the context until then.
+    if (shortEnvelope_ && (!soap_->pblk || !soap_->pblk->next)) {
+        soap_dealloc(soap_, nullptr);
+        while (soap_->clist) {
+            struct soap_clist* next = soap_->clist->next;
+            SOAP_FREE(soap_, soap_->clist);
+            soap_->clist = next;
+        }
+        soap_closesock(soap_);
+    } else {
+        soap_end(soap_);
+    }
+#else
     soap_end(soap_);
+#endif
     soap_->user = nullptr;
     soap_->mime.boundary = nullptr;  // freed with the call's memory
     soap_->mime.start = nullptr;

@@ -109,7 +109,8 @@ void ReleaseReadBuffers(struct soap* soap);
 int BeginServing(struct soap* soap);
 
 // Readies a reused context for the next call, and frees what the call left in it when it ends,
-// whichever way it ends.
+// whichever way it ends (after a short call, the engine's per-message tables wait for the next call's begin
+// to sweep them).
 class ServingCall {
 public:
     ServingCall(struct soap* soap, SoapCall& call);
@@ -118,7 +119,10 @@ public:
     ServingCall& operator=(const ServingCall&) = delete;
 
 private:
+    // An envelope at most this long leaves the sweep of the engine's per-message tables to the next call.
+    static constexpr std::size_t kShortEnvelope = 16u * 1024;
     struct soap* soap_;
+    bool shortEnvelope_;
 };
 
 template <class Service>
