@@ -14,6 +14,7 @@ namespace {
 constexpr uikit::Colour kGroupBack = uikit::Rgb(240, 240, 240);
 constexpr uikit::Colour kLate = uikit::Rgb(255, 0, 0);
 constexpr uikit::Colour kEarly = uikit::Rgb(0, 255, 0);
+constexpr int kGridPaneRoom = 24;
 
 bool IsSet(const COleDateTime& d)
 {
@@ -303,10 +304,12 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
     grid.SetColumnVisible(kColPlanDays, timeType == 0 || timeType == 2);
     grid.SetColumnVisible(kColActualDays, timeType == 1 || timeType == 2);
     grid.SetColumnVisible(kColLag, timeType == 2);
-    int width = 0;
-    for (int c = 0; c < grid.GetColumnCount(); ++c)
-        if (grid.GetColumnVisible(c)) width += grid.GetColumnWidth(c);
-    SetGridWidth(width + 4);
+    // The grid pane: the columns shown (without what the kit added to the last one to reach the edge)
+    // and room for the vertical scroll bar, so none is covered when the rows overflow.
+    int width = kGridPaneRoom;
+    for (const uikit::GridColumn& column : grid.GetColumnsInfo().Columns())
+        if (column.visible) width += column.width - column.fill;
+    SetGridWidth(width);
     Clear();
     SetCurrentTime(begin);
 }

@@ -61,11 +61,14 @@ TEST_F(PlanTaskBarTest, LagsAndGroupsOverTwoWindows)
 TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
 {
     data.tasks = {Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 10), VedivovUnsetDate(), VedivovUnsetDate())};
+    // The grid pane: the columns shown and 24 pixels for the vertical scroll bar; what the kit gave the
+    // last column to reach the edge of a wider grid (fitted after each set-up) is not counted.
     const struct {
         int type;
         int rows;
-        bool plan, actual, lag;
-    } cases[] = {{0, 2, true, false, false}, {1, 2, false, true, false}, {2, 4, true, true, true}, {3, 0, true, true, false}};
+        bool lag;
+        int gridWidth;
+    } cases[] = {{0, 2, false, 305}, {1, 2, false, 305}, {2, 4, true, 457}, {3, 0, false, 229}, {2, 4, true, 457}};
     for (const auto& c : cases) {
         bar.Setup(7, c.type, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
         bar.AppendLoaded(Day(2024, 3, 31));
@@ -73,6 +76,9 @@ TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
         EXPECT_EQ(bar.GetGrid().GetColumnVisible(kColPlanDays), c.type == 0 || c.type == 2) << c.type;
         EXPECT_EQ(bar.GetGrid().GetColumnVisible(kColActualDays), c.type == 1 || c.type == 2) << c.type;
         EXPECT_EQ(bar.GetGrid().GetColumnVisible(kColLag), c.lag) << c.type;
+        EXPECT_EQ(bar.GetGridWidth(), c.gridWidth) << c.type;
+        bar.GetGrid().SetClientSize(uikit::Size{600, 300});
+        bar.GetGrid().FitColumnsToTexts([](const CString& text) { return 6 * static_cast<int>(text.size()); });
     }
     // An unset actual finish leaves the lag empty.
     bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));

@@ -129,11 +129,11 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_GT(shown.DrawnShare(), 0.05);
     EXPECT_GT(shown.GreenPixels(), 100u);
     EXPECT_GT(shown.RedPixels(), 100u);
-    // The Gantt's grid pane as wide as its columns (the sash's border off), however narrow the bar
-    // was while the frame laid it out; at the column's split its rows fit it, with no vertical scroll
-    // bar taking from the columns.
+    // The Gantt's grid pane its columns and 24 pixels for a vertical scroll bar, however narrow the bar
+    // was while the frame laid it out; at the column's split its rows fit it, no scroll bar shows and
+    // the grid has the whole pane (its border off).
     CPlanTaskBar& tasks = frame->GetPlanTaskBar();
-    EXPECT_EQ(tasks.GetGridWidth(), 437);
+    EXPECT_EQ(tasks.GetGridWidth(), 110 + 95 + 3 * 76 + 24);
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
     const std::string cockpit = Shot("VedivovStandInCockpit.png");
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(cockpit)));

@@ -278,10 +278,18 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
     EXPECT_GT(shown.GreenPixels(), 0u);
     EXPECT_GT(shown.RedPixels(), 0u);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("VedivovCockpit.png"))));
+    // The Gantt has more rows than fit: beside the grid's vertical scroll bar its last column lies
+    // whole in the grid's client area, with no sideways scroll.
+    CPlanTaskBar& tasks = frame->GetPlanTaskBar();
+    const uikit::GanttGrid& grid = tasks.GetGrid();
+    EXPECT_LT(grid.GetVisibleRowCount(), grid.GetShownRowCount());
+    EXPECT_EQ(grid.GetScrollX(), 0);
+    const uikit::Rect lag = grid.GetHeaderItemRect(kColLag);
+    EXPECT_GE(lag.Width(), 76);
+    EXPECT_LE(lag.right, grid.GetClientSize().cx);
 
     // A click on a task bar in view (the task running now stands in the middle) opens its items, with
     // prices for admin.
-    CPlanTaskBar& tasks = frame->GetPlanTaskBar();
     ASSERT_TRUE(ClickTaskBarInView(tasks));
     CPTDetailDlg* popup = tasks.GetLastPopup();
     ASSERT_NE(popup, nullptr);
