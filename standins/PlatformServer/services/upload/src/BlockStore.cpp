@@ -444,6 +444,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         }
         lock->fd = opened;
         lock->held = static_cast<std::int64_t>(st.st_size);
+        lock->writtenOut = 0;
         if (lock->held == 0) {
             std::lock_guard<std::mutex> queue(lock->queueMutex);
             lock->digest = std::make_unique<PartDigest>();
@@ -503,6 +504,12 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         lock->held = answer.held;
         if (lock->waiting > 0) lock->moved.notify_all();
         if (lock->KeepForDigest(tail.substr(0, written))) PostHash(lock);
+        // Write-behind: the write-out of what was written since the last one starts (it does not wait
+        // for the disk), so the bytes go to the disk as they come instead of all at the last block.
+        if (answer.held - lock->writtenOut >= kWriteBehind) {
+            ::sync_file_range(fd, lock->writtenOut, answer.held - lock->writtenOut, SYNC_FILE_RANGE_WRITE);
+            lock->writtenOut = answer.held;
+        }
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
             lock->Refused();

@@ -67,6 +67,9 @@ public:
     // holds the thread its connection's requests are served on, so the wait is short: long enough
     // for a block sent just before on another connection, not for one that went missing.
     static constexpr std::chrono::milliseconds kAheadWait{20};
+    // The bytes of a part are sent on to the disk while the upload goes on, every time this many
+    // more were written, so the fsync of its last block finds little left to write.
+    static constexpr std::int64_t kWriteBehind = 8ll * 1024 * 1024;
     static constexpr int kAheadBlocks = 16;
 
 private:
@@ -93,6 +96,7 @@ private:
         std::uint64_t refusals = 0;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
+        std::int64_t writtenOut = 0;  // bytes of the file whose write-out to the disk has started
         std::mutex queueMutex;
         std::condition_variable hashed;
         bool hashing = false, posted = false;
