@@ -2,9 +2,10 @@
 // output), beside a plain cairo+pango writer of the same rows on the same pages in the same run:
 // one PangoLayout per column, the rows made as they are drawn, a page forgotten once shown. Prints
 // the seconds (best and median of the rounds), the peak resident memory each adds, the pages and
-// the file sizes, and the engine's ratio to the plain writer. Then report-render on a JSON data file of
-// the same rows (written before, off the clock) beside the plain writer's median: its seconds and the
-// peak resident memory of its whole process.
+// the file sizes, and the engine's ratio to the plain writer. After each size's rounds, report-render
+// on a JSON data file of the same rows (written before, off the clock) beside the plain writer's
+// median: its seconds, its CPU seconds (less swayed by the machine's other work) and the peak resident
+// memory of its whole process.
 //
 //     ReportBench [rows ...]     (default 5000 50000 500000)
 #include <cairo-pdf.h>
@@ -23,6 +24,7 @@
 #include <string>
 #include <thread>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
@@ -114,8 +116,17 @@ int PdfPages(const std::string& path)
     return pages;
 }
 
+// The process's CPU seconds (user and system) so far.
+double CpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakMb = 0;  // above the resident memory at the start
     int pages = 0;
     long bytes = 0;
@@ -127,8 +138,10 @@ Run Measure(const std::function<int()>& work, const std::string& path)
     ResetPeak();
     const double before = ReadStatusKb("VmRSS:");
     const auto start = Clock::now();
+    const double cpu = CpuSeconds();
     const int status = work();
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = CpuSeconds() - cpu;
     run.peakMb = (ReadStatusKb("VmHWM:") - before) / 1024.0;
     run.pages = status < 0 ? -1 : PdfPages(path);
     struct stat st {};
@@ -287,6 +300,7 @@ bool WriteRenderData(int rows, const std::string& path)
 
 struct RenderRun {
     double seconds = -1;
+    double cpuSeconds = 0;
     double peakMb = 0;  // the whole process's
 };
 
@@ -307,8 +321,9 @@ RenderRun Render(const std::string& data, const std::string& pdf)
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     double peakKb = 0;
     int code = 0;
+    rusage usage {};
     for (;;) {
-        const pid_t done = waitpid(pid, &code, WNOHANG);
+        const pid_t done = wait4(pid, &code, WNOHANG, &usage);
         if (done == pid || (done < 0 && errno != EINTR)) break;
         std::ifstream in(status);
         for (std::string line; std::getline(in, line);)
@@ -318,6 +333,7 @@ RenderRun Render(const std::string& data, const std::string& pdf)
     if (!WIFEXITED(code) || WEXITSTATUS(code) != 0) return run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peakMb = peakKb / 1024.0;
+    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 
@@ -329,6 +345,12 @@ struct Rounds {
         TestKit::BenchRounds r;
         for (const auto& run : runs) r.seconds.push_back(run.seconds);
         return r;
+    }
+    double CpuMedian() const
+    {
+        TestKit::BenchRounds r;
+        for (const auto& run : runs) r.seconds.push_back(run.cpuSeconds);
+        return r.Median();
     }
     double Peak() const
     {
@@ -351,11 +373,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string path = "/tmp/ReportBench-" + std::to_string(getpid()) + ".pdf";
-    struct RenderRow {
-        int rows;
-        double plainSeconds, plainPeakMb;
-    };
-    std::vector<RenderRow> renders;
+    const std::string data = "/tmp/ReportBench-" + std::to_string(getpid()) + ".json";
+    // report-render runs right after the rounds of its size, so its peer was measured minutes, not a
+    // whole bench, before it.
+    std::vector<std::string> renderLines;
+    std::vector<std::function<void()>> goalRows;
     std::printf("%8s %6s | %9s %9s %8s %10s | %9s %9s %8s %10s | %6s %6s\n", "rows", "rounds", "engine s", "median", "peak MB",
                 "bytes", "plain s", "median", "peak MB", "bytes", "best", "median");
     for (int rows : sizes) {
@@ -369,33 +391,41 @@ int main(int argc, char** argv)
             plainPages = plain.runs.back().pages;
         }
         const TestKit::BenchRounds e = engine.Seconds(), p = plain.Seconds();
-        std::printf("%8d %6d | %9.2f %9.2f %8.1f %10ld | %9.2f %9.2f %8.1f %10ld | %6.2f %6.2f  (pages %d and %d)\n", rows, rounds,
-                    e.Best(), e.Median(), engine.Peak(), engine.runs.back().bytes, p.Best(), p.Median(), plain.Peak(),
-                    plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages, plainPages);        renders.push_back({rows, p.Median(), plain.Peak()});
-    }
-    // report-render, one run a size, beside the plain writer's median of the same rows.
-    const std::string data = "/tmp/ReportBench-" + std::to_string(getpid()) + ".json";
-    std::printf("\n%8s | %9s %14s | %9s %8s | %6s\n", "rows", "render s", "render peak MB", "plain s", "peak MB", "ratio");
-    for (const RenderRow& row : renders) {
-        if (!WriteRenderData(row.rows, data)) {
-            std::printf("%8d | the data file cannot be written\n", row.rows);
+        std::printf("%8d %6d | %9.2f %9.2f %8.1f %10ld | %9.2f %9.2f %8.1f %10ld | %6.2f %6.2f  (pages %d and %d; CPU s median %.2f and %.2f)\n",
+                    rows, rounds, e.Best(), e.Median(), engine.Peak(), engine.runs.back().bytes, p.Best(), p.Median(), plain.Peak(),
+                    plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages, plainPages,
+                    engine.CpuMedian(), plain.CpuMedian());
+        std::fflush(stdout);
+        // report-render, one run a size, beside the plain writer's median of the same rows.
+        char line[256];
+        if (!WriteRenderData(rows, data)) {
+            std::snprintf(line, sizeof line, "%8d | the data file cannot be written", rows);
+            renderLines.push_back(line);
             continue;
         }
         const RenderRun r = Render(data, path);
         unlink(path.c_str());
-        if (r.seconds < 0) std::printf("%8d | report-render failed\n", row.rows);
-        else
-        {
-            std::printf("%8d | %9.2f %14.1f | %9.2f %8.1f | %6.2f\n", row.rows, r.seconds, r.peakMb, row.plainSeconds, row.plainPeakMb,
-                        r.seconds / row.plainSeconds);
-            const std::string at = " at " + std::to_string(row.rows) + " rows";
-            TestKit::PrintGoalRow("report-render's time" + at, r.seconds, row.plainSeconds, "s", "<= 1.0x the plain writer",
-                                  r.seconds <= row.plainSeconds);
-            if (row.rows == 500000)
-                TestKit::PrintGoalRow("report-render's peak memory" + at, r.peakMb, row.plainPeakMb, "MB", "<= 64 MB",
-                                      r.peakMb <= 64);
+        unlink(data.c_str());
+        if (r.seconds < 0) {
+            std::snprintf(line, sizeof line, "%8d | report-render failed", rows);
+            renderLines.push_back(line);
+            continue;
         }
+        const double plainSeconds = p.Median(), plainCpu = plain.CpuMedian(), plainPeak = plain.Peak();
+        std::snprintf(line, sizeof line, "%8d | %9.2f %9.2f %14.1f | %9.2f %9.2f %8.1f | %6.2f %6.2f", rows, r.seconds, r.cpuSeconds,
+                      r.peakMb, plainSeconds, plainCpu, plainPeak, r.seconds / plainSeconds, r.cpuSeconds / plainCpu);
+        renderLines.push_back(line);
+        goalRows.push_back([=] {
+            const std::string at = " at " + std::to_string(rows) + " rows";
+            TestKit::PrintGoalRow("report-render's time" + at, r.seconds, plainSeconds, "s", "<= 1.0x the plain writer",
+                                  r.seconds <= plainSeconds);
+            if (rows == 500000)
+                TestKit::PrintGoalRow("report-render's peak memory" + at, r.peakMb, plainPeak, "MB", "<= 64 MB", r.peakMb <= 64);
+        });
     }
-    unlink(data.c_str());
+    std::printf("\n%8s | %9s %9s %14s | %9s %9s %8s | %6s %6s\n", "rows", "render s", "CPU s", "render peak MB", "plain s",
+                "CPU s", "peak MB", "ratio", "CPU");
+    for (const std::string& line : renderLines) std::printf("%s\n", line.c_str());
+    for (const auto& goal : goalRows) goal();
     return 0;
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "os/TextCodec.h"
@@ -252,20 +254,27 @@ void JsonDataSink::Fetch()
 {
     Member(data_.Head(), kRecords, Json::arrayValue, "a list of records");
     report::Recordset rs = report_.DetailGrid().Recordset();
+    // Every record names the same few fields: each is looked up once.
+    std::map<std::string, report::Field, std::less<>> fields;
     std::string error;
     const bool read = data_.ForEachRecord(
         [&](Json::ArrayIndex i, const Json::Value& rec) {
             if (!rec.isObject()) throw report::Error("record " + std::to_string(i + 1) + " is not an object");
             rs.Append();
-            for (const auto& name : rec.getMemberNames()) {
-                report::Field f = report_.FieldByName(W(name));
-                if (!f) throw report::Error("record " + std::to_string(i + 1) + ": the template has no field \"" + name + "\"");
-                const Json::Value& v = rec[name];
+            for (auto member = rec.begin(); member != rec.end(); ++member) {
+                const char* end = nullptr;
+                const char* begin = member.memberName(&end);
+                const std::string_view name(begin, static_cast<std::size_t>(end - begin));
+                auto known = fields.find(name);
+                if (known == fields.end()) known = fields.emplace(std::string(name), report_.FieldByName(W(std::string(name)))).first;
+                report::Field& f = known->second;
+                if (!f) throw report::Error("record " + std::to_string(i + 1) + ": the template has no field \"" + std::string(name) + "\"");
+                const Json::Value& v = *member;
                 if (v.isInt64()) f.SetAsInteger(v.asInt64());
                 else if (v.isDouble()) f.SetAsFloat(v.asDouble());
                 else if (v.isString()) f.SetAsString(W(v.asString()));
                 else if (!v.isNull())
-                    throw report::Error("record " + std::to_string(i + 1) + ": \"" + name + "\" is neither text nor a number");
+                    throw report::Error("record " + std::to_string(i + 1) + ": \"" + std::string(name) + "\" is neither text nor a number");
             }
             rs.Post();
         },
