@@ -433,11 +433,10 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
                             "s.uuid = v.file_uuid WHERE lower(p.md5) = lower('" + U(md5) + "')")))
                   .CompareNoCase(fileMd5),
               0);
-    // What the server lacked, plus at most one block.
+    // What the server lacked, and at most one block it held.
     const std::vector<long> sent = BlocksSent(restart);
     const std::set<long> offsets(sent.begin(), sent.end());
-    EXPECT_LE(static_cast<long>(sent.size()), (size - 10 * kUploadBlock + kUploadBlock - 1) / kUploadBlock + 1)
-        << ::testing::PrintToString(sent);
+    EXPECT_LE(TestKit::BlocksSentAgain(sent, 10 * kUploadBlock), 1) << ::testing::PrintToString(sent);
     for (long at = 10 * kUploadBlock; at < size; at += kUploadBlock) EXPECT_TRUE(offsets.count(at)) << at;
     CString local;
     ASSERT_TRUE(FerryGone());

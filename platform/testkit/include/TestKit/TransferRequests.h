@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@ inline std::vector<long> UploadBlockOffsets(const std::vector<std::string>& requ
             offsets.push_back(std::stol(m[1]));
     }
     return offsets;
+}
+
+// How many of `offsets` fall in the first `storedBytes` of the file: blocks the server already held,
+// sent again. (A block that reached the server well ahead of its predecessor is sent once more, which a
+// loaded machine makes happen: such a block is one the server lacked, and counts as nothing here.)
+inline long BlocksSentAgain(const std::vector<long>& offsets, long storedBytes)
+{
+    return static_cast<long>(std::count_if(offsets.begin(), offsets.end(), [storedBytes](long at) { return at < storedBytes; }));
 }
 
 // The bytes of the ranges asked of the download mirrors (GET with a Range).

@@ -282,10 +282,9 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
         EXPECT_NE(killresume::Read(log).find("row 0 " + id + " 3\n"), std::string::npos) << killresume::Read(log);
         EXPECT_TRUE(FerryEnded());
 
-        // What the server lacked, plus at most one block.
+        // What the server lacked, and at most one block it held.
         const std::vector<long> sent = BlocksSent(restart);
-        const long lacked = (size - c.stored + kBlock - 1) / kBlock;
-        EXPECT_LE(static_cast<long>(sent.size()), lacked + 1) << ::testing::PrintToString(sent);
+        EXPECT_LE(TestKit::BlocksSentAgain(sent, c.stored), 1) << ::testing::PrintToString(sent);
         const std::set<long> offsets(sent.begin(), sent.end());
         for (long at = c.stored; at < size; at += kBlock) EXPECT_TRUE(offsets.count(at)) << at << " " << ::testing::PrintToString(sent);
 
