@@ -11,7 +11,7 @@
 #include "XmlKit/XMLTreeCreator.h"
 #include "os/Files.h"
 #include "os/Guid.h"
-#include "uikit/Prompter.h"
+#include "uikit/Types.h"
 
 using itemtemplates::CLibUpgradeConfig;
 
@@ -177,8 +177,7 @@ bool CTemplateXml::ReadXML(XmlKit::IXMLTree* tree)
     if (!tree->GetChildText(L"IsOut0_Val", m_xmlInfo.strIsOut0Val)) m_xmlInfo.strIsOut0Val = L"1";
 
     if (!CompareVersion(kTemplateVersion, m_xmlInfo.strVersion)) {
-        // Through the prompter: a worker only logs it.
-        uikit::MessageBox(L"当前数据版本比程序版本高，无法解析", L"错误", uikit::MB_OK);
+        itemtemplates::ShowBox(L"当前数据版本比程序版本高，无法解析", L"错误", uikit::MB_OK);
         return false;
     }
     if (tree->GetChildText(L"ModifyVer", value)) m_xmlInfo.nModifyVer = Decimal(value);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,20 @@ TEST_F(TemplateListTest, ValidItemsInOrderWithTheirLibraries)
     const CString normTail[] = {L"定额库", L"DG", L"2021", L"北京"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(norms[1].strText[6 + i], normTail[i]);
     EXPECT_EQ(norms[1].strText[4], CString(L"定额1-1"));
+}
+
+// A worker reads the templates through this library: the UI kit would map the windowing toolkit's
+// libraries into every worker (a third of a rebar block worker's resident memory).
+TEST_F(TemplateListTest, ReadingTemplatesMapsNoWindowingLibrary)
+{
+    os::CreateDirectory(Abs() + L"tpl");
+    WriteTemplate(L"tpl/gj.qdde");
+    WriteConf("tpl\\gj.qdde");
+    std::vector<QDDETempItem> bills;
+    ASSERT_TRUE(GetKVXPublicFile()->GetTemplateQDList(Folder(), kGuid, bills));
+    EXPECT_EQ(dlopen("libUiKit.so", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) EXPECT_EQ(line.find("libwx_"), std::string::npos) << line;
 }
 
 TEST_F(TemplateListTest, FolderStates)

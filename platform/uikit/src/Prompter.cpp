@@ -886,3 +886,8 @@ bool ScriptedPrompter::AllAnswered() const
 }
 
 }  // namespace uikit
+
+extern "C" int UiKitMessageBox(const wchar_t* text, const wchar_t* caption, unsigned style)
+{
+    return uikit::MessageBox(CString(text), CString(caption), style);
+}

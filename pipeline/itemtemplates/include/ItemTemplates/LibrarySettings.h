@@ -17,6 +17,10 @@ private:
     CString m_programFolder;
 };
 
+// A box through the UI kit's prompter when the program has loaded the kit (on screen, or scripted in
+// tests); in a program without the kit (a worker) its line on standard error. The library does not
+// link the kit, so a worker maps none of its windowing libraries for these error boxes.
+KVX_API void ShowBox(const CString& text, const CString& caption, unsigned style);
 // The folder of the running program with its trailing '/'.
 KVX_API CString GetProgramFolder();
 // Made on the first call; a missing "QDDEconfig.ini" is told once per process through the prompter.

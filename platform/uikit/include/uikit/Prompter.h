@@ -252,3 +252,8 @@ private:
 };
 
 }  // namespace uikit
+
+// MessageBox for a library that does not link the kit: it looks this up in the process, so a program
+// that loaded the kit shows the box through the prompter in force, and one without it (a worker) maps
+// none of the kit's windowing libraries.
+extern "C" KVX_API int UiKitMessageBox(const wchar_t* text, const wchar_t* caption, unsigned style);
