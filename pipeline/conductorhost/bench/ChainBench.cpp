@@ -1,7 +1,8 @@
 // The processing chain of one fixture package through ConductorHost, with real Crunch workers and the
 // shipped modules of its discipline, against PlatformServer on loopback: the wall time of the run, the
 // CPU time of every pipeline process (the host, its workers and what they start), and the peak of their
-// memory together, sampled from /proc. Beside it, in the same run, the plain read of the same model:
+// memory, sampled from /proc: resident sums, and the workers' pages together each once (the page frames;
+// their proportional shares where the frames cannot be read). Beside it, in the same run, the plain read of the same model:
 // every row of every SQLite database of the package's tree.
 //
 //   ChainBench [--scale 1,3,10] [--kind tj,az,gj,revit]
@@ -9,17 +10,20 @@
 // The scale is the fixture generator's (every discipline's model N times over). A tracer or profiler
 // set in LD_PRELOAD reaches the pipeline processes (the host starts with an environment of its own).
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -88,6 +92,10 @@ public:
     }
     double PeakAllMb() const { return peakAll_ / 1048576.0; }
     double PeakWorkersMb() const { return peakWorkers_ / 1048576.0; }
+    double PeakWorkersPssMb() const { return peakWorkersPss_ / 1048576.0; }
+    // The peak of the workers' resident pages together, each physical page once; negative when the
+    // page frames cannot be read (they need CAP_SYS_ADMIN).
+    double PeakWorkersOnceMb() const { return framesReadable_ ? peakOnce_ / 1048576.0 : -1; }
     std::size_t Workers() const { return workers_.size(); }
     std::size_t MostWorkersAtOnce() const { return mostAtOnce_; }
 
@@ -95,35 +103,112 @@ private:
     void Run()
     {
         const long page = sysconf(_SC_PAGESIZE);
+        // The processes outside the tree at the start are never the pipeline's (its tree is new): they are
+        // looked at once.
+        std::set<std::string> foreign;
+        bool first = true;
         while (!stop_) {
             long long all = 0, workers = 0;
-            std::size_t atOnce = 0;
+            std::vector<fs::path> workerProcs;
             for (const auto& e : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied)) {
                 const std::string pid = e.path().filename().string();
-                if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+                if (pid.find_first_not_of("0123456789") != std::string::npos || foreign.count(pid)) continue;
                 std::error_code ec;
                 const fs::path exe = fs::read_symlink(e.path() / "exe", ec);
-                if (ec || exe.string().compare(0, exeDir_.size(), exeDir_) != 0) continue;
+                if (ec || exe.string().compare(0, exeDir_.size(), exeDir_) != 0) {
+                    if (first) foreign.insert(pid);
+                    continue;
+                }
+                const bool worker = exe.filename() == "Crunch";
+                // A worker's child between its spawn and its exec still shows the worker's program and
+                // shares the worker's memory: it is neither a worker nor memory of its own.
+                if (worker && ParentIsWorker(e.path())) continue;
                 std::ifstream statm(e.path() / "statm");
                 long long size = 0, resident = 0;
                 if (!(statm >> size >> resident)) continue;
                 all += resident * page;
-                if (exe.filename() == "Crunch") {
+                if (worker) {
                     workers += resident * page;
-                    ++atOnce;
                     workers_.insert(pid);
+                    workerProcs.push_back(e.path());
                 }
+            }
+            // The shares and the distinct pages cost more to read: only in a pass near the resident
+            // sum's peak so far, where theirs lies too.
+            if (workers * 10 >= peakWorkers_ * 9) {
+                long long pss = 0;
+                std::vector<std::uint64_t> frames;
+                for (const fs::path& proc : workerProcs) {
+                    pss += ProportionalBytes(proc);
+                    if (!AppendResidentFrames(proc, page, frames)) framesReadable_ = false;
+                }
+                std::sort(frames.begin(), frames.end());
+                const auto distinct = std::unique(frames.begin(), frames.end()) - frames.begin();
+                peakOnce_ = std::max(peakOnce_, static_cast<long long>(distinct) * page);
+                peakWorkersPss_ = std::max(peakWorkersPss_, pss);
             }
             peakAll_ = std::max(peakAll_, all);
             peakWorkers_ = std::max(peakWorkers_, workers);
-            mostAtOnce_ = std::max(mostAtOnce_, atOnce);
+            mostAtOnce_ = std::max(mostAtOnce_, workerProcs.size());
+            first = false;
             std::this_thread::sleep_for(std::chrono::milliseconds(kSampleMs));
         }
     }
 
+    static bool ParentIsWorker(const fs::path& proc)
+    {
+        // The parent's id is the second field after the program name's closing parenthesis.
+        std::ifstream in(proc / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) return false;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state, ppid;
+        if (!(rest >> state >> ppid)) return false;
+        std::error_code ec;
+        return fs::read_symlink(fs::path("/proc") / ppid / "exe", ec).filename() == "Crunch" && !ec;
+    }
+
+    // Appends the physical frames of the process's resident pages (/proc/PID/pagemap); false when they
+    // read as 0 (no CAP_SYS_ADMIN).
+    static bool AppendResidentFrames(const fs::path& proc, long page, std::vector<std::uint64_t>& frames)
+    {
+        std::ifstream maps(proc / "maps");
+        const int pagemap = ::open((proc / "pagemap").c_str(), O_RDONLY);
+        if (pagemap < 0) return true;
+        bool readable = true;
+        std::vector<std::uint64_t> entries;
+        for (std::string line; std::getline(maps, line);) {
+            if (line.find("[vsyscall]") != std::string::npos) continue;
+            const std::uint64_t from = std::stoull(line, nullptr, 16);
+            const std::uint64_t to = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+            entries.resize((to - from) / std::uint64_t(page));
+            const ssize_t bytes = ::pread(pagemap, entries.data(), entries.size() * 8, off_t(from / std::uint64_t(page) * 8));
+            for (ssize_t i = 0; i < bytes / 8; ++i) {
+                const std::uint64_t entry = entries[std::size_t(i)];
+                if (!(entry >> 63)) continue;  // not present
+                const std::uint64_t frame = entry & ((std::uint64_t(1) << 55) - 1);
+                if (frame) frames.push_back(frame);
+                else readable = false;
+            }
+        }
+        ::close(pagemap);
+        return readable;
+    }
+
+    // The process's share of its pages (smaps_rollup's Pss): a page mapped by n processes counts 1/n in each.
+    static long long ProportionalBytes(const fs::path& proc)
+    {
+        std::ifstream in(proc / "smaps_rollup");
+        for (std::string line; std::getline(in, line);)
+            if (line.compare(0, 4, "Pss:") == 0) return std::atoll(line.c_str() + 4) * 1024;
+        return 0;
+    }
+
     std::string exeDir_;
     std::atomic<bool> stop_{false};
-    long long peakAll_ = 0, peakWorkers_ = 0;
+    long long peakAll_ = 0, peakWorkers_ = 0, peakWorkersPss_ = 0, peakOnce_ = 0;
+    bool framesReadable_ = true;
     std::set<std::string> workers_;
     std::size_t mostAtOnce_ = 0;
     std::thread thread_;
@@ -193,7 +278,7 @@ PlainRead ReadModel(const std::string& folder, const std::string& unpacked)
 struct ChainRun {
     bool ok = false;
     std::string error;
-    double wall = 0, cpu = 0, peakAllMb = 0, peakWorkersMb = 0;
+    double wall = 0, cpu = 0, peakAllMb = 0, peakWorkersMb = 0, peakWorkersPssMb = 0, workersOnceMb = 0;
     std::size_t workers = 0, mostAtOnce = 0;
     PlainRead plain;
 };
@@ -242,6 +327,8 @@ ChainRun RunChain(const Discipline& d, int scale)
     run.cpu = CpuSeconds(after) - CpuSeconds(before);
     run.peakAllMb = sampler.PeakAllMb();
     run.peakWorkersMb = sampler.PeakWorkersMb();
+    run.peakWorkersPssMb = sampler.PeakWorkersPssMb();
+    run.workersOnceMb = sampler.PeakWorkersOnceMb();
     run.workers = sampler.Workers();
     run.mostAtOnce = sampler.MostWorkersAtOnce();
     const bool succeeded = output.find("OnProcessInfo " + series + " " + key + " 1") != std::string::npos;
@@ -271,8 +358,8 @@ int main(int argc, char** argv)
     }
     const HostChainKit::InstalledLibraries libraries;
     if (!libraries.Ok()) return std::fprintf(stderr, "ChainBench: the installed libraries could not be written\n"), 1;
-    std::printf("%-6s %5s %8s %8s %8s %10s %10s %8s %8s %10s %8s\n", "kind", "scale", "wall s", "CPU s", "wall/CPU",
-                "all MB", "workers MB", "workers", "at once", "plain ms", "rows");
+    std::printf("%-6s %5s %8s %8s %8s %10s %10s %10s %10s %8s %8s %10s %8s\n", "kind", "scale", "wall s", "CPU s", "wall/CPU",
+                "all MB", "workers MB", "once MB", "PSS MB", "workers", "at once", "plain ms", "rows");
     int failed = 0;
     for (const Discipline& d : Disciplines()) {
         if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), d.kind) == kinds.end()) continue;
@@ -283,14 +370,19 @@ int main(int argc, char** argv)
                 ++failed;
                 continue;
             }
-            std::printf("%-6s %4sx %8.2f %8.2f %8.2f %10.0f %10.0f %8zu %8zu %10.2f %8lld\n", d.kind, scale.c_str(), r.wall, r.cpu,
-                        r.wall / r.cpu, r.peakAllMb, r.peakWorkersMb, r.workers, r.mostAtOnce, r.plain.seconds * 1000, r.plain.rows);
+            std::printf("%-6s %4sx %8.2f %8.2f %8.2f %10.0f %10.0f %10.0f %10.0f %8zu %8zu %10.2f %8lld\n", d.kind, scale.c_str(),
+                        r.wall, r.cpu, r.wall / r.cpu, r.peakAllMb, r.peakWorkersMb, r.workersOnceMb, r.peakWorkersPssMb, r.workers,
+                        r.mostAtOnce, r.plain.seconds * 1000, r.plain.rows);
             const std::string at = std::string(d.kind) + " at " + scale + "x";
             TestKit::PrintGoalRow("chain wall beside its CPU, " + at, r.wall, r.cpu, "s", "<= 2x the CPU",
                                   r.wall <= kWallPerCpuGoal * r.cpu);
-            if (scale == "10")
-                TestKit::PrintGoalRow("workers' peak together, " + at, r.peakWorkersMb, kWorkersPeakGoalMb, "MB",
-                                      "<= 300 MB", r.peakWorkersMb <= kWorkersPeakGoalMb);
+            if (scale == "10") {
+                // Each page once; the proportional share where the page frames cannot be read.
+                const bool once = r.workersOnceMb >= 0;
+                const double together = once ? r.workersOnceMb : r.peakWorkersPssMb;
+                TestKit::PrintGoalRow(std::string("workers' peak together (") + (once ? "each page once" : "PSS") + "), " + at,
+                                      together, kWorkersPeakGoalMb, "MB", "<= 300 MB", together <= kWorkersPeakGoalMb);
+            }
         }
     }
     std::printf("goals: wall/CPU <= %.1f at every scale; cost linear in the scale; workers' peak together <= %.0f MB at 10x\n",
