@@ -102,12 +102,13 @@ TEST_F(ModelUpload, TheConfiguredStoreAddressIsUsedWithoutTrailingSlashes)
     EXPECT_EQ(Stored(storedId), AddinTestKit::SampleBytes(1000, 9));
 }
 
-// A stop (a pause, the worker's exit) ends an upload over a slow link after the chunk under way; the
+// A stop (a pause, the worker's exit) ends an upload after the chunk under way; the
 // project's next upload starts afresh. The store's address is the program folder's file, as above.
 TEST_F(ModelUpload, AStoppedUploadSendsNoFurtherChunkAndTheNextOneStartsAfresh)
 {
     TestKit::LoopbackHttpServer relay(Server()->Port());
-    relay.SetPace(300);
+    // The first request is held until the stop has been asked: the chunk under way when it comes.
+    relay.HoldFor("POST ");
     const CString ini = os::GetProgramFolder() + L"config/ServicesTime.ini";
     os::CreateDirectory(os::GetProgramFolder() + L"config");
     ASSERT_TRUE(os::WriteFile(ini, "[FILEUPDOWN]\r\nHOSTPORT=" + relay.BaseUrl() + "\r\n"));
@@ -117,15 +118,16 @@ TEST_F(ModelUpload, AStoppedUploadSendsNoFurtherChunkAndTheNextOneStartsAfresh)
     bool stored = true;
     CString storedId;
     std::thread upload([&] { stored = up->UploadNamed3DFile(1, m_key, path, storedId); });
-    for (int i = 0; i < 3000 && relay.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool held = relay.WaitHeld(30000);
     up->StopUploads(1, m_key);
+    relay.Release();
     upload.join();
+    ASSERT_TRUE(held);
     const std::size_t sent = relay.RequestCount();
     EXPECT_FALSE(stored);
     EXPECT_GE(sent, 1u);
     EXPECT_LE(sent, 2u) << "the chunk under way, at most";
 
-    relay.SetPace(0);
     const CString small = W(m_temp.Path() + "/small.hsf");
     ASSERT_TRUE(os::WriteFile(small, AddinTestKit::SampleBytes(1000, 5)));
     EXPECT_TRUE(up->UploadNamed3DFile(1, m_key, small, storedId));
