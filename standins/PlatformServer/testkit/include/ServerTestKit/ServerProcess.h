@@ -16,7 +16,9 @@ struct ServerProcessOptions {
     // Else this folder, kept: a second process on it restarts the server over the same database
     // and store (after Kill, as a crashed server would leave them).
     std::string workDir;
-    std::chrono::milliseconds readyTimeout{20000};
+    // The server is ready in well under a second; the bound is for a machine stalled by its disk, where
+    // several servers started at once in a parallel test run once waited past 20 s.
+    std::chrono::milliseconds readyTimeout{60000};
 };
 
 // Starts the PlatformServer program from the program folder (the folder of the running test
