@@ -309,7 +309,8 @@ TEST(GridOnScreen, PaintTimeOfManyRowsAgainstFew)
         grid.Create(&view);
         ASSERT_TRUE(frame.CreateFrame(Size{800, 500}));
         grid.MoveWindow(Rect{0, 0, 780, 440});
-        PumpEvents();
+        // Under a window manager the frame is mapped and sized a little later: the grid shows rows then.
+        ASSERT_TRUE(TestKit::PumpWhile([&grid] { return grid.GetVisibleRowCount() > 1; }));
         auto start = std::chrono::steady_clock::now();
         constexpr int steps = 50;
         for (int i = 0; i < steps; ++i) {
