@@ -88,7 +88,7 @@ function(_kvx_test_pch_host host)
 endfunction()
 
 function(kvx_tests name)
-  cmake_parse_arguments(ARG "" "DIR;LOCK" "LINKS;LABELS;SOURCES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;LOCK;SOURCES;PCH" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -121,21 +121,16 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   endif()
   set_property(TARGET ${name} PROPERTY KVX_TEST_PROGRAM ON)
   include(GoogleTest)
-  # An empty LABELS value would swallow the next property name, so it is only given when set.
   # Dates on the wire are local times (the servers are in China), so every test runs in the zone
   # that the demo data and the expected texts are written for, whatever the machine's own zone.
   set(_props TIMEOUT 600 ENVIRONMENT "TZ=Asia/Shanghai")
-  if(ARG_LABELS)
-    list(APPEND _props LABELS "${ARG_LABELS}")
-  endif()
-  # Tests that share something of the machine no test can choose for itself name one LOCK: ctest
+  # Tests that share something of the machine no test can choose for itself name a LOCK: ctest
   # runs no two tests of one lock at the same time.
   # Tests that drive windows share one display (one xvfb-run) with its one pointer and keyboard focus:
   # a window of one program opening over another's while that one is clicked or typed into takes the
   # input, so GUI tests (label gui) run one at a time.
-  # (One lock a program: a list here would be split into further property names.)
-  if(NOT ARG_LOCK AND "gui" IN_LIST ARG_LABELS)
-    set(ARG_LOCK display-pointer)
+  if("gui" IN_LIST ARG_LABELS AND NOT "display-pointer" IN_LIST ARG_LOCK)
+    list(APPEND ARG_LOCK display-pointer)
   endif()
   # Every on-screen test program sets up its display through the test kit's ScreenTestEnvironment,
   # whose toolkit assertion handler fails the running test.
@@ -145,13 +140,25 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
     target_include_directories(${name} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
     target_compile_definitions(${name} PRIVATE ${wxWidgets_DEFINITIONS})
   endif()
-  if(ARG_LOCK)
-    list(APPEND _props RESOURCE_LOCK "${ARG_LOCK}")
-  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${KVX_BIN_DIR}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${_props})
+  # Labels and locks are lists, which the discovery's PROPERTIES would split into further property
+  # names: they are set on the discovered tests (the list ${name}_TESTS) by a file ctest reads after
+  # the discovery's own.
+  if(ARG_LABELS OR ARG_LOCK)
+    set(_set "")
+    if(ARG_LABELS)
+      string(APPEND _set " LABELS \"${ARG_LABELS}\"")
+    endif()
+    if(ARG_LOCK)
+      string(APPEND _set " RESOURCE_LOCK \"${ARG_LOCK}\"")
+    endif()
+    set(_more ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(CONFIGURE OUTPUT ${_more} CONTENT "foreach(_t IN LISTS ${name}_TESTS)\n  set_tests_properties(\${_t} PROPERTIES${_set})\nendforeach()\n" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_more})
+  endif()
 endfunction()
 
 # On-screen tests against PlatformServer on loopback (label gui, tests/scenario/*.cpp), signed in
