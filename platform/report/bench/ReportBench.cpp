@@ -2,10 +2,10 @@
 // output), beside a plain cairo+pango writer of the same rows on the same pages in the same run:
 // one PangoLayout per column, the rows made as they are drawn, a page forgotten once shown. Prints
 // the seconds (best and median of the rounds), the peak resident memory each adds, the pages and
-// the file sizes, and the engine's ratio to the plain writer. After each size's rounds, report-render
-// on a JSON data file of the same rows (written before, off the clock) beside the plain writer's
-// median: its seconds, its CPU seconds (less swayed by the machine's other work) and the peak resident
-// memory of its whole process.
+// the file sizes, and the engine's ratio to the plain writer. Each round also runs report-render on a
+// JSON data file of the same rows (written before the rounds, off the clock): its median beside the
+// plain writer's, in seconds and CPU seconds (less swayed by the machine's other work), and the peak
+// resident memory of its whole process.
 //
 //     ReportBench [rows ...]     (default 5000 50000 500000)
 #include <cairo-pdf.h>
@@ -337,6 +337,23 @@ RenderRun Render(const std::string& data, const std::string& pdf)
     return run;
 }
 
+// The median time and CPU time of report-render's runs and the highest peak; a failed run fails them all.
+RenderRun MedianRun(const std::vector<RenderRun>& runs)
+{
+    RenderRun median;
+    TestKit::BenchRounds seconds, cpu;
+    for (const RenderRun& run : runs) {
+        if (run.seconds < 0) return RenderRun{};
+        seconds.seconds.push_back(run.seconds);
+        cpu.seconds.push_back(run.cpuSeconds);
+        median.peakMb = std::max(median.peakMb, run.peakMb);
+    }
+    if (runs.empty()) return RenderRun{};
+    median.seconds = seconds.Median();
+    median.cpuSeconds = cpu.Median();
+    return median;
+}
+
 // The rounds of one writer at one size.
 struct Rounds {
     std::vector<Run> runs;
@@ -374,8 +391,6 @@ int main(int argc, char** argv)
     }
     const std::string path = "/tmp/ReportBench-" + std::to_string(getpid()) + ".pdf";
     const std::string data = "/tmp/ReportBench-" + std::to_string(getpid()) + ".json";
-    // report-render runs right after the rounds of its size, so its peer was measured minutes, not a
-    // whole bench, before it.
     std::vector<std::string> renderLines;
     std::vector<std::function<void()>> goalRows;
     std::printf("%8s %6s | %9s %9s %8s %10s | %9s %9s %8s %10s | %6s %6s\n", "rows", "rounds", "engine s", "median", "peak MB",
@@ -384,28 +399,32 @@ int main(int argc, char** argv)
         const int rounds = rows <= 5000 ? 5 : rows <= 50000 ? 3 : 1;
         Rounds engine, plain;
         int enginePages = 0, plainPages = 0;
+        // report-render takes its turn in each round, after the two writers, on the same rows.
+        const bool haveData = WriteRenderData(rows, data);
+        std::vector<RenderRun> renders;
         for (int round = 0; round < rounds; ++round) {
             plain.runs.push_back(Measure([&] { return PlainPdf(rows, geo, path); }, path));
             engine.runs.push_back(Measure([&] { return EnginePdf(rows, path); }, path));
             enginePages = engine.runs.back().pages;
             plainPages = plain.runs.back().pages;
+            if (haveData) renders.push_back(Render(data, path));
+            unlink(path.c_str());
         }
+        unlink(data.c_str());
         const TestKit::BenchRounds e = engine.Seconds(), p = plain.Seconds();
         std::printf("%8d %6d | %9.2f %9.2f %8.1f %10ld | %9.2f %9.2f %8.1f %10ld | %6.2f %6.2f  (pages %d and %d; CPU s median %.2f and %.2f)\n",
                     rows, rounds, e.Best(), e.Median(), engine.Peak(), engine.runs.back().bytes, p.Best(), p.Median(), plain.Peak(),
                     plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages, plainPages,
                     engine.CpuMedian(), plain.CpuMedian());
         std::fflush(stdout);
-        // report-render, one run a size, beside the plain writer's median of the same rows.
+        // report-render's median beside the plain writer's, of the same rounds.
         char line[256];
-        if (!WriteRenderData(rows, data)) {
+        if (!haveData) {
             std::snprintf(line, sizeof line, "%8d | the data file cannot be written", rows);
             renderLines.push_back(line);
             continue;
         }
-        const RenderRun r = Render(data, path);
-        unlink(path.c_str());
-        unlink(data.c_str());
+        const RenderRun r = MedianRun(renders);
         if (r.seconds < 0) {
             std::snprintf(line, sizeof line, "%8d | report-render failed", rows);
             renderLines.push_back(line);
@@ -415,13 +434,14 @@ int main(int argc, char** argv)
         std::snprintf(line, sizeof line, "%8d | %9.2f %9.2f %14.1f | %9.2f %9.2f %8.1f | %6.2f %6.2f", rows, r.seconds, r.cpuSeconds,
                       r.peakMb, plainSeconds, plainCpu, plainPeak, r.seconds / plainSeconds, r.cpuSeconds / plainCpu);
         renderLines.push_back(line);
-        goalRows.push_back([=] {
-            const std::string at = " at " + std::to_string(rows) + " rows";
-            TestKit::PrintGoalRow("report-render's time" + at, r.seconds, plainSeconds, "s", "<= 1.0x the plain writer",
-                                  r.seconds <= plainSeconds);
-            if (rows == 500000)
+        // The goals are at 500,000 rows; the smaller sizes are printed above for what they show.
+        if (rows == 500000)
+            goalRows.push_back([=] {
+                const std::string at = " at " + std::to_string(rows) + " rows";
+                TestKit::PrintGoalRow("report-render's time" + at, r.seconds, plainSeconds, "s", "<= 1.0x the plain writer",
+                                      r.seconds <= plainSeconds);
                 TestKit::PrintGoalRow("report-render's peak memory" + at, r.peakMb, plainPeak, "MB", "<= 64 MB", r.peakMb <= 64);
-        });
+            });
     }
     std::printf("\n%8s | %9s %9s %14s | %9s %9s %8s | %6s %6s\n", "rows", "render s", "CPU s", "render peak MB", "plain s",
                 "CPU s", "peak MB", "ratio", "CPU");
