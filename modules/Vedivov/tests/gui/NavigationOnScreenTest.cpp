@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "VedivovStandIns.h"
@@ -20,17 +23,20 @@ namespace {
 using viewer_gui::Settle;
 using viewer_gui::Shot;
 
-uikit::Point Centre(const uikit::Rect& r)
-{
-    return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
+using TestKit::Beside;
+using TestKit::Centre;
 
 // Ctrl+A in the box with the focus: what is typed next replaces the whole text.
 void SelectAllTyped()
 {
     wxUIActionSimulator sim;
     sim.Char('a', wxMOD_CONTROL);
-    Settle();
+    TestKit::PumpWhile([] {
+        auto* box = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus());
+        long from = 0, to = 0;
+        if (box) box->GetSelection(&from, &to);
+        return box && from == 0 && to > 0 && to == box->GetLastPosition();
+    });
 }
 
 // A cockpit of a unit project without a model, its whole period (2024-03-01 .. 2024-12-31) loaded.
@@ -60,14 +66,23 @@ protected:
         data.loaded = true;
         data.loadedUntil = Day(2024, 12, 31);
         frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
-        Settle();
+        WaitPlaced();
     }
     void TearDown() override
     {
         if (GetVedivov()->IsVedivovOpen()) GetVedivov()->CloseVedivov();
-        Settle();
+        WaitClosed();
         ResetVedivovEnv();
     }
+
+    // The loaded cockpit on screen where the window manager put it.
+    void WaitPlaced()
+    {
+        ASSERT_TRUE(TestKit::PumpUntilShown(*frame));
+        uikit::WaitUntilPlaced(*frame);
+    }
+    // The closed cockpit's windows gone.
+    static void WaitClosed() { TestKit::PumpWhile([] { return wxTopLevelWindows.IsEmpty(); }); }
 
     ProjectRecord unit;
     DataStandIn data;
@@ -104,14 +119,16 @@ TEST_F(CockpitOnScreen, TheNavigationBarPlaysTypesAndSeeks)
     // The speed list: two notches down from "1X" pick "4X"; play runs at it.
     const uikit::Rect speed = bar.GetButtonRect(bar.IndexOf(kCmdSpeed));
     ASSERT_TRUE(uikit::SimulateWheel(bar, Centre(speed), -2));
-    Settle();
+    TestKit::PumpWhile([&] { return bar.GetSpeedIndex() == 4; });
     EXPECT_EQ(bar.GetSpeedIndex(), 4);
     ASSERT_TRUE(uikit::SimulateClick(bar, Centre(play)));
-    Settle();
+    TestKit::PumpWhile([&] { return !frame->IsPaused(); });
     EXPECT_FALSE(frame->IsPaused());
     EXPECT_EQ(frame->GetTimerInterval(kPlayTimer), 33u);
-    ASSERT_TRUE(uikit::SimulateClick(bar, Centre(play)));
-    Settle();
+    // Played a moment, then paused.
+    TestKit::PumpWhile([&] { return frame->GetCurrentTime() > Day(2024, 3, 1); });
+    ASSERT_TRUE(uikit::SimulateClick(bar, Beside(Centre(play))));
+    TestKit::PumpWhile([&] { return frame->IsPaused(); });
     EXPECT_TRUE(frame->IsPaused());
     EXPECT_GT(frame->GetCurrentTime(), Day(2024, 3, 1));
 
@@ -120,14 +137,14 @@ TEST_F(CockpitOnScreen, TheNavigationBarPlaysTypesAndSeeks)
     ASSERT_TRUE(uikit::SimulateClick(time, uikit::Point{20, 8}));
     SelectAllTyped();
     ASSERT_TRUE(uikit::SimulateTyping(L"2024-05-10\r"));
-    Settle();
+    TestKit::PumpWhile([&] { return frame->GetCurrentTime() == Day(2024, 5, 10); });
     EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 5, 10));
     // One after the period's end: the message, and the control shows the current time again.
     prompter.ExpectBox(L"请输入介于开始时间与结束时间之间的时间！", uikit::IDOK);
     ASSERT_TRUE(uikit::SimulateClick(time, uikit::Point{20, 8}));
     SelectAllTyped();
     ASSERT_TRUE(uikit::SimulateTyping(L"2025-02-01\r"));
-    Settle();
+    TestKit::PumpWhile([&] { return prompter.AllAnswered() && time.GetDisplayText() == time.FormatTime(Day(2024, 5, 10)); });
     EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 5, 10));
     EXPECT_EQ(time.GetTime(), Day(2024, 5, 10));
     EXPECT_TRUE(prompter.AllAnswered());
@@ -140,21 +157,21 @@ TEST_F(CockpitOnScreen, TheNavigationBarPlaysTypesAndSeeks)
     const uikit::Point middle{10 + (client.cx - 20) / 2, (band.top + band.bottom) / 2};
     const uikit::Rect screen = bar.GetWindowRect();
     ASSERT_TRUE(uikit::SimulateMouseMove(uikit::Point{screen.left + middle.x, screen.top + middle.y}));
-    Settle();
+    TestKit::PumpWhile([&] { return uikit::GetWindowCursor(bar) == uikit::Cursor::Hand; });
     EXPECT_EQ(uikit::GetWindowCursor(bar), uikit::Cursor::Hand);
     ASSERT_TRUE(uikit::SimulateClick(bar, middle));
-    Settle();
+    TestKit::PumpWhile([&] { return std::abs(bar.GetProgress() - 50) <= 1; });
     EXPECT_NEAR(bar.GetProgress(), 50, 1);
     EXPECT_NEAR(frame->GetCurrentTime().m_dt - Day(2024, 3, 1).m_dt, days / 2, 3);
     const uikit::Point quarter{10 + (client.cx - 20) / 4, middle.y};
-    ASSERT_TRUE(uikit::SimulateDrag(bar, middle, quarter));
-    Settle();
+    ASSERT_TRUE(uikit::SimulateDrag(bar, Beside(middle), quarter));
+    TestKit::PumpWhile([&] { return !bar.IsDragging() && std::abs(bar.GetProgress() - 25) <= 1; });
     EXPECT_FALSE(bar.IsDragging());
     EXPECT_NEAR(bar.GetProgress(), 25, 1);
     EXPECT_NEAR(frame->GetCurrentTime().m_dt - Day(2024, 3, 1).m_dt, days / 4, 3);
     EXPECT_EQ(time.GetTime(), frame->GetCurrentTime());
     ASSERT_TRUE(uikit::SimulateMouseMove(uikit::Point{screen.left + middle.x, screen.top + 50}));
-    Settle();
+    TestKit::PumpWhile([&] { return uikit::GetWindowCursor(bar) == uikit::Cursor::Arrow; });
     EXPECT_EQ(uikit::GetWindowCursor(bar), uikit::Cursor::Arrow);
     const std::string seeked = Shot("VedivovNavigationSeeked.png");
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(seeked)));
@@ -164,7 +181,7 @@ TEST_F(CockpitOnScreen, TheNavigationBarPlaysTypesAndSeeks)
 
     // Stop: back at the period start, previous disabled.
     ASSERT_TRUE(uikit::SimulateClick(bar, Centre(bar.GetButtonRect(bar.IndexOf(kCmdStop)))));
-    Settle();
+    TestKit::PumpWhile([&] { return frame->GetCurrentTime() == Day(2024, 3, 1) && !bar.IsPreviousEnabled(); });
     EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 3, 1));
     EXPECT_FALSE(bar.IsPreviousEnabled());
     EXPECT_EQ(bar.GetButtonLook(bar.IndexOf(kCmdPrevious)), 0);
@@ -181,7 +198,7 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
     EXPECT_FALSE(box.Radio(CPTModeDlg::IDC_DE).IsWindowVisible());  // no norm items yet: 清单 alone
     EXPECT_EQ(tasks.GetItemKind(), 2);
     GetVedivov()->CloseVedivov();
-    Settle();
+    WaitClosed();
 
     data.deTasks = {Task(L"5-12", L"1", Day(2024, 3, 4), Day(2024, 3, 8), Day(2024, 3, 4), Day(2024, 3, 9)),
                     Task(L"5-13", L"2", Day(2024, 4, 4), Day(2024, 4, 8), Day(2024, 4, 4), Day(2024, 4, 9))};
@@ -191,7 +208,7 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
     frame = static_cast<CVedivovShow*>(GetVedivov())->GetFrame();
     ASSERT_NE(frame, nullptr);
     frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
-    Settle();
+    WaitPlaced();
     CPlanTaskBar& both = frame->GetPlanTaskBar();
     CPTModeDlg& modes = both.GetModeBox();
     ASSERT_TRUE(modes.Radio(CPTModeDlg::IDC_QD).IsWindowVisible());
@@ -202,7 +219,7 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
 
     const size_t logged = functionLog.records.size();
     ASSERT_TRUE(uikit::SimulateClick(modes.Radio(CPTModeDlg::IDC_DE), uikit::Point{8, 8}));
-    Settle();
+    TestKit::PumpWhile([&] { return both.GetItemKind() == 3 && both.GetItemCount() == 8; });
     EXPECT_EQ(both.GetItemKind(), 3);
     ASSERT_EQ(both.GetItemCount(), 8);  // two floors
     EXPECT_EQ(both.GetGrid().GetCell(2, kColCode)->GetValue().GetText(), L"5-12");
@@ -216,7 +233,7 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
     EXPECT_EQ(both.GetItem(4).start, COleDateTime(2024, 12, 31, 12, 0, 0));
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovModeBox.png"))));
     ASSERT_TRUE(uikit::SimulateClick(modes.Radio(CPTModeDlg::IDC_QD), uikit::Point{8, 8}));
-    Settle();
+    TestKit::PumpWhile([&] { return both.GetItemKind() == 2 && both.GetItemCount() == 4; });
     EXPECT_EQ(both.GetItemKind(), 2);
     EXPECT_EQ(both.GetItemCount(), 4);
 
@@ -224,10 +241,10 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
     CNavigationBar& bar = frame->GetNavigationBar();
     const uikit::Rect play = bar.GetButtonRect(bar.IndexOf(kCmdPlay));
     ASSERT_TRUE(uikit::SimulateClick(bar, Centre(play)));
-    Settle();
+    TestKit::PumpWhile([&] { return !modes.SettingsButton().IsWindowEnabled(); });
     EXPECT_FALSE(modes.SettingsButton().IsWindowEnabled());
-    ASSERT_TRUE(uikit::SimulateClick(bar, Centre(play)));
-    Settle();
+    ASSERT_TRUE(uikit::SimulateClick(bar, Beside(Centre(play))));
+    TestKit::PumpWhile([&] { return modes.SettingsButton().IsWindowEnabled(); });
     EXPECT_TRUE(modes.SettingsButton().IsWindowEnabled());
     prompter.ExpectDialog([](uikit::Dialog& dialog) {
         auto& settings = static_cast<CPTShowSettingDlg&>(dialog);
@@ -236,7 +253,7 @@ TEST_F(CockpitOnScreen, TheModeBoxSwitchesBetweenBillAndNormTasks)
         return uikit::IDOK;
     });
     ASSERT_TRUE(uikit::SimulateClick(modes.SettingsButton(), uikit::Point{10, 8}));
-    Settle();
+    TestKit::PumpWhile([&] { return prompter.AllAnswered() && both.GetItemCount() == 2; });
     EXPECT_TRUE(prompter.AllAnswered());
     EXPECT_EQ(frame->GetTimeType(), 0);
     EXPECT_EQ(both.GetItemCount(), 2);  // plan rows only
@@ -249,12 +266,13 @@ TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
 {
     CPlanTaskBar& tasks = frame->GetPlanTaskBar();
     tasks.SetGridWidth(60);
+    // Where the toolkit moves the chart beside the narrower grid: nothing tells when it has.
     Settle();
     uikit::DateTimeCtrl& time = frame->GetNavigationBar().GetTimeControl();
     ASSERT_TRUE(uikit::SimulateClick(time, uikit::Point{20, 8}));
     SelectAllTyped();
     ASSERT_TRUE(uikit::SimulateTyping(L"2024-03-10\r"));
-    Settle();
+    TestKit::PumpWhile([&] { return frame->GetCurrentTime() == Day(2024, 3, 10); });
     ASSERT_EQ(frame->GetCurrentTime(), Day(2024, 3, 10));
     auto& chart = static_cast<CQXGanttChart&>(tasks.GetChart());
     ASSERT_EQ(chart.GetItemCount(), 4);  // the group's two rows, the task's plan and actual rows
@@ -263,10 +281,10 @@ TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
     // Ctrl and the wheel over the chart, a notch towards the user: a scale step out, so the dates fit.
     const int scale = chart.GetScaleIndex();
     ASSERT_TRUE(uikit::SimulateWheel(chart, uikit::Point{100, chart.GetChartArea().top + 10}, -1, uikit::MK_CONTROL));
-    Settle();
+    TestKit::PumpWhile([&] { return chart.GetScaleIndex() == scale - 1; });
     EXPECT_EQ(chart.GetScaleIndex(), scale - 1);
+    // Drawn by the screenshot, which brings the frame's painting up to date first.
     chart.GotoDateTime(Day(2024, 3, 1));
-    Settle();
 
     const std::string image = Shot("VedivovGantt.png");
     ASSERT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(image)));
@@ -297,13 +315,12 @@ TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
     EXPECT_GT(glyphs, 20);
 
     // The hand over a bar's end, the arrow again away from the bars.
-    const auto moveTo = [&](int cx, int cy) {
+    const auto moveTo = [&](int cx, int cy, uikit::Cursor cursor) {
         ASSERT_TRUE(uikit::SimulateMouseMove(uikit::Point{onScreen.left + cx, onScreen.top + cy}));
-        Settle();
+        TestKit::PumpWhile([&] { return uikit::GetWindowCursor(chart) == cursor; });
+        EXPECT_EQ(uikit::GetWindowCursor(chart), cursor);
     };
-    moveTo(bar.right - 1, (bar.top + bar.bottom) / 2);
-    EXPECT_EQ(uikit::GetWindowCursor(chart), uikit::Cursor::Hand);
-    moveTo(bar.right + 40, chart.GetChartArea().bottom - 10);
-    EXPECT_EQ(uikit::GetWindowCursor(chart), uikit::Cursor::Arrow);
+    moveTo(bar.right - 1, (bar.top + bar.bottom) / 2, uikit::Cursor::Hand);
+    moveTo(bar.right + 40, chart.GetChartArea().bottom - 10, uikit::Cursor::Arrow);
 
 }

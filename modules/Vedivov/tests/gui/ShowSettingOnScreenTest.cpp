@@ -22,7 +22,6 @@ TEST(ShowSettingOnScreen, TheSettingsDialogShowsItsRules)
     prompter.ExpectDialog([](uikit::Dialog& d) {
         auto& s = static_cast<CShowSettingDlg&>(d);
         s.Spin(CShowSettingDlg::IDC_GREEN_SPIN).ClickUp();
-        viewer_gui::Settle();
         EXPECT_TRUE(d.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("VedivovStandInSettings.png"))));
         d.OnCommand(uikit::IDOK);
         return d.GetEndCode();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+
+#include <wx/toplevel.h>
 
 #include "ModelStory/StoryScene.h"
 #include "VedivovStandIns.h"
@@ -18,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
-using viewer_gui::Settle;
 using viewer_gui::Shot;
 
 // The left column as the cockpit splits it: the value-curve bar a third of the two bars and 80 pixels,
@@ -86,7 +88,7 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     CVedivovFrame* frame = static_cast<CVedivovShow*>(GetVedivov())->GetFrame();
     ASSERT_NE(frame, nullptr);
     CVedivovView& view = frame->GetView();
-    Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(view));
     view.FireTimer(kLoadTimer);
     ASSERT_TRUE(view.IsModelLoaded());
 
@@ -121,7 +123,10 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     frame->SetCurrentTime(Day(2024, 5, 10));
     EXPECT_GT(view.GetLastRedCount(), 0);
     EXPECT_GT(view.GetLastGreenCount(), 0);
-    Settle();
+    // Laid out where the window manager put it (the view renders itself into the picture).
+    uikit::WaitUntilPlaced(*frame);
+    CPlanTaskBar& tasks = frame->GetPlanTaskBar();
+    TestKit::PumpWhile([&] { return std::abs(tasks.GetGrid().GetClientSize().cx - tasks.GetGridWidth()) <= 4; });
 
     const std::string image = Shot("VedivovView.png");
     ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(image)));
@@ -132,7 +137,6 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     // The Gantt's grid pane its columns and 24 pixels for a vertical scroll bar, however narrow the bar
     // was while the frame laid it out; at the column's split its rows fit it, no scroll bar shows and
     // the grid has the whole pane (its border off).
-    CPlanTaskBar& tasks = frame->GetPlanTaskBar();
     EXPECT_EQ(tasks.GetGridWidth(), 110 + 95 + 3 * 76 + 24);
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
     const std::string cockpit = Shot("VedivovStandInCockpit.png");
@@ -157,7 +161,7 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     ASSERT_EQ(viewBar.GetButton(pan).id, kCmdPan);
     const uikit::Rect panRect = viewBar.GetButtonRect(pan);
     ASSERT_TRUE(uikit::SimulateClick(viewBar, uikit::Point{(panRect.left + panRect.right) / 2, (panRect.top + panRect.bottom) / 2}));
-    Settle();
+    TestKit::PumpWhile([&] { return viewBar.GetButton(pan).checked; });
     EXPECT_TRUE(viewBar.GetButton(pan).checked);
     EXPECT_FALSE(viewBar.GetButton(orbit).checked);
     const viewer_gui::Image screen(cockpit);
@@ -167,11 +171,12 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     ASSERT_TRUE(ClickTaskBarInView(tasks));
     CPTDetailDlg* popup = tasks.GetLastPopup();
     ASSERT_NE(popup, nullptr);
-    Settle();
+    EXPECT_TRUE(TestKit::PumpUntilShown(*popup));
+    TestKit::PumpWhile([&] { return popup->GetGrid().GetRowCount() == 3; });
     EXPECT_EQ(popup->GetGrid().GetRowCount(), 3);
     EXPECT_TRUE(popup->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInPopup.png"))));
     popup->Deactivate();
-    Settle();
+    TestKit::PumpWhile([&] { return tasks.GetLastPopup() == nullptr; });
     EXPECT_EQ(tasks.GetLastPopup(), nullptr);
 
     // The value curves follow the time: both series, the values of May.
@@ -197,11 +202,10 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     // components still red and green.
     CColorStyleCtrDlg& tones = frame->GetColorStyleBox();
     ASSERT_TRUE(uikit::SimulateClick(tones.Radio(CColorStyleCtrDlg::IDC_CONTRAST), uikit::Point{8, 10}));
-    Settle();
+    TestKit::PumpWhile([&] { return frame->GetColorStyle() == 1; });
     EXPECT_EQ(frame->GetColorStyle(), 1);
     EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 3, 1));
     frame->SetCurrentTime(Day(2024, 5, 10));
-    Settle();
     const std::string contrast = Shot("VedivovContrastView.png");
     ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(contrast)));
     const viewer_gui::Image grey(contrast);
@@ -212,13 +216,16 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_GT(grey.RedPixels(), 100u);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInContrast.png"))));
     ASSERT_TRUE(uikit::SimulateClick(tones.Radio(CColorStyleCtrDlg::IDC_DEFAULT), uikit::Point{8, 10}));
-    Settle();
+    TestKit::PumpWhile([&] { return frame->GetColorStyle() == 0; });
     EXPECT_EQ(frame->GetColorStyle(), 0);
 
     // Made taller, the cockpit splits its column again by the same rule.
     const int curveHeight = frame->GetPaneHeight(&curves);
     frame->SetFrameSize(uikit::Size{kFrameWidth, kFrameHeight + 120});
-    Settle();
+    TestKit::PumpWhile([&] {
+        const uikit::Rect bar = curves.GetWindowRect(), box = curves.TextBox().GetWindowRect();
+        return frame->GetPaneHeight(&curves) > curveHeight && box.top >= bar.top && box.bottom <= bar.bottom;
+    });
     EXPECT_GT(frame->GetPaneHeight(&curves), curveHeight);
     ExpectColumnSplit(*frame);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInTaller.png"))));
@@ -227,6 +234,6 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     frame->SetCurrentTime(Day(2024, 3, 1));
     GetVedivov()->CloseVedivov();
     EXPECT_FALSE(GetVedivov()->IsVedivovOpen());
-    Settle();
+    TestKit::PumpWhile([] { return wxTopLevelWindows.IsEmpty(); });
     ResetVedivovEnv();
 }

@@ -26,6 +26,7 @@
 #include "TestKit/XWindows.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Window.h"
 
 namespace TestKit {
 
@@ -49,6 +50,30 @@ bool PumpWhile(Done done, int rounds = 200)
     }
     return false;
 }
+
+// Pumps until the window is on screen with a size (false when it did not come within the rounds).
+inline bool PumpUntilShown(uikit::Window& w, int rounds = 200)
+{
+    return PumpWhile([&] { return w.GetPeer() && w.GetPeer()->IsShownOnScreen() && w.GetWindowRect().Width() > 1; }, rounds);
+}
+
+// Has the window drawn afresh, its children with it, and pumps until it has painted: a screenshot taken
+// then shows what it holds now (false when no paint came within the rounds).
+inline bool PumpUntilPainted(wxWindow* peer, int rounds = 200)
+{
+    if (!peer) return false;
+    int paints = 0;
+    const auto count = [&paints](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    };
+    peer->Bind(wxEVT_PAINT, count);
+    peer->Refresh();
+    const bool painted = PumpWhile([&] { return paints > 0; }, rounds);
+    peer->Unbind(wxEVT_PAINT, count);
+    return painted;
+}
+inline bool PumpUntilPainted(uikit::Window& w, int rounds = 200) { return PumpUntilPainted(w.GetPeer(), rounds); }
 
 // Where a test leaves its screenshot: the build folder above the programs.
 inline CString ShotPath(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
@@ -93,6 +118,10 @@ inline void ClickWithoutPumping(uikit::Point at)
 }
 
 inline uikit::Point Centre(const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A point beside one just clicked, for a click of its own: to the toolkit a press within 5 pixels of the
+// last one and soon after it is the second of a double click.
+inline uikit::Point Beside(uikit::Point p) { return uikit::Point{p.x + 7, p.y}; }
 
 // A point on item `row` (from 0) of the menu a menu button drops under itself (the kit's menu rows are
 // 30 pixels high), for a click at the item.
