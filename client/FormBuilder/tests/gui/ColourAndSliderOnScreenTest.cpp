@@ -54,7 +54,7 @@ TEST(ColourAndSliderOnScreen, ThePalettesPicksAndTheThumbsMovesReachTheListener)
     scale->SetRange(0, 20);
     EXPECT_EQ(mgr.ShowWindow(true), 1);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    uikit::WaitUntilPlaced(*frame);
 
     // The button's press opens the palette; a cell chooses its colour.
     const uikit::Rect button = ScreenRectOf(*colour);
@@ -63,7 +63,7 @@ TEST(ColourAndSliderOnScreen, ThePalettesPicksAndTheThumbsMovesReachTheListener)
         return colour->GetPaletteWindow() && colour->GetPaletteWindow()->GetPeer() &&
                colour->GetPaletteWindow()->GetPeer()->IsShownOnScreen();
     }));
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*colour->GetPaletteWindow()));
     const uikit::Rect palette = ScreenRectOf(*colour->GetPaletteWindow());
     EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{std::min(button.left, palette.left), std::min(button.top, palette.top),
                                                   std::max(button.right, palette.right), std::max(button.bottom, palette.bottom)},
@@ -78,7 +78,7 @@ TEST(ColourAndSliderOnScreen, ThePalettesPicksAndTheThumbsMovesReachTheListener)
     script.ExpectColour(uikit::Rgb(200, 100, 50));
     ASSERT_TRUE(uikit::SimulateClick(*colour, uikit::Point{button.Width() / 2, button.Height() / 2}));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return colour->IsPaletteOpen() && colour->GetPaletteWindow()->GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*colour->GetPaletteWindow()));
     const uikit::Point other = TestKit::Centre(colour->GetOtherButtonRect());
     ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{palette.left + other.x, palette.top + other.y}));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return heard.clicks == 2; }));

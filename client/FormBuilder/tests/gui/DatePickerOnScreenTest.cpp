@@ -22,15 +22,22 @@ TEST(DatePickerOnScreen, TheCalendarDropsDownWithChineseDayNames)
     date->SetTime(COleDateTime(2024, 5, 6, 0, 0, 0));
     dialog.ShowModeless(nullptr);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    uikit::WaitUntilPlaced(dialog);
     wxWindow* drop = date->GetPeer() ? date->GetPeer()->FindWindow(2) : nullptr;
     ASSERT_NE(drop, nullptr);
     const wxPoint at = date->GetPeer()->ScreenToClient(drop->GetScreenRect().GetPosition());
     ASSERT_TRUE(uikit::SimulateClick(*date, uikit::Point{at.x + drop->GetSize().x / 2, at.y + drop->GetSize().y / 2}));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return date->GetCalendar() != nullptr; }));
-    TestKit::Settle();
     auto* calendar = dynamic_cast<GUI::GUICalendar*>(date->GetCalendar());
     ASSERT_NE(calendar, nullptr);
+    // The calendar's popup, on screen and drawn.
+    wxWindow* popup = nullptr;
+    ASSERT_TRUE(TestKit::PumpWhile([&] {
+        for (wxWindow* child : drop->GetChildren())
+            if (child->IsShownOnScreen()) popup = child;
+        return popup != nullptr;
+    }));
+    EXPECT_TRUE(TestKit::PumpUntilPainted(popup));
     EXPECT_EQ(calendar->GetWeekdayCaptions().front(), L"日");
     uikit::Rect area = ScreenRectOf(dialog);
     area.bottom += 240;

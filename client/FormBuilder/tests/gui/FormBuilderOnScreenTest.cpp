@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -121,7 +124,7 @@ struct SampleOnScreen : ::testing::Test {
         FillTree(*Control<CThreeStateTree>(mgr, L"tree"));
         EXPECT_EQ(mgr.ShowWindow(true), 1);
         ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
-        TestKit::Settle();
+        uikit::WaitUntilPlaced(*frame);
     }
 };
 
@@ -158,7 +161,7 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     EXPECT_EQ(uikit::GetWindowCursor(*bar), uikit::Cursor::SplitHorizontal);
     const int before = bar->GetWindowRect().left;
     ASSERT_TRUE(uikit::SimulateDrag(*bar, uikit::Point{3, 50}, uikit::Point{23, 50}));
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return !bar->IsDragging() && heard.Has("splitter") && bar->GetWindowRect().left > before + 10; });
     EXPECT_FALSE(bar->IsDragging());
     EXPECT_EQ(uikit::GetCapture(), nullptr);
     EXPECT_FALSE(bar->GetDragFeedback().IsShown());
@@ -175,7 +178,7 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
 
     auto* tabs = Control<GUI::CNotifyTab>(mgr, L"tabs");
     tabs->SetActiveTab(1);
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return tabs->IsPageShown(1) && !tabs->IsPageShown(0) && heard.Has("tab"); });
     EXPECT_TRUE(tabs->IsPageShown(1));
     EXPECT_FALSE(tabs->IsPageShown(0));
     EXPECT_TRUE(heard.Has("tab"));
@@ -186,7 +189,7 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     const int gridWidth = grid->GetWindowRect().Width();
     frame->GetPeer()->SetClientSize(900, 600);
     EXPECT_TRUE(TestKit::PumpWhile([&] { return grid->GetWindowRect().Width() > gridWidth; }));
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*frame));
     EXPECT_TRUE(frame->SaveScreenshot(TestKit::ShotPath(L"FormBuilderFrame.png")));
 }
 
@@ -217,7 +220,7 @@ TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
 
     // The right half of the cell's split button, with the real mouse on the current cell.
     grid->SetCurSel(4, 1);
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*grid));
     const uikit::Rect split = GUI::CNotifyGridComboButtonItemBase::SplitButtonRect(*cell);
     const uikit::Point dropPart{split.right - 4, (split.top + split.bottom) / 2};
     ASSERT_TRUE(uikit::SimulateClick(*grid, dropPart));
@@ -228,7 +231,9 @@ TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
     ASSERT_TRUE(tree->IsOpen());
     uikit::Window* host = tree->GetDropHost();
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return host->GetPeer() && host->GetPeer()->IsShownOnScreen(); }));
+    ASSERT_TRUE(TestKit::PumpUntilShown(*host));
+    TestKit::PumpWhile([&] { return ScreenRectOf(*host).Height() == 3 * 21; });
+    // The grid's overlay scroll bar, woken by the pointer, settles into its thin look: nothing tells when.
     TestKit::Settle();
     const uikit::Rect drop = ScreenRectOf(*host);
     const uikit::Rect area = ScreenRectOf(*grid);
@@ -250,7 +255,7 @@ TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
     cell->OnClickDropPart(dropPart);
     tree = cell->GetInPlaceTree();
     ASSERT_TRUE(tree->IsOpen());
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(*tree->GetDropHost()));
     ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{20, 10}));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return !tree->IsOpen(); }));
     EXPECT_TRUE(tree->IsEnding());
@@ -269,12 +274,14 @@ TEST_F(SampleOnScreen, TheComboButtonCellsSplitButton)
     auto* cell = dynamic_cast<GUI::CNotifyGridComboButtonItem*>(grid->GetCell(3, 1));
     ASSERT_NE(cell, nullptr);
     grid->SetCurSel(3, 1);
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*grid));
     const uikit::Rect r = cell->GetRect();
     const uikit::Rect split = GUI::CNotifyGridComboButtonItemBase::SplitButtonRect(*cell);
     EXPECT_EQ(split.Width(), 2 * r.Height() - 6);
     const int y = (split.top + split.bottom) / 2;
     const int half = split.Width() / 2;
+    // In the right half, room beside it for a second click.
+    const uikit::Point drop{split.right - half / 2 - 4, y};
     auto list = [&]() -> wxComboBox* {
         for (wxWindow* child : grid->GetPeer()->GetChildren())
             if (auto* combo = dynamic_cast<wxComboBox*>(child); combo && combo->IsShown()) return combo;
@@ -287,24 +294,26 @@ TEST_F(SampleOnScreen, TheComboButtonCellsSplitButton)
     EXPECT_FALSE(grid->IsEditingItem(cell));
     EXPECT_EQ(grid->GetComboItemSelInfo(3, 1), 0u) << "no list open";
 
-    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{split.right - half / 2, y}));
+    ASSERT_TRUE(uikit::SimulateClick(*grid, drop));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return list() != nullptr; }));
     EXPECT_TRUE(heard.Has("griddrop"));
     wxComboBox* shown = list();
     EXPECT_EQ(shown->GetCount(), 2u);
     EXPECT_LE(ScreenRectOf(*grid).left + r.left + shown->GetSize().x, ScreenRectOf(*grid).left + split.left);
     EXPECT_EQ(grid->GetComboItemSelInfo(3, 1), 2u);
+    // As in the combo tree's shot: the overlay scroll bar's look after the pointer's move.
     TestKit::Settle();
     EXPECT_TRUE(uikit::SaveScreenArea(ScreenRectOf(*grid), TestKit::ShotPath(L"FormBuilderSplitButton.png")));
 
     heard.events.clear();
-    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{split.right - half / 2, y}));
+    ASSERT_TRUE(uikit::SimulateClick(*grid, TestKit::Beside(drop)));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("griddrop"); }));
+    // Nothing marks that the list was left alone: a moment for a change to show.
     TestKit::Settle();
     EXPECT_EQ(list(), shown) << "the same options: the open list is untouched";
 
     grid->SetCellOptions(3, 1, std::vector<std::pair<CString, std::uint32_t>>{{L"HRB400", 7}, {L"HRB500", 8}, {L"CRB550", 9}});
-    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{split.right - half / 2, y}));
+    ASSERT_TRUE(uikit::SimulateClick(*grid, drop));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return list() && list()->GetCount() == 3; }));
     EXPECT_EQ(grid->GetComboItemSelInfo(3, 1), 7u);
 }
@@ -314,7 +323,7 @@ TEST_F(SampleOnScreen, TheGridShowsEveryCellKind)
     auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
     ASSERT_NE(grid, nullptr);
     grid->SetCurSel(6, 1);
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*grid));
     const uikit::Rect area = ScreenRectOf(*grid);
     EXPECT_EQ(grid->GetCellType(8, 1), GUI::CELL_COLOR);
     EXPECT_TRUE(uikit::SaveScreenArea(area, TestKit::ShotPath(L"FormBuilderGrid.png")));
@@ -405,20 +414,21 @@ TEST(TreeLabelOnScreen, EnterStoresWhatTheListenerTakesEscapeCancelsAndTheDialog
     ASSERT_NE(tree, nullptr);
     auto item = tree->InsertItem(L"一层");
     tree->SelectItem(item);
-    TestKit::Settle();
+    // The keys reach the dialog once the window manager has given it the focus.
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return static_cast<wxTopLevelWindow*>(frame->GetPeer())->IsActive(); }));
+    const auto editing = [] { return dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()) != nullptr; };
 
     ASSERT_TRUE(tree->EditLabel(item));
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpWhile(editing));
     ASSERT_TRUE(uikit::SimulateTyping(L"KVX\r"));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetEditingItem() == nullptr; }));
     EXPECT_EQ(tree->GetItemText(item), L"KVX");
     ASSERT_EQ(renamer.heard.size(), 1u);
 
     ASSERT_TRUE(tree->EditLabel(item));
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpWhile(editing));
     ASSERT_TRUE(uikit::SimulateTyping(L"zz\x1b"));
-    EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetEditingItem() == nullptr; }));
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetEditingItem() == nullptr && renamer.heard.size() == 2u; }));
     EXPECT_EQ(renamer.heard.size(), 2u) << "a cancelled edit is heard too";
     EXPECT_EQ(tree->GetItemText(item), L"KVX");
     EXPECT_TRUE(frame->IsWindowVisible()) << "Escape in the editor does not close the dialog";
@@ -458,15 +468,15 @@ TEST(ControlKeysOnScreen, TheListenerPreTranslatesKeysTypedIntoAControlAndSwallo
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(mgr.ShowWindow(true), 1);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return static_cast<wxTopLevelWindow*>(frame->GetPeer())->IsActive(); }));
 
     auto* edit = Control<GUI::CNotifyEdit>(mgr, L"e");
     ASSERT_NE(edit, nullptr);
     const uikit::Rect er = edit->GetWindowRect();
     ASSERT_TRUE(uikit::SimulateClick(*edit, TestKit::Centre(uikit::Rect{0, 0, er.Width(), er.Height()})));
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return edit->GetPeer()->HasFocus(); }));
     ASSERT_TRUE(uikit::SimulateTyping(L"axbX1\r"));
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return edit->GetWindowText() == L"ab1" && gate.Downs(uikit::VK_RETURN) == 1; });
     EXPECT_EQ(edit->GetWindowText(), L"ab1") << "both x keys swallowed";
     EXPECT_EQ(gate.Downs('A'), 1);
     EXPECT_EQ(gate.Downs('X'), 2);
@@ -480,21 +490,21 @@ TEST(ControlKeysOnScreen, TheListenerPreTranslatesKeysTypedIntoAControlAndSwallo
     auto first = tree->InsertItem(L"一层");
     auto second = tree->InsertItem(L"二层");
     tree->SelectItem(first);
-    TestKit::Settle();
     uikit::Rect fr;
     ASSERT_TRUE(tree->GetItemRect(first, fr, true));
     ASSERT_TRUE(uikit::SimulateClick(*tree, TestKit::Centre(fr)));
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return tree->GetPeer()->HasFocus(); }));
     ASSERT_EQ(tree->GetSelectedItem(), first);
     wxUIActionSimulator sim;
     ASSERT_TRUE(sim.Char(WXK_DOWN));
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return gate.Downs(uikit::VK_DOWN) == 1; });
     EXPECT_EQ(gate.Downs(uikit::VK_DOWN), 1);
     EXPECT_EQ(tree->GetSelectedItem(), first) << "a swallowed Down does not move the selection";
     gate.swallowDown = false;
     ASSERT_TRUE(sim.Char(WXK_DOWN));
     EXPECT_TRUE(TestKit::PumpWhile([&] { return tree->GetSelectedItem() == second; }));
     EXPECT_EQ(gate.Downs(uikit::VK_DOWN), 2);
+    const wxWeakRef<wxWindow> window = frame->GetPeer();
     frame->Close();
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return !window || !window->IsShown(); });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
+#include <wx/weakref.h>
 #include <wx/uiaction.h>
 
 #include "FormBuilder/Frames.h"
@@ -52,7 +53,7 @@ TEST(NotifyListOnScreen, DoubleAndRightClicksOnARowReachTheListener)
     for (const wchar_t* name : {L"基础层", L"首层", L"第2层"}) list->InsertItem(list->GetItemCount(), name);
     EXPECT_EQ(mgr.ShowWindow(true), 1);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    uikit::WaitUntilPlaced(*frame);
 
     auto* peer = dynamic_cast<wxListCtrl*>(list->GetPeer());
     ASSERT_NE(peer, nullptr);
@@ -72,10 +73,11 @@ TEST(NotifyListOnScreen, DoubleAndRightClicksOnARowReachTheListener)
     // A right double click: its first press is a right click, its second the double click alone.
     ASSERT_TRUE(mouse.MouseDblClick(wxMOUSE_BTN_RIGHT));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return heard.rightDoubleClicks == 1; }));
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return heard.rightClicks == 2; });
     EXPECT_EQ(heard.rightClicks, 2);
     EXPECT_EQ(heard.doubleClicks, 1);
     EXPECT_TRUE(frame->SaveScreenshot(TestKit::ShotPath(L"FormBuilderList.png")));
+    const wxWeakRef<wxWindow> window = frame->GetPeer();
     frame->Close();
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return !window || !window->IsShown(); });
 }

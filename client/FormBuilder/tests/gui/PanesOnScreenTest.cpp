@@ -47,7 +47,7 @@ TEST(PaneOnScreen, AFloatDialogDocksLeftInAKitFrame)
     tree->SetCheckStatue(tree->FindItem(L"KL-1", nullptr), 1);
     mgr.ShowWindow(true);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return pane->GetPeer() && pane->GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    uikit::WaitUntilPlaced(*pane);
     const uikit::Rect paneRect = pane->GetWindowRect();
     const uikit::Rect frameRect = frame.GetWindowRect();
     EXPECT_LT(paneRect.left - frameRect.left, 40) << "docked at the left";
@@ -81,7 +81,7 @@ TEST(PaneOnScreen, ATallLayoutScrollsWithTheWheel)
     ASSERT_NE(pane->GetScroller(), nullptr) << "a vertical scroll area";
     mgr.ShowWindow(true);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return pane->GetPeer() && pane->GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    uikit::WaitUntilPlaced(*pane);
     uikit::FormView& scroller = *pane->GetScroller();
     ASSERT_TRUE(TestKit::PumpWhile([&] { return scroller.GetScrollRange().cy > 0; }));
     EXPECT_EQ(scroller.GetScrollRange().cx, 0) << "no horizontal scrolling";
@@ -94,7 +94,7 @@ TEST(PaneOnScreen, ATallLayoutScrollsWithTheWheel)
     const uikit::Rect host = ScreenRectOf(scroller);
     ASSERT_TRUE(uikit::SimulateWheel(scroller, uikit::Point{host.Width() / 2, host.Height() / 2}, -3));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return scroller.GetScrollPosition().y > 0; }));
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return before.top - ScreenRectOf(*first).top == scroller.GetScrollPosition().y; });
     const uikit::Rect after = ScreenRectOf(*first);
     EXPECT_EQ(before.top - after.top, scroller.GetScrollPosition().y) << "the controls move with the scroll";
     EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"FormBuilderPaneScrolled.png")));
@@ -117,8 +117,11 @@ TEST(TipOnScreen, ATipFadesInAtTheCornerAndCloses)
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(mgr.ShowWindow(true), 1);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return tip->GetOpacity() == 255; }, 300));
-    TestKit::Settle();
     const uikit::Rect work = uikit::GetDisplayRect();
+    TestKit::PumpWhile([&] {
+        const uikit::Rect at = ScreenRectOf(*tip);
+        return std::abs(at.right - work.right) <= 2 && std::abs(at.bottom - work.bottom) <= 2;
+    });
     const uikit::Rect r = ScreenRectOf(*tip);
     EXPECT_LE(std::abs(r.right - work.right), 2);
     EXPECT_LE(std::abs(r.bottom - work.bottom), 2);
