@@ -16,13 +16,20 @@
 using namespace uikit;
 using TestKit::Centre;
 using TestKit::PumpWhile;
-using TestKit::Settle;
 
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ProjectDeskGuiTests"));
 
 CString Shot(const wchar_t* name) { return TestKit::ShotPath(name); }
+
+// A modeless dialog shown where the window manager put it.
+void ShowPlaced(Dialog& d)
+{
+    d.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(d));
+    WaitUntilPlaced(d);
+}
 
 // A company with two departments, three quantity projects and a cost project.
 void Populate(DeskWorld& w, std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>>& keep)
@@ -66,8 +73,7 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
                                                    {40003, L"历史工程", L"01001004", 1}, {40004, L"工程明细", L"01001005", 1},
                                                    {40005, L"工程授权", L"01001006", 1}};
     CProjMngDlg dlg(functions);
-    dlg.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(dlg);
     ASSERT_NE(dlg.GetPeer(), nullptr);
     CDeptTree& tree = dlg.QuantityTree();
     ASSERT_NE(tree.GetPeer(), nullptr);
@@ -77,12 +83,12 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
     HTREEITEM dept = FindItem(tree, tree.GetRootItem(), L"工程部");
     ASSERT_TRUE(tree.GetItemRect(dept, at, true));
     ASSERT_TRUE(SimulateClick(tree, Centre(at)));
-    Settle();
-    EXPECT_EQ(tree.GetSelectedItem(), dept);
     CAppCProjGridCtrl& grid = dlg.QuantityGrid();
+    PumpWhile([&] { return tree.GetSelectedItem() == dept && grid.GetRowCount() == 2; });
+    EXPECT_EQ(tree.GetSelectedItem(), dept);
     ASSERT_EQ(grid.GetRowCount(), 2);
     EXPECT_TRUE(grid.IsWindowVisible());
-    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"ProjectDeskQuantity.png")));
+    EXPECT_TRUE(dlg.SaveScreenshot(Shot(L"ProjectDeskQuantity.png")));
 
     // A double-click on the first row opens its history.
     ScriptedPrompter prompter;
@@ -95,7 +101,7 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
         return IDCANCEL;
     });
     ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(0, 2)), true));
-    Settle();
+    PumpWhile([&] { return versions != -1; });
     EXPECT_EQ(versions, 1);
 
     // The "修改" button of the second row opens the authorisation of its project.
@@ -112,9 +118,9 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
     });
     // The column lies right of the grid's width: the grid scrolls to it first.
     grid.SetScrollX(grid.GetScrollX() + grid.GetColumnLeft(modify) - 200);
-    Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(grid));
     ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(1, modify))));
-    Settle();
+    PumpWhile([&] { return users != -1; });
     EXPECT_EQ(users, 3);
 
     // The delete button: the confirmation, "删除本地与服务器工程", and the store deletes on the server too.
@@ -129,7 +135,7 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
     Window* deleteButton = dlg.GetDlgItem(40002);
     ASSERT_NE(deleteButton, nullptr);
     ASSERT_TRUE(SimulateClick(*deleteButton, Point{10, 8}));
-    Settle();
+    PumpWhile([&] { return w.deletions.size() == 1u; });
     ASSERT_EQ(w.deletions.size(), 1u);
     EXPECT_FALSE(w.deletions[0].second);
     EXPECT_TRUE(prompter.Failures().empty());
@@ -137,7 +143,7 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
 
     // The cost tab: its grid alone, without the report button, the focus in its tree.
     dlg.Tab().SelectTab(1);
-    Settle();
+    PumpWhile([&] { return dlg.GetKind() == 2 && Window::GetFocus() == &dlg.CostTree() && dlg.CostGrid().IsWindowVisible(); });
     EXPECT_EQ(dlg.GetKind(), 2);
     EXPECT_EQ(Window::GetFocus(), &dlg.CostTree());
     EXPECT_TRUE(dlg.CostGrid().IsWindowVisible());
@@ -160,12 +166,11 @@ TEST(DeskOnScreen, TheCostTab)
     Populate(desk.world, keep);
     desk.world.treeMode = 1;
     CProjMngDlg dlg(kAllFunctions);
-    dlg.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(dlg);
     ASSERT_EQ(dlg.GetKind(), 2);
     ASSERT_EQ(dlg.CostGrid().GetRowCount(), 1);
     EXPECT_FALSE(dlg.GetDlgItem(40004)->IsWindowVisible());
-    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"ProjectDeskCost.png")));
+    EXPECT_TRUE(dlg.SaveScreenshot(Shot(L"ProjectDeskCost.png")));
     EXPECT_EQ(TestKit::xwindows::IconSizesOf("工程文件"), TestKit::xwindows::kBigAndSmallIcon);
     // The design's title bar: a sizing border and a maximise box, no minimise box (openbox puts its own
     // iconify button on every window whatever the window asks for).
@@ -187,16 +192,19 @@ TEST(DeskOnScreen, TheHistoryOfASeries)
     history.m_nature = L"预算模型";
     history.SetLocalStore(&desk.store);
     history.SetFunctionList(kAllFunctions);
-    history.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(history);
     ASSERT_EQ(history.Grid().GetRowCount(), 2);
     ASSERT_EQ(history.Buttons().size(), 3u);
     // The window manager offers maximising the list of versions.
     std::string actions;
-    if (auto window = TestKit::xwindows::FindTopLevel("历史工程"))
-        for (const std::string& a : TestKit::xwindows::AllowedActions(*window)) actions += a + " ";
+    PumpWhile([&] {
+        actions.clear();
+        if (auto window = TestKit::xwindows::FindTopLevel("历史工程"))
+            for (const std::string& a : TestKit::xwindows::AllowedActions(*window)) actions += a + " ";
+        return actions.find("_NET_WM_ACTION_MAXIMIZE_HORZ") != std::string::npos;
+    });
     EXPECT_NE(actions.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << actions;
-    EXPECT_TRUE(SaveScreenArea(history.GetWindowRect(), Shot(L"ProjectDeskHistory.png")));
+    EXPECT_TRUE(history.SaveScreenshot(Shot(L"ProjectDeskHistory.png")));
     history.EndDialog(IDCANCEL);
     PumpEvents();
 }
@@ -211,15 +219,14 @@ TEST(DeskOnScreen, TheAuthorisationHeaderUnticksAll)
     desk.world.allProjectUsers = {6};
     CDlgProjAuth auth;
     ASSERT_EQ(auth.SetProject(*desk.world.projects[0]), 1);
-    auth.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(auth);
     HeaderSelGridCtrl& grid = auth.Grid();
     ASSERT_EQ(grid.GetRowCount(), 3);
     EXPECT_EQ(grid.GetHeaderImage(1), 2);
     EXPECT_FALSE(auth.GetPeer()->HasFlag(wxRESIZE_BORDER));  // a fixed frame, as the template's
-    EXPECT_TRUE(SaveScreenArea(auth.GetWindowRect(), Shot(L"ProjectDeskAuth.png")));
+    EXPECT_TRUE(auth.SaveScreenshot(Shot(L"ProjectDeskAuth.png")));
     ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
-    Settle();
+    PumpWhile([&] { return grid.GetHeaderImage(1) == 0; });
     EXPECT_EQ(grid.GetHeaderImage(1), 0);
     EXPECT_FALSE(grid.GetRow(0)->GetItem(1)->GetValue().GetBool());
     EXPECT_TRUE(grid.GetRow(1)->GetItem(1)->GetValue().GetBool());
@@ -230,8 +237,7 @@ TEST(DeskOnScreen, TheAuthorisationHeaderUnticksAll)
 TEST(DeskOnScreen, TheDeleteChoice)
 {
     CDlgDelProj confirm;
-    confirm.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(confirm);
     EXPECT_EQ(confirm.GetChoice(), 0u);
     // The template's places: the choices indented one under the other, 确认 and 取消 side by side below.
     struct Placed {
@@ -250,9 +256,9 @@ TEST(DeskOnScreen, TheDeleteChoice)
     const Size client = DialogUnitsToPixels(188, 70);
     EXPECT_EQ(confirm.GetPeer()->GetClientSize(), wxSize(client.cx, client.cy));
     EXPECT_FALSE(confirm.GetPeer()->HasFlag(wxRESIZE_BORDER));
-    EXPECT_TRUE(SaveScreenArea(confirm.GetWindowRect(), Shot(L"ProjectDeskDelete.png")));
+    EXPECT_TRUE(confirm.SaveScreenshot(Shot(L"ProjectDeskDelete.png")));
     ASSERT_TRUE(SimulateClick(*confirm.ServerButton(), Point{6, 6}));
-    Settle();
+    PumpWhile([&] { return confirm.GetChoice() == 1u; });
     EXPECT_EQ(confirm.GetChoice(), 1u);
     confirm.EndDialog(IDCANCEL);
     PumpEvents();
@@ -265,16 +271,17 @@ TEST(DeskOnScreen, TheHistoryRunsOnScreenAgain)
     std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
     Populate(desk.world, keep);
     CProjMngDlg dlg(kAllFunctions);
-    dlg.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(dlg);
     CAppCProjGridCtrl& grid = dlg.QuantityGrid();
     ASSERT_GE(grid.GetRowCount(), 1);
     TestKit::DirectingPrompter director;
     std::vector<int> rows, buttons;
     std::vector<bool> shown;
+    CHisProjectDlg* last = nullptr;
     director.onDialog = [&](Dialog& d) {
         auto* history = dynamic_cast<CHisProjectDlg*>(&d);
         if (!history) return;
+        last = history;
         history->SetTimer(7, 400, [&, history] {
             history->KillTimer(7);
             rows.push_back(history->Grid().GetRowCount());
@@ -290,7 +297,8 @@ TEST(DeskOnScreen, TheHistoryRunsOnScreenAgain)
     for (int run = 0; run < 2; ++run) {
         grid.SetCurSel(0);
         dlg.OnCommand(CProjMngDlg::ID_HISTORY);
-        Settle();
+        // Closed and off the screen before it runs again.
+        PumpWhile([&] { return rows.size() == size_t(run + 1) && last && !(last->GetPeer() && last->GetPeer()->IsShownOnScreen()); });
     }
     EXPECT_EQ(rows, (std::vector<int>{1, 1}));
     EXPECT_EQ(buttons, (std::vector<int>{3, 3}));
