@@ -12,13 +12,20 @@
 using namespace uikit;
 using TestKit::Centre;
 using TestKit::PumpWhile;
-using TestKit::Settle;
 
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UploaderGuiTests"));
 
 CString Shot(const wchar_t* name) { return TestKit::ShotPath(name); }
+
+// A modeless dialog shown where the window manager put it.
+void ShowPlaced(Dialog& d)
+{
+    d.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(d));
+    WaitUntilPlaced(d);
+}
 
 class UploadOnScreen : public ::testing::Test {
 protected:
@@ -50,11 +57,8 @@ TEST_F(UploadOnScreen, TheQuantityDialogTakesItsSiteAndSwallowsEnterAndEsc)
 {
     CSLUploadDlg dlg;
     ASSERT_TRUE(dlg.LoadUploadInfo(info));
-    dlg.ShowModeless(nullptr);
-    Settle();
-    ASSERT_NE(dlg.GetPeer(), nullptr);
+    ShowPlaced(dlg);
     // Enter and Esc typed into the remark neither confirm nor cancel.
-    PumpWhile([] { return false; }, 25);  // let the window manager-less display map it
     ASSERT_TRUE(SimulateClick(dlg.NoteEdit(), Point{10, 8}));
     ASSERT_TRUE(SimulateTyping(L"abc\r\x1b"));
     EXPECT_TRUE(PumpWhile([&] { return dlg.NoteEdit().GetWindowText() == L"abc"; }));
@@ -69,10 +73,10 @@ TEST_F(UploadOnScreen, TheQuantityDialogTakesItsSiteAndSwallowsEnterAndEsc)
         return site.GetEndCode();
     });
     ASSERT_TRUE(SimulateClick(dlg.Control(CSLUploadDlg::IDC_CHOOSE_SITE), Point{8, 8}));
-    Settle();
+    PumpWhile([&] { return prompter.AllAnswered() && dlg.Control(CSLUploadDlg::IDC_SITE).GetWindowText() == CString(L"..\\工程部"); });
     EXPECT_EQ(dlg.Control(CSLUploadDlg::IDC_SITE).GetWindowText(), CString(L"..\\工程部"));
     EXPECT_EQ(dlg.UsersText(), CString(L"全员"));
-    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"UploadQuantity.png")));
+    EXPECT_TRUE(dlg.SaveScreenshot(Shot(L"UploadQuantity.png")));
     EXPECT_TRUE(prompter.AllAnswered());
     for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     dlg.EndDialog(IDCANCEL);
@@ -83,12 +87,11 @@ TEST_F(UploadOnScreen, TheCostDialog)
 {
     CZJUploadDlg dlg;
     ASSERT_TRUE(dlg.LoadUploadInfo(info));
-    dlg.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(dlg);
     dlg.TakeSite(10, -1, 3, L"工程部");
-    Settle();
+    PumpWhile([&] { return dlg.NatureCombo().GetLBText(0) == CString(L"预算性质"); });
     EXPECT_EQ(dlg.NatureCombo().GetLBText(0), CString(L"预算性质"));
-    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"UploadCost.png")));
+    EXPECT_TRUE(dlg.SaveScreenshot(Shot(L"UploadCost.png")));
     dlg.EndDialog(IDCANCEL);
     PumpEvents();
 }
@@ -111,10 +114,7 @@ TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
                  {&cost, CZJUploadDlg::IDC_OK, CZJUploadDlg::IDC_CANCEL, L"UploadUpdateCost.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.shot));
-        c.dlg->ShowModeless(nullptr);
-        Settle();
-        ASSERT_NE(c.dlg->GetPeer(), nullptr);
-        WaitUntilPlaced(*c.dlg);
+        ShowPlaced(*c.dlg);
         EXPECT_EQ(c.dlg->GetWindowText(), CString(L"更新工程"));
         EXPECT_EQ(c.dlg->GetDlgItem(c.ok)->GetWindowText(), CString(L"更新"));
         EXPECT_EQ(TestKit::LayoutFaults(c.dlg->GetPeer()), "");
@@ -127,6 +127,7 @@ TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
         }
         // The window with the window manager's frame round it.
         const wxRect framed = c.dlg->GetPeer()->GetScreenRect();
+        EXPECT_TRUE(TestKit::PumpUntilPainted(*c.dlg));
         EXPECT_TRUE(SaveScreenArea(Rect{framed.x, framed.y, framed.GetRight() + 1, framed.GetBottom() + 1}, Shot(c.shot)));
         c.dlg->EndDialog(IDCANCEL);
         PumpEvents();
@@ -136,21 +137,20 @@ TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
 TEST_F(UploadOnScreen, TheSiteTreeEnablesOkForDepartmentsAndBelow)
 {
     CUploadSiteDlg site(1);
-    site.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(site);
     TreeCtrl& tree = site.Tree();
     Rect at;
     ASSERT_TRUE(tree.GetItemRect(site.FindNode(1, 1), at, true));
     ASSERT_TRUE(SimulateClick(tree, Centre(at)));
-    Settle();
+    PumpWhile([&] { return tree.GetSelectedItem() == site.FindNode(1, 1); });
     EXPECT_FALSE(site.IsOkEnabled());
     ASSERT_TRUE(tree.GetItemRect(site.FindNode(5, 100), at, true));
     ASSERT_TRUE(SimulateClick(tree, Centre(at)));
-    Settle();
+    PumpWhile([&] { return site.IsOkEnabled(); });
     EXPECT_TRUE(site.IsOkEnabled());
-    EXPECT_TRUE(SaveScreenArea(site.GetWindowRect(), Shot(L"UploadSite.png")));
+    EXPECT_TRUE(site.SaveScreenshot(Shot(L"UploadSite.png")));
     ASSERT_TRUE(SimulateClick(*site.GetDlgItem(CUploadSiteDlg::IDC_OK), Point{8, 8}));
-    Settle();
+    PumpWhile([&] { return site.IsEnded(); });
     EXPECT_TRUE(site.IsEnded());
     EXPECT_EQ(site.DeptID, 10);
     EXPECT_EQ(site.NodeID, 100);
@@ -164,25 +164,25 @@ TEST_F(UploadOnScreen, TheUsersHeaderUnticksAllButTheFixedUser)
     auth.DeptUsers = {{7, L"全员"}, {8, L"张工"}, {9, L"李工"}};
     auth.Uploaders = {{3, L"王工"}};
     auth.Chosen = {{8, L"张工"}, {9, L"李工"}};
-    auth.ShowModeless(nullptr);
-    Settle();
+    ShowPlaced(auth);
     CAuthUsrGridCtrl& grid = auth.Grid();
     ASSERT_EQ(grid.GetRowCount(), 4);
     EXPECT_EQ(grid.GetHeaderImage(1), 2);
-    EXPECT_TRUE(SaveScreenArea(auth.GetWindowRect(), Shot(L"UploadAuthUsers.png")));
-    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
-    Settle();
+    EXPECT_TRUE(auth.SaveScreenshot(Shot(L"UploadAuthUsers.png")));
+    const Point header = Centre(grid.GetHeaderItemRect(1));
+    ASSERT_TRUE(SimulateClick(grid, header));
+    PumpWhile([&] { return grid.GetHeaderImage(1) == 1; });
     EXPECT_EQ(grid.GetHeaderImage(1), 1);
     EXPECT_TRUE(grid.GetRow(0)->GetItem(1)->GetValue().GetBool());
     EXPECT_FALSE(grid.GetRow(1)->GetItem(1)->GetValue().GetBool());
     // Some ticked: the next click ticks them all again.
-    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
-    Settle();
+    ASSERT_TRUE(SimulateClick(grid, TestKit::Beside(header)));
+    PumpWhile([&] { return grid.GetHeaderImage(1) == 2; });
     EXPECT_EQ(grid.GetHeaderImage(1), 2);
-    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
-    Settle();
+    ASSERT_TRUE(SimulateClick(grid, header));
+    PumpWhile([&] { return grid.GetHeaderImage(1) == 1; });
     ASSERT_TRUE(SimulateClick(*auth.GetDlgItem(CUploadAuthDlg::IDC_OK), Point{8, 8}));
-    Settle();
+    PumpWhile([&] { return auth.IsEnded(); });
     ASSERT_EQ(auth.Chosen.size(), 2u);
     EXPECT_EQ(auth.Chosen[0].UserId, 7);
     EXPECT_EQ(auth.Chosen[1].UserId, 3);
