@@ -33,8 +33,13 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::Scree
 void ExpectMaximisable(const char* title)
 {
     std::string all;
-    if (auto w = TestKit::xwindows::FindTopLevel(title))
-        for (const std::string& a : TestKit::xwindows::AllowedActions(*w)) all += a + " ";
+    // As the window manager tells once it has the window.
+    TestKit::PumpWhile([&] {
+        all.clear();
+        if (auto w = TestKit::xwindows::FindTopLevel(title))
+            for (const std::string& a : TestKit::xwindows::AllowedActions(*w)) all += a + " ";
+        return all.find("_NET_WM_ACTION_MAXIMIZE_HORZ") != std::string::npos;
+    });
     EXPECT_NE(all.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << title << ": " << all;
 }
 
@@ -80,24 +85,22 @@ protected:
         view.GetRow(row)->GetItem(column)->SetValue(uikit::GridValue(CString(text)));
         view.OnItemChanged(view.GetRow(row)->GetItem(column), row, column);
     }
-    // The button's click as the user's gives it (its command through the dialog).
+    // The button's click as the user's gives it (its command through the dialog, done when the click
+    // returns; what it queued is handled).
     static void Click(CIntakeDlg& dlg, int id)
     {
         dlg.GetButton(id)->Click();
-        TestKit::Settle();
+        uikit::PumpEvents();
     }
     // "确定" runs the whole import inside its click: the button's command as a click gives it.
     static void Confirm(CIntakeDlg& dlg)
     {
         dlg.GetButton(CIntakeDlg::kOk)->Click();
-        TestKit::Settle();
+        uikit::PumpEvents();
     }
-    // Puts the dialog on the screen (the scripted run has not shown it), so its place is known.
-    static void OnScreen(CIntakeDlg& dlg)
-    {
-        dlg.SaveScreenshot(Shot("IntakeShown.png"));
-        TestKit::Settle();
-    }
+    // Puts the dialog on the screen (the scripted run has not shown it), so its place is known: the shot
+    // waits until the window manager has placed it and it has painted.
+    static void OnScreen(CIntakeDlg& dlg) { dlg.SaveScreenshot(Shot("IntakeShown.png")); }
     static std::string Status() { return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"); }
     // The module's OK road for a whole model of the demo data: the query of the dialog's kind, the
     // attribute CB held, the data loaded into the window object.
@@ -145,7 +148,6 @@ protected:
                 ids = {cell->id1, cell->id2, cell->id3, cell->id4};
             }
             EXPECT_NE(view->CellText(view->GetRowCount() - 1, last), before);
-            TestKit::Settle();
             EXPECT_TRUE(dlg.SaveScreenshot(Shot(shot)));
             Confirm(dlg);
             EXPECT_TRUE(dlg.IsEnded());
@@ -216,7 +218,6 @@ TEST_F(IntakeOnScreen, IntakeEndToEndBillItemsOfTheCivilSeries)
         }
         view->PaintRows({view->GetRowCount() - 1, view->GetRowCount()}, kDuplicateBack);
         view->EnsureVisible(view->GetRowCount() - 1);
-        TestKit::Settle();
         EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeBill.png")));
         EXPECT_EQ(TestKit::xwindows::IconSizesOf("数据导入"), TestKit::xwindows::kBigAndSmallIcon);
         // "确定" refuses the duplicates; one entry deleted, then it imports.
@@ -265,7 +266,6 @@ TEST_F(IntakeOnScreen, IntakeEndToEndCivilQuantities)
         Type(*view, r, CTJConsumptionView::kUnit, L"t");
         Type(*view, r, CTJConsumptionView::kSpec, L"Q235");
         Type(*view, r, CTJConsumptionView::kQuantity, L"2.5");
-        TestKit::Settle();
         EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeCivil.png")));
         Confirm(dlg);
         EXPECT_TRUE(dlg.IsEnded());
@@ -296,7 +296,6 @@ TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
         OnScreen(dlg);
         EXPECT_FALSE(dlg.GetButton(CIntakeDlg::kAdd)->IsWindowVisible());
         Type(*dlg.GetView(), 0, 5, L"77");
-        TestKit::Settle();
         EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeInstall.png")));
         Confirm(dlg);
         EXPECT_TRUE(dlg.IsEnded());
@@ -346,14 +345,12 @@ TEST_F(IntakeOnScreen, IntakeEndToEndWorkbookPrices)
     prompts.ExpectDialog([&](uikit::Dialog& d) {
         auto& bind = static_cast<CExcelBindDlg&>(d);
         bind.SaveScreenshot(Shot("IntakeShown.png"));
-        TestKit::Settle();
         ExpectMaximisable("识别Excel数据");
         CExcelView& sheet = bind.SheetView();
         EXPECT_EQ(sheet.BoundColumn(L"项目编号"), 1);
         EXPECT_EQ(sheet.BoundColumn(L"综合单价"), 6);
         bind.GetButton(CExcelBindDlg::kRowMatch)->Click();
         EXPECT_NE(bind.CountText().Find(L"一共匹配"), -1);
-        TestKit::Settle();
         EXPECT_TRUE(bind.SaveScreenshot(Shot("IntakeSheetStep1.png")));
         bind.GetButton(CExcelBindDlg::kNext)->Click();
         EXPECT_FALSE(bind.InStepOne());
@@ -366,7 +363,6 @@ TEST_F(IntakeOnScreen, IntakeEndToEndWorkbookPrices)
                 match.OnCellChanged(r, 0, match.GetRow(r)->GetItem(0));
                 break;
             }
-        TestKit::Settle();
         EXPECT_TRUE(bind.SaveScreenshot(Shot("IntakeSheetStep2.png")));
         bind.GetButton(CExcelBindDlg::kNext)->Click();
         return bind.GetEndCode();
@@ -399,7 +395,7 @@ TEST_F(IntakeOnScreen, TheWorkbookChoiceRefusesANameThatIsNoPlainFileName)
         OnScreen(dlg);
         rows = dlg.GetView()->GetRowCount();
         EXPECT_TRUE(uikit::SimulateClick(*dlg.GetButton(CIntakeDlg::kExcel), uikit::Point{10, 8}));
-        TestKit::Settle();
+        TestKit::PumpWhile([&] { return prompts.AllAnswered(); });
         EXPECT_EQ(dlg.GetView()->GetRowCount(), rows);
         EXPECT_FALSE(dlg.IsEnded());
         EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeWorkbookRefused.png")));
