@@ -212,18 +212,23 @@ TEST_F(LiveUpgrade, KilledAtAnyMomentLeavesTheOldOrTheNewFolder)
     };
     Blocks blocks(EndedPid(), static_cast<int>(fs::file_size(zip)));
 
-    // A whole run gives the new file set.
+    // A whole run gives the new file set; its length places the kills below.
+    const auto began = std::chrono::steady_clock::now();
     {
         auto upgrader = tree.Start("QVLiveUpgrade", {blocks.args});
         ASSERT_TRUE(upgrader->WaitForEnd(60000));
         ASSERT_EQ(Read(tree.Root() + "shell-starts.txt"), "version=1.0.1 lock=free\n") << upgrader->Output();
     }
+    const int wholeMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
     const auto newSet = WithoutDownloads(Files(shell));
     const auto oldSet = WithoutDownloads(Files(saved));
     ASSERT_NE(newSet, oldSet);
 
     int sawOld = 0, sawNew = 0;
-    for (int delayMs = 0; delayMs <= 1400; delayMs += 100) {
+    // Fifteen moments from the start to a little past a whole run's length.
+    constexpr int kMoments = 15;
+    for (int moment = 0; moment < kMoments; ++moment) {
+        const int delayMs = (wholeMs + 100) * moment / (kMoments - 1);
         SCOPED_TRACE(delayMs);
         restore();
         {
