@@ -252,11 +252,15 @@ TEST(ShellProgramRun, TheClientsFailureIsShownAndTheUserSignsInAgain)
     const std::string message = "KVXShell: 密码错误,请重新输入!";
     for (int i = 0; i < 900 && shell->Output().find(message) == std::string::npos; ++i)
         ASSERT_FALSE(shell->WaitForEnd(100)) << shell->Output();
-    // The dialog waits for the user; meanwhile the log writer (every 2 s) has written the report.
-    EXPECT_FALSE(shell->WaitForEnd(2500)) << shell->Output();
+    // The dialog waits for the user; meanwhile the log writer (every 2 s) writes the report.
+    const std::string report = "客户端登录结果: 8";
     std::string log;
-    os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
-    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("客户端登录结果: 8"), std::string::npos) << log;
+    for (int i = 0; i < 300 && os::text::ToUtf8(os::text::FromGbk(log)).find(report) == std::string::npos; ++i) {
+        ASSERT_FALSE(shell->WaitForEnd(100)) << shell->Output();
+        os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
+    }
+    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find(report), std::string::npos) << log;
+    EXPECT_FALSE(shell->WaitForEnd(0)) << shell->Output();
 
     ASSERT_TRUE(ShellTestKit::WaitForNoClient(tree.Root()));
     ASSERT_TRUE(uikit::SimulateTyping(L"right1\r"));
