@@ -223,7 +223,7 @@ TEST_F(FailedTransfer, ATransferThatDoesNotMoveFailsAfterTheLimit)
     HangFileRequests(relay);
     const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
     const auto began = std::chrono::steady_clock::now();
-    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "2000");
+    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "1000");
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.path, "(untouched)");
@@ -299,15 +299,15 @@ TEST_F(FailedTransfer, AServerSmallVersionThatIsNoPlainNamePartFails)
     EXPECT_TRUE(LibNames().empty());
 }
 
-// A transfer that never moves runs more than ten polls of a second before the (shortened) stall limit
-// of 12 s ends it: one progress line, then the failure.
+// A transfer that never moves runs ten polls of a second: the (shortened) stall limit of 9 s, counted
+// from the first poll's figure, ends it at the tenth, after its progress line: one line, then the failure.
 TEST_F(FailedTransfer, EveryTenthPollLogsTheProgress)
 {
     ASSERT_TRUE(Start({}));
     TestKit::LoopbackHttpServer relay(s_server->Port());
     HangFileRequests(relay);
     const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
-    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "12000");
+    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "9000");
     EXPECT_FALSE(out.ok);
     const std::string log = Log(), line = os::text::ToGbk(L"正在进行p2sp下载标准库,下载进度:");
     const std::size_t first = log.find(line);

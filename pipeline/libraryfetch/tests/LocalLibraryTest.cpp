@@ -71,10 +71,12 @@ TEST_F(LocalLibrary, QuotaLibrariesAreFoundByTheNameTheSearchDerives)
         const bool found = m_fetch->FindLocalLibrary({1, 2, L"土建", W(c.name), L"G-" + W(c.name)}, path);
         EXPECT_EQ(found, c.found != nullptr);
         EXPECT_EQ(U(path), c.found ? m_root + "/" + c.found : "kept");
-        if (!c.found) {
-            EXPECT_TRUE(LogHolds(Log(), "目录:" + m_root + "/1/土建/2/定额库中找不到" + c.name + "库文件，GUID:G-" + c.name + "。"));
-        }
     }
+    // Journal writes its queue every two seconds: the lines are looked for once every call is made.
+    for (const auto& c : cases)
+        if (!c.found)
+            EXPECT_TRUE(LogHolds(Log(), "目录:" + m_root + "/1/土建/2/定额库中找不到" + c.name + "库文件，GUID:G-" + c.name + "。"))
+                << c.name;
 }
 
 TEST_F(LocalLibrary, BillLibrariesLieBelowTheBillFolder)
@@ -110,6 +112,7 @@ TEST_F(LocalLibrary, TheInstalledTreeHoldsTheDemoLibraries)
 
 TEST_F(LocalLibrary, WithoutARootNothingIsFoundAndTheLogSaysWhy)
 {
+    const std::size_t before = TestKit::FileBytes(Log()).size();  // the lines are fixed: earlier runs' do not count
     const std::string longRoot = m_temp.Path() + std::string(120, 'r');
     os::CreateDirectory(W(longRoot));
     Put("1/清单库/f/L.qdk");
@@ -133,12 +136,13 @@ TEST_F(LocalLibrary, WithoutARootNothingIsFoundAndTheLogSaysWhy)
         EXPECT_FALSE(m_fetch->GetLocalLibraryPath({1, L"L", L"G", L"f"}, path));
         EXPECT_FALSE(m_fetch->FindLocalLibrary({1, 1, L"f", L"L", L"G"}, path));
         EXPECT_EQ(path, L"kept");
-        EXPECT_TRUE(LogHolds(Log(), c.line));
     }
     // A root of any length is read (a fixed buffer would take one of 100 characters for none).
     UseRoot(longRoot);
     CString path;
     EXPECT_FALSE(m_fetch->GetLocalLibraryPath({1, L"L", L"G-long", L"f"}, path));
+    // Journal writes its queue every two seconds: the lines are looked for once every call is made.
+    for (const auto& c : cases) EXPECT_TRUE(LogHolds(Log(), c.line, before)) << c.name;
     EXPECT_TRUE(LogHolds(Log(), "目录:" + longRoot + "/1/清单库/f中找不到{L}库文件，GUID:G-long。"));
 }
 
