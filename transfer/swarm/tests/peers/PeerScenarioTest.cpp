@@ -222,7 +222,7 @@ TEST_F(PeerScenarioTest, DownloadFromALiarAloneFails)
     for (const char* lie : {"flip", "fd", "offset"}) {
         SCOPED_TRACE(lie);
         auto liar = Seeder(5, false, {"--lie", lie});
-        auto down = Downloader(3, false, {"--budget", "3000", "--seconds", "100"});
+        auto down = Downloader(3, false, {"--budget", "2000", "--seconds", "100"});
         const std::string done = Finished(*down);
         EXPECT_EQ(done.substr(0, done.rfind(' ')), "done " + std::to_string(P2SP_DL::P2SP_STATE_FAILED)) << down->Story();
         const std::string black = down->WaitFor("black");
