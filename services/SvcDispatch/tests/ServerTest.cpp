@@ -396,13 +396,13 @@ TEST_F(DispatchServerTest, EveryChangeWithoutTheLockIsRefusedAndChangesNothing)
     EXPECT_EQ(DispatchTables(s_server->DbPath()), before);
 }
 
-// A server whose locks lapse after two seconds without a lock or live call of their holder.
+// A server whose locks lapse after a second without a lock or live call of their holder.
 class DispatchLockTimeTest : public DispatchFixture {
 public:
     static void SetUpTestSuite()
     {
         ServerTestKit::ServerProcessOptions options;
-        options.extraArgs = {"--dispatch-lock-seconds", "2"};
+        options.extraArgs = {"--dispatch-lock-seconds", "1"};
         s_server = StartServer(options);
     }
     static void TearDownTestSuite() { s_server.reset(); }
@@ -433,7 +433,7 @@ TEST_F(DispatchLockTimeTest, ALockLapsesWithoutLiveCallsAndLiveCallsKeepIt)
     // While builder keeps sending live calls, admin is refused well past the lock time.
     const auto kept = Clock::now();
     int refusals = 0;
-    while (Clock::now() - kept < std::chrono::seconds(5)) {
+    while (Clock::now() - kept < std::chrono::seconds(3)) {
         As(L"builder");
         ASSERT_EQ(Live(), 1);
         As(L"admin");
@@ -442,7 +442,7 @@ TEST_F(DispatchLockTimeTest, ALockLapsesWithoutLiveCallsAndLiveCallsKeepIt)
         EXPECT_FALSE(a.success);
         EXPECT_EQ(a.user, L"builder");
         ++refusals;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_GT(refusals, 0);
 }
