@@ -939,10 +939,18 @@ TEST_F(Sessions, FromTheWireOnlyPacketsSealedWithTheKeyReachTheManager)
         {"a byte changed", changed, "数据包认证失败"},      {"sealed", task, nullptr},
         {"sent again", task, "数据包重复的数据包"},
     };
+    for (const Case& c : cases) ASSERT_TRUE(Deliver("127.0.0.9", c.bytes)) << c.name;
+    // The log is written every two seconds: its lines are waited for once every packet is in, each
+    // after the one before it.
+    std::size_t at = 0;
     for (const Case& c : cases) {
-        ASSERT_TRUE(Deliver("127.0.0.9", c.bytes)) << c.name;
-        if (c.line)
-            ASSERT_TRUE(WaitForText(Srv(), std::string("[远程数据]--127.0.0.9--") + c.line + ",已丢弃")) << c.name;
+        if (!c.line) continue;
+        const std::string line = std::string("[远程数据]--127.0.0.9--") + c.line + ",已丢弃";
+        std::size_t found = std::string::npos;
+        for (int i = 0; i < 200 && (found = Text(Srv()).find(line, at)) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(found, std::string::npos) << c.name;
+        at = found + line.size();
     }
     EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"task 7 127.0.0.9"}));
 
