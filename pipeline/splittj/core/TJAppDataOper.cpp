@@ -126,6 +126,12 @@ bool CTJAppDataOper::CalcResultStep(const TJ_V7_1::blockdata& block)
     Log(L"获取计算结果数据开始");
     SetLibraries(block);
     m_swl->SetAttrList(block.vecAttr);
+    // Room for a row per result in the tables that mostly have one (several floors make more).
+    const std::size_t results = block.vecCalResult.size();
+    m_txty->Reserve(results);
+    m_jtty->Reserve(results);
+    m_qdde->Reserve(results);
+    m_vedivov->Reserve(results);
     std::vector<CString> floors;
     for (const TJ_V7_1::CalResultRec& r : block.vecCalResult) {
         CString name;

@@ -62,10 +62,10 @@ CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
     const StTJBlockContext& c = m_owner->Context();
     const CString& attributeKey = KnownKey(m_attributeKeys, r.strText5, true);
     const CString& privateKey = KnownKey(m_privateKeys, r.strText6, false);
-    const CString key = TJKeys::Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
+    const CString key = m_owner->Keys().Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
     if (Row* known = m_rows.Find(key)) {
         // Counted against the first text 7 seen, which stays.
-        if (known->text7 != r.strText8) ++known->counter;
+        if (known->text7 != std::wstring_view(r.strText8)) ++known->counter;
         return key;
     }
     m_rows.Add({key, attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
@@ -96,7 +96,7 @@ CString CTJTXTY_Base::GetTableText()
 
 void CTJJTTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& elementKey)
 {
-    const CString key = TJKeys::Digest({elementKey, r.strText2, m_owner->Context().idText, r.strText6, r.strText8});
+    const CString key = m_owner->Keys().Digest({elementKey, r.strText2, m_owner->Context().idText, r.strText6, r.strText8});
     m_rows.Add({key, elementKey, r.strText2, r.strText6, r.strText8});
 }
 

@@ -64,13 +64,16 @@ public:
     }
     // The element key.
     CString AddCalcResult(const TJ_V7_1::CalResultRec& r);
+    void Reserve(std::size_t results) { m_rows.Reserve(results); }
     CString GetTableText();
 
 private:
     struct Row {
-        CString key, attributeKey, privateKey, floors, text19, elementId, text23;
+        CString key;
+        TableView attributeKey, privateKey;  // of the key caches below
+        TableView floors, text19, elementId, text23;
         int counter = 1;
-        CString text7;
+        TableView text7;
     };
     // The keys a component text or an element id stands for in this block (empty when its attribute
     // row is not in the block), made once: many results share them.
@@ -88,11 +91,13 @@ class CTJJTTY_Base {
 public:
     explicit CTJJTTY_Base(const CTJAppDataOper* owner) : m_owner(owner) {}
     void AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& elementKey);
+    void Reserve(std::size_t results) { m_rows.Reserve(results); }
     CString GetTableText();
 
 private:
     struct Row {
-        CString key, elementKey, floors, elementId, text7;
+        CString key, elementKey;
+        TableView floors, elementId, text7;
     };
     const CTJAppDataOper* m_owner;
     KeyedRows<Row> m_rows;

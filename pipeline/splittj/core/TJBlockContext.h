@@ -70,6 +70,14 @@ public:
         m_slots.clear();
         m_count = 0;
     }
+    // Room for `count` texts without growing (an empty index only).
+    void Reserve(std::size_t count)
+    {
+        if (m_count != 0) return;
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        if (size > m_slots.size()) m_slots.assign(size, Slot{});
+    }
 
 private:
     struct Slot {
@@ -170,6 +178,12 @@ public:
         m_rows.push_back(std::move(row));
         m_index.Insert(hash, m_rows.size() - 1);
     }
+    // Room for `count` rows: a table of one row per result grows by copies and fresh memory otherwise.
+    void Reserve(std::size_t count)
+    {
+        m_rows.reserve(count);
+        m_index.Reserve(count);
+    }
     const std::vector<Row>& Rows() const { return m_rows; }
     bool Empty() const { return m_rows.empty(); }
     void Clear()
@@ -187,6 +201,12 @@ private:
     std::vector<Row> m_rows;
     PositionIndex m_index;
 };
+
+// A text of a table row that is the block's own: a view of a text of the block's records (which
+// stay while RunSteps builds the tables from the rows) or of a key of the block's KeyMemo or of a
+// builder's cache (which stay for the builder's life). The rows of one per result keep such texts
+// as views rather than copies: a large block's rows held some twenty heap texts a result.
+using TableView = std::wstring_view;
 
 // The text of a table of one row per result, `append` writing one row. Room for all rows is reserved
 // after the first at half as much again as its length: such a table runs to millions of characters,
@@ -219,6 +239,13 @@ public:
         BlockText::AppendKeyText(m_joined, texts);
         if (const CString* found = m_keys.Find(m_joined)) return *found;
         return m_keys.Emplace(m_joined, BlockText::MakeTextDigest(m_joined)).first;
+    }
+    // The digest of a key of one record, not kept (TJKeys::Digest), joined in the memo's buffer.
+    CString Digest(std::initializer_list<std::wstring_view> texts)
+    {
+        m_joined.clear();
+        BlockText::AppendKeyText(m_joined, texts);
+        return BlockText::MakeTextDigest(m_joined);
     }
 
 private:

@@ -65,8 +65,8 @@ CString CTJItemQuantities::GetTableText()
 void CTJBlockQDDE_Base::Add(Row row)
 {
     const StTJBlockContext& c = m_owner->Context();
-    row.rowId = TJKeys::Digest({row.locationKey, row.elementKey, c.idText, row.billKey, row.normKey, row.itemName,
-                                row.text2, row.unit, KindText(row.kind), KindText(row.origin)});
+    row.rowId = m_owner->Keys().Digest({row.locationKey, row.elementKey, c.idText, row.billKey, row.normKey,
+                                        row.itemName, row.text2, row.unit, KindText(row.kind), KindText(row.origin)});
     m_rows.AddSummed(std::move(row));
 }
 
@@ -93,7 +93,7 @@ void CTJBlockQDDE_Base::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& n
 {
     const StTJBlockContext& c = m_owner->Context();
     Row row;
-    row.locationKey = TJKeys::Digest({c.blockKey1, c.idText, q.strRegion, q.strCategory});
+    row.locationKey = m_owner->Keys().Get({c.blockKey1, c.idText, q.strRegion, q.strCategory});
     row.elementKey = noGraphicKey;
     row.billKey = TJKeys::BillKey(m_owner->Keys(), m_billLibrary, q);
     row.normKey = TJKeys::NormKey(m_owner->Keys(), m_normLibrary, q);

@@ -57,14 +57,21 @@ public:
     }
     void AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName, const CString& elementKey);
     void AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& noGraphicKey);
+    void Reserve(std::size_t records) { m_rows.Reserve(records); }
     CString GetTableText();
 
 private:
+    // The views are of the block's records and of the block's shared keys (see TableView).
     struct Row {
-        CString rowId, locationKey, elementKey, billKey, normKey, itemName, text2, unit;
+        CString rowId;
+        TableView locationKey;
+        CString elementKey;
+        TableView billKey, normKey;
+        CString itemName;
+        TableView text2, unit;
         int kind = 0;
         int origin = 0;
-        CString text20, text21, text22;
+        TableView text20, text21, text22;
         double quantity = 0;
     };
     void Add(Row row);
@@ -80,12 +87,15 @@ public:
     explicit CTJBlockVedivov(const CTJAppDataOper* owner) : m_owner(owner) {}
 
     void AddElement(const CString& floor, const CString& elementId, const CString& resultKey);
+    void Reserve(std::size_t rows) { m_rows.reserve(rows); }
     // Keeps the list.
     CString GetTableText();
 
 private:
+    // The list stays after its text is taken: its texts are copies, but the memo's result keys.
     struct Row {
-        CString floor, elementId, resultKey;
+        CString floor, elementId;
+        TableView resultKey;
     };
     const CTJAppDataOper* m_owner;
     std::vector<Row> m_rows;

@@ -321,17 +321,43 @@ bool IsValidUtf8(std::string_view bytes)
 
 std::string ToGbk(std::wstring_view text)
 {
-    // Plain ASCII is the common case in ini files and logs: skip iconv for it.
-    bool ascii = true;
-    for (wchar_t c : text) {
-        if (static_cast<uint32_t>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) return std::string(text.begin(), text.end());
+    // ASCII is its own GBK: plain ASCII (ini files, logs) and the long ASCII runs of mixed texts (keys
+    // of digests and codes with a name among them) are copied, and iconv sees only what lies between
+    // them. GBK has no shift state, so the pieces' bytes are those of the whole text. A short ASCII
+    // run between other characters stays in their piece: an iconv call costs more than a few units.
+    constexpr std::size_t kLongRun = 8;
+    const std::size_t n = text.size();
+    std::uint32_t any = 0;
+    for (wchar_t c : text) any |= static_cast<std::uint32_t>(c);
+    if (any < 0x80) return std::string(text.begin(), text.end());
     std::string out;
-    EncodeWith(GbkEncoder(), text, out);
+    out.reserve(n);  // every character is one byte or more
+    std::string piece;
+    std::size_t pending = 0;  // the start of what is not written yet
+    bool ok = true;
+    auto encodePending = [&](std::size_t end) {
+        if (end <= pending) return;
+        ok = EncodeWith(GbkEncoder(), text.substr(pending, end - pending), piece) && ok;
+        out += piece;
+    };
+    for (std::size_t i = 0; i < n;) {
+        if (static_cast<uint32_t>(text[i]) >= 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < n && static_cast<uint32_t>(text[j]) < 0x80) ++j;
+        if (i == pending || j == n || j - i >= kLongRun) {
+            encodePending(i);
+            const std::size_t at = out.size();
+            out.resize(at + (j - i));
+            for (std::size_t k = i; k < j; ++k) out[at + k - i] = static_cast<char>(text[k]);
+            pending = j;
+        }
+        i = j;
+    }
+    encodePending(n);
+    if (!ok) out.clear();
     return out;
 }
 

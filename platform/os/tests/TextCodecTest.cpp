@@ -72,6 +72,28 @@ TEST(TextCodec, InvalidInputIsReplacedNotFatal)
     EXPECT_EQ(FromUtf16Le(std::string("\x00\xD8" "a\0", 4)), L"\uFFFDa");
 }
 
+// ASCII runs of a mixed text are copied and the rest goes through iconv piece by piece: the bytes
+// are those of its characters one after the other, however the runs fall.
+TEST(TextCodec, GbkOfMixedTextIsItsCharactersBytes)
+{
+    const std::wstring digest = L"0123456789abcdef0123456789abcdef";
+    const std::wstring texts[] = {
+        digest + L"$项目12$" + digest,             // long runs around a name
+        L"中a文bc上1234567下12345678上",            // short runs stay with the others; one of eight is copied
+        L"项目" + digest,                           // a long run at the end
+        digest + L"\U0001F600" + digest + L"中",  // a character GBK lacks between long runs
+        std::wstring{L'a', static_cast<wchar_t>(0xD800), L'中', L'b'},  // no character
+        L"12$中",                                   // a short run at the start
+    };
+    for (const std::wstring& text : texts) {
+        SCOPED_TRACE(ToUtf8(text));
+        std::string expected;
+        for (wchar_t c : text) expected += ToGbk(std::wstring(1, c));
+        EXPECT_EQ(ToGbk(text), expected);
+    }
+    EXPECT_EQ(ToGbk(L"abcdefgh中abcdefgh"), "abcdefgh\xD6\xD0" "abcdefgh");
+}
+
 // Texts are decoded in two ways by their length; both give the same characters, into a new
 // string or over one that held a longer text.
 TEST(TextCodec, Utf8DecodesAlikeAtEveryLength)

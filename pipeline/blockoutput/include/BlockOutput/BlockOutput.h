@@ -29,6 +29,7 @@
 #include "TextArchive/TextArchive.h"
 #include "Utilities/Tools.h"
 #include "os/CString.h"
+#include "os/NumberFormat.h"
 
 // Error codes of failed results (tagProcessRet's error code). Every library of the pipeline carries
 // the same seventeen; a code travels with a failed result up to the processing monitor.
@@ -179,8 +180,11 @@ inline void AppendEscaped(CString& out, std::wstring_view text)
     // Runs without a character to escape go in whole: tables run to millions of characters.
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // One test passes every character above CR but the backslash.
+        const wchar_t c = text[i];
+        if (c > L'\r' && c != L'\\') continue;
         const wchar_t* escaped = nullptr;
-        switch (text[i]) {
+        switch (c) {
         case L'\\': escaped = L"\\\\"; break;
         case L'\t': escaped = L"\\t"; break;
         case L'\n': escaped = L"\\n"; break;
@@ -188,7 +192,7 @@ inline void AppendEscaped(CString& out, std::wstring_view text)
         default: continue;
         }
         out.append(text.data() + from, i - from);
-        out += escaped;
+        out.append(escaped, 2);
         from = i + 1;
     }
     out.append(text.data() + from, text.size() - from);
@@ -256,9 +260,10 @@ inline void AppendKeyText(CString& out, std::initializer_list<std::wstring_view>
     std::size_t size = out.size();
     for (std::wstring_view f : fields) size += f.size() + separator.size();
     out.reserve(size);
+    // Appended as views: `+=` of a view would make a CString of it first.
     for (const std::wstring_view* f = fields.begin(); f != fields.end(); ++f) {
-        if (f != fields.begin()) out += separator;
-        out += *f;
+        if (f != fields.begin()) out.append(separator.data(), separator.size());
+        out.append(f->data(), f->size());
     }
 }
 inline CString JoinKeyText(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
@@ -291,26 +296,37 @@ inline void SplitFloorText(const CString& text, std::vector<CString>& floors)
     floors.push_back(text);
 }
 
+// "%d" and "%lf" as CString::Format writes them (the real through os::AppendNumber), without parsing
+// a format: tables hold a number or two in every row.
 inline CString IntText(int value)
 {
-    return CString::Formatted(L"%d", value);
+    return CString(std::to_wstring(value));
 }
 
 inline CString RealText(double value)
 {
-    return CString::Formatted(L"%lf", value);
+    static const os::NumberSpec spec = [] {
+        os::NumberSpec s;
+        os::ParseNumberSpec("%f", s);
+        return s;
+    }();
+    std::string text;
+    os::AppendNumber(text, value, spec);
+    return CString(std::wstring(text.begin(), text.end()));
 }
 
 namespace detail {
 template <class It>
 void AppendRow(CString& table, It first, It last, bool escape)
 {
+    // The separators' lengths are known here: no wcslen per column.
+    constexpr std::wstring_view separator = kColumnSeparator, rowEnd = kRowEnd;
     for (It c = first; c != last; ++c) {
-        if (c != first) table += kColumnSeparator;
+        if (c != first) table.append(separator.data(), separator.size());
         if (escape) AppendEscaped(table, *c);
-        else table += *c;
+        else table.append(std::wstring_view(*c));
     }
-    table += kRowEnd;
+    table.append(rowEnd.data(), rowEnd.size());
 }
 }  // namespace detail
 

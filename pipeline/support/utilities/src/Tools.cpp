@@ -177,26 +177,35 @@ void Md5Pieces::operator()(const char* data, std::size_t size)
     m_state->bytes += size;
 }
 
+namespace {
+// The digest in lower-case hex.
+CString FinalHex(CryptoPP::Weak::MD5& md5)
+{
+    CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    md5.Final(digest);
+    static const char hex[] = "0123456789abcdef";
+    CString out(2 * sizeof digest, L'0');
+    for (std::size_t i = 0; i < sizeof digest; ++i) {
+        out[2 * i] = static_cast<wchar_t>(hex[digest[i] >> 4]);
+        out[2 * i + 1] = static_cast<wchar_t>(hex[digest[i] & 15]);
+    }
+    return out;
+}
+}  // namespace
+
 CString Md5Pieces::HexDigest()
 {
     if (m_state->bytes == 0) return CString();
-    std::string digest(CryptoPP::Weak::MD5::DIGESTSIZE, '\0');
-    m_state->md5.Final(reinterpret_cast<CryptoPP::byte*>(digest.data()));
-    static const char hex[] = "0123456789abcdef";
-    CString out;
-    out.reserve(digest.size() * 2);
-    for (unsigned char c : digest) {
-        out += static_cast<wchar_t>(hex[c >> 4]);
-        out += static_cast<wchar_t>(hex[c & 15]);
-    }
-    return out;
+    return FinalHex(m_state->md5);
 }
 
 CString GetStrMd5Code(const std::string& bytes)
 {
-    Md5Pieces md5;
-    md5(bytes.data(), bytes.size());
-    return md5.HexDigest();
+    // Keys of import tables are digests of short texts, many per record: no state on the heap.
+    if (bytes.empty()) return CString();
+    CryptoPP::Weak::MD5 md5;
+    md5.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    return FinalHex(md5);
 }
 
 CString GetStrMd5Code(const CString& text)
