@@ -91,11 +91,16 @@ protected:
     {
         WorkerTree::WriteBlocks(p.nAgentId, p.strProjKey, blocks, named);
     }
-    // The preprocessing of the project sleeps, so the test can write its blocks.
-    void SlowPreprocessing(const StOpenProject& p, const wchar_t* ms = L"2500")
+    // The preprocessing of the project sleeps, so the test can write its blocks; with `untilWritten`, it
+    // ends as soon as they are (BlocksWritten), `ms` then its bound.
+    void SlowPreprocessing(const StOpenProject& p, const wchar_t* ms = L"2500", bool untilWritten = false)
     {
+        os::DeleteFile(WrittenMark());
         tree_.Script({{p.strProjKey, L"Action", L"sleep"}, {p.strProjKey, L"SleepMs", ms}});
+        if (untilWritten) tree_.Script({{p.strProjKey, L"UntilFile", WrittenMark().GetString()}});
     }
+    void BlocksWritten() { ASSERT_TRUE(os::WriteFile(WrittenMark(), "")); }
+    CString WrittenMark() const { return tree_.Root(L"blocks-written"); }
     static std::string State(int series) { return Query("SELECT process_status FROM project WHERE id = " + Newest(series)); }
     // The observer hears of a failure before the server's state is set: waits (bounded) for it.
     static std::string StateAfter(int series, const std::string& expected)
@@ -124,7 +129,7 @@ std::vector<std::string> Only(const std::vector<std::string>& events, const std:
 TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
 {
     const StOpenProject p = Opened(1);
-    SlowPreprocessing(p);
+    SlowPreprocessing(p, L"2500", true);
     {
         CSchedulerMng mng;
         mng.SetObserver(&ob_);
@@ -132,6 +137,7 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
         ASSERT_TRUE(mng.StartSchedulingThread(error));
         ASSERT_TRUE(mng.OpenProject(p));
         WriteBlocks(p, 11);
+        BlocksWritten();
         ASSERT_TRUE(ob_.WaitForInfos(1, 90));
         // The merge (the serial-file library) reports to the monitor through the manager.
         const std::vector<std::string> wanted = {
@@ -191,7 +197,7 @@ protected:
             if (c.packageMissing) p.strPackPath = tree_.Root(L"nothing.zip");
             if (c.serverClosed) p.strServer1.Format(L"http://127.0.0.1:%d", TestKit::ClosedLoopbackPort());
             os::DeleteFile(tree_.Root(L"script.ini"));
-            SlowPreprocessing(p, L"1500");
+            SlowPreprocessing(p, L"1500", true);
             tree_.Script(c.script);
             // Each manager drops the scheduler's folders at its end: root them in the tree again.
             UseSchedulerFolder(tree_.Exe(L""));
@@ -201,6 +207,7 @@ protected:
             ASSERT_TRUE(mng.StartSchedulingThread(error));
             EXPECT_EQ(mng.OpenProject(p), !c.packageMissing);
             if (c.blocks >= 0) WriteBlocks(p, c.blocks, c.folderName);
+            BlocksWritten();
             if (c.killBusyWorker) {
                 ASSERT_TRUE(ob.WaitFor("log 开始:2.block"));
                 KVX_TOOLS::KillProcess(kWorkerProgram);

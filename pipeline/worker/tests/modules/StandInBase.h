@@ -11,6 +11,7 @@
 
 #include "Crunch/ProcessModule.h"
 #include "StandInScript.h"
+#include "os/Files.h"
 
 namespace StandIn {
 
@@ -101,7 +102,8 @@ private:
             ret.nRet = PROCESS_R_PAUSED;
         } else if (script.action == L"sleep") {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(script.sleepMs);
-            while (!m_pause && std::chrono::steady_clock::now() < until)
+            while (!m_pause && std::chrono::steady_clock::now() < until &&
+                   (script.untilFile.IsEmpty() || !os::PathExists(script.untilFile)))
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else if (script.action == L"burn") {
             BurnCpu(script.burnMs, m_pause);

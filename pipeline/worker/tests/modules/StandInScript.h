@@ -10,6 +10,7 @@
 //   Title=分块处理错误    ; fail: the reason
 //   Text=...             ; fail: the error text
 //   SleepMs=2000         ; sleep: how long before it succeeds
+//   UntilFile=/tmp/x     ; sleep: ends early once this file is there (the test has done what the sleep waits for)
 //   BurnMs=4000          ; burn: how much CPU time it spends before it succeeds
 #include <cstdlib>
 
@@ -25,6 +26,7 @@ struct ItemScript {
     CString title;
     CString text;
     int sleepMs = 0;
+    CString untilFile;
     int burnMs = 0;
 };
 
@@ -43,6 +45,7 @@ inline ItemScript ScriptFor(const CString& item)
         script.title = ini.GetString(section, L"Title", L"");
         script.text = ini.GetString(section, L"Text", L"");
         script.sleepMs = ini.GetInt(section, L"SleepMs", 0);
+        script.untilFile = ini.GetString(section, L"UntilFile", L"");
         script.burnMs = ini.GetInt(section, L"BurnMs", 0);
         break;
     }
