@@ -796,10 +796,11 @@ TEST_F(ClientProcess, ClosingTheClientAfterTheModuleWindowsOpenedEndsTheProcess)
 
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    // Audit, operation log, timing plans, local processing, resource analysis.
+    // Operation log, timing plans, local processing, audit: the module windows a user keeps open beside
+    // the frame. (The resource analysis has no button in the shipped ribbon, and its condition dialog is
+    // modal: its code here waited the press's 20 s for the button and opened nothing.)
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) +
-                                                    "=01006001;01008001;01000013;01002002;01003001"});
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001;01008001;01000013;01003001"});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     std::optional<unsigned long> audit;
@@ -808,6 +809,7 @@ TEST_F(ClientProcess, ClosingTheClientAfterTheModuleWindowsOpenedEndsTheProcess)
         audit = TestKit::xwindows::FindTopLevel("工程部");
     }
     ASSERT_TRUE(audit) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->WaitForEnd(2000);
     const std::optional<unsigned long> frame = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
     ASSERT_TRUE(frame) << client->Output();

@@ -342,11 +342,12 @@ TEST_F(MainFrameTest, TheKeepAliveHoldsTheSessionPastTheServersTimeOut)
         CMainFrame frame;
         ASSERT_TRUE(frame.Create());
         EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 300u);
-        PumpFor(std::chrono::milliseconds(5000));
+        // Half as long again as the servers time-out; the session ends as the server is asked.
+        PumpFor(std::chrono::milliseconds(3000));
         EXPECT_EQ(oper->KeepAlive(), 1);
     }
     CMainFrame::SetKeepAlivePeriod(0);
-    PumpFor(std::chrono::milliseconds(5000));
+    PumpFor(std::chrono::milliseconds(3000));
     EXPECT_NE(oper->KeepAlive(), 1);
 }
 
