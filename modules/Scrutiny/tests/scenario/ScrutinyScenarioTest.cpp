@@ -25,6 +25,7 @@
 #include "Scrutiny/AttrSettingDlg.h"
 #include "Scrutiny/AuditReportDlg.h"
 #include "TestKit/DirectingPrompter.h"
+#include "TestKit/MenuWatch.h"
 #include "TestKit/ExportReadBack.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
@@ -259,29 +260,37 @@ TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
         int row;  // of the menu: EXCEL文件, PDF文件, WORD文件
         const char* file;
     };
-    constexpr unsigned kTickMs = 300;
+    constexpr unsigned kTickMs = 100;
     for (const Case& c : {Case{0, "指标.xlsx"}, Case{1, "指标.pdf"}, Case{2, "指标.rtf"}}) {
         SCOPED_TRACE(c.file);
         const std::string path = folder + c.file;
         std::filesystem::remove(path);
         TestKit::DirectingPrompter director;
         director.file = CString(os::text::FromUtf8(path));
+        TestKit::MenuWatch menus;
         director.onDialog = [&](uikit::Dialog& d) {
             auto* report = dynamic_cast<CAuditReportDlg*>(&d);
             if (!report) return;
             auto tick = std::make_shared<int>(0);
+            auto shown = std::make_shared<int>(0);    // the tick the report was first seen laid out at
+            auto clicked = std::make_shared<int>(0);  // the tick the item was clicked at
             auto timer = std::make_shared<unsigned>(0);
-            *timer = uikit::StartUiTimer(kTickMs, [report, tick, timer, &c, &path](unsigned) {
+            *timer = uikit::StartUiTimer(kTickMs, [report, tick, shown, clicked, timer, &c, &path, &menus](unsigned) {
                 const uikit::Rect button = report->GetButton(CAuditReportDlg::IDC_EXPORT).GetWindowRect();
                 ++*tick;
-                // Opened from the audit window, the report is in front: the clicks at its button reach it.
-                if (*tick == 5) {
-                    TestKit::ClickWithoutPumping(TestKit::Centre(button));
-                } else if (*tick == 8) {
+                if (*shown == 0 && report->IsWindowVisible() && button.Width() > 1) *shown = *tick;
+                // Opened from the audit window, the report is in front once shown: the clicks at its
+                // button reach it (again after 2 s without a menu: a window not yet mapped took none);
+                // the item is clicked once the menu is up.
+                if (menus.opened == 0 && *tick < 150) {
+                    if (*shown && *tick >= *shown + 3 && (*tick - *shown - 3) % 20 == 0)
+                        TestKit::ClickWithoutPumping(TestKit::Centre(button));
+                } else if (menus.opened > 0 && *clicked == 0) {
+                    *clicked = *tick;
                     TestKit::ClickWithoutPumping(TestKit::MenuItemPoint(button, c.row));
-                } else if (*tick == 11 && !std::filesystem::exists(path)) {
+                } else if (*clicked && *tick == *clicked + 30 && menus.closed == 0) {
                     wxUIActionSimulator().Char(WXK_ESCAPE);  // a menu that took no click
-                } else if (*tick >= 12 && (std::filesystem::exists(path) || *tick > 40)) {
+                } else if (std::filesystem::exists(path) || *clicked == 0 || *tick > *clicked + 100) {
                     uikit::StopUiTimer(*timer);
                     report->EndDialog(uikit::IDCANCEL);
                 }
