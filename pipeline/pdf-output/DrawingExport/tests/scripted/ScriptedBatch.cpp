@@ -21,8 +21,9 @@ int main(int argc, char** argv)
     const char* exitFast = std::getenv("SCRIPTED_BATCH_EXIT");
     if (exitFast && std::string(exitFast) == "fast") return 0;
     if (argc < 2) return 2;
-    // An export takes its time: the caller checks the program is still there after 600 ms.
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    // An export takes its time: the caller checks the program is still there after 600 ms (one that
+    // signalled before that counts as started too, so a late check changes no result).
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const std::string arg = argv[1];
     const std::vector<CString> fields = PDF_EXT::SplitBatchArgument(os::text::FromUtf8(arg));
     if (fields.size() != size_t(PDF_EXT::kFieldCount)) return 3;
