@@ -52,6 +52,7 @@ protected:
         setenv("KVX_STUB_OUT", (temp.Path() + "stub.out").c_str(), 1);
         setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);  // the copied stand-in's libraries
         unsetenv("KVX_STUB_CODE");
+        setenv("KVX_STUB_STAY_MS", "700", 1);  // still there at the launcher's check after 600 ms
         BASECORE::WEB::ClearJar();
     }
     void TearDown() override
@@ -59,7 +60,7 @@ protected:
         ShellTestKit::WaitForNoClient(temp.Path());  // the stand-in lingers a moment after its report
         if (registry) registry->ExitInstance();
         registry.reset();
-        for (const char* name : {"KVX_STUB_OUT", "LD_LIBRARY_PATH"}) unsetenv(name);
+        for (const char* name : {"KVX_STUB_OUT", "LD_LIBRARY_PATH", "KVX_STUB_STAY_MS"}) unsetenv(name);
     }
     // A client folder: the stand-in program and a file naming its version.
     static void MakeClient(const std::string& folder, const std::string& version)
