@@ -250,8 +250,8 @@ TEST_F(PublicFileTest, WithTheServerStallingFailedFetchesAreRetriedAfterABackOff
         IKVXPublicFile* service = GetKVXPublicFile();
         CString path;
         for (int block = 0; block < 6; ++block) EXPECT_FALSE(service->GetItemName(kAgent + 1, kKey, L"ZZ-TEST", path));
-        // Past the first back-off (a second) one query asks again.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000) + std::chrono::milliseconds(500));
+        // Past the first back-off (a second from the second failure, before this wait began) one query asks again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000) + std::chrono::milliseconds(50));
         EXPECT_FALSE(service->GetItemName(kAgent + 1, kKey, L"ZZ-TEST", path));
     });
     if (had) os::WriteFile(settings, saved);
