@@ -6,6 +6,7 @@
 #include "ReportTestKit.h"
 #include "TestKit/DirectingPrompter.h"
 #include "TestKit/ExportReadBack.h"
+#include "TestKit/MenuWatch.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -194,16 +195,24 @@ TEST(ReportWindowOnScreen, EachItemOfTheExportMenuWritesItsFormat)
         os::DeleteFile(path);
         TestKit::DirectingPrompter director;
         director.file = path;
-        // The menu's own loop runs the ticks: the item is clicked (or Esc pressed) once it is up.
-        int tick = 0;
+        // The menu's own loop runs the ticks: the item is clicked (or Esc pressed) once it is up; the
+        // export has run once it is down again.
+        TestKit::MenuWatch menus;
+        int acted = 0;  // ticks since the item was clicked (or Esc pressed)
         const uikit::Rect r = button->GetWindowRect();
-        const unsigned timer = uikit::StartUiTimer(300, [&](unsigned) {
-            if (++tick != 3) return;
+        const unsigned timer = uikit::StartUiTimer(100, [&](unsigned) {
+            if (menus.opened == 0) return;
+            if (acted > 0) {
+                // A menu the click did not reach is closed (the case then fails on the missing file).
+                if (++acted == 50 && menus.closed == 0) wxUIActionSimulator().Char(WXK_ESCAPE);
+                return;
+            }
+            acted = 1;
             if (c.row < 0) wxUIActionSimulator().Char(WXK_ESCAPE);
             else TestKit::ClickWithoutPumping(TestKit::MenuItemPoint(r, c.row));
         });
         TestKit::ClickWithoutPumping(TestKit::Centre(r));
-        EXPECT_TRUE(TestKit::PumpWhile([&] { return tick > 6; }));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return menus.closed > 0; }, 1000));
         uikit::StopUiTimer(timer);
         const std::string file = os::text::ToUtf8(path);
         if (c.row < 0) {
