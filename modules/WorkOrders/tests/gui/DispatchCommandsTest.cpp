@@ -23,6 +23,7 @@
 #include "SmallDialogs.h"
 #include "TestKit/DirectingPrompter.h"
 #include "TestKit/ExportReadBack.h"
+#include "TestKit/MenuWatch.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "uikit/Popup.h"
@@ -302,7 +303,14 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
     };
     std::vector<std::string> onTop;  // the window on top while the path is typed
     size_t at = 0;
+    // Each case's steps, taken as the window shows the last one done: the export button clicked (again
+    // after 2 s without a menu), the menu's item once the menu is up, the path typed once the save
+    // dialog is in front, Enter, the file written.
+    enum class Step { button, item, saveDialog, type, enter, written } step = Step::button;
     int tick = 0;
+    int since = 0;  // the tick the step began at
+    TestKit::MenuWatch menus;
+    int menusBefore = 0;
     TestKit::DirectingPrompter director;
     director.saveOnScreen = true;
     bool selected = false;
@@ -310,7 +318,7 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
     director.onDialog = [&](uikit::Dialog& dialog) {
         auto* d = dynamic_cast<CDispatchReportDlg*>(&dialog);
         if (!d) return;
-        timer = uikit::StartUiTimer(300, [&, d](unsigned) {
+        timer = uikit::StartUiTimer(100, [&, d](unsigned) {
             if (!selected) {
                 selected = Select(*d, L"派工单001");
                 if (!selected) d->Close();
@@ -325,22 +333,54 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
             }
             const Case& c = cases[at];
             const uikit::Rect button = d->GetButton(CDispatchReportDlg::IDC_EXPORT).GetWindowRect();
+            const auto next = [&](Step s) {
+                step = s;
+                since = tick;
+            };
             wxUIActionSimulator keys;
-            if (tick == 3) {
-                TestKit::ClickWithoutPumping(TestKit::Centre(button));
-            } else if (tick == 6) {
+            switch (step) {
+            case Step::button:
+                if (menus.opened > menusBefore) {
+                    next(Step::item);
+                } else if (tick > 150) {
+                    next(Step::written);  // no menu came: the case fails on what it left
+                } else if (tick >= 3 && (tick - 3) % 20 == 0) {
+                    TestKit::ClickWithoutPumping(TestKit::Centre(button));
+                }
+                break;
+            case Step::item:
                 TestKit::ClickWithoutPumping(TestKit::MenuItemPoint(button, c.row));
-            } else if (tick == 12) {
+                next(Step::saveDialog);
+                break;
+            case Step::saveDialog: {
                 const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
-                onTop.push_back(stacked.empty() ? std::string() : TestKit::xwindows::TitleOf(stacked.back()));
+                const bool inFront = !stacked.empty() && TestKit::xwindows::TitleOf(stacked.back()) == "另存为";
+                if (inFront || tick > since + 60) next(Step::type);
+                break;
+            }
+            case Step::type:
+                if (tick < since + 3) break;
+                {
+                    const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+                    onTop.push_back(stacked.empty() ? std::string() : TestKit::xwindows::TitleOf(stacked.back()));
+                }
                 keys.Char('a', wxMOD_CONTROL);
                 keys.Text(c.typed.c_str());
-            } else if (tick == 15) {
+                next(Step::enter);
+                break;
+            case Step::enter:
+                if (tick < since + 3) break;
                 keys.Char(WXK_RETURN);
-            } else if (tick > 17 && (std::filesystem::exists(c.written) || tick > 40)) {
+                next(Step::written);
+                break;
+            case Step::written:
+                if (!std::filesystem::exists(c.written) && tick <= since + 80) break;
                 if (!std::filesystem::exists(c.written)) keys.Char(WXK_ESCAPE);  // a menu or a save dialog left open
                 ++at;
                 tick = 0;
+                step = Step::button;
+                menusBefore = menus.opened;
+                break;
             }
         });
     };

@@ -139,15 +139,15 @@ TEST(DispatchHosts, TheLockBetweenTwoUsers)
 TEST(DispatchHosts, TheLockLapsesOnlyWithoutLiveMessages)
 {
     ServerTestKit::ServerProcessOptions options;
-    options.extraArgs = {"--dispatch-lock-seconds", "3"};
+    options.extraArgs = {"--dispatch-lock-seconds", "2"};
     ServerTestKit::ServerProcess server(options);
     ASSERT_TRUE(server.Ok()) << server.Error();
     TestKit::TempFolder folder("kvx-dispatch-lapse");
     Host admin(folder, server.Port(), "admin", "admin123", 1, {"KVX_TEST_DISPATCH_LIVE_MS=500"});
     ASSERT_TRUE(admin.Opened()) << admin.Output();
     ASSERT_EQ(admin.Ask("state", "editing="), "editing=1 buttons=11110");
-    // Longer than the lapse: the live messages keep it.
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    // Half as long again as the lapse: the live messages (four to a lapse) keep it.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     {
         Host builder(folder, server.Port(), "builder", "builder123", 1);
         ASSERT_TRUE(builder.Opened()) << builder.Output();
