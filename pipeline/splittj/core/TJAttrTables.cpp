@@ -62,23 +62,26 @@ CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
     const StTJBlockContext& c = m_owner->Context();
     const CString& attributeKey = KnownKey(m_attributeKeys, r.strText5, true);
     const CString& privateKey = KnownKey(m_privateKeys, r.strText6, false);
-    const CString key = m_owner->Keys().Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
-    if (Row* known = m_rows.Find(key)) {
-        // Counted against the first text 7 seen, which stays.
-        if (known->text7 != std::wstring_view(r.strText8)) ++known->counter;
-        return key;
-    }
-    m_rows.Add({key, attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
-    return key;
+    CString key = m_owner->Keys().Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
+    // One look-up: a known key gives its row back, the first one.
+    const std::size_t before = m_rows.Rows().size();
+    Row& row = m_rows.Add({std::move(key), attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6,
+                           r.strText22, 1, r.strText8});
+    // Counted against the first text 7 seen, which stays.
+    if (m_rows.Rows().size() == before && row.text7 != std::wstring_view(r.strText8)) ++row.counter;
+    return row.key;
 }
 
 const CString& CTJTXTY_Base::KnownKey(TextMap<CString>& cache, const CString& text, bool attribute)
 {
-    if (const CString* found = cache.Find(text)) return *found;
+    // One look-up: a new text is listed first and its key written after.
+    const auto [known, added] = cache.Emplace(text, CString());
+    if (!added) return known;
     const StTJBlockContext& c = m_owner->Context();
     CString key = attribute ? TJKeys::AttributeKey(c, text) : TJKeys::PrivateKey(c, text);
     if (attribute ? !m_pubAttr->HasKey(key) : !m_priAttr->HasKey(key)) key.Empty();
-    return cache.Emplace(text, std::move(key)).first;
+    known = std::move(key);
+    return known;
 }
 
 CString CTJTXTY_Base::GetTableText()

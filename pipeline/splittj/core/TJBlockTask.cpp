@@ -172,8 +172,18 @@ void SortList(std::vector<T>& list)
         std::size_t position;
     };
     const std::vector<Lead> leads = LeadKeys(list);
+    // The texts after the lead side by side: a large block's records and their texts lie far apart,
+    // and the sort compares these texts for every pair of equal leads.
+    std::size_t room = 0;
+    for (const T& r : list) room += TextAfterLead(r).size();
+    std::vector<wchar_t> nexts(room);
     std::vector<Entry> entries(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) entries[i] = {leads[i], TextAfterLead(list[i]), i};
+    for (std::size_t i = 0, at = 0; i < list.size(); ++i) {
+        const std::wstring_view text = TextAfterLead(list[i]);
+        std::copy(text.begin(), text.end(), nexts.begin() + static_cast<std::ptrdiff_t>(at));
+        entries[i] = {leads[i], std::wstring_view(nexts.data() + at, text.size()), i};
+        at += text.size();
+    }
     std::sort(entries.begin(), entries.end(), [&list](const Entry& a, const Entry& b) {
         if (a.lead != b.lead) return a.lead < b.lead;
         const int next = os::text::CompareUtf16(a.next, b.next);
