@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "BlockData.h"
@@ -17,7 +18,9 @@
 #include "TJAppDataOper.h"
 #include "TJBlockTask.h"
 #include "TJPackage.h"
+#include "TJBlockLog.h"
 #include "TestKit/BenchRounds.h"
+#include "TestKit/FileBytes.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 
@@ -108,10 +111,23 @@ Phases MeasurePhases(const std::string& data)
 int main(int argc, char** argv)
 {
     const int wanted = argc > 1 ? std::atoi(argv[1]) : 50000;
-    // The module log would measure the console: off for this program.
-    const CString config = os::GetProgramFolder() + L"config";
-    if (!os::IsDirectory(config)) os::CreateDirectory(config);
-    os::WritePrivateProfileString(L"TJSwitch", L"LogData", L"否", config + L"/BlockEAConfig.ini");
+    // The module log would measure the console: off for this program. The switch is read once, when
+    // the log is first asked for; the program folder's file is then as it was (the installed
+    // client is made from that folder).
+    {
+        const CString config = os::GetProgramFolder() + L"config";
+        const CString ini = config + L"/BlockEAConfig.ini";
+        const std::filesystem::path file = os::text::ToUtf8(ini);
+        const bool hadFolder = os::IsDirectory(config);
+        const bool hadFile = std::filesystem::exists(file);
+        const std::string before = TestKit::FileBytes(file);
+        if (!hadFolder) os::CreateDirectory(config);
+        os::WritePrivateProfileString(L"TJSwitch", L"LogData", L"否", ini);
+        SplitTJ::CTJBlockLog::Instance();
+        if (hadFile) std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
+        else std::filesystem::remove(file);
+        if (!hadFolder) std::filesystem::remove(file.parent_path());
+    }
 
     TJPackage package({}, 50);
     if (!package.ok) return 1;
