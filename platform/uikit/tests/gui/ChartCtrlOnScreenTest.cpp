@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/ChartCtrl.h"
@@ -76,11 +77,8 @@ struct ChartFrame {
 
     void Shot(const char* name)
     {
-        // GTK draws at its next frame: give it a few.
-        for (int i = 0; i < 40; ++i) {
-            PumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
+        // GTK draws at its next frame: the chart's paint waited for.
+        EXPECT_TRUE(TestKit::PumpUntilPainted(chart));
         const Rect r = chart.GetWindowRect();
         EXPECT_TRUE(SaveScreenArea(r, CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" +
                                           CString(os::text::FromUtf8(name))));

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
+#include "TestKit/ScreenTestEnv.h"
 #include "uikit/Application.h"
 #include "uikit/DateTimeCtrl.h"
 #include "uikit/Frame.h"
@@ -31,11 +29,8 @@ TEST(DateSpinOnScreen, TypedDateAndSpinArrows)
     ASSERT_TRUE(frame.CreateFrame(Size{400, 200}));
     picker.MoveWindow(Rect{10, 10, 170, 40});
     spin.MoveWindow(Rect{200, 10, 230, 60});
-    for (int i = 0; i < 10; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_NE(picker.GetPeer(), nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(picker));
+    ASSERT_TRUE(TestKit::PumpUntilShown(spin));
 
     // Typing a date into the box and Enter: the date changes, the hidden time of day stays. The box is
     // clicked into from another control (the frame gave its first control the focus), which selects its text.

@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "os/MessageBus.h"
@@ -96,8 +97,13 @@ TEST(FrameOnScreen, RibbonClickReachesTheFrameAndTheTreeToggles)
     EXPECT_EQ(commands, (std::vector<int>{40001, 40001, 40002}));
 
     Rect text;
-    ASSERT_TRUE(tree.GetItemRect(child, text, true));
     unsigned flags = 0;
+    // The tree laid out in its pane (the frame is framed and its panes docked a little after it shows):
+    // the label's place is where a hit finds it.
+    TestKit::PumpWhile([&] {
+        return tree.GetItemRect(child, text, true) && tree.HitTest(Point{text.left + 3, (text.top + text.bottom) / 2}, &flags) == child;
+    });
+    ASSERT_TRUE(tree.GetItemRect(child, text, true));
     EXPECT_EQ(tree.HitTest(Point{text.left + 3, (text.top + text.bottom) / 2}, &flags), child);
     EXPECT_EQ(flags, TVHT_ONITEMLABEL);
     tree.ClickLabel(child);
@@ -150,6 +156,8 @@ TEST(FrameOnScreen, TheRibbonsPanelsFollowTheFramesFinalSize)
     frame.SetView(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{260, 300}));
     AddThreeWidePanels(bar);
+    // The layout check of the shown frame, made a moment after it is shown (nothing tells when), at this
+    // size: not in the middle of a size below.
     TestKit::Settle();
     const auto lastButtonShown = [&] { return bar.GetScreenRect(40123).Width() > 0; };
     ASSERT_FALSE(lastButtonShown()) << "the narrow frame shows the last panel's buttons";
@@ -181,7 +189,8 @@ TEST(FrameOnScreen, TheApplicationMenuIsClickedAndAnItemChosenByKeys)
     bar.AddCategory(L"开始", Size{16, 16}, Size{32, 32})->AddPanel(L"工程")->Add(new RibbonButton(40010, L"工程文件"));
     ASSERT_TRUE(frame.CreateFrame(Size{600, 400}));
     bar.RecalcLayout();
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(frame));
+    WaitUntilPlaced(frame);
     EXPECT_EQ(wxWindow::FindWindowByLabel(wxString(L"▾"), frame.GetPeer()), nullptr);
     wxWindow* file = wxWindow::FindWindowByLabel(wxString(L"文件"), frame.GetPeer());
     ASSERT_NE(file, nullptr);
@@ -244,7 +253,8 @@ TEST(FrameOnScreen, TheMainButtonShowsItsPictureInTheLooksColourRecolouredOncePe
     bar.AddCategory(L"开始", Size{16, 16}, Size{32, 32})->AddPanel(L"工程")->Add(new RibbonButton(40010, L"工程文件"));
     ASSERT_TRUE(frame.CreateFrame(Size{600, 300}));
     bar.RecalcLayout();
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(frame));
+    WaitUntilPlaced(frame);
     wxWindow* button = wxWindow::FindWindowByLabel(wxString(L"文件"), frame.GetPeer());
     ASSERT_NE(button, nullptr);
     int paints = 0;
@@ -254,6 +264,7 @@ TEST(FrameOnScreen, TheMainButtonShowsItsPictureInTheLooksColourRecolouredOncePe
     });
     const CString area = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitMainButtonArea.png";
     auto shoot = [&] {
+        EXPECT_TRUE(TestKit::PumpUntilPainted(button));
         const wxRect r = button->GetScreenRect();
         EXPECT_TRUE(SaveScreenArea(Rect{r.x, r.y, r.x + r.width, r.y + r.height}, area));
         return Picture::Load(area);
@@ -267,9 +278,10 @@ TEST(FrameOnScreen, TheMainButtonShowsItsPictureInTheLooksColourRecolouredOncePe
 
     const int version = mainButton.GetShownPictureVersion();
     for (int i = 0; i < 3; ++i) {
+        const int before = paints;
         button->Refresh();
         button->Update();
-        TestKit::Settle();
+        TestKit::PumpWhile([&] { return paints > before; });
     }
     EXPECT_GE(paints, 3);
     EXPECT_EQ(mainButton.GetShownPictureVersion(), version) << "painted again with the same colour: not recoloured";
@@ -277,9 +289,10 @@ TEST(FrameOnScreen, TheMainButtonShowsItsPictureInTheLooksColourRecolouredOncePe
     colour = Rgb(128, 0, 128);
     paints = 0;
     for (int i = 0; i < 3; ++i) {
+        const int before = paints;
         button->Refresh();
         button->Update();
-        TestKit::Settle();
+        TestKit::PumpWhile([&] { return paints > before; });
     }
     EXPECT_GE(paints, 3);
     EXPECT_EQ(mainButton.GetShownPictureVersion(), version + 1) << "one recolouring for the change";
@@ -313,7 +326,7 @@ TEST(FrameOnScreen, ClosingTheMainFrameEndsTheLoopWithAHiddenProgressBoxLeft)
     watchdog.StartOnce(5000);
     RunMessageLoop();
     EXPECT_FALSE(timedOut);
-    TestKit::Settle();
+    TestKit::PumpWhile([] { return wxTopLevelWindows.IsEmpty(); });
     EXPECT_EQ(wxTopLevelWindows.GetCount(), 0u);
 }
 
@@ -490,21 +503,23 @@ TEST(FrameOnScreen, AFrameAskedMaximisedBeforeItExistsComesUpMaximised)
     ASSERT_NE(peer, nullptr);
     EXPECT_TRUE(TestKit::PumpWhile([&] { return peer->IsMaximized(); })) << "the window manager never maximised it";
     WaitUntilPlaced(frame);
-    TestKit::Settle();
-    EXPECT_TRUE(frame.IsMaximized());
     const Rect area = GetDisplayRect();
+    TestKit::PumpWhile([&] { return frame.IsMaximized() && peer->GetClientSize().x >= area.Width() - 16; });
+    EXPECT_TRUE(frame.IsMaximized());
     const wxSize inside = peer->GetClientSize();
     EXPECT_GE(inside.x, area.Width() - 16);
     EXPECT_GE(inside.y, area.Height() - 60) << "below the title bar the frame fills the work area";
+    EXPECT_TRUE(TestKit::PumpUntilPainted(view));
     EXPECT_TRUE(SaveScreenArea(area, TestKit::ShotPath(L"FrameMaximisedAtStart.png")));
 
     frame.SetMaximized(false);
     EXPECT_TRUE(TestKit::PumpWhile([&] { return !peer->IsMaximized(); }));
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return !frame.IsMaximized() && peer->GetClientSize().x < area.Width() - 100; });
     EXPECT_FALSE(frame.IsMaximized());
     EXPECT_LT(peer->GetClientSize().x, area.Width() - 100);
+    const wxWeakRef<wxWindow> closing = frame.GetPeer();
     frame.Close();
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return !closing; });
 }
 
 // An area reaching past the screen's edges (a framed window's rectangle often does) is shot as its part
@@ -517,7 +532,7 @@ TEST(FrameOnScreen, AnAreaPastTheScreensEdgeIsShotAsItsPartOnTheScreen)
     frame.SetView(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{400, 300}));
     WaitUntilPlaced(frame);
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(view));
     const wxSize screen = wxGetDisplaySize();
     const Rect shown = view.GetWindowRect();
     const Rect past{-30, -30, screen.x + 30, screen.y + 30};
@@ -533,10 +548,11 @@ TEST(FrameOnScreen, AnAreaPastTheScreensEdgeIsShotAsItsPartOnTheScreen)
     EXPECT_EQ(colourAtTheView(), (std::vector<std::uint8_t>{200, 30, 30}));
     view.SetColours(CLR_DEFAULT, Rgb(30, 30, 200));
     view.RedrawWindow();
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(view));
     EXPECT_EQ(colourAtTheView(), (std::vector<std::uint8_t>{30, 30, 200})) << "the picture of an earlier shot";
+    const wxWeakRef<wxWindow> closing = frame.GetPeer();
     frame.Close();
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return !closing; });
 }
 
 // A caption changed while the window is on screen is the one its title bar shows (a wizard names its
@@ -560,6 +576,7 @@ TEST(FrameOnScreen, ACaptionChangedOnScreenIsTheTitleBars)
         EXPECT_FALSE(TestKit::xwindows::FindTopLevel(os::text::ToUtf8(before)));
     }
     dialog.EndDialog(IDCANCEL);
+    const wxWeakRef<wxWindow> closing = frame.GetPeer();
     frame.Close();
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return !closing; });
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <cstdlib>
 
+#include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
@@ -29,13 +29,6 @@ struct KindRenderer : GanttRenderer {
     }
 };
 
-void Settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 }  // namespace
 
@@ -103,7 +96,9 @@ TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
     gantt.Create(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{1100, 560}));
     gantt.MoveWindow(Rect{0, 0, 1080, 500});
-    Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(chart));
+    WaitUntilPlaced(frame);
+    TestKit::PumpWhile([&] { return chart.GetClientSize().cx > 300; });
     ASSERT_NE(chart.GetPeer(), nullptr);
     ASSERT_NE(grid.GetPeer(), nullptr);
     EXPECT_GT(chart.GetClientSize().cx, 300);
@@ -117,7 +112,7 @@ TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
         return true;
     });
     chart.GotoDate(chart.GetItem(3).start);
-    Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(chart));
     Rect bar = chart.GetBarRect(3);
     ASSERT_GT(bar.Width(), 4);
     ASSERT_TRUE(SimulateClick(chart, Point{bar.left + bar.Width() / 2, bar.top + bar.Height() / 2}));
@@ -131,7 +126,7 @@ TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
 
     // Ctrl+wheel: one scale step each notch, the current time keeping its place.
     chart.GotoDate(now);
-    Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(chart));
     int scale = chart.GetScaleIndex();
     int x = chart.TimeToX(now);
     ASSERT_TRUE(SimulateWheel(chart, Point{200, 100}, 1, MK_CONTROL));
@@ -147,7 +142,6 @@ TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
     EXPECT_EQ(grid.GetScrollRow(), 1);
     chart.SetScrollY(0);
 
-    Settle();
     gantt.UpdateWindow();
     EXPECT_TRUE(frame.SaveScreenshot(GanttShotFile(L"UiKitGantt.png")));
     frame.Close();
@@ -167,11 +161,12 @@ TEST(GanttOnScreen, TheGridWidthHoldsInABarNarrowerThanTheFirstLayout)
     gantt.GetGrid().InsertColumn(1, L"名称", 95);
     gantt.Create(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{1100, 560}));
-    Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(frame));
+    WaitUntilPlaced(frame);
     gantt.MoveWindow(Rect{0, 0, 549, 300});
-    Settle();
+    PumpEvents();
     gantt.SetGridWidth(437);
-    Settle();
+    TestKit::PumpWhile([&] { return std::abs(gantt.GetGrid().GetClientSize().cx - 437) <= 4; });
     EXPECT_EQ(gantt.GetGridWidth(), 437);
     // The sash's own border comes off the pane.
     EXPECT_NEAR(gantt.GetGrid().GetClientSize().cx, 437, 4);
@@ -200,12 +195,14 @@ TEST(GanttOnScreen, AStackedPaneTakesTheHeightCodeSetsWhateverItHolds)
     ASSERT_TRUE(frame.CreateFrame(Size{1000, 700}));
     frame.SetPaneWidth(&upper, 450);
     frame.SetPaneWidth(&lower, 450);
-    Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(frame));
+    WaitUntilPlaced(frame);
+    TestKit::PumpWhile([&] { return frame.GetPaneHeight(&upper) + frame.GetPaneHeight(&lower) > 500; });
     const int both = frame.GetPaneHeight(&upper) + frame.GetPaneHeight(&lower);
     ASSERT_GT(both, 500);
     for (int height : {both - 120, 150, both / 3 + 80}) {
         frame.SetPaneHeight(&lower, height);
-        Settle();
+        TestKit::PumpWhile([&] { return frame.GetPaneHeight(&lower) == height && lower.GetPlacedSize().cy == height && gantt.GetClientSize().cy <= both - height; });
         EXPECT_EQ(frame.GetPaneHeight(&lower), height);
         EXPECT_EQ(frame.GetPaneHeight(&upper), both - height) << height;
         EXPECT_EQ(lower.GetPlacedSize().cy, height);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
+#include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Calendar.h"
@@ -19,14 +17,6 @@ namespace {
 CString PlanShotFile(const wchar_t* name)
 {
     return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
-
-void SettlePlanView()
-{
-    for (int i = 0; i < 10; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
 }
 
 // Plan rows (even) drawn 3 pixels up, actual rows (odd) 3 down, a 2-pixel line under each odd row.
@@ -83,7 +73,8 @@ TEST(GanttTimelineOnScreen, DateCellPickedInItsCalendarOverAPairedChart)
     gantt.Create(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{1000, 420}));
     gantt.SetSplitterWidths(360, 120);
-    SettlePlanView();
+    ASSERT_TRUE(TestKit::PumpUntilShown(grid));
+    WaitUntilPlaced(frame);
     chart.GotoDateTime(COleDateTime(2024, 2, 29, 0, 0, 0));
     ASSERT_NE(grid.GetPeer(), nullptr);
 
@@ -95,8 +86,11 @@ TEST(GanttTimelineOnScreen, DateCellPickedInItsCalendarOverAPairedChart)
     Rect button = grid.GetInPlaceButtonRect();
     ASSERT_GT(button.Width(), 0);
     ASSERT_TRUE(SimulateClick(grid, Point{(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
-    SettlePlanView();
     auto* date = dynamic_cast<GridDateItem*>(grid.GetRow(2)->GetItem(1));
+    ASSERT_NE(date, nullptr);
+    TestKit::PumpWhile([&] { return date->GetPicker().GetCalendar() != nullptr; });
+    // The calendar's popup up under the cell: the kit does not tell when.
+    TestKit::Settle();
     Calendar* calendar = date->GetPicker().GetCalendar();
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->GetMonth(), 3);
@@ -107,7 +101,7 @@ TEST(GanttTimelineOnScreen, DateCellPickedInItsCalendarOverAPairedChart)
     Rect day = calendar->GetDayRect(COleDateTime(2024, 3, 20, 0, 0, 0));
     Point origin = calendar->GetScreenOrigin();
     ASSERT_TRUE(SimulateMouseClick(Point{origin.x + (day.left + day.right) / 2, origin.y + (day.top + day.bottom) / 2}));
-    SettlePlanView();
+    TestKit::PumpWhile([&] { return !grid.IsEditing(); });
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(date->GetLabel(), CString(L"2024-03-20"));
     frame.Close();

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "TestKit/ScreenTestEnv.h"
@@ -58,14 +57,6 @@ Point Centre(const Rect& r)
 CString BuildFile(const wchar_t* name)
 {
     return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
-
-void LetTheDisplaySettle()
-{
-    for (int i = 0; i < 10; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
 }
 
 // Swallows Escape while asked to; records the changes it is told of.
@@ -201,7 +192,6 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     }
 
     grid.SetCurSel(2);
-    LetTheDisplaySettle();
     grid.UpdateWindow();
     EXPECT_TRUE(frame.SaveScreenshot(BuildFile(L"UiKitGrid.png")));
     frame.Close();
@@ -365,29 +355,30 @@ TEST(GridAdditionsOnScreen, GroupsDropDownsAndHooksUnderRealInput)
 
     // A real double click on a group row collapses it; a click on its box opens it again.
     ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(1, 2)), true));
-    LetTheDisplaySettle();
+    TestKit::PumpWhile([&] { return !b1->IsExpanded(); });
     EXPECT_FALSE(b1->IsExpanded());
     EXPECT_EQ(grid.GetShownRowCount(), 5);
     ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetExpandBoxRect(1))));
-    LetTheDisplaySettle();
+    TestKit::PumpWhile([&] { return b1->IsExpanded(); });
     EXPECT_TRUE(b1->IsExpanded());
     EXPECT_EQ(grid.GetShownRowCount(), 7);
 
     // The drop-down opens on a click; a typed option and Enter take it, told as a change with the
     // Enter reason.
     Rect drop = grid.GetItemRect(2, 1);
-    ASSERT_TRUE(SimulateClick(grid, Point{drop.left + 10, drop.top + drop.Height() / 2}));
-    LetTheDisplaySettle();
+    const Point onDrop{drop.left + 10, drop.top + drop.Height() / 2};
+    ASSERT_TRUE(SimulateClick(grid, onDrop));
+    TestKit::PumpWhile([&] { return grid.IsEditing(); });
     ASSERT_TRUE(grid.IsEditing());
     EXPECT_EQ(grid.GetInPlaceEdit().kind, InPlaceEdit::DropDown);
     grid.EndEditItem(false);
     grid.ends.clear();
     // A list-only drop-down is not typed into: the pick is made from code, as the list's own choice.
-    ASSERT_TRUE(SimulateClick(grid, Point{drop.left + 10, drop.top + drop.Height() / 2}));
-    LetTheDisplaySettle();
+    ASSERT_TRUE(SimulateClick(grid, TestKit::Beside(onDrop)));
+    TestKit::PumpWhile([&] { return grid.IsEditing(); });
     ASSERT_TRUE(grid.IsEditing());
     grid.ChooseInPlace(2);
-    LetTheDisplaySettle();
+    TestKit::PumpWhile([&] { return !grid.IsEditing(); });
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(grid.GetRow(2)->GetItem(1)->GetLabel(), CString(L"计划开始时间"));
     EXPECT_EQ(grid.changes, std::vector<CString>{L"计划开始时间"});
@@ -395,25 +386,27 @@ TEST(GridAdditionsOnScreen, GroupsDropDownsAndHooksUnderRealInput)
     // Escape typed into a text editor meets the hook first: swallowed, the edit stays open; let
     // through, it drops the edit.
     Rect price = grid.GetItemRect(3, 2);
-    ASSERT_TRUE(SimulateClick(grid, Point{price.left + 10, price.top + price.Height() / 2}));
-    LetTheDisplaySettle();
+    const Point onPrice{price.left + 10, price.top + price.Height() / 2};
+    ASSERT_TRUE(SimulateClick(grid, onPrice));
+    TestKit::PumpWhile([&] { return grid.IsEditing(); });
     ASSERT_TRUE(grid.IsEditing());
     grid.swallowEscape = true;
     ASSERT_TRUE(SimulateTyping(L"\x1b"));
-    LetTheDisplaySettle();
+    // That the edit stays open: nothing marks it.
+    TestKit::Settle();
     EXPECT_TRUE(grid.IsEditing());
     grid.swallowEscape = false;
     ASSERT_TRUE(SimulateTyping(L"\x1b"));
-    LetTheDisplaySettle();
+    TestKit::PumpWhile([&] { return !grid.IsEditing(); });
     EXPECT_FALSE(grid.IsEditing());
     ASSERT_FALSE(grid.ends.empty());
     EXPECT_EQ(grid.ends.back(), GRID_ENDEDIT_ESCAPE);
     // Typed text and Enter: a change with the Enter reason.
-    ASSERT_TRUE(SimulateClick(grid, Point{price.left + 10, price.top + price.Height() / 2}));
-    LetTheDisplaySettle();
+    ASSERT_TRUE(SimulateClick(grid, TestKit::Beside(onPrice)));
+    TestKit::PumpWhile([&] { return grid.IsEditing(); });
     ASSERT_TRUE(grid.IsEditing());
     ASSERT_TRUE(SimulateTyping(L"7\r"));
-    LetTheDisplaySettle();
+    TestKit::PumpWhile([&] { return !grid.IsEditing() && !grid.changes.empty() && grid.changes.back() == CString(L"7"); });
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(grid.ends.back(), GRID_ENDEDIT_RETURN);
     EXPECT_EQ(grid.changes.back(), CString(L"7"));
@@ -421,11 +414,11 @@ TEST(GridAdditionsOnScreen, GroupsDropDownsAndHooksUnderRealInput)
     // The disabled row opens no editor.
     Rect disabled = grid.GetItemRect(6, 2);
     ASSERT_TRUE(SimulateClick(grid, Point{disabled.left + 10, disabled.top + disabled.Height() / 2}));
-    LetTheDisplaySettle();
+    // No editor: nothing marks it.
+    TestKit::Settle();
     EXPECT_FALSE(grid.IsEditing());
 
     grid.SetCurSel(-1, -1);
-    LetTheDisplaySettle();
     grid.UpdateWindow();
     EXPECT_TRUE(frame.SaveScreenshot(BuildFile(L"UiKitGridTree.png")));
     frame.Close();

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "TestKit/ScreenTestEnv.h"
 #include "os/MessageBus.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -35,17 +36,6 @@ CString BuildFile(const wchar_t* name)
     return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
 }
 
-// Lets the display catch up with what the test did (boundedly).
-template <typename Done>
-bool PumpUntil(Done done)
-{
-    for (int i = 0; i < 100; ++i) {
-        PumpEvents();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 Rect Union(const Rect& a, const Rect& b)
 {
@@ -73,31 +63,30 @@ TEST(KitAdditionsOnScreen, DoubleClickedTabFloatsAndDocksWhenItsFrameCloses)
     Rect frameRect = frame.GetWindowRect();
     frame.MoveWindow(Rect{40, 40, 40 + frameRect.Width(), 40 + frameRect.Height()});
     PumpEvents();
-    ASSERT_TRUE(PumpUntil([&] { return details.GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return details.GetWindowRect().Width() > 0; }));
     WaitUntilPlaced(frame);
     Rect docked = overview.GetWindowRect();
 
     // The first tab's label sits at the strip's left end.
     ASSERT_TRUE(SimulateClick(tabs, Point{30, 14}, true));
-    ASSERT_TRUE(PumpUntil([&] { return tabs.IsTabDetached(0); }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return tabs.IsTabDetached(0); }));
     EXPECT_EQ(tabs.GetActiveTab(), 1);
     EXPECT_EQ(tabs.TabFromStripIndex(0), 1);
-    PumpUntil([&] {
+    TestKit::PumpWhile([&] {
         Rect r = overview.GetWindowRect();
         return r.left != docked.left || r.top != docked.top;
     });
     Rect floating = overview.GetWindowRect();
     EXPECT_TRUE(overview.IsWindowVisible());
     EXPECT_GT(floating.Width(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    PumpEvents();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(overview));
     EXPECT_TRUE(SaveScreenArea(Union(frame.GetWindowRect(), floating), kit_additions::BuildFile(L"UiKitTabDetached.png")));
 
     tabs.CloseFloatingFrame(0);
-    ASSERT_TRUE(PumpUntil([&] { return !tabs.IsTabDetached(0); }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return !tabs.IsTabDetached(0); }));
     EXPECT_EQ(tabs.GetActiveTab(), 0);
     EXPECT_EQ(tabs.TabFromStripIndex(0), 0);
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(TestKit::PumpWhile([&] {
         Rect r = overview.GetWindowRect();
         return r.left == docked.left && r.top == docked.top;
     })) << "the page is back in the tab window";
@@ -116,13 +105,14 @@ TEST(KitAdditionsOnScreen, AHiddenTabShownAgainIsBackOnTheStrip)
     tabs.AddTab(&overview, L"分析概况", -1, true);
     tabs.AddTab(&details, L"分析明细", -1, true);
     ASSERT_TRUE(frame.CreateFrame(Size{420, 300}));
-    ASSERT_TRUE(PumpUntil([&] { return details.GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return details.GetWindowRect().Width() > 0; }));
     overview.SetColours(0, Rgb(0xD7, 0xE3, 0xF3));
     tabs.ShowTab(0, false);
     PumpEvents();
     tabs.ShowTab(0, true);
     ASSERT_TRUE(tabs.SetActiveTab(0));
-    PumpUntil([] { return false; });
+    ASSERT_TRUE(TestKit::PumpUntilShown(overview));
+    EXPECT_TRUE(TestKit::PumpUntilPainted(overview));
     // The middle of the page area shows the overview's colour.
     const Rect page = details.GetWindowRect();
     const Point mid{(page.left + page.right) / 2, (page.top + page.bottom) / 2};
@@ -146,20 +136,20 @@ TEST(KitAdditionsOnScreen, ATabRowOfAFixedHeightIsThatHighOnScreen)
     tabs.AddTab(&overview, L"  汇总  ");
     tabs.AddTab(&details, L" 土建工程 ");
     ASSERT_TRUE(frame.CreateFrame(Size{420, 300}));
-    ASSERT_TRUE(PumpUntil([&] { return overview.GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return overview.GetWindowRect().Width() > 0; }));
     Rect own;
-    ASSERT_TRUE(PumpUntil([&] { return tabs.GetPageMargins(own) && own.top > 0; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return tabs.GetPageMargins(own) && own.top > 0; }));
     for (int height : {28, 40, 28}) {
         SCOPED_TRACE(height);
         tabs.SetTabRowHeight(height);
         Rect margins;
-        EXPECT_TRUE(PumpUntil([&] { return tabs.GetPageMargins(margins) && margins.top == height; }));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return tabs.GetPageMargins(margins) && margins.top == height; }));
         EXPECT_EQ(margins.top, height);
     }
     EXPECT_TRUE(SaveScreenArea(frame.GetWindowRect(), kit_additions::BuildFile(L"UiKitTabRow28.png")));
     tabs.SetTabRowHeight(0);
     Rect back;
-    EXPECT_TRUE(PumpUntil([&] { return tabs.GetPageMargins(back) && back.top == own.top; }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return tabs.GetPageMargins(back) && back.top == own.top; }));
     EXPECT_EQ(back.top, own.top);
     frame.Close();
     PumpEvents();
@@ -192,12 +182,12 @@ TEST(KitAdditionsOnScreen, ReturnInTheTitleBoxKeepsTheDialogAndStartsALineInTheD
 {
     TitleBox box;
     box.ShowModeless(nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return box.title->GetPeer() && box.title->GetWindowRect().Width() > 0 && box.description->GetWindowRect().Width() > 0; }));
-    PumpUntil([] { return false; });  // let the window manager-less display map it
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return box.title->GetPeer() && box.title->GetWindowRect().Width() > 0 && box.description->GetWindowRect().Width() > 0; }));
+    WaitUntilPlaced(box);
 
     ASSERT_TRUE(SimulateClick(*box.title, Point{10, 8}));
     ASSERT_TRUE(SimulateTyping(L"abc\r"));
-    ASSERT_TRUE(PumpUntil([&] { return box.oks == 1; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return box.oks == 1; }));
     EXPECT_EQ(box.title->GetWindowText(), L"abc");
     EXPECT_FALSE(box.IsEnded());
     EXPECT_TRUE(box.IsWindowVisible());
@@ -207,9 +197,9 @@ TEST(KitAdditionsOnScreen, ReturnInTheTitleBoxKeepsTheDialogAndStartsALineInTheD
 
     ASSERT_TRUE(SimulateClick(*box.description, Point{10, 10}));
     ASSERT_TRUE(SimulateTyping(L"x\ry"));
-    ASSERT_TRUE(PumpUntil([&] { return box.description->GetWindowText() == L"x\r\ny"; }))
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return box.description->GetWindowText() == L"x\r\ny"; }))
         << os::text::ToUtf8(box.description->GetWindowText().GetString());
-    ASSERT_TRUE(PumpUntil([&] { return box.description->GetCaretPos() == 4; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return box.description->GetCaretPos() == 4; }));
     EXPECT_EQ(box.oks, 1);
     EXPECT_EQ(box.description->GetLineCount(), 2);
     box.EndDialog(IDCANCEL);
@@ -223,7 +213,8 @@ TEST(KitAdditionsOnScreen, BalloonTipAtThePointer)
     frame.SetView(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{360, 240}));
     frame.MoveWindow(Rect{100, 100, 460, 340});
-    PumpUntil([] { return false; });
+    ASSERT_TRUE(TestKit::PumpUntilShown(frame));
+    WaitUntilPlaced(frame);
     ASSERT_TRUE(SimulateMouseMove(Point{200, 260}));
     PumpEvents();
     Point cursor = GetCursorPos();
@@ -236,13 +227,14 @@ TEST(KitAdditionsOnScreen, BalloonTipAtThePointer)
     tip.SetFont(L"宋体", 14);
     tip.SetTipText(L"一号楼\n合价：1,234.50 元");
     tip.ShowAt(cursor);
-    ASSERT_TRUE(PumpUntil([&] { return tip.GetPeer() && tip.GetWindowRect().Width() > 0; }));
-    PumpUntil([] { return false; });
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return tip.GetPeer() && tip.GetWindowRect().Width() > 0; }));
+    TestKit::PumpWhile([&] { return tip.GetWindowRect().left + TipWindow::kTailLeft == 200 && tip.GetWindowRect().bottom == 260; });
     Rect at = tip.GetWindowRect();
     EXPECT_EQ(at.left + TipWindow::kTailLeft, 200);
     EXPECT_EQ(at.bottom, 260);
     EXPECT_EQ(Window::GetFocus(), focusBefore);  // shown without taking the activation
     Rect area{at.left - 20, at.top - 20, at.right + 20, at.bottom + 20};
+    EXPECT_TRUE(TestKit::PumpUntilPainted(tip));
     EXPECT_TRUE(SaveScreenArea(area, kit_additions::BuildFile(L"UiKitTip.png")));
     tip.Hide();
     frame.Close();
@@ -264,8 +256,8 @@ TEST(KitAdditionsOnScreen, CheckBoxesPlacedInPixelsKeepTheirRectangles)
     ok.Create(&dlg);
     ok.MoveWindow(Rect{15, n * 24 + 40, 95, n * 24 + 66});
     dlg.ShowModeless(nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return boxes.back()->GetPeer() && boxes.back()->GetWindowRect().Width() > 0; }));
-    PumpUntil([] { return false; });
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return boxes.back()->GetPeer() && boxes.back()->GetWindowRect().Width() > 0; }));
+    WaitUntilPlaced(dlg);
     Rect first = boxes[0]->GetWindowRect();
     for (int i = 0; i < n; ++i) {
         Rect r = boxes[static_cast<size_t>(i)]->GetWindowRect();
@@ -279,7 +271,7 @@ TEST(KitAdditionsOnScreen, CheckBoxesPlacedInPixelsKeepTheirRectangles)
     EXPECT_EQ(button.Width(), 80);
     // A real click on the third box checks it.
     ASSERT_TRUE(SimulateClick(*boxes[2], Point{8, 10}));
-    EXPECT_TRUE(PumpUntil([&] { return boxes[2]->GetCheck() == 1; }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return boxes[2]->GetCheck() == 1; }));
     EXPECT_EQ(boxes[1]->GetCheck(), 0);
     dlg.EndDialog(IDCANCEL);
     PumpEvents();
@@ -296,14 +288,17 @@ TEST(KitAdditionsOnScreen, EachScreenPictureShowsTheScreenAsItIsThen)
     bar.MoveWindow(Rect{10, 10, 230, 60});
     bar.SetPos(100);
     dlg.ShowModeless(nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return bar.GetPeer() && bar.GetWindowRect().Width() > 0; }));
-    PumpUntil([] { return false; });
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return bar.GetPeer() && bar.GetWindowRect().Width() > 0; }));
+    WaitUntilPlaced(dlg);
+    EXPECT_TRUE(TestKit::PumpUntilPainted(dlg));
     const Rect area = dlg.GetWindowRect();
     const CString withDialog = BuildFile(L"UiKitScreenWithDialog.png");
     const CString without = BuildFile(L"UiKitScreenWithoutDialog.png");
     ASSERT_TRUE(SaveScreenArea(area, withDialog));
     dlg.EndDialog(IDCANCEL);
-    PumpUntil([] { return false; });
+    TestKit::PumpWhile([&] { return !dlg.GetPeer() || !dlg.GetPeer()->IsShownOnScreen(); });
+    // What the dialog covered drawn again by its owners: nothing tells when.
+    TestKit::Settle();
     ASSERT_TRUE(SaveScreenArea(area, without));
     const Picture first = Picture::Load(withDialog);
     const Picture second = Picture::Load(without);
@@ -409,17 +404,17 @@ TEST(KitAdditionsOnScreen, TheSearchBoxClearButtonHoversAndClearsUnderThePointer
     PumpEvents();
     ASSERT_TRUE(SimulateClick(box, Point{20, 10}));
     ASSERT_TRUE(SimulateTyping(L"zj"));
-    ASSERT_TRUE(PumpUntil([&] { return box.GetWindowText() == L"zj"; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return box.GetWindowText() == L"zj"; }));
     box.SetSearchShown(true);
     BitmapButton& clear = box.GetClearButton();
-    ASSERT_TRUE(PumpUntil([&] { return clear.GetPeer() != nullptr && clear.GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return clear.GetPeer() != nullptr && clear.GetWindowRect().Width() > 0; }));
     Rect button = clear.GetWindowRect();
     ASSERT_TRUE(SimulateMouseMove(Point{button.left + 10, button.top + 10}));
-    EXPECT_TRUE(PumpUntil([&] { return clear.IsHover(); }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return clear.IsHover(); }));
     ASSERT_TRUE(SimulateMouseMove(Point{button.left - 150, button.top + 60}));
-    EXPECT_TRUE(PumpUntil([&] { return !clear.IsHover(); }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !clear.IsHover(); }));
     ASSERT_TRUE(SimulateClick(clear, Point{10, 10}));
-    EXPECT_TRUE(PumpUntil([&] { return cleared == 1; }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return cleared == 1; }));
     EXPECT_TRUE(box.GetWindowText().IsEmpty());
     EXPECT_FALSE(clear.IsWindowVisible());
     frame.Close();
@@ -442,22 +437,22 @@ TEST(KitAdditionsOnScreen, AFlatButtonFramesItselfUnderThePointerAndClicks)
     view.SetCommandHandler(72, [&](int) { ++clicks; });
     ASSERT_TRUE(frame.CreateFrame(Size{300, 120}));
     PumpEvents();
-    ASSERT_TRUE(PumpUntil([&] { return flat.GetPeer() != nullptr && flat.GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return flat.GetPeer() != nullptr && flat.GetWindowRect().Width() > 0; }));
     WaitUntilPlaced(frame);
     EXPECT_EQ(GetButtonLook(plain), nullptr);
     const Rect r = flat.GetWindowRect();
     ASSERT_TRUE(SimulateMouseMove(Point{r.left - 100, r.top + 60}));
-    EXPECT_TRUE(PumpUntil([&] { return !IsButtonHovered(flat); }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !IsButtonHovered(flat); }));
     EXPECT_EQ(GetShownFrameColour(flat), Rgb(191, 191, 191));
     ASSERT_TRUE(SimulateMouseMove(Point{r.left + 10, r.top + 10}));
-    EXPECT_TRUE(PumpUntil([&] { return IsButtonHovered(flat); }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return IsButtonHovered(flat); }));
     EXPECT_EQ(GetShownFrameColour(flat), Rgb(98, 135, 177));
     const Rect area = frame.GetWindowRect();
     EXPECT_TRUE(SaveScreenArea(area, kit_additions::BuildFile(L"UiKitFlatButton.png")));
     ASSERT_TRUE(SimulateMouseMove(Point{r.left - 100, r.top + 60}));
-    EXPECT_TRUE(PumpUntil([&] { return !IsButtonHovered(flat); }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !IsButtonHovered(flat); }));
     ASSERT_TRUE(SimulateClick(flat, Point{20, 10}));
-    EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return clicks == 1; }));
     frame.Close();
     PumpEvents();
 }

@@ -63,7 +63,7 @@ TEST(ListOnScreen, ColumnsFitTheirTextsAndTheLastReachesTheEdge)
     }
     dlg.ShowModeless(nullptr);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return list.GetPeer() && list.GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    WaitUntilPlaced(dlg);
     auto* peer = static_cast<wxListCtrl*>(list.GetPeer());
     const auto textWidth = [peer](const CString& text) { return peer->GetTextExtent(wxString(text.c_str())).x; };
 
@@ -84,11 +84,11 @@ TEST(ListOnScreen, ColumnsFitTheirTextsAndTheLastReachesTheEdge)
     ASSERT_NE(rowsWindow, nullptr);
     const int inside = rowsWindow->GetClientSize().x;
     EXPECT_EQ(Sum(shown), inside) << "the last column reaches the list's right edge";
-    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), TestKit::ShotPath(L"ListColumnsFitted.png")));
+    EXPECT_TRUE(dlg.SaveScreenshot(TestKit::ShotPath(L"ListColumnsFitted.png")));
 
     // Narrower, the last column gives its fill back (the list scrolls sideways) and keeps its texts.
     list.MoveWindow(Rect{10, 10, 400, 200});
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return ShownWidths(list)[4] < shown[4]; });
     const std::vector<int> narrow = ShownWidths(list);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(narrow[static_cast<size_t>(c)], shown[static_cast<size_t>(c)]) << c;
     EXPECT_LT(narrow[4], shown[4]);
@@ -98,10 +98,11 @@ TEST(ListOnScreen, ColumnsFitTheirTextsAndTheLastReachesTheEdge)
     // rows are filled again.
     const int divider = narrow[0] + narrow[1] - 1;
     ASSERT_TRUE(SimulateDrag(list, Point{divider, 8}, Point{divider - 60, 8}));
-    TestKit::Settle();
+    TestKit::PumpWhile([&] { return ShownWidths(list)[1] < narrow[1] - 30; });
     const int dragged = ShownWidths(list)[1];
     EXPECT_LT(dragged, narrow[1] - 30);
     list.SetItemText(1, 1, L"二号楼（安装）");
+    // That the width stays: nothing marks it.
     TestKit::Settle();
     EXPECT_EQ(ShownWidths(list)[1], dragged);
     dlg.EndDialog(IDCANCEL);

@@ -76,10 +76,7 @@ public:
     ChoicePopup popup;
 };
 
-bool OnScreen(Window& w)
-{
-    return TestKit::PumpWhile([&] { return w.GetPeer() && w.GetPeer()->IsShownOnScreen() && w.GetWindowRect().Width() > 1; });
-}
+bool OnScreen(Window& w) { return TestKit::PumpUntilShown(w); }
 
 // The program's main window, which the report windows open over, while it is in scope.
 class MainFrame {
@@ -98,7 +95,8 @@ public:
         m_shown = m_frame.CreateFrame(Size{600, 400});
         if (!m_shown) return false;
         SetMainWindow(&m_frame);
-        TestKit::Settle();
+        if (!TestKit::PumpUntilShown(m_frame)) return false;
+        WaitUntilPlaced(m_frame);
         return true;
     }
 
@@ -163,12 +161,13 @@ TEST(PopupFromModalOnScreen, APopupAndAMenuOpenedFromAModalDialogTakeClicksAndKe
     int picked = -1;
     PostToUiThread([&] {
         ASSERT_TRUE(OnScreen(dialog));
-        TestKit::Settle();
+        WaitUntilPlaced(dialog);
         ASSERT_TRUE(SimulateMouseClick(TestKit::Centre(dialog.open->GetWindowRect())));
         ASSERT_TRUE(OnScreen(*dialog.popup.choose));
-        TestKit::Settle();
+        // Where the popup stands once placed over its opener.
+        WaitUntilPlaced(*dialog.popup.choose);
         ASSERT_TRUE(SimulateMouseClick(TestKit::Centre(dialog.popup.field->GetWindowRect())));
-        TestKit::Settle();
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.popup.field->GetPeer()->HasFocus(); }));
         wxUIActionSimulator keys;
         keys.Text("b3");
         EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.popup.field->GetWindowText() == L"b3"; }))
@@ -182,6 +181,7 @@ TEST(PopupFromModalOnScreen, APopupAndAMenuOpenedFromAModalDialogTakeClicksAndKe
         menu.AppendMenu(MF_STRING, kMenuItem, L"楼层构件");
         const Rect r = dialog.open->GetWindowRect();
         PostToUiThread([&] {
+            // Inside the menu's own loop: nothing tells when the menu is up.
             TestKit::Settle();
             SimulateMouseClick(Point{r.left + 30, r.bottom + 12});
         });
@@ -314,7 +314,8 @@ Point OnScreen(const Window& window, Point client)
     return Point{r.left + client.x, r.top + client.y};
 }
 
-// The entry under the current one picked by keys from a dropped list, as the user does: Down, Enter.
+// The entry under the current one picked by keys from a dropped list, as the user does: Down, Enter
+// (the toolkit's own list tells nothing of being up or taking a key: a moment before each).
 void PickTheNextEntry()
 {
     TestKit::Settle();
@@ -322,6 +323,15 @@ void PickTheNextEntry()
     keys.Char(WXK_DOWN);
     TestKit::Settle();
     keys.Char(WXK_RETURN);
+}
+
+// The in-place editor the grid shows over a cell (a window of the toolkit's inside the grid); none
+// while it edits nothing.
+wxWindow* Editor(const GridCtrl& grid)
+{
+    for (wxWindow* child : grid.GetPeer()->GetChildren())
+        if (child->IsShownOnScreen() && child->GetSize().x > 1) return child;
+    return nullptr;
 }
 
 // A day of the calendar that is open, clicked where it is drawn.
@@ -340,12 +350,13 @@ TEST(PopupFromModalOnScreen, TheCalendarListsAndGridPopupsOfAModalDialogTakeClic
     ControlsDialog dialog;
     PostToUiThread([&] {
         ASSERT_TRUE(OnScreen(*dialog.grid));
-        TestKit::Settle();
+        WaitUntilPlaced(dialog);
         {
             SCOPED_TRACE("the date field's calendar");
             const Rect field = dialog.date->GetWindowRect();
             ASSERT_TRUE(SimulateMouseClick(Point{field.right - 10, (field.top + field.bottom) / 2}));
             ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.date->GetCalendar() != nullptr; }));
+            // The calendar's popup up under the field: the kit does not tell when.
             TestKit::Settle();
             ASSERT_TRUE(ClickDay(*dialog.date->GetCalendar(), 20));
             EXPECT_TRUE(TestKit::PumpWhile([&] { return !dialog.date->IsDroppedDown(); }));
@@ -359,6 +370,7 @@ TEST(PopupFromModalOnScreen, TheCalendarListsAndGridPopupsOfAModalDialogTakeClic
             ASSERT_TRUE(SimulateMouseClick(Point{r.right - 8, (r.top + r.bottom) / 2}));
             PickTheNextEntry();
             EXPECT_TRUE(TestKit::PumpWhile([&] { return combo->GetCurSel() == 1; })) << combo->GetCurSel();
+            // The list goes up again (nothing tells when) before the next click.
             TestKit::Settle();
         }
         {
@@ -366,14 +378,14 @@ TEST(PopupFromModalOnScreen, TheCalendarListsAndGridPopupsOfAModalDialogTakeClic
             const Rect cell = dialog.grid->GetItemRect(0, 0);
             ASSERT_TRUE(SimulateClick(*dialog.grid, Point{cell.left + 10, (cell.top + cell.bottom) / 2}));
             ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.grid->IsEditing(); }));
-            TestKit::Settle();
-            // The editor is a list over the cell: its arrow at the cell's right end.
+            // The editor is a list over the cell: its arrow at the cell's right end, once it is there.
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return Editor(*dialog.grid) != nullptr; }));
             ASSERT_TRUE(SimulateClick(*dialog.grid, Point{cell.right - 8, (cell.top + cell.bottom) / 2}));
             PickTheNextEntry();
             EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.grid->GetRow(0)->GetItem(0)->GetLabel() == L"定额"; }))
                 << os::text::ToUtf8(dialog.grid->GetRow(0)->GetItem(0)->GetLabel());
             if (dialog.grid->IsEditing()) dialog.grid->EndEditItem(false);
-            TestKit::Settle();
+            TestKit::PumpWhile([&] { return Editor(*dialog.grid) == nullptr; });
         }
         {
             SCOPED_TRACE("the grid's calendar");
@@ -386,6 +398,7 @@ TEST(PopupFromModalOnScreen, TheCalendarListsAndGridPopupsOfAModalDialogTakeClic
             auto* item = dynamic_cast<GridDateItem*>(dialog.grid->GetRow(0)->GetItem(1));
             ASSERT_NE(item, nullptr);
             ASSERT_TRUE(TestKit::PumpWhile([&] { return item->GetPicker().GetCalendar() != nullptr; }));
+            // As the field's: the popup up.
             TestKit::Settle();
             ASSERT_TRUE(ClickDay(*item->GetPicker().GetCalendar(), 20));
             EXPECT_TRUE(TestKit::PumpWhile([&] { return !dialog.grid->IsEditing(); }));

@@ -37,7 +37,8 @@ TEST(SliderOnScreen, TheUsersKeysAndClicksMoveTheThumb)
     slider.Create(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{400, 200}));
     slider.MoveWindow(Rect{10, 10, 310, 50});
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(slider));
+    WaitUntilPlaced(frame);
     ASSERT_NE(slider.GetPeer(), nullptr);
 
     // A click on the thumb gives the slider the focus; the arrow keys step it, End takes it to the end.
@@ -68,7 +69,8 @@ TEST(ColourButtonOnScreen, ThePaletteOpensUnderTheButtonAndItsPicksChoose)
     button.Create(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{400, 300}));
     button.MoveWindow(Rect{10, 10, 110, 40});
-    TestKit::Settle();
+    ASSERT_TRUE(TestKit::PumpUntilShown(button));
+    WaitUntilPlaced(frame);
     ASSERT_NE(button.GetPeer(), nullptr);
 
     ASSERT_TRUE(SimulateClick(button, Point{50, 15}));
@@ -76,7 +78,7 @@ TEST(ColourButtonOnScreen, ThePaletteOpensUnderTheButtonAndItsPicksChoose)
         return button.GetPaletteWindow() && button.GetPaletteWindow()->GetPeer() &&
                button.GetPaletteWindow()->GetPeer()->IsShownOnScreen();
     }));
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*button.GetPaletteWindow()));
     Window& palette = *button.GetPaletteWindow();
     const Rect area = OnScreen(palette);
     EXPECT_EQ(area.left, OnScreen(button).left);
@@ -97,7 +99,7 @@ TEST(ColourButtonOnScreen, ThePaletteOpensUnderTheButtonAndItsPicksChoose)
     script.ExpectColour(Rgb(12, 34, 56));
     ASSERT_TRUE(SimulateClick(button, Point{50, 15}));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return palette.GetPeer()->IsShownOnScreen(); }));
-    TestKit::Settle();
+    EXPECT_TRUE(TestKit::PumpUntilPainted(palette));
     const Point other = TestKit::Centre(button.GetOtherButtonRect());
     ASSERT_TRUE(SimulateMouseClick(Point{area.left + other.x, area.top + other.y}));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return heard.size() == 2; }));
