@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TestKit::xwindows {
@@ -132,7 +134,74 @@ constexpr int kManagerPollMs = 100;
 constexpr int kRestoreWaitRounds = 50;       // of 20 ms: 1 s for the manager to restore a maximised window
 constexpr useconds_t kRestoreWaitStepUs = 20000;
 
+constexpr int kStillGrabMs = 50;  // between two pictures of a window waited on until it is still
+
+// The picture of the window's area as the screen shows it (clipped to the screen), its place and size
+// first, so a move counts as a change; false while the window is not shown (or gone: the X error of
+// asking after it is ignored by the caller's handler).
+bool GrabShown(Display* d, Window window, std::vector<char>& picture)
+{
+    const Window root = DefaultRootWindow(d);
+    int x = 0, y = 0, width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
+    if (window != root) {
+        XWindowAttributes attributes{};
+        Window child = 0;
+        if (!XGetWindowAttributes(d, window, &attributes) || attributes.map_state != IsViewable ||
+            !XTranslateCoordinates(d, window, root, 0, 0, &x, &y, &child))
+            return false;
+        const int right = std::min(x + attributes.width, width), bottom = std::min(y + attributes.height, height);
+        x = std::max(x, 0);
+        y = std::max(y, 0);
+        width = right - x;
+        height = bottom - y;
+        if (width <= 0 || height <= 0) return false;
+    }
+    XImage* image = XGetImage(d, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    const int place[4] = {x, y, width, height};
+    picture.assign(reinterpret_cast<const char*>(place), reinterpret_cast<const char*>(place + 4));
+    picture.insert(picture.end(), image->data, image->data + static_cast<size_t>(image->bytes_per_line) * height);
+    XDestroyImage(image);
+    return true;
+}
+
 }  // namespace
+
+bool WaitUntilStill(unsigned long window, int seconds, const std::function<void()>& act, int quietMs)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return false;
+    const Window target = window ? static_cast<Window>(window) : DefaultRootWindow(d.get());
+    // A window that goes meanwhile is an X error, which would end the program.
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    using Clock = std::chrono::steady_clock;
+    std::vector<char> before, last, now;
+    bool changed = true;
+    if (act) {
+        changed = !GrabShown(d.get(), target, before);
+        act();
+    }
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    Clock::time_point since = Clock::now();
+    bool still = false;
+    bool shown = false;
+    while (!still && Clock::now() < end) {
+        const Clock::time_point at = Clock::now();
+        const bool ok = GrabShown(d.get(), target, now);
+        if (ok && !changed && now != before) changed = true;
+        if (!ok || !shown || now != last) {
+            since = at;
+            last.swap(now);
+            shown = ok;
+        } else {
+            still = changed && at - since >= std::chrono::milliseconds(quietMs);
+        }
+        if (!still) std::this_thread::sleep_for(std::chrono::milliseconds(kStillGrabMs));
+    }
+    XSync(d.get(), False);
+    XSetErrorHandler(previous);
+    return still;
+}
 
 bool WindowManagerRuns()
 {

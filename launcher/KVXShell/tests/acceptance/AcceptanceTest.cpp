@@ -92,6 +92,27 @@ std::optional<unsigned long> WaitForWindow(const std::string& title, int seconds
     return window;
 }
 
+// What the window (0: the whole screen) shows settles: still for a while, after `act` changed it. Longer
+// where the window fills from the server, yet shorter than the 0.8 s a blinking text cursor stays lit.
+constexpr int kQuietMs = 400, kLoadQuietMs = 600;
+void UntilStill(unsigned long window, const std::function<void()>& act = {}, int quietMs = kQuietMs)
+{
+    EXPECT_TRUE(TestKit::xwindows::WaitUntilStill(window, 60, act, quietMs))
+        << (window ? TestKit::xwindows::TitleOf(window) : std::string("the screen")) << " did not settle";
+}
+bool Gone(unsigned long window)
+{
+    return WaitFor([&] { return !TestKit::xwindows::IsMapped(window); }, 30);
+}
+// The window on top, where the window manager gives it the keys.
+bool InFront(unsigned long window)
+{
+    return WaitFor([&] {
+        const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+        return !stacked.empty() && stacked.back() == window;
+    }, 30);
+}
+
 // The client's frame as it fills the screen: the top-left corner of its inside. The places on the frame
 // below are from there, and clicked where the window manager put the frame (OnFrame).
 constexpr uikit::Point kFrameInside{0, 20};
@@ -249,15 +270,22 @@ protected:
             if (Ours(pid)) return pid;
         return std::nullopt;
     }
-    // A warning box ("提示") comes up, and only one: with it answered none is left.
-    void ExpectOneBoxThenDismiss()
+    // A warning box ("提示") comes up, and only one: with it answered none is left. The other calls in
+    // flight fail meanwhile: those the server answers, within what the screen shows; against a stopped
+    // server at the client's own pace, which nothing on the screen shows, so they keep the time they were
+    // given (with less, a late call of the desk met the server coming back and failed).
+    enum class CallsEnd { Answered, OwnPace };
+    void ExpectOneBoxThenDismiss(CallsEnd calls)
     {
-        ASSERT_TRUE(WaitForWindow("提示", 60)) << "no box";
-        // The other calls in flight fail meanwhile.
-        std::this_thread::sleep_for(std::chrono::seconds(4));
+        const auto box = WaitForWindow("提示", 60);
+        ASSERT_TRUE(box) << "no box";
+        if (calls == CallsEnd::OwnPace) std::this_thread::sleep_for(std::chrono::seconds(4));
+        UntilStill(0, {}, kLoadQuietMs);
         Shoot("box");
         ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(Gone(*box)) << "the box stayed";
+        if (calls == CallsEnd::OwnPace) std::this_thread::sleep_for(std::chrono::seconds(3));
+        UntilStill(0, {}, kLoadQuietMs);
         EXPECT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a second box";
     }
 
@@ -272,15 +300,18 @@ protected:
         if (!at) return place;
         return uikit::Point{place.x - kFrameInside.x + at->first, place.y - kFrameInside.y + at->second};
     }
-    static void TypeIntoFileChooser(const std::string& path, FileChooser kind = FileChooser::Open)
+    // The chooser lists a folder that other programs may keep changing (it shows the changes), so its
+    // picture is not waited on: the keys go once it is in front, and the entry takes them in turn.
+    static void TypeIntoFileChooser(unsigned long chooser, const std::string& path, FileChooser kind = FileChooser::Open)
     {
+        ASSERT_TRUE(InFront(chooser)) << "the file chooser is not in front";
         {
             wxUIActionSimulator sim;
             sim.Char(kind == FileChooser::Open ? 'l' : 'a', wxMOD_CONTROL);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_TRUE(uikit::SimulateTyping(os::text::FromUtf8(path)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // The entry looks its completion up after the last key, before Enter takes the path.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
     }
 
@@ -306,12 +337,11 @@ protected:
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kIntake)));
         const auto dialog = WaitForWindow("选择导入对象", 30);
         ASSERT_TRUE(dialog) << "no import-object dialog";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        UntilStill(*dialog, {}, kLoadQuietMs);
         Shoot(shots + "-object");
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportProperty));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportPropertyCost));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // The property list drops open; 成本 taken, it closes.
+        UntilStill(*dialog, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportProperty)); });
+        UntilStill(*dialog, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportPropertyCost)); });
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportRange));
         // The popup comes once the structure trees are fetched: a window without a title above the dialog.
         std::optional<unsigned long> popup;
@@ -321,31 +351,34 @@ protected:
             popup = stacked.back();
             return true;
         }, 30)) << "no range popup";
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        for (const uikit::Point& all : kRangeAll) {
-            ASSERT_NO_FATAL_FAILURE(ClickInWindow(*popup, all));
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
+        UntilStill(*popup);
+        for (const uikit::Point& all : kRangeAll) UntilStill(*popup, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*popup, all)); });
         Shoot(shots + "-range-popup");
         ASSERT_TRUE(uikit::SimulateTyping(L"\x1b"));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(Gone(*popup)) << "the range popup stayed";
+        UntilStill(*dialog);
         Shoot(shots + "-range");
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportObjectOk));
         window = WaitForWindow("数据导入", 60);
         ASSERT_TRUE(window) << "no import window" << (TestKit::xwindows::FindTopLevel("提示") ? " but a box" : "");
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        UntilStill(*window, {}, kLoadQuietMs);
     }
     // A cell of the import window's grid as the user takes it: clicked, Ctrl+C, the text pasted elsewhere.
     std::string CopiedCell(unsigned long window, int row, int column) const
     {
         const auto at = InWindow(window, uikit::Point{column, row});
-        if (!at || !uikit::SimulateMouseClick(*at)) return "not clicked";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!at) return "not clicked";
+        // The click handled before the key (the window still: a cell of the row already selected changes
+        // nothing on it); the copy is there once the clipboard's text changed (a cell of the text copied
+        // before comes when the wait is over).
+        if (!uikit::SimulateMouseClick(*at)) return "not clicked";
+        UntilStill(window);
+        const CString before = uikit::Clipboard::GetText();
         {
             wxUIActionSimulator sim;
             sim.Char('c', wxMOD_CONTROL);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        WaitFor([&] { return uikit::Clipboard::GetText() != before; }, 5);
         std::string text = os::text::ToUtf8(uikit::Clipboard::GetText());
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
         return text;
@@ -384,7 +417,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     });
     // The login dialog, centred on the screen: the user name, the password, Enter.
     Step("sign-in", [&] {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto login = WaitForWindow("用户登录", 60);
+        ASSERT_TRUE(login) << "no sign-in dialog";
+        UntilStill(*login);
         ASSERT_TRUE(uikit::SimulateMouseClick(ScreenPoint(-13, -61)));
         ASSERT_TRUE(uikit::SimulateTyping(L"admin"));
         ASSERT_TRUE(uikit::SimulateMouseClick(ScreenPoint(0, -4)));
@@ -395,7 +430,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         m_client = WaitForWindow(kClientTitle, 240);
         ASSERT_TRUE(m_client) << LauncherLog();
         EXPECT_TRUE(fs::is_regular_file(m_root + "client/3.2.0/KVXClient")) << LauncherLog();
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        UntilStill(*m_client, {}, kLoadQuietMs);
     });
 
     // One import to its end, on the demo data's civil model of 1号单项工程 (series 1): the model checked
@@ -408,14 +443,11 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     const std::string wallQuantity = "SELECT SUM(q.qty_e4) FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND q.attr = 'CB' "
                                      "WHERE r.row_set = 'QD' AND r.item_key = '010401003' AND r.project_id = " + series1;
     Step("import-model-checked", [&] {
-        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeBranchButton)));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        for (const uikit::Point& button : kTreeWayToTheCivilModel) {
-            ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(button)));
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-        }
-        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeCivilModelCheck)));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Each branch open (or the box checked) on the frame before the next click.
+        UntilStill(*m_client, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeBranchButton))); });
+        for (const uikit::Point& button : kTreeWayToTheCivilModel)
+            UntilStill(*m_client, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(button))); });
+        UntilStill(*m_client, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeCivilModelCheck))); });
     });
     std::optional<unsigned long> importWindow;
     Step("import-window", [&] {
@@ -443,28 +475,30 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             ASSERT_TRUE(book.Save(workbook, error)) << error.detail;
         }
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportExcel));
-        ASSERT_TRUE(WaitForWindow("打开", 30)) << "no open-file box";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        TypeIntoFileChooser(workbook);
+        const auto chooser = WaitForWindow("打开", 30);
+        ASSERT_TRUE(chooser) << "no open-file box";
+        TypeIntoFileChooser(*chooser, workbook);
         const auto wizard = WaitForWindow("识别Excel数据", 30);
         ASSERT_TRUE(wizard) << "no workbook wizard";
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        UntilStill(*wizard, {}, kLoadQuietMs);
         Shoot("import-wizard");
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardRowMatch));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        UntilStill(*wizard, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardRowMatch)); });
         Shoot("import-wizard-rows");
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
         EXPECT_TRUE(WaitFor([&] { return TestKit::xwindows::TitleOf(*wizard) == "数据匹配"; }, 10))
             << "the second step is captioned " << TestKit::xwindows::TitleOf(*wizard);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        UntilStill(*wizard);
         Shoot("import-wizard-matching");
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
         ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::IsMapped(*wizard); }, 10))
             << "the wizard stayed" << (TestKit::xwindows::FindTopLevel("提示") ? " with a box" : "");
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The workbook merged into the grid.
+        UntilStill(*importWindow, {}, kLoadQuietMs);
     });
     Step("import-done", [&] {
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportOk));
+        // The click taken and the import not done yet: what the window shows meanwhile, which no still
+        // picture marks.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Shoot("import-importing");
         EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入") || TestKit::xwindows::FindTopLevel("提示"); }, 120));
@@ -496,26 +530,28 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kUpload)));
         const auto chooser = WaitForWindow("打开", 60);
         ASSERT_TRUE(chooser) << "no open-file box";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(InFront(*chooser)) << "the open-file box is not in front";
         Shoot("upload-chooser");
-        TypeIntoFileChooser(fixtures + "/tj/tj.kvx");
+        TypeIntoFileChooser(*chooser, fixtures + "/tj/tj.kvx");
         const auto dialog = WaitForWindow("上传工程", 30);
         ASSERT_TRUE(dialog) << "no upload dialog";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        UntilStill(*dialog, {}, kLoadQuietMs);
         const auto at = TestKit::xwindows::PositionOf(*dialog);
         ASSERT_TRUE(at);
         Shoot("upload-dialog");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadChooseSite.x, at->second + kUploadChooseSite.y}));
         const auto site = WaitForWindow("上传位置", 30);
         ASSERT_TRUE(site) << "no site dialog";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        UntilStill(*site, {}, kLoadQuietMs);
         const auto siteAt = TestKit::xwindows::PositionOf(*site);
         ASSERT_TRUE(siteAt);
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{siteAt->first + kSiteDepartment.x, siteAt->second + kSiteDepartment.y}));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        UntilStill(*site, [&] {
+            ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{siteAt->first + kSiteDepartment.x, siteAt->second + kSiteDepartment.y}));
+        });
         Shoot("upload-site");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{siteAt->first + kSiteOk.x, siteAt->second + kSiteOk.y}));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(Gone(*site)) << "the site dialog stayed";
+        UntilStill(*dialog);
         Shoot("upload-filled");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
         // Uploaded, processed on this machine and stored: the server's state and the frame's toast.
@@ -529,58 +565,72 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProcessing)));
         const auto monitor = WaitForWindow("本机处理任务", 30);
         ASSERT_TRUE(monitor);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        UntilStill(*monitor);
         const auto at = TestKit::xwindows::PositionOf(*monitor);
         ASSERT_TRUE(at);
         Shoot("monitor-current");
         // "历史记录": the finished run, as the monitor keeps it in the user's DataProcessRec.xml.
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kMonitorHistoryTab.x, at->second + kMonitorHistoryTab.y}));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        UntilStill(*monitor, [&] {
+            ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kMonitorHistoryTab.x, at->second + kMonitorHistoryTab.y}));
+        });
         const std::string history = m_root + "data/127.0.0.1 " + std::to_string(m_port) + "/admin/1001/DataProcessRec.xml";
-        const std::string records = os::text::ToUtf8(os::text::FromGbk(FileText(history)));
-        EXPECT_NE(records.find("处理完成"), std::string::npos) << history << ":\n" << records;
+        std::string records;
+        EXPECT_TRUE(WaitFor([&] { return (records = os::text::ToUtf8(os::text::FromGbk(FileText(history)))).find("处理完成") != std::string::npos; }, 30))
+            << history << ":\n" << records;
         Shoot("monitor-history");
         TestKit::xwindows::AskToClose(*monitor);
-        if (const auto toast = TestKit::xwindows::FindTopLevel(std::string(kClientTitle) + "提醒您")) TestKit::xwindows::AskToClose(*toast);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto toast = TestKit::xwindows::FindTopLevel(std::string(kClientTitle) + "提醒您");
+        if (toast) TestKit::xwindows::AskToClose(*toast);
+        EXPECT_TRUE(Gone(*monitor)) << "the monitor stayed";
+        if (toast) {
+            EXPECT_TRUE(Gone(*toast)) << "the toast stayed";
+        }
+        UntilStill(*m_client);
     });
 
     // A demo project from the desk: "打开工程" downloads it through the transfer manager, unpacks it and
     // starts the estimating application (the stand-in make run installed) with the project file.
     std::optional<std::pair<int, int>> deskAt;
+    std::optional<unsigned long> desk;
     Step("desk", [&] {
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
-        const auto desk = WaitForWindow("工程文件", 60);
+        desk = WaitForWindow("工程文件", 60);
         ASSERT_TRUE(desk);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        UntilStill(*desk, {}, kLoadQuietMs);
         deskAt = TestKit::xwindows::PositionOf(*desk);
         ASSERT_TRUE(deskAt);
     });
     Step("open-a-demo-project", [&] {
         const uikit::Point firstRow{deskAt->first + kDeskFirstRow.x, deskAt->second + kDeskFirstRow.y};
         const uikit::Point open{deskAt->first + kDeskOpen.x, deskAt->second + kDeskOpen.y};
-        ASSERT_TRUE(uikit::SimulateMouseClick(firstRow));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(desk);
+        UntilStill(*desk, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(firstRow)); });
         ASSERT_TRUE(uikit::SimulateMouseClick(open));
         const std::string args = m_root + "run/apps/tj/QXTJ.args";
         // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once the
-        // copy is here (the row's tick) "打开工程" opens it.
-        for (int i = 0; i < 180 && !fs::exists(args); ++i) {
-            if (TestKit::xwindows::FindTopLevel("提示")) {
+        // copy is here (the row's tick) "打开工程" opens it. Asked again every 20 s it stays unopened.
+        const auto start = std::chrono::steady_clock::now();
+        auto asked = start;
+        WaitFor([&] {
+            if (fs::exists(args)) return true;
+            if (const auto question = TestKit::xwindows::FindTopLevel("提示")) {
                 Shoot("question");
                 uikit::SimulateTyping(L"\r");
-            } else if (i % 20 == 19) {
+                Gone(*question);
+            } else if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20)) {
+                asked = std::chrono::steady_clock::now();
                 uikit::SimulateMouseClick(firstRow);
                 uikit::SimulateMouseClick(open);
             }
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
+            return false;
+        }, 180);
         ASSERT_TRUE(fs::exists(args)) << "the estimating application was not started";
         const std::string file = FileText(args).substr(0, FileText(args).find('\n'));
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
         EXPECT_NE(file.find("万科城市花园1号楼"), std::string::npos) << file;
-        if (const auto desk = TestKit::xwindows::FindTopLevel("工程文件")) TestKit::xwindows::AskToClose(*desk);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        TestKit::xwindows::AskToClose(*desk);
+        EXPECT_TRUE(Gone(*desk)) << "the desk stayed";
+        UntilStill(*m_client);
     });
 
     // Losing the server: while it is gone, the calls of "工程文件" fail with one box; once it is back
@@ -594,7 +644,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     });
     Step("one-box-while-the-server-is-gone", [&] {
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
-        ExpectOneBoxThenDismiss();
+        ExpectOneBoxThenDismiss(CallsEnd::OwnPace);
         if (const auto desk = TestKit::xwindows::FindTopLevel("工程文件")) TestKit::xwindows::AskToClose(*desk);
     });
     Step("server-back", [&] {
@@ -608,7 +658,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     });
     Step("one-box-for-the-lost-sign-in", [&] {
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
-        ExpectOneBoxThenDismiss();
+        ExpectOneBoxThenDismiss(CallsEnd::Answered);
     });
     Step("launcher-again", [&] {
         EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel(kClientTitle); }, 30)) << "the client did not end";
@@ -619,7 +669,10 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                     launcher = pid;
             return launcher.has_value();
         }, 30)) << "no launcher started with -C";
-        std::this_thread::sleep_for(std::chrono::seconds(4));
+        std::optional<unsigned long> login;
+        ASSERT_TRUE(WaitFor([&] { return (login = TestKit::xwindows::FindTopLevel("用户登录")) && TestKit::xwindows::IsMapped(*login); }, 60))
+            << "no sign-in dialog";
+        UntilStill(*login);
     });
     // The user name is filled in: the password and Enter sign in again, the installed client starts.
     Step("sign-in-again", [&] {
@@ -627,7 +680,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(uikit::SimulateTyping(L"admin123\r"));
         m_client = WaitForWindow(kClientTitle, 120);
         ASSERT_TRUE(m_client);
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        UntilStill(*m_client, {}, kLoadQuietMs);
     });
 
     // The feedback tool from the ribbon: its problem types come from the server under the client's
@@ -637,28 +690,39 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         // The ribbon comes up in its narrow or its wide form (as the frame's first size allows); in the wide
         // one the narrow form's "用户反馈" is "操作日志".
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kFeedback)));
-        if (const auto log = WaitForWindow("操作日志", 5)) {
+        const std::string caption = "Feedback Tavrel Polvane";
+        std::optional<unsigned long> log;
+        ASSERT_TRUE(WaitFor([&] { return (log = TestKit::xwindows::FindTopLevel("操作日志")) || TestKit::xwindows::FindTopLevel(caption); }, 60))
+            << "neither the feedback window nor the log";
+        if (log) {
             TestKit::xwindows::AskToClose(*log);
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ASSERT_TRUE(Gone(*log)) << "the log stayed";
+            UntilStill(*m_client);
             ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kFeedbackWide)));
         }
-        const auto tool = WaitForWindow("Feedback Tavrel Polvane", 60);
+        const auto tool = WaitForWindow(caption, 60);
         ASSERT_TRUE(tool) << "no feedback window of the design's caption";
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        UntilStill(*tool, {}, kLoadQuietMs);
         Shoot("feedback-window");
         // The problem type: the list's first entry; the content; 提交.
-        ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackType));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        UntilStill(*tool, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackType)); });
         Shoot("feedback-types");
-        ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackFirstType));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        UntilStill(*tool, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackFirstType)); });
         ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackContent));
         ASSERT_TRUE(uikit::SimulateTyping(L"acceptance"));
         Shoot("feedback-filled");
         ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackSubmit));
         ASSERT_TRUE(WaitFor([&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", "SELECT COUNT(*) FROM feedback") != before; }, 30))
             << "no feedback row on the server";
-        if (WaitForWindow("Feedback Tavrel Polvane", 5)) {
+        // The tool's box of the same caption in front of it, when it tells of the submission.
+        std::optional<unsigned long> told;
+        if (WaitFor([&] {
+                const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+                if (stacked.empty() || stacked.back() == *tool || TestKit::xwindows::TitleOf(stacked.back()) != caption) return false;
+                told = stacked.back();
+                return true;
+            }, 5)) {
+            UntilStill(*told);
             Shoot("feedback-submitted");
             uikit::SimulateTyping(L"\r");
         }
@@ -668,16 +732,14 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     // report "工程量指标表" comes up in front of it, and "输出 → EXCEL文件" writes a workbook where the save
     // dialog is told, which the spreadsheet reader opens.
     Step("audit-window", [&] {
-        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeBranchButton)));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeDepartmentCheck)));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        UntilStill(*m_client, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeBranchButton))); });
+        UntilStill(*m_client, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeDepartmentCheck))); });
         Shoot("audit-checked");
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kAudit)));
         m_audit = WaitForWindow("工程部", 60);
         ASSERT_TRUE(m_audit) << "no audit window";
         EXPECT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box over the audit window";
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        UntilStill(*m_audit, {}, kLoadQuietMs);
     });
     std::optional<unsigned long> report;
     Step("audit-report-in-front", [&] {
@@ -691,19 +753,18 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             report = stacked.back();
             return true;
         }, 20)) << "the report is not in front";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (report) UntilStill(*report, {}, kLoadQuietMs);
     });
     Step("export-to-xlsx", [&] {
         ASSERT_TRUE(report);
         const auto at = TestKit::xwindows::PositionOf(*report);
         ASSERT_TRUE(at);
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportExport.x, at->second + kReportExport.y}));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        UntilStill(*report, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportExport.x, at->second + kReportExport.y})); });
         Shoot("export-menu");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportExportExcel.x, at->second + kReportExportExcel.y}));
         const auto save = WaitForWindow("另存为", 30);
         ASSERT_TRUE(save) << "no save dialog";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(InFront(*save)) << "the save dialog is not in front";
         Shoot("export-save-dialog");
         // In front of the report, where the user sees it.
         const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
@@ -711,11 +772,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         EXPECT_EQ(stacked.back(), *save) << "the save dialog is not in front: " << TestKit::xwindows::TitleOf(stacked.back());
         const std::string file = m_root + "exports/quantities.xlsx";
         fs::create_directories(m_root + "exports");
-        TypeIntoFileChooser(file, FileChooser::Save);
+        TypeIntoFileChooser(*save, file, FileChooser::Save);
         ASSERT_TRUE(WaitFor([&] { return fs::exists(file) && !TestKit::xwindows::FindTopLevel("另存为"); }, 30)) << "nothing exported";
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Written to its end once the reader opens it.
         sheet::Error error;
-        const auto book = sheet::Workbook::Open(file, error);
+        decltype(sheet::Workbook::Open(file, error)) book;
+        WaitFor([&] { return static_cast<bool>(book = sheet::Workbook::Open(file, error)); }, 30);
         ASSERT_TRUE(book) << error.detail;
         ASSERT_FALSE(book->Sheets().empty());
         // The report's rows, as the window showed them.
@@ -727,10 +789,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                 found = sheet.Text(row, column) == "平整场地";
         EXPECT_TRUE(found) << used.rows << " rows, without 平整场地";
         Shoot("export-done");
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportBack.x, at->second + kReportBack.y}));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        UntilStill(0, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportBack.x, at->second + kReportBack.y})); });
         TestKit::xwindows::AskToClose(*m_audit);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(Gone(*m_audit)) << "the audit window stayed";
     });
     Step("quit", [&] {
         ASSERT_TRUE(TestKit::xwindows::AskToClose(*m_client));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,6 +45,12 @@ bool IsMapped(unsigned long window);
 // Iconifies the window as a window manager without _NET_WM_STATE_HIDDEN does: WM_STATE iconic, then
 // unmapped (the toolkit takes that for the user's minimise); false without a display.
 bool Iconify(unsigned long window);
+
+// Waits up to `seconds` until what the screen shows over the window (its area, with whatever lies on it;
+// window 0: the whole screen) stays the same for `quietMs`: the window mapped, placed and drawn, done with
+// what it was showing. With `act` (a click, a key the window answers), the picture from before it is
+// taken first and must have changed before the window counts as still. False when the time ran out.
+bool WaitUntilStill(unsigned long window, int seconds, const std::function<void()>& act = {}, int quietMs = 400);
 
 // True when a window manager runs on the display (it owns the screen's WM_S<n> selection).
 bool WindowManagerRuns();
