@@ -59,8 +59,9 @@ std::string Unchanged(TJ_V7_1::blockdata block)
 
 struct Frame {
     FakePublicFile service;
-    CTJBlockFrame frame;
+    // Declared before the frame so it outlives it: a frame destroyed while running still reports to it.
     ModuleTestKit::Recorder recorder;
+    CTJBlockFrame frame;
 
     explicit Frame(bool observer = true)
     {
