@@ -45,11 +45,11 @@ function(kvx_program name)
 endfunction()
 
 # Build cost of the test programs (the larger half of a cold build). In the default RelWithDebInfo
-# build their own sources are compiled at -O1 -g1: a third of the time of -O2 -g, line tables and
-# function names stay for backtraces, and the libraries under test keep their flags. A Debug build
-# (README) debugs tests with full information.
+# build their own sources are compiled at -O0 -g1: a fifth less than -O1 and the tests run as fast
+# (their work is in the libraries under test, which keep their flags); line tables and function
+# names stay for backtraces. A Debug build (README) debugs tests with full information.
 option(KVX_PCH "Precompiled headers for the test programs and the costly libraries" ON)
-set(KVX_TEST_CONFIG_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+set(KVX_TEST_CONFIG_FLAGS $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
 # Every test program is compiled as a threaded program with 64-bit file offsets, the two
 # definitions wxWidgets and the threaded libraries hand their users: a program that got them from
 # what it links while its precompiled header was made without them could not use the header
