@@ -501,7 +501,8 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         // picture marks.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Shoot("import-importing");
-        EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入") || TestKit::xwindows::FindTopLevel("提示"); }, 120));
+        // The window itself gone, by its id: once the look-up by its title missed it while it stayed.
+        EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::IsMapped(*importWindow) || TestKit::xwindows::FindTopLevel("提示"); }, 120));
         ASSERT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the import's end";
         ASSERT_FALSE(TestKit::xwindows::FindTopLevel("数据导入")) << "the import window stayed";
         EXPECT_EQ(Store("SELECT state, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "applied|TJQD;");
