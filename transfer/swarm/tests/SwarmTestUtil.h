@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -104,20 +103,24 @@ inline int LockFilesNaming(const CString& text)
 
 inline CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
 
-// Writes `size` pseudo-random bytes.
+// Writes `size` pseudo-random bytes (splitmix64, written out here: test sources are compiled
+// without optimisation, where a library engine's calls made a 64 MiB file cost seconds).
 inline void MakeFile(const std::string& path, long long size, unsigned seed = 7)
 {
-    std::mt19937_64 gen(seed);
+    unsigned long long state = seed;
     std::ofstream out(path, std::ios::binary);
     std::string chunk(1 << 20, '\0');
     for (long long done = 0; done < size;) {
         const size_t n = static_cast<size_t>(std::min<long long>(chunk.size(), size - done));
-        for (size_t i = 0; i + 8 <= n; i += 8) {
-            const unsigned long long v = gen();
-            std::memcpy(&chunk[i], &v, 8);
+        char* bytes = chunk.data();
+        for (size_t i = 0; i < n; i += 8) {
+            state += 0x9e3779b97f4a7c15ULL;
+            unsigned long long v = state;
+            v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ULL;
+            v = (v ^ (v >> 27)) * 0x94d049bb133111ebULL;
+            v ^= v >> 31;
+            std::memcpy(bytes + i, &v, n - i < 8 ? n - i : 8);
         }
-        for (size_t i = n - n % 8; i < n; ++i)
-            chunk[i] = static_cast<char>(gen());
         out.write(chunk.data(), static_cast<std::streamsize>(n));
         done += static_cast<long long>(n);
     }
