@@ -44,8 +44,9 @@ TEST_F(DimsFlow, AStartDuringARunIsRefusedAndTheDestructorWaits)
         address = L"http://127.0.0.1:1/";
         return true;
     };
-    auto frame = std::make_unique<DimsTJ::ModelFrame>();
+    // Before the frame, so it outlives it: a frame left running by a failed check still reports to it.
     ModuleTestKit::Recorder recorder;
+    auto frame = std::make_unique<DimsTJ::ModelFrame>();
     frame->SetSchedulerOb(&recorder);
     frame->SetInputData(Work(Inputs(false)));
     ASSERT_TRUE(frame->Start());
