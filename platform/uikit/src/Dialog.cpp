@@ -93,6 +93,14 @@ private:
     unsigned m_count = 0;
 };
 
+// The toolkit deletes a dialog's window when idle, after the dialog: until then the window is still
+// painted, sized (the window manager framing it), keyed and closed, and reaches nothing.
+bool IsGone(const std::weak_ptr<Window*>& alive)
+{
+    const auto self = alive.lock();
+    return !self || !*self;
+}
+
 }  // namespace
 
 bool Dialog::PressKey(unsigned vk)
@@ -248,15 +256,16 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     // Only a dialog given one before it is on screen paints its own ground.
     if (!m_background.IsEmpty()) {
         dlg->SetBackgroundStyle(wxBG_STYLE_PAINT);
-        dlg->Bind(wxEVT_PAINT, [this, dlg](wxPaintEvent&) {
+        dlg->Bind(wxEVT_PAINT, [this, dlg, alive = hooks::AliveToken(*this)](wxPaintEvent&) {
             wxAutoBufferedPaintDC dc(dlg);
             const wxSize client = dlg->GetClientSize();
-            if (m_background.IsEmpty() || client.x <= 0 || client.y <= 0) return;
+            if (IsGone(alive) || m_background.IsEmpty() || client.x <= 0 || client.y <= 0) return;
             dc.DrawBitmap(wxBitmap(ToWxImage(m_background).Scale(client.x, client.y, wxIMAGE_QUALITY_BILINEAR)), 0, 0);
         });
     }
     // Enter and Esc meet the filter before any control or the dialog's own handling sees them.
-    dlg->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    dlg->Bind(wxEVT_CHAR_HOOK, [this, alive = hooks::AliveToken(*this)](wxKeyEvent& e) {
+        if (IsGone(alive)) return;
         const int key = e.GetKeyCode();
         const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
         if (!enter && key != WXK_ESCAPE) {
@@ -282,7 +291,9 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         }
         PressKey(enter ? VK_RETURN : VK_ESCAPE);
     });
-    dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
+    dlg->Bind(wxEVT_CLOSE_WINDOW, [this, alive = hooks::AliveToken(*this)](wxCloseEvent&) {
+        if (!IsGone(alive)) OnClose();
+    });
     if (m_popupFrame) {
         dlg->Bind(wxEVT_PAINT, [dlg](wxPaintEvent&) {
             wxPaintDC dc(dlg);
@@ -293,8 +304,9 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             dc.DrawRectangle(pen / 2, pen / 2, size.x - pen + 1, size.y - pen + 1);
         });
     }
-    dlg->Bind(wxEVT_SIZE, [this, dlg](wxSizeEvent& e) {
+    dlg->Bind(wxEVT_SIZE, [this, dlg, alive = hooks::AliveToken(*this)](wxSizeEvent& e) {
         e.Skip();
+        if (IsGone(alive)) return;
         // The first dialog of the program is sized and placed before the toolkit knows how large the
         // window manager's frame is; once the frame is there, its inside is fitted and centred again.
         if (!m_framed && dlg->GetSizer() && dlg->HasFlag(wxCAPTION) && dlg->GetSize() != dlg->GetClientSize()) {
@@ -316,8 +328,8 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     });
     // Children are made by Realize after this returns; lay them out once they exist (before the dialog is
     // shown, when it is shown through the kit).
-    dlg->CallAfter([this, alive = std::weak_ptr<bool>(m_alive)] {
-        if (!alive.expired()) FirstLayout();
+    dlg->CallAfter([this, alive = hooks::AliveToken(*this)] {
+        if (!IsGone(alive)) FirstLayout();
     });
     return dlg;
 }

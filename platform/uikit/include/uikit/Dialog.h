@@ -163,8 +163,6 @@ private:
     KeyDownHook m_keyDownHook;
     long m_hookedKeyTime = -1;  // the time stamp of the press the hook saw last
     Picture m_background;
-    // Cleared when the dialog goes: its layout task may still be queued for a peer wx deletes later.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace uikit

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <optional>
@@ -308,7 +310,10 @@ TEST(KitAdditionsOnScreen, EachScreenPictureShowsTheScreenAsItIsThen)
 }
 
 // A modeless dialog made and deleted before the events ran (a toast released at once): its queued
-// layout finds the dialog gone instead of reaching freed memory.
+// layout finds the dialog gone instead of reaching freed memory. The toolkit deletes a dialog's window
+// only when idle, and until then the window is still sized (the window manager framing it), closed and
+// keyed: that reaches nothing either. A further dialog stands in memory the test overwrites once the
+// dialog is gone (as the next allocation may do), so a handler that reached it fails at once.
 TEST(KitAdditionsOnScreen, ADialogDeletedBeforeItsLayoutRanLeavesNothingToRun)
 {
     for (int i = 0; i < 3; ++i) {
@@ -320,6 +325,28 @@ TEST(KitAdditionsOnScreen, ADialogDeletedBeforeItsLayoutRanLeavesNothingToRun)
         ASSERT_NE(dialog->GetPeer(), nullptr);
         dialog.reset();
     }
+    PumpEvents();
+
+    alignas(Dialog) unsigned char memory[sizeof(Dialog)];
+    auto* dialog = new (memory) Dialog(0, L"提醒");
+    dialog->SetInitialSize(Size{200, 100});
+    dialog->AddControl(std::make_unique<StaticText>(1, L"下载完成！"), 0);
+    dialog->CreateModeless(nullptr);
+    dialog->ShowWithoutActivating();
+    wxWindow* const peer = dialog->GetPeer();
+    dialog->~Dialog();
+    ASSERT_NE(peer, nullptr);
+    std::fill(std::begin(memory), std::end(memory), static_cast<unsigned char>(0xA5));
+    wxSizeEvent size(wxSize(260, 160), peer->GetId());
+    size.SetEventObject(peer);
+    peer->HandleWindowEvent(size);
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(peer);
+    peer->HandleWindowEvent(key);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, peer->GetId());
+    close.SetEventObject(peer);
+    peer->HandleWindowEvent(close);
     PumpEvents();
 }
 
