@@ -144,8 +144,9 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     grid.Create(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{1250, 520}));
     grid.MoveWindow(Rect{0, 0, 1230, 460});
-    PumpEvents();
     ASSERT_NE(grid.GetPeer(), nullptr);
+    // The frame is mapped and sized by the window manager a little after it shows.
+    TestKit::PumpWhile([&] { return grid.GetClientSize().cy > 300; });
     EXPECT_GT(grid.GetClientSize().cy, 300);
 
     // A click into a text cell opens the editor (edit on first click); typing and Enter take the text.

@@ -52,8 +52,12 @@ TEST_F(ModelPopupFromServerOnScreen, AClickOnACivilModelOpensItsConditionPopup)
         const HTREEITEM model = FindModel(tree, tree.Tree().GetRootItem(), L"土建预算");
         ASSERT_NE(model, nullptr);
         tree.Tree().EnsureVisible(model);
-        TestKit::Settle();
+        // The tree laid out in its pane: the label's place is where a hit finds it.
         Rect label;
+        unsigned flags = 0;
+        TestKit::PumpWhile([&] {
+            return tree.Tree().GetItemRect(model, label, true) && tree.Tree().HitTest(TestKit::Centre(label), &flags) == model;
+        });
         ASSERT_TRUE(tree.Tree().GetItemRect(model, label, true));
         ASSERT_TRUE(SimulateClick(tree.Tree(), TestKit::Centre(label)));
         ASSERT_TRUE(TestKit::PumpWhile([&] { return tree.GetPopupCount() == 1; }));
