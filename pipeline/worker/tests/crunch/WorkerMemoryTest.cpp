@@ -35,11 +35,14 @@ int LargeListKeptForTheNextRun()
     return second.arena == first.arena && second.hblkhd == 0 ? 0 : 4;
 }
 
-// After a large run (a list beyond what is kept) the free pages go back and the resident memory falls by
-// most of the list; after a small run nothing is given back. 0 when both hold.
+// After a large run (a list beyond what is kept) the free pages go back: the heap gives the system all of
+// the list but the kept bytes, and the resident memory falls by as much, less the pages of the heap's top
+// that no run touched (the allocator grows its top by a padding beyond each request) and the rounding of
+// the kept bytes to a page; after a small run nothing is given back. 0 when all hold.
 int ALargeRunsMemoryGoesBackAfterTheRun()
 {
     constexpr size_t kKeep = 16u << 20;
+    constexpr long long kUntouched = 1 << 20;
     if (!Crunch::KeepFreedMemory()) return 2;
     auto run = [](size_t bytes) {
         std::thread([bytes] {
@@ -51,10 +54,13 @@ int ALargeRunsMemoryGoesBackAfterTheRun()
     run(kKeep / 4);
     if (Crunch::ReturnFreedMemory(kKeep)) return 3;
     run(kList);
+    const size_t heapKept = mallinfo2().arena;
     const long long kept = TestKit::ResidentBytes();
     if (!Crunch::ReturnFreedMemory(kKeep)) return 4;
     const long long returned = TestKit::ResidentBytes();
-    return kept - returned >= static_cast<long long>(kList - kKeep) ? 0 : 5;
+    const size_t heapReturned = mallinfo2().arena;
+    if (heapKept - heapReturned < kList - kKeep) return 5;
+    return kept - returned >= static_cast<long long>(kList - kKeep) - kUntouched ? 0 : 6;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -13,13 +14,17 @@
 
 namespace TestKit {
 
-// The bytes of this process resident in memory now (0 where /proc cannot be read).
+// The bytes of this process resident in memory now, counted page by page over its mappings (0 where
+// /proc cannot be read). /proc/self/statm gives the kernel's running count instead, which each CPU
+// the process ran on updates only every few dozen pages, so two readings around a change of tens of
+// megabytes differ by up to a batch of pages per CPU more or less than the change.
 inline long long ResidentBytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
-    return resident * sysconf(_SC_PAGESIZE);
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("Rss:", 0) == 0) return std::atoll(line.c_str() + 4) * 1024;
+    return 0;
 }
 
 // The seconds of several rounds of one piece of work, for benchmarks that print the best and the
