@@ -880,6 +880,8 @@ int main(int argc, char** argv)
         MeasureProjectPagesAtScale();
         return 0;
     }
+    // `--plain`: the plain gSOAP server alone, its port on the standard output (for a profiler).
+    if (argc > 1 && std::string(argv[1]) == "--plain") RunPlainServer(STDOUT_FILENO, false);
     // `--calls`: the user service's keep-alive rows and calls per second alone.
     const bool callsOnly = argc > 1 && std::string(argv[1]) == "--calls";
     std::vector<Target> targets(1);  // PlatformServer, then the peers
