@@ -134,7 +134,7 @@ int main()
             const NORQ_BLOCKUPL::UpLPlaces places{W(work + "setting.ini"), W(work + "log/")};
             os::WritePrivateProfileString(L"upload", L"blocksize", W(blockText), places.settingFile);
             NORQ_BLOCKUPL::CUpLTaskMng manager(places);
-            std::vector<double> viaSender, viaLoop, viaCurl;
+            std::vector<double> viaSender, viaLoop, viaCurl, digest;
             for (int r = 0; r < runs; ++r, ++round) {
                 // Rounds alternate the three, each upload under a client id of its own, so neither
                 // meets the other's stored upload.
@@ -170,7 +170,16 @@ int main()
                     return 1;
                 }
                 viaCurl.push_back(peer);
+                // The whole file's digest, which the sender makes before its first block (every block
+                // carries it), alone.
+                start = Clock::now();
+                if (TKVX_TOOLBOX::GetFileMD5Code(file.c_str()) != md5) {
+                    std::fprintf(stderr, "the file's digest changed at %d MiB\n", sizeMib);
+                    return 1;
+                }
+                digest.push_back(Seconds(start));
             }
+            std::sort(digest.begin(), digest.end());
             std::sort(viaSender.begin(), viaSender.end());
             std::sort(viaLoop.begin(), viaLoop.end());
             std::sort(viaCurl.begin(), viaCurl.end());
@@ -184,6 +193,11 @@ int main()
             if (curl) {
                 std::printf("  curl -T:     %7.3f / %7.3f  %8.1f MiB/s (to a sink that writes and fsyncs)\n", viaCurl.front(),
                             Median(viaCurl), sizeMib / Median(viaCurl));
+                // The blocks go after the digest: at 0.8 of curl they would have what is left of 1.25 times
+                // curl's time.
+                std::printf("  digest alone: %7.3f / %7.3f  %.2f of curl -T's time; at 0.8 of curl the blocks would have %.3f s\n",
+                            digest.front(), Median(digest), Median(digest) / Median(viaCurl),
+                            1.25 * Median(viaCurl) - Median(digest));
                 TestKit::PrintGoalRow("BlockSender beside curl -T, " + std::to_string(sizeMib) + " MiB, blocks " + blockText + " (medians)",
                                       sizeMib / Median(viaSender), sizeMib / Median(viaCurl), "MiB/s", ">= 0.8x",
                                       Median(viaCurl) >= 0.8 * Median(viaSender));
