@@ -838,6 +838,7 @@ double StartSeconds(bool seed)
 {
     ServerTestKit::ServerProcessOptions options;
     options.seedDemo = seed;
+    options.reuseSeed = false;  // the seed itself, not a copy of the test kit's
     const auto start = Clock::now();
     ServerTestKit::ServerProcess server(options);
     return server.Ok() ? std::chrono::duration<double>(Clock::now() - start).count() : -1;

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "os/Module.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
 
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "TestKit/ProgramRun.h"
 #include "TestHttpClient.h"
 
@@ -24,6 +26,29 @@ TEST(ServerProcess, StartsTheProgramAndServesItsStore)
     EXPECT_EQ(r.status, 200u);
     EXPECT_EQ(r.body, "hello");
     EXPECT_EQ(server.FileUrl("hello.txt", "/mirror2"), server.BaseUrl() + "/mirror2/hello.txt");
+}
+
+// The kit's copy of the seeded database is a first seed of this build in this environment: every table holds
+// the rows a server seeding its own has (a copy of an older build's seed, one of another time zone, or a second
+// seed over it, has others). Passwords' salts, check codes and the files' times are drawn at each seed.
+TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
+{
+    ServerTestKit::ServerProcess copied;
+    ServerTestKit::ServerProcessOptions own;
+    own.reuseSeed = false;
+    ServerTestKit::ServerProcess seeded(own);
+    ASSERT_TRUE(copied.Ok()) << copied.Error();
+    ASSERT_TRUE(seeded.Ok()) << seeded.Error();
+    const char* const kTables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const std::string tables = ServerTestKit::QueryStore(seeded.DbPath(), kTables);
+    ASSERT_EQ(ServerTestKit::QueryStore(copied.DbPath(), kTables), tables);
+    const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
+    for (std::size_t at = 0, end; (end = tables.find(';', at)) != std::string::npos; at = end + 1) {
+        const std::string table = tables.substr(at, end - at);
+        const std::string rows = (drawn.count(table) ? "SELECT COUNT(*) FROM \"" : "SELECT * FROM \"") + table + "\"";
+        EXPECT_TRUE(ServerTestKit::QueryStore(copied.DbPath(), rows) == ServerTestKit::QueryStore(seeded.DbPath(), rows)) << table;
+    }
+    EXPECT_NE(ServerTestKit::QueryStore(copied.DbPath(), "SELECT COUNT(*) FROM users"), "0;");
 }
 
 TEST(ServerProcess, ReportsABadCommandLine)

@@ -2,9 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +41,100 @@ std::string NewTempDir()
     return pattern;
 }
 
+// What the demo seed depends on, hashed: the build of the server (name, size and modification time of the
+// program and of every shared library beside it, where the seed's code and the files it takes sizes and
+// digests of live) and the environment it runs in (the time zone turns the seed's local times into the
+// stored ones).
+std::string SeedKey()
+{
+    std::vector<std::string> parts;
+    for (const char* name : {"TZ", "LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = getenv(name);
+        parts.push_back(std::string("=") + name + "=" + (value ? value : ""));
+    }
+    std::error_code ec;
+    const fs::path folder = fs::path(ProgramPath()).parent_path();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name != "PlatformServer" && name.find(".so") == std::string::npos) continue;
+        struct stat st {};
+        if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        parts.push_back(name + "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
+                        std::to_string(st.st_mtim.tv_nsec));
+    }
+    if (ec || std::find_if(parts.begin(), parts.end(), [](const std::string& p) { return p.rfind("PlatformServer|", 0) == 0; }) ==
+                  parts.end())
+        return std::string();
+    std::sort(parts.begin(), parts.end());
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::string& part : parts)
+        for (unsigned char c : part + "\n") hash = (hash ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// Copies the committed state of a database, page for page, into a new file.
+bool BackUp(const std::string& from, const std::string& to)
+{
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    bool ok = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+    }
+    ok = sqlite3_close(target) == SQLITE_OK && ok;
+    sqlite3_close(source);
+    return ok;
+}
+
+// The demo database of this build of the server: seeded once by a server of its own and kept beside the
+// program folder under its SeedKey, so that each test copies it instead of seeding again. Parallel test
+// programs may each seed one: each writes its own file and renames it into place, so a reader sees a
+// whole one or none. The databases older than the program (of earlier builds) are removed. Empty when none
+// can be made.
+std::string SeededDemoDatabase(const ServerProcessOptions& options)
+{
+    const std::string key = SeedKey();
+    if (key.empty()) return std::string();
+    const fs::path folder = fs::path(ProgramPath()).parent_path().parent_path() / "PlatformServerSeed";
+    const fs::path file = folder / ("demo-" + key + ".db");
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) return file.string();
+    fs::create_directories(folder, ec);
+    ServerProcessOptions seeding;
+    seeding.reuseSeed = false;
+    seeding.readyTimeout = options.readyTimeout;
+    ServerProcess seeder(seeding);
+    if (!seeder.Ok()) return std::string();
+    const fs::path making = folder / ("demo-" + key + "." + std::to_string(::getpid()) + ".making");
+    if (!BackUp(seeder.DbPath(), making.string())) {
+        fs::remove(making, ec);
+        return std::string();
+    }
+    fs::rename(making, file, ec);
+    if (ec) {
+        fs::remove(making, ec);
+        return std::string();
+    }
+    // Earlier builds' databases, and what a program that ended while making one left (after a while).
+    const auto now = fs::file_time_type::clock::now();
+    const auto built = fs::last_write_time(ProgramPath(), ec);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path other = it->path();
+        std::error_code ignored;
+        const auto written = fs::last_write_time(other, ignored);
+        if (ignored) continue;
+        if ((other.extension() == ".making" && now - written > std::chrono::minutes(10)) ||
+            (other.extension() == ".db" && written < built))
+            fs::remove(other, ignored);
+    }
+    return file.string();
+}
+
 }  // namespace
 
 ServerProcess::ServerProcess(ServerProcessOptions options)
@@ -55,6 +154,12 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
     storeDir_ = options.storeDir.empty() ? workDir_ + "/store" : options.storeDir;
     dbPath_ = workDir_ + "/PlatformServer.db";
     fs::create_directories(storeDir_, ec);
+    bool seeded = false;
+    if (options.seedDemo && options.reuseSeed && !fs::exists(dbPath_, ec)) {
+        const std::string demo = SeededDemoDatabase(options);
+        seeded = !demo.empty() && fs::copy_file(demo, dbPath_, ec);
+        if (!seeded) fs::remove(dbPath_, ec);
+    }
 
     // The server writes its ready line into this pipe; only the write end is inherited.
     int fds[2];
@@ -79,7 +184,7 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
                                       L"--store", os::text::FromUtf8(storeDir_),
                                       L"--ready-fd", std::to_wstring(fds[1]),
                                       L"--watch-fd", std::to_wstring(watch[0])};
-    if (options.seedDemo) {
+    if (options.seedDemo && !seeded) {
         args.push_back(L"--seed");
         args.push_back(L"demo");
     }
