@@ -131,7 +131,7 @@ bool ManagerOwnsScreen(Display* d)
 constexpr const char* kWindowManager = "openbox";
 constexpr int kManagerStartRounds = 100;  // of 100 ms: 10 s for the manager to take the screen
 constexpr int kManagerPollMs = 100;
-constexpr int kRestoreWaitRounds = 50;       // of 20 ms: 1 s for the manager to restore a maximised window
+constexpr int kRestoreWaitRounds = 250;      // of 20 ms: 5 s for the manager to restore a maximised window, and to size it
 constexpr useconds_t kRestoreWaitStepUs = 20000;
 
 constexpr int kStillGrabMs = 50;  // between two pictures of a window waited on until it is still
@@ -308,11 +308,25 @@ bool Resize(unsigned long window, int width, int height)
         XSync(d.get(), False);
         for (int i = 0; i < kRestoreWaitRounds && IsMaximised(d.get(), window); ++i) usleep(kRestoreWaitStepUs);
     }
-    const FrameSides sides = FrameSidesOf(d.get(), window);
-    width = std::max(1, width - sides.left - sides.right);
-    height = std::max(1, height - sides.top - sides.bottom);
-    XResizeWindow(d.get(), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSync(d.get(), False);
+    // The manager may put the restored frame's extents (a maximised frame has narrower ones) on the
+    // window only after its state, or after the window took the size: until the framed size is the one
+    // asked, the window is sized again whenever the extents it was sized by have changed.
+    FrameSides sides{};
+    auto sizeBy = [&](const FrameSides& by) {
+        sides = by;
+        XResizeWindow(d.get(), window, static_cast<unsigned>(std::max(1, width - by.left - by.right)),
+                      static_cast<unsigned>(std::max(1, height - by.top - by.bottom)));
+        XSync(d.get(), False);
+    };
+    sizeBy(FrameSidesOf(d.get(), window));
+    for (int i = 0; i < kRestoreWaitRounds; ++i) {
+        const FrameSides now = FrameSidesOf(d.get(), window);
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(d.get(), window, &attributes)) break;
+        if (attributes.width + now.left + now.right == width && attributes.height + now.top + now.bottom == height) break;
+        if (now.left != sides.left || now.right != sides.right || now.top != sides.top || now.bottom != sides.bottom) sizeBy(now);
+        usleep(kRestoreWaitStepUs);
+    }
     return true;
 }
 

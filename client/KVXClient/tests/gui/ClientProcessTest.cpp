@@ -569,11 +569,13 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     const std::optional<unsigned long> window = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
     ASSERT_TRUE(window) << client->Output();
     ASSERT_TRUE(TestKit::xwindows::Resize(*window, 1000, 760));
+    std::optional<std::pair<int, int>> resized;
     for (int i = 0; i < 50; ++i) {
-        const auto size = TestKit::xwindows::FramedSizeOf(*window);
-        if (size && size->first == 1000 && size->second == 760) break;
+        resized = TestKit::xwindows::FramedSizeOf(*window);
+        if (resized == std::make_pair(1000, 760)) break;
         client->WaitForEnd(100);
     }
+    ASSERT_EQ(resized, std::make_pair(1000, 760)) << client->Output();
     client->WaitForEnd(500);
     // The process ends within a few seconds of the close, with nothing shown after it.
     ASSERT_TRUE(TestKit::xwindows::AskToClose(*window));
@@ -600,7 +602,7 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     for (int i = 0; i < 100; ++i) {
         const std::optional<unsigned long> next = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
         if (next) size = TestKit::xwindows::FramedSizeOf(*next);
-        if (size && size->first == 1000) break;
+        if (size == std::make_pair(1000, 760)) break;
         again->WaitForEnd(100);
     }
     ASSERT_TRUE(size) << again->Output();

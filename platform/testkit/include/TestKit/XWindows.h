@@ -25,7 +25,8 @@ std::optional<std::pair<int, int>> FramedSizeOf(unsigned long window);
 // The window's top-left corner on the screen (root coordinates), for grabbing what it shows.
 std::optional<std::pair<int, int>> PositionOf(unsigned long window);
 // Sizes the window as a user does: under a window manager a maximised window is restored first, and the
-// size is the framed one (FramedSizeOf); false without a display.
+// size is the framed one (FramedSizeOf), by the frame the manager puts round the restored window; returns
+// once the framed size is the one asked (or after a few seconds); false without a display.
 bool Resize(unsigned long window, int width, int height);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.
 bool AskToClose(unsigned long window);
