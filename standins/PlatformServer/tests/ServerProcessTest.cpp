@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "os/Module.h"
@@ -49,6 +50,46 @@ TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
         EXPECT_TRUE(ServerTestKit::QueryStore(copied.DbPath(), rows) == ServerTestKit::QueryStore(seeded.DbPath(), rows)) << table;
     }
     EXPECT_NE(ServerTestKit::QueryStore(copied.DbPath(), "SELECT COUNT(*) FROM users"), "0;");
+}
+
+// `make run` seeds the database it keeps on every start: a second seed over a first one adds and changes
+// nothing (the drawn tables by their counts, as above).
+TEST(ServerProcess, SeedingASeededDatabaseAgainChangesNothing)
+{
+    const std::string work = (std::filesystem::temp_directory_path() / ("seed-twice-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(work);
+    ServerTestKit::ServerProcessOptions own;
+    own.reuseSeed = false;
+    own.workDir = work;
+    const char* const kTables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
+    auto rowsOf = [&](const std::string& db) {
+        std::map<std::string, std::string> rows;
+        const std::string tables = ServerTestKit::QueryStore(db, kTables);
+        for (std::size_t at = 0, end; (end = tables.find(';', at)) != std::string::npos; at = end + 1) {
+            const std::string table = tables.substr(at, end - at);
+            rows[table] = ServerTestKit::QueryStore(
+                db, (drawn.count(table) ? "SELECT COUNT(*) FROM \"" : "SELECT * FROM \"") + table + "\" ORDER BY 1");
+        }
+        return rows;
+    };
+    std::map<std::string, std::string> first;
+    {
+        ServerTestKit::ServerProcess seeded(own);
+        ASSERT_TRUE(seeded.Ok()) << seeded.Error();
+        first = rowsOf(seeded.DbPath());
+    }
+    ServerTestKit::ServerProcess again(own);
+    ASSERT_TRUE(again.Ok()) << again.Error();
+    const std::map<std::string, std::string> second = rowsOf(again.DbPath());
+    ASSERT_FALSE(first.empty());
+    for (const auto& [table, rows] : first) {
+        const auto it = second.find(table);
+        EXPECT_TRUE(it != second.end() && it->second == rows) << table;
+    }
+    EXPECT_EQ(second.size(), first.size());
+    std::error_code ec;
+    std::filesystem::remove_all(work, ec);
 }
 
 TEST(ServerProcess, ReportsABadCommandLine)

@@ -25,12 +25,16 @@ const char* const kRightsSchemaStep = R"sql(
 
 namespace {
 
-// The roles' remarks and the quotas: 20 GiB for 1001, 5 GiB for 1002. The role 项目经理 and its
-// users come with the user service's demo data.
+// The remarks of the roles of 1001 and 1002 and their quotas: 20 GiB for 1001, 5 GiB for 1002. The
+// role 项目经理 and its users come with the user service's demo data. The roles of 1003 (the platform
+// service's, seeded after these) keep no remarks, on a second seed too.
 const char* const kDemoSeed = R"sql(
-    UPDATE role SET remarks = '拥有全部功能权限' WHERE name = '系统管理员' AND remarks = '';
-    UPDATE role SET remarks = '上传和查看工程' WHERE name = '预算员' AND remarks = '';
-    UPDATE role SET remarks = '负责工程上传、授权和项目节点编辑' WHERE name = '项目经理' AND remarks = '';
+    UPDATE role SET remarks = '拥有全部功能权限' WHERE name = '系统管理员' AND remarks = ''
+        AND enterprise_id IN (SELECT id FROM enterprise WHERE code IN ('1001', '1002'));
+    UPDATE role SET remarks = '上传和查看工程' WHERE name = '预算员' AND remarks = ''
+        AND enterprise_id IN (SELECT id FROM enterprise WHERE code IN ('1001', '1002'));
+    UPDATE role SET remarks = '负责工程上传、授权和项目节点编辑' WHERE name = '项目经理' AND remarks = ''
+        AND enterprise_id IN (SELECT id FROM enterprise WHERE code IN ('1001', '1002'));
     INSERT OR IGNORE INTO enterprise_quota (enterprise_id, bytes)
     SELECT id, CASE code WHEN '1001' THEN 21474836480 ELSE 5368709120 END FROM enterprise WHERE code IN ('1001', '1002');
 )sql";

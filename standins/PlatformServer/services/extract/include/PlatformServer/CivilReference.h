@@ -57,13 +57,14 @@ inline std::string SeedSql()
         sql += sep + std::string("('") + k.compKey + "', '" + k.bigComp + "', '" + k.subComp + "', '" + k.childComp + "')";
         sep = ", ";
     }
-    sql += ";\nINSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type) ";
+    // The guard stands outside the compound: a WHERE after its last SELECT would guard that row alone.
+    sql += ";\nINSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type) SELECT * FROM (";
     sep = "SELECT ";
     for (const KindItem& i : kKindItems) {
         sql += sep + std::string("'") + i.compKey + "', " + std::to_string(i.itemId) + ", " + std::to_string(i.qType);
         sep = " UNION ALL SELECT ";
     }
-    sql += " WHERE NOT EXISTS (SELECT 1 FROM tj_comp_cal);\nINSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES ";
+    sql += ") WHERE NOT EXISTS (SELECT 1 FROM tj_comp_cal);\nINSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES ";
     sep = "";
     for (const ItemRef& i : kItems) {
         if (!i.name) continue;
