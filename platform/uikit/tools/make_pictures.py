@@ -253,7 +253,7 @@ ferry_pictures()
 write_png(os.path.join(ROOT, 'platform/uikit/resources/tree-checkboxes.png'), 48, 16,
           lambda x, y: check_box(x % 16, y, (0, 1, 3)[x // 16]))
 write_png(os.path.join(ROOT, 'platform/uikit/resources/main.png'), 32, 32, main_button)
-data = os.path.join(ROOT, 'client/UiParts/tests/data')
+data = os.path.join(ROOT, 'desktop/UiParts/tests/data')
 write_png(os.path.join(data, 'upload32.png'), 32, 32, lambda x, y: upload(x, y, 32))
 write_png(os.path.join(data, 'upload16.png'), 16, 16, lambda x, y: upload(x, y, 16))
 write_png(os.path.join(data, 'main.png'), 32, 32, main_button)

@@ -13,6 +13,7 @@
 #include "../LayoutFixture.h"
 #include "ScreenRect.h"
 #include "uikit/Application.h"
+#include "uikit/Controls.h"
 
 using namespace AutoUI;
 
