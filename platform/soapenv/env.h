@@ -6,8 +6,7 @@
 // the client-update service. Unqualified texts, written in this order, each only when set. Other
 // calls leave soap->header null, so their messages carry no header at all.
 
-struct SOAP_ENV__Header
-{
+struct SOAP_ENV__Header {
     char* username;
     char* password;
     char* enterpriseid;

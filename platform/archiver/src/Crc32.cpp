@@ -13,10 +13,7 @@ namespace {
 #if defined(__x86_64__)
 #define KVX_CLMUL __attribute__((target("pclmul,sse4.1")))
 
-KVX_CLMUL inline __m128i Load(const unsigned char* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+KVX_CLMUL inline __m128i Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // One 128-bit fold of `x` by the constants `k` onto `next`.
 KVX_CLMUL inline __m128i Fold(__m128i x, __m128i k, __m128i next)

@@ -153,7 +153,8 @@ Fd OpenFolderBelow(int root, const Parts& parts, size_t count, Made* made)
     for (size_t i = 0; i < count && current.get() >= 0; ++i) {
         const char* part = parts[i].c_str();
         if (made) {
-            if (::mkdirat(current.get(), part, 0755) == 0) made->folders.emplace_back(parts.begin(), parts.begin() + i + 1);
+            if (::mkdirat(current.get(), part, 0755) == 0)
+                made->folders.emplace_back(parts.begin(), parts.begin() + i + 1);
             else if (errno != EEXIST) return Fd();
         }
         current = Fd(::openat(current.get(), part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -380,7 +381,8 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
         if (zip_stat_index(zip, i, 0, &st) != 0) return 0;
         if (st.valid & ZIP_STAT_SIZE) declared += st.size;
         if (declared > maxBytes) return 0;
-        constexpr zip_uint64_t kListed = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        constexpr zip_uint64_t kListed =
+            ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
         if (!entry.isFolder && (st.valid & kListed) == kListed && st.comp_method == ZIP_CM_DEFLATE &&
             st.encryption_method == ZIP_EM_NONE) {
             entry.raw = true;
@@ -404,8 +406,8 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
         zip_stat_t st;
         zip_stat_init(&st);
         if (!entry.isFolder && !ec && zip_stat_index(zip, entry.index, 0, &st) == 0 &&
-            (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) == (ZIP_STAT_SIZE | ZIP_STAT_CRC) && st.size >= kKeepFromBytes &&
-            st.size <= kKeepUpToBytes) {
+            (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) == (ZIP_STAT_SIZE | ZIP_STAT_CRC) &&
+            st.size >= kKeepFromBytes && st.size <= kKeepUpToBytes) {
             kept.eligible = true;
             kept.archive = archivePath;
             for (const std::string& part : entry.parts) kept.name += "/" + part;
@@ -445,7 +447,8 @@ bool ListTree(const std::filesystem::path& folder, const std::string& prefix, st
             out.push_back({prefix + leaf + "/", it->path(), true});
             if (!ListTree(it->path(), prefix + leaf + "/", out)) return false;
         } else if (std::filesystem::is_regular_file(st)) {
-            const bool executable = (st.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
+            const bool executable =
+                (st.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
             out.push_back({prefix + leaf, it->path(), false, executable});
         }
     }
@@ -469,7 +472,9 @@ bool AddEntry(zip_t* zip, const PackEntry& entry)
     }
     if (index < 0) return false;
     const zip_uint64_t at = static_cast<zip_uint64_t>(index);
-    const zip_uint32_t mode = entry.isFolder ? (S_IFDIR | 0755) : entry.executable ? (S_IFREG | 0755) : (S_IFREG | 0644);
+    const zip_uint32_t mode = entry.isFolder     ? (S_IFDIR | 0755)
+                              : entry.executable ? (S_IFREG | 0755)
+                                                 : (S_IFREG | 0644);
     return zip_file_set_dostime(zip, at, kFixedDosTime, kFixedDosDate, 0) == 0 &&
            zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
 }

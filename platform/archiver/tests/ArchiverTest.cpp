@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
-#include <random>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -246,7 +246,8 @@ TEST_F(Archiver, AnEntryUnpackedAgainHasTheArchivesBytes)
         ZipEntry model{"m/Model.ld", c.lying ? longer : original};
         if (c.lying) model.declaredSize = static_cast<long long>(size);
         ASSERT_TRUE(TestKit::WriteZip(zip_, {model, {"hash.ini", "h"}}));
-        const std::string first = tmp_.Path() + "probe" + std::to_string(n), second = tmp_.Path() + "bind" + std::to_string(n);
+        const std::string first = tmp_.Path() + "probe" + std::to_string(n),
+                          second = tmp_.Path() + "bind" + std::to_string(n);
         ++n;
         CStringArray names, exts;
         exts.Add(L".ld");
@@ -301,8 +302,10 @@ TEST_F(Archiver, DamagedEntriesFail)
     const std::string good = ReadAll(zip_);
     ASSERT_GT(good.size(), 200u);
     const auto at32 = [](const std::string& b, size_t at) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+        return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
     };
     const size_t data = 30 + (at32(good, 26) & 0xFFFF) + (at32(good, 28) & 0xFFFF);
     const size_t central = good.find("PK\x01\x02");
@@ -312,7 +315,8 @@ TEST_F(Archiver, DamagedEntriesFail)
         std::function<void(std::string&)> change;
     } cases[] = {
         {"a data byte changed", [&](std::string& b) { b[data + 40] = static_cast<char>(b[data + 40] ^ 0x10); }},
-        {"the check sum listed otherwise", [&](std::string& b) {
+        {"the check sum listed otherwise",
+         [&](std::string& b) {
              b[14] = static_cast<char>(b[14] ^ 1);
              b[central + 16] = static_cast<char>(b[central + 16] ^ 1);
          }},

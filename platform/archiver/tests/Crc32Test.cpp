@@ -32,7 +32,8 @@ TEST(Crc32, EqualsZlibsForEveryLengthStartAndSeed)
     }
     // In pieces as the unpacking reads them.
     uint32_t pieces = 0;
-    for (std::size_t at = 0; at < 69990; at += 1000) pieces = PACKER_NS::Crc32(pieces, bytes.data() + at, std::min<std::size_t>(1000, 69990 - at));
+    for (std::size_t at = 0; at < 69990; at += 1000)
+        pieces = PACKER_NS::Crc32(pieces, bytes.data() + at, std::min<std::size_t>(1000, 69990 - at));
     EXPECT_EQ(pieces, crc32(0, bytes.data(), 69990));
 }
 

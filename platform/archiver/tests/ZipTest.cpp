@@ -125,8 +125,8 @@ TEST_F(Zip, ProgramsStayExecutableAndNoOtherModeBitIsTakenOver)
     int error = 0;
     zip_t* z = zip_open(Path("odd.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(z, nullptr);
-    for (const auto& [name, mode] : std::vector<std::pair<const char*, zip_uint32_t>>{
-             {"suid", S_IFREG | 07777}, {"plain", S_IFREG | 0666}}) {
+    for (const auto& [name, mode] :
+         std::vector<std::pair<const char*, zip_uint32_t>>{{"suid", S_IFREG | 07777}, {"plain", S_IFREG | 0666}}) {
         zip_source_t* source = zip_source_buffer(z, "x", 1, 0);
         const zip_int64_t at = zip_file_add(z, name, source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(at, 0);
@@ -141,8 +141,8 @@ TEST_F(Zip, ProgramsStayExecutableAndNoOtherModeBitIsTakenOver)
     const auto mode = [&](const char* name) { return fs::status(out + "/" + name).permissions(); };
     const fs::perms rwxr_xr_x = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec;
-    const fs::perms rw_r__r__ = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read;
+    const fs::perms rw_r__r__ =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     EXPECT_EQ(mode("run"), rwxr_xr_x);
     EXPECT_EQ(mode("suid"), rwxr_xr_x);
     EXPECT_EQ(mode("data.txt"), rw_r__r__);

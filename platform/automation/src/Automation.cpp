@@ -75,7 +75,9 @@ std::int32_t Variant::ToInt() const
     }
 }
 
-AutomationError::AutomationError(const CString& description) : std::runtime_error(os::text::ToUtf8(description)), m_description(description) {}
+AutomationError::AutomationError(const CString& description)
+    : std::runtime_error(os::text::ToUtf8(description)), m_description(description)
+{}
 
 bool DispatchDriver::CreateDispatch(const CString& progId)
 {
@@ -101,10 +103,7 @@ Variant DispatchDriver::InvokeMethod(std::int32_t dispId, const std::vector<Vari
     return m_object->Invoke(dispId, InvokeKind::Method, args);
 }
 
-CString DefaultServerTable()
-{
-    return os::GetProgramFolder() + L"config/Automation.ini";
-}
+CString DefaultServerTable() { return os::GetProgramFolder() + L"config/Automation.ini"; }
 
 bool MapServer(const CString& serverTable, const CString& progId, const CString& library)
 {

@@ -55,7 +55,9 @@ TEST(Automation, ServersComeFromTheTableByProgId)
 TEST(Automation, TheScheduleStandInOpensItsOwnFilesAndWalksTheirTasks)
 {
     Server s;
-    const CString plan = s.Write("计划.sched", "KVX-SCHEDULE close=1\n1\t主体\t2015-03-05\t2015-04-01\n\n2\t一层\t2015-03-05 08:00\t2015-03-10\n!error\t读取任务失败\n");
+    const CString plan = s.Write("计划.sched",
+                                 "KVX-SCHEDULE close=1\n1\t主体\t2015-03-05\t2015-04-01\n\n2\t一层\t2015-03-05 "
+                                 "08:00\t2015-03-10\n!error\t读取任务失败\n");
     const CString binary = s.Write("二进制.mpp", std::string("\xd0\xcf\x11\xe0\x00\x01", 6));
     DispatchDriver app(CreateObjectFrom(kProgId, s.table));
     ASSERT_FALSE(app.IsEmpty());

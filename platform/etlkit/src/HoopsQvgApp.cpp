@@ -1,8 +1,8 @@
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "EtlKit/HoopsQvg.h"
 #include "SceneKit/ScenePainter.h"
@@ -78,8 +78,8 @@ bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool, bool, CStr
     os::DeleteFile(detail);
     const CString console = in.strGraphicsPath + L".snapshot-out";
     os::process::ProcessId pid = 0;
-    if (!os::process::StartWithOutput(program, {in.strServerInfo, CString::Formatted(L"%d", in.nAgentId), in.strGraphicsPath}, pid,
-                                      console)) {
+    if (!os::process::StartWithOutput(
+            program, {in.strServerInfo, CString::Formatted(L"%d", in.nAgentId), in.strGraphicsPath}, pid, console)) {
         message = L"无法启动" + program;
         return false;
     }

@@ -124,7 +124,8 @@ QVSG::QvgModel BuildModel(const scene::Scene& s, const std::string& projectName)
         m.components.push_back(std::move(c));
     }
     m.projects.push_back({projectName, discipline});
-    for (const auto& [key, names] : types) m.types.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), names});
+    for (const auto& [key, names] : types)
+        m.types.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), names});
     for (const auto& [floor, table] : regions) m.regions.push_back({floor, table});
     return m;
 }

@@ -12,10 +12,8 @@ template <class List>
 void FreeRecords(List& list)
 {
     for (auto& entry : list) {
-        if constexpr (std::is_pointer_v<std::decay_t<decltype(entry)>>)
-            delete entry;
-        else
-            delete entry.second;
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(entry)>>) delete entry;
+        else delete entry.second;
     }
     list.clear();
 }

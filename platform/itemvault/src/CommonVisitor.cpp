@@ -85,12 +85,13 @@ public:
 
     bool GetMaterialItems(MaterialItemList& items) override
     {
-        return ReadItems<MaterialItemRecord>(LibraryKind::Material, items, [](const Statement& s, MaterialItemRecord& r) {
-            r.Flags = s.Int(1), r.Price = s.Double(2), r.Weight = s.Double(3);
-            r.Text1 = s.Text(5), r.Text2 = s.Text(6), r.Text3 = s.Text(7), r.Text4 = s.Text(8), r.Text5 = s.Text(9);
-            r.Text6 = s.Text(10), r.Text7 = s.Text(11), r.Text8 = s.Text(12), r.Text9 = s.Text(13);
-            r.Text10 = s.Text(14), r.Text11 = s.Text(15);
-        });
+        return ReadItems<MaterialItemRecord>(
+            LibraryKind::Material, items, [](const Statement& s, MaterialItemRecord& r) {
+                r.Flags = s.Int(1), r.Price = s.Double(2), r.Weight = s.Double(3);
+                r.Text1 = s.Text(5), r.Text2 = s.Text(6), r.Text3 = s.Text(7), r.Text4 = s.Text(8), r.Text5 = s.Text(9);
+                r.Text6 = s.Text(10), r.Text7 = s.Text(11), r.Text8 = s.Text(12), r.Text9 = s.Text(13);
+                r.Text10 = s.Text(14), r.Text11 = s.Text(15);
+            });
     }
 
     void PrepareClose(int /*how*/) override {}
@@ -122,10 +123,7 @@ private:
         return true;
     }
 
-    bool ReadFailed()
-    {
-        return Error(L"读取库文件失败: " + CString(os::text::FromUtf8(sqlite3_errmsg(m_db))));
-    }
+    bool ReadFailed() { return Error(L"读取库文件失败: " + CString(os::text::FromUtf8(sqlite3_errmsg(m_db)))); }
 
     // Appends a record per row, in list order; on a read error the records so far stay with the
     // caller (who owns them) and the result is false.
@@ -134,10 +132,11 @@ private:
     {
         if (!Ready(kind)) return false;
         // Bill and quota items have five texts: the other columns are not read for them.
-        Statement rows(m_db, kind == LibraryKind::Material
-                                 ? "SELECT kind, flags, price, weight, chapter, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11"
-                                   " FROM items ORDER BY seq"
-                                 : "SELECT kind, flags, price, weight, chapter, t1, t2, t3, t4, t5 FROM items ORDER BY seq");
+        Statement rows(m_db,
+                       kind == LibraryKind::Material
+                           ? "SELECT kind, flags, price, weight, chapter, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11"
+                             " FROM items ORDER BY seq"
+                           : "SELECT kind, flags, price, weight, chapter, t1, t2, t3, t4, t5 FROM items ORDER BY seq");
         if (!rows.Ok()) return ReadFailed();
         int step;
         while ((step = rows.Step()) == SQLITE_ROW) {

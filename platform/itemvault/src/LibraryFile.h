@@ -54,7 +54,8 @@ public:
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
         if (!text) return CString();
-        return CString(os::text::FromUtf8(std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, col)))));
+        return CString(
+            os::text::FromUtf8(std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, col)))));
     }
 
 private:

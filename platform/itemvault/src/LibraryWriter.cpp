@@ -92,8 +92,9 @@ bool WriteLibrary(const std::string& path, const LibraryContent& content, std::s
         ::unlink(temp.c_str());
         return false;
     }
-    const std::string pragmas = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=" +
-                                std::to_string(kApplicationId) + ";";
+    const std::string pragmas =
+        "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=" + std::to_string(kApplicationId) +
+        ";";
     const bool ok = Exec(db, pragmas.c_str(), error) && Exec(db, "BEGIN", error) && Exec(db, kSchema, error) &&
                     WriteRows(db, content, error) && Exec(db, "COMMIT", error);
     const bool closed = sqlite3_close(db) == SQLITE_OK;

@@ -31,15 +31,16 @@ public:
         return true;
     }
 
-    bool WriteLog(const CString& message, const CString& operation, const CString& source, const CString& module) override
+    bool WriteLog(const CString& message, const CString& operation, const CString& source,
+                  const CString& module) override
     {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
         char when[32];
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-        const std::string line = std::string(when) + "\t" + Field(module) + "\t" + Field(source) + "\t" + Field(operation) +
-                                 "\t" + Field(message) + "\n";
+        const std::string line = std::string(when) + "\t" + Field(module) + "\t" + Field(source) + "\t" +
+                                 Field(operation) + "\t" + Field(message) + "\n";
         CString path;
         {
             std::lock_guard<std::mutex> hold(m_lock);

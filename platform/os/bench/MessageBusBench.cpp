@@ -86,7 +86,8 @@ void PlainUnixSocket(benchmark::State& state)
 void MessageBus(benchmark::State& state)
 {
     const CString title = CString::Formatted(L"MessageBusBench %d", static_cast<int>(::getpid()));
-    os::bus::BusWindow window(title, [](const os::COPYDATASTRUCT& cds) { return static_cast<std::intptr_t>(cds.cbData); });
+    os::bus::BusWindow window(title,
+                              [](const os::COPYDATASTRUCT& cds) { return static_cast<std::intptr_t>(cds.cbData); });
     const auto found = os::bus::FindWindows(title);
     if (!window.IsRegistered() || found.size() != 1) {
         state.SkipWithError("no bus window");
@@ -106,8 +107,18 @@ void MessageBus(benchmark::State& state)
 
 // Fifteen rounds of each (the round trip is short and the machine noisy), in an interleaved order;
 // the table's row compares the medians.
-BENCHMARK(PlainUnixSocket)->MinTime(kMinSeconds)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(MessageBus)->MinTime(kMinSeconds)->Repetitions(kRounds)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainUnixSocket)
+    ->MinTime(kMinSeconds)
+    ->Repetitions(kRounds)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(MessageBus)
+    ->MinTime(kMinSeconds)
+    ->Repetitions(kRounds)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -123,7 +134,7 @@ int main(int argc, char** argv)
     const std::string median = "/min_time:0.500/repeats:" + std::to_string(kRounds) + "/real_time_median";
     const double plain = reporter.Time("PlainUnixSocket" + median), ours = reporter.Time("MessageBus" + median);
     if (plain > 0 && ours > 0)
-        TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plain, "us",
-                              "<= 1.1x", ours <= 1.1 * plain);
+        TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plain,
+                              "us", "<= 1.1x", ours <= 1.1 * plain);
     return 0;
 }

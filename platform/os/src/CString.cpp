@@ -1,12 +1,12 @@
 #include "os/CString.h"
 
+#include <locale.h>
+#include <sys/types.h>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
-#include <locale.h>
-#include <sys/types.h>
 #include <vector>
 
 #include "os/NumberFormat.h"
@@ -459,9 +459,7 @@ void CString::FormatArgs(const wchar_t* format, va_list args, bool widened)
                 AppendOne(out, spec + L"ls", w.c_str());
             }
             break;
-        case L'p':
-            AppendOne(out, conversion, va_arg(ap, void*));
-            break;
+        case L'p': AppendOne(out, conversion, va_arg(ap, void*)); break;
         case L'n':
             (void)va_arg(ap, void*);  // never written through
             break;
@@ -484,9 +482,7 @@ void CString::FormatArgs(const wchar_t* format, va_list args, bool widened)
             if (length == L"L") AppendOne(out, conversion, va_arg(ap, long double));
             else AppendOne(out, conversion, va_arg(ap, double));
             break;
-        default:
-            out.append(fmt, i, j - i);
-            break;
+        default: out.append(fmt, i, j - i); break;
         }
         i = j;
     }

@@ -13,10 +13,8 @@ namespace os {
 
 std::wstring UserConfigFolder()
 {
-    if (const char* dir = std::getenv("KVX_CONFIG_DIR"); dir && *dir)
-        return text::FromUtf8(dir);
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return text::FromUtf8(std::string(xdg) + "/kvx");
+    if (const char* dir = std::getenv("KVX_CONFIG_DIR"); dir && *dir) return text::FromUtf8(dir);
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return text::FromUtf8(std::string(xdg) + "/kvx");
     return UserHomeFolder() + L"/.config/kvx";
 }
 

@@ -95,7 +95,8 @@ bool Protect(std::string_view plain, std::string& sealed)
         out.push_back(static_cast<char>(kVersion));
         out += nonce;
         std::string cipher;
-        CryptoPP::StringSource(reinterpret_cast<const CryptoPP::byte*>(plain.data()), plain.size(), true,
+        CryptoPP::StringSource(
+            reinterpret_cast<const CryptoPP::byte*>(plain.data()), plain.size(), true,
             new CryptoPP::AuthenticatedEncryptionFilter(enc, new CryptoPP::StringSink(cipher), false, kTagSize));
         sealed = out + cipher;
         return true;
@@ -106,8 +107,9 @@ bool Protect(std::string_view plain, std::string& sealed)
 
 bool Unprotect(std::string_view sealed, std::string& plain)
 {
-    if (sealed.size() < kHeaderSize + kTagSize || sealed.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)
-        || static_cast<unsigned char>(sealed[sizeof kMagic]) != kVersion)
+    if (sealed.size() < kHeaderSize + kTagSize ||
+        sealed.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic) ||
+        static_cast<unsigned char>(sealed[sizeof kMagic]) != kVersion)
         return false;
     std::string key;
     if (!LoadKey(key)) return false;
@@ -117,10 +119,10 @@ bool Unprotect(std::string_view sealed, std::string& plain)
         dec.SetKeyWithIV(Bytes(key), key.size(), Bytes(nonce), nonce.size());
         std::string out;
         std::string_view body = sealed.substr(kHeaderSize);
-        CryptoPP::AuthenticatedDecryptionFilter filter(dec, new CryptoPP::StringSink(out),
-            CryptoPP::AuthenticatedDecryptionFilter::THROW_EXCEPTION, kTagSize);
+        CryptoPP::AuthenticatedDecryptionFilter filter(
+            dec, new CryptoPP::StringSink(out), CryptoPP::AuthenticatedDecryptionFilter::THROW_EXCEPTION, kTagSize);
         CryptoPP::StringSource(reinterpret_cast<const CryptoPP::byte*>(body.data()), body.size(), true,
-            new CryptoPP::Redirector(filter));
+                               new CryptoPP::Redirector(filter));
         plain = out;
         return true;
     } catch (const CryptoPP::Exception&) {
@@ -141,8 +143,8 @@ bool FromBase64(std::wstring_view text, std::string& bytes)
 {
     std::string narrow;
     for (wchar_t c : text) {
-        bool ok = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'+'
-            || c == L'/' || c == L'=';
+        bool ok = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'+' ||
+                  c == L'/' || c == L'=';
         if (!ok) return false;
         narrow.push_back(static_cast<char>(c));
     }
@@ -173,9 +175,9 @@ bool UnprotectText(std::wstring_view sealedBase64, std::wstring& plain)
 bool LooksProtected(std::wstring_view text)
 {
     std::string sealed;
-    return FromBase64(text, sealed) && sealed.size() >= kHeaderSize + kTagSize
-        && sealed.compare(0, sizeof kMagic, kMagic, sizeof kMagic) == 0
-        && static_cast<unsigned char>(sealed[sizeof kMagic]) == kVersion;
+    return FromBase64(text, sealed) && sealed.size() >= kHeaderSize + kTagSize &&
+           sealed.compare(0, sizeof kMagic, kMagic, sizeof kMagic) == 0 &&
+           static_cast<unsigned char>(sealed[sizeof kMagic]) == kVersion;
 }
 
 }  // namespace os::protect

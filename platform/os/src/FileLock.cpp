@@ -93,8 +93,7 @@ void FileLock::CloseAndRemove()
     if (fd_ < 0) return;
     // Removed only while this opener holds the lock on the file still at the path, so no other
     // holder can be left locking a removed file while a newcomer locks a new one.
-    if ((locked_ || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) && !LockedStaleFile())
-        ::unlink(native_.c_str());
+    if ((locked_ || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) && !LockedStaleFile()) ::unlink(native_.c_str());
     CloseFile();
 }
 

@@ -1,20 +1,17 @@
 #include "os/FileMapping.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "os/TextCodec.h"
 
 namespace os {
 
-FileMapping::~FileMapping()
-{
-    Close();
-}
+FileMapping::~FileMapping() { Close(); }
 
 bool FileMapping::OpenExisting(const std::wstring& path, Access access)
 {
@@ -113,13 +110,11 @@ std::int64_t MoveAll(std::int64_t length, int& error, Step step)
     while (done < length) {
         const ssize_t n = step(done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             error = errno;
             return done > 0 ? done : -1;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         done += n;
     }
     return done;
@@ -156,8 +151,7 @@ void FileMapping::Prefetch(std::int64_t offset, std::int64_t length) const
 #ifndef MADV_POPULATE_READ
 #define MADV_POPULATE_READ 22
 #endif
-    if (!m_data || offset < 0 || length <= 0 || offset + length > m_size)
-        return;
+    if (!m_data || offset < 0 || length <= 0 || offset + length > m_size) return;
     const long page = ::sysconf(_SC_PAGESIZE);
     const std::int64_t start = offset / page * page;
     ::madvise(m_data + start, static_cast<size_t>(offset + length - start), MADV_POPULATE_READ);
@@ -165,8 +159,7 @@ void FileMapping::Prefetch(std::int64_t offset, std::int64_t length) const
 
 bool FileMapping::Flush(bool wait)
 {
-    if (!m_data)
-        return true;
+    if (!m_data) return true;
     if (::msync(m_data, static_cast<size_t>(m_size), wait ? MS_SYNC : MS_ASYNC) != 0) {
         m_error = errno;
         return false;

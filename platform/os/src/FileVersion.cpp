@@ -35,7 +35,8 @@ CString GetFileVersion(const CString& path)
         window.append(chunk, static_cast<std::size_t>(got));
         for (std::size_t at = window.find(kMarker); at != std::string::npos; at = window.find(kMarker, at + 1)) {
             std::size_t end = at + markerLength;
-            while (end < window.size() && (std::isdigit(static_cast<unsigned char>(window[end])) || window[end] == '.')) ++end;
+            while (end < window.size() && (std::isdigit(static_cast<unsigned char>(window[end])) || window[end] == '.'))
+                ++end;
             if (end == window.size() && in) break;  // may go on in the next chunk
             const std::string version = window.substr(at + markerLength, end - at - markerLength);
             int dots = 0;

@@ -53,7 +53,8 @@ bool MatchesSearch(std::wstring_view pattern, std::wstring_view name)
 {
     if (pattern == std::wstring_view(L"*") || pattern == std::wstring_view(L"*.*")) return true;
     if (MatchNoCase(pattern, name)) return true;
-    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == std::wstring_view(L".*") && name.find(L'.') == std::wstring_view::npos)
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == std::wstring_view(L".*") &&
+        name.find(L'.') == std::wstring_view::npos)
         return MatchNoCase(pattern.substr(0, pattern.size() - 2), name);
     return false;
 }
@@ -169,7 +170,8 @@ bool ReplaceByCopy(int in, const struct stat& source, const std::string& target,
 {
     struct stat tst;
     if (::stat(target.c_str(), &tst) == 0 && tst.st_dev == source.st_dev && tst.st_ino == source.st_ino) return false;
-    return ReplaceWhole(target, CopyMode(source), [in](int out) { return CopyBytes(in, out); }, flush);
+    return ReplaceWhole(
+        target, CopyMode(source), [in](int out) { return CopyBytes(in, out); }, flush);
 }
 
 // Empties the folder open as `dirFd` (whose path is `path`, for the callback) without following
@@ -407,13 +409,15 @@ bool ReadFile(const CString& path, std::string& bytes)
 
 bool WriteFile(const CString& path, std::string_view bytes)
 {
-    return !path.IsEmpty() && ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); });
+    return !path.IsEmpty() &&
+           ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
 bool WriteFileUnflushed(const CString& path, std::string_view bytes)
 {
     return !path.IsEmpty() &&
-           ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); }, false);
+           ReplaceWhole(
+               NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); }, false);
 }
 
 bool WriteFileInPieces(const CString& path,

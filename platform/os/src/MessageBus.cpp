@@ -128,10 +128,8 @@ void GiveBack(const std::string& address, SenderConn c)
 {
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto& idle = g_idle[address];
-    if (idle.size() < kIdlePerWindow)
-        idle.push_back(c);
-    else
-        ::close(c.fd);
+    if (idle.size() < kIdlePerWindow) idle.push_back(c);
+    else ::close(c.fd);
 }
 
 int Connect(const std::string& address, SendStatus& status, Clock::time_point deadline, ucred* cred = nullptr)
@@ -222,8 +220,8 @@ struct Conn {
     int fd;
     std::shared_ptr<WindowState> window;
     RequestHeader header;
-    std::size_t got = 0;  // bytes of header and payload read so far
-    std::vector<char> payload;  // the request's payload at its start; kept for the next request when small
+    std::size_t got = 0;            // bytes of header and payload read so far
+    std::vector<char> payload;      // the request's payload at its start; kept for the next request when small
     std::atomic<bool> busy{false};  // a request is being handled, or the owner thread reads it: not read meanwhile
     bool dead = false;
     bool inEpoll = false;  // registered in the owner's descriptor set (posted servers)
@@ -599,7 +597,7 @@ struct Server::Impl {
     std::thread::id owner;
     int wakeFd = -1;
     int inboxFd = -1;
-    int depth = 0;  // PollOnce calls under way on the polling thread (handlers may send and nest)
+    int depth = 0;    // PollOnce calls under way on the polling thread (handlers may send and nest)
     std::mutex lock;  // windows and inbox
     std::vector<std::shared_ptr<WindowState>> windows;
     std::deque<std::shared_ptr<Conn>> inbox;
@@ -608,7 +606,7 @@ struct Server::Impl {
     // answered on (its loop watches PendingFd) instead of handing them back to the reading thread.
     int ownerFd = -1;
     std::atomic<bool> ownerReads{false};
-    std::mutex heldLock;  // held, and each held connection's registration
+    std::mutex heldLock;                                // held, and each held connection's registration
     std::map<const void*, std::shared_ptr<Conn>> held;  // the connections the owner reads, waiting for a request
     std::thread io;
     std::atomic<bool> stop{false};
@@ -630,8 +628,8 @@ bool WaitReady(int fd, short events, Clock::time_point deadline)
 }
 
 // Writes the whole request; false (with the status) when it could not.
-bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::size_t size,
-                  Clock::time_point deadline, SendStatus& status)
+bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::size_t size, Clock::time_point deadline,
+                  SendStatus& status)
 {
     std::size_t sent = 0;
     const std::size_t total = sizeof(header) + size;
@@ -681,7 +679,8 @@ bool ReceiveWaiting(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline
             const timeval tv{left / 1000, (left % 1000) * 1000};
             if (::setsockopt(c.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv)) == 0) c.receiveTimeoutMs = left;
         }
-        const ssize_t n = ::recv(c.fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, left > 0 ? 0 : MSG_DONTWAIT);
+        const ssize_t n =
+            ::recv(c.fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, left > 0 ? 0 : MSG_DONTWAIT);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
             continue;
@@ -725,25 +724,16 @@ bool ReadReply(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, Sen
 
 }  // namespace
 
-bool PeerAllowed(unsigned peerUid, unsigned ownUid)
-{
-    return peerUid == ownUid;
-}
+bool PeerAllowed(unsigned peerUid, unsigned ownUid) { return peerUid == ownUid; }
 
-void SetSendLimit(int timeoutMs)
-{
-    g_sendLimitMs = timeoutMs < 0 ? 0 : timeoutMs;
-}
+void SetSendLimit(int timeoutMs) { g_sendLimitMs = timeoutMs < 0 ? 0 : timeoutMs; }
 
-int GetSendLimit()
-{
-    return g_sendLimitMs;
-}
+int GetSendLimit() { return g_sendLimitMs; }
 
 namespace {
 
-SendResult Request(const WindowRef& window, std::uint32_t kind, std::uintptr_t dwData, const void* data, std::size_t size,
-                   int timeoutMs)
+SendResult Request(const WindowRef& window, std::uint32_t kind, std::uintptr_t dwData, const void* data,
+                   std::size_t size, int timeoutMs)
 {
     SendResult result;
     if (size > kMaxPayload) {
@@ -880,10 +870,7 @@ std::vector<WindowRef> Find(const CString& title, TitleMatch match, bool hiddenT
 
 }  // namespace
 
-std::vector<WindowRef> FindWindows(const CString& title, TitleMatch match)
-{
-    return Find(title, match, false, false);
-}
+std::vector<WindowRef> FindWindows(const CString& title, TitleMatch match) { return Find(title, match, false, false); }
 
 std::optional<WindowRef> FindWindow(const CString& title)
 {
@@ -892,10 +879,7 @@ std::optional<WindowRef> FindWindow(const CString& title)
     return std::move(found.front());
 }
 
-std::vector<WindowRef> EnumWindows()
-{
-    return FindWindows(CString(), TitleMatch::Contains);
-}
+std::vector<WindowRef> EnumWindows() { return FindWindows(CString(), TitleMatch::Contains); }
 
 // ---- windows and servers ---------------------------------------------------------------------
 
@@ -935,8 +919,7 @@ BusWindow::~BusWindow()
         std::unique_lock<std::mutex> guard(state_->lock);
         state_->closed = true;
         // A handler running on the serving thread is this very call's caller: no wait there.
-        if (std::this_thread::get_id() != server->owner)
-            state_->idle.wait(guard, [&] { return state_->running == 0; });
+        if (std::this_thread::get_id() != server->owner) state_->idle.wait(guard, [&] { return state_->running == 0; });
     }
     if (!state_->base.empty()) {
         ::unlink(state_->SocketPath().c_str());
@@ -945,10 +928,7 @@ BusWindow::~BusWindow()
     }
 }
 
-bool BusWindow::IsRegistered() const
-{
-    return !state_->base.empty();
-}
+bool BusWindow::IsRegistered() const { return !state_->base.empty(); }
 
 void BusWindow::SetTitle(const CString& title)
 {
@@ -1051,8 +1031,8 @@ Server& Server::BusThread()
 
 bool Server::Serve(const std::function<bool()>& done, int timeoutMs)
 {
-    const auto deadline = timeoutMs < 0 ? Clock::time_point::max()
-                                        : Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline =
+        timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
     // Slices, so a condition set by another thread is seen without a message.
     constexpr int kSliceMs = 100;
     while (!done()) {
@@ -1063,15 +1043,9 @@ bool Server::Serve(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-int Server::RunPending()
-{
-    return impl_->posted ? impl_->RunPending() : 0;
-}
+int Server::RunPending() { return impl_->posted ? impl_->RunPending() : 0; }
 
-int Server::PendingFd() const
-{
-    return impl_->posted ? impl_->PendingFd() : -1;
-}
+int Server::PendingFd() const { return impl_->posted ? impl_->PendingFd() : -1; }
 
 bool Server::SetOwnerReads()
 {

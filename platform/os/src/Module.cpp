@@ -22,7 +22,8 @@ void SetError(const CString& text)
 
 bool EndsWithNoCase(const CString& s, std::wstring_view tail)
 {
-    return s.GetLength() >= static_cast<int>(tail.size()) && s.Right(static_cast<int>(tail.size())).CompareNoCase(tail) == 0;
+    return s.GetLength() >= static_cast<int>(tail.size()) &&
+           s.Right(static_cast<int>(tail.size())).CompareNoCase(tail) == 0;
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ constexpr int kTakeAttempts = 8;
 
 bool StillNamed(int fd, const std::string& path)
 {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
@@ -87,15 +88,9 @@ std::unique_ptr<NamedEvent> NamedEvent::TakeOnce(const std::string& path, bool c
     return std::unique_ptr<NamedEvent>(new NamedEvent(fd, static_cast<std::atomic<std::uint32_t>*>(map), path));
 }
 
-std::unique_ptr<NamedEvent> NamedEvent::Create(const CString& name)
-{
-    return Take(name, true);
-}
+std::unique_ptr<NamedEvent> NamedEvent::Create(const CString& name) { return Take(name, true); }
 
-std::unique_ptr<NamedEvent> NamedEvent::Open(const CString& name)
-{
-    return Take(name, false);
-}
+std::unique_ptr<NamedEvent> NamedEvent::Open(const CString& name) { return Take(name, false); }
 
 NamedEvent::~NamedEvent()
 {
@@ -111,15 +106,9 @@ void NamedEvent::Set()
     Futex(word_, FUTEX_WAKE, INT_MAX, nullptr);
 }
 
-void NamedEvent::Reset()
-{
-    word_->store(0);
-}
+void NamedEvent::Reset() { word_->store(0); }
 
-bool NamedEvent::IsSet() const
-{
-    return word_->load() != 0;
-}
+bool NamedEvent::IsSet() const { return word_->load() != 0; }
 
 bool NamedEvent::Wait(int timeoutMs)
 {

@@ -15,8 +15,8 @@ namespace os {
 struct NamedLockEntry {
     std::mutex guard;
     std::condition_variable freed;
-    std::thread::id owner;  // the holding thread, under `guard`
-    int depth = 0;          // its acquisitions, under `guard`
+    std::thread::id owner;               // the holding thread, under `guard`
+    int depth = 0;                       // its acquisitions, under `guard`
     std::unique_ptr<FileLock> fileLock;  // between processes; used by the holding thread only
     int users = 0;                       // lock objects on the name; under the table guard
 };
@@ -115,8 +115,10 @@ bool NamedLock::Acquire(unsigned timeoutMs)
         if (infinite) {
             taken = e.fileLock->Lock();
         } else {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            taken = e.fileLock->LockFor(static_cast<int>(std::max<long long>(0, left.count()))) || e.fileLock->TryLock();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            taken =
+                e.fileLock->LockFor(static_cast<int>(std::max<long long>(0, left.count()))) || e.fileLock->TryLock();
         }
     }
     if (!taken) {

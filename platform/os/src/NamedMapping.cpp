@@ -14,7 +14,6 @@
 
 namespace os {
 
-
 CString NamedMapping::PathOf(const CString& name)
 {
     const CString folder = GetRuntimeFolder();
@@ -66,7 +65,8 @@ std::unique_ptr<NamedMapping> NamedMapping::Open(const CString& name)
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (!holder::HeldByOthers(fd) || !holder::LockFirstByte(fd, F_RDLCK, true) || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    if (!holder::HeldByOthers(fd) || !holder::LockFirstByte(fd, F_RDLCK, true) || ::fstat(fd, &st) != 0 ||
+        st.st_size <= 0) {
         ::close(fd);
         return nullptr;
     }
@@ -75,7 +75,8 @@ std::unique_ptr<NamedMapping> NamedMapping::Open(const CString& name)
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<NamedMapping>(new NamedMapping(fd, static_cast<unsigned char*>(map), static_cast<std::size_t>(st.st_size), path));
+    return std::unique_ptr<NamedMapping>(
+        new NamedMapping(fd, static_cast<unsigned char*>(map), static_cast<std::size_t>(st.st_size), path));
 }
 
 NamedMapping::~NamedMapping()

@@ -92,13 +92,13 @@ struct NamedPipe::Impl {
     std::string path;
     bool server = false;
 
-    std::mutex lock;        // closed, waiting and the release of listenFd
+    std::mutex lock;  // closed, waiting and the release of listenFd
     bool closed = false;
-    int waiting = 0;        // WaitForConnects calls using listenFd
-    int listenFd = -1;      // server end only
-    int wakeFd = -1;        // server end only: wakes WaitForConnects on Close
+    int waiting = 0;    // WaitForConnects calls using listenFd
+    int listenFd = -1;  // server end only
+    int wakeFd = -1;    // server end only: wakes WaitForConnects on Close
     std::atomic<int> fd{-1};
-    std::mutex writeLock;   // one frame at a time
+    std::mutex writeLock;  // one frame at a time
 
     ~Impl()
     {
@@ -125,10 +125,7 @@ struct NamedPipe::Impl {
 
 NamedPipe::NamedPipe(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-NamedPipe::~NamedPipe()
-{
-    Close();
-}
+NamedPipe::~NamedPipe() { Close(); }
 
 std::unique_ptr<NamedPipe> NamedPipe::Create(const CString& name, unsigned* error)
 {
@@ -217,20 +214,11 @@ std::unique_ptr<NamedPipe> NamedPipe::Open(const CString& name, unsigned* error)
     }
 }
 
-const CString& NamedPipe::Name() const
-{
-    return impl_->name;
-}
+const CString& NamedPipe::Name() const { return impl_->name; }
 
-bool NamedPipe::IsServer() const
-{
-    return impl_->server;
-}
+bool NamedPipe::IsServer() const { return impl_->server; }
 
-bool NamedPipe::IsConnected() const
-{
-    return impl_->fd.load() >= 0;
-}
+bool NamedPipe::IsConnected() const { return impl_->fd.load() >= 0; }
 
 ReadResult NamedPipe::Read(void* buffer, std::size_t size)
 {

@@ -193,7 +193,7 @@ char* WriteShortDouble17(char* out, double value)
     }
     char digits[20];
     std::to_chars(digits, digits + sizeof digits, q);  // 17 digits
-    int last = 16;  // the last digit kept: trailing zeros of the decimals go
+    int last = 16;                                     // the last digit kept: trailing zeros of the decimals go
     while (last >= 17 - k && digits[last] == '0') --last;
     if (k < 17) {
         at = std::copy(digits, digits + 17 - k, at);

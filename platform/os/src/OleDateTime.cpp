@@ -86,22 +86,21 @@ COleDateTime::COleDateTime(std::time_t when)
         m_status = invalid;
         return;
     }
-    SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec);
+    SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 COleDateTime COleDateTime::GetCurrentTime() { return COleDateTime(std::time(nullptr)); }
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
         m_dt = 0;
         m_status = invalid;
         return 1;
     }
-    const long long dayNumber = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                                kOleEpochFrom1970;
+    const long long dayNumber =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kOleEpochFrom1970;
     const double fraction = static_cast<double>(hour * 3600 + minute * 60 + second) / kSecondsPerDay;
     m_dt = dayNumber >= 0 ? static_cast<double>(dayNumber) + fraction : static_cast<double>(dayNumber) - fraction;
     m_status = valid;
@@ -123,13 +122,41 @@ bool COleDateTime::Split(Fields& out) const
     return true;
 }
 
-int COleDateTime::GetYear() const { Fields f; return Split(f) ? f.year : -1; }
-int COleDateTime::GetMonth() const { Fields f; return Split(f) ? f.month : -1; }
-int COleDateTime::GetDay() const { Fields f; return Split(f) ? f.day : -1; }
-int COleDateTime::GetHour() const { Fields f; return Split(f) ? f.hour : -1; }
-int COleDateTime::GetMinute() const { Fields f; return Split(f) ? f.minute : -1; }
-int COleDateTime::GetSecond() const { Fields f; return Split(f) ? f.second : -1; }
-int COleDateTime::GetDayOfWeek() const { Fields f; return Split(f) ? f.dayOfWeek : -1; }
+int COleDateTime::GetYear() const
+{
+    Fields f;
+    return Split(f) ? f.year : -1;
+}
+int COleDateTime::GetMonth() const
+{
+    Fields f;
+    return Split(f) ? f.month : -1;
+}
+int COleDateTime::GetDay() const
+{
+    Fields f;
+    return Split(f) ? f.day : -1;
+}
+int COleDateTime::GetHour() const
+{
+    Fields f;
+    return Split(f) ? f.hour : -1;
+}
+int COleDateTime::GetMinute() const
+{
+    Fields f;
+    return Split(f) ? f.minute : -1;
+}
+int COleDateTime::GetSecond() const
+{
+    Fields f;
+    return Split(f) ? f.second : -1;
+}
+int COleDateTime::GetDayOfWeek() const
+{
+    Fields f;
+    return Split(f) ? f.dayOfWeek : -1;
+}
 
 bool COleDateTime::GetAsTime(std::time_t& when) const
 {

@@ -93,7 +93,8 @@ std::string ExecutableName(ProcessId pid)
     if (n > 0) {
         std::string target(buf, static_cast<std::size_t>(n));
         const std::string deleted = " (deleted)";
-        if (target.size() > deleted.size() && target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
+        if (target.size() > deleted.size() &&
+            target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
             target.resize(target.size() - deleted.size());
         return BaseName(target);
     }
@@ -124,8 +125,7 @@ bool MergedEnvironment(const std::vector<std::wstring>& added, std::vector<std::
 }
 
 bool Spawn(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
-           const std::wstring& outputFile, const std::wstring& workingDir,
-           const std::vector<std::wstring>* environment)
+           const std::wstring& outputFile, const std::wstring& workingDir, const std::vector<std::wstring>* environment)
 {
     std::vector<std::string> envStore;
     if (environment && !MergedEnvironment(*environment, envStore)) return false;
@@ -165,9 +165,8 @@ bool Spawn(const std::wstring& program, const std::vector<std::wstring>& args, P
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t child = 0;
-    int rc = path.find('/') == std::string::npos
-        ? posix_spawnp(&child, path.c_str(), &actions, &attr, argv.data(), env)
-        : posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), env);
+    int rc = path.find('/') == std::string::npos ? posix_spawnp(&child, path.c_str(), &actions, &attr, argv.data(), env)
+                                                 : posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), env);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
@@ -235,7 +234,9 @@ WaitResult Wait(ProcessId pid, int timeoutMs, int* exitCode)
         if (r < 0 && err != EINTR) break;
         int waitMs = 20;
         if (timeoutMs >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
             if (left <= 0) {
                 result = WaitResult::TimedOut;
                 break;
@@ -264,8 +265,7 @@ bool Terminate(ProcessId pid)
         if (kill(pid, SIGKILL) != 0 && errno != ESRCH) return false;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     Forget(pid);
     return true;
 }

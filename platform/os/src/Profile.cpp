@@ -122,7 +122,8 @@ bool LockedRead(const CString& file, std::string& bytes)
     ::close(fd);
     // A file saved as UTF-16 (little-endian with its byte-order mark) is read as the same text in
     // GBK, the form every other reader here parses; writers keep their GBK.
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE)
         bytes = text::ToGbk(text::FromUtf16Le(std::string_view(bytes).substr(2)));
     return true;
 }
@@ -340,7 +341,8 @@ bool DeletePrivateProfileSection(const CString& section, const CString& file)
     return LockedUpdate(file, false, [&](ProfileLines& p) {
         const auto range = FindSection(p, section);
         if (!range) return false;
-        p.lines.erase(p.lines.begin() + static_cast<long>(range->header), p.lines.begin() + static_cast<long>(range->end));
+        p.lines.erase(p.lines.begin() + static_cast<long>(range->header),
+                      p.lines.begin() + static_cast<long>(range->end));
         return true;
     });
 }

@@ -22,8 +22,8 @@ struct Value {
 };
 
 struct KeyData {
-    std::wstring path;                      // as first written
-    std::map<std::wstring, Value> values;   // by lower-case name
+    std::wstring path;                     // as first written
+    std::map<std::wstring, Value> values;  // by lower-case name
 };
 
 // All keys of one root by lower-case path; a key's parents are keys of their own.
@@ -41,7 +41,8 @@ std::wstring Lower(std::wstring s)
 // "a\\b\" and "\a\b" are "a\b"; "/" is taken as "\".
 std::wstring Normalise(std::wstring path)
 {
-    for (auto& c : path) if (c == L'/') c = L'\\';
+    for (auto& c : path)
+        if (c == L'/') c = L'\\';
     std::wstring out;
     bool sep = true;
     for (wchar_t c : path) {
@@ -353,7 +354,8 @@ bool RestoreKey(const Key& key, const std::wstring& file)
         std::wstring lower = Lower(path);
         if (!hive.count(lower)) return false;
         for (auto it = hive.begin(); it != hive.end();) {
-            bool below = !lower.empty() && (it->first == lower || it->first.compare(0, lower.size() + 1, lower + L"\\") == 0);
+            bool below =
+                !lower.empty() && (it->first == lower || it->first.compare(0, lower.size() + 1, lower + L"\\") == 0);
             if (lower.empty() || below) it = hive.erase(it);
             else ++it;
         }

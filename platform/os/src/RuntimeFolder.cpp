@@ -39,10 +39,8 @@ CString RuntimeFileName(const CString& name)
     if (name == L"." || name == L"..") return name == L"." ? CString(L"%2E") : CString(L"%2E%2E");
     CString out;
     for (wchar_t c : name) {
-        if (c == L'/' || c == L'%' || c < 0x20)
-            out.AppendFormat(L"%%%02X", static_cast<unsigned>(c));
-        else
-            out += c;
+        if (c == L'/' || c == L'%' || c < 0x20) out.AppendFormat(L"%%%02X", static_cast<unsigned>(c));
+        else out += c;
     }
     return out;
 }

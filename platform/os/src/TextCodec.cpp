@@ -56,10 +56,22 @@ char32_t NextUtf8(std::string_view bytes, std::size_t& i)
     int extra = 0;
     char32_t c = 0;
     char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; c = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; c = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; c = b0 & 0x07; min = 0x10000; }
-    else { ++i; return kReplacement; }
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        ++i;
+        return kReplacement;
+    }
     if (i + extra >= bytes.size()) {
         ++i;
         return kReplacement;
@@ -241,8 +253,7 @@ void ToUtf8(std::wstring_view text, std::string& out)
 void FromUtf8(std::string_view bytes, std::wstring& out)
 {
     std::size_t i = 0;
-    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {
-    }
+    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {}
     if (i == bytes.size()) {
         // Widened in place: assigning the bytes' range would first build a temporary wide string.
         out.resize(bytes.size());

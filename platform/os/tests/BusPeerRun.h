@@ -4,7 +4,4 @@
 #include "os/Files.h"
 
 // The test's second process (tests/child/BusPeer.cpp), from the program folder.
-inline CString BusPeerProgram()
-{
-    return os::FromNativePath(KVX_BIN_DIR) + L"/BusPeer";
-}
+inline CString BusPeerProgram() { return os::FromNativePath(KVX_BIN_DIR) + L"/BusPeer"; }

@@ -93,9 +93,12 @@ TEST(CString, IntegerConversionsTakeTheSizeTheyName)
     const unsigned int allOnes = 0xFFFFFFFFu;
     const long long big = -5000000000LL;
     const short minusTwo = -2;
-    EXPECT_EQ(CString::Formatted(L"%ld|%lu|%lx|%ld", minusOne, allOnes, minusOne, allOnes), L"-1|4294967295|ffffffff|-1");
-    EXPECT_EQ(CString::Formatted(L"%I64d|%lld|%I64d|%llu", big, big, minusOne, allOnes), L"-5000000000|-5000000000|-1|4294967295");
-    EXPECT_EQ(CString::Formatted(L"%d|%u|%hd|%X|%*d|%c", minusTwo, minusOne, 65534, 255, 4, 7, 'A'), L"-2|4294967295|-2|FF|   7|A");
+    EXPECT_EQ(CString::Formatted(L"%ld|%lu|%lx|%ld", minusOne, allOnes, minusOne, allOnes),
+              L"-1|4294967295|ffffffff|-1");
+    EXPECT_EQ(CString::Formatted(L"%I64d|%lld|%I64d|%llu", big, big, minusOne, allOnes),
+              L"-5000000000|-5000000000|-1|4294967295");
+    EXPECT_EQ(CString::Formatted(L"%d|%u|%hd|%X|%*d|%c", minusTwo, minusOne, 65534, 255, 4, 7, 'A'),
+              L"-2|4294967295|-2|FF|   7|A");
     EXPECT_EQ(CString::Formatted(L"%d %d %d %d %d %d %ld %ld", 1, 2, 3, 4, 5, 6, minusOne, -7), L"1 2 3 4 5 6 -1 -7");
     EXPECT_EQ(CString::Formatted(L"RetSize:%ld", static_cast<long>(-42)), L"RetSize:-42");
 }
@@ -116,9 +119,9 @@ TEST(CString, Utf16OrderComparesCodeUnits)
         int sign;
     };
     const Case cases[] = {
-        {L"B", L"a", -1},                 // ordinal, case-sensitive
-        {L"10", L"9", -1},                // texts, not numbers
-        {L"\U0001F600", L"\uFF01", -1},   // surrogate pair before U+E000..U+FFFF
+        {L"B", L"a", -1},                // ordinal, case-sensitive
+        {L"10", L"9", -1},               // texts, not numbers
+        {L"\U0001F600", L"\uFF01", -1},  // surrogate pair before U+E000..U+FFFF
         {L"\uFF01", L"\U0001F600", 1},
         {L"\U0001F600", L"\U0001F601", -1},
         {L"\u4E0A", L"\u4E0A", 0},

@@ -41,7 +41,8 @@ protected:
 
 TEST_F(DataProtectionTest, RoundTripsBytesAndCreatesPrivateKeyFile)
 {
-    for (std::string plain : {std::string(), std::string("secret"), std::string("\0\x01\xff", 3), std::string(5000, 'x')}) {
+    for (std::string plain :
+         {std::string(), std::string("secret"), std::string("\0\x01\xff", 3), std::string(5000, 'x')}) {
         std::string sealed, back;
         ASSERT_TRUE(Protect(plain, sealed));
         EXPECT_EQ(sealed.find("secret"), std::string::npos);

@@ -138,14 +138,16 @@ TEST(Files, AFailedCopyOrWriteKeepsTheOldFile)
         {"copy without flush", [&] { return CopyFileUnflushed(dir / L"big", dir / L"dst"); }},
         {"write", [&] { return WriteFile(dir / L"dst", big); }},
         {"write without flush", [&] { return WriteFileUnflushed(dir / L"dst", big); }},
-        {"write in pieces", [&] {
+        {"write in pieces",
+         [&] {
              return WriteFileInPieces(dir / L"dst", [&](const std::function<bool(std::string_view)>& write) {
                  for (int i = 0; i < 16; ++i)
                      if (!write(std::string_view(big).substr(0, big.size() / 16))) return false;
                  return true;
              });
          }},
-        {"pieces refused by the writer", [&] {
+        {"pieces refused by the writer",
+         [&] {
              // Runs under the limit too, but fails by itself after a first piece.
              return WriteFileInPieces(dir / L"dst", [](const std::function<bool(std::string_view)>& write) {
                  return write("half") && false;
@@ -170,9 +172,8 @@ TEST(Files, WriteKeepsPermissionsAndFollowsLinks)
     const std::string file = NativePath(dir / L"f");
     Touch(dir / L"f", "old");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(WriteFileInPieces(dir / L"f", [](const std::function<bool(std::string_view)>& write) {
-        return write("ne") && write("w");
-    }));
+    ASSERT_TRUE(WriteFileInPieces(
+        dir / L"f", [](const std::function<bool(std::string_view)>& write) { return write("ne") && write("w"); }));
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -251,7 +252,7 @@ TEST(Files, FoldersFilesAndAttributes)
 
     Touch(dir / L"a/f");
     EXPECT_FALSE(RemoveDirectory(dir / L"a"));  // not empty
-    EXPECT_FALSE(DeleteFile(dir / L"a"));      // not a file
+    EXPECT_FALSE(DeleteFile(dir / L"a"));       // not a file
     EXPECT_EQ(GetFileAttributes(dir / L"a/f"), static_cast<uint32_t>(kAttrNormal));
     ASSERT_TRUE(SetFileAttributes(dir / L"a/f", kAttrReadOnly | kAttrArchive));
     EXPECT_EQ(GetFileAttributes(dir / L"a/f"), static_cast<uint32_t>(kAttrReadOnly));

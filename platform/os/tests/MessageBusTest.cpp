@@ -41,8 +41,7 @@ struct CountingWindow {
               lastCode = cds.dwData;
               return static_cast<std::intptr_t>(cds.cbData);
           })
-    {
-    }
+    {}
     std::atomic<int> count{0};
     std::string last;
     std::uintptr_t lastCode = 0;
@@ -157,7 +156,8 @@ TEST(MessageBus, PayloadCap)
     const std::uint32_t one[4] = {1, 1, 1, 0};
     std::string twoRequests;
     for (int i = 0; i < 2; ++i) twoRequests.append(reinterpret_cast<const char*>(one), sizeof(one)).append("y");
-    ASSERT_EQ(::send(early, twoRequests.data(), twoRequests.size(), MSG_NOSIGNAL), static_cast<ssize_t>(twoRequests.size()));
+    ASSERT_EQ(::send(early, twoRequests.data(), twoRequests.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(twoRequests.size()));
     EXPECT_EQ(::recv(early, reply, sizeof(reply), 0), 0);
     ::close(early);
     EXPECT_EQ(target.count, 1);
@@ -330,7 +330,8 @@ TEST(MessageBus, OwnerThatReadsItsConnectionsServesStreamsInOrderAndLetsClosedWi
     std::vector<std::string> sent;
     for (int i = 0; i < 300; ++i) {
         sent.push_back("m" + std::to_string(i));
-        const bus::SendResult r = bus::SendMessageTimeout(ref, static_cast<std::uintptr_t>(i), sent.back().data(), sent.back().size(), 5000);
+        const bus::SendResult r =
+            bus::SendMessageTimeout(ref, static_cast<std::uintptr_t>(i), sent.back().data(), sent.back().size(), 5000);
         ASSERT_TRUE(r.Ok()) << i;
         EXPECT_EQ(r.reply, i);
     }
@@ -366,8 +367,9 @@ TEST(MessageBus, ThreadServesItsOwnWindowWhileWaiting)
     std::intptr_t reply = -1;
     std::thread([&] {
         bus::Server& server = bus::Server::ForThisThread();
-        bus::BusWindow own(Title(L"self"), [](const os::COPYDATASTRUCT& cds) { return static_cast<std::intptr_t>(cds.dwData); },
-                           &server);
+        bus::BusWindow own(
+            Title(L"self"), [](const os::COPYDATASTRUCT& cds) { return static_cast<std::intptr_t>(cds.dwData); },
+            &server);
         reply = bus::SendMessageTimeout(own.Ref(), 42, nullptr, 0).reply;
     }).join();
     EXPECT_EQ(reply, 42);

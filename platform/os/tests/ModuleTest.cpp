@@ -30,7 +30,7 @@ TEST(Module, LibraryNamesMapIntoTheProgramFolder)
         {L"OSTESTPLUGIN.DLL", bin + L"OSTESTPLUGIN.so"},
         {L"Missing.dll", bin + L"Missing.so"},
         {L"Ready.so", bin + L"Ready.so"},
-        {L"sub\\X.dll", bin + L"sub/X.so"},                // a relative folder counts from the program folder
+        {L"sub\\X.dll", bin + L"sub/X.so"},  // a relative folder counts from the program folder
         {L"/opt/kvx/X.dll", L"/opt/kvx/X.so"},
         {L"", L""},
     };

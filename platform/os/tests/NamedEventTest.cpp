@@ -7,8 +7,8 @@
 #include "BusPeerRun.h"
 #include "os/Files.h"
 #include "os/NamedEvent.h"
-#include "os/RuntimeFolder.h"
 #include "os/Process.h"
+#include "os/RuntimeFolder.h"
 
 namespace {
 

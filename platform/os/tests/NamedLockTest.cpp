@@ -18,7 +18,10 @@
 
 namespace {
 
-CString LockName(const wchar_t* what) { return CString::Formatted(L"NamedLockTest_%s_%d", what, static_cast<int>(::getpid())); }
+CString LockName(const wchar_t* what)
+{
+    return CString::Formatted(L"NamedLockTest_%s_%d", what, static_cast<int>(::getpid()));
+}
 
 // A child process that takes the lock, says so on the pipe and then waits to be killed.
 pid_t HoldInChild(const CString& name, int& readyFd)

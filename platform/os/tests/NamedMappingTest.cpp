@@ -67,7 +67,11 @@ TEST(FileVersion, MarkerReadByAScan)
         std::string bytes;
         const wchar_t* version;
     } cases[] = {
-        {"plain", std::string("\x7f" "ELF") + std::string(100, '\0') + "KVXFILEVERSION=1.2.3.4" + std::string(1, '\0'), L"1.2.3.4"},
+        {"plain",
+         std::string("\x7f"
+                     "ELF") +
+             std::string(100, '\0') + "KVXFILEVERSION=1.2.3.4" + std::string(1, '\0'),
+         L"1.2.3.4"},
         {"across chunks", std::string(65536 - 8, 'a') + "KVXFILEVERSION=10.0.1.7" + std::string(10, '\0'), L"10.0.1.7"},
         {"bare marker first", std::string("KVXFILEVERSION=") + '\0' + "KVXFILEVERSION=2.0.0.1" + '\0', L"2.0.0.1"},
         {"no marker", std::string(1000, 'z'), L""},

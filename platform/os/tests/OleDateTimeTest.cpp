@@ -12,13 +12,10 @@ TEST(OleDateTime, CalendarFieldsMapToTheDayCountAndBack)
         int y, mo, d, h, mi, s;
         double count;
     } cases[] = {
-        {1899, 12, 30, 0, 0, 0, 0.0},
-        {1899, 12, 31, 0, 0, 0, 1.0},
+        {1899, 12, 30, 0, 0, 0, 0.0},      {1899, 12, 31, 0, 0, 0, 1.0},
         {1899, 12, 29, 6, 0, 0, -1.25},  // before the epoch the fraction still counts forward
-        {1900, 1, 1, 12, 0, 0, 2.5},
-        {1970, 1, 1, 0, 0, 0, 25569.0},
-        {2016, 2, 29, 18, 0, 0, 42429.75},
-        {2200, 1, 1, 0, 0, 0, 109575.0},
+        {1900, 1, 1, 12, 0, 0, 2.5},       {1970, 1, 1, 0, 0, 0, 25569.0},
+        {2016, 2, 29, 18, 0, 0, 42429.75}, {2200, 1, 1, 0, 0, 0, 109575.0},
     };
     for (const auto& c : cases) {
         COleDateTime t(c.y, c.mo, c.d, c.h, c.mi, c.s);

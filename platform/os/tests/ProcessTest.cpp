@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "os/Process.h"
 
@@ -29,8 +29,8 @@ TEST(Process, StartsWithArgumentsAndNoShell)
     fs::path dir = fs::temp_directory_path() / ("kvx-proc-" + std::to_string(getpid()));
     fs::create_directories(dir);
     ProcessId pid = 0;
-    ASSERT_TRUE(Start(L"/bin/sh", {L"-c", L"printf '%s' \"$1\" > out.txt; exit 7", L"sh", L"a b; rm -rf $HOME `x`"}, pid,
-                      dir.wstring()));
+    ASSERT_TRUE(Start(L"/bin/sh", {L"-c", L"printf '%s' \"$1\" > out.txt; exit 7", L"sh", L"a b; rm -rf $HOME `x`"},
+                      pid, dir.wstring()));
     int code = -1;
     ASSERT_EQ(Wait(pid, 10000, &code), WaitResult::Exited);
     EXPECT_EQ(code, 7);
@@ -48,8 +48,9 @@ TEST(Process, AddedEnvironmentReplacesOrAddsAndKeepsTheRest)
     setenv("KVX_PROC_REPLACED", "old", 1);
     ProcessId pid = 0;
     ASSERT_TRUE(StartWithEnvironment(
-        L"/bin/sh", {L"-c", L"printf '%s|%s|%s' \"$KVX_PROC_KEPT\" \"$KVX_PROC_REPLACED\" \"$KVX_PROC_ADDED\" > out.txt"},
-        pid, {L"KVX_PROC_REPLACED=new", L"KVX_PROC_ADDED=a=b c"}, dir.wstring()));
+        L"/bin/sh",
+        {L"-c", L"printf '%s|%s|%s' \"$KVX_PROC_KEPT\" \"$KVX_PROC_REPLACED\" \"$KVX_PROC_ADDED\" > out.txt"}, pid,
+        {L"KVX_PROC_REPLACED=new", L"KVX_PROC_ADDED=a=b c"}, dir.wstring()));
     ASSERT_EQ(Wait(pid, 10000), WaitResult::Exited);
     std::ifstream in(dir / "out.txt");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept|new|a=b c");

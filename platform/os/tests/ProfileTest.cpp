@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <iterator>
 #include <vector>
-#include <unistd.h>
 
 #include "TestFolder.h"
 #include "os/Files.h"
@@ -56,19 +56,19 @@ TEST(Profile, ReadsWithTheWindowsRules)
     } const cases[] = {
         {L"wsurl", L"endpoint", L"", 260, L"http://host:8080/"},  // names without case, value trimmed
         {L"WsUrl", L"ENDPOINT", L"", 260, L"http://host:8080/"},
-        {L"wsurl", L"quoted", L"", 260, L"  padded  "},           // one pair of quotes goes
+        {L"wsurl", L"quoted", L"", 260, L"  padded  "},  // one pair of quotes goes
         {L"wsurl", L"single", L"", 260, L"x"},
-        {L"wsurl", L"empty", L"dflt", 260, L""},                  // present but empty beats the default
-        {L"wsurl", L"dup", L"", 260, L"first"},                   // the first occurrence counts
-        {L"wsurl", L"missing", L"dflt  ", 260, L"dflt"},          // default loses trailing blanks
+        {L"wsurl", L"empty", L"dflt", 260, L""},          // present but empty beats the default
+        {L"wsurl", L"dup", L"", 260, L"first"},           // the first occurrence counts
+        {L"wsurl", L"missing", L"dflt  ", 260, L"dflt"},  // default loses trailing blanks
         {L"nosection", L"name", L"d", 260, L"d"},
-        {L"company", L"name", L"", 260, L"张三建设"},              // GBK file text
-        {L"company", L"长度", L"", 5, L"1234"},                   // buffer N gives N-1 characters
+        {L"company", L"name", L"", 260, L"张三建设"},  // GBK file text
+        {L"company", L"长度", L"", 5, L"1234"},        // buffer N gives N-1 characters
         {L"company", L"长度", L"", 1, L""},
         {L"company", L"长度", L"", 0, L""},
-        {L"company", L"missing", L"defaultvalue", 4, L"def"},     // the default is cut the same way
-        {L"spaced", L"k", L"", 260, L"v"},                         // blanks inside the brackets
-        {L"company", L"endpoint", L"", 260, L""},                  // keys belong to their section
+        {L"company", L"missing", L"defaultvalue", 4, L"def"},  // the default is cut the same way
+        {L"spaced", L"k", L"", 260, L"v"},                     // blanks inside the brackets
+        {L"company", L"endpoint", L"", 260, L""},              // keys belong to their section
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.def, file, c.buffer), CString(c.expected))
@@ -222,8 +222,7 @@ TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
     const Case cases[] = {
         {"rewritten, same size", true, kRewrite},
         {"rewritten at once, same size", false, kRewrite},
-        {"rewritten, old times set back",
-         true,
+        {"rewritten, old times set back", true,
          [](const std::string& path) {
              struct stat st {};
              ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -231,8 +230,7 @@ TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
              const struct timespec times[2] = {st.st_atim, st.st_mtim};
              ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
          }},
-        {"replaced by a rename",
-         true,
+        {"replaced by a rename", true,
          [](const std::string& path) {
              ASSERT_TRUE(WriteFile(FromNativePath(path + ".new"), "[s]\r\nk=2\r\n"));
              ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);

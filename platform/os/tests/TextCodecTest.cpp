@@ -50,7 +50,10 @@ TEST(TextCodec, InvalidInputIsReplacedNotFatal)
         std::string bytes;
         std::wstring utf8;
     } cases[] = {
-        {"lone continuation", "a\x80" "b", L"a\uFFFDb"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         L"a\uFFFDb"},
         {"truncated tail", "a\xE4\xB8", L"a\uFFFD\uFFFD"},
         {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},
         {"encoded surrogate", "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},
@@ -69,7 +72,10 @@ TEST(TextCodec, InvalidInputIsReplacedNotFatal)
     EXPECT_EQ(ToGbk(L"a\U0001F600b"), "a?b");
     // Odd byte count and unpaired surrogates in UTF-16.
     EXPECT_EQ(FromUtf16Le(std::string("a\0b", 3)), L"a\uFFFD");
-    EXPECT_EQ(FromUtf16Le(std::string("\x00\xD8" "a\0", 4)), L"\uFFFDa");
+    EXPECT_EQ(FromUtf16Le(std::string("\x00\xD8"
+                                      "a\0",
+                                      4)),
+              L"\uFFFDa");
 }
 
 // ASCII runs of a mixed text are copied and the rest goes through iconv piece by piece: the bytes
@@ -78,12 +84,12 @@ TEST(TextCodec, GbkOfMixedTextIsItsCharactersBytes)
 {
     const std::wstring digest = L"0123456789abcdef0123456789abcdef";
     const std::wstring texts[] = {
-        digest + L"$项目12$" + digest,             // long runs around a name
-        L"中a文bc上1234567下12345678上",            // short runs stay with the others; one of eight is copied
-        L"项目" + digest,                           // a long run at the end
+        digest + L"$项目12$" + digest,            // long runs around a name
+        L"中a文bc上1234567下12345678上",          // short runs stay with the others; one of eight is copied
+        L"项目" + digest,                         // a long run at the end
         digest + L"\U0001F600" + digest + L"中",  // a character GBK lacks between long runs
         std::wstring{L'a', static_cast<wchar_t>(0xD800), L'中', L'b'},  // no character
-        L"12$中",                                   // a short run at the start
+        L"12$中",                                                       // a short run at the start
     };
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(ToUtf8(text));
@@ -91,7 +97,9 @@ TEST(TextCodec, GbkOfMixedTextIsItsCharactersBytes)
         for (wchar_t c : text) expected += ToGbk(std::wstring(1, c));
         EXPECT_EQ(ToGbk(text), expected);
     }
-    EXPECT_EQ(ToGbk(L"abcdefgh中abcdefgh"), "abcdefgh\xD6\xD0" "abcdefgh");
+    EXPECT_EQ(ToGbk(L"abcdefgh中abcdefgh"),
+              "abcdefgh\xD6\xD0"
+              "abcdefgh");
 }
 
 // Texts are decoded in two ways by their length; both give the same characters, into a new
@@ -139,8 +147,8 @@ TEST(TextCodec, WireTextsComeBackAsSent)
     // 住宅 (D7A1 D5AC), 学校 and 医院 are GBK bytes that also read as UTF-8; C2A1 C2A1 reads as
     // two Latin-1 characters; 馈 (C0A1), 洹 (E4A1) and 稹 (F0A1) start what reads as UTF-8 sequences
     // that would swallow the bytes after them.
-    const std::wstring texts[] = {L"住宅", L"学校", L"医院", L"张三", L"隆隆", L"馈洹稹<", L"A住宅-01 ", L"x学校y医院z",
-                                  L"plain", L""};
+    const std::wstring texts[] = {L"住宅",    L"学校",      L"医院",        L"张三",  L"隆隆",
+                                  L"馈洹稹<", L"A住宅-01 ", L"x学校y医院z", L"plain", L""};
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(ToUtf8(text));
         EXPECT_EQ(FromWireAnsi(asRead(ToGbk(text))), text);

@@ -13,6 +13,10 @@
 #include <pango/pangocairo.h>
 #include <unistd.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -23,10 +27,6 @@
 #include <iterator>
 #include <string>
 #include <thread>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "PaintKit/FontTable.h"
@@ -45,14 +45,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kColumns = 6;
 const char* const kColumnNames[kColumns] = {"code", "name", "unit", "qty", "price", "total"};
-constexpr int kGrowing = 1;  // "name" wraps and grows its row
+constexpr int kGrowing = 1;    // "name" wraps and grows its row
 constexpr int kSampleMs = 20;  // how often report-render's memory is read
 
 // Row i of the data, made when asked: neither writer is handed a whole table.
 std::vector<std::string> Row(int i)
 {
-    return {"0101010" + std::to_string(10000 + i), "挖沟槽土方，三类土，深度2米以内 第" + std::to_string(i) + "项", "m3",
-            std::to_string(100 + i % 97) + ".25", "45.60", std::to_string(4560 + i) + ".00"};
+    return {"0101010" + std::to_string(10000 + i),
+            "挖沟槽土方，三类土，深度2米以内 第" + std::to_string(i) + "项",
+            "m3",
+            std::to_string(100 + i % 97) + ".25",
+            "45.60",
+            std::to_string(4560 + i) + ".00"};
 }
 
 CString TemplatePath() { return os::GetProgramFolder() + L"common/rpttempl/统计分析.grf"; }
@@ -91,10 +95,7 @@ private:
 
 // The peak resident memory since the last reset, in bytes (the kernel's high-water mark, reset by
 // writing 5 to clear_refs).
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double ReadStatusKb(const char* key)
 {
@@ -119,7 +120,7 @@ int PdfPages(const std::string& path)
 // The process's CPU seconds (user and system) so far.
 double CpuSeconds()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -164,7 +165,8 @@ int EnginePdf(int rows, const std::string& path)
 
 // The page geometry the engine gives this template, taken from a one-row report.
 struct Geometry {
-    double width = 0, height = 0, left = 0, top = 0, firstTop = 0, bottom = 0, titleHeight = 0, rowHeight = 0, padding = 0;
+    double width = 0, height = 0, left = 0, top = 0, firstTop = 0, bottom = 0, titleHeight = 0, rowHeight = 0,
+           padding = 0;
     std::vector<double> columns;
     paint::FontSpec font;
 };
@@ -182,7 +184,8 @@ Geometry EngineGeometry()
     geo.height = l.pageHeight;
     geo.left = l.left;
     geo.top = g.marginTop * report::kPointsPerCm;
-    geo.bottom = l.pageHeight - g.marginBottom * report::kPointsPerCm - (g.pageFooter ? g.pageFooter->height * report::kPointsPerCm : 0);
+    geo.bottom = l.pageHeight - g.marginBottom * report::kPointsPerCm -
+                 (g.pageFooter ? g.pageFooter->height * report::kPointsPerCm : 0);
     geo.firstTop = geo.top;  // the report's headers stand on the first page only
     for (const auto& h : g.headers) geo.firstTop += h.height * report::kPointsPerCm;
     geo.titleHeight = l.captionHeight + l.titleHeight;
@@ -321,7 +324,7 @@ RenderRun Render(const std::string& data, const std::string& pdf)
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     double peakKb = 0;
     int code = 0;
-    rusage usage {};
+    rusage usage{};
     for (;;) {
         const pid_t done = wait4(pid, &code, WNOHANG, &usage);
         if (done == pid || (done < 0 && errno != EINTR)) break;
@@ -333,7 +336,8 @@ RenderRun Render(const std::string& data, const std::string& pdf)
     if (!WIFEXITED(code) || WEXITSTATUS(code) != 0) return run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peakMb = peakKb / 1024.0;
-    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.cpuSeconds =
+        usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 
@@ -393,8 +397,8 @@ int main(int argc, char** argv)
     const std::string data = "/tmp/ReportBench-" + std::to_string(getpid()) + ".json";
     std::vector<std::string> renderLines;
     std::vector<std::function<void()>> goalRows;
-    std::printf("%8s %6s | %9s %9s %8s %10s | %9s %9s %8s %10s | %6s %6s\n", "rows", "rounds", "engine s", "median", "peak MB",
-                "bytes", "plain s", "median", "peak MB", "bytes", "best", "median");
+    std::printf("%8s %6s | %9s %9s %8s %10s | %9s %9s %8s %10s | %6s %6s\n", "rows", "rounds", "engine s", "median",
+                "peak MB", "bytes", "plain s", "median", "peak MB", "bytes", "best", "median");
     for (int rows : sizes) {
         const int rounds = rows <= 5000 ? 5 : rows <= 50000 ? 3 : 1;
         Rounds engine, plain;
@@ -412,10 +416,12 @@ int main(int argc, char** argv)
         }
         unlink(data.c_str());
         const TestKit::BenchRounds e = engine.Seconds(), p = plain.Seconds();
-        std::printf("%8d %6d | %9.2f %9.2f %8.1f %10ld | %9.2f %9.2f %8.1f %10ld | %6.2f %6.2f  (pages %d and %d; CPU s median %.2f and %.2f)\n",
-                    rows, rounds, e.Best(), e.Median(), engine.Peak(), engine.runs.back().bytes, p.Best(), p.Median(), plain.Peak(),
-                    plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages, plainPages,
-                    engine.CpuMedian(), plain.CpuMedian());
+        std::printf(
+            "%8d %6d | %9.2f %9.2f %8.1f %10ld | %9.2f %9.2f %8.1f %10ld | %6.2f %6.2f  (pages %d and %d; CPU s median "
+            "%.2f and %.2f)\n",
+            rows, rounds, e.Best(), e.Median(), engine.Peak(), engine.runs.back().bytes, p.Best(), p.Median(),
+            plain.Peak(), plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages,
+            plainPages, engine.CpuMedian(), plain.CpuMedian());
         std::fflush(stdout);
         // report-render's median beside the plain writer's, of the same rounds.
         char line[256];
@@ -431,20 +437,22 @@ int main(int argc, char** argv)
             continue;
         }
         const double plainSeconds = p.Median(), plainCpu = plain.CpuMedian(), plainPeak = plain.Peak();
-        std::snprintf(line, sizeof line, "%8d | %9.2f %9.2f %14.1f | %9.2f %9.2f %8.1f | %6.2f %6.2f", rows, r.seconds, r.cpuSeconds,
-                      r.peakMb, plainSeconds, plainCpu, plainPeak, r.seconds / plainSeconds, r.cpuSeconds / plainCpu);
+        std::snprintf(line, sizeof line, "%8d | %9.2f %9.2f %14.1f | %9.2f %9.2f %8.1f | %6.2f %6.2f", rows, r.seconds,
+                      r.cpuSeconds, r.peakMb, plainSeconds, plainCpu, plainPeak, r.seconds / plainSeconds,
+                      r.cpuSeconds / plainCpu);
         renderLines.push_back(line);
         // The goals are at 500,000 rows; the smaller sizes are printed above for what they show.
         if (rows == 500000)
             goalRows.push_back([=] {
                 const std::string at = " at " + std::to_string(rows) + " rows";
-                TestKit::PrintGoalRow("report-render's time" + at, r.seconds, plainSeconds, "s", "<= 1.0x the plain writer",
-                                      r.seconds <= plainSeconds);
-                TestKit::PrintGoalRow("report-render's peak memory" + at, r.peakMb, plainPeak, "MB", "<= 64 MB", r.peakMb <= 64);
+                TestKit::PrintGoalRow("report-render's time" + at, r.seconds, plainSeconds, "s",
+                                      "<= 1.0x the plain writer", r.seconds <= plainSeconds);
+                TestKit::PrintGoalRow("report-render's peak memory" + at, r.peakMb, plainPeak, "MB", "<= 64 MB",
+                                      r.peakMb <= 64);
             });
     }
-    std::printf("\n%8s | %9s %9s %14s | %9s %9s %8s | %6s %6s\n", "rows", "render s", "CPU s", "render peak MB", "plain s",
-                "CPU s", "peak MB", "ratio", "CPU");
+    std::printf("\n%8s | %9s %9s %14s | %9s %9s %8s | %6s %6s\n", "rows", "render s", "CPU s", "render peak MB",
+                "plain s", "CPU s", "peak MB", "ratio", "CPU");
     for (const std::string& line : renderLines) std::printf("%s\n", line.c_str());
     for (const auto& goal : goalRows) goal();
     return 0;

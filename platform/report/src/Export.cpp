@@ -41,10 +41,7 @@ bool Fail(ReportNode& r, const CString& message)
     return false;
 }
 
-bool Fail(ReportNode& r, const std::string& message)
-{
-    return Fail(r, CString(os::text::FromUtf8(message)));
-}
+bool Fail(ReportNode& r, const std::string& message) { return Fail(r, CString(os::text::FromUtf8(message))); }
 
 }  // namespace
 

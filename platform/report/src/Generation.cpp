@@ -10,10 +10,7 @@
 namespace report::detail {
 namespace {
 
-std::string U(const CString& text)
-{
-    return os::text::ToUtf8(text);
-}
+std::string U(const CString& text) { return os::text::ToUtf8(text); }
 
 void Raise(ReportNode& r, int event, const EventArgs& args)
 {
@@ -119,8 +116,8 @@ CrossTabData BuildCrossTab(const RecordsetNode& rs, const CrossTab& x)
         columns.emplace(col, Key{NumberOf(ValueAt(rs, rec, colSort)), i});
         std::vector<std::string> rowKey;
         for (int f : rowFields) rowKey.push_back(ValueAt(rs, rec, f).Text());
-        auto [it, added] = rows.emplace(rowKey, std::make_pair(Key{NumberOf(ValueAt(rs, rec, rowSort)), i},
-                                                                std::vector<int>()));
+        auto [it, added] =
+            rows.emplace(rowKey, std::make_pair(Key{NumberOf(ValueAt(rs, rec, rowSort)), i}, std::vector<int>()));
         it->second.second.push_back(rec);
     }
     auto before = [](const Key& a, const Key& b) { return a.sort != b.sort ? a.sort < b.sort : a.first < b.first; };
@@ -228,9 +225,17 @@ std::shared_ptr<Generated> Build(ReportNode& r, const RowSink& rowSink)
     };
     for (const auto& s : shown) {
         const ColumnNode& c = *s.node;
-        GeneratedColumn col{s.crossValue >= 0 ? U(c.name) + "." + s.title : U(c.name), s.title,
-                            c.width, c.title->align, c.content->align, c.title->wordWrap,
-                            c.content->wordWrap, c.content->canGrow, std::nullopt, std::nullopt, std::nullopt};
+        GeneratedColumn col{s.crossValue >= 0 ? U(c.name) + "." + s.title : U(c.name),
+                            s.title,
+                            c.width,
+                            c.title->align,
+                            c.content->align,
+                            c.title->wordWrap,
+                            c.content->wordWrap,
+                            c.content->canGrow,
+                            std::nullopt,
+                            std::nullopt,
+                            std::nullopt};
         col.font = rowBoxFont(c.fontBox);
         col.titleBackColor = c.title->backColor;
         if (s.crossValue >= 0) col.titleFont = rowBoxFont(grid.crossTab->colTitle);
@@ -259,8 +264,8 @@ std::shared_ptr<Generated> Build(ReportNode& r, const RowSink& rowSink)
             }
         if (count > 0) {
             const ColumnNode& vc = *shown[first].node;
-            g->captions.push_back(GeneratedCaption{U(vc.name), U(vc.title->text), first, count, grid.titleRow->height / 2,
-                                                   vc.title->align});
+            g->captions.push_back(GeneratedCaption{U(vc.name), U(vc.title->text), first, count,
+                                                   grid.titleRow->height / 2, vc.title->align});
         }
     }
     g->titleRowHeight = grid.titleRow->height;
@@ -290,7 +295,8 @@ std::shared_ptr<Generated> Build(ReportNode& r, const RowSink& rowSink)
             row.backColor = content.backColor.value_or(0xFFFFFF);
             row.cells.reserve(shown.size());
             for (const auto& s : shown)
-                row.cells.push_back(CellText(ValueAt(rs, rs.current, FieldIndex(rs, s.node->dataField)), s.node->format));
+                row.cells.push_back(
+                    CellText(ValueAt(rs, rs.current, FieldIndex(rs, s.node->dataField)), s.node->format));
             emit(std::move(row));
             // A streamed report reads a record once; the group's bands read the first and the last.
             if (stream && i != 0 && i + 1 != count) rs.records.Release(i);
@@ -305,7 +311,8 @@ std::shared_ptr<Generated> Build(ReportNode& r, const RowSink& rowSink)
             auto sum = [&](int field, const std::string* colValue) {
                 double total = 0;
                 for (int rec : records)
-                    if (!colValue || ValueAt(rs, rec, colField).Text() == *colValue) total += NumberOf(ValueAt(rs, rec, field));
+                    if (!colValue || ValueAt(rs, rec, colField).Text() == *colValue)
+                        total += NumberOf(ValueAt(rs, rec, field));
                 return total;
             };
             for (const auto& s : shown) {

@@ -39,10 +39,7 @@ FieldSlot SlotOf(const FieldNode& field)
     return FieldSlot{std::move(rs), (*record)[index], posted};
 }
 
-const FieldValue& ValueOf(const FieldNode& field)
-{
-    return SlotOf(field).value;
-}
+const FieldValue& ValueOf(const FieldNode& field) { return SlotOf(field).value; }
 
 void Assign(const FieldNode& field, FieldValue value)
 {
@@ -51,10 +48,7 @@ void Assign(const FieldNode& field, FieldValue value)
     slot.Stored();
 }
 
-CString NumberValueText(double value)
-{
-    return CString(os::text::FromUtf8(NumberText(value)));
-}
+CString NumberValueText(double value) { return CString(os::text::FromUtf8(NumberText(value))); }
 
 }  // namespace
 

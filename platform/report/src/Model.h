@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Records.h"
 #include "ReportKit/Generated.h"
 #include "ReportKit/Report.h"
-#include "Records.h"
 #include "TemplateTree.h"
 
 // The nodes the handles share. Plain records: the handles hold the rules.

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "ExportTable.h"
-#include "PaintKit/PdfFile.h"
 #include "Paging.h"
+#include "PaintKit/PdfFile.h"
 #include "Points.h"
 #include "Records.h"
 #include "ReportKit/Output.h"
@@ -84,7 +84,8 @@ public:
     // fewest drawing operations for the same picture.
     void Row(const GeneratedRow& row, double y, double height)
     {
-        if (row.backColor != kWhite) p_.FillRect({x_.front(), y, x_.back() - x_.front(), height}, paint::Color::FromColorRef(row.backColor));
+        if (row.backColor != kWhite)
+            p_.FillRect({x_.front(), y, x_.back() - x_.front(), height}, paint::Color::FromColorRef(row.backColor));
         frames_.clear();
         for (size_t i = 0; i < g_.columns.size(); ++i) frames_.push_back({x_[i], y, l_.columnWidths[i], height});
         p_.StrokeRects(frames_, paint::Color::FromColorRef(g_.lineColor), g_.lineWidth * kLinePoints);

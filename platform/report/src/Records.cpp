@@ -124,8 +124,8 @@ void ByteBlocks::SpillOldest()
     }
     const std::uint64_t offset = fileEnd_;
     const bool written = WriteAll(file_, block.data, block.size, offset);
-    void* map = written ? ::mmap(nullptr, block.size, PROT_READ, MAP_SHARED, file_, static_cast<off_t>(offset))
-                        : MAP_FAILED;
+    void* map =
+        written ? ::mmap(nullptr, block.size, PROT_READ, MAP_SHARED, file_, static_cast<off_t>(offset)) : MAP_FAILED;
     if (map == MAP_FAILED) return;  // kept in memory
     delete[] block.data;
     held_ -= block.size;
@@ -179,10 +179,7 @@ void ByteBlocks::Clear()
     fileEnd_ = 0;
 }
 
-std::string FieldView::Text() const
-{
-    return isNumber ? NumberText(number) : std::string(utf8);
-}
+std::string FieldView::Text() const { return isNumber ? NumberText(number) : std::string(utf8); }
 
 std::string NumberText(double value)
 {
@@ -248,7 +245,8 @@ std::vector<FieldValue>& RecordStore::Load(std::size_t record)
             for (std::size_t i = 0; i < n; ++i) {
                 ReadField(p, view);
                 if (view.isNull) loaded_.emplace_back();
-                else if (view.isNumber) loaded_.push_back(FieldValue{CString(os::text::FromUtf8(view.Text())), false, true, view.number});
+                else if (view.isNumber)
+                    loaded_.push_back(FieldValue{CString(os::text::FromUtf8(view.Text())), false, true, view.number});
                 else loaded_.push_back(FieldValue{CString(os::text::FromUtf8(view.utf8)), false, false, 0});
             }
         }

@@ -59,9 +59,9 @@ private:
 
     std::vector<Block> blocks_;
     std::size_t tailUsed_ = 0;
-    std::size_t held_ = 0;        // bytes of the blocks in memory
+    std::size_t held_ = 0;  // bytes of the blocks in memory
     std::uint32_t nextToSpill_ = 0;
-    int file_ = -1;                // the temporary file, opened at the first spill; -2 when none can be
+    int file_ = -1;  // the temporary file, opened at the first spill; -2 when none can be
     std::uint64_t fileEnd_ = 0;
     mutable std::uint32_t readLast_ = 0xFFFFFFFF;  // the mapped block read last
 };
@@ -78,7 +78,7 @@ struct FieldView {
     bool isNull = true;
     bool isNumber = false;
     double number = 0;
-    std::string_view utf8;  // a text's bytes; empty for a number
+    std::string_view utf8;     // a text's bytes; empty for a number
     std::string Text() const;  // a number as NumberText gives it
 };
 

@@ -65,10 +65,7 @@ void ClearTemplate(ReportNode& report)
 
 }  // namespace detail
 
-Report Report::Create()
-{
-    return Report(std::make_shared<ReportNode>());
-}
+Report Report::Create() { return Report(std::make_shared<ReportNode>()); }
 
 bool Report::LoadFromFile(const CString& path)
 {
@@ -162,15 +159,9 @@ TextItem Report::TextItemByName(const CString& name) const
     return c ? c.AsTextBox() : TextItem();
 }
 
-Parameter Report::ParameterByName(const CString& name) const
-{
-    return FindNamed<Parameter>(N().parameters, name);
-}
+Parameter Report::ParameterByName(const CString& name) const { return FindNamed<Parameter>(N().parameters, name); }
 
-double Report::PixelsToUnits(double pixels)
-{
-    return pixels / 96.0 * 2.54;
-}
+double Report::PixelsToUnits(double pixels) { return pixels / 96.0 * 2.54; }
 
 bool Report::Start() { return Generate(N(), true); }
 bool Report::Refresh() { return Generate(N(), false); }

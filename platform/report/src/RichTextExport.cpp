@@ -26,7 +26,8 @@ std::string Escape(const std::string& utf8)
         if (c >= 0xF0) cp = c & 0x07, len = 4;
         else if (c >= 0xE0) cp = c & 0x0F, len = 3;
         else if (c >= 0xC0) cp = c & 0x1F, len = 2;
-        for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        for (int k = 1; k < len && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += len;
         if (cp == '\\' || cp == '{' || cp == '}') out += '\\', out += static_cast<char>(cp);
         else if (cp == '\n') out += "\\line ";
@@ -47,10 +48,7 @@ std::string Escape(const std::string& utf8)
     return out;
 }
 
-const char* Justify(int align)
-{
-    return align & 0x04 ? "\\qr" : align & 0x02 ? "\\qc" : "\\ql";
-}
+const char* Justify(int align) { return align & 0x04 ? "\\qr" : align & 0x02 ? "\\qc" : "\\ql"; }
 
 class RtfWriter {
 public:
@@ -93,7 +91,8 @@ public:
             for (const auto& b : g_.pageFooter->boxes) text += b.text;
             // The word processor numbers the pages itself.
             std::string numbered = Escape(text);
-            for (auto [key, inst] : {std::pair<std::string, std::string>{"[#PageNumber#]", "PAGE"}, {"[#PageCount#]", "NUMPAGES"}}) {
+            for (auto [key, inst] :
+                 {std::pair<std::string, std::string>{"[#PageNumber#]", "PAGE"}, {"[#PageCount#]", "NUMPAGES"}}) {
                 std::string escapedKey = Escape(key);
                 for (size_t at = numbered.find(escapedKey); at != std::string::npos; at = numbered.find(escapedKey, at))
                     numbered.replace(at, escapedKey.size(), "{\\field{\\*\\fldinst " + inst + "}{\\fldrslt 1}}");
@@ -230,15 +229,13 @@ private:
 
 }  // namespace
 
-std::string RichText(const Generated& g, const RichTextSwitches& switches)
-{
-    return RtfWriter(g, switches).Document();
-}
+std::string RichText(const Generated& g, const RichTextSwitches& switches) { return RtfWriter(g, switches).Document(); }
 
 bool WriteRichText(const Generated& g, const std::string& path, const RichTextSwitches& switches, std::string& error)
 {
     const std::string text = RichText(g, switches);
-    return paint::ReplaceFile(path, error, [&](const std::function<bool(std::string_view)>& write) { return write(text); });
+    return paint::ReplaceFile(path, error,
+                              [&](const std::function<bool(std::string_view)>& write) { return write(text); });
 }
 
 }  // namespace report

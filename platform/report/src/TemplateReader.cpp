@@ -10,15 +10,9 @@
 namespace report::detail {
 namespace {
 
-CString W(const std::string& utf8)
-{
-    return CString(os::text::FromUtf8(utf8));
-}
+CString W(const std::string& utf8) { return CString(os::text::FromUtf8(utf8)); }
 
-[[noreturn]] void Fail(const TemplateElement& e, const std::string& what)
-{
-    throw Error(e.where + ": " + what);
-}
+[[noreturn]] void Fail(const TemplateElement& e, const std::string& what) { throw Error(e.where + ": " + what); }
 
 // The attributes of one element: each read once; whatever is left unread is unknown.
 class Attributes {
@@ -299,7 +293,8 @@ void BuildFromTemplate(ReportNode& report, const TemplateElement& root)
     else if (paper == "A3") report.paperWidth = 29.7, report.paperHeight = 42.0;
     else Fail(root, "paper \"" + paper + "\" is not known");
     std::string orientation = a.Text("orientation", "portrait");
-    if (orientation != "portrait" && orientation != "landscape") Fail(root, "orientation must be portrait or landscape");
+    if (orientation != "portrait" && orientation != "landscape")
+        Fail(root, "orientation must be portrait or landscape");
     report.landscape = orientation == "landscape";
     std::istringstream margins(a.Text("margins", "1 1 1 1"));
     for (double& m : report.margins)
@@ -337,7 +332,8 @@ void BuildFromTemplate(ReportNode& report, const TemplateElement& root)
             bool columnKnown = box->alignColumn.empty();
             for (const auto& c : report.grid->columns) columnKnown = columnKnown || c->name == box->alignColumn;
             if (!fieldKnown || !columnKnown)
-                Fail(root, "the box \"" + os::text::ToUtf8(box->name) + "\" names a field or column the grid does not declare");
+                Fail(root, "the box \"" + os::text::ToUtf8(box->name) +
+                               "\" names a field or column the grid does not declare");
         }
 }
 

@@ -38,8 +38,7 @@ class SheetFiller {
 public:
     SheetFiller(sheet::WorkbookWriter& book, const Generated& g, const WorkbookSwitches& sw)
         : book_(book), g_(g), sw_(sw), n_(static_cast<int>(g.columns.size()))
-    {
-    }
+    {}
 
     void Fill(const std::vector<PageItem>& items, int page, int pages)
     {
@@ -89,8 +88,9 @@ private:
                 if (t.empty()) continue;
                 text += (text.empty() ? "" : "  ") + t;
             }
-            sheet::CellStyle st = spans.empty() ? sheet::CellStyle{}
-                                                : StyleOf(spans[0].box->font, spans[0].box->align, spans[0].box->wordWrap);
+            sheet::CellStyle st = spans.empty()
+                                      ? sheet::CellStyle{}
+                                      : StyleOf(spans[0].box->font, spans[0].box->align, spans[0].box->wordWrap);
             if (sw_.keepStyle && band.backColor) st.backColour = Rgb(*band.backColor);
             Put(row_, 0, 1, n_, text, st);
         } else {
@@ -105,7 +105,8 @@ private:
                 Put(row_, s.first, 1, s.count, detail::WithPageNumbers(s.box->text, page, pages), st);
             }
             for (int c = 0; c < n_; ++c)
-                if (!used[c] && sw_.keepStyle) book_.WriteText(row_, c, "", Dressed(sheet::CellStyle{}, band.backColor));
+                if (!used[c] && sw_.keepStyle)
+                    book_.WriteText(row_, c, "", Dressed(sheet::CellStyle{}, band.backColor));
         }
         ++row_;
     }
@@ -135,8 +136,8 @@ private:
         for (int c = 0; c < n_; ++c) {
             const GeneratedColumn& col = g_.columns[c];
             const std::string& text = c < static_cast<int>(r.cells.size()) ? r.cells[c] : kEmpty;
-            sheet::CellStyle st = Dressed(StyleOf(col.font.value_or(g_.font), col.align, col.wordWrap || col.canGrow),
-                                          r.backColor);
+            sheet::CellStyle st =
+                Dressed(StyleOf(col.font.value_or(g_.font), col.align, col.wordWrap || col.canGrow), r.backColor);
             if (sw_.keepStyle && detail::IsPlainNumber(text)) {
                 size_t dot = text.find('.');
                 // The format shows the number as the report did, to the same decimals.

@@ -47,8 +47,9 @@ bool Export(report::Report& r, int type, const std::string& path, std::vector<bo
     report::ExportOptions o = r.PrepareExport(type);
     o.SetFileName(W(path));
     report::FormatOptions f = type == report::kExportWorkbook ? o.ExcelOptions() : o.WordOptions();
-    void (report::FormatOptions::*set[])(bool) = {&report::FormatOptions::SetSwitch1, &report::FormatOptions::SetSwitch2,
-                                                  &report::FormatOptions::SetSwitch3, &report::FormatOptions::SetSwitch4};
+    void (report::FormatOptions::*set[])(bool) = {
+        &report::FormatOptions::SetSwitch1, &report::FormatOptions::SetSwitch2, &report::FormatOptions::SetSwitch3,
+        &report::FormatOptions::SetSwitch4};
     for (size_t i = 0; i < switches.size(); ++i) (f.*set[i])(switches[i]);
     bool ok = r.Export(true);
     r.UnprepareExport();
@@ -57,7 +58,8 @@ bool Export(report::Report& r, int type, const std::string& path, std::vector<bo
 
 // Exports the report to a workbook with the switches and reads it back (null, with a failure, when
 // either fails).
-std::unique_ptr<sheet::Workbook> ExportedWorkbook(report::Report& r, const std::string& path, std::vector<bool> switches)
+std::unique_ptr<sheet::Workbook> ExportedWorkbook(report::Report& r, const std::string& path,
+                                                  std::vector<bool> switches)
 {
     EXPECT_TRUE(Export(r, report::kExportWorkbook, path, std::move(switches))) << U(r.LastError());
     sheet::Error error;
@@ -129,7 +131,8 @@ TEST(ReportExport, DialogConfirmsTheNameWithoutAHandlerAndAsksThroughOne)
                                    options.SetFileName(L"/e/报表.pdf");
                                    return true;
                                },
-                               {}, {}});
+                               {},
+                               {}});
     EXPECT_TRUE(o.ShowDialog());
     EXPECT_EQ(o.GetFileName(), CString(L"/e/报表.pdf"));
     report::SetOutputHandlers({[&](report::ExportOptions&) { return ++asked, false; }, {}, {}});
@@ -147,8 +150,19 @@ TEST(ReportExport, WithoutPreparationOrHandlersTheOperationsFailAndSaySo)
         const char* says;
     } cases[] = {
         {"export", [&] { return r.Export(true); }, "PrepareExport comes first"},
-        {"export after unprepare", [&] { r.PrepareExport(report::kExportPdf).SetFileName(L"/tmp/x.pdf"); r.UnprepareExport(); return r.Export(true); }, "PrepareExport comes first"},
-        {"export without a name", [&] { r.PrepareExport(report::kExportPdf); return r.Export(true); }, "no file name"},
+        {"export after unprepare",
+         [&] {
+             r.PrepareExport(report::kExportPdf).SetFileName(L"/tmp/x.pdf");
+             r.UnprepareExport();
+             return r.Export(true);
+         },
+         "PrepareExport comes first"},
+        {"export without a name",
+         [&] {
+             r.PrepareExport(report::kExportPdf);
+             return r.Export(true);
+         },
+         "no file name"},
         {"print", [&] { return r.Print(true); }, "cannot print"},
         {"preview", [&] { return r.PrintPreview(report::kPreviewFitPage, true, true); }, "cannot preview"},
     };
@@ -166,16 +180,17 @@ TEST(ReportExport, PrintAndPreviewHandTheGeneratedReportToTheirHandlers)
     Said said;
     report::Report r = StatisticsReport();
     std::vector<std::string> calls;
-    report::SetOutputHandlers({{},
-                               [&](const std::shared_ptr<const report::Generated>& g, bool dialog) {
-                                   calls.push_back("print " + std::to_string(dialog) + " rows " + std::to_string(g->rows.size()));
-                                   return report::OutputOutcome{true, {}};
-                               },
-                               [&](const std::shared_ptr<const report::Generated>& g, int mode, bool modal, bool button) {
-                                   calls.push_back("preview " + std::to_string(mode) + std::to_string(modal) +
-                                                   std::to_string(button) + " rows " + std::to_string(g->rows.size()));
-                                   return report::OutputOutcome{false, L"the printer is gone"};
-                               }});
+    report::SetOutputHandlers(
+        {{},
+         [&](const std::shared_ptr<const report::Generated>& g, bool dialog) {
+             calls.push_back("print " + std::to_string(dialog) + " rows " + std::to_string(g->rows.size()));
+             return report::OutputOutcome{true, {}};
+         },
+         [&](const std::shared_ptr<const report::Generated>& g, int mode, bool modal, bool button) {
+             calls.push_back("preview " + std::to_string(mode) + std::to_string(modal) + std::to_string(button) +
+                             " rows " + std::to_string(g->rows.size()));
+             return report::OutputOutcome{false, L"the printer is gone"};
+         }});
     EXPECT_TRUE(r.Print(true));
     EXPECT_FALSE(r.PrintPreview(report::kPreviewFitPage, true, true));
     EXPECT_EQ(calls, (std::vector<std::string>{"print 1 rows 4", "preview 311 rows 4"}));
@@ -334,8 +349,8 @@ TEST(ReportExport, RichTextHoldsTheCellsWithChineseIntactAndTurnsByItsSwitch)
         ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
         EXPECT_NE(rtf.find("\\fcharset134"), std::string::npos);
         std::vector<std::string> cells = RtfCells(rtf);
-        for (const char* expected : {"万科城市花园4号楼（造价）", "项目编码", "合价", "平整场地", "挖沟槽土方，三类土，深度2米以内",
-                                     "010101001001", "1520.5", "合计", "21112.00"})
+        for (const char* expected : {"万科城市花园4号楼（造价）", "项目编码", "合价", "平整场地",
+                                     "挖沟槽土方，三类土，深度2米以内", "010101001001", "1520.5", "合计", "21112.00"})
             EXPECT_NE(std::find(cells.begin(), cells.end(), expected), cells.end()) << expected;
         EXPECT_NE(rtf.find("\\clmgf"), std::string::npos) << "the caption merges over its columns";
         EXPECT_NE(rtf.find("\\brdrs"), std::string::npos) << "switch 2: borders";

@@ -172,9 +172,27 @@ TEST(ReportGeneration, ComparisonsPivotTheProjectsAndDrawTheTypeInTheBoxFont)
     sink->onInitialize = [&] { r.ControlByName(L"FieldBox2").Font().SetName(L"QVIIFONT"); };
     sink->onFetch = [&] {
         // Two projects, the second first by HSort; one row has a value for one project only.
-        AddRecord(r, {{"Project", "甲"}, {"Type", "2#12"}, {"Floor", "首层"}, {"Component", "柱"}, {"Weight", "10"}, {"HSort", "2"}, {"VSort", "1"}});
-        AddRecord(r, {{"Project", "乙"}, {"Type", "2#12"}, {"Floor", "首层"}, {"Component", "柱"}, {"Weight", "20.5"}, {"HSort", "1"}, {"VSort", "1"}});
-        AddRecord(r, {{"Project", "乙"}, {"Type", "总重"}, {"Floor", "首层"}, {"Component", "柱"}, {"Weight", "20.5"}, {"HSort", "1"}, {"VSort", "2"}});
+        AddRecord(r, {{"Project", "甲"},
+                      {"Type", "2#12"},
+                      {"Floor", "首层"},
+                      {"Component", "柱"},
+                      {"Weight", "10"},
+                      {"HSort", "2"},
+                      {"VSort", "1"}});
+        AddRecord(r, {{"Project", "乙"},
+                      {"Type", "2#12"},
+                      {"Floor", "首层"},
+                      {"Component", "柱"},
+                      {"Weight", "20.5"},
+                      {"HSort", "1"},
+                      {"VSort", "1"}});
+        AddRecord(r, {{"Project", "乙"},
+                      {"Type", "总重"},
+                      {"Floor", "首层"},
+                      {"Component", "柱"},
+                      {"Weight", "20.5"},
+                      {"HSort", "1"},
+                      {"VSort", "2"}});
     };
     r.Advise(sink);
     ASSERT_TRUE(r.Start()) << U(r.LastError());
@@ -206,8 +224,7 @@ TEST(ReportGeneration, ShrinkOptionFitsTheColumnsToThePage)
         double printable = (29.7 - 2) * report::kPointsPerCm;
         if (option) {
             EXPECT_NEAR(total, printable, 1e-6);
-        }
-        else EXPECT_NEAR(total, 60 * report::kPointsPerCm, 1e-6);
+        } else EXPECT_NEAR(total, 60 * report::kPointsPerCm, 1e-6);
     }
 }
 

@@ -17,10 +17,7 @@ inline bool UpdatingGoldens()
     return args.find(std::string("--update-goldens") + '\0') != std::string::npos;
 }
 
-inline std::string GoldenPath(const std::string& name)
-{
-    return std::string(KVX_TEST_DATA_DIR) + "/golden/" + name;
-}
+inline std::string GoldenPath(const std::string& name) { return std::string(KVX_TEST_DATA_DIR) + "/golden/" + name; }
 
 inline void ExpectMatchesGolden(const std::string& actual, const std::string& name)
 {

@@ -103,8 +103,11 @@ const ModelCase kCases[] = {
          EXPECT_EQ(q.GetAsString(), L"12.5");
          q.SetAsInteger(7);
          EXPECT_EQ(q.GetAsString(), L"7");
-         const std::pair<double, const wchar_t*> numbers[] = {{980, L"980"}, {0.1, L"0.1"}, {-1520.5, L"-1520.5"},
-                                                              {123456789012.25, L"123456789012.25"}, {1e20, L"1e+20"}};
+         const std::pair<double, const wchar_t*> numbers[] = {{980, L"980"},
+                                                              {0.1, L"0.1"},
+                                                              {-1520.5, L"-1520.5"},
+                                                              {123456789012.25, L"123456789012.25"},
+                                                              {1e20, L"1e+20"}};
          for (const auto& [value, text] : numbers) {
              q.SetAsFloat(value);
              EXPECT_EQ(q.GetAsString(), text);

@@ -40,7 +40,8 @@ std::shared_ptr<const report::Generated> LongReport(int rows, const std::string&
         r.TextItemByName(L"Title").SetText(L"长报表");
     };
     sink->onFetch = [&] {
-        for (int i = 0; i < rows; ++i) AddRecord(r, {{"name", i == 0 ? longText : "行" + std::to_string(i + 1)}, {"qty", "1.00"}});
+        for (int i = 0; i < rows; ++i)
+            AddRecord(r, {{"name", i == 0 ? longText : "行" + std::to_string(i + 1)}, {"qty", "1.00"}});
     };
     r.Advise(sink);
     EXPECT_TRUE(r.Start());
@@ -79,7 +80,8 @@ TEST(ReportOutput, LongReportsRunOverPagesWithTheTitlesRepeated)
     for (size_t p = 1; p <= l.pages.size(); ++p) {
         std::string page = Output("/usr/bin/pdftotext", {"-f", std::to_string(p), "-l", std::to_string(p), pdf, "-"});
         EXPECT_NE(page.find("项目名称"), std::string::npos) << "titles on page " << p;
-        EXPECT_NE(page.find("第" + std::to_string(p) + "页 共" + std::to_string(l.pages.size()) + "页"), std::string::npos);
+        EXPECT_NE(page.find("第" + std::to_string(p) + "页 共" + std::to_string(l.pages.size()) + "页"),
+                  std::string::npos);
     }
     std::string all = Output("/usr/bin/pdftotext", {pdf, "-"});
     EXPECT_NE(all.find("行120"), std::string::npos) << "no row lost";
@@ -150,10 +152,7 @@ struct LongRun {
 
 // Long enough that the report's records and rows pass the few megabytes the engine holds in memory
 // and go through its temporary file.
-std::string Note(int i)
-{
-    return std::string(6000, 'n') + std::to_string(i);
-}
+std::string Note(int i) { return std::string(6000, 'n') + std::to_string(i); }
 
 std::shared_ptr<LongRun> LongReport(const std::string& templatePath)
 {
@@ -173,7 +172,8 @@ std::shared_ptr<LongRun> LongReport(const std::string& templatePath)
             rs.Append();
             s->r.FieldByName(L"code").SetAsString(W("C" + std::to_string(i)));
             s->r.FieldByName(L"name").SetAsString(
-                W(i % 7 == 0 ? "挖沟槽土方，三类土，深度2米以内，第" + std::to_string(i) + "项" : "名称" + std::to_string(i)));
+                W(i % 7 == 0 ? "挖沟槽土方，三类土，深度2米以内，第" + std::to_string(i) + "项"
+                             : "名称" + std::to_string(i)));
             s->r.FieldByName(L"qty").SetAsFloat(i * 1.5);
             s->r.FieldByName(L"note").SetAsString(W(Note(i)));
             rs.Post();
@@ -212,7 +212,9 @@ TEST(ReportStreaming, ExportedPdfIsTheWholeReportsPdf)
     };
     const Case cases[] = {
         {"statistics", StatisticsReport(), {"清单工程量对比", "平整场地", "合计", "第1页 共1页"}},
-        {"long", longRun->r, {"长报表", "编码", "C0", "改0", "名称1", "1.50", "挖沟槽土方", "C1499", "2248.50", "2248.5"}},
+        {"long",
+         longRun->r,
+         {"长报表", "编码", "C0", "改0", "名称1", "1.50", "挖沟槽土方", "C1499", "2248.50", "2248.5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

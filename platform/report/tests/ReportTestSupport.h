@@ -10,15 +10,9 @@
 
 namespace reporttest {
 
-inline CString W(const std::string& utf8)
-{
-    return CString(os::text::FromUtf8(utf8));
-}
+inline CString W(const std::string& utf8) { return CString(os::text::FromUtf8(utf8)); }
 
-inline std::string U(const CString& text)
-{
-    return os::text::ToUtf8(text);
-}
+inline std::string U(const CString& text) { return os::text::ToUtf8(text); }
 
 inline CString TemplatePath(const std::string& name)
 {

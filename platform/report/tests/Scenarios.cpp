@@ -97,8 +97,13 @@ report::Report StatisticsReport()
     sink->onFetch = [weak] {
         report::Report r(weak.lock());
         for (const auto& it : items)
-            AddRecord(r, {{"code", it.code}, {"name", it.name}, {"unit", it.unit}, {"qtyp1", it.qty[0]},
-                          {"sump1", it.sum[0]}, {"qtyp2", it.qty[1]}, {"sump2", it.sum[1]}});
+            AddRecord(r, {{"code", it.code},
+                          {"name", it.name},
+                          {"unit", it.unit},
+                          {"qtyp1", it.qty[0]},
+                          {"sump1", it.sum[0]},
+                          {"qtyp2", it.qty[1]},
+                          {"sump2", it.sum[1]}});
     };
     sink->onSection = [weak, contentRow](const report::Object& o) {
         report::Report r(weak.lock());

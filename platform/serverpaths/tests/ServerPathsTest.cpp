@@ -37,8 +37,10 @@ TEST(ServerPaths, TheShippedSettingsNameTheExtractionServicePaths)
 {
     unsetenv("KVX_SERVER_DIR");
     const CString ini = GetServerPaths()->GetConfigFolder() + L"ServUrl.ini";
-    EXPECT_EQ(os::GetPrivateProfileString(L"qx", L"url", L"", ini), CString(L"qx/webservice/extract/extractMutualService"));
-    EXPECT_EQ(os::GetPrivateProfileString(L"extract", L"url", L"", ini), CString(L"webservice/extract/extractMutualService"));
+    EXPECT_EQ(os::GetPrivateProfileString(L"qx", L"url", L"", ini),
+              CString(L"qx/webservice/extract/extractMutualService"));
+    EXPECT_EQ(os::GetPrivateProfileString(L"extract", L"url", L"", ini),
+              CString(L"webservice/extract/extractMutualService"));
 }
 
 }  // namespace

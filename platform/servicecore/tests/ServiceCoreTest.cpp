@@ -156,9 +156,6 @@ TEST_F(ServiceCoreTest, LookupsFromManyThreadsSeeTheSameObjects)
     EXPECT_EQ(mismatches.load(), 0);
 }
 
-TEST(ServiceCoreExport, GetServiceCoreReturnsOneObject)
-{
-    EXPECT_EQ(GetServiceCore(), GetServiceCore());
-}
+TEST(ServiceCoreExport, GetServiceCoreReturnsOneObject) { EXPECT_EQ(GetServiceCore(), GetServiceCore()); }
 
 }  // namespace

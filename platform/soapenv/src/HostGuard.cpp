@@ -24,7 +24,8 @@ int PostWithHost(struct soap* soap, const char* endpoint, const char* host, int 
                  const char* action, ULONG64 count)
 {
     if (!host || !*host) {
-        const std::string reason = std::string("no host in the endpoint address \"") + (endpoint ? endpoint : "") + "\"";
+        const std::string reason =
+            std::string("no host in the endpoint address \"") + (endpoint ? endpoint : "") + "\"";
         return RefuseCall(soap, reason.c_str());
     }
     auto* guard = static_cast<Guard*>(soap_lookup_plugin(soap, kGuardId));

@@ -61,7 +61,8 @@ long OursRun(const std::string& path)
     const sheet::Range used = s.UsedRange();
     long total = 0;
     for (int r = used.firstRow; r < used.firstRow + used.rows; ++r)
-        for (int c = used.firstColumn; c < used.firstColumn + used.columns; ++c) total += static_cast<long>(s.Text(r, c).size());
+        for (int c = used.firstColumn; c < used.firstColumn + used.columns; ++c)
+            total += static_cast<long>(s.Text(r, c).size());
     return total;
 }
 
@@ -76,7 +77,8 @@ struct PlainPart {
         if (!file) return;
         reader = xmlReaderForIO(
             [](void* f, char* buffer, int length) {
-                return static_cast<int>(zip_fread(static_cast<zip_file_t*>(f), buffer, static_cast<zip_uint64_t>(length)));
+                return static_cast<int>(
+                    zip_fread(static_cast<zip_file_t*>(f), buffer, static_cast<zip_uint64_t>(length)));
             },
             nullptr, file, name, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT);
     }
@@ -114,7 +116,8 @@ long PlainRun(const std::string& path)
             } else if (xmlTextReaderNodeType(part.reader) == XML_READER_TYPE_TEXT) {
                 item += reinterpret_cast<const char*>(xmlTextReaderConstValue(part.reader));
             } else if (xmlTextReaderNodeType(part.reader) == XML_READER_TYPE_END_ELEMENT &&
-                       std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(part.reader)), "si") == 0) {
+                       std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(part.reader)), "si") ==
+                           0) {
                 shared.push_back(item);
             }
         }
@@ -149,7 +152,8 @@ long PlainRun(const std::string& path)
     long total = 0;
     for (const PlainCell& c : cells) {
         // Every number of the fixture has the money format: a plain reader of this file knows it.
-        const std::string text = c.shared >= 0 ? shared[static_cast<size_t>(c.shared)] : sheet::FormatNumber(c.number, kMoney);
+        const std::string text =
+            c.shared >= 0 ? shared[static_cast<size_t>(c.shared)] : sheet::FormatNumber(c.number, kMoney);
         total += static_cast<long>(text.size());
     }
     return total;
@@ -219,7 +223,8 @@ int main(int argc, char** argv)
             _exit(0);
         }
         int status = 0;
-        if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+        if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 1;
         const int rounds = cells >= 1000000 ? 7 : 11;
         std::vector<double> oursSeconds, oursMb, plainSeconds, plainMb;
         long oursTotal = 0, plainTotal = 0;
@@ -235,8 +240,8 @@ int main(int argc, char** argv)
         }
         std::remove(path.c_str());
         if (oursTotal != plainTotal || oursTotal <= 0)
-            std::printf("SheetBench: the walks differ at %ld cells (ours %ld bytes of text, plain %ld)\n", cells, oursTotal,
-                        plainTotal);
+            std::printf("SheetBench: the walks differ at %ld cells (ours %ld bytes of text, plain %ld)\n", cells,
+                        oursTotal, plainTotal);
         const double os = Median(oursSeconds), ps = Median(plainSeconds), om = Median(oursMb), pm = Median(plainMb);
         std::printf("%9ld | %6d | %9.3f %8.1f | %9.3f %8.1f | %5.2f %5.2f\n", cells, rounds, os, om, ps, pm, os / ps,
                     om / pm);

@@ -109,8 +109,8 @@ struct Token {
 bool StartsWithNoCase(const std::string& s, size_t at, const char* word)
 {
     for (size_t i = 0; word[i]; ++i) {
-        if (at + i >= s.size() || std::tolower(static_cast<unsigned char>(s[at + i])) !=
-                                      std::tolower(static_cast<unsigned char>(word[i])))
+        if (at + i >= s.size() ||
+            std::tolower(static_cast<unsigned char>(s[at + i])) != std::tolower(static_cast<unsigned char>(word[i])))
             return false;
     }
     return true;
@@ -152,10 +152,8 @@ std::vector<std::string> SplitSections(const std::string& code)
 
 void AddLiteral(std::vector<Token>& tokens, const std::string& text)
 {
-    if (!tokens.empty() && tokens.back().kind == Kind::Literal)
-        tokens.back().text += text;
-    else
-        tokens.push_back({Kind::Literal, text});
+    if (!tokens.empty() && tokens.back().kind == Kind::Literal) tokens.back().text += text;
+    else tokens.push_back({Kind::Literal, text});
 }
 
 std::vector<Token> Tokenize(const std::string& section)
@@ -174,21 +172,18 @@ std::vector<Token> Tokenize(const std::string& section)
             const size_t n = i + 1 < s.size() ? Utf8Length(static_cast<unsigned char>(s[i + 1])) : 0;
             if (c == '\\') AddLiteral(tokens, s.substr(i + 1, n));
             if (c == '_') AddLiteral(tokens, " ");  // the width of the next character
-            i += 1 + n;                            // '*' fills the cell: nothing to show
+            i += 1 + n;                             // '*' fills the cell: nothing to show
         } else if (c == '[') {
             const size_t end = s.find(']', i + 1);
             const size_t stop = end == std::string::npos ? s.size() : end;
             const std::string tag = s.substr(i + 1, stop - i - 1);
             const char first = tag.empty() ? 0 : static_cast<char>(std::tolower(static_cast<unsigned char>(tag[0])));
-            const bool run = !tag.empty() && tag.find_first_not_of(std::string(1, first) +
-                                                                   static_cast<char>(std::toupper(first))) ==
-                                                 std::string::npos;
-            if (run && first == 'h')
-                tokens.push_back({Kind::ElapsedHours, "", static_cast<int>(tag.size())});
-            else if (run && first == 'm')
-                tokens.push_back({Kind::ElapsedMinutes, "", static_cast<int>(tag.size())});
-            else if (run && first == 's')
-                tokens.push_back({Kind::ElapsedSeconds, "", static_cast<int>(tag.size())});
+            const bool run =
+                !tag.empty() && tag.find_first_not_of(std::string(1, first) + static_cast<char>(std::toupper(first))) ==
+                                    std::string::npos;
+            if (run && first == 'h') tokens.push_back({Kind::ElapsedHours, "", static_cast<int>(tag.size())});
+            else if (run && first == 'm') tokens.push_back({Kind::ElapsedMinutes, "", static_cast<int>(tag.size())});
+            else if (run && first == 's') tokens.push_back({Kind::ElapsedSeconds, "", static_cast<int>(tag.size())});
             else if (!tag.empty() && tag[0] == '$') {
                 // [$¥-804]: a currency text before the locale id; [$-804]: the locale alone.
                 const size_t dash = tag.find('-');
@@ -229,11 +224,11 @@ std::vector<Token> Tokenize(const std::string& section)
         } else if (lower == 'y' || lower == 'm' || lower == 'd' || lower == 'h' || lower == 's') {
             size_t j = i;
             while (j < s.size() && std::tolower(static_cast<unsigned char>(s[j])) == lower) ++j;
-            const Kind kind = lower == 'y' ? Kind::Year
-                            : lower == 'm' ? Kind::Month
-                            : lower == 'd' ? Kind::Day
-                            : lower == 'h' ? Kind::Hour
-                                           : Kind::Second;
+            const Kind kind = lower == 'y'   ? Kind::Year
+                              : lower == 'm' ? Kind::Month
+                              : lower == 'd' ? Kind::Day
+                              : lower == 'h' ? Kind::Hour
+                                             : Kind::Second;
             tokens.push_back({kind, "", static_cast<int>(j - i)});
             i = j;
         } else if (c == '/') {
@@ -251,11 +246,17 @@ std::vector<Token> Tokenize(const std::string& section)
 bool IsDatePart(Kind k)
 {
     switch (k) {
-    case Kind::Year: case Kind::Month: case Kind::Minute: case Kind::Day: case Kind::Hour: case Kind::Second:
-    case Kind::AmPm: case Kind::ElapsedHours: case Kind::ElapsedMinutes: case Kind::ElapsedSeconds:
-        return true;
-    default:
-        return false;
+    case Kind::Year:
+    case Kind::Month:
+    case Kind::Minute:
+    case Kind::Day:
+    case Kind::Hour:
+    case Kind::Second:
+    case Kind::AmPm:
+    case Kind::ElapsedHours:
+    case Kind::ElapsedMinutes:
+    case Kind::ElapsedSeconds: return true;
+    default: return false;
     }
 }
 
@@ -299,12 +300,15 @@ void ResolveDateTokens(std::vector<Token>& tokens)
         Token t = tokens[i];
         if (t.kind == Kind::Slash || t.kind == Kind::Point || t.kind == Kind::Comma || t.kind == Kind::Zero ||
             t.kind == Kind::Hash || t.kind == Kind::Question || t.kind == Kind::Percent) {
-            const char* text = t.kind == Kind::Slash ? "/" : t.kind == Kind::Point ? "." : t.kind == Kind::Comma ? ","
-                             : t.kind == Kind::Zero ? "0" : t.kind == Kind::Hash ? "#" : t.kind == Kind::Question ? "?" : "%";
-            if (!out.empty() && out.back().kind == Kind::Literal)
-                out.back().text += text;
-            else
-                out.push_back({Kind::Literal, text});
+            const char* text = t.kind == Kind::Slash      ? "/"
+                               : t.kind == Kind::Point    ? "."
+                               : t.kind == Kind::Comma    ? ","
+                               : t.kind == Kind::Zero     ? "0"
+                               : t.kind == Kind::Hash     ? "#"
+                               : t.kind == Kind::Question ? "?"
+                                                          : "%";
+            if (!out.empty() && out.back().kind == Kind::Literal) out.back().text += text;
+            else out.push_back({Kind::Literal, text});
             continue;
         }
         out.push_back(t);
@@ -405,8 +409,7 @@ std::string General(double value)
         size_t shown = 0;
         for (char c : text.substr(text.find('.') + 1)) shown += (shown || c != '0') ? 1 : 0;
         size_t mantissa = 0;
-        for (char c : scientific.substr(0, scientific.find('E')))
-            mantissa += (c >= '0' && c <= '9') ? 1 : 0;
+        for (char c : scientific.substr(0, scientific.find('E'))) mantissa += (c >= '0' && c <= '9') ? 1 : 0;
         if (mantissa > shown) return scientific;
     }
     return text;
@@ -528,12 +531,9 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
     std::vector<size_t> integerSlots, fractionSlots, exponentSlots;
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (!IsDigitPlaceholder(tokens[i].kind)) continue;
-        if (i < integerEnd)
-            integerSlots.push_back(i);
-        else if (i < exponent)
-            fractionSlots.push_back(i);
-        else
-            exponentSlots.push_back(i);
+        if (i < integerEnd) integerSlots.push_back(i);
+        else if (i < exponent) fractionSlots.push_back(i);
+        else exponentSlots.push_back(i);
     }
     // A comma between integer placeholders groups thousands; commas after the last placeholder
     // scale by a thousand each; any other comma shows nothing.
@@ -546,10 +546,8 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::Comma) continue;
         const bool placeholderBefore = !integerSlots.empty() && integerSlots.front() < i;
-        if (i < integerEnd && placeholderBefore && !integerSlots.empty() && integerSlots.back() > i)
-            grouping = true;
-        else if (i > lastSlot && i < exponent && (placeholderBefore || !fractionSlots.empty()))
-            ++scaleCommas;
+        if (i < integerEnd && placeholderBefore && !integerSlots.empty() && integerSlots.back() > i) grouping = true;
+        else if (i > lastSlot && i < exponent && (placeholderBefore || !fractionSlots.empty())) ++scaleCommas;
         droppedComma[i] = true;
     }
     if (integerSlots.empty() && fractionSlots.empty()) {
@@ -568,10 +566,8 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
         const int step = std::max<int>(1, static_cast<int>(integerSlots.size()));
         bool engineering = false;
         for (size_t slot : integerSlots) engineering = engineering || tokens[slot].kind == Kind::Hash;
-        if (engineering && step > 1)
-            exp10 = static_cast<int>(std::floor(static_cast<double>(exp10) / step)) * step;
-        else
-            exp10 -= std::max<int>(0, static_cast<int>(integerSlots.size()) - 1);
+        if (engineering && step > 1) exp10 = static_cast<int>(std::floor(static_cast<double>(exp10) / step)) * step;
+        else exp10 -= std::max<int>(0, static_cast<int>(integerSlots.size()) - 1);
         magnitude /= std::pow(10.0, exp10);
         // Rounding may carry into another digit.
         const std::string rounded = FixedHalfUp(magnitude, static_cast<int>(fractionSlots.size()));
@@ -596,7 +592,8 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
             break;
         }
     bool literalInside = false;
-    for (size_t i = integerSlots.empty() ? 0 : integerSlots.front(); !integerSlots.empty() && i < integerSlots.back(); ++i)
+    for (size_t i = integerSlots.empty() ? 0 : integerSlots.front(); !integerSlots.empty() && i < integerSlots.back();
+         ++i)
         literalInside = literalInside || tokens[i].kind == Kind::Literal;
     if (!integerSlots.empty()) {
         if (grouping || !literalInside) {
@@ -623,7 +620,9 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
                     digits.pop_back();
                 }
                 if (slotText[slot].empty())
-                    slotText[slot] = tokens[slot].kind == Kind::Zero ? "0" : tokens[slot].kind == Kind::Question ? " " : "";
+                    slotText[slot] = tokens[slot].kind == Kind::Zero       ? "0"
+                                     : tokens[slot].kind == Kind::Question ? " "
+                                                                           : "";
             }
         }
     }
@@ -631,10 +630,8 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
     const size_t lastShown = fractionDigits.find_last_not_of('0');
     for (size_t k = 0; k < fractionSlots.size(); ++k) {
         const size_t slot = fractionSlots[k];
-        if (lastShown != std::string::npos && k <= lastShown)
-            slotText[slot] = std::string(1, fractionDigits[k]);
-        else
-            slotText[slot] = tokens[slot].kind == Kind::Zero ? "0" : tokens[slot].kind == Kind::Question ? " " : "";
+        if (lastShown != std::string::npos && k <= lastShown) slotText[slot] = std::string(1, fractionDigits[k]);
+        else slotText[slot] = tokens[slot].kind == Kind::Zero ? "0" : tokens[slot].kind == Kind::Question ? " " : "";
     }
     // Exponent digits.
     if (exponent < tokens.size()) {
@@ -652,8 +649,13 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
         case Kind::Literal: out += t.text; break;
         case Kind::Point: out += (i == point ? "." : ""); break;
         case Kind::Percent: out += "%"; break;
-        case Kind::Comma: if (!droppedComma[i]) out += ","; break;
-        case Kind::Exponent: out += "E"; out += exp10 < 0 ? "-" : t.text == "+" ? "+" : ""; break;
+        case Kind::Comma:
+            if (!droppedComma[i]) out += ",";
+            break;
+        case Kind::Exponent:
+            out += "E";
+            out += exp10 < 0 ? "-" : t.text == "+" ? "+" : "";
+            break;
         case Kind::General: out += General(std::fabs(value)); break;
         default: out += slotText[i]; break;
         }
@@ -725,14 +727,13 @@ std::string FormatDate(double value, const std::vector<Token>& tokens, bool date
         case Kind::Year: out += t.count <= 2 ? Two(year % 100) : std::to_string(year); break;
         case Kind::Month:
             out += t.count == 1   ? std::to_string(month)
-                 : t.count == 2   ? Two(month)
-                 : t.count == 3   ? std::string(kMonths[month - 1], 3)
-                 : t.count == 5   ? std::string(kMonths[month - 1], 1)
+                   : t.count == 2 ? Two(month)
+                   : t.count == 3 ? std::string(kMonths[month - 1], 3)
+                   : t.count == 5 ? std::string(kMonths[month - 1], 1)
                                   : std::string(kMonths[month - 1]);
             break;
         case Kind::Day:
-            if (t.count <= 2)
-                out += t.count == 1 ? std::to_string(day) : Two(day);
+            if (t.count <= 2) out += t.count == 1 ? std::to_string(day) : Two(day);
             else
                 out += t.count == 3 ? std::string(kDays[WeekDay(serial, date1904)], 3)
                                     : std::string(kDays[WeekDay(serial, date1904)]);
@@ -745,13 +746,23 @@ std::string FormatDate(double value, const std::vector<Token>& tokens, bool date
         }
         case Kind::Minute: out += t.count == 1 ? std::to_string(minute) : Two(minute); break;
         case Kind::Second: out += t.count == 1 ? std::to_string(second) : Two(second); break;
-        case Kind::SubSecond: out += "." + PadLeft(std::to_string(fraction), static_cast<size_t>(subDigits), '0').substr(0, t.count); break;
-        case Kind::AmPm:
-            out += t.count == 2 ? (hour < 12 ? "上午" : "下午") : t.count == 1 ? (hour < 12 ? "A" : "P") : (hour < 12 ? "AM" : "PM");
+        case Kind::SubSecond:
+            out += "." + PadLeft(std::to_string(fraction), static_cast<size_t>(subDigits), '0').substr(0, t.count);
             break;
-        case Kind::ElapsedHours: out += PadLeft(std::to_string(units / (3600 * unitsPerSecond)), static_cast<size_t>(t.count), '0'); break;
-        case Kind::ElapsedMinutes: out += PadLeft(std::to_string(units / (60 * unitsPerSecond)), static_cast<size_t>(t.count), '0'); break;
-        case Kind::ElapsedSeconds: out += PadLeft(std::to_string(units / unitsPerSecond), static_cast<size_t>(t.count), '0'); break;
+        case Kind::AmPm:
+            out += t.count == 2   ? (hour < 12 ? "上午" : "下午")
+                   : t.count == 1 ? (hour < 12 ? "A" : "P")
+                                  : (hour < 12 ? "AM" : "PM");
+            break;
+        case Kind::ElapsedHours:
+            out += PadLeft(std::to_string(units / (3600 * unitsPerSecond)), static_cast<size_t>(t.count), '0');
+            break;
+        case Kind::ElapsedMinutes:
+            out += PadLeft(std::to_string(units / (60 * unitsPerSecond)), static_cast<size_t>(t.count), '0');
+            break;
+        case Kind::ElapsedSeconds:
+            out += PadLeft(std::to_string(units / unitsPerSecond), static_cast<size_t>(t.count), '0');
+            break;
         default: break;
         }
     }
@@ -786,10 +797,7 @@ std::string BuiltinFormatCode(int id)
     return it == codes.end() ? std::string() : it->second;
 }
 
-bool IsDateFormat(const std::string& formatCode)
-{
-    return IsDateSection(Tokenize(SplitSections(formatCode).front()));
-}
+bool IsDateFormat(const std::string& formatCode) { return IsDateSection(Tokenize(SplitSections(formatCode).front())); }
 
 std::string FormatNumber(double value, const std::string& formatCode, bool date1904)
 {

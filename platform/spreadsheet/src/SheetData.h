@@ -19,8 +19,7 @@ struct Sheet::Data {
         Cell(int row, int column, std::uint32_t style = 0)
             : row_(static_cast<std::uint32_t>(row)), column_(static_cast<std::uint32_t>(column)),
               type_(static_cast<std::uint32_t>(CellType::Number)), style_(std::min(style, kNoStyle)), number_(0)
-        {
-        }
+        {}
         int Row() const { return static_cast<int>(row_); }
         int Column() const { return static_cast<int>(column_); }
         CellType Type() const { return static_cast<CellType>(type_); }

@@ -1,10 +1,10 @@
 #include "SheetKit/Workbook.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "SheetData.h"
 #include "SheetKit/NumberFormat.h"
@@ -51,8 +51,7 @@ bool Sheet::Data::Finish(Error& error)
     for (size_t i = 0; i < cells.size(); ++i) {
         if (kept > 0 && cells[kept - 1].Row() == cells[i].Row() && cells[kept - 1].Column() == cells[i].Column())
             cells[kept - 1] = cells[i];
-        else
-            cells[kept++] = cells[i];
+        else cells[kept++] = cells[i];
     }
     cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(kept), cells.end());
 
@@ -83,9 +82,10 @@ bool Sheet::Data::Finish(Error& error)
     used = Range{};
     if (bottom < 0) return true;
     if ((bottom - top + 1) * (right - left + 1) > Limits::kMaxCellsPerSheet) {
-        error = {ErrorKind::TooLarge, "sheet \"" + name + "\" spans " + RangeName({static_cast<int>(top), static_cast<int>(left),
-                                                                                 static_cast<int>(bottom - top + 1),
-                                                                                 static_cast<int>(right - left + 1)})};
+        error = {ErrorKind::TooLarge,
+                 "sheet \"" + name + "\" spans " +
+                     RangeName({static_cast<int>(top), static_cast<int>(left), static_cast<int>(bottom - top + 1),
+                                static_cast<int>(right - left + 1)})};
         return false;
     }
     used = {static_cast<int>(top), static_cast<int>(left), static_cast<int>(bottom - top + 1),
@@ -186,7 +186,8 @@ std::unique_ptr<Workbook> Workbook::Open(const std::string& path, Error& error)
 std::string CellName(int row, int column)
 {
     std::string letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
     return letters + std::to_string(row + 1);
 }
 

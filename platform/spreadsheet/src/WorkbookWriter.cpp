@@ -1,7 +1,7 @@
 #include "SheetKit/WorkbookWriter.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include <xlsxwriter.h>
 
@@ -13,7 +13,8 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -128,7 +129,8 @@ bool WorkbookWriter::Save(const std::string& path, Error& error) const
             worksheet_set_column(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width, nullptr);
         // Merges first: a value written at a merge's top-left cell then stands in it.
         for (const auto& m : model.merges) {
-            worksheet_merge_range(sheet, static_cast<lxw_row_t>(m.range.firstRow), static_cast<lxw_col_t>(m.range.firstColumn),
+            worksheet_merge_range(sheet, static_cast<lxw_row_t>(m.range.firstRow),
+                                  static_cast<lxw_col_t>(m.range.firstColumn),
                                   static_cast<lxw_row_t>(m.range.firstRow + m.range.rows - 1),
                                   static_cast<lxw_col_t>(m.range.firstColumn + m.range.columns - 1), m.text.c_str(),
                                   FormatFor(book, formats, m.style));
@@ -146,7 +148,8 @@ bool WorkbookWriter::Save(const std::string& path, Error& error) const
             }
         }
         if (model.frozenRows > 0 || model.frozenColumns > 0)
-            worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(model.frozenRows), static_cast<lxw_col_t>(model.frozenColumns));
+            worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(model.frozenRows),
+                                   static_cast<lxw_col_t>(model.frozenColumns));
     }
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR) {

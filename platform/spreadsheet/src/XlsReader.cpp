@@ -65,7 +65,8 @@ std::unique_ptr<Workbook> ReadXls(const std::string& path, Error& error)
         return nullptr;
     }
     auto book = std::make_unique<Workbook>();
-    if (freexl_get_info(xls.h, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK) book->date1904_ = info == FREEXL_BIFF_DATEMODE_1904;
+    if (freexl_get_info(xls.h, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK)
+        book->date1904_ = info == FREEXL_BIFF_DATEMODE_1904;
     unsigned int sheets = 0;
     if (freexl_get_info(xls.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK) {
         error = {ErrorKind::Damaged, path + ": no sheet list"};
@@ -97,7 +98,8 @@ std::unique_ptr<Workbook> ReadXls(const std::string& path, Error& error)
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;
                 if (freexl_get_cell_value(xls.h, r, c, &value) != FREEXL_OK) {
-                    error = {ErrorKind::Damaged, path + ": cell " + CellName(static_cast<int>(r), c) + " cannot be read"};
+                    error = {ErrorKind::Damaged,
+                             path + ": cell " + CellName(static_cast<int>(r), c) + " cannot be read"};
                     return nullptr;
                 }
                 Sheet::Data::Cell cell(static_cast<int>(r), c);

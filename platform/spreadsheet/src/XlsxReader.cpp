@@ -69,8 +69,8 @@ public:
             error = {ErrorKind::Damaged, "part " + name + " cannot be read"};
             return false;
         }
-        xmlTextReaderSetErrorHandler(reader_, [](void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {},
-                                     nullptr);
+        xmlTextReaderSetErrorHandler(
+            reader_, [](void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}, nullptr);
         return true;
     }
 
@@ -79,14 +79,11 @@ public:
     {
         const int r = xmlTextReaderRead(reader_);
         if (r < 0) {
-            if (tooLarge_)
-                error = {ErrorKind::TooLarge, "part " + name_ + " inflates past its limit"};
+            if (tooLarge_) error = {ErrorKind::TooLarge, "part " + name_ + " inflates past its limit"};
             else if (workbookTooLarge_)
                 error = {ErrorKind::TooLarge, "the workbook's parts inflate past its limit (at part " + name_ + ")"};
-            else if (damagedZip_)
-                error = {ErrorKind::Damaged, "part " + name_ + " is damaged in the package"};
-            else
-                error = {ErrorKind::Damaged, "part " + name_ + " is not well-formed XML"};
+            else if (damagedZip_) error = {ErrorKind::Damaged, "part " + name_ + " is damaged in the package"};
+            else error = {ErrorKind::Damaged, "part " + name_ + " is not well-formed XML"};
             return -1;
         }
         type_ = r == 1 ? xmlTextReaderNodeType(reader_) : XML_READER_TYPE_NONE;
@@ -352,8 +349,8 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
 {
     Part part(budget);
     if (!part.Open(zip, name, true, error)) return false;
-    int row = -1;           // the current row (0-based)
-    int column = -1;        // the last cell's column
+    int row = -1;     // the current row (0-based)
+    int column = -1;  // the last cell's column
     std::string value, text;
     int r;
     while ((r = part.Next(error)) == 1) {
@@ -440,7 +437,8 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
                 std::int32_t index = 0;
                 if (!SharedIndex(value, sheet.shared ? sheet.shared->size() : 0, index)) {
                     error = {ErrorKind::Damaged, "cell " + CellName(cellRow, cellColumn) + " of " + name +
-                                                     " names shared string \"" + value + "\", which the workbook lacks"};
+                                                     " names shared string \"" + value +
+                                                     "\", which the workbook lacks"};
                     return false;
                 }
                 cell.SetText(CellType::Text, -index - 1);
@@ -512,7 +510,8 @@ std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
     int zipError = 0;
     Zip zip(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError));
     if (!zip) {
-        error = {ErrorKind::Damaged, path + " is not a readable zip package (libzip error " + std::to_string(zipError) + ")"};
+        error = {ErrorKind::Damaged,
+                 path + " is not a readable zip package (libzip error " + std::to_string(zipError) + ")"};
         return nullptr;
     }
     Budget budget;
@@ -540,7 +539,8 @@ std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
         while ((r = part.Next(error)) == 1) {
             if (part.IsStart("workbookPr")) {
                 part.Attributes([&](const char* local, const char* v, bool) {
-                    if (!std::strcmp(local, "date1904")) book->date1904_ = !std::strcmp(v, "1") || !std::strcmp(v, "true");
+                    if (!std::strcmp(local, "date1904"))
+                        book->date1904_ = !std::strcmp(v, "1") || !std::strcmp(v, "true");
                 });
             } else if (part.IsStart("sheet")) {
                 SheetEntry entry;
@@ -563,7 +563,8 @@ std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
     for (const auto& [id, rel] : relations) {
         if (EndsWith(rel.type, "/sharedStrings") && !ReadSharedStrings(zip.get(), rel.target, *shared, budget, error))
             return nullptr;
-        if (EndsWith(rel.type, "/styles") && !ReadStyles(zip.get(), rel.target, *formats, budget, error)) return nullptr;
+        if (EndsWith(rel.type, "/styles") && !ReadStyles(zip.get(), rel.target, *formats, budget, error))
+            return nullptr;
     }
 
     // What the sheets' parts say they inflate to, a part named by several sheets once for each,

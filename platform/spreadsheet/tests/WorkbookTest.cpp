@@ -63,7 +63,8 @@ std::string Repack(const std::string& folder, const std::string& part, const std
     return Repack(folder, {{part, content}});
 }
 
-const std::string kSheetHead = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const std::string kSheetHead =
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
 
 // The basic workbook with `sheets` sheets that all show one part, packed once.
 std::string PackedSheets(const std::string& folder, int sheets, const std::string& part)
@@ -74,11 +75,17 @@ std::string PackedSheets(const std::string& folder, int sheets, const std::strin
     for (int i = 1; i <= sheets; ++i)
         book += "<sheet name=\"表" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"rIdP\"/>";
     book += "</sheets></workbook>";
-    const std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                             "<Relationship Id=\"rIdP\" Type=\"" + relations + "/worksheet\" Target=\"worksheets/packed.xml\"/>"
-                             "<Relationship Id=\"rIdSst\" Type=\"" + relations + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                             "</Relationships>";
-    return Repack(folder, {{"xl/workbook.xml", book}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/worksheets/packed.xml", part}});
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdP\" Type=\"" +
+        relations +
+        "/worksheet\" Target=\"worksheets/packed.xml\"/>"
+        "<Relationship Id=\"rIdSst\" Type=\"" +
+        relations +
+        "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "</Relationships>";
+    return Repack(
+        folder, {{"xl/workbook.xml", book}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/worksheets/packed.xml", part}});
 }
 
 TEST(Workbook, ReadsTheSheetsInOrderWithTheirRangesAndMerges)
@@ -121,12 +128,23 @@ TEST(Workbook, CellsShowTheirFormattedTexts)
         const char* cell;
         const char* shown;
     } cases[] = {
-        {"B1", "2015/3/5"},       {"B2", "2015年3月5日"}, {"B3", "2015/3/5"},
-        {"B4", "1,234.50"},       {"B5", "0.333333333"},  {"B6", "1E+12"},
-        {"B7", "2015-03-05 14:30:05"}, {"B8", "12.5%"},   {"B9", "TRUE"},
-        {"B10", "#DIV/0!"},       {"B11", "粗体 与正常"},  {"C11", "共享文本"},
-        {"B12", "内联文本"},       {"B13", "2"},          {"B14", "001"},
-        {"AA1", "AA列"},          {"AAA2", "AAA列"},
+        {"B1", "2015/3/5"},
+        {"B2", "2015年3月5日"},
+        {"B3", "2015/3/5"},
+        {"B4", "1,234.50"},
+        {"B5", "0.333333333"},
+        {"B6", "1E+12"},
+        {"B7", "2015-03-05 14:30:05"},
+        {"B8", "12.5%"},
+        {"B9", "TRUE"},
+        {"B10", "#DIV/0!"},
+        {"B11", "粗体 与正常"},
+        {"C11", "共享文本"},
+        {"B12", "内联文本"},
+        {"B13", "2"},
+        {"B14", "001"},
+        {"AA1", "AA列"},
+        {"AAA2", "AAA列"},
     };
     for (const auto& c : cases) {
         int row = 0, column = 0;
@@ -192,8 +210,9 @@ TEST(Workbook, RefusesWhatItCannotOrMustNotRead)
     EXPECT_EQ(OpenFails(cut), ErrorKind::Damaged);
 
     // A part that inflates far beyond what it packs (20 MiB of blanks).
-    const std::string bomb = std::string("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">") +
-                             std::string(20 << 20, ' ') + "<sheetData/></worksheet>";
+    const std::string bomb =
+        std::string("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">") +
+        std::string(20 << 20, ' ') + "<sheetData/></worksheet>";
     EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", bomb)), ErrorKind::TooLarge);
 
     // Entity expansion needs a DTD; no workbook part has one.
@@ -204,13 +223,17 @@ TEST(Workbook, RefusesWhatItCannotOrMustNotRead)
     EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", laughs)), ErrorKind::Damaged);
 
     // Addresses beyond the grid, and a used range larger than the reader takes.
+    EXPECT_EQ(
+        OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml",
+                         kSheetHead + "<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row></sheetData></worksheet>")),
+        ErrorKind::TooLarge);
     EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml",
-                               kSheetHead + "<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row></sheetData></worksheet>")),
-              ErrorKind::TooLarge);
-    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", kSheetHead + "<row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData></worksheet>")),
+                               kSheetHead + "<row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData></worksheet>")),
               ErrorKind::Damaged);
-    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", kSheetHead + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
-                                                                              "</sheetData><mergeCells><mergeCell ref=\"A1:XFD1048576\"/></mergeCells></worksheet>")),
+    EXPECT_EQ(OpenFails(Repack(
+                  folder.Path(), "xl/worksheets/sheet1.xml",
+                  kSheetHead + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                               "</sheetData><mergeCells><mergeCell ref=\"A1:XFD1048576\"/></mergeCells></worksheet>")),
               ErrorKind::TooLarge);
     WorkbookWriter corners;
     corners.WriteText(0, 0, "左上");
@@ -291,12 +314,12 @@ TEST(Workbook, CellsOutOfOrderOrRepeatedReadAsTheFileLastGivesThem)
         double number;
         const char* text;
     } cases[] = {
-        {0, 0, CellType::Empty, 0, ""},          {0, 1, CellType::Number, 2, "2"},
+        {0, 0, CellType::Empty, 0, ""},           {0, 1, CellType::Number, 2, "2"},
         {2, 0, CellType::Text, 0, "粗体 与正常"}, {2, 1, CellType::Empty, 0, ""},
-        {2, 2, CellType::Number, 3, "3"},        {3, 0, CellType::Empty, 0, ""},
-        {5, 0, CellType::Number, 0.5, "0.5"},    {5, 1, CellType::Boolean, 1, "TRUE"},
-        {5, 2, CellType::Error, 0, "#DIV/0!"},   {6, 0, CellType::Empty, 0, ""},
-        {-1, 0, CellType::Empty, 0, ""},         {0, 3, CellType::Empty, 0, ""},
+        {2, 2, CellType::Number, 3, "3"},         {3, 0, CellType::Empty, 0, ""},
+        {5, 0, CellType::Number, 0.5, "0.5"},     {5, 1, CellType::Boolean, 1, "TRUE"},
+        {5, 2, CellType::Error, 0, "#DIV/0!"},    {6, 0, CellType::Empty, 0, ""},
+        {-1, 0, CellType::Empty, 0, ""},          {0, 3, CellType::Empty, 0, ""},
     };
     for (const auto& c : cases) {
         const CellValue value = s.Value(c.row, c.column);

@@ -51,7 +51,8 @@ ProgramRun InstallTree::Run(const std::string& program, const std::vector<std::s
 namespace TestKit {
 
 std::unique_ptr<StartedProgram> InstallTree::Start(const std::string& program, const std::vector<std::string>& args,
-                                                   const std::vector<std::string>& env, const std::string& inputFile) const
+                                                   const std::vector<std::string>& env,
+                                                   const std::string& inputFile) const
 {
     static std::atomic<int> runs{0};
     std::vector<std::string> all = {std::string("LD_LIBRARY_PATH=") + KVX_BIN_DIR, "PATH=/usr/bin:/bin"};

@@ -251,8 +251,9 @@ void LoopbackHttpServer::Handle(int fd)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
-        const auto hold = std::find_if(m_holds.begin(), m_holds.end(),
-                                       [&](const std::string& needle) { return request.find(needle) != std::string::npos; });
+        const auto hold = std::find_if(m_holds.begin(), m_holds.end(), [&](const std::string& needle) {
+            return request.find(needle) != std::string::npos;
+        });
         if (hold != m_holds.end()) {
             m_holds.erase(hold);
             m_heldFds.push_back(fd);
@@ -268,8 +269,9 @@ void LoopbackHttpServer::Handle(int fd)
                 return;
             }
         }
-        const auto keyed = std::find_if(m_keyedReplies.begin(), m_keyedReplies.end(),
-                                        [&](const auto& entry) { return request.find(entry.first) != std::string::npos; });
+        const auto keyed = std::find_if(m_keyedReplies.begin(), m_keyedReplies.end(), [&](const auto& entry) {
+            return request.find(entry.first) != std::string::npos;
+        });
         if (keyed != m_keyedReplies.end()) {
             reply = std::move(keyed->second);
             m_keyedReplies.erase(keyed);

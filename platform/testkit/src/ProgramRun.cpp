@@ -7,11 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -29,7 +29,8 @@ std::vector<char*> CArray(std::vector<std::string>& strings)
 
 int MsLeft(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
@@ -64,8 +65,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     run.started = true;
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) run.exitCode = 128 + WTERMSIG(status);
     run.values = ParseNameValues(run.output);
@@ -93,18 +93,14 @@ std::unique_ptr<StartedProgram> StartProgram(const std::string& program, const s
     return std::make_unique<StartedProgram>(pid, outputFile);
 }
 
-StartedProgram::~StartedProgram()
-{
-    Kill();
-}
+StartedProgram::~StartedProgram() { Kill(); }
 
 bool StartedProgram::Reap(bool block)
 {
     if (ended_ || pid_ <= 0) return ended_;
     int status = 0;
     pid_t got;
-    while ((got = ::waitpid(pid_, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::waitpid(pid_, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {}
     if (got != pid_) return false;
     ended_ = true;
     if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
@@ -166,8 +162,7 @@ bool StartedProgram::WaitForOutput(const std::string& text, int timeoutMs)
         ::poll(p, 2, watching ? left : std::min(left, 20));
         if (watching) {
             char events[4096];
-            while (::read(watch, events, sizeof events) > 0) {
-            }
+            while (::read(watch, events, sizeof events) > 0) {}
         }
     }
     if (file >= 0) ::close(file);

@@ -35,7 +35,8 @@ std::vector<unsigned long> ItemsOf(Display* d, Window w, const char* name, Atom 
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, most, False, type, &actual, &format, &count, &after, &data) != Success ||
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, most, False, type, &actual, &format, &count, &after,
+                           &data) != Success ||
         !data)
         return {};
     std::vector<unsigned long> items;
@@ -57,7 +58,8 @@ std::string TitleOf(Display* d, Window w)
     std::string title;
     const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success && data) {
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+        data) {
         title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
         if (!title.empty()) return title;
@@ -131,7 +133,7 @@ bool ManagerOwnsScreen(Display* d)
 constexpr const char* kWindowManager = "openbox";
 constexpr int kManagerStartRounds = 100;  // of 100 ms: 10 s for the manager to take the screen
 constexpr int kManagerPollMs = 100;
-constexpr int kRestoreWaitRounds = 250;      // of 20 ms: 5 s for the manager to restore a maximised window, and to size it
+constexpr int kRestoreWaitRounds = 250;  // of 20 ms: 5 s for the manager to restore a maximised window, and to size it
 constexpr useconds_t kRestoreWaitStepUs = 20000;
 
 constexpr int kStillGrabMs = 50;  // between two pictures of a window waited on until it is still
@@ -156,7 +158,8 @@ bool GrabShown(Display* d, Window window, std::vector<char>& picture)
         height = bottom - y;
         if (width <= 0 || height <= 0) return false;
     }
-    XImage* image = XGetImage(d, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(d, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return false;
     const int place[4] = {x, y, width, height};
     picture.assign(reinterpret_cast<const char*>(place), reinterpret_cast<const char*>(place + 4));
@@ -304,7 +307,8 @@ bool Resize(unsigned long window, int width, int height)
         event.xclient.data.l[1] = static_cast<long>(XInternAtom(d.get(), "_NET_WM_STATE_MAXIMIZED_VERT", False));
         event.xclient.data.l[2] = static_cast<long>(XInternAtom(d.get(), "_NET_WM_STATE_MAXIMIZED_HORZ", False));
         event.xclient.data.l[3] = 1;  // as an application asks
-        XSendEvent(d.get(), DefaultRootWindow(d.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSendEvent(d.get(), DefaultRootWindow(d.get()), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
         XSync(d.get(), False);
         for (int i = 0; i < kRestoreWaitRounds && IsMaximised(d.get(), window); ++i) usleep(kRestoreWaitStepUs);
     }
@@ -323,8 +327,10 @@ bool Resize(unsigned long window, int width, int height)
         const FrameSides now = FrameSidesOf(d.get(), window);
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(d.get(), window, &attributes)) break;
-        if (attributes.width + now.left + now.right == width && attributes.height + now.top + now.bottom == height) break;
-        if (now.left != sides.left || now.right != sides.right || now.top != sides.top || now.bottom != sides.bottom) sizeBy(now);
+        if (attributes.width + now.left + now.right == width && attributes.height + now.top + now.bottom == height)
+            break;
+        if (now.left != sides.left || now.right != sides.right || now.top != sides.top || now.bottom != sides.bottom)
+            sizeBy(now);
         usleep(kRestoreWaitStepUs);
     }
     return true;
@@ -395,7 +401,8 @@ bool Iconify(unsigned long window)
     if (!d) return false;
     const Atom wmState = XInternAtom(d.get(), "WM_STATE", False);
     const long state[2] = {IconicState, None};
-    XChangeProperty(d.get(), window, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+    XChangeProperty(d.get(), window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 2);
     XUnmapWindow(d.get(), window);
     XSync(d.get(), False);
     return true;

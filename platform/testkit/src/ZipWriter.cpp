@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -26,7 +26,8 @@ std::uint32_t Read32(const std::string& bytes, size_t at)
 }
 std::uint16_t Read16(const std::string& bytes, size_t at)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                  << 8);
 }
 void Write32(std::string& bytes, size_t at, std::uint32_t v)
 {

@@ -1,11 +1,11 @@
 // 100,000 rows of 10 cells: the kit's grid painted and scrolled to the end on screen, beside a bare
 // wxGrid over a virtual table holding the same texts, in the same run. Needs a display; without one
 // the program runs itself again under xvfb-run.
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <wx/frame.h>
@@ -25,10 +25,7 @@ constexpr int kRows = 100000;
 constexpr int kColumns = 10;
 constexpr int kSteps = 200;
 
-CString CellText(int row, int column)
-{
-    return CString::Formatted(L"第%d行 %d", row + 1, column);
-}
+CString CellText(int row, int column) { return CString::Formatted(L"第%d行 %d", row + 1, column); }
 
 class Table : public wxGridTableBase {
 public:
@@ -60,10 +57,7 @@ struct PaintCounter {
     }
 };
 
-double Ms(Clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
+double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 // Fill, first paint, and kSteps scroll steps to the end with a paint after each: milliseconds.
 struct Figures {
@@ -154,13 +148,16 @@ int main(int argc, char** argv)
     Figures kit = KitGrid();
     Figures wx = WxGrid();
     std::printf("%d rows x %d cells, %d scroll steps to the end, a paint after each\n", kRows, kColumns, kSteps);
-    std::printf("  kit grid: fill %.0f ms (%.0f ms of it making the texts), scroll %.0f ms (%.2f ms a step, %d paints)\n", kit.fill, kit.texts,
-                kit.scroll, kit.scroll / kSteps, kit.paints);
-    std::printf("  wxGrid (virtual table): setup %.0f ms, scroll %.0f ms (%.2f ms a step, %d paints)\n", wx.fill, wx.scroll, wx.scroll / kSteps, wx.paints);
+    std::printf(
+        "  kit grid: fill %.0f ms (%.0f ms of it making the texts), scroll %.0f ms (%.2f ms a step, %d paints)\n",
+        kit.fill, kit.texts, kit.scroll, kit.scroll / kSteps, kit.paints);
+    std::printf("  wxGrid (virtual table): setup %.0f ms, scroll %.0f ms (%.2f ms a step, %d paints)\n", wx.fill,
+                wx.scroll, wx.scroll / kSteps, wx.paints);
     std::printf("  scroll ratio kit / wxGrid: %.2f\n", wx.scroll > 0 ? kit.scroll / wx.scroll : 0.0);
     // The virtual table makes its texts only for the cells on view; the kit holds every cell.
     const double kitAll = kit.fill + kit.scroll, wxAll = wx.fill + wx.scroll;
-    std::printf("  fill and scroll ratio kit / wxGrid: %.2f (%.0f ms / %.0f ms)\n", wxAll > 0 ? kitAll / wxAll : 0.0, kitAll, wxAll);
+    std::printf("  fill and scroll ratio kit / wxGrid: %.2f (%.0f ms / %.0f ms)\n", wxAll > 0 ? kitAll / wxAll : 0.0,
+                kitAll, wxAll);
     ShutdownUi();
     return 0;
 }

@@ -1,29 +1,29 @@
 #include "uikit/Application.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
 #include <algorithm>
-#include <map>
 #include <clocale>
 #include <cstdlib>
-#include <dlfcn.h>
+#include <map>
 #include <string>
-#include <unistd.h>
 
 #include <wx/app.h>
-#include <wx/debug.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/debug.h>
 #include <wx/event.h>
-#include <wx/toplevel.h>
-#include <wx/window.h>
 #include <wx/evtloop.h>
-#include <wx/utils.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/intl.h>
-#include <wx/translation.h>
 #include <wx/log.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
 
 #include "PaintKit/FontTable.h"
 #include "ScreenGrab.h"
@@ -45,7 +45,8 @@ public:
     int OnExit() override { return 0; }
     int FilterEvent(wxEvent& event) override
     {
-        if (g_dropMouseFor && event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT && dynamic_cast<wxMouseEvent*>(&event)) {
+        if (g_dropMouseFor && event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT &&
+            dynamic_cast<wxMouseEvent*>(&event)) {
             for (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow); w; w = w->GetParent()) {
                 if (w == g_dropMouseFor) return Event_Processed;
             }
@@ -78,10 +79,7 @@ CString MapFontName(const CString& designFont)
     return CString(os::text::FromUtf8(paint::MapFontName(os::text::ToUtf8(designFont))));
 }
 
-CString DefaultFontFace()
-{
-    return CString(os::text::FromUtf8(paint::CjkFace()));
-}
+CString DefaultFontFace() { return CString(os::text::FromUtf8(paint::CjkFace())); }
 
 CString ResourceDir()
 {
@@ -130,7 +128,8 @@ bool SaveScreenArea(const Rect& asked, const CString& pngPath)
     // The part on the screen: a window the window manager framed or maximised reaches past its edge,
     // and the X server refuses such an area (the screen DC below would give a stale picture).
     const wxSize screenSize = wxGetDisplaySize();
-    const Rect area{std::max(asked.left, 0), std::max(asked.top, 0), std::min(asked.right, screenSize.x), std::min(asked.bottom, screenSize.y)};
+    const Rect area{std::max(asked.left, 0), std::max(asked.top, 0), std::min(asked.right, screenSize.x),
+                    std::min(asked.bottom, screenSize.y)};
     if (area.Width() <= 0 || area.Height() <= 0) return false;
     PumpEvents();
     // What the screen shows now; the screen DC (below) only where there is no X display.
@@ -169,13 +168,15 @@ void LoadKitStyle()
     const auto newSheet = reinterpret_cast<NewSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
     const auto loadSheet = reinterpret_cast<LoadSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
     const auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
-    const auto addForScreen = reinterpret_cast<AddForScreen>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
+    const auto addForScreen =
+        reinterpret_cast<AddForScreen>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
     const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
     if (!newSheet || !loadSheet || !screen || !addForScreen || !unref || !screen()) return;
     void* sheet = newSheet();
     static const char kCss[] =
         "checkbutton, radiobutton { min-height: 0px; padding-top: 0px; padding-bottom: 0px; } "
-        "checkbutton check, radiobutton radio { min-width: 13px; min-height: 13px; margin-top: 0px; margin-bottom: 0px; }";
+        "checkbutton check, radiobutton radio { min-width: 13px; min-height: 13px; margin-top: 0px; margin-bottom: "
+        "0px; }";
     loadSheet(sheet, kCss, -1, nullptr);
     addForScreen(screen(), sheet, kStylePriorityApplication);
     unref(sheet);  // the screen holds it
@@ -200,11 +201,12 @@ bool InitUi(int argc, char** argv)
     wxLog::EnableLogging(false);
     // A user never meets the toolkit's developer box: the assertion goes to the debugger output.
     // (The GUI test kit replaces this with one that fails the running test.)
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-        os::OutputDebugString(CString(os::text::FromUtf8("wx assertion " + file.utf8_string() + ":" + std::to_string(line) +
-                                                         " " + func.utf8_string() + " " + cond.utf8_string() + " " +
-                                                         msg.utf8_string() + "\n")));
-    });
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            os::OutputDebugString(CString(os::text::FromUtf8("wx assertion " + file.utf8_string() + ":" +
+                                                             std::to_string(line) + " " + func.utf8_string() + " " +
+                                                             cond.utf8_string() + " " + msg.utf8_string() + "\n")));
+        });
     // Events are handled between the steps of a program or test, not only inside a main loop.
     static wxGUIEventLoop* loop = new wxGUIEventLoop;
     wxEventLoopBase::SetActive(loop);
@@ -357,7 +359,8 @@ bool SimulateDrag(Window& window, Point from, Point to)
     // In steps, so the window sees the pointer travel as a hand moves it.
     constexpr int steps = 4;
     for (int i = 1; i <= steps; ++i) {
-        sim.MouseMove(peer->ClientToScreen(wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)));
+        sim.MouseMove(
+            peer->ClientToScreen(wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)));
         SettleInput();
     }
     bool ok = sim.MouseUp();
@@ -404,7 +407,9 @@ bool SimulateTyping(const CString& text)
     wxUIActionSimulator sim;
     for (wchar_t c : text) {
         if (c > 0x7E) return false;
-        bool ok = c == L'\r' ? sim.Char(WXK_RETURN) : c == 0x1B ? sim.Char(WXK_ESCAPE) : sim.Text(std::string(1, static_cast<char>(c)).c_str());
+        bool ok = c == L'\r'  ? sim.Char(WXK_RETURN)
+                  : c == 0x1B ? sim.Char(WXK_ESCAPE)
+                              : sim.Text(std::string(1, static_cast<char>(c)).c_str());
         if (!ok) return false;
         SettleInput();
     }

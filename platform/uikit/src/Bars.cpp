@@ -169,7 +169,9 @@ Rect ToolBar::GetButtonRect(int index) const
     const Button& b = m_buttons[static_cast<size_t>(index)];
     if (m_selfDrawn) return b.rect;
     // A bar laid out by the toolkit: where its window for the button stands.
-    wxWindow* w = b.window ? b.window->GetPeer() : static_cast<size_t>(index) < m_buttonPeers.size() ? m_buttonPeers[static_cast<size_t>(index)] : nullptr;
+    wxWindow* w = b.window                                            ? b.window->GetPeer()
+                  : static_cast<size_t>(index) < m_buttonPeers.size() ? m_buttonPeers[static_cast<size_t>(index)]
+                                                                      : nullptr;
     if (!w) return b.rect;
     const wxRect r = w->GetRect();
     return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
@@ -334,7 +336,8 @@ wxWindow* ToolBar::BuildPeer(wxWindow* parentPeer)
         auto mouse = [this](unsigned message) {
             return [this, message](wxMouseEvent& e) {
                 e.Skip();
-                const unsigned keys = (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
+                const unsigned keys = (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.ShiftDown() ? MK_SHIFT : 0) |
+                                      (e.ControlDown() ? MK_CONTROL : 0);
                 MouseInput(message, keys, Point{e.GetX(), e.GetY()});
             };
         };
@@ -393,7 +396,8 @@ void ToolBar::SyncPeer()
             pushedRight = true;
         }
         if (b.separator) {
-            auto* line = new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, vertical ? wxLI_HORIZONTAL : wxLI_VERTICAL);
+            auto* line = new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          vertical ? wxLI_HORIZONTAL : wxLI_VERTICAL);
             m_ownPeers.push_back(line);
             row->Add(line, 0, wxEXPAND | wxALL, 2);
             continue;
@@ -413,14 +417,15 @@ void ToolBar::SyncPeer()
         const Picture* picture = Images(kHotImages).Get(b.image);
         wxWindow* w = nullptr;
         if (picture && m_textBeside && !b.text.IsEmpty()) {
-            auto* button = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxSize(-1, m_buttonSize.cy > 0 ? m_buttonSize.cy : -1),
-                                        wxBU_EXACTFIT | wxBORDER_NONE);
+            auto* button =
+                new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition,
+                             wxSize(-1, m_buttonSize.cy > 0 ? m_buttonSize.cy : -1), wxBU_EXACTFIT | wxBORDER_NONE);
             button->SetBitmap(ToWxBitmap(*picture), wxLEFT);
             w = button;
         } else if (picture) {
-            w = new wxBitmapButton(panel, wxID_ANY, ToWxBitmap(*picture), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-        }
-        else w = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+            w = new wxBitmapButton(panel, wxID_ANY, ToWxBitmap(*picture), wxDefaultPosition, wxDefaultSize,
+                                   wxBORDER_NONE);
+        } else w = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         CString tip = GetToolTipText(i);
         if (!tip.IsEmpty()) w->SetToolTip(ToWx(tip));
         w->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Click(i); });

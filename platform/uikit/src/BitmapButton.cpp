@@ -49,8 +49,9 @@ void BitmapButton::SetHandCursor(bool hand)
 wxWindow* BitmapButton::BuildPeer(wxWindow* parentPeer)
 {
     Rect r = GetWindowRect();
-    auto* w = new wxBitmapButton(parentPeer, wxID_ANY, ToWxBitmap(m_picture), wxPoint(r.left, r.top),
-                                 wxSize(r.Width() > 0 ? r.Width() : 20, r.Height() > 0 ? r.Height() : 20), wxBORDER_NONE);
+    auto* w =
+        new wxBitmapButton(parentPeer, wxID_ANY, ToWxBitmap(m_picture), wxPoint(r.left, r.top),
+                           wxSize(r.Width() > 0 ? r.Width() : 20, r.Height() > 0 ? r.Height() : 20), wxBORDER_NONE);
     w->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Click(); });
     BindHover(w, this);
     w->Raise();  // over the siblings it lies on (a tab strip, a pane slider)

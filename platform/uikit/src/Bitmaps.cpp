@@ -28,7 +28,8 @@ Picture LoadBitmapPicture(int resource, Colour mask)
 Picture LoadIconPicture(int resource, bool big)
 {
     constexpr int kSmallIconSide = 16;
-    const Picture icon = Picture::Load(ResourceDir() + L"icons/" + CString(std::to_wstring(resource).c_str()) + L".png");
+    const Picture icon =
+        Picture::Load(ResourceDir() + L"icons/" + CString(std::to_wstring(resource).c_str()) + L".png");
     if (big || icon.IsEmpty()) return icon;
     return FromWxImage(ToWxImage(icon).Scale(kSmallIconSide, kSmallIconSide, wxIMAGE_QUALITY_HIGH));
 }
@@ -39,14 +40,8 @@ void SetWindowIcon(Window& window, int resource)
     window.SetIcon(LoadIconPicture(resource, false), false);
 }
 
-CString PngResourcePath(const CString& name)
-{
-    return ResourceDir() + L"png/" + name + L".png";
-}
+CString PngResourcePath(const CString& name) { return ResourceDir() + L"png/" + name + L".png"; }
 
-bool LoadPngResource(ImageList& list, const CString& name)
-{
-    return list.Load(PngResourcePath(name));
-}
+bool LoadPngResource(ImageList& list, const CString& name) { return list.Load(PngResourcePath(name)); }
 
 }  // namespace uikit

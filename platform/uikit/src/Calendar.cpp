@@ -20,16 +20,10 @@ constexpr Colour kLine = Rgb(200, 200, 200);
 // Monday first, as the column numbering.
 const wchar_t* const kCaptions[7] = {L"周一", L"周二", L"周三", L"周四", L"周五", L"周六", L"周日"};
 
-COleDateTime DayOf(const COleDateTime& t)
-{
-    return COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0);
-}
+COleDateTime DayOf(const COleDateTime& t) { return COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
 
 // 0 Monday .. 6 Sunday.
-int MondayIndex(const COleDateTime& day)
-{
-    return (day.GetDayOfWeek() + 5) % 7;
-}
+int MondayIndex(const COleDateTime& day) { return (day.GetDayOfWeek() + 5) % 7; }
 
 void FrameRect(ItemPainter& painter, Rect r, Colour colour)
 {
@@ -115,10 +109,7 @@ std::vector<CString> Calendar::GetWeekdayCaptions() const
     return captions;
 }
 
-Size Calendar::GetCalendarSize() const
-{
-    return Size{7 * kCellWidth, kTitleHeight + 7 * kCellHeight + kTodayHeight};
-}
+Size Calendar::GetCalendarSize() const { return Size{7 * kCellWidth, kTitleHeight + 7 * kCellHeight + kTodayHeight}; }
 
 Rect Calendar::GetDayRect(const COleDateTime& day) const
 {
@@ -130,15 +121,9 @@ Rect Calendar::GetDayRect(const COleDateTime& day) const
     return Rect{column * kCellWidth, top, (column + 1) * kCellWidth, top + kCellHeight};
 }
 
-Rect Calendar::GetPrevRect() const
-{
-    return Rect{0, 0, kCellWidth, kTitleHeight};
-}
+Rect Calendar::GetPrevRect() const { return Rect{0, 0, kCellWidth, kTitleHeight}; }
 
-Rect Calendar::GetNextRect() const
-{
-    return Rect{6 * kCellWidth, 0, 7 * kCellWidth, kTitleHeight};
-}
+Rect Calendar::GetNextRect() const { return Rect{6 * kCellWidth, 0, 7 * kCellWidth, kTitleHeight}; }
 
 Rect Calendar::GetTodayRect() const
 {
@@ -146,15 +131,9 @@ Rect Calendar::GetTodayRect() const
     return Rect{0, size.cy - kTodayHeight, size.cx, size.cy};
 }
 
-CString Calendar::GetTitleText() const
-{
-    return CString::Formatted(L"%d年%d月", m_year, m_month);
-}
+CString Calendar::GetTitleText() const { return CString::Formatted(L"%d年%d月", m_year, m_month); }
 
-CString Calendar::GetTodayText() const
-{
-    return L"今天：" + m_today.Format(L"%Y-%m-%d");
-}
+CString Calendar::GetTodayText() const { return L"今天：" + m_today.Format(L"%Y-%m-%d"); }
 
 void Calendar::PrevMonth()
 {
@@ -176,10 +155,7 @@ bool Calendar::PickDay(const COleDateTime& day)
     return true;
 }
 
-void Calendar::ClickToday()
-{
-    PickDay(m_today);
-}
+void Calendar::ClickToday() { PickDay(m_today); }
 
 void Calendar::OnLButtonDown(Point point)
 {
@@ -203,7 +179,8 @@ void Calendar::Paint(ItemPainter& painter)
 
     std::vector<CString> captions = GetWeekdayCaptions();
     for (int c = 0; c < 7; ++c)
-        CentredText(painter, Rect{c * kCellWidth, kTitleHeight, (c + 1) * kCellWidth, kTitleHeight + kCellHeight}, captions[static_cast<size_t>(c)], kText);
+        CentredText(painter, Rect{c * kCellWidth, kTitleHeight, (c + 1) * kCellWidth, kTitleHeight + kCellHeight},
+                    captions[static_cast<size_t>(c)], kText);
     painter.FillRect(Rect{2, kTitleHeight + kCellHeight - 1, size.cx - 2, kTitleHeight + kCellHeight}, kLine);
 
     COleDateTime first = GetFirstShownDay();

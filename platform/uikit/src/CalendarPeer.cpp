@@ -35,10 +35,7 @@ wxWindow* MakeCalendarWindow(Calendar& calendar, wxWindow* parent)
     return w;
 }
 
-wxWindow* Calendar::BuildPeer(wxWindow* parentPeer)
-{
-    return MakeCalendarWindow(*this, parentPeer);
-}
+wxWindow* Calendar::BuildPeer(wxWindow* parentPeer) { return MakeCalendarWindow(*this, parentPeer); }
 
 void Calendar::SyncPeer()
 {

@@ -14,15 +14,9 @@ namespace uikit {
 
 ChartCtrl::ChartCtrl(int id) : Window(id) {}
 
-ChartCtrl::~ChartCtrl()
-{
-    *m_alive = false;
-}
+ChartCtrl::~ChartCtrl() { *m_alive = false; }
 
-std::unique_ptr<chart::Chart> ChartCtrl::CreateChart()
-{
-    return std::make_unique<chart::Chart>();
-}
+std::unique_ptr<chart::Chart> ChartCtrl::CreateChart() { return std::make_unique<chart::Chart>(); }
 
 chart::Chart& ChartCtrl::GetChart()
 {
@@ -111,7 +105,8 @@ wxWindow* ChartCtrl::BuildPeer(wxWindow* parentPeer)
         if (!*alive) return;
         const wxSize size = panel->GetClientSize();
         if (size.x <= 0 || size.y <= 0) return;
-        dc.DrawBitmap(PaintOnCairoImage(size.x, size.y, [&](cairo_t* cr) { GetChart().Paint(cr, size.x, size.y); }), 0, 0);
+        dc.DrawBitmap(PaintOnCairoImage(size.x, size.y, [&](cairo_t* cr) { GetChart().Paint(cr, size.x, size.y); }), 0,
+                      0);
     });
     panel->Bind(wxEVT_MOTION, [this, alive = m_alive](wxMouseEvent& e) {
         e.Skip();

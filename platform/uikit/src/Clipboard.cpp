@@ -95,7 +95,8 @@ Picture Clipboard::GetPicture()
     Picture picture;
     WithClipboard([&] {
         wxBitmapDataObject data;
-        if (!wxTheClipboard->IsSupported(wxDF_BITMAP) || !wxTheClipboard->GetData(data) || !data.GetBitmap().IsOk()) return false;
+        if (!wxTheClipboard->IsSupported(wxDF_BITMAP) || !wxTheClipboard->GetData(data) || !data.GetBitmap().IsOk())
+            return false;
         picture = FromWxImage(data.GetBitmap().ConvertToImage());
         return true;
     });

@@ -81,7 +81,8 @@ protected:
             const std::vector<Colour>& colours = m_owner.GetPalette();
             for (int i = 0; i < static_cast<int>(colours.size()); ++i) {
                 const Rect r = Local(m_owner.GetPaletteCellRect(i));
-                dc.SetPen(wxPen(ToWx(colours[static_cast<size_t>(i)] == m_owner.GetColour() ? kChosenFrame : kCellFrame)));
+                dc.SetPen(
+                    wxPen(ToWx(colours[static_cast<size_t>(i)] == m_owner.GetColour() ? kChosenFrame : kCellFrame)));
                 dc.SetBrush(wxBrush(ToWx(colours[static_cast<size_t>(i)])));
                 dc.DrawRectangle(r.left, r.top, r.Width(), r.Height());
             }
@@ -98,7 +99,10 @@ protected:
     }
 
 private:
-    Rect Local(const Rect& r) const { return Rect{r.left - m_origin.x, r.top - m_origin.y, r.right - m_origin.x, r.bottom - m_origin.y}; }
+    Rect Local(const Rect& r) const
+    {
+        return Rect{r.left - m_origin.x, r.top - m_origin.y, r.right - m_origin.x, r.bottom - m_origin.y};
+    }
     ColourButton& m_owner;
     Point m_origin;
 };
@@ -217,7 +221,8 @@ void ColourButton::Click()
     // Placed at every opening: the toolkit stretches a top-level window's only child over it.
     const int border = m_popup->GetBorderWidth();
     const Rect other = GetOtherButtonRect();
-    m_popup->cells->MoveWindow(Rect{border, border, size.cx - border, (other.Width() > 0 ? other.top : size.cy - border) - 1}, false);
+    m_popup->cells->MoveWindow(
+        Rect{border, border, size.cx - border, (other.Width() > 0 ? other.top : size.cy - border) - 1}, false);
     if (m_popup->other) m_popup->other->MoveWindow(other, false);
     const Rect button = GetWindowRect();
     m_popup->MoveWindow(Rect{button.left, button.bottom, button.left + size.cx, button.bottom + size.cy}, false);

@@ -8,12 +8,12 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/odcombo.h>
-#include <wx/vlbox.h>
+#include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
-#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/vlbox.h>
 
 #include "DcPainter.h"
 #include "EditText.h"
@@ -23,10 +23,7 @@
 
 namespace uikit {
 
-StaticText::StaticText(int id, const CString& text) : Window(id)
-{
-    m_text = text;
-}
+StaticText::StaticText(int id, const CString& text) : Window(id) { m_text = text; }
 
 wxWindow* StaticText::BuildPeer(wxWindow* parentPeer)
 {
@@ -67,10 +64,7 @@ void StaticPicture::SyncPeer()
     if (m_placed) ApplyLook();
 }
 
-Button::Button(int id, const CString& text) : Window(id)
-{
-    m_text = text;
-}
+Button::Button(int id, const CString& text) : Window(id) { m_text = text; }
 
 void Button::Click()
 {
@@ -108,10 +102,7 @@ void CheckBox::Click()
     OnCommand(m_id);
 }
 
-GroupBox::GroupBox(int id, const CString& caption) : Window(id)
-{
-    m_text = caption;
-}
+GroupBox::GroupBox(int id, const CString& caption) : Window(id) { m_text = caption; }
 
 void GroupBox::SetPaintHook(PaintHook hook)
 {
@@ -139,16 +130,19 @@ void GroupBox::DrawFrame(ItemPainter& painter, const Rect& client, const Rect& c
 void GroupBox::Draw(ItemPainter& painter, const Rect& client) const
 {
     if (m_hook) return m_hook(painter, client);
-    const Rect caption = m_text.IsEmpty() ? Rect{} : GetCaptionRect(Size{client.Width(), client.Height()}, painter.GetTextWidth(m_text));
+    const Rect caption =
+        m_text.IsEmpty() ? Rect{} : GetCaptionRect(Size{client.Width(), client.Height()}, painter.GetTextWidth(m_text));
     DrawFrame(painter, client, caption);
     if (!m_text.IsEmpty())
-        painter.DrawText(Rect{caption.left + 2, caption.top, caption.right, caption.bottom}, m_text, painter.GetTextColour(), false);
+        painter.DrawText(Rect{caption.left + 2, caption.top, caption.right, caption.bottom}, m_text,
+                         painter.GetTextColour(), false);
 }
 
 std::vector<PaintOp> GroupBox::Paint(Size client) const
 {
     const Rect area{0, 0, client.cx, client.cy};
-    RecordingPainter painter(GetCaptionRect(client, PlainTextWidth(m_text)), Rgb(240, 240, 240), Rgb(0, 0, 0), PlainTextWidth);
+    RecordingPainter painter(GetCaptionRect(client, PlainTextWidth(m_text)), Rgb(240, 240, 240), Rgb(0, 0, 0),
+                             PlainTextWidth);
     Draw(painter, area);
     return painter.GetOps();
 }
@@ -167,7 +161,8 @@ wxWindow* GroupBox::BuildPeer(wxWindow* parentPeer)
         const wxSize size = w->GetClientSize();
         const Rect client{0, 0, size.x, size.y};
         const Colour back = Rgb(ground.Red(), ground.Green(), ground.Blue());
-        DcPainter painter(dc, GetCaptionRect(Size{size.x, size.y}, dc.GetTextExtent(ToWx(m_text)).x), back, Rgb(0, 0, 0));
+        DcPainter painter(dc, GetCaptionRect(Size{size.x, size.y}, dc.GetTextExtent(ToWx(m_text)).x), back,
+                          Rgb(0, 0, 0));
         Draw(painter, client);
     });
     return w;
@@ -241,7 +236,9 @@ void CheckBox::SyncPeer()
     }
     auto* w = static_cast<wxCheckBox*>(GetPeer());
     w->SetLabel(ToWx(m_text));
-    w->Set3StateValue(m_check == 1 ? wxCHK_CHECKED : m_check == 2 && m_threeState ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED);
+    w->Set3StateValue(m_check == 1                   ? wxCHK_CHECKED
+                      : m_check == 2 && m_threeState ? wxCHK_UNDETERMINED
+                                                     : wxCHK_UNCHECKED);
 }
 
 RadioButton::RadioButton(int id, const CString& text, bool groupStart) : CheckBox(id, text), m_groupStart(groupStart) {}
@@ -315,10 +312,7 @@ void Edit::SetCueText(const CString& text, Colour colour)
     if (auto* w = static_cast<wxTextCtrl*>(GetPeer())) w->SetHint(ToWx(m_cue));
 }
 
-bool Edit::IsCueShown() const
-{
-    return !m_cue.IsEmpty() && m_text.IsEmpty() && GetFocus() != this;
-}
+bool Edit::IsCueShown() const { return !m_cue.IsEmpty() && m_text.IsEmpty() && GetFocus() != this; }
 
 CString Edit::GetShownText() const
 {
@@ -330,8 +324,9 @@ CString Edit::GetShownText() const
 wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
 {
     bool newLines = m_multiLine && m_wantReturn;
-    long style = (m_multiLine ? wxTE_MULTILINE : 0) | (m_password ? wxTE_PASSWORD : 0) | (m_readOnly ? wxTE_READONLY : 0) |
-                 (newLines ? 0 : wxTE_PROCESS_ENTER) | (m_multiLine ? (m_wordWrap ? wxTE_WORDWRAP : wxTE_DONTWRAP) : 0);
+    long style = (m_multiLine ? wxTE_MULTILINE : 0) | (m_password ? wxTE_PASSWORD : 0) |
+                 (m_readOnly ? wxTE_READONLY : 0) | (newLines ? 0 : wxTE_PROCESS_ENTER) |
+                 (m_multiLine ? (m_wordWrap ? wxTE_WORDWRAP : wxTE_DONTWRAP) : 0);
     auto* w = new wxTextCtrl(parentPeer, wxID_ANY, ToWx(ToPeerText(m_text)), wxDefaultPosition, wxDefaultSize, style);
     w->SetFont(KitFont());
     if (!m_contextMenu) w->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
@@ -365,10 +360,7 @@ void Edit::SyncPeer()
 
 ComboBox::ComboBox(int id, bool editable) : Window(id), m_editable(editable) {}
 
-int ComboBox::AddString(const CString& text)
-{
-    return InsertString(GetCount(), text);
-}
+int ComboBox::AddString(const CString& text) { return InsertString(GetCount(), text); }
 
 int ComboBox::InsertString(int index, const CString& text)
 {
@@ -651,13 +643,15 @@ void ProgressBar::StepIt(int step)
 // over the bar's background): the theme's gauge ignores a background colour.
 wxWindow* ProgressBar::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(100, 16), wxBORDER_SIMPLE | wxFULL_REPAINT_ON_RESIZE);
+    auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(100, 16),
+                           wxBORDER_SIMPLE | wxFULL_REPAINT_ON_RESIZE);
     w->SetBackgroundStyle(wxBG_STYLE_PAINT);
     w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
         wxPaintDC dc(w);
         wxSize size = w->GetClientSize();
         dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(m_bkColour == CLR_DEFAULT ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : ToWx(m_bkColour)));
+        dc.SetBrush(
+            wxBrush(m_bkColour == CLR_DEFAULT ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : ToWx(m_bkColour)));
         dc.DrawRectangle(0, 0, size.x, size.y);
         long long span = static_cast<long long>(m_upper) - m_lower;
         long long done = std::clamp(static_cast<long long>(m_pos) - m_lower, 0LL, std::max(span, 0LL));
@@ -668,9 +662,6 @@ wxWindow* ProgressBar::BuildPeer(wxWindow* parentPeer)
     return w;
 }
 
-void ProgressBar::SyncPeer()
-{
-    GetPeer()->Refresh();
-}
+void ProgressBar::SyncPeer() { GetPeer()->Refresh(); }
 
 }  // namespace uikit

@@ -101,10 +101,7 @@ CString DateTimeCtrl::GetShownText(const COleDateTime& value) const
     return shown;
 }
 
-std::unique_ptr<Calendar> DateTimeCtrl::CreateCalendar()
-{
-    return std::make_unique<Calendar>();
-}
+std::unique_ptr<Calendar> DateTimeCtrl::CreateCalendar() { return std::make_unique<Calendar>(); }
 
 void DateTimeCtrl::SetTime(const COleDateTime& time)
 {
@@ -140,10 +137,7 @@ CString DateTimeCtrl::FormatTime(const COleDateTime& time) const
     return out;
 }
 
-CString DateTimeCtrl::GetDisplayText() const
-{
-    return FormatTime(m_time);
-}
+CString DateTimeCtrl::GetDisplayText() const { return FormatTime(m_time); }
 
 bool DateTimeCtrl::ParseDisplayText(const CString& text, COleDateTime& value) const
 {
@@ -185,7 +179,10 @@ bool DateTimeCtrl::ParseDisplayText(const CString& text, COleDateTime& value) co
         case Field::Month: month = n; break;
         case Field::Day: day = n; break;
         case Field::Hour24: hour = n; break;
-        case Field::Hour12: hour = n % 12; twelve = true; break;
+        case Field::Hour12:
+            hour = n % 12;
+            twelve = true;
+            break;
         case Field::Minute: minute = n; break;
         case Field::Second: second = n; break;
         default: break;
@@ -240,7 +237,9 @@ void DateTimeCtrl::PickDate(int year, int month, int day)
     if (!m_enabled) return;
     COleDateTime value;
     bool timed = m_time.GetStatus() == COleDateTime::valid;
-    if (value.SetDateTime(year, month, day, timed ? m_time.GetHour() : 0, timed ? m_time.GetMinute() : 0, timed ? m_time.GetSecond() : 0) != 0) return;
+    if (value.SetDateTime(year, month, day, timed ? m_time.GetHour() : 0, timed ? m_time.GetMinute() : 0,
+                          timed ? m_time.GetSecond() : 0) != 0)
+        return;
     if (!IsInRange(value)) return;
     Change(value);
 }
@@ -255,7 +254,10 @@ void DateTimeCtrl::CloseUp()
 // On screen: a text box showing the display text (Enter or leaving it reads what was typed) and a
 // button that drops a calendar down.
 struct DateTimePeerAccess {
-    static wxTextCtrl* Text(const DateTimeCtrl& ctrl) { return ctrl.GetPeer() ? static_cast<wxTextCtrl*>(ctrl.GetPeer()->FindWindow(1)) : nullptr; }
+    static wxTextCtrl* Text(const DateTimeCtrl& ctrl)
+    {
+        return ctrl.GetPeer() ? static_cast<wxTextCtrl*>(ctrl.GetPeer()->FindWindow(1)) : nullptr;
+    }
 };
 
 wxWindow* DateTimeCtrl::BuildPeer(wxWindow* parentPeer)
@@ -263,7 +265,8 @@ wxWindow* DateTimeCtrl::BuildPeer(wxWindow* parentPeer)
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
     panel->SetFont(KitFont());
     auto* text = new wxTextCtrl(panel, 1, ToWx(GetShownText()), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    auto* drop = new wxButton(panel, 2, wxString::FromUTF8("\xE2\x96\xBC"), wxDefaultPosition, wxSize(24, -1), wxBU_EXACTFIT);
+    auto* drop =
+        new wxButton(panel, 2, wxString::FromUTF8("\xE2\x96\xBC"), wxDefaultPosition, wxSize(24, -1), wxBU_EXACTFIT);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(text, 1, wxEXPAND);
     sizer->Add(drop, 0, wxEXPAND);

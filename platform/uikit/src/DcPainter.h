@@ -13,7 +13,9 @@ namespace uikit {
 // Draws the after-paint hook's steps on the control.
 class DcPainter : public ItemPainter {
 public:
-    DcPainter(wxDC& dc, Rect text, Colour background, Colour fore) : m_dc(dc), m_text(text), m_background(background), m_fore(fore) {}
+    DcPainter(wxDC& dc, Rect text, Colour background, Colour fore)
+        : m_dc(dc), m_text(text), m_background(background), m_fore(fore)
+    {}
     Rect GetTextRect() const override { return m_text; }
     void SetTextRect(Rect text) { m_text = text; }
     Colour GetBackground() const override { return m_background; }
@@ -36,7 +38,8 @@ public:
             label = shown;
         }
         m_dc.SetTextForeground(ToWx(colour));
-        m_dc.DrawLabel(label, wxRect(rect.left, rect.top, rect.Width(), rect.Height()), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
+        m_dc.DrawLabel(label, wxRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                       wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
     }
     void SetClip(const Rect& rect) override
     {

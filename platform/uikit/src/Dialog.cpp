@@ -11,9 +11,9 @@
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
 #include "PictureWx.h"
@@ -26,10 +26,7 @@
 
 namespace uikit {
 
-bool SwallowEnterAndEscape(unsigned vk)
-{
-    return vk == VK_RETURN || vk == VK_ESCAPE;
-}
+bool SwallowEnterAndEscape(unsigned vk) { return vk == VK_RETURN || vk == VK_ESCAPE; }
 
 namespace {
 
@@ -111,10 +108,7 @@ bool Dialog::PressKey(unsigned vk)
     return false;
 }
 
-Dialog::Dialog(int templateId, const CString& title) : Window(templateId), m_templateId(templateId)
-{
-    m_text = title;
-}
+Dialog::Dialog(int templateId, const CString& title) : Window(templateId), m_templateId(templateId) { m_text = title; }
 
 Dialog::~Dialog() = default;
 
@@ -245,10 +239,11 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     m_framed = false;
     // A popup draws its own frame: the window manager puts none around it (a border style would have it
     // draw its own edge inside the popup's).
-    auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
-                             !m_caption ? (m_popupFrame ? wxBORDER_NONE : wxBORDER_STATIC)
-                                        : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
-                                              (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0));
+    auto* dlg =
+        new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
+                     !m_caption ? (m_popupFrame ? wxBORDER_NONE : wxBORDER_STATIC)
+                                : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
+                                      (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0));
     dlg->SetFont(KitFont());
     // The design's size is the client area's: the window manager's frame comes on top of it.
     if (m_size.cx > 0 && m_size.cy > 0) dlg->SetClientSize(m_size.cx, m_size.cy);
@@ -281,7 +276,8 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         }
         // A tree's or a list's label editor takes both keys itself (they end or cancel the edit).
         if (wxWindow* focus = wxWindow::FindFocus(); focus && focus->GetParent() &&
-            (dynamic_cast<wxTreeCtrl*>(focus->GetParent()) || dynamic_cast<wxListCtrl*>(focus->GetParent()->GetParent()))) {
+                                                     (dynamic_cast<wxTreeCtrl*>(focus->GetParent()) ||
+                                                      dynamic_cast<wxListCtrl*>(focus->GetParent()->GetParent()))) {
             e.Skip();
             return;
         }
@@ -352,7 +348,8 @@ void Dialog::FirstLayout()
     }
     for (auto& r : rows) column->Add(r.second, 0, wxEXPAND | wxALL, 4);
     for (const auto& slot : m_layout) {
-        if (slot.control->GetPeer()) rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+        if (slot.control->GetPeer())
+            rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     }
     d->SetSizer(column);
     // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
@@ -395,10 +392,7 @@ void Dialog::FitToContents()
     d->Layout();
 }
 
-bool Dialog::HoldsFixedSize() const
-{
-    return GetPeer() && !m_resizable && m_caption && m_framed;
-}
+bool Dialog::HoldsFixedSize() const { return GetPeer() && !m_resizable && m_caption && m_framed; }
 
 void Dialog::HoldFixedSize()
 {

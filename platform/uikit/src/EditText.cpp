@@ -34,7 +34,9 @@ long ToPeerPos(const CString& text, int pos)
 {
     long shown = 0;
     for (int i = 0; i < pos && i < static_cast<int>(text.size()); ++i) {
-        if (text[static_cast<size_t>(i)] == L'\r' && i + 1 < static_cast<int>(text.size()) && text[static_cast<size_t>(i) + 1] == L'\n') continue;
+        if (text[static_cast<size_t>(i)] == L'\r' && i + 1 < static_cast<int>(text.size()) &&
+            text[static_cast<size_t>(i) + 1] == L'\n')
+            continue;
         ++shown;
     }
     return shown;
@@ -43,7 +45,8 @@ long ToPeerPos(const CString& text, int pos)
 int FromPeerPos(const CString& shown, long pos)
 {
     int text = 0;
-    for (long i = 0; i < pos && i < static_cast<long>(shown.size()); ++i) text += shown[static_cast<size_t>(i)] == L'\n' ? 2 : 1;
+    for (long i = 0; i < pos && i < static_cast<long>(shown.size()); ++i)
+        text += shown[static_cast<size_t>(i)] == L'\n' ? 2 : 1;
     return text;
 }
 
@@ -70,10 +73,7 @@ void Edit::PressReturn()
     }
 }
 
-void Edit::SetWordWrap(bool wrap)
-{
-    m_wordWrap = wrap;
-}
+void Edit::SetWordWrap(bool wrap) { m_wordWrap = wrap; }
 
 int Edit::GetLineCount() const
 {

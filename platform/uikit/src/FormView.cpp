@@ -8,8 +8,8 @@
 
 #include "CairoWx.h"
 #include "ScrollWin.h"
-#include "uikit/Dialog.h"
 #include "UiState.h"
+#include "uikit/Dialog.h"
 
 namespace uikit {
 
@@ -53,10 +53,7 @@ void FormView::EraseBackground(cairo_t* cr, Size size)
     cairo_fill(cr);
 }
 
-bool FormView::OnEraseBackground(cairo_t*, Size)
-{
-    return false;
-}
+bool FormView::OnEraseBackground(cairo_t*, Size) { return false; }
 
 wxWindow* FormView::BuildPeer(wxWindow* parentPeer)
 {
@@ -66,7 +63,11 @@ wxWindow* FormView::BuildPeer(wxWindow* parentPeer)
         wxPaintDC dc(w);
         wxSize size = w->GetClientSize();
         if (size.x <= 0 || size.y <= 0) return;
-        dc.DrawBitmap(PaintOnCairoImage(size.x, size.y, [&](cairo_t* cr) { EraseBackground(cr, Size{size.x, size.y}); }), 0, 0);
+        dc.DrawBitmap(PaintOnCairoImage(size.x, size.y,
+                                        [&](cairo_t* cr) {
+                                            EraseBackground(cr, Size{size.x, size.y});
+                                        }),
+                      0, 0);
     });
     // Every way the view scrolls (bars, keys, the wheel) ends in the position the paint reads.
     auto follow = [this, w] {

@@ -7,12 +7,13 @@
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/evtloop.h>
-#include <wx/aui/dockart.h>
 #include <wx/frame.h>
-#include <wx/toplevel.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
+
+#include <wx/aui/dockart.h>  // after framemanager.h, which declares wxAuiPaneInfo
 
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -161,10 +162,7 @@ struct Frame::Impl {
     ~Impl() { aui.UnInit(); }
 };
 
-Frame::Frame(const CString& title) : Window(0)
-{
-    m_text = title;
-}
+Frame::Frame(const CString& title) : Window(0) { m_text = title; }
 
 Frame::~Frame()
 {
@@ -317,8 +315,15 @@ void Frame::PlaceAll()
         wxWindow* w = m_topBars[i]->GetPeer();
         if (w && !placed(w)) {
             wxAuiPaneInfo info;
-            info.Name(wxString::Format("bar%d", row)).Layer(10).CaptionVisible(false).Floatable(false).Movable(false)
-                .Gripper(false).PaneBorder(false).MinSize(w->GetBestSize()).BestSize(w->GetBestSize());
+            info.Name(wxString::Format("bar%d", row))
+                .Layer(10)
+                .CaptionVisible(false)
+                .Floatable(false)
+                .Movable(false)
+                .Gripper(false)
+                .PaneBorder(false)
+                .MinSize(w->GetBestSize())
+                .BestSize(w->GetBestSize());
             switch (m_barSides[i]) {
             case DockSide::Top: info.Top().Row(row); break;
             case DockSide::Left: info.Left().Position(row); break;
@@ -405,10 +410,7 @@ Frame::Pane* Frame::FindPane(const Window* pane)
     return nullptr;
 }
 
-const Frame::Pane* Frame::FindPane(const Window* pane) const
-{
-    return const_cast<Frame*>(this)->FindPane(pane);
-}
+const Frame::Pane* Frame::FindPane(const Window* pane) const { return const_cast<Frame*>(this)->FindPane(pane); }
 
 void Frame::SetPaneWidth(Window* pane, int width)
 {
@@ -439,7 +441,9 @@ int Frame::DockWidth(Window* pane) const
     const int at = perspective.Find(key);
     if (at == wxNOT_FOUND) return 0;
     long width = 0;
-    return perspective.Mid(static_cast<size_t>(at) + key.length()).BeforeFirst('|').ToLong(&width) ? static_cast<int>(width) : 0;
+    return perspective.Mid(static_cast<size_t>(at) + key.length()).BeforeFirst('|').ToLong(&width)
+               ? static_cast<int>(width)
+               : 0;
 }
 
 void Frame::SetPaneHeight(Window* pane, int height)
@@ -571,7 +575,8 @@ void Frame::ApplyPaneWidth(Pane& pane)
     if (!info.IsOk()) return;
     // Below the drag limit only while code holds it there (a collapsed pane). A collapsed pane has no
     // caption or border: its caption buttons would keep it some 18 pixels wide.
-    info.MinSize(std::min(pane.width, std::max(pane.dragLimit, 1)), kNoPaneMinHeight).BestSize(pane.width, pane.best.cy);
+    info.MinSize(std::min(pane.width, std::max(pane.dragLimit, 1)), kNoPaneMinHeight)
+        .BestSize(pane.width, pane.best.cy);
     const bool collapsed = pane.width < std::max(pane.dragLimit, kMinCaptionedPaneWidth);
     info.CaptionVisible(!collapsed).PaneBorder(!collapsed);
     // The edge shows nothing of what the pane holds: its controls would stand outside it (and the toolkit's
@@ -696,10 +701,7 @@ void Frame::BeginModal()
     UpdateCommandUI();
 }
 
-void Frame::FinishModal()
-{
-    m_modalRunning = false;
-}
+void Frame::FinishModal() { m_modalRunning = false; }
 
 void Frame::UpdateCommandUI()
 {

@@ -15,10 +15,7 @@ constexpr Colour kChartLine = Rgb(220, 220, 220);
 constexpr Colour kChartHeaderText = Rgb(0, 0, 0);
 constexpr Colour kGroupBar = Rgb(40, 40, 40);
 
-double DayFloor(double days)
-{
-    return std::floor(days);
-}
+double DayFloor(double days) { return std::floor(days); }
 
 }  // namespace
 
@@ -61,10 +58,12 @@ void GanttGridItem::OnDrawValue(ItemPainter& painter, Rect rect)
             painter.SetClip(Rect{rect.left, rect.top, rect.right, rect.bottom});
         }
     }
-    if (shown->m_back != CLR_DEFAULT) painter.FillRect(Rect{rect.left, rect.top, rect.right, rect.bottom}, shown->m_back);
+    if (shown->m_back != CLR_DEFAULT)
+        painter.FillRect(Rect{rect.left, rect.top, rect.right, rect.bottom}, shown->m_back);
     CString text = shown->GetLabel();
     if (text.empty()) return;
-    Colour colour = shown->m_text != CLR_DEFAULT ? shown->m_text : (IsEnabled() ? painter.GetTextColour() : Rgb(128, 128, 128));
+    Colour colour =
+        shown->m_text != CLR_DEFAULT ? shown->m_text : (IsEnabled() ? painter.GetTextColour() : Rgb(128, 128, 128));
     DrawLabel(painter, at, text, colour);
 }
 
@@ -81,10 +80,7 @@ GanttGrid::GanttGrid(int id) : GridCtrl(id)
     SetDefaultItemFactory([] { return std::make_unique<GanttGridItem>(); });
 }
 
-std::unique_ptr<GridItem> GanttGrid::CreateItem(int row, int column)
-{
-    return GridCtrl::CreateItem(row, column);
-}
+std::unique_ptr<GridItem> GanttGrid::CreateItem(int row, int column) { return GridCtrl::CreateItem(row, column); }
 
 GanttGridItem* GanttGrid::GetCell(int row, int column) const
 {
@@ -156,10 +152,7 @@ void GanttChart::SetTimeDelta(double days)
     if (days > 0) m_delta = days;
 }
 
-double GanttChart::GetPixelsPerDay() const
-{
-    return ScaleSteps()[static_cast<size_t>(m_scale)];
-}
+double GanttChart::GetPixelsPerDay() const { return ScaleSteps()[static_cast<size_t>(m_scale)]; }
 
 void GanttChart::SetScaleIndex(int index)
 {
@@ -238,10 +231,7 @@ void GanttChart::SetScrollY(int y)
     Invalidate();
 }
 
-int GanttChart::GetScrollMaxY() const
-{
-    return GetItemCount() * GetRowHeight();
-}
+int GanttChart::GetScrollMaxY() const { return GetItemCount() * GetRowHeight(); }
 
 void GanttChart::SetCurrentTime(const COleDateTime& time)
 {
@@ -267,10 +257,7 @@ std::pair<COleDateTime, COleDateTime> GanttChart::GetVisibleRange() const
     return {COleDateTime(left), COleDateTime(left + GetChartArea().Width() / ppd)};
 }
 
-void GanttChart::ScrollHorzLines(int lines)
-{
-    SetScrollX(m_scrollX + lines * kHorzLineStep);
-}
+void GanttChart::ScrollHorzLines(int lines) { SetScrollX(m_scrollX + lines * kHorzLineStep); }
 
 void GanttChart::SelectItem(int index)
 {
@@ -292,15 +279,9 @@ void GanttChart::SetClientSize(Size size)
     SetScrollX(m_scrollX);
 }
 
-int GanttChart::GetRowHeight() const
-{
-    return m_owner ? m_owner->GetGrid().GetRowHeight() : 20;
-}
+int GanttChart::GetRowHeight() const { return m_owner ? m_owner->GetGrid().GetRowHeight() : 20; }
 
-int GanttChart::GetHeaderHeight() const
-{
-    return m_owner ? m_owner->GetGrid().GetHeaderHeight() : 20;
-}
+int GanttChart::GetHeaderHeight() const { return m_owner ? m_owner->GetGrid().GetHeaderHeight() : 20; }
 
 Rect GanttChart::GetChartArea() const
 {
@@ -329,14 +310,12 @@ Rect GanttChart::GetBarRect(int index) const
 std::vector<GanttRowLayout> GanttChart::GetVisibleRows() const
 {
     std::vector<GanttRowLayout> rows;
-    for (int i = GetFirstVisibleItem(); i <= GetLastVisibleItem(); ++i) rows.push_back({i, GetRowRect(i), GetBarRect(i)});
+    for (int i = GetFirstVisibleItem(); i <= GetLastVisibleItem(); ++i)
+        rows.push_back({i, GetRowRect(i), GetBarRect(i)});
     return rows;
 }
 
-int GanttChart::GetFirstVisibleItem() const
-{
-    return GetScrollY() / std::max(1, GetRowHeight());
-}
+int GanttChart::GetFirstVisibleItem() const { return GetScrollY() / std::max(1, GetRowHeight()); }
 
 int GanttChart::GetLastVisibleItem() const
 {
@@ -369,10 +348,7 @@ void GanttChart::OnLButtonDown(Point point)
     OnClickItem(index, GetBarRect(index));
 }
 
-bool GanttChart::OnClickItem(int index, Rect bar)
-{
-    return m_onClick ? m_onClick(index, bar) : false;
-}
+bool GanttChart::OnClickItem(int index, Rect bar) { return m_onClick ? m_onClick(index, bar) : false; }
 
 void GanttChart::OnMouseWheel(int delta, unsigned keys)
 {
@@ -416,10 +392,7 @@ void GanttChart::ItemsChanged()
     m_end = COleDateTime(DayFloor(high) + 2);
 }
 
-int GanttChart::GetTextWidth(const CString& text) const
-{
-    return m_measure(text);
-}
+int GanttChart::GetTextWidth(const CString& text) const { return m_measure(text); }
 
 void GanttChart::Paint(ItemPainter& painter)
 {
@@ -427,10 +400,7 @@ void GanttChart::Paint(ItemPainter& painter)
     if (m_paintHook) m_paintHook(painter);
 }
 
-void GanttChart::DoPaint(ItemPainter& painter)
-{
-    PaintOwn(painter);
-}
+void GanttChart::DoPaint(ItemPainter& painter) { PaintOwn(painter); }
 
 void GanttChart::PaintOwn(ItemPainter& painter)
 {
@@ -454,7 +424,8 @@ void GanttChart::PaintOwn(ItemPainter& painter)
         if (d.GetDay() == 1 || day == first) {
             if (d.GetDay() == 1) painter.FillRect(Rect{x, 0, x + 1, header}, kChartLine);
             // The month's label stays inside the month (the first one may start off the view).
-            COleDateTime nextMonth(d.GetMonth() == 12 ? d.GetYear() + 1 : d.GetYear(), d.GetMonth() == 12 ? 1 : d.GetMonth() + 1, 1, 0, 0, 0);
+            COleDateTime nextMonth(d.GetMonth() == 12 ? d.GetYear() + 1 : d.GetYear(),
+                                   d.GetMonth() == 12 ? 1 : d.GetMonth() + 1, 1, 0, 0, 0);
             Rect clip{std::max(x, 0), 0, std::min(m_client.cx, TimeToX(nextMonth)), half};
             if (clip.Width() > 0) {
                 painter.SetClip(clip);
@@ -465,7 +436,8 @@ void GanttChart::PaintOwn(ItemPainter& painter)
         if (dayLabels) {
             painter.FillRect(Rect{x, half, x + 1, header}, kChartLine);
             painter.SetClip(Rect{x, half, next, header});
-            painter.DrawText(Rect{x + 2, half, next, header}, CString::Formatted(L"%d", d.GetDay()), kChartHeaderText, false);
+            painter.DrawText(Rect{x + 2, half, next, header}, CString::Formatted(L"%d", d.GetDay()), kChartHeaderText,
+                             false);
             painter.ClearClip();
         }
     }
@@ -544,8 +516,12 @@ void GanttChart::DrawBarLabels(ItemPainter& painter, int first, int last)
         ClipToChartArea(label, horizontal, vertical);
         if (!horizontal || !vertical) continue;
         // The whole line placed in what is left.
-        const int left = horizontal == 2 ? label.right - width : horizontal == 3 ? label.left : label.left + (label.Width() - width) / 2;
-        const int top = vertical == 4 ? label.bottom - height : vertical == 5 ? label.top : label.top + (label.Height() - height) / 2;
+        const int left = horizontal == 2   ? label.right - width
+                         : horizontal == 3 ? label.left
+                                           : label.left + (label.Width() - width) / 2;
+        const int top = vertical == 4   ? label.bottom - height
+                        : vertical == 5 ? label.top
+                                        : label.top + (label.Height() - height) / 2;
         painter.SetClip(label);
         painter.DrawText(Rect{left, top, left + width, top + height}, text, painter.GetTextColour(), false);
         painter.ClearClip();
@@ -571,15 +547,9 @@ GanttCtrl::~GanttCtrl()
     m_grid.reset();
 }
 
-std::unique_ptr<GanttGrid> GanttCtrl::CreateGrid()
-{
-    return std::make_unique<GanttGrid>(1);
-}
+std::unique_ptr<GanttGrid> GanttCtrl::CreateGrid() { return std::make_unique<GanttGrid>(1); }
 
-std::unique_ptr<GanttChart> GanttCtrl::CreateChart()
-{
-    return std::make_unique<GanttChart>(2);
-}
+std::unique_ptr<GanttChart> GanttCtrl::CreateChart() { return std::make_unique<GanttChart>(2); }
 
 void GanttCtrl::EnsureParts()
 {
@@ -645,7 +615,8 @@ void GanttCtrl::Invalidate()
 bool GanttCtrl::IsGroupRow(int index)
 {
     GanttChart& chart = GetChart();
-    return index >= 0 && index + 1 < chart.GetItemCount() && chart.GetItem(index + 1).level > chart.GetItem(index).level;
+    return index >= 0 && index + 1 < chart.GetItemCount() &&
+           chart.GetItem(index + 1).level > chart.GetItem(index).level;
 }
 
 std::vector<int> GanttCtrl::GetChildRows(int index)

@@ -30,7 +30,7 @@ struct GanttPeerAccess {
 wxWindow* GanttChart::BuildPeer(wxWindow* parentPeer)
 {
     auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy),
-        wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE);
+                           wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE);
     w->SetBackgroundStyle(wxBG_STYLE_PAINT);
     w->SetFont(KitFont());
     m_measure = [w](const CString& text) {
@@ -94,7 +94,8 @@ void GanttChart::Invalidate()
 wxWindow* GanttCtrl::BuildPeer(wxWindow* parentPeer)
 {
     EnsureParts();
-    auto* splitter = new wxSplitterWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy), wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    auto* splitter = new wxSplitterWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy),
+                                          wxSP_LIVE_UPDATE | wxSP_3DSASH);
     // The size at creation is only a first size: kept as the control's minimum (as the toolkit does),
     // the panel or pane holding the Gantt would ask at least that much room for it.
     splitter->SetMinSize(wxDefaultSize);
@@ -125,8 +126,7 @@ void GanttCtrl::SyncPeer()
         m_grid->GetPeer()->SetMinSize(wxDefaultSize);
         m_chart->GetPeer()->SetMinSize(wxDefaultSize);
         splitter->SplitVertically(m_grid->GetPeer(), m_chart->GetPeer(), m_gridWidth);
-    }
-    else if (splitter->GetSashPosition() != m_gridWidth) splitter->SetSashPosition(m_gridWidth);
+    } else if (splitter->GetSashPosition() != m_gridWidth) splitter->SetSashPosition(m_gridWidth);
     splitter->SetMinimumPaneSize(m_minPane);
 }
 

@@ -92,10 +92,7 @@ bool GridItem::OnCreate(int row, int column)
     return true;
 }
 
-GridCtrl* GridItem::GetOwnerList() const
-{
-    return m_row ? m_row->GetOwnerList() : nullptr;
-}
+GridCtrl* GridItem::GetOwnerList() const { return m_row ? m_row->GetOwnerList() : nullptr; }
 
 void GridItem::SetValue(GridValue value, bool redraw)
 {
@@ -423,7 +420,8 @@ void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
     int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
     int top = rect.top + (rect.Height() - lineHeight * static_cast<int>(lines.size())) / 2;
     for (const CString& line : lines) {
-        Rect at{AlignedTextLeft(inner, painter.GetTextWidth(line), col.headerAlign), top, inner.right, top + lineHeight};
+        Rect at{AlignedTextLeft(inner, painter.GetTextWidth(line), col.headerAlign), top, inner.right,
+                top + lineHeight};
         at.left = std::max(at.left, inner.left);
         painter.DrawText(at, line, painter.GetTextColour(), false);
         top += lineHeight;
@@ -534,13 +532,10 @@ void GridCtrl::DeleteAllColumns()
     SetScrollX(m_scrollX);  // the columns may no longer reach so far
 }
 
-int GridCtrl::GetColumnCount() const
-{
-    return static_cast<int>(m_columns->Columns().size());
-}
+int GridCtrl::GetColumnCount() const { return static_cast<int>(m_columns->Columns().size()); }
 
-#define KVX_GRID_COLUMN(column, fallback)                                                              \
-    if ((column) < 0 || (column) >= GetColumnCount()) return fallback;                                 \
+#define KVX_GRID_COLUMN(column, fallback)                              \
+    if ((column) < 0 || (column) >= GetColumnCount()) return fallback; \
     auto& col = m_columns->Columns()[static_cast<size_t>(column)]
 
 CString GridCtrl::GetColumnName(int column) const
@@ -630,10 +625,7 @@ void GridCtrl::SetHeaderMultiLine(int column, bool multiLine)
 
 #undef KVX_GRID_COLUMN
 
-void GridCtrl::SetColumnItemFactory(int column, ItemFactory factory)
-{
-    m_columnItems[column] = std::move(factory);
-}
+void GridCtrl::SetColumnItemFactory(int column, ItemFactory factory) { m_columnItems[column] = std::move(factory); }
 
 void GridCtrl::SetColumnsInfo(std::unique_ptr<GridColumnsInfo> info)
 {
@@ -660,10 +652,7 @@ void GridCtrl::EnableRowHeader(bool enable, unsigned flags, int width)
     Invalidate();
 }
 
-int GridCtrl::GetHeaderHeight() const
-{
-    return m_rowHeight * m_columns->GetHeaderLineCount();
-}
+int GridCtrl::GetHeaderHeight() const { return m_rowHeight * m_columns->GetHeaderLineCount(); }
 
 void GridCtrl::DragHeaderDivider(int column, int dx)
 {
@@ -762,7 +751,9 @@ bool GridCtrl::SetColumnOrder(const std::vector<int>& order)
 
 int GridCtrl::DropPositionAt(Point point) const
 {
-    if (!m_header || point.y < 0 || point.y >= GetHeaderHeight() || point.x < GetRowHeaderWidth() || point.x >= m_client.cx) return -1;
+    if (!m_header || point.y < 0 || point.y >= GetHeaderHeight() || point.x < GetRowHeaderWidth() ||
+        point.x >= m_client.cx)
+        return -1;
     const auto& order = m_columns->m_order;
     int from = GetColumnPosition(m_dragColumn);
     int last = -1;
@@ -902,10 +893,7 @@ int GridCtrl::LineCount() const
     return static_cast<int>(m_lineRows.size());
 }
 
-int GridCtrl::GetShownRowCount() const
-{
-    return LineCount();
-}
+int GridCtrl::GetShownRowCount() const { return LineCount(); }
 
 int GridCtrl::GetRowOfLine(int line) const
 {
@@ -948,10 +936,7 @@ void GridCtrl::SetRowHeight()
     m_printButtonWidth = m_printRowHeight;
 }
 
-std::unique_ptr<GridRow> GridCtrl::CreateRow()
-{
-    return std::make_unique<GridRow>();
-}
+std::unique_ptr<GridRow> GridCtrl::CreateRow() { return std::make_unique<GridRow>(); }
 
 std::unique_ptr<GridItem> GridCtrl::CreateItem(int row, int column)
 {
@@ -1278,7 +1263,8 @@ bool GridCtrl::SaveState(const CString& name) const
     bool ok = os::registry::SetDword(key, L"ColumnCount", static_cast<uint32_t>(GetColumnCount()));
     for (int c = 0; c < GetColumnCount() && ok; ++c) {
         const int fill = m_columns->Columns()[static_cast<size_t>(c)].fill;  // the kit's, not the user's
-        ok = os::registry::SetDword(key, L"Width" + std::to_wstring(c), static_cast<uint32_t>(GetColumnWidth(c) - fill));
+        ok =
+            os::registry::SetDword(key, L"Width" + std::to_wstring(c), static_cast<uint32_t>(GetColumnWidth(c) - fill));
     }
     return ok;
 }
@@ -1489,10 +1475,7 @@ void GridCtrl::MouseMove(Point point)
 }
 
 namespace {
-Point CellCentre(const Rect& r)
-{
-    return Point{r.left + r.Width() / 2, r.top + r.Height() / 2};
-}
+Point CellCentre(const Rect& r) { return Point{r.left + r.Width() / 2, r.top + r.Height() / 2}; }
 }  // namespace
 
 void GridCtrl::ClickCell(int row, int column, unsigned keys)
@@ -1617,7 +1600,8 @@ void GridCtrl::OnLButtonUp(unsigned keys, Point point)
     Hit hit = HitTest(point);
     if (hit.header) {
         if (hit.column >= 0 && hit.column == pressed) {
-            if (m_headerFlags & GRID_HEADER_SORT) SetSortColumn(hit.column, m_sortColumn != hit.column || !m_sortAscending);
+            if (m_headerFlags & GRID_HEADER_SORT)
+                SetSortColumn(hit.column, m_sortColumn != hit.column || !m_sortAscending);
             OnHeaderClick(hit.column);
         }
         return;
@@ -1684,11 +1668,13 @@ void GridCtrl::OnKeyDown(unsigned key)
     case VK_DELETE:
         if (!IsEditing() && item && item->IsEditable()) {
             const GridValue before = item->GetValue();
-            if (item->OnUpdateValue(CString()) && item->GetValue() != before) OnItemChanged(item, m_current->GetRowId(), item->GetColumnId());
+            if (item->OnUpdateValue(CString()) && item->GetValue() != before)
+                OnItemChanged(item, m_current->GetRowId(), item->GetColumnId());
         }
         return;
     case VK_BACK:
-        if (!IsEditing() && item && m_current && EditItem(m_current->GetRowId(), item->GetColumnId())) TypeInPlace(CString());
+        if (!IsEditing() && item && m_current && EditItem(m_current->GetRowId(), item->GetColumnId()))
+            TypeInPlace(CString());
         return;
     default: break;
     }
@@ -1725,10 +1711,7 @@ void GridCtrl::OnSelChanged(GridRow* row, GridRow* old)
     if (m_onSelChanged) m_onSelChanged(row, old);
 }
 
-int GridCtrl::GetTextWidth(const CString& text) const
-{
-    return PlainTextWidth(text);
-}
+int GridCtrl::GetTextWidth(const CString& text) const { return PlainTextWidth(text); }
 
 void GridCtrl::OnDrawRowHeaderItem(ItemPainter& painter, int row, Rect rect)
 {
@@ -1742,13 +1725,15 @@ void GridCtrl::OnDrawRowHeaderItem(ItemPainter& painter, int row, Rect rect)
     if (m_markerOnRowHeader && r && r == m_current) {
         // The row marker: a small arrow at the left.
         int mid = rect.top + rect.Height() / 2;
-        for (int i = 0; i < 4; ++i) painter.FillRect(Rect{rect.left + 3 + i, mid - 3 + i, rect.left + 4 + i, mid + 4 - i}, kGridBlack);
+        for (int i = 0; i < 4; ++i)
+            painter.FillRect(Rect{rect.left + 3 + i, mid - 3 + i, rect.left + 4 + i, mid + 4 - i}, kGridBlack);
         textLeft = rect.left + 8;
     }
     if (m_lineNumbers) {
         CString number = CString::Formatted(L"%d", row + 1);
         Rect inner{textLeft, rect.top, rect.right - kCellTextMargin, rect.bottom};
-        painter.DrawText(Rect{std::max(textLeft, AlignedTextLeft(inner, painter.GetTextWidth(number), HDF_RIGHT)), rect.top, inner.right, rect.bottom},
+        painter.DrawText(Rect{std::max(textLeft, AlignedTextLeft(inner, painter.GetTextWidth(number), HDF_RIGHT)),
+                              rect.top, inner.right, rect.bottom},
                          number, painter.GetTextColour(), false);
     }
 }
@@ -1884,7 +1869,8 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
                 if (rect.right <= clipLeft) continue;
                 GridItem* item = r->GetItem(c);
                 if (!item) continue;
-                if (r->m_selected) painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
+                if (r->m_selected)
+                    painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
                 else if (const Colour ground = CellGround(*item, c); ground != CLR_DEFAULT)
                     painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, ground);
                 // The value stays in its cell; the borders may reach one pixel past it.

@@ -21,10 +21,7 @@ GridDateItem::GridDateItem()
     ConnectDatePicker(*this, m_picker);
 }
 
-GridDateItem::GridDateItem(const COleDateTime& date) : GridDateItem()
-{
-    SetDate(date);
-}
+GridDateItem::GridDateItem(const COleDateTime& date) : GridDateItem() { SetDate(date); }
 
 void GridDateItem::SetDate(const COleDateTime& date)
 {
@@ -42,10 +39,7 @@ COleDateTime GridDateItem::GetDate() const
     return COleDateTime(GetValue().GetDouble());
 }
 
-CString GridDateItem::GetLabel() const
-{
-    return HasDate() ? m_picker.GetShownText(GetDate()) : CString();
-}
+CString GridDateItem::GetLabel() const { return HasDate() ? m_picker.GetShownText(GetDate()) : CString(); }
 
 InPlaceEdit GridDateItem::OnCreateInPlaceEdit()
 {

@@ -11,7 +11,8 @@ void CBorderGridItem::OnDrawBorders(ItemPainter& painter, Rect rect)
     if (!GetOwnerList()) return;
     GridBorders b;
     OnGetBorders(b);
-    if (b.bottom && thinBottom) painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kBorderGridLine);
+    if (b.bottom && thinBottom)
+        painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kBorderGridLine);
     if (b.right) painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom}, kBorderGridLine);
     // A 2-pixel pen covers the edge pixel and the one before it.
     if (thickBottom) painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom + 1}, kBorderGridLine);
@@ -34,7 +35,8 @@ void GridIconItem::OnDrawValue(ItemPainter& painter, Rect rect)
 {
     const Picture* p = m_images.Get(m_index);
     if (!p) return;
-    painter.DrawPicture(*p, Point{rect.left + (rect.Width() - p->width) / 2, rect.top + (rect.Height() - p->height) / 2});
+    painter.DrawPicture(*p,
+                        Point{rect.left + (rect.Width() - p->width) / 2, rect.top + (rect.Height() - p->height) / 2});
 }
 
 CString GridProgressItem::GetLabel() const
@@ -60,10 +62,7 @@ void GridProgressItem::OnDrawValue(ItemPainter& painter, Rect rect)
     }
 }
 
-CString GridPasswordItem::GetLabel() const
-{
-    return CString(GetValue().GetText().size(), L'*');
-}
+CString GridPasswordItem::GetLabel() const { return CString(GetValue().GetText().size(), L'*'); }
 
 InPlaceEdit GridPasswordItem::OnCreateInPlaceEdit()
 {
@@ -102,8 +101,7 @@ bool ReadInt(const CString& text, int& value)
 
 GridIconListItem::GridIconListItem(const ImageList& images, std::vector<CString> texts, int index)
     : GridItem(GridValue(index)), m_images(images), m_texts(std::move(texts))
-{
-}
+{}
 
 void GridIconListItem::OnDrawValue(ItemPainter& painter, Rect rect)
 {
@@ -111,9 +109,11 @@ void GridIconListItem::OnDrawValue(ItemPainter& painter, Rect rect)
     if (m_images.GetCount() == 0 || !ReadInt(GetLabel(), n) || n < 0) return;
     Rect box{rect.left, rect.top, rect.left + rect.Height() + 4, rect.bottom};
     if (const Picture* p = m_images.Get(n))
-        painter.DrawPicture(*p, Point{box.left + (box.Width() - p->width) / 2, box.top + (box.Height() - p->height) / 2});
+        painter.DrawPicture(*p,
+                            Point{box.left + (box.Width() - p->width) / 2, box.top + (box.Height() - p->height) / 2});
     if (n < static_cast<int>(m_texts.size()))
-        painter.DrawText(Rect{box.right, rect.top, rect.right, rect.bottom}, m_texts[static_cast<size_t>(n)], painter.GetTextColour(), false);
+        painter.DrawText(Rect{box.right, rect.top, rect.right, rect.bottom}, m_texts[static_cast<size_t>(n)],
+                         painter.GetTextColour(), false);
 }
 
 InPlaceEdit GridIconListItem::OnCreateInPlaceEdit()
@@ -157,10 +157,7 @@ bool GridSliderItem::OnUpdateValue(const CString& text)
     return true;
 }
 
-GridFontItem::GridFontItem(const FontChoice& font) : m_font(font)
-{
-    SetValue(GridValue(GetLabel()), false);
-}
+GridFontItem::GridFontItem(const FontChoice& font) : m_font(font) { SetValue(GridValue(GetLabel()), false); }
 
 CString GridFontItem::GetLabel() const
 {

@@ -12,10 +12,10 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include "CalendarWx.h"
 #include "DcPainter.h"
 #include "PictureWx.h"
 #include "ScrollWin.h"
-#include "CalendarWx.h"
 #include "UiState.h"
 #include "uikit/DateTimeCtrl.h"
 #include "uikit/Grid.h"
@@ -27,7 +27,8 @@ namespace {
 class KitGridPeer : public wxWindow {
 public:
     KitGridPeer(wxWindow* parent, wxSize size)
-        : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, size,
+                   wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
@@ -70,7 +71,8 @@ public:
             x += b.GetWidth() + 4;
         }
         dc.SetFont(GetFont());
-        dc.SetTextForeground(wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
+        dc.SetTextForeground(
+            wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
         wxString text = GetString(static_cast<unsigned>(item));
         dc.DrawText(text, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
     }
@@ -85,7 +87,10 @@ public:
     }
 
 private:
-    wxSize ImageSize() const { return m_bitmaps.empty() || !m_bitmaps[0].IsOk() ? wxSize(0, 0) : m_bitmaps[0].GetSize(); }
+    wxSize ImageSize() const
+    {
+        return m_bitmaps.empty() || !m_bitmaps[0].IsOk() ? wxSize(0, 0) : m_bitmaps[0].GetSize();
+    }
     std::vector<wxBitmap> m_bitmaps;
 };
 
@@ -110,7 +115,8 @@ struct GridPeerAccess {
     {
         int visible = std::max(1, (grid.m_client.cy - grid.ContentTop()) / std::max(1, grid.m_rowHeight));
         w.SetScrollbar(wxVERTICAL, grid.m_scrollRow, visible, grid.LineCount());
-        w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowHeaderWidth()), grid.GetColumnsWidth());
+        w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowHeaderWidth()),
+                       grid.GetColumnsWidth());
     }
 
     // The date picker's calendar under the drop button; closing it (a pick or a click elsewhere) closes
@@ -167,7 +173,10 @@ struct GridPeerAccess {
         }
     }
 
-    static unsigned KeyState(const wxKeyEvent& e) { return (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0); }
+    static unsigned KeyState(const wxKeyEvent& e)
+    {
+        return (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
+    }
 
     // An open editor's keys meet the key hook first; then Esc drops the edit, Enter takes it and the
     // other keys go on to the editor.
@@ -189,7 +198,8 @@ struct GridPeerAccess {
             auto* combo = new IconComboEditor(&w, edit, at, size);
             wchar_t* end = nullptr;
             long index = std::wcstol(edit.text.c_str(), &end, 10);
-            if (end != edit.text.c_str() && index >= 0 && index < static_cast<long>(combo->GetCount())) combo->SetSelection(static_cast<int>(index));
+            if (end != edit.text.c_str() && index >= 0 && index < static_cast<long>(combo->GetCount()))
+                combo->SetSelection(static_cast<int>(index));
             combo->Bind(wxEVT_COMBOBOX, [&grid, combo](wxCommandEvent&) { grid.ChooseInPlace(combo->GetSelection()); });
             BindEndKeys(grid, combo);
             return combo;
@@ -211,7 +221,8 @@ struct GridPeerAccess {
             return combo;
         }
         if (edit.kind == InPlaceEdit::Slider) {
-            int position = std::clamp(static_cast<int>(std::wcstol(edit.text.c_str(), nullptr, 10)), edit.minimum, edit.maximum);
+            int position =
+                std::clamp(static_cast<int>(std::wcstol(edit.text.c_str(), nullptr, 10)), edit.minimum, edit.maximum);
             auto* slider = new wxSlider(&w, wxID_ANY, position, edit.minimum, edit.maximum, at, size, wxSL_HORIZONTAL);
             // The toolkit's slider needs more height than a row has: it stands centred on the row.
             int height = std::max(size.y, slider->GetBestSize().y);
@@ -244,13 +255,14 @@ struct GridPeerAccess {
     static void SyncEditor(GridCtrl& grid, KitGridPeer& w)
     {
         bool editing = grid.IsEditing();
-        if (w.editor && (!editing || w.editorRow != grid.m_editRow || w.editorColumn != grid.m_editColumn || w.editorKind != grid.m_edit.kind ||
-                         w.editorItems != grid.m_editItemsVersion))
+        if (w.editor && (!editing || w.editorRow != grid.m_editRow || w.editorColumn != grid.m_editColumn ||
+                         w.editorKind != grid.m_edit.kind || w.editorItems != grid.m_editItemsVersion))
             DropEditor(w);
         if (!editing) return;
         if (w.editor) {
             // The cell may have changed the text itself (a font or file chosen with its button).
-            if (auto* text = dynamic_cast<wxTextCtrl*>(w.editor); text && FromWx(text->GetValue()) != grid.m_edit.text) {
+            if (auto* text = dynamic_cast<wxTextCtrl*>(w.editor);
+                text && FromWx(text->GetValue()) != grid.m_edit.text) {
                 text->ChangeValue(ToWx(grid.m_edit.text));
                 text->SetInsertionPointEnd();
             }
@@ -268,11 +280,13 @@ struct GridPeerAccess {
         w.editorItems = grid.m_editItemsVersion;
         if (buttonRect.Width() > 0) {
             const bool date = grid.m_edit.kind == InPlaceEdit::Date;
-            w.button = new wxButton(&w, wxID_ANY, date ? wxString::FromUTF8("\xE2\x96\xBC") : wxString("..."), wxPoint(buttonRect.left, buttonRect.top),
+            w.button = new wxButton(&w, wxID_ANY, date ? wxString::FromUTF8("\xE2\x96\xBC") : wxString("..."),
+                                    wxPoint(buttonRect.left, buttonRect.top),
                                     wxSize(buttonRect.Width(), buttonRect.Height()), wxBU_EXACTFIT);
             w.button->Bind(wxEVT_BUTTON, [&grid, &w](wxCommandEvent&) {
                 grid.ClickInPlaceButton();
-                if (grid.m_edit.kind == InPlaceEdit::Date && grid.m_edit.picker && grid.m_edit.picker->GetCalendar() && w.button) {
+                if (grid.m_edit.kind == InPlaceEdit::Date && grid.m_edit.picker && grid.m_edit.picker->GetCalendar() &&
+                    w.button) {
                     DropCalendar(*grid.m_edit.picker, w.button);
                     return;
                 }
@@ -346,7 +360,9 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         Point at{e.GetX(), e.GetY()};
         MouseMove(at);
         bool divider = IsTrackingHeader() || (!IsDraggingColumn() && HeaderDividerAt(at) >= 0 && OnTrackHeader());
-        w->SetCursor(divider ? wxCursor(wxCURSOR_SIZEWE) : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+        w->SetCursor(divider                        ? wxCursor(wxCURSOR_SIZEWE)
+                     : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND)
+                                                    : wxNullCursor);
     });
     w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         if (unsigned key = GridPeerAccess::HookedKey(e)) {
@@ -373,7 +389,8 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         bool vertical = e.GetOrientation() == wxVERTICAL;
         int pos = vertical ? m_scrollRow : m_scrollX;
         int line = vertical ? 1 : 20;
-        int page = vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowHeaderWidth() - line);
+        int page =
+            vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowHeaderWidth() - line);
         pos = ScrollWinTarget(e, pos, line, page, vertical ? LineCount() : GetColumnsWidth());
         if (IsEditing()) EndEditItem(true);
         if (vertical) SetScrollRow(pos);

@@ -12,10 +12,10 @@ int PlainTextWidth(const CString& text)
     return w;
 }
 
-RecordingPainter::RecordingPainter(Rect textRect, Colour background, Colour text, std::function<int(const CString&)> measure)
+RecordingPainter::RecordingPainter(Rect textRect, Colour background, Colour text,
+                                   std::function<int(const CString&)> measure)
     : m_textRect(textRect), m_background(background), m_text(text), m_measure(std::move(measure))
-{
-}
+{}
 
 void RecordingPainter::FillRect(const Rect& rect, Colour colour)
 {
@@ -29,7 +29,9 @@ void RecordingPainter::DrawText(const Rect& rect, const CString& text, Colour co
 
 void RecordingPainter::DrawPicture(const Picture& picture, Point topLeft)
 {
-    m_ops.push_back(PaintOp{PaintOp::Image, Rect{topLeft.x, topLeft.y, topLeft.x + picture.width, topLeft.y + picture.height}, 0, CString(), false});
+    m_ops.push_back(PaintOp{PaintOp::Image,
+                            Rect{topLeft.x, topLeft.y, topLeft.x + picture.width, topLeft.y + picture.height}, 0,
+                            CString(), false});
 }
 
 }  // namespace uikit

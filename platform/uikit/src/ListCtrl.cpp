@@ -101,10 +101,7 @@ bool ListCtrl::SetItemData(int row, uintptr_t data)
     return true;
 }
 
-uintptr_t ListCtrl::GetItemData(int row) const
-{
-    return Valid(row) ? m_rows[static_cast<size_t>(row)].data : 0;
-}
+uintptr_t ListCtrl::GetItemData(int row) const { return Valid(row) ? m_rows[static_cast<size_t>(row)].data : 0; }
 
 bool ListCtrl::SetItemState(int row, unsigned state, unsigned mask)
 {
@@ -131,10 +128,7 @@ int ListCtrl::GetNextItem(int start, unsigned flags) const
     return -1;
 }
 
-bool ListCtrl::GetCheck(int row) const
-{
-    return Valid(row) && m_rows[static_cast<size_t>(row)].checked;
-}
+bool ListCtrl::GetCheck(int row) const { return Valid(row) && m_rows[static_cast<size_t>(row)].checked; }
 
 bool ListCtrl::SetCheck(int row, bool check)
 {
@@ -174,13 +168,15 @@ void ListCtrl::GetSelectedIndexes(std::vector<int>& indexes) const
 
 bool ListCtrl::DragOverRow(int row, unsigned keys)
 {
-    if (!m_enabled || !Valid(row) || (keys != kDragLeftButton && keys != (kDragLeftButton | kDragControl))) return false;
+    if (!m_enabled || !Valid(row) || (keys != kDragLeftButton && keys != (kDragLeftButton | kDragControl)))
+        return false;
     Row& r = m_rows[static_cast<size_t>(row)];
     if (r.selected) return true;
     r.selected = true;
     m_mark = row;
     // Only the row's own state on screen: a rebuild of the list under the pointer would end the drag.
-    if (auto* w = static_cast<wxListCtrl*>(GetPeer())) w->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (auto* w = static_cast<wxListCtrl*>(GetPeer()))
+        w->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     return true;
 }
 
@@ -287,13 +283,16 @@ void ListCtrl::SyncPeer()
     for (int c = 0; c < GetColumnCount(); ++c) {
         const auto& col = m_columns[static_cast<size_t>(c)];
         w->InsertColumn(c, ToWx(col.heading),
-                        col.format == LVCFMT_RIGHT ? wxLIST_FORMAT_RIGHT : col.format == LVCFMT_CENTER ? wxLIST_FORMAT_CENTER : wxLIST_FORMAT_LEFT,
+                        col.format == LVCFMT_RIGHT    ? wxLIST_FORMAT_RIGHT
+                        : col.format == LVCFMT_CENTER ? wxLIST_FORMAT_CENTER
+                                                      : wxLIST_FORMAT_LEFT,
                         col.width);
     }
     for (int r = 0; r < GetItemCount(); ++r) {
         const auto& row = m_rows[static_cast<size_t>(r)];
         w->InsertItem(r, ToWx(row.texts.empty() ? CString() : row.texts[0]), row.image);
-        for (size_t c = 1; c < row.texts.size() && static_cast<int>(c) < GetColumnCount(); ++c) w->SetItem(r, static_cast<int>(c), ToWx(row.texts[c]));
+        for (size_t c = 1; c < row.texts.size() && static_cast<int>(c) < GetColumnCount(); ++c)
+            w->SetItem(r, static_cast<int>(c), ToWx(row.texts[c]));
         if (row.selected) w->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         if (m_checkBoxes) w->CheckItem(r, row.checked);
         if (m_colourRule) {

@@ -44,14 +44,8 @@ Picture RecolourMainButton(const Picture& picture, Colour colour)
     return out;
 }
 
-void SetLook(std::unique_ptr<Look> look)
-{
-    CurrentLook() = look ? std::move(look) : std::make_unique<Look>();
-}
+void SetLook(std::unique_ptr<Look> look) { CurrentLook() = look ? std::move(look) : std::make_unique<Look>(); }
 
-const Look& GetLook()
-{
-    return *CurrentLook();
-}
+const Look& GetLook() { return *CurrentLook(); }
 
 }  // namespace uikit

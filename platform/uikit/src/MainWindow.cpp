@@ -37,15 +37,9 @@ intptr_t Deliver(PendingSend& send)
 
 }  // namespace
 
-void SetMainWindow(Window* window)
-{
-    g_mainWindow = window;
-}
+void SetMainWindow(Window* window) { g_mainWindow = window; }
 
-Window* GetMainWindow()
-{
-    return g_mainWindow;
-}
+Window* GetMainWindow() { return g_mainWindow; }
 
 std::optional<intptr_t> SendCopyDataToMainWindow(const os::COPYDATASTRUCT& data, unsigned timeoutMs)
 {

@@ -70,9 +70,6 @@ bool Menu::SetItemBitmap(int id, const CString& path)
     return true;
 }
 
-int Menu::Track(Point screen)
-{
-    return GetPrompter().TrackPopupMenu(*this, screen);
-}
+int Menu::Track(Point screen) { return GetPrompter().TrackPopupMenu(*this, screen); }
 
 }  // namespace uikit

@@ -5,17 +5,14 @@
 #include <wx/sizer.h>
 
 #include "PictureWx.h"
-#include "uikit/Dialog.h"
 #include "UiState.h"
+#include "uikit/Dialog.h"
 
 namespace uikit {
 
 PictureView::PictureView(int id) : View(id) {}
 
-PictureView::~PictureView()
-{
-    *m_alive = false;
-}
+PictureView::~PictureView() { *m_alive = false; }
 
 void PictureView::SetPicture(const Picture& picture)
 {

@@ -34,17 +34,15 @@ inline Picture FromWxImage(const wxImage& image)
     for (int i = 0; i < picture.width * picture.height; ++i) {
         for (int c = 0; c < 3; ++c) picture.rgba[i * 4 + c] = rgb[i * 3 + c];
         unsigned char a = alpha ? alpha[i] : 255;
-        if (masked && rgb[i * 3] == image.GetMaskRed() && rgb[i * 3 + 1] == image.GetMaskGreen() && rgb[i * 3 + 2] == image.GetMaskBlue())
+        if (masked && rgb[i * 3] == image.GetMaskRed() && rgb[i * 3 + 1] == image.GetMaskGreen() &&
+            rgb[i * 3 + 2] == image.GetMaskBlue())
             a = 0;
         picture.rgba[i * 4 + 3] = a;
     }
     return picture;
 }
 
-inline wxBitmap ToWxBitmap(const Picture& p)
-{
-    return p.IsEmpty() ? wxBitmap() : wxBitmap(ToWxImage(p));
-}
+inline wxBitmap ToWxBitmap(const Picture& p) { return p.IsEmpty() ? wxBitmap() : wxBitmap(ToWxImage(p)); }
 
 // A new wx image list with the pictures of the list (the caller owns it).
 inline wxImageList* ToWxImageList(const ImageList& list)

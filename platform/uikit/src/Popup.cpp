@@ -15,7 +15,6 @@
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/UiThread.h"
-#include "uikit/UiThread.h"
 
 namespace uikit {
 
@@ -69,10 +68,7 @@ int ScaleByDPI(int n)
     return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : -((-scaled + 48) / 96));
 }
 
-void SetScreenMetrics(const ScreenMetrics& metrics)
-{
-    HeadlessMetrics() = metrics;
-}
+void SetScreenMetrics(const ScreenMetrics& metrics) { HeadlessMetrics() = metrics; }
 
 Popup::Popup(int templateId, const CString& title) : Dialog(templateId, title)
 {
@@ -201,10 +197,7 @@ void ShowProgressOver(const CString& text, const Rect* over)
 
 }  // namespace
 
-void ShowProgressBar(const CString& text, int)
-{
-    ShowProgressOver(text, nullptr);
-}
+void ShowProgressBar(const CString& text, int) { ShowProgressOver(text, nullptr); }
 
 void ShowProgressBar(const CString& text, Window* parent)
 {
@@ -228,14 +221,8 @@ void CloseProgressBar()
     p.shown = false;
 }
 
-bool IsProgressBarShown()
-{
-    return Progress().shown;
-}
+bool IsProgressBarShown() { return Progress().shown; }
 
-CString GetProgressBarText()
-{
-    return Progress().shown ? Progress().text->GetWindowText() : CString();
-}
+CString GetProgressBarText() { return Progress().shown ? Progress().text->GetWindowText() : CString(); }
 
 }  // namespace uikit

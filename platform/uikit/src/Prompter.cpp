@@ -7,24 +7,25 @@
 #include <cairo.h>
 #include <wx/print.h>
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/colordlg.h>
 #include <wx/dialog.h>
 #include <wx/dirctrl.h>
 #include <wx/filedlg.h>
+#include <wx/fontdlg.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/colordlg.h>
-#include <wx/fontdlg.h>
-#include <wx/msgdlg.h>
-#include <wx/generic/msgdlgg.h>
-#include <wx/menu.h>
-#include <wx/window.h>
-#include <wx/app.h>
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
-#include "UiState.h"
+#include <wx/generic/msgdlgg.h>  // after msgdlg.h, which declares its base
+
 #include "CairoWx.h"
 #include "PaintKit/PdfFile.h"
+#include "UiState.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
@@ -143,7 +144,8 @@ public:
     int MessageBoxWithButtons(const CString& text, const CString& caption, unsigned style,
                               const std::vector<BoxButton>& buttons) override
     {
-        if (buttons.empty() || buttons.size() > 3) return Prompter::MessageBoxWithButtons(text, caption, style, buttons);
+        if (buttons.empty() || buttons.size() > 3)
+            return Prompter::MessageBoxWithButtons(text, caption, style, buttons);
         long wxStyle = buttons.size() == 1 ? wxOK : buttons.size() == 2 ? wxYES_NO : wxYES_NO | wxCANCEL;
         wxStyle |= WxIconStyle(style);
         wxGenericMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
@@ -180,7 +182,8 @@ public:
         std::vector<int> commands;
         Fill(popup, menu, commands);
         int chosen = top->GetPopupMenuSelectionFromUser(popup, top->ScreenToClient(wxPoint(screen.x, screen.y)));
-        return chosen >= 1 && chosen <= static_cast<int>(commands.size()) ? commands[static_cast<size_t>(chosen - 1)] : 0;
+        return chosen >= 1 && chosen <= static_cast<int>(commands.size()) ? commands[static_cast<size_t>(chosen - 1)]
+                                                                          : 0;
     }
 
     CString ChooseOpenFile(const OpenFileRequest& request) override
@@ -237,8 +240,7 @@ public:
         while (!f.empty() && f.back() == L'|') f.pop_back();
         CString folder = os::FolderOf(defaultPath);
         CString name = defaultPath.Mid(folder.GetLength());
-        wxFileDialog box(WorkingWindow(), wxString(L"另存为"), ToWx(folder), ToWx(name),
-                         ToWx(f), wxFD_SAVE);
+        wxFileDialog box(WorkingWindow(), wxString(L"另存为"), ToWx(folder), ToWx(name), ToWx(f), wxFD_SAVE);
         const ModalRunOver over(box.GetParent(), &box);
         return box.ShowModal() == wxID_OK ? FromWx(box.GetPath()) : CString();
     }
@@ -250,8 +252,8 @@ public:
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         auto* tree = new wxGenericDirCtrl(&box, wxID_ANY, ToWx(initial.empty() ? CString(L"/") : initial),
                                           wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY);
-        auto* status = new wxStaticText(&box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                        wxST_ELLIPSIZE_MIDDLE);
+        auto* status =
+            new wxStaticText(&box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_MIDDLE);
         auto showStatus = [&] {
             const CString folder = FromWx(tree->GetPath());
             status->SetLabel(ToWx(statusText ? statusText(folder) : CString()));
@@ -287,7 +289,8 @@ public:
         data.GetPrintData().SetOrientation(request.pageWidth > request.pageHeight ? wxLANDSCAPE : wxPORTRAIT);
         wxPrinter printer(&data);
         PagesPrintout printout(request);
-        if (printer.Print(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &printout, request.showDialog)) return {true, {}};
+        if (printer.Print(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &printout, request.showDialog))
+            return {true, {}};
         if (wxPrinter::GetLastError() == wxPRINTER_CANCELLED) return {false, {}};
         return {false, L"打印失败：" + request.title};
     }
@@ -345,18 +348,11 @@ private:
 
 Prompter* g_installed = nullptr;
 
-
 }  // namespace
 
-CString Prompter::ChooseOpenFile(const OpenFileRequest&)
-{
-    return CString();
-}
+CString Prompter::ChooseOpenFile(const OpenFileRequest&) { return CString(); }
 
-bool Prompter::ChooseFont(FontChoice&)
-{
-    return false;
-}
+bool Prompter::ChooseFont(FontChoice&) { return false; }
 
 bool ChooseFont(FontChoice& font)
 {
@@ -365,10 +361,7 @@ bool ChooseFont(FontChoice& font)
     return chosen;
 }
 
-bool Prompter::ChooseColour(Colour&)
-{
-    return false;
-}
+bool Prompter::ChooseColour(Colour&) { return false; }
 
 bool ChooseColour(Colour& colour)
 {
@@ -377,10 +370,7 @@ bool ChooseColour(Colour& colour)
     return chosen;
 }
 
-CString Prompter::ChooseSaveFile(const CString&, const CString&)
-{
-    return CString();
-}
+CString Prompter::ChooseSaveFile(const CString&, const CString&) { return CString(); }
 
 PrintResult Prompter::Print(const PrintRequest& request)
 {
@@ -404,15 +394,9 @@ CString ChooseSaveFile(const CString& defaultPath, const CString& filter)
     return path;
 }
 
-CString Prompter::BrowseForFolder(const CString&, const CString&, const FolderStatus&)
-{
-    return CString();
-}
+CString Prompter::BrowseForFolder(const CString&, const CString&, const FolderStatus&) { return CString(); }
 
-int Prompter::RunModalFrame(Frame&, Window*)
-{
-    return Frame::kFrameClosed;
-}
+int Prompter::RunModalFrame(Frame&, Window*) { return Frame::kFrameClosed; }
 
 int RunModalFrame(Frame& frame, Window* owner)
 {
@@ -554,10 +538,7 @@ int LoggingPrompter::RunModal(Dialog& dialog)
     return IDCANCEL;
 }
 
-int LoggingPrompter::TrackPopupMenu(Menu&, Point)
-{
-    return 0;
-}
+int LoggingPrompter::TrackPopupMenu(Menu&, Point) { return 0; }
 
 bool LoggingPrompter::ChooseFont(FontChoice& font)
 {
@@ -597,19 +578,14 @@ int LoggingPrompter::RunModalFrame(Frame& frame, Window*)
 
 PrintResult LoggingPrompter::Print(const PrintRequest& request)
 {
-    Log(L"print of " + request.title + (request.pdfFile.empty() ? CString(L": no printer without a display") : L" to " + request.pdfFile));
+    Log(L"print of " + request.title +
+        (request.pdfFile.empty() ? CString(L": no printer without a display") : L" to " + request.pdfFile));
     return Prompter::Print(request);
 }
 
-ScriptedPrompter::ScriptedPrompter()
-{
-    m_previous = SetPrompter(this);
-}
+ScriptedPrompter::ScriptedPrompter() { m_previous = SetPrompter(this); }
 
-ScriptedPrompter::~ScriptedPrompter()
-{
-    SetPrompter(m_previous);
-}
+ScriptedPrompter::~ScriptedPrompter() { SetPrompter(m_previous); }
 
 ScriptedPrompter& ScriptedPrompter::ExpectBox(const CString& text, int answer, unsigned style)
 {
@@ -632,7 +608,8 @@ ScriptedPrompter& ScriptedPrompter::ExpectMenu(int chosenId, std::function<void(
     return *this;
 }
 
-ScriptedPrompter& ScriptedPrompter::ExpectOpenFile(const CString& path, std::function<void(const OpenFileRequest&)> inspect)
+ScriptedPrompter& ScriptedPrompter::ExpectOpenFile(const CString& path,
+                                                   std::function<void(const OpenFileRequest&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_steps.push_back(Step{Step::OpenFile, path, ~0u, 0, {}, {}, std::move(inspect), {}, {}, {}, {}});
@@ -682,7 +659,8 @@ ScriptedPrompter& ScriptedPrompter::ExpectSaveFile(const CString& path, std::fun
     return *this;
 }
 
-ScriptedPrompter& ScriptedPrompter::ExpectPrint(const CString& pdfPath, std::function<void(const PrintRequest&)> inspect)
+ScriptedPrompter& ScriptedPrompter::ExpectPrint(const CString& pdfPath,
+                                                std::function<void(const PrintRequest&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_steps.push_back(Step{Step::PrintJob, pdfPath, ~0u, 0, {}, {}, {}, {}, {}, std::move(inspect), {}});
@@ -876,14 +854,18 @@ std::vector<CString> ScriptedPrompter::Failures() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     std::vector<CString> all = m_failures;
-    for (const auto& step : m_steps) all.push_back(L"not shown: " + (step.kind == Step::Box ? step.text : step.kind == Step::OpenFile ? L"open-file " + step.text : step.kind == Step::Font ? CString(L"font") : step.kind == Step::SaveFile ? L"save-file " + step.text : step.kind == Step::PrintJob ? L"print " + step.text : step.kind == Step::Folder ? L"folder " + step.text : CString(L"dialog or menu")));
+    for (const auto& step : m_steps)
+        all.push_back(L"not shown: " + (step.kind == Step::Box        ? step.text
+                                        : step.kind == Step::OpenFile ? L"open-file " + step.text
+                                        : step.kind == Step::Font     ? CString(L"font")
+                                        : step.kind == Step::SaveFile ? L"save-file " + step.text
+                                        : step.kind == Step::PrintJob ? L"print " + step.text
+                                        : step.kind == Step::Folder   ? L"folder " + step.text
+                                                                      : CString(L"dialog or menu")));
     return all;
 }
 
-bool ScriptedPrompter::AllAnswered() const
-{
-    return Failures().empty();
-}
+bool ScriptedPrompter::AllAnswered() const { return Failures().empty(); }
 
 }  // namespace uikit
 

@@ -48,10 +48,7 @@ void RibbonElement::CopyFrom(const RibbonElement& other)
     m_bar = other.m_bar;
 }
 
-Size RibbonElement::GetIntermediateSize() const
-{
-    return Size{TextWidth(m_text) + 2 * m_marginX, 22 + 2 * m_marginY};
-}
+Size RibbonElement::GetIntermediateSize() const { return Size{TextWidth(m_text) + 2 * m_marginX, 22 + 2 * m_marginY}; }
 
 void RibbonElement::SetParents(RibbonBar* bar, RibbonCategory* category)
 {
@@ -66,15 +63,9 @@ bool RibbonElement::SendCommand()
     return m_bar->OnCommand(static_cast<int>(m_id));
 }
 
-bool RibbonElement::Click()
-{
-    return SendCommand();
-}
+bool RibbonElement::Click() { return SendCommand(); }
 
-Size RibbonSeparator::GetIntermediateSize() const
-{
-    return m_horizontal ? Size{40, 4} : Size{4, 66};
-}
+Size RibbonSeparator::GetIntermediateSize() const { return m_horizontal ? Size{40, 4} : Size{4, 66}; }
 
 RibbonButton::RibbonButton(unsigned id, const CString& text, int smallImage, int largeImage)
     : m_smallImage(smallImage), m_largeImage(largeImage)
@@ -149,10 +140,7 @@ const Picture* RibbonButton::GetImage(bool large) const
     return large ? category->GetLargeImages().Get(m_largeImage) : category->GetSmallImages().Get(m_smallImage);
 }
 
-RibbonLabel::RibbonLabel(const CString& text, bool multiLine) : m_multiLine(multiLine)
-{
-    m_text = text;
-}
+RibbonLabel::RibbonLabel(const CString& text, bool multiLine) : m_multiLine(multiLine) { m_text = text; }
 
 bool RibbonCheckBox::Click()
 {
@@ -172,8 +160,7 @@ bool RibbonRadioButton::Click()
 
 RibbonEdit::RibbonEdit(unsigned id, int width, const CString& label, int image)
     : RibbonButton(id, L"", image), m_width(width), m_widthFloaty(width), m_label(label)
-{
-}
+{}
 
 void RibbonEdit::Type(const CString& text)
 {
@@ -207,8 +194,7 @@ Size RibbonEdit::GetIntermediateSize() const
 
 RibbonComboBox::RibbonComboBox(unsigned id, bool hasEditBox, int width, const CString& label, int image, int sortOrder)
     : RibbonEdit(id, width < 0 ? 108 : width, label, image), m_hasEditBox(hasEditBox), m_sortOrder(sortOrder)
-{
-}
+{}
 
 int RibbonComboBox::AddItem(const CString& text, uintptr_t data)
 {
@@ -280,8 +266,7 @@ Size RibbonButtonsGroup::GetIntermediateSize() const
 
 RibbonPanel::RibbonPanel(RibbonCategory* category, const CString& name, const Picture& icon)
     : m_category(category), m_name(name), m_icon(icon)
-{
-}
+{}
 
 RibbonPanel::~RibbonPanel() = default;
 
@@ -302,8 +287,7 @@ void RibbonPanel::AddRecentFilesList(const CString& label, int width, bool showP
 
 RibbonCategory::RibbonCategory(RibbonBar* bar, const CString& name, Size smallImage, Size largeImage)
     : m_bar(bar), m_name(name), m_small(smallImage), m_large(largeImage)
-{
-}
+{}
 
 RibbonCategory::~RibbonCategory() = default;
 
@@ -342,7 +326,8 @@ std::vector<int> RibbonCategory::ReductionOrder() const
 {
     std::vector<int> order;
     for (int index : m_collapseOrder) {
-        if (index >= 0 && index < GetPanelCount() && std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
+        if (index >= 0 && index < GetPanelCount() && std::find(order.begin(), order.end(), index) == order.end())
+            order.push_back(index);
     }
     // Panels the order does not name collapse afterwards, right to left.
     for (int i = GetPanelCount() - 1; i >= 0; --i) {
@@ -390,10 +375,7 @@ std::vector<RibbonPanelMode> RibbonCategory::PanelModesAt(int width, const std::
     return modes;
 }
 
-void RibbonBar::AdoptElement(RibbonElement* element, RibbonCategory* category)
-{
-    element->SetParents(this, category);
-}
+void RibbonBar::AdoptElement(RibbonElement* element, RibbonCategory* category) { element->SetParents(this, category); }
 
 const Picture& RibbonMainButton::GetShownPicture() const
 {
@@ -555,9 +537,7 @@ void RibbonBar::ShowContextMenu(Point screen, RibbonElement* hit)
         qat.remove(hit->GetID());
         SetQuickAccessCommands(qat, true);
         break;
-    case kRibbonCmdCustomizeQat:
-        ShowQATMenu(screen, hit);
-        break;
+    case kRibbonCmdCustomizeQat: ShowQATMenu(screen, hit); break;
     case kRibbonCmdQatBelow:
     case kRibbonCmdQatAbove:
         m_qatBelow = chosen == kRibbonCmdQatBelow;
@@ -568,8 +548,7 @@ void RibbonBar::ShowContextMenu(Point screen, RibbonElement* hit)
         m_minimized = chosen == kRibbonCmdMinimize;
         RecalcLayout();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

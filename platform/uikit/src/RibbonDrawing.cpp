@@ -52,10 +52,7 @@ struct RibbonBar::Drawing {
 
 namespace {
 
-wxColour BarBack()
-{
-    return ToWx(GetLook().RibbonBarBack());
-}
+wxColour BarBack() { return ToWx(GetLook().RibbonBarBack()); }
 
 // The width the ribbon's panels are drawn for: its parent's (the frame's) inside, or a plain one while
 // the parent has none yet.
@@ -118,7 +115,8 @@ public:
         wxWindow* w = nullptr;
         wxSizer* extra = nullptr;
         if (auto* sep = dynamic_cast<RibbonSeparator*>(e)) {
-            w = new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, sep->IsHorizontal() ? wxSize(40, 2) : wxSize(2, 60),
+            w = new wxStaticLine(parent, wxID_ANY, wxDefaultPosition,
+                                 sep->IsHorizontal() ? wxSize(40, 2) : wxSize(2, 60),
                                  sep->IsHorizontal() ? wxLI_HORIZONTAL : wxLI_VERTICAL);
         } else if (auto* group = dynamic_cast<RibbonButtonsGroup*>(e)) {
             auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -147,7 +145,8 @@ public:
             wxArrayString items;
             for (int i = 0; i < combo->GetCount(); ++i) items.Add(ToWx(combo->GetItem(i)));
             auto* c = new wxComboBox(parent, wxID_ANY, ToWx(combo->GetEditText()), wxDefaultPosition,
-                                     wxSize(std::max(60, combo->GetWidth()), -1), items, combo->HasEditBox() ? 0 : wxCB_READONLY);
+                                     wxSize(std::max(60, combo->GetWidth()), -1), items,
+                                     combo->HasEditBox() ? 0 : wxCB_READONLY);
             if (combo->GetCurSel() >= 0) c->SetSelection(combo->GetCurSel());
             c->Bind(wxEVT_COMBOBOX, [combo](wxCommandEvent& ev) { combo->Choose(ev.GetSelection()); });
             w = c;
@@ -160,12 +159,14 @@ public:
                 w = s;
             } else if (edit->HasSpinButtons()) {
                 // GTK's spin button needs its own width for the arrows.
-                auto* s = new wxSpinCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                         edit->GetSpinMin(), edit->GetSpinMax(), edit->GetSpinMin());
-                s->Bind(wxEVT_SPINCTRL, [edit](wxSpinEvent& ev) { edit->Type(CString::Formatted(L"%d", ev.GetPosition())); });
+                auto* s = new wxSpinCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, wxDefaultSize,
+                                         wxSP_ARROW_KEYS, edit->GetSpinMin(), edit->GetSpinMax(), edit->GetSpinMin());
+                s->Bind(wxEVT_SPINCTRL,
+                        [edit](wxSpinEvent& ev) { edit->Type(CString::Formatted(L"%d", ev.GetPosition())); });
                 w = s;
             } else {
-                auto* t = new wxTextCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, size, wxTE_PROCESS_ENTER);
+                auto* t = new wxTextCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, size,
+                                         wxTE_PROCESS_ENTER);
                 t->Bind(wxEVT_TEXT_ENTER, [edit](wxCommandEvent& ev) { edit->Type(FromWx(ev.GetString())); });
                 w = t;
             }
@@ -235,7 +236,8 @@ private:
             for (size_t i = 0; i < layout.lines.size(); ++i) caption += (i ? L"\n" : L"") + layout.lines[i];
         }
         if (!button->GetSubItems().empty()) caption += L" ▾";
-        auto* b = new wxButton(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+        auto* b = new wxButton(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
+                               wxBU_EXACTFIT | wxBORDER_NONE);
         if (picture) {
             b->SetBitmap(ToWxBitmap(*picture));
             b->SetBitmapPosition(large ? wxTOP : wxLEFT);
@@ -245,7 +247,8 @@ private:
         if (ownLayout) {
             const wxSize best = b->GetBestSize();
             const int imageHeight = large && picture ? picture->height : 0;
-            b->SetMinSize(wxSize(std::max(best.x, layout.textSize.cx), std::max(best.y, imageHeight + layout.textSize.cy)));
+            b->SetMinSize(
+                wxSize(std::max(best.x, layout.textSize.cx), std::max(best.y, imageHeight + layout.textSize.cy)));
         }
         b->SetBackgroundColour(BarBack());
         b->Bind(wxEVT_BUTTON, [button](wxCommandEvent&) { button->Click(); });
@@ -327,7 +330,8 @@ private:
             m_bitmap = wxBitmap();
             if (!picture.IsEmpty()) {
                 wxImage image = ToWxImage(picture);
-                if (image.GetHeight() > 32) image.Rescale(32 * image.GetWidth() / image.GetHeight(), 32, wxIMAGE_QUALITY_HIGH);
+                if (image.GetHeight() > 32)
+                    image.Rescale(32 * image.GetWidth() / image.GetHeight(), 32, wxIMAGE_QUALITY_HIGH);
                 m_bitmap = wxBitmap(image);
             }
         }
@@ -487,9 +491,11 @@ void RibbonBar::Redraw()
         for (const auto& q : m_qatElements) builder.Add(panel, row, q.get(), true);
         // The customising menu lists the default commands; without one it would open empty.
         const auto& defaults = m_qatDefault.Commands();
-        if (std::none_of(defaults.begin(), defaults.end(), [this](const auto& c) { return FindByID(c.first) != nullptr; }))
+        if (std::none_of(defaults.begin(), defaults.end(),
+                         [this](const auto& c) { return FindByID(c.first) != nullptr; }))
             return;
-        auto* more = new wxButton(panel, wxID_ANY, wxT("▾"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+        auto* more =
+            new wxButton(panel, wxID_ANY, wxT("▾"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
         more->SetToolTip(wxString(L"自定义快速访问工具栏"));
         more->Bind(wxEVT_BUTTON, [this, more](wxCommandEvent&) {
             wxPoint p = more->ClientToScreen(wxPoint(0, more->GetSize().y));
@@ -513,8 +519,8 @@ void RibbonBar::Redraw()
             text->Bind(wxEVT_LEFT_UP, [choose](wxMouseEvent&) { choose(); });
             tab = text;
         } else {
-            auto* toggle = new wxToggleButton(panel, wxID_ANY, ToWx(category->GetName()), wxDefaultPosition, wxDefaultSize,
-                                              wxBU_EXACTFIT);
+            auto* toggle = new wxToggleButton(panel, wxID_ANY, ToWx(category->GetName()), wxDefaultPosition,
+                                              wxDefaultSize, wxBU_EXACTFIT);
             toggle->SetValue(i == m_active);
             toggle->Bind(wxEVT_TOGGLEBUTTON, [choose](wxCommandEvent&) { choose(); });
             tab = toggle;
@@ -597,13 +603,15 @@ void RibbonBar::Redraw()
             };
             collect(body);
             for (auto it = m_drawing->controls.begin(); it != m_drawing->controls.end();) {
-                if (std::find(drawn.begin(), drawn.end(), it->second) != drawn.end()) it = m_drawing->controls.erase(it);
+                if (std::find(drawn.begin(), drawn.end(), it->second) != drawn.end())
+                    it = m_drawing->controls.erase(it);
                 else ++it;
             }
             delete body;
             for (wxWindow* w : drawn) w->Destroy();
         };
-        const std::vector<RibbonPanelMode> allLarge(static_cast<size_t>(active->GetPanelCount()), RibbonPanelMode::Large);
+        const std::vector<RibbonPanelMode> allLarge(static_cast<size_t>(active->GetPanelCount()),
+                                                    RibbonPanelMode::Large);
         std::vector<int> largeWidths;
         wxBoxSizer* body = buildBody(allLarge, &largeWidths);
         int total = 0;
@@ -617,7 +625,8 @@ void RibbonBar::Redraw()
             modes = active->PanelModesAt(width, largeWidths, smallWidths);
             body = buildBody(modes, nullptr);
             for (size_t p = 0; p < modes.size(); ++p)
-                if (modes[p] == RibbonPanelMode::Collapsed) m_drawing->collapsedPanels.push_back(active->GetPanel(static_cast<int>(p)));
+                if (modes[p] == RibbonPanelMode::Collapsed)
+                    m_drawing->collapsedPanels.push_back(active->GetPanel(static_cast<int>(p)));
         }
         m_drawing->width = width;
         m_drawing->largeWidths = std::move(largeWidths);

@@ -50,7 +50,8 @@ bool GrabScreenRgb(void* x11Display, int x, int y, int width, int height, std::v
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > screenWidth(display, number) ||
         y + height > screenHeight(display, number))
         return false;
-    XImage* image = getImage(display, root(display), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image = getImage(display, root(display), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                             AllPlanes, ZPixmap);
     if (!image) return false;
     rgb.resize(static_cast<size_t>(width) * height * 3);
     unsigned char* out = rgb.data();

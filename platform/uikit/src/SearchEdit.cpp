@@ -2,7 +2,8 @@
 
 namespace uikit {
 
-SearchEdit::SearchEdit(int id, int buttonId, unsigned clearedMessage) : Edit(id), m_clear(buttonId), m_clearedMessage(clearedMessage)
+SearchEdit::SearchEdit(int id, int buttonId, unsigned clearedMessage)
+    : Edit(id), m_clear(buttonId), m_clearedMessage(clearedMessage)
 {
     // The button's click comes to the box, though the button is the box's sibling.
     m_clear.SetCommandHandler(buttonId, [this](int) { OnClearClicked(); });

@@ -97,7 +97,8 @@ private:
         for (int i = 0; i < 2; ++i) {
             const wxRect& r = halves[i];
             const bool pressed = m_pressed == (i == 0 ? 1 : -1);
-            wxRendererNative::Get().DrawPushButton(this, dc, r, (pressed ? wxCONTROL_PRESSED : 0) | (IsEnabled() ? 0 : wxCONTROL_DISABLED));
+            wxRendererNative::Get().DrawPushButton(
+                this, dc, r, (pressed ? wxCONTROL_PRESSED : 0) | (IsEnabled() ? 0 : wxCONTROL_DISABLED));
             // The arrow: a triangle as wide as the half allows, pointing up in the upper half.
             const int w = std::max(3, std::min(r.width - 6, 2 * (r.height - 4)) | 1);
             const int h = (w + 1) / 2;
@@ -105,7 +106,8 @@ private:
             const int y = r.y + (r.height - h) / 2;
             const wxPoint up[] = {wxPoint(x, y + h), wxPoint(x + w / 2, y), wxPoint(x + w - 1, y + h)};
             const wxPoint down[] = {wxPoint(x, y), wxPoint(x + w / 2, y + h), wxPoint(x + w - 1, y)};
-            const wxColour ink = wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
+            const wxColour ink =
+                wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
             dc.SetPen(wxPen(ink));
             dc.SetBrush(wxBrush(ink));
             dc.DrawPolygon(3, i == 0 ? up : down);

@@ -39,8 +39,7 @@ void* LoadTabStyle(void* sheet, wxWindow* book, const std::string& css)
     static auto addSheet = reinterpret_cast<AddSheet>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider"));
     static auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
     static auto queueResize = reinterpret_cast<QueueResize>(dlsym(RTLD_DEFAULT, "gtk_widget_queue_resize"));
-    if (!newSheet || !loadSheet || !styleOf || !addSheet || !unref || !queueResize || !book->GetHandle())
-        return sheet;
+    if (!newSheet || !loadSheet || !styleOf || !addSheet || !unref || !queueResize || !book->GetHandle()) return sheet;
     if (!sheet) {
         sheet = newSheet();
         addSheet(styleOf(book->GetHandle()), sheet, kStylePriorityApplication);
@@ -92,8 +91,8 @@ void TabWindow::ApplyTabPadding(int padding)
     if (padding >= 0) {
         const int top = padding / 2;
         // The scroll arrows' own minimum would otherwise hold the row up whatever the tabs' padding.
-        css = "tab { min-height: 0px; padding-top: " + std::to_string(top) + "px; padding-bottom: " +
-              std::to_string(padding - top) + "px; } " +
+        css = "tab { min-height: 0px; padding-top: " + std::to_string(top) +
+              "px; padding-bottom: " + std::to_string(padding - top) + "px; } " +
               "arrow { min-height: 0px; padding-top: 0px; padding-bottom: 0px; }";
     }
     m_rowStyle = LoadTabStyle(m_rowStyle, m_book, css);
@@ -228,10 +227,7 @@ bool TabWindow::DockTab(int index)
     return true;
 }
 
-void TabWindow::DoubleClickTab(int index)
-{
-    DetachTab(index);
-}
+void TabWindow::DoubleClickTab(int index) { DetachTab(index); }
 
 void TabWindow::CloseFloatingFrame(int index)
 {
@@ -425,7 +421,8 @@ void TabWindow::SyncPeer()
         if (InStrip(i) && tab.page->GetPeer()) want.push_back(i);
     }
     bool same = want.size() == w->GetPageCount();
-    for (size_t k = 0; same && k < want.size(); ++k) same = w->GetPage(k) == m_tabs[static_cast<size_t>(want[k])].page->GetPeer();
+    for (size_t k = 0; same && k < want.size(); ++k)
+        same = w->GetPage(k) == m_tabs[static_cast<size_t>(want[k])].page->GetPeer();
     if (!same) {
         m_removingPage = true;
         while (w->GetPageCount() > 0) w->RemovePage(w->GetPageCount() - 1);

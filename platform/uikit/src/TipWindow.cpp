@@ -57,7 +57,8 @@ void Region::AddRoundRect(const Rect& r, int ellipseWidth, int ellipseHeight)
     for (const Corner& c : corners)
         for (int s = 0; s <= kArcSteps; ++s) {
             double a = c.from + kPi / 2 * s / kArcSteps;
-            poly.push_back(Point{static_cast<int>(std::lround(c.cx + rx * std::cos(a))), static_cast<int>(std::lround(c.cy + ry * std::sin(a)))});
+            poly.push_back(Point{static_cast<int>(std::lround(c.cx + rx * std::cos(a))),
+                                 static_cast<int>(std::lround(c.cy + ry * std::sin(a)))});
         }
     m_parts.push_back(std::move(poly));
 }
@@ -99,10 +100,7 @@ void SetCursorPos(Point screen)
     else HeadlessCursor() = screen;
 }
 
-TipWindow::TipWindow() : Window(0)
-{
-    m_visible = false;
-}
+TipWindow::TipWindow() : Window(0) { m_visible = false; }
 
 TipWindow::~TipWindow() = default;
 
@@ -114,7 +112,8 @@ void TipWindow::SetTipText(const CString& text)
     Region balloon;
     balloon.AddRoundRect(Rect{0, 0, m_body.cx, m_body.cy}, kCorner, kCorner);
     int base = m_body.cy - 1;
-    balloon.AddPolygon({Point{kTailLeft, base}, Point{kTailLeft, m_body.cy + kTailHeight}, Point{kTailLeft + kTailWidth, base}});
+    balloon.AddPolygon(
+        {Point{kTailLeft, base}, Point{kTailLeft, m_body.cy + kTailHeight}, Point{kTailLeft + kTailWidth, base}});
     SetWindowRgn(balloon);
 }
 
@@ -153,10 +152,7 @@ void TipWindow::SetTextOrigin(Point origin)
     m_textOrigin = origin;
 }
 
-void TipWindow::Hide()
-{
-    ShowWindow(false);
-}
+void TipWindow::Hide() { ShowWindow(false); }
 
 void TipWindow::ShowPeer()
 {
@@ -171,32 +167,38 @@ wxWindow* TipWindow::BuildPeer(wxWindow* parentPeer)
         wxPaintDC dc(w);
         wxSize size = w->GetClientSize();
         if (size.x <= 0 || size.y <= 0) return;
-        dc.DrawBitmap(PaintOnCairoImage(size.x, size.y, [&](cairo_t* cr) {
-            paint::Painter painter(cr);
-            painter.FillRect(paint::RectF{0, 0, double(size.x), double(size.y)}, paint::Color::FromColorRef(m_edge));
-            for (const auto& poly : m_region.Parts()) {
-                cairo_new_sub_path(cr);
-                for (Point p : poly) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
-                cairo_close_path(cr);
-            }
-            paint::Color fill = paint::Color::FromColorRef(m_fill);
-            cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
-            cairo_fill_preserve(cr);
-            paint::Color edge = paint::Color::FromColorRef(m_edge);
-            cairo_set_line_width(cr, 1.0);
-            cairo_set_source_rgb(cr, edge.r, edge.g, edge.b);
-            cairo_stroke(cr);
-            paint::TextStyle style;
-            style.font.face = os::text::ToUtf8(GetFont().face);
-            style.font.size = GetFont().pixelHeight;
-            style.align = paint::kAlignLeft | paint::kAlignTop;
-            const paint::RectF text = m_ownOrigin
-                                          ? paint::RectF{double(m_textOrigin.x), double(m_textOrigin.y), double(size.x - m_textOrigin.x),
-                                                         double(size.y - m_textOrigin.y)}
-                                          : paint::RectF{double(kPadding), double(kPadding), double(m_body.cx - 2 * kPadding),
-                                                         double(m_body.cy - 2 * kPadding)};
-            painter.DrawText(text, os::text::ToUtf8(m_text), style);
-        }), 0, 0);
+        dc.DrawBitmap(PaintOnCairoImage(size.x, size.y,
+                                        [&](cairo_t* cr) {
+                                            paint::Painter painter(cr);
+                                            painter.FillRect(paint::RectF{0, 0, double(size.x), double(size.y)},
+                                                             paint::Color::FromColorRef(m_edge));
+                                            for (const auto& poly : m_region.Parts()) {
+                                                cairo_new_sub_path(cr);
+                                                for (Point p : poly) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+                                                cairo_close_path(cr);
+                                            }
+                                            paint::Color fill = paint::Color::FromColorRef(m_fill);
+                                            cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
+                                            cairo_fill_preserve(cr);
+                                            paint::Color edge = paint::Color::FromColorRef(m_edge);
+                                            cairo_set_line_width(cr, 1.0);
+                                            cairo_set_source_rgb(cr, edge.r, edge.g, edge.b);
+                                            cairo_stroke(cr);
+                                            paint::TextStyle style;
+                                            style.font.face = os::text::ToUtf8(GetFont().face);
+                                            style.font.size = GetFont().pixelHeight;
+                                            style.align = paint::kAlignLeft | paint::kAlignTop;
+                                            const paint::RectF text =
+                                                m_ownOrigin
+                                                    ? paint::RectF{double(m_textOrigin.x), double(m_textOrigin.y),
+                                                                   double(size.x - m_textOrigin.x),
+                                                                   double(size.y - m_textOrigin.y)}
+                                                    : paint::RectF{double(kPadding), double(kPadding),
+                                                                   double(m_body.cx - 2 * kPadding),
+                                                                   double(m_body.cy - 2 * kPadding)};
+                                            painter.DrawText(text, os::text::ToUtf8(m_text), style);
+                                        }),
+                      0, 0);
     });
     return w;
 }

@@ -30,15 +30,9 @@ constexpr Colour kIconMask = Rgb(255, 0, 255);
 
 TrayIcon::TrayIcon() = default;
 
-TrayIcon::~TrayIcon()
-{
-    Remove();
-}
+TrayIcon::~TrayIcon() { Remove(); }
 
-bool TrayIcon::IsAvailable()
-{
-    return HasUi() && wxTaskBarIcon::IsAvailable();
-}
+bool TrayIcon::IsAvailable() { return HasUi() && wxTaskBarIcon::IsAvailable(); }
 
 bool TrayIcon::Add(int id, int picture, const CString& tip)
 {
@@ -64,10 +58,7 @@ void TrayIcon::Remove()
     m_peer.reset();
 }
 
-bool TrayIcon::IsOnScreen() const
-{
-    return m_peer && m_peer->icon.IsIconInstalled();
-}
+bool TrayIcon::IsOnScreen() const { return m_peer && m_peer->icon.IsIconInstalled(); }
 
 void TrayIcon::DoubleClick()
 {

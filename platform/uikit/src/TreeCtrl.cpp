@@ -59,10 +59,7 @@ void Forget(TreeItem* item)
     Live().erase(item);
 }
 
-wxTreeCtrl* Peer(const TreeCtrl& tree)
-{
-    return static_cast<wxTreeCtrl*>(tree.GetPeer());
-}
+wxTreeCtrl* Peer(const TreeCtrl& tree) { return static_cast<wxTreeCtrl*>(tree.GetPeer()); }
 
 // The platform tree with a settable row height (the generic control keeps it in a protected member).
 class KitTreePeer : public wxTreeCtrl {
@@ -87,10 +84,7 @@ void KeepScrollBarsShown(wxWindow* w)
         g_object_set(handle, "overlay-scrolling", FALSE, nullptr);
 }
 
-Colour ColourOf(const wxColour& c)
-{
-    return Rgb(c.Red(), c.Green(), c.Blue());
-}
+Colour ColourOf(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
 
 }  // namespace
 
@@ -104,11 +98,13 @@ struct TreePeerAccess {
         size_t pos = 0;
         while (pos < siblings.size() && siblings[pos].get() != item) ++pos;
         if (parent == tree.m_root.get()) {
-            if (!w->GetRootItem().IsOk()) w->AddRoot(wxT("")); // hidden root
-            item->peerId = w->InsertItem(w->GetRootItem(), pos, ToWx(item->text), item->image, item->selectedImage, new ItemRef(item));
+            if (!w->GetRootItem().IsOk()) w->AddRoot(wxT(""));  // hidden root
+            item->peerId = w->InsertItem(w->GetRootItem(), pos, ToWx(item->text), item->image, item->selectedImage,
+                                         new ItemRef(item));
         } else {
             if (!parent->peerId.IsOk()) return;
-            item->peerId = w->InsertItem(parent->peerId, pos, ToWx(item->text), item->image, item->selectedImage, new ItemRef(item));
+            item->peerId = w->InsertItem(parent->peerId, pos, ToWx(item->text), item->image, item->selectedImage,
+                                         new ItemRef(item));
         }
         Show(tree, item);
         for (auto& c : item->children) Insert(tree, c.get());
@@ -122,7 +118,8 @@ struct TreePeerAccess {
         w->SetItemImage(item->peerId, item->image);
         w->SetItemImage(item->peerId, item->selectedImage, wxTreeItemIcon_Selected);
         int index = static_cast<int>((item->state & TVIS_STATEIMAGEMASK) >> kStateImageShift);
-        if (tree.m_stateImages || (tree.m_style & TVS_CHECKBOXES)) w->SetItemState(item->peerId, index > 0 ? index : wxTREE_ITEMSTATE_NONE);
+        if (tree.m_stateImages || (tree.m_style & TVS_CHECKBOXES))
+            w->SetItemState(item->peerId, index > 0 ? index : wxTREE_ITEMSTATE_NONE);
         w->SetItemBold(item->peerId, (item->state & TVIS_BOLD) != 0);
     }
 
@@ -137,7 +134,8 @@ struct TreePeerAccess {
         std::function<void(TreeItem*)> visit = [&](TreeItem* t) {
             for (auto& c : t->children) {
                 wxRect r;
-                if (c->peerId.IsOk() && w->GetBoundingRect(c->peerId, r, true) && r.GetBottom() >= 0 && r.y < client.y) {
+                if (c->peerId.IsOk() && w->GetBoundingRect(c->peerId, r, true) && r.GetBottom() >= 0 &&
+                    r.y < client.y) {
                     DcPainter painter(dc, Rect{r.x, r.y, r.x + r.width, r.y + r.height}, background, fore);
                     tree.OnItemPostPaint(c.get(), painter);
                 }
@@ -158,10 +156,7 @@ struct TreePeerAccess {
 
 TreeCtrl::TreeCtrl(int id, unsigned style) : Window(id), m_root(std::make_unique<TreeItem>()), m_style(style) {}
 
-TreeCtrl::~TreeCtrl()
-{
-    Forget(m_root.get());
-}
+TreeCtrl::~TreeCtrl() { Forget(m_root.get()); }
 
 bool TreeCtrl::IsValid(HTREEITEM item) const
 {
@@ -240,10 +235,7 @@ int TreeCtrl::GetCount() const
     return n;
 }
 
-HTREEITEM TreeCtrl::GetRootItem() const
-{
-    return m_root->children.empty() ? nullptr : m_root->children.front().get();
-}
+HTREEITEM TreeCtrl::GetRootItem() const { return m_root->children.empty() ? nullptr : m_root->children.front().get(); }
 
 HTREEITEM TreeCtrl::GetChildItem(HTREEITEM item) const
 {
@@ -278,10 +270,7 @@ HTREEITEM TreeCtrl::GetParentItem(HTREEITEM item) const
     return item->parent;
 }
 
-bool TreeCtrl::ItemHasChildren(HTREEITEM item) const
-{
-    return IsValid(item) && !item->children.empty();
-}
+bool TreeCtrl::ItemHasChildren(HTREEITEM item) const { return IsValid(item) && !item->children.empty(); }
 
 bool TreeCtrl::IsShown(HTREEITEM item) const
 {
@@ -332,10 +321,7 @@ HTREEITEM TreeCtrl::GetNextItem(HTREEITEM item, unsigned code) const
     }
 }
 
-CString TreeCtrl::GetItemText(HTREEITEM item) const
-{
-    return IsValid(item) ? item->text : CString();
-}
+CString TreeCtrl::GetItemText(HTREEITEM item) const { return IsValid(item) ? item->text : CString(); }
 
 bool TreeCtrl::SetItemText(HTREEITEM item, const CString& text)
 {
@@ -345,10 +331,7 @@ bool TreeCtrl::SetItemText(HTREEITEM item, const CString& text)
     return true;
 }
 
-uintptr_t TreeCtrl::GetItemData(HTREEITEM item) const
-{
-    return IsValid(item) ? item->data : 0;
-}
+uintptr_t TreeCtrl::GetItemData(HTREEITEM item) const { return IsValid(item) ? item->data : 0; }
 
 bool TreeCtrl::SetItemData(HTREEITEM item, uintptr_t data)
 {
@@ -450,10 +433,7 @@ void TreeCtrl::SetImageList(ImageList* list, int which)
     if (GetPeer()) SyncPeer();
 }
 
-ImageList* TreeCtrl::GetImageList(int which) const
-{
-    return which == TVSIL_STATE ? m_stateImages : m_normalImages;
-}
+ImageList* TreeCtrl::GetImageList(int which) const { return which == TVSIL_STATE ? m_stateImages : m_normalImages; }
 
 int TreeCtrl::GetItemHeight() const
 {
@@ -505,10 +485,7 @@ std::vector<PaintOp> TreeCtrl::PaintItem(HTREEITEM item)
     return painter.GetOps();
 }
 
-int TreeCtrl::GetVisibleCount() const
-{
-    return m_itemHeight > 0 ? m_client.cy / m_itemHeight : 0;
-}
+int TreeCtrl::GetVisibleCount() const { return m_itemHeight > 0 ? m_client.cy / m_itemHeight : 0; }
 
 int TreeCtrl::Depth(HTREEITEM item) const
 {
@@ -517,10 +494,7 @@ int TreeCtrl::Depth(HTREEITEM item) const
     return d;
 }
 
-int TreeCtrl::TextWidth(const CString& text) const
-{
-    return PlainTextWidth(text);
-}
+int TreeCtrl::TextWidth(const CString& text) const { return PlainTextWidth(text); }
 
 bool TreeCtrl::GetItemRect(HTREEITEM item, Rect& rect, bool textOnly) const
 {
@@ -577,10 +551,12 @@ HTREEITEM TreeCtrl::HitTest(Point point, unsigned* flags) const
             int level = Depth(t) + ((m_style & TVS_LINESATROOT) ? 1 : 0);
             int x = level * m_indent;
             if (point.x < x) {
-                bool onButton = point.x >= x - m_indent && (m_style & TVS_HASBUTTONS) && !t->children.empty() && level > 0;
+                bool onButton =
+                    point.x >= x - m_indent && (m_style & TVS_HASBUTTONS) && !t->children.empty() && level > 0;
                 f = onButton ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
             } else {
-                int stateW = GetStateImageIndex(t) > 0 ? (m_stateImages ? m_stateImages->GetImageSize().cx : kImageWidth) : 0;
+                int stateW =
+                    GetStateImageIndex(t) > 0 ? (m_stateImages ? m_stateImages->GetImageSize().cx : kImageWidth) : 0;
                 int iconW = m_normalImages ? m_normalImages->GetImageSize().cx : 0;
                 int labelW = TextWidth(t->text);
                 if (point.x < x + stateW) f = TVHT_ONITEMSTATEICON;
@@ -636,10 +612,7 @@ void TreeCtrl::DefaultKeyDown(unsigned key)
     if (key == VK_SPACE && (m_style & TVS_CHECKBOXES) && m_selected) ToggleCheckBox(m_selected);
 }
 
-void TreeCtrl::OnLButtonDown(unsigned, Point point)
-{
-    DefaultLButtonDown(point);
-}
+void TreeCtrl::OnLButtonDown(unsigned, Point point) { DefaultLButtonDown(point); }
 
 void TreeCtrl::OnRButtonDown(unsigned, Point point)
 {
@@ -651,10 +624,7 @@ void TreeCtrl::OnRButtonUp(unsigned, Point) {}
 
 void TreeCtrl::OnMouseMove(unsigned, Point) {}
 
-void TreeCtrl::OnKeyDown(unsigned key)
-{
-    DefaultKeyDown(key);
-}
+void TreeCtrl::OnKeyDown(unsigned key) { DefaultKeyDown(key); }
 
 wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
 {
@@ -730,9 +700,9 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
         w->CallAfter([this] { OnSizeOrScroll(); });
     };
     w->Bind(wxEVT_SIZE, sizedOrScrolled);
-    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
-                             wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
-                             wxEVT_SCROLLWIN_THUMBRELEASE})
+    for (const auto& type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
         w->Bind(type, sizedOrScrolled);
     w->Bind(wxEVT_TREE_ITEM_EXPANDED, [this](wxTreeEvent& e) {
         if (TreeItem* item = TreePeerAccess::FromPeer(*this, e.GetItem())) item->state |= TVIS_EXPANDED;
@@ -810,4 +780,3 @@ void TreeCtrl::EndEditLabelNow(bool cancel)
 }
 
 }  // namespace uikit
-

@@ -32,10 +32,7 @@ UiState& State()
     return *state;
 }
 
-bool HasUi()
-{
-    return State().hasUi.load();
-}
+bool HasUi() { return State().hasUi.load(); }
 
 bool IsUiThread()
 {
@@ -159,10 +156,7 @@ void StopUiTimer(unsigned id)
     UiTimers().erase(it);
 }
 
-bool IsUiTimerRunning(unsigned id)
-{
-    return UiTimers().count(id) != 0;
-}
+bool IsUiTimerRunning(unsigned id) { return UiTimers().count(id) != 0; }
 
 unsigned GetUiTimerInterval(unsigned id)
 {

@@ -37,10 +37,7 @@ void Window::SetFocus()
     if (m_peer) m_peer->SetFocus();
 }
 
-Window* Window::GetFocus()
-{
-    return g_focus;
-}
+Window* Window::GetFocus() { return g_focus; }
 
 Window::~Window()
 {
@@ -97,7 +94,8 @@ void Window::EnableWindow(bool enable)
 void Window::SetAlpha(int alpha)
 {
     m_alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
-    if (m_peer && m_peer->IsTopLevel() && m_peer->CanSetTransparent()) m_peer->SetTransparent(static_cast<wxByte>(m_alpha));
+    if (m_peer && m_peer->IsTopLevel() && m_peer->CanSetTransparent())
+        m_peer->SetTransparent(static_cast<wxByte>(m_alpha));
 }
 
 void Window::ShowWindow(bool show)
@@ -280,10 +278,12 @@ os::bus::Server* UiBusServer()
     if (!HasUi()) return nullptr;
     static os::bus::Server* server = [] {
         os::bus::Server* made = os::bus::Server::Posted([] {
-            if (!g_busWatched) PostToUiThread([] { RunPendingBusMessages(); });
-        }).release();
+                                    if (!g_busWatched) PostToUiThread([] { RunPendingBusMessages(); });
+                                }).release();
         GSource* source = g_unix_fd_source_new(made->PendingFd(), G_IO_IN);
-        g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&OnBusMessagesWaiting)), nullptr, nullptr);
+        g_source_set_callback(source,
+                              reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&OnBusMessagesWaiting)),
+                              nullptr, nullptr);
         g_source_set_can_recurse(source, TRUE);
         g_busWatched = g_source_attach(source, nullptr) != 0;
         g_source_unref(source);
@@ -297,10 +297,7 @@ os::bus::Server* UiBusServer()
 
 }  // namespace
 
-int RunPendingBusMessages()
-{
-    return g_uiBusServer ? g_uiBusServer->RunPending() : 0;
-}
+int RunPendingBusMessages() { return g_uiBusServer ? g_uiBusServer->RunPending() : 0; }
 
 bool Window::JoinMessageBus()
 {
@@ -325,10 +322,7 @@ bool Window::JoinMessageBus()
     return m_bus->IsRegistered();
 }
 
-void Window::LeaveMessageBus()
-{
-    m_bus.reset();
-}
+void Window::LeaveMessageBus() { m_bus.reset(); }
 
 void Window::SetCommandHandler(int firstId, int lastId, std::function<void(int)> handler)
 {
@@ -373,10 +367,7 @@ void Window::KillTimer(unsigned id)
     m_timers.erase(it);
 }
 
-bool Window::HasTimer(unsigned id) const
-{
-    return m_timers.count(id) != 0;
-}
+bool Window::HasTimer(unsigned id) const { return m_timers.count(id) != 0; }
 
 unsigned Window::GetTimerInterval(unsigned id) const
 {
@@ -392,10 +383,7 @@ void Window::FireTimer(unsigned id)
     if (onTick) onTick();
 }
 
-wxWindow* Window::BuildPeer(wxWindow*)
-{
-    return nullptr;
-}
+wxWindow* Window::BuildPeer(wxWindow*) { return nullptr; }
 
 void Window::SyncPeer() {}
 
@@ -459,9 +447,6 @@ void Window::AttachPeer(wxWindow* peer)
     hooks::PeerAttached(this, peer);
 }
 
-void Window::DetachPeer()
-{
-    m_peer = nullptr;
-}
+void Window::DetachPeer() { m_peer = nullptr; }
 
 }  // namespace uikit

@@ -6,11 +6,11 @@
 #include <wx/font.h>
 #include <wx/window.h>
 
+#include "EditText.h"
 #include "PaintKit/FontTable.h"
 #include "PaintKit/Painter.h"
-#include "os/TextCodec.h"
-#include "EditText.h"
 #include "UiState.h"
+#include "os/TextCodec.h"
 #include "uikit/Controls.h"
 #include "uikit/Fitting.h"
 #include "uikit/Window.h"

@@ -104,8 +104,8 @@ unsigned VirtualKeyOf(const wxKeyEvent& e)
 
 unsigned MouseKeys(const wxMouseState& e)
 {
-    return (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.RightIsDown() ? MK_RBUTTON : 0) | (e.MiddleIsDown() ? MK_MBUTTON : 0) |
-           (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
+    return (e.LeftIsDown() ? MK_LBUTTON : 0) | (e.RightIsDown() ? MK_RBUTTON : 0) |
+           (e.MiddleIsDown() ? MK_MBUTTON : 0) | (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
 }
 
 unsigned MouseMessageOf(const wxMouseEvent& e)
@@ -157,9 +157,10 @@ void BindInput(Window* window, wxWindow* peer)
         hooks::Dispatch(window, message, wParam, lParam, &reached);
         if (reached) e.Skip();
     };
-    for (const wxEventTypeTag<wxMouseEvent>& t : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
-                          wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_MOUSEWHEEL,
-                          wxEVT_LEAVE_WINDOW})
+    for (const wxEventTypeTag<wxMouseEvent>& t :
+         {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+          wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_MOUSEWHEEL,
+          wxEVT_LEAVE_WINDOW})
         peer->Bind(t, onMouse);
     auto onKey = [window, live](wxKeyEvent& e) {
         const unsigned vk = VirtualKeyOf(e);

@@ -17,28 +17,45 @@ struct BitmapCase {
     Colour mask;
 };
 
-bool CornerIsClear(const Picture& p)
-{
-    return p.rgba[3] == 0;
-}
+bool CornerIsClear(const Picture& p) { return p.rgba[3] == 0; }
 
 }  // namespace
 
 TEST(Bitmaps, EachDesignBitmapCutsIntoItsImagesWithItsMaskTransparent)
 {
     const BitmapCase cases[] = {
-        {40004, {20, 16}, 2, kWhite}, {40007, {20, 16}, 15, kBlack}, {40016, {20, 16}, 1, kWhite},
-        {40019, {20, 16}, 1, kWhite}, {40017, {20, 16}, 1, kWhite}, {40022, {20, 16}, 1, kWhite},
-        {40028, {20, 16}, 1, kWhite}, {40059, {20, 16}, 1, kBlack}, {40070, {14, 16}, 4, kWhite},
-        {40009, {14, 16}, 4, kWhite}, {9030, {16, 16}, 1, kWhite},  {9031, {16, 16}, 1, kWhite},
-        {9039, {16, 16}, 1, kWhite},  {9040, {16, 16}, 1, kWhite},  {40063, {16, 16}, 1, kWhite},
-        {40069, {16, 16}, 1, kWhite}, {40037, {20, 20}, 1, kWhite},
+        {40004, {20, 16}, 2, kWhite},
+        {40007, {20, 16}, 15, kBlack},
+        {40016, {20, 16}, 1, kWhite},
+        {40019, {20, 16}, 1, kWhite},
+        {40017, {20, 16}, 1, kWhite},
+        {40022, {20, 16}, 1, kWhite},
+        {40028, {20, 16}, 1, kWhite},
+        {40059, {20, 16}, 1, kBlack},
+        {40070, {14, 16}, 4, kWhite},
+        {40009, {14, 16}, 4, kWhite},
+        {9030, {16, 16}, 1, kWhite},
+        {9031, {16, 16}, 1, kWhite},
+        {9039, {16, 16}, 1, kWhite},
+        {9040, {16, 16}, 1, kWhite},
+        {40063, {16, 16}, 1, kWhite},
+        {40069, {16, 16}, 1, kWhite},
+        {40037, {20, 20}, 1, kWhite},
         // the timing plan's
-        {19024, {20, 16}, 2, kWhite}, {19027, {20, 16}, 15, kBlack}, {19030, {20, 16}, 1, kWhite},
-        {19035, {20, 16}, 1, kWhite}, {19036, {20, 16}, 1, kWhite},  {19041, {20, 16}, 1, kWhite},
-        {19045, {20, 16}, 1, kBlack}, {19049, {14, 16}, 4, kWhite},  {19012, {14, 16}, 4, kWhite},
-        {19009, {14, 14}, 3, Rgb(255, 0, 255)}, {19014, {32, 32}, 1, kWhite},
-        {5005, {21, 21}, 1, kWhite},  {5006, {21, 21}, 1, kWhite},  {5007, {16, 16}, 22, 0xC0C0C0},
+        {19024, {20, 16}, 2, kWhite},
+        {19027, {20, 16}, 15, kBlack},
+        {19030, {20, 16}, 1, kWhite},
+        {19035, {20, 16}, 1, kWhite},
+        {19036, {20, 16}, 1, kWhite},
+        {19041, {20, 16}, 1, kWhite},
+        {19045, {20, 16}, 1, kBlack},
+        {19049, {14, 16}, 4, kWhite},
+        {19012, {14, 16}, 4, kWhite},
+        {19009, {14, 14}, 3, Rgb(255, 0, 255)},
+        {19014, {32, 32}, 1, kWhite},
+        {5005, {21, 21}, 1, kWhite},
+        {5006, {21, 21}, 1, kWhite},
+        {5007, {16, 16}, 22, 0xC0C0C0},
         {17002, {16, 16}, 3, 0xC0C0C0},
     };
     for (const auto& c : cases) {
@@ -85,9 +102,9 @@ TEST(Bitmaps, AMissingBitmapAppendsNothing)
 
 TEST(Bitmaps, NamedPngResourcesLoadAsOneImageEach)
 {
-    const wchar_t* names[] = {L"IDR_EDIT_PLAN", L"IDR_VIEW_PLAN", L"IDR_DEL_PLAN", L"IDR_TASK_STATUS",
-                              L"IDR_SAVE_PNG",  L"IDR_IMPORT_PNG", L"IDR_INFO_PNG", L"IDR_REL_PNG",
-                              L"IDR_DISPLAY_SET", L"IDR_QUIT_PNG", L"IDR_TIME_LOCATE"};
+    const wchar_t* names[] = {L"IDR_EDIT_PLAN",   L"IDR_VIEW_PLAN",  L"IDR_DEL_PLAN",   L"IDR_TASK_STATUS",
+                              L"IDR_SAVE_PNG",    L"IDR_IMPORT_PNG", L"IDR_INFO_PNG",   L"IDR_REL_PNG",
+                              L"IDR_DISPLAY_SET", L"IDR_QUIT_PNG",   L"IDR_TIME_LOCATE"};
     for (const wchar_t* name : names) {
         ImageList list(Size{16, 16});
         ASSERT_TRUE(LoadPngResource(list, name)) << os::text::ToUtf8(name);

@@ -11,10 +11,7 @@ using namespace uikit;
 
 namespace {
 
-COleDateTime Day(int year, int month, int day)
-{
-    return COleDateTime(year, month, day, 0, 0, 0);
-}
+COleDateTime Day(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
 
 // One-character captions, as a plan's calendar draws them.
 struct ShortCaptions : Calendar {
@@ -32,7 +29,8 @@ struct ShortCaptionPicker : DateTimeCtrl {
 
 bool HasText(const std::vector<PaintOp>& ops, const CString& text)
 {
-    return std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) { return op.kind == PaintOp::Text && op.text == text; });
+    return std::any_of(ops.begin(), ops.end(),
+                       [&](const PaintOp& op) { return op.kind == PaintOp::Text && op.text == text; });
 }
 
 }  // namespace
@@ -168,7 +166,7 @@ TEST(GridDateItem, EditedByTypingAndByTheCalendar)
         {L"2024-13-05", false, L"2024-03-05"},
         {L"abc", false, L"2024-03-05"},
         {L"2025-01-01", false, L"2024-03-05"},  // past the maximum
-        {L"", true, L""},                      // an empty text empties the cell
+        {L"", true, L""},                       // an empty text empties the cell
         {L"2024-06-30", true, L"2024-06-30"},
     };
     for (const Case& c : cases) {

@@ -290,7 +290,8 @@ TEST(ListLabels, EditsEndOrCancelAndTheRuleColoursTheSelectedRow)
 
     EXPECT_EQ(list.GetItemColours(0).text, CLR_DEFAULT) << "no rule: the theme's";
     list.SetItemColourRule([](int, bool selected) {
-        return selected ? ListCtrl::ItemColours{Rgb(255, 255, 255), Rgb(51, 153, 255)} : ListCtrl::ItemColours{0, Rgb(255, 255, 255)};
+        return selected ? ListCtrl::ItemColours{Rgb(255, 255, 255), Rgb(51, 153, 255)}
+                        : ListCtrl::ItemColours{0, Rgb(255, 255, 255)};
     });
     list.ClickRow(1);
     EXPECT_EQ(list.GetItemColours(1).background, Rgb(51, 153, 255));

@@ -15,11 +15,8 @@ TEST(DateTimeCtrl, DisplayFormats)
         const wchar_t* format;
         const wchar_t* shown;
     } cases[] = {
-        {L"yyyy-MM-dd", L"2015-03-07"},
-        {L"yyyy-MM-dd HH:mm:ss", L"2015-03-07 14:05:09"},
-        {L"yy/M/d", L"15/3/7"},
-        {L"hh:mm tt", L"02:05 PM"},
-        {L"yyyy'年'MM'月'dd'日'", L"2015年03月07日"},
+        {L"yyyy-MM-dd", L"2015-03-07"}, {L"yyyy-MM-dd HH:mm:ss", L"2015-03-07 14:05:09"}, {L"yy/M/d", L"15/3/7"},
+        {L"hh:mm tt", L"02:05 PM"},     {L"yyyy'年'MM'月'dd'日'", L"2015年03月07日"},
     };
     for (const Case& c : cases) {
         picker.SetFormat(c.format);
@@ -78,7 +75,8 @@ TEST(DateTimeCtrl, TypedChangesAndDropDownNotify)
     EXPECT_TRUE(picker.IsDroppedDown());
     picker.PickDate(2024, 3, 9);
     picker.CloseUp();
-    std::vector<CString> expected{L"change 2024-03-05 12:00:00", L"change 2024-03-06 08:01:02", L"drop", L"change 2024-03-09 08:01:02", L"close"};
+    std::vector<CString> expected{L"change 2024-03-05 12:00:00", L"change 2024-03-06 08:01:02", L"drop",
+                                  L"change 2024-03-09 08:01:02", L"close"};
     EXPECT_EQ(events, expected);
     // Disabled, it takes no input.
     picker.EnableWindow(false);
@@ -97,11 +95,8 @@ TEST(SpinButton, RangeAndArrowDirection)
         int after;
     } cases[] = {
         {100, 0, 0, true, -1, 0},  // the default range runs down: up reports -1, stays at its end
-        {100, 0, 5, true, -1, 4},
-        {100, 0, 5, false, 1, 6},
-        {1, 10, 5, true, 1, 6},
-        {1, 10, 5, false, -1, 4},
-        {1, 10, 10, true, 1, 10},  // at the end
+        {100, 0, 5, true, -1, 4}, {100, 0, 5, false, 1, 6}, {1, 10, 5, true, 1, 6},
+        {1, 10, 5, false, -1, 4}, {1, 10, 10, true, 1, 10},  // at the end
         {1, 10, 1, false, -1, 1},
     };
     for (const Case& c : cases) {

@@ -42,8 +42,8 @@ struct GanttFixture : ::testing::Test {
 bool HasFill(const std::vector<PaintOp>& ops, Rect r, Colour c)
 {
     return std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) {
-        return op.kind == PaintOp::Fill && op.colour == c && op.rect.left == r.left && op.rect.top == r.top && op.rect.right == r.right &&
-               op.rect.bottom == r.bottom;
+        return op.kind == PaintOp::Fill && op.colour == c && op.rect.left == r.left && op.rect.top == r.top &&
+               op.rect.right == r.right && op.rect.bottom == r.bottom;
     });
 }
 
@@ -64,7 +64,8 @@ TEST_F(GanttFixture, TimeToXAndBackOnTheHourStep)
     struct Back {
         int x;
         COleDateTime time;
-    } backs[] = {{0, At(2, 29)}, {96, At(3, 1)}, {120, At(3, 1, 6)}, {123, At(3, 1, 6)}, {124, At(3, 1, 7)}, {188, At(3, 1, 23)}};
+    } backs[] = {{0, At(2, 29)},     {96, At(3, 1)},     {120, At(3, 1, 6)},
+                 {123, At(3, 1, 6)}, {124, At(3, 1, 7)}, {188, At(3, 1, 23)}};
     for (const Back& b : backs) EXPECT_EQ(Chart().XToTime(b.x).Format(), b.time.Format()) << b.x;
     // Scrolled: the same times, less the scroll.
     Chart().SetScrollX(50);
@@ -100,10 +101,10 @@ TEST_F(GanttFixture, BarRectanglesByItemAndHitTest)
         Point point;
         int index;
     } hits[] = {
-        {{100, 30}, 0}, {{150, 50}, 1}, {{119, 50}, -1}, {{240, 50}, -1}, {{150, 42}, -1},  // above the bar in its row
-        {{191, 70}, 2}, {{192, 70}, 2}, {{194, 70}, -1},                                    // a thin bar takes a pixel either side
-        {{100, 10}, -1},                                                                    // header
-        {{100, 90}, -1},                                                                    // no row
+        {{100, 30}, 0},  {{150, 50}, 1}, {{119, 50}, -1}, {{240, 50}, -1}, {{150, 42}, -1},  // above the bar in its row
+        {{191, 70}, 2},  {{192, 70}, 2}, {{194, 70}, -1},  // a thin bar takes a pixel either side
+        {{100, 10}, -1},                                   // header
+        {{100, 90}, -1},                                   // no row
     };
     for (const Hit& h : hits) EXPECT_EQ(Chart().HitTest(h.point), h.index) << h.point.x << "," << h.point.y;
     // Scrolled down one row, row 1 lies where row 0 was.
@@ -251,7 +252,9 @@ TEST_F(GanttFixture, MergedCellsShowTheFirstValueOnceOverTheRange)
     Rect first = grid.GetItemRect(0, 0);
     Rect second = grid.GetItemRect(1, 0);
     auto bottomLine = [](const std::vector<PaintOp>& ops, Rect cell) {
-        return std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) { return op.kind == PaintOp::Fill && op.rect.top == cell.bottom && op.rect.left == cell.left; });
+        return std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) {
+            return op.kind == PaintOp::Fill && op.rect.top == cell.bottom && op.rect.left == cell.left;
+        });
     };
     EXPECT_FALSE(bottomLine(grid.PaintCell(0, 0), first));
     EXPECT_TRUE(bottomLine(grid.PaintCell(1, 0), second));
@@ -271,10 +274,17 @@ TEST_F(GanttFixture, CellBackAndTextColours)
     auto text = std::find_if(ops.begin(), ops.end(), [](const PaintOp& op) { return op.kind == PaintOp::Text; });
     ASSERT_NE(text, ops.end());
     EXPECT_EQ(text->colour, Rgb(255, 0, 0));
-    EXPECT_TRUE(HasFill(grid.PaintCell(0, 0), [&] { Rect r = grid.GetItemRect(0, 0); return Rect{r.left, r.top, r.right, r.bottom}; }(), Rgb(240, 240, 240)));
+    EXPECT_TRUE(HasFill(
+        grid.PaintCell(0, 0),
+        [&] {
+            Rect r = grid.GetItemRect(0, 0);
+            return Rect{r.left, r.top, r.right, r.bottom};
+        }(),
+        Rgb(240, 240, 240)));
     // An uncoloured cell draws no background of its own.
     Rect plain = grid.GetItemRect(1, 0);
-    EXPECT_FALSE(HasFill(grid.PaintCell(1, 0), Rect{plain.left, plain.top, plain.right, plain.bottom}, Rgb(240, 240, 240)));
+    EXPECT_FALSE(
+        HasFill(grid.PaintCell(1, 0), Rect{plain.left, plain.top, plain.right, plain.bottom}, Rgb(240, 240, 240)));
 }
 
 TEST_F(GanttFixture, RendererColoursBarsAndThePaintHookDrawsLast)
@@ -319,7 +329,9 @@ TEST_F(GanttFixture, PaintsOnlyTheRowsOnView)
     EXPECT_EQ(Chart().GetFirstVisibleItem(), 500);
     EXPECT_EQ(Chart().GetLastVisibleItem(), 509);
     auto ops = Chart().PaintChart();
-    int bars = static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const PaintOp& op) { return op.kind == PaintOp::Fill && op.colour == GanttBarColours{}.body; }));
+    int bars = static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const PaintOp& op) {
+        return op.kind == PaintOp::Fill && op.colour == GanttBarColours{}.body;
+    }));
     EXPECT_EQ(bars, 10);
     EXPECT_TRUE(HasFill(ops, Chart().GetBarRect(500), GanttBarColours{}.body));
     // The vertical range: every row; the scroll stops where the last row is at the bottom.

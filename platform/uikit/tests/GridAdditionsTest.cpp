@@ -49,7 +49,8 @@ std::vector<CString> RowNames(const GridCtrl& grid)
 std::vector<CString> ShownNames(const GridCtrl& grid)
 {
     std::vector<CString> out;
-    for (int line = 0; line < grid.GetShownRowCount(); ++line) out.push_back(grid.GetRow(grid.GetRowOfLine(line))->GetItem(0)->GetLabel());
+    for (int line = 0; line < grid.GetShownRowCount(); ++line)
+        out.push_back(grid.GetRow(grid.GetRowOfLine(line))->GetItem(0)->GetLabel());
     return out;
 }
 
@@ -166,7 +167,7 @@ TEST(GridSubRows, ADoubleClickTogglesAGroupUnlessTheOwnerTakesIt)
 TEST(GridSubRows, RemovingARowTakesEveryRowBelowIt)
 {
     Tree t;
-    t.grid.SetCurSel(3, 0);  // y
+    t.grid.SetCurSel(3, 0);            // y
     EXPECT_TRUE(t.grid.RemoveRow(1));  // B1 with x and y
     EXPECT_EQ(RowNames(t.grid), (std::vector<CString>{L"A1", L"z", L"A2", L"w", L"t"}));
     EXPECT_EQ(t.grid.GetCurSel(), nullptr);

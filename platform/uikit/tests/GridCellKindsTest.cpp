@@ -51,12 +51,17 @@ TEST(GridCellKinds, EditorsTheCellsOpen)
         bool button;
     };
     Case cases[] = {
-        {"password", std::make_unique<GridPasswordItem>(GridValue(L"abc")), true, InPlaceEdit::Password, L"abc", false, false, false},
-        {"hidden editor", std::make_unique<GridHiddenEditItem>(GridValue(L"x")), true, InPlaceEdit::Text, L"x", false, true, false},
-        {"icon list", std::make_unique<GridIconListItem>(strip, std::vector<CString>{L"甲", L"乙", L"丙"}, 1), true, InPlaceEdit::IconCombo, L"1", false, false, false},
+        {"password", std::make_unique<GridPasswordItem>(GridValue(L"abc")), true, InPlaceEdit::Password, L"abc", false,
+         false, false},
+        {"hidden editor", std::make_unique<GridHiddenEditItem>(GridValue(L"x")), true, InPlaceEdit::Text, L"x", false,
+         true, false},
+        {"icon list", std::make_unique<GridIconListItem>(strip, std::vector<CString>{L"甲", L"乙", L"丙"}, 1), true,
+         InPlaceEdit::IconCombo, L"1", false, false, false},
         {"slider", std::make_unique<GridSliderItem>(30, 0, 50), true, InPlaceEdit::Slider, L"30", false, false, false},
-        {"font", std::make_unique<GridFontItem>(FontChoice{L"宋体", 12}), true, InPlaceEdit::Text, L"宋体(12)", true, false, true},
-        {"file", std::make_unique<GridFileItem>(GridValue(L"kvx")), true, InPlaceEdit::Text, L"kvx", false, false, true},
+        {"font", std::make_unique<GridFontItem>(FontChoice{L"宋体", 12}), true, InPlaceEdit::Text, L"宋体(12)", true,
+         false, true},
+        {"file", std::make_unique<GridFileItem>(GridValue(L"kvx")), true, InPlaceEdit::Text, L"kvx", false, false,
+         true},
     };
     for (Case& c : cases) {
         OneCell cell(std::move(c.item));
@@ -114,7 +119,11 @@ TEST(GridCellKinds, IconListDrawsItsImageAndTextAndTakesThePickAtOnce)
         GridValue value;
         int images;
         size_t ops;
-    } cases[] = {{GridValue(), 3, 0}, {GridValue(-1), 3, 0}, {GridValue(1), 0, 0}, {GridValue(L"1"), 3, 2}, {GridValue(5), 3, 0}};
+    } cases[] = {{GridValue(), 3, 0},
+                 {GridValue(-1), 3, 0},
+                 {GridValue(1), 0, 0},
+                 {GridValue(L"1"), 3, 2},
+                 {GridValue(5), 3, 0}};
     for (const Case& c : cases) {
         OneCell other(std::make_unique<GridIconListItem>(Strip(c.images), std::vector<CString>{L"甲", L"乙"}));
         other.item->SetValue(c.value);
@@ -131,10 +140,8 @@ TEST(GridCellKinds, SliderPositionReplacesOnlyEmptyOrIntegerValues)
         int position;
         GridValue after;
     } cases[] = {
-        {GridValue(30), 42, GridValue(42)},
-        {GridValue(30), 30, GridValue(30)},
-        {GridValue(), 7, GridValue(7)},
-        {GridValue(L"三十"), 7, GridValue(L"三十")},
+        {GridValue(30), 42, GridValue(42)},  {GridValue(30), 30, GridValue(30)},
+        {GridValue(), 7, GridValue(7)},      {GridValue(L"三十"), 7, GridValue(L"三十")},
         {GridValue(2.5), 7, GridValue(2.5)},
     };
     for (const Case& c : cases) {

@@ -245,7 +245,9 @@ TEST(Grid, HeaderClickSortsRowsWithTheSortFlag)
     // The sorted column's header shows the mark; rows laid out later join the order.
     auto ops = grid.PaintHeaderItem(0);
     Rect header = grid.GetHeaderItemRect(0);
-    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) { return op.kind == PaintOp::Fill && op.rect.left >= header.right - 12; }));
+    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) {
+        return op.kind == PaintOp::Fill && op.rect.left >= header.right - 12;
+    }));
     GridRow* late = grid.AddRow(false);
     late->GetItem(0)->SetValue(GridValue(L"0"), false);
     EXPECT_EQ(grid.GetRow(5), late);
@@ -266,7 +268,8 @@ TEST(Grid, HeaderClickSortsRowsWithTheSortFlag)
     auto ground = [&](int row, int column) {
         const Rect cell = grid.GetItemRect(row, column);
         for (const PaintOp& op : grid.PaintCell(row, column))
-            if (op.kind == PaintOp::Fill && op.rect.left == cell.left && op.rect.top == cell.top && op.rect.bottom == cell.bottom)
+            if (op.kind == PaintOp::Fill && op.rect.left == cell.left && op.rect.top == cell.top &&
+                op.rect.bottom == cell.bottom)
                 return op.colour;
         return CLR_DEFAULT;
     };
@@ -336,7 +339,9 @@ TEST(Grid, ColumnAlignmentPlacesTheText)
     struct Case {
         int align;
         int left;
-    } cases[] = {{HDF_LEFT, cell.left + 3}, {HDF_RIGHT, cell.right - 3 - w}, {HDF_CENTER, cell.left + 3 + (cell.Width() - 6 - w) / 2}};
+    } cases[] = {{HDF_LEFT, cell.left + 3},
+                 {HDF_RIGHT, cell.right - 3 - w},
+                 {HDF_CENTER, cell.left + 3 + (cell.Width() - 6 - w) / 2}};
     for (const auto& c : cases) {
         grid.SetColumnAlign(1, c.align);
         auto ops = grid.PaintCell(0, 1);
@@ -418,7 +423,9 @@ TEST(Grid, SelectionWholeRowsAndMultiRowInGridOrder)
     grid.SetSingleSel(false);
     Fill(grid, 6);
     std::vector<std::pair<int, int>> changes;
-    grid.SetSelChangedHandler([&](GridRow* row, GridRow* old) { changes.push_back({row ? row->GetRowId() : -1, old ? old->GetRowId() : -1}); });
+    grid.SetSelChangedHandler([&](GridRow* row, GridRow* old) {
+        changes.push_back({row ? row->GetRowId() : -1, old ? old->GetRowId() : -1});
+    });
     grid.ClickCell(4, 0);
     grid.ClickCell(1, 1, MK_CONTROL);
     grid.ClickCell(2, 2, MK_CONTROL);
@@ -639,7 +646,8 @@ TEST(BorderGridItem, DrawsItsGreyLinesWhereAsked)
         for (const auto& op : grid.PaintCell(0, 0)) {
             ASSERT_EQ(op.kind, PaintOp::Fill);
             EXPECT_EQ(op.colour, Rgb(192, 192, 192));
-            got.push_back(Rect{op.rect.left - cell.left, op.rect.top - cell.top, op.rect.right - cell.left, op.rect.bottom - cell.top});
+            got.push_back(Rect{op.rect.left - cell.left, op.rect.top - cell.top, op.rect.right - cell.left,
+                               op.rect.bottom - cell.top});
         }
         ASSERT_EQ(got.size(), c.lines.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -726,11 +734,9 @@ TEST(GridProgressItem, TextAndBar)
         const wchar_t* text;
         int bars;  // fills drawn by the look (track and bar)
     } cases[] = {
-        {37, 100, 120, false, L"37%", 2},
-        {1, 3, 120, false, L"33%", 2},
+        {37, 100, 120, false, L"37%", 2}, {1, 3, 120, false, L"33%", 2},
         {37, 100, 40, false, L"37%", 0},  // no room for the bar beside the text
-        {0, 100, 120, false, L"0%", 1},
-        {0, 0, 120, false, L"0%", 1},
+        {0, 100, 120, false, L"0%", 1},   {0, 0, 120, false, L"0%", 1},
         {5, 100, 19, true, nullptr, 2},  // 19 - 4 - 4 = 11: endless bar
         {5, 100, 18, true, nullptr, 0},
     };
@@ -859,7 +865,12 @@ TEST(Grid, HeaderItemsSpanTheirColumnsOnTheirLine)
     const Case cases[] = {
         {"wider C", [&] { grid.SetColumnWidth(2, 90); }, Rect{80, 0, 230, height / 2}},
         {"B hidden", [&] { grid.SetColumnVisible(1, false); }, Rect{80, 0, 170, height / 2}},
-        {"scrolled", [&] { grid.SetClientSize(Size{100, 200}); grid.SetScrollX(20); }, Rect{60, 0, 150, height / 2}},
+        {"scrolled",
+         [&] {
+             grid.SetClientSize(Size{100, 200});
+             grid.SetScrollX(20);
+         },
+         Rect{60, 0, 150, height / 2}},
     };
     for (const Case& c : cases) {
         c.change();
@@ -956,8 +967,8 @@ TEST(Grid, FrozenColumnsStayWhileTheOthersScrollUnderThem)
     EXPECT_EQ(grid.GetColumnLeft(0), 30);
     EXPECT_EQ(grid.GetColumnLeft(1), 80 - 40);
     const int y = grid.GetHeaderHeight() + 2;
-    EXPECT_EQ(grid.HitTest(Point{60, y}).column, 0);   // over A, with B scrolled under it
-    EXPECT_EQ(grid.HitTest(Point{85, y}).column, 1);   // B's visible part
+    EXPECT_EQ(grid.HitTest(Point{60, y}).column, 0);  // over A, with B scrolled under it
+    EXPECT_EQ(grid.HitTest(Point{85, y}).column, 1);  // B's visible part
     EXPECT_EQ(grid.HitTest(Point{125, y}).column, 2);
     // Drawn: B's text only right of A, A's text once, at its place.
     RecordingPainter painter(Rect{}, 0xFFFFFF, 0, PlainTextWidth);

@@ -45,10 +45,7 @@ namespace {
 
 // A dialog with an edit, counting its OK and Cancel.
 struct KeyDialog : Dialog {
-    KeyDialog() : Dialog(102, L"键")
-    {
-        edit = AddControl(std::make_unique<Edit>(1001), 0);
-    }
+    KeyDialog() : Dialog(102, L"键") { edit = AddControl(std::make_unique<Edit>(1001), 0); }
     void OnOK() override
     {
         ++oks;

@@ -27,7 +27,10 @@ struct PlanFrame : Frame {
         bar.AppendButton(kQuit, -1, L"退出");
         AddTopBar(&bar);
         SetCommandHandler(kSave, [this](int) { modified = false; });
-        SetCommandHandler(kEdit, [this](int) { editing = !editing; modified = true; });
+        SetCommandHandler(kEdit, [this](int) {
+            editing = !editing;
+            modified = true;
+        });
         SetCommandHandler(kQuit, [this](int) { EndModal(7); });
     }
     void OnUpdateCommandUI(CmdUI& cmd) override

@@ -33,12 +33,11 @@ TEST_F(PopupTest, OpensAtThePointAndStaysOnTheScreen)
         Point at;
         Rect expected;
     } cases[] = {
-        {{100, 100}, {100, 100, 300, 200}},
-        {{900, 100}, {800, 100, 1000, 200}},   // right edge: moved left
-        {{800, 100}, {800, 100, 1000, 200}},   // exactly fits
-        {{100, 450}, {100, 350, 300, 450}},    // lowest sixth: above the point
-        {{100, 400}, {100, 400, 300, 500}},    // exactly fits
-        {{950, 480}, {800, 380, 1000, 480}},   // corner: both
+        {{100, 100}, {100, 100, 300, 200}},  {{900, 100}, {800, 100, 1000, 200}},  // right edge: moved left
+        {{800, 100}, {800, 100, 1000, 200}},                                       // exactly fits
+        {{100, 450}, {100, 350, 300, 450}},                                        // lowest sixth: above the point
+        {{100, 400}, {100, 400, 300, 500}},                                        // exactly fits
+        {{950, 480}, {800, 380, 1000, 480}},                                       // corner: both
     };
     for (const auto& c : cases) {
         SavingPopup popup;

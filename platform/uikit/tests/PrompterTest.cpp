@@ -76,7 +76,11 @@ TEST(Prompter, BoxesWithTheCallersButtonsAnswerTheirIds)
     struct Plain : Prompter {
         int answer = IDOK;
         unsigned style = 0;
-        int MessageBox(const CString&, const CString&, unsigned s) override { style = s; return answer; }
+        int MessageBox(const CString&, const CString&, unsigned s) override
+        {
+            style = s;
+            return answer;
+        }
         int RunModal(Dialog&) override { return IDCANCEL; }
         int TrackPopupMenu(Menu&, Point) override { return 0; }
     } plain;
@@ -85,11 +89,14 @@ TEST(Prompter, BoxesWithTheCallersButtonsAnswerTheirIds)
         int answer;
         unsigned type;
         int id;
-    } cases[] = {{1, IDOK, MB_OK, 10}, {2, IDYES, MB_YESNO, 10}, {2, IDNO, MB_YESNO, 20}, {3, IDCANCEL, MB_YESNOCANCEL, 30}};
+    } cases[] = {
+        {1, IDOK, MB_OK, 10}, {2, IDYES, MB_YESNO, 10}, {2, IDNO, MB_YESNO, 20}, {3, IDCANCEL, MB_YESNOCANCEL, 30}};
     const std::vector<BoxButton> three{{L"a", 10}, {L"b", 20}, {L"c", 30}};
     for (const auto& c : cases) {
         plain.answer = c.answer;
-        EXPECT_EQ(plain.MessageBoxWithButtons(L"t", L"c", MB_ICONWARNING, {three.begin(), three.begin() + static_cast<long>(c.count)}), c.id);
+        EXPECT_EQ(plain.MessageBoxWithButtons(L"t", L"c", MB_ICONWARNING,
+                                              {three.begin(), three.begin() + static_cast<long>(c.count)}),
+                  c.id);
         EXPECT_EQ(plain.style, MB_ICONWARNING | c.type);
     }
 }

@@ -126,7 +126,10 @@ struct ColouredLook : Look {
     Colour MainButtonColour() const override { return *colour; }
 };
 
-std::vector<std::uint8_t> Pixel(const Picture& p, int i) { return {p.rgba.begin() + i * 4, p.rgba.begin() + i * 4 + 4}; }
+std::vector<std::uint8_t> Pixel(const Picture& p, int i)
+{
+    return {p.rgba.begin() + i * 4, p.rgba.begin() + i * 4 + 4};
+}
 
 }  // namespace
 
@@ -136,12 +139,9 @@ TEST(MainButtonColour, OnlyTheKeyColourIsReplacedItsAlphaKept)
     struct Case {
         std::vector<std::uint8_t> before, after;
     } cases[] = {
-        {{0, 0, 192, 255}, {255, 128, 0, 255}},
-        {{0, 0, 192, 100}, {255, 128, 0, 100}},
-        {{0, 0, 192, 0}, {255, 128, 0, 0}},
-        {{0, 0, 191, 255}, {0, 0, 191, 255}},
-        {{1, 0, 192, 255}, {1, 0, 192, 255}},
-        {{192, 0, 0, 255}, {192, 0, 0, 255}},
+        {{0, 0, 192, 255}, {255, 128, 0, 255}}, {{0, 0, 192, 100}, {255, 128, 0, 100}},
+        {{0, 0, 192, 0}, {255, 128, 0, 0}},     {{0, 0, 191, 255}, {0, 0, 191, 255}},
+        {{1, 0, 192, 255}, {1, 0, 192, 255}},   {{192, 0, 0, 255}, {192, 0, 0, 255}},
     };
     Picture p{static_cast<int>(std::size(cases)), 1, {}};
     for (const Case& c : cases) p.rgba.insert(p.rgba.end(), c.before.begin(), c.before.end());
@@ -166,19 +166,23 @@ TEST(MainButtonColour, TheShownPictureIsMadeOncePerChangeNotPerDrawing)
     const int plain = button.GetShownPictureVersion();
 
     colour = Rgb(200, 0, 0);
-    for (int paint = 0; paint < 5; ++paint) EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{200, 0, 0, 255}));
+    for (int paint = 0; paint < 5; ++paint)
+        EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{200, 0, 0, 255}));
     EXPECT_EQ(button.GetShownPictureVersion(), plain + 1) << "five drawings, one recolouring";
     EXPECT_EQ(Pixel(button.GetShownPicture(), 1), (std::vector<std::uint8_t>{10, 20, 30, 255}));
 
     colour = Rgb(0, 150, 0);
-    EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 150, 0, 255})) << "from the picture, not the red one";
+    EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 150, 0, 255}))
+        << "from the picture, not the red one";
     button.GetShownPicture();
     EXPECT_EQ(button.GetShownPictureVersion(), plain + 2);
 
     button.SetImage(Picture{1, 1, {0, 0, 192, 7}});
-    EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 150, 0, 7})) << "a new picture is recoloured";
+    EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 150, 0, 7}))
+        << "a new picture is recoloured";
     EXPECT_EQ(button.GetShownPictureVersion(), plain + 3);
-    EXPECT_EQ(Pixel(button.GetPicture(), 0), (std::vector<std::uint8_t>{0, 0, 192, 7})) << "the button's own picture is kept";
+    EXPECT_EQ(Pixel(button.GetPicture(), 0), (std::vector<std::uint8_t>{0, 0, 192, 7}))
+        << "the button's own picture is kept";
 
     colour = kNoMainButtonColour;
     EXPECT_EQ(Pixel(button.GetShownPicture(), 0), (std::vector<std::uint8_t>{0, 0, 192, 7}));

@@ -24,7 +24,8 @@ struct Box {
             return intptr_t{0};
         });
         owner.SetCommandHandler(5010, [this](int) { ++ownerTextChanges; });
-        EXPECT_TRUE(box.CreateClearButton(Rect{10, 5, 210, 26}, LoadBitmapPicture(5005, 0xFFFFFF), LoadBitmapPicture(5006, 0xFFFFFF)));
+        EXPECT_TRUE(box.CreateClearButton(Rect{10, 5, 210, 26}, LoadBitmapPicture(5005, 0xFFFFFF),
+                                          LoadBitmapPicture(5006, 0xFFFFFF)));
     }
     int Posted()
     {

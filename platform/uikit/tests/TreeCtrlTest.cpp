@@ -76,7 +76,8 @@ TEST_F(CheckTree, ClickOnTheBoxTogglesUnlessTheClickNotificationHandlesIt)
         void OnLButtonDown(unsigned f, Point p) override
         {
             HTREEITEM item = HitTest(p, &lastFlags);
-            if (item && (lastFlags & TVHT_ONITEMSTATEICON)) SetStateImageIndex(item, GetStateImageIndex(item) == 3 ? 1 : 3);
+            if (item && (lastFlags & TVHT_ONITEMSTATEICON))
+                SetStateImageIndex(item, GetStateImageIndex(item) == 3 ? 1 : 3);
             TreeCtrl::OnLButtonDown(f, p);
         }
     } own;

@@ -92,17 +92,12 @@ bool NodeText(const xmlNode* node, CString& text)
 {
     switch (node->type) {
     case XML_ELEMENT_NODE:
-    case XML_ATTRIBUTE_NODE:
-        text = TakeWide(xmlNodeGetContent(node));
-        return true;
+    case XML_ATTRIBUTE_NODE: text = TakeWide(xmlNodeGetContent(node)); return true;
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
-    case XML_PI_NODE:
-        text = Wide(node->content);
-        return true;
-    default:
-        return false;
+    case XML_PI_NODE: text = Wide(node->content); return true;
+    default: return false;
     }
 }
 
@@ -203,19 +198,23 @@ bool CXMLTreeImp::SaveFile(const CString& path)
         std::string pending;
         pending.reserve(kPiece);
         auto flush = [&](std::string_view bytes) { return !(writeFailed = !write(bytes)); };
-        const bool serialised = xmlkit::StreamDocument(m_doc, [&](std::string_view piece) {
-            if (pending.size() + piece.size() > kPiece && !pending.empty()) {
-                if (!flush(pending)) return false;
-                pending.clear();
-            }
-            if (piece.size() >= kPiece) return flush(piece);
-            pending.append(piece);
-            return true;
-        }, m_lastError, [this] {
-            // Walked once; names added since are looked at as they come.
-            if (!m_namesAscii) m_namesAscii = xmlkit::NamesAreAscii(m_doc);
-            return *m_namesAscii;
-        });
+        const bool serialised = xmlkit::StreamDocument(
+            m_doc,
+            [&](std::string_view piece) {
+                if (pending.size() + piece.size() > kPiece && !pending.empty()) {
+                    if (!flush(pending)) return false;
+                    pending.clear();
+                }
+                if (piece.size() >= kPiece) return flush(piece);
+                pending.append(piece);
+                return true;
+            },
+            m_lastError,
+            [this] {
+                // Walked once; names added since are looked at as they come.
+                if (!m_namesAscii) m_namesAscii = xmlkit::NamesAreAscii(m_doc);
+                return *m_namesAscii;
+            });
         return serialised && (pending.empty() || flush(pending));
     });
     // Nothing to write into, or a write that failed: the file's fault, not the document's.
@@ -279,8 +278,7 @@ bool CXMLTreeImp::IsNodeExist(const CString& documentPath, CString& text)
 bool CXMLTreeImp::AddChild(const CString& name, const CString& value)
 {
     if (!m_current) return false;
-    bool canHold = IsElement(m_current) ||
-                   (m_current->type == XML_DOCUMENT_NODE && !xmlDocGetRootElement(m_doc));
+    bool canHold = IsElement(m_current) || (m_current->type == XML_DOCUMENT_NODE && !xmlDocGetRootElement(m_doc));
     std::string n = Utf8(name);
     if (!canHold || !IsPlainName(n)) return false;
     NoteName(n);

@@ -277,10 +277,13 @@ bool NeedsReadBack(xmlDocPtr doc, const std::function<bool()>& namesAscii)
 bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
 {
     std::string out;
-    const bool ok = Serialise(doc, [&out](std::string_view piece) {
-        out.append(piece);
-        return true;
-    }, error);
+    const bool ok = Serialise(
+        doc,
+        [&out](std::string_view piece) {
+            out.append(piece);
+            return true;
+        },
+        error);
     if (!ok && !error.IsEmpty()) return false;
     // A name the encoding cannot hold has no escaped form: the output would not load again, so it
     // is refused instead of written. Texts are escaped where the encoding cannot hold them, so only a

@@ -32,7 +32,8 @@ TEST(FieldTableTest, WriterAndReaderWalkOneTable)
     CString xml;
     ASSERT_TRUE(tree->GetXmlText(xml));
     // In table order, numbers as the files have always had them.
-    EXPECT_NE(xml.Find(L"name=\"深基坑\" note=\"a&quot;b\" count=\"42\" weight=\"1.800000\" secret=\"&lt;key&gt;\""), -1)
+    EXPECT_NE(xml.Find(L"name=\"深基坑\" note=\"a&quot;b\" count=\"42\" weight=\"1.800000\" secret=\"&lt;key&gt;\""),
+              -1)
         << os::text::ToUtf8(xml);
 
     Row back;
@@ -51,8 +52,8 @@ TEST(FieldTableTest, MissingAndMalformedValuesReadAsTheOldReadersDid)
         int count;
         double weight;
     } cases[] = {
-        {L"<row/>", -1, 0},                            // no attribute: the field's own missing value
-        {L"<row count=\"\" weight=\"\"/>", 0, 0},      // empty: no digits
+        {L"<row/>", -1, 0},                                     // no attribute: the field's own missing value
+        {L"<row count=\"\" weight=\"\"/>", 0, 0},               // empty: no digits
         {L"<row count=\" 12ab\" weight=\"2.5e1x\"/>", 12, 25},  // leading digits count
     };
     for (const auto& c : cases) {

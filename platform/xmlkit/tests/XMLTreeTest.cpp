@@ -194,7 +194,8 @@ TEST(XMLTreeTest, CountAndEnterChildrenByName)
 // not elements of a default or prefixed namespace, not text, comments or attributes of the name.
 TEST(XMLTreeTest, ChildrenByNameAreElementsInNoNamespace)
 {
-    auto tree = TreeOf(L"<r xmlns:p=\"urn:p\" a=\"1\"><a>1</a><!--a--><p:a/>a<a>2</a><s xmlns=\"urn:d\"><a/></s><a>3</a></r>");
+    auto tree =
+        TreeOf(L"<r xmlns:p=\"urn:p\" a=\"1\"><a>1</a><!--a--><p:a/>a<a>2</a><s xmlns=\"urn:d\"><a/></s><a>3</a></r>");
     ASSERT_TRUE(tree && tree->EnterNode(L"r"));
     int n = -1;
     ASSERT_TRUE(tree->GetChildCount(L"a", n));

@@ -14,7 +14,8 @@ std::string Gbk(const std::wstring& s) { return os::text::ToGbk(s); }
 
 // 中文 is in GB2312; 镕 (U+9555) is only in GBK.
 const wchar_t* kGbDoc =
-    L"<?xml version=\"1.0\" encoding=\"gb2312\"?><qxclientmng version=\"1.0\"><user name=\"张三\">中文</user></qxclientmng>";
+    L"<?xml version=\"1.0\" encoding=\"gb2312\"?><qxclientmng version=\"1.0\"><user "
+    L"name=\"张三\">中文</user></qxclientmng>";
 
 TEST(XmlEncodingTest, Gb2312DocumentSavesInTheCodePageAndReloadsToTheSameBytes)
 {

@@ -18,8 +18,8 @@ struct StHoopsCvtIn {
 
 // What it wrote beside the model.
 struct StHoopsCvtOut {
-    CString strNewModelPath;     // the model with the sections merged ("<model>.new.hsf")
-    CString strGraphicsPath;     // the model graphics file ("<model>.qvg")
+    CString strNewModelPath;  // the model with the sections merged ("<model>.new.hsf")
+    CString strGraphicsPath;  // the model graphics file ("<model>.qvg")
 };
 
 struct StHoopsAppIn {

@@ -119,9 +119,9 @@ Bound CurveId(Writer& w, Ids& ids, const std::optional<Curve>& curve)
     w.Insert("insert into curve values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
     if (polyline)
         for (size_t i = 0; i < curve->points.size(); ++i)
-            w.Insert("insert into curve_point values (?, ?, ?, ?, ?)",
-                     {Int(id), Int(static_cast<long long>(i)), curve->points[i].x, curve->points[i].y,
-                      curve->points[i].z});
+            w.Insert(
+                "insert into curve_point values (?, ?, ?, ?, ?)",
+                {Int(id), Int(static_cast<long long>(i)), curve->points[i].x, curve->points[i].y, curve->points[i].z});
     return id;
 }
 
@@ -136,8 +136,8 @@ void WriteComponent(Writer& w, Ids& ids, const Component& c, long long seq, cons
               Text(c.pathText), Text(c.refText), OptionalText(c.hostKey), Int(c.dependent ? 1 : 0),
               OptionalText(parentKey), Text(c.text), Text(c.templateKey), Text(c.handle)});
     for (size_t i = 0; i < c.relations.size(); ++i)
-        w.Insert("insert into relation values (?, ?, ?, ?)",
-                 {Text(c.key), Int(static_cast<long long>(i)), Text(c.relations[i].first), Text(c.relations[i].second)});
+        w.Insert("insert into relation values (?, ?, ?, ?)", {Text(c.key), Int(static_cast<long long>(i)),
+                                                              Text(c.relations[i].first), Text(c.relations[i].second)});
     WriteAttributes(w, "C", id, c.attributes);
     WriteParameters(w, "C", id, c.parameters);
     if (c.box)
@@ -172,10 +172,10 @@ void WriteList(Writer& w, const char* table, size_t fields, const std::vector<Li
 // handle.
 void DowngradeToVersion0(Writer& w)
 {
-    for (const char* table : {"relation", "lib_setting", "bq_model", "template", "template_part", "attr_value",
-                              "user_attr", "param_prop", "param", "axis_grid", "axis_line", "floor_axis_line",
-                              "curve", "curve_point", "result_floor", "az_row", "gj_folder", "gj_component",
-                              "gj_same", "gj_rebar", "comp_bbox"})
+    for (const char* table :
+         {"relation",     "lib_setting", "bq_model",  "template",     "template_part",   "attr_value", "user_attr",
+          "param_prop",   "param",       "axis_grid", "axis_line",    "floor_axis_line", "curve",      "curve_point",
+          "result_floor", "az_row",      "gj_folder", "gj_component", "gj_same",         "gj_rebar",   "comp_bbox"})
         w.Exec(("drop table " + std::string(table)).c_str());
     for (const char* column : {"text", "template_key", "handle"})
         w.Exec(("alter table component drop column " + std::string(column)).c_str());
@@ -254,10 +254,10 @@ bool WriteModelDatabase(const Model& m, const std::string& dbPath)
                      {Int(static_cast<long long>(i)), Text(l.floorId), Text(l.label), CurveId(w, ids, l.curve)});
         }
         for (const LibSetting& s : m.libSettings)
-            w.Insert("insert into lib_setting values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     {Int(s.mode), Text(s.billGuid), Text(s.billName), Text(s.billText3), Text(s.billFallback),
-                      Text(s.quotaGuid), Text(s.quotaName), Text(s.quotaText3), Text(s.quotaNumber),
-                      Text(s.quotaFallback)});
+            w.Insert(
+                "insert into lib_setting values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {Int(s.mode), Text(s.billGuid), Text(s.billName), Text(s.billText3), Text(s.billFallback),
+                 Text(s.quotaGuid), Text(s.quotaName), Text(s.quotaText3), Text(s.quotaNumber), Text(s.quotaFallback)});
         for (size_t i = 0; i < m.billModels.size(); ++i)
             w.Insert("insert into bq_model values (?, 'QD', ?, ?)",
                      {Int(m.product), Int(static_cast<long long>(i)), Text(m.billModels[i])});
@@ -271,9 +271,10 @@ bool WriteModelDatabase(const Model& m, const std::string& dbPath)
         for (const ResultRow& r : m.resultRows) {
             std::vector<Bound> values = {Int(r.kind), Int(seqs[r.kind]++), Int(r.ival)};
             for (size_t t = 0; t < 26; ++t) values.push_back(t < r.texts.size() ? Text(r.texts[t]) : Bound(nullptr));
-            w.Insert("insert into az_row values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?)",
-                     values);
+            w.Insert(
+                "insert into az_row values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?)",
+                values);
         }
         WriteList(w, "gj_folder", 9, m.folders);
         WriteList(w, "gj_component", 13, m.listComponents);
@@ -315,7 +316,8 @@ bool WriteSqliteTables(const std::string& dbPath, const std::vector<SqliteTable>
         insert += ")";
         for (const auto& row : t.rows) {
             std::vector<Bound> values;
-            for (size_t i = 0; i < t.columns.size(); ++i) values.push_back(i < row.size() ? Text(row[i]) : Bound(nullptr));
+            for (size_t i = 0; i < t.columns.size(); ++i)
+                values.push_back(i < row.size() ? Text(row[i]) : Bound(nullptr));
             w.Insert(insert.c_str(), values);
         }
     }
@@ -331,7 +333,8 @@ bool WriteConfiguration(const std::string& folder, const std::vector<int>& produ
     std::string load = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVIMDataLoadConfig>\n";
     for (int product : products) {
         std::string domains;
-        for (int d : QVIM::Product::GetProductDomains(product)) domains += (domains.empty() ? "" : ",") + std::to_string(d);
+        for (int d : QVIM::Product::GetProductDomains(product))
+            domains += (domains.empty() ? "" : ",") + std::to_string(d);
         load += "  <Product Type=\"" + std::to_string(product) + "\" Domains=\"" + domains + "\"/>\n";
     }
     load += "</QVIMDataLoadConfig>\n";

@@ -13,8 +13,8 @@ namespace {
 sqlite3* OpenReadOnly(const std::wstring& dbPath)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(os::text::ToUtf8(dbPath).c_str(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(os::text::ToUtf8(dbPath).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         WriteModelLog(dbPath + L"-" + os::text::FromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
         sqlite3_close(db);
@@ -288,7 +288,8 @@ void ComponentIndex::Clear()
 CComponent& CBoundModel::StoreComponent(ComponentRow&& row)
 {
     constexpr size_t kBlock = 256;
-    if (componentStore_.empty() || componentStore_.back().size() == kBlock) componentStore_.emplace_back().reserve(kBlock);
+    if (componentStore_.empty() || componentStore_.back().size() == kBlock)
+        componentStore_.emplace_back().reserve(kBlock);
     return componentStore_.back().emplace_back(*this, std::move(row));
 }
 
@@ -369,8 +370,9 @@ public:
             [[fallthrough]];
         default: bytes = sqlite3_value_text(value); break;
         }
-        return bytes ? std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(value)))
-                     : std::string_view();
+        return bytes
+                   ? std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(value)))
+                   : std::string_view();
     }
 
 private:
@@ -429,43 +431,43 @@ void CBoundModel::ReadTopComponents()
     FloorComponents* last = nullptr;
     std::unordered_map<std::string_view, size_t> floorAt;
     bool kept = true;
-    const bool scanned = ScanRows(
-        (std::string("select 1 from component not indexed where parent_key is null and qvim_keep_row(") +
-         kComponentColumns + ", seq)")
-            .c_str(),
-        [&](sqlite3_value** values) {
-            const RowValues row(values, utf8File);
-            // "floor_id = ?" with a text matches texts only.
-            const std::string_view floor = row.TextOf(2, SQLITE_TEXT);
-            if (!floor.data()) return true;
-            long long seq = 0;
-            if (!row.IntOf(14, seq)) {
-                // The index orders other values apart from the integers: the floor's query answers.
-                kept = false;
-                return false;
-            }
-            TopComponent top;
-            top.seq = seq;
-            top.integerDomain = row.IntOf(3, top.domain);
-            if (!last || last->floor != floor) {
-                const auto [it, added] = floorAt.emplace(floor, floorComponents_.size());
-                if (added) {
-                    // The list keeps its own copy of the floor: the row's bytes go with the step.
-                    char* text = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
-                    if (text) std::char_traits<char>::copy(text, floor.data(), floor.size());
-                    floorComponents_.push_back({std::string_view(text ? text : "", floor.size()), {}});
-                    floorAt.erase(it);
-                    floorAt.emplace(floorComponents_.back().floor, floorComponents_.size() - 1);
-                    last = &floorComponents_.back();
-                } else {
-                    last = &floorComponents_[it->second];
-                }
-            }
-            // The floor is a text here, as Text(2) would give it.
-            top.component = ComponentFromValues(row, known, floor, top.domain);
-            last->components.push_back(top);
-            return true;
-        });
+    const bool scanned =
+        ScanRows((std::string("select 1 from component not indexed where parent_key is null and qvim_keep_row(") +
+                  kComponentColumns + ", seq)")
+                     .c_str(),
+                 [&](sqlite3_value** values) {
+                     const RowValues row(values, utf8File);
+                     // "floor_id = ?" with a text matches texts only.
+                     const std::string_view floor = row.TextOf(2, SQLITE_TEXT);
+                     if (!floor.data()) return true;
+                     long long seq = 0;
+                     if (!row.IntOf(14, seq)) {
+                         // The index orders other values apart from the integers: the floor's query answers.
+                         kept = false;
+                         return false;
+                     }
+                     TopComponent top;
+                     top.seq = seq;
+                     top.integerDomain = row.IntOf(3, top.domain);
+                     if (!last || last->floor != floor) {
+                         const auto [it, added] = floorAt.emplace(floor, floorComponents_.size());
+                         if (added) {
+                             // The list keeps its own copy of the floor: the row's bytes go with the step.
+                             char* text = floor.empty() ? nullptr : utf8Texts_.Take(floor.size());
+                             if (text) std::char_traits<char>::copy(text, floor.data(), floor.size());
+                             floorComponents_.push_back({std::string_view(text ? text : "", floor.size()), {}});
+                             floorAt.erase(it);
+                             floorAt.emplace(floorComponents_.back().floor, floorComponents_.size() - 1);
+                             last = &floorComponents_.back();
+                         } else {
+                             last = &floorComponents_[it->second];
+                         }
+                     }
+                     // The floor is a text here, as Text(2) would give it.
+                     top.component = ComponentFromValues(row, known, floor, top.domain);
+                     last->components.push_back(top);
+                     return true;
+                 });
     if (!scanned || !kept) {
         topComponentsKept_ = false;
         floorComponents_.clear();
@@ -486,8 +488,9 @@ bool CBoundModel::KeptFloorComponents(std::vector<CComponent*>& picked)
     if (!topComponentsRead_) ReadTopComponents();
     if (!topComponentsKept_) return false;
     const std::string floor = os::text::ToUtf8(floor_);
-    const auto list = std::lower_bound(floorComponents_.begin(), floorComponents_.end(), floor,
-                                       [](const FloorComponents& f, const std::string& wanted) { return f.floor < wanted; });
+    const auto list =
+        std::lower_bound(floorComponents_.begin(), floorComponents_.end(), floor,
+                         [](const FloorComponents& f, const std::string& wanted) { return f.floor < wanted; });
     if (list == floorComponents_.end() || list->floor != floor) return true;
     picked.reserve(picked.size() + list->components.size());
     for (const TopComponent& top : list->components) {
@@ -619,7 +622,8 @@ void CBoundModel::ReadComponentAttributeRows()
         return;
     }
     keptUsers_.clear();
-    Stmt userRows(db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' order by owner_id, seq, rowid");
+    Stmt userRows(
+        db_, "select owner_id, seq, field, value from user_attr where owner_kind = 'C' order by owner_id, seq, rowid");
     while (userRows.Step()) {
         if (userRows.ColumnType(0) != SQLITE_INTEGER) continue;
         const long long id = userRows.Int(0);
@@ -698,7 +702,8 @@ bool CBoundModel::HasChildren(std::wstring_view key)
     if (!parentsLoaded_) {
         parentsLoaded_ = true;
         // Every text is at least the empty one: the range lets the parent index skip the null keys.
-        Stmt stmt(db_, "select distinct parent_key from component where parent_key >= '' and typeof(parent_key) = 'text'");
+        Stmt stmt(db_,
+                  "select distinct parent_key from component where parent_key >= '' and typeof(parent_key) = 'text'");
         while (stmt.Step()) parents_.insert(stmt.Utf8(0));
     }
     // The bytes a query bound with the key would compare.
@@ -738,9 +743,9 @@ std::map<std::wstring, IQVIMTemplate*> CBoundModel::Templates()
         templatesLoaded_ = true;
         Stmt stmt(db_, "select id, name, text, type, domain from template order by seq");
         while (stmt.Step())
-            templates_[stmt.Text(1)] = std::make_unique<CTemplate>(*this, stmt.Int(0), stmt.Text(1), stmt.Text(2),
-                                                                   static_cast<int>(stmt.Int(3)),
-                                                                   static_cast<int>(stmt.Int(4)));
+            templates_[stmt.Text(1)] =
+                std::make_unique<CTemplate>(*this, stmt.Int(0), stmt.Text(1), stmt.Text(2),
+                                            static_cast<int>(stmt.Int(3)), static_cast<int>(stmt.Int(4)));
     }
     std::map<std::wstring, IQVIMTemplate*> templates;
     for (auto& [name, t] : templates_) templates[name] = t.get();

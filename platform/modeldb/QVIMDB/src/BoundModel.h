@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <map>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,8 +71,8 @@ struct AttributeRows {
 
 class CAttributeSet final : public IQVIMAttributeSet {
 public:
-    CAttributeSet(CBoundModel& model, char ownerKind, long long ownerId)
-        : model_(model), kind_(ownerKind), id_(ownerId) {}
+    CAttributeSet(CBoundModel& model, char ownerKind, long long ownerId) : model_(model), kind_(ownerKind), id_(ownerId)
+    {}
     std::map<int, std::wstring> GetDisciplineValues(int discipline) override;
     std::map<int, std::wstring> GetCommonValues() override;
     std::vector<std::map<int, std::wstring>> GetUserAttributes() override;
@@ -86,8 +86,8 @@ private:
 
 class CParameterSet final : public IQVIMParameterSet {
 public:
-    CParameterSet(CBoundModel& model, char ownerKind, long long ownerId)
-        : model_(model), kind_(ownerKind), id_(ownerId) {}
+    CParameterSet(CBoundModel& model, char ownerKind, long long ownerId) : model_(model), kind_(ownerKind), id_(ownerId)
+    {}
     std::map<int, std::pair<std::wstring, std::wstring>> GetPropertyTable() override;
     std::vector<std::map<int, std::wstring>> GetParameterList() override;
 
@@ -240,7 +240,8 @@ private:
 class CTemplatePart final : public IQVIMTemplatePart {
 public:
     CTemplatePart(CBoundModel& model, long long id, std::wstring name, std::wstring text, int type, int domain)
-        : model_(model), id_(id), name_(std::move(name)), text_(std::move(text)), type_(type), domain_(domain) {}
+        : model_(model), id_(id), name_(std::move(name)), text_(std::move(text)), type_(type), domain_(domain)
+    {}
     std::wstring GetName() override;
     bool GetText(std::wstring& text) override;
     int GetType() override;
@@ -257,7 +258,8 @@ private:
 class CTemplate final : public IQVIMTemplate {
 public:
     CTemplate(CBoundModel& model, long long id, std::wstring name, std::wstring text, int type, int domain)
-        : model_(model), id_(id), name_(std::move(name)), text_(std::move(text)), type_(type), domain_(domain) {}
+        : model_(model), id_(id), name_(std::move(name)), text_(std::move(text)), type_(type), domain_(domain)
+    {}
     bool HasParts() override;
     std::vector<IQVIMTemplatePart*> GetParts() override;
     int GetType() override;
@@ -309,7 +311,8 @@ class CAxisLine final : public IQVIMAxisLine, public IQVIMFloorAxisLine {
 public:
     CAxisLine(std::wstring floorId, std::wstring label,
               std::unique_ptr<QVIM::GeometryPrimitiveResource::CQVIMCurve> curve)
-        : floorId_(std::move(floorId)), label_(std::move(label)), curve_(std::move(curve)) {}
+        : floorId_(std::move(floorId)), label_(std::move(label)), curve_(std::move(curve))
+    {}
     std::wstring GetFloorId() override;
     std::wstring GetLabel() override;
     QVIM::GeometryPrimitiveResource::CQVIMCurve* GetCurve() override;
@@ -411,7 +414,8 @@ private:
 class CList final : public IQVIMList, public IQVIMListItem {
 public:
     CList(CBoundModel& model, const char* table, std::vector<FieldType> fields)
-        : model_(model), table_(table), fields_(std::move(fields)) {}
+        : model_(model), table_(table), fields_(std::move(fields))
+    {}
     int GetCount() override;
     IQVIMListItem* GetItem(int index) override;
     int GetFieldCount() override;
@@ -603,8 +607,8 @@ private:
     std::deque<CAttributeSet> componentSets_;
     std::map<std::pair<char, long long>, std::unique_ptr<CAttributeSet>> attributeSets_;
     std::map<std::pair<char, long long>, std::unique_ptr<CParameterSet>> parameterSets_;
-    bool componentRowsRead_ = false;                            // every component's rows read ahead
-    std::unordered_set<std::string> parents_;                   // UTF-8 parent keys
+    bool componentRowsRead_ = false;           // every component's rows read ahead
+    std::unordered_set<std::string> parents_;  // UTF-8 parent keys
     bool parentsLoaded_ = false;
     // Every component's attribute rows read ahead: two lists grouped by owner, each owner's
     // stretches at the index of its id in `componentIds_` (sorted). A few lists where a map of

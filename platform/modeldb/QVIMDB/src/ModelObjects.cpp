@@ -20,8 +20,9 @@ void KeptValues(const AttributeRows& rows, long long discipline, std::map<int, s
 {
     for (const auto& row : rows.values) {
         if (!row.HasDiscipline(discipline)) continue;
-        const auto hint = !values.empty() && std::prev(values.end())->first < row.number ? values.end()
-                                                                                          : values.lower_bound(row.number);
+        const auto hint = !values.empty() && std::prev(values.end())->first < row.number
+                              ? values.end()
+                              : values.lower_bound(row.number);
         if (hint != values.end() && hint->first == row.number) continue;
         os::text::FromUtf8(rows.ValueText(row), values.emplace_hint(hint, row.number, std::wstring())->second);
     }
@@ -67,12 +68,9 @@ void CAttributeSet::VisitValues(int discipline, ValueVisitor visit, void* contex
     size_t count = 0;
     for (const auto& row : rows->values) {
         int rank;
-        if (row.HasDiscipline(discipline))
-            rank = 0;
-        else if (row.HasDiscipline(-1))
-            rank = 1;
-        else
-            continue;
+        if (row.HasDiscipline(discipline)) rank = 0;
+        else if (row.HasDiscipline(-1)) rank = 1;
+        else continue;
         const Pick pick{row.number, rank, &row};
         size_t at = count++;
         for (; at > 0 && (picks[at - 1].number > pick.number ||
@@ -82,7 +80,8 @@ void CAttributeSet::VisitValues(int discipline, ValueVisitor visit, void* contex
         picks[at] = pick;
     }
     for (size_t i = 0; i < count; ++i)
-        if (i == 0 || picks[i].number != picks[i - 1].number) visit(context, picks[i].number, rows->ValueText(*picks[i].row));
+        if (i == 0 || picks[i].number != picks[i - 1].number)
+            visit(context, picks[i].number, rows->ValueText(*picks[i].row));
 }
 
 std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
@@ -93,8 +92,9 @@ std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
         KeptValues(*rows, discipline, values);
         return values;
     }
-    Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
-                           "and discipline = ? order by rowid");
+    Stmt stmt(model_.Db(),
+              "select number, value from attr_value where owner_kind = ? and owner_id = ? "
+              "and discipline = ? order by rowid");
     stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_).Bind(3, static_cast<long long>(discipline));
     while (stmt.Step()) values.emplace(static_cast<int>(stmt.Int(0)), stmt.Text(1));
     return values;
@@ -108,8 +108,9 @@ std::map<int, std::wstring> CAttributeSet::GetCommonValues()
         KeptValues(*rows, -1, values);
         return values;
     }
-    Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
-                           "and discipline = -1 order by rowid");
+    Stmt stmt(model_.Db(),
+              "select number, value from attr_value where owner_kind = ? and owner_id = ? "
+              "and discipline = -1 order by rowid");
     stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
     while (stmt.Step()) values.emplace(static_cast<int>(stmt.Int(0)), stmt.Text(1));
     return values;
@@ -147,8 +148,9 @@ std::vector<std::map<int, std::wstring>> CAttributeSet::GetUserAttributes()
         }
         return list;
     }
-    Stmt stmt(model_.Db(), "select seq, field, value from user_attr where owner_kind = ? and owner_id = ? "
-                           "order by seq, rowid");
+    Stmt stmt(model_.Db(),
+              "select seq, field, value from user_attr where owner_kind = ? and owner_id = ? "
+              "order by seq, rowid");
     stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
     return Grouped(stmt);
 }
@@ -157,8 +159,9 @@ std::map<int, std::pair<std::wstring, std::wstring>> CParameterSet::GetPropertyT
 {
     Trace("IQVIMParameterSet::GetPropertyTable");
     std::map<int, std::pair<std::wstring, std::wstring>> table;
-    Stmt stmt(model_.Db(), "select entry, text1, text2 from param_prop where owner_kind = ? and owner_id = ? "
-                           "order by rowid");
+    Stmt stmt(model_.Db(),
+              "select entry, text1, text2 from param_prop where owner_kind = ? and owner_id = ? "
+              "order by rowid");
     stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
     while (stmt.Step()) table.emplace(static_cast<int>(stmt.Int(0)), std::make_pair(stmt.Text(1), stmt.Text(2)));
     return table;
@@ -167,8 +170,9 @@ std::map<int, std::pair<std::wstring, std::wstring>> CParameterSet::GetPropertyT
 std::vector<std::map<int, std::wstring>> CParameterSet::GetParameterList()
 {
     Trace("IQVIMParameterSet::GetParameterList");
-    Stmt stmt(model_.Db(), "select seq, entry, value from param where owner_kind = ? and owner_id = ? "
-                           "order by seq, rowid");
+    Stmt stmt(model_.Db(),
+              "select seq, entry, value from param where owner_kind = ? and owner_id = ? "
+              "order by seq, rowid");
     stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
     return Grouped(stmt);
 }
@@ -255,7 +259,8 @@ std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
     Trace("IQVIMComponent::GetChildren");
     std::map<std::wstring, IQVIMComponent*> children;
     Stmt stmt(model_.Db(), (std::string("select ") + CBoundModel::kComponentColumns +
-                            " from component where parent_key = ? order by seq").c_str());
+                            " from component where parent_key = ? order by seq")
+                               .c_str());
     stmt.Bind(1, row_.Key());
     while (stmt.Step()) {
         CComponent* child = model_.ComponentFromRow(stmt);
@@ -328,8 +333,9 @@ std::vector<IQVIMTemplatePart*> CTemplate::GetParts()
     Trace("IQVIMTemplate::GetParts");
     if (!partsLoaded_) {
         partsLoaded_ = true;
-        Stmt stmt(model_.Db(), "select id, name, text, type, domain from template_part where template = ? "
-                               "order by seq");
+        Stmt stmt(model_.Db(),
+                  "select id, name, text, type, domain from template_part where template = ? "
+                  "order by seq");
         stmt.Bind(1, name_);
         while (stmt.Step())
             parts_.push_back(std::make_unique<CTemplatePart>(model_, stmt.Int(0), stmt.Text(1), stmt.Text(2),
@@ -435,9 +441,9 @@ std::map<std::wstring, IQVIMComponent*> CComponentCollection::GetComponents()
         return components;
     }
     // A floor's own condition lets the floor index answer in order; "or" would read every floor.
-    std::string sql = std::string("select ") + CBoundModel::kComponentColumns + " from component where " +
-                      (model_.SelectedFloor().empty() ? "parent_key is null and ?1 = ''"
-                                                      : "floor_id = ?1 and parent_key is null");
+    std::string sql =
+        std::string("select ") + CBoundModel::kComponentColumns + " from component where " +
+        (model_.SelectedFloor().empty() ? "parent_key is null and ?1 = ''" : "floor_id = ?1 and parent_key is null");
     const std::vector<int>& domains = model_.SelectedDomains();
     if (!domains.empty()) {
         sql += " and domain in (";

@@ -16,14 +16,10 @@ std::unique_ptr<CQVIMCurve> CBoundModel::LoadCurve(long long curveId)
         return CQVIMPosition(stmt.Double(at), stmt.Double(at + 1), stmt.Double(at + 2));
     };
     switch (stmt.Int(0)) {
-    case kCurveLineSegment:
-        return std::make_unique<CQVIMLineSegment>(point(1), point(2));
-    case kCurveArc:
-        return std::make_unique<CQVIMArc>(point(1), point(2), point(3));
-    case kCurveBoundArc:
-        return std::make_unique<CQVIMBoundArc>(point(1), point(2), point(3), point(4));
-    case kCurveCircle:
-        return std::make_unique<CQVIMCircle>(point(1), point(2), point(3), point(4));
+    case kCurveLineSegment: return std::make_unique<CQVIMLineSegment>(point(1), point(2));
+    case kCurveArc: return std::make_unique<CQVIMArc>(point(1), point(2), point(3));
+    case kCurveBoundArc: return std::make_unique<CQVIMBoundArc>(point(1), point(2), point(3), point(4));
+    case kCurveCircle: return std::make_unique<CQVIMCircle>(point(1), point(2), point(3), point(4));
     case kCurvePolyline: {
         std::vector<CQVIMPosition> points;
         Stmt pts(db_, "select x, y, z from curve_point where curve_id = ? order by seq");
@@ -31,8 +27,7 @@ std::unique_ptr<CQVIMCurve> CBoundModel::LoadCurve(long long curveId)
         while (pts.Step()) points.emplace_back(pts.Double(0), pts.Double(1), pts.Double(2));
         return std::make_unique<CQVIMPolyline>(std::move(points));
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -80,8 +75,9 @@ std::map<std::wstring, IQVIMAxisGrid*> CAxisGridCollection::GetGrids()
     Trace("IQVIMAxisGridCollection::GetGrids");
     // With a floor selected only that floor's grids, else only the model-wide ones, so the
     // model-wide grids never come twice.
-    Stmt stmt(model_.Db(), "select id, name from axis_grid where (?1 = '' and floor_id is null) or floor_id = ?1 "
-                           "order by seq");
+    Stmt stmt(model_.Db(),
+              "select id, name from axis_grid where (?1 = '' and floor_id is null) or floor_id = ?1 "
+              "order by seq");
     stmt.Bind(1, model_.SelectedFloor());
     std::map<std::wstring, IQVIMAxisGrid*> grids;
     while (stmt.Step()) {
@@ -140,13 +136,19 @@ std::vector<IQVIMFloor*> CFloorSource::GetFloors()
     Trace("IQVIMFloorSource::GetFloors");
     if (!loaded_) {
         loaded_ = true;
-        Stmt stmt(model_.Db(), "select id, code, name, count, height, height_unit, elev1, elev1_unit, elev2, "
-                               "elev2_unit, top, top_unit, area, area_unit from floor order by seq");
+        Stmt stmt(model_.Db(),
+                  "select id, code, name, count, height, height_unit, elev1, elev1_unit, elev2, "
+                  "elev2_unit, top, top_unit, area, area_unit from floor order by seq");
         auto value = [&stmt](int at, int unit) { return QVIMValue{stmt.Text(at), unit}; };
         while (stmt.Step()) {
-            FloorRow row{stmt.Text(0), stmt.Text(1), stmt.Text(2), value(3, 0),
-                         value(4, static_cast<int>(stmt.Int(5))), value(6, static_cast<int>(stmt.Int(7))),
-                         value(8, static_cast<int>(stmt.Int(9))), value(10, static_cast<int>(stmt.Int(11))),
+            FloorRow row{stmt.Text(0),
+                         stmt.Text(1),
+                         stmt.Text(2),
+                         value(3, 0),
+                         value(4, static_cast<int>(stmt.Int(5))),
+                         value(6, static_cast<int>(stmt.Int(7))),
+                         value(8, static_cast<int>(stmt.Int(9))),
+                         value(10, static_cast<int>(stmt.Int(11))),
                          value(12, static_cast<int>(stmt.Int(13)))};
             floors_.push_back(std::make_unique<CFloor>(std::move(row)));
         }
@@ -248,7 +250,8 @@ IQVIMListItem* CList::GetItem(int index)
     if (index < 0 || index >= GetCount()) return nullptr;
     // Walking in order steps one cursor; any other index seeks by seq.
     if (!cursor_ || index != cursorAt_ + 1) {
-        cursor_ = std::make_unique<Stmt>(model_.Db(), ("select * from " + table_ + " where seq >= ? order by seq").c_str());
+        cursor_ =
+            std::make_unique<Stmt>(model_.Db(), ("select * from " + table_ + " where seq >= ? order by seq").c_str());
         cursor_->Bind(1, static_cast<long long>(index));
     }
     if (!cursor_->Step() || cursor_->Int(0) != index) {
@@ -264,10 +267,7 @@ int CList::GetFieldCount() { return static_cast<int>(fields_.size()); }
 
 IQVIMListItem::FieldType CList::GetFieldType(int field) { return HasField(field) ? fields_[field - 1] : FIELD_NONE; }
 
-int CList::GetInt(int field)
-{
-    return cursor_ && HasField(field) ? static_cast<int>(cursor_->Int(field)) : 0;
-}
+int CList::GetInt(int field) { return cursor_ && HasField(field) ? static_cast<int>(cursor_->Int(field)) : 0; }
 
 double CList::GetDouble(int field) { return cursor_ && HasField(field) ? cursor_->Double(field) : 0.0; }
 
@@ -285,11 +285,9 @@ constexpr F T = IQVIMListItem::FIELD_TEXT;
 CRebarModel::CRebarModel(CBoundModel& model)
     : folders_(model, "gj_folder", {I, I, I, T, T, T, T, T, T}),
       components_(model, "gj_component", {I, I, I, T, T, T, T, I, T, T, T, T, T}),
-      same_(model, "gj_same", {I, I, T, T}),
-      rebars_(model, "gj_rebar", {I, D, I, I, I, I, T, T, T, D, D, D, I, I, I, I,
-                                  T, T, T, T, T, T, T, T, T, T, T, T, I, T})
-{
-}
+      same_(model, "gj_same", {I, I, T, T}), rebars_(model, "gj_rebar", {I, D, I, I, I, I, T, T, T, D, D, D, I, I, I,
+                                                                         I, T, T, T, T, T, T, T, T, T, T, T, T, I, T})
+{}
 
 IQVIMList* CRebarModel::GetFolders() { return Trace("IQVIMRebarModel::GetFolders"), &folders_; }
 IQVIMList* CRebarModel::GetComponents() { return Trace("IQVIMRebarModel::GetComponents"), &components_; }
@@ -310,9 +308,10 @@ int CResultRows::GetCount()
 IQVIMResultRow* CResultRows::GetRow(int index)
 {
     Trace("IQVIMResultRows::GetRow", index);
-    row_ = std::make_unique<Stmt>(model_.Db(), "select ival, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, "
-                                               "t13, t14, t15, t16, t17, t18, t19, t20, t21, t22, t23, t24, t25, "
-                                               "t26 from az_row where kind = ? and seq = ?");
+    row_ = std::make_unique<Stmt>(model_.Db(),
+                                  "select ival, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, "
+                                  "t13, t14, t15, t16, t17, t18, t19, t20, t21, t22, t23, t24, t25, "
+                                  "t26 from az_row where kind = ? and seq = ?");
     row_->Bind(1, static_cast<long long>(kind_)).Bind(2, static_cast<long long>(index));
     if (!row_->Step()) {
         row_.reset();

@@ -59,8 +59,7 @@ CQVIMDBManager::CQVIMDBManager(const std::wstring& templateDb, const std::wstrin
                                const std::wstring& saveConfig, const std::wstring& workFolder)
     : templateDb_(templateDb), loadConfig_(loadConfig), saveConfig_(saveConfig),
       workFolder_(WithoutTrailingSeparators(workFolder))
-{
-}
+{}
 
 CQVIMDBManager::~CQVIMDBManager() { ReleaseDBMemory(); }
 

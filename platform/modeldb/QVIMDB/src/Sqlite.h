@@ -57,10 +57,8 @@ public:
         sqlite3_clear_bindings(s);
         std::lock_guard<std::mutex> lock(Guard());
         auto it = Pools().find(db);
-        if (it != Pools().end())
-            it->second[sqlite3_sql(s)].push_back(s);
-        else
-            sqlite3_finalize(s);
+        if (it != Pools().end()) it->second[sqlite3_sql(s)].push_back(s);
+        else sqlite3_finalize(s);
     }
 
 private:
@@ -87,10 +85,8 @@ public:
     }
     ~Stmt()
     {
-        if (stmt_ && kept_)
-            StmtCache::Give(db_, stmt_);
-        else
-            sqlite3_finalize(stmt_);
+        if (stmt_ && kept_) StmtCache::Give(db_, stmt_);
+        else sqlite3_finalize(stmt_);
     }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -133,7 +129,8 @@ public:
     std::string_view Utf8View(int col) const
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-        return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string_view();
+        return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+                    : std::string_view();
     }
     // Decoded from the statement's own bytes, without a copy of them first.
     std::wstring Text(int col) const

@@ -55,8 +55,9 @@ struct SchemaItem {
 std::vector<SchemaItem> Items(sqlite3* db)
 {
     std::vector<SchemaItem> items;
-    Stmt stmt(db, "select type, name, sql from sqlite_master where type in ('table', 'index') and sql is not null "
-                  "order by type desc, rowid");
+    Stmt stmt(db,
+              "select type, name, sql from sqlite_master where type in ('table', 'index') and sql is not null "
+              "order by type desc, rowid");
     while (stmt.Step()) items.push_back({stmt.Utf8(0), stmt.Utf8(1), stmt.Utf8(2)});
     return items;
 }

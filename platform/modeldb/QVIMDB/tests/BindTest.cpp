@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "Archiver/FaceZip.h"
-#include "ModelFixture.h"
 #include "ModelDbTestKit/Samples.h"
+#include "ModelFixture.h"
 #include "TestKit/ZipWriter.h"
 #include "os/Module.h"
 
@@ -128,8 +128,8 @@ TEST_F(Bind, APackageThatInflatesFarBeyondItsSizeIsRefused)
     const std::string db = Root() + "db.ld";
     ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(ModelDbTestKit::Samples::Civil(), db));
     // A valid model beside a data file of zeros that packs to a few kilobytes.
-    ASSERT_TRUE(TestKit::WriteZip(Package("Bomb.qvim"),
-                                  {{"Project.ld", ReadAll(db)}, {"Steel/QDDEDir/QDDE.dat", std::string(4 << 20, '\0')}}));
+    ASSERT_TRUE(TestKit::WriteZip(
+        Package("Bomb.qvim"), {{"Project.ld", ReadAll(db)}, {"Steel/QDDEDir/QDDE.dat", std::string(4 << 20, '\0')}}));
     const PACKER_NS::UnpackLimits defaults = PACKER_NS::CFaceZip::GetUnpackLimits();
     PACKER_NS::UnpackLimits limits = defaults;
     limits.ratioFloorBytes = 1 << 20;  // the default floor would have the test write 64 MiB
@@ -140,7 +140,8 @@ TEST_F(Bind, APackageThatInflatesFarBeyondItsSizeIsRefused)
     auto manager = NewManager();
     IQVIMProjectObject* project = nullptr;
     std::wstring folder;
-    EXPECT_TRUE(manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, W(Package("Bomb.qvim")), folder, project, false));
+    EXPECT_TRUE(
+        manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, W(Package("Bomb.qvim")), folder, project, false));
     PACKER_NS::CFaceZip::SetUnpackLimits(defaults);
 }
 
@@ -166,8 +167,7 @@ TEST_F(Bind, ADatabaseWithATriggerIsRefusedBeforeTheUpgradeRuns)
         << os::text::ToUtf8(os::text::FromGbk(added));
     const std::vector<std::string> statements = recorder.Statements();
     EXPECT_FALSE(statements.empty());  // the trigger was looked for
-    for (const std::string& sql : statements)
-        EXPECT_EQ(sql.rfind("select", 0), 0u) << sql;
+    for (const std::string& sql : statements) EXPECT_EQ(sql.rfind("select", 0), 0u) << sql;
 }
 
 TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)
@@ -205,10 +205,8 @@ TEST_F(Bind, FaultFlagsDriveEachFailure)
         {"no_template_source", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetTemplateSource(1); }},
         {"no_selection_view", [](auto&, auto&, IQVIMRWProjectObject& rw) { return !rw.GetSelectionView(); }},
         {"no_axis_collection", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetAxisGridCollection(1); }},
-        {"no_floor_source",
-         [](auto&, IQVIMProjectObject& p, auto&) {
-             return !p.GetFloorSource() && !p.GetModelData(1)->GetFloorObject(1);
-         }},
+        {"no_floor_source", [](auto&, IQVIMProjectObject& p,
+                               auto&) { return !p.GetFloorSource() && !p.GetModelData(1)->GetFloorObject(1); }},
         {"no_results", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetResultContainer(0); }},
         {"no_lib_setting", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetModelData(1)->GetLibSetting(1); }},
         {"check_state", [](auto&, IQVIMProjectObject& p, auto&) { return p.GetModelData(1)->GetCheckState(1) == 0; }},
@@ -250,9 +248,9 @@ TEST_F(Bind, SchemaVersion0ModelIsUpgradedInTheWorkCopyOnly)
 
     // The copy now has the current schema; the package still holds the old one.
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((os::text::ToUtf8(modelFolder_) + "/Project.ld").c_str(), &db, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2((os::text::ToUtf8(modelFolder_) + "/Project.ld").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "select value from meta where key = 'schema_version'", -1, &stmt, nullptr),
               SQLITE_OK);
@@ -304,8 +302,9 @@ TEST_F(Bind, VersionTableAnswersTheProbesStatement)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where "
-                                     "\"ProductID\"=1",
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where "
+                                 "\"ProductID\"=1",
                                  -1, &stmt, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);

@@ -43,8 +43,8 @@ protected:
         manager_ = NewManager();
         QVIMEXPIMP::Interface::IQVIMProjectObject* project = nullptr;
         std::wstring folder;
-        EXPECT_TRUE(manager_->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(model.product),
-                                                       W(Package()), folder, project, true));
+        EXPECT_TRUE(manager_->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(model.product), W(Package()),
+                                                       folder, project, true));
         modelFolder_ = folder;
         return project;
     }

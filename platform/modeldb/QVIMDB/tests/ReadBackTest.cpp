@@ -7,8 +7,8 @@
 #include <ostream>
 #include <set>
 
-#include "ModelFixture.h"
 #include "ModelDbTestKit/Samples.h"
+#include "ModelFixture.h"
 #include "TestKit/ZipWriter.h"
 
 using namespace QVIMEXPIMP::Interface;
@@ -51,8 +51,9 @@ void VisitedFromMaps(Answers& a)
 std::vector<std::pair<int, std::wstring>> Visited(IQVIMAttributeSet& set, int discipline)
 {
     std::vector<std::pair<int, std::wstring>> list;
-    VisitAttributeValues(set, discipline,
-                         [&](int number, std::string_view utf8) { list.emplace_back(number, os::text::FromUtf8(utf8)); });
+    VisitAttributeValues(set, discipline, [&](int number, std::string_view utf8) {
+        list.emplace_back(number, os::text::FromUtf8(utf8));
+    });
     return list;
 }
 
@@ -89,9 +90,10 @@ Answers OwnerAnswers(sqlite3* db, long long id, const std::string& key)
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
         return os::text::FromUtf8(t ? t : "");
     };
-    query("select 1 from attr_value where owner_kind = ? and owner_id = ? union all "
-          "select 1 from user_attr where owner_kind = ?1 and owner_id = ?2 limit 1",
-          0, [&](sqlite3_stmt*) { a.hasSet = true; });
+    query(
+        "select 1 from attr_value where owner_kind = ? and owner_id = ? union all "
+        "select 1 from user_attr where owner_kind = ?1 and owner_id = ?2 limit 1",
+        0, [&](sqlite3_stmt*) { a.hasSet = true; });
     if (a.hasSet) {
         for (long long d : {0, 1, 2, -1}) {
             auto& map = a.values[static_cast<int>(d)];
@@ -224,14 +226,18 @@ TEST_F(ReadBack, AttributeSetsReadAheadAnswerAsEachOwnersQueries)
 // a component made before the first list, and a model whose seqs are not all integers.
 TEST_F(ReadBack, FloorListsAnswerAsEachFloorsQuery)
 {
-    struct Case { std::wstring floor; std::vector<int> domains; };
-    const std::vector<Case> cases{{L"F1", {}}, {L"F1", {0}}, {L"F1", {0, 6}}, {L"F3", {}}, {L"F3", {0, 1}},
-                                  {L"F0", {}}, {L"nope", {}}, {L"", {}}, {L"", {6}}};
+    struct Case {
+        std::wstring floor;
+        std::vector<int> domains;
+    };
+    const std::vector<Case> cases{{L"F1", {}}, {L"F1", {0}},  {L"F1", {0, 6}}, {L"F3", {}}, {L"F3", {0, 1}},
+                                  {L"F0", {}}, {L"nope", {}}, {L"", {}},       {L"", {6}}};
     const auto queried = [](sqlite3* db, const Case& c) {
         std::string sql = "select key from component where " +
                           std::string(c.floor.empty() ? "parent_key is null" : "floor_id = ?1 and parent_key is null");
         for (size_t i = 0; i < c.domains.size(); ++i)
-            sql += (i ? "," : " and domain in (") + std::to_string(c.domains[i]) + (i + 1 == c.domains.size() ? ")" : "");
+            sql +=
+                (i ? "," : " and domain in (") + std::to_string(c.domains[i]) + (i + 1 == c.domains.size() ? ")" : "");
         sqlite3_stmt* s = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sql;
         const std::string floor = os::text::ToUtf8(c.floor);
@@ -266,8 +272,9 @@ TEST_F(ReadBack, FloorListsAnswerAsEachFloorsQuery)
         manager_ = NewManager();
         IQVIMProjectObject* project = nullptr;
         std::wstring folder;
-        ASSERT_TRUE(manager_->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(ModelDbTestKit::Samples::Civil().product),
-                                                       W(Package("Lists.qvim")), folder, project, true));
+        ASSERT_TRUE(manager_->BoundQVIMRWProjectObject(
+            static_cast<QVIM::EQVIMPruductType>(ModelDbTestKit::Samples::Civil().product), W(Package("Lists.qvim")),
+            folder, project, true));
         IQVIMRWProjectObject* rw = manager_->GetBoundQVIMRWProjectObjectPtr();
         // Floor lists first, then after a release with every floor's components made first.
         for (bool everyFloorFirst : {false, true}) {
@@ -330,9 +337,12 @@ TEST_F(ReadBack, SelectionByFloorAndDomains)
     IQVIMSelectionView* view = rw->GetSelectionView();
     ASSERT_NE(view, nullptr);
     IQVIMComponentCollection* collection = rw->GetComponentCollection(1);
-    EXPECT_EQ(Keys(collection->GetComponents()),
-              (std::vector<std::wstring>{L"C1", L"D1", L"I1", L"S1", L"S2", L"W1"}));
-    struct Case { std::wstring floor; std::vector<int> domains; std::vector<std::wstring> keys; };
+    EXPECT_EQ(Keys(collection->GetComponents()), (std::vector<std::wstring>{L"C1", L"D1", L"I1", L"S1", L"S2", L"W1"}));
+    struct Case {
+        std::wstring floor;
+        std::vector<int> domains;
+        std::vector<std::wstring> keys;
+    };
     for (const Case& c : {Case{L"F1", {0, 6}, {L"D1", L"I1", L"S1", L"W1"}}, Case{L"F1", {6}, {L"D1"}},
                           Case{L"F1", {}, {L"D1", L"I1", L"S1", L"W1"}}, Case{L"F3", {0}, {L"C1", L"S2"}},
                           Case{L"F0", {0, 6}, {}}, Case{L"nope", {0}, {}}}) {
@@ -517,8 +527,8 @@ TEST_F(ReadBack, InstallationLeadsAndResultRows)
     ASSERT_NE(lead->GetRelations(1), nullptr);
     std::set<std::pair<std::wstring, std::wstring>> records;
     ASSERT_TRUE(lead->GetRelations(0)->GetRecords(0, records));
-    EXPECT_EQ(records, (std::set<std::pair<std::wstring, std::wstring>>{
-                           {L"Lead", L"P1"}, {L"Lead", L"P2"}, {L"Other", L"P1"}}));
+    EXPECT_EQ(records,
+              (std::set<std::pair<std::wstring, std::wstring>>{{L"Lead", L"P1"}, {L"Lead", L"P2"}, {L"Other", L"P1"}}));
 
     IQVIMResults* results = project->GetResultContainer(0)->GetResults(0);
     ASSERT_NE(results, nullptr);
@@ -586,7 +596,8 @@ TEST_F(ReadBack, RevitParametersAndTemplates)
     IQVIMParameterSet* params = t1->GetParameterSet(1);
     ASSERT_NE(params, nullptr);
     EXPECT_TRUE(t1->LoadParameters(1));
-    EXPECT_EQ(params->GetPropertyTable().at(QVIM_PROP_CATEGORY), std::make_pair(std::wstring(L"墙"), std::wstring(L"Walls")));
+    EXPECT_EQ(params->GetPropertyTable().at(QVIM_PROP_CATEGORY),
+              std::make_pair(std::wstring(L"墙"), std::wstring(L"Walls")));
     const auto list = params->GetParameterList();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].at(QVIM_PARAM_NAME), L"");

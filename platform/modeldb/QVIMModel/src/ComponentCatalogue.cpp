@@ -43,9 +43,9 @@ std::vector<QVIMComponentTypeInfo> MakeTypes()
         {4004, L"QVIMRevitDoor", QVIM_PRODUCT_REVIT, L"门", 40},
     };
     static const wchar_t* const kGeometric[] = {
-        L"QVIMGeoPoint", L"QVIMGeoLine", L"QVIMGeoArc", L"QVIMGeoFace", L"QVIMGeoBody", L"QVIMGeoColumn",
-        L"QVIMGeoBeam", L"QVIMGeoSlab", L"QVIMGeoWall", L"QVIMGeoStair", L"QVIMGeoFooting",
-        L"QVIMGeoOpening", L"QVIMGeoTrench", L"QVIMGeoOther"};
+        L"QVIMGeoPoint",   L"QVIMGeoLine",    L"QVIMGeoArc",    L"QVIMGeoFace", L"QVIMGeoBody",
+        L"QVIMGeoColumn",  L"QVIMGeoBeam",    L"QVIMGeoSlab",   L"QVIMGeoWall", L"QVIMGeoStair",
+        L"QVIMGeoFooting", L"QVIMGeoOpening", L"QVIMGeoTrench", L"QVIMGeoOther"};
     for (int i = 0; i < 14; ++i)
         types.push_back({QVIM_COMP_REBAR_GEOMETRIC_FIRST + i, kGeometric[i], QVIM_PRODUCT_GJ, L"几何构件", 29});
     std::sort(types.begin(), types.end(),
@@ -64,9 +64,9 @@ const std::vector<QVIMComponentTypeInfo>& GetComponentTypeCatalogue()
 const std::vector<QVIMDomainInfo>& GetDomainCatalogue()
 {
     static const std::vector<QVIMDomainInfo> domains = {
-        {QVIM_PRODUCT_GJ, 0, L"结构"},    {QVIM_PRODUCT_GJ, 7, L"钢筋"},    {QVIM_PRODUCT_TJ, 0, L"建筑"},
-        {QVIM_PRODUCT_TJ, 6, L"装饰"},    {QVIM_PRODUCT_AZ, 1, L"给排水"},  {QVIM_PRODUCT_AZ, 2, L"电气"},
-        {QVIM_PRODUCT_AZ, 3, L"暖通"},    {QVIM_PRODUCT_AZ, 4, L"消防"},    {QVIM_PRODUCT_AZ, 5, L"智能化"},
+        {QVIM_PRODUCT_GJ, 0, L"结构"},    {QVIM_PRODUCT_GJ, 7, L"钢筋"},   {QVIM_PRODUCT_TJ, 0, L"建筑"},
+        {QVIM_PRODUCT_TJ, 6, L"装饰"},    {QVIM_PRODUCT_AZ, 1, L"给排水"}, {QVIM_PRODUCT_AZ, 2, L"电气"},
+        {QVIM_PRODUCT_AZ, 3, L"暖通"},    {QVIM_PRODUCT_AZ, 4, L"消防"},   {QVIM_PRODUCT_AZ, 5, L"智能化"},
         {QVIM_PRODUCT_REVIT, 0, L"建筑"},
     };
     return domains;

@@ -9,10 +9,13 @@ using namespace QVIM;
 
 TEST(ComponentCatalogue, FixedTypesAndUnknownType)
 {
-    struct Case { int type; const wchar_t* name; };
-    for (const Case& c : {Case{1210, L"QVIMConstructionSection"}, Case{3105, L"QVIMInstallLead"},
-                          Case{3106, L"QVIMTemplateInstance"}, Case{3200, L"QVIMGeoPoint"},
-                          Case{3213, L"QVIMGeoOther"}}) {
+    struct Case {
+        int type;
+        const wchar_t* name;
+    };
+    for (const Case& c :
+         {Case{1210, L"QVIMConstructionSection"}, Case{3105, L"QVIMInstallLead"}, Case{3106, L"QVIMTemplateInstance"},
+          Case{3200, L"QVIMGeoPoint"}, Case{3213, L"QVIMGeoOther"}}) {
         std::wstring name;
         EXPECT_TRUE(Interface::GetQVIMCompAssociatedName(c.type, name)) << c.type;
         EXPECT_EQ(name, c.name);

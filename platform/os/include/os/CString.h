@@ -102,10 +102,26 @@ public:
 
     void FormatV(const wchar_t* format, va_list args);
 
-    CString& operator+=(const CString& s) { append(s); return *this; }
-    CString& operator+=(const std::wstring& s) { append(s); return *this; }
-    CString& operator+=(const wchar_t* s) { if (s) append(s); return *this; }
-    CString& operator+=(wchar_t c) { push_back(c); return *this; }
+    CString& operator+=(const CString& s)
+    {
+        append(s);
+        return *this;
+    }
+    CString& operator+=(const std::wstring& s)
+    {
+        append(s);
+        return *this;
+    }
+    CString& operator+=(const wchar_t* s)
+    {
+        if (s) append(s);
+        return *this;
+    }
+    CString& operator+=(wchar_t c)
+    {
+        push_back(c);
+        return *this;
+    }
 
 private:
     // The arguments come through Pass: every integer as a 64-bit value.
@@ -127,13 +143,48 @@ private:
     }
 };
 
-inline CString operator+(const CString& a, const CString& b) { CString r(a); r.append(b); return r; }
-inline CString operator+(const CString& a, const wchar_t* b) { CString r(a); if (b) r.append(b); return r; }
-inline CString operator+(const wchar_t* a, const CString& b) { CString r(a); r.append(b); return r; }
-inline CString operator+(const CString& a, wchar_t b) { CString r(a); r.push_back(b); return r; }
-inline CString operator+(wchar_t a, const CString& b) { CString r(a); r.append(b); return r; }
-inline CString operator+(const CString& a, const std::wstring& b) { CString r(a); r.append(b); return r; }
-inline CString operator+(const std::wstring& a, const CString& b) { CString r(a); r.append(b); return r; }
+inline CString operator+(const CString& a, const CString& b)
+{
+    CString r(a);
+    r.append(b);
+    return r;
+}
+inline CString operator+(const CString& a, const wchar_t* b)
+{
+    CString r(a);
+    if (b) r.append(b);
+    return r;
+}
+inline CString operator+(const wchar_t* a, const CString& b)
+{
+    CString r(a);
+    r.append(b);
+    return r;
+}
+inline CString operator+(const CString& a, wchar_t b)
+{
+    CString r(a);
+    r.push_back(b);
+    return r;
+}
+inline CString operator+(wchar_t a, const CString& b)
+{
+    CString r(a);
+    r.append(b);
+    return r;
+}
+inline CString operator+(const CString& a, const std::wstring& b)
+{
+    CString r(a);
+    r.append(b);
+    return r;
+}
+inline CString operator+(const std::wstring& a, const CString& b)
+{
+    CString r(a);
+    r.append(b);
+    return r;
+}
 
 inline bool operator==(const CString& a, const CString& b) { return a.compare(b) == 0; }
 inline bool operator==(const CString& a, const wchar_t* b) { return a.compare(b ? b : L"") == 0; }

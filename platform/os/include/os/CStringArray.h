@@ -25,9 +25,21 @@ public:
     CString& operator[](int i) { return std::vector<CString>::operator[](static_cast<size_t>(i)); }
 
     // Returns the index of the new element.
-    int Add(const CString& s) { push_back(s); return static_cast<int>(size()) - 1; }
-    int Append(const CStringArray& other) { int first = GetSize(); insert(end(), other.begin(), other.end()); return first; }
-    void Copy(const CStringArray& other) { if (this != &other) assign(other.begin(), other.end()); }
+    int Add(const CString& s)
+    {
+        push_back(s);
+        return static_cast<int>(size()) - 1;
+    }
+    int Append(const CStringArray& other)
+    {
+        int first = GetSize();
+        insert(end(), other.begin(), other.end());
+        return first;
+    }
+    void Copy(const CStringArray& other)
+    {
+        if (this != &other) assign(other.begin(), other.end());
+    }
     void InsertAt(int i, const CString& s, int count = 1)
     {
         if (i < 0 || count <= 0) return;

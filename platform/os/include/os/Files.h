@@ -39,8 +39,8 @@ KVX_API bool SetFileAttributes(const CString& path, uint32_t attributes);
 KVX_API bool IsReadOnly(const CString& path);
 
 struct FindEntry {
-    CString name;             // without folder
-    bool isDirectory = false; // a real folder, never a link to one
+    CString name;              // without folder
+    bool isDirectory = false;  // a real folder, never a link to one
     bool isLink = false;
     bool readOnly = false;
     uint64_t size = 0;
@@ -93,8 +93,8 @@ KVX_API bool WriteFile(const CString& path, std::string_view bytes);
 KVX_API bool WriteFileUnflushed(const CString& path, std::string_view bytes);
 // The same for content made in pieces: `fill` gets a writer it calls with each piece (a false from
 // the writer, a failed write, or a false from `fill` leaves the old file as it was).
-KVX_API bool WriteFileInPieces(const CString& path,
-                               const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill);
+KVX_API bool WriteFileInPieces(
+    const CString& path, const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill);
 
 // A work file a run writes and reads back itself: written in place, neither flushed to disk nor
 // replaced at once (a failed write may leave it cut short). Read-only files and anything that is not

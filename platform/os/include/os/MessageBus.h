@@ -43,7 +43,7 @@ constexpr int kSendTimeoutMs = 10000;
 
 // A window found on the bus. pid and programFolder are the owner's, from the peer credentials.
 struct WindowRef {
-    std::string address;   // its socket
+    std::string address;  // its socket
     CString title;
     int pid = 0;
     CString programFolder;  // the folder of the owner's program, with a trailing '/'
@@ -62,11 +62,11 @@ KVX_API std::optional<WindowRef> FindWindow(const CString& title);
 
 enum class SendStatus {
     Ok,
-    TooLarge,    // the payload is over kMaxPayload; nothing was sent
-    NoWindow,    // nobody listens at the address any more
-    Refused,     // the peer is another user, or the window is hidden or closing
-    TimedOut,    // no reply within the time-out (the receiver hangs)
-    Broken,      // the connection ended before the reply (the receiver died)
+    TooLarge,  // the payload is over kMaxPayload; nothing was sent
+    NoWindow,  // nobody listens at the address any more
+    Refused,   // the peer is another user, or the window is hidden or closing
+    TimedOut,  // no reply within the time-out (the receiver hangs)
+    Broken,    // the connection ended before the reply (the receiver died)
 };
 
 struct SendResult {

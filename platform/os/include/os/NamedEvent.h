@@ -36,8 +36,7 @@ public:
 private:
     NamedEvent(int fd, std::atomic<std::uint32_t>* word, std::string path)
         : fd_(fd), word_(word), path_(std::move(path))
-    {
-    }
+    {}
     static std::unique_ptr<NamedEvent> Take(const CString& name, bool create);
     static std::unique_ptr<NamedEvent> TakeOnce(const std::string& path, bool create);
     int fd_;

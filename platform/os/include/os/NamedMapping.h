@@ -31,7 +31,9 @@ public:
     std::size_t Size() const { return size_; }
 
 private:
-    NamedMapping(int fd, unsigned char* data, std::size_t size, std::string path) : fd_(fd), data_(data), size_(size), path_(std::move(path)) {}
+    NamedMapping(int fd, unsigned char* data, std::size_t size, std::string path)
+        : fd_(fd), data_(data), size_(size), path_(std::move(path))
+    {}
     int fd_;
     unsigned char* data_;
     std::size_t size_;

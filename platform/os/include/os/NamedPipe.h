@@ -19,11 +19,11 @@ namespace os::pipe {
 
 // The system error numbers the pipe calls report, as the design's code compares them. Other
 // failures report the errno value.
-constexpr unsigned kErrorFileNotFound = 2;   // no pipe of that name
-constexpr unsigned kErrorAccessDenied = 5;   // the peer runs as another user
-constexpr unsigned kErrorBrokenPipe = 109;   // the other end has closed
-constexpr unsigned kErrorInvalidName = 123;  // not "\\.\pipe\<name>", or too long for a socket
-constexpr unsigned kErrorPipeBusy = 231;     // a live pipe of that name exists already
+constexpr unsigned kErrorFileNotFound = 2;     // no pipe of that name
+constexpr unsigned kErrorAccessDenied = 5;     // the peer runs as another user
+constexpr unsigned kErrorBrokenPipe = 109;     // the other end has closed
+constexpr unsigned kErrorInvalidName = 123;    // not "\\.\pipe\<name>", or too long for a socket
+constexpr unsigned kErrorPipeBusy = 231;       // a live pipe of that name exists already
 constexpr unsigned kErrorPipeListening = 536;  // a server end whose client has not come yet
 
 // The prefix of every pipe name.

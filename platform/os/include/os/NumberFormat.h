@@ -28,8 +28,8 @@ struct NumberSpec {
     bool alternate = false;  // '#'
     bool zeroPad = false;    // '0'
     int width = 0;
-    int precision = -1;      // -1: the conversion's default (6)
-    char conversion = 'g';   // one of e E f F g G
+    int precision = -1;     // -1: the conversion's default (6)
+    char conversion = 'g';  // one of e E f F g G
 };
 
 // Parses a conversion such as "%.17g" or "%-10.3E". False for anything else (a '*' width included).

@@ -9,7 +9,7 @@ namespace os {
 
 // The "--name value" pairs of a command-line tool, by name (a later pair wins).
 struct ToolOptions {
-    bool ok = false;  // false: an argument is not such a pair, or names an unknown option
+    bool ok = false;    // false: an argument is not such a pair, or names an unknown option
     std::string error;  // "unknown option --x"; empty when the shape was wrong
     std::map<std::string, std::string> values;
 };

@@ -36,10 +36,7 @@ constexpr std::uintptr_t kMsgPing = 10;
 constexpr std::uintptr_t kMsgDone = 11;
 constexpr int kServeLimitMs = 120000;
 
-CString Arg(const char* a)
-{
-    return os::text::FromUtf8(a);
-}
+CString Arg(const char* a) { return os::text::FromUtf8(a); }
 
 int Serve(const CString& title, const CString& readyName)
 {
@@ -47,8 +44,8 @@ int Serve(const CString& title, const CString& readyName)
     if (!ready) return 2;
     bus::BusWindow window(title, [](const os::COPYDATASTRUCT& cds) -> std::intptr_t {
         if (cds.dwData == kMsgHang || cds.dwData == kMsgWait) {
-            auto event = os::NamedEvent::Open(os::text::FromUtf8(
-                std::string(static_cast<const char*>(cds.lpData), cds.cbData)));
+            auto event =
+                os::NamedEvent::Open(os::text::FromUtf8(std::string(static_cast<const char*>(cds.lpData), cds.cbData)));
             if (!event) return -1;
             if (cds.dwData == kMsgWait) return event->Wait(kServeLimitMs) ? 1 : 0;
             event->Set();

@@ -10,8 +10,8 @@ namespace chart {
 namespace {
 
 constexpr double kMargin = 5;
-constexpr double kLegendGap = 4;   // key to text
-constexpr double kLabelGap = 4;    // axis line to its labels
+constexpr double kLegendGap = 4;       // key to text
+constexpr double kLabelGap = 4;        // axis line to its labels
 constexpr double kPieLabelReach = 14;  // from the rim to a slice's label
 
 bool Inside(const RectF& r, double x, double y)
@@ -134,10 +134,7 @@ void Chart::SetDataLabelLineColor(int series, int point, const Color& color)
     if (point >= 0 && point < static_cast<int>(s.points.size())) s.points[point].labelLineColor = color;
 }
 
-void Chart::SetMinValue(double value, int series)
-{
-    GetSeries(series).minValue = value;
-}
+void Chart::SetMinValue(double value, int series) { GetSeries(series).minValue = value; }
 
 Brush Chart::PointFill(int series, int point) const
 {
@@ -155,8 +152,7 @@ void Chart::SetDataLabelContent(int content, int point, int series)
     Series& s = GetSeries(series);
     if (point < 0)
         for (DataPoint& p : s.points) p.labelContent = content;
-    else if (point < static_cast<int>(s.points.size()))
-        s.points[point].labelContent = content;
+    else if (point < static_cast<int>(s.points.size())) s.points[point].labelContent = content;
 }
 
 std::string Chart::DataLabelText(int series, int point) const
@@ -189,10 +185,7 @@ void Chart::AddAxisMark(int axis, double value, const std::string& label)
     GetAxis(axis).marks.push_back(AxisMark{value, label});
 }
 
-SizeF Chart::OnCalcLegendKeySize(const LegendEntry&) const
-{
-    return SizeF{24, 12};
-}
+SizeF Chart::OnCalcLegendKeySize(const LegendEntry&) const { return SizeF{24, 12}; }
 
 void Chart::OnCalcDataLabelRect(RectF& r, int, int) const
 {
@@ -240,12 +233,17 @@ void Chart::LayoutLegend(ChartLayout& l, RectF& rest)
     if (category_ == kCategoryPie) {
         if (!series_.empty())
             for (size_t i = 0; i < series_[0].points.size(); ++i)
-                l.legendEntries.push_back(
-                    LegendEntry{{}, {}, series_[0].points[i].label, PointFill(0, static_cast<int>(i)).color, Color{}, 0,
-                                static_cast<int>(i)});
+                l.legendEntries.push_back(LegendEntry{{},
+                                                      {},
+                                                      series_[0].points[i].label,
+                                                      PointFill(0, static_cast<int>(i)).color,
+                                                      Color{},
+                                                      0,
+                                                      static_cast<int>(i)});
     } else {
         for (size_t s = 0; s < series_.size(); ++s)
-            l.legendEntries.push_back(LegendEntry{{}, {}, series_[s].name, series_[s].fill.color, Color{}, static_cast<int>(s), -1});
+            l.legendEntries.push_back(
+                LegendEntry{{}, {}, series_[s].name, series_[s].fill.color, Color{}, static_cast<int>(s), -1});
     }
     if (l.legendEntries.empty()) return;
     std::vector<SizeF> sizes;
@@ -354,7 +352,8 @@ void Chart::LayoutPie(ChartLayout& l)
         std::vector<PointGeometry*> side;
         for (PointGeometry& g : l.points[0])
             if ((g.lineFrom.x >= c.x) == right) side.push_back(&g);
-        std::sort(side.begin(), side.end(), [](const PointGeometry* a, const PointGeometry* b) { return a->label.y < b->label.y; });
+        std::sort(side.begin(), side.end(),
+                  [](const PointGeometry* a, const PointGeometry* b) { return a->label.y < b->label.y; });
         for (size_t k = 1; k < side.size(); ++k) {
             const RectF& above = side[k - 1]->label;
             RectF& me = side[k]->label;
@@ -419,8 +418,8 @@ void Chart::LayoutValueAxis(ChartLayout& l, RectF& rest)
     if (!y.visible) l.yLabels.clear();
 }
 
-void Chart::LayoutCategoryLabels(ChartLayout& l, RectF& rest,
-                                 const std::vector<std::pair<double, std::string>>& labels, double slot)
+void Chart::LayoutCategoryLabels(ChartLayout& l, RectF& rest, const std::vector<std::pair<double, std::string>>& labels,
+                                 double slot)
 {
     const Axis& x = axes_[kAxisX];
     if (!x.visible) {
@@ -485,7 +484,8 @@ void Chart::LayoutBars(ChartLayout& l)
             const bool negative = series_[s].points[i].value < 0;
             double ly = negative ? g.bar.y + g.bar.h + 2 : g.bar.y - t.h - 2;
             if (labelOptions_.position == kLabelPosCenter) ly = g.bar.y + (g.bar.h - t.h) / 2;
-            else if (labelOptions_.position == kLabelPosInsideEnd) ly = negative ? g.bar.y + g.bar.h - t.h - 2 : g.bar.y + 2;
+            else if (labelOptions_.position == kLabelPosInsideEnd)
+                ly = negative ? g.bar.y + g.bar.h - t.h - 2 : g.bar.y + 2;
             g.label = RectF{g.centre.x - t.w / 2, ly, t.w, t.h};
             OnCalcDataLabelRect(g.label, s, static_cast<int>(i));
         }

@@ -31,22 +31,19 @@ void SetDash(cairo_t* cr, int dash, double width)
         cairo_set_dash(cr, d, 4, 0);
         break;
     }
-    default:
-        cairo_set_dash(cr, nullptr, 0, 0);
+    default: cairo_set_dash(cr, nullptr, 0, 0);
     }
 }
 
-void SetSource(cairo_t* cr, const Color& c, double opacity = 1)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, opacity);
-}
+void SetSource(cairo_t* cr, const Color& c, double opacity = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, opacity); }
 
 // The brush over a shape bounded by `box`; radial gradients centre on `centre`.
 void SetBrush(cairo_t* cr, const Brush& b, const RectF& box, PointF centre, double radius)
 {
     cairo_pattern_t* p = nullptr;
     const Color light = b.Lighter();
-    if (b.gradient == kGradientRadial) p = cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, radius);
+    if (b.gradient == kGradientRadial)
+        p = cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, radius);
     else if (b.gradient == kGradientHorizontal) p = cairo_pattern_create_linear(box.x, 0, box.x + box.w, 0);
     else if (b.gradient == kGradientVertical) p = cairo_pattern_create_linear(0, box.y, 0, box.y + box.h);
     if (!p) {
@@ -74,8 +71,9 @@ void Text(cairo_t* cr, const RectF& r, const std::string& text, double size, con
 
 int HAlign(int textAlign)
 {
-    return textAlign == kTextLeading ? paint::kAlignLeft : textAlign == kTextTrailing ? paint::kAlignRight
-                                                                                       : paint::kAlignCenter;
+    return textAlign == kTextLeading    ? paint::kAlignLeft
+           : textAlign == kTextTrailing ? paint::kAlignRight
+                                        : paint::kAlignCenter;
 }
 
 }  // namespace
@@ -130,14 +128,17 @@ void Chart::PaintAxes(cairo_t* cr) const
         cairo_stroke(cr);
     };
     const double left = std::round(d.x) + 0.5, bottom = std::round(d.y + d.h) + 0.5;
-    const auto find = [&](int id) { auto it = axes_.find(id); return it == axes_.end() ? Axis{} : it->second; };
+    const auto find = [&](int id) {
+        auto it = axes_.find(id);
+        return it == axes_.end() ? Axis{} : it->second;
+    };
     const Axis y = find(kAxisY), x = find(kAxisX), y2 = find(kAxisY2);
     if (y.visible) axisLine(left, d.y, left, d.y + d.h);
     if (x.visible) axisLine(d.x, bottom, d.x + d.w, bottom);
     if (y2.visible) axisLine(std::round(d.x + d.w) - 0.5, d.y, std::round(d.x + d.w) - 0.5, d.y + d.h);
     for (const AxisLabel& a : l.yLabels)
-        Text(cr, RectF{a.anchor.x - a.size.w, a.anchor.y - a.size.h / 2, a.size.w, a.size.h}, a.text, kTextSize,
-             kBlack, paint::kAlignRight | paint::kAlignMiddle);
+        Text(cr, RectF{a.anchor.x - a.size.w, a.anchor.y - a.size.h / 2, a.size.w, a.size.h}, a.text, kTextSize, kBlack,
+             paint::kAlignRight | paint::kAlignMiddle);
     for (const AxisLabel& a : l.xLabels) {
         if (x.labelAngle == 0) {
             Text(cr, RectF{a.anchor.x - a.size.w / 2, a.anchor.y, a.size.w, a.size.h}, a.text, kTextSize, kBlack,
@@ -172,8 +173,8 @@ void Chart::PaintLegend(cairo_t* cr) const
     for (const LegendEntry& e : layout_.legendEntries) {
         if (category_ == kCategoryLine) {
             const Series& s = series_.at(e.series);
-            Canvas(cr).DrawLine(PointF{e.key.x, e.key.y + e.key.h / 2}, PointF{e.key.x + e.key.w, e.key.y + e.key.h / 2},
-                                e.color, s.lineWidth, s.dash);
+            Canvas(cr).DrawLine(PointF{e.key.x, e.key.y + e.key.h / 2},
+                                PointF{e.key.x + e.key.w, e.key.y + e.key.h / 2}, e.color, s.lineWidth, s.dash);
         } else {
             SetSource(cr, e.color);
             cairo_rectangle(cr, e.key.x, e.key.y, e.key.w, e.key.h);
@@ -226,7 +227,8 @@ void Chart::Paint(cairo_t* cr, double w, double h)
                          g.centre, g.radius);
             } else {
                 cairo_rectangle(cr, g.bar.x, g.bar.y, g.bar.w, g.bar.h);
-                SetBrush(cr, b, g.bar, PointF{g.bar.x + g.bar.w / 2, g.bar.y + g.bar.h / 2}, std::max(g.bar.w, g.bar.h));
+                SetBrush(cr, b, g.bar, PointF{g.bar.x + g.bar.w / 2, g.bar.y + g.bar.h / 2},
+                         std::max(g.bar.w, g.bar.h));
             }
             cairo_fill_preserve(cr);
             SetSource(cr, p.lineColor ? *p.lineColor : Color{1, 1, 1});

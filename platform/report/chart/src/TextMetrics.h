@@ -10,10 +10,7 @@ namespace chart {
 constexpr double kPi = 3.14159265358979323846;
 
 // Charts write in the design's dialog face at a pixel size.
-inline paint::FontSpec ChartFont(double size, bool bold = false)
-{
-    return paint::FontSpec{"微软雅黑", size, bold};
-}
+inline paint::FontSpec ChartFont(double size, bool bold = false) { return paint::FontSpec{"微软雅黑", size, bold}; }
 
 // Width and height of a text (lines split at line feeds), measured as it is drawn.
 SizeF TextSize(const std::string& text, double size, bool bold = false);

@@ -25,7 +25,8 @@ void FillPie(Chart& c)
     c.CleanUpChartData(-1, false);
     c.SetChartType(kCategoryPie);
     c.ShowDataLabels(true);
-    const char* labels[] = {"土建工程\n一号楼", "安装工程", "钢筋工程", "装饰装修工程量较\n多的部分", "市政", "园林", "其他", "措施"};
+    const char* labels[] = {
+        "土建工程\n一号楼", "安装工程", "钢筋工程", "装饰装修工程量较\n多的部分", "市政", "园林", "其他", "措施"};
     const double values[] = {40, 20, 12, 9, 7, 5, 4, 3};
     for (int i = 0; i < 8; ++i) c.AddChartData(labels[i], values[i]);
     c.SetDataLabelContent(kLabelCategory, -1);
@@ -91,10 +92,7 @@ void FillLines(Chart& c)
     c.SetLegendPosition(kLegendBottom);
 }
 
-PointF Mid(const RectF& r)
-{
-    return PointF{r.x + r.w / 2, r.y + r.h / 2};
-}
+PointF Mid(const RectF& r) { return PointF{r.x + r.w / 2, r.y + r.h / 2}; }
 
 bool InsideOf(const RectF& inner, const RectF& outer)
 {
@@ -298,8 +296,8 @@ TEST(ChartLines, HitValueScreenAndAxes)
     struct Case {
         double dx, dy;
         unsigned kind;
-    } cases[] = {{0, 0, kHitDataPoint}, {3, 3, kHitDataPoint}, {-3, 2, kHitDataPoint}, {4, 0, kHitSeries},
-                 {0, 6, kHitDiagram}};
+    } cases[] = {
+        {0, 0, kHitDataPoint}, {3, 3, kHitDataPoint}, {-3, 2, kHitDataPoint}, {4, 0, kHitSeries}, {0, 6, kHitDiagram}};
     for (const Case& k : cases) {
         const HitInfo hit = c.HitTest(p.x + k.dx, p.y + k.dy);
         EXPECT_EQ(hit.kind, k.kind) << k.dx << "," << k.dy;

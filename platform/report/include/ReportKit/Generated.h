@@ -42,7 +42,7 @@ struct GeneratedColumn {
     bool wordWrap = false;
     bool canGrow = false;
     std::optional<std::uint32_t> titleBackColor;  // otherwise the title row's
-    std::optional<paint::FontSpec> titleFont;  // otherwise the report's font
+    std::optional<paint::FontSpec> titleFont;     // otherwise the report's font
     std::optional<paint::FontSpec> font;
 };
 

@@ -26,9 +26,9 @@ struct Page {
 
 struct Layout {
     double pageWidth = 0, pageHeight = 0;
-    double left = 0;                    // x of the first column
-    std::vector<double> columnWidths;   // after shrinking to the page
-    double captionHeight = 0;           // 0 without title groups
+    double left = 0;                   // x of the first column
+    std::vector<double> columnWidths;  // after shrinking to the page
+    double captionHeight = 0;          // 0 without title groups
     double titleHeight = 0;
     std::vector<Page> pages;
 };

@@ -31,27 +31,27 @@ constexpr int kEventRecordActivated = 6;  // number: the record (1-based)
 constexpr int kEventClickedObject = 7;    // object: what was clicked (a title cell)
 
 // The fixed values of the callers, with our meanings.
-constexpr int kControlTextBox = 8;            // Controls::Add kind
-constexpr int kFieldText = 1;                 // Recordset::AddField type
-constexpr int kStyleFourSideBorder = 5;       // Control::SetStyleCode: a border in the line colour
-constexpr int kAlignSideBoth = 3;             // Control::SetAlignColumnSide: both edges on the column
-constexpr int kFontStyleBold = 1;             // Font::SetStyleFlag
-constexpr int kOptionShrinkToPageWidth = 2;   // OptionObject::SetOption
-constexpr int kSectionOptionRepeat = 1;       // Section::SetOption on the title row: on every page
+constexpr int kControlTextBox = 8;           // Controls::Add kind
+constexpr int kFieldText = 1;                // Recordset::AddField type
+constexpr int kStyleFourSideBorder = 5;      // Control::SetStyleCode: a border in the line colour
+constexpr int kAlignSideBoth = 3;            // Control::SetAlignColumnSide: both edges on the column
+constexpr int kFontStyleBold = 1;            // Font::SetStyleFlag
+constexpr int kOptionShrinkToPageWidth = 2;  // OptionObject::SetOption
+constexpr int kSectionOptionRepeat = 1;      // Section::SetOption on the title row: on every page
 
 // Report::PrepareExport types; any other type gives empty options.
 constexpr int kExportWorkbook = 1;  // .xlsx (the callers' ".xls" becomes ".xlsx")
 constexpr int kExportRichText = 4;  // .rtf, the word-processor file (their ".doc" becomes ".rtf")
 constexpr int kExportPdf = 5;
 // Workbook switches (ExportOptions::ExcelOptions).
-constexpr int kSheetSwitchPageBands = 1;      // the page footer as a row after the report
-constexpr int kSheetSwitchKeepStyle = 2;      // back colours, thin grey borders, numeric texts as numbers
-constexpr int kSheetSwitchSheetPerPage = 3;   // one sheet per laid-out page
-constexpr int kSheetSwitchFreezeTitles = 4;   // the rows down to the column titles stay in view
+constexpr int kSheetSwitchPageBands = 1;     // the page footer as a row after the report
+constexpr int kSheetSwitchKeepStyle = 2;     // back colours, thin grey borders, numeric texts as numbers
+constexpr int kSheetSwitchSheetPerPage = 3;  // one sheet per laid-out page
+constexpr int kSheetSwitchFreezeTitles = 4;  // the rows down to the column titles stay in view
 // Word-processor switches (ExportOptions::WordOptions).
-constexpr int kWordSwitchPageBands = 1;       // the page footer as the document's footer
-constexpr int kWordSwitchBorders = 2;         // table borders in the grid's line colour
-constexpr int kWordSwitchLandscape = 3;       // landscape pages whatever the template says
+constexpr int kWordSwitchPageBands = 1;  // the page footer as the document's footer
+constexpr int kWordSwitchBorders = 2;    // table borders in the grid's line colour
+constexpr int kWordSwitchLandscape = 3;  // landscape pages whatever the template says
 // Report::PrintPreview mode: the page fits the window; other modes show it at 100 %.
 constexpr int kPreviewFitPage = 3;
 
@@ -71,8 +71,22 @@ struct ExportNode;
 struct FormatNode;
 }  // namespace detail
 
-enum class ObjectKind { None, Report, DetailGrid, Section, Control, Column, Cell, TitleGroup, Recordset, Field,
-                        Group, Parameter, ExportOptions, FormatOptions };
+enum class ObjectKind {
+    None,
+    Report,
+    DetailGrid,
+    Section,
+    Control,
+    Column,
+    Cell,
+    TitleGroup,
+    Recordset,
+    Field,
+    Group,
+    Parameter,
+    ExportOptions,
+    FormatOptions
+};
 
 template <class NodeT, ObjectKind K>
 class Handle {

@@ -20,10 +20,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kOwnFaces
 
 }  // namespace
 
-const char* CjkFace()
-{
-    return kCjkFace;
-}
+const char* CjkFace() { return kCjkFace; }
 
 bool RegisterPrivateFont(const std::string& path)
 {

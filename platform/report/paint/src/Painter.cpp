@@ -21,10 +21,7 @@ void Unhint(PangoContext* context)
     cairo_font_options_destroy(options);
 }
 
-double ToUnits(int pangoUnits)
-{
-    return static_cast<double>(pangoUnits) / PANGO_SCALE;
-}
+double ToUnits(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
 }  // namespace
 
@@ -33,8 +30,7 @@ Color Color::FromColorRef(std::uint32_t colorRef)
     return Color{(colorRef & 0xFF) / 255.0, ((colorRef >> 8) & 0xFF) / 255.0, ((colorRef >> 16) & 0xFF) / 255.0};
 }
 
-void ConfigureLayout(PangoLayout* layout, const std::string& utf8, const FontSpec& font, double width,
-                     bool wordWrap)
+void ConfigureLayout(PangoLayout* layout, const std::string& utf8, const FontSpec& font, double width, bool wordWrap)
 {
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, MapFontName(font.face).c_str());
@@ -51,8 +47,7 @@ void ConfigureLayout(PangoLayout* layout, const std::string& utf8, const FontSpe
     }
 }
 
-TextMeasurer::TextMeasurer()
-    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default()))
+TextMeasurer::TextMeasurer() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default()))
 {
     Unhint(context_);
 }
@@ -110,7 +105,7 @@ struct Painter::Layouts {
     };
     PangoContext* context = nullptr;
     // What the context was last told of the cairo context; told again only when they change.
-    cairo_matrix_t matrix {};
+    cairo_matrix_t matrix{};
     cairo_font_options_t* options = nullptr;
     cairo_font_options_t* seen = nullptr;
     std::map<std::tuple<FontSpec, double, bool, int>, std::vector<Laid>> byStyle;
@@ -157,12 +152,13 @@ PangoLayout* Painter::LayoutFor(const TextStyle& style, double width, const std:
     if (!layouts_) layouts_ = std::make_unique<Layouts>();
     FollowContext();
     const bool wrap = style.wordWrap && width > 0;
-    const PangoAlignment alignment = !style.wordWrap             ? PANGO_ALIGN_LEFT
+    const PangoAlignment alignment = !style.wordWrap                ? PANGO_ALIGN_LEFT
                                      : (style.align & kAlignRight)  ? PANGO_ALIGN_RIGHT
                                      : (style.align & kAlignCenter) ? PANGO_ALIGN_CENTER
                                                                     : PANGO_ALIGN_LEFT;
     std::vector<Layouts::Laid>& laid =
-        layouts_->byStyle[std::make_tuple(style.font, wrap ? width : -1.0, style.wordWrap, static_cast<int>(alignment))];
+        layouts_
+            ->byStyle[std::make_tuple(style.font, wrap ? width : -1.0, style.wordWrap, static_cast<int>(alignment))];
     const std::uint64_t now = ++layouts_->clock;
     Layouts::Laid* oldest = nullptr;
     for (Layouts::Laid& l : laid) {
@@ -225,16 +221,13 @@ void Painter::PushClip(const RectF& r)
     cairo_clip(cr_);
 }
 
-void Painter::PopClip()
-{
-    cairo_restore(cr_);
-}
+void Painter::PopClip() { cairo_restore(cr_); }
 
 void Painter::DrawText(const RectF& r, const std::string& utf8, const TextStyle& style)
 {
     if (utf8.empty()) return;
     PangoLayout* layout = LayoutFor(style, r.w, utf8);
-    PangoRectangle ink {}, logical {};
+    PangoRectangle ink{}, logical{};
     pango_layout_get_extents(layout, &ink, &logical);
     double w = ToUnits(logical.width), h = ToUnits(logical.height);
     double x = r.x;

@@ -52,7 +52,8 @@ bool WritePdfPages(const std::string& path, double width, double height, int pag
             auto& k = *static_cast<Sink*>(closure);
             if (k.pending.size() + length > kPiece) k.Flush();
             if (length >= kPiece) {
-                if (!k.failed && !k.write(std::string_view(reinterpret_cast<const char*>(data), length))) k.failed = true;
+                if (!k.failed && !k.write(std::string_view(reinterpret_cast<const char*>(data), length)))
+                    k.failed = true;
             } else {
                 k.pending.append(reinterpret_cast<const char*>(data), length);
             }

@@ -93,7 +93,8 @@ TEST(PaintKit, AlignedWrappedTextStaysInItsBox)
     st.align = paint::kAlignCenter | paint::kAlignMiddle;
     p.DrawText({330, 90, 60, 20}, kLongChinese, st);  // clipped, not spilled
     cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(s, (std::string(KVX_BIN_DIR) + "/PaintKitText.png").c_str()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_surface_write_to_png(s, (std::string(KVX_BIN_DIR) + "/PaintKitText.png").c_str()),
+              CAIRO_STATUS_SUCCESS);
 
     Ink l = FindInk(s, 12, 12, 128, 188);
     Ink r = FindInk(s, 202, 12, 318, 188);
@@ -153,13 +154,15 @@ std::string FolderListing(const std::string& folder)
 TEST(PaintKit, TheRebarFontIsItsOwnFamilyAndDrawsOnlyInThisProcess)
 {
     const std::string font = std::string(KVX_BIN_DIR) + "/common/" + paint::kRebarFontFile;
-    TestKit::ProgramRun scan = TestKit::RunProgram("/usr/bin/fc-scan", {"--format", "%{family}", font}, {"PATH=/usr/bin:/bin"});
+    TestKit::ProgramRun scan =
+        TestKit::RunProgram("/usr/bin/fc-scan", {"--format", "%{family}", font}, {"PATH=/usr/bin:/bin"});
     EXPECT_EQ(scan.output, paint::kRebarFontFamily);
 
     const char* home = std::getenv("HOME");
     std::vector<std::string> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
     if (home)
-        for (const char* sub : {"/.fonts", "/.local/share/fonts", "/.cache/fontconfig"}) folders.push_back(home + std::string(sub));
+        for (const char* sub : {"/.fonts", "/.local/share/fonts", "/.cache/fontconfig"})
+            folders.push_back(home + std::string(sub));
     std::vector<std::string> before;
     for (const auto& f : folders) before.push_back(FolderListing(f));
 

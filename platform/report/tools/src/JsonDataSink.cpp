@@ -24,10 +24,7 @@ constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kPa
 constexpr std::size_t kReadBuffer = 64 * 1024;
 const char kRecords[] = "records";
 
-CString W(const std::string& utf8)
-{
-    return CString(os::text::FromUtf8(utf8));
-}
+CString W(const std::string& utf8) { return CString(os::text::FromUtf8(utf8)); }
 
 const Json::Value& Member(const Json::Value& object, const char* name, Json::ValueType type, const char* what)
 {
@@ -174,14 +171,17 @@ bool ReadFile(const std::string& path, TreeBuilder& builder, std::string& error)
     if (!file) return error = "cannot be read", false;
     // A byte order mark is passed over, as the tree reader does.
     unsigned char bom[3] = {};
-    if (std::fread(bom, 1, 3, file.get()) != 3 || bom[0] != 0xEF || bom[1] != 0xBB || bom[2] != 0xBF) std::rewind(file.get());
+    if (std::fread(bom, 1, 3, file.get()) != 3 || bom[0] != 0xEF || bom[1] != 0xBB || bom[2] != 0xBF)
+        std::rewind(file.get());
     std::vector<char> buffer(kReadBuffer);
     rapidjson::FileReadStream in(file.get(), buffer.data(), buffer.size());
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<kParseFlags>(in, builder);
     if (result || builder.Finished()) return true;
     if (builder.TooDeep()) error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
-    else error = std::string(rapidjson::GetParseError_En(result.Code())) + " (at byte " + std::to_string(result.Offset()) + ")";
+    else
+        error = std::string(rapidjson::GetParseError_En(result.Code())) + " (at byte " +
+                std::to_string(result.Offset()) + ")";
     return false;
 }
 
@@ -233,8 +233,8 @@ void JsonDataSink::Initialise()
         if (!c.isObject() || !c["name"].isString()) throw report::Error("each column needs a \"name\"");
         std::string name = c["name"].asString();
         std::string field = c.get("field", name).asString();
-        report::Column col = grid.AddColumn(W(name), W(c.get("title", name).asString()), W(field),
-                                            c.get("width", 2.0).asDouble());
+        report::Column col =
+            grid.AddColumn(W(name), W(c.get("title", name).asString()), W(field), c.get("width", 2.0).asDouble());
         if (!col) throw report::Error("the column \"" + name + "\" is given twice");
         col.ContentCell().SetTextAlign(c.get("align", 0x21).asInt());
         col.ContentCell().SetCanGrow(c.get("grow", false).asBool());
@@ -266,15 +266,19 @@ void JsonDataSink::Fetch()
                 const char* begin = member.memberName(&end);
                 const std::string_view name(begin, static_cast<std::size_t>(end - begin));
                 auto known = fields.find(name);
-                if (known == fields.end()) known = fields.emplace(std::string(name), report_.FieldByName(W(std::string(name)))).first;
+                if (known == fields.end())
+                    known = fields.emplace(std::string(name), report_.FieldByName(W(std::string(name)))).first;
                 report::Field& f = known->second;
-                if (!f) throw report::Error("record " + std::to_string(i + 1) + ": the template has no field \"" + std::string(name) + "\"");
+                if (!f)
+                    throw report::Error("record " + std::to_string(i + 1) + ": the template has no field \"" +
+                                        std::string(name) + "\"");
                 const Json::Value& v = *member;
                 if (v.isInt64()) f.SetAsInteger(v.asInt64());
                 else if (v.isDouble()) f.SetAsFloat(v.asDouble());
                 else if (v.isString()) f.SetAsString(W(v.asString()));
                 else if (!v.isNull())
-                    throw report::Error("record " + std::to_string(i + 1) + ": \"" + std::string(name) + "\" is neither text nor a number");
+                    throw report::Error("record " + std::to_string(i + 1) + ": \"" + std::string(name) +
+                                        "\" is neither text nor a number");
             }
             rs.Post();
         },

@@ -15,8 +15,8 @@
 #include "ReportKit/Generated.h"
 #include "ReportKit/Output.h"
 #include "os/Module.h"
-#include "os/ToolOptions.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 
 namespace {
 

@@ -20,7 +20,8 @@ TestKit::ProgramRun RenderWith(std::vector<std::string> args)
 // A template whose report header is of the given height.
 std::string Template(const std::string& height)
 {
-    return "<report><reportHeader height=\"" + height + "\"><textBox text=\"标题\" width=\"*\"/></reportHeader></report>";
+    return "<report><reportHeader height=\"" + height +
+           "\"><textBox text=\"标题\" width=\"*\"/></reportHeader></report>";
 }
 
 std::string ReadAll(const std::string& path)
@@ -62,11 +63,13 @@ TEST(ReportRender, LenientDataReadsAsThePlainData)
     const std::string columns = "\"columns\": [{\"name\": \"code\"}, {\"name\": \"qty\"}]";
     const std::string plain = "{" + columns + ", \"records\": [{\"code\": \"b\", \"qty\": 2}, {\"code\": \"c\"}]}";
     const std::string lenient = "\xEF\xBB\xBF{\"records\": [{\"code\": \"a\"}], // the first list\n" + columns +
-                                ", \"records\": [/* rows */ {\"code\": \"x\", \"qty\": 2.0, \"code\": \"b\",}, {\"code\": \"c\", \"qty\": null},],} tail";
+                                ", \"records\": [/* rows */ {\"code\": \"x\", \"qty\": 2.0, \"code\": \"b\",}, "
+                                "{\"code\": \"c\", \"qty\": null},],} tail";
     std::string dumps[2];
     int n = 0;
     for (const std::string& text : {plain, lenient}) {
-        const std::string data = dir.Path() + std::to_string(n) + ".json", dump = dir.Path() + std::to_string(n) + ".txt";
+        const std::string data = dir.Path() + std::to_string(n) + ".json",
+                          dump = dir.Path() + std::to_string(n) + ".txt";
         std::ofstream(data, std::ios::binary) << text;
         const TestKit::ProgramRun run = RenderWith({"--template", "统计分析", "--data", data, "--dump", dump});
         EXPECT_TRUE(run.Succeeded()) << run.output;
@@ -91,27 +94,45 @@ TEST(ReportRender, BadInputGivesAMessageAndNoReport)
     };
     const Case cases[] = {
         {"no such template", {"--template", "没有的模板", "--data", write("a.json", "{}")}, 1, "没有的模板.grf"},
-        {"data not JSON", {"--template", "统计分析", "--data", write("b.json", "{\"records\": [")}, 1, "not a JSON object"},
-        {"records not a list", {"--template", "统计分析", "--data", write("c.json", "{\"records\": 5}")}, 1,
+        {"data not JSON",
+         {"--template", "统计分析", "--data", write("b.json", "{\"records\": [")},
+         1,
+         "not a JSON object"},
+        {"records not a list",
+         {"--template", "统计分析", "--data", write("c.json", "{\"records\": 5}")},
+         1,
          "\"records\" must be a list"},
-        {"a field the template lacks", {"--template", "派工报表", "--data", write("d.json", "{\"records\": [{\"nope\": 1}]}")},
-         1, "record 1: the template has no field \"nope\""},
-        {"a text the template lacks", {"--template", "派工报表", "--data", write("e.json", "{\"texts\": {\"Desc\": \"x\"}}")},
-         1, "no text item or parameter \"Desc\""},
+        {"a field the template lacks",
+         {"--template", "派工报表", "--data", write("d.json", "{\"records\": [{\"nope\": 1}]}")},
+         1,
+         "record 1: the template has no field \"nope\""},
+        {"a text the template lacks",
+         {"--template", "派工报表", "--data", write("e.json", "{\"texts\": {\"Desc\": \"x\"}}")},
+         1,
+         "no text item or parameter \"Desc\""},
         {"a bad record after good ones",
-         {"--template", "派工报表", "--data", write("i.json", "{\"records\": [{}, {}, {\"nope\": 1}]}")}, 1,
+         {"--template", "派工报表", "--data", write("i.json", "{\"records\": [{}, {}, {\"nope\": 1}]}")},
+         1,
          "record 3: the template has no field \"nope\""},
         {"a value of the wrong kind",
-         {"--template", "派工报表", "--data", write("f.json", "{\"records\": [{\"code\": [1]}]}")}, 1,
+         {"--template", "派工报表", "--data", write("f.json", "{\"records\": [{\"code\": [1]}]}")},
+         1,
          "neither text nor a number"},
         {"data nested deeper than the reader takes",
-         {"--template", "统计分析", "--data", write("g.json", "{\"records\": " + std::string(100000, '[') + "]}")}, 1,
+         {"--template", "统计分析", "--data", write("g.json", "{\"records\": " + std::string(100000, '[') + "]}")},
+         1,
          "not a JSON object"},
-        {"a height of nan", {"--template", write("nan.grf", Template("nan")), "--data", write("h.json", "{}")}, 1,
+        {"a height of nan",
+         {"--template", write("nan.grf", Template("nan")), "--data", write("h.json", "{}")},
+         1,
          "\"height\" is not a length: \"nan\""},
-        {"a height of inf", {"--template", write("inf.grf", Template("inf")), "--data", write("h.json", "{}")}, 1,
+        {"a height of inf",
+         {"--template", write("inf.grf", Template("inf")), "--data", write("h.json", "{}")},
+         1,
          "\"height\" is not a length: \"inf\""},
-        {"a negative height", {"--template", write("neg.grf", Template("-1")), "--data", write("h.json", "{}")}, 1,
+        {"a negative height",
+         {"--template", write("neg.grf", Template("-1")), "--data", write("h.json", "{}")},
+         1,
          "\"height\" is not a length: \"-1\""},
         {"missing arguments", {"--template", "统计分析"}, 2, "usage"},
     };

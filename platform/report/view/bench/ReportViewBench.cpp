@@ -5,12 +5,12 @@
 #include <cairo.h>
 #include <xlsxwriter.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "ReportKit/Output.h"
@@ -23,10 +23,7 @@ namespace {
 
 constexpr int kColumns = 12;
 
-CString U16(const std::string& s)
-{
-    return CString(os::text::FromUtf8(s));
-}
+CString U16(const std::string& s) { return CString(os::text::FromUtf8(s)); }
 
 std::string CellText(int row, int column)
 {
@@ -174,7 +171,8 @@ int main()
         }
     });
     cairo_surface_destroy(s);
-    std::printf("viewer paint of a page (5000-row report): %.2f ms; PaintPage on an image: %.2f ms; ratio %.2f (goal <= 1.2)\n",
-                viewerMs / kPaints, pageMs / kPaints, viewerMs / pageMs);
+    std::printf(
+        "viewer paint of a page (5000-row report): %.2f ms; PaintPage on an image: %.2f ms; ratio %.2f (goal <= 1.2)\n",
+        viewerMs / kPaints, pageMs / kPaints, viewerMs / pageMs);
     return 0;
 }

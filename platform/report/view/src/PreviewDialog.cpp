@@ -97,10 +97,7 @@ bool PreviewDialog::OnInitDialog()
     return true;
 }
 
-int PreviewDialog::GetPageCount() const
-{
-    return static_cast<int>(m_layout.pages.size());
-}
+int PreviewDialog::GetPageCount() const { return static_cast<int>(m_layout.pages.size()); }
 
 CString PreviewDialog::GetPageText() const
 {
@@ -128,7 +125,8 @@ void PreviewDialog::SetZoom(int percent)
 void PreviewDialog::Print()
 {
     report::OutputOutcome outcome = PrintReport(m_report, true);
-    if (!outcome.done && !outcome.error.empty()) uikit::MessageBox(outcome.error, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    if (!outcome.done && !outcome.error.empty())
+        uikit::MessageBox(outcome.error, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
 }
 
 void PreviewDialog::Sync()

@@ -36,7 +36,8 @@ CString TitleOf(const report::Generated& g)
 
 void InstallReportOutput()
 {
-    report::SetMessageHandler([](const CString& message) { uikit::MessageBox(message, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); });
+    report::SetMessageHandler(
+        [](const CString& message) { uikit::MessageBox(message, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); });
     report::SetOutputHandlers({ExportDialog, PrintReport, Preview});
 }
 

@@ -10,10 +10,7 @@
 
 namespace reportview {
 
-ReportViewer::ReportViewer(int id) : FormView(id)
-{
-    InstallReportOutput();
-}
+ReportViewer::ReportViewer(int id) : FormView(id) { InstallReportOutput(); }
 
 bool ReportViewer::ClickTitle(const CString& column)
 {
@@ -43,7 +40,8 @@ CString ReportViewer::TitleAt(uikit::Point point) const
                     grouped |= static_cast<int>(c) >= cap.first && static_cast<int>(c) < cap.first + cap.count;
                 const double top = item.y + (grouped ? m_layout.captionHeight : 0);
                 const double bottom = item.y + m_layout.captionHeight + m_layout.titleHeight;
-                if (x >= left && x < right && y >= top && y < bottom) return CString(os::text::FromUtf8(g.columns[c].name));
+                if (x >= left && x < right && y >= top && y < bottom)
+                    return CString(os::text::FromUtf8(g.columns[c].name));
                 left = right;
             }
         }
@@ -80,15 +78,9 @@ void ReportViewer::ApplyTemplate()
     Show(nullptr);
 }
 
-bool ReportViewer::Start()
-{
-    return Run(true);
-}
+bool ReportViewer::Start() { return Run(true); }
 
-bool ReportViewer::Refresh()
-{
-    return Run(false);
-}
+bool ReportViewer::Refresh() { return Run(false); }
 
 bool ReportViewer::Run(bool initialise)
 {
@@ -98,10 +90,7 @@ bool ReportViewer::Run(bool initialise)
     return ok;
 }
 
-void ReportViewer::Stop()
-{
-    Show(nullptr);
-}
+void ReportViewer::Stop() { Show(nullptr); }
 
 bool ReportViewer::PrepareOutput()
 {

@@ -44,7 +44,8 @@ struct Viewed {
 
 std::string PdfText(const std::string& pdf)
 {
-    TestKit::ProgramRun run = TestKit::RunProgram("/usr/bin/pdftotext", {pdf, "-"}, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
+    TestKit::ProgramRun run =
+        TestKit::RunProgram("/usr/bin/pdftotext", {pdf, "-"}, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
     return run.output;
 }
 
@@ -184,7 +185,8 @@ TEST(ReportExportDialog, TheSaveFileDialogChoosesTheName)
     Viewed v;
     uikit::ScriptedPrompter script;
     const std::string chosen = dir.Path() + "清单.xlsx";
-    script.ExpectSaveFile(W(chosen), [&](const CString& proposed) { EXPECT_EQ(proposed, W(dir.Path() + "Export.xlsx")); });
+    script.ExpectSaveFile(W(chosen),
+                          [&](const CString& proposed) { EXPECT_EQ(proposed, W(dir.Path() + "Export.xlsx")); });
     script.ExpectSaveFile(L"");
     report::ExportOptions o = v.report.PrepareExport(report::kExportWorkbook);
     o.SetFileName(W(dir.Path() + "Export.xls"));
@@ -207,7 +209,8 @@ TEST(ReportOutputFailures, AreSaidThroughThePrompter)
     std::ofstream(target) << "old";
     std::ofstream(printed) << "old print";
     uikit::ScriptedPrompter script;
-    script.ExpectBox(W("cannot write " + target + ": Permission denied"), uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
+    script.ExpectBox(W("cannot write " + target + ": Permission denied"), uikit::IDOK,
+                     uikit::MB_OK | uikit::MB_ICONWARNING);
     script.ExpectPrint(W(printed));
     script.ExpectBox(L"无法写入文件：" + W(printed), uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
     {
@@ -255,6 +258,6 @@ TEST(ReportViewer, AClickOnATitleCellOnViewIsAClickOnThatTitle)
     EXPECT_EQ(clicked[0], CString(os::text::FromUtf8(g.columns[1].title)));
 
     v.viewer.LButtonDown(uikit::Point{reportview::kPageGap + 3, reportview::kPageGap + 3});  // the margin
-    v.viewer.LButtonDown(onScreen(layout.left + 2, titles->y + titles->height + 2));  // below the titles
+    v.viewer.LButtonDown(onScreen(layout.left + 2, titles->y + titles->height + 2));         // below the titles
     EXPECT_EQ(clicked.size(), 1u);
 }

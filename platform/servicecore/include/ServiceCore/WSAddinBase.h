@@ -64,12 +64,9 @@ public:
     // `newProxy()` gives the service object's own, ready context.
     template <class NewProxy>
     CWebServT(const wchar_t* key, NewProxy&& newProxy)
-        : m_strKey(key),
-          m_pInput(std::make_unique<In>()),
-          m_pOutput(std::make_unique<Out>()),
+        : m_strKey(key), m_pInput(std::make_unique<In>()), m_pOutput(std::make_unique<Out>()),
           m_pProxy(std::forward<NewProxy>(newProxy)())
-    {
-    }
+    {}
     CWebServT(const CWebServT&) = delete;
     CWebServT& operator=(const CWebServT&) = delete;
 

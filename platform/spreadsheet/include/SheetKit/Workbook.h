@@ -35,7 +35,7 @@ struct Limits {
     static constexpr std::int64_t kMaxPartRatio = 200;          // uncompressed : compressed, past 1 MiB
     static constexpr std::int64_t kMaxFileBytes = 200LL << 20;
     // Over all sheets of one workbook: a package can name one packed part from a thousand sheets.
-    static constexpr std::int64_t kMaxCellsPerWorkbook = 4000000;  // cells read
+    static constexpr std::int64_t kMaxCellsPerWorkbook = 4000000;   // cells read
     static constexpr std::int64_t kMaxWorkbookBytes = 512LL << 20;  // zip parts read, uncompressed
     static constexpr std::int64_t kMaxSheets = 10000;
 };

@@ -22,10 +22,10 @@ struct CellStyle {
     HAlign align = HAlign::General;
     VAlign valign = VAlign::Bottom;
     bool wrap = false;
-    bool border = false;  // a thin border on all four sides
-    std::uint32_t borderColour = 0;            // 0xRRGGBB
-    std::optional<std::uint32_t> backColour;   // 0xRRGGBB, solid
-    std::string numberFormat;                  // empty: General; "@" keeps numbers as text
+    bool border = false;                      // a thin border on all four sides
+    std::uint32_t borderColour = 0;           // 0xRRGGBB
+    std::optional<std::uint32_t> backColour;  // 0xRRGGBB, solid
+    std::string numberFormat;                 // empty: General; "@" keeps numbers as text
 
     auto Key() const
     {

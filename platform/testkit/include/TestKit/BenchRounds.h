@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <string>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,7 +50,8 @@ inline double Seconds(const std::function<void()>& work)
 
 // The best time of each of two pieces of work over `runs` rounds, the two taking turns (the machine is
 // shared, so neither side gets the quiet moments alone).
-inline std::pair<double, double> BestOfBoth(const std::function<void()>& a, const std::function<void()>& b, int runs = 5)
+inline std::pair<double, double> BestOfBoth(const std::function<void()>& a, const std::function<void()>& b,
+                                            int runs = 5)
 {
     double bestA = 1e9, bestB = 1e9;
     for (int i = 0; i < runs; ++i) {

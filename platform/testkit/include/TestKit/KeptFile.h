@@ -1,10 +1,10 @@
 #pragma once
 
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace TestKit {
 

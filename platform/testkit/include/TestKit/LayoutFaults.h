@@ -21,8 +21,8 @@
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
-#include <wx/statusbr.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/string.h>
 #include <wx/tglbtn.h>
 #include <wx/toolbar.h>
@@ -118,8 +118,9 @@ inline std::string LayoutFaults(wxWindow* window)
         const wxRect outer = window->GetScreenRect();
         if (!work.Contains(outer))
             faults += layout::Name(window) + " at " + std::to_string(outer.x) + "," + std::to_string(outer.y) + " " +
-                      std::to_string(outer.width) + "x" + std::to_string(outer.height) + " lies outside the work area " +
-                      std::to_string(work.width) + "x" + std::to_string(work.height) + "\n";
+                      std::to_string(outer.width) + "x" + std::to_string(outer.height) +
+                      " lies outside the work area " + std::to_string(work.width) + "x" + std::to_string(work.height) +
+                      "\n";
     }
     return faults;
 }
@@ -142,8 +143,7 @@ public:
             if (!window) return Event_Skip;
             if (static_cast<wxShowEvent&>(event).IsShown())
                 m_pending.push_back({window, std::chrono::steady_clock::now()});
-            else
-                CheckPending([window](const Pending& p) { return p.window.get() == window; });
+            else CheckPending([window](const Pending& p) { return p.window.get() == window; });
         } else if (type == wxEVT_IDLE && !m_pending.empty()) {
             const auto settled = std::chrono::steady_clock::now() - kSettle;
             CheckPending([settled](const Pending& p) { return p.shown < settled; });

@@ -10,10 +10,7 @@
 namespace TestKit {
 
 // A new pipe name no other test uses.
-inline CString NewPipeName()
-{
-    return CString(os::pipe::kPipePrefix) + os::GuidToHex32(os::NewGuid());
-}
+inline CString NewPipeName() { return CString(os::pipe::kPipePrefix) + os::GuidToHex32(os::NewGuid()); }
 
 // A named pipe's server end with its client connected, both in this process.
 //

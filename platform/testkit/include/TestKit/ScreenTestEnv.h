@@ -54,7 +54,8 @@ bool PumpWhile(Done done, int rounds = 200)
 // Pumps until the window is on screen with a size (false when it did not come within the rounds).
 inline bool PumpUntilShown(uikit::Window& w, int rounds = 200)
 {
-    return PumpWhile([&] { return w.GetPeer() && w.GetPeer()->IsShownOnScreen() && w.GetWindowRect().Width() > 1; }, rounds);
+    return PumpWhile([&] { return w.GetPeer() && w.GetPeer()->IsShownOnScreen() && w.GetWindowRect().Width() > 1; },
+                     rounds);
 }
 
 // Has the window drawn afresh, its children with it, and pumps until it has painted: a screenshot taken
@@ -94,10 +95,11 @@ public:
         ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
         m_watch = std::make_unique<LayoutWatch>();
         // After InitUi, which logs assertions for the user instead.
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
-                          << cond.utf8_string() << " " << msg.utf8_string();
-        });
+        wxSetAssertHandler(
+            [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+                ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string()
+                              << " " << cond.utf8_string() << " " << msg.utf8_string();
+            });
     }
 
     void TearDown() override { m_watch.reset(); }
@@ -117,7 +119,10 @@ inline void ClickWithoutPumping(uikit::Point at)
     mouse.MouseClick();
 }
 
-inline uikit::Point Centre(const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+inline uikit::Point Centre(const uikit::Rect& r)
+{
+    return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 // A point beside one just clicked, for a click of its own: to the toolkit a press within 5 pixels of the
 // last one and soon after it is the second of a double click.
@@ -125,6 +130,9 @@ inline uikit::Point Beside(uikit::Point p) { return uikit::Point{p.x + 7, p.y}; 
 
 // A point on item `row` (from 0) of the menu a menu button drops under itself (the kit's menu rows are
 // 30 pixels high), for a click at the item.
-inline uikit::Point MenuItemPoint(const uikit::Rect& button, int row) { return uikit::Point{button.left + 30, button.bottom + 14 + row * 30}; }
+inline uikit::Point MenuItemPoint(const uikit::Rect& button, int row)
+{
+    return uikit::Point{button.left + 30, button.bottom + 14 + row * 30};
+}
 
 }  // namespace TestKit

@@ -34,7 +34,9 @@ inline GLogWriterOutput Write(GLogLevelFlags level, const GLogField* fields, gsi
             if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = FieldText(fields[i]);
             else if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = FieldText(fields[i]);
         }
-        const char* kind = (level & G_LOG_LEVEL_ERROR) ? "ERROR" : (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL" : "WARNING";
+        const char* kind = (level & G_LOG_LEVEL_ERROR)      ? "ERROR"
+                           : (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL"
+                                                            : "WARNING";
         ADD_FAILURE() << (domain.empty() ? "default" : domain) << "-" << kind << " " << message;
     }
     return print ? print(level, fields, count, nullptr) : G_LOG_WRITER_UNHANDLED;

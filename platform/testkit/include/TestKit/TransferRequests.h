@@ -27,7 +27,8 @@ inline std::vector<long> UploadBlockOffsets(const std::vector<std::string>& requ
 // loaded machine makes happen: such a block is one the server lacked, and counts as nothing here.)
 inline long BlocksSentAgain(const std::vector<long>& offsets, long storedBytes)
 {
-    return static_cast<long>(std::count_if(offsets.begin(), offsets.end(), [storedBytes](long at) { return at < storedBytes; }));
+    return static_cast<long>(
+        std::count_if(offsets.begin(), offsets.end(), [storedBytes](long at) { return at < storedBytes; }));
 }
 
 // The bytes of the ranges asked of the download mirrors (GET with a Range).

@@ -60,10 +60,10 @@ public:
         int width = 0;
         bool enabled = true;
         bool checked = false;
-        int rightMargin = -1;  // >= 0: placed at the bar's right end, this many pixels in
-        CString tooltip;       // the button's own tooltip; empty: the text is the tooltip
+        int rightMargin = -1;      // >= 0: placed at the bar's right end, this many pixels in
+        CString tooltip;           // the button's own tooltip; empty: the text is the tooltip
         Window* window = nullptr;  // a kit window (a child of the bar) standing in the row
-        Rect rect;             // where a self-drawn bar placed it (AdjustLocations)
+        Rect rect;                 // where a self-drawn bar placed it (AdjustLocations)
     };
 
     explicit ToolBar(int id = kToolBarId) : Window(id) {}

@@ -19,8 +19,8 @@ class ChartCtrl;
 
 struct ChartNotify {
     ChartCtrl* ctrl = nullptr;
-    chart::HitInfo hit;      // mouse notifications
-    Point point;             // the mouse in the control's client pixels
+    chart::HitInfo hit;               // mouse notifications
+    Point point;                      // the mouse in the control's client pixels
     chart::Canvas* canvas = nullptr;  // after draw
 };
 

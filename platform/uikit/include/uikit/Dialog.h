@@ -117,8 +117,8 @@ public:
     int GetEndCode() const { return m_endCode; }
 
     // The prompters run these.
-    void BeginRun();  // resets the end state and calls OnInitDialog once per run
-    int RunOnScreen(); // shows the dialog modally on screen
+    void BeginRun();    // resets the end state and calls OnInitDialog once per run
+    int RunOnScreen();  // shows the dialog modally on screen
 
     bool OnCommand(int id) override;
 

@@ -141,9 +141,17 @@ public:
     // The current time and its line.
     void SetCurrentTime(const COleDateTime& time);
     COleDateTime GetCurrentTime() const { return m_current; }
-    void ShowCurrentTime(bool show) { m_showCurrent = show; Invalidate(); }
+    void ShowCurrentTime(bool show)
+    {
+        m_showCurrent = show;
+        Invalidate();
+    }
     bool IsCurrentTimeShown() const { return m_showCurrent; }
-    void SetCurrentTimeColour(Colour colour) { m_currentColour = colour; Invalidate(); }
+    void SetCurrentTimeColour(Colour colour)
+    {
+        m_currentColour = colour;
+        Invalidate();
+    }
     Colour GetCurrentTimeColour() const { return m_currentColour; }
     // Scrolls so the time lies in the middle of the view (clamped to the axis).
     void GotoDate(const COleDateTime& time);
@@ -159,7 +167,11 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
     // Row lines drawn on below the last item down to the bottom of the view.
-    void ShowEmptyRows(bool show) { m_emptyRows = show; Invalidate(); }
+    void ShowEmptyRows(bool show)
+    {
+        m_emptyRows = show;
+        Invalidate();
+    }
     bool AreEmptyRowsShown() const { return m_emptyRows; }
     void EnableToolTips(bool enable) { m_toolTips = enable; }
     bool AreToolTipsEnabled() const { return m_toolTips; }
@@ -214,10 +226,19 @@ public:
 protected:
     // Runs after the kit placed a bar: an override may move or resize it (the rectangle hits and
     // paints use).
-    virtual void OnLayoutBar(int index, Rect& bar) const { (void)index; (void)bar; }
+    virtual void OnLayoutBar(int index, Rect& bar) const
+    {
+        (void)index;
+        (void)bar;
+    }
     // Draws a row's background before its line and bar (nothing by default); index -1 for an empty
     // row below the items.
-    virtual void OnDrawRowBackground(ItemPainter& painter, int index, Rect row) { (void)painter; (void)index; (void)row; }
+    virtual void OnDrawRowBackground(ItemPainter& painter, int index, Rect row)
+    {
+        (void)painter;
+        (void)index;
+        (void)row;
+    }
     virtual void DoPaint(ItemPainter& painter);
     // The chart's own painting: background, header, bars through the renderer, the current-time line.
     void PaintOwn(ItemPainter& painter);

@@ -50,7 +50,10 @@ struct GridRange {
     int left = -1;
     int bottom = -1;
     int right = -1;
-    bool operator==(const GridRange& o) const { return top == o.top && left == o.left && bottom == o.bottom && right == o.right; }
+    bool operator==(const GridRange& o) const
+    {
+        return top == o.top && left == o.left && bottom == o.bottom && right == o.right;
+    }
 };
 
 // A cell's value: empty, text, integer, boolean (the design's -1 for true) or a double.
@@ -299,8 +302,8 @@ struct GridColumn {
     bool visible = true;
     int image = -1;  // header image, -1 none
     bool multiLine = false;
-    int fill = 0;             // what the kit added on screen so the last column shown reaches the edge
-    bool userSized = false;   // the user dragged its divider: the kit leaves its width alone
+    int fill = 0;            // what the kit added on screen so the last column shown reaches the edge
+    bool userSized = false;  // the user dragged its divider: the kit leaves its width alone
 };
 
 // Directions of a column sort.
@@ -599,11 +602,20 @@ public:
     GridCursor GetCursor() const { return m_cursor; }
 
     // Owner handlers (the design's notifications to the owner).
-    void SetSelChangedHandler(std::function<void(GridRow* row, GridRow* old)> handler) { m_onSelChanged = std::move(handler); }
+    void SetSelChangedHandler(std::function<void(GridRow* row, GridRow* old)> handler)
+    {
+        m_onSelChanged = std::move(handler);
+    }
     void SetDblClickHandler(std::function<void(int row, int column)> handler) { m_onDblClick = std::move(handler); }
-    void SetRightClickHandler(std::function<void(int row, int column, Point point)> handler) { m_onRightClick = std::move(handler); }
+    void SetRightClickHandler(std::function<void(int row, int column, Point point)> handler)
+    {
+        m_onRightClick = std::move(handler);
+    }
     void SetHeaderClickHandler(std::function<void(int column)> handler) { m_onHeaderClick = std::move(handler); }
-    void SetItemChangedHandler(std::function<void(GridItem* item, int row, int column)> handler) { m_onItemChanged = std::move(handler); }
+    void SetItemChangedHandler(std::function<void(GridItem* item, int row, int column)> handler)
+    {
+        m_onItemChanged = std::move(handler);
+    }
 
     // Headless drawing with a recording painter (white, black, the plain text metric).
     std::vector<PaintOp> PaintCell(int row, int column);

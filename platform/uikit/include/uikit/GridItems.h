@@ -109,8 +109,7 @@ class KVX_API GridSliderItem : public GridItem {
 public:
     explicit GridSliderItem(int position = 0, int minimum = 0, int maximum = 100)
         : GridItem(GridValue(position)), m_min(minimum), m_max(maximum)
-    {
-    }
+    {}
     InPlaceEdit OnCreateInPlaceEdit() override;
     bool OnUpdateValue(const CString& text) override;
 

@@ -30,7 +30,11 @@ public:
     explicit ImageList(Size imageSize = {16, 16});
     void SetImageSize(Size size) { m_size = size; }
     Size GetImageSize() const { return m_size; }
-    void SetTransparentColor(Colour colour) { m_transparent = colour; m_hasTransparent = true; }
+    void SetTransparentColor(Colour colour)
+    {
+        m_transparent = colour;
+        m_hasTransparent = true;
+    }
     // Appends the images of the file; false (nothing appended) when it cannot be read.
     bool Load(const CString& path);
     // Appends a copy of image `index` of another list; the new index, or -1.

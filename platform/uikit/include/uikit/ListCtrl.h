@@ -228,13 +228,13 @@ private:
     int m_borderSize = 0;
     bool m_scrollButtons = true;
     bool m_tabSwap = true;
-    wxWindow* m_book = nullptr;  // on screen: the tab control inside the peer
+    wxWindow* m_book = nullptr;   // on screen: the tab control inside the peer
     bool m_removingPage = false;  // the tab control's own selection change while a page goes is no click
     int m_rowHeight = 0;
-    int m_rowPadding = -1;  // on screen: the tabs' vertical padding now in force (-1: the toolkit's)
-    int m_rowFits = 0;  // fitting steps left (each is one measure and one change)
-    bool m_rowPending = false;  // a padding was set and the toolkit has not laid the tabs out again
-    int m_rowTopBefore = 0;  // the pages' top before that change
+    int m_rowPadding = -1;       // on screen: the tabs' vertical padding now in force (-1: the toolkit's)
+    int m_rowFits = 0;           // fitting steps left (each is one measure and one change)
+    bool m_rowPending = false;   // a padding was set and the toolkit has not laid the tabs out again
+    int m_rowTopBefore = 0;      // the pages' top before that change
     void* m_rowStyle = nullptr;  // on screen: the tab control's own style sheet
 };
 

@@ -43,7 +43,8 @@ struct FontChoice {
     Colour colour = 0;
     bool operator==(const FontChoice& o) const
     {
-        return face == o.face && pointSize == o.pointSize && bold == o.bold && italic == o.italic && underline == o.underline && colour == o.colour;
+        return face == o.face && pointSize == o.pointSize && bold == o.bold && italic == o.italic &&
+               underline == o.underline && colour == o.colour;
     }
 };
 
@@ -150,7 +151,8 @@ KVX_API Prompter* SetPrompter(Prompter* prompter);
 // thread and the caller waits for the answer.
 KVX_API int MessageBox(const CString& text, const CString& caption = L"提示", unsigned style = MB_OK);
 // A box with the caller's button labels and answer ids (the icon from `style`), as above.
-KVX_API int MessageBox(const CString& text, const CString& caption, unsigned style, const std::vector<BoxButton>& buttons);
+KVX_API int MessageBox(const CString& text, const CString& caption, unsigned style,
+                       const std::vector<BoxButton>& buttons);
 
 // Logs each box (to the log sink) and gives its default answer: programs without a UI.
 class KVX_API LoggingPrompter : public Prompter {
@@ -178,7 +180,7 @@ KVX_API void SetPromptLogSink(std::function<void(const CString& line)> sink);
 // code; popup menus are answered with a command id.
 class KVX_API ScriptedPrompter : public Prompter {
 public:
-    ScriptedPrompter();   // installs itself
+    ScriptedPrompter();            // installs itself
     ~ScriptedPrompter() override;  // restores the previous prompter
 
     ScriptedPrompter& ExpectBox(const CString& text, int answer, unsigned style = ~0u);
@@ -202,8 +204,9 @@ public:
     // A modal frame: the driver works it while it runs (its owner disabled, its commands' states
     // asked once before) and returns the result, unless the frame ended its run itself.
     ScriptedPrompter& ExpectFrame(std::function<int(Frame&)> driver);
-    ScriptedPrompter& ExpectFolder(const CString& path,
-                                   std::function<void(const CString& title, const CString& initial, const FolderStatus&)> inspect = {});
+    ScriptedPrompter& ExpectFolder(
+        const CString& path,
+        std::function<void(const CString& title, const CString& initial, const FolderStatus&)> inspect = {});
 
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
     // The expected box's answer is the id of the button pressed (ExpectBox(text, id)).
@@ -228,7 +231,18 @@ public:
 
 private:
     struct Step {
-        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font, SaveFile, PrintJob, Folder, FrameRun, ColourBox } kind = Box;
+        enum Kind {
+            Box,
+            DialogRun,
+            MenuTrack,
+            OpenFile,
+            Font,
+            SaveFile,
+            PrintJob,
+            Folder,
+            FrameRun,
+            ColourBox
+        } kind = Box;
         CString text;
         unsigned style = ~0u;
         int answer = 0;

@@ -45,7 +45,11 @@ public:
     void SetToolTipText(const CString& tip) { m_tip = tip; }
     CString GetKeys() const { return m_keys; }
     CString GetMenuKeys() const { return m_menuKeys; }
-    void SetKeys(const CString& keys, const CString& menuKeys = L"") { m_keys = keys; m_menuKeys = menuKeys; }
+    void SetKeys(const CString& keys, const CString& menuKeys = L"")
+    {
+        m_keys = keys;
+        m_menuKeys = menuKeys;
+    }
     bool IsVisible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsEnabled() const { return m_enabled; }
@@ -62,7 +66,11 @@ public:
 
     // The size the element takes in a panel, in plain metrics.
     virtual Size GetIntermediateSize() const;
-    void SetMargins(int horizontal, int vertical) { m_marginX = horizontal; m_marginY = vertical; }
+    void SetMargins(int horizontal, int vertical)
+    {
+        m_marginX = horizontal;
+        m_marginY = vertical;
+    }
     int GetMarginX() const { return m_marginX; }
     int GetMarginY() const { return m_marginY; }
 
@@ -143,7 +151,9 @@ public:
     // A button class's own label layout (large: under a large image); false keeps the kit's.
     virtual bool LayoutLabel(const RibbonTextMeasure& measure, bool large, RibbonLabelLayout& layout)
     {
-        (void)measure; (void)large; (void)layout;
+        (void)measure;
+        (void)large;
+        (void)layout;
         return false;
     }
     void CopyFrom(const RibbonElement& other) override;
@@ -221,7 +231,8 @@ protected:
 class KVX_API RibbonHyperlink : public RibbonButton {
 public:
     RibbonHyperlink(unsigned id = 0, const CString& text = L"", const CString& link = L"")
-        : RibbonButton(id, text), m_link(link) {}
+        : RibbonButton(id, text), m_link(link)
+    {}
     CString GetLink() const { return m_link; }
     void SetLink(const CString& link) { m_link = link; }
 
@@ -235,7 +246,8 @@ private:
 class KVX_API RibbonColorButton : public RibbonButton {
 public:
     RibbonColorButton(unsigned id = 0, const CString& text = L"", int smallImage = -1, Colour colour = 0)
-        : RibbonButton(id, text, smallImage), m_colour(colour) {}
+        : RibbonButton(id, text, smallImage), m_colour(colour)
+    {}
     Colour GetColor() const { return m_colour; }
     void SetColor(Colour colour) { m_colour = colour; }
 
@@ -255,11 +267,20 @@ public:
     void SetTextAlign(int align) { m_textAlign = align; }
     CString GetEditText() const { return m_editText; }
     virtual void SetEditText(const CString& text) { m_editText = text; }
-    void EnableSpinButtons(int min, int max) { m_spin = true; m_spinMin = min; m_spinMax = max; }
+    void EnableSpinButtons(int min, int max)
+    {
+        m_spin = true;
+        m_spinMin = min;
+        m_spinMax = max;
+    }
     bool HasSpinButtons() const { return m_spin; }
     int GetSpinMin() const { return m_spinMin; }
     int GetSpinMax() const { return m_spinMax; }
-    void EnableSearchMode(bool on, const CString& prompt) { m_search = on; m_searchPrompt = prompt; }
+    void EnableSearchMode(bool on, const CString& prompt)
+    {
+        m_search = on;
+        m_searchPrompt = prompt;
+    }
     bool IsSearchMode() const { return m_search; }
     CString GetLabel() const { return m_label; }
     // What typing does: the text changes and the command is sent.
@@ -284,8 +305,8 @@ protected:
 
 class KVX_API RibbonComboBox : public RibbonEdit {
 public:
-    RibbonComboBox(unsigned id = 0, bool hasEditBox = true, int width = -1, const CString& label = L"",
-                   int image = -1, int sortOrder = 0);
+    RibbonComboBox(unsigned id = 0, bool hasEditBox = true, int width = -1, const CString& label = L"", int image = -1,
+                   int sortOrder = 0);
     bool HasEditBox() const { return m_hasEditBox; }
     int AddItem(const CString& text, uintptr_t data = 0);
     int GetCount() const { return static_cast<int>(m_items.size()); }
@@ -310,8 +331,16 @@ private:
 class KVX_API RibbonSlider : public RibbonElement {
 public:
     RibbonSlider(unsigned id = 0, int width = 100, unsigned style = 0) : m_width(width), m_style(style) { m_id = id; }
-    void SetRange(int min, int max) { m_min = min; m_max = max; }
-    void SetPos(int pos, bool redraw = true) { (void)redraw; m_pos = pos; }
+    void SetRange(int min, int max)
+    {
+        m_min = min;
+        m_max = max;
+    }
+    void SetPos(int pos, bool redraw = true)
+    {
+        (void)redraw;
+        m_pos = pos;
+    }
     void SetZoomButtons(bool on) { m_zoomButtons = on; }
     int GetRangeMin() const { return m_min; }
     int GetRangeMax() const { return m_max; }
@@ -337,9 +366,20 @@ private:
 class KVX_API RibbonProgressBar : public RibbonElement {
 public:
     RibbonProgressBar(unsigned id = 0, int width = 100, int height = 22, bool vertical = false)
-        : m_width(width), m_height(height), m_vertical(vertical) { m_id = id; }
-    void SetRange(int min, int max) { m_min = min; m_max = max; }
-    void SetPos(int pos, bool redraw = true) { (void)redraw; m_pos = pos; }
+        : m_width(width), m_height(height), m_vertical(vertical)
+    {
+        m_id = id;
+    }
+    void SetRange(int min, int max)
+    {
+        m_min = min;
+        m_max = max;
+    }
+    void SetPos(int pos, bool redraw = true)
+    {
+        (void)redraw;
+        m_pos = pos;
+    }
     void SetInfiniteMode(bool on) { m_infinite = on; }
     int GetRangeMin() const { return m_min; }
     int GetRangeMax() const { return m_max; }
@@ -485,8 +525,16 @@ public:
     void AddToTabs(RibbonElement* element);  // takes it
     const std::vector<std::unique_ptr<RibbonElement>>& GetTabElements() const { return m_tabElements; }
 
-    void SetScenicLook(bool scenic, bool recalc) { (void)recalc; m_scenic = scenic; }
-    void EnableToolTips(bool enable, bool withDescription) { m_tooltips = enable; (void)withDescription; }
+    void SetScenicLook(bool scenic, bool recalc)
+    {
+        (void)recalc;
+        m_scenic = scenic;
+    }
+    void EnableToolTips(bool enable, bool withDescription)
+    {
+        m_tooltips = enable;
+        (void)withDescription;
+    }
     void EnableKeyTips(bool enable) { m_keyTips = enable; }
     bool IsReplaceFrameCaption() const { return m_replaceCaption; }
 

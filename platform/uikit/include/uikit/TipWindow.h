@@ -32,9 +32,9 @@ KVX_API void SetCursorPos(Point screen);
 class KVX_API TipWindow : public Window {
 public:
     static constexpr int kPadding = 6;
-    static constexpr int kCorner = 12;      // the ellipse of the body's corners
+    static constexpr int kCorner = 12;  // the ellipse of the body's corners
     static constexpr int kTailHeight = 12;
-    static constexpr int kTailLeft = 14;    // the tail's point, from the left edge
+    static constexpr int kTailLeft = 14;  // the tail's point, from the left edge
     static constexpr int kTailWidth = 14;
     static constexpr Colour kFill = 0xE1FFFF;
     static constexpr Colour kEdge = 0x808080;

@@ -59,8 +59,8 @@ public:
     unsigned GetStyle() const { return m_style; }
     void ModifyStyle(unsigned remove, unsigned add) { m_style = (m_style & ~remove) | add; }
 
-    HTREEITEM InsertItem(const CString& text, int image = -1, int selectedImage = -1,
-                         HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    HTREEITEM InsertItem(const CString& text, int image = -1, int selectedImage = -1, HTREEITEM parent = TVI_ROOT,
+                         HTREEITEM after = TVI_LAST);
     HTREEITEM InsertItem(const CString& text, HTREEITEM parent, HTREEITEM after = TVI_LAST)
     {
         return InsertItem(text, -1, -1, parent, after);
@@ -90,8 +90,14 @@ public:
     unsigned GetItemState(HTREEITEM item, unsigned mask) const;
     bool SetItemState(HTREEITEM item, unsigned state, unsigned mask);
     // The state-image index (0: no check box).
-    int GetStateImageIndex(HTREEITEM item) const { return static_cast<int>(GetItemState(item, TVIS_STATEIMAGEMASK) >> kStateImageShift); }
-    bool SetStateImageIndex(HTREEITEM item, int index) { return SetItemState(item, IndexToStateImageMask(index), TVIS_STATEIMAGEMASK); }
+    int GetStateImageIndex(HTREEITEM item) const
+    {
+        return static_cast<int>(GetItemState(item, TVIS_STATEIMAGEMASK) >> kStateImageShift);
+    }
+    bool SetStateImageIndex(HTREEITEM item, int index)
+    {
+        return SetItemState(item, IndexToStateImageMask(index), TVIS_STATEIMAGEMASK);
+    }
     bool GetCheck(HTREEITEM item) const { return GetStateImageIndex(item) == 2; }
     bool SetCheck(HTREEITEM item, bool check = true) { return SetStateImageIndex(item, check ? 2 : 1); }
 

@@ -119,7 +119,10 @@ public:
 
     // Commands (clicks, menu choices) go to the window's handlers for the id, then to its parent.
     void SetCommandHandler(int firstId, int lastId, std::function<void(int id)> handler);
-    void SetCommandHandler(int id, std::function<void(int id)> handler) { SetCommandHandler(id, id, std::move(handler)); }
+    void SetCommandHandler(int id, std::function<void(int id)> handler)
+    {
+        SetCommandHandler(id, id, std::move(handler));
+    }
     // True when some window handled the command.
     virtual bool OnCommand(int id);
 

@@ -80,8 +80,8 @@ struct ChartFrame {
         // GTK draws at its next frame: the chart's paint waited for.
         EXPECT_TRUE(TestKit::PumpUntilPainted(chart));
         const Rect r = chart.GetWindowRect();
-        EXPECT_TRUE(SaveScreenArea(r, CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" +
-                                          CString(os::text::FromUtf8(name))));
+        EXPECT_TRUE(
+            SaveScreenArea(r, CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + CString(os::text::FromUtf8(name))));
     }
 };
 

@@ -81,10 +81,13 @@ TEST(DesktopOnScreen, AFixedDialogOffersNoMaximisingAndASizedOneDoes)
         uikit::Size moved;
         dialog.SetTimer(1, 600, [&] {
             dialog.KillTimer(1);
-            if (auto id = TestKit::xwindows::FindTopLevel(wxString(title).utf8_string())) actions = TestKit::xwindows::AllowedActions(*id);
+            if (auto id = TestKit::xwindows::FindTopLevel(wxString(title).utf8_string()))
+                actions = TestKit::xwindows::AllowedActions(*id);
             const wxRect framed = dialog.GetPeer()->GetScreenRect();
-            uikit::SaveScreenArea(uikit::Rect{framed.x - 8, framed.y - 30, framed.GetRight() + 8, framed.GetBottom() + 8},
-                                  os::text::FromUtf8(std::string(KVX_BIN_DIR) + (resizable ? "/../UiKitSizedDialog.png" : "/../UiKitFixedDialog.png")));
+            uikit::SaveScreenArea(
+                uikit::Rect{framed.x - 8, framed.y - 30, framed.GetRight() + 8, framed.GetBottom() + 8},
+                os::text::FromUtf8(std::string(KVX_BIN_DIR) +
+                                   (resizable ? "/../UiKitSizedDialog.png" : "/../UiKitFixedDialog.png")));
             const uikit::Rect r = dialog.GetWindowRect();
             dialog.MoveWindow(uikit::Rect{r.left, r.top, r.left + 420, r.top + 300});
             for (int i = 0; i < 20; ++i) {

@@ -38,24 +38,32 @@ TEST(DesktopOnScreen, EachLayoutFaultOfAWindowIsNamed)
         const char* fault;  // a part of the report; empty: none
     };
     const Case cases[] = {
-        {"controls side by side", [](wxFrame&, wxPanel& p) {
+        {"controls side by side",
+         [](wxFrame&, wxPanel& p) {
              new wxButton(&p, wxID_OK, wxString(L"确定"), wxPoint(10, 10), wxSize(90, 30));
              new wxButton(&p, wxID_CANCEL, wxString(L"取消"), wxPoint(110, 10), wxSize(90, 30));
-         }, ""},
-        {"a button below the client area", [](wxFrame&, wxPanel& p) {
-             new wxButton(&p, wxID_OK, wxString(L"确定"), wxPoint(10, 280), wxSize(90, 30));
-         }, "\"确定\" (wxButton) reaches outside"},
-        {"two controls over each other", [](wxFrame&, wxPanel& p) {
+         },
+         ""},
+        {"a button below the client area",
+         [](wxFrame&, wxPanel& p) { new wxButton(&p, wxID_OK, wxString(L"确定"), wxPoint(10, 280), wxSize(90, 30)); },
+         "\"确定\" (wxButton) reaches outside"},
+        {"two controls over each other",
+         [](wxFrame&, wxPanel& p) {
              new wxStaticText(&p, wxID_ANY, wxString(L"工程名称："), wxPoint(10, 10), wxSize(90, 20));
              new wxButton(&p, wxID_ANY, wxString(L"选择"), wxPoint(60, 15), wxSize(60, 30));
-         }, "\"工程名称：\" (wxStaticText) overlaps \"选择\" (wxButton)"},
-        {"a label wider than its control", [](wxFrame&, wxPanel& p) {
+         },
+         "\"工程名称：\" (wxStaticText) overlaps \"选择\" (wxButton)"},
+        {"a label wider than its control",
+         [](wxFrame&, wxPanel& p) {
              new wxCheckBox(&p, wxID_ANY, wxString(L"抽取PDF图纸并上传到服务器"), wxPoint(10, 10), wxSize(40, 20));
-         }, "\"抽取PDF图纸并上传到服务器\" (wxCheckBox) cuts its text"},
-        {"a static box around its controls", [](wxFrame&, wxPanel& p) {
+         },
+         "\"抽取PDF图纸并上传到服务器\" (wxCheckBox) cuts its text"},
+        {"a static box around its controls",
+         [](wxFrame&, wxPanel& p) {
              new wxStaticBox(&p, wxID_ANY, wxString(L"授权"), wxPoint(5, 5), wxSize(200, 100));
              new wxCheckBox(&p, wxID_ANY, wxString(L"全员"), wxPoint(20, 30), wxSize(80, 24));
-         }, ""},
+         },
+         ""},
         {"a window partly off the screen", [](wxFrame& f, wxPanel&) { f.Move(-60, 40); }, "lies outside the work area"},
     };
     for (const Case& c : cases) {

@@ -9,13 +9,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "TestKit/ScreenTestEnv.h"
 #include <wx/app.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
+#include "TestKit/ScreenTestEnv.h"
 
 #include "os/MessageBus.h"
 #include "os/TextCodec.h"
@@ -101,7 +101,8 @@ TEST(FrameOnScreen, RibbonClickReachesTheFrameAndTheTreeToggles)
     // The tree laid out in its pane (the frame is framed and its panes docked a little after it shows):
     // the label's place is where a hit finds it.
     TestKit::PumpWhile([&] {
-        return tree.GetItemRect(child, text, true) && tree.HitTest(Point{text.left + 3, (text.top + text.bottom) / 2}, &flags) == child;
+        return tree.GetItemRect(child, text, true) &&
+               tree.HitTest(Point{text.left + 3, (text.top + text.bottom) / 2}, &flags) == child;
     });
     ASSERT_TRUE(tree.GetItemRect(child, text, true));
     EXPECT_EQ(tree.HitTest(Point{text.left + 3, (text.top + text.bottom) / 2}, &flags), child);
@@ -297,7 +298,8 @@ TEST(FrameOnScreen, TheMainButtonShowsItsPictureInTheLooksColourRecolouredOncePe
     EXPECT_GE(paints, 3);
     EXPECT_EQ(mainButton.GetShownPictureVersion(), version + 1) << "one recolouring for the change";
     shot = shoot();
-    EXPECT_EQ(PixelAt(shot, 4 + 8, top + 16), (std::vector<std::uint8_t>{128, 0, 128})) << "made from the picture again";
+    EXPECT_EQ(PixelAt(shot, 4 + 8, top + 16), (std::vector<std::uint8_t>{128, 0, 128}))
+        << "made from the picture again";
     EXPECT_EQ(PixelAt(shot, 4 + 24, top + 16), (std::vector<std::uint8_t>{20, 140, 60}));
     EXPECT_TRUE(frame.SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitMainButton.png"));
     frame.Close();
@@ -569,10 +571,12 @@ TEST(FrameOnScreen, ACaptionChangedOnScreenIsTheTitleBars)
         WaitUntilPlaced(*window);
         const CString before = window->GetWindowText();
         SCOPED_TRACE(os::text::ToUtf8(before));
-        ASSERT_TRUE(TestKit::PumpWhile([&] { return TestKit::xwindows::FindTopLevel(os::text::ToUtf8(before)).has_value(); }));
+        ASSERT_TRUE(
+            TestKit::PumpWhile([&] { return TestKit::xwindows::FindTopLevel(os::text::ToUtf8(before)).has_value(); }));
         const std::string after = os::text::ToUtf8(before) + "（改）";
         window->SetWindowText(os::text::FromUtf8(after));
-        EXPECT_TRUE(TestKit::PumpWhile([&] { return TestKit::xwindows::FindTopLevel(after).has_value(); })) << "the title bar kept its caption";
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return TestKit::xwindows::FindTopLevel(after).has_value(); }))
+            << "the title bar kept its caption";
         EXPECT_FALSE(TestKit::xwindows::FindTopLevel(os::text::ToUtf8(before)));
     }
     dialog.EndDialog(IDCANCEL);

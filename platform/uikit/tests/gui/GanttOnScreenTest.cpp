@@ -14,10 +14,7 @@ namespace {
 
 // The display comes up in FrameOnScreenTest.cpp's environment, shared by this program.
 
-CString GanttShotFile(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
+CString GanttShotFile(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 // Plan rows light blue, actual rows green, as an owner colours them by the row's kind in the data.
 struct KindRenderer : GanttRenderer {
@@ -28,7 +25,6 @@ struct KindRenderer : GanttRenderer {
         GanttRenderer::DrawBar(painter, context);
     }
 };
-
 
 }  // namespace
 
@@ -54,7 +50,8 @@ TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
 
     // Floors as groups, each with a plan row and an actual row per task, merged in 编码 and 名称.
     gantt.SetRedraw(false);
-    auto addPair = [&](const CString& code, const CString& name, COleDateTime ps, COleDateTime pf, COleDateTime as, COleDateTime af, int level, int lag) {
+    auto addPair = [&](const CString& code, const CString& name, COleDateTime ps, COleDateTime pf, COleDateTime as,
+                       COleDateTime af, int level, int lag) {
         int plan = gantt.AddItem(GanttItem{ps, pf, name, level, false, 0, 1});
         int actual = gantt.AddItem(GanttItem{as, af, name, level, false, 0, 2});
         for (int row : {plan, actual}) {
@@ -73,13 +70,14 @@ TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
     };
     for (int floor = 1; floor <= 4; ++floor) {
         int month = 2 + floor;
-        addPair(CString::Formatted(L"%d", floor), CString::Formatted(L"%d层", floor), COleDateTime(2024, month, 1, 0, 0, 0),
-            COleDateTime(2024, month, 28, 0, 0, 0), COleDateTime(2024, month, 3, 0, 0, 0), COleDateTime(2024, month + 1, 2, 0, 0, 0), 0, 3);
+        addPair(CString::Formatted(L"%d", floor), CString::Formatted(L"%d层", floor),
+                COleDateTime(2024, month, 1, 0, 0, 0), COleDateTime(2024, month, 28, 0, 0, 0),
+                COleDateTime(2024, month, 3, 0, 0, 0), COleDateTime(2024, month + 1, 2, 0, 0, 0), 0, 3);
         for (int task = 1; task <= 3; ++task) {
             COleDateTime ps(2024, month, task * 7 - 6, 0, 0, 0), pf(2024, month, task * 7 + 2, 0, 0, 0);
             int shift = task == 2 ? -2 : 3;
-            addPair(CString::Formatted(L"%d-%d", floor, task), CString::Formatted(L"墙%d", task), ps, pf, COleDateTime(ps.m_dt + 1), COleDateTime(pf.m_dt + shift), 1,
-                shift);
+            addPair(CString::Formatted(L"%d-%d", floor, task), CString::Formatted(L"墙%d", task), ps, pf,
+                    COleDateTime(ps.m_dt + 1), COleDateTime(pf.m_dt + shift), 1, shift);
         }
     }
     gantt.SetRedraw(true);
@@ -202,7 +200,10 @@ TEST(GanttOnScreen, AStackedPaneTakesTheHeightCodeSetsWhateverItHolds)
     ASSERT_GT(both, 500);
     for (int height : {both - 120, 150, both / 3 + 80}) {
         frame.SetPaneHeight(&lower, height);
-        TestKit::PumpWhile([&] { return frame.GetPaneHeight(&lower) == height && lower.GetPlacedSize().cy == height && gantt.GetClientSize().cy <= both - height; });
+        TestKit::PumpWhile([&] {
+            return frame.GetPaneHeight(&lower) == height && lower.GetPlacedSize().cy == height &&
+                   gantt.GetClientSize().cy <= both - height;
+        });
         EXPECT_EQ(frame.GetPaneHeight(&lower), height);
         EXPECT_EQ(frame.GetPaneHeight(&upper), both - height) << height;
         EXPECT_EQ(lower.GetPlacedSize().cy, height);

@@ -14,10 +14,7 @@ namespace {
 
 // The display comes up in FrameOnScreenTest.cpp's environment, shared by this program.
 
-CString PlanShotFile(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
+CString PlanShotFile(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 // Plan rows (even) drawn 3 pixels up, actual rows (odd) 3 down, a 2-pixel line under each odd row.
 struct PairChart : GanttChart {
@@ -29,7 +26,8 @@ struct PairChart : GanttChart {
     }
     void OnDrawRowBackground(ItemPainter& painter, int index, Rect row) override
     {
-        if (index >= 0 && index % 2 == 1) painter.FillRect(Rect{row.left, row.bottom - 2, row.right, row.bottom}, Rgb(185, 208, 237));
+        if (index >= 0 && index % 2 == 1)
+            painter.FillRect(Rect{row.left, row.bottom - 2, row.right, row.bottom}, Rgb(185, 208, 237));
     }
 };
 
@@ -100,7 +98,8 @@ TEST(GanttTimelineOnScreen, DateCellPickedInItsCalendarOverAPairedChart)
     // A real click on 20 March picks it: the editor takes it and the edit ends.
     Rect day = calendar->GetDayRect(COleDateTime(2024, 3, 20, 0, 0, 0));
     Point origin = calendar->GetScreenOrigin();
-    ASSERT_TRUE(SimulateMouseClick(Point{origin.x + (day.left + day.right) / 2, origin.y + (day.top + day.bottom) / 2}));
+    ASSERT_TRUE(
+        SimulateMouseClick(Point{origin.x + (day.left + day.right) / 2, origin.y + (day.top + day.bottom) / 2}));
     TestKit::PumpWhile([&] { return !grid.IsEditing(); });
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(date->GetLabel(), CString(L"2024-03-20"));

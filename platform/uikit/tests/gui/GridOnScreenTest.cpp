@@ -49,15 +49,9 @@ protected:
     bool OnTrackHeader() override { return false; }
 };
 
-Point Centre(const Rect& r)
-{
-    return Point{r.left + r.Width() / 2, r.top + r.Height() / 2};
-}
+Point Centre(const Rect& r) { return Point{r.left + r.Width() / 2, r.top + r.Height() / 2}; }
 
-CString BuildFile(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
+CString BuildFile(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 // Swallows Escape while asked to; records the changes it is told of.
 struct HookedGrid : GridCtrl {
@@ -105,7 +99,8 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     grid.EnableLineNumbers();
     ImageList icons(Size{14, 16});
     ASSERT_TRUE(LoadBitmap(icons, 40070, 0xFFFFFF));
-    const wchar_t* names[] = {L"名称", L"数量\n(个)", L"单价", L"选中", L"状态", L"进度", L"一号楼\n土建", L"密码", L"图标列表", L"滑块", L"字体", L"文件"};
+    const wchar_t* names[] = {L"名称",         L"数量\n(个)", L"单价",     L"选中", L"状态", L"进度",
+                              L"一号楼\n土建", L"密码",       L"图标列表", L"滑块", L"字体", L"文件"};
     int widths[] = {90, 60, 70, 45, 45, 110, 180, 70, 100, 80, 100, 150};
     for (int c = 0; c < 12; ++c) {
         grid.InsertColumn(c, names[c], widths[c]);
@@ -219,7 +214,8 @@ TEST(GridOnScreen, HeaderDragsSortsAndEditorsUnderRealInput)
             GridRow* row = g->AddRow(false);
             row->GetItem(0)->SetValue(GridValue(CString::Formatted(L"构件%d", r + 1)), false);
             row->GetItem(1)->SetValue(GridValue(counts[r]), false);
-            row->ReplaceItem(2, std::make_unique<GridIconListItem>(icons, std::vector<CString>{L"土建", L"钢筋", L"安装"}, 0));
+            row->ReplaceItem(
+                2, std::make_unique<GridIconListItem>(icons, std::vector<CString>{L"土建", L"钢筋", L"安装"}, 0));
             row->ReplaceItem(3, std::make_unique<GridSliderItem>(10));
         }
         g->AdjustLayout();
@@ -231,8 +227,10 @@ TEST(GridOnScreen, HeaderDragsSortsAndEditorsUnderRealInput)
     PumpEvents();
     // As drawn, the last column reaches the grid's right edge.
     for (GridCtrl* g : {&grid, static_cast<GridCtrl*>(&fixed)})
-        EXPECT_TRUE(TestKit::PumpWhile([g] { return g->GetColumnLeft(3) + g->GetColumnWidth(3) == g->GetClientSize().cx; }))
-            << g->GetColumnLeft(3) + g->GetColumnWidth(3) << " of " << g->GetClientSize().cx;
+        EXPECT_TRUE(TestKit::PumpWhile([g] {
+            return g->GetColumnLeft(3) + g->GetColumnWidth(3) == g->GetClientSize().cx;
+        })) << g->GetColumnLeft(3) + g->GetColumnWidth(3)
+            << " of " << g->GetClientSize().cx;
 
     // A header dragged onto the right half of another column goes after it.
     Rect name = grid.GetHeaderItemRect(0);
@@ -275,7 +273,8 @@ TEST(GridOnScreen, HeaderDragsSortsAndEditorsUnderRealInput)
     // Its knob (position 10 of 0-100) dragged to the right end.
     const int trackLeft = slider.left + fixed.GetInPlaceEdit().indent;
     const int knob = trackLeft + 10 + (slider.right - trackLeft - 20) / 10;
-    ASSERT_TRUE(SimulateDrag(fixed, Point{knob, slider.top + slider.Height() / 2}, Point{slider.right + 30, slider.top + slider.Height() / 2}));
+    ASSERT_TRUE(SimulateDrag(fixed, Point{knob, slider.top + slider.Height() / 2},
+                             Point{slider.right + 30, slider.top + slider.Height() / 2}));
     ASSERT_TRUE(SimulateClick(fixed, Centre(fixed.GetItemRect(2, 0))));
     EXPECT_GT(fixed.GetRow(1)->GetItem(3)->GetValue().GetInt(), 50);
     fixed.EndEditItem(false);
@@ -294,7 +293,8 @@ TEST(GridOnScreen, PaintTimeOfManyRowsAgainstFew)
         for (int c = 0; c < 10; ++c) grid.InsertColumn(c, CString::Formatted(L"列%d", c), 70);
         for (int r = 0; r < rows; ++r) {
             GridRow* row = grid.AddRow(false);
-            for (int c = 0; c < 10; ++c) row->GetItem(c)->SetValue(GridValue(CString::Formatted(L"%d-%d", r, c)), false);
+            for (int c = 0; c < 10; ++c)
+                row->GetItem(c)->SetValue(GridValue(CString::Formatted(L"%d-%d", r, c)), false);
         }
         grid.AdjustLayout();
         grid.Create(&view);
@@ -311,7 +311,8 @@ TEST(GridOnScreen, PaintTimeOfManyRowsAgainstFew)
         grid.SetScrollRow(rows);
         grid.UpdateWindow();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("grid paint: %d rows, %d scroll steps to the end: %.1f ms (%.2f ms a paint)\n", rows, steps + 1, ms, ms / (steps + 1));
+        std::printf("grid paint: %d rows, %d scroll steps to the end: %.1f ms (%.2f ms a paint)\n", rows, steps + 1, ms,
+                    ms / (steps + 1));
         EXPECT_EQ(grid.GetScrollRow() + grid.GetVisibleRowCount() >= rows, true);
         frame.Close();
         PumpEvents();
@@ -407,7 +408,8 @@ TEST(GridAdditionsOnScreen, GroupsDropDownsAndHooksUnderRealInput)
     TestKit::PumpWhile([&] { return grid.IsEditing(); });
     ASSERT_TRUE(grid.IsEditing());
     ASSERT_TRUE(SimulateTyping(L"7\r"));
-    TestKit::PumpWhile([&] { return !grid.IsEditing() && !grid.changes.empty() && grid.changes.back() == CString(L"7"); });
+    TestKit::PumpWhile(
+        [&] { return !grid.IsEditing() && !grid.changes.empty() && grid.changes.back() == CString(L"7"); });
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(grid.ends.back(), GRID_ENDEDIT_RETURN);
     EXPECT_EQ(grid.changes.back(), CString(L"7"));

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
-#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -33,15 +33,12 @@ using namespace uikit;
 
 namespace kit_additions {
 
-CString BuildFile(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
-
+CString BuildFile(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 Rect Union(const Rect& a, const Rect& b)
 {
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace kit_additions
@@ -82,7 +79,8 @@ TEST(KitAdditionsOnScreen, DoubleClickedTabFloatsAndDocksWhenItsFrameCloses)
     EXPECT_TRUE(overview.IsWindowVisible());
     EXPECT_GT(floating.Width(), 0);
     EXPECT_TRUE(TestKit::PumpUntilPainted(overview));
-    EXPECT_TRUE(SaveScreenArea(Union(frame.GetWindowRect(), floating), kit_additions::BuildFile(L"UiKitTabDetached.png")));
+    EXPECT_TRUE(
+        SaveScreenArea(Union(frame.GetWindowRect(), floating), kit_additions::BuildFile(L"UiKitTabDetached.png")));
 
     tabs.CloseFloatingFrame(0);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return !tabs.IsTabDetached(0); }));
@@ -122,7 +120,8 @@ TEST(KitAdditionsOnScreen, AHiddenTabShownAgainIsBackOnTheStrip)
     ASSERT_TRUE(SaveScreenArea(Rect{mid.x, mid.y, mid.x + 4, mid.y + 4}, shot));
     const Picture picture = Picture::Load(shot);
     ASSERT_FALSE(picture.IsEmpty());
-    EXPECT_EQ(std::vector<uint8_t>(picture.rgba.begin(), picture.rgba.begin() + 3), (std::vector<uint8_t>{0xD7, 0xE3, 0xF3}));
+    EXPECT_EQ(std::vector<uint8_t>(picture.rgba.begin(), picture.rgba.begin() + 3),
+              (std::vector<uint8_t>{0xD7, 0xE3, 0xF3}));
     frame.Close();
     PumpEvents();
 }
@@ -184,7 +183,10 @@ TEST(KitAdditionsOnScreen, ReturnInTheTitleBoxKeepsTheDialogAndStartsALineInTheD
 {
     TitleBox box;
     box.ShowModeless(nullptr);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return box.title->GetPeer() && box.title->GetWindowRect().Width() > 0 && box.description->GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(TestKit::PumpWhile([&] {
+        return box.title->GetPeer() && box.title->GetWindowRect().Width() > 0 &&
+               box.description->GetWindowRect().Width() > 0;
+    }));
     WaitUntilPlaced(box);
 
     ASSERT_TRUE(SimulateClick(*box.title, Point{10, 8}));
@@ -230,7 +232,8 @@ TEST(KitAdditionsOnScreen, BalloonTipAtThePointer)
     tip.SetTipText(L"一号楼\n合价：1,234.50 元");
     tip.ShowAt(cursor);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return tip.GetPeer() && tip.GetWindowRect().Width() > 0; }));
-    TestKit::PumpWhile([&] { return tip.GetWindowRect().left + TipWindow::kTailLeft == 200 && tip.GetWindowRect().bottom == 260; });
+    TestKit::PumpWhile(
+        [&] { return tip.GetWindowRect().left + TipWindow::kTailLeft == 200 && tip.GetWindowRect().bottom == 260; });
     Rect at = tip.GetWindowRect();
     EXPECT_EQ(at.left + TipWindow::kTailLeft, 200);
     EXPECT_EQ(at.bottom, 260);
@@ -258,7 +261,8 @@ TEST(KitAdditionsOnScreen, CheckBoxesPlacedInPixelsKeepTheirRectangles)
     ok.Create(&dlg);
     ok.MoveWindow(Rect{15, n * 24 + 40, 95, n * 24 + 66});
     dlg.ShowModeless(nullptr);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return boxes.back()->GetPeer() && boxes.back()->GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(
+        TestKit::PumpWhile([&] { return boxes.back()->GetPeer() && boxes.back()->GetWindowRect().Width() > 0; }));
     WaitUntilPlaced(dlg);
     Rect first = boxes[0]->GetWindowRect();
     for (int i = 0; i < n; ++i) {
@@ -483,4 +487,3 @@ TEST(KitAdditionsOnScreen, AFlatButtonFramesItselfUnderThePointerAndClicks)
     frame.Close();
     PumpEvents();
 }
-

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <clocale>
-#include <cstdio>
 #include <libintl.h>
-#include <string>
 #include <wx/stockitem.h>
 #include <wx/translation.h>
+#include <clocale>
+#include <cstdio>
+#include <string>
 #include "uikit/Application.h"
 
 // The client's Chinese stock texts: wx's standard labels and GTK's own come out in Chinese, and the

@@ -50,8 +50,11 @@ TEST(ListOnScreen, ColumnsFitTheirTextsAndTheLastReachesTheEdge)
         const wchar_t* heading;
         int format;
         int width;
-    } columns[] = {{L"序号", LVCFMT_CENTER, 30}, {L"工程名称", LVCFMT_LEFT, 40}, {L"上传时间", LVCFMT_CENTER, 60},
-                   {L"上传人", LVCFMT_LEFT, 40}, {L"备注", LVCFMT_LEFT, 90}};
+    } columns[] = {{L"序号", LVCFMT_CENTER, 30},
+                   {L"工程名称", LVCFMT_LEFT, 40},
+                   {L"上传时间", LVCFMT_CENTER, 60},
+                   {L"上传人", LVCFMT_LEFT, 40},
+                   {L"备注", LVCFMT_LEFT, 90}};
     for (int c = 0; c < 5; ++c) list.InsertColumn(c, columns[c].heading, columns[c].format, columns[c].width);
     const std::vector<std::vector<CString>> rows = {
         {L"1", L"万科城市花园1号楼（土建）", L"2024-01-02 周二 06:00:00", L"张工", L""},

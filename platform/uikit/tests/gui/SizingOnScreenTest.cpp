@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <glib.h>
@@ -18,7 +18,8 @@ using namespace uikit;
 TEST(SizingOnScreen, AToolkitCriticalFailsTheTest)
 {
     using Log = void (*)(const gchar*, GLogLevelFlags, const gchar*, ...);
-    using Structured = void (*)(const gchar*, GLogLevelFlags, const gchar*, const gchar*, const gchar*, const gchar*, ...);
+    using Structured =
+        void (*)(const gchar*, GLogLevelFlags, const gchar*, const gchar*, const gchar*, const gchar*, ...);
     auto log = reinterpret_cast<Log>(dlsym(RTLD_DEFAULT, "g_log"));
     auto structured = reinterpret_cast<Structured>(dlsym(RTLD_DEFAULT, "g_log_structured_standard"));
     ASSERT_NE(log, nullptr);
@@ -26,8 +27,9 @@ TEST(SizingOnScreen, AToolkitCriticalFailsTheTest)
     EXPECT_NONFATAL_FAILURE(log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", "gtk_widget_set_size_request: assertion failed"),
                             "Gtk-CRITICAL gtk_widget_set_size_request");
     EXPECT_NONFATAL_FAILURE(log("Gtk", G_LOG_LEVEL_WARNING, "%s", "a widget misused"), "Gtk-WARNING a widget misused");
-    EXPECT_NONFATAL_FAILURE(log("GLib-GObject", G_LOG_LEVEL_CRITICAL, "%s", "g_object_unref: assertion 'G_IS_OBJECT (object)' failed"),
-                            "GLib-GObject-CRITICAL g_object_unref");
+    EXPECT_NONFATAL_FAILURE(
+        log("GLib-GObject", G_LOG_LEVEL_CRITICAL, "%s", "g_object_unref: assertion 'G_IS_OBJECT (object)' failed"),
+        "GLib-GObject-CRITICAL g_object_unref");
     EXPECT_NONFATAL_FAILURE(structured("Gtk", G_LOG_LEVEL_CRITICAL, __FILE__, "1", "gtk_box_gadget_distribute", "%s",
                                        "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkSpinButton"),
                             "Gtk-CRITICAL gtk_box_gadget_distribute");

@@ -166,7 +166,8 @@ TEST(TrayAndRaiseOnScreen, AMinimisedDialogShownAgainIsShotAsItShows)
         EXPECT_GT(shown.left, display.left) << "centred, not where the window was made";
         // The shot takes the window manager's frame too; the ground fills the client area.
         const wxSize client = dialog.GetPeer()->GetClientSize();
-        const double clientShare = static_cast<double>(client.x) * client.y / (static_cast<double>(shown.Width()) * shown.Height());
+        const double clientShare =
+            static_cast<double>(client.x) * client.y / (static_cast<double>(shown.Width()) * shown.Height());
         EXPECT_GT(ShareOf(picture, kGround), 0.9 * clientShare);
         dialog.EndDialog(IDCANCEL);
         PumpEvents();

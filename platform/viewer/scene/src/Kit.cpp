@@ -58,10 +58,9 @@ bool SplitTop(const std::string& text, char sep, std::vector<std::string>& parts
 int ChannelOf(const std::string& name)
 {
     static const std::pair<const char*, int> kNames[] = {
-        {"face", kFace},   {"faces", kFace},     {"edge", kEdge},       {"edges", kEdge},
-        {"line", kLine},   {"lines", kLine},     {"polyline", kLine},   {"polylines", kLine},
-        {"marker", kMarker}, {"markers", kMarker}, {"text", kText},     {"window", -1},
-        {"windows", -1}};
+        {"face", kFace},  {"faces", kFace},    {"edge", kEdge},      {"edges", kEdge},    {"line", kLine},
+        {"lines", kLine}, {"polyline", kLine}, {"polylines", kLine}, {"marker", kMarker}, {"markers", kMarker},
+        {"text", kText},  {"window", -1},      {"windows", -1}};
     for (const auto& [n, c] : kNames)
         if (name == n) return c;
     return -2;
@@ -78,8 +77,8 @@ bool ParseNumber(const std::string& text, float& out)
 bool NamedColour(const std::string& name, Rgb& out)
 {
     static const std::pair<const char*, Rgb> kColours[] = {
-        {"white", {1, 1, 1}},  {"black", {0, 0, 0}},   {"red", {1, 0, 0}},     {"green", {0, 1, 0}},
-        {"blue", {0, 0, 1}},   {"yellow", {1, 1, 0}},  {"cyan", {0, 1, 1}},    {"magenta", {1, 0, 1}},
+        {"white", {1, 1, 1}},         {"black", {0, 0, 0}},        {"red", {1, 0, 0}},  {"green", {0, 1, 0}},
+        {"blue", {0, 0, 1}},          {"yellow", {1, 1, 0}},       {"cyan", {0, 1, 1}}, {"magenta", {1, 0, 1}},
         {"grey", {0.5f, 0.5f, 0.5f}}, {"gray", {0.5f, 0.5f, 0.5f}}};
     for (const auto& [n, c] : kColours)
         if (name == n) {
@@ -151,10 +150,8 @@ Status ParseOptions(const std::string& text, Kind kind, OptionSet& out)
             }
             Rgb rgb;
             if (!ParseColourValue(value, rgb)) return {"unknown colour \"" + value + "\""};
-            if (channel == -1)
-                set.window = rgb;
-            else
-                set.colour[channel] = rgb;
+            if (channel == -1) set.window = rgb;
+            else set.colour[channel] = rgb;
         }
     }
     out = set;
@@ -174,15 +171,9 @@ std::string Format(const char* fmt, Key key, const std::string& text)
 
 }  // namespace
 
-Status ParseVisibility(const std::string& text, OptionSet& out)
-{
-    return ParseOptions(text, Kind::kVisibility, out);
-}
+Status ParseVisibility(const std::string& text, OptionSet& out) { return ParseOptions(text, Kind::kVisibility, out); }
 
-Status ParseColour(const std::string& text, OptionSet& out)
-{
-    return ParseOptions(text, Kind::kColour, out);
-}
+Status ParseColour(const std::string& text, OptionSet& out) { return ParseOptions(text, Kind::kColour, out); }
 
 std::string DescribeColour(const Attributes& attrs)
 {
@@ -198,10 +189,8 @@ std::string DescribeColour(const Attributes& attrs)
     // back gives exactly these colours whatever was painted since.
     if (attrs.HasColour())
         for (int i = 0; i < kChannelCount; ++i) {
-            if (attrs.colour[i])
-                add(kNames[i], *attrs.colour[i]);
-            else
-                out += std::string(out.empty() ? "" : ",") + kNames[i] + "=none";
+            if (attrs.colour[i]) add(kNames[i], *attrs.colour[i]);
+            else out += std::string(out.empty() ? "" : ",") + kNames[i] + "=none";
         }
     if (attrs.window) add("windows", *attrs.window);
     return out;
@@ -226,8 +215,7 @@ Key Kit::OpenSegment(const std::string& name)
 {
     Record("OpenSegment(" + name + ")");
     Key key = 0;
-    if (!name.empty() && name[0] == '/')
-        key = scene_.Create(name);
+    if (!name.empty() && name[0] == '/') key = scene_.Create(name);
     else if (Current())
         key = scene_.Create(scene_.PathOf(Current()) == "/" ? "/" + name : scene_.PathOf(Current()) + "/" + name);
     if (key) open_.push_back(key);
@@ -289,7 +277,8 @@ Status Kit::SetUserOptions(const std::string& text)
     for (const std::string& item : items) {
         const size_t eq = item.find('=');
         const std::string name = Trim(item.substr(0, eq));
-        if (eq == std::string::npos || name.empty()) return Fail("SetUserOptions", text, "no value in \"" + item + "\"");
+        if (eq == std::string::npos || name.empty())
+            return Fail("SetUserOptions", text, "no value in \"" + item + "\"");
         parsed[name] = Trim(item.substr(eq + 1));
     }
     for (auto& [k, v] : parsed) s->attrs.options[k] = v;
@@ -401,7 +390,8 @@ Status Kit::BeginSegmentSearch(const std::string& pattern)
         const std::string name = pattern.substr(5);
         if (name.empty() || name.find('/') != std::string::npos) return Fail("BeginSegmentSearch", pattern, "bad name");
         for (Key k : scene_.Subtree(scene_.Root()))
-            if (k != scene_.Root() && (name == "*" || scene_.Get(k)->name == name)) segmentsFound_.push_back(scene_.PathOf(k));
+            if (k != scene_.Root() && (name == "*" || scene_.Get(k)->name == name))
+                segmentsFound_.push_back(scene_.PathOf(k));
         return {};
     }
     if (pattern.empty() || pattern[0] != '/') return Fail("BeginSegmentSearch", pattern, "not a path");
@@ -492,7 +482,8 @@ std::vector<Kit::ColourByValue> Kit::ShowColorByValue() const
 
 Status Kit::SetColorByValue(const std::string& which, const std::string& space, float a, float b, float c)
 {
-    const std::string text = which + ", " + space + ", " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
+    const std::string text =
+        which + ", " + space + ", " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
     Record(Format("SetColorByValue", Current(), text));
     if (LowerAscii(Trim(space)) != "rgb") return Fail("SetColorByValue", text, "only RGB is known");
     for (float v : {a, b, c})
@@ -508,10 +499,8 @@ Status Kit::SetColorByValue(const std::string& which, const std::string& space, 
         channels.push_back(channel);
     }
     for (int channel : channels) {
-        if (channel == -1)
-            s->attrs.window = Rgb{a, b, c};
-        else
-            s->attrs.colour[channel] = Rgb{a, b, c};
+        if (channel == -1) s->attrs.window = Rgb{a, b, c};
+        else s->attrs.colour[channel] = Rgb{a, b, c};
     }
     return {};
 }
@@ -534,12 +523,14 @@ Status Kit::WriteMetafile(const std::string& segment, const std::string& fileNam
     SplitTop(rest, ',', items);
     for (const std::string& item : items) {
         const std::string o = LowerAscii(item);
-        if (o.empty() || o == "use color names" || o == "follow cross-references" || o == "save state = texture") continue;
+        if (o.empty() || o == "use color names" || o == "follow cross-references" || o == "save state = texture")
+            continue;
         return Fail("WriteMetafile", options, "unknown option \"" + item + "\"");
     }
     std::string path = fileName;
     if (!directory.empty() && fileName.find('/') == std::string::npos) path = directory + "/" + fileName;
-    if (!os::WriteFile(os::FromNativePath(path), MetafileText(scene_, key))) return Fail("WriteMetafile", path, "cannot write");
+    if (!os::WriteFile(os::FromNativePath(path), MetafileText(scene_, key)))
+        return Fail("WriteMetafile", path, "cannot write");
     return {};
 }
 

@@ -71,7 +71,8 @@ void WriteSegment(std::string& out, const Scene& scene, const Segment& seg)
         out += ")\n";
     }
     for (int i = 0; i < kChannelCount; ++i)
-        if (a.visible[i]) out += std::string(" (Visibility ") + kChannelNames[i] + (*a.visible[i] ? " on)\n" : " off)\n");
+        if (a.visible[i])
+            out += std::string(" (Visibility ") + kChannelNames[i] + (*a.visible[i] ? " on)\n" : " off)\n");
     for (const auto& [name, value] : a.options) {
         out += " (User_Option ";
         Quote(out, name);

@@ -32,7 +32,8 @@ namespace {
 template <class It>
 It LowerBound(It first, It last, std::string_view name)
 {
-    return std::lower_bound(first, last, name, [](const Options::value_type& item, std::string_view n) { return item.first < n; });
+    return std::lower_bound(first, last, name,
+                            [](const Options::value_type& item, std::string_view n) { return item.first < n; });
 }
 
 std::mutex& DecodeMutex()
@@ -43,10 +44,7 @@ std::mutex& DecodeMutex()
 
 }  // namespace
 
-Options::Options(const Options& o)
-{
-    *this = o;
-}
+Options::Options(const Options& o) { *this = o; }
 
 Options::Options(Options&& o) noexcept
     : items_(std::move(o.items_)), keep_(std::move(o.keep_)), raw_(o.raw_), rawCount_(o.rawCount_),

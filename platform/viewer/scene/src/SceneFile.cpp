@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <memory>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <unordered_map>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace scene {
@@ -94,10 +94,7 @@ public:
         return true;
     }
     // A count of records of at least `each` bytes that must fit in what is left.
-    bool Count(uint32_t& n, size_t each, uint32_t cap)
-    {
-        return U32(n) && n <= cap && size_t(n) * each <= Left();
-    }
+    bool Count(uint32_t& n, size_t each, uint32_t cap) { return U32(n) && n <= cap && size_t(n) * each <= Left(); }
     // Little-endian machines take the bytes as they are; the values are checked after.
     bool Floats(float* out, size_t n)
     {
@@ -171,10 +168,7 @@ private:
     size_t at_ = 0;
 };
 
-bool ReadRgb(Reader& r, Rgb& c)
-{
-    return r.F32(c.r) && r.F32(c.g) && r.F32(c.b);
-}
+bool ReadRgb(Reader& r, Rgb& c) { return r.F32(c.r) && r.F32(c.g) && r.F32(c.b); }
 
 bool ReadSegments(Reader& r, Scene& s)
 {
@@ -347,8 +341,7 @@ bool ReadGeometry(Reader& r, Scene& s)
             seg.includes.push_back(target);
             break;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
     return true;

@@ -22,10 +22,7 @@ struct Face {
     size_t order;  // keeps equal depths in scene order, so the picture is the same every run
 };
 
-Vec3 Point(const float* p, uint32_t i)
-{
-    return {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-}
+Vec3 Point(const float* p, uint32_t i) { return {p[3 * i], p[3 * i + 1], p[3 * i + 2]}; }
 
 }  // namespace
 
@@ -53,7 +50,8 @@ bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int
         for (size_t i = 0; i + 2 < item.geometry.faces * 3; i += 3) {
             Face f{};
             f.depth = (toPx(Point(p, t[i]), f.x[0], f.y[0]) + toPx(Point(p, t[i + 1]), f.x[1], f.y[1]) +
-                       toPx(Point(p, t[i + 2]), f.x[2], f.y[2])) / 3;
+                       toPx(Point(p, t[i + 2]), f.x[2], f.y[2])) /
+                      3;
             const Vec3 n = TriangleNormal(item.geometry, i);
             f.shade = 0.55f + 0.45f * std::fabs(n.x * light.x + n.y * light.y + n.z * light.z);
             f.colour = item.face;
@@ -62,9 +60,8 @@ bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int
         }
     }
     // Far to near: depth grows away from the camera.
-    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
-        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
-    });
+    std::sort(faces.begin(), faces.end(),
+              [](const Face& a, const Face& b) { return a.depth != b.depth ? a.depth > b.depth : a.order < b.order; });
 
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -140,9 +137,9 @@ bool WriteScenePdf(const Scene& scene, const std::string& path, double width, do
         return false;
     }
     bool drawn = true;
-    const bool ok = paint::WritePdfPages(path, width, height, 1, [&](cairo_t* cr, int) {
-        drawn = DrawScene(cr, scene, width, height, viewMode, 0.5);
-    }, error);
+    const bool ok = paint::WritePdfPages(
+        path, width, height, 1, [&](cairo_t* cr, int) { drawn = DrawScene(cr, scene, width, height, viewMode, 0.5); },
+        error);
     return ok && drawn;
 }
 

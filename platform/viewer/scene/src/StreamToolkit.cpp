@@ -5,15 +5,9 @@
 
 namespace scene {
 
-void* BControlledMemoryObject::operator new(size_t size)
-{
-    return ::operator new(size);
-}
+void* BControlledMemoryObject::operator new(size_t size) { return ::operator new(size); }
 
-void BControlledMemoryObject::operator delete(void* p)
-{
-    ::operator delete(p);
-}
+void BControlledMemoryObject::operator delete(void* p) { ::operator delete(p); }
 
 TK_Status BStreamFileToolkit::GetData(void* out, size_t size)
 {
@@ -36,25 +30,13 @@ TK_Status TK_User_Data::Read(BStreamFileToolkit& tk)
     return tk.GetData(bytes_.data(), bytes_.size());
 }
 
-TK_Status TK_User_Data::Write(BStreamFileToolkit& tk)
-{
-    return tk.PutData(bytes_.data(), bytes_.size());
-}
+TK_Status TK_User_Data::Write(BStreamFileToolkit& tk) { return tk.PutData(bytes_.data(), bytes_.size()); }
 
-TK_Status TK_User_Data::Execute(BStreamFileToolkit&)
-{
-    return TK_Normal;
-}
+TK_Status TK_User_Data::Execute(BStreamFileToolkit&) { return TK_Normal; }
 
-TK_Status TK_User_Data::Interpret(BStreamFileToolkit&, long, const char*)
-{
-    return TK_Normal;
-}
+TK_Status TK_User_Data::Interpret(BStreamFileToolkit&, long, const char*) { return TK_Normal; }
 
-TK_Status TK_User_Data::Interpret(BStreamFileToolkit&, long, int)
-{
-    return TK_Normal;
-}
+TK_Status TK_User_Data::Interpret(BStreamFileToolkit&, long, int) { return TK_Normal; }
 
 TK_Status ReadUserData(const Scene& scene, TK_User_Data& handler)
 {

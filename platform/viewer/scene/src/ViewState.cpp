@@ -156,9 +156,9 @@ bool ViewState::SetViewMode(int mode)
         Vec3 dir, up;
     };
     static const Preset kPresets[] = {
-        {kViewTop, {0, 0, -1}, {0, 1, 0}},         {kViewFront, {0, 1, 0}, {0, 0, 1}},
-        {kViewBack, {0, -1, 0}, {0, 0, 1}},        {kViewLeft, {1, 0, 0}, {0, 0, 1}},
-        {kViewRight, {-1, 0, 0}, {0, 0, 1}},       {kViewSouthWestIso, {1, 1, -1}, {0, 0, 1}},
+        {kViewTop, {0, 0, -1}, {0, 1, 0}},           {kViewFront, {0, 1, 0}, {0, 0, 1}},
+        {kViewBack, {0, -1, 0}, {0, 0, 1}},          {kViewLeft, {1, 0, 0}, {0, 0, 1}},
+        {kViewRight, {-1, 0, 0}, {0, 0, 1}},         {kViewSouthWestIso, {1, 1, -1}, {0, 0, 1}},
         {kViewSouthEastIso, {-1, 1, -1}, {0, 0, 1}}, {kViewNorthEastIso, {-1, -1, -1}, {0, 0, 1}},
         {kViewNorthWestIso, {1, -1, -1}, {0, 0, 1}},
     };

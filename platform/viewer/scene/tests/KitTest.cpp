@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SceneKitTestScene.h"
 #include "SceneKit/Kit.h"
+#include "SceneKitTestScene.h"
 
 using namespace scene;
 
@@ -9,7 +9,10 @@ namespace {
 
 struct Recording {
     std::vector<std::string> calls;
-    Recording() { SetCallRecorder([this](const std::string& c) { calls.push_back(c); }); }
+    Recording()
+    {
+        SetCallRecorder([this](const std::string& c) { calls.push_back(c); });
+    }
     ~Recording() { SetCallRecorder({}); }
 };
 
@@ -36,10 +39,11 @@ TEST(SceneKit, CallsAreRecordedWithTheirKeyAndText)
     ASSERT_TRUE(kit.SetVisibility("faces = off, lines = off, edges = off, text = off, markers = off"));
     kit.CloseSegment();
     const std::string k = std::to_string(wall);
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{
-                             "OpenSegmentByKey(" + k + ")",
-                             "SetVisibility(" + k + ", faces = off, lines = off, edges = off, text = off, markers = off)",
-                             "CloseSegment(" + k + ")"}));
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{
+                  "OpenSegmentByKey(" + k + ")",
+                  "SetVisibility(" + k + ", faces = off, lines = off, edges = off, text = off, markers = off)",
+                  "CloseSegment(" + k + ")"}));
     EXPECT_EQ(s.Get(wall)->attrs.visible[kFace], std::optional<bool>(false));
 }
 
@@ -103,7 +107,8 @@ TEST(SceneKit, ContentsSearches)
     const Key door = s.Find("/include library/model/0/门/M1");
 
     EXPECT_EQ(Contents(kit, "/include library/model/0", "Segment"),
-              (std::vector<std::pair<std::string, Key>>{{"segment", walls}, {"segment", s.Find("/include library/model/0/门")},
+              (std::vector<std::pair<std::string, Key>>{{"segment", walls},
+                                                        {"segment", s.Find("/include library/model/0/门")},
                                                         {"segment", s.Find("/include library/model/0/axis")}}));
     EXPECT_TRUE(Contents(kit, "/include library/model/0/墙/Q1", "Segment").empty());
     EXPECT_EQ(Contents(kit, "/include library/model/0/墙/Q1", "Geometry"),

@@ -27,10 +27,8 @@ TEST(SceneOptions, VisibilityTextsSetTheirChannels)
         OptionSet set;
         ASSERT_TRUE(ParseVisibility(c.text, set)) << c.text;
         for (int ch = 0; ch < kChannelCount; ++ch) {
-            if (c.want[ch] < 0)
-                EXPECT_FALSE(set.visible[ch].has_value()) << c.text << " channel " << ch;
-            else
-                EXPECT_EQ(set.visible[ch], std::optional<bool>(c.want[ch] == 1)) << c.text << " channel " << ch;
+            if (c.want[ch] < 0) EXPECT_FALSE(set.visible[ch].has_value()) << c.text << " channel " << ch;
+            else EXPECT_EQ(set.visible[ch], std::optional<bool>(c.want[ch] == 1)) << c.text << " channel " << ch;
         }
     }
 }
@@ -54,8 +52,8 @@ TEST(SceneOptions, ColourTextsSetTheirChannels)
 
 TEST(SceneOptions, UnknownTextsAreRefused)
 {
-    const char* kVisibility[] = {"", "faces", "faces = maybe", "faces = on, hats = off", "windows = on",
-                                 "faces = (on", "faces = on,", "= on"};
+    const char* kVisibility[] = {
+        "", "faces", "faces = maybe", "faces = on, hats = off", "windows = on", "faces = (on", "faces = on,", "= on"};
     for (const char* t : kVisibility) {
         OptionSet set;
         set.visible[kFace] = true;
@@ -63,8 +61,8 @@ TEST(SceneOptions, UnknownTextsAreRefused)
         EXPECT_EQ(set.visible[kFace], std::optional<bool>(true)) << "a refused text changed the result: " << t;
     }
     const char* kColour[] = {"face=(diffuse=R=0 G=1)", "face=(diffuse=R=0 G=1 B=2)", "face=(R=x G=0 B=0)",
-                             "face=(R=0 G=0 B=0 A=1)", "face=(diffuse=R=0 G=0 B=0", "face=chartreuse",
-                             "hat=(R=0 G=0 B=0)", "face=(B=0 G=0 R=0)", "windows"};
+                             "face=(R=0 G=0 B=0 A=1)", "face=(diffuse=R=0 G=0 B=0",  "face=chartreuse",
+                             "hat=(R=0 G=0 B=0)",      "face=(B=0 G=0 R=0)",         "windows"};
     for (const char* t : kColour) {
         OptionSet set;
         EXPECT_FALSE(ParseColour(t, set)) << t;

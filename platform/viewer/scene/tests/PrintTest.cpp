@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "SceneKitTestScene.h"
 #include "SceneKit/Kit.h"
 #include "SceneKit/Print.h"
 #include "SceneKit/ViewState.h"
+#include "SceneKitTestScene.h"
 
 using namespace scene;
 
@@ -74,7 +74,8 @@ TEST(SceneKitPrint, MetafileIsTheSameTextForTheSameSceneAndNeverHoldsAnEndOfFile
     kit.OpenSegment("/object");
     const std::string dir = ::testing::TempDir() + "/SceneKitPrint";
     std::filesystem::create_directories(dir);
-    ASSERT_TRUE(kit.WriteMetafile(".", "f.hmf", "use color names, follow cross-references, save state = texture, directory=\"" + dir + "\""));
+    ASSERT_TRUE(kit.WriteMetafile(
+        ".", "f.hmf", "use color names, follow cross-references, save state = texture, directory=\"" + dir + "\""));
     std::ifstream in(dir + "/f.hmf", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
     EXPECT_FALSE(kit.WriteMetafile(".", "g.hmf", "compress"));

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "SceneKitTestScene.h"
 #include "SceneKit/SceneFile.h"
+#include "SceneKitTestScene.h"
 
 using namespace scene;
 
@@ -59,10 +59,7 @@ std::vector<uint8_t> Chain(int depth)
     return WriteScene(s);
 }
 
-int Read(const std::vector<uint8_t>& bytes, Scene& out)
-{
-    return ReadScene(bytes.data(), bytes.size(), out);
-}
+int Read(const std::vector<uint8_t>& bytes, Scene& out) { return ReadScene(bytes.data(), bytes.size(), out); }
 
 }  // namespace
 
@@ -81,7 +78,8 @@ TEST(SceneFile, WriteReadWriteGivesTheSameBytes)
     EXPECT_EQ(back.Get(wall)->attrs.colour[kFace], (Rgb{0.8f, 0.5f, 0.25f}));
     const Shell& shell = back.Get(wall)->shells.at(0);
     ASSERT_EQ(shell.triangleCount, 2u);
-    EXPECT_EQ(std::vector<uint32_t>(back.TrianglesOf(shell), back.TrianglesOf(shell) + 6), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(std::vector<uint32_t>(back.TrianglesOf(shell), back.TrianglesOf(shell) + 6),
+              (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
     ASSERT_EQ(shell.pointCount, 4u);
     EXPECT_EQ(back.PointsOf(shell)[6], 6.0f);
     const Key axis = back.Find("/include library/model/0/axis/A");
@@ -143,7 +141,8 @@ TEST(SceneFile, HostileFilesAreRefused)
              // The label's length, raised beyond the bytes left.
              const uint8_t label[] = {'A'};
              auto at = std::search(b.begin(), b.end(), std::begin(label), std::end(label));
-             while (at != b.end() && !(at[-2] == 1 && at[-1] == 0)) at = std::search(at + 1, b.end(), std::begin(label), std::end(label));
+             while (at != b.end() && !(at[-2] == 1 && at[-1] == 0))
+                 at = std::search(at + 1, b.end(), std::begin(label), std::end(label));
              ASSERT_NE(at, b.end());
              at[-2] = 0xff, at[-1] = 0x0f;
          },
@@ -157,7 +156,8 @@ TEST(SceneFile, HostileFilesAreRefused)
          },
          kLoadDamaged},
         {"a point at infinity", [geom](auto& b) { Put32(b, geom + 13 + 47 - 3, 0xff800000u); }, kLoadDamaged},
-        {"face count past the end", [geom](auto& b) { Put32(b, geom + 13 + 48, Get32(b, geom + 13 + 48) + 0x1000000u); }, kLoadDamaged},
+        {"face count past the end",
+         [geom](auto& b) { Put32(b, geom + 13 + 48, Get32(b, geom + 13 + 48) + 0x1000000u); }, kLoadDamaged},
         {"face count of 2^31", [geom](auto& b) { Put32(b, geom + 13 + 48, 0x80000000u); }, kLoadDamaged},
     };
     for (const Case& c : cases) {
@@ -355,7 +355,7 @@ TEST(SceneFile, ChunksOfALaterFormatAreKeptAndWrittenBack)
 {
     scene::Scene s = MakeSmallScene();
     s.extraChunks[0x4D475651] = {1, 2, 3};  // "QVGM"
-    s.extraChunks[0x53474553] = {9};         // "SEGS" is the scene's own: never written twice
+    s.extraChunks[0x53474553] = {9};        // "SEGS" is the scene's own: never written twice
     const std::vector<uint8_t> bytes = scene::WriteScene(s);
     scene::Scene back;
     ASSERT_EQ(scene::ReadScene(bytes.data(), bytes.size(), back), scene::kLoaded);

@@ -42,13 +42,14 @@ inline scene::Scene MakeBuilding()
             const float x0 = i % 2 ? 0.0f : (i == 0 ? 0.0f : 12.0f), y0 = i % 2 ? (i == 1 ? 0.0f : 8.0f) : 0.0f;
             const float x1 = i % 2 ? 12.0f : x0 + 0.3f, y1 = i % 2 ? y0 + 0.3f : 8.0f;
             const float z0 = floor * 3.0f, z1 = z0 + 3.0f;
-            const scene::Shell box =
-                s.AddShell({x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1},
-                           {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7});
-            const scene::Key k = s.Create("/include library/model/" + std::to_string(floor) + "/墙/W" + std::to_string(i));
+            const scene::Shell box = s.AddShell(
+                {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1},
+                {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7});
+            const scene::Key k =
+                s.Create("/include library/model/" + std::to_string(floor) + "/墙/W" + std::to_string(i));
             s.Get(k)->shells.push_back(box);
             s.Get(k)->attrs.colour[scene::kFace] = scene::Rgb{0.3f, 0.5f, 0.8f};
         }
     return s;
 }
-

@@ -2,10 +2,10 @@
 
 #include <cairo.h>
 
-#include "SceneKitTestScene.h"
-#include "SceneKit/ScenePainter.h"
 #include "SceneKit/SceneFile.h"
+#include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
+#include "SceneKitTestScene.h"
 
 using namespace scene;
 

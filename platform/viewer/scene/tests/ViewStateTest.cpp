@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "SceneKitTestScene.h"
 #include "SceneKit/ViewState.h"
+#include "SceneKitTestScene.h"
 
 using namespace scene;
 
@@ -25,8 +25,8 @@ TEST(SceneView, ModesLookTheirWay)
         int mode;
         Vec3 dir;  // towards the model, before normalising
     } const cases[] = {
-        {kViewTop, {0, 0, -1}},          {kViewFront, {0, 1, 0}},          {kViewBack, {0, -1, 0}},
-        {kViewLeft, {1, 0, 0}},          {kViewRight, {-1, 0, 0}},         {kViewSouthWestIso, {1, 1, -1}},
+        {kViewTop, {0, 0, -1}},           {kViewFront, {0, 1, 0}},           {kViewBack, {0, -1, 0}},
+        {kViewLeft, {1, 0, 0}},           {kViewRight, {-1, 0, 0}},          {kViewSouthWestIso, {1, 1, -1}},
         {kViewSouthEastIso, {-1, 1, -1}}, {kViewNorthEastIso, {-1, -1, -1}}, {kViewNorthWestIso, {1, -1, -1}},
     };
     const Scene s = MakeSmallScene();
@@ -41,7 +41,8 @@ TEST(SceneView, ModesLookTheirWay)
         const Bounds b = s.BoundsOf(s.Find("/object"));
         float reach = 0;
         for (int k = 0; k < 8; ++k) {
-            const ScreenPoint p = v.Project({k & 1 ? b.max[0] : b.min[0], k & 2 ? b.max[1] : b.min[1], k & 4 ? b.max[2] : b.min[2]});
+            const ScreenPoint p =
+                v.Project({k & 1 ? b.max[0] : b.min[0], k & 2 ? b.max[1] : b.min[1], k & 4 ? b.max[2] : b.min[2]});
             EXPECT_LE(std::fabs(p.x), 1.0f) << c.mode;
             EXPECT_LE(std::fabs(p.y), 1.0f) << c.mode;
             reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});

@@ -168,7 +168,8 @@ public:
     bool SavePicture(const wchar_t* path) override
     {
         if (!path || !window_) return false;
-        return scene::RenderScenePng(scene_, os::NativePath(path), window_->width, window_->height, scene::kViewSouthWestIso);
+        return scene::RenderScenePng(scene_, os::NativePath(path), window_->width, window_->height,
+                                     scene::kViewSouthWestIso);
     }
 
 private:

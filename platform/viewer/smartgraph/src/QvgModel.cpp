@@ -85,7 +85,8 @@ void PutQvgModel(scene::Scene& scene, const QvgModel& m)
     o.U32(uint32_t(m.components.size()));
     for (const auto& c : m.components) {
         o.U32(c.project);
-        o.Str(c.id), o.Str(c.discipline), o.Str(c.cls), o.Str(c.subClass), o.Str(c.floorName), o.Str(c.floorId), o.Str(c.handle);
+        o.Str(c.id), o.Str(c.discipline), o.Str(c.cls), o.Str(c.subClass), o.Str(c.floorName), o.Str(c.floorId),
+            o.Str(c.handle);
         o.U32(c.guid.data1), o.U16(c.guid.data2), o.U16(c.guid.data3);
         for (uint8_t b : c.guid.data4) o.U8(b);
         o.U32(uint32_t(c.elements.size()));
@@ -134,9 +135,9 @@ bool GetQvgModel(const scene::Scene& scene, QvgModel& out)
     if (!in.Count(n, 38)) return false;
     m.components.resize(n);
     for (auto& c : m.components) {
-        if (!in.U32(c.project) || c.project >= m.projects.size() || !in.Str(c.id) || !in.Str(c.discipline) || !in.Str(c.cls) ||
-            !in.Str(c.subClass) || !in.Str(c.floorName) || !in.Str(c.floorId) || !in.Str(c.handle) || !in.U32(c.guid.data1) ||
-            !in.U16(c.guid.data2) || !in.U16(c.guid.data3))
+        if (!in.U32(c.project) || c.project >= m.projects.size() || !in.Str(c.id) || !in.Str(c.discipline) ||
+            !in.Str(c.cls) || !in.Str(c.subClass) || !in.Str(c.floorName) || !in.Str(c.floorId) || !in.Str(c.handle) ||
+            !in.U32(c.guid.data1) || !in.U16(c.guid.data2) || !in.U16(c.guid.data3))
             return false;
         for (uint8_t& b : c.guid.data4)
             if (!in.U8(b)) return false;

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "ModelStory/Story.h"
-#include "PaintWait.h"
 #include "ModelStory/StoryScene.h"
+#include "PaintWait.h"
 #include "QVIMViewer/GraphicView.h"
 #include "SceneKit/SceneFile.h"
 #include "TestKit/TempFolder.h"
@@ -39,10 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 5;  // each figure is the best of this many
 
-double Ms(Clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
+double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 // ---- the plain side: the file's shells as one vertex array and one index array ----
 
@@ -69,7 +66,8 @@ bool ReadPlain(const std::string& path, PlainModel& m)
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
     in.seekg(0);
-    if (bytes.size() < 12 || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return false;
+    if (bytes.size() < 12 || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+        return false;
     const uint8_t* p = bytes.data() + 12;
     const uint8_t* const end = bytes.data() + bytes.size();
     while (p + 8 <= end) {
@@ -159,14 +157,17 @@ private:
         if (!m_vbo) {
             glGenBuffers(1, &m_vbo);
             glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_model->points.size() * 4), m_model->points.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_model->points.size() * 4), m_model->points.data(),
+                         GL_STATIC_DRAW);
             glGenBuffers(1, &m_ibo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_model->indices.size() * 4), m_model->indices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_model->indices.size() * 4), m_model->indices.data(),
+                         GL_STATIC_DRAW);
             if (m_model->edges) {
                 glGenBuffers(1, &m_edgeBuffer);
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_edgeBuffer);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_model->edges->size() * 4), m_model->edges->data(), GL_STATIC_DRAW);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_model->edges->size() * 4), m_model->edges->data(),
+                             GL_STATIC_DRAW);
             }
         }
         const wxSize size = GetClientSize();
@@ -218,7 +219,7 @@ private:
 
 struct Figures {
     double load = 1e30, frame = 1e30, again = 1e30;  // again: the next frame, buffers made
-    double read = 1e30;                               // of the load, SceneKit's reading alone
+    double read = 1e30;                              // of the load, SceneKit's reading alone
     size_t triangles = 0;
 };
 
@@ -248,7 +249,8 @@ bool Ours(const std::string& file, bool first, Figures& f)
         }
         for (int i = 0; i < 20; ++i) uikit::PumpEvents();
         auto start = Clock::now();
-        if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100) return false;
+        if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100)
+            return false;
         f.load = std::min(f.load, Ms(start));
         start = Clock::now();
         if (DrawAndFinish(view.GetPeer(), counter)) f.frame = std::min(f.frame, Ms(start));
@@ -317,10 +319,7 @@ std::vector<uint32_t> PlainEdges(const std::string& file)
     return out;
 }
 
-double Ratio(double ours, double plain)
-{
-    return plain > 0 && plain < 1e29 && ours < 1e29 ? ours / plain : 0.0;
-}
+double Ratio(double ours, double plain) { return plain > 0 && plain < 1e29 && ours < 1e29 ? ours / plain : 0.0; }
 
 }  // namespace
 
@@ -333,16 +332,19 @@ int main(int argc, char** argv)
     }
     ModelFixtureGen::Options options;
     options.scale = 20;
-    const auto model = ModelFixtureGen::StoryModel(ModelFixtureGen::StoryProject(ModelFixtureGen::Kind::TJ, options), options);
+    const auto model =
+        ModelFixtureGen::StoryModel(ModelFixtureGen::StoryProject(ModelFixtureGen::Kind::TJ, options), options);
     const std::vector<uint8_t> bytes = ModelFixtureGen::StorySceneBytes(model, ModelFixtureGen::SceneContent::Project);
     TestKit::TempFolder work("viewer-bench");
     const std::string file = work.Path() + "EngExp.hsf";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     if (getenv("VB_LOOP")) {
         QVIMViewer::View::CGraphicView view;
         view.OnInitialUpdate();
-        for (int i = 0; i < 3000; ++i) view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr));
+        for (int i = 0; i < 3000; ++i)
+            view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr));
         return 0;
     }
     const std::vector<uint32_t> edges = PlainEdges(file);
@@ -354,17 +356,17 @@ int main(int argc, char** argv)
         }
     std::printf("civil fixture at scale 20: %zu bytes, %zu triangles (plain arrays: %zu), %zu edges; best of %d\n",
                 bytes.size(), ours.triangles, plain.triangles, edges.size() / 2, kRounds);
-    std::printf("  GL view: load %.2f ms (reading the scene %.2f ms), first frame %.2f ms, next frame %.2f ms\n", ours.load,
-                ours.read, ours.frame, ours.again);
-    std::printf("  plain arrays, one vertex buffer: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n", plain.load,
-                plain.frame, plain.again);
+    std::printf("  GL view: load %.2f ms (reading the scene %.2f ms), first frame %.2f ms, next frame %.2f ms\n",
+                ours.load, ours.read, ours.frame, ours.again);
+    std::printf("  plain arrays, one vertex buffer: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n",
+                plain.load, plain.frame, plain.again);
     std::printf("  plain arrays with the same edges: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n",
                 withEdges.load, withEdges.frame, withEdges.again);
     std::printf("  load ratio view / plain: %.2f (goal at most 2)\n", Ratio(ours.load, plain.load));
-    std::printf("  frame ratio view / plain: %.2f (goal at most 1.5); next frame %.2f\n", Ratio(ours.frame, plain.frame),
-                Ratio(ours.again, plain.again));
-    std::printf("  frame ratio view / plain with the same edges: %.2f; next frame %.2f\n", Ratio(ours.frame, withEdges.frame),
-                Ratio(ours.again, withEdges.again));
+    std::printf("  frame ratio view / plain: %.2f (goal at most 1.5); next frame %.2f\n",
+                Ratio(ours.frame, plain.frame), Ratio(ours.again, plain.again));
+    std::printf("  frame ratio view / plain with the same edges: %.2f; next frame %.2f\n",
+                Ratio(ours.frame, withEdges.frame), Ratio(ours.again, withEdges.again));
     uikit::ShutdownUi();
     return 0;
 }

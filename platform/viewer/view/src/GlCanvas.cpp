@@ -52,8 +52,7 @@ public:
     // the ranges are of the bound index buffer.
     explicit RunDrawer(GLenum mode, bool oneColour = true, bool indexed = false)
         : m_mode(mode), m_oneColour(oneColour), m_indexed(indexed)
-    {
-    }
+    {}
     ~RunDrawer() { Flush(); }
     void Add(GLint first, GLsizei count, const scene::Rgb& colour)
     {
@@ -73,9 +72,9 @@ public:
         if (m_count <= 0) return;
         if (m_oneColour) glColor3f(m_colour.r, m_colour.g, m_colour.b);
         if (m_indexed)
-            glDrawElements(m_mode, m_count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(m_first) * sizeof(GLuint)));
-        else
-            glDrawArrays(m_mode, m_first, m_count);
+            glDrawElements(m_mode, m_count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(uintptr_t(m_first) * sizeof(GLuint)));
+        else glDrawArrays(m_mode, m_first, m_count);
         m_count = 0;
     }
 
@@ -200,7 +199,8 @@ public:
             RunDrawer faces(GL_TRIANGLES, false, true);
             for (const scene::DrawItem& item : items) {
                 if (!item.shell || !item.faces) continue;
-                if (const ShellRange* r = RangeOf(*item.shell)) faces.Add(r->firstTriangle, r->triangleVertices, item.face);
+                if (const ShellRange* r = RangeOf(*item.shell))
+                    faces.Add(r->firstTriangle, r->triangleVertices, item.face);
             }
         }
         glDisableClientState(GL_COLOR_ARRAY);
@@ -279,8 +279,8 @@ private:
         GLfloat clear[4] = {1, 1, 1, 1};
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
         const uint8_t pixel[4] = {uint8_t(clear[2] * 255), uint8_t(clear[1] * 255), uint8_t(clear[0] * 255), 255};
-        const uint8_t colours[12] = {pixel[2], pixel[1], pixel[0], 255, pixel[2], pixel[1], pixel[0], 255,
-                                     pixel[2], pixel[1], pixel[0], 255};
+        const uint8_t colours[12] = {pixel[2], pixel[1], pixel[0], 255,      pixel[2], pixel[1],
+                                     pixel[0], 255,      pixel[2], pixel[1], pixel[0], 255};
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -328,7 +328,8 @@ private:
         // The scale goes into the projection, so the model view is a turn and a shift. Depth grows
         // away from the viewer, as the test wants it.
         const GLfloat scale[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, 0, 1};
-        const GLfloat m[16] = {r.x, u.x, d.x, 0, r.y, u.y, d.y, 0, r.z, u.z, d.z, 0, -dot(r, t), -dot(u, t), -dot(d, t), 1};
+        const GLfloat m[16] = {r.x, u.x, d.x, 0, r.y,        u.y,        d.y,        0,
+                               r.z, u.z, d.z, 0, -dot(r, t), -dot(u, t), -dot(d, t), 1};
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(scale);
         glMatrixMode(GL_MODELVIEW);
@@ -381,7 +382,8 @@ private:
                 for (int k = 0; k < 3; ++k) {
                     const uint32_t p = tri[i + k];
                     int c = cornerAt[p];
-                    while (c >= 0 && std::memcmp(&m_normals[size_t(r.firstCorner + c)], &n, sizeof n) != 0) c = sameWhere[size_t(c)];
+                    while (c >= 0 && std::memcmp(&m_normals[size_t(r.firstCorner + c)], &n, sizeof n) != 0)
+                        c = sameWhere[size_t(c)];
                     if (c < 0) {
                         c = int(sameWhere.size());
                         sameWhere.push_back(cornerAt[p]);
@@ -421,7 +423,8 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glGenBuffers(1, &m_indexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         m_coloursDirty = true;
     }
@@ -445,7 +448,8 @@ private:
             for (GLint v = r->firstCorner; v < r->firstCorner + r->corners; ++v) {
                 const scene::Vec3& n = m_normals[size_t(v)];
                 const float light = 0.55f + 0.45f * std::fabs(n.x * d.x + n.y * d.y + n.z * d.z);
-                const uint8_t rgba[4] = {byte(item.face.r * light), byte(item.face.g * light), byte(item.face.b * light), 255};
+                const uint8_t rgba[4] = {byte(item.face.r * light), byte(item.face.g * light),
+                                         byte(item.face.b * light), 255};
                 uint8_t* at = &m_colours[size_t(v) * 4];
                 if (std::memcmp(at, rgba, 4) == 0) continue;
                 std::memcpy(at, rgba, 4);
@@ -484,7 +488,8 @@ private:
                 m_atlasStale = true;
             }
             const LabelImage& img = found->second;
-            const int x = int((at.x + 1) / 2 * size.x) - img.width / 2, y = int((at.y + 1) / 2 * size.y) - img.height / 2;
+            const int x = int((at.x + 1) / 2 * size.x) - img.width / 2,
+                      y = int((at.y + 1) / 2 * size.y) - img.height / 2;
             if (x < 0 || y < 0 || x + img.width > size.x || y + img.height > size.y) continue;
             shown.push_back({&img, x, y});
         }
@@ -502,8 +507,10 @@ private:
                 glDrawPixels(img.width, img.height, GL_BGRA, GL_UNSIGNED_BYTE, img.pixels.data());
                 continue;
             }
-            const GLfloat x0 = GLfloat(l.x), y0 = GLfloat(l.y), x1 = x0 + GLfloat(img.width), y1 = y0 + GLfloat(img.height);
-            const GLfloat s0 = GLfloat(img.atlasX) / GLfloat(m_atlasSize.x), t0 = GLfloat(img.atlasY) / GLfloat(m_atlasSize.y);
+            const GLfloat x0 = GLfloat(l.x), y0 = GLfloat(l.y), x1 = x0 + GLfloat(img.width),
+                          y1 = y0 + GLfloat(img.height);
+            const GLfloat s0 = GLfloat(img.atlasX) / GLfloat(m_atlasSize.x),
+                          t0 = GLfloat(img.atlasY) / GLfloat(m_atlasSize.y);
             const GLfloat s1 = GLfloat(img.atlasX + img.width) / GLfloat(m_atlasSize.x);
             const GLfloat t1 = GLfloat(img.atlasY + img.height) / GLfloat(m_atlasSize.y);
             quads.insert(quads.end(), {x0, y0, s0, t0, x1, y0, s1, t0, x1, y1, s1, t1, x0, y1, s0, t1});
@@ -572,8 +579,8 @@ private:
         for (const auto& [key, img] : m_labels)
             if (img.atlasX >= 0)
                 for (int r = 0; r < img.height; ++r)
-                    std::memcpy(&texels[size_t(img.atlasY + r) * width + img.atlasX], &img.pixels[size_t(r) * img.width],
-                                size_t(img.width) * 4);
+                    std::memcpy(&texels[size_t(img.atlasY + r) * width + img.atlasX],
+                                &img.pixels[size_t(r) * img.width], size_t(img.width) * 4);
         if (m_atlas) glDeleteTextures(1, &m_atlas);
         m_atlas = MakeTexture(width, height, texels.data());
         m_atlasSize = wxSize(width, height);
@@ -613,10 +620,7 @@ private:
     bool m_atlasStale = false;
 };
 
-wxWindow* CGraphicView::BuildPeer(wxWindow* parentPeer)
-{
-    return new GlCanvas(parentPeer, this);
-}
+wxWindow* CGraphicView::BuildPeer(wxWindow* parentPeer) { return new GlCanvas(parentPeer, this); }
 
 uikit::Size CGraphicView::GetViewSize() const
 {

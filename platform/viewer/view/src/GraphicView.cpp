@@ -24,10 +24,7 @@ HBaseView::HBaseView(CGraphicView* owner)
 
 HBaseView::~HBaseView() = default;
 
-scene::Key HBaseView::GetViewKey() const
-{
-    return m_scene->Find(kViewSegment);
-}
+scene::Key HBaseView::GetViewKey() const { return m_scene->Find(kViewSegment); }
 
 void HBaseView::SetViewMode(int mode, bool /*smooth*/, bool invalidate)
 {
@@ -70,10 +67,7 @@ void CHoopsView::OnTimer(unsigned)
     RedrawWindow();
 }
 
-CTDriver::~CTDriver()
-{
-    StopTimer();
-}
+CTDriver::~CTDriver() { StopTimer(); }
 
 void CTDriver::StartTimer(unsigned intervalMs)
 {
@@ -90,10 +84,7 @@ void CTDriver::StopTimer()
 
 CGraphicView::CGraphicView(int id) : CHoopsView(id) {}
 
-CGraphicView::~CGraphicView()
-{
-    *m_alive = false;
-}
+CGraphicView::~CGraphicView() { *m_alive = false; }
 
 void CGraphicView::OnInitialUpdate()
 {
@@ -107,10 +98,7 @@ bool CGraphicView::Refuse(const char* slot) const
     return false;
 }
 
-bool CGraphicView::SetSelectColor(float, float, float)
-{
-    return Refuse("SetSelectColor");
-}
+bool CGraphicView::SetSelectColor(float, float, float) { return Refuse("SetSelectColor"); }
 
 ELoadHsfState CGraphicView::LoadFile(const CString& path, QVIMExProgress* progress)
 {
@@ -148,7 +136,8 @@ const CGraphicView::EntityMap& CGraphicView::GetEntityMap() const
     m_entityMapMade = true;
     // UTF-8 sorts as its code points do, so the wide keys come in their map's order.
     for (const auto& [group, comps] : m_hoopsView->GetModel().entities) {
-        auto& out = m_entityMap.emplace_hint(m_entityMap.end(), os::text::FromUtf8(group), EntityMap::mapped_type{})->second;
+        auto& out =
+            m_entityMap.emplace_hint(m_entityMap.end(), os::text::FromUtf8(group), EntityMap::mapped_type{})->second;
         for (const auto& [comp, key] : comps) out.emplace_hint(out.end(), os::text::FromUtf8(comp), key)->second = key;
     }
     return m_entityMap;
@@ -245,15 +234,9 @@ uikit::Button* CGraphicView::GetOperateButton(int index) const
     return index >= 0 && size_t(index) < m_barButtons.size() ? m_barButtons[size_t(index)].get() : nullptr;
 }
 
-float CGraphicView::ToScreenX(int x) const
-{
-    return 2.0f * float(x) / float(GetViewSize().cx) - 1.0f;
-}
+float CGraphicView::ToScreenX(int x) const { return 2.0f * float(x) / float(GetViewSize().cx) - 1.0f; }
 
-float CGraphicView::ToScreenY(int y) const
-{
-    return 1.0f - 2.0f * float(y) / float(GetViewSize().cy);
-}
+float CGraphicView::ToScreenY(int y) const { return 1.0f - 2.0f * float(y) / float(GetViewSize().cy); }
 
 void CGraphicView::OnLButtonDown(uikit::Point at)
 {
@@ -268,14 +251,10 @@ void CGraphicView::OnMouseMove(uikit::Point at)
     cam.SetAspect(float(GetViewSize().cx) / float(GetViewSize().cy));
     const float dx = ToScreenX(at.x) - ToScreenX(m_dragLast.x), dy = ToScreenY(at.y) - ToScreenY(m_dragLast.y);
     const HBaseOperator* op = m_hoopsView->GetOperator();
-    if (op == &m_orbit)
-        cam.Orbit(-dx * 90.0f, dy * 90.0f);
-    else if (op == &m_pan)
-        cam.Pan(dx, dy);
-    else if (op == &m_zoom)
-        cam.Zoom(std::pow(2.0f, dy));
-    else
-        return;  // zoom to a window acts when the button comes up
+    if (op == &m_orbit) cam.Orbit(-dx * 90.0f, dy * 90.0f);
+    else if (op == &m_pan) cam.Pan(dx, dy);
+    else if (op == &m_zoom) cam.Zoom(std::pow(2.0f, dy));
+    else return;  // zoom to a window acts when the button comes up
     m_dragLast = at;
     UpdateView();
 }
@@ -284,7 +263,8 @@ void CGraphicView::OnLButtonUp(uikit::Point at)
 {
     if (!m_dragging) return;
     if (m_hoopsView && m_hoopsView->GetOperator() == &m_zoomWindow) {
-        m_hoopsView->GetCamera().ZoomToRect(ToScreenX(m_dragFrom.x), ToScreenY(m_dragFrom.y), ToScreenX(at.x), ToScreenY(at.y));
+        m_hoopsView->GetCamera().ZoomToRect(ToScreenX(m_dragFrom.x), ToScreenY(m_dragFrom.y), ToScreenX(at.x),
+                                            ToScreenY(at.y));
         UpdateView();
     } else {
         OnMouseMove(at);  // the last stretch of the drag

@@ -31,10 +31,10 @@ private:
 class CUIShowTree::Tree : public uikit::TreeCtrl {
 public:
     explicit Tree(CUIShowTree* owner)
-        : uikit::TreeCtrl(kTreeId, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_CHECKBOXES),
+        : uikit::TreeCtrl(kTreeId,
+                          uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_CHECKBOXES),
           m_owner(owner)
-    {
-    }
+    {}
 
 protected:
     void OnLButtonDown(unsigned, uikit::Point point) override
@@ -68,10 +68,7 @@ bool CUIShowTree::CreateTree(uikit::Window* parent)
     return true;
 }
 
-uikit::TreeCtrl* CUIShowTree::GetTreeCtrl() const
-{
-    return m_tree.get();
-}
+uikit::TreeCtrl* CUIShowTree::GetTreeCtrl() const { return m_tree.get(); }
 
 Model::IHoopsModelTree* CUIShowTree::GetNode(uikit::HTREEITEM item) const
 {
@@ -87,7 +84,8 @@ bool CUIShowTree::Initial()
     const scene::Key root = model.Find("/include library/model");
     if (!root) return false;
     // floors, then component types, then components
-    auto add = [this, &model](scene::Key key, Node* parentNode, uikit::HTREEITEM parentItem, auto& self, int level) -> void {
+    auto add = [this, &model](scene::Key key, Node* parentNode, uikit::HTREEITEM parentItem, auto& self,
+                              int level) -> void {
         const scene::Segment& seg = *model.Get(key);
         auto node = std::make_unique<Node>(key, os::text::FromUtf8(seg.name));
         const uikit::HTREEITEM item = m_tree->InsertItem(node->GetName(), parentItem ? parentItem : uikit::TVI_ROOT);

@@ -29,7 +29,9 @@ public:
     Field(const wchar_t* name, std::wstring Record::*member) : m_name(name), m_member(member) {}
     // A whole number: written "%d", read as a decimal with its leading digits counting (no digits read
     // as 0); `missing` when the element has no such attribute.
-    Field(const wchar_t* name, int Record::*member, int missing = 0) : m_name(name), m_member(member), m_missing(missing) {}
+    Field(const wchar_t* name, int Record::*member, int missing = 0)
+        : m_name(name), m_member(member), m_missing(missing)
+    {}
     // A double: written "%lf" (six decimals), read as the standard conversion reads it.
     Field(const wchar_t* name, double Record::*member) : m_name(name), m_member(member) {}
     Field(const wchar_t* name, Writer write, Reader read) : m_name(name), m_member(Custom{write, read}) {}
@@ -41,14 +43,12 @@ public:
         std::visit(
             [&](auto member) {
                 using M = decltype(member);
-                if constexpr (std::is_same_v<M, Custom>)
-                    tree.SetAttribute(m_name, member.write(record));
+                if constexpr (std::is_same_v<M, Custom>) tree.SetAttribute(m_name, member.write(record));
                 else if constexpr (std::is_same_v<M, int Record::*>)
                     tree.SetAttribute(m_name, CString::Formatted(L"%d", record.*member));
                 else if constexpr (std::is_same_v<M, double Record::*>)
                     tree.SetAttribute(m_name, CString::Formatted(L"%lf", record.*member));
-                else
-                    tree.SetAttribute(m_name, CString(record.*member));
+                else tree.SetAttribute(m_name, CString(record.*member));
             },
             m_member);
     }
@@ -66,14 +66,12 @@ public:
                     return;
                 }
                 const CString value = AttributeText(tree, m_name);
-                if constexpr (std::is_same_v<M, Custom>)
-                    member.read(record, value);
+                if constexpr (std::is_same_v<M, Custom>) member.read(record, value);
                 else if constexpr (std::is_same_v<M, double Record::*>)
                     record.*member = std::wcstod(value.GetString(), nullptr);
                 else if constexpr (std::is_same_v<M, std::wstring Record::*>)
                     record.*member = std::wstring(value.GetString());
-                else if constexpr (std::is_same_v<M, CString Record::*>)
-                    record.*member = value;
+                else if constexpr (std::is_same_v<M, CString Record::*>) record.*member = value;
             },
             m_member);
     }

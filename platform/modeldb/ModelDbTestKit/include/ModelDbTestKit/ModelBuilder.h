@@ -137,8 +137,8 @@ struct Model {
     std::vector<Component> components;
     std::vector<Template> templates;
     std::vector<LibSetting> libSettings;
-    std::vector<std::wstring> billModels, quotaModels;  // under the model's product
-    std::vector<std::pair<std::wstring, std::wstring>> resultFloors;             // (floor text, floor code)
+    std::vector<std::wstring> billModels, quotaModels;                // under the model's product
+    std::vector<std::pair<std::wstring, std::wstring>> resultFloors;  // (floor text, floor code)
     std::vector<ResultRow> resultRows;
     std::vector<ListRow> folders, listComponents, sameComponents, rebars;
 };

@@ -14,10 +14,12 @@ inline Model Civil()
     m.product = QVIM::QVIM_PRODUCT_TJ;
     m.projectGuid = L"7F0C33A1B1E24C2A9D3E5F6A7B8C9D01";
     m.versions = {{1, "3.0", "23.1.0"}};
-    m.floors = {{L"F0", L"0", L"基础层", {L"1", 0}, {L"1500", 4}, {L"-1.5", 1}, {L"-1.45", 1}, {L"0", 1}, {L"420.5", 6}},
-                {L"F1", L"1", L"首层", {L"1", 0}, {L"3600", 4}, {L"0", 1}, {L"0.05", 1}, {L"3.6", 1}, {L"410", 6}},
-                {L"F3", L"3,5", L"标准层", {L"3", 0}, {L"3000", 4}, {L"3.6", 1}, {L"3.65", 1}, {L"6.6", 1}, {L"400", 6}}};
-    m.grids = {{L"轴网1", std::nullopt,
+    m.floors = {
+        {L"F0", L"0", L"基础层", {L"1", 0}, {L"1500", 4}, {L"-1.5", 1}, {L"-1.45", 1}, {L"0", 1}, {L"420.5", 6}},
+        {L"F1", L"1", L"首层", {L"1", 0}, {L"3600", 4}, {L"0", 1}, {L"0.05", 1}, {L"3.6", 1}, {L"410", 6}},
+        {L"F3", L"3,5", L"标准层", {L"3", 0}, {L"3000", 4}, {L"3.6", 1}, {L"3.65", 1}, {L"6.6", 1}, {L"400", 6}}};
+    m.grids = {{L"轴网1",
+                std::nullopt,
                 {{L"A", Line(0, 0, 0, 30000)},
                  {L"1", Line(0, 0, 30000, 0)},
                  {L"1/A", Curve{92, {{0, 1000, 0}, {15000, 1000, 0}, {30000, 1200, 0}}}},
@@ -50,8 +52,9 @@ inline Model Civil()
     wallTemplate.parts = {MakePart(L"部件A", L"A文本", 0, 1003), MakePart(L"部件B", L"B文本", 6, 1004)};
     wallTemplate.parts[0].attributes.values = {{1, {{3, L"500"}}}};
     m.templates = {MakeTemplate(L"柱模板", 0, 1002, L"柱模板文本"), wallTemplate};
-    m.libSettings = {{0, L"G-QD", L"清单库2013", L"t3", L"清单库备用", L"G-DE0", L"定额库0", L"q3", L"7", L"定额备用0"},
-                     {1, L"G-QD", L"清单库2013", L"t3", L"清单库备用", L"G-DE1", L"定额库1", L"q3", L"8", L"定额备用1"}};
+    m.libSettings = {
+        {0, L"G-QD", L"清单库2013", L"t3", L"清单库备用", L"G-DE0", L"定额库0", L"q3", L"7", L"定额备用0"},
+        {1, L"G-QD", L"清单库2013", L"t3", L"清单库备用", L"G-DE1", L"定额库1", L"q3", L"8", L"定额备用1"}};
     m.billModels = {L"清单库2013"};
     m.quotaModels = {L"定额库0", L"定额库1"};
     return m;
@@ -69,7 +72,8 @@ inline Model Installation()
                     MakeComponent(L"P2", L"A1", 1, 3001, L"G-P2", L"给排水\\管道\\DN50"),
                     MakeComponent(L"E1", L"A2", 2, 3004, L"G-E1", L"电气\\灯具\\吸顶灯")};
     m.resultFloors = {{L"首层", L"1"}, {L"二层", L"2"}};
-    m.resultRows = {{0, 5, {L"首层", L"h1", L"", L"", L"定额库0"}}, {0, 6, {L"二层", L"h2"}},
+    m.resultRows = {{0, 5, {L"首层", L"h1", L"", L"", L"定额库0"}},
+                    {0, 6, {L"二层", L"h2"}},
                     {4, 0, {L"首层", L"P1", L"P2", L"", L"x"}}};
     return m;
 }
@@ -80,7 +84,8 @@ inline Model Rebar()
     m.product = QVIM::QVIM_PRODUCT_GJ;
     m.floors = {MakeFloor(L"G1", L"1", L"首层")};
     m.components = {MakeComponent(L"S1", L"G1", 0, 1210, L"施工段1", L"施工段1")};
-    m.folders = {{1LL, 0LL, 1LL, std::wstring(L"1"), std::wstring(L"myfloor"), std::wstring(L""), std::wstring(L"首层")}};
+    m.folders = {
+        {1LL, 0LL, 1LL, std::wstring(L"1"), std::wstring(L"myfloor"), std::wstring(L""), std::wstring(L"首层")}};
     m.listComponents = {{7LL, 1LL, 2LL, std::wstring(L"KZ1"), std::wstring(L"piccom")}};
     m.sameComponents = {{7LL, 8LL, std::wstring(L"a"), std::wstring(L"B")}};
     for (int i = 0; i < 5; ++i) {
@@ -106,7 +111,8 @@ inline Model Revit()
     m.floors = {MakeFloor(L"R1", L"1", L"1F")};
     Template t = MakeTemplate(L"T-1", 0, 4001, L"基本墙");
     t.parameters.properties = {{12, {L"墙", L"Walls"}}};
-    t.parameters.list = {{{8, L"尺寸标注"}, {4, L"长度"}, {1, L"3000"}}, {{8, L"标识数据"}, {4, L""}, {0, L"注释"}, {9, L"01"}}};
+    t.parameters.list = {{{8, L"尺寸标注"}, {4, L"长度"}, {1, L"3000"}},
+                         {{8, L"标识数据"}, {4, L""}, {0, L"注释"}, {9, L"01"}}};
     m.templates = {t, MakeTemplate(L"T-2", 0, 4002, L"无参数")};
     Component e = MakeComponent(L"E-1", L"R1", 0, 4001, L"墙-1");
     e.text = L"墙 基本墙";

@@ -24,20 +24,37 @@ struct QVIMValue {
 };
 
 enum EQVIMUnit {
-    QVIM_UNIT_KM = 0, QVIM_UNIT_M = 1, QVIM_UNIT_DM = 2, QVIM_UNIT_CM = 3, QVIM_UNIT_MM = 4,
-    QVIM_UNIT_KM2 = 5, QVIM_UNIT_M2 = 6, QVIM_UNIT_DM2 = 7, QVIM_UNIT_CM2 = 8, QVIM_UNIT_MM2 = 9,
+    QVIM_UNIT_KM = 0,
+    QVIM_UNIT_M = 1,
+    QVIM_UNIT_DM = 2,
+    QVIM_UNIT_CM = 3,
+    QVIM_UNIT_MM = 4,
+    QVIM_UNIT_KM2 = 5,
+    QVIM_UNIT_M2 = 6,
+    QVIM_UNIT_DM2 = 7,
+    QVIM_UNIT_CM2 = 8,
+    QVIM_UNIT_MM2 = 9,
 };
 
 // Fields of a user attribute and of a parameter, by entry number.
 enum EQVIMUserAttrField { QVIM_UA_TEMPLATE_NAME = 0, QVIM_UA_VALUE = 1, QVIM_UA_COMPONENT_NAME = 4 };
 enum EQVIMParamEntry {
-    QVIM_PARAM_FALLBACK_NAME = 0, QVIM_PARAM_VALUE = 1, QVIM_PARAM_THIRD = 3, QVIM_PARAM_NAME = 4,
-    QVIM_PARAM_GROUP = 8, QVIM_PARAM_FLAG = 9, QVIM_PROP_CATEGORY = 12,
+    QVIM_PARAM_FALLBACK_NAME = 0,
+    QVIM_PARAM_VALUE = 1,
+    QVIM_PARAM_THIRD = 3,
+    QVIM_PARAM_NAME = 4,
+    QVIM_PARAM_GROUP = 8,
+    QVIM_PARAM_FLAG = 9,
+    QVIM_PROP_CATEGORY = 12,
 };
 
 // The kinds of installation result rows.
 enum EQVIMResultKind {
-    QVIM_RESULT = 0, QVIM_RESULT_S = 1, QVIM_RESULT_S_HIGH = 2, QVIM_RESULT_ANNEX = 3, QVIM_RESULT_PIPELINK = 4,
+    QVIM_RESULT = 0,
+    QVIM_RESULT_S = 1,
+    QVIM_RESULT_S_HIGH = 2,
+    QVIM_RESULT_ANNEX = 3,
+    QVIM_RESULT_PIPELINK = 4,
 };
 
 class KVX_API IQVIMAttributeSet {
@@ -94,11 +111,11 @@ public:
     virtual int GetType() = 0;
     virtual int GetDomain() = 0;
     virtual std::wstring GetReferenceText() = 0;  // the template a type-3106 instance stands for
-    virtual IQVIMComponent* GetHost() = 0;         // null without a host
+    virtual IQVIMComponent* GetHost() = 0;        // null without a host
     virtual bool IsDependent() = 0;
     virtual IQVIMAttributeSet* GetAttributeSet(int load) = 0;  // null without attributes
     virtual std::wstring GetNameText() = 0;
-    virtual std::wstring GetPathText() = 0;  // backslash-separated
+    virtual std::wstring GetPathText() = 0;             // backslash-separated
     virtual IQVIMRelation* GetRelations(int load) = 0;  // null without relations
     virtual bool HasChildren() = 0;
     virtual std::map<std::wstring, IQVIMComponent*> GetChildren() = 0;  // by child key

@@ -16,10 +16,7 @@ public:
     double GetX() const { return x_; }
     double GetY() const { return y_; }
     double GetZ() const { return z_; }
-    bool operator==(const CQVIMPosition& other) const
-    {
-        return x_ == other.x_ && y_ == other.y_ && z_ == other.z_;
-    }
+    bool operator==(const CQVIMPosition& other) const { return x_ == other.x_ && y_ == other.y_ && z_ == other.z_; }
 
 private:
     double x_ = 0, y_ = 0, z_ = 0;
@@ -57,8 +54,7 @@ class KVX_API CQVIMArc : public CQVIMCurve {
 public:
     CQVIMArc(const CQVIMPosition& start, const CQVIMPosition& end, const CQVIMPosition& center)
         : start_(start), end_(end), center_(center)
-    {
-    }
+    {}
     int GetType() const override;
     CQVIMPosition GetStartPoint() const { return start_; }
     CQVIMPosition GetEndPoint() const { return end_; }
@@ -74,8 +70,7 @@ public:
     CQVIMBoundArc(const CQVIMPosition& start, const CQVIMPosition& mid, const CQVIMPosition& end,
                   const CQVIMPosition& center)
         : start_(start), mid_(mid), end_(end), center_(center)
-    {
-    }
+    {}
     int GetType() const override;
     CQVIMPosition getStartpt() const { return start_; }
     CQVIMPosition getMidPt() const { return mid_; }

@@ -30,9 +30,9 @@ enum EQVIMComponentType {
 struct QVIMComponentTypeInfo {
     int type;
     const wchar_t* associatedName;
-    int product;                 // EQVIMPruductType; -1 for every discipline
+    int product;  // EQVIMPruductType; -1 for every discipline
     const wchar_t* catalogueName;
-    int bigType;                 // the group the import maps list under "EQVIMBigComponentType"
+    int bigType;  // the group the import maps list under "EQVIMBigComponentType"
 };
 
 // One domain number of a discipline and its catalogue name.

@@ -34,9 +34,9 @@ constexpr int kChartTypeDefault = 1;
 // What a point of the chart shows (HitInfo::kind). The mouse-tracking masks select among them.
 enum HitKind : unsigned {
     kHitNone = 0,
-    kHitChartArea = 0x1,    // inside the chart, on nothing else
-    kHitDiagram = 0x2,      // the diagram (plot) area
-    kHitAxis = 0x4,         // an axis line or its labels
+    kHitChartArea = 0x1,  // inside the chart, on nothing else
+    kHitDiagram = 0x2,    // the diagram (plot) area
+    kHitAxis = 0x4,       // an axis line or its labels
     kHitTitle = 0x10,
     kHitLegend = 0x40,
     kHitLegendEntry = 0x80,
@@ -112,7 +112,7 @@ struct DataLabelOptions {
 };
 
 struct SeriesFormat {
-    int textAlign = kTextCenter;      // data labels and pie legend texts
+    int textAlign = kTextCenter;  // data labels and pie legend texts
     int legendTextAlign = kTextLeading;
     std::string valueFormat = "%.6g";  // printf format of values in data labels
 };
@@ -130,7 +130,7 @@ struct DataPoint {
 struct Series {
     std::string name;
     std::vector<DataPoint> points;
-    Brush fill;            // the automatic colour unless set
+    Brush fill;  // the automatic colour unless set
     int defaultGradient = kGradientNone;
     double lineWidth = 2;
     int dash = kDashSolid;
@@ -166,19 +166,19 @@ struct KVX_API Axis {
 
 // The geometry Layout works out, in the units of the size it was given (pixels on screen).
 struct PointGeometry {
-    RectF bar;                    // bars
-    PointF centre;                // pies: the centre; lines: the point
+    RectF bar;                              // bars
+    PointF centre;                          // pies: the centre; lines: the point
     double radius = 0, start = 0, end = 0;  // pies: radians, clockwise from 12 o'clock
     std::string labelText;
-    RectF label;                  // empty when no label
-    PointF lineFrom, lineTo;      // pies: the label line
+    RectF label;              // empty when no label
+    PointF lineFrom, lineTo;  // pies: the label line
 };
 
 struct LegendEntry {
     RectF key, text;
     std::string label;
-    Color color;      // the key's
-    Color textColor;  // the label's (black unless the legend-label hook changes it)
+    Color color;                 // the key's
+    Color textColor;             // the label's (black unless the legend-label hook changes it)
     int series = 0, point = -1;  // pies: one entry per point
 };
 

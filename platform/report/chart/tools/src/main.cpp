@@ -78,7 +78,8 @@ void ReadAxis(chart::Chart& c, int id, const Json::Value& v)
             return true;
         };
     }
-    for (const Json::Value& m : v["marks"]) a.marks.push_back(chart::AxisMark{m["value"].asDouble(), m["label"].asString()});
+    for (const Json::Value& m : v["marks"])
+        a.marks.push_back(chart::AxisMark{m["value"].asDouble(), m["label"].asString()});
 }
 
 void ReadSpec(SpecChart& c, const Json::Value& spec)
@@ -143,8 +144,8 @@ int main(int argc, char** argv)
     int w = 640, h = 400;
     char rest = 0;
     if (!args.count("spec") || !args.count("png") ||
-        (args.count("size") && (std::sscanf(args["size"].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 16 ||
-                                h < 16 || w > 8000 || h > 8000))) {
+        (args.count("size") && (std::sscanf(args["size"].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 16 || h < 16 ||
+                                w > 8000 || h > 8000))) {
         std::cerr << kUsage;
         return 2;
     }

@@ -62,9 +62,14 @@ TEST(ChartRender, BadInputGivesAMessageAndNoPicture)
         {R"({"category": "radar", "series": [{"points": []}]})", {}, 1, "pie, bar or line"},
         {R"({"category": "pie", "series": []})", {}, 1, "non-empty array"},
         {R"({"category": "pie", "series": [{"points": [{"label": "a"}]}]})", {}, 1, "numeric"},
-        {R"({"category": "pie", "series": [{"points": [{"value": 1, "fill": {"color": "Mauve"}}]}]})", {}, 1,
+        {R"({"category": "pie", "series": [{"points": [{"value": 1, "fill": {"color": "Mauve"}}]}]})",
+         {},
+         1,
          "not a colour"},
-        {R"({"category": "bar", "axes": {"y": {"format": "%s%s"}}, "series": [{"points": []}]})", {}, 1, "exactly one %"},
+        {R"({"category": "bar", "axes": {"y": {"format": "%s%s"}}, "series": [{"points": []}]})",
+         {},
+         1,
+         "exactly one %"},
         {R"({"category": "bar", "series": [{"points": []}]})", {"--size", "10x10"}, 2, "usage"},
         {R"({"category": "bar", "series": [{"points": []}]})", {"--colour", "red"}, 2, "unknown option"},
     };
@@ -80,7 +85,8 @@ TEST(ChartRender, BadInputGivesAMessageAndNoPicture)
         EXPECT_NE(run.output.find(k.message), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(png));
     }
-    TestKit::ProgramRun run = RenderWith({"--spec", kDemo + "/pie-eight-slices.json", "--png", dir.Path() + "no/such.png"});
+    TestKit::ProgramRun run =
+        RenderWith({"--spec", kDemo + "/pie-eight-slices.json", "--png", dir.Path() + "no/such.png"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "no/such.png"));
 }

@@ -111,6 +111,6 @@ private:
 
 // Shared by the painter and the measurer, so both lay text out alike.
 KVX_API void ConfigureLayout(PangoLayout* layout, const std::string& utf8, const FontSpec& font, double width,
-                     bool wordWrap);
+                             bool wordWrap);
 
 }  // namespace paint

@@ -14,7 +14,7 @@
 // report engine's output handlers (ReportOutput.h).
 namespace reportview {
 
-constexpr int kPageGap = 12;                   // pixels around and between the pages
+constexpr int kPageGap = 12;                  // pixels around and between the pages
 constexpr double kScreenScale = 96.0 / 72.0;  // points to screen pixels
 
 class KVX_API ReportViewer : public uikit::FormView {

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <thread>
 
-#include "TestKit/ScreenTestEnv.h"
 #include "PaintKit/ImageCompare.h"
 #include "ReportTestSupport.h"
 #include "ReportView/PreviewDialog.h"
 #include "ReportView/ReportViewer.h"
 #include "Scenarios.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -22,10 +22,7 @@ namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ReportViewGuiTests"));
 
-std::string BuildFile(const char* name)
-{
-    return std::string(KVX_BIN_DIR) + "/../" + name;
-}
+std::string BuildFile(const char* name) { return std::string(KVX_BIN_DIR) + "/../" + name; }
 
 // Lets the display catch up (boundedly) until `done`.
 template <typename Done>
@@ -124,7 +121,8 @@ TEST(ReportViewOnScreen, PreviewTurnsPagesByItsButtons)
     reportview::PreviewDialog preview(r.Result(), report::kPreviewFitPage, true);
     preview.ShowModeless(nullptr);
     uikit::Window* next = preview.GetDlgItem(reportview::kIdPreviewNext);
-    ASSERT_TRUE(Settle([&] { return next->GetPeer() && next->GetWindowRect().Width() > 0 && next->IsWindowVisible(); }));
+    ASSERT_TRUE(
+        Settle([&] { return next->GetPeer() && next->GetWindowRect().Width() > 0 && next->IsWindowVisible(); }));
     Settle([] { return false; }, 20);
     ASSERT_GE(preview.GetPageCount(), 3);
     const uikit::Rect b = next->GetWindowRect();

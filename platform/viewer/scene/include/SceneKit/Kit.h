@@ -39,8 +39,8 @@ class KVX_API Kit {
 public:
     explicit Kit(Scene& scene) : scene_(scene) {}
 
-    Key OpenSegmentByKey(Key key);              // 0 for an unknown key (nothing opened)
-    Key OpenSegment(const std::string& name);   // absolute, or below the open segment; created
+    Key OpenSegmentByKey(Key key);             // 0 for an unknown key (nothing opened)
+    Key OpenSegment(const std::string& name);  // absolute, or below the open segment; created
     void CloseSegment();
     Key Current() const { return open_.empty() ? 0 : open_.back(); }
 
@@ -48,9 +48,9 @@ public:
     Status SetColor(const std::string& text);
     void UnSetColor();
     Status SetUserOptions(const std::string& text);  // "name=value[, ...]"
-    std::string ShowColor(Key key) const;             // empty without a colour of its own
+    std::string ShowColor(Key key) const;            // empty without a colour of its own
     std::string ShowColorByPath(const std::string& path) const;
-    std::string ShowSegment(Key key) const;           // the full path
+    std::string ShowSegment(Key key) const;  // the full path
 
     // Contents search (searches nest: End goes back to the search begun before): scope is a path (that segment alone), "." (the open segment), "..." (the
     // open segment and all below, and what they include) or a path ending in "/..."; types among "Segment", "Geometry",

@@ -90,8 +90,8 @@ private:
 struct Attributes {
     std::array<std::optional<Rgb>, kChannelCount> colour;
     std::array<std::optional<bool>, kChannelCount> visible;
-    std::optional<Rgb> window;                       // background, set on a view's segment
-    Options options;                                 // user options, e.g. type=axis
+    std::optional<Rgb> window;  // background, set on a view's segment
+    Options options;            // user options, e.g. type=axis
     bool HasColour() const
     {
         for (const auto& c : colour)
@@ -110,7 +110,7 @@ struct Shell {
 
 // A shell's points and triangles where they lie in its scene; valid until geometry is added.
 struct ShellGeometry {
-    const float* points = nullptr;        // x, y, z per vertex
+    const float* points = nullptr;  // x, y, z per vertex
     size_t vertices = 0;
     const uint32_t* triangles = nullptr;  // three vertex indices per face
     size_t faces = 0;
@@ -229,8 +229,9 @@ public:
 private:
     iterator LowerBound(std::string_view key)
     {
-        return std::lower_bound(items_.begin(), items_.end(), key,
-                                [](const value_type& item, std::string_view k) { return std::string_view(item.first) < k; });
+        return std::lower_bound(items_.begin(), items_.end(), key, [](const value_type& item, std::string_view k) {
+            return std::string_view(item.first) < k;
+        });
     }
     std::vector<value_type> items_;
 };
@@ -275,8 +276,7 @@ struct UnclearedAllocator : std::allocator<T> {
     UnclearedAllocator() = default;
     template <class U>
     UnclearedAllocator(const UnclearedAllocator<U>&) noexcept
-    {
-    }
+    {}
     template <class U>
     void construct(U* p) noexcept
     {
@@ -320,9 +320,12 @@ public:
     const uint32_t* TrianglesOf(const Shell& s) const { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
     uint32_t* TrianglesOf(const Shell& s) { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
     float* PointsOf(const Shell& s) { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
-    ShellGeometry GeometryOf(const Shell& s) const { return {PointsOf(s), s.pointCount, TrianglesOf(s), s.triangleCount}; }
+    ShellGeometry GeometryOf(const Shell& s) const
+    {
+        return {PointsOf(s), s.pointCount, TrianglesOf(s), s.triangleCount};
+    }
     Key Find(const std::string& path) const;  // 0 when absent
-    std::string PathOf(Key key) const;         // "/" for the root, "" for an unknown key
+    std::string PathOf(Key key) const;        // "/" for the root, "" for an unknown key
     Segment* Get(Key key);
     const Segment* Get(Key key) const;
     size_t SegmentCount() const { return segments_.size(); }

@@ -67,8 +67,8 @@ public:
     bool SetViewMode(int mode);
     int Mode() const { return mode_; }
     void FitToExtents();
-    void Zoom(float factor);          // > 1 brings the model closer
-    void Pan(float dx, float dy);     // in screen units (-1..1 across the view)
+    void Zoom(float factor);       // > 1 brings the model closer
+    void Pan(float dx, float dy);  // in screen units (-1..1 across the view)
     void Orbit(float degreesAround, float degreesUp);
     void ZoomToRect(float x0, float y0, float x1, float y1);  // screen units
     // A camera fitted to the extents (and not moved since) fits again when the view's shape changes: a
@@ -84,7 +84,7 @@ public:
     Vec3 Target() const { return target_; }
     Vec3 Direction() const { return dir_; }  // from the camera towards the target
     Vec3 Up() const { return up_; }
-    float Field() const { return field_; }    // height of the view in model units
+    float Field() const { return field_; }  // height of the view in model units
     float Aspect() const { return aspect_; }
 
 private:

@@ -19,7 +19,7 @@ struct Guid {
 };
 
 struct QvgRegionLink {
-    std::string regionKey;   // the key in its floor's region table
+    std::string regionKey;  // the key in its floor's region table
     std::string regionName;
 };
 

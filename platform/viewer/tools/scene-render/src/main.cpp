@@ -54,7 +54,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!scene::RenderScenePng(s, png, width, height, mode)) {
-        std::fprintf(stderr, "scene-render: could not draw %s (size %dx%d, view %d)\n", png.c_str(), width, height, mode);
+        std::fprintf(stderr, "scene-render: could not draw %s (size %dx%d, view %d)\n", png.c_str(), width, height,
+                     mode);
         return 1;
     }
     return 0;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "SceneKit/Kit.h"
-#include "SceneKit/SceneFile.h"
 #include "SceneKit/Scene.h"
+#include "SceneKit/SceneFile.h"
 #include "SceneKit/StreamToolkit.h"
 #include "SceneKit/ViewState.h"
 #include "os/CString.h"

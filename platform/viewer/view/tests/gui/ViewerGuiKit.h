@@ -27,10 +27,7 @@ public:
 };
 
 // In the build folder beside the other programs' screenshots.
-inline std::string Shot(const char* name)
-{
-    return std::string(KVX_BIN_DIR) + "/../" + name;
-}
+inline std::string Shot(const char* name) { return std::string(KVX_BIN_DIR) + "/../" + name; }
 
 // A PNG's pixels as 0xRRGGBB, row by row.
 struct Image {
@@ -45,7 +42,8 @@ struct Image {
             const int stride = cairo_image_surface_get_stride(s);
             const unsigned char* d = cairo_image_surface_get_data(s);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) px.push_back(*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4) & 0xffffff);
+                for (int x = 0; x < w; ++x)
+                    px.push_back(*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4) & 0xffffff);
         }
         cairo_surface_destroy(s);
     }
@@ -57,8 +55,14 @@ struct Image {
         return px.empty() ? 0 : double(drawn) / double(px.size());
     }
     // Pixels of the playback's pure green and pure red (early and late components).
-    size_t GreenPixels() const { return Count([](int r, int g, int b) { return g > 100 && r < 60 && b < 60; }); }
-    size_t RedPixels() const { return Count([](int r, int g, int b) { return r > 100 && g < 60 && b < 60; }); }
+    size_t GreenPixels() const
+    {
+        return Count([](int r, int g, int b) { return g > 100 && r < 60 && b < 60; });
+    }
+    size_t RedPixels() const
+    {
+        return Count([](int r, int g, int b) { return r > 100 && g < 60 && b < 60; });
+    }
     template <typename Pick>
     size_t Count(Pick pick) const
     {
