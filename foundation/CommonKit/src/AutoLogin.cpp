@@ -52,9 +52,8 @@ CString MyTavrelAutoLoginAESEncrypt(const CString& strKey, const CString& strPla
                          reinterpret_cast<const CryptoPP::byte*>(iv.data()), iv.size());
         CryptoPP::StringSource source(
             plain, true,
-            new CryptoPP::StreamTransformationFilter(
-                aes, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), true),
-                CryptoPP::StreamTransformationFilter::PKCS_PADDING));
+            new CryptoPP::StreamTransformationFilter(aes, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex), true),
+                                                     CryptoPP::StreamTransformationFilter::PKCS_PADDING));
     } catch (const CryptoPP::Exception&) {
         return CString();
     }

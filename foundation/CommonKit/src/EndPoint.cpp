@@ -58,8 +58,8 @@ void WriteValueToINI(CString strFile, CString strKey, CString strValue)
 
 void GetValueFromINI(CString strFile, CString strKey, CString& strValue)
 {
-    strValue = os::GetPrivateProfileString(kLogOptionSection, strKey, L"", paths::ShellConfigDir() + strFile,
-                                           kIniValueChars);
+    strValue =
+        os::GetPrivateProfileString(kLogOptionSection, strKey, L"", paths::ShellConfigDir() + strFile, kIniValueChars);
 }
 
 CString InitXmlPath(const CString& strFile, const CString& strTemplate)

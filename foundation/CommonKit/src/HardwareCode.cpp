@@ -64,8 +64,7 @@ std::string SerialFromVpd80(const std::string& page)
 
 CDiskIDInfo::CDiskIDInfo(std::string sysfsRoot, std::string machineIdFile)
     : m_root(std::move(sysfsRoot)), m_machineIdFile(std::move(machineIdFile))
-{
-}
+{}
 CDiskIDInfo::~CDiskIDInfo() = default;
 
 std::vector<CString> CDiskIDInfo::ReadDiskIds() const

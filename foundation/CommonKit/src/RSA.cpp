@@ -21,7 +21,8 @@ CBigInt Decimal(const CString& text) { return CBigInt::FromText(os::text::ToUtf8
 
 }  // namespace
 
-CRSA::CRSA(const CString& modulusText, const CString& exponentText) : m_modulus(modulusText), m_exponent(exponentText) {}
+CRSA::CRSA(const CString& modulusText, const CString& exponentText) : m_modulus(modulusText), m_exponent(exponentText)
+{}
 
 CRSA::~CRSA() = default;
 

@@ -140,7 +140,8 @@ void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSna
 void ChooseMimeBoundary(struct soap* soap, const void* attachment, std::size_t size)
 {
     if (soap->fmimereadopen) return;  // streamed attachments: the engine's own choice
-    thread_local std::mt19937_64 random{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()};
+    thread_local std::mt19937_64 random{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
+                                        std::random_device{}()};
     thread_local std::string boundary = DrawBoundary(random);
     const char* bytes = static_cast<const char*>(attachment);
     while (bytes && size >= boundary.size() && ::memmem(bytes, size, boundary.data(), boundary.size()))

@@ -5,9 +5,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cwchar>
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -47,7 +47,6 @@ void DefaultPrompter(const CString& strText)
     std::fprintf(stderr, "[warning] %s\n", os::text::ToUtf8(strText).c_str());
 }
 
-
 void PostSignOut(intptr_t lParam) { PostMainWindowMessage(kMsgSoapSignOut, 0, lParam); }
 
 // One record of five CR LF lines in the ANSI code page; writers of all processes take turns
@@ -83,15 +82,12 @@ CString InfoTipMessage(const CString& strText)
     return end < 0 ? strText.Mid(start) : strText.Mid(start, end - start);
 }
 
-bool IsUnreachableHost(int nSocketError)
-{
-    return nSocketError == EHOSTUNREACH || nSocketError == ENETUNREACH;
-}
+bool IsUnreachableHost(int nSocketError) { return nSocketError == EHOSTUNREACH || nSocketError == ENETUNREACH; }
 
 }  // namespace
 
-Serv_Ret::eErrorType DealSoapFault(CString strEndPoint, CString strFunction, CString strFaultCode,
-                                   CString strFaultStr, bool bShowMsg, int nSocketError)
+Serv_Ret::eErrorType DealSoapFault(CString strEndPoint, CString strFunction, CString strFaultCode, CString strFaultStr,
+                                   bool bShowMsg, int nSocketError)
 {
     LogFault(strEndPoint, strFunction, strFaultCode, strFaultStr);
     const bool closing = g_appClosing.load();
@@ -180,8 +176,9 @@ void ShowWarning(const CString& strText)
         {
             std::lock_guard<std::mutex> lock(g_shownMutex);
             const auto closed = g_closed.find(text);
-            first = (closed == g_closed.end() || std::chrono::steady_clock::now() - closed->second >= g_quietAfterBox) &&
-                    g_shown.insert(text).second;
+            first =
+                (closed == g_closed.end() || std::chrono::steady_clock::now() - closed->second >= g_quietAfterBox) &&
+                g_shown.insert(text).second;
         }
         ~OnScreen()
         {

@@ -24,8 +24,7 @@ TEST(AutoLoginTest, AesKnownAnswers)
     const std::tuple<const wchar_t*, const wchar_t*, const wchar_t*> cases[] = {
         {L"abcdefghijklmnop", L"", L"A870DD3B1CCF7EBD721E46D9365E4F81"},
         {L"abcdefghijklmnop", L"123456789012345", L"8BCB8AE7C7B81303A21742591B2F2D61"},
-        {L"abcdefghijklmnop", L"1234567890123456",
-         L"AD7BF8D7B48C37ADE98D01AB438280BA5CB6864204D93862A6273895E11A92C1"},
+        {L"abcdefghijklmnop", L"1234567890123456", L"AD7BF8D7B48C37ADE98D01AB438280BA5CB6864204D93862A6273895E11A92C1"},
         {L"abcdefghijklmnop", L"zhangsan###e10adc3949ba59abbe56e057f20f883e",
          L"8C3FBCB62A452497829AD1FEF6C10585DC4E5F0188EBEDAE818D6C74A374035A868B96FC84E46308C71934857E77928D"},
         // Only the first 16 bytes of the key count; text is encrypted as UTF-8.
@@ -44,10 +43,7 @@ TEST(AutoLoginTest, AesKnownAnswers)
 class Mpz {
 public:
     Mpz() { mpz_init(v); }
-    explicit Mpz(const std::string& bytes) : Mpz()
-    {
-        mpz_import(v, bytes.size(), 1, 1, 1, 0, bytes.data());
-    }
+    explicit Mpz(const std::string& bytes) : Mpz() { mpz_import(v, bytes.size(), 1, 1, 1, 0, bytes.data()); }
     ~Mpz() { mpz_clear(v); }
     Mpz(const Mpz&) = delete;
     Mpz& operator=(const Mpz&) = delete;
@@ -139,9 +135,9 @@ TEST(BigIntTest, ModularPowerAgreesWithGmp)
 TEST(BigIntTest, TextEdgeCases)
 {
     const std::tuple<const char*, int, const char*> cases[] = {
-        {"00123", 10, "123"}, {"1x2", 10, "12"},   {"", 10, "0"},       {"-", 10, "0"},
-        {"-42", 10, "-42"},   {"4-2", 10, "42"},   {"ff", 16, "0"},     {"FF", 16, "255"},
-        {"1a1", 16, "17"},    {"102", 2, "2"},     {"Z", 36, "35"},     {"-0", 10, "0"},
+        {"00123", 10, "123"}, {"1x2", 10, "12"}, {"", 10, "0"},   {"-", 10, "0"},
+        {"-42", 10, "-42"},   {"4-2", 10, "42"}, {"ff", 16, "0"}, {"FF", 16, "255"},
+        {"1a1", 16, "17"},    {"102", 2, "2"},   {"Z", 36, "35"}, {"-0", 10, "0"},
     };
     for (const auto& [text, base, decimal] : cases) {
         EXPECT_EQ(CBigInt::FromText(text, base).ToText(), decimal) << text;
@@ -244,8 +240,8 @@ TEST(RsaTest, ModulusComesFromTheSettings)
     EXPECT_EQ(TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"abcdefghijklmnop"), L"");
 
     TestKey key;
-    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"RSAModulus", CString(os::text::FromUtf8(key.n.Text())),
-                                              file));
+    ASSERT_TRUE(
+        os::WritePrivateProfileString(L"MemberCentre", L"RSAModulus", CString(os::text::FromUtf8(key.n.Text())), file));
     const std::string out = os::text::ToUtf8(TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"abcdefghijklmnop"));
     std::remove(os::text::ToUtf8(file).c_str());
     ASSERT_EQ(out.size(), 308u);

@@ -55,7 +55,10 @@ TEST_F(FileDigestTest, DigestIsOfTheFileBytes)
     const std::tuple<const wchar_t*, std::string, const wchar_t*> cases[] = {
         {L"empty.bin", "", L"d41d8cd98f00b204e9800998ecf8427e"},
         {L"abc.txt", "abc", L"900150983cd24fb0d6963f7d28e17f72"},
-        {L"crlf.txt", "a\r\nb\x1a" "c", L"e76224ce3c388a6fc02d18acdb8d4228"},
+        {L"crlf.txt",
+         "a\r\nb\x1a"
+         "c",
+         L"e76224ce3c388a6fc02d18acdb8d4228"},
         {L"工程.xml", "abc", L"900150983cd24fb0d6963f7d28e17f72"},
     };
     for (const auto& [name, bytes, digest] : cases) {

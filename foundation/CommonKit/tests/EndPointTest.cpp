@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         // Folders and files of this process only: test programs may run side by side.
-        GetWaypointsInit()->SetServerName(CString::Formatted(L"commonkit-endpoint-test-%d", static_cast<int>(getpid())));
+        GetWaypointsInit()->SetServerName(
+            CString::Formatted(L"commonkit-endpoint-test-%d", static_cast<int>(getpid())));
         m_urlFile = GetWaypoints()->GetUrlSettingFile();
     }
     void TearDown() override

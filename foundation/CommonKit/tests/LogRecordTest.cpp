@@ -75,7 +75,8 @@ TEST(LogRecord, ConcurrentWritersKeepEveryLineWhole)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &marker] {
-            for (int i = 0; i < kRecords; ++i) WriteLogRecord(CString::Formatted(L"%s 线程%d 第%d条", marker.c_str(), t, i));
+            for (int i = 0; i < kRecords; ++i)
+                WriteLogRecord(CString::Formatted(L"%s 线程%d 第%d条", marker.c_str(), t, i));
         });
     }
     for (auto& th : threads) th.join();

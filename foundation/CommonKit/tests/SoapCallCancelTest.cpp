@@ -165,7 +165,8 @@ TEST(SoapCallCancel, AStopRequestEndsTheCallUnderWayWithoutWaitingOutItsTimeOut)
         std::atomic<bool> stop{c.peer == Peer::StoppedBefore};
         auto call = CallOnThread(endpoint, request, &stop);
         if (c.peer == Peer::NeverAnswers) {
-            for (int i = 0; i < 2000 && silent.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int i = 0; i < 2000 && silent.RequestCount() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ASSERT_EQ(silent.RequestCount(), 1u) << "the request reached the server";
         }
         if (toDeaf) {

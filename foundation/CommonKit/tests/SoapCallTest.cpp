@@ -55,8 +55,11 @@ TEST(SoapCallTest, AnAddressWithoutHostIsRefusedInEveryTransferMode)
     const struct {
         const char* name;
         int mode;
-    } modes[] = {{"buffered", SOAP_IO_DEFAULT}, {"stored", SOAP_IO_STORE}, {"chunked", SOAP_IO_CHUNK},
-                 {"flushed", SOAP_IO_FLUSH}, {"MTOM", SOAP_ENC_MTOM}};
+    } modes[] = {{"buffered", SOAP_IO_DEFAULT},
+                 {"stored", SOAP_IO_STORE},
+                 {"chunked", SOAP_IO_CHUNK},
+                 {"flushed", SOAP_IO_FLUSH},
+                 {"MTOM", SOAP_ENC_MTOM}};
     for (const auto& m : modes) {
         for (const char* endpoint : {"", "/svc/webservice", "http:///svc/webservice", "http://"}) {
             SCOPED_TRACE(std::string(m.name) + " '" + endpoint + "'");
@@ -66,7 +69,8 @@ TEST(SoapCallTest, AnAddressWithoutHostIsRefusedInEveryTransferMode)
             struct soap* copy = soap_copy(ctx);
             for (struct soap* c : {ctx, copy}) {
                 const TestKit::StdioUse stdio = TestKit::RunWithOpenStdin([&] {
-                    if (soap_connect(c, endpoint, "") == SOAP_OK && soap_send(c, "<account>secret</account>") == SOAP_OK)
+                    if (soap_connect(c, endpoint, "") == SOAP_OK &&
+                        soap_send(c, "<account>secret</account>") == SOAP_OK)
                         soap_end_send(c);
                     if (c->error == SOAP_OK) soap_begin_recv(c);
                 });
@@ -99,8 +103,8 @@ TEST(SoapTextTest, AnsiReplyFieldsReadBackAsSent)
         {L"", ""},
         {L"abc 123", "abc 123"},
         {L"张三,李四", asRead(os::text::ToGbk(L"张三,李四"))},
-        {L"住宅", asRead(os::text::ToGbk(L"住宅"))},                // GBK bytes that would read as UTF-8
-        {L"工程A-01", asRead(os::text::ToGbk(L"工程A-01"))},        // mixed with ASCII
+        {L"住宅", asRead(os::text::ToGbk(L"住宅"))},          // GBK bytes that would read as UTF-8
+        {L"工程A-01", asRead(os::text::ToGbk(L"工程A-01"))},  // mixed with ASCII
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wire);
@@ -119,9 +123,16 @@ TEST(SoapTextTest, NumbersReadTheWayAtoiDoes)
         const char* text;
         int value;
     } cases[] = {
-        {"", 0},     {"42", 42},    {" \t-7x", -7},           {"+3", 3},
-        {"abc", 0},  {"- 1", 0},    {"12 34", 12},            {"-2147483648", INT_MIN},
-        {"99999999999", INT_MAX},   {"-99999999999", INT_MIN},
+        {"", 0},
+        {"42", 42},
+        {" \t-7x", -7},
+        {"+3", 3},
+        {"abc", 0},
+        {"- 1", 0},
+        {"12 34", 12},
+        {"-2147483648", INT_MIN},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

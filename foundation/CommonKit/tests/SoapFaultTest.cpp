@@ -176,7 +176,8 @@ TEST_F(SoapFaultTest, AfterClosingServerRulesStillReturnButPostAndShowNothing)
             ok = ok && m_posts.empty() && m_boxes.empty();
             ok = ok && ReadLog().size() > before.size();
             // The client-side boxes are not silenced.
-            ok = ok && DealSoapFault(L"e", L"f", L"SOAP-ENV:Client", L"QVInfoTip&&a&&b&&M", true) == Serv_Ret::eClientFault;
+            ok = ok &&
+                 DealSoapFault(L"e", L"f", L"SOAP-ENV:Client", L"QVInfoTip&&a&&b&&M", true) == Serv_Ret::eClientFault;
             ok = ok && m_boxes.size() == 1 && m_boxes[0] == L"M";
             std::exit(ok ? 0 : 1);
         },
@@ -189,7 +190,9 @@ TEST_F(SoapFaultTest, AfterClosingServerRulesStillReturnButPostAndShowNothing)
 // text has a box of its own meanwhile.
 TEST_F(SoapFaultTest, AFailureWhoseBoxIsOnScreenShowsNoSecondBox)
 {
-    const auto fail = [] { DealSoapFault(L"http://127.0.0.1:9/x", L"f", L"SOAP-ENV:Client", L"connection refused", true); };
+    const auto fail = [] {
+        DealSoapFault(L"http://127.0.0.1:9/x", L"f", L"SOAP-ENV:Client", L"connection refused", true);
+    };
     bool first = true;
     SetWarningPrompter([&](const CString& text) {
         m_boxes.push_back(text);

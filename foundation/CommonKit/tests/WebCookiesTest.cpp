@@ -34,7 +34,8 @@ TEST(WebCookiesTest, SessionCookiesAreACopyThatOutlivesTheContextTheyCameFrom)
     AttachWebCookie(other);
     AttachWebCookie(other);
     std::vector<std::string> kept;
-    for (const struct soap_cookie* p = other->cookies; p; p = p->next) kept.push_back(std::string(p->name) + "=" + p->value);
+    for (const struct soap_cookie* p = other->cookies; p; p = p->next)
+        kept.push_back(std::string(p->name) + "=" + p->value);
     EXPECT_EQ(kept, (std::vector<std::string>{"JSESSIONID=abc", "ROUTE=r1"}));
     ClearSoapCookies(other);
     EXPECT_EQ(other->cookies, nullptr);

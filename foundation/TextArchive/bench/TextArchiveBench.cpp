@@ -30,7 +30,7 @@ struct BenchRecord {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & id & dept & size & price & name & path & digest;
+        ar& id& dept& size& price& name& path& digest;
     }
 };
 

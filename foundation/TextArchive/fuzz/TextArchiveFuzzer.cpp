@@ -21,7 +21,7 @@ struct Item {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & number & flag & value & ratio & text;
+        ar& number& flag& value& ratio& text;
     }
 };
 
@@ -31,7 +31,7 @@ struct Owned {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & name & bytes;
+        ar& name& bytes;
     }
 };
 
@@ -54,7 +54,7 @@ struct Record {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & id & title & content & items & keys & codes & owned;
+        ar& id& title& content& items& keys& codes& owned;
     }
 };
 

@@ -24,10 +24,7 @@ int ClassRegistry::Register(const std::type_info& type)
     return it->second;
 }
 
-void ClassRegistry::Note(const std::type_info& type)
-{
-    Register(type);
-}
+void ClassRegistry::Note(const std::type_info& type) { Register(type); }
 
 void ClassRegistry::ExpectPointer(const std::type_info& pointee, bool polymorphic, bool abstract)
 {

@@ -16,12 +16,11 @@ template class text_iarchive_impl<TextArchive::TextIArchive>;
 }  // namespace boost::archive
 
 template class TextArchive::detail::RuledTextIArchive<TextArchive::TextIArchive,
-                                                   boost::archive::text_iarchive_impl<TextArchive::TextIArchive>>;
+                                                      boost::archive::text_iarchive_impl<TextArchive::TextIArchive>>;
 
 namespace TextArchive {
 
-TextIArchive::TextIArchive(std::istream& is, unsigned int flags)
-    : RuledTextIArchive(rules::Classic(is), flags)
+TextIArchive::TextIArchive(std::istream& is, unsigned int flags) : RuledTextIArchive(rules::Classic(is), flags)
 {
     if ((flags & boost::archive::no_header) == 0) init();
 }

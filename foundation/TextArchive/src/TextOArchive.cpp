@@ -103,7 +103,10 @@ void TextOArchive::save(const long& t) { SaveInteger(t); }
 void TextOArchive::save(const unsigned long& t) { SaveInteger(t); }
 void TextOArchive::save(const long long& t) { SaveInteger(t); }
 void TextOArchive::save(const unsigned long long& t) { SaveInteger(t); }
-void TextOArchive::save(const boost::serialization::collection_size_type& t) { SaveInteger(static_cast<std::size_t>(t)); }
+void TextOArchive::save(const boost::serialization::collection_size_type& t)
+{
+    SaveInteger(static_cast<std::size_t>(t));
+}
 void TextOArchive::save(const boost::serialization::item_version_type& t) { SaveInteger(static_cast<unsigned int>(t)); }
 void TextOArchive::save(const boost::archive::version_type& t) { SaveInteger(static_cast<unsigned int>(t)); }
 
@@ -179,10 +182,7 @@ inline void TextOArchive::SaveUnits(std::wstring_view ws)
     }
 }
 
-void TextOArchive::save(const wchar_t* ws)
-{
-    save(std::wstring(ws ? ws : L""));
-}
+void TextOArchive::save(const wchar_t* ws) { save(std::wstring(ws ? ws : L"")); }
 
 void TextOArchive::save(const double& t)
 {

@@ -15,8 +15,8 @@ template class basic_text_iarchive<TextArchive::WideTextIArchive>;
 template class text_wiarchive_impl<TextArchive::WideTextIArchive>;
 }  // namespace boost::archive
 
-template class TextArchive::detail::RuledTextIArchive<TextArchive::WideTextIArchive,
-                                                   boost::archive::text_wiarchive_impl<TextArchive::WideTextIArchive>>;
+template class TextArchive::detail::RuledTextIArchive<
+    TextArchive::WideTextIArchive, boost::archive::text_wiarchive_impl<TextArchive::WideTextIArchive>>;
 
 namespace TextArchive {
 

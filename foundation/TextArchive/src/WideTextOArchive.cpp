@@ -43,10 +43,7 @@ void WideTextOArchive::save(const std::wstring& ws)
     }
 }
 
-void WideTextOArchive::save(const wchar_t* ws)
-{
-    save(std::wstring(ws ? ws : L""));
-}
+void WideTextOArchive::save(const wchar_t* ws) { save(std::wstring(ws ? ws : L"")); }
 
 // Bytes of a narrow string become units of the same value, whatever the locale thinks of them.
 void WideTextOArchive::save(const std::string& s)
@@ -56,10 +53,7 @@ void WideTextOArchive::save(const std::string& s)
     for (const char c : s) os.put(static_cast<wchar_t>(static_cast<unsigned char>(c)));
 }
 
-void WideTextOArchive::save(const char* s)
-{
-    save(std::string(s ? s : ""));
-}
+void WideTextOArchive::save(const char* s) { save(std::string(s ? s : "")); }
 
 void WideTextOArchive::WriteNumber(const std::string& text)
 {

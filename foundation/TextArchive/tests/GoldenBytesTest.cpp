@@ -19,7 +19,7 @@ struct Leaf {
     template <class A>
     void serialize(A& ar, const unsigned int)
     {
-        ar & a;
+        ar& a;
     }
 };
 // Hands its class version on as a value.
@@ -29,7 +29,7 @@ struct Versioned {
     void serialize(A& ar, const unsigned int version)
     {
         unsigned int v = version;
-        ar & a & v;
+        ar& a& v;
     }
 };
 // Saved through a pointer too, so tracked wherever it stands.
@@ -38,7 +38,7 @@ struct Pointed {
     template <class A>
     void serialize(A& ar, const unsigned int)
     {
-        ar & a;
+        ar& a;
     }
 };
 struct Tree {
@@ -54,7 +54,7 @@ struct Tree {
     template <class A>
     void serialize(A& ar, const unsigned int)
     {
-        ar & first & leaves & byId & last & p1 & ps & ref & fresh & p2;
+        ar& first& leaves& byId& last& p1& ps& ref& fresh& p2;
     }
 };
 }  // namespace objs
@@ -244,7 +244,8 @@ TEST(GoldenBytes, LaterTextsAreWrittenAsTheFirst)
         ProjStruct p = first;
         p.ProjMark = CString(c.text);
         const std::string text = SaveToText(p);
-        EXPECT_EQ(text, base.substr(0, at) + std::to_string(c.units) + " " + U16(c.written) + base.substr(at + 2)) << c.what;
+        EXPECT_EQ(text, base.substr(0, at) + std::to_string(c.units) + " " + U16(c.written) + base.substr(at + 2))
+            << c.what;
         ProjStruct back;
         ASSERT_TRUE(LoadFromText(text, back)) << c.what;
         EXPECT_EQ(back.ProjMark, CString(c.written)) << c.what;
@@ -279,11 +280,11 @@ TEST(GoldenBytes, EmptyBlockFileIs163Bytes)
     const std::string file = SaveToText(BlockData()) + "\n";
     std::string expected = kHeader + " 0 0";
     for (int i = 0; i < 8; ++i) expected += " 0 0 0 0";  // eight empty containers
-    expected += " 0 0 0 0";                               // block identity, then the text class
+    expected += " 0 0 0 0";                              // block identity, then the text class
     for (int i = 0; i < 10; ++i) expected += " 0 ";
-    expected += " 0 0 0 0";                               // the empty axis map
-    expected += " 0 0 0  0  0 ";                          // floor: preamble, three texts
-    expected += " 0 0 0 0\n";                             // the empty floor set
+    expected += " 0 0 0 0";       // the empty axis map
+    expected += " 0 0 0  0  0 ";  // floor: preamble, three texts
+    expected += " 0 0 0 0\n";     // the empty floor set
     EXPECT_EQ(file, expected);
     EXPECT_EQ(file.size(), 163u);
 

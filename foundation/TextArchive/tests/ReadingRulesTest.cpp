@@ -14,10 +14,7 @@ using TextArchive::LoadFromWideText;
 
 namespace {
 
-std::string Digest()
-{
-    return kHeader + " 0 0 12 0 0 2 " + U16(L"ab");
-}
+std::string Digest() { return kHeader + " 0 0 12 0 0 2 " + U16(L"ab"); }
 
 struct Malformed {
     const char* what;
@@ -150,7 +147,8 @@ TEST(ReadingRules, AcceptsWhatTheFormLeavesOpen)
 TEST(ReadingRules, LibraryVersion3HasNoItemVersions)
 {
     FlrPR floor;
-    const std::string text = "22 serialization::archive 3 0 0 0 0 1 0 0 0 0 1 " + U16(L"R") + " 0 0 0 0 1 1 " + U16(L"7");
+    const std::string text =
+        "22 serialization::archive 3 0 0 0 0 1 0 0 0 0 1 " + U16(L"R") + " 0 0 0 0 1 1 " + U16(L"7");
     ASSERT_TRUE(LoadFromText(text, floor));
     EXPECT_EQ(floor.m_mapPR.at(L"R").m_setEntity.count(L"7"), 1u);
 }
@@ -171,9 +169,11 @@ TEST(ReadingRules, WideTextRefusals)
     ArchiveError error;
     EXPECT_FALSE(LoadFromWideText("", r, &error));
     EXPECT_FALSE(LoadFromWideText(U16(L"22 serialization::archive 9 0 1") + "x", r, &error));  // odd byte count
-    EXPECT_FALSE(LoadFromWideText(U16(L"22 serialization::archivX 9 0 1 0 3 0 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"), r, &error));
+    EXPECT_FALSE(LoadFromWideText(U16(L"22 serialization::archivX 9 0 1 0 3 0 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"),
+                                  r, &error));
     EXPECT_EQ(error.message, "invalid signature");
-    EXPECT_FALSE(LoadFromWideText(U16(L"22 serialization::archive 10 0 1 0 3 0 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"), r, &error));
+    EXPECT_FALSE(LoadFromWideText(U16(L"22 serialization::archive 10 0 1 0 3 0 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"),
+                                  r, &error));
     EXPECT_EQ(error.message, "unsupported version");
     EXPECT_FALSE(LoadFromWideText(U16(L"22 serialization::archive 9 0 1 0 3 0 0 0 0 9 ab"), r, &error));
     EXPECT_EQ(error.message, "input stream error");
@@ -209,7 +209,8 @@ TEST(ReadingRules, LargeCollectionsFromAFile)
     // Large counts are checked against what is left of the stream; on a file that must not lose the
     // read position.
     FlrPR floor;
-    for (int i = 0; i < 2000; ++i) floor.m_mapPR[CString::Formatted(L"区%d", i)].m_setEntity.insert(CString::Formatted(L"%d", i));
+    for (int i = 0; i < 2000; ++i)
+        floor.m_mapPR[CString::Formatted(L"区%d", i)].m_setEntity.insert(CString::Formatted(L"%d", i));
     const std::string path = testing::TempDir() + "TextArchiveLarge.txt";
     {
         std::ofstream out(path, std::ios::binary);
@@ -231,7 +232,7 @@ struct FailsHalfway {
     void serialize(A& ar, unsigned)
     {
         int n = 5;
-        ar & n;
+        ar& n;
         boost::serialization::throw_exception(
             boost::archive::archive_exception(boost::archive::archive_exception::output_stream_error));
     }

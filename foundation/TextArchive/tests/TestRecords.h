@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <boost/serialization/version.hpp>
@@ -28,8 +28,8 @@ struct StULProject {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & ProxyID;
-        ar & MD5;
+        ar& ProxyID;
+        ar& MD5;
     }
     bool operator==(const StULProject& o) const { return ProxyID == o.ProxyID && MD5 == o.MD5; }
 };
@@ -41,8 +41,8 @@ struct CommEnv {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & strType;
-        ar & strContent;
+        ar& strType;
+        ar& strContent;
     }
     bool operator==(const CommEnv& o) const { return strType == o.strType && strContent == o.strContent; }
 };
@@ -53,7 +53,7 @@ struct PRInfo {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & m_setEntity;
+        ar& m_setEntity;
     }
     bool operator==(const PRInfo& o) const { return m_setEntity == o.m_setEntity; }
 };
@@ -63,7 +63,7 @@ struct FlrPR {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & m_mapPR;
+        ar& m_mapPR;
     }
     bool operator==(const FlrPR& o) const { return m_mapPR == o.m_mapPR; }
 };
@@ -76,9 +76,9 @@ struct Numbers {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & i;
-        ar & b;
-        ar & d;
+        ar& i;
+        ar& b;
+        ar& d;
     }
 };
 
@@ -91,8 +91,8 @@ struct ProjStruct {
     template <class A>
     void serialize(A& ar, unsigned version)
     {
-        ar & ProjName & ProjMark & SortNo & ProjPrice;
-        if (version >= 1) ar & Processing;
+        ar& ProjName& ProjMark& SortNo& ProjPrice;
+        if (version >= 1) ar& Processing;
     }
     bool operator==(const ProjStruct& o) const
     {
@@ -106,7 +106,7 @@ struct AnalyseAttr {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & Name;
+        ar& Name;
     }
     bool operator==(const AnalyseAttr& o) const { return Name == o.Name; }
 };
@@ -117,7 +117,7 @@ struct AnalyseValue {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & Mark & Quantities;
+        ar& Mark& Quantities;
     }
     bool operator==(const AnalyseValue& o) const { return Mark == o.Mark && Quantities == o.Quantities; }
 };
@@ -128,7 +128,7 @@ struct SteelJointSummary {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & HSort & JointCnt & VSort & Floor & JointType & Project & Type;
+        ar& HSort& JointCnt& VSort& Floor& JointType& Project& Type;
     }
     bool operator==(const SteelJointSummary& o) const
     {
@@ -153,12 +153,12 @@ struct ReportData {
     template <class A>
     void serialize(A& ar, unsigned version)
     {
-        ar & analyseType & reportType & reportMode & reportSingle & title & desc;
+        ar& analyseType& reportType& reportMode& reportSingle& title& desc;
         if (analyseType == 8) {
-            ar & SteelJointSummaryData & SteelJointContrastData;
-            if (version >= 1) ar & rebarWidth;
+            ar& SteelJointSummaryData& SteelJointContrastData;
+            if (version >= 1) ar& rebarWidth;
         } else {
-            ar & ProjectList & RowList & LineValue;
+            ar& ProjectList& RowList& LineValue;
         }
     }
     bool operator==(const ReportData& o) const
@@ -182,7 +182,7 @@ struct OneText {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & text;
+        ar& text;
     }
     bool operator<(const OneText& o) const { return text < o.text; }
 };
@@ -193,7 +193,7 @@ struct SysVarRec {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & name & value;
+        ar& name& value;
     }
 };
 
@@ -203,8 +203,8 @@ struct BlockInfo {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        for (CString& t : texts) ar & t;
-        ar & mapAxis;
+        for (CString& t : texts) ar& t;
+        ar& mapAxis;
     }
 };
 
@@ -214,7 +214,7 @@ struct BlockFloor {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & text & name & value & floors;
+        ar& text& name& value& floors;
     }
 };
 
@@ -232,8 +232,8 @@ struct BlockData {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & vecQTXM & vecCalResult & vecAttr & vecSysVar & setPubAttr & setPriAttr & vecAxisJDPoint & vecDoorWin;
-        ar & stBlockInfo & stBlockFloor;
+        ar& vecQTXM& vecCalResult& vecAttr& vecSysVar& setPubAttr& setPriAttr& vecAxisJDPoint& vecDoorWin;
+        ar& stBlockInfo& stBlockFloor;
     }
 };
 
@@ -244,7 +244,7 @@ struct SharedQty {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & text & n;
+        ar& text& n;
     }
 };
 
@@ -254,15 +254,12 @@ struct SharedHolder {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & list & byName;
+        ar& list& byName;
     }
 };
 
 // UTF-16LE bytes of a text.
-inline std::string U16(const std::wstring& s)
-{
-    return os::text::ToUtf16Le(s);
-}
+inline std::string U16(const std::wstring& s) { return os::text::ToUtf16Le(s); }
 
 }  // namespace testrec
 

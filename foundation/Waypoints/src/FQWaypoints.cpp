@@ -19,11 +19,15 @@ void CreateEmptyFile(const CString& path)
 
 }  // namespace
 
-CString CFQWaypoints::GetCacheServerDir() { return ComposeFolder(ComposeFolder(Layout().Root(), L"CacheFile"), ServerFolder()); }
+CString CFQWaypoints::GetCacheServerDir()
+{
+    return ComposeFolder(ComposeFolder(Layout().Root(), L"CacheFile"), ServerFolder());
+}
 
 CString CFQWaypoints::GetProjectCacheDir(int nProjId, const CString& strFileName)
 {
-    const CString project = ComposeFolder(ComposeFolder(GetCacheServerDir(), L"data"), CString::Formatted(L"%d", nProjId));
+    const CString project =
+        ComposeFolder(ComposeFolder(GetCacheServerDir(), L"data"), CString::Formatted(L"%d", nProjId));
     if (!strFileName.IsEmpty()) {
         // The file name comes with project data: it stays one name inside the project folder.
         const CString file = project + waypoints::SafeComponent(strFileName);
@@ -47,7 +51,10 @@ CString CFQWaypoints::GetSerialFileSubDir(int nProjId, const CString& strFileNam
     return ComposeFolder(GetSerialFileDir(nProjId, strFileName), strSubDir);
 }
 
-CString CFQWaypoints::GetOperDwgCacheDir() { return ComposeFolder(ComposeFolder(Layout().Root(), L"OperDwg"), L"Cache"); }
+CString CFQWaypoints::GetOperDwgCacheDir()
+{
+    return ComposeFolder(ComposeFolder(Layout().Root(), L"OperDwg"), L"Cache");
+}
 
 CString CFQWaypoints::GetDwgDir(int nProjId, const CString& strFileName)
 {

@@ -23,10 +23,7 @@ CString SettingsFile(const CString& folder, const wchar_t* file, const FolderLay
     return target;
 }
 
-CString FolderLayout::NewTempFolder() const
-{
-    return ComposeFolder(GuidTemp(), os::GuidToHex32(os::NewGuid()));
-}
+CString FolderLayout::NewTempFolder() const { return ComposeFolder(GuidTemp(), os::GuidToHex32(os::NewGuid())); }
 
 bool FolderLayout::ClearGuidTemp() const
 {

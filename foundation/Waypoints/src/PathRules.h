@@ -14,7 +14,8 @@ inline CString SafeComponent(const CString& name)
     if (name == L"..") return L"%2E%2E";
     CString out;
     for (wchar_t c : name) {
-        if (c == L'%' || c == L'/' || c == L'\\' || c < 0x20 || c == 0x7F) out.AppendFormat(L"%%%02X", static_cast<unsigned>(c));
+        if (c == L'%' || c == L'/' || c == L'\\' || c < 0x20 || c == 0x7F)
+            out.AppendFormat(L"%%%02X", static_cast<unsigned>(c));
         else out += c;
     }
     return out;

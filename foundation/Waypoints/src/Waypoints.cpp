@@ -70,7 +70,8 @@ CString CWaypoints::GetUrlSettingFile()
 
 CString CWaypoints::GetLoginSettingFile()
 {
-    const CString folder = waypoints::ComposeFolder(GetServerDataDir(), waypoints::SafeComponent(m_pInit->GetUserName()));
+    const CString folder =
+        waypoints::ComposeFolder(GetServerDataDir(), waypoints::SafeComponent(m_pInit->GetUserName()));
     return waypoints::SettingsFile(folder, kLoginSettingFile, Layout(), kLoginSettingTemplate);
 }
 

@@ -23,7 +23,8 @@ protected:
         root_ = tree_.Root();
         exeDir_ = tree_.ExeDir();
         ASSERT_TRUE(tree_.CopyFromBuild("WaypointsProbe"));
-        for (const char* t : {"urlsettingtmpl.ini", "LoginSettingtmpl.ini", "usrsettingtmpl.ini", "ReportSettingTmpl.ini"})
+        for (const char* t :
+             {"urlsettingtmpl.ini", "LoginSettingtmpl.ini", "usrsettingtmpl.ini", "ReportSettingTmpl.ini"})
             ASSERT_TRUE(tree_.CopyFromBuild(std::string("common/template/") + t)) << t;
     }
 
@@ -112,7 +113,8 @@ TEST_F(InstallationTree, FolderLayoutForASignedInUser)
     const CString settings = W(user + "usrsetting.ini");
     EXPECT_EQ(os::GetPrivateProfileString(L"waypoints", L"dldir", L"", settings), W(user + "download/"));
     EXPECT_EQ(os::GetPrivateProfileString(L"waypoints", L"analysehistory", L"", settings), W(user + "analysehistory/"));
-    EXPECT_NE(Read(user + "usrsetting.ini").find(os::text::ToGbk(L"dldir=" + W(user) + L"download/\r\n")), std::string::npos);
+    EXPECT_NE(Read(user + "usrsetting.ini").find(os::text::ToGbk(L"dldir=" + W(user) + L"download/\r\n")),
+              std::string::npos);
 }
 
 TEST_F(InstallationTree, StoredFoldersAreKeptOrReplaced)
@@ -121,8 +123,8 @@ TEST_F(InstallationTree, StoredFoldersAreKeptOrReplaced)
     ASSERT_TRUE(os::CreateDirectory(W(root_ + "mine")));
 
     // A folder that exists is returned as stored (no '/' added); a trailing '/' does not hide it.
-    Output out = Probe(SignIn({"SetDownloadDir:" + root_ + "mine", "GetDownloadDir", "Set3DFileDir:" + root_ + "mine/",
-                               "Get3DFileDir"}));
+    Output out = Probe(SignIn(
+        {"SetDownloadDir:" + root_ + "mine", "GetDownloadDir", "Set3DFileDir:" + root_ + "mine/", "Get3DFileDir"}));
     EXPECT_EQ(out.at("GetDownloadDir"), root_ + "mine");
     EXPECT_EQ(out.at("Get3DFileDir"), root_ + "mine/");
 
@@ -178,7 +180,8 @@ TEST_F(InstallationTree, TempFoldersAndClearing)
 
 TEST_F(InstallationTree, SignInValuesCannotLeaveTheDataFolder)
 {
-    const Output out = Probe({"..", "../../../escaped", "..", "GetUserDataDir", "GetLoginSettingFile", "GetDownloadDir"});
+    const Output out =
+        Probe({"..", "../../../escaped", "..", "GetUserDataDir", "GetLoginSettingFile", "GetDownloadDir"});
     const std::string data = root_ + "data/";
     for (const auto& [op, path] : out) {
         EXPECT_EQ(path.rfind(data, 0), 0u) << op << " " << path;
@@ -199,11 +202,26 @@ TEST_F(InstallationTree, BeforeSignInTheUserFoldersAreTheDataFolder)
 
 TEST_F(InstallationTree, ProductFamilyManagers)
 {
-    const Output out = Probe({"http://host:8080/x", "张三", "7", "FQ.Who", "QK.Who", "QX.Who", "FQ.GetExeDir",
-                              "QX.GetInstallBaseDir", "QK.GetDataDir", "QK.GetUserDataDir", "GetServerDataDir",
-                              "FQ.GetCacheServerDir", "FQ.GetProjectCacheDir:12:", "FQ.GetSerialFileSubDir:12:p.gcl:blk",
-                              "FQ.GetPictureThumbDir:5:", "FQ.GetViewPortDir", "FQ.GetCompImageTempDir",
-                              "FQ.GetUIConfigDir", "FQ.GetTemplateDir", "FQ.GetShellConfigDir"});
+    const Output out = Probe({"http://host:8080/x",
+                              "张三",
+                              "7",
+                              "FQ.Who",
+                              "QK.Who",
+                              "QX.Who",
+                              "FQ.GetExeDir",
+                              "QX.GetInstallBaseDir",
+                              "QK.GetDataDir",
+                              "QK.GetUserDataDir",
+                              "GetServerDataDir",
+                              "FQ.GetCacheServerDir",
+                              "FQ.GetProjectCacheDir:12:",
+                              "FQ.GetSerialFileSubDir:12:p.gcl:blk",
+                              "FQ.GetPictureThumbDir:5:",
+                              "FQ.GetViewPortDir",
+                              "FQ.GetCompImageTempDir",
+                              "FQ.GetUIConfigDir",
+                              "FQ.GetTemplateDir",
+                              "FQ.GetShellConfigDir"});
     const std::string who = "http://host:8080/x|张三|7|42";
     EXPECT_EQ(out.at("FQ.Who"), who);
     EXPECT_EQ(out.at("QK.Who"), who);

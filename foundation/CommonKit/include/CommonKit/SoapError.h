@@ -7,10 +7,10 @@ namespace Serv_Ret {
 
 // What a failed SOAP call was, as TKVX_TOOLBOX::DealSoapFault decides it. Callers branch on it.
 enum eErrorType {
-    eClientFault = 0,      // failed on the client side, or the user has been told already
-    eNoConnection = 1,     // network or server unreachable, or a server fault we do not recognise
-    ePermissionDenied = 2, // the server refused the call ("Permission denied")
-    eSignedOut = 5,        // the server ended the sign-in
+    eClientFault = 0,       // failed on the client side, or the user has been told already
+    eNoConnection = 1,      // network or server unreachable, or a server fault we do not recognise
+    ePermissionDenied = 2,  // the server refused the call ("Permission denied")
+    eSignedOut = 5,         // the server ended the sign-in
 };
 
 }  // namespace Serv_Ret

@@ -14,9 +14,9 @@ namespace TKVX_TOOLBOX {
 // Posted to the main window when the server has taken the sign-in away (WM_USER + 1024).
 constexpr unsigned kMsgSoapSignOut = 2048;
 // lParam of kMsgSoapSignOut.
-constexpr intptr_t kSignOutElsewhere = 5029;   // the account signed in elsewhere
-constexpr intptr_t kSignOutNoConnection = 5031; // nothing at all was received
-constexpr intptr_t kSignOutSignInAgain = 5032;  // the server asks for a new sign-in
+constexpr intptr_t kSignOutElsewhere = 5029;     // the account signed in elsewhere
+constexpr intptr_t kSignOutNoConnection = 5031;  // nothing at all was received
+constexpr intptr_t kSignOutSignInAgain = 5032;   // the server asks for a new sign-in
 
 // The fault log in the log folder and the lock file that serialises its writers across processes.
 constexpr const wchar_t* kSoapLogFile = L"LogSoap.log";

@@ -26,8 +26,7 @@ protected:
 
     template <class IStream>
     RuledTextIArchive(IStream& is, unsigned int flags) : Impl(is, flags)
-    {
-    }
+    {}
     ~RuledTextIArchive() override = default;
 
     using Impl::load;

@@ -148,7 +148,9 @@ protected:
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
     {
         if ((which & std::ios_base::in) == 0) return pos_type(off_type(-1));
-        const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+        const off_type base = dir == std::ios_base::beg   ? 0
+                              : dir == std::ios_base::cur ? gptr() - eback()
+                                                          : egptr() - eback();
         return seekpos(pos_type(base + off), which);
     }
     pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
@@ -271,7 +273,8 @@ bool LoadFromWideText(std::string_view utf16le, Record& record, ArchiveError* er
 {
     std::wstring units;
     if (utf16le.empty() || !detail::Utf16LeToUnits(utf16le, units)) {
-        if (error) *error = ArchiveError{boost::archive::archive_exception::input_stream_error, "not a UTF-16LE archive text"};
+        if (error)
+            *error = ArchiveError{boost::archive::archive_exception::input_stream_error, "not a UTF-16LE archive text"};
         return false;
     }
     std::wistringstream is{units};

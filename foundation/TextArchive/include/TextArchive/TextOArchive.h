@@ -85,8 +85,8 @@ protected:
                 return;
             }
             boost::archive::basic_text_oarchive<TextOArchive>::save_override(t);
-            const auto& bos =
-                boost::serialization::singleton<boost::archive::detail::oserializer<TextOArchive, T>>::get_const_instance();
+            const auto& bos = boost::serialization::singleton<
+                boost::archive::detail::oserializer<TextOArchive, T>>::get_const_instance();
             if (!bos.tracking(get_flags())) {
                 if (slot >= m_classOut.size()) m_classOut.resize(slot + 1);
                 m_classOut[slot] = 1;
@@ -137,10 +137,10 @@ private:
     // Bytes into the stream's buffer; a short write fails the stream as the stream's own write would.
     void Emit(const char* data, std::size_t size);
 
-    std::string m_number;  // reused for every number written
-    std::string m_units;   // reused for every wide string written; grows only
-    bool m_textClassOut = false;  // the first CString's preamble is written
-    std::vector<unsigned char> m_classOut;  // by class slot: preamble out, the class not tracked
+    std::string m_number;                    // reused for every number written
+    std::string m_units;                     // reused for every wide string written; grows only
+    bool m_textClassOut = false;             // the first CString's preamble is written
+    std::vector<unsigned char> m_classOut;   // by class slot: preamble out, the class not tracked
     detail::DirectSink* m_direct = nullptr;  // the stream's buffer when it is one
 };
 

@@ -36,9 +36,17 @@ std::map<std::wstring, Op> Operations()
         {L"GetUserDataDir", [w](const Args&) { return w->GetUserDataDir(); }},
         {L"GetConfigDir", [w](const Args&) { return w->GetConfigDir(); }},
         {L"GetDownloadDir", [w](const Args&) { return w->GetDownloadDir(); }},
-        {L"SetDownloadDir", [w](const Args& a) { w->SetDownloadDir(Arg(a, 0)); return CString(); }},
+        {L"SetDownloadDir",
+         [w](const Args& a) {
+             w->SetDownloadDir(Arg(a, 0));
+             return CString();
+         }},
         {L"Get3DFileDir", [w](const Args&) { return w->Get3DFileDir(); }},
-        {L"Set3DFileDir", [w](const Args& a) { w->Set3DFileDir(Arg(a, 0)); return CString(); }},
+        {L"Set3DFileDir",
+         [w](const Args& a) {
+             w->Set3DFileDir(Arg(a, 0));
+             return CString();
+         }},
         {L"Get3DInfoDir", [w](const Args&) { return w->Get3DInfoDir(); }},
         {L"GetAnalyseHistoryDir", [w](const Args&) { return w->GetAnalyseHistoryDir(); }},
         {L"GetCommonDir", [w](const Args&) { return w->GetCommonDir(); }},

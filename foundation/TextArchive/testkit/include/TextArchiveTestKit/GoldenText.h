@@ -12,10 +12,7 @@ namespace TextArchiveTestKit {
 inline const std::string kHeader = "22 serialization::archive 9";
 
 // The raw UTF-16LE bytes a text is written as.
-inline std::string U16(const std::wstring& s)
-{
-    return os::text::ToUtf16Le(s);
-}
+inline std::string U16(const std::wstring& s) { return os::text::ToUtf16Le(s); }
 
 inline std::string Repeat(const std::string& piece, int n)
 {
