@@ -53,10 +53,7 @@ void FreeLibraries(std::vector<os::ModuleHandle>& libraries)
 
 CUIAddinMng::CUIAddinMng() = default;
 
-CUIAddinMng::~CUIAddinMng()
-{
-    Reset();
-}
+CUIAddinMng::~CUIAddinMng() { Reset(); }
 
 void CUIAddinMng::Reset()
 {
@@ -72,20 +69,11 @@ void CUIAddinMng::Reset()
     FreeLibraries(m_libraries);
 }
 
-void CUIAddinMng::SetHost(IKVXModule* module)
-{
-    m_host = module;
-}
+void CUIAddinMng::SetHost(IKVXModule* module) { m_host = module; }
 
-bool CUIAddinMng::HasModuleRight(int moduleId)
-{
-    return m_rights && m_rights->HasModuleRight(moduleId) != 0;
-}
+bool CUIAddinMng::HasModuleRight(int moduleId) { return m_rights && m_rights->HasModuleRight(moduleId) != 0; }
 
-bool CUIAddinMng::HasFunctionCode(const std::wstring& code)
-{
-    return m_rights && m_rights->HasFunctionCode(code) != 0;
-}
+bool CUIAddinMng::HasFunctionCode(const std::wstring& code) { return m_rights && m_rights->HasFunctionCode(code) != 0; }
 
 int CUIAddinMng::LoadAddins()
 {
@@ -182,30 +170,21 @@ int CUIAddinMng::ExecuteCommand(int commandId)
     return module->second->ExecuteCommand(code->second, nullptr);
 }
 
-int CUIAddinMng::GetNavEntryCount()
-{
-    return static_cast<int>(m_navEntries.size());
-}
+int CUIAddinMng::GetNavEntryCount() { return static_cast<int>(m_navEntries.size()); }
 
 StCmdNavInfo* CUIAddinMng::GetNavEntry(int index)
 {
     return index >= 0 && index < GetNavEntryCount() ? m_navEntries[static_cast<size_t>(index)] : nullptr;
 }
 
-int CUIAddinMng::GetMenuEntryCount()
-{
-    return static_cast<int>(m_menuEntries.size());
-}
+int CUIAddinMng::GetMenuEntryCount() { return static_cast<int>(m_menuEntries.size()); }
 
 StCmdMenuInfo* CUIAddinMng::GetMenuEntry(int index)
 {
     return index >= 0 && index < GetMenuEntryCount() ? m_menuEntries[static_cast<size_t>(index)] : nullptr;
 }
 
-int CUIAddinMng::GetPanelEntryCount()
-{
-    return static_cast<int>(m_panelEntries.size());
-}
+int CUIAddinMng::GetPanelEntryCount() { return static_cast<int>(m_panelEntries.size()); }
 
 StCmdInfo* CUIAddinMng::GetPanelEntry(int index)
 {
@@ -256,17 +235,8 @@ CUIAddinMng& Host()
 
 }  // namespace KVX_AUTHMNG
 
-KVX_AUTHMNG::IUIAddinMng* GetUIAddinMng()
-{
-    return &KVX_AUTHMNG::Host();
-}
+KVX_AUTHMNG::IUIAddinMng* GetUIAddinMng() { return &KVX_AUTHMNG::Host(); }
 
-KVX_AUTHMNG::ICmdAssistReg* GetCmdAssistReg()
-{
-    return &KVX_AUTHMNG::Host();
-}
+KVX_AUTHMNG::ICmdAssistReg* GetCmdAssistReg() { return &KVX_AUTHMNG::Host(); }
 
-void SetAddinUserRights(KVX_AUTHMNG::IUserRights* rights)
-{
-    KVX_AUTHMNG::Host().SetUserRights(rights);
-}
+void SetAddinUserRights(KVX_AUTHMNG::IUserRights* rights) { KVX_AUTHMNG::Host().SetUserRights(rights); }

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <set>
+#include <string>
 
 #include "AddinHost/AddinHost.h"
 #include "TestKit/KeptFile.h"
@@ -126,9 +126,12 @@ protected:
     }
     void WriteList(const std::vector<std::wstring>& names, const wchar_t* count = nullptr)
     {
-        os::WritePrivateProfileString(L"count", L"count", count ? CString(count) : CString::Formatted(L"%d", static_cast<int>(names.size())), m_ini);
+        os::WritePrivateProfileString(
+            L"count", L"count", count ? CString(count) : CString::Formatted(L"%d", static_cast<int>(names.size())),
+            m_ini);
         for (size_t i = 0; i < names.size(); ++i)
-            os::WritePrivateProfileString(L"addin", CString::Formatted(L"name%d", static_cast<int>(i)), names[i], m_ini);
+            os::WritePrivateProfileString(L"addin", CString::Formatted(L"name%d", static_cast<int>(i)), names[i],
+                                          m_ini);
     }
     std::map<std::wstring, unsigned> Commands()
     {
@@ -199,7 +202,8 @@ TEST_F(AddinHost, NavigationEntriesSortByOrderKeepingListOrderForTies)
 {
     rights.modules = {3, 5, 7, 9};
     rights.codes = {L"01003001", L"01005001", L"01002001", L"01008001"};
-    WriteList({L"KvxTestCockpit.dll", L"KvxTestPlan.dll", L"KvxTestAudit.dll", L"KvxTestResource.dll", L"KvxTestImport.dll"});
+    WriteList(
+        {L"KvxTestCockpit.dll", L"KvxTestPlan.dll", L"KvxTestAudit.dll", L"KvxTestResource.dll", L"KvxTestImport.dll"});
     ASSERT_EQ(mng->LoadAddins(), 1);
     std::vector<std::wstring> codes;
     std::vector<int> orders;
@@ -305,9 +309,9 @@ TEST_F(AddinHost, FunctionTypes)
     struct Case {
         const wchar_t* code;
         int type;
-    } cases[] = {{L"01001001", 0}, {L"01000004", 1}, {L"01003001", 2}, {L"01002002", 3}, {L"01005001", 4},
-                 {L"01002001", 5}, {L"01004001", 6}, {L"01000012", 7}, {L"01000011", 8}, {L"01008001", 9},
-                 {L"01006001", -1}, {L"", -1}};
+    } cases[] = {{L"01001001", 0}, {L"01000004", 1}, {L"01003001", 2},  {L"01002002", 3},
+                 {L"01005001", 4}, {L"01002001", 5}, {L"01004001", 6},  {L"01000012", 7},
+                 {L"01000011", 8}, {L"01008001", 9}, {L"01006001", -1}, {L"", -1}};
     for (const auto& c : cases) {
         StCmdInfo info;
         info.code = c.code;

@@ -15,8 +15,8 @@
 #include "TestKit/BenchRounds.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XvfbRerun.h"
-#include "uikit/Application.h"
 #include "os/TextCodec.h"
+#include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
@@ -33,15 +33,17 @@ const char* const kTypes[] = {"button", "edit", "text", "checkbox", "combox"};
 
 std::string Layout()
 {
-    std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\"?><DialogRes ver=\"1\"><Pages width=\"1200\" height=\"2000\" "
-                    "style=\"DT_Modeless|DT_Vertical|DT_Left|DT_Top\">";
+    std::string x =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><DialogRes ver=\"1\"><Pages width=\"1200\" height=\"2000\" "
+        "style=\"DT_Modeless|DT_Vertical|DT_Left|DT_Top\">";
     for (int p = 0; p < kPageCount; ++p) {
         x += "<Page type=\"Dialog\" width=\"100%\" height=\"5%\" style=\"DT_Vertical|DT_Left|DT_Top\">";
         for (int r = 0; r < kRowsPerPage; ++r) {
             x += "<Container width=\"100%\" height=\"20%\" style=\"DT_Horizontal|DT_Left|DT_VCenter\" space=\"2\">";
             for (int c = 0; c < kPerRow; ++c)
-                x += std::string("<Control type=\"") + kTypes[(r * kPerRow + c) % 5] + "\" identity=\"c" + std::to_string(p) + "_" +
-                     std::to_string(r * kPerRow + c) + "\" caption=\"控件\" width=\"9%\" height=\"16\"/>";
+                x += std::string("<Control type=\"") + kTypes[(r * kPerRow + c) % 5] + "\" identity=\"c" +
+                     std::to_string(p) + "_" + std::to_string(r * kPerRow + c) +
+                     "\" caption=\"控件\" width=\"9%\" height=\"16\"/>";
             x += "</Container>";
         }
         x += "</Page>";
@@ -135,11 +137,12 @@ int main(int argc, char** argv)
         controls.clear();
         pages.clear();
     }
-    std::printf("FormBuilderBench: %d pages x %d controls, %d relayouts, best of 5\n", kPageCount, kRowsPerPage * kPerRow, kRelayouts);
-    std::printf("  build:    ours %.4f s, kit controls %.4f s, ratio %.2f (goal <= 1.5)\n", buildOurs.Best(), buildKit.Best(),
-                buildOurs.Best() / buildKit.Best());
-    std::printf("  relayout: ours %.4f s, kit moves %.4f s, ratio %.2f (goal <= 2)\n", relayOurs.Best(), relayKit.Best(),
-                relayOurs.Best() / relayKit.Best());
+    std::printf("FormBuilderBench: %d pages x %d controls, %d relayouts, best of 5\n", kPageCount,
+                kRowsPerPage * kPerRow, kRelayouts);
+    std::printf("  build:    ours %.4f s, kit controls %.4f s, ratio %.2f (goal <= 1.5)\n", buildOurs.Best(),
+                buildKit.Best(), buildOurs.Best() / buildKit.Best());
+    std::printf("  relayout: ours %.4f s, kit moves %.4f s, ratio %.2f (goal <= 2)\n", relayOurs.Best(),
+                relayKit.Best(), relayOurs.Best() / relayKit.Best());
     uikit::ShutdownUi();
     return 0;
 }

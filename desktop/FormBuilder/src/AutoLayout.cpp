@@ -34,7 +34,9 @@ CRect CCAutoLayOutUI::ApplyMargins(const CRect& rect, const CAutoUIBase& node) c
     const Margins& m = node.GetMargins();
     const int w = rect.Width();
     const int h = rect.Height();
-    auto value = [&](const CString& text, int extent) { return IsPercent(text) ? Percent(extent, text) : Scaled(text); };
+    auto value = [&](const CString& text, int extent) {
+        return IsPercent(text) ? Percent(extent, text) : Scaled(text);
+    };
     return CRect{rect.left + value(m.left, w), rect.top + value(m.top, h), rect.right - value(m.right, w),
                  rect.bottom - value(m.bottom, h)};
 }
@@ -173,7 +175,8 @@ void CCAutoLayOutUI::Walk(CAutoUIBase* node, const CRect& given, LayoutList<CUIC
         LayoutList<CUIControl> inner;
         Walk(pages.front(), ApplyMargins(rects[i], *control), controls ? &inner : nullptr, containers);
         if (!controls) continue;
-        auto radio = std::find_if(inner.begin(), inner.end(), [](const auto& e) { return e.first->GetType() == L"radiobutton"; });
+        auto radio = std::find_if(inner.begin(), inner.end(),
+                                  [](const auto& e) { return e.first->GetType() == L"radiobutton"; });
         if (radio != inner.end()) radio->first->SetGroupStart(true);
         controls->insert(controls->end(), inner.begin(), inner.end());
     }

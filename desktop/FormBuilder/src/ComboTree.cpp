@@ -112,8 +112,7 @@ std::intptr_t ComboTreeHook::HandleMessage(unsigned message, std::uintptr_t wPar
 
 ComboTreeDropList::ComboTreeDropList(ComboTree& owner)
     : uikit::TreeCtrl(kDropTreeId, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT), m_owner(owner)
-{
-}
+{}
 
 void ComboTreeDropList::OnLButtonDown(unsigned flags, uikit::Point point)
 {
@@ -130,7 +129,9 @@ void ComboTreeDropList::OnKeyDown(unsigned key)
     HTREEITEM before = GetSelectedItem();
     // The platform tree's arrows: the caret to the next or previous item on view.
     if (key == uikit::VK_DOWN || key == uikit::VK_UP) {
-        HTREEITEM next = !before ? GetRootItem() : key == uikit::VK_DOWN ? GetNextVisibleItem(before) : GetPrevVisibleItem(before);
+        HTREEITEM next = !before                 ? GetRootItem()
+                         : key == uikit::VK_DOWN ? GetNextVisibleItem(before)
+                                                 : GetPrevVisibleItem(before);
         if (next) SelectItem(next);
     } else {
         uikit::TreeCtrl::OnKeyDown(key);
@@ -146,7 +147,8 @@ void ComboTreeDropList::DoubleClick(uikit::Point point)
 }
 
 ComboTree::ComboTree(int id)
-    : uikit::Window(id), m_tree(std::make_unique<ComboTreeDropList>(*this)), m_treeInput(std::make_unique<DropListInputHook>(*this))
+    : uikit::Window(id), m_tree(std::make_unique<ComboTreeDropList>(*this)),
+      m_treeInput(std::make_unique<DropListInputHook>(*this))
 {
     m_treeInput->Hook(m_tree.get());
 }
@@ -275,7 +277,8 @@ HTREEITEM ComboTree::AddPath(const CString& path)
     while (!rest.IsEmpty()) {
         auto [head, tail] = SplitHead(rest, d);
         HTREEITEM found = nullptr;
-        for (HTREEITEM c = parent ? m_tree->GetChildItem(parent) : m_tree->GetRootItem(); c && !found; c = m_tree->GetNextSiblingItem(c))
+        for (HTREEITEM c = parent ? m_tree->GetChildItem(parent) : m_tree->GetRootItem(); c && !found;
+             c = m_tree->GetNextSiblingItem(c))
             if (m_tree->GetItemText(c) == head) found = c;
         if (!found) found = made = m_tree->InsertItem(head, parent ? parent : uikit::TVI_ROOT, uikit::TVI_LAST);
         parent = found;
@@ -288,7 +291,8 @@ CString ComboTree::PathOf(HTREEITEM item) const
 {
     CString path;
     for (HTREEITEM i = item; i; i = m_tree->GetParentItem(i))
-        path = path.IsEmpty() ? m_tree->GetItemText(i) : m_tree->GetItemText(i) + CString(m_tree->GetDelimiter(), 1) + path;
+        path = path.IsEmpty() ? m_tree->GetItemText(i)
+                              : m_tree->GetItemText(i) + CString(m_tree->GetDelimiter(), 1) + path;
     return path;
 }
 
@@ -339,8 +343,8 @@ void ComboTree::KillFocus()
 
 // ---- in-place tree ----
 
-CInPlaceTree::CInPlaceTree(const CRect& rect, CNotifyGrid* grid, int row, int column, const std::vector<TREE_ITEM*>& nodes,
-                           const CString& value)
+CInPlaceTree::CInPlaceTree(const CRect& rect, CNotifyGrid* grid, int row, int column,
+                           const std::vector<TREE_ITEM*>& nodes, const CString& value)
     : ComboTree(3), m_grid(grid), m_row(row), m_column(column)
 {
     MoveWindow(rect, false);

@@ -37,7 +37,8 @@ bool IControlBase_imp::MoveTo(CWnd& window, const CRect& rect)
     const CRect old = m_isPlaced ? m_placed : window.GetWindowRect();
     m_placed = rect;
     m_isPlaced = true;
-    if (old.left == rect.left && old.top == rect.top && old.right == rect.right && old.bottom == rect.bottom) return false;
+    if (old.left == rect.left && old.top == rect.top && old.right == rect.right && old.bottom == rect.bottom)
+        return false;
     window.MoveWindow(rect, true);
     return old.Width() != rect.Width() || old.Height() != rect.Height();
 }

@@ -41,13 +41,14 @@ uikit::Window* AsWindow(IControlBase* control) { return GUI::ShownWindow(control
 
 unsigned FrameKindOfStyle(unsigned bits)
 {
-    for (unsigned kind : {unsigned(DT_Dialog_All), unsigned(DT_Dialog_Resizing), unsigned(DT_Frame), unsigned(DT_Dialog_Minimize),
-                          unsigned(DT_Dialog_Maximize), unsigned(DT_Child)})
+    for (unsigned kind : {unsigned(DT_Dialog_All), unsigned(DT_Dialog_Resizing), unsigned(DT_Frame),
+                          unsigned(DT_Dialog_Minimize), unsigned(DT_Dialog_Maximize), unsigned(DT_Child)})
         if (bits & kind) return kind;
     return DT_Frame;
 }
 
-bool SplitterTexts(const CString& first, const CString& second, int s1, int s2, int d, CString& newFirst, CString& newSecond)
+bool SplitterTexts(const CString& first, const CString& second, int s1, int s2, int d, CString& newFirst,
+                   CString& newSecond)
 {
     const bool p1 = IsPercent(first), p2 = IsPercent(second);
     newFirst = first;
@@ -214,8 +215,7 @@ class ControlKeyHook : public uikit::WindowHook {
 public:
     ControlKeyHook(unsigned templateId, bool dialogFiltersEnterAndEscape)
         : m_templateId(templateId), m_dialogFilters(dialogFiltersEnterAndEscape)
-    {
-    }
+    {}
 
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
     {
@@ -347,7 +347,10 @@ int CDialogFrame::ShowWindow(bool show)
     return DoModal();
 }
 
-std::vector<IDialog*> CDialogFrame::GetChildDialogs() { return m_pages ? GetPageDialogs(*m_pages) : std::vector<IDialog*>(); }
+std::vector<IDialog*> CDialogFrame::GetChildDialogs()
+{
+    return m_pages ? GetPageDialogs(*m_pages) : std::vector<IDialog*>();
+}
 
 uikit::Size CDialogFrame::GetMinimumSize() const
 {
@@ -382,7 +385,8 @@ bool CDialogFrame::OnInitDialog()
     SetInitialSize(m_client);
     SetCentreOnScreen(m_parentWnd == nullptr);
     uikit::Dialog::MoveWindow(CRect{(screen.width - width) / 2, (screen.height - height) / 2,
-                                    (screen.width + width) / 2, (screen.height + height) / 2}, false);
+                                    (screen.width + width) / 2, (screen.height + height) / 2},
+                              false);
     SetWindowText(root ? root->GetCaption() : CString());
     if (!m_pages) {
         m_pages = std::make_unique<PageList>();
@@ -446,8 +450,7 @@ int CDialogFrame::ReplacePage(unsigned index, unsigned templateId, const CRect& 
 
 // ---- pages ----
 
-CChildDialog::CChildDialog(CAutoUIBase* pageNode, unsigned templateId, CWnd*)
-    : uikit::View(0), IDialog_imp(templateId)
+CChildDialog::CChildDialog(CAutoUIBase* pageNode, unsigned templateId, CWnd*) : uikit::View(0), IDialog_imp(templateId)
 {
     m_holder.pageNode = pageNode;
     m_holder.templateId = templateId;
@@ -514,7 +517,8 @@ bool CTabWnd::Create(const CRect& rect, CWnd* parent)
     holder->templateId = LayoutId();
     m_holders.push_back(std::move(holder));
     if (BuildRecord* r = FindBuildRecord(LayoutId()))
-        BuildPageControls(*m_holders.front(), GetClientRect(), this, r->controlFactory, r->eventFactory, r->settingFactory);
+        BuildPageControls(*m_holders.front(), GetClientRect(), this, r->controlFactory, r->eventFactory,
+                          r->settingFactory);
     return true;
 }
 
@@ -551,7 +555,8 @@ IDialog* CFrameDialogFactory::CreateFrameDialog(CWnd* parent, unsigned templateI
     CAutoUIBase* root = RootOfRecord(templateId);
     if (auto* imp = dynamic_cast<IDialog_imp*>(frame)) imp->SetNode(root);
     if (bits & DT_Modeless)
-        frame->Create(CRect{0, 0, root ? DecimalValue(root->GetWidth()) : 0, root ? DecimalValue(root->GetHeight()) : 0}, parent);
+        frame->Create(
+            CRect{0, 0, root ? DecimalValue(root->GetWidth()) : 0, root ? DecimalValue(root->GetHeight()) : 0}, parent);
     return frame;
 }
 
@@ -585,7 +590,8 @@ void BuildPages(PageList& pages, const CRect& client, CWnd* frame)
         }
 }
 
-IControlBase* CreateControlFromNode(CUIControl* node, IControlFactory* factory, const CRect& rect, CWnd* parent, unsigned id)
+IControlBase* CreateControlFromNode(CUIControl* node, IControlFactory* factory, const CRect& rect, CWnd* parent,
+                                    unsigned id)
 {
     CCtrlTypeHelper helper;
     const CString type = node->GetType();
@@ -616,7 +622,8 @@ int BuildPageControls(ControlHolder& holder, const CRect& client, CWnd* page, IC
             holder.keyHooks.push_back(std::move(hook));
         }
         if (auto* widget = dynamic_cast<GUI::CNotifyWidget*>(control))
-            if (GUI::INotifyWidgetEvent* listener = events->CreateEventListener(control)) widget->SetMsgListener(listener);
+            if (GUI::INotifyWidgetEvent* listener = events->CreateEventListener(control))
+                widget->SetMsgListener(listener);
         settings->SetControl(control);
         if (auto* imp = dynamic_cast<IControlBase_imp*>(control)) imp->On_Control_BuildOK(layout->containers);
     }

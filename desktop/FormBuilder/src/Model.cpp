@@ -314,7 +314,10 @@ bool CUIControl::Read(XmlKit::IXMLTree& xml, const CString& folder)
     return true;
 }
 
-std::vector<CAutoUIBase*> CUIControl::Items() const { return m_pages ? Raw(m_pages->pages) : std::vector<CAutoUIBase*>(); }
+std::vector<CAutoUIBase*> CUIControl::Items() const
+{
+    return m_pages ? Raw(m_pages->pages) : std::vector<CAutoUIBase*>();
+}
 
 void CUIControl::ReorderPages(const std::vector<CAutoUIBase*>& order)
 {

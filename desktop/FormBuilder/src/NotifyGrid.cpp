@@ -75,7 +75,8 @@ INotifyGridCell::~INotifyGridCell() = default;
 bool CNotifyGridCell::GetAverageCharSize(const uikit::Window* dc, int& width, int& height) const
 {
     // The letters as the design measures them: its text has a second 'A', and the last 'Z' is left out.
-    static const CString kLetters = CString(L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ").Left(kMeasuredLetters);
+    static const CString kLetters =
+        CString(L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ").Left(kMeasuredLetters);
     if (!dc) return false;
     const uikit::Size extent = dc->GetTextExtent(kLetters);
     width = extent.cx / kMeasuredLetters;
@@ -141,7 +142,8 @@ void CNotifyGridComboButtonItemBase::DrawSplitButton(GridItem& cell, uikit::Item
     // The drop arrow: a small triangle pointing down in the middle of its half.
     const int cx = (drop.left + drop.right) / 2, cy = (drop.top + drop.bottom) / 2 - 1;
     for (int i = 0; i < 4; ++i)
-        painter.FillRect(uikit::Rect{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, cell.IsEnabled() ? kButtonText : kDisabledText);
+        painter.FillRect(uikit::Rect{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1},
+                         cell.IsEnabled() ? kButtonText : kDisabledText);
 }
 
 CNotifyGridComboButtonItem::CNotifyGridComboButtonItem(const CString& value) : uikit::GridDropDownItem(value)
@@ -177,7 +179,8 @@ uikit::InPlaceEdit CNotifyGridComboButtonItem::OnCreateInPlaceEdit()
 void CNotifyGridComboButtonItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
 {
     const int button = SplitButtonRect(*this).Width();
-    uikit::GridDropDownItem::OnDrawValue(painter, uikit::Rect{rect.left, rect.top, std::max(rect.left, rect.right - button), rect.bottom});
+    uikit::GridDropDownItem::OnDrawValue(
+        painter, uikit::Rect{rect.left, rect.top, std::max(rect.left, rect.right - button), rect.bottom});
     const uikit::GridCtrl* grid = GetOwnerList();
     DrawSplitButton(*this, painter, rect, grid && grid->IsEditingItem(this));
 }
@@ -218,7 +221,8 @@ void CNotifyGridComboTreeItem::ChooseNode(const TREE_ITEM& node)
 void CNotifyGridComboTreeItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
 {
     const int button = SplitButtonRect(*this).Width();
-    CNotifyGridCell::OnDrawValue(painter, uikit::Rect{rect.left, rect.top, std::max(rect.left, rect.right - button), rect.bottom});
+    CNotifyGridCell::OnDrawValue(
+        painter, uikit::Rect{rect.left, rect.top, std::max(rect.left, rect.right - button), rect.bottom});
     DrawSplitButton(*this, painter, rect, m_tree && m_tree->IsOpen());
 }
 
@@ -259,10 +263,12 @@ void CNotifyButtonItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rec
 {
     uikit::Rect face{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
     Frame(painter, face, uikit::Rgb(160, 160, 160));
-    painter.FillRect(uikit::Rect{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1}, uikit::Rgb(240, 240, 240));
+    painter.FillRect(uikit::Rect{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1},
+                     uikit::Rgb(240, 240, 240));
     const CString text = GetValue().GetText();
     int x = face.left + (face.Width() - painter.GetTextWidth(text)) / 2;
-    painter.DrawText(uikit::Rect{std::max(x, face.left), face.top, face.right, face.bottom}, text, uikit::Rgb(0, 0, 0), false);
+    painter.DrawText(uikit::Rect{std::max(x, face.left), face.top, face.right, face.bottom}, text, uikit::Rgb(0, 0, 0),
+                     false);
 }
 
 void CNotifyGridDateTimeItem::SetValueText(const CString& text, bool)
@@ -459,10 +465,19 @@ int CNotifyGrid::SetCellType(int row, int col, int type)
     std::unique_ptr<GridItem> made;
     bool allow = oldAllow;
     switch (type) {
-    case CELL_CHECK: made = std::make_unique<CNotifyGridCheckItem>(AutoUI::DecimalValue(text) != 0); allow = false; break;
-    case CELL_LISTCOMBO: made = std::make_unique<CNotifyListComboItem>(text); allow = true; break;
+    case CELL_CHECK:
+        made = std::make_unique<CNotifyGridCheckItem>(AutoUI::DecimalValue(text) != 0);
+        allow = false;
+        break;
+    case CELL_LISTCOMBO:
+        made = std::make_unique<CNotifyListComboItem>(text);
+        allow = true;
+        break;
     case CELL_COMBOBUTTON: made = std::make_unique<CNotifyGridComboButtonItem>(text); break;
-    case CELL_COMBOTREE: made = std::make_unique<CNotifyGridComboTreeItem>(text); allow = false; break;
+    case CELL_COMBOTREE:
+        made = std::make_unique<CNotifyGridComboTreeItem>(text);
+        allow = false;
+        break;
     case CELL_EDITBUTTON: made = std::make_unique<CNotifyEditButtonItem>(text); break;
     case CELL_BUTTON: made = std::make_unique<CNotifyButtonItem>(text); break;
     case CELL_DATETIME: {
@@ -472,7 +487,10 @@ int CNotifyGrid::SetCellType(int row, int col, int type)
         allow = true;
         break;
     }
-    case CELL_COLOR: made = std::make_unique<CNotifyGridColorItem>(ColourOfText(text)); allow = false; break;
+    case CELL_COLOR:
+        made = std::make_unique<CNotifyGridColorItem>(ColourOfText(text));
+        allow = false;
+        break;
     default: return 1;
     }
     made->SetData(data);

@@ -84,10 +84,12 @@ void CNotifyPicture::Compose()
             }
     };
     if (!m_image.IsEmpty()) {
-        if (m_drawStyle == Fit) blit(FitPictureRect(m_image.width, m_image.height, out.width, out.height), m_image.width, m_image.height);
+        if (m_drawStyle == Fit)
+            blit(FitPictureRect(m_image.width, m_image.height, out.width, out.height), m_image.width, m_image.height);
         else if (m_drawStyle == Stretch) blit(CRect{0, 0, out.width, out.height}, m_image.width, m_image.height);
         else if (m_drawStyle == Tile)
-            for (const CRect& t : PictureTiles(m_image.width, m_image.height, out.width, out.height)) blit(t, t.Width(), t.Height());
+            for (const CRect& t : PictureTiles(m_image.width, m_image.height, out.width, out.height))
+                blit(t, t.Width(), t.Height());
     }
     SetPicture(out);
 }
@@ -95,7 +97,8 @@ void CNotifyPicture::Compose()
 CNotifyPictureEx::CNotifyPictureEx() : m_picture(std::make_unique<CPictureEx>()) {}
 CNotifyPictureEx::~CNotifyPictureEx() = default;
 
-bool CNotifyPictureEx::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+bool CNotifyPictureEx::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                       unsigned id)
 {
     bool made = CNotifyWind::DoCreateControl(caption, style, rect, parent, id);
     SetColours(uikit::Rgb(0, 0, 0), uikit::Rgb(255, 255, 255));

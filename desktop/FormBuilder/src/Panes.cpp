@@ -58,7 +58,10 @@ void CSizingDlgFrame::UpdateLayout(int hint)
     if (m_pages) RelayoutPages(*m_pages, GetClientRect(), hint);
 }
 
-std::vector<IDialog*> CSizingDlgFrame::GetChildDialogs() { return m_pages ? GetPageDialogs(*m_pages) : std::vector<IDialog*>(); }
+std::vector<IDialog*> CSizingDlgFrame::GetChildDialogs()
+{
+    return m_pages ? GetPageDialogs(*m_pages) : std::vector<IDialog*>();
+}
 
 void CSizingDlgFrame::Resize(uikit::Size client)
 {
@@ -180,7 +183,10 @@ void CSizingFrame::UpdateLayout(int hint)
     if (m_inner) m_inner->UpdateLayout(hint);
 }
 
-int CSizingFrame::ShowControl(const CString& identity, int show) { return m_inner ? m_inner->ShowControl(identity, show) : 0; }
+int CSizingFrame::ShowControl(const CString& identity, int show)
+{
+    return m_inner ? m_inner->ShowControl(identity, show) : 0;
+}
 
 bool CSizingFrame::SetCaption(const CString& text)
 {
@@ -226,7 +232,8 @@ bool CTipMsgFrame::OnInitDialog()
         work = uikit::Rect{0, 0, screen.width, screen.height};
     }
     const CRect client = GetClientRect();
-    uikit::Dialog::MoveWindow(CRect{work.right - client.Width(), work.bottom - client.Height(), work.right, work.bottom}, false);
+    uikit::Dialog::MoveWindow(
+        CRect{work.right - client.Width(), work.bottom - client.Height(), work.right, work.bottom}, false);
     SetAlpha(0);
     Start(kFadeIn, kTick);
     Start(kHover, kTick);
@@ -286,7 +293,11 @@ namespace GUI {
 
 std::vector<PaneMenuItem> PaneMenuTexts()
 {
-    return {{-102, L"浮动", true}, {-103, L"停靠", true}, {-104, L"自动隐藏", false}, {-105, L"隐藏", true}, {-106, L"选项卡式文档", true}};
+    return {{-102, L"浮动", true},
+            {-103, L"停靠", true},
+            {-104, L"自动隐藏", false},
+            {-105, L"隐藏", true},
+            {-106, L"选项卡式文档", true}};
 }
 
 }  // namespace GUI

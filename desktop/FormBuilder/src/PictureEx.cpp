@@ -131,12 +131,15 @@ bool CPictureEx::GetNextGraphicBlock(std::vector<std::uint8_t>& gif, TFrame& fra
         }
     }
     if (GetNexACElock() == BLOCK_IMAGE && m_offset + 9 < m_data.size()) {
-        frame.offset = uikit::Point{static_cast<int>(Le16(m_data, m_offset + 1)), static_cast<int>(Le16(m_data, m_offset + 3))};
-        frame.size = uikit::Size{static_cast<int>(Le16(m_data, m_offset + 5)), static_cast<int>(Le16(m_data, m_offset + 7))};
+        frame.offset =
+            uikit::Point{static_cast<int>(Le16(m_data, m_offset + 1)), static_cast<int>(Le16(m_data, m_offset + 3))};
+        frame.size =
+            uikit::Size{static_cast<int>(Le16(m_data, m_offset + 5)), static_cast<int>(Le16(m_data, m_offset + 7))};
     }
     if (!SkipNexACElock()) return false;
     gif.assign(m_data.begin(), m_data.begin() + static_cast<std::ptrdiff_t>(13 + m_gctSize));
-    gif.insert(gif.end(), m_data.begin() + static_cast<std::ptrdiff_t>(start), m_data.begin() + static_cast<std::ptrdiff_t>(m_offset));
+    gif.insert(gif.end(), m_data.begin() + static_cast<std::ptrdiff_t>(start),
+               m_data.begin() + static_cast<std::ptrdiff_t>(m_offset));
     gif.push_back(0x3B);
     return true;
 }
@@ -154,7 +157,8 @@ bool CPictureEx::Load(const std::vector<std::uint8_t>& data)
     UnLoad();
     m_data = data;
     const bool gif = m_data.size() >= 13 && std::equal(m_data.begin(), m_data.begin() + 3, "GIF") &&
-                     (std::equal(m_data.begin() + 3, m_data.begin() + 6, "87a") || std::equal(m_data.begin() + 3, m_data.begin() + 6, "89a"));
+                     (std::equal(m_data.begin() + 3, m_data.begin() + 6, "87a") ||
+                      std::equal(m_data.begin() + 3, m_data.begin() + 6, "89a"));
     if (!gif) {
         m_still = uikit::Picture::LoadFromMemory(m_data.data(), m_data.size());
         m_data.clear();

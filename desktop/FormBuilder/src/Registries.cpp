@@ -63,7 +63,8 @@ void AddBuildRecord(IControlFactory* controlFactory, IControlSettingFactory* set
 void RemoveBuildRecord(unsigned templateId)
 {
     auto& rs = Records();
-    auto it = std::find_if(rs.begin(), rs.end(), [templateId](const BuildRecord& r) { return r.templateId == templateId; });
+    auto it =
+        std::find_if(rs.begin(), rs.end(), [templateId](const BuildRecord& r) { return r.templateId == templateId; });
     if (it != rs.end()) rs.erase(it);
 }
 

@@ -13,7 +13,7 @@ using BagText = CString AttributeBag::*;
 struct Accessor {
     int bit;
     const wchar_t* name;
-    Getter get;     // null for a margin
+    Getter get;  // null for a margin
     Setter set;
     CString Margins::*margin;  // null for a plain attribute
 };
@@ -21,10 +21,12 @@ struct Accessor {
 // Table order is the order of reading and writing.
 const std::array<Accessor, 13> kAccessors = {{
     {kAttrWidth, L"width", [](const CAutoUIBase& n) { return CString(n.GetWidth()); }, &CAutoUIBase::SetWidth, nullptr},
-    {kAttrHeight, L"height", [](const CAutoUIBase& n) { return CString(n.GetHeight()); }, &CAutoUIBase::SetHeight, nullptr},
+    {kAttrHeight, L"height", [](const CAutoUIBase& n) { return CString(n.GetHeight()); }, &CAutoUIBase::SetHeight,
+     nullptr},
     {kAttrCaption, L"caption", [](const CAutoUIBase& n) { return n.GetCaption(); }, &CAutoUIBase::SetCaption, nullptr},
     {kAttrType, L"type", [](const CAutoUIBase& n) { return CString(n.GetType()); }, &CAutoUIBase::SetType, nullptr},
-    {kAttrIdentity, L"identity", [](const CAutoUIBase& n) { return n.GetIdentity(); }, &CAutoUIBase::SetIdentity, nullptr},
+    {kAttrIdentity, L"identity", [](const CAutoUIBase& n) { return n.GetIdentity(); }, &CAutoUIBase::SetIdentity,
+     nullptr},
     {kAttrHandle, L"handle", [](const CAutoUIBase& n) { return n.GetHandle(); }, &CAutoUIBase::SetHandle, nullptr},
     {kAttrData, L"data", [](const CAutoUIBase& n) { return n.GetData(); }, &CAutoUIBase::SetData, nullptr},
     {kAttrSpace, L"space", [](const CAutoUIBase& n) { return CString(n.GetSpace()); }, &CAutoUIBase::SetSpace, nullptr},
@@ -120,8 +122,7 @@ CAttibuteBuild::~CAttibuteBuild() = default;
 
 CAttibuteBuild::CAttibuteBuild(const CAttibuteBuild& other)
     : m_kind(other.m_kind), m_property(other.m_property ? other.m_property->Clone() : nullptr)
-{
-}
+{}
 
 CAttibuteBuild& CAttibuteBuild::operator=(const CAttibuteBuild& other)
 {

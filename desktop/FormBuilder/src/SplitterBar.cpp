@@ -76,7 +76,8 @@ int CSplitterHelper::GetOffSet()
     return delta;
 }
 
-bool CNotifySplitterBar::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+bool CNotifySplitterBar::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent,
+                                         unsigned id)
 {
     if (auto* page = dynamic_cast<AutoUI::IDialog_imp*>(parent)) {
         unsigned tmpl = page->LayoutId();

@@ -11,7 +11,8 @@
 
 namespace AutoUI {
 
-const wchar_t* const kEmptyLayoutDocument = L"<?xml version=\"1.0\" encoding=\"utf-8\"?> <DialogRes ver=\"1\"></DialogRes>";
+const wchar_t* const kEmptyLayoutDocument =
+    L"<?xml version=\"1.0\" encoding=\"utf-8\"?> <DialogRes ver=\"1\"></DialogRes>";
 
 namespace {
 
@@ -107,7 +108,11 @@ void StableSortItems(CAutoUIBase* node, const std::vector<Key>& order, KeyOf key
 class CtemplatInitTree : public CTemplateXmlVisitor {
 public:
     void SetTarget(uikit::TreeCtrl* tree) override { m_tree = tree; }
-    void Begin() override { m_parent = m_current = m_last = nullptr; m_back = false; }
+    void Begin() override
+    {
+        m_parent = m_current = m_last = nullptr;
+        m_back = false;
+    }
     void End() override { m_tree = nullptr; }
     void Descend() override
     {

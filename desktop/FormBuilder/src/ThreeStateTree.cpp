@@ -117,7 +117,8 @@ CString CThreeStateTree::GetItemPath(HTREEITEM item)
     HTREEITEM first = GetRootItem();
     if (item == first) return L"\\" + GetItemText(item);
     CString path;
-    for (HTREEITEM i = item; i && i != first; i = GetParentItem(i)) path = CString::Formatted(L"\\%s%s", GetItemText(i), path);
+    for (HTREEITEM i = item; i && i != first; i = GetParentItem(i))
+        path = CString::Formatted(L"\\%s%s", GetItemText(i), path);
     return path;
 }
 
@@ -368,7 +369,8 @@ void CThreeStateTree::SetThreeStateIcon()
 {
     // The kit's four boxes (none, unchecked, partial, checked) on a white mask.
     m_stateImages = uikit::ImageList(uikit::Size{14, 16});
-    if (uikit::LoadBitmap(m_stateImages, kStateBitmap, uikit::Rgb(255, 255, 255))) SetImageList(&m_stateImages, uikit::TVSIL_STATE);
+    if (uikit::LoadBitmap(m_stateImages, kStateBitmap, uikit::Rgb(255, 255, 255)))
+        SetImageList(&m_stateImages, uikit::TVSIL_STATE);
     else SetImageList(nullptr, uikit::TVSIL_STATE);
 }
 
@@ -462,7 +464,8 @@ void CThreeStateTree::OnKeyDown(unsigned key)
     }
     HTREEITEM caret = GetSelectedItem();
     if (caret && GetCheckIndex(caret) >= 1)
-        SetItemState(caret, uikit::IndexToStateImageMask(GetCheckIndex(caret) == 3 ? 1 : 3), uikit::TVIS_STATEIMAGEMASK, 1);
+        SetItemState(caret, uikit::IndexToStateImageMask(GetCheckIndex(caret) == 3 ? 1 : 3), uikit::TVIS_STATEIMAGEMASK,
+                     1);
 }
 
 namespace GUI {

@@ -41,7 +41,8 @@ bool CreateChildWindow(uikit::Window& window, const CString* text, unsigned long
 CNotifyButton::CNotifyButton() = default;
 CNotifyButton::~CNotifyButton() = default;
 
-bool CNotifyButton::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+bool CNotifyButton::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                    unsigned id)
 {
     m_style = style;
     const unsigned kind = style & kButtonKindMask;
@@ -121,7 +122,8 @@ bool CNotifyButton::OnCommand(int id)
             for (uikit::Window* w : siblings) {
                 auto* b = dynamic_cast<CNotifyButton*>(w);
                 if (!b || b->m_kind != Radio) continue;
-                if (b->IsGroupStart() && !group.empty() && std::find(group.begin(), group.end(), this) != group.end()) break;
+                if (b->IsGroupStart() && !group.empty() && std::find(group.begin(), group.end(), this) != group.end())
+                    break;
                 if (b->IsGroupStart()) group.clear();
                 group.push_back(b);
             }
@@ -143,7 +145,8 @@ uikit::Window* ShownWindow(AutoUI::IControlBase* control)
 
 CNotifyEdit::CNotifyEdit() : uikit::Edit(0, false, false) {}
 
-bool CNotifyEdit::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+bool CNotifyEdit::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                  unsigned id)
 {
     m_style = style;
     if (!CreateChildWindow(*this, nullptr, style, rect, parent, id)) return false;
@@ -210,7 +213,8 @@ bool CNotifyPromptEdit::PreTranslateKey(unsigned vk)
 
 // ---- statics ----
 
-bool CNotifyText::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned)
+bool CNotifyText::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                  unsigned)
 {
     m_style = style;
     return CreateChildWindow(*this, &caption, style, rect, parent, kStaticId);
@@ -223,7 +227,8 @@ bool CNotifyColorText::DoCreateControl(const CString& caption, unsigned long sty
     return CreateChildWindow(*this, &caption, style, rect, parent, kStaticId);
 }
 
-bool CNotifyGroup::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+bool CNotifyGroup::DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                   unsigned id)
 {
     m_style = style;
     return CreateChildWindow(*this, &caption, style, rect, parent, id);
@@ -395,7 +400,8 @@ void CNotifySlider::DoMove_Window(const CRect& rect)
 
 namespace AutoUI {
 
-bool CNotifyWindowSelf::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent, unsigned id)
+bool CNotifyWindowSelf::DoCreateControl(const CString&, unsigned long style, const CRect& rect, CWnd* parent,
+                                        unsigned id)
 {
     m_style = style;
     return GUI::CreateChildWindow(*this, nullptr, style, rect, parent, id, false);

@@ -6,7 +6,8 @@
 namespace AutoUI {
 
 const wchar_t* const kContainerAttributeNames[5] = {L"width", L"height", L"identity", L"space", L"caption"};
-const wchar_t* const kControlAttributeNames[7] = {L"width", L"height", L"type", L"caption", L"identity", L"handle", L"data"};
+const wchar_t* const kControlAttributeNames[7] = {L"width",    L"height", L"type", L"caption",
+                                                  L"identity", L"handle", L"data"};
 
 NodeHandle CDialogTemplate_UI::GetRootHandle() { return AutoUI::GetRootHandle(m_id); }
 void CDialogTemplate_UI::RemoveNode(NodeHandle handle) { AutoUI::RemoveNode(m_id, handle); }
@@ -20,14 +21,26 @@ bool CDialogTemplate_UI::GetChildIdentities(const CString& identity, std::vector
     return AutoUI::GetChildIdentities(m_id, identity, identities);
 }
 NodeHandle CDialogTemplate_UI::GetParentHandle(NodeHandle handle) { return AutoUI::GetParentHandle(m_id, handle); }
-NodeHandle CDialogTemplate_UI::AddNode(NodeHandle parent, AttributeBag& bag) { return AutoUI::AddNode(m_id, parent, bag); }
-CString CDialogTemplate_UI::AddNode(const CString& parent, AttributeBag& bag) { return AutoUI::AddNode(m_id, parent, bag); }
-int CDialogTemplate_UI::GetAttributes(NodeHandle handle, AttributeBag& bag) { return AutoUI::GetAttributes(m_id, handle, bag); }
+NodeHandle CDialogTemplate_UI::AddNode(NodeHandle parent, AttributeBag& bag)
+{
+    return AutoUI::AddNode(m_id, parent, bag);
+}
+CString CDialogTemplate_UI::AddNode(const CString& parent, AttributeBag& bag)
+{
+    return AutoUI::AddNode(m_id, parent, bag);
+}
+int CDialogTemplate_UI::GetAttributes(NodeHandle handle, AttributeBag& bag)
+{
+    return AutoUI::GetAttributes(m_id, handle, bag);
+}
 bool CDialogTemplate_UI::GetAttributes(const CString& identity, AttributeBag& bag)
 {
     return AutoUI::GetAttributes(m_id, identity, bag);
 }
-int CDialogTemplate_UI::SetAttributes(NodeHandle handle, AttributeBag& bag) { return AutoUI::SetAttributes(m_id, handle, bag); }
+int CDialogTemplate_UI::SetAttributes(NodeHandle handle, AttributeBag& bag)
+{
+    return AutoUI::SetAttributes(m_id, handle, bag);
+}
 bool CDialogTemplate_UI::SetAttributes(const CString& identity, AttributeBag& bag)
 {
     return AutoUI::SetAttributes(m_id, identity, bag);

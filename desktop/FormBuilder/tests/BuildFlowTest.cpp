@@ -22,12 +22,15 @@ using namespace AutoUI;
 namespace {
 
 const std::string kTwoPages = LayoutFolder::Dialog(
-    "identity=\"root\" caption=\"表单\" width=\"400\" height=\"300\" style=\"DT_Horizontal|DT_Left|DT_Top\" minsize=\"200,150\"",
-    "<Page identity=\"left\" type=\"Dialog\" width=\"50%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\" space=\"4\">"
+    "identity=\"root\" caption=\"表单\" width=\"400\" height=\"300\" style=\"DT_Horizontal|DT_Left|DT_Top\" "
+    "minsize=\"200,150\"",
+    "<Page identity=\"left\" type=\"Dialog\" width=\"50%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\" "
+    "space=\"4\">"
     "  <Control type=\"button\" identity=\"ok\" caption=\"确定\" width=\"80\" height=\"24\"/>"
     "  <Control type=\"edit\" identity=\"name\" caption=\"张三\" width=\"120\" height=\"22\"/>"
     "  <Control type=\"Button\" identity=\"bad\" width=\"10\" height=\"10\"/>"
-    "  <Control type=\"checkbox\" identity=\"agree\" caption=\"同意\" initinfo=\"check=1\" width=\"80\" height=\"20\" style=\"WS_DISABLED\"/>"
+    "  <Control type=\"checkbox\" identity=\"agree\" caption=\"同意\" initinfo=\"check=1\" width=\"80\" height=\"20\" "
+    "style=\"WS_DISABLED\"/>"
     "</Page>"
     "<Page identity=\"right\" type=\"Dialog\" width=\"50%\" height=\"100%\">"
     "  <Container identity=\"box\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Right|DT_Top\">"
@@ -54,7 +57,10 @@ struct Settings : IControlSettingFactory {
 };
 
 template <typename T>
-T* As(IControlBase* c) { return dynamic_cast<T*>(c); }
+T* As(IControlBase* c)
+{
+    return dynamic_cast<T*>(c);
+}
 
 struct BuiltDialog : ::testing::Test {
     LayoutFolder folder;
@@ -219,8 +225,8 @@ TEST(BuildDialog, ModelessFramesExistAtBuildAndShowWithoutALoop)
     LayoutFolder folder;
     CGraphDialogMgr mgr;
     mgr.BuildDialog(folder.Write("m.xml", LayoutFolder::Dialog("width=\"200\" height=\"100\" style=\"DT_Modeless\"",
-                                                                "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
-                                                                "<Control type=\"button\" identity=\"b\"/></Page>")),
+                                                               "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                               "<Control type=\"button\" identity=\"b\"/></Page>")),
                     nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mgr.GetControl(L"b"), nullptr) << "built with the window";
     EXPECT_EQ(mgr.ShowWindow(true), 1);
@@ -246,10 +252,12 @@ TEST(BuildDialog, AFrameDialogTakesTheIconsOfItsOwnersTopLevelWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CGraphDialogMgr mgr;
-        ASSERT_EQ(mgr.BuildDialog(folder.Write("icons.xml", LayoutFolder::Dialog("width=\"200\" height=\"100\" style=\"DT_Modeless\"",
-                                                                                  "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"/>")),
-                                  nullptr, nullptr, nullptr, nullptr, c.parent),
-                  1);
+        ASSERT_EQ(
+            mgr.BuildDialog(folder.Write("icons.xml", LayoutFolder::Dialog(
+                                                          "width=\"200\" height=\"100\" style=\"DT_Modeless\"",
+                                                          "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"/>")),
+                            nullptr, nullptr, nullptr, nullptr, c.parent),
+            1);
         auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(mgr.ShowWindow(true), 1);
@@ -264,9 +272,12 @@ TEST(FrameKinds, TheFirstMatchingWordPicksTheFrame)
         const wchar_t* style;
         unsigned kind;
     } cases[] = {
-        {L"DT_Frame|DT_Dialog_Resizing", DT_Dialog_Resizing}, {L"DT_Child|DT_Dialog_Maximize", DT_Dialog_Maximize},
-        {L"DT_Dialog_All|DT_Dialog_Minimize", DT_Dialog_All}, {L"DT_Child", DT_Child},
-        {L"", DT_Frame},                                       {L"DT_Modeless", DT_Frame},
+        {L"DT_Frame|DT_Dialog_Resizing", DT_Dialog_Resizing},
+        {L"DT_Child|DT_Dialog_Maximize", DT_Dialog_Maximize},
+        {L"DT_Dialog_All|DT_Dialog_Minimize", DT_Dialog_All},
+        {L"DT_Child", DT_Child},
+        {L"", DT_Frame},
+        {L"DT_Modeless", DT_Frame},
     };
     for (const Case& c : cases) EXPECT_EQ(FrameKindOfStyle(ParseStyleWords(c.style)), c.kind) << c.style;
 }
@@ -301,12 +312,9 @@ TEST(Splitter, DraggedPanesGetNewSizeTexts)
         const wchar_t* newFirst;
         const wchar_t* newSecond;
     } cases[] = {
-        {L"40%", L"60%", 200, 300, 20, true, L"44%", L"56%"},
-        {L"100", L"50%", 100, 300, 20, true, L"120", L"50%"},
-        {L"50%", L"80", 200, 80, 20, true, L"50%", L"60"},
-        {L"300", L"200", 300, 200, -30, true, L"270", L"230"},
-        {L"40%", L"0%", 200, 0, 20, false, L"40%", L"0%"},
-        {L"40%", L"60%", 200, 0, 20, false, L"40%", L"60%"},
+        {L"40%", L"60%", 200, 300, 20, true, L"44%", L"56%"}, {L"100", L"50%", 100, 300, 20, true, L"120", L"50%"},
+        {L"50%", L"80", 200, 80, 20, true, L"50%", L"60"},    {L"300", L"200", 300, 200, -30, true, L"270", L"230"},
+        {L"40%", L"0%", 200, 0, 20, false, L"40%", L"0%"},    {L"40%", L"60%", 200, 0, 20, false, L"40%", L"60%"},
     };
     for (const Case& c : cases) {
         CString a, b;
@@ -328,19 +336,24 @@ TEST(BuildDialog, EveryKindOfTheTableMakesItsControlAndTheSharedStyleValueDisabl
     }
     controls += "<Control type=\"edit\" identity=\"scrolled\" style=\"DT_VSCROLL\" width=\"60\" height=\"20\"/>";
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("all.xml", LayoutFolder::Dialog("width=\"800\" height=\"600\" style=\"DT_Modeless\"",
-                                                                             "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical\">" +
-                                                                                 controls + "</Page>")),
-                              nullptr, nullptr, nullptr, nullptr, nullptr),
-              1);
+    ASSERT_EQ(
+        mgr.BuildDialog(
+            folder.Write("all.xml", LayoutFolder::Dialog(
+                                        "width=\"800\" height=\"600\" style=\"DT_Modeless\"",
+                                        "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical\">" +
+                                            controls + "</Page>")),
+            nullptr, nullptr, nullptr, nullptr, nullptr),
+        1);
     const std::vector<std::string> plain = {"text", "group", "window"};
     for (const CString& k : kinds) {
         IControlBase* c = mgr.GetControl(k);
         ASSERT_NE(c, nullptr) << os::text::ToUtf8(k);
         const bool widget = dynamic_cast<GUI::CNotifyWidget*>(c) != nullptr;
-        EXPECT_EQ(widget, std::find(plain.begin(), plain.end(), os::text::ToUtf8(k)) == plain.end()) << os::text::ToUtf8(k);
+        EXPECT_EQ(widget, std::find(plain.begin(), plain.end(), os::text::ToUtf8(k)) == plain.end())
+            << os::text::ToUtf8(k);
     }
-    EXPECT_FALSE(GUI::ShownWindow(mgr.GetControl(L"scrolled"))->IsWindowEnabled()) << "DT_VSCROLL is WS_DISABLED's value";
+    EXPECT_FALSE(GUI::ShownWindow(mgr.GetControl(L"scrolled"))->IsWindowEnabled())
+        << "DT_VSCROLL is WS_DISABLED's value";
     EXPECT_TRUE(GUI::ShownWindow(mgr.GetControl(L"edit"))->IsWindowEnabled());
 }
 
@@ -349,7 +362,10 @@ namespace {
 // Swallows the right button's press and hears the rest.
 struct Messages : IControlMsgNotity {
     std::vector<std::string> heard;
-    void OnLButtonDown(unsigned, int x, int y) override { heard.push_back("ldown " + std::to_string(x) + "," + std::to_string(y)); }
+    void OnLButtonDown(unsigned, int x, int y) override
+    {
+        heard.push_back("ldown " + std::to_string(x) + "," + std::to_string(y));
+    }
     void OnKeyDown(unsigned key, unsigned, unsigned) override { heard.push_back("key " + std::to_string(key)); }
     void OnTimer(unsigned id) override { heard.push_back("timer " + std::to_string(id)); }
     void OnMouseHover(unsigned, int, int) override { heard.push_back("hover"); }
@@ -371,8 +387,8 @@ TEST(BuildDialog, TheDialogsMessagesReachTheListenerAfterTheDefaultHandling)
             uikit::Message message;
             bool swallowed;
         } cases[] = {
-            {{0x0201, 0, 0, {5, 7}}, false},  {{0x0204, 0, 0, {1, 1}}, true}, {{0x0113, 3, 0, {}}, false},
-            {{0x02A1, 0, 0, {}}, false},      {{0x0100, 0x41, 1, {}}, false},
+            {{0x0201, 0, 0, {5, 7}}, false}, {{0x0204, 0, 0, {1, 1}}, true}, {{0x0113, 3, 0, {}}, false},
+            {{0x02A1, 0, 0, {}}, false},     {{0x0100, 0x41, 1, {}}, false},
         };
         for (auto& c : cases) EXPECT_EQ(frame.RouteMessage(c.message), c.swallowed) << c.message.message;
         uikit::Message escape{0x0100, uikit::VK_ESCAPE, 1, {}};
@@ -397,8 +413,9 @@ TEST(BuildDialog, KeysTypedIntoAControlArePreTranslatedAndSwallowedOnTrue)
         }
     };
     LayoutFolder folder;
-    const std::string page = "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
-                             "<Control type=\"edit\" identity=\"e\" width=\"100%\" height=\"24\"/></Page>";
+    const std::string page =
+        "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+        "<Control type=\"edit\" identity=\"e\" width=\"100%\" height=\"24\"/></Page>";
     uikit::Frame host(L"主框架");
     struct Case {
         const char* name;
@@ -413,8 +430,8 @@ TEST(BuildDialog, KeysTypedIntoAControlArePreTranslatedAndSwallowedOnTrue)
         SCOPED_TRACE(c.name);
         Gate gate;
         CGraphDialogMgr mgr;
-        ASSERT_EQ(mgr.BuildDialog(folder.Write(std::string(c.name) + ".xml", LayoutFolder::Dialog(c.pages, page)), nullptr,
-                                  nullptr, nullptr, &gate, c.parent),
+        ASSERT_EQ(mgr.BuildDialog(folder.Write(std::string(c.name) + ".xml", LayoutFolder::Dialog(c.pages, page)),
+                                  nullptr, nullptr, nullptr, &gate, c.parent),
                   1);
         uikit::Window* edit = GUI::ShownWindow(mgr.GetControl(L"e"));
         ASSERT_NE(edit, nullptr);
@@ -432,10 +449,11 @@ TEST(BuildDialog, KeysTypedIntoAControlArePreTranslatedAndSwallowedOnTrue)
 TEST_F(BuiltDialog, ASubDialogReplacesAPageShrunkToFitAndATemplatesOwnRecordWins)
 {
     CXmlTemplate sub;
-    sub.SetXmlRes(folder.Write("sub.xml", LayoutFolder::Dialog(
-                                              "width=\"400\" height=\"300\"",
-                                              "<Page type=\"Dialog\" identity=\"subpage\" width=\"100%\" height=\"100%\">"
-                                              "<Control type=\"button\" identity=\"subbutton\" width=\"100\" height=\"40\"/></Page>")));
+    sub.SetXmlRes(folder.Write(
+        "sub.xml",
+        LayoutFolder::Dialog("width=\"400\" height=\"300\"",
+                             "<Page type=\"Dialog\" identity=\"subpage\" width=\"100%\" height=\"100%\">"
+                             "<Control type=\"button\" identity=\"subbutton\" width=\"100\" height=\"40\"/></Page>")));
     sub.LoadTemplate();
     Run([&](CDialogFrame& frame) -> int {
         EXPECT_EQ(mgr.BuildSubDialog(sub, 5), 0) << "no such page";

@@ -58,7 +58,8 @@ TEST(ComboTree, EnterCommitsEscapeRevertsAndTheParentHearsBoth)
     combo.PreTranslateKey(uikit::VK_DOWN);
     combo.PreTranslateKey(uikit::VK_RETURN);
     EXPECT_EQ(combo.GetWindowText(), L"丙");
-    EXPECT_EQ(host.codes, (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK}));
+    EXPECT_EQ(host.codes, (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_DROPDOWN, CBN_SELCHANGE,
+                                            CBN_SELENDOK}));
 }
 
 TEST(ComboTree, TheListStaysOnTheScreen)
@@ -69,8 +70,8 @@ TEST(ComboTree, TheListStaysOnTheScreen)
         uikit::Rect drop;
     } cases[] = {
         {{100, 100, 300, 120}, {100, 120, 300, 320}},
-        {{100, 900, 300, 920}, {100, 700, 300, 900}},     // opens upwards
-        {{1200, 100, 1270, 120}, {1070, 120, 1270, 320}}, // right-aligned
+        {{100, 900, 300, 920}, {100, 700, 300, 900}},      // opens upwards
+        {{1200, 100, 1270, 120}, {1070, 120, 1270, 320}},  // right-aligned
         {{1200, 900, 1270, 920}, {1070, 700, 1270, 900}},
     };
     for (const Case& c : cases) EXPECT_EQ(ComboTree::DropRect(c.anchor, 200, 200, screen), c.drop);
@@ -112,10 +113,10 @@ TEST(ComboTree, WhileOpenTheParentsClosingMessagesEndTheListAsALostFocus)
         {uikit::WM_RBUTTONDOWN, 0, 0, true},
         {uikit::WM_MOUSEMOVE, 0, 0, false},
         {uikit::WM_LBUTTONUP, 0, 0, false},
-        {0x0047, 0, 0, true},                 // the parent moved
-        {WM_COMMAND, 0x10005, 0, true},       // a menu or accelerator
-        {WM_COMMAND, 0x10005, 1, true},       // another control
-        {WM_COMMAND, (1 << 16) | 7, 1, false}, // the anchor's own notification
+        {0x0047, 0, 0, true},                   // the parent moved
+        {WM_COMMAND, 0x10005, 0, true},         // a menu or accelerator
+        {WM_COMMAND, 0x10005, 1, true},         // another control
+        {WM_COMMAND, (1 << 16) | 7, 1, false},  // the anchor's own notification
     };
     for (const Case& c : cases) {
         Host host;
@@ -132,7 +133,8 @@ TEST(ComboTree, WhileOpenTheParentsClosingMessagesEndTheListAsALostFocus)
         EXPECT_EQ(combo.IsOpen(), !c.closes) << std::hex << c.message;
         if (c.closes) {
             std::vector<int> heard{CBN_KILLFOCUS, CBN_SELENDCANCEL};
-            if (c.message == WM_COMMAND) heard.insert(heard.begin(), static_cast<int>(c.wParam >> 16));  // the message itself
+            if (c.message == WM_COMMAND)
+                heard.insert(heard.begin(), static_cast<int>(c.wParam >> 16));  // the message itself
             EXPECT_EQ(host.codes, heard) << std::hex << c.message;
             EXPECT_EQ(combo.GetCaretPath(), L"甲");
             EXPECT_EQ(uikit::CountWindowHooks(host), 0) << "the parent is hooked only while the list is open";

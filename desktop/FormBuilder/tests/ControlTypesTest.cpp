@@ -95,7 +95,8 @@ TEST(ControlTypes, ThePairAsksTheCallerFirstAndOnlyNoAnswerFallsBack)
     CControlFactoryProxy pair(&caller, &fallback);
     CCtrlTypeHelper helper;
     EXPECT_EQ(helper.GetCreateFun(L"checkbox")(&pair, L""), &caller.made);
-    EXPECT_EQ(helper.GetStyleFun(L"checkbox")(&pair, L""), 0x50010103u) << "the caller's no-answer gets the default style";
+    EXPECT_EQ(helper.GetStyleFun(L"checkbox")(&pair, L""), 0x50010103u)
+        << "the caller's no-answer gets the default style";
     EXPECT_EQ(helper.GetStyleFun(L"edit")(&pair, L""), 0u) << "a caller's 0 is an answer";
     helper.GetCreateFun(L"edit")(&pair, L"");
     EXPECT_EQ(fallback.creates, 1);

@@ -25,9 +25,9 @@ TEST(DatePicker, TheCalendarStaysInsideTheWorkArea)
         uikit::Rect owner;
         uikit::Rect placed;
     } cases[] = {
-        {{300, 100, 420, 124}, {200, 124, 420, 324}},     // right-aligned under the field
-        {{1100, 950, 1280, 974}, {1060, 800, 1280, 1000}}, // bottom-right corner: moved up
-        {{0, 100, 100, 124}, {0, 124, 220, 324}},         // left edge: moved right
+        {{300, 100, 420, 124}, {200, 124, 420, 324}},       // right-aligned under the field
+        {{1100, 950, 1280, 974}, {1060, 800, 1280, 1000}},  // bottom-right corner: moved up
+        {{0, 100, 100, 124}, {0, 124, 220, 324}},           // left edge: moved right
     };
     for (const auto& c : cases) EXPECT_EQ(GUI::GUICalendar::PlaceUnder(c.owner, size, work), c.placed);
 }

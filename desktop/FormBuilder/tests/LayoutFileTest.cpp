@@ -27,18 +27,21 @@ CAutoUIBase* Item(CAutoUIBase* node, size_t i) { return node->Items().at(i); }
 TEST(LayoutFile, ReadsPagesContainersControlsAndPageKinds)
 {
     LayoutFolder folder;
-    unsigned id = folder.Load("a.xml", LayoutFolder::Dialog(
-        "identity=\"root\" caption=\"对话框\" width=\"400\" height=\"300\" minsize=\"100,80\" style=\"DT_Frame\" type=\"FloatDialog\"",
-        "<Page identity=\"p1\" width=\"100%\" height=\"100%\"><!-- a comment -->"
-        "  <Container identity=\"c1\" space=\"5\" style=\"DT_Vertical\">"
-        "    <Control type=\"edit\" identity=\"e1\" caption=\"x\" handle=\"h\" data=\"d\" initinfo=\"check=1\" width=\"60\"/>"
-        "    <Unknown/>"
-        "  </Container>"
-        "  <Container identity=\"c2\"><Control type=\"tabctrl\" identity=\"tabs\">"
-        "    <Tab caption=\"一\" width=\"50\" height=\"20\" style=\"DT_Left\"><Control type=\"button\" identity=\"b1\"/></Tab>"
-        "    <Tab caption=\"二\"/>"
-        "  </Control></Container>"
-        "</Page><Page identity=\"p2\"/>"));
+    unsigned id = folder.Load(
+        "a.xml", LayoutFolder::Dialog("identity=\"root\" caption=\"对话框\" width=\"400\" height=\"300\" "
+                                      "minsize=\"100,80\" style=\"DT_Frame\" type=\"FloatDialog\"",
+                                      "<Page identity=\"p1\" width=\"100%\" height=\"100%\"><!-- a comment -->"
+                                      "  <Container identity=\"c1\" space=\"5\" style=\"DT_Vertical\">"
+                                      "    <Control type=\"edit\" identity=\"e1\" caption=\"x\" handle=\"h\" "
+                                      "data=\"d\" initinfo=\"check=1\" width=\"60\"/>"
+                                      "    <Unknown/>"
+                                      "  </Container>"
+                                      "  <Container identity=\"c2\"><Control type=\"tabctrl\" identity=\"tabs\">"
+                                      "    <Tab caption=\"一\" width=\"50\" height=\"20\" style=\"DT_Left\"><Control "
+                                      "type=\"button\" identity=\"b1\"/></Tab>"
+                                      "    <Tab caption=\"二\"/>"
+                                      "  </Control></Container>"
+                                      "</Page><Page identity=\"p2\"/>"));
     CAutoUIBase* root = Root(id);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetKind(), kPages);
@@ -75,14 +78,17 @@ TEST(LayoutFile, IncludesTheFirstFileAndTheFirstGroupPageOnly)
     LayoutFolder folder;
     folder.Write("inc1.xml", "<Container identity=\"inc1\"><Control type=\"text\" identity=\"t1\"/></Container>");
     folder.Write("inc2.xml", "<Container identity=\"inc2\"/>");
-    unsigned id = folder.Load("main.xml", LayoutFolder::Dialog("",
-        "<Page>"
-        "<File_Container identity=\"fc\"><File>inc1.xml</File><File>inc2.xml</File></File_Container>"
-        "<File_Container identity=\"missing\"><File>nothing.xml</File></File_Container>"
-        "<Container><Control type=\"group\" identity=\"g\">"
-        "  <GroupPage identity=\"gp1\" left_off=\"4\" top_off=\"18\"><Control type=\"radiobutton\" identity=\"r1\"/></GroupPage>"
-        "  <GroupPage identity=\"gp2\"/>"
-        "</Control></Container></Page>"));
+    unsigned id = folder.Load(
+        "main.xml", LayoutFolder::Dialog(
+                        "",
+                        "<Page>"
+                        "<File_Container identity=\"fc\"><File>inc1.xml</File><File>inc2.xml</File></File_Container>"
+                        "<File_Container identity=\"missing\"><File>nothing.xml</File></File_Container>"
+                        "<Container><Control type=\"group\" identity=\"g\">"
+                        "  <GroupPage identity=\"gp1\" left_off=\"4\" top_off=\"18\"><Control type=\"radiobutton\" "
+                        "identity=\"r1\"/></GroupPage>"
+                        "  <GroupPage identity=\"gp2\"/>"
+                        "</Control></Container></Page>"));
     CAutoUIBase* page = Item(Root(id), 0);
     CAutoUIBase* fc = Item(page, 0);
     ASSERT_EQ(fc->Items().size(), 1u);
@@ -118,9 +124,11 @@ TEST(LayoutFile, LaterAdditionDataOverwritesOnlyWhatItNamesAndImagesResolveOrEmp
 {
     LayoutFolder folder;
     folder.Write("pic.png", "not really a picture");
-    unsigned id = folder.Load("m.xml", LayoutFolder::Dialog("",
-        "<Page imageres=\"pic.png\"><AdditionData left_off=\"1\" right_off=\"2\"/><AdditionData right_off=\"9\" bottom_off=\"5%\"/>"
-        "<Control type=\"button\" imageres=\"gone.png\"/></Page>"));
+    unsigned id =
+        folder.Load("m.xml", LayoutFolder::Dialog("",
+                                                  "<Page imageres=\"pic.png\"><AdditionData left_off=\"1\" "
+                                                  "right_off=\"2\"/><AdditionData right_off=\"9\" bottom_off=\"5%\"/>"
+                                                  "<Control type=\"button\" imageres=\"gone.png\"/></Page>"));
     CAutoUIBase* page = Item(Root(id), 0);
     const Margins& m = page->GetMargins();
     EXPECT_EQ(m.left, L"1");
@@ -167,22 +175,26 @@ TEST(LayoutFileDeathTest, TheFirstIdsAre256And257AroundAFailingFileAndIdentities
 TEST(LayoutFile, SaveWritesTenAttributesPerElementAndDropsMarginsImagesAndIncludes)
 {
     LayoutFolder folder;
-    folder.Write("inc.xml", "<Container identity=\"inner\"><Control type=\"text\" identity=\"t\" caption=\"文字\"/></Container>");
+    folder.Write("inc.xml",
+                 "<Container identity=\"inner\"><Control type=\"text\" identity=\"t\" caption=\"文字\"/></Container>");
     folder.Write("p.png", "x");
-    unsigned id = folder.Load("main.xml", LayoutFolder::Dialog(
-        "identity=\"root\" width=\"300\" height=\"200\" minsize=\"10,10\" imageres=\"p.png\"",
-        "<Page identity=\"pg\" style=\"DT_Vertical\" hide=\"1\"><AdditionData left_off=\"20\"/>"
-        "<File_Container identity=\"fc\"><File>inc.xml</File></File_Container>"
-        "<Container><Control type=\"group\" identity=\"g\" initinfo=\"check=1\">"
-        "<GroupPage left_off=\"3\"><Control type=\"radiobutton\" identity=\"r\"/></GroupPage></Control>"
-        "<Control type=\"tabctrl\" identity=\"tab\"><Tab caption=\"T\"/></Control></Container></Page>"));
+    unsigned id = folder.Load(
+        "main.xml",
+        LayoutFolder::Dialog(
+            "identity=\"root\" width=\"300\" height=\"200\" minsize=\"10,10\" imageres=\"p.png\"",
+            "<Page identity=\"pg\" style=\"DT_Vertical\" hide=\"1\"><AdditionData left_off=\"20\"/>"
+            "<File_Container identity=\"fc\"><File>inc.xml</File></File_Container>"
+            "<Container><Control type=\"group\" identity=\"g\" initinfo=\"check=1\">"
+            "<GroupPage left_off=\"3\"><Control type=\"radiobutton\" identity=\"r\"/></GroupPage></Control>"
+            "<Control type=\"tabctrl\" identity=\"tab\"><Tab caption=\"T\"/></Control></Container></Page>"));
     std::string out = folder.Folder() + "saved.xml";
     SaveToFile(id, os::text::FromUtf8(out));
     std::string text = ReadText(out);
     EXPECT_NE(text.find("<DialogRes ver=\"1\">"), std::string::npos) << text;
-    EXPECT_NE(text.find("<Pages width=\"300\" height=\"200\" type=\"\" caption=\"\" identity=\"root\" space=\"\" handle=\"\" "
-                        "style=\"\" minsize=\"10,10\" data=\"\">"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("<Pages width=\"300\" height=\"200\" type=\"\" caption=\"\" identity=\"root\" space=\"\" handle=\"\" "
+                  "style=\"\" minsize=\"10,10\" data=\"\">"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("<Container width=\"\" height=\"\" type=\"\" caption=\"\" identity=\"fc\""), std::string::npos);
     EXPECT_NE(text.find("<GroupPage "), std::string::npos);

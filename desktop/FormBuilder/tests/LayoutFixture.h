@@ -33,8 +33,8 @@ public:
     // A document of the given Page elements under one Pages.
     static std::string Dialog(const std::string& pagesAttributes, const std::string& pages)
     {
-        return "<?xml version=\"1.0\" encoding=\"utf-8\"?><DialogRes ver=\"1\"><Pages " + pagesAttributes + ">" + pages +
-               "</Pages></DialogRes>";
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?><DialogRes ver=\"1\"><Pages " + pagesAttributes + ">" +
+               pages + "</Pages></DialogRes>";
     }
 
 private:

@@ -45,16 +45,11 @@ TEST_F(Grid, SetCellTypeTurnsATextCellIntoEachKind)
         int typeAfter;
         int allowEdit;
     } cases[] = {
-        {CELL_CHECK, L"7", 1, CELL_CHECK, 0},
-        {CELL_NONE, L"x", 1, CELL_TEXT, 1},
-        {CELL_LISTCOMBO, L"x", 1, CELL_LISTCOMBO, 1},
-        {CELL_COMBOBUTTON, L"x", 1, CELL_COMBOBUTTON, 1},
-        {CELL_COMBOTREE, L"x", 1, CELL_COMBOTREE, 0},
-        {CELL_EDITBUTTON, L"x", 1, CELL_EDITBUTTON, 1},
-        {CELL_BUTTON, L"x", 1, CELL_BUTTON, 1},
-        {CELL_DATETIME, L"2024-05-06", 1, CELL_DATETIME, 1},
-        {CELL_COLOR, L"255,128,0", 1, CELL_COLOR, 0},
-        {42, L"x", 1, CELL_TEXT, 1},
+        {CELL_CHECK, L"7", 1, CELL_CHECK, 0},         {CELL_NONE, L"x", 1, CELL_TEXT, 1},
+        {CELL_LISTCOMBO, L"x", 1, CELL_LISTCOMBO, 1}, {CELL_COMBOBUTTON, L"x", 1, CELL_COMBOBUTTON, 1},
+        {CELL_COMBOTREE, L"x", 1, CELL_COMBOTREE, 0}, {CELL_EDITBUTTON, L"x", 1, CELL_EDITBUTTON, 1},
+        {CELL_BUTTON, L"x", 1, CELL_BUTTON, 1},       {CELL_DATETIME, L"2024-05-06", 1, CELL_DATETIME, 1},
+        {CELL_COLOR, L"255,128,0", 1, CELL_COLOR, 0}, {42, L"x", 1, CELL_TEXT, 1},
     };
     for (const Case& c : cases) {
         CNotifyGrid g;
@@ -76,7 +71,9 @@ TEST_F(Grid, ColoursChecksAndEditPermissions)
     struct Case {
         const wchar_t* text;
         uikit::Colour colour;
-    } cases[] = {{L"255,128,0", uikit::Rgb(255, 128, 0)}, {L"12", uikit::Rgb(0, 0, 12)}, {L"1,2", uikit::Rgb(1, 2, 0)},
+    } cases[] = {{L"255,128,0", uikit::Rgb(255, 128, 0)},
+                 {L"12", uikit::Rgb(0, 0, 12)},
+                 {L"1,2", uikit::Rgb(1, 2, 0)},
                  {L"256,-1,x", uikit::Rgb(0, 255, 0)}};
     for (const Case& c : cases) {
         grid.SetItemText(0, 1, c.text);
@@ -188,7 +185,9 @@ TEST_F(Grid, SplitButtonCellsDropOnTheRightHalfAndSendTheButtonOnTheLeft)
         EXPECT_EQ(button.right, r.right);
         const int y = (button.top + button.bottom) / 2;
         auto* tree = dynamic_cast<CNotifyGridComboTreeItem*>(cell);
-        auto opened = [&] { return tree ? tree->GetInPlaceTree() && tree->GetInPlaceTree()->IsOpen() : grid.IsEditingItem(cell); };
+        auto opened = [&] {
+            return tree ? tree->GetInPlaceTree() && tree->GetInPlaceTree()->IsOpen() : grid.IsEditingItem(cell);
+        };
         grid.SetCurSel(row, 1);
         events.heard.clear();
         grid.LButtonDown(uikit::Point{button.left + button.Width() / 2, y});

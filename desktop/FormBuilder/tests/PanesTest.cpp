@@ -2,8 +2,8 @@
 
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/Panes.h"
-#include "LayoutFixture.h"
 #include "FormBuilder/XmlTemplate.h"
+#include "LayoutFixture.h"
 #include "uikit/Popup.h"
 #include "uikit/TipWindow.h"
 #include "uikit/UiThread.h"
@@ -15,8 +15,9 @@ TEST(Panes, BarStylesSidesAndTheMenu)
     struct Case {
         const wchar_t* style;
         unsigned barStyle;
-    } cases[] = {{L"DT_Dialog_TOP", 0x56002840}, {L"DT_Dialog_LEFT|DT_Dialog_TOP", 0x56002840}, {L"DT_Dialog_LEFT", 0x56001440},
-                 {L"DT_Dialog_RIGHT", 0x56004140}, {L"DT_Dialog_BOTTON", 0x56008240},                {L"", 0x0000E81F}};
+    } cases[] = {{L"DT_Dialog_TOP", 0x56002840},    {L"DT_Dialog_LEFT|DT_Dialog_TOP", 0x56002840},
+                 {L"DT_Dialog_LEFT", 0x56001440},   {L"DT_Dialog_RIGHT", 0x56004140},
+                 {L"DT_Dialog_BOTTON", 0x56008240}, {L"", 0x0000E81F}};
     for (const Case& c : cases) EXPECT_EQ(PaneBarStyle(ParseStyleWords(c.style)), c.barStyle) << c.style;
     std::vector<CString> texts;
     for (const auto& item : GUI::PaneMenuTexts()) texts.push_back(item.text);
@@ -26,9 +27,11 @@ TEST(Panes, BarStylesSidesAndTheMenu)
 TEST(Panes, AFloatDialogDocksInTheKitFrameWithItsPages)
 {
     LayoutFolder folder;
-    CString path = folder.Write("p.xml", LayoutFolder::Dialog(
-                                             "type=\"FloatDialog\" caption=\"属性\" width=\"220\" height=\"300\" style=\"DT_Dialog_LEFT|DT_FLOAT_CLOSEBTN\"",
-                                             "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"><Control type=\"edit\" identity=\"e\" width=\"100%\" height=\"24\"/></Page>"));
+    CString path = folder.Write(
+        "p.xml", LayoutFolder::Dialog("type=\"FloatDialog\" caption=\"属性\" width=\"220\" height=\"300\" "
+                                      "style=\"DT_Dialog_LEFT|DT_FLOAT_CLOSEBTN\"",
+                                      "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"><Control type=\"edit\" "
+                                      "identity=\"e\" width=\"100%\" height=\"24\"/></Page>"));
     uikit::Frame frame(L"主框架");
     CGraphDialogMgr a, b, notAFrame, lower;
     ASSERT_EQ(a.BuildDialog(path, nullptr, nullptr, nullptr, nullptr, &frame), 1);
@@ -47,7 +50,8 @@ TEST(Panes, AFloatDialogDocksInTheKitFrameWithItsPages)
     uikit::Window plain;
     EXPECT_EQ(notAFrame.BuildDialog(path, nullptr, nullptr, nullptr, nullptr, &plain), 0);
 
-    CString lowerPath = folder.Write("l.xml", LayoutFolder::Dialog("type=\"floatdialog\" width=\"10\" height=\"10\"", ""));
+    CString lowerPath =
+        folder.Write("l.xml", LayoutFolder::Dialog("type=\"floatdialog\" width=\"10\" height=\"10\"", ""));
     lower.BuildDialog(lowerPath, nullptr, nullptr, nullptr, nullptr, &frame);
     EXPECT_NE(dynamic_cast<CDialogFrame*>(lower.GetDialog()), nullptr) << "the type is compared with its letter case";
 }
@@ -67,10 +71,13 @@ TEST(TipFrame, FadesInStaysFadesOutAndTheHoverHoldsIt)
     Ticks ticks;
     CGraphDialogMgr mgr;
     uikit::SetCursorPos(uikit::Point{0, 0});
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("t.xml", LayoutFolder::Dialog("width=\"200\" height=\"80\" style=\"DT_TipMsgFrame|DT_Dialog_All|DT_Modeless\"",
-                                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"/>")),
-                              nullptr, nullptr, nullptr, &ticks, nullptr),
-              1);
+    ASSERT_EQ(
+        mgr.BuildDialog(
+            folder.Write("t.xml", LayoutFolder::Dialog(
+                                      "width=\"200\" height=\"80\" style=\"DT_TipMsgFrame|DT_Dialog_All|DT_Modeless\"",
+                                      "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"/>")),
+            nullptr, nullptr, nullptr, &ticks, nullptr),
+        1);
     auto* tip = dynamic_cast<CTipMsgFrame*>(mgr.GetDialog());
     ASSERT_NE(tip, nullptr);
     const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();

@@ -21,13 +21,15 @@ struct GifFrame {
 // application extension in front, as cameras and editors write them.
 Bytes MakeGif(const std::vector<GifFrame>& frames, const char* version = "89a")
 {
-    Bytes b = {'G', 'I', 'F', std::uint8_t(version[0]), std::uint8_t(version[1]), std::uint8_t(version[2]), 2, 0, 1, 0, 0x80, 0, 0};
+    Bytes b = {'G',  'I', 'F', std::uint8_t(version[0]), std::uint8_t(version[1]), std::uint8_t(version[2]), 2, 0, 1, 0,
+               0x80, 0,   0};
     b.insert(b.end(), {255, 0, 0, 0, 0, 255});
     b.insert(b.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
     b.insert(b.end(), {0x21, 0xFE, 3, 'k', 'v', 'x', 0});
     for (const GifFrame& f : frames) {
         if (f.control)
-            b.insert(b.end(), {0x21, 0xF9, 4, std::uint8_t(f.disposal << 2), std::uint8_t(f.delay & 0xFF), std::uint8_t(f.delay >> 8), 0, 0});
+            b.insert(b.end(), {0x21, 0xF9, 4, std::uint8_t(f.disposal << 2), std::uint8_t(f.delay & 0xFF),
+                               std::uint8_t(f.delay >> 8), 0, 0});
         b.insert(b.end(), {0x2C, std::uint8_t(f.x), 0, 0, 0, 1, 0, 1, 0, 0});
         // LZW with code size 2: clear, the colour index, end of information.
         b.insert(b.end(), {2, 2, std::uint8_t(f.colourIndex ? 0x4C : 0x44), 1, 0});
@@ -47,7 +49,8 @@ std::uint32_t Pixel(const uikit::Picture& p, int x, int y)
 TEST(PictureEx, FramesTheirDelaysAndWaits)
 {
     CPictureEx picture;
-    ASSERT_TRUE(picture.Load(MakeGif({{true, 3, 1, 0, 0}, {true, 10, 1, 1, 1}, {true, 25, 1, 0, 1}, {false, 0, 0, 1, 0}})));
+    ASSERT_TRUE(
+        picture.Load(MakeGif({{true, 3, 1, 0, 0}, {true, 10, 1, 1, 1}, {true, 25, 1, 0, 1}, {false, 0, 0, 1, 0}})));
     EXPECT_TRUE(picture.IsAnimatedGIF());
     ASSERT_EQ(picture.GetFrameCount(), 4);
     std::vector<unsigned> delays;
@@ -146,7 +149,9 @@ TEST(PictureWrappers, FitAndTileArithmetic)
     struct Fit {
         int w, h, cw, ch;
         uikit::Rect rect;
-    } fits[] = {{400, 200, 100, 100, {0, 25, 100, 75}}, {200, 400, 100, 100, {25, 0, 75, 100}}, {50, 50, 100, 60, {20, 0, 80, 60}}};
+    } fits[] = {{400, 200, 100, 100, {0, 25, 100, 75}},
+                {200, 400, 100, 100, {25, 0, 75, 100}},
+                {50, 50, 100, 60, {20, 0, 80, 60}}};
     for (const Fit& f : fits) EXPECT_EQ(GUI::FitPictureRect(f.w, f.h, f.cw, f.ch), f.rect) << f.w << "x" << f.h;
 
     std::vector<uikit::Rect> tiles = GUI::PictureTiles(30, 20, 70, 50);

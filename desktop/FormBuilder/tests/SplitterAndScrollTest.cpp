@@ -18,10 +18,10 @@ TEST(SplitterHelper, LimitsFromMinsizeOrATenthAndTheDeadZone)
         int lower;
         int upper;
     } cases[] = {
-        {L"", 0, -250, 150},     // minimum (300 + 200) / 10 = 50 each
+        {L"", 0, -250, 150},  // minimum (300 + 200) / 10 = 50 each
         {L"120,80", 0, -180, 150},
         {L"120,80", 1, -20, 62},  // heights 100 and 80: first minimum 80, second a tenth of 180
-        {L"50", 0, -300, 150},   // a single number is the height: no horizontal minimum
+        {L"50", 0, -300, 150},    // a single number is the height: no horizontal minimum
         {L"50", 1, -50, 62},
     };
     for (const Case& c : cases) {
@@ -52,13 +52,14 @@ TEST(SplitterHelper, LimitsFromMinsizeOrATenthAndTheDeadZone)
 namespace {
 
 // Two panes of 40 % and 60 % with a 4-pixel bar between them.
-const std::string kPanes = LayoutFolder::Dialog(
-    "width=\"504\" height=\"200\" style=\"DT_Modeless\"",
-    "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Horizontal|DT_Left|DT_Top\">"
-    "<Container identity=\"one\" width=\"40%\" height=\"100%\"/>"
-    "<Container identity=\"bar\" width=\"4\" height=\"100%\"><Control type=\"splitterbar\" identity=\"split\" width=\"4\" height=\"100%\"/></Container>"
-    "<Container identity=\"two\" width=\"60%\" height=\"100%\"/>"
-    "</Page>");
+const std::string kPanes =
+    LayoutFolder::Dialog("width=\"504\" height=\"200\" style=\"DT_Modeless\"",
+                         "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Horizontal|DT_Left|DT_Top\">"
+                         "<Container identity=\"one\" width=\"40%\" height=\"100%\"/>"
+                         "<Container identity=\"bar\" width=\"4\" height=\"100%\"><Control type=\"splitterbar\" "
+                         "identity=\"split\" width=\"4\" height=\"100%\"/></Container>"
+                         "<Container identity=\"two\" width=\"60%\" height=\"100%\"/>"
+                         "</Page>");
 
 struct Moves : GUI::INotifyWidgetEvent {
     int moved = 0;
@@ -104,13 +105,15 @@ TEST(SplitterBar, ABarWithoutAPaneOnOneSideDoesNotDrag)
 {
     LayoutFolder folder;
     CGraphDialogMgr mgr;
-    mgr.BuildDialog(folder.Write("s.xml", LayoutFolder::Dialog(
-                                              "width=\"300\" height=\"100\" style=\"DT_Modeless\"",
-                                              "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Horizontal\">"
-                                              "<Container identity=\"one\" width=\"50%\" height=\"100%\"/>"
-                                              "<Container width=\"4\" height=\"100%\"><Control type=\"splitterbar\" identity=\"split\" width=\"4\" height=\"100%\"/></Container>"
-                                              "</Page>")),
-                    nullptr, nullptr, nullptr, nullptr, nullptr);
+    mgr.BuildDialog(
+        folder.Write("s.xml", LayoutFolder::Dialog(
+                                  "width=\"300\" height=\"100\" style=\"DT_Modeless\"",
+                                  "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Horizontal\">"
+                                  "<Container identity=\"one\" width=\"50%\" height=\"100%\"/>"
+                                  "<Container width=\"4\" height=\"100%\"><Control type=\"splitterbar\" "
+                                  "identity=\"split\" width=\"4\" height=\"100%\"/></Container>"
+                                  "</Page>")),
+        nullptr, nullptr, nullptr, nullptr, nullptr);
     auto* bar = dynamic_cast<GUI::CNotifySplitterBar*>(mgr.GetControl(L"split"));
     ASSERT_NE(bar, nullptr);
     bar->LButtonDown(uikit::Point{2, 10});
@@ -131,8 +134,9 @@ TEST(ScrollArea, BarsRangesAndSteps)
         int code;
         int track;
         int position;
-    } steps[] = {{CScrollArea::SB_LINEDOWN, 0, 10}, {CScrollArea::SB_PAGEDOWN, 0, 200}, {CScrollArea::SB_LINEDOWN, 0, 200},
-                 {CScrollArea::SB_PAGEUP, 0, 0},    {CScrollArea::SB_LINEUP, 0, 0},     {CScrollArea::SB_THUMBTRACK, 77, 77}};
+    } steps[] = {{CScrollArea::SB_LINEDOWN, 0, 10},  {CScrollArea::SB_PAGEDOWN, 0, 200},
+                 {CScrollArea::SB_LINEDOWN, 0, 200}, {CScrollArea::SB_PAGEUP, 0, 0},
+                 {CScrollArea::SB_LINEUP, 0, 0},     {CScrollArea::SB_THUMBTRACK, 77, 77}};
     for (const Step& s : steps) {
         both.Scroll(true, s.code, s.track);
         EXPECT_EQ(both.Vertical().position, s.position) << s.code;

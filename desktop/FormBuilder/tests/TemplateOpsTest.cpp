@@ -17,12 +17,16 @@ struct EditedTemplate : ::testing::Test {
     unsigned id = 0;
     void SetUp() override
     {
-        id = folder.Load("t.xml", LayoutFolder::Dialog("identity=\"root\" caption=\"根\"",
-            "<Page identity=\"page\" caption=\"页\">"
-            "<Container identity=\"boxes\"><Container identity=\"a\"/><Container identity=\"b\"/><Container identity=\"c\"/></Container>"
-            "<Container identity=\"ctls\"><Control type=\"edit\" identity=\"e\" caption=\"E\"/></Container>"
-            "<Container identity=\"empty\"/>"
-            "</Page>"));
+        id = folder.Load(
+            "t.xml",
+            LayoutFolder::Dialog(
+                "identity=\"root\" caption=\"根\"",
+                "<Page identity=\"page\" caption=\"页\">"
+                "<Container identity=\"boxes\"><Container identity=\"a\"/><Container identity=\"b\"/><Container "
+                "identity=\"c\"/></Container>"
+                "<Container identity=\"ctls\"><Control type=\"edit\" identity=\"e\" caption=\"E\"/></Container>"
+                "<Container identity=\"empty\"/>"
+                "</Page>"));
     }
     NodeHandle H(const wchar_t* identity) { return FindByIdentity(Root(id), identity).node->GetNodeHandle(); }
     std::vector<CString> Children(const wchar_t* identity)
@@ -51,11 +55,9 @@ TEST_F(EditedTemplate, AddNodeKeepsContainersAndControlsApart)
         const wchar_t* type;
         bool added;
     } cases[] = {
-        {L"boxes", L"button", false},  // holds containers
-        {L"ctls", L"", false},         // holds controls
-        {L"ctls", L"button", true},
-        {L"boxes", L"", true},
-        {L"e", L"", false},            // an edit has no pages
+        {L"boxes", L"button", false},                                              // holds containers
+        {L"ctls", L"", false},                                                     // holds controls
+        {L"ctls", L"button", true},    {L"boxes", L"", true}, {L"e", L"", false},  // an edit has no pages
         {L"nobody", L"button", false},
     };
     for (const Case& c : cases) {
@@ -172,8 +174,8 @@ TEST_F(EditedTemplate, MasksSelectAttributesAndMarginWritesNeverTouchTheSharedEm
     write.style = L"DT_Left";
     write.handle = L"h";
     write.left_off = L"7";
-    SetAttributes(id, CString(L"e"), write);   // controls ignore the style
-    SetAttributes(id, CString(L"a"), write);   // containers ignore the handle
+    SetAttributes(id, CString(L"e"), write);  // controls ignore the style
+    SetAttributes(id, CString(L"a"), write);  // containers ignore the handle
     CAutoUIBase* e = FindByIdentity(Root(id), L"e").node;
     CAutoUIBase* a = FindByIdentity(Root(id), L"a").node;
     EXPECT_EQ(e->GetStyle(), L"");
@@ -192,7 +194,7 @@ TEST(AttributeSchema, KindsNameTheirElementsAndTheFirstKindSticks)
         const wchar_t* element;
         size_t attributes;
     } cases[] = {
-        {kNotSet, L"Pages", 5}, {kPages, L"Pages", 5}, {kPage, L"Page", 5},         {kGroupPage, L"GroupPage", 4},
+        {kNotSet, L"Pages", 5}, {kPages, L"Pages", 5},         {kPage, L"Page", 5},       {kGroupPage, L"GroupPage", 4},
         {kTabPage, L"Tab", 1},  {kContainer, L"Container", 5}, {kControl, L"Control", 7},
     };
     for (const Case& c : cases) {

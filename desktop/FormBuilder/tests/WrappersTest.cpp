@@ -15,8 +15,8 @@ TEST(ButtonInitInfo, CheckIsReadOneCharacterAfterTheWord)
     struct Case {
         const wchar_t* initinfo;
         int state;
-    } cases[] = {{L"check=1", 1}, {L"check=2", 1}, {L"check:0", 0}, {L"checked", 0}, {L"", 0}, {L"x check=7 y", 1},
-                 {L"Check=1", 0}};
+    } cases[] = {{L"check=1", 1}, {L"check=2", 1},     {L"check:0", 0}, {L"checked", 0},
+                 {L"", 0},        {L"x check=7 y", 1}, {L"Check=1", 0}};
     for (const Case& c : cases) EXPECT_EQ(GUI::CheckStateOfInitInfo(c.initinfo), c.state) << c.initinfo;
 }
 
@@ -48,14 +48,17 @@ struct Tabs : ::testing::Test {
     GUI::CNotifyTab* tab = nullptr;
     void SetUp() override
     {
-        mgr.BuildDialog(folder.Write("t.xml", LayoutFolder::Dialog(
-                                                  "width=\"300\" height=\"200\" style=\"DT_Modeless\"",
-                                                  "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
-                                                  "<Control type=\"tabctrl\" identity=\"tabs\" width=\"100%\" height=\"100%\">"
-                                                  "<Tab caption=\"一\"><Control type=\"button\" identity=\"b1\" width=\"50\" height=\"20\"/></Tab>"
-                                                  "<Tab caption=\"二\"><Control type=\"edit\" identity=\"e2\" width=\"100%\" height=\"20\"/></Tab>"
-                                                  "<Tab caption=\"三\"/></Control></Page>")),
-                        &factory, nullptr, nullptr, nullptr, nullptr);
+        mgr.BuildDialog(
+            folder.Write(
+                "t.xml",
+                LayoutFolder::Dialog(
+                    "width=\"300\" height=\"200\" style=\"DT_Modeless\"",
+                    "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                    "<Control type=\"tabctrl\" identity=\"tabs\" width=\"100%\" height=\"100%\">"
+                    "<Tab caption=\"一\"><Control type=\"button\" identity=\"b1\" width=\"50\" height=\"20\"/></Tab>"
+                    "<Tab caption=\"二\"><Control type=\"edit\" identity=\"e2\" width=\"100%\" height=\"20\"/></Tab>"
+                    "<Tab caption=\"三\"/></Control></Page>")),
+            &factory, nullptr, nullptr, nullptr, nullptr);
         tab = dynamic_cast<GUI::CNotifyTab*>(mgr.GetControl(L"tabs"));
         ASSERT_NE(tab, nullptr);
     }
@@ -75,7 +78,8 @@ TEST_F(Tabs, ThePagesFollowTheActiveTabUnlessTheListenerDealsWithIt)
     EXPECT_EQ(tab->GetTabLabel(1), L"二");
     EXPECT_EQ(Shown(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(tab->GetFitRect(), (CRect{2, 28, 297, 196}));
-    EXPECT_EQ(static_cast<uikit::Window*>(dynamic_cast<uikit::Edit*>(mgr.GetControl(L"e2")))->GetWindowRect().right, 295);
+    EXPECT_EQ(static_cast<uikit::Window*>(dynamic_cast<uikit::Edit*>(mgr.GetControl(L"e2")))->GetWindowRect().right,
+              295);
     tab->SetActiveTab(2);
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true}));
 
@@ -85,7 +89,8 @@ TEST_F(Tabs, ThePagesFollowTheActiveTabUnlessTheListenerDealsWithIt)
     events.refuse = true;
     tab->SetActiveTab(0);
     EXPECT_EQ(tab->GetActiveTab(), 1);
-    EXPECT_EQ(events.heard, (std::vector<std::string>{"changing", "userdeal", "changing", "userdeal", "change", "changing"}));
+    EXPECT_EQ(events.heard,
+              (std::vector<std::string>{"changing", "userdeal", "changing", "userdeal", "change", "changing"}));
 }
 
 TEST_F(Tabs, AMoveToTheSameSizeStillLaysThePagesOut)
@@ -94,5 +99,6 @@ TEST_F(Tabs, AMoveToTheSameSizeStillLaysThePagesOut)
     tab->DoMove_Window(CRect{0, 0, 300, 200});
     EXPECT_EQ(events.heard, std::vector<std::string>{"size"});
     tab->DoMove_Window(CRect{0, 0, 200, 200});
-    EXPECT_EQ(static_cast<uikit::Window*>(dynamic_cast<uikit::Edit*>(mgr.GetControl(L"e2")))->GetWindowRect().right, 195);
+    EXPECT_EQ(static_cast<uikit::Window*>(dynamic_cast<uikit::Edit*>(mgr.GetControl(L"e2")))->GetWindowRect().right,
+              195);
 }

@@ -110,6 +110,7 @@ void CLoginHistory::AddOrUpdate(const LoginHistoryEntry& entry)
 
 void CLoginHistory::Sort()
 {
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const LoginHistoryEntry& a, const LoginHistoryEntry& b) { return a.strLoginTime > b.strLoginTime; });
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const LoginHistoryEntry& a, const LoginHistoryEntry& b) {
+        return a.strLoginTime > b.strLoginTime;
+    });
 }

@@ -13,9 +13,10 @@ namespace {
 
 CString UserXml(int i, const CString& password, const CString& extra = L"")
 {
-    return CString::Formatted(L"<user><name>user%d</name><password>%s</password><pwdlength>%d</pwdlength>"
-                              L"<logintime>2026-01-%02d 08-00-00</logintime>%s</user>",
-                              i, password.c_str(), i, i, extra.c_str());
+    return CString::Formatted(
+        L"<user><name>user%d</name><password>%s</password><pwdlength>%d</pwdlength>"
+        L"<logintime>2026-01-%02d 08-00-00</logintime>%s</user>",
+        i, password.c_str(), i, i, extra.c_str());
 }
 
 class LoginHistoryFile : public ::testing::Test {
@@ -27,8 +28,9 @@ protected:
     }
     void WriteFile(const CString& users)
     {
-        ASSERT_TRUE(os::WriteFile(m_path, os::text::ToUtf8(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>" +
-                                                                users + L"</usersloginfo>\n")));
+        ASSERT_TRUE(
+            os::WriteFile(m_path, os::text::ToUtf8(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>" +
+                                                   users + L"</usersloginfo>\n")));
     }
     TestKit::TempFolder m_temp{"kvx-history"};
     CString m_path;

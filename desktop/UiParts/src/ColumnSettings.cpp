@@ -10,15 +10,9 @@
 
 namespace GUI {
 
-void CColInfo::SetHide(const CString& text)
-{
-    m_hide = ParseInt(text);
-}
+void CColInfo::SetHide(const CString& text) { m_hide = ParseInt(text); }
 
-void CColInfo::SetWidth(const CString& text)
-{
-    m_width = ParseInt(text);
-}
+void CColInfo::SetWidth(const CString& text) { m_width = ParseInt(text); }
 
 int ColumnAlignment(const CString& word)
 {
@@ -29,10 +23,7 @@ int ColumnAlignment(const CString& word)
 
 CColumnSettings::CColumnSettings(const CString& section) : m_section(section) {}
 
-CColumnSettings::~CColumnSettings()
-{
-    ClearColumns();
-}
+CColumnSettings::~CColumnSettings() { ClearColumns(); }
 
 void CColumnSettings::ClearColumns()
 {
@@ -50,10 +41,7 @@ int CColumnSettings::FindColumn(const CString& code) const
     return -1;
 }
 
-bool CColumnSettings::ExcludesCode(const CString&) const
-{
-    return false;
-}
+bool CColumnSettings::ExcludesCode(const CString&) const { return false; }
 
 int CColumnSettings::Load()
 {

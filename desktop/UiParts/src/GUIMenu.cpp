@@ -21,10 +21,7 @@ unsigned ResolveCommandId(const std::map<CString, unsigned>& commandIds, const C
 
 CGUIMenu::CGUIMenu() : m_menuBar(new uikit::MenuBar(uikit::kMenuBarId)) {}
 
-CGUIMenu::~CGUIMenu()
-{
-    delete m_menuBar;
-}
+CGUIMenu::~CGUIMenu() { delete m_menuBar; }
 
 bool CGUIMenu::CreateMenu(uikit::Frame* frame, const CString& menuFile, const CString& pictureFolder,
                           const std::map<CString, unsigned>& commandIds)

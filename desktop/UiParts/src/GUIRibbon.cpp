@@ -41,8 +41,7 @@ IGUIRibbon::~IGUIRibbon() = default;
 
 CGUIRibbon::CGUIRibbon()
     : m_pTabElements(new Element), m_pMainCategory(new Element), m_pFactory(new CRibbonFactoryProxy)
-{
-}
+{}
 
 CGUIRibbon::~CGUIRibbon()
 {
@@ -56,10 +55,7 @@ CGUIRibbon::~CGUIRibbon()
     delete m_pFactory;
 }
 
-void CGUIRibbon::SetRibbonFactory(IRibbonFactory* factory)
-{
-    m_pFactory->SetHostFactory(factory);
-}
+void CGUIRibbon::SetRibbonFactory(IRibbonFactory* factory) { m_pFactory->SetHostFactory(factory); }
 
 unsigned CGUIRibbon::LookupCommandId(const CString& name) const
 {
@@ -93,10 +89,7 @@ bool CGUIRibbon::CreateRibbon(uikit::Frame* frame, const CString& descriptionPat
     return true;
 }
 
-uikit::RibbonBar* CGUIRibbon::CreateRibbonBar()
-{
-    return new CGUIRibbonBar(true);
-}
+uikit::RibbonBar* CGUIRibbon::CreateRibbonBar() { return new CGUIRibbonBar(true); }
 
 uikit::RibbonBar* CGUIRibbon::GetRibbonBar()
 {
@@ -191,7 +184,8 @@ void CGUIRibbon::InitQuickAccessToolBar(uikit::RibbonBar* bar)
     if (auto* gui = dynamic_cast<CGUIRibbonBar*>(bar)) gui->SetQuickAccessDefaultState(state);
 }
 
-uikit::RibbonElement* CGUIRibbon::CreateRibbonElement(const Element* description, uikit::ImageList* large, uikit::ImageList* small)
+uikit::RibbonElement* CGUIRibbon::CreateRibbonElement(const Element* description, uikit::ImageList* large,
+                                                      uikit::ImageList* small)
 {
     constexpr unsigned kNoId = static_cast<unsigned>(-1);
     uikit::RibbonElement* element = nullptr;
@@ -226,8 +220,9 @@ uikit::RibbonElement* CGUIRibbon::CreateRibbonElement(const Element* description
         ConstructBaseElement(element, description, large, small);
         break;
     case kElementHyperlink:
-        element = m_pFactory->CreateHyperlink(kNoId, description->m_strName.c_str(),
-                                              static_cast<const ElementHyperlinkButton*>(description)->m_strLink.c_str());
+        element =
+            m_pFactory->CreateHyperlink(kNoId, description->m_strName.c_str(),
+                                        static_cast<const ElementHyperlinkButton*>(description)->m_strLink.c_str());
         ConstructBaseElement(element, description, large, small);
         break;
     case kElementColorButton:
@@ -276,17 +271,17 @@ uikit::RibbonElement* CGUIRibbon::CreateRibbonElement(const Element* description
         element = bar;
         break;
     }
-    default:
-        break;  // categories, panels, quick-access entries and plain holders build nothing
+    default: break;  // categories, panels, quick-access entries and plain holders build nothing
     }
     return element;
 }
 
-uikit::RibbonComboBox* CGUIRibbon::CreateRibbonCombo(const ElementComboBox* description, uikit::ImageList*, uikit::ImageList*)
+uikit::RibbonComboBox* CGUIRibbon::CreateRibbonCombo(const ElementComboBox* description, uikit::ImageList*,
+                                                     uikit::ImageList*)
 {
     unsigned id = ElementCommandId(description->m_strCmdName);
-    uikit::RibbonComboBox* combo = m_pFactory->CreateComboBox(id, description->m_bHasEditBox ? 1 : 0,
-                                                              description->m_nComboWidth, description->m_strLabel.c_str(), -1);
+    uikit::RibbonComboBox* combo = m_pFactory->CreateComboBox(
+        id, description->m_bHasEditBox ? 1 : 0, description->m_nComboWidth, description->m_strLabel.c_str(), -1);
     combo->SetToolTipText(description->m_strTip);
     combo->SetKeys(description->m_strKeys, L"");
     combo->SetWidth(description->m_nComboWidth, true);
@@ -296,8 +291,8 @@ uikit::RibbonComboBox* CGUIRibbon::CreateRibbonCombo(const ElementComboBox* desc
     return combo;
 }
 
-void CGUIRibbon::ConstructBaseElement(uikit::RibbonElement* element, const Element* description, uikit::ImageList* large,
-                                      uikit::ImageList* small)
+void CGUIRibbon::ConstructBaseElement(uikit::RibbonElement* element, const Element* description,
+                                      uikit::ImageList* large, uikit::ImageList* small)
 {
     if (!element) return;
     element->SetID(ElementCommandId(description->m_strCmdName));
@@ -331,7 +326,8 @@ uikit::RibbonElement* CGUIRibbon::GetRibbonElement(const CString& commandName, b
 
 CString CGUIRibbon::GetCommandText(const CString& commandName)
 {
-    if (auto* combo = dynamic_cast<CGUIRibbonComboBox*>(GetRibbonElement(commandName, true))) return combo->GetEditText();
+    if (auto* combo = dynamic_cast<CGUIRibbonComboBox*>(GetRibbonElement(commandName, true)))
+        return combo->GetEditText();
     return CString();
 }
 

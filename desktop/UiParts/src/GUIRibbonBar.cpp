@@ -93,10 +93,10 @@ intptr_t CGUIRibbonBar::OnFreshQAT(uintptr_t wParam, intptr_t)
     return 0;
 }
 
-CGUIRibbonComboBox::CGUIRibbonComboBox(unsigned id, bool hasEditBox, int width, const CString& label, int image, int sortOrder)
+CGUIRibbonComboBox::CGUIRibbonComboBox(unsigned id, bool hasEditBox, int width, const CString& label, int image,
+                                       int sortOrder)
     : uikit::RibbonComboBox(id, hasEditBox, width, label, image, sortOrder)
-{
-}
+{}
 
 uikit::Size CGUIRibbonComboBox::GetIntermediateSize() const
 {

@@ -166,13 +166,14 @@ void CGUIRibbon::LoadElementAttr(XmlKit::IXMLTree& tree, Element* description)
         static_cast<ElementHyperlinkButton*>(description)->m_strLink = XmlKit::AttributeText(tree, L"HYPERLINK");
         break;
     case kElementEdit:
-        ReadGiven<ElementEdit>(tree, description, {{L"WIDTH", &ElementEdit::m_nWidth},
-                                                   {L"WIDTHFLOATY", &ElementEdit::m_nWidthFloaty},
-                                                   {L"TEXTALIGN", &ElementEdit::m_nTextAlign},
-                                                   {L"HASSPINBUTTONS", &ElementEdit::m_nHasSpinButtons},
-                                                   {L"MIN", &ElementEdit::m_nMin},
-                                                   {L"MAX", &ElementEdit::m_nMax},
-                                                   {L"SEARCHMODE", &ElementEdit::m_nSearchMode}});
+        ReadGiven<ElementEdit>(tree, description,
+                               {{L"WIDTH", &ElementEdit::m_nWidth},
+                                {L"WIDTHFLOATY", &ElementEdit::m_nWidthFloaty},
+                                {L"TEXTALIGN", &ElementEdit::m_nTextAlign},
+                                {L"HASSPINBUTTONS", &ElementEdit::m_nHasSpinButtons},
+                                {L"MIN", &ElementEdit::m_nMin},
+                                {L"MAX", &ElementEdit::m_nMax},
+                                {L"SEARCHMODE", &ElementEdit::m_nSearchMode}});
         break;
     case kElementComboBox: {
         auto* c = static_cast<ElementComboBox*>(description);
@@ -184,20 +185,22 @@ void CGUIRibbon::LoadElementAttr(XmlKit::IXMLTree& tree, Element* description)
         break;
     }
     case kElementSlider:
-        ReadGiven<ElementSlider>(tree, description, {{L"STYLE", &ElementSlider::m_nStyle},
-                                                     {L"WIDTH", &ElementSlider::m_nWidth},
-                                                     {L"MIN", &ElementSlider::m_nMin},
-                                                     {L"MAX", &ElementSlider::m_nMax},
-                                                     {L"POS", &ElementSlider::m_nPos},
-                                                     {L"ZOOMBUTTONS", &ElementSlider::m_nZoomButtons}});
+        ReadGiven<ElementSlider>(tree, description,
+                                 {{L"STYLE", &ElementSlider::m_nStyle},
+                                  {L"WIDTH", &ElementSlider::m_nWidth},
+                                  {L"MIN", &ElementSlider::m_nMin},
+                                  {L"MAX", &ElementSlider::m_nMax},
+                                  {L"POS", &ElementSlider::m_nPos},
+                                  {L"ZOOMBUTTONS", &ElementSlider::m_nZoomButtons}});
         break;
     case kElementProgressBar:
-        ReadGiven<ElementProgressBar>(tree, description, {{L"WIDTH", &ElementProgressBar::m_nWidth},
-                                                          {L"HEIGHT", &ElementProgressBar::m_nHeight},
-                                                          {L"MIN", &ElementProgressBar::m_nMin},
-                                                          {L"MAX", &ElementProgressBar::m_nMax},
-                                                          {L"POS", &ElementProgressBar::m_nPos},
-                                                          {L"INFINITE", &ElementProgressBar::m_nInfinite}});
+        ReadGiven<ElementProgressBar>(tree, description,
+                                      {{L"WIDTH", &ElementProgressBar::m_nWidth},
+                                       {L"HEIGHT", &ElementProgressBar::m_nHeight},
+                                       {L"MIN", &ElementProgressBar::m_nMin},
+                                       {L"MAX", &ElementProgressBar::m_nMax},
+                                       {L"POS", &ElementProgressBar::m_nPos},
+                                       {L"INFINITE", &ElementProgressBar::m_nInfinite}});
         break;
     case kElementCategory:
         static_cast<CategoryInfo*>(description)->m_strCollapseOrder = XmlKit::AttributeText(tree, L"COLLAPSE_ORDER");
@@ -205,8 +208,7 @@ void CGUIRibbon::LoadElementAttr(XmlKit::IXMLTree& tree, Element* description)
     case kElementQAT:
         static_cast<QATInfo*>(description)->m_bVisible = XmlKit::AttributeText(tree, L"VISIBLE") != L"FALSE";
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

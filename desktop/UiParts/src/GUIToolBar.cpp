@@ -75,8 +75,8 @@ CGUIToolBar::~CGUIToolBar()
     for (auto& t : m_toolBars) delete t.first;
 }
 
-void CGUIToolBar::CreateToolBar(uikit::Frame* parent, const CString& toolbarFile, const std::map<CString, unsigned>& commandIds,
-                                const CString& pictureFolder)
+void CGUIToolBar::CreateToolBar(uikit::Frame* parent, const CString& toolbarFile,
+                                const std::map<CString, unsigned>& commandIds, const CString& pictureFolder)
 {
     std::unique_ptr<XmlKit::IXMLTree> tree;
     XmlKit::CXMLTreeCreator::Allocate(tree);

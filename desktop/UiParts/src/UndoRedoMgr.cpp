@@ -145,10 +145,7 @@ bool CUndoRedoMgr::NotifyDoCommand(int type, long param1, unsigned param2)
     return true;
 }
 
-bool CUndoRedoMgr::IsCommandSupported(int type)
-{
-    return (type & m_supportMask) != 0;
-}
+bool CUndoRedoMgr::IsCommandSupported(int type) { return (type & m_supportMask) != 0; }
 
 bool CUndoRedoMgr::MergeSameCommand(int type, long param1, unsigned param2)
 {
@@ -158,10 +155,7 @@ bool CUndoRedoMgr::MergeSameCommand(int type, long param1, unsigned param2)
     return true;
 }
 
-bool CUndoRedoMgr::NeedClearRedoList(int type)
-{
-    return type != kEmptyCommandType;
-}
+bool CUndoRedoMgr::NeedClearRedoList(int type) { return type != kEmptyCommandType; }
 
 bool CUndoRedoMgr::DoCommand(int type, long param1, unsigned param2)
 {

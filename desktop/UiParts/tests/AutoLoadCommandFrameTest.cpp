@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <unistd.h>
+#include <climits>
 
 #include "RibbonTestSupport.h"
 #include "UiParts/AutoLoadCommandFrame.h"

@@ -165,10 +165,8 @@ TEST(ColumnSettings, AttributesMissingOrOddReadAsEmptyOrTheirLeadingNumber)
         CString col;
     };
     const std::vector<Row> visible{
-        {L"", L"", 0, L"", L""},
-        {L"C", L"", 30, L" CENTER", L"LEFT"},
-        {L"D", L"", 0, L"", L""},
-        {L"E", L"", -5, L"", L""},
+        {L"", L"", 0, L"", L""},  {L"C", L"", 30, L" CENTER", L"LEFT"},
+        {L"D", L"", 0, L"", L""}, {L"E", L"", -5, L"", L""},
         {L"F", L"", 0, L"", L""},
     };
     ASSERT_EQ(settings.GetVisibleCount(), static_cast<int>(visible.size()));
@@ -250,9 +248,9 @@ TEST(ColumnSettings, ShippedFileListsEveryDeskCodeInGbk)
     std::string bytes;
     ASSERT_TRUE(os::ReadFile(path, bytes));
     EXPECT_NE(bytes.find(os::text::ToGbk(L"工程名称")), std::string::npos);  // GBK, not UTF-8
-    const std::vector<CString> all{L"INDEX",        L"STATUS",   L"PROJNAME", L"PROJTYPE", L"PROJATTR",
-                                   L"UPLTIME",      L"CREATETIME", L"UPLUSR", L"PROJUPLOADER", L"PROJDEPT",
-                                   L"TOZJCNT",      L"EXTRACT",  L"MD5",      L"DATAEXPORT", L"MEMO"};
+    const std::vector<CString> all{L"INDEX",   L"STATUS",     L"PROJNAME", L"PROJTYPE",     L"PROJATTR",
+                                   L"UPLTIME", L"CREATETIME", L"UPLUSR",   L"PROJUPLOADER", L"PROJDEPT",
+                                   L"TOZJCNT", L"EXTRACT",    L"MD5",      L"DATAEXPORT",   L"MEMO"};
     struct Case {
         bool cost;
         std::vector<CString> left;

@@ -10,8 +10,8 @@ using namespace GUI;
 
 namespace {
 
-const std::map<CString, unsigned> kIds{{L"Open", 10000}, {L"Hidden1", 10001}, {L"Shown1", 10002}, {L"Save", 10003},
-                                       {L"Floor", 10004}, {L"Zoom", 20000}, {L"Pan", 20001}};
+const std::map<CString, unsigned> kIds{{L"Open", 10000},  {L"Hidden1", 10001}, {L"Shown1", 10002}, {L"Save", 10003},
+                                       {L"Floor", 10004}, {L"Zoom", 20000},    {L"Pan", 20001}};
 
 }  // namespace
 

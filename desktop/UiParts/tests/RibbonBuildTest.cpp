@@ -212,9 +212,8 @@ TEST_F(Built, ContextMenuSpeaksChinese)
         EXPECT_EQ(m.FindItem(uikit::kRibbonCmdMinimize)->text, L"最小化功能区");
         EXPECT_EQ(m.FindItem(uikit::kRibbonCmdCustomizeRibbon), nullptr);
     });
-    script.ExpectMenu(0, [](uikit::Menu& m) {
-        EXPECT_EQ(m.FindItem(uikit::kRibbonCmdMaximize)->text, L"最大化功能区");
-    });
+    script.ExpectMenu(0,
+                      [](uikit::Menu& m) { EXPECT_EQ(m.FindItem(uikit::kRibbonCmdMaximize)->text, L"最大化功能区"); });
     bar->ShowContextMenu({10, 10}, nullptr);
     EXPECT_TRUE(bar->IsMinimized());
     bar->ShowContextMenu({10, 10}, nullptr);

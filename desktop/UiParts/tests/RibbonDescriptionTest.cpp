@@ -11,8 +11,14 @@ namespace {
 struct Loaded : ::testing::Test {
     CGUIRibbon ribbon;
     uikit::Frame frame{L"测试"};
-    void SetUp() override { ASSERT_TRUE(ribbon.CreateRibbon(&frame, TestData(L"Ribbon.xml"), TestData(L""), SampleCommands())); }
-    const CategoryInfo* Category(int i) { return static_cast<const CategoryInfo*>(ribbon.GetCategoryInfos()[static_cast<size_t>(i)]); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(ribbon.CreateRibbon(&frame, TestData(L"Ribbon.xml"), TestData(L""), SampleCommands()));
+    }
+    const CategoryInfo* Category(int i)
+    {
+        return static_cast<const CategoryInfo*>(ribbon.GetCategoryInfos()[static_cast<size_t>(i)]);
+    }
     const Element* PanelElement(int panel, int element)
     {
         return Category(0)->m_children[static_cast<size_t>(panel)]->m_children[static_cast<size_t>(element)];
@@ -49,12 +55,13 @@ TEST_F(Loaded, SectionsAndKindsAreReadAsTheFileStatesThem)
     struct Case {
         int panel, element, kind;
     } cases[] = {
-        {0, 0, kElementButton}, {0, 1, kElementSeparator}, {0, 3, kElementGroup}, {1, 3, kElementRadioButton},
-        {1, 4, kElementLabel},  {1, 5, kElementHyperlink}, {2, 0, kElementEdit},  {2, 2, kElementComboBox},
+        {0, 0, kElementButton}, {0, 1, kElementSeparator},   {0, 3, kElementGroup},       {1, 3, kElementRadioButton},
+        {1, 4, kElementLabel},  {1, 5, kElementHyperlink},   {2, 0, kElementEdit},        {2, 2, kElementComboBox},
         {2, 3, kElementButton},  // "ComboBox" is not the combo box's name
         {2, 4, kElementSlider}, {2, 5, kElementProgressBar}, {2, 6, kElementColorButton},
     };
-    for (const auto& c : cases) EXPECT_EQ(PanelElement(c.panel, c.element)->GetType(), c.kind) << c.panel << "/" << c.element;
+    for (const auto& c : cases)
+        EXPECT_EQ(PanelElement(c.panel, c.element)->GetType(), c.kind) << c.panel << "/" << c.element;
 }
 
 TEST_F(Loaded, AttributesFollowTheirSwitchRulesAndDefaults)

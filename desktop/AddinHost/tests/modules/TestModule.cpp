@@ -102,12 +102,6 @@ extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule()
 }
 #endif
 
-extern "C" KVX_API int TestModuleRuns()
-{
-    return g_runs;
-}
+extern "C" KVX_API int TestModuleRuns() { return g_runs; }
 
-extern "C" KVX_API const wchar_t* TestModuleLastCode()
-{
-    return g_lastCode.c_str();
-}
+extern "C" KVX_API const wchar_t* TestModuleLastCode() { return g_lastCode.c_str(); }

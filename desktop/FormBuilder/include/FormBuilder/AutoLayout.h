@@ -42,10 +42,12 @@ public:
     static std::pair<int, int> AlignInCell(int w, int h, const CRect& cell, unsigned flags);
     // One rectangle per container child (containers true) or control child, in child order.
     std::vector<CRect> Arrange(const CAutoUIBase& container, const CRect& rect, bool containers) const;
-    std::vector<CRect> Arrange(const CAutoUIBase& container, const CRect& rect, const std::vector<CAutoUIBase*>& children) const;
+    std::vector<CRect> Arrange(const CAutoUIBase& container, const CRect& rect,
+                               const std::vector<CAutoUIBase*>& children) const;
     // One walk below the node giving the controls, the containers or both (a null list is not
     // wanted): the two passes of a page in one.
-    void Walk(CAutoUIBase* node, const CRect& rect, LayoutList<CUIControl>* controls, LayoutList<CUIContaint>* containers);
+    void Walk(CAutoUIBase* node, const CRect& rect, LayoutList<CUIControl>* controls,
+              LayoutList<CUIContaint>* containers);
 
 private:
     int Scaled(const CString& text) const;

@@ -37,7 +37,8 @@ public:
     virtual CString GetData() = 0;
     virtual CString GetIdentity() = 0;
     virtual IDialog* GetParentDialog() const = 0;
-    virtual bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) = 0;
+    virtual bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                                 unsigned id) = 0;
 };
 
 // Shared by every control the library creates: the control's layout node.

@@ -61,13 +61,22 @@ public:
     IControlFactory* GetCaller() const { return m_caller; }
 
     IControlBase* CreateButton(const CString& id) override { return Create(&IControlFactory::CreateButton, id); }
-    IControlBase* CreateColorButton(const CString& id) override { return Create(&IControlFactory::CreateColorButton, id); }
+    IControlBase* CreateColorButton(const CString& id) override
+    {
+        return Create(&IControlFactory::CreateColorButton, id);
+    }
     IControlBase* CreateEdit(const CString& id) override { return Create(&IControlFactory::CreateEdit, id); }
-    IControlBase* CreatePromptEdit(const CString& id) override { return Create(&IControlFactory::CreatePromptEdit, id); }
+    IControlBase* CreatePromptEdit(const CString& id) override
+    {
+        return Create(&IControlFactory::CreatePromptEdit, id);
+    }
     IControlBase* CreateGrid(const CString& id) override { return Create(&IControlFactory::CreateGrid, id); }
     IControlBase* CreateGroup(const CString& id) override { return Create(&IControlFactory::CreateGroup, id); }
     IControlBase* CreateComboBox(const CString& id) override { return Create(&IControlFactory::CreateComboBox, id); }
-    IControlBase* CreateComboBoxEx(const CString& id) override { return Create(&IControlFactory::CreateComboBoxEx, id); }
+    IControlBase* CreateComboBoxEx(const CString& id) override
+    {
+        return Create(&IControlFactory::CreateComboBoxEx, id);
+    }
     IControlBase* CreateText(const CString& id) override { return Create(&IControlFactory::CreateText, id); }
     IControlBase* CreateColorText(const CString& id) override { return Create(&IControlFactory::CreateColorText, id); }
     IControlBase* CreateListCtrl(const CString& id) override { return Create(&IControlFactory::CreateListCtrl, id); }
@@ -75,33 +84,72 @@ public:
     IControlBase* CreateTabCtrl(const CString& id) override { return Create(&IControlFactory::CreateTabCtrl, id); }
     IControlBase* CreateWnd(const CString& id) override { return Create(&IControlFactory::CreateWnd, id); }
     IControlBase* CreateSlider(const CString& id) override { return Create(&IControlFactory::CreateSlider, id); }
-    IControlBase* CreateSplitterBar(const CString& id) override { return Create(&IControlFactory::CreateSplitterBar, id); }
+    IControlBase* CreateSplitterBar(const CString& id) override
+    {
+        return Create(&IControlFactory::CreateSplitterBar, id);
+    }
     IControlBase* CreateTree(const CString& id) override { return Create(&IControlFactory::CreateTree, id); }
-    IControlBase* CreateThreeStateTree(const CString& id) override { return Create(&IControlFactory::CreateThreeStateTree, id); }
+    IControlBase* CreateThreeStateTree(const CString& id) override
+    {
+        return Create(&IControlFactory::CreateThreeStateTree, id);
+    }
     IControlBase* CreatePicture(const CString& id) override { return Create(&IControlFactory::CreatePicture, id); }
     IControlBase* CreatePictureEx(const CString& id) override { return Create(&IControlFactory::CreatePictureEx, id); }
     unsigned GetButtonStyle(const CString& id) const override { return Style(&IControlFactory::GetButtonStyle, id); }
-    unsigned GetCheckBoxStyle(const CString& id) const override { return Style(&IControlFactory::GetCheckBoxStyle, id); }
-    unsigned GetRadioButtonStyle(const CString& id) const override { return Style(&IControlFactory::GetRadioButtonStyle, id); }
-    unsigned GetColorButtonStyle(const CString& id) const override { return Style(&IControlFactory::GetColorButtonStyle, id); }
+    unsigned GetCheckBoxStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetCheckBoxStyle, id);
+    }
+    unsigned GetRadioButtonStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetRadioButtonStyle, id);
+    }
+    unsigned GetColorButtonStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetColorButtonStyle, id);
+    }
     unsigned GetEditStyle(const CString& id) const override { return Style(&IControlFactory::GetEditStyle, id); }
-    unsigned GetPromptEditStyle(const CString& id) const override { return Style(&IControlFactory::GetPromptEditStyle, id); }
+    unsigned GetPromptEditStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetPromptEditStyle, id);
+    }
     unsigned GetGridStyle(const CString& id) const override { return Style(&IControlFactory::GetGridStyle, id); }
     unsigned GetTextStyle(const CString& id) const override { return Style(&IControlFactory::GetTextStyle, id); }
-    unsigned GetColorTextStyle(const CString& id) const override { return Style(&IControlFactory::GetColorTextStyle, id); }
+    unsigned GetColorTextStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetColorTextStyle, id);
+    }
     unsigned GetGroupStyle(const CString& id) const override { return Style(&IControlFactory::GetGroupStyle, id); }
-    unsigned GetComboBoxStyle(const CString& id) const override { return Style(&IControlFactory::GetComboBoxStyle, id); }
-    unsigned GetComboBoxExStyle(const CString& id) const override { return Style(&IControlFactory::GetComboBoxExStyle, id); }
-    unsigned GetListCtrlStyle(const CString& id) const override { return Style(&IControlFactory::GetListCtrlStyle, id); }
+    unsigned GetComboBoxStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetComboBoxStyle, id);
+    }
+    unsigned GetComboBoxExStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetComboBoxExStyle, id);
+    }
+    unsigned GetListCtrlStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetListCtrlStyle, id);
+    }
     unsigned GetListBoxStyle(const CString& id) const override { return Style(&IControlFactory::GetListBoxStyle, id); }
     unsigned GetTabCtrlStyle(const CString& id) const override { return Style(&IControlFactory::GetTabCtrlStyle, id); }
     unsigned GetWndStyle(const CString& id) const override { return Style(&IControlFactory::GetWndStyle, id); }
     unsigned GetSliderStyle(const CString& id) const override { return Style(&IControlFactory::GetSliderStyle, id); }
-    unsigned GetSplitterBarStyle(const CString& id) const override { return Style(&IControlFactory::GetSplitterBarStyle, id); }
+    unsigned GetSplitterBarStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetSplitterBarStyle, id);
+    }
     unsigned GetTreeStyle(const CString& id) const override { return Style(&IControlFactory::GetTreeStyle, id); }
-    unsigned GetThreeStateTreeStyle(const CString& id) const override { return Style(&IControlFactory::GetThreeStateTreeStyle, id); }
+    unsigned GetThreeStateTreeStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetThreeStateTreeStyle, id);
+    }
     unsigned GetPictureStyle(const CString& id) const override { return Style(&IControlFactory::GetPictureStyle, id); }
-    unsigned GetPictureExStyle(const CString& id) const override { return Style(&IControlFactory::GetPictureExStyle, id); }
+    unsigned GetPictureExStyle(const CString& id) const override
+    {
+        return Style(&IControlFactory::GetPictureExStyle, id);
+    }
 
 private:
     IControlBase* Create(IControlBase* (IControlFactory::*slot)(const CString&), const CString& id)

@@ -21,7 +21,6 @@ namespace AutoUI {
 // lParam the distance dragged.
 constexpr unsigned WM_SPLITTER_MOVED = 0x0400 + 1000;
 
-
 // The controls of one page, created in layout order with ids from 16. Each control's window has a
 // key hook: the keys typed into it meet the template's listener (PreTranslateMessage) first.
 struct KVX_API ControlHolder {

@@ -56,7 +56,8 @@ KVX_API uikit::Colour ColourOfText(const CString& text);
 class KVX_API CNotifyGridCell : public uikit::GridItem, public INotifyGridCell {
 public:
     explicit CNotifyGridCell(const uikit::GridValue& value = uikit::GridValue(), int type = CELL_TEXT)
-        : uikit::GridItem(value), m_type(type) {}
+        : uikit::GridItem(value), m_type(type)
+    {}
     int GetType() const override { return m_type; }
     void SetValueText(const CString& text, bool redraw) override { SetValue(uikit::GridValue(text), redraw); }
     // The mean size of a Latin letter in the window's font; false without a window.
@@ -100,7 +101,8 @@ protected:
 };
 
 // A text with option pairs, chosen from a list its drop part opens.
-class KVX_API CNotifyGridComboButtonItem : public uikit::GridDropDownItem, public INotifyGridCell,
+class KVX_API CNotifyGridComboButtonItem : public uikit::GridDropDownItem,
+                                           public INotifyGridCell,
                                            public CNotifyGridComboButtonItemBase {
 public:
     explicit CNotifyGridComboButtonItem(const CString& value);
@@ -258,7 +260,10 @@ public:
     void RButtonUp(uikit::Point point);
     bool OnCommand(int id) override;
     // A cell's value changed by the user's choice (the item-changed processing).
-    void ItemChanged(uikit::GridItem* item) { OnItemChanged(item, item->GetParentRow()->GetRowId(), item->GetColumnId()); }
+    void ItemChanged(uikit::GridItem* item)
+    {
+        OnItemChanged(item, item->GetParentRow()->GetRowId(), item->GetColumnId());
+    }
 
     static constexpr unsigned kKeyLeft = 0x014B0001;
     static constexpr unsigned kKeyUp = 0x01480001;

@@ -16,10 +16,14 @@ KVX_API CRect FitPictureRect(int w, int h, int cw, int ch);
 KVX_API std::vector<CRect> PictureTiles(int w, int h, int cw, int ch);
 
 // A picture file painted tiled (0), fitted (1, the default) or stretched (2) on white.
-class KVX_API CNotifyPicture : public uikit::StaticPicture, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyPicture : public uikit::StaticPicture,
+                               public CNotifyWidget,
+                               public AutoUI::IControlBase_imp,
+                               public StyleState {
 public:
     enum EStyle { Tile = 0, Fit = 1, Stretch = 2 };
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void InitCtrl() override;
     void DoMove_Window(const CRect& rect) override;
     void SetDrawStyle(EStyle style);
@@ -39,7 +43,8 @@ class KVX_API CNotifyPictureEx : public CNotifyWind {
 public:
     CNotifyPictureEx();
     ~CNotifyPictureEx() override;
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void InitCtrl() override;
     // The picture keeps its centre; no size event.
     void DoMove_Window(const CRect& rect) override;

@@ -11,14 +11,18 @@
 namespace GUI {
 
 // A tab control of a layout: one page dialog per Tab page of its node, shown by the active tab.
-class KVX_API CNotifyTab : public uikit::TabWindow, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyTab : public uikit::TabWindow,
+                           public CNotifyWidget,
+                           public AutoUI::IControlBase_imp,
+                           public StyleState {
 public:
     // The strip's height the page area leaves at the top.
     static constexpr int kStripHeight = 24;
 
     CNotifyTab();
     ~CNotifyTab() override;
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     // Moves the tab window and lays its pages out again, also at the same size.
     void DoMove_Window(const CRect& rect) override;
     // The page area: on screen the one the tab control leaves its pages; before that the client less 2 left,

@@ -13,12 +13,20 @@
 // that paints and no drawing ever meets a paint half way.
 class KVX_API CPictureEx : public uikit::StaticPicture {
 public:
-    enum GIFBlockTypes { BLOCK_UNKNOWN, BLOCK_APPEXT, BLOCK_COMMEXT, BLOCK_CONTROLEXT, BLOCK_PLAINTEXT, BLOCK_IMAGE, BLOCK_TRAILER };
+    enum GIFBlockTypes {
+        BLOCK_UNKNOWN,
+        BLOCK_APPEXT,
+        BLOCK_COMMEXT,
+        BLOCK_CONTROLEXT,
+        BLOCK_PLAINTEXT,
+        BLOCK_IMAGE,
+        BLOCK_TRAILER
+    };
     struct TFrame {
         uikit::Picture picture;
         uikit::Size size;
         uikit::Point offset;
-        unsigned delay = 0;     // hundredths of a second; all ones without a control extension
+        unsigned delay = 0;  // hundredths of a second; all ones without a control extension
         unsigned disposal = 0;
     };
     static constexpr unsigned kAnimationTimer = 1;

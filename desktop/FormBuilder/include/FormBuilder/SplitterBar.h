@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "FormBuilder/Wrappers.h"
-#include "uikit/WindowInput.h"
 #include "os/Export.h"
+#include "uikit/WindowInput.h"
 
 namespace GUI {
 
@@ -47,7 +47,8 @@ class KVX_API CNotifySplitterBar : public CNotifyWind {
 public:
     CNotifySplitterBar();
     ~CNotifySplitterBar() override;
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void On_Control_BuildOK(const AutoUI::ContainerRects& rects) override { UpDate2Rect(rects); }
     void DoUpdateSelf(const AutoUI::ContainerRects& rects) override { UpDate2Rect(rects); }
     void DoMove_Window(const CRect& rect) override;

@@ -60,7 +60,8 @@ public:
     virtual bool NeedAction(HTREEITEM, bool) { return true; }
 
     void GetLeaf(HTREEITEM item, bool checked, std::vector<HTREEITEM>& items);
-    static void GetUnSelectItem(const std::vector<CString>& all, const std::vector<CString>& selected, std::vector<CString>& out);
+    static void GetUnSelectItem(const std::vector<CString>& all, const std::vector<CString>& selected,
+                                std::vector<CString>& out);
     int GetCheckIndex(HTREEITEM item) const { return GetStateImageIndex(item); }
     unsigned GetHitFlags() const { return m_hitFlags; }
 
@@ -76,7 +77,10 @@ private:
     void Summary(int wanted, std::vector<CString>& entries);
     void SummaryBelow(HTREEITEM item, int wanted, std::vector<CString>& entries);
     void Leaves(HTREEITEM item, bool checked, std::vector<HTREEITEM>& out);
-    void SetIndex(HTREEITEM item, int index) { uikit::TreeCtrl::SetItemState(item, uikit::IndexToStateImageMask(index), uikit::TVIS_STATEIMAGEMASK); }
+    void SetIndex(HTREEITEM item, int index)
+    {
+        uikit::TreeCtrl::SetItemState(item, uikit::IndexToStateImageMask(index), uikit::TVIS_STATEIMAGEMASK);
+    }
     int GetItemLevel(HTREEITEM item);
     int GetTreeMaxExpandLevel();
     void SetTreeLevel(HTREEITEM item, int target, int depth);

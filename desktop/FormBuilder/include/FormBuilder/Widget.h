@@ -87,7 +87,10 @@ protected:
     void NotifyTabCtrlSelChange(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnTabCtrlSelChange, c); }
     bool NotifyGridComboboxSelChange(IControlBase* c) { return Ask(&INotifyWidgetEvent::OnGridComboboxSelChange, c); }
     bool NotifyTabCtrlSelChanging(IControlBase* c) { return Ask(&INotifyWidgetEvent::OnTabCtrlSelChanging, c); }
-    bool NotifyOnTabCtrlSelChangeUserDeal(IControlBase* c) { return Ask(&INotifyWidgetEvent::OnTabCtrlSelChangeUserDeal, c); }
+    bool NotifyOnTabCtrlSelChangeUserDeal(IControlBase* c)
+    {
+        return Ask(&INotifyWidgetEvent::OnTabCtrlSelChangeUserDeal, c);
+    }
     void NotifyListCtrlSelChange(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnListCtrlSelChange, c); }
     void NotifyListBoxSelChange(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnListBoxSelChange, c); }
     void NotifyListCtrlRClick(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnListCtrlRClick, c); }
@@ -96,8 +99,14 @@ protected:
     void NotifyListCtrlDBLClick(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnListCtrlDBLClick, c); }
     void NotifyListCtrlBeginLabelEdit(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnListCtrlBeginLabelEdit, c); }
     void NotifyListCtrlEndLabelEdit(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnListCtrlEndLabelEdit, c); }
-    void NotifySliderCtrlReleasedCapture(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnSliderCtrlReleasedCapture, c); }
-    void NotifySliderCtrlThumbPosChanged(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnSliderCtrlThumbPosChanged, c); }
+    void NotifySliderCtrlReleasedCapture(IControlBase* c)
+    {
+        Deliver(&INotifyWidgetEvent::OnSliderCtrlReleasedCapture, c);
+    }
+    void NotifySliderCtrlThumbPosChanged(IControlBase* c)
+    {
+        Deliver(&INotifyWidgetEvent::OnSliderCtrlThumbPosChanged, c);
+    }
     void NotifySplitterMoved(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnSplitterMoved, c); }
     void NotifySizeChanged(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnSizeChanged, c); }
     void NotifyTreeSelChanged(IControlBase* c) { Deliver(&INotifyWidgetEvent::OnTreeSelChanged, c); }

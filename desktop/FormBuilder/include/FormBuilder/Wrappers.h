@@ -41,12 +41,16 @@ protected:
 // picture loads shows that picture (the kit's bitmap button). The host draws nothing: the
 // kit control it holds stands at the host's rectangle among the page's windows (so the radio
 // buttons of a group are siblings on screen).
-class KVX_API CNotifyButton : public uikit::Window, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyButton : public uikit::Window,
+                              public CNotifyWidget,
+                              public AutoUI::IControlBase_imp,
+                              public StyleState {
 public:
     enum Kind { Push, Check, Radio };
     CNotifyButton();
     ~CNotifyButton() override;
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     // The initinfo "check" rule and the imageres bitmap.
     void InitCtrl() override;
     void DoMove_Window(const CRect& rect) override;
@@ -72,10 +76,14 @@ KVX_API uikit::Window* ShownWindow(AutoUI::IControlBase* control);
 // The initinfo "check" rule: the number read one character after "check"; no "check" gives 0.
 KVX_API int CheckStateOfInitInfo(const CString& initinfo);
 
-class KVX_API CNotifyEdit : public uikit::Edit, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyEdit : public uikit::Edit,
+                            public CNotifyWidget,
+                            public AutoUI::IControlBase_imp,
+                            public StyleState {
 public:
     CNotifyEdit();
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
     bool OnCommand(int id) override;
     // Enter raises OnEditPressEnter and goes on to the dialog; Up and Down raise theirs and are
@@ -85,9 +93,13 @@ public:
 };
 
 // An edit with the grey prompt "<Enter text here>" in RGB(119,121,118) while it holds no text.
-class KVX_API CNotifyPromptEdit : public CXEditPrompt, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyPromptEdit : public CXEditPrompt,
+                                  public CNotifyWidget,
+                                  public AutoUI::IControlBase_imp,
+                                  public StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
     bool OnCommand(int id) override;
     // Enter raises OnEditPressEnter and goes on to the dialog (no Up and Down here).
@@ -98,30 +110,44 @@ public:
 // Static texts always take the id 0xFFFF.
 class KVX_API CNotifyText : public uikit::StaticText, public AutoUI::IControlBase_imp, public StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
 };
 
-class KVX_API CNotifyColorText : public CColorStatic, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyColorText : public CColorStatic,
+                                 public CNotifyWidget,
+                                 public AutoUI::IControlBase_imp,
+                                 public StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
 };
 
 // A group box: its frame and caption around the area its page is laid out in.
 class KVX_API CNotifyGroup : public uikit::GroupBox, public AutoUI::IControlBase_imp, public StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
 };
 
-class KVX_API CNotifyComboBox : public uikit::ComboBox, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyComboBox : public uikit::ComboBox,
+                                public CNotifyWidget,
+                                public AutoUI::IControlBase_imp,
+                                public StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
     bool OnCommand(int id) override;
 };
 
-class KVX_API CNotifyList : public uikit::ListCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyList : public uikit::ListCtrl,
+                            public CNotifyWidget,
+                            public AutoUI::IControlBase_imp,
+                            public StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
     bool OnCommand(int id) override;
     // A right click raises OnListCtrlRClick and answers 1: the list's own handling is suppressed.
@@ -142,11 +168,15 @@ protected:
     void OnRightDoubleClick(int row) override;
 };
 
-class KVX_API CNotifyTree : public uikit::TreeCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyTree : public uikit::TreeCtrl,
+                            public CNotifyWidget,
+                            public AutoUI::IControlBase_imp,
+                            public StyleState {
 public:
     CNotifyTree();
     unsigned long GetStyle() const { return StyleState::GetStyle(); }
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
 
 protected:
@@ -158,22 +188,29 @@ protected:
 };
 
 // A plain host window (kit View) that never shows a caption.
-class KVX_API CNotifyWind : public uikit::View, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyWind : public uikit::View,
+                            public CNotifyWidget,
+                            public AutoUI::IControlBase_imp,
+                            public StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
 };
 
 // The kit's colour button: the standard colours in 14 columns and "其它" for the colour box; the
 // user's choice goes through UpdateColor, which raises OnButtonClick. The colour starts automatic.
-class KVX_API CNotifyColorButton : public uikit::ColourButton, public CNotifyWidget, public AutoUI::IControlBase_imp,
+class KVX_API CNotifyColorButton : public uikit::ColourButton,
+                                   public CNotifyWidget,
+                                   public AutoUI::IControlBase_imp,
                                    public StyleState {
 public:
     static constexpr uikit::Colour kAutomatic = uikit::ColourButton::kAutomatic;
     static constexpr int kPaletteColumns = 14;
     static constexpr const wchar_t* kOtherText = L"其它";
     CNotifyColorButton();
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
     uikit::Colour GetColor() const { return GetColour(); }
     void SetColor(uikit::Colour colour) { SetColour(colour); }
@@ -191,19 +228,27 @@ private:
 };
 
 // A list box: one column of texts; a selection change raises OnListBoxSelChange.
-class KVX_API CNotifyListBox : public uikit::ListCtrl, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifyListBox : public uikit::ListCtrl,
+                               public CNotifyWidget,
+                               public AutoUI::IControlBase_imp,
+                               public StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
     bool OnCommand(int id) override;
     int AddString(const CString& text) { return InsertItem(GetItemCount(), text); }
 };
 
 // The kit's slider: each move of its thumb by the user raises OnSliderCtrlThumbPosChanged.
-class KVX_API CNotifySlider : public uikit::Slider, public CNotifyWidget, public AutoUI::IControlBase_imp, public StyleState {
+class KVX_API CNotifySlider : public uikit::Slider,
+                              public CNotifyWidget,
+                              public AutoUI::IControlBase_imp,
+                              public StyleState {
 public:
     CNotifySlider();
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
 };
 
@@ -214,7 +259,8 @@ namespace AutoUI {
 // The control of type "window": a host for the caller's windows; no events.
 class KVX_API CNotifyWindowSelf : public uikit::View, public IControlBase_imp, public GUI::StyleState {
 public:
-    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent, unsigned id) override;
+    bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
+                         unsigned id) override;
 };
 
 }  // namespace AutoUI

@@ -5,13 +5,13 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "../LayoutFixture.h"
+#include "../ListenerFactory.h"
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/Wrappers.h"
-#include "TestKit/ScreenTestEnv.h"
-#include "../LayoutFixture.h"
-#include "../ListenerFactory.h"
 #include "ScreenRect.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 
@@ -34,16 +34,20 @@ TEST(ColourAndSliderOnScreen, ThePalettesPicksAndTheThumbsMovesReachTheListener)
     ColourAndSliderEvents heard;
     ListenerFactory events{&heard};
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("colour.xml", LayoutFolder::Dialog(
-                                                             "identity=\"c\" caption=\"颜色和滑块\" width=\"420\" height=\"260\" "
-                                                             "style=\"DT_Dialog_All|DT_Modeless|DT_Vertical|DT_Left|DT_Top\"",
-                                                             "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\" space=\"8\">"
-                                                             "<AdditionData left_off=\"8\" top_off=\"8\" right_off=\"8\"/>"
-                                                             "<Control type=\"colorbutton\" identity=\"colour\" caption=\"线条颜色\" width=\"120\" height=\"28\"/>"
-                                                             "<Control type=\"sliderctrl\" identity=\"scale\" width=\"300\" height=\"36\"/>"
-                                                             "</Page>")),
-                              &events, nullptr, nullptr, nullptr, nullptr),
-              1);
+    ASSERT_EQ(
+        mgr.BuildDialog(folder.Write("colour.xml",
+                                     LayoutFolder::Dialog(
+                                         "identity=\"c\" caption=\"颜色和滑块\" width=\"420\" height=\"260\" "
+                                         "style=\"DT_Dialog_All|DT_Modeless|DT_Vertical|DT_Left|DT_Top\"",
+                                         "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" "
+                                         "style=\"DT_Vertical|DT_Left|DT_Top\" space=\"8\">"
+                                         "<AdditionData left_off=\"8\" top_off=\"8\" right_off=\"8\"/>"
+                                         "<Control type=\"colorbutton\" identity=\"colour\" caption=\"线条颜色\" "
+                                         "width=\"120\" height=\"28\"/>"
+                                         "<Control type=\"sliderctrl\" identity=\"scale\" width=\"300\" height=\"36\"/>"
+                                         "</Page>")),
+                        &events, nullptr, nullptr, nullptr, nullptr),
+        1);
     auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
     auto* colour = dynamic_cast<GUI::CNotifyColorButton*>(mgr.GetControl(L"colour"));
     auto* scale = dynamic_cast<GUI::CNotifySlider*>(mgr.GetControl(L"scale"));
@@ -65,9 +69,10 @@ TEST(ColourAndSliderOnScreen, ThePalettesPicksAndTheThumbsMovesReachTheListener)
     }));
     EXPECT_TRUE(TestKit::PumpUntilPainted(*colour->GetPaletteWindow()));
     const uikit::Rect palette = ScreenRectOf(*colour->GetPaletteWindow());
-    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{std::min(button.left, palette.left), std::min(button.top, palette.top),
-                                                  std::max(button.right, palette.right), std::max(button.bottom, palette.bottom)},
-                                      TestKit::ShotPath(L"FormBuilderColourButton.png")));
+    EXPECT_TRUE(uikit::SaveScreenArea(
+        uikit::Rect{std::min(button.left, palette.left), std::min(button.top, palette.top),
+                    std::max(button.right, palette.right), std::max(button.bottom, palette.bottom)},
+        TestKit::ShotPath(L"FormBuilderColourButton.png")));
     const uikit::Point red = TestKit::Centre(colour->GetPaletteCellRect(14));
     ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{palette.left + red.x, palette.top + red.y}));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return heard.clicks == 1; }));
@@ -77,7 +82,8 @@ TEST(ColourAndSliderOnScreen, ThePalettesPicksAndTheThumbsMovesReachTheListener)
     uikit::ScriptedPrompter script;
     script.ExpectColour(uikit::Rgb(200, 100, 50));
     ASSERT_TRUE(uikit::SimulateClick(*colour, uikit::Point{button.Width() / 2, button.Height() / 2}));
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return colour->IsPaletteOpen() && colour->GetPaletteWindow()->GetPeer()->IsShownOnScreen(); }));
+    ASSERT_TRUE(TestKit::PumpWhile(
+        [&] { return colour->IsPaletteOpen() && colour->GetPaletteWindow()->GetPeer()->IsShownOnScreen(); }));
     EXPECT_TRUE(TestKit::PumpUntilPainted(*colour->GetPaletteWindow()));
     const uikit::Point other = TestKit::Centre(colour->GetOtherButtonRect());
     ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{palette.left + other.x, palette.top + other.y}));

@@ -6,8 +6,8 @@
 #include <wx/window.h>
 
 #include "FormBuilder/DatePicker.h"
-#include "TestKit/ScreenTestEnv.h"
 #include "ScreenRect.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "uikit/Dialog.h"
 
 TEST(DatePickerOnScreen, TheCalendarDropsDownWithChineseDayNames)

@@ -5,29 +5,30 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
-#include <wx/weakref.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "../LayoutFixture.h"
+#include "../ListenerFactory.h"
 #include "FormBuilder/Frames.h"
-#include "uikit/BitmapButton.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/NotifyGrid.h"
 #include "FormBuilder/NotifyPicture.h"
 #include "FormBuilder/NotifyTab.h"
 #include "FormBuilder/SplitterBar.h"
 #include "FormBuilder/ThreeStateTree.h"
-#include "TestKit/ScreenTestEnv.h"
-#include "uikit/TipWindow.h"
-#include "../LayoutFixture.h"
-#include "../ListenerFactory.h"
 #include "ScreenRect.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "uikit/BitmapButton.h"
+#include "uikit/TipWindow.h"
 
 using namespace AutoUI;
 
 namespace {
 
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("FormBuilderGuiTests"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("FormBuilderGuiTests"));
 
 CString SamplePath() { return os::text::FromUtf8(std::string(KVX_TEST_DATA_DIR) + "/sample.xml"); }
 
@@ -161,7 +162,8 @@ TEST_F(SampleOnScreen, ClicksTypingADragATabChangeAndAResize)
     EXPECT_EQ(uikit::GetWindowCursor(*bar), uikit::Cursor::SplitHorizontal);
     const int before = bar->GetWindowRect().left;
     ASSERT_TRUE(uikit::SimulateDrag(*bar, uikit::Point{3, 50}, uikit::Point{23, 50}));
-    TestKit::PumpWhile([&] { return !bar->IsDragging() && heard.Has("splitter") && bar->GetWindowRect().left > before + 10; });
+    TestKit::PumpWhile(
+        [&] { return !bar->IsDragging() && heard.Has("splitter") && bar->GetWindowRect().left > before + 10; });
     EXPECT_FALSE(bar->IsDragging());
     EXPECT_EQ(uikit::GetCapture(), nullptr);
     EXPECT_FALSE(bar->GetDragFeedback().IsShown());
@@ -213,7 +215,8 @@ TEST_F(SampleOnScreen, TheComboTreeCellDropsAPopUpWhosePickFillsTheCell)
     auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
     ASSERT_NE(grid, nullptr);
     std::vector<GUI::TREE_ITEM*> floors;
-    for (const wchar_t* f : {L"一层", L"二层", L"三层"}) floors.push_back(new GUI::TREE_ITEM{f, CString(L"K") + f, 0, 0, {}});
+    for (const wchar_t* f : {L"一层", L"二层", L"三层"})
+        floors.push_back(new GUI::TREE_ITEM{f, CString(L"K") + f, 0, 0, {}});
     grid->SetCellTreeInfo(4, 1, floors);
     auto* cell = dynamic_cast<GUI::CNotifyGridComboTreeItem*>(grid->GetCell(4, 1));
     ASSERT_NE(cell, nullptr);
@@ -312,7 +315,8 @@ TEST_F(SampleOnScreen, TheComboButtonCellsSplitButton)
     TestKit::Settle();
     EXPECT_EQ(list(), shown) << "the same options: the open list is untouched";
 
-    grid->SetCellOptions(3, 1, std::vector<std::pair<CString, std::uint32_t>>{{L"HRB400", 7}, {L"HRB500", 8}, {L"CRB550", 9}});
+    grid->SetCellOptions(
+        3, 1, std::vector<std::pair<CString, std::uint32_t>>{{L"HRB400", 7}, {L"HRB500", 8}, {L"CRB550", 9}});
     ASSERT_TRUE(uikit::SimulateClick(*grid, drop));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return list() && list()->GetCount() == 3; }));
     EXPECT_EQ(grid->GetComboItemSelInfo(3, 1), 7u);
@@ -367,13 +371,16 @@ TEST(ModalOnScreen, EndDialogEndsTheModalLoopWithItsCode)
 {
     LayoutFolder folder;
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("modal.xml", LayoutFolder::Dialog(
-                                                            "caption=\"模态\" width=\"300\" height=\"120\"",
-                                                            "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
-                                                            "<Control type=\"button\" identity=\"b\" caption=\"按钮\" width=\"80\" height=\"28\"/>"
-                                                            "</Page>")),
-                              nullptr, nullptr, nullptr, nullptr, nullptr),
-              1);
+    ASSERT_EQ(
+        mgr.BuildDialog(
+            folder.Write("modal.xml",
+                         LayoutFolder::Dialog(
+                             "caption=\"模态\" width=\"300\" height=\"120\"",
+                             "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                             "<Control type=\"button\" identity=\"b\" caption=\"按钮\" width=\"80\" height=\"28\"/>"
+                             "</Page>")),
+            nullptr, nullptr, nullptr, nullptr, nullptr),
+        1);
     auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
     ASSERT_NE(frame, nullptr);
     frame->SetTimer(1, 300, [&] {
@@ -399,12 +406,13 @@ TEST(TreeLabelOnScreen, EnterStoresWhatTheListenerTakesEscapeCancelsAndTheDialog
     ListenerFactory events{&renamer};
     LayoutFolder folder;
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("tree.xml", LayoutFolder::Dialog(
-                                                           "caption=\"树\" width=\"300\" height=\"240\" style=\"DT_Modeless\"",
-                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
-                                                           "<Control type=\"tree\" identity=\"t\" width=\"100%\" height=\"100%\"/>"
-                                                           "</Page>")),
-                              &events, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(mgr.BuildDialog(
+                  folder.Write("tree.xml", LayoutFolder::Dialog(
+                                               "caption=\"树\" width=\"300\" height=\"240\" style=\"DT_Modeless\"",
+                                               "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                               "<Control type=\"tree\" identity=\"t\" width=\"100%\" height=\"100%\"/>"
+                                               "</Page>")),
+                  &events, nullptr, nullptr, nullptr, nullptr),
               1);
     auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
     ASSERT_NE(frame, nullptr);
@@ -456,13 +464,16 @@ TEST(ControlKeysOnScreen, TheListenerPreTranslatesKeysTypedIntoAControlAndSwallo
     } gate;
     LayoutFolder folder;
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("keys.xml", LayoutFolder::Dialog(
-                                                           "caption=\"按键\" width=\"320\" height=\"260\" style=\"DT_Modeless\"",
-                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\">"
-                                                           "<Control type=\"edit\" identity=\"e\" width=\"100%\" height=\"24\"/>"
-                                                           "<Control type=\"tree\" identity=\"t\" width=\"100%\" height=\"150\"/>"
-                                                           "</Page>")),
-                              nullptr, nullptr, nullptr, &gate, nullptr),
+    ASSERT_EQ(mgr.BuildDialog(
+                  folder.Write(
+                      "keys.xml",
+                      LayoutFolder::Dialog(
+                          "caption=\"按键\" width=\"320\" height=\"260\" style=\"DT_Modeless\"",
+                          "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\">"
+                          "<Control type=\"edit\" identity=\"e\" width=\"100%\" height=\"24\"/>"
+                          "<Control type=\"tree\" identity=\"t\" width=\"100%\" height=\"150\"/>"
+                          "</Page>")),
+                  nullptr, nullptr, nullptr, &gate, nullptr),
               1);
     auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
     ASSERT_NE(frame, nullptr);
@@ -482,7 +493,8 @@ TEST(ControlKeysOnScreen, TheListenerPreTranslatesKeysTypedIntoAControlAndSwallo
     EXPECT_EQ(gate.Downs('X'), 2);
     EXPECT_EQ(gate.Downs('1'), 1);
     EXPECT_EQ(gate.Downs(uikit::VK_RETURN), 1) << "Enter meets the listener once";
-    EXPECT_TRUE(std::find(gate.seen.begin(), gate.seen.end(), std::make_pair(uikit::WM_KEYUP, 'B' + 0u)) != gate.seen.end());
+    EXPECT_TRUE(std::find(gate.seen.begin(), gate.seen.end(), std::make_pair(uikit::WM_KEYUP, 'B' + 0u)) !=
+                gate.seen.end());
     EXPECT_TRUE(frame->IsWindowVisible()) << "the swallowed Enter did not end the dialog";
 
     auto* tree = Control<GUI::CNotifyTree>(mgr, L"t");

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
-#include <wx/weakref.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
+#include "../LayoutFixture.h"
+#include "../ListenerFactory.h"
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/Wrappers.h"
 #include "TestKit/ScreenTestEnv.h"
-#include "../LayoutFixture.h"
-#include "../ListenerFactory.h"
 #include "uikit/Application.h"
 
 using namespace AutoUI;
@@ -37,14 +37,17 @@ TEST(NotifyListOnScreen, DoubleAndRightClicksOnARowReachTheListener)
     ListEvents heard;
     ListenerFactory events{&heard};
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("list.xml", LayoutFolder::Dialog(
-                                                           "identity=\"l\" caption=\"清单\" width=\"360\" height=\"240\" "
-                                                           "style=\"DT_Dialog_All|DT_Modeless|DT_Vertical|DT_Left|DT_Top\"",
-                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\">"
-                                                           "<AdditionData left_off=\"8\" top_off=\"8\"/>"
-                                                           "<Control type=\"listctrl\" identity=\"list\" width=\"300\" height=\"180\"/>"
-                                                           "</Page>")),
-                              &events, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(mgr.BuildDialog(
+                  folder.Write(
+                      "list.xml",
+                      LayoutFolder::Dialog(
+                          "identity=\"l\" caption=\"清单\" width=\"360\" height=\"240\" "
+                          "style=\"DT_Dialog_All|DT_Modeless|DT_Vertical|DT_Left|DT_Top\"",
+                          "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\">"
+                          "<AdditionData left_off=\"8\" top_off=\"8\"/>"
+                          "<Control type=\"listctrl\" identity=\"list\" width=\"300\" height=\"180\"/>"
+                          "</Page>")),
+                  &events, nullptr, nullptr, nullptr, nullptr),
               1);
     auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
     auto* list = dynamic_cast<GUI::CNotifyList*>(mgr.GetControl(L"list"));

@@ -6,12 +6,12 @@
 
 #include <wx/window.h>
 
+#include "../LayoutFixture.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/Panes.h"
 #include "FormBuilder/ThreeStateTree.h"
-#include "TestKit/ScreenTestEnv.h"
-#include "../LayoutFixture.h"
 #include "ScreenRect.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 
@@ -27,17 +27,21 @@ TEST(PaneOnScreen, AFloatDialogDocksLeftInAKitFrame)
     frame.SetView(&view);
     ASSERT_TRUE(frame.CreateFrame(uikit::Size{800, 500}));
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("pane.xml", LayoutFolder::Dialog(
-                                                           "type=\"FloatDialog\" caption=\"构件属性\" width=\"240\" height=\"400\" "
-                                                           "style=\"DT_Dialog_LEFT|DT_FLOAT_CLOSEBTN\"",
-                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\" space=\"4\">"
-                                                           "<AdditionData left_off=\"6\" top_off=\"6\" right_off=\"6\"/>"
-                                                           "<Control type=\"text\" identity=\"t\" caption=\"名称：\" width=\"100%\" height=\"20\"/>"
-                                                           "<Control type=\"edit\" identity=\"e\" caption=\"KL-1\" width=\"100%\" height=\"24\"/>"
-                                                           "<Control type=\"threestatetree\" identity=\"tree\" width=\"100%\" height=\"200\"/>"
-                                                           "</Page>")),
-                              nullptr, nullptr, nullptr, nullptr, &frame),
-              1);
+    ASSERT_EQ(
+        mgr.BuildDialog(
+            folder.Write("pane.xml",
+                         LayoutFolder::Dialog(
+                             "type=\"FloatDialog\" caption=\"构件属性\" width=\"240\" height=\"400\" "
+                             "style=\"DT_Dialog_LEFT|DT_FLOAT_CLOSEBTN\"",
+                             "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" "
+                             "style=\"DT_Vertical|DT_Left|DT_Top\" space=\"4\">"
+                             "<AdditionData left_off=\"6\" top_off=\"6\" right_off=\"6\"/>"
+                             "<Control type=\"text\" identity=\"t\" caption=\"名称：\" width=\"100%\" height=\"20\"/>"
+                             "<Control type=\"edit\" identity=\"e\" caption=\"KL-1\" width=\"100%\" height=\"24\"/>"
+                             "<Control type=\"threestatetree\" identity=\"tree\" width=\"100%\" height=\"200\"/>"
+                             "</Page>")),
+            nullptr, nullptr, nullptr, nullptr, &frame),
+        1);
     auto* pane = dynamic_cast<CSizingFrame*>(mgr.GetDialog());
     ASSERT_NE(pane, nullptr);
     auto* tree = dynamic_cast<CThreeStateTree*>(mgr.GetControl(L"tree"));
@@ -70,12 +74,14 @@ TEST(PaneOnScreen, ATallLayoutScrollsWithTheWheel)
         rows += "<Control type=\"edit\" identity=\"e" + std::to_string(i) + "\" caption=\"第" + std::to_string(i) +
                 "行\" width=\"100%\" height=\"30\"/>";
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("tall.xml", LayoutFolder::Dialog(
-                                                           "type=\"FloatDialog\" caption=\"构件列表\" width=\"220\" height=\"200\" "
-                                                           "style=\"DT_Dialog_LEFT|DT_VSCROLL\"",
-                                                           "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\" space=\"4\">" +
-                                                               rows + "</Page>")),
-                              nullptr, nullptr, nullptr, nullptr, &frame),
+    ASSERT_EQ(mgr.BuildDialog(
+                  folder.Write("tall.xml", LayoutFolder::Dialog(
+                                               "type=\"FloatDialog\" caption=\"构件列表\" width=\"220\" height=\"200\" "
+                                               "style=\"DT_Dialog_LEFT|DT_VSCROLL\"",
+                                               "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" "
+                                               "style=\"DT_Vertical|DT_Left|DT_Top\" space=\"4\">" +
+                                                   rows + "</Page>")),
+                  nullptr, nullptr, nullptr, nullptr, &frame),
               1);
     auto* pane = dynamic_cast<CSizingFrame*>(mgr.GetDialog());
     ASSERT_NE(pane, nullptr);
@@ -86,7 +92,8 @@ TEST(PaneOnScreen, ATallLayoutScrollsWithTheWheel)
     uikit::FormView& scroller = *pane->GetScroller();
     ASSERT_TRUE(TestKit::PumpWhile([&] { return scroller.GetScrollRange().cy > 0; }));
     EXPECT_EQ(scroller.GetScrollRange().cx, 0) << "no horizontal scrolling";
-    EXPECT_GE(pane->GetInner()->GetClientRect().Height(), 16 * 30 + 15 * 4) << "the inner dialog holds the whole layout";
+    EXPECT_GE(pane->GetInner()->GetClientRect().Height(), 16 * 30 + 15 * 4)
+        << "the inner dialog holds the whole layout";
     auto* first = dynamic_cast<uikit::Window*>(mgr.GetControl(L"e1"));
     ASSERT_NE(first, nullptr);
     const uikit::Rect before = ScreenRectOf(*first);
@@ -105,14 +112,18 @@ TEST(TipOnScreen, ATipFadesInAtTheCornerAndCloses)
 {
     LayoutFolder folder;
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("tip.xml", LayoutFolder::Dialog(
-                                                          "width=\"260\" height=\"90\" style=\"DT_TipMsgFrame|DT_Modeless\"",
-                                                          "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\">"
-                                                          "<AdditionData left_off=\"10\" top_off=\"10\"/>"
-                                                          "<Control type=\"text\" identity=\"title\" caption=\"提示\" width=\"200\" height=\"22\"/>"
-                                                          "<Control type=\"text\" identity=\"body\" caption=\"工程已保存到服务器。\" width=\"240\" height=\"22\"/>"
-                                                          "</Page>")),
-                              nullptr, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(mgr.BuildDialog(
+                  folder.Write(
+                      "tip.xml",
+                      LayoutFolder::Dialog(
+                          "width=\"260\" height=\"90\" style=\"DT_TipMsgFrame|DT_Modeless\"",
+                          "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Vertical|DT_Left|DT_Top\">"
+                          "<AdditionData left_off=\"10\" top_off=\"10\"/>"
+                          "<Control type=\"text\" identity=\"title\" caption=\"提示\" width=\"200\" height=\"22\"/>"
+                          "<Control type=\"text\" identity=\"body\" caption=\"工程已保存到服务器。\" width=\"240\" "
+                          "height=\"22\"/>"
+                          "</Page>")),
+                  nullptr, nullptr, nullptr, nullptr, nullptr),
               1);
     auto* tip = dynamic_cast<CTipMsgFrame*>(mgr.GetDialog());
     ASSERT_NE(tip, nullptr);

@@ -31,9 +31,13 @@ public:
     virtual void InitMethod() {}
     virtual void TerminationMethod() {}
     virtual void ClearStatus() {}
-    virtual bool PreTranslateMessage(uikit::Message* message) { (void)message; return true; }
+    virtual bool PreTranslateMessage(uikit::Message* message)
+    {
+        (void)message;
+        return true;
+    }
     virtual void ReleaseStatus() { m_param = 0; }
-    virtual void AddListener(IListener* listener);  // takes it
+    virtual void AddListener(IListener* listener);     // takes it
     virtual void RemoveListener(IListener* listener);  // gives it back, not deleted
 
     void InitAppliateData(void* data) { m_appData = data; }
@@ -48,21 +52,55 @@ private:
 
 class KVX_API CEplugMethod : public CBaseMethod {
 public:
-    virtual void OnLButtonDblClk(unsigned flags, uikit::Point point) { (void)flags; (void)point; }
-    virtual void OnLButtonDown(unsigned flags, uikit::Point point) { (void)flags; (void)point; }
-    virtual void OnLButtonUp(unsigned flags, uikit::Point point) { (void)flags; (void)point; }
-    virtual void OnMButtonDblClk(unsigned flags, uikit::Point point) { (void)flags; (void)point; }
-    virtual void OnMouseMove(unsigned flags, uikit::Point point) { (void)flags; (void)point; }
-    virtual void OnRButtonDown(unsigned flags, uikit::Point point) { (void)flags; (void)point; }
+    virtual void OnLButtonDblClk(unsigned flags, uikit::Point point)
+    {
+        (void)flags;
+        (void)point;
+    }
+    virtual void OnLButtonDown(unsigned flags, uikit::Point point)
+    {
+        (void)flags;
+        (void)point;
+    }
+    virtual void OnLButtonUp(unsigned flags, uikit::Point point)
+    {
+        (void)flags;
+        (void)point;
+    }
+    virtual void OnMButtonDblClk(unsigned flags, uikit::Point point)
+    {
+        (void)flags;
+        (void)point;
+    }
+    virtual void OnMouseMove(unsigned flags, uikit::Point point)
+    {
+        (void)flags;
+        (void)point;
+    }
+    virtual void OnRButtonDown(unsigned flags, uikit::Point point)
+    {
+        (void)flags;
+        (void)point;
+    }
     virtual bool OnMouseWheel(unsigned flags, short delta, uikit::Point point)
     {
-        (void)flags; (void)delta; (void)point;
+        (void)flags;
+        (void)delta;
+        (void)point;
         return true;
     }
-    virtual void OnRButtonUp(unsigned flags, uikit::Point point) { (void)flags; (void)point; }
+    virtual void OnRButtonUp(unsigned flags, uikit::Point point)
+    {
+        (void)flags;
+        (void)point;
+    }
     virtual void OnUndoRedo() {}
     virtual bool InitTools() { return true; }
-    virtual bool CanBeKilled(CString& reason) { (void)reason; return true; }
+    virtual bool CanBeKilled(CString& reason)
+    {
+        (void)reason;
+        return true;
+    }
 };
 
 // The entries a command library exports under the names the application passes.

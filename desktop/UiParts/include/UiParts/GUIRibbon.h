@@ -83,10 +83,12 @@ private:
     void ConstructCategory(uikit::RibbonCategory* category, const CategoryInfo* description);
     int IsVisible(const CString& caption) const;
 
-    uikit::RibbonElement* CreateRibbonElement(const Element* description, uikit::ImageList* large, uikit::ImageList* small);
+    uikit::RibbonElement* CreateRibbonElement(const Element* description, uikit::ImageList* large,
+                                              uikit::ImageList* small);
     void ConstructBaseElement(uikit::RibbonElement* element, const Element* description, uikit::ImageList* large,
                               uikit::ImageList* small);
-    uikit::RibbonComboBox* CreateRibbonCombo(const ElementComboBox* description, uikit::ImageList* large, uikit::ImageList* small);
+    uikit::RibbonComboBox* CreateRibbonCombo(const ElementComboBox* description, uikit::ImageList* large,
+                                             uikit::ImageList* small);
     unsigned ElementCommandId(const CString& name) const;
 
     CString m_strXmlFile;

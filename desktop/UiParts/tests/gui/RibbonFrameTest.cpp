@@ -2,9 +2,10 @@
 
 #include <set>
 
-#include "TestKit/ScreenTestEnv.h"
 #include "../RibbonTestSupport.h"
 #include "AddinHost/AddinHost.h"
+#include "TestKit/KeptFile.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "UiParts/GUIRibbon.h"
 #include "UiParts/GUIRibbonBar.h"
 #include "Waypoints/Waypoints.h"
@@ -12,10 +13,9 @@
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/Profile.h"
+#include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
-#include "TestKit/KeptFile.h"
-#include "os/TextCodec.h"
 
 namespace {
 
@@ -24,7 +24,10 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::Scree
 class Rights : public KVX_AUTHMNG::IUserRights {
 public:
     int HasModuleRight(int moduleId) override { return moduleId == 3 ? 1 : 0; }
-    int HasFunctionCode(const std::wstring& code) override { return code == L"01003001" || code == L"01005001" ? 1 : 0; }
+    int HasFunctionCode(const std::wstring& code) override
+    {
+        return code == L"01003001" || code == L"01005001" ? 1 : 0;
+    }
 };
 
 int ModuleRuns(const wchar_t* library)
