@@ -74,9 +74,9 @@ bool DirectCalls(int nUserId)
                                    ns::kServGetProj3DFileRecSL, [&](auto* in) { in->SetNProjIDs(ids); },
                                    [&](auto* out) { return out->GetResult(with3d) != 0; }));
     std::vector<StCurOperateInfo> operations;
-    return ok && DirectCall<ns::IInput, ns::IWSOut_getCurOperateInfo>(
-                     ns::kServGetCurOperateInfo, [](auto*) {},
-                     [&](auto* out) { return out->GetResult(operations) != 0; });
+    return ok &&
+           DirectCall<ns::IInput, ns::IWSOut_getCurOperateInfo>(
+               ns::kServGetCurOperateInfo, [](auto*) {}, [&](auto* out) { return out->GetResult(operations) != 0; });
 }
 
 void LoadInitialData(benchmark::State& state)

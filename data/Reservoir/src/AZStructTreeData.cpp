@@ -54,7 +54,8 @@ bool CAZStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)
             const bool bSecond = !record.sSecSys.IsEmpty(), bThird = !record.sThirdSys.IsEmpty();
             CString key = nodes.Add(kAZFirstSystem, root, record.sFirstSys, record.sFirstSys,
                                     bSecond || bThird ? CString() : code);
-            if (bSecond) key = nodes.Add(kAZSecondSystem, key, record.sSecSys, record.sSecSys, bThird ? CString() : code);
+            if (bSecond)
+                key = nodes.Add(kAZSecondSystem, key, record.sSecSys, record.sSecSys, bThird ? CString() : code);
             if (bThird) nodes.Add(kAZThirdSystem, key, record.sThirdSys, record.sThirdSys, code);
         }
         return true;
@@ -87,8 +88,8 @@ void CAZStructTreeData::Sort(int nKind, NodeList& list)
 {
     if (nKind == kAZTreeByZone) return SortByNameUnzonedLast(list);
     if (nKind == kAZTreeByFloor)
-        return SortByKindAndKey(list, [](const BaseNode& node) { return FloorKey(node.strName); },
-                                [](int) { return false; });
+        return SortByKindAndKey(
+            list, [](const BaseNode& node) { return FloorKey(node.strName); }, [](int) { return false; });
     SortByName(list);
 }
 

@@ -39,7 +39,8 @@ CActionLog::~CActionLog() = default;
 CString CActionLog::DisciplineWord(const CString& strProjType)
 {
     if (m_disciplineWords.empty())
-        m_disciplineWords = {{L"造价工程", L"造价"}, {L"土建预算", L"土建"}, {L"钢筋预算", L"钢筋"}, {L"安装预算", L"安装"}};
+        m_disciplineWords = {
+            {L"造价工程", L"造价"}, {L"土建预算", L"土建"}, {L"钢筋预算", L"钢筋"}, {L"安装预算", L"安装"}};
     auto it = m_disciplineWords.find(strProjType);
     return it == m_disciplineWords.end() ? CString() : it->second;
 }
@@ -49,8 +50,9 @@ CString CActionLog::DisciplineWord(const CString& strProjType)
 bool CActionLog::HaveSources()
 {
     if (m_sources) return true;
-    TKVX_TOOLBOX::WriteLogRecord(L"ActionLog: entry not sent: no unit models, unit projects, attribute nick names or "
-                                 L"project names to word it with");
+    TKVX_TOOLBOX::WriteLogRecord(
+        L"ActionLog: entry not sent: no unit models, unit projects, attribute nick names or "
+        L"project names to word it with");
     return false;
 }
 
@@ -133,8 +135,7 @@ bool CActionLog::AddOperLogByNode(const CString& strFuncName, const StProjInfo& 
     return AddForRecord(strFuncName, record, nullptr);
 }
 
-bool CActionLog::AddOperLogByNodeDetail(const CString& strFuncName, const StProjInfo& record,
-                                        const CString& strDetail)
+bool CActionLog::AddOperLogByNodeDetail(const CString& strFuncName, const StProjInfo& record, const CString& strDetail)
 {
     return AddForRecord(strFuncName, record, &strDetail);
 }

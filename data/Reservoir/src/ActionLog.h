@@ -38,7 +38,8 @@ public:
     bool AddOperLogWithDetail(const CString& strFuncName, const std::vector<std::pair<int, int>>& vecPairs,
                               const CString& strProjType, const CString& strDetail) override;
     bool AddOperLogByProjectDetail(int nProjId, const CString& strDetail, const CString& strFuncName) override;
-    bool AddOperLogByNodeDetail(const CString& strFuncName, const StProjInfo& record, const CString& strDetail) override;
+    bool AddOperLogByNodeDetail(const CString& strFuncName, const StProjInfo& record,
+                                const CString& strDetail) override;
 
     // Where the entries' texts come from (the registry sets MakeActionLogSources()); without them only
     // the entries the caller words are sent.

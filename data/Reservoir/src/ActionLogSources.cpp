@@ -29,7 +29,10 @@ public:
 
     CString ModelTypeName(const CString& strModelType) override { return CSLBDDXMng::ModelTypeName(strModelType); }
 
-    CString AttrNickName(const CString& strAttrKey) override { return GetPropertyModule()->GetAttrNickName(strAttrKey); }
+    CString AttrNickName(const CString& strAttrKey) override
+    {
+        return GetPropertyModule()->GetAttrNickName(strAttrKey);
+    }
 
     CString ProjectName(int nProjId) override
     {

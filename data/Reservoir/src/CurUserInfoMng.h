@@ -5,8 +5,8 @@
 
 // What a successful sign-in stores in the record.
 struct StSignInRecord {
-    CString strUserName;    // as the caller passed it
-    CString strPassword;    // as sent: the digest
+    CString strUserName;  // as the caller passed it
+    CString strPassword;  // as sent: the digest
     CString strEnterpriseId;
     CString strInnerNetIp;
     int nUserId = 0;

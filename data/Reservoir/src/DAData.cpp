@@ -183,11 +183,12 @@ bool CDAData::StartTJGCLAnalysis(const Conditions& conditions, const CString& st
 bool CDAData::GetGJStructList(int nProxyProjId, std::vector<GJStructRecord>& records)
 {
     std::lock_guard<std::mutex> lock(m_structLock);
-    const std::vector<GJStructRecord>* kept = KeepFetched(m_structs, nProxyProjId, [&](std::vector<GJStructRecord>& got) {
-        return CallServ<ns::IWSInGetGJStructList, ns::IWSOutGetGJStructList>(
-            ns::kServGetGJStructList, [&](auto* in) { in->SetPpid(nProxyProjId); },
-            [&](auto* out) { return out->GetResult(got); });
-    });
+    const std::vector<GJStructRecord>* kept =
+        KeepFetched(m_structs, nProxyProjId, [&](std::vector<GJStructRecord>& got) {
+            return CallServ<ns::IWSInGetGJStructList, ns::IWSOutGetGJStructList>(
+                ns::kServGetGJStructList, [&](auto* in) { in->SetPpid(nProxyProjId); },
+                [&](auto* out) { return out->GetResult(got); });
+        });
     if (!kept) return false;
     records = *kept;
     return true;

@@ -1,7 +1,7 @@
 #include "DataObjectRegistry.h"
 
-#include <cstdlib>
 #include <cxxabi.h>
+#include <cstdlib>
 
 #include "Reservoir/Reservoir.h"
 

@@ -29,17 +29,26 @@ IProjMngExt* GetProjMngExtInterface() { return GetDataObjectRegistry().Get<CProj
 TavrelKVX_DATA::IDownloadInfo* GetDownloadInfoObj() { return GetDataObjectRegistry().Get<CDownloadInfoMng>(); }
 TavrelKVX_DATA::ILocalStoreData* GetLocalStoreDataObj() { return GetDataObjectRegistry().Get<CLocalStoreData>(); }
 IPropertyModule* GetPropertyModule() { return GetDataObjectRegistry().Get<CPropertyModule>(); }
-TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface() { return GetDataObjectRegistry().Get<CProjFileLockImpl>(); }
+TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface()
+{
+    return GetDataObjectRegistry().Get<CProjFileLockImpl>();
+}
 TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegistry().Get<CServUrlData>(); }
 IActionLog* GetActionLog() { return GetDataObjectRegistry().Get<CActionLog>(); }
 IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
 ISLBDDXMng* GetSLBDDXInterface() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }
 TavrelKVX_DA::IDAData* GetDADataObj() { return GetDataObjectRegistry().Get<CDAData>(); }
 KVX_SCRUTINY::IScrutinyData* GetScrutinyDataInterface() { return GetDataObjectRegistry().Get<CScrutinyData>(); }
-PLAN_TASK_SERV::IPlanTaskReservoir* GetPlanTaskDataInterface() { return GetDataObjectRegistry().Get<CPlanTaskDataImpl>(); }
+PLAN_TASK_SERV::IPlanTaskReservoir* GetPlanTaskDataInterface()
+{
+    return GetDataObjectRegistry().Get<CPlanTaskDataImpl>();
+}
 IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }
 IUploadOperator* GetUploadOperObj() { return GetDataObjectRegistry().Get<CProjUpload>(); }
-TavrelKVX_3D::IDisplayBridgeData* GetDisplayBridgeDataObj() { return GetDataObjectRegistry().Get<CDisplayBridgeData>(); }
+TavrelKVX_3D::IDisplayBridgeData* GetDisplayBridgeDataObj()
+{
+    return GetDataObjectRegistry().Get<CDisplayBridgeData>();
+}
 TavrelKVX_DATA::IPriceMng* GetPriceUpdateInterface() { return GetDataObjectRegistry().Get<CPriceMng>(); }
 KVX_PROJAUTH::IProjAuthMng* GetProjAuthMng() { return GetDataObjectRegistry().Get<CProjAuthMng>(); }
 IIntake* GetIntakeInterface() { return GetDataObjectRegistry().Get<CIntake>(); }

@@ -36,5 +36,5 @@ private:
     std::chrono::milliseconds m_period{5000};
     bool m_stop = false;
     IServiceCore* m_serviceCore;  // loaded before the worker starts (null without the core)
-    std::thread m_thread;  // last: starts once the members above exist
+    std::thread m_thread;         // last: starts once the members above exist
 };

@@ -1,7 +1,7 @@
 #include "GJStructTreeData.h"
 
-#include "Reservoir/ServCall.h"
 #include "CommonKit/SortAssist.h"
+#include "Reservoir/ServCall.h"
 
 using namespace TavrelQX_Tree;
 namespace ns = NORQ_WSNS;
@@ -84,8 +84,8 @@ bool CGJStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)
         const CString code = nodes.Code({record.comptreeKey});
         const bool bComp = !record.threeLevel.IsEmpty();
         const bool bType = bComp || !record.secondLevel.IsEmpty();
-        const CString floor = nodes.Add(kGJFloor, root, record.firstLevel, LevelName(record.firstLevel, true),
-                                        bType ? CString() : code);
+        const CString floor =
+            nodes.Add(kGJFloor, root, record.firstLevel, LevelName(record.firstLevel, true), bType ? CString() : code);
         if (!bType) continue;
         const CString type = nodes.Add(kGJCompType, floor, record.secondLevel, LevelName(record.secondLevel, false),
                                        bComp ? CString() : code);

@@ -42,11 +42,18 @@ bool CIntake::GetSLProjDataType(int nProjId, const CString& strAttr, std::vector
     std::vector<CString> codes;
     if (!GetWebServFunc()->GetSLProjDataType(nProjId, strAttr, codes)) return false;
     if (m_dataTypes.empty()) {
-        m_dataTypes = {{L"TJQD", {1, L"清单"}},          {L"GJQD", {1, L"清单"}},          {L"AZQD", {1, L"清单"}},
-                       {L"TJDE", {2, L"定额"}},          {L"GJDE", {2, L"定额"}},          {L"AZDE", {2, L"定额"}},
-                       {L"TJQDSWL", {3, L"实物量(清单)"}}, {L"TJDESWL", {4, L"实物量(定额)"}},
-                       {L"GJHZSWL", {3, L"实物量(汇总)"}}, {L"GJJTSWL", {4, L"实物量(接头)"}},
-                       {L"AZHZSWL", {3, L"实物量(汇总)"}}, {L"AZPJSWL", {4, L"实物量(配件)"}},
+        m_dataTypes = {{L"TJQD", {1, L"清单"}},
+                       {L"GJQD", {1, L"清单"}},
+                       {L"AZQD", {1, L"清单"}},
+                       {L"TJDE", {2, L"定额"}},
+                       {L"GJDE", {2, L"定额"}},
+                       {L"AZDE", {2, L"定额"}},
+                       {L"TJQDSWL", {3, L"实物量(清单)"}},
+                       {L"TJDESWL", {4, L"实物量(定额)"}},
+                       {L"GJHZSWL", {3, L"实物量(汇总)"}},
+                       {L"GJJTSWL", {4, L"实物量(接头)"}},
+                       {L"AZHZSWL", {3, L"实物量(汇总)"}},
+                       {L"AZPJSWL", {4, L"实物量(配件)"}},
                        {L"AZCGSWL", {5, L"实物量(超高)"}}};
     }
     // One text per group, the later code of a group winning; a code the table lacks (the cost

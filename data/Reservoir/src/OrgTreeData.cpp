@@ -5,8 +5,8 @@
 
 #include "CompanyOrgData.h"
 #include "ProjInfoMng.h"
-#include "SLBDDXMng.h"
 #include "Reservoir/ServCall.h"
+#include "SLBDDXMng.h"
 #include "SvcPlan/PlanServices.h"
 #include "SvcZJ/ZJServices.h"
 
@@ -345,10 +345,8 @@ void COrgDeptTreeData::Expand(INodeComponent& parent, int nMode, int nLimit)
     const NodeInfo& node = static_cast<const NodeInfo&>(*parent.GetNode());
     if (nLimit != 0 && node.nType >= nLimit) return;
     if (node.nType == 3) {
-        if (nMode == 1)
-            m_zj.Expand(parent, IdOf(node));
-        else
-            m_sl.Expand(parent, IdOf(node), nLimit, false);
+        if (nMode == 1) m_zj.Expand(parent, IdOf(node));
+        else m_sl.Expand(parent, IdOf(node), nLimit, false);
         return;
     }
     for (const auto& child : ChildrenOf(IdOf(node))) Expand(*AddChild(parent, child.get()), nMode, nLimit);

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "Reservoir/ProjectRecords.h"
 #include "Reservoir/IProjTreeData.h"
+#include "Reservoir/ProjectRecords.h"
 
 // The organisation trees: the company, its organisations and the user's departments, below each
 // department either its cost projects' structure (cost mode) or its project-structure items and
@@ -91,7 +91,10 @@ public:
     TavrelQX_Tree::NodeTree GetOrgTree(int nMode, int nLimit);
     TavrelQX_Tree::NodeTree GetOrgTreeById(int nMode, int nDeptId);
     TavrelQX_Tree::NodeTree GetDeptProxyProjects(int nDeptId);
-    bool FindUnitModelRef(int nModelId, UnitModelRefRecord& record) const { return m_sl.FindModelRef(nModelId, record); }
+    bool FindUnitModelRef(int nModelId, UnitModelRefRecord& record) const
+    {
+        return m_sl.FindModelRef(nModelId, record);
+    }
     bool FindZjModelRef(const CString& strNodeId, ZjModelRefRecord& record) const
     {
         return m_zj.FindModelRef(strNodeId, record);

@@ -46,7 +46,8 @@ bool CPlanTaskDataImpl::DelPlan(const std::vector<int>& planIds)
         kServDelPlan, [&](auto* in) { in->SetPlanIds(planIds); }, [](auto* out) { return out->GetResult(); });
 }
 
-bool CPlanTaskDataImpl::AddPlan(const StNewPlan& plan, StPlanInfo& info, int& nStatus, std::vector<int>& failProxyProjIds)
+bool CPlanTaskDataImpl::AddPlan(const StNewPlan& plan, StPlanInfo& info, int& nStatus,
+                                std::vector<int>& failProxyProjIds)
 {
     const bool ok = CallServ<IWSInAddPlan, IWSOutAddPlan>(
         kServAddPlan,
@@ -105,7 +106,8 @@ bool CPlanTaskDataImpl::GetTaskRelationInfo(int nPlanId, std::vector<StTaskRelat
         [&](auto* out) { return out->GetResult(&relations); });
 }
 
-bool CPlanTaskDataImpl::GetProxyProjTimeDim(int nProxyProjId, const CString* pProjType, std::vector<StTimeDimInfo>& dims)
+bool CPlanTaskDataImpl::GetProxyProjTimeDim(int nProxyProjId, const CString* pProjType,
+                                            std::vector<StTimeDimInfo>& dims)
 {
     const CString type = pProjType ? *pProjType : CString();
     const bool ok = CallServ<IWSInGetProxyProjTimeDim, IWSOutGetProxyProjTimeDim>(
@@ -138,11 +140,12 @@ bool CPlanTaskDataImpl::GetProxyProjTimeDim(int nProxyProjId, const CString* pPr
 
 void CPlanTaskDataImpl::SetRebarPath(int nProxyProjId, StTimeDimInfo& dim)
 {
-    const std::vector<GJStructRecord>* records = KeepFetched(m_gjStructs, nProxyProjId, [&](std::vector<GJStructRecord>& got) {
-        return CallServ<ns::IWSInGetGJStructList, ns::IWSOutGetGJStructList>(
-            ns::kServGetGJStructList, [&](auto* in) { in->SetPpid(nProxyProjId); },
-            [&](auto* out) { return out->GetResult(got); });
-    });
+    const std::vector<GJStructRecord>* records =
+        KeepFetched(m_gjStructs, nProxyProjId, [&](std::vector<GJStructRecord>& got) {
+            return CallServ<ns::IWSInGetGJStructList, ns::IWSOutGetGJStructList>(
+                ns::kServGetGJStructList, [&](auto* in) { in->SetPpid(nProxyProjId); },
+                [&](auto* out) { return out->GetResult(got); });
+        });
     if (!records) return;
     for (const GJStructRecord& record : *records) {
         if (record.comptreeKey != dim.compDimKey) continue;

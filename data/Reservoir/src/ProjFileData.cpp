@@ -22,14 +22,20 @@ bool CProjFileData::GetNonCostProjects(std::vector<ProjectRecord*>& projects)
     return true;
 }
 
-void CProjFileData::GetModelKindName(CString& strName, int nProxyId) { strName = ProjNeighbours::ModelKindName(nProxyId); }
+void CProjFileData::GetModelKindName(CString& strName, int nProxyId)
+{
+    strName = ProjNeighbours::ModelKindName(nProxyId);
+}
 
 bool CProjFileData::GetHistoryProject(int nProxyId, std::vector<ProjectRecord*>& projects, uint8_t bRefresh)
 {
     return GetProjInfoMng()->GetHistory(nProxyId, projects, bRefresh != 0);
 }
 
-void CProjFileData::GetDeptNameText(std::wstring& strName, int nDeptId) { strName = GetProjInfoMng()->GetDeptNameText(nDeptId); }
+void CProjFileData::GetDeptNameText(std::wstring& strName, int nDeptId)
+{
+    strName = GetProjInfoMng()->GetDeptNameText(nDeptId);
+}
 
 bool CProjFileData::IsInOperation(int nProjId) { return GetProjInfoMng()->IsInOperation(nProjId); }
 
@@ -60,7 +66,8 @@ void CProjFileData::CollectUnitModelIds(int nDeptId, int nItemId, std::vector<in
     }
 }
 
-bool CProjFileData::GetExtractStatus(const std::vector<ExtractStatusItem>& request, std::vector<ExtractStatusItem>& answer)
+bool CProjFileData::GetExtractStatus(const std::vector<ExtractStatusItem>& request,
+                                     std::vector<ExtractStatusItem>& answer)
 {
     std::vector<StProjExtractKey> keys;
     for (const ExtractStatusItem& item : request) keys.push_back({item.ProxyProjId, item.ProjMd5});
@@ -69,7 +76,8 @@ bool CProjFileData::GetExtractStatus(const std::vector<ExtractStatusItem>& reque
         [&](auto* out) {
             std::vector<StProjStateInfo> states;
             out->GetResult(states);
-            for (const StProjStateInfo& state : states) answer.push_back({state.projId, state.firstText, state.secondText});
+            for (const StProjStateInfo& state : states)
+                answer.push_back({state.projId, state.firstText, state.secondText});
             return true;
         });
 }

@@ -14,7 +14,8 @@ public:
     void GetDeptNameText(std::wstring& strName, int nDeptId) override;
     bool IsInOperation(int nProjId) override;
     void CollectUnitModelIds(int nDeptId, int nItemId, std::vector<int>& proxyIds) override;
-    bool GetExtractStatus(const std::vector<ExtractStatusItem>& request, std::vector<ExtractStatusItem>& answer) override;
+    bool GetExtractStatus(const std::vector<ExtractStatusItem>& request,
+                          std::vector<ExtractStatusItem>& answer) override;
 };
 
 class CLocalStoreData : public TavrelKVX_DATA::ILocalStoreData {

@@ -50,8 +50,7 @@ void PostProjectsChanged(std::unique_ptr<std::vector<ProjChangeItem>> items)
 {
     if (items->empty()) return;
     std::vector<ProjChangeItem>* list = items.get();
-    if (TKVX_TOOLBOX::PostMainWindowMessage(WM_PROJECTS_CHANGED, reinterpret_cast<uintptr_t>(list), 0))
-        items.release();
+    if (TKVX_TOOLBOX::PostMainWindowMessage(WM_PROJECTS_CHANGED, reinterpret_cast<uintptr_t>(list), 0)) items.release();
 }
 
 ProjChangeItem ChangeOf(const ProjectRecord& record)
@@ -372,7 +371,8 @@ bool CProjInfoMng::QueryProjStatus(const std::vector<int>& projIds, std::vector<
         [&](auto* out) { return out->GetResult(states) != 0; });
 }
 
-bool CProjInfoMng::QuerySLProjAnalysisInfo(const std::vector<int>& unitProjIds, std::vector<StSLProjAnalysisInfo>& infos)
+bool CProjInfoMng::QuerySLProjAnalysisInfo(const std::vector<int>& unitProjIds,
+                                           std::vector<StSLProjAnalysisInfo>& infos)
 {
     return CallServ<QX_8_0::IWSInGetSLProjAnalysisInfo, QX_8_0::IWSOutGetSLProjAnalysisInfo>(
         ns::kServGetSLProjAnalysisInfo, [&](auto* in) { in->SetPpidList(unitProjIds); },

@@ -9,7 +9,10 @@ namespace ns = NORQ_WSNS;
 
 ProjectRecord* CProjMng::FindProjById(int nProjId) { return GetProjInfoMng()->FindById(nProjId); }
 ProjectRecord* CProjMng::FindProjBySerial(int nProxyId) { return GetProjInfoMng()->FindBySerial(nProxyId); }
-ProjectRecord* CProjMng::FindProcessedUnitProj(int nProxyId) { return GetProjInfoMng()->FindProcessedUnitProj(nProxyId); }
+ProjectRecord* CProjMng::FindProcessedUnitProj(int nProxyId)
+{
+    return GetProjInfoMng()->FindProcessedUnitProj(nProxyId);
+}
 
 bool CProjMng::LoadProjAttrNickNames(std::vector<AttrNickNameRecord*>& names)
 {

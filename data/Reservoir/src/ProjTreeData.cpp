@@ -5,13 +5,10 @@
 #include "ProjInfoMng.h"
 
 CProjTreeInfoMng::CProjTreeInfoMng()
-    : m_org(std::make_shared<COrgDeptTreeData>()),
-      m_tj(std::make_shared<CTJStructTreeData>()),
-      m_az(std::make_shared<CAZStructTreeData>()),
-      m_gj(std::make_shared<CGJStructTreeData>()),
+    : m_org(std::make_shared<COrgDeptTreeData>()), m_tj(std::make_shared<CTJStructTreeData>()),
+      m_az(std::make_shared<CAZStructTreeData>()), m_gj(std::make_shared<CGJStructTreeData>()),
       m_zj(std::make_shared<CZJStructTreeData>())
-{
-}
+{}
 
 // The builders free their nodes as they go. ClearTrees is not run here: it also empties the
 // process-wide installation records, which at the process's end may already be gone.

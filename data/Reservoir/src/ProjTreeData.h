@@ -17,7 +17,10 @@ public:
     ~CProjTreeInfoMng() override;
 
     TavrelQX_Tree::NodeTree GetOrgTree(int nMode, int nLimit) override { return m_org->GetOrgTree(nMode, nLimit); }
-    TavrelQX_Tree::NodeTree GetOrgTreeById(int nMode, int nDeptId) override { return m_org->GetOrgTreeById(nMode, nDeptId); }
+    TavrelQX_Tree::NodeTree GetOrgTreeById(int nMode, int nDeptId) override
+    {
+        return m_org->GetOrgTreeById(nMode, nDeptId);
+    }
     TavrelQX_Tree::NodeTree GetStructTree(int nKind, int nProxyId) override;
     void ClearTrees() override;
     int GetTreeFilter() override;
@@ -47,7 +50,10 @@ public:
     TavrelQX_Tree::NodeTree GetDeptProxyProjects(int nDeptId) override { return m_org->GetDeptProxyProjects(nDeptId); }
 
     // For the project manager: copies of the model reference records the organisation trees keep.
-    bool FindUnitModelRef(int nModelId, UnitModelRefRecord& record) const { return m_org->FindUnitModelRef(nModelId, record); }
+    bool FindUnitModelRef(int nModelId, UnitModelRefRecord& record) const
+    {
+        return m_org->FindUnitModelRef(nModelId, record);
+    }
     bool FindZjModelRef(const CString& strNodeId, ZjModelRefRecord& record) const
     {
         return m_org->FindZjModelRef(strNodeId, record);

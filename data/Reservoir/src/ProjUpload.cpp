@@ -5,8 +5,8 @@
 #include "CommonKit/LogRecord.h"
 #include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
-#include "SLBDDXMng.h"
 #include "Reservoir/ServCall.h"
+#include "SLBDDXMng.h"
 #include "SvcProject/ProjectServices.h"
 
 namespace ns = NORQ_WSNS;
@@ -31,7 +31,8 @@ int CProjUpload::JudgeGuidExist(const CString& strGuid, const CString& strCreate
 
 void CProjUpload::GetUserName(CString& strName) { strName = GetCurUserInfoMng()->GetUserName(); }
 
-int CProjUpload::JudgeZjProjExist(int nDeptId, const CString& strProjType, const CString& strGuid, const CString& strMd5)
+int CProjUpload::JudgeZjProjExist(int nDeptId, const CString& strProjType, const CString& strGuid,
+                                  const CString& strMd5)
 {
     int nAnswer = 0;
     CallServ<ns::IWSInJudgeZjProjExist, ns::IWSOutJudgeZjProjExist>(
@@ -87,7 +88,8 @@ void CProjUpload::GetDeptList(std::vector<ns::UserDeptRecord>& depts)
         depts.push_back({dept.nId, dept.strName, dept.nParentId, dept.bFlag});
 }
 
-bool CProjUpload::CopyProjInfo(const CString& strMd5, const CString& strProjAttr, const CString& strMemo, StProjInfo& info)
+bool CProjUpload::CopyProjInfo(const CString& strMd5, const CString& strProjAttr, const CString& strMemo,
+                               StProjInfo& info)
 {
     return CallServ<ns::IWSInCopyProjInfo, ns::IWSOutCopyProjInfo>(
         ns::kServCopyProjInfo,

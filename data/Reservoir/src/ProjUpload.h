@@ -8,12 +8,14 @@ class CProjUpload : public IUploadOperator {
 public:
     int JudgeGuidExist(const CString& strGuid, const CString& strCreateDate) override;
     void GetUserName(CString& strName) override;
-    int JudgeZjProjExist(int nDeptId, const CString& strProjType, const CString& strGuid, const CString& strMd5) override;
+    int JudgeZjProjExist(int nDeptId, const CString& strProjType, const CString& strGuid,
+                         const CString& strMd5) override;
     int JudgeSLProjExist(int nDeptId, int nSerialId, const CString& strProjAttr, const CString& strMd5,
                          CString& strWords) override;
     int UpdateProjStatus(int nSerialId, const CString& strProjAttr, const CString& strMd5, StProjInfo& info) override;
     void GetDeptList(std::vector<NORQ_WSNS::UserDeptRecord>& depts) override;
-    bool CopyProjInfo(const CString& strMd5, const CString& strProjAttr, const CString& strMemo, StProjInfo& info) override;
+    bool CopyProjInfo(const CString& strMd5, const CString& strProjAttr, const CString& strMemo,
+                      StProjInfo& info) override;
     bool GetModelKinds(std::vector<SLModelKind>& kinds) override;
     bool GetSLUpdateModel(const CString& strGuid, const CString& strName, const CString& strProjType,
                           NORQ_WSNS::SLUpdateModelRecord& record) override;

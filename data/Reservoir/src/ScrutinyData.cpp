@@ -44,10 +44,9 @@ std::unique_ptr<TJSWLRow> Convert(const AuditTJSWLItem& i)
 }
 std::unique_ptr<AzMaterialRow> Convert(const AuditAzMaterialTarget& i)
 {
-    return std::unique_ptr<AzMaterialRow>(new AzMaterialRow{kNoRowColor, i.strProfession, i.strComponent,
-                                                            i.strMetaComponent, i.strComName, i.strCalName,
-                                                            i.strCharacterist, i.strUnit, i.strComIndex,
-                                                            Values(i.qtyVct)});
+    return std::unique_ptr<AzMaterialRow>(
+        new AzMaterialRow{kNoRowColor, i.strProfession, i.strComponent, i.strMetaComponent, i.strComName, i.strCalName,
+                          i.strCharacterist, i.strUnit, i.strComIndex, Values(i.qtyVct)});
 }
 std::unique_ptr<AzAnnexRow> Convert(const AuditAzAnnexItem& i)
 {
@@ -131,8 +130,7 @@ template <class In, class Out, class Source, class Record>
 bool Filtered(const wchar_t* szKey, const std::vector<DimFilter>& filters, std::vector<Record*>& records)
 {
     return Report<In, Out, Source>(
-        szKey, [&](In* in) { in->SetVDimFilters(filters); },
-        [](const Source& s) { return Convert(s); }, records);
+        szKey, [&](In* in) { in->SetVDimFilters(filters); }, [](const Source& s) { return Convert(s); }, records);
 }
 
 template <class In, class Out, class Source, class Record, class Conv>
@@ -161,8 +159,8 @@ bool Typed(const wchar_t* szKey, const std::vector<DimFilter>& filters, const CS
 bool CScrutinyData::GetEVChartData(const DimFilters& filters, const CString& strType,
                                    std::vector<EVChartRecord*>& records)
 {
-    return Typed<ns::IWS_InGetEVChartData, ns::IWS_OutGetEVChartData, AuditLineChartPoint>(
-        ns::kServGetEVChartData, filters, strType, records);
+    return Typed<ns::IWS_InGetEVChartData, ns::IWS_OutGetEVChartData, AuditLineChartPoint>(ns::kServGetEVChartData,
+                                                                                           filters, strType, records);
 }
 
 bool CScrutinyData::GetUnitProjTargetReportData(const DimFilters& filters, const CString& strType,

@@ -18,7 +18,8 @@ public:
     bool GetAzMaterialTargetReportData(const DimFilters& filters, const CString& strType,
                                        std::vector<KVX_SCRUTINY::AzMaterialRow*>& records) override;
     bool GetAzAnnexReportData(const DimFilters& filters, std::vector<KVX_SCRUTINY::AzAnnexRow*>& records) override;
-    bool GetGjComponentReportData(const DimFilters& filters, std::vector<KVX_SCRUTINY::GjComponentRow*>& records) override;
+    bool GetGjComponentReportData(const DimFilters& filters,
+                                  std::vector<KVX_SCRUTINY::GjComponentRow*>& records) override;
     bool GetGjGradeAndDiameterReportData(const DimFilters& filters,
                                          std::vector<KVX_SCRUTINY::GjDiameterRow*>& records) override;
     bool GetLapTargetReportData(const DimFilters& filters, std::vector<KVX_SCRUTINY::GjLapRow*>& records) override;

@@ -76,7 +76,7 @@ BaseNode* CStructTreeBuilder::Root(int nKind, int nProxyId, const TreeShape& sha
 // Children in list order, depth first. In a tree with a level chain a node takes only the nodes of
 // the next level; the last level takes none.
 std::shared_ptr<INodeComponent> CStructTreeBuilder::Assemble(BaseNode* root, const NodeList& list,
-                                                            const TreeShape& shape)
+                                                             const TreeShape& shape)
 {
     std::unordered_map<std::wstring, std::vector<BaseNode*>> children;
     for (const NodePtr& node : list) children[node->strParentKey].push_back(node.get());

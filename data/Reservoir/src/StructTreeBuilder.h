@@ -45,8 +45,7 @@ protected:
     public:
         CNodeCollector(int nProxyId, const CStructTreeBuilder& builder, NodeList& list)
             : m_nProxyId(nProxyId), m_builder(builder), m_list(list)
-        {
-        }
+        {}
         // The root's key: the proxy project id in decimal.
         CString RootKey() const;
         // The selection code: the proxy project id, then each part after "&".
@@ -106,8 +105,8 @@ private:
     };
 
     TavrelQX_Tree::BaseNode* Root(int nKind, int nProxyId, const TreeShape& shape);
-    static std::shared_ptr<TavrelQX_Tree::INodeComponent> Assemble(TavrelQX_Tree::BaseNode* root,
-                                                                   const NodeList& list, const TreeShape& shape);
+    static std::shared_ptr<TavrelQX_Tree::INodeComponent> Assemble(TavrelQX_Tree::BaseNode* root, const NodeList& list,
+                                                                   const TreeShape& shape);
 
     std::map<int, KindCache> m_kinds;
 };

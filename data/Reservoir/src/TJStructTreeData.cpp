@@ -1,8 +1,8 @@
 #include "TJStructTreeData.h"
 
+#include "CommonKit/SortAssist.h"
 #include "ComponentCatalogues.h"
 #include "Reservoir/ServCall.h"
-#include "CommonKit/SortAssist.h"
 
 using namespace TavrelQX_Tree;
 namespace ns = NORQ_WSNS;

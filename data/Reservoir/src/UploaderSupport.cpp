@@ -108,7 +108,10 @@ int CUploaderSupport::JudgeGuidExist(const CString& strGuid, const CString& strC
 
 bool CUploaderSupport::IsDeptKnown(int nDeptId) { return GetUploadOperObj()->IsDeptKnown(nDeptId); }
 
-bool CUploaderSupport::GetModelKinds(std::vector<SLModelKind>& kinds) { return GetUploadOperObj()->GetModelKinds(kinds); }
+bool CUploaderSupport::GetModelKinds(std::vector<SLModelKind>& kinds)
+{
+    return GetUploadOperObj()->GetModelKinds(kinds);
+}
 
 bool CUploaderSupport::GetSLUpdateModel(const CString& strGuid, const CString& strName, const CString& strProjType,
                                         NORQ_WSNS::SLUpdateModelRecord& record)
@@ -141,7 +144,8 @@ int CUploaderSupport::GetUsableSpace(int64_t nFileSize, int64_t& nSpace, CString
     return GetLoginOperatorObj()->GetUsableSpace(nFileSize, nSpace, strText);
 }
 
-bool CUploaderSupport::LogUpload(const std::pair<int, int>& deptAndProxy, const CString& strKind, const CString& strDetail)
+bool CUploaderSupport::LogUpload(const std::pair<int, int>& deptAndProxy, const CString& strKind,
+                                 const CString& strDetail)
 {
     GetActionLog()->AddOperLogWithDetail(L"上传工程", {deptAndProxy}, strKind, strDetail);
     return true;

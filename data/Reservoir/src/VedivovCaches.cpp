@@ -43,13 +43,15 @@ std::vector<long> LabelParts(const CString& label)
 // The window's summaries in groups of one day and floor, in ascending text order of "%d%s" (day
 // count, floor code), the service's order kept inside a group. Norm items are grouped by plan
 // start alone and their runs of one level sorted by label.
-void MergeItems(std::vector<std::unique_ptr<VedivovItemSummary>>& records, std::vector<std::unique_ptr<VedivovItemSummary>>& owned,
-                std::vector<VedivovItemSummary*>& timeList, bool bQD)
+void MergeItems(std::vector<std::unique_ptr<VedivovItemSummary>>& records,
+                std::vector<std::unique_ptr<VedivovItemSummary>>& owned, std::vector<VedivovItemSummary*>& timeList,
+                bool bQD)
 {
     std::map<CString, std::vector<VedivovItemSummary*>> groups;
     for (const auto& record : records) {
         const COleDateTime& day = bQD ? EarlierStart(*record) : record->planStart;
-        groups[CString::Formatted(L"%d%s", DayOf(day), KVX_VEDIVOV::VedivovFloorCode(record->floor))].push_back(record.get());
+        groups[CString::Formatted(L"%d%s", DayOf(day), KVX_VEDIVOV::VedivovFloorCode(record->floor))].push_back(
+            record.get());
     }
     for (auto& group : groups) {
         std::vector<VedivovItemSummary*>& items = group.second;
@@ -84,8 +86,9 @@ VedivovSpan VedivovWholeSpan(const KVX_VEDIVOV::VedivovPeriod& period)
     span.dtStart = actualStart && (VedivovDateMissing(period.planStart) || period.actualStart <= period.planStart)
                        ? period.actualStart
                        : period.planStart;
-    span.dtEnd = actualEnd && (VedivovDateMissing(period.planEnd) || period.actualEnd > period.planEnd) ? period.actualEnd
-                                                                                                     : period.planEnd;
+    span.dtEnd = actualEnd && (VedivovDateMissing(period.planEnd) || period.actualEnd > period.planEnd)
+                     ? period.actualEnd
+                     : period.planEnd;
     return span;
 }
 

@@ -114,9 +114,11 @@ bool CVedivovData::IsQDInfoExist(int nProxyId)
     return AskExists<ns::IWSIn_isQDInfoExist, ns::IWSOut_isQDInfoExist>(ns::kServIsQDInfoExist, nProxyId);
 }
 
-bool CVedivovData::GetQDDetail(int nProxyId, const std::vector<DimCondition>& conditions, std::vector<StQDDetail>& details)
+bool CVedivovData::GetQDDetail(int nProxyId, const std::vector<DimCondition>& conditions,
+                               std::vector<StQDDetail>& details)
 {
-    return AskDetails<ns::IWSIn_getQDDetail, ns::IWSOut_getQDDetail>(ns::kServGetQDDetail, nProxyId, conditions, details);
+    return AskDetails<ns::IWSIn_getQDDetail, ns::IWSOut_getQDDetail>(ns::kServGetQDDetail, nProxyId, conditions,
+                                                                     details);
 }
 
 bool CVedivovData::IsDEInfoExist(int nProxyId)
@@ -124,19 +126,23 @@ bool CVedivovData::IsDEInfoExist(int nProxyId)
     return AskExists<ns::IWSIn_isDEInfoExist, ns::IWSOut_isDEInfoExist>(ns::kServIsDEInfoExist, nProxyId);
 }
 
-bool CVedivovData::GetDEDetail(int nProxyId, const std::vector<DimCondition>& conditions, std::vector<StDEDetail>& details)
+bool CVedivovData::GetDEDetail(int nProxyId, const std::vector<DimCondition>& conditions,
+                               std::vector<StDEDetail>& details)
 {
-    return AskDetails<ns::IWSIn_getDEDetail, ns::IWSOut_getDEDetail>(ns::kServGetDEDetail, nProxyId, conditions, details);
+    return AskDetails<ns::IWSIn_getDEDetail, ns::IWSOut_getDEDetail>(ns::kServGetDEDetail, nProxyId, conditions,
+                                                                     details);
 }
 
 bool CVedivovData::GetQDCostInfo(int nProxyId, const CString& strProjType, std::vector<StCostInfo>& costs)
 {
-    return AskCosts<ns::IWSIn_getQDCostInfo, ns::IWSOut_getQDCostInfo>(ns::kServGetQDCostInfo, nProxyId, strProjType, costs);
+    return AskCosts<ns::IWSIn_getQDCostInfo, ns::IWSOut_getQDCostInfo>(ns::kServGetQDCostInfo, nProxyId, strProjType,
+                                                                       costs);
 }
 
 bool CVedivovData::GetDECostInfo(int nProxyId, const CString& strProjType, std::vector<StCostInfo>& costs)
 {
-    return AskCosts<ns::IWSIn_getDECostInfo, ns::IWSOut_getDECostInfo>(ns::kServGetDECostInfo, nProxyId, strProjType, costs);
+    return AskCosts<ns::IWSIn_getDECostInfo, ns::IWSOut_getDECostInfo>(ns::kServGetDECostInfo, nProxyId, strProjType,
+                                                                       costs);
 }
 
 bool CVedivovData::GetEntities(CVedivovCaches::Kind kind, int nProxyId, const COleDateTime& dtFrom,

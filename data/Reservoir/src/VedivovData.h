@@ -21,9 +21,11 @@ public:
     bool GetActualPeriod(int nProxyId, COleDateTime& dtStart, COleDateTime& dtEnd) override;
     bool GetPlanPeriod(int nProxyId, COleDateTime& dtStart, COleDateTime& dtEnd) override;
     bool IsQDInfoExist(int nProxyId) override;
-    bool GetQDDetail(int nProxyId, const std::vector<DimCondition>& conditions, std::vector<StQDDetail>& details) override;
+    bool GetQDDetail(int nProxyId, const std::vector<DimCondition>& conditions,
+                     std::vector<StQDDetail>& details) override;
     bool IsDEInfoExist(int nProxyId) override;
-    bool GetDEDetail(int nProxyId, const std::vector<DimCondition>& conditions, std::vector<StDEDetail>& details) override;
+    bool GetDEDetail(int nProxyId, const std::vector<DimCondition>& conditions,
+                     std::vector<StDEDetail>& details) override;
     bool GetQDCostInfo(int nProxyId, const CString& strProjType, std::vector<StCostInfo>& costs) override;
     bool GetDECostInfo(int nProxyId, const CString& strProjType, std::vector<StCostInfo>& costs) override;
     bool GetCompareEntities(int nProxyId, const COleDateTime& dtFrom, const COleDateTime& dtTo,

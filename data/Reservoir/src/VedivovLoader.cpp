@@ -43,8 +43,7 @@ std::vector<DimCondition> WindowConditions(const wchar_t* szDateName, const COle
 
 CVedivovLoader::CVedivovLoader(CVedivovData& owner, std::shared_ptr<VedivovShared> shared)
     : m_owner(owner), m_shared(std::move(shared))
-{
-}
+{}
 
 CVedivovLoader::~CVedivovLoader()
 {
@@ -118,7 +117,8 @@ void CVedivovLoader::Load(std::shared_ptr<VedivovShared> shared, std::shared_ptr
         spans[CVedivovCaches::kActual] = VedivovActualSpan(period);
         owner->Caches().CreateBuckets(id, spans);
         COleDateTime loaded;
-        cursor = owner->Caches().GetLoadedUntil(id, loaded) ? COleDateTime(loaded.m_dt + 1) : spans[CVedivovCaches::kWhole].dtStart;
+        cursor = owner->Caches().GetLoadedUntil(id, loaded) ? COleDateTime(loaded.m_dt + 1)
+                                                            : spans[CVedivovCaches::kWhole].dtStart;
     }
     const VedivovSpan& whole = spans[CVedivovCaches::kWhole];
     // Without both dates there is no time to load.

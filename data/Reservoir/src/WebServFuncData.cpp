@@ -14,7 +14,10 @@ bool CWebServFunc::UpdateProjItemPrice(const wchar_t* szKey, const std::vector<S
 bool CWebServFunc::GetLastestProjInfo(int nSerialId, const CString& strProjAttr, std::vector<StProjInfo*>& projects)
 {
     return CallServ<ns::IWSInGetLastestProjInfo, ns::IWSOutGetLastestProjInfo>(
-        ns::kServGetLastestProjInfo, [&](auto* in) { in->SetSerialProjInfos({{nSerialId, strProjAttr}}); },
+        ns::kServGetLastestProjInfo,
+        [&](auto* in) {
+            in->SetSerialProjInfos({{nSerialId, strProjAttr}});
+        },
         [&](auto* out) { return out->GetResult(projects); });
 }
 

@@ -3,9 +3,9 @@
 #include "CommonKit/HardwareCode.h"
 #include "LocalAddress.h"
 #include "Reservoir/ILoginDataOper.h"
+#include "Reservoir/ServCall.h"
 #include "ServiceCore/BuiltinServices.h"
 #include "SvcRights/RightsServices.h"
-#include "Reservoir/ServCall.h"
 #include "SvcUser/SignInServices.h"
 #include "SvcUser/UserAdminServices.h"
 #include "WebServFunc.h"
@@ -113,8 +113,7 @@ int CWebServFunc::ExitOrOnLine(const wchar_t* szStatus)
 
 int CWebServFunc::ExitByUserName(const CString& strUserName)
 {
-    CServCall<NORQ_WSNS::IWSInExitByUserName, NORQ_WSNS::IWSOutExitByUserName> call(
-        NORQ_WSNS::kServExitByUserName);
+    CServCall<NORQ_WSNS::IWSInExitByUserName, NORQ_WSNS::IWSOutExitByUserName> call(NORQ_WSNS::kServExitByUserName);
     if (!call.Input()) return 0;
     call.Input()->SetUserName(strUserName);
     if (call.Run() == 0) return 0;
@@ -147,8 +146,7 @@ int CWebServFunc::DownLoadNotify(const CString& strA, const CString& strB, const
 
 int CWebServFunc::CompareVersion(const CString& strVersion, int& nResult, CString& strText)
 {
-    CServCall<NORQ_WSNS::IWSIn_compareVersion, NORQ_WSNS::IWSOut_compareVersion> call(
-        NORQ_WSNS::kServCompareVersion);
+    CServCall<NORQ_WSNS::IWSIn_compareVersion, NORQ_WSNS::IWSOut_compareVersion> call(NORQ_WSNS::kServCompareVersion);
     if (!call.Input()) return 0;
     call.Input()->SetVersion(strVersion);
     if (call.Run() == 0) return 0;
@@ -162,8 +160,7 @@ int CWebServFunc::GetUsableSpace(int64_t nFileSize, int64_t& nSpace, CString& st
 {
     nSpace = 0;
     strText.Empty();
-    CServCall<NORQ_WSNS::IWSInGetUsableSpace, NORQ_WSNS::IWSOutGetUsableSpace> call(
-        NORQ_WSNS::kServGetUsableSpace);
+    CServCall<NORQ_WSNS::IWSInGetUsableSpace, NORQ_WSNS::IWSOutGetUsableSpace> call(NORQ_WSNS::kServGetUsableSpace);
     if (!call.Input()) return 0;
     call.Input()->SetFileSize(nFileSize);
     if (call.Run() == 0) return 0;

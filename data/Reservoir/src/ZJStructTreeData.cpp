@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Reservoir/ServCall.h"
 #include "CommonKit/SortAssist.h"
+#include "Reservoir/ServCall.h"
 
 namespace ns = NORQ_WSNS;
 
@@ -80,7 +80,9 @@ void CZJStructTreeData::Clear()
 void CZJStructTreeData::SortProfessions(std::vector<ModelLevelItem>& items)
 {
     KVX_TOOLS::ISortAssist* sort = GetSortAssist();
-    auto key = [&](const ModelLevelItem& item) { return sort->GetAZPathKey(item.lv3 + L"@" + item.lv2 + L"@" + item.lv1); };
+    auto key = [&](const ModelLevelItem& item) {
+        return sort->GetAZPathKey(item.lv3 + L"@" + item.lv2 + L"@" + item.lv1);
+    };
     std::stable_sort(items.begin(), items.end(), [&](const ModelLevelItem& a, const ModelLevelItem& b) {
         const int ka = key(a), kb = key(b);
         if (ka == -1 && kb == -1) return a.lv2.Compare(b.lv2) < 0;

@@ -77,40 +77,105 @@ TEST(ActionLogTest, EachAddOperationWordsItsEntry)
         const wchar_t* desc;
         Pairs pairs;
     } cases[] = {
-        {"models by id, unknown ids left out", [](IActionLog& l) { return l.AddOperLogByProjList(L"对比分析", {71, 5, 72}); },
-         L"资源分析", 1, L"对比分析", {{3, 71}, {4, 72}}},
-        {"models none of which is known", [](IActionLog& l) { return l.AddOperLogByProjList(L"对比分析", {5, 6}); },
-         L"资源分析", 1, L"对比分析", {}},
-        {"pairs of the caller", [](IActionLog& l) { return l.AddOperLogByProjIds(L"汇总", {{3, 71}, {8, 80}}); },
-         L"资源分析", 0, L"汇总", {{3, 71}, {8, 80}}},
-        {"import under an attribute", [](IActionLog& l) { return l.AddOperLogByUnitProj(71, L"CB"); },
-         L"数据导入", 1, L"土建—一号楼(预算模型—成本)", {{3, 71}}},
-        {"import into a model not in the cache", [](IActionLog& l) { return l.AddOperLogByUnitProj(5, L"CB"); },
-         nullptr, 0, nullptr, {}},
-        {"model operated", [](IActionLog& l) { return l.AddOperLogByModel(71, true); },
-         L"施工管理(操作)", 1, L"土建—一号楼(预算模型)", {{3, 71}}},
-        {"model viewed, type without a word", [](IActionLog& l) { return l.AddOperLogByModel(72, false); },
-         L"施工管理(查看)", 1, L"—二号楼(施工模型)", {{4, 72}}},
+        {"models by id, unknown ids left out",
+         [](IActionLog& l) {
+             return l.AddOperLogByProjList(L"对比分析", {71, 5, 72});
+         },
+         L"资源分析",
+         1,
+         L"对比分析",
+         {{3, 71}, {4, 72}}},
+        {"models none of which is known",
+         [](IActionLog& l) {
+             return l.AddOperLogByProjList(L"对比分析", {5, 6});
+         },
+         L"资源分析",
+         1,
+         L"对比分析",
+         {}},
+        {"pairs of the caller",
+         [](IActionLog& l) {
+             return l.AddOperLogByProjIds(L"汇总", {{3, 71}, {8, 80}});
+         },
+         L"资源分析",
+         0,
+         L"汇总",
+         {{3, 71}, {8, 80}}},
+        {"import under an attribute",
+         [](IActionLog& l) { return l.AddOperLogByUnitProj(71, L"CB"); },
+         L"数据导入",
+         1,
+         L"土建—一号楼(预算模型—成本)",
+         {{3, 71}}},
+        {"import into a model not in the cache",
+         [](IActionLog& l) { return l.AddOperLogByUnitProj(5, L"CB"); },
+         nullptr,
+         0,
+         nullptr,
+         {}},
+        {"model operated",
+         [](IActionLog& l) { return l.AddOperLogByModel(71, true); },
+         L"施工管理(操作)",
+         1,
+         L"土建—一号楼(预算模型)",
+         {{3, 71}}},
+        {"model viewed, type without a word",
+         [](IActionLog& l) { return l.AddOperLogByModel(72, false); },
+         L"施工管理(查看)",
+         1,
+         L"—二号楼(施工模型)",
+         {{4, 72}}},
         {"model not in the cache", [](IActionLog& l) { return l.AddOperLogByModel(6, true); }, nullptr, 0, nullptr, {}},
-        {"project", [](IActionLog& l) { return l.AddOperLogByProject(L"项目浏览", 7, 9); },
-         L"项目浏览", 7, L"总部大楼(项目)", {{9, -9}}},
-        {"node of a civil project", [](IActionLog& l) { return l.AddOperLogByNode(L"打开", Record(L"土建预算")); },
-         L"打开", 1, L"土建—总部大楼(预算模型)", {{3, 9}}},
-        {"node of a cost project", [](IActionLog& l) { return l.AddOperLogByNode(L"打开", Record(L"造价工程")); },
-         L"打开", 0, L"造价—总部大楼", {{3, 9}}},
+        {"project",
+         [](IActionLog& l) { return l.AddOperLogByProject(L"项目浏览", 7, 9); },
+         L"项目浏览",
+         7,
+         L"总部大楼(项目)",
+         {{9, -9}}},
+        {"node of a civil project",
+         [](IActionLog& l) { return l.AddOperLogByNode(L"打开", Record(L"土建预算")); },
+         L"打开",
+         1,
+         L"土建—总部大楼(预算模型)",
+         {{3, 9}}},
+        {"node of a cost project",
+         [](IActionLog& l) { return l.AddOperLogByNode(L"打开", Record(L"造价工程")); },
+         L"打开",
+         0,
+         L"造价—总部大楼",
+         {{3, 9}}},
         {"detail of a rebar budget",
-         [](IActionLog& l) { return l.AddOperLogWithDetail(L"导出", {{3, 71}}, L"钢筋预算", L"导出报表"); },
-         L"导出", 1, L"钢筋—导出报表", {{3, 71}}},
-        {"detail of a cost project", [](IActionLog& l) { return l.AddOperLogWithDetail(L"导出", {}, L"造价工程", L"导出"); },
-         L"导出", 0, L"造价—导出", {}},
-        {"detail of a project", [](IActionLog& l) { return l.AddOperLogByProjectDetail(9, L"改名", L"项目管理"); },
-         L"项目管理", 1, L"总部大楼(项目)—改名", {{9, -9}}},
+         [](IActionLog& l) {
+             return l.AddOperLogWithDetail(L"导出", {{3, 71}}, L"钢筋预算", L"导出报表");
+         },
+         L"导出",
+         1,
+         L"钢筋—导出报表",
+         {{3, 71}}},
+        {"detail of a cost project",
+         [](IActionLog& l) { return l.AddOperLogWithDetail(L"导出", {}, L"造价工程", L"导出"); },
+         L"导出",
+         0,
+         L"造价—导出",
+         {}},
+        {"detail of a project",
+         [](IActionLog& l) { return l.AddOperLogByProjectDetail(9, L"改名", L"项目管理"); },
+         L"项目管理",
+         1,
+         L"总部大楼(项目)—改名",
+         {{9, -9}}},
         {"node detail of an installation project",
          [](IActionLog& l) { return l.AddOperLogByNodeDetail(L"编辑", Record(L"安装预算"), L"改属性"); },
-         L"编辑", 1, L"安装—总部大楼(预算模型—改属性)", {{3, 9}}},
+         L"编辑",
+         1,
+         L"安装—总部大楼(预算模型—改属性)",
+         {{3, 9}}},
         {"node detail of a cost project leaves the detail out",
          [](IActionLog& l) { return l.AddOperLogByNodeDetail(L"编辑", Record(L"造价工程"), L"改属性"); },
-         L"编辑", 0, L"造价—总部大楼", {{3, 9}}},
+         L"编辑",
+         0,
+         L"造价—总部大楼",
+         {{3, 9}}},
     };
     for (const auto& c : cases) {
         CapturingLog log;
@@ -154,8 +219,9 @@ TEST_F(SignInFixture, OperationLogEntryIsAddedAndReadBack)
     IActionLog* log = GetActionLog();
     ASSERT_NE(log, nullptr);
     const std::string row = ServerTestKit::QueryStore(
-        s_server->DbPath(), "SELECT s.department_id, s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                            "WHERE e.code = '1001' ORDER BY s.id LIMIT 1");
+        s_server->DbPath(),
+        "SELECT s.department_id, s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+        "WHERE e.code = '1001' ORDER BY s.id LIMIT 1");
     const int dept = std::atoi(row.c_str()), series = std::atoi(row.c_str() + row.find('|') + 1);
     ASSERT_GT(series, 0) << row;
 
@@ -197,8 +263,9 @@ TEST_F(SignInFixture, TheRegistryLogWordsEntriesFromTheLoadedDataAndTheServerTak
     ASSERT_EQ(Oper()->LoadInitialData(), 1);
     const int dept = Department("工程部");
     // The civil budget model of the department's first civil unit, and the cost series.
-    const int model = IdOf("SELECT m.proxy_id FROM unit_model m JOIN sl_item i ON i.id = m.unit_id WHERE m.department_id = " +
-                           std::to_string(dept) + " AND m.code = 'SLYS' AND i.name = '土建预算' ORDER BY m.id LIMIT 1");
+    const int model =
+        IdOf("SELECT m.proxy_id FROM unit_model m JOIN sl_item i ON i.id = m.unit_id WHERE m.department_id = " +
+             std::to_string(dept) + " AND m.code = 'SLYS' AND i.name = '土建预算' ORDER BY m.id LIMIT 1");
     const int costModel = IdOf("SELECT proxy_id FROM unit_model WHERE department_id = " + std::to_string(dept) +
                                " AND code = 'ZJMX' ORDER BY id LIMIT 1");
     const ProjectRecord* unit = GetProjMngObj()->FindProcessedUnitProj(model);
@@ -229,31 +296,73 @@ TEST_F(SignInFixture, TheRegistryLogWordsEntriesFromTheLoadedDataAndTheServerTak
         CString desc;
         Pairs pairs;
     } cases[] = {
-        {"models by id", log->AddOperLogByProjList(L"对比分析", {model, 999999}), L"资源分析", 1, L"对比分析", {{dept, model}}},
-        {"pairs of the caller", log->AddOperLogByProjIds(L"汇总分析", {{dept, model}}), L"资源分析", 0, L"汇总分析", {{dept, model}}},
-        {"import under an attribute", log->AddOperLogByUnitProj(model, L"JSDW"), L"数据导入", 1,
-         L"土建—" + name + L"(预算模型—业主)", {{dept, model}}},
-        {"model operated", log->AddOperLogByModel(model, true), L"施工管理(操作)", 1, L"土建—" + name + L"(预算模型)",
+        {"models by id",
+         log->AddOperLogByProjList(L"对比分析", {model, 999999}),
+         L"资源分析",
+         1,
+         L"对比分析",
          {{dept, model}}},
-        {"project", log->AddOperLogByProject(L"项目浏览", 1, version), L"项目浏览", 1, name + L"(项目)", {{version, -version}}},
-        {"node of a civil project", log->AddOperLogByNode(L"打开工程", record(*unit)), L"打开工程", 1,
-         L"土建—" + name + L"(预算模型)", {{dept, version}}},
-        {"detail", log->AddOperLogWithDetail(L"导出", {{dept, model}}, L"钢筋预算", L"导出报表"), L"导出", 1, L"钢筋—导出报表",
+        {"pairs of the caller",
+         log->AddOperLogByProjIds(L"汇总分析", {{dept, model}}),
+         L"资源分析",
+         0,
+         L"汇总分析",
          {{dept, model}}},
-        {"detail of a project", log->AddOperLogByProjectDetail(version, L"改名", L"项目管理"), L"项目管理", 1,
-         name + L"(项目)—改名", {{version, -version}}},
-        {"node detail of a cost project", log->AddOperLogByNodeDetail(L"编辑", record(*cost), L"改属性"), L"编辑", 0,
-         L"造价—" + cost->ProjName, {{dept, cost->ProjId}}},
+        {"import under an attribute",
+         log->AddOperLogByUnitProj(model, L"JSDW"),
+         L"数据导入",
+         1,
+         L"土建—" + name + L"(预算模型—业主)",
+         {{dept, model}}},
+        {"model operated",
+         log->AddOperLogByModel(model, true),
+         L"施工管理(操作)",
+         1,
+         L"土建—" + name + L"(预算模型)",
+         {{dept, model}}},
+        {"project",
+         log->AddOperLogByProject(L"项目浏览", 1, version),
+         L"项目浏览",
+         1,
+         name + L"(项目)",
+         {{version, -version}}},
+        {"node of a civil project",
+         log->AddOperLogByNode(L"打开工程", record(*unit)),
+         L"打开工程",
+         1,
+         L"土建—" + name + L"(预算模型)",
+         {{dept, version}}},
+        {"detail",
+         log->AddOperLogWithDetail(L"导出", {{dept, model}}, L"钢筋预算", L"导出报表"),
+         L"导出",
+         1,
+         L"钢筋—导出报表",
+         {{dept, model}}},
+        {"detail of a project",
+         log->AddOperLogByProjectDetail(version, L"改名", L"项目管理"),
+         L"项目管理",
+         1,
+         name + L"(项目)—改名",
+         {{version, -version}}},
+        {"node detail of a cost project",
+         log->AddOperLogByNodeDetail(L"编辑", record(*cost), L"改属性"),
+         L"编辑",
+         0,
+         L"造价—" + cost->ProjName,
+         {{dept, cost->ProjId}}},
     };
     // The server's rows after the ones before, in order: function, flag, description, then the pairs.
-    const std::string rows = One("SELECT function, oper_type, description FROM oper_log WHERE id > " + lastBefore + " ORDER BY id");
-    const std::string pairs = One("SELECT d.dept_id, d.proxy_id FROM oper_log_dept d JOIN oper_log l ON l.id = d.log_id WHERE l.id > " +
-                                  lastBefore + " ORDER BY l.id, d.seq");
+    const std::string rows =
+        One("SELECT function, oper_type, description FROM oper_log WHERE id > " + lastBefore + " ORDER BY id");
+    const std::string pairs =
+        One("SELECT d.dept_id, d.proxy_id FROM oper_log_dept d JOIN oper_log l ON l.id = d.log_id WHERE l.id > " +
+            lastBefore + " ORDER BY l.id, d.seq");
     std::string expectRows, expectPairs;
     for (const auto& c : cases) {
         EXPECT_TRUE(c.added) << c.what;
         if (!expectRows.empty()) expectRows += ";";
-        expectRows += os::text::ToUtf8(c.func) + "|" + std::to_string(c.flag) + "|" + os::text::ToUtf8(c.desc.GetString());
+        expectRows +=
+            os::text::ToUtf8(c.func) + "|" + std::to_string(c.flag) + "|" + os::text::ToUtf8(c.desc.GetString());
         for (const auto& [a, b] : c.pairs) {
             if (!expectPairs.empty()) expectPairs += ";";
             expectPairs += std::to_string(a) + "|" + std::to_string(b);

@@ -44,8 +44,16 @@ const std::vector<AnalysisCase>& AnalysisCases()
     auto records = [](const auto& r) { return r.records.size(); };
     auto whole = [](const auto& r) { return r.size(); };
     static const std::vector<AnalysisCase> cases = {
-        {"XKBAnalysis", [=](IDAData* da) { XKBCollResult r; return Answered(da->XKBAnalysis(SeriesRequest(L"3"), r), r, records); }},
-        {"XKBTieAnalysis", [=](IDAData* da) { XKBLapResult r; return Answered(da->XKBTieAnalysis(SeriesRequest(L"3"), r), r, records); }},
+        {"XKBAnalysis",
+         [=](IDAData* da) {
+             XKBCollResult r;
+             return Answered(da->XKBAnalysis(SeriesRequest(L"3"), r), r, records);
+         }},
+        {"XKBTieAnalysis",
+         [=](IDAData* da) {
+             XKBLapResult r;
+             return Answered(da->XKBTieAnalysis(SeriesRequest(L"3"), r), r, records);
+         }},
         {"GetXKBQDDEAnalysis",
          [=](IDAData* da) {
              QDDEAnalysisResult r;
@@ -56,13 +64,21 @@ const std::vector<AnalysisCase>& AnalysisCases()
              QDDEAnalysisResult r;
              return Answered(da->AZQDDEAnalysis(SeriesRequest(L"2", L"安装清单"), r), r, items);
          }},
-        {"ConsumAnalysis", [=](IDAData* da) { AZReportResult r; return Answered(da->ConsumAnalysis(SeriesRequest(L"2"), r), r, items); }},
+        {"ConsumAnalysis",
+         [=](IDAData* da) {
+             AZReportResult r;
+             return Answered(da->ConsumAnalysis(SeriesRequest(L"2"), r), r, items);
+         }},
         {"AttachAnalysis",
          [=](IDAData* da) {
              std::vector<AttachReportRecord> r;
              return Answered(da->AttachAnalysis(SeriesRequest(L"2"), r), r, whole);
          }},
-        {"ShighAnalysis", [=](IDAData* da) { AZReportResult r; return Answered(da->ShighAnalysis(SeriesRequest(L"2"), r), r, items); }},
+        {"ShighAnalysis",
+         [=](IDAData* da) {
+             AZReportResult r;
+             return Answered(da->ShighAnalysis(SeriesRequest(L"2"), r), r, items);
+         }},
         {"GetSLProjAreaInfo",
          [=](IDAData* da) {
              std::vector<StSLProjArea> r;
@@ -145,11 +161,13 @@ TEST_F(SignInFixture, AnalysisRequestsCarryTheFiltersTypeAndAttributes)
     ASSERT_TRUE(da->AZQDDEAnalysis(SeriesRequest(L"2", L"安装清单"), bill));
     EXPECT_EQ(RequestInside(relay.LastRequest()),
               "<vDimFilter><contraintList>2</contraintList><SDimName>PPid</SDimName><SFilterMode>==</SFilterMode>"
-              "</vDimFilter><strType>" + os::text::ToUtf8(L"安装清单") + "</strType><projAttr>CB</projAttr>");
+              "</vDimFilter><strType>" +
+                  os::text::ToUtf8(L"安装清单") + "</strType><projAttr>CB</projAttr>");
     ASSERT_TRUE(da->GetXKBQDDEAnalysis(SeriesRequest(L"3", L"钢筋清单"), bill));
     EXPECT_EQ(RequestInside(relay.LastRequest()),
               "<vDimFilter><contraintList>3</contraintList><SDimName>PPid</SDimName><SFilterMode>==</SFilterMode>"
-              "</vDimFilter><strType>" + os::text::ToUtf8(L"钢筋清单") + "</strType><attrList>CB</attrList>");
+              "</vDimFilter><strType>" +
+                  os::text::ToUtf8(L"钢筋清单") + "</strType><attrList>CB</attrList>");
     XKBCollResult coll;
     ASSERT_TRUE(da->XKBAnalysis(SeriesRequest(L"3"), coll));
     EXPECT_EQ(RequestInside(relay.LastRequest()),

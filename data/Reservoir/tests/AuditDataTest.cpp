@@ -44,55 +44,81 @@ struct AuditCase {
 const std::vector<AuditCase>& AuditCases()
 {
     static const std::vector<AuditCase> cases = {
-        {"GetEVChartData", L"1", {L"SLYS-SLMD_Fact"},
+        {"GetEVChartData",
+         L"1",
+         {L"SLYS-SLMD_Fact"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<EVChartRecord>([&](auto& l) { return s->GetEVChartData(f, L"total", l); });
          }},
-        {"GetUnitProjTargetReportData", L"3", {L"SLYS-SLMD"},
+        {"GetUnitProjTargetReportData",
+         L"3",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<UnitProjTarget>([&](auto& l) { return s->GetUnitProjTargetReportData(f, L"gjProj", l); });
          }},
-        {"GetGJMasterReportData", L"3", {L"SLYS-SLMD"},
+        {"GetGJMasterReportData",
+         L"3",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<UnitProjTarget>([&](auto& l) { return s->GetGJMasterReportData(f, l); });
          }},
-        {"GetTJSWLReportData", L"1", {L"SLYS-SLMD"},
+        {"GetTJSWLReportData",
+         L"1",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<TJSWLRow>([&](auto& l) { return s->GetTJSWLReportData(f, L"混凝土", l); });
          }},
-        {"GetAzMaterialTargetReportData", L"2", {L"SLYS-SLMD"},
+        {"GetAzMaterialTargetReportData",
+         L"2",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<AzMaterialRow>([&](auto& l) { return s->GetAzMaterialTargetReportData(f, L"", l); });
          }},
-        {"GetAzAnnexReportData", L"2", {L"SLYS-SLMD"},
+        {"GetAzAnnexReportData",
+         L"2",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<AzAnnexRow>([&](auto& l) { return s->GetAzAnnexReportData(f, l); });
          }},
-        {"GetGjComponentReportData", L"3", {L"SLYS-SLMD"},
+        {"GetGjComponentReportData",
+         L"3",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<GjComponentRow>([&](auto& l) { return s->GetGjComponentReportData(f, l); });
          }},
-        {"GetGjGradeAndDiameterReportData", L"3", {L"SLYS-SLMD"},
+        {"GetGjGradeAndDiameterReportData",
+         L"3",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<GjDiameterRow>([&](auto& l) { return s->GetGjGradeAndDiameterReportData(f, l); });
          }},
-        {"GetLapTargetReportData", L"3", {L"SLYS-SLMD"},
+        {"GetLapTargetReportData",
+         L"3",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<GjLapRow>([&](auto& l) { return s->GetLapTargetReportData(f, l); });
          }},
-        {"GetGjQtyReportData", L"3", {L"SLYS-SLMD"},
+        {"GetGjQtyReportData",
+         L"3",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<GjQtyRow>([&](auto& l) { return s->GetGjQtyReportData(f, l); });
          }},
-        {"GetLevelTargetReportData", L"1", {L"SLYS-SLMD"},
+        {"GetLevelTargetReportData",
+         L"1",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<LevelTargetRow>([&](auto& l) { return s->GetLevelTargetReportData(f, L"tjProj", l); });
          }},
-        {"GetDeptQDDEQtyAndPrice", L"1", {L"SLYS-SLMD", L"SLYS-ZB"},
+        {"GetDeptQDDEQtyAndPrice",
+         L"1",
+         {L"SLYS-SLMD", L"SLYS-ZB"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<QtyPriceRecord>([&](auto& l) { return s->GetDeptQDDEQtyAndPrice(f, L"total", l); });
          }},
-        {"GetDeptQDDEQtyAndPriceByTime", L"1", {L"SLYS-SLMD"},
+        {"GetDeptQDDEQtyAndPriceByTime",
+         L"1",
+         {L"SLYS-SLMD"},
          [](IScrutinyData* s, const Filters& f) {
              return Appended<QtyPriceTimeRecord>(
                  [&](auto& l) { return s->GetDeptQDDEQtyAndPriceByTime(f, L"total", l); });
@@ -160,10 +186,11 @@ TEST_F(SignInFixture, AuditRecordsAreConvertedAndEmptyFiltersGoOutEmpty)
     std::string body = TestKit::LoopbackHttpServer::BodyOf(stub.LastRequest());
     EXPECT_NE(body.find("<ns1:getLapTargetReportData></ns1:getLapTargetReportData>"), std::string::npos) << body;
 
-    stub.Push(SoapAnswer("auditService",
-                         "<ns1:getDeptQDDEQtyAndPriceResponse><return><isQD>1</isQD>"
-                         "<itemValList><price>2.5</price><projAttr>SLYS-ZB</projAttr><qty>4</qty></itemValList><strCode>010101</strCode>"
-                         "</return></ns1:getDeptQDDEQtyAndPriceResponse>"));
+    stub.Push(SoapAnswer(
+        "auditService",
+        "<ns1:getDeptQDDEQtyAndPriceResponse><return><isQD>1</isQD>"
+        "<itemValList><price>2.5</price><projAttr>SLYS-ZB</projAttr><qty>4</qty></itemValList><strCode>010101</strCode>"
+        "</return></ns1:getDeptQDDEQtyAndPriceResponse>"));
     std::vector<QtyPriceRecord*> items;
     const bool priced = audit->GetDeptQDDEQtyAndPrice({}, L"", items);
     body = TestKit::LoopbackHttpServer::BodyOf(stub.LastRequest());
@@ -175,8 +202,9 @@ TEST_F(SignInFixture, AuditRecordsAreConvertedAndEmptyFiltersGoOutEmpty)
     EXPECT_DOUBLE_EQ(items[0]->total, 10.0);
     FreeRecords(items);
 
-    stub.Push(SoapAnswer("auditService", "<ns1:getDepartAreaResponse><return><totalArea>12.5</totalArea></return>"
-                                         "</ns1:getDepartAreaResponse>"));
+    stub.Push(SoapAnswer("auditService",
+                         "<ns1:getDepartAreaResponse><return><totalArea>12.5</totalArea></return>"
+                         "</ns1:getDepartAreaResponse>"));
     DepartArea area{L"a", L"b", L"c", L"d"};
     ASSERT_TRUE(audit->GetDepartArea(7, area));
     EXPECT_EQ(area.totalArea, L"12.5");

@@ -16,8 +16,9 @@ TEST_F(SignInFixture, AnAddressTheServerDoesNotNameIsNoAddressAndIsAskedForAgain
     TavrelKVX_DATA::IServUrlData* urls = GetServUrlInterface();
     TestKit::LoopbackHttpServer stub;
     PointAt(stub.Port());
-    stub.Push(Answer("<ns1:getServUrlResponse><return><serverName>management</serverName>"
-                     "<serverURL>http://m/management</serverURL></return></ns1:getServUrlResponse>"));
+    stub.Push(
+        Answer("<ns1:getServUrlResponse><return><serverName>management</serverName>"
+               "<serverURL>http://m/management</serverURL></return></ns1:getServUrlResponse>"));
     std::wstring url = L"kept";
     EXPECT_FALSE(urls->GetExtractUrl(&url));
     EXPECT_EQ(url, L"kept");

@@ -8,10 +8,10 @@
 #include "Reservoir/IProjAuthMng.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
+#include "Reservoir/ISLBDDXMng.h"
 #include "Reservoir/IScrutinyData.h"
 #include "Reservoir/IUploadOperator.h"
 #include "Reservoir/IVedivovData.h"
-#include "Reservoir/ISLBDDXMng.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -45,13 +45,16 @@ TEST(FactoriesTest, EveryFactoryHandsOutTheSameObjectEachTime)
 TEST(FactoriesTest, UploadAuthorisationPriceDisplayAndImportObjectsAreTheSameEachTime)
 {
     const std::vector<std::pair<const char*, const void*>> first = {
-        {"GetUploadOperObj", GetUploadOperObj()},         {"GetDisplayBridgeDataObj", GetDisplayBridgeDataObj()},
-        {"GetPriceUpdateInterface", GetPriceUpdateInterface()}, {"GetProjAuthMng", GetProjAuthMng()},
-        {"GetIntakeInterface", GetIntakeInterface()},     {"GetIProjAuthMng", GetIProjAuthMng()},
+        {"GetUploadOperObj", GetUploadOperObj()},
+        {"GetDisplayBridgeDataObj", GetDisplayBridgeDataObj()},
+        {"GetPriceUpdateInterface", GetPriceUpdateInterface()},
+        {"GetProjAuthMng", GetProjAuthMng()},
+        {"GetIntakeInterface", GetIntakeInterface()},
+        {"GetIProjAuthMng", GetIProjAuthMng()},
         {"GetIUploaderSupport", GetIUploaderSupport()},
     };
-    const std::vector<const void*> second = {GetUploadOperObj(), GetDisplayBridgeDataObj(), GetPriceUpdateInterface(),
-                                             GetProjAuthMng(),   GetIntakeInterface(),      GetIProjAuthMng(),
+    const std::vector<const void*> second = {GetUploadOperObj(),   GetDisplayBridgeDataObj(), GetPriceUpdateInterface(),
+                                             GetProjAuthMng(),     GetIntakeInterface(),      GetIProjAuthMng(),
                                              GetIUploaderSupport()};
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_NE(first[i].second, nullptr) << first[i].first;
@@ -117,12 +120,35 @@ TEST(FactoriesTest, AnalysisAuditPlanAndCockpitDataAreOneObjectEach)
 // the function-use log first).
 TEST(FactoriesTest, TheRegistryBuildsItsObjectsInTheirOrder)
 {
-    const std::vector<std::string> expected = {
-        "CProjTreeInfoMng", "CProjInfoMng", "CCurUserInfoMng", "CWebServFunc", "CLoginData", "CProjFileData",
-        "CLensData", "CDAData", "CProjMng", "CProjUpload", "CDownloadInfoMng", "CLocalStoreData",
-        "CDisplayBridgeData", "CScrutinyData", "CActionLog", "CPropertyModule", "CPriceMng", "CVedivovData",
-        "CProjAuthMng", "CDeptData", "CProjFileLockImpl", "CServUrlData", "CCompanyOrgData", "CSLBDDXMng",
-        "CIntake", "CDPRefreshObserver", "CSysErr", "CPlanTaskDataImpl", "CQXFunctionLogMgr"};
+    const std::vector<std::string> expected = {"CProjTreeInfoMng",
+                                               "CProjInfoMng",
+                                               "CCurUserInfoMng",
+                                               "CWebServFunc",
+                                               "CLoginData",
+                                               "CProjFileData",
+                                               "CLensData",
+                                               "CDAData",
+                                               "CProjMng",
+                                               "CProjUpload",
+                                               "CDownloadInfoMng",
+                                               "CLocalStoreData",
+                                               "CDisplayBridgeData",
+                                               "CScrutinyData",
+                                               "CActionLog",
+                                               "CPropertyModule",
+                                               "CPriceMng",
+                                               "CVedivovData",
+                                               "CProjAuthMng",
+                                               "CDeptData",
+                                               "CProjFileLockImpl",
+                                               "CServUrlData",
+                                               "CCompanyOrgData",
+                                               "CSLBDDXMng",
+                                               "CIntake",
+                                               "CDPRefreshObserver",
+                                               "CSysErr",
+                                               "CPlanTaskDataImpl",
+                                               "CQXFunctionLogMgr"};
     std::vector<std::string> names = TavrelQX_RESERVOIR::GetDataObjectOrder();
     for (std::string& name : names) name = name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
     EXPECT_EQ(names, expected);

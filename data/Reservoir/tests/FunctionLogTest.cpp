@@ -13,8 +13,10 @@ namespace {
 
 const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
 const char* const kAccepted =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-    "xmlns:ns1=\"urn:platform:kvxlog\"><SOAP-ENV:Body><ns1:addKVXOperLogsResponse/></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+    "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "xmlns:ns1=\"urn:platform:kvxlog\"><SOAP-ENV:Body><ns1:addKVXOperLogsResponse/></SOAP-ENV:Body></"
+    "SOAP-ENV:Envelope>";
 
 // Waits (bounded) until the stub has seen `count` requests.
 bool AwaitRequests(TestKit::LoopbackHttpServer& stub, size_t count)
@@ -74,7 +76,8 @@ TEST_F(SignInFixture, AFailedBatchBeyondTheBoundLosesItsOldestRecordsWithALogLin
     const int dropLines = LogCount(dropLine);
     const auto name = [](size_t i) { return CString::Formatted(L"bulk-%d", static_cast<int>(i)); };
     TavrelQX_RESERVOIR::SetFunctionLogPeriod(milliseconds(3600 * 1000));
-    for (size_t i = 0; i < kMaxUnsentFunctionLogs + 3; ++i) log->AddFunctionLog(FunctionUseRecord{L"组", name(i), {}, {}, {}});
+    for (size_t i = 0; i < kMaxUnsentFunctionLogs + 3; ++i)
+        log->AddFunctionLog(FunctionUseRecord{L"组", name(i), {}, {}, {}});
     TavrelQX_RESERVOIR::SetFunctionLogPeriod(milliseconds(20));
     ASSERT_TRUE(AwaitRequests(stub, 1));  // refused: 404
     stub.Push({kOk, kAccepted});

@@ -17,17 +17,24 @@ struct InnerAddressCase {
 
 const InnerAddressCase kInnerAddressCases[] = {
     {"stock host: loopback first", {{"lo", kLoop, "127.0.0.1"}, {"eth0", kUp, "192.168.1.20"}}, "192.168.1.20"},
-    {"first of several", {{"lo", kLoop, "127.0.0.1"}, {"eth0", kUp, "10.0.0.5"}, {"wlan0", kUp, "192.168.1.7"}}, "10.0.0.5"},
+    {"first of several",
+     {{"lo", kLoop, "127.0.0.1"}, {"eth0", kUp, "10.0.0.5"}, {"wlan0", kUp, "192.168.1.7"}},
+     "10.0.0.5"},
     {"an interface that is down is passed over",
      {{"eth0", IFF_BROADCAST, "10.0.0.5"}, {"wlan0", kUp, "192.168.1.7"}},
      "192.168.1.7"},
-    {"127/8 on another interface is loopback", {{"dummy0", kUp, "127.0.1.1"}, {"eth0", kUp, "172.16.0.3"}}, "172.16.0.3"},
+    {"127/8 on another interface is loopback",
+     {{"dummy0", kUp, "127.0.1.1"}, {"eth0", kUp, "172.16.0.3"}},
+     "172.16.0.3"},
     {"only loopback", {{"lo", kLoop, "127.0.0.1"}}, "127.0.0.1"},
-    {"first loopback when nothing else is up", {{"eth0", 0, "10.0.0.5"}, {"lo", kLoop, "127.0.0.1"}, {"lo", kLoop, "127.0.0.2"}},
+    {"first loopback when nothing else is up",
+     {{"eth0", 0, "10.0.0.5"}, {"lo", kLoop, "127.0.0.1"}, {"lo", kLoop, "127.0.0.2"}},
      "127.0.0.1"},
     {"nothing up", {{"lo", IFF_LOOPBACK, "127.0.0.1"}, {"eth0", 0, "10.0.0.5"}}, ""},
     {"no interfaces", {}, ""},
-    {"text that is no address is passed over", {{"eth0", kUp, "not an address"}, {"eth1", kUp, "10.1.2.3"}}, "10.1.2.3"},
+    {"text that is no address is passed over",
+     {{"eth0", kUp, "not an address"}, {"eth1", kUp, "10.1.2.3"}},
+     "10.1.2.3"},
 };
 
 }  // namespace

@@ -71,8 +71,8 @@ TEST_F(OrgTreeTest, BothModesStopAtTheKindLimitButTheCostTreeBelowADepartmentIsW
         int mode, limit;
         std::set<int> kinds;
     } cases[] = {
-        {2, 0, org}, {2, 2, {1, 2}}, {2, 3, org}, {2, 8, items}, {2, 9, items},
-        {1, 0, cost}, {1, 2, {1, 2}}, {1, 3, org}, {1, 8, cost}, {1, 9, cost},
+        {2, 0, org},  {2, 2, {1, 2}}, {2, 3, org}, {2, 8, items}, {2, 9, items},
+        {1, 0, cost}, {1, 2, {1, 2}}, {1, 3, org}, {1, 8, cost},  {1, 9, cost},
     };
     for (const auto& c : cases) {
         const auto nodes = Walk(m_trees->GetOrgTree(c.mode, c.limit));
@@ -166,11 +166,14 @@ protected:
         m_dept = Department("工程部");
         const std::string d = std::to_string(m_dept);
         // The first civil unit with both its models.
-        m_unit = IdOf("SELECT unit_id FROM unit_model WHERE department_id = " + d + " GROUP BY unit_id HAVING COUNT(*) = 2 "
+        m_unit = IdOf("SELECT unit_id FROM unit_model WHERE department_id = " + d +
+                      " GROUP BY unit_id HAVING COUNT(*) = 2 "
                       "ORDER BY unit_id LIMIT 1");
         m_single = IdOf("SELECT parent_id FROM sl_item WHERE id = " + std::to_string(m_unit));
-        m_civil = IdOf("SELECT proxy_id FROM unit_model WHERE unit_id = " + std::to_string(m_unit) + " AND code = 'SLYS'");
-        m_cost = IdOf("SELECT proxy_id FROM unit_model WHERE unit_id = " + std::to_string(m_unit) + " AND code = 'ZJMX'");
+        m_civil =
+            IdOf("SELECT proxy_id FROM unit_model WHERE unit_id = " + std::to_string(m_unit) + " AND code = 'SLYS'");
+        m_cost =
+            IdOf("SELECT proxy_id FROM unit_model WHERE unit_id = " + std::to_string(m_unit) + " AND code = 'ZJMX'");
         ASSERT_GT(m_civil, 0);
         ASSERT_GT(m_cost, 0);
     }
@@ -219,15 +222,17 @@ TEST_F(ProjNeighboursTest, UnitModelsBelowAnItemAndTheProcessedOnesOfAUnit)
     // Every model of the single item's units; the civil unit's in model order (cost model first).
     std::vector<int> ids;
     GetProjFileDataObj()->CollectUnitModelIds(m_dept, m_single, ids);
-    EXPECT_EQ(Sorted(ids), Sorted(Ids("SELECT m.proxy_id FROM unit_model m JOIN sl_item u ON u.id = m.unit_id WHERE u.parent_id = " +
-                                      std::to_string(m_single))));
+    EXPECT_EQ(Sorted(ids),
+              Sorted(Ids("SELECT m.proxy_id FROM unit_model m JOIN sl_item u ON u.id = m.unit_id WHERE u.parent_id = " +
+                         std::to_string(m_single))));
     const auto civil = std::find(ids.begin(), ids.end(), m_civil);
     ASSERT_NE(civil, ids.begin());
     EXPECT_EQ(*(civil - 1), m_cost);
     // From the department's top items down through sections and single items; the list is appended to.
     std::vector<int> all;
     GetProjFileDataObj()->CollectUnitModelIds(m_dept, -1, all);
-    EXPECT_EQ(Sorted(all), Sorted(Ids("SELECT proxy_id FROM unit_model WHERE department_id = " + std::to_string(m_dept))));
+    EXPECT_EQ(Sorted(all),
+              Sorted(Ids("SELECT proxy_id FROM unit_model WHERE department_id = " + std::to_string(m_dept))));
     const size_t once = all.size();
     GetProjFileDataObj()->CollectUnitModelIds(m_dept, -1, all);
     EXPECT_EQ(all.size(), 2 * once);
@@ -260,8 +265,10 @@ TEST_F(ProjNeighboursTest, AnItemThatNamesItselfOrAnItemAboveAsItsParentEndsTheW
     m_trees->GetOrgTree(2, 8);
     auto item = [&](int id, int parent, int type) {
         auto n = [](int v) { return std::to_string(v); };
-        return "<return><NDeptID>" + n(m_dept) + "</NDeptID><NNodeID>" + n(id) + "</NNodeID><NNodeSort>1</NNodeSort>"
-               "<NNodeType>" + n(type) + "</NNodeType><NParID>" + n(parent) + "</NParID></return>";
+        return "<return><NDeptID>" + n(m_dept) + "</NDeptID><NNodeID>" + n(id) +
+               "</NNodeID><NNodeSort>1</NNodeSort>"
+               "<NNodeType>" +
+               n(type) + "</NNodeType><NParID>" + n(parent) + "</NParID></return>";
     };
     const struct {
         const char* what;
@@ -273,11 +280,12 @@ TEST_F(ProjNeighboursTest, AnItemThatNamesItselfOrAnItemAboveAsItsParentEndsTheW
         {"a single item below its own section", item(section, m_single, 1) + item(m_single, section, 2), m_single},
     };
     for (const auto& c : cases) {
-        relay.PushFor("getSLBDDXInfo", {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                                        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                                        "xmlns:ns1=\"urn:platform:orgService\"><SOAP-ENV:Body><ns1:getSLBDDXInfoResponse>" +
-                                            c.items + "</ns1:getSLBDDXInfoResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+        relay.PushFor("getSLBDDXInfo",
+                      {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                       "xmlns:ns1=\"urn:platform:orgService\"><SOAP-ENV:Body><ns1:getSLBDDXInfoResponse>" +
+                           c.items + "</ns1:getSLBDDXInfoResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
         ASSERT_TRUE(m_trees->GetOrgTreeById(2, m_dept)) << c.what;  // takes the department's items anew
         std::vector<int> ids;
         GetProjFileDataObj()->CollectUnitModelIds(m_dept, c.start, ids);

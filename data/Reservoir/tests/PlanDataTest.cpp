@@ -84,7 +84,8 @@ TEST_F(SignInFixture, ThePlanSlotsAsTheBuilder)
     CString time = L"kept";
     ASSERT_TRUE(plans->SavePlanTasks(&change, user, time));
     EXPECT_EQ(user, L"builder");
-    EXPECT_TRUE(std::regex_match(os::text::ToUtf8(time), std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"))) << time;
+    EXPECT_TRUE(std::regex_match(os::text::ToUtf8(time), std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")))
+        << time;
     // The demo plan is not checked out to the builder: refused, the two texts stay.
     change.planId = demoPlan;
     change.addDetails[0].planId = demoPlan;
@@ -155,22 +156,24 @@ TEST_F(SignInFixture, TimeDimensionPathsOfKnownAndUnknownComponents)
         "<return><calItemName>重量</calItemName><compDimkey>K3</compDimkey><timeDimkey>D3</timeDimkey></return>"
         "</ns1:getProxyProjTimeDimResponse>";
     for (int i = 0; i < 3; ++i) stub.PushFor("getProxyProjTimeDim", SoapAnswer("scheduledPlanService", dims));
-    stub.PushFor("getTJComponentList",
-                 SoapAnswer("tjService", "<ns1:getTJComponentListResponse><return><SBigComp>柱</SBigComp>"
-                                         "<SCompKey>K1</SCompKey><SSubComp>框架柱</SSubComp></return>"
-                                         "</ns1:getTJComponentListResponse>"));
+    stub.PushFor("getTJComponentList", SoapAnswer("tjService",
+                                                  "<ns1:getTJComponentListResponse><return><SBigComp>柱</SBigComp>"
+                                                  "<SCompKey>K1</SCompKey><SSubComp>框架柱</SSubComp></return>"
+                                                  "</ns1:getTJComponentListResponse>"));
     stub.PushFor("getAZComponentList",
-                 SoapAnswer("azService", "<ns1:getAZComponentListResponse><return><sBigComp>管道</sBigComp>"
-                                         "<sCompKey>K2</sCompKey><sProfName>给排水</sProfName>"
-                                         "<sSubComp>给水管</sSubComp></return></ns1:getAZComponentListResponse>"));
+                 SoapAnswer("azService",
+                            "<ns1:getAZComponentListResponse><return><sBigComp>管道</sBigComp>"
+                            "<sCompKey>K2</sCompKey><sProfName>给排水</sProfName>"
+                            "<sSubComp>给水管</sSubComp></return></ns1:getAZComponentListResponse>"));
     stub.PushFor("getGJStructList",
-                 SoapAnswer("gjService", "<ns1:getGJStructListResponse>"
-                                         "<return><comptreeKey>K1</comptreeKey><secondLevel>柱</secondLevel>"
-                                         "<threeLevel>框架柱</threeLevel></return>"
-                                         "<return><comptreeKey>K2</comptreeKey><secondLevel>柱∮</secondLevel>"
-                                         "<threeLevel>暗柱</threeLevel></return>"
-                                         "<return><comptreeKey>K3</comptreeKey><secondLevel>梁</secondLevel></return>"
-                                         "</ns1:getGJStructListResponse>"));
+                 SoapAnswer("gjService",
+                            "<ns1:getGJStructListResponse>"
+                            "<return><comptreeKey>K1</comptreeKey><secondLevel>柱</secondLevel>"
+                            "<threeLevel>框架柱</threeLevel></return>"
+                            "<return><comptreeKey>K2</comptreeKey><secondLevel>柱∮</secondLevel>"
+                            "<threeLevel>暗柱</threeLevel></return>"
+                            "<return><comptreeKey>K3</comptreeKey><secondLevel>梁</secondLevel></return>"
+                            "</ns1:getGJStructListResponse>"));
     const struct {
         const wchar_t* type;
         std::vector<CString> paths;  // of K1, K2, K3
@@ -184,7 +187,8 @@ TEST_F(SignInFixture, TimeDimensionPathsOfKnownAndUnknownComponents)
         std::vector<StTimeDimInfo> got;
         ASSERT_TRUE(plans->GetProxyProjTimeDim(7, &type, got)) << os::text::ToUtf8(type);
         ASSERT_EQ(got.size(), 3u);
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].displayName, c.paths[i]) << os::text::ToUtf8(type) << i;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].displayName, c.paths[i]) << os::text::ToUtf8(type) << i;
     }
     std::vector<StTimeDimInfo> again;
     const CString rebar = L"钢筋预算";
@@ -206,9 +210,10 @@ TEST_F(SignInFixture, TimeSyncNeedsTheExtractAddress)
     {
         TestKit::LoopbackHttpServer stub;
         PointAt(stub.Port());
-        stub.Push(SoapAnswer("platformService", "<ns1:getServUrlResponse><return><serverName>management</serverName>"
-                                                "<serverURL>http://m/management</serverURL></return>"
-                                                "</ns1:getServUrlResponse>"));
+        stub.Push(SoapAnswer("platformService",
+                             "<ns1:getServUrlResponse><return><serverName>management</serverName>"
+                             "<serverURL>http://m/management</serverURL></return>"
+                             "</ns1:getServUrlResponse>"));
         EXPECT_FALSE(plans->StartPlanTaskTimeSyn(demoPlan));
         for (const std::string& r : stub.Requests()) EXPECT_EQ(r.find("startPlanTaskTimeSyn"), std::string::npos);
     }

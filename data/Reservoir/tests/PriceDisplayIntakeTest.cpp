@@ -13,7 +13,10 @@ namespace {
 class DataObjectsFixture : public RelayedSignInFixture {
 protected:
     // The newest version of a series of enterprise 1001.
-    static int VersionOf(int series) { return IdOf("SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(series)); }
+    static int VersionOf(int series)
+    {
+        return IdOf("SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(series));
+    }
     static std::vector<ProjPriceItem> PricesFor(int version)
     {
         ProjPriceItem item;
@@ -43,8 +46,10 @@ TEST_F(DataObjectsFixture, PricesAreStoredForAdminOnlyAndOnlyForVersionsOfTheEnt
 TEST_F(DataObjectsFixture, PricesAreRefusedWithoutThePriceRight)
 {
     SignInAs(L"estimator", L"estimator123");
-    const int version = IdOf("SELECT MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE s.department_id = "
-                             "(SELECT MIN(department_id) FROM user_department WHERE user_id = (SELECT id FROM users WHERE name = 'estimator'))");
+    const int version = IdOf(
+        "SELECT MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE s.department_id = "
+        "(SELECT MIN(department_id) FROM user_department WHERE user_id = (SELECT id FROM users WHERE name = "
+        "'estimator'))");
     EXPECT_FALSE(GetPriceUpdateInterface()->UpdateProjQDPrice(PricesFor(version)));
     EXPECT_EQ(Count("updateProjQDPrice"), 1);
 }
@@ -147,8 +152,10 @@ TEST_F(DataObjectsFixture, ImportHoldsOfOthersAndFinishedImportsAreSeen)
     EXPECT_FALSE(held) << "one's own import";
 
     // A finished import of any type comes before an import under way.
-    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime) "
-                                               "VALUES (6, 'CB', 'TJQDSWL', 2, 'admin', 0)"));
+    ASSERT_TRUE(ServerTestKit::ExecStore(
+        Db(),
+        "INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime) "
+        "VALUES (6, 'CB', 'TJQDSWL', 2, 'admin', 0)"));
     InverseStatusRecord query;
     query.ProjId = 6;
     query.Attr = L"CB";

@@ -18,8 +18,10 @@ protected:
     // A series of the user's first department.
     static int SeriesOf(const std::string& user)
     {
-        return IdOf("SELECT MIN(s.id) FROM project_serial s WHERE s.department_id = (SELECT MIN(department_id) FROM "
-                    "user_department WHERE user_id = (SELECT id FROM users WHERE name = '" + user + "'))");
+        return IdOf(
+            "SELECT MIN(s.id) FROM project_serial s WHERE s.department_id = (SELECT MIN(department_id) FROM "
+            "user_department WHERE user_id = (SELECT id FROM users WHERE name = '" +
+            user + "'))");
     }
     // The user ids of the last setVProjAuthUsr request, in order.
     std::vector<int> SentIds()
@@ -77,7 +79,8 @@ TEST_F(ProjAuthFixture, ASeriesIsReadOnceAndTheSecondObjectKeepsItsOwnCache)
     ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, first));
     EXPECT_EQ(Count("getVProjAuthUsr"), 1);
     ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT OR IGNORE INTO proxy_auth (serial_id, user_id) VALUES (" +
-                                                   std::to_string(series) + ", " + std::to_string(UserId("admin")) + ")"));
+                                                   std::to_string(series) + ", " + std::to_string(UserId("admin")) +
+                                                   ")"));
     std::vector<AuthUser> second;
     ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, second));
     EXPECT_EQ(IdsOf(second), IdsOf(first));
@@ -166,9 +169,11 @@ TEST_F(ProjAuthFixture, DepartmentUsersLoseTheSignedInUsersFirstRecord)
               IdOf("SELECT COUNT(*) FROM user_department WHERE department_id = " + std::to_string(dept)));
 
     const std::string me = "<return><userId>" + std::to_string(self) + "</userId><userName>manager</userName></return>";
-    m_relay->PushFor("getDeptUsrInfo", SoapAnswer("authService", "<ns1:getDeptUsrInfoResponse>" + me +
-                                                                      "<return><userId>99</userId><userName>other</userName>"
-                                                                      "</return>" + me + "</ns1:getDeptUsrInfoResponse>"));
+    m_relay->PushFor("getDeptUsrInfo",
+                     SoapAnswer("authService", "<ns1:getDeptUsrInfoResponse>" + me +
+                                                   "<return><userId>99</userId><userName>other</userName>"
+                                                   "</return>" +
+                                                   me + "</ns1:getDeptUsrInfoResponse>"));
     users.clear();
     ASSERT_TRUE(Auth()->GetDeptUsrInfo(dept, users));
     ASSERT_EQ(users.size(), 2u);

@@ -24,8 +24,9 @@ std::vector<ProjectRecord*> AllCached()
 }
 
 // The versions of enterprise 1001, where admin signs in.
-const std::string kOf1001 = " AND serial_id IN (SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                            "WHERE e.code = '1001')";
+const std::string kOf1001 =
+    " AND serial_id IN (SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+    "WHERE e.code = '1001')";
 
 // The first value of the first row of a store query, as a number.
 int QueryInt(const std::string& db, const std::string& sql)
@@ -90,23 +91,25 @@ class ProjectPagingFixture : public ProjectCacheFixture {};
 
 TEST_F(ProjectPagingFixture, FourHundredFiftySeriesArriveInThreePagesAndRevitIsNotCached)
 {
-    const std::string visible = "FROM project p JOIN project_serial s ON s.id = p.serial_id JOIN enterprise e "
-                                "ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 AND p.id = s.latest_id";
+    const std::string visible =
+        "FROM project p JOIN project_serial s ON s.id = p.serial_id JOIN enterprise e "
+        "ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 AND p.id = s.latest_id";
     const int seeded = QueryInt(Db(), "SELECT COUNT(*) " + visible);
     ASSERT_GT(seeded, 0);
     ASSERT_LE(seeded, 450);
     std::string error;
     if (seeded < 450) {
-    ASSERT_TRUE(ServerTestKit::ExecStore(
-        Db(),
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(450 - seeded) +
-            ") INSERT INTO project_serial (enterprise_id, department_id, name, kind) SELECT e.id, "
-            "(SELECT MIN(d.id) FROM department d WHERE d.enterprise_id = e.id), '加页' || i, "
-            "'土建预算' FROM n, enterprise e WHERE e.code = '1001';"
-            "INSERT INTO project (serial_id, name, create_date, upload_date) SELECT id, name, 1704067200, 1704070800 "
-            "FROM project_serial WHERE name LIKE '加页%';",
-        &error))
-        << error;
+        ASSERT_TRUE(ServerTestKit::ExecStore(
+            Db(),
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(450 - seeded) +
+                ") INSERT INTO project_serial (enterprise_id, department_id, name, kind) SELECT e.id, "
+                "(SELECT MIN(d.id) FROM department d WHERE d.enterprise_id = e.id), '加页' || i, "
+                "'土建预算' FROM n, enterprise e WHERE e.code = '1001';"
+                "INSERT INTO project (serial_id, name, create_date, upload_date) SELECT id, name, 1704067200, "
+                "1704070800 "
+                "FROM project_serial WHERE name LIKE '加页%';",
+            &error))
+            << error;
     }
     ASSERT_EQ(QueryInt(Db(), "SELECT COUNT(*) " + visible), 450);
     const int revit = QueryInt(Db(), "SELECT COUNT(*) " + visible + " AND s.kind = 'Revit'");
@@ -131,7 +134,8 @@ TEST_F(ProjectCacheFixture, CostProjectsCarryTheNickNameOfTheirAttributeAndEmpty
 {
     // One cost series gets an attribute with a nick name; the others keep "ZJMD", which has none.
     const int serial = QueryInt(Db(), "SELECT MIN(id) FROM project_serial WHERE kind = '造价工程'");
-    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "UPDATE project_serial SET projattr = 'JSDW' WHERE id = " + std::to_string(serial)));
+    ASSERT_TRUE(ServerTestKit::ExecStore(
+        Db(), "UPDATE project_serial SET projattr = 'JSDW' WHERE id = " + std::to_string(serial)));
     LoadCache();
     std::vector<ProjectRecord*> cost;
     ASSERT_TRUE(GetProjFileDataObj()->GetCostProjects(cost));
@@ -148,12 +152,14 @@ TEST_F(ProjectCacheFixture, CostProjectsCarryTheNickNameOfTheirAttributeAndEmpty
 TEST_F(ProjectCacheFixture, ProcessedUnitProjectNeedsTheDoneTextAndFlag8)
 {
     LoadCache();
-    const int processed = QueryInt(Db(), "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 LIMIT 1");
+    const int processed =
+        QueryInt(Db(), "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 LIMIT 1");
     const ProjectRecord* found = GetProjMngObj()->FindProcessedUnitProj(processed);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->ProcessStatus, L"处理成功");
     EXPECT_TRUE(found->Status & ProjectRecord::kStatusProcessed);
-    const int running = QueryInt(Db(), "SELECT serial_id FROM project WHERE process_status <> '处理成功' AND removed = 0 LIMIT 1");
+    const int running =
+        QueryInt(Db(), "SELECT serial_id FROM project WHERE process_status <> '处理成功' AND removed = 0 LIMIT 1");
     EXPECT_NE(GetProjMngObj()->FindProjBySerial(running), nullptr);
     EXPECT_EQ(GetProjMngObj()->FindProcessedUnitProj(running), nullptr);
     EXPECT_EQ(GetProjMngObj()->FindProcessedUnitProj(987654), nullptr);
@@ -197,8 +203,9 @@ TEST_F(ProjectCacheFixture, UpdateOfAKnownVersionChangesOnlyStatusAndUploadDate)
 TEST_F(ProjectCacheFixture, NewVersionOfAProcessedSeriesReplacesTheOldAndTellsTheMainWindow)
 {
     LoadCache();
-    const int serial = QueryInt(Db(), "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 "
-                                      "AND serial_id IN (SELECT id FROM project_serial WHERE kind = '土建预算') LIMIT 1");
+    const int serial = QueryInt(Db(),
+                                "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 "
+                                "AND serial_id IN (SELECT id FROM project_serial WHERE kind = '土建预算') LIMIT 1");
     ProjectRecord* old = GetProjMngObj()->FindProjBySerial(serial);
     ASSERT_NE(old, nullptr);
     const int oldId = old->ProjId;
@@ -228,13 +235,16 @@ TEST_F(ProjectCacheFixture, RemovalPutsBackTheNewestVersionLeftAndNeverTheRemove
     LoadCache();
     for (bool historyFirst : {false, true}) {
         SCOPED_TRACE(historyFirst ? "history cached first" : "history fetched after the removal");
-        const std::string series = "(SELECT serial_id FROM project WHERE removed = 0 GROUP BY serial_id HAVING COUNT(*) = 3 "
-                                   "ORDER BY serial_id LIMIT 1)";
+        const std::string series =
+            "(SELECT serial_id FROM project WHERE removed = 0 GROUP BY serial_id HAVING COUNT(*) = 3 "
+            "ORDER BY serial_id LIMIT 1)";
         const int serial = QueryInt(Db(), "SELECT " + series);
         ASSERT_GT(serial, 0);
-        const int newest = QueryInt(Db(), "SELECT MAX(id) FROM project WHERE removed = 0 AND serial_id = " + std::to_string(serial));
-        const int previous = QueryInt(Db(), "SELECT MAX(id) FROM project WHERE removed = 0 AND serial_id = " +
-                                                std::to_string(serial) + " AND id < " + std::to_string(newest));
+        const int newest =
+            QueryInt(Db(), "SELECT MAX(id) FROM project WHERE removed = 0 AND serial_id = " + std::to_string(serial));
+        const int previous =
+            QueryInt(Db(), "SELECT MAX(id) FROM project WHERE removed = 0 AND serial_id = " + std::to_string(serial) +
+                               " AND id < " + std::to_string(newest));
         ASSERT_EQ(GetProjMngObj()->FindProjBySerial(serial)->ProjId, newest);
         if (historyFirst) {
             std::vector<ProjectRecord*> history;
@@ -263,10 +273,11 @@ TEST_F(ProjectCacheFixture, RemovalSendsTheIdsJoinedWithHashesAndAFailureShowsTh
     LoadCache();
     const size_t count = AllCached().size();
     // The server refuses: a SOAP fault without a message of the service's own.
-    m_relay->Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                   "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                   "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>x</faultstring>"
-                   "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    m_relay->Push(
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n",
+         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+         "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>x</faultstring>"
+         "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     m_boxes.clear();
     EXPECT_EQ(GetLocalStoreDataObj()->RemoveLocalProjects({5, 7}, false), 0);
     const std::string request = m_relay->LastRequest();
@@ -283,8 +294,9 @@ TEST_F(ProjectCacheFixture, RemovalSendsTheIdsJoinedWithHashesAndAFailureShowsTh
 TEST_F(ProjectCacheFixture, AVersionTheCacheDoesNotHoldGoesToTheServerWithoutChangeOrReplacement)
 {
     LoadCache();
-    const int serial = QueryInt(Db(), "SELECT serial_id FROM project WHERE removed = 0" + kOf1001 +
-                                          " GROUP BY serial_id HAVING COUNT(*) = 3 ORDER BY serial_id DESC LIMIT 1 OFFSET 1");
+    const int serial =
+        QueryInt(Db(), "SELECT serial_id FROM project WHERE removed = 0" + kOf1001 +
+                           " GROUP BY serial_id HAVING COUNT(*) = 3 ORDER BY serial_id DESC LIMIT 1 OFFSET 1");
     const int oldest = QueryInt(Db(), "SELECT MIN(id) FROM project WHERE serial_id = " + std::to_string(serial));
     ASSERT_EQ(GetProjMngObj()->FindProjById(oldest), nullptr);
     const ProjectRecord* newest = GetProjMngObj()->FindProjBySerial(serial);
@@ -304,9 +316,10 @@ TEST_F(ProjectCacheFixture, ChangeListIsFreedHereWhenNoWindowTakesIt)
 {
     LoadCache();
     TKVX_TOOLBOX::SetMainWindowNotifier({});
-    const int serial = QueryInt(Db(), "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0" +
-                                          kOf1001 + " AND serial_id IN (SELECT id FROM project_serial WHERE kind = '安装预算') "
-                                          "ORDER BY serial_id DESC LIMIT 1");
+    const int serial =
+        QueryInt(Db(), "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0" + kOf1001 +
+                           " AND serial_id IN (SELECT id FROM project_serial WHERE kind = '安装预算') "
+                           "ORDER BY serial_id DESC LIMIT 1");
     ProjectRecord* old = GetProjMngObj()->FindProjBySerial(serial);
     ASSERT_NE(old, nullptr);
     auto upload = std::make_unique<ProjectRecord>(*old);
@@ -322,11 +335,14 @@ TEST_F(ProjectCacheFixture, ExtractStatusWithAnEmptyListStillAsksTheServer)
     EXPECT_EQ(CountRequests(*m_relay, "getProjectExtractStatus"), 1);
     EXPECT_TRUE(answer.empty());
 
-    const std::string row = ServerTestKit::QueryStore(Db(), "SELECT serial_id, md5 FROM project WHERE process_status = '处理成功' "
-                                                            "AND removed = 0 LIMIT 1");
+    const std::string row =
+        ServerTestKit::QueryStore(Db(),
+                                  "SELECT serial_id, md5 FROM project WHERE process_status = '处理成功' "
+                                  "AND removed = 0 LIMIT 1");
     const int serial = std::atoi(row.c_str());
     const std::string md5 = row.substr(row.find('|') + 1, 32);
-    ASSERT_TRUE(GetProjFileDataObj()->GetExtractStatus({{serial, CString(std::wstring(md5.begin(), md5.end())), L""}}, answer));
+    ASSERT_TRUE(
+        GetProjFileDataObj()->GetExtractStatus({{serial, CString(std::wstring(md5.begin(), md5.end())), L""}}, answer));
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0].ProxyProjId, serial);
     EXPECT_EQ(answer[0].ProjRes, L"处理成功");
@@ -350,8 +366,9 @@ TEST_F(ProjectCacheFixture, HistoryIsFetchedOnceUnlessRefreshed)
 // A failed fetch, also a refreshing one, caches nothing: the next call asks the server again.
 TEST_F(ProjectCacheFixture, FailedHistoryFetchIsNotCachedAsAnEmptyHistory)
 {
-    const int serial = QueryInt(Db(), "SELECT serial_id FROM project WHERE removed = 0" + kOf1001 +
-                                          " GROUP BY serial_id HAVING COUNT(*) = 3 ORDER BY serial_id DESC LIMIT 1 OFFSET 2");
+    const int serial =
+        QueryInt(Db(), "SELECT serial_id FROM project WHERE removed = 0" + kOf1001 +
+                           " GROUP BY serial_id HAVING COUNT(*) = 3 ORDER BY serial_id DESC LIMIT 1 OFFSET 2");
     std::vector<ProjectRecord*> history;
     ASSERT_TRUE(GetProjFileDataObj()->GetHistoryProject(serial, history, 0));
     ASSERT_EQ(history.size(), 3u);
@@ -368,8 +385,10 @@ TEST_F(ProjectCacheFixture, FailedHistoryFetchIsNotCachedAsAnEmptyHistory)
 TEST_F(ProjectCacheFixture, ProjectsInProcessingAndTheirStates)
 {
     LoadCache();
-    const int running = QueryInt(Db(), "SELECT id FROM project WHERE process_status = '处理中' AND removed = 0" + kOf1001 + " LIMIT 1");
-    const int done = QueryInt(Db(), "SELECT id FROM project WHERE process_status = '处理成功' AND removed = 0" + kOf1001 + " LIMIT 1");
+    const int running =
+        QueryInt(Db(), "SELECT id FROM project WHERE process_status = '处理中' AND removed = 0" + kOf1001 + " LIMIT 1");
+    const int done = QueryInt(
+        Db(), "SELECT id FROM project WHERE process_status = '处理成功' AND removed = 0" + kOf1001 + " LIMIT 1");
     ASSERT_GT(running, 0);
     EXPECT_TRUE(GetProjFileDataObj()->IsInOperation(running));
     EXPECT_FALSE(GetProjFileDataObj()->IsInOperation(done));
@@ -416,8 +435,8 @@ TEST_F(ProjectCacheFixture, PropertyModuleNamesPositionsAndValues)
 // The message of the last deletion stays for GetAttrTitle, a refusal's as well as a success's.
 TEST_F(ProjectCacheFixture, AttributeDeletionKeepsTheServerMessage)
 {
-    const std::string row = ServerTestKit::QueryStore(Db(), "SELECT serial_id, attribute FROM proj_data_type WHERE 1" + kOf1001 +
-                                                            " LIMIT 1");
+    const std::string row = ServerTestKit::QueryStore(
+        Db(), "SELECT serial_id, attribute FROM proj_data_type WHERE 1" + kOf1001 + " LIMIT 1");
     ASSERT_NE(row.find('|'), std::string::npos) << row;
     const int serial = std::atoi(row.c_str());
     const std::string attr = row.substr(row.find('|') + 1, row.find(';') - row.find('|') - 1);
@@ -428,16 +447,18 @@ TEST_F(ProjectCacheFixture, AttributeDeletionKeepsTheServerMessage)
     EXPECT_EQ(props->GetAttrTitle(), L"属性不存在: NOSUCH");
     EXPECT_TRUE(props->DeleteProjectAttr(serial, L"土建预算", {code}));
     EXPECT_EQ(props->GetAttrTitle(), L"删除成功");
-    EXPECT_EQ(ServerTestKit::QueryStore(Db(), "SELECT COUNT(*) FROM proj_data_type WHERE serial_id = " + std::to_string(serial) +
-                                                  " AND attribute = '" + attr + "'"),
+    EXPECT_EQ(ServerTestKit::QueryStore(Db(), "SELECT COUNT(*) FROM proj_data_type WHERE serial_id = " +
+                                                  std::to_string(serial) + " AND attribute = '" + attr + "'"),
               "0;");
 }
 
 // A code the server also names: the nick name comes from the later record, the position from the first.
 TEST_F(ProjectCacheFixture, AttributeCodeListedTwiceTakesTheLastNameAndTheFirstPosition)
 {
-    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
-                                               "SELECT id, 'SLMD', '模型二', '第二模型', 1 FROM enterprise WHERE code = '1001'"));
+    ASSERT_TRUE(
+        ServerTestKit::ExecStore(Db(),
+                                 "INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
+                                 "SELECT id, 'SLMD', '模型二', '第二模型', 1 FROM enterprise WHERE code = '1001'"));
     LoadCache();
     IPropertyModule* props = GetPropertyModule();
     EXPECT_EQ(props->GetAttrNickName(L"SLMD"), L"第二模型");

@@ -22,12 +22,13 @@ class ReservoirDumpTest : public SignInFixture {
 protected:
     std::vector<DumpLine> Dump(const std::vector<std::string>& what)
     {
-        std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(s_server->Port()), "--user", "admin",
-                                         "--password", "admin123"};
+        std::vector<std::string> args = {
+            "--server", "127.0.0.1:" + std::to_string(s_server->Port()), "--user", "admin", "--password", "admin123"};
         args.insert(args.end(), what.begin(), what.end());
         const char* home = std::getenv("HOME");
-        const TestKit::ProgramRun run = TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ReservoirDump", args,
-                                                            {std::string("HOME=") + (home ? home : "/tmp"), "TZ=Asia/Shanghai"});
+        const TestKit::ProgramRun run =
+            TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ReservoirDump", args,
+                                {std::string("HOME=") + (home ? home : "/tmp"), "TZ=Asia/Shanghai"});
         EXPECT_TRUE(run.Succeeded()) << run.exitCode << run.output;
         std::vector<DumpLine> lines;
         std::istringstream in(run.output);

@@ -49,12 +49,12 @@ TEST(SLModelOrder, OtherCodesThenBudgetThenConstruction)
         const wchar_t* b;
         bool aFirst;
     } cases[] = {
-        {L"ZJMX", L"SLYS", true}, {L"SLYS", L"SLSG", true}, {L"ZJMX", L"SLSG", true}, {L"SLSG", L"SLYS", false},
+        {L"ZJMX", L"SLYS", true},  {L"SLYS", L"SLSG", true},  {L"ZJMX", L"SLSG", true},  {L"SLSG", L"SLYS", false},
         {L"SLYS", L"ZJMX", false}, {L"XXXX", L"ZJMX", false}, {L"SLYS", L"SLYS", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TavrelQX_RESERVOIR::SLModelBefore(c.a, c.b), c.aFirst) << CString(c.a).GetString() << " "
-                                                                         << CString(c.b).GetString();
+        EXPECT_EQ(TavrelQX_RESERVOIR::SLModelBefore(c.a, c.b), c.aFirst)
+            << CString(c.a).GetString() << " " << CString(c.b).GetString();
 }
 
 // The department's lock: one's own reads as free with one's name, another's keeps one out and a

@@ -58,7 +58,8 @@ protected:
         ASSERT_TRUE(s_server->Ok()) << s_server->Error();
         TKVX_TOOLBOX::SetWebCookies({});
         TKVX_TOOLBOX::SetWarningPrompter([this](const CString& text) { m_boxes.push_back(text); });
-        TKVX_TOOLBOX::SetMainWindowNotifier([this](unsigned, uintptr_t, intptr_t lParam) { m_posts.push_back(lParam); });
+        TKVX_TOOLBOX::SetMainWindowNotifier(
+            [this](unsigned, uintptr_t, intptr_t lParam) { m_posts.push_back(lParam); });
         PointAt(s_server->Port());
     }
     void TearDown() override
@@ -103,7 +104,10 @@ protected:
         return rows;
     }
     static int IdOf(const std::string& sql) { return std::atoi(One(sql).c_str()); }
-    static int Department(const std::string& name) { return IdOf("SELECT id FROM department WHERE name = '" + name + "'"); }
+    static int Department(const std::string& name)
+    {
+        return IdOf("SELECT id FROM department WHERE name = '" + name + "'");
+    }
 
     static inline std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     std::vector<CString> m_serverFolders;

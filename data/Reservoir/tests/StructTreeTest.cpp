@@ -95,9 +95,10 @@ protected:
     static std::vector<int> CivilSeries()
     {
         std::vector<int> ids;
-        const std::string rows = Query("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                       "WHERE e.code = '1001' AND s.kind = '土建预算' AND EXISTS (SELECT 1 FROM tj_struct t "
-                                       "JOIN project p ON p.id = t.project_id WHERE p.serial_id = s.id) ORDER BY s.id");
+        const std::string rows = Query(
+            "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+            "WHERE e.code = '1001' AND s.kind = '土建预算' AND EXISTS (SELECT 1 FROM tj_struct t "
+            "JOIN project p ON p.id = t.project_id WHERE p.serial_id = s.id) ORDER BY s.id");
         for (size_t at = 0; at < rows.size();) {
             ids.push_back(std::atoi(rows.c_str() + at));
             at = rows.find(';', at) + 1;
@@ -122,15 +123,46 @@ TEST_F(StructTreeTest, CivilTreeByClassFilesFloorsAndCataloguedClasses)
     EXPECT_EQ(tree->GetNode()->strParentKey, CString(id));
     // Floors by number, named ones after; classes by the civil-works class order, unknown classes
     // by name; the code on the last level of each path.
-    std::vector<std::wstring> expected = {
-        L"0 19 全部",
-        L"1 20 1层|P&1", L"2 21 柱", L"3 22 构造柱|P&1&202", L"3 22 框架柱|P&1&201", L"2 21 墙", L"3 22 砌体墙",
-        L"4 23 加气块墙|P&1&501", L"2 21 梁", L"3 22 框架梁|P&1&301", L"2 21 板", L"3 22 现浇板", L"4 23 有梁板|P&1&401",
-        L"1 20 2层|P&2", L"2 21 柱", L"3 22 框架柱|P&2&201", L"2 21 墙", L"3 22 剪力墙|P&2&502", L"3 22 砌体墙",
-        L"4 23 加气块墙|P&2&501", L"2 21 梁", L"3 22 圈梁|P&2&302", L"2 21 板", L"3 22 现浇板", L"4 23 有梁板|P&2&401",
-        L"1 20 3层|P&3", L"2 21 柱", L"3 22 框架柱|P&3&201", L"2 21 梁", L"3 22 框架梁|P&3&301", L"2 21 板",
-        L"3 22 现浇板", L"4 23 有梁板|P&3&401", L"2 21 门窗", L"3 22 门", L"4 23 木门|P&3&601",
-        L"1 20 基础层|P&基础", L"2 21 基础", L"3 22 条形基础|P&基础&102", L"3 22 独立基础|P&基础&101"};
+    std::vector<std::wstring> expected = {L"0 19 全部",
+                                          L"1 20 1层|P&1",
+                                          L"2 21 柱",
+                                          L"3 22 构造柱|P&1&202",
+                                          L"3 22 框架柱|P&1&201",
+                                          L"2 21 墙",
+                                          L"3 22 砌体墙",
+                                          L"4 23 加气块墙|P&1&501",
+                                          L"2 21 梁",
+                                          L"3 22 框架梁|P&1&301",
+                                          L"2 21 板",
+                                          L"3 22 现浇板",
+                                          L"4 23 有梁板|P&1&401",
+                                          L"1 20 2层|P&2",
+                                          L"2 21 柱",
+                                          L"3 22 框架柱|P&2&201",
+                                          L"2 21 墙",
+                                          L"3 22 剪力墙|P&2&502",
+                                          L"3 22 砌体墙",
+                                          L"4 23 加气块墙|P&2&501",
+                                          L"2 21 梁",
+                                          L"3 22 圈梁|P&2&302",
+                                          L"2 21 板",
+                                          L"3 22 现浇板",
+                                          L"4 23 有梁板|P&2&401",
+                                          L"1 20 3层|P&3",
+                                          L"2 21 柱",
+                                          L"3 22 框架柱|P&3&201",
+                                          L"2 21 梁",
+                                          L"3 22 框架梁|P&3&301",
+                                          L"2 21 板",
+                                          L"3 22 现浇板",
+                                          L"4 23 有梁板|P&3&401",
+                                          L"2 21 门窗",
+                                          L"3 22 门",
+                                          L"4 23 木门|P&3&601",
+                                          L"1 20 基础层|P&基础",
+                                          L"2 21 基础",
+                                          L"3 22 条形基础|P&基础&102",
+                                          L"3 22 独立基础|P&基础&101"};
     for (std::wstring& line : expected)
         if (line.find(L"|P&") != std::wstring::npos) line.replace(line.find(L"|P&") + 1, 1, id);
     EXPECT_EQ(Lines(tree), expected);
@@ -181,9 +213,9 @@ TEST_F(StructTreeTest, InstallationTreesByFloorClassAndSystem)
     const int az = SeriesWith("az_struct", "ppid");
     const std::wstring a = std::to_wstring(az);
     EXPECT_EQ(Lines(m_az.GetStructTree(7, az)),
-              (std::vector<std::wstring>{L"0 19 所有", L"1 40 排水系统", L"2 41 污水|" + a + L"&SYS-PS", L"1 40 电气系统",
-                                         L"2 41 照明", L"3 42 应急照明|" + a + L"&SYS-DQ", L"1 40 给水系统",
-                                         L"2 41 生活给水", L"3 42 加压给水|" + a + L"&SYS-JS"}));
+              (std::vector<std::wstring>{L"0 19 所有", L"1 40 排水系统", L"2 41 污水|" + a + L"&SYS-PS",
+                                         L"1 40 电气系统", L"2 41 照明", L"3 42 应急照明|" + a + L"&SYS-DQ",
+                                         L"1 40 给水系统", L"2 41 生活给水", L"3 42 加压给水|" + a + L"&SYS-JS"}));
     const Tree classes = m_az.GetStructTree(6, az);
     ASSERT_TRUE(classes);
     EXPECT_EQ(Children(classes), (std::vector<std::wstring>{L"消防", L"电气", L"给排水"}));
@@ -205,8 +237,8 @@ TEST_F(StructTreeTest, KindsABuilderDoesNotBuildGiveNoTree)
     const struct {
         CStructTreeBuilder* builder;
         int kind;
-    } cases[] = {{&m_tj, 2}, {&m_tj, 11}, {&m_tj, 5}, {&m_az, 2}, {&m_az, 11}, {&m_az, 4},
-                 {&m_gj, 2}, {&m_gj, 11}, {&m_gj, 8}};
+    } cases[] = {{&m_tj, 2}, {&m_tj, 11}, {&m_tj, 5},  {&m_az, 2}, {&m_az, 11},
+                 {&m_az, 4}, {&m_gj, 2},  {&m_gj, 11}, {&m_gj, 8}};
     for (const auto& c : cases) EXPECT_FALSE(c.builder->GetStructTree(c.kind, p)) << c.kind;
 }
 
@@ -217,16 +249,17 @@ TEST_F(StructTreeTest, ComponentsOutsideTheCatalogueAreFiledAsOther)
     const std::string version = "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(p) +
                                 " AND removed = 0 AND process_status = '处理成功')";
     std::string error;
-    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
-                                         "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (" +
-                                             version + ", '9', '未分区', '', 'X-999'), (" + version + ", '9', 'C区', '', '')",
-                                         &error))
+    ASSERT_TRUE(
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (" +
+                                     version + ", '9', '未分区', '', 'X-999'), (" + version + ", '9', 'C区', '', '')",
+                                 &error))
         << error;
     const Tree tree = m_tj.GetStructTree(3, p);
     ASSERT_TRUE(tree);
     const std::wstring id = std::to_wstring(p);
-    EXPECT_EQ(Lines(Child(tree, L"9层")),
-              (std::vector<std::wstring>{L"0 20 9层|" + id + L"&9", L"1 21 其他大类", L"2 22 其他小类|" + id + L"&9&X-999"}));
+    EXPECT_EQ(Lines(Child(tree, L"9层")), (std::vector<std::wstring>{L"0 20 9层|" + id + L"&9", L"1 21 其他大类",
+                                                                     L"2 22 其他小类|" + id + L"&9&X-999"}));
 }
 
 // A failed fetch gives no tree and keeps nothing; an answer without records gives the root alone;
@@ -260,8 +293,9 @@ TEST_F(StructTreeTest, FailedFetchGivesNoTreeAndIsAskedAgain)
         EXPECT_EQ(Lines(cases[i].builder->GetStructTree(cases[i].kind, cases[i].proxy)), kept[i]) << cases[i].kind;
     EXPECT_EQ(stub.RequestCount(), 0u);
     // Forgetting drops the unit project's lists and records, the installation ones included.
-    for (CStructTreeBuilder* builder : {static_cast<CStructTreeBuilder*>(&m_tj), static_cast<CStructTreeBuilder*>(&m_gj),
-                                        static_cast<CStructTreeBuilder*>(&m_az)})
+    for (CStructTreeBuilder* builder :
+         {static_cast<CStructTreeBuilder*>(&m_tj), static_cast<CStructTreeBuilder*>(&m_gj),
+          static_cast<CStructTreeBuilder*>(&m_az)})
         builder->Forget(builder == &m_tj ? tj : builder == &m_gj ? gj : az);
     for (const auto& c : cases) EXPECT_FALSE(c.builder->GetStructTree(c.kind, c.proxy)) << c.kind;
 

@@ -19,7 +19,11 @@ protected:
         SignInAs(L"admin", L"admin123");
     }
     static IUploadOperator* Upload() { return GetUploadOperObj(); }
-    static int AdminDept() { return IdOf("SELECT department_id FROM user_department WHERE user_id = (SELECT id FROM users WHERE name = 'admin')"); }
+    static int AdminDept()
+    {
+        return IdOf(
+            "SELECT department_id FROM user_department WHERE user_id = (SELECT id FROM users WHERE name = 'admin')");
+    }
 };
 
 // The server's text of a stored date (its local time, as createdateStr).
@@ -34,9 +38,10 @@ std::string DateText(std::time_t when)
 
 TEST_F(UploadOperatorFixture, GuidExistIsZeroForAStoredVersionOneForAFreshOneAndMinusOneWhenTheCallFails)
 {
-    const std::string row = One("SELECT p.guid || '|' || p.create_date FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                                "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
-                                "AND p.guid <> '' ORDER BY p.id LIMIT 1");
+    const std::string row =
+        One("SELECT p.guid || '|' || p.create_date FROM project p JOIN project_serial s ON s.id = p.serial_id "
+            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+            "AND p.guid <> '' ORDER BY p.id LIMIT 1");
     const size_t bar = row.find('|');
     ASSERT_NE(bar, std::string::npos) << row;
     const CString guid(row.substr(0, bar));
@@ -58,7 +63,8 @@ TEST_F(UploadOperatorFixture, GuidExistIsZeroForAStoredVersionOneForAFreshOneAnd
 TEST_F(UploadOperatorFixture, ChecksSendWhatTheServerReadsAndFailuresAnswerTheirValue)
 {
     EXPECT_GE(Upload()->JudgeZjProjExist(42, L"造价工程", L"NO-GUID", L"NO-MD5"), 0);
-    EXPECT_NE(LastRequestWith("isZjOfDept").find("<deptid>42</deptid>"), std::string::npos) << LastRequestWith("isZjOfDept");
+    EXPECT_NE(LastRequestWith("isZjOfDept").find("<deptid>42</deptid>"), std::string::npos)
+        << LastRequestWith("isZjOfDept");
 
     // The flag is cleared first: a failed call leaves it false.
     bool bExists = true;
@@ -78,8 +84,9 @@ TEST_F(UploadOperatorFixture, ChecksSendWhatTheServerReadsAndFailuresAnswerTheir
 // The copy's file name is a new GUID: 32 upper-case hex digits.
 TEST_F(UploadOperatorFixture, CopyProjInfoSendsANewGuidAsFileName)
 {
-    const std::string md5 = One("SELECT p.md5 FROM project p JOIN project_serial s ON s.id = p.serial_id JOIN enterprise e "
-                                "ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 AND p.md5 <> '' ORDER BY p.id LIMIT 1");
+    const std::string md5 =
+        One("SELECT p.md5 FROM project p JOIN project_serial s ON s.id = p.serial_id JOIN enterprise e "
+            "ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 AND p.md5 <> '' ORDER BY p.id LIMIT 1");
     StProjInfo copy;
     Upload()->CopyProjInfo(CString(md5), L"CB", L"副本", copy);
     Upload()->CopyProjInfo(CString(md5), L"CB", L"副本", copy);
@@ -87,7 +94,8 @@ TEST_F(UploadOperatorFixture, CopyProjInfoSendsANewGuidAsFileName)
     const std::regex fileName("<fileName>([^<]*)</fileName>");
     for (const std::string& request : m_relay->Requests()) {
         std::smatch m;
-        if (request.find("copyProjInfo") != std::string::npos && std::regex_search(request, m, fileName)) names.push_back(m[1]);
+        if (request.find("copyProjInfo") != std::string::npos && std::regex_search(request, m, fileName))
+            names.push_back(m[1]);
     }
     ASSERT_EQ(names.size(), 2u);
     for (const std::string& name : names) EXPECT_TRUE(std::regex_match(name, std::regex("[0-9A-F]{32}"))) << name;
@@ -99,9 +107,10 @@ TEST_F(UploadOperatorFixture, CopyProjInfoSendsANewGuidAsFileName)
 TEST_F(UploadOperatorFixture, ProxyKeyOfParType2JoinsTheUnitsModels)
 {
     const int dept = AdminDept();
-    const std::string units = One("SELECT i.id FROM sl_item i WHERE i.type = 3 AND i.department_id = " + std::to_string(dept) +
-                                  " AND NOT EXISTS (SELECT 1 FROM unit_model m WHERE m.unit_id = i.id AND m.code = 'SLSG') "
-                                  "ORDER BY i.id LIMIT 2");
+    const std::string units =
+        One("SELECT i.id FROM sl_item i WHERE i.type = 3 AND i.department_id = " + std::to_string(dept) +
+            " AND NOT EXISTS (SELECT 1 FROM unit_model m WHERE m.unit_id = i.id AND m.code = 'SLSG') "
+            "ORDER BY i.id LIMIT 2");
     const size_t semi = units.find(';');
     ASSERT_NE(semi, std::string::npos) << units;
     const int units2[] = {std::atoi(units.c_str()), std::atoi(units.c_str() + semi + 1)};
@@ -128,7 +137,8 @@ TEST_F(UploadOperatorFixture, ProxyKeyOfParType2JoinsTheUnitsModels)
         GetProjFileDataObj()->GetModelKindName(kind, nKey);
         EXPECT_EQ(kind, c.kindName) << c.parType;
         std::vector<int> ids;
-        GetProjFileDataObj()->CollectUnitModelIds(dept, IdOf("SELECT parent_id FROM sl_item WHERE id = " + std::to_string(c.unit)), ids);
+        GetProjFileDataObj()->CollectUnitModelIds(
+            dept, IdOf("SELECT parent_id FROM sl_item WHERE id = " + std::to_string(c.unit)), ids);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), nKey), c.parType == 2 ? 1 : 0) << c.parType;
     }
     // A failed call carries the server's text.
@@ -157,15 +167,17 @@ TEST_F(UploadOperatorFixture, LookUpsComeFromTheOrganisationDataAndTheModelTable
         int id;
         bool known;
         CString name;
-    } cases[] = {{dept, true, os::text::FromUtf8(One("SELECT name FROM department WHERE id = " + std::to_string(dept)))},
-                 {other, false, L""},
-                 {-1, false, L""}};
+    } cases[] = {
+        {dept, true, os::text::FromUtf8(One("SELECT name FROM department WHERE id = " + std::to_string(dept)))},
+        {other, false, L""},
+        {-1, false, L""}};
     for (const auto& c : cases) {
         EXPECT_EQ(Upload()->IsDeptKnown(c.id), c.known) << c.id;
         CString deptName = L"old";
         Upload()->GetDeptName(deptName, c.id);
         EXPECT_EQ(deptName, c.name) << c.id;
-        EXPECT_EQ(std::count_if(depts.begin(), depts.end(), [&](const auto& d) { return d.nDeptID == c.id; }), c.known ? 1 : 0);
+        EXPECT_EQ(std::count_if(depts.begin(), depts.end(), [&](const auto& d) { return d.nDeptID == c.id; }),
+                  c.known ? 1 : 0);
     }
     std::vector<SLModelKind> kinds;
     EXPECT_TRUE(Upload()->GetModelKinds(kinds));

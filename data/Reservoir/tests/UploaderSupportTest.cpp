@@ -32,7 +32,10 @@ protected:
         RelayedSignInFixture::TearDown();
     }
     static IUploaderSupport* Support() { return GetIUploaderSupport(); }
-    static int AdminDept() { return IdOf("SELECT department_id FROM user_department WHERE user_id = " + std::to_string(UserId("admin"))); }
+    static int AdminDept()
+    {
+        return IdOf("SELECT department_id FROM user_department WHERE user_id = " + std::to_string(UserId("admin")));
+    }
 
     // A transfer manager that is slow to get ready `slowSteps` times (asking each time whether to
     // wait on) and then takes the message.
@@ -66,7 +69,10 @@ std::vector<std::wstring> Shape(const TavrelQX_Tree::NodeTree& tree)
 }
 
 // A string member as the archive writes it: its count of UTF-16 units, a space, the UTF-16LE bytes.
-std::string Member(const CString& text) { return " " + std::to_string(text.GetLength()) + " " + os::text::ToUtf16Le(text); }
+std::string Member(const CString& text)
+{
+    return " " + std::to_string(text.GetLength()) + " " + os::text::ToUtf16Le(text);
+}
 
 TEST_F(UploaderSupportFixture, RefreshTreeIsTheItemsTreeWithOrWithoutTheCostTreeFirst)
 {
@@ -79,16 +85,18 @@ TEST_F(UploaderSupportFixture, RefreshTreeIsTheItemsTreeWithOrWithoutTheCostTree
 TEST_F(UploaderSupportFixture, DepartmentsOfTheUserAreKnownThoseOfAnotherEnterpriseAreNot)
 {
     const int dept = AdminDept();
-    const int foreign = IdOf("SELECT d.id FROM department d JOIN enterprise e ON e.id = d.enterprise_id WHERE e.code = '1002' "
-                             "ORDER BY d.id LIMIT 1");
+    const int foreign = IdOf(
+        "SELECT d.id FROM department d JOIN enterprise e ON e.id = d.enterprise_id WHERE e.code = '1002' "
+        "ORDER BY d.id LIMIT 1");
     ASSERT_GT(foreign, 0);
     const struct {
         int id;
         bool known;
         CString name;
-    } cases[] = {{dept, true, os::text::FromUtf8(One("SELECT name FROM department WHERE id = " + std::to_string(dept)))},
-                 {foreign, false, L""},
-                 {0, false, L""}};
+    } cases[] = {
+        {dept, true, os::text::FromUtf8(One("SELECT name FROM department WHERE id = " + std::to_string(dept)))},
+        {foreign, false, L""},
+        {0, false, L""}};
     for (const auto& c : cases) {
         EXPECT_EQ(Support()->IsDeptKnown(c.id), c.known) << c.id;
         CString name = L"old";
@@ -111,8 +119,11 @@ TEST_F(UploaderSupportFixture, UsableSpaceFollowsALoweredQuota)
 {
     const std::string enterprise = "(SELECT id FROM enterprise WHERE code = '1001')";
     const std::string quota = One("SELECT bytes FROM enterprise_quota WHERE enterprise_id = " + enterprise);
-    const int64_t used = std::atoll(One("SELECT IFNULL(SUM(p.size), 0) FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                                        "WHERE s.enterprise_id = " + enterprise).c_str());
+    const int64_t used =
+        std::atoll(One("SELECT IFNULL(SUM(p.size), 0) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                       "WHERE s.enterprise_id = " +
+                       enterprise)
+                       .c_str());
     const int64_t kMiB = 1024 * 1024;
     const struct {
         int64_t quota, fileSize;
@@ -127,14 +138,16 @@ TEST_F(UploaderSupportFixture, UsableSpaceFollowsALoweredQuota)
         EXPECT_EQ(space, c.quota - used) << c.quota;
         EXPECT_EQ(text.GetLength(), c.token ? 32 : 0) << c.quota << " " << c.fileSize;
     }
-    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "UPDATE enterprise_quota SET bytes = " + quota + " WHERE enterprise_id = " + enterprise));
+    ASSERT_TRUE(ServerTestKit::ExecStore(
+        Db(), "UPDATE enterprise_quota SET bytes = " + quota + " WHERE enterprise_id = " + enterprise));
 }
 
 // The entry is "上传工程" for {department, series}; the answer is true even when the server refused it.
 TEST_F(UploaderSupportFixture, LogUploadIsStoredAsUploadProject)
 {
-    const std::string row = One("SELECT s.department_id || '|' || s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                "WHERE e.code = '1001' ORDER BY s.id LIMIT 1");
+    const std::string row =
+        One("SELECT s.department_id || '|' || s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+            "WHERE e.code = '1001' ORDER BY s.id LIMIT 1");
     const int dept = std::atoi(row.c_str()), series = std::atoi(row.c_str() + row.find('|') + 1);
     ASSERT_GT(series, 0) << row;
     const struct {
@@ -198,11 +211,11 @@ TEST_F(UploaderSupportFixture, StartUploadHandsOffTheArchiveOfTheRequest)
         EXPECT_EQ(m_handedOff[0].code, 7001);
 
         std::string golden = "22 serialization::archive 9 0 0 3 71 0 0 2 " + std::string("a\0b\0", 4);
-        for (const CString& text : {request.GUID, request.CreateDate, request.FilePath, request.ProjTitle, request.ProjName,
-                                    request.ProjType, request.Desc, User()->GetUserName(), CString(L"1001"),
-                                    CString(managementUrl), GetWaypoints()->GetUserDataDir(), request.ProjVersion,
-                                    request.UUID, User()->GetPassword(), User()->GetServiceEndpoint(), request.DeptName,
-                                    CString(L"qx"), CString(c.attrText)})
+        for (const CString& text :
+             {request.GUID, request.CreateDate, request.FilePath, request.ProjTitle, request.ProjName, request.ProjType,
+              request.Desc, User()->GetUserName(), CString(L"1001"), CString(managementUrl),
+              GetWaypoints()->GetUserDataDir(), request.ProjVersion, request.UUID, User()->GetPassword(),
+              User()->GetServiceEndpoint(), request.DeptName, CString(L"qx"), CString(c.attrText)})
             golden += Member(text);
         EXPECT_EQ(m_handedOff[0].payload, golden) << c.attrText;
 

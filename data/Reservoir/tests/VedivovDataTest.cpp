@@ -17,9 +17,9 @@ using KVX_VEDIVOV::VedivovPeriod;
 using KVX_VEDIVOV::WM_VEDIVOV_LOAD_FAILED;
 using KVX_VEDIVOV::WM_VEDIVOV_WINDOW_LOADED;
 
-constexpr int kSeries = 1;      // 土建 of 工程部, with tasks and entities from March to December 2024
-constexpr int kScripted = 77;   // a project the relay answers alone
-constexpr int kNoDates = 78;    // the same, with a period lacking a date
+constexpr int kSeries = 1;     // 土建 of 工程部, with tasks and entities from March to December 2024
+constexpr int kScripted = 77;  // a project the relay answers alone
+constexpr int kNoDates = 78;   // the same, with a period lacking a date
 
 std::string Text(const COleDateTime& dt) { return os::text::ToUtf8(dt.Format(L"%Y-%m-%d %H:%M:%S")); }
 std::string DayText(const COleDateTime& dt) { return os::text::ToUtf8(dt.Format(L"%Y-%m-%d")); }
@@ -99,10 +99,12 @@ protected:
     {
         SignInAs(L"admin", L"admin123");
         // Held calls must not run into the client's time-out.
-        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"60", GetWaypoints()->GetUrlSettingFile()));
+        ASSERT_TRUE(
+            os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"60", GetWaypoints()->GetUrlSettingFile()));
         ASSERT_TRUE(Data()->GetWholePeriod(kSeries, m_start, m_end));
         m_windows = WindowStarts(m_start, m_end);
-        m_kind = CString(os::text::FromUtf8(One("SELECT kind FROM project_serial WHERE id = " + std::to_string(kSeries))));
+        m_kind =
+            CString(os::text::FromUtf8(One("SELECT kind FROM project_serial WHERE id = " + std::to_string(kSeries))));
     }
     void TearDown() override
     {
@@ -118,7 +120,8 @@ protected:
         std::vector<std::string> found;
         const std::vector<std::string> requests = m_relay->Requests();
         for (size_t i = from; i < requests.size(); ++i)
-            if (requests[i].find(text) != std::string::npos) found.push_back(TestKit::LoopbackHttpServer::BodyOf(requests[i]));
+            if (requests[i].find(text) != std::string::npos)
+                found.push_back(TestKit::LoopbackHttpServer::BodyOf(requests[i]));
         return found;
     }
     // Starts the series again and waits for it to load to its end: the new start's first call is
@@ -154,8 +157,8 @@ TEST(VedivovOrdersTest, FloorCodesAndLabelOrder)
     const struct {
         const wchar_t* floor;
         const wchar_t* code;
-    } floors[] = {{L"0", L"10000"},  {L"3", L"00300"},   {L"2.7", L"00200"}, {L"99", L"09900"},
-                  {L"-1", L"-00100"}, {L"0.0", L"00000"}, {L"", L"00000"},   {L"B1", L"00000"}};
+    } floors[] = {{L"0", L"10000"},   {L"3", L"00300"},   {L"2.7", L"00200"}, {L"99", L"09900"},
+                  {L"-1", L"-00100"}, {L"0.0", L"00000"}, {L"", L"00000"},    {L"B1", L"00000"}};
     for (const auto& f : floors) EXPECT_EQ(KVX_VEDIVOV::VedivovFloorCode(f.floor), f.code) << os::text::ToUtf8(f.floor);
     // The ground floor after the floors above it, basements before all.
     EXPECT_LT(KVX_VEDIVOV::VedivovFloorCode(L"99"), KVX_VEDIVOV::VedivovFloorCode(L"0"));
@@ -165,7 +168,7 @@ TEST(VedivovOrdersTest, FloorCodesAndLabelOrder)
         const wchar_t *left, *right;
         bool before;
     } labels[] = {
-        {L"1.9", L"1.10", true},  {L"1.10", L"1.9", false},  {L"2-1", L"10-1", true}, {L"10-1", L"2-1", false},
+        {L"1.9", L"1.10", true},   {L"1.10", L"1.9", false},  {L"2-1", L"10-1", true}, {L"10-1", L"2-1", false},
         {L"1.2", L"1.2.1", false}, {L"1.2.1", L"1.2", false}, {L"1.2", L"1.2", false}, {L"abc", L"1.1", false},
         {L"3-2", L"3.1", false},  // each label splits at its own separator: 3, 2 against 3, 1
     };
@@ -182,11 +185,13 @@ std::string Element(const std::string& name, const std::string& value)
 {
     return value.empty() ? std::string() : "<" + name + ">" + value + "</" + name + ">";
 }
-TestKit::LoopbackHttpServer::Reply PeriodAnswer(const char* planSt, const char* planEd, const char* factSt, const char* factEd)
+TestKit::LoopbackHttpServer::Reply PeriodAnswer(const char* planSt, const char* planEd, const char* factSt,
+                                                const char* factEd)
 {
     return SoapAnswer("vedivovService", "<ns1:getEntirePeriodResponse><return>" + Element("factTimeEd", Wire(factEd)) +
                                             Element("factTimeSt", Wire(factSt)) + Element("planTimeEd", Wire(planEd)) +
-                                            Element("planTimeSt", Wire(planSt)) + "</return></ns1:getEntirePeriodResponse>");
+                                            Element("planTimeSt", Wire(planSt)) +
+                                            "</return></ns1:getEntirePeriodResponse>");
 }
 // One bill-item ("qd") or norm-item ("de") summary row.
 std::string SummaryRow(const std::string& kind, const char* level, const char* label, const char* floor,
@@ -197,7 +202,10 @@ std::string SummaryRow(const std::string& kind, const char* level, const char* l
            Element("proj" + kind + "name", "n") + Element(kind + "levelinfo", level) + "</return>";
 }
 std::string PeriodCall(int id) { return "<ns1:getEntirePeriod><proxyId>" + std::to_string(id) + "<"; }
-std::string ProjectCall(const std::string& op, int id) { return "<ns1:" + op + "><proxyId>" + std::to_string(id) + "<"; }
+std::string ProjectCall(const std::string& op, int id)
+{
+    return "<ns1:" + op + "><proxyId>" + std::to_string(id) + "<";
+}
 
 std::vector<std::string> Labels(const std::vector<VedivovItemSummary*>& items)
 {
@@ -248,9 +256,11 @@ TEST_F(VedivovDataTest, PeriodsFollowTheirRulesAndAreKeptUntilForgotten)
          "2024-03-18 17:00:00", "2024-03-01 08:00:00|2024-03-20 17:00:00", "2024-03-01 08:00:00|2024-03-20 17:00:00",
          "2024-03-02 08:00:00|2024-03-18 17:00:00", true},
         {"no actual end", "2024-03-01 08:00:00", "2024-03-20 17:00:00", "2024-03-02 08:00:00", "",
-         "2024-03-01 08:00:00|2024-03-20 17:00:00", "2024-03-01 08:00:00|2024-03-20 17:00:00", unset + "|" + unset, true},
+         "2024-03-01 08:00:00|2024-03-20 17:00:00", "2024-03-01 08:00:00|2024-03-20 17:00:00", unset + "|" + unset,
+         true},
         {"no plan start", "", "2024-03-20 17:00:00", "2024-03-02 08:00:00", "2024-03-25 17:00:00",
-         "2024-03-02 08:00:00|2024-03-25 17:00:00", unset + "|" + unset, "2024-03-02 08:00:00|2024-03-25 17:00:00", false},
+         "2024-03-02 08:00:00|2024-03-25 17:00:00", unset + "|" + unset, "2024-03-02 08:00:00|2024-03-25 17:00:00",
+         false},
     };
     for (const auto& c : cases) {
         m_relay->PushFor(PeriodCall(kNoDates), PeriodAnswer(c.planSt, c.planEd, c.factSt, c.factEd));
@@ -288,8 +298,10 @@ TEST_F(VedivovDataTest, PlainServicesAnswerAndFailuresLeaveTheListsAlone)
 {
     SignInAdmin();
     // The project cache's list of projects with 3-D files, here as the relay answers it.
-    m_relay->PushFor("getProj3DFileRec_SL", SoapAnswer("vedivovService", "<ns1:getProj3DFileRec_SLResponse><return>7"
-                                                                         "</return><return>3</return></ns1:getProj3DFileRec_SLResponse>"));
+    m_relay->PushFor("getProj3DFileRec_SL",
+                     SoapAnswer("vedivovService",
+                                "<ns1:getProj3DFileRec_SLResponse><return>7"
+                                "</return><return>3</return></ns1:getProj3DFileRec_SLResponse>"));
     ASSERT_EQ(Oper()->LoadInitialData(), 1);
     EXPECT_TRUE(Data()->IsProjectKnown(7));
     EXPECT_TRUE(Data()->IsProjectKnown(3));
@@ -298,8 +310,10 @@ TEST_F(VedivovDataTest, PlainServicesAnswerAndFailuresLeaveTheListsAlone)
     EXPECT_TRUE(Data()->IsDEInfoExist(kSeries));
     EXPECT_FALSE(Data()->IsQDInfoExist(4));  // a series without cockpit data
 
-    const CString qdLabel(os::text::FromUtf8(One("SELECT label FROM vedivov_task WHERE serial_id = 1 AND kind = 'QD' ORDER BY id LIMIT 1")));
-    const CString deLabel(os::text::FromUtf8(One("SELECT label FROM vedivov_task WHERE serial_id = 1 AND kind = 'DE' ORDER BY id LIMIT 1")));
+    const CString qdLabel(os::text::FromUtf8(
+        One("SELECT label FROM vedivov_task WHERE serial_id = 1 AND kind = 'QD' ORDER BY id LIMIT 1")));
+    const CString deLabel(os::text::FromUtf8(
+        One("SELECT label FROM vedivov_task WHERE serial_id = 1 AND kind = 'DE' ORDER BY id LIMIT 1")));
     std::vector<StQDDetail> qd;
     std::vector<StDEDetail> de;
     std::vector<StCostInfo> qdCosts, deCosts;
@@ -309,18 +323,21 @@ TEST_F(VedivovDataTest, PlainServicesAnswerAndFailuresLeaveTheListsAlone)
     EXPECT_DOUBLE_EQ(qd[0].amount, qd[0].quantity * qd[0].unitPrice);
     ASSERT_TRUE(Data()->GetDEDetail(kSeries, {DimCondition{L"projdelabel", L"==", {deLabel}}}, de));
     EXPECT_EQ(de.size(), 2u);
-    EXPECT_NE(LastRequestWith("getDEDetail").find("<ns1:getDEDetail><proxyId>1</proxyId><vDimFilters><contraintList>" +
-                                                  os::text::ToUtf8(deLabel) + "</contraintList><SDimName>projdelabel"),
+    EXPECT_NE(LastRequestWith("getDEDetail")
+                  .find("<ns1:getDEDetail><proxyId>1</proxyId><vDimFilters><contraintList>" +
+                        os::text::ToUtf8(deLabel) + "</contraintList><SDimName>projdelabel"),
               std::string::npos);
     EXPECT_TRUE(Data()->GetQDCostInfo(kSeries, m_kind, qdCosts));
     EXPECT_TRUE(Data()->GetDECostInfo(kSeries, m_kind, deCosts));
     EXPECT_FALSE(qdCosts.empty());
     EXPECT_FALSE(deCosts.empty());
-    EXPECT_NE(LastRequestWith("getDECostInfo").find("<proxyId>1</proxyId><projType>" + os::text::ToUtf8(m_kind) + "</projType>"),
+    EXPECT_NE(LastRequestWith("getDECostInfo")
+                  .find("<proxyId>1</proxyId><projType>" + os::text::ToUtf8(m_kind) + "</projType>"),
               std::string::npos);
 
     const size_t qdRows = qd.size(), deRows = de.size(), qdCostRows = qdCosts.size(), deCostRows = deCosts.size();
-    for (const char* op : {"isQDInfoExist", "isDEInfoExist", "getQDDetail", "getDEDetail", "getQDCostInfo", "getDECostInfo"})
+    for (const char* op :
+         {"isQDInfoExist", "isDEInfoExist", "getQDDetail", "getDEDetail", "getQDCostInfo", "getDECostInfo"})
         m_relay->PushFor(std::string("<ns1:") + op + ">", SoapFailure());
     EXPECT_FALSE(Data()->IsQDInfoExist(kSeries));
     EXPECT_FALSE(Data()->IsDEInfoExist(kSeries));
@@ -340,34 +357,35 @@ TEST_F(VedivovDataTest, AScriptedWindowIsMergedIntoBucketsAndTimeLists)
 {
     SignInAdmin();
     // Whole period 01-01 08:00 to 01-25 17:00 (25 buckets), plan to 01-20 (20), actual from 01-02 (24).
-    m_relay->PushFor(PeriodCall(kScripted),
-                     PeriodAnswer("2024-01-01 08:00:00", "2024-01-20 17:00:00", "2024-01-02 08:00:00", "2024-01-25 17:00:00"));
-    m_relay->PushFor(ProjectCall("getQDSummary", kScripted),
-                     SoapAnswer("vedivovService",
-                                "<ns1:getQDSummaryResponse>" + SummaryRow("qd", "L", "ground", "0", "2024-01-03 08:00:00") +
-                                    SummaryRow("qd", "L", "third", "3", "2024-01-03 09:00:00") +
-                                    SummaryRow("qd", "L", "basement", "-1", "2024-01-03 10:00:00") +
-                                    SummaryRow("qd", "L", "started-early", "2.7", "2024-01-03 08:00:00", "2024-01-02 08:00:00") +
-                                    SummaryRow("qd", "L", "twelfth", "12", "2024-01-03 08:00:00") +
-                                    "</ns1:getQDSummaryResponse>"));
-    m_relay->PushFor(ProjectCall("getDESummary", kScripted),
-                     SoapAnswer("vedivovService",
-                                "<ns1:getDESummaryResponse>" + SummaryRow("de", "A", "1.10", "1", "2024-01-03 08:00:00") +
-                                    SummaryRow("de", "A", "1.9", "1", "2024-01-03 08:00:00") +
-                                    SummaryRow("de", "B", "10-1", "1", "2024-01-03 08:00:00") +
-                                    SummaryRow("de", "B", "2-1", "1", "2024-01-03 08:00:00") +
-                                    SummaryRow("de", "A", "1.2", "1", "2024-01-03 08:00:00") +
-                                    SummaryRow("de", "A", "0.1", "1", "2024-01-04 08:00:00", "2024-01-02 08:00:00") +
-                                    "</ns1:getDESummaryResponse>"));
+    m_relay->PushFor(PeriodCall(kScripted), PeriodAnswer("2024-01-01 08:00:00", "2024-01-20 17:00:00",
+                                                         "2024-01-02 08:00:00", "2024-01-25 17:00:00"));
+    m_relay->PushFor(
+        ProjectCall("getQDSummary", kScripted),
+        SoapAnswer("vedivovService",
+                   "<ns1:getQDSummaryResponse>" + SummaryRow("qd", "L", "ground", "0", "2024-01-03 08:00:00") +
+                       SummaryRow("qd", "L", "third", "3", "2024-01-03 09:00:00") +
+                       SummaryRow("qd", "L", "basement", "-1", "2024-01-03 10:00:00") +
+                       SummaryRow("qd", "L", "started-early", "2.7", "2024-01-03 08:00:00", "2024-01-02 08:00:00") +
+                       SummaryRow("qd", "L", "twelfth", "12", "2024-01-03 08:00:00") + "</ns1:getQDSummaryResponse>"));
+    m_relay->PushFor(
+        ProjectCall("getDESummary", kScripted),
+        SoapAnswer("vedivovService",
+                   "<ns1:getDESummaryResponse>" + SummaryRow("de", "A", "1.10", "1", "2024-01-03 08:00:00") +
+                       SummaryRow("de", "A", "1.9", "1", "2024-01-03 08:00:00") +
+                       SummaryRow("de", "B", "10-1", "1", "2024-01-03 08:00:00") +
+                       SummaryRow("de", "B", "2-1", "1", "2024-01-03 08:00:00") +
+                       SummaryRow("de", "A", "1.2", "1", "2024-01-03 08:00:00") +
+                       SummaryRow("de", "A", "0.1", "1", "2024-01-04 08:00:00", "2024-01-02 08:00:00") +
+                       "</ns1:getDESummaryResponse>"));
     // group@component@planSt@planEnd@factSt@factEnd
     const std::string entities =
-        "G@a@2024-01-03 08:00:00@2024-01-05 17:00:00@2024-01-03 08:00:00@2024-01-04 17:00:00#"  // early: 1
-        "G@b@2024-01-03 08:00:00@2024-01-06 17:00:00@2024-01-03 08:00:00@2024-01-08 17:00:00#"  // late: 2
-        "G@c@2024-01-03 08:00:00@2024-01-10 17:00:00@2024-01-03 08:00:00@2024-01-10 17:00:00#"  // on time: 0
-        "G@d@2024-01-11 08:00:00@2024-01-12 17:00:00@@#"                                        // not started: 0
-        "G@e@@@2024-01-13 08:00:00@2024-01-14 17:00:00#"                                        // no plan: 0
-        "G@f@2024-02-01 08:00:00@2024-02-20 17:00:00@@#"                                        // past the buckets
-        "G@g@2023-12-20 08:00:00@2024-01-02 17:00:00@2023-12-20 08:00:00@2023-12-28 17:00:00#"; // before them
+        "G@a@2024-01-03 08:00:00@2024-01-05 17:00:00@2024-01-03 08:00:00@2024-01-04 17:00:00#"   // early: 1
+        "G@b@2024-01-03 08:00:00@2024-01-06 17:00:00@2024-01-03 08:00:00@2024-01-08 17:00:00#"   // late: 2
+        "G@c@2024-01-03 08:00:00@2024-01-10 17:00:00@2024-01-03 08:00:00@2024-01-10 17:00:00#"   // on time: 0
+        "G@d@2024-01-11 08:00:00@2024-01-12 17:00:00@@#"                                         // not started: 0
+        "G@e@@@2024-01-13 08:00:00@2024-01-14 17:00:00#"                                         // no plan: 0
+        "G@f@2024-02-01 08:00:00@2024-02-20 17:00:00@@#"                                         // past the buckets
+        "G@g@2023-12-20 08:00:00@2024-01-02 17:00:00@2023-12-20 08:00:00@2023-12-28 17:00:00#";  // before them
     m_relay->PushFor(ProjectCall("getEntityInfo", kScripted),
                      SoapAnswer("vedivovService", "<ns1:getEntityInfoResponse><return>" + entities +
                                                       "</return></ns1:getEntityInfoResponse>"));
@@ -377,14 +395,16 @@ TEST_F(VedivovDataTest, AScriptedWindowIsMergedIntoBucketsAndTimeLists)
     EXPECT_EQ(poster.Messages(), std::vector<unsigned>{WM_VEDIVOV_WINDOW_LOADED});
     EXPECT_EQ(poster.LoadedUntil(), std::vector<std::string>{"2024-01-25 17:00:00"});
     EXPECT_TRUE(poster.ZeroParams());
-    EXPECT_NE(LastRequestWith(ProjectCall("getEntityInfo", kScripted))
-                  .find("<contraintList>2024-01-01</contraintList><contraintList>2024-01-25</contraintList><SDimName>edtime"
-                        "</SDimName><SFilterMode>&lt;&gt;</SFilterMode></vDimFilters><vDimFilters><contraintList>土建"
-                        "</contraintList><SDimName>projType</SDimName><SFilterMode>==</SFilterMode>"),
-              std::string::npos);
-    EXPECT_NE(LastRequestWith(ProjectCall("getQDSummary", kScripted))
-                  .find("<contraintList>2024-01-01</contraintList><contraintList>2024-01-25</contraintList><SDimName>sttime"),
-              std::string::npos);
+    EXPECT_NE(
+        LastRequestWith(ProjectCall("getEntityInfo", kScripted))
+            .find("<contraintList>2024-01-01</contraintList><contraintList>2024-01-25</contraintList><SDimName>edtime"
+                  "</SDimName><SFilterMode>&lt;&gt;</SFilterMode></vDimFilters><vDimFilters><contraintList>土建"
+                  "</contraintList><SDimName>projType</SDimName><SFilterMode>==</SFilterMode>"),
+        std::string::npos);
+    EXPECT_NE(
+        LastRequestWith(ProjectCall("getQDSummary", kScripted))
+            .find("<contraintList>2024-01-01</contraintList><contraintList>2024-01-25</contraintList><SDimName>sttime"),
+        std::string::npos);
 
     const COleDateTime wholeStart = At(1, 1, 8), before = DaysAfter(wholeStart, -1);
     std::vector<VedivovEntityView*> views;
@@ -445,12 +465,14 @@ TEST_F(VedivovDataTest, ASeriesLoadsWindowByWindow)
     const COleDateTime before = DaysAfter(m_start, -1);
     std::vector<VedivovItemSummary*> items;
     ASSERT_TRUE(Data()->QueryQDCache(kSeries, before, m_end, items));
-    EXPECT_EQ(std::to_string(items.size()), One("SELECT COUNT(*) FROM vedivov_task WHERE serial_id = 1 AND kind = 'QD' AND "
-                                                 "(plan_start IS NOT NULL OR fact_start IS NOT NULL)"));
+    EXPECT_EQ(std::to_string(items.size()),
+              One("SELECT COUNT(*) FROM vedivov_task WHERE serial_id = 1 AND kind = 'QD' AND "
+                  "(plan_start IS NOT NULL OR fact_start IS NOT NULL)"));
     items.clear();
     ASSERT_TRUE(Data()->QueryDECache(kSeries, before, m_end, items));
-    EXPECT_EQ(std::to_string(items.size()), One("SELECT COUNT(*) FROM vedivov_task WHERE serial_id = 1 AND kind = 'DE' AND "
-                                                 "(plan_start IS NOT NULL OR fact_start IS NOT NULL)"));
+    EXPECT_EQ(std::to_string(items.size()),
+              One("SELECT COUNT(*) FROM vedivov_task WHERE serial_id = 1 AND kind = 'DE' AND "
+                  "(plan_start IS NOT NULL OR fact_start IS NOT NULL)"));
 
     // Every entity once in the comparison, each with a plan end once in the plan period, each with
     // an actual end once in the actual period; the states as their dates give them.
@@ -459,10 +481,11 @@ TEST_F(VedivovDataTest, ASeriesLoadsWindowByWindow)
     const auto compare = Distinct(views);
     int states[3] = {0, 0, 0};
     for (const VedivovEntityView* v : compare) ++states[v->nState];
-    EXPECT_EQ(std::to_string(compare.size()) + "|" + std::to_string(states[1]) + "|" + std::to_string(states[2]),
-              One("SELECT COUNT(*) || '|' || SUM(fact_start IS NOT NULL AND fact_end IS NOT NULL AND plan_end > fact_end) "
-                  "|| '|' || SUM(fact_start IS NOT NULL AND (fact_end IS NULL OR plan_end < fact_end)) FROM vedivov_entity "
-                  "WHERE serial_id = 1"));
+    EXPECT_EQ(
+        std::to_string(compare.size()) + "|" + std::to_string(states[1]) + "|" + std::to_string(states[2]),
+        One("SELECT COUNT(*) || '|' || SUM(fact_start IS NOT NULL AND fact_end IS NOT NULL AND plan_end > fact_end) "
+            "|| '|' || SUM(fact_start IS NOT NULL AND (fact_end IS NULL OR plan_end < fact_end)) FROM vedivov_entity "
+            "WHERE serial_id = 1"));
     COleDateTime start, end;
     ASSERT_TRUE(Data()->GetPlanPeriod(kSeries, start, end));
     views.clear();
@@ -489,7 +512,8 @@ TEST_F(VedivovDataTest, AFailedCallEndsTheLoadAndTheNextStartResumes)
     RecordingPoster first(kSeries);
     ASSERT_TRUE(Data()->StartLoad(kSeries, m_kind, first.Poster()));
     ASSERT_TRUE(first.WaitFor(3));
-    EXPECT_EQ(first.Messages(), (std::vector<unsigned>{WM_VEDIVOV_WINDOW_LOADED, WM_VEDIVOV_WINDOW_LOADED, WM_VEDIVOV_LOAD_FAILED}));
+    EXPECT_EQ(first.Messages(),
+              (std::vector<unsigned>{WM_VEDIVOV_WINDOW_LOADED, WM_VEDIVOV_WINDOW_LOADED, WM_VEDIVOV_LOAD_FAILED}));
     COleDateTime until;
     ASSERT_TRUE(Data()->GetLoadedUntil(kSeries, until));
     EXPECT_EQ(Text(until), WindowEnd(m_windows[1], m_end));

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "../BenchKit.h"
-#include "VedivovWindowCall.h"
 #include "Reservoir/IVedivovData.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/BenchReporter.h"
+#include "VedivovWindowCall.h"
 
 namespace {
 
 namespace ns = NORQ_WSNS;
 
 constexpr int kSeries = 1;
-constexpr int kTasks = 4000;      // half bill items, half norm items
+constexpr int kTasks = 4000;  // half bill items, half norm items
 constexpr int kEntities = 40000;
 constexpr int kSpanDays = 730;
 
@@ -39,18 +39,26 @@ bool Seed()
         return base + " + (" + days + ") * 86400 + " + std::to_string(hours * 3600);
     };
     const std::string series = std::to_string(kSeries), span = std::to_string(kSpanDays);
-    const std::string sql =
-        "DELETE FROM vedivov_entity WHERE serial_id = " + series + "; DELETE FROM vedivov_task WHERE serial_id = " + series +
-        "; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kTasks - 1) +
-        ") INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, plan_end, fact_start, "
-        "fact_end) SELECT " + series + ", CASE i % 2 WHEN 0 THEN 'QD' ELSE 'DE' END, 'L' || (i % 7), (i % 20 + 1) || '.' || "
-        "(i % 13 + 1), 'task ' || i, i % 12 - 1, " + at("i * 7 % " + span, 8) + ", " + at("i * 7 % " + span + " + 5 + i % 20", 17) +
-        ", " + at("i * 7 % " + span + " + i % 3", 8) + ", " + at("i * 7 % " + span + " + 4 + i % 25", 17) +
-        " FROM n; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kEntities - 1) +
-        ") INSERT INTO vedivov_entity (serial_id, group_key, component, plan_start, plan_end, fact_start, fact_end) SELECT " +
-        series + ", (i % 30 + 1) || 'F', 'C-' || i, " + at("i * 13 % " + span, 8) + ", " + at("i * 13 % " + span + " + 3 + i % 10", 17) +
-        ", CASE WHEN i % 6 = 0 THEN NULL ELSE " + at("i * 13 % " + span + " + i % 3", 8) + " END, CASE WHEN i % 6 = 0 THEN NULL ELSE " +
-        at("i * 13 % " + span + " + 2 + i % 12", 17) + " END FROM n;";
+    const std::string sql = "DELETE FROM vedivov_entity WHERE serial_id = " + series +
+                            "; DELETE FROM vedivov_task WHERE serial_id = " + series +
+                            "; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            std::to_string(kTasks - 1) +
+                            ") INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
+                            "plan_end, fact_start, "
+                            "fact_end) SELECT " +
+                            series +
+                            ", CASE i % 2 WHEN 0 THEN 'QD' ELSE 'DE' END, 'L' || (i % 7), (i % 20 + 1) || '.' || "
+                            "(i % 13 + 1), 'task ' || i, i % 12 - 1, " +
+                            at("i * 7 % " + span, 8) + ", " + at("i * 7 % " + span + " + 5 + i % 20", 17) + ", " +
+                            at("i * 7 % " + span + " + i % 3", 8) + ", " + at("i * 7 % " + span + " + 4 + i % 25", 17) +
+                            " FROM n; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            std::to_string(kEntities - 1) +
+                            ") INSERT INTO vedivov_entity (serial_id, group_key, component, plan_start, plan_end, "
+                            "fact_start, fact_end) SELECT " +
+                            series + ", (i % 30 + 1) || 'F', 'C-' || i, " + at("i * 13 % " + span, 8) + ", " +
+                            at("i * 13 % " + span + " + 3 + i % 10", 17) + ", CASE WHEN i % 6 = 0 THEN NULL ELSE " +
+                            at("i * 13 % " + span + " + i % 3", 8) + " END, CASE WHEN i % 6 = 0 THEN NULL ELSE " +
+                            at("i * 13 % " + span + " + 2 + i % 12", 17) + " END FROM n;";
     std::string error;
     if (!ServerTestKit::ExecStore(BenchServer().DbPath(), sql, &error)) {
         std::fprintf(stderr, "seeding failed: %s\n", error.c_str());
@@ -134,12 +142,12 @@ void SameWindowCallsThroughTheAddin(benchmark::State& state)
     const auto windows = Windows();
     for (auto _ : state)
         for (const auto& w : windows)
-            if (!WindowCall<ns::IWSIn_getQDSummary, ns::IWSOut_getQDSummary, StItemSummary>(ns::kServGetQDSummary, L"sttime",
-                                                                                          w.first, w.second) ||
-                !WindowCall<ns::IWSIn_getDESummary, ns::IWSOut_getDESummary, StItemSummary>(ns::kServGetDESummary, L"sttime",
-                                                                                          w.first, w.second) ||
-                !WindowCall<ns::IWSIn_getEntityInfo, ns::IWSOut_getEntityInfo, StEntityInfo>(ns::kServGetEntityInfo, L"edtime",
-                                                                                           w.first, w.second))
+            if (!WindowCall<ns::IWSIn_getQDSummary, ns::IWSOut_getQDSummary, StItemSummary>(
+                    ns::kServGetQDSummary, L"sttime", w.first, w.second) ||
+                !WindowCall<ns::IWSIn_getDESummary, ns::IWSOut_getDESummary, StItemSummary>(
+                    ns::kServGetDESummary, L"sttime", w.first, w.second) ||
+                !WindowCall<ns::IWSIn_getEntityInfo, ns::IWSOut_getEntityInfo, StEntityInfo>(
+                    ns::kServGetEntityInfo, L"edtime", w.first, w.second))
                 return state.SkipWithError("a call failed");
     state.counters["windows"] = static_cast<double>(windows.size());
 }

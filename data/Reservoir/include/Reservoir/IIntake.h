@@ -23,7 +23,8 @@ public:
     virtual ~IIntake() = default;
     // Sends the record as the signed-in user's; bResult is the server's answer.
     virtual bool SetSLProjInverseStatus(const InverseStatusRecord& status, bool& bResult) = 0;
-    virtual bool GetSLProjInverseStatus(const std::vector<int>& projIds, std::vector<InverseStatusRecord>& statuses) = 0;
+    virtual bool GetSLProjInverseStatus(const std::vector<int>& projIds,
+                                        std::vector<InverseStatusRecord>& statuses) = 0;
     // The display texts of the project's data types, at most one per group in group order
     // ("清单", "定额", "实物量(...)"); codes without a text are passed over.
     virtual bool GetSLProjDataType(int nProjId, const CString& strAttr, std::vector<CString>& texts) = 0;

@@ -64,10 +64,10 @@ public:
     virtual void SetTreeFilter(int nValue) = 0;
     virtual bool GetAZQDLib(const std::vector<int>& ids, std::vector<CString>& libs) = 0;
     virtual bool GetAZDELib(const std::vector<int>& ids, std::vector<CString>& libs) = 0;
-    virtual bool GetAZQDItem(std::vector<QDDEItemRecord*>& items, const std::vector<int>& ids, const CString& strLibName,
-                             const std::vector<CString>& attrs) = 0;
-    virtual bool GetAZDEItem(std::vector<QDDEItemRecord*>& items, const std::vector<int>& ids, const CString& strLibName,
-                             const std::vector<CString>& attrs) = 0;
+    virtual bool GetAZQDItem(std::vector<QDDEItemRecord*>& items, const std::vector<int>& ids,
+                             const CString& strLibName, const std::vector<CString>& attrs) = 0;
+    virtual bool GetAZDEItem(std::vector<QDDEItemRecord*>& items, const std::vector<int>& ids,
+                             const CString& strLibName, const std::vector<CString>& attrs) = 0;
     virtual int GetConsumItemCount(const std::vector<int>& ids, int nType) = 0;
     virtual bool GetConsumItemList(const std::vector<int>& ids, std::vector<ConsumItemRecord*>& items, int nType,
                                    const std::vector<CString>& attrs) = 0;

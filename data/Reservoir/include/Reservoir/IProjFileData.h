@@ -28,7 +28,8 @@ public:
     // Appends the proxy ids of the unit models below the item (not emptied first).
     virtual void CollectUnitModelIds(int nDeptId, int nItemId, std::vector<int>& proxyIds) = 0;
     // Appends one answer per project the server answered for; an empty request still asks.
-    virtual bool GetExtractStatus(const std::vector<ExtractStatusItem>& request, std::vector<ExtractStatusItem>& answer) = 0;
+    virtual bool GetExtractStatus(const std::vector<ExtractStatusItem>& request,
+                                  std::vector<ExtractStatusItem>& answer) = 0;
 };
 
 KVX_API IProjFileData* GetProjFileDataObj();

@@ -31,7 +31,8 @@ public:
 class KVX_API IProjMngExt {
 public:
     virtual ~IProjMngExt() = default;
-    virtual bool GetSLProjAnalysisInfo(const std::vector<int>& unitProjIds, std::vector<StSLProjAnalysisInfo>& infos) = 0;
+    virtual bool GetSLProjAnalysisInfo(const std::vector<int>& unitProjIds,
+                                       std::vector<StSLProjAnalysisInfo>& infos) = 0;
     virtual bool GetZJDataType(const std::vector<CString>& unitProjKeys, std::vector<CString>& types) = 0;
     // Always true.
     virtual bool IsExtSupported(int nA, int nB, int nC, int nD) = 0;

@@ -153,7 +153,8 @@ public:
                                 std::vector<EVChartRecord*>& records) = 0;
     virtual bool GetUnitProjTargetReportData(const std::vector<DimFilter>& filters, const CString& strType,
                                              std::vector<UnitProjTarget*>& records) = 0;
-    virtual bool GetGJMasterReportData(const std::vector<DimFilter>& filters, std::vector<UnitProjTarget*>& records) = 0;
+    virtual bool GetGJMasterReportData(const std::vector<DimFilter>& filters,
+                                       std::vector<UnitProjTarget*>& records) = 0;
     virtual bool GetTJSWLReportData(const std::vector<DimFilter>& filters, const CString& strAnalysisType,
                                     std::vector<TJSWLRow*>& records) = 0;
     virtual bool GetAzMaterialTargetReportData(const std::vector<DimFilter>& filters, const CString& strType,

@@ -55,17 +55,20 @@ public:
     virtual int JudgeGuidExist(const CString& strGuid, const CString& strCreateDate) = 0;
     virtual void GetUserName(CString& strName) = 0;
     // The number of versions of that kind in the department with the GUID and digest; 0 on failure.
-    virtual int JudgeZjProjExist(int nDeptId, const CString& strProjType, const CString& strGuid, const CString& strMd5) = 0;
+    virtual int JudgeZjProjExist(int nDeptId, const CString& strProjType, const CString& strGuid,
+                                 const CString& strMd5) = 0;
     // 1 when the project may be uploaded, else 0 with the server's words; a Run of 0 or -1 is
     // answered as it came, the words untouched.
     virtual int JudgeSLProjExist(int nDeptId, int nSerialId, const CString& strProjAttr, const CString& strMd5,
                                  CString& strWords) = 0;
     // 1 with the series' updated version; 0 on failure.
-    virtual int UpdateProjStatus(int nSerialId, const CString& strProjAttr, const CString& strMd5, StProjInfo& info) = 0;
+    virtual int UpdateProjStatus(int nSerialId, const CString& strProjAttr, const CString& strMd5,
+                                 StProjInfo& info) = 0;
     // Copies of the signed-in user's departments.
     virtual void GetDeptList(std::vector<NORQ_WSNS::UserDeptRecord>& depts) = 0;
     // A new series for the same file under a new file name (a new GUID); false on failure.
-    virtual bool CopyProjInfo(const CString& strMd5, const CString& strProjAttr, const CString& strMemo, StProjInfo& info) = 0;
+    virtual bool CopyProjInfo(const CString& strMd5, const CString& strProjAttr, const CString& strMemo,
+                              StProjInfo& info) = 0;
     // Copies of the model type table; always true.
     virtual bool GetModelKinds(std::vector<SLModelKind>& kinds) = 0;
     virtual bool GetSLUpdateModel(const CString& strGuid, const CString& strName, const CString& strProjType,
@@ -113,7 +116,8 @@ public:
     virtual void GetUserName(CString& strName) = 0;
     virtual int GetUsableSpace(int64_t nFileSize, int64_t& nSpace, CString& strText) = 0;
     // The operation-log entry "上传工程" for {department, series}; true.
-    virtual bool LogUpload(const std::pair<int, int>& deptAndProxy, const CString& strKind, const CString& strDetail) = 0;
+    virtual bool LogUpload(const std::pair<int, int>& deptAndProxy, const CString& strKind,
+                           const CString& strDetail) = 0;
     // Appends copies of the attribute nick names in list order; false when they cannot be fetched.
     virtual bool GetAttrNickNames(std::vector<AttrNickNameRecord>&) { return false; }
 

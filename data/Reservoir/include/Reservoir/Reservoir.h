@@ -27,4 +27,4 @@ KVX_API IRefreshObserver* GetRefreshObserver();
 // The implementation classes of the process-wide data objects in their order of construction (the
 // registry releases them in the reverse order); built on the first call like every factory.
 KVX_API std::vector<std::string> GetDataObjectOrder();
-}
+}  // namespace TavrelQX_RESERVOIR

@@ -17,14 +17,14 @@ class KVX_API BaseNode {
 public:
     virtual ~BaseNode() = default;
 
-    int32_t nState = 1;      // set at construction; not used by the data layer
-    uint8_t bFlag1 = 0;      // not used by the data layer
-    uint8_t bFlag2 = 0;      // not used by the data layer
-    int32_t nType = 0;       // the node kind
-    CString strName;         // text shown
-    CString strKey;          // unique within one tree; children point to it
-    CString strParentKey;    // the parent's key (the root's own key on structure-tree roots)
-    uint32_t nFlags = 0;     // per kind; on departments and unit models kFlagHasPlan, on models kFlagHasCockpit
+    int32_t nState = 1;    // set at construction; not used by the data layer
+    uint8_t bFlag1 = 0;    // not used by the data layer
+    uint8_t bFlag2 = 0;    // not used by the data layer
+    int32_t nType = 0;     // the node kind
+    CString strName;       // text shown
+    CString strKey;        // unique within one tree; children point to it
+    CString strParentKey;  // the parent's key (the root's own key on structure-tree roots)
+    uint32_t nFlags = 0;   // per kind; on departments and unit models kFlagHasPlan, on models kFlagHasCockpit
 
     static constexpr uint32_t kFlagHasPlan = 1;
     static constexpr uint32_t kFlagHasCockpit = 2;

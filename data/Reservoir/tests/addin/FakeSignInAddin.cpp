@@ -47,7 +47,8 @@ private:
 
 class CFakeServ : public NORQ_WSNS::IWebServ {
 public:
-    CFakeServ(CString key, NORQ_WSNS::IInput* in, NORQ_WSNS::IOutput* out) : m_key(std::move(key)), m_in(in), m_out(out) {}
+    CFakeServ(CString key, NORQ_WSNS::IInput* in, NORQ_WSNS::IOutput* out) : m_key(std::move(key)), m_in(in), m_out(out)
+    {}
     CString GetName() override { return m_key; }
     NORQ_WSNS::IInput* GetInput() override { return m_in.get(); }
     NORQ_WSNS::IOutput* GetOutput() override { return m_out.get(); }
@@ -165,8 +166,7 @@ class CFakeLogServ : public CFakeServ {
 public:
     CFakeLogServ()
         : CFakeServ(NORQ_WSNS::kServAddKVXOperLogs, new CFakeLogIn, new CPlainOutput(NORQ_WSNS::kServAddKVXOperLogs))
-    {
-    }
+    {}
     NORQ_WSNS::IInput* GetInput() override
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -215,7 +215,8 @@ public:
         m_servs.emplace_back(new CFakeLoginServ);
         m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServExitOrOnLine, new CFakeExitIn,
                                            new CPlainOutput(NORQ_WSNS::kServExitOrOnLine)));
-        m_servs.emplace_back(new CFakeMinusServ(NORQ_WSNS::kServJudgeSLProjExist, new CFakeJudgeSLIn, new CFakeJudgeSLOut));
+        m_servs.emplace_back(
+            new CFakeMinusServ(NORQ_WSNS::kServJudgeSLProjExist, new CFakeJudgeSLIn, new CFakeJudgeSLOut));
         m_servs.emplace_back(new CFakeLogServ);
         m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServGetEVChartData, new CFakeEVChartIn,
                                            new CPlainOutput(NORQ_WSNS::kServGetEVChartData)));

@@ -110,7 +110,8 @@ int main(int argc, char** argv)
         for (const ProjectRecord* p : projects) Line(0, p->ProjType, CString::Formatted(L"%d", p->ProjId), p->ProjName);
     } else {
         TavrelQX_Tree::IProjTreeData* trees = GetProjTreeDataObj();
-        const TavrelQX_Tree::NodeTree root = what == "--org" ? trees->GetOrgTree(mode, mode == 1 ? 9 : 8) : trees->GetStructTree(kind, proxyId);
+        const TavrelQX_Tree::NodeTree root =
+            what == "--org" ? trees->GetOrgTree(mode, mode == 1 ? 9 : 8) : trees->GetStructTree(kind, proxyId);
         if (root) Print(root, 0);
     }
     GetLoginOperatorObj()->NotifyExit();

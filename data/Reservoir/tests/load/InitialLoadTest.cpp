@@ -28,8 +28,9 @@ TestKit::LoopbackHttpServer::Reply Answer(const std::string& ns, const std::stri
 
 TestKit::LoopbackHttpServer::Reply Fault(const std::string& ns)
 {
-    return Answer(ns, "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>服务器出错</faultstring>"
-                      "</SOAP-ENV:Fault>",
+    return Answer(ns,
+                  "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>服务器出错</faultstring>"
+                  "</SOAP-ENV:Fault>",
                   true);
 }
 
@@ -94,8 +95,8 @@ TEST_F(SignInFixture, AFailedStepEndsTheLoadWithItsLogLine)
     EXPECT_EQ(GetSLBDDXInterface()->GetItemName(Department("工程部")), L"工程部");
 
     // Page 2 of 3 fails: nothing stays in the cache.
-    relay.PushFor("<page>1</page>",
-                  Answer("projectService", "<ns1:getProInfoOfUserDeptResponse><return><pageCount>3</pageCount>"
+    relay.PushFor("<page>1</page>", Answer("projectService",
+                                           "<ns1:getProInfoOfUserDeptResponse><return><pageCount>3</pageCount>"
                                            "<proList><projId>5</projId><projtype>土建预算</projtype></proList>"
                                            "</return></ns1:getProInfoOfUserDeptResponse>"));
     relay.PushFor("<page>2</page>", Fault("projectService"));

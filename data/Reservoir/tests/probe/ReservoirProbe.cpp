@@ -66,7 +66,8 @@ int main(int argc, char** argv)
         // The worker waits out an hour-long period with records pending; the process's end must
         // wake and join it, dropping the records.
         TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::hours(1));
-        for (int i = 0; i < 3; ++i) GetFunctionLogMgrInterface()->AddFunctionLog(FunctionUseRecord{L"组", L"功能", {}, {i}, {}});
+        for (int i = 0; i < 3; ++i)
+            GetFunctionLogMgrInterface()->AddFunctionLog(FunctionUseRecord{L"组", L"功能", {}, {i}, {}});
         Print("added", 3);
         return 0;
     }
@@ -95,7 +96,8 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         offer(1);
         log->AddFunctionLog(FunctionUseRecord{L"组", L"after", {}, {}, {}});
-        for (int i = 0; i < 500 && CString(logged()).IsEmpty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && CString(logged()).IsEmpty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         Print("logged", CString(logged()));
         return 0;
     }
