@@ -41,8 +41,9 @@ public:
     std::vector<CString> Names() const
     {
         std::vector<CString> names;
-        AddinKit::ForEachEntry(return_, &KitSoap::ns1__itemList::item,
-                               [&](const KitSoap::ns1__item& item) { names.push_back(TKVX_TOOLBOX::FromReplyUtf8(item.name)); });
+        AddinKit::ForEachEntry(return_, &KitSoap::ns1__itemList::item, [&](const KitSoap::ns1__item& item) {
+            names.push_back(TKVX_TOOLBOX::FromReplyUtf8(item.name));
+        });
         return names;
     }
 };
@@ -54,8 +55,7 @@ public:
     CKitServ()
         : AddinKit::CServT<KitProxy, Rule, CKitIn, CKitOut, KitSoap::ns1__listItems, KitSoap::ns1__listItemsResponse>(
               L"ListItems", L"listItems", AddinKit::SoapPacking::Plain, &KitProxy::listItems)
-    {
-    }
+    {}
     CKitIn& In() { return *this->m_pInput; }
     CKitOut& Out() { return *this->m_pOutput; }
 };
@@ -70,7 +70,8 @@ std::string Reply(const std::string& body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns1=\"urn:platform:kitService\">"
-           "<SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+           "<SOAP-ENV:Body>" +
+           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 class AddinKitTest : public AddinTestKit::AddinFixture {

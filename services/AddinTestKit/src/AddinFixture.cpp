@@ -74,7 +74,8 @@ std::string RequestEnvelopeStart(const std::string& serviceNs)
            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-           "xmlns:ns1=\"" + serviceNs + "\"><SOAP-ENV:Body>";
+           "xmlns:ns1=\"" +
+           serviceNs + "\"><SOAP-ENV:Body>";
 }
 
 void ExpectSoapRequestHead(const std::string& head, const std::string& path)

@@ -91,14 +91,19 @@ const Addin kAddins[] = {
      {
          {kServGetSLProjAnalysisInfo, kServGetSLProjAnalysisInfo, Itself<QX_8_0::IWSOutGetSLProjAnalysisInfo>},
          {kServGetSLProjDataType, kServGetSLProjDataType, Casts<IWSInSLProjDataType, IWSOutSLProjDataType>},
-         {kServGetSLProjInverseStatus, kServGetSLProjInverseStatus, Casts<IWSInGetSLProjInverseStatus, IWSOutGetSLProjInverseStatus>},
-         {kServSetSLProjInverseStatus, kServSetSLProjInverseStatus, Casts<IWSInSetSLProjInverseStatus, IWSOutSetSLProjInverseStatus>},
+         {kServGetSLProjInverseStatus, kServGetSLProjInverseStatus,
+          Casts<IWSInGetSLProjInverseStatus, IWSOutGetSLProjInverseStatus>},
+         {kServSetSLProjInverseStatus, kServSetSLProjInverseStatus,
+          Casts<IWSInSetSLProjInverseStatus, IWSOutSetSLProjInverseStatus>},
          {kServGetSLProjAreaInfo, kServGetSLProjAreaInfo, Casts<IWSInSLProjAreaInfo, IWSOutSLProjAreaInfo>},
-         {kServGetProjInverseStatus, kServGetProjInverseStatus, Casts<IWSInGetProjInverseStatus, IWSOutGetProjInverseStatus>},
+         {kServGetProjInverseStatus, kServGetProjInverseStatus,
+          Casts<IWSInGetProjInverseStatus, IWSOutGetProjInverseStatus>},
          {kServDelProjectAttr, kServDelProjectAttr, Casts<IWSInDelProjectAttr, IWSOutDelProjectAttr>},
      },
      {}},
-    {L"SvcOpLog.dll", {{kServGetOperLog, kServGetOperLog, Casts<IWSInGetOperLog, IWSOutGetOperLog>}}, {kServGrpAddOperLog}},
+    {L"SvcOpLog.dll",
+     {{kServGetOperLog, kServGetOperLog, Casts<IWSInGetOperLog, IWSOutGetOperLog>}},
+     {kServGrpAddOperLog}},
     {L"SvcActivityLog.dll", {{kServAddKVXOperLogs, kServAddKVXOperLogs, Itself<IWSOut_addKVXOperLogs>}}, {}},
     {L"SvcERP.dll",
      {
@@ -137,7 +142,8 @@ TEST(EveryAddin, EachKeyOfOneCoreLeadsToItsOwnAddinsObject)
 {
     IServiceCore* core = GetServiceCore();
     ASSERT_NE(core, nullptr);
-    const std::vector<CString> libraries = os::GetPrivateProfileKeys(L"addins", os::GetProgramFolder() + L"ServiceCore.ini");
+    const std::vector<CString> libraries =
+        os::GetPrivateProfileKeys(L"addins", os::GetProgramFolder() + L"ServiceCore.ini");
     ASSERT_FALSE(libraries.empty());
     for (const CString& library : libraries) {
         SCOPED_TRACE(os::text::ToUtf8(library));
@@ -152,12 +158,12 @@ TEST(EveryAddin, EachKeyOfOneCoreLeadsToItsOwnAddinsObject)
         }
         EXPECT_THROW(addin->GetServ(count), std::out_of_range);
         const int groups = addin->GetServGrpCount();
-        for (int i = 0; i < groups; ++i) EXPECT_EQ(core->GetWebServGrp(addin->GetServGrp(i)->GetName()), addin->GetServGrp(i));
+        for (int i = 0; i < groups; ++i)
+            EXPECT_EQ(core->GetWebServGrp(addin->GetServGrp(i)->GetName()), addin->GetServGrp(i));
         // Past the last group an add-in throws, or answers null where its design says so.
         try {
             EXPECT_EQ(addin->GetServGrp(groups), nullptr);
-        } catch (const std::out_of_range&) {
-        }
+        } catch (const std::out_of_range&) {}
     }
 }
 

@@ -64,7 +64,8 @@ Figures Of(std::vector<double> seconds)
 }
 
 // One upload of `bytes` as the client sends it; a negative wall time on failure.
-Costs Upload(const ServerTestKit::ServerProcess& server, const std::string& bytes, const CString& md5, const CString& uuid)
+Costs Upload(const ServerTestKit::ServerProcess& server, const std::string& bytes, const CString& md5,
+             const CString& uuid)
 {
     auto* serv = GeMDBServGrp()->GetServ(L"bench#" + uuid);
     auto* in = serv->GetInput();
@@ -101,7 +102,8 @@ double KeptPost(const ServerTestKit::ServerProcess& server, const std::string& b
     std::vector<double> micros;
     for (int i = 0; i < posts; ++i) {
         const auto start = Clock::now();
-        if (c.Request("POST", "/no/such/path", {{"Content-Type", "application/octet-stream"}}, body).status != 404) return -1;
+        if (c.Request("POST", "/no/such/path", {{"Content-Type", "application/octet-stream"}}, body).status != 404)
+            return -1;
         micros.push_back(Seconds(start) * 1e6);
     }
     return Of(micros).median;
@@ -141,13 +143,14 @@ int main(int argc, char** argv)
             peer.push_back(p);
         }
         const Figures a = Of(upload), b = Of(peer);
-        std::printf("SvcMongoStore upload, %d MiB in blocks of 51200 bytes: %.1f / %.1f MiB/s (min time / median)\n", mib, mib / a.min,
-                    mib / a.median);
+        std::printf("SvcMongoStore upload, %d MiB in blocks of 51200 bytes: %.1f / %.1f MiB/s (min time / median)\n",
+                    mib, mib / a.min, mib / a.median);
         if (curl) {
-            std::printf("peer: curl -T to a sink that writes and fsyncs, %d MiB: %.1f / %.1f MiB/s\n", mib, mib / b.min, mib / b.median);
+            std::printf("peer: curl -T to a sink that writes and fsyncs, %d MiB: %.1f / %.1f MiB/s\n", mib, mib / b.min,
+                        mib / b.median);
             std::printf("upload / peer throughput at %d MiB: %.2f (goal: at least 0.8)\n", mib, b.median / a.median);
-            TestKit::PrintGoalRow("block upload beside curl -T, " + std::to_string(mib) + " MiB (medians)", mib / a.median,
-                                  mib / b.median, "MiB/s", ">= 0.8x", b.median >= 0.8 * a.median);
+            TestKit::PrintGoalRow("block upload beside curl -T, " + std::to_string(mib) + " MiB (medians)",
+                                  mib / a.median, mib / b.median, "MiB/s", ">= 0.8x", b.median >= 0.8 * a.median);
         }
         const double blocks = static_cast<double>((bytes.size() + kBlock - 1) / kBlock);
         std::printf("per block at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, server CPU %.0f us\n", mib,
@@ -158,7 +161,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the peer's path was answered\n");
         return 1;
     }
-    std::printf("keep-alive POST to a 404 path (median round trip): 1 byte %.0f us, 51200 bytes %.0f us\n", small, large);
+    std::printf("keep-alive POST to a 404 path (median round trip): 1 byte %.0f us, 51200 bytes %.0f us\n", small,
+                large);
 
     constexpr int kSize = 64 * 1024 * 1024;
     const int blocks = (kSize + kBlock - 1) / kBlock;
@@ -166,7 +170,8 @@ int main(int argc, char** argv)
     const auto start = Clock::now();
     for (int i = 0; i < blocks; ++i) {
         test_http::Connection c(server.Port());
-        if (c.Request("POST", "/no/such/path", {{"Content-Type", "application/octet-stream"}}, block, false).status != 404) {
+        if (c.Request("POST", "/no/such/path", {{"Content-Type", "application/octet-stream"}}, block, false).status !=
+            404) {
             std::fprintf(stderr, "the peer's path was answered\n");
             return 1;
         }

@@ -38,13 +38,13 @@ CString W(const std::string& s) { return os::text::FromUtf8(s); }
 // One block through either library; the answer's offset (or -1000 - Run's result on failure).
 struct Uploader {
     virtual ~Uploader() = default;
-    virtual int Send(const CString& base, const CString& key, const std::string& md5, const CString& uuid, const char* data,
-                     int size, int offset, bool last, UploadFileResult& result) = 0;
+    virtual int Send(const CString& base, const CString& key, const std::string& md5, const CString& uuid,
+                     const char* data, int size, int offset, bool last, UploadFileResult& result) = 0;
 };
 
 struct MongoUploader : Uploader {
-    int Send(const CString& base, const CString& key, const std::string& md5, const CString& uuid, const char* data, int size,
-             int offset, bool last, UploadFileResult& result) override
+    int Send(const CString& base, const CString& key, const std::string& md5, const CString& uuid, const char* data,
+             int size, int offset, bool last, UploadFileResult& result) override
     {
         auto* serv = GeMDBServGrp()->GetServ(key);
         auto* in = serv->GetInput();
@@ -61,8 +61,8 @@ struct MongoUploader : Uploader {
 };
 
 struct DocUploader : Uploader {
-    int Send(const CString& base, const CString& key, const std::string& md5, const CString& uuid, const char* data, int size,
-             int offset, bool last, UploadFileResult& result) override
+    int Send(const CString& base, const CString& key, const std::string& md5, const CString& uuid, const char* data,
+             int size, int offset, bool last, UploadFileResult& result) override
     {
         auto* serv = GetKVXDocServGrp()->GetServ(key);
         auto* in = serv->GetInput();
@@ -98,10 +98,7 @@ class BlockUploadTest : public AddinTestKit::AddinFixture {
 protected:
     BlockUploadTest() : AddinTestKit::AddinFixture(L"blockupload") {}
 
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-    }
+    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
     static void TearDownTestSuite() { s_server.reset(); }
     void SetUp() override
     {
@@ -113,8 +110,8 @@ protected:
     // The stored file of a uuid, as the store holds it.
     static std::string Stored(const ServerTestKit::ServerProcess& server, const CString& uuid)
     {
-        std::string row = ServerTestKit::QueryStore(server.DbPath(), "SELECT path FROM stored_file WHERE uuid = '" +
-                                                                        os::text::ToUtf8(uuid) + "'");
+        std::string row = ServerTestKit::QueryStore(
+            server.DbPath(), "SELECT path FROM stored_file WHERE uuid = '" + os::text::ToUtf8(uuid) + "'");
         if (row.size() < 2) return "<none>";
         std::string bytes;
         os::ReadFile(W(server.StorePath() + "/" + row.substr(0, row.size() - 1)), bytes);
@@ -144,8 +141,9 @@ TEST_F(BlockUploadTest, FilesOfEverySizeArriveWhole)
             EXPECT_EQ(result.offset, static_cast<int>(size));
             ASSERT_EQ(result.uuid.GetLength(), 32);
             EXPECT_EQ(Stored(*s_server, result.uuid), bytes);
-            const std::string path = ServerTestKit::QueryStore(s_server->DbPath(), "SELECT path FROM stored_file WHERE uuid = '" +
-                                                                                       os::text::ToUtf8(result.uuid) + "'");
+            const std::string path =
+                ServerTestKit::QueryStore(s_server->DbPath(), "SELECT path FROM stored_file WHERE uuid = '" +
+                                                                  os::text::ToUtf8(result.uuid) + "'");
             EXPECT_EQ(path.find(".pdf") != std::string::npos, up == &docs) << path;
         }
     }
@@ -183,7 +181,8 @@ TEST_F(BlockUploadTest, RequestsAreXopMessages)
         {&mongo, "/kvxdoc/webservice/KVXProjWebService",
          "<fileInfo><epid>1001</epid><extInfo><name>ppid</name><value>7</value></extInfo><md5>"},
         {&docs, "/kvxdoc/webservice/KVXDocWebService",
-         "<fileInfo><epid>1001</epid><extInfo><name>ppid</name><value>7</value></extInfo><extension>pdf</extension><md5>"},
+         "<fileInfo><epid>1001</epid><extInfo><name>ppid</name><value>7</value></extInfo><extension>pdf</"
+         "extension><md5>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -199,16 +198,21 @@ TEST_F(BlockUploadTest, RequestsAreXopMessages)
         EXPECT_NE(head.find("SOAPAction: \"\""), std::string::npos);
         EXPECT_EQ(head.find("Accept-Encoding"), std::string::npos) << head;  // the short answer comes plain
         const std::string body = TestKit::LoopbackHttpServer::BodyOf(request);
-        EXPECT_NE(body.find("Content-Type: application/xop+xml; charset=utf-8; type=\"text/xml\"\r\n"), std::string::npos) << body;
+        EXPECT_NE(body.find("Content-Type: application/xop+xml; charset=utf-8; type=\"text/xml\"\r\n"),
+                  std::string::npos)
+            << body;
         EXPECT_NE(body.find("Content-ID: <SOAP-ENV:Envelope>"), std::string::npos);
         EXPECT_NE(body.find(std::string(c.fileInfo) + md5 + "</md5><uuid>" + os::text::ToUtf8(key) +
-                            "</uuid></fileInfo><offset>0</offset><bIsOver>true</bIsOver></ns1:uploadFile>"), std::string::npos)
+                            "</uuid></fileInfo><offset>0</offset><bIsOver>true</bIsOver></ns1:uploadFile>"),
+                  std::string::npos)
             << body;
         const auto href = body.find("href=\"cid:");
         ASSERT_NE(href, std::string::npos) << body;
         EXPECT_NE(body.rfind("<dataHandler><xop:Include", href), std::string::npos);
         const std::string id = body.substr(href + 10, body.find('"', href + 10) - href - 10);
-        const std::string part = "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <" + id + ">\r\n\r\n";
+        const std::string part =
+            "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <" + id +
+            ">\r\n\r\n";
         const auto at = body.find(part);
         ASSERT_NE(at, std::string::npos) << body;
         EXPECT_EQ(body.substr(at + part.size(), block.size()), block);
@@ -235,8 +239,10 @@ TEST_F(BlockUploadTest, TheStoreTakesEachByteOnce)
         {"first block", bytes.data(), kBlock, 0, false, kBlock},
         {"the same block again", bytes.data(), kBlock, 0, false, kBlock},
         {"a block ahead of what is held", bytes.data() + 2 * kBlock, kBlock, 2 * kBlock, true, kBlock},
-        {"an overlap with other bytes writes only its tail", other.data(), kBlock, kBlock / 2, false, kBlock + kBlock / 2},
-        {"the rest", bytes.data() + kBlock + kBlock / 2, 2 * kBlock - kBlock / 2, kBlock + kBlock / 2, true, 3 * kBlock},
+        {"an overlap with other bytes writes only its tail", other.data(), kBlock, kBlock / 2, false,
+         kBlock + kBlock / 2},
+        {"the rest", bytes.data() + kBlock + kBlock / 2, 2 * kBlock - kBlock / 2, kBlock + kBlock / 2, true,
+         3 * kBlock},
     };
     // The overlap's tail is other bytes: the file then differs from its digest. The table's own
     // file is mended so the digest holds: the overlap sends the original bytes beyond the held length.
@@ -288,19 +294,22 @@ TEST_F(BlockUploadTest, ACutOffRequestWritesNothing)
     // The second block's request as the client would send it, cut off half-way.
     TestKit::LoopbackHttpServer recorder;
     const CString recordKey = NewKey("cut-record");
-    up.Send(W(recorder.BaseUrl().substr(0, recorder.BaseUrl().size() - 1)), recordKey, md5, key, bytes.data() + kBlock, kBlock,
-            kBlock, true, result);
+    up.Send(W(recorder.BaseUrl().substr(0, recorder.BaseUrl().size() - 1)), recordKey, md5, key, bytes.data() + kBlock,
+            kBlock, kBlock, true, result);
     const std::string request = recorder.LastRequest();
     ASSERT_GT(request.size(), static_cast<std::size_t>(kBlock));
     {
         test_http::Connection c(s_server->Port());
         const std::string half = request.substr(0, request.size() / 2);
-        ASSERT_EQ(::send(c.Socket().native_handle(), half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+        ASSERT_EQ(::send(c.Socket().native_handle(), half.data(), half.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(half.size()));
     }  // closed
     // The next block at the held length is taken as a whole.
-    ASSERT_EQ(up.Send(base, key, md5, key, bytes.data() + kBlock / 2, kBlock, kBlock / 2, false, result), kBlock + kBlock / 2);
-    ASSERT_EQ(up.Send(base, key, md5, key, bytes.data() + kBlock + kBlock / 2, kBlock / 2, kBlock + kBlock / 2, true, result),
-              2 * kBlock);
+    ASSERT_EQ(up.Send(base, key, md5, key, bytes.data() + kBlock / 2, kBlock, kBlock / 2, false, result),
+              kBlock + kBlock / 2);
+    ASSERT_EQ(
+        up.Send(base, key, md5, key, bytes.data() + kBlock + kBlock / 2, kBlock / 2, kBlock + kBlock / 2, true, result),
+        2 * kBlock);
     EXPECT_EQ(Stored(*s_server, result.uuid), bytes);
 }
 
@@ -315,7 +324,8 @@ TEST_F(BlockUploadTest, EightUploadsAtOnce)
     for (std::size_t i = 0; i < files.size(); ++i)
         threads.emplace_back([&, i] {
             MongoUploader up;
-            ok[i] = Upload(up, base, NewKey("thread") + CString::Formatted(L"#%d", static_cast<int>(i)), files[i], results[i]);
+            ok[i] = Upload(up, base, NewKey("thread") + CString::Formatted(L"#%d", static_cast<int>(i)), files[i],
+                           results[i]);
         });
     for (auto& t : threads) t.join();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -348,7 +358,8 @@ TEST_F(BlockUploadTest, AServerKilledBetweenBlocksResumes)
     ASSERT_TRUE(second.Ok()) << second.Error();
     // The block sender's next block goes to the new server, which answers what it holds.
     EXPECT_EQ(up.Send(Base(second), key, md5, key, bytes.data() + kBlock, kBlock, kBlock, false, result), 2 * kBlock);
-    EXPECT_EQ(up.Send(Base(second), key, md5, key, bytes.data() + 2 * kBlock, kBlock, 2 * kBlock, true, result), 3 * kBlock);
+    EXPECT_EQ(up.Send(Base(second), key, md5, key, bytes.data() + 2 * kBlock, kBlock, 2 * kBlock, true, result),
+              3 * kBlock);
     EXPECT_EQ(Stored(second, result.uuid), bytes);
 }
 
@@ -383,27 +394,32 @@ TEST_F(BlockUploadTest, FailuresAreRatedByTheFaultRules)
     const std::string block = "x";
     MongoUploader up;
     UploadFileResult result{L"kept", 5};
-    EXPECT_EQ(up.Send(W("http://127.0.0.1:" + std::to_string(port)), NewKey("down"), SampleMd5(block), L"u", block.data(), 1, 0, true, result),
+    EXPECT_EQ(up.Send(W("http://127.0.0.1:" + std::to_string(port)), NewKey("down"), SampleMd5(block), L"u",
+                      block.data(), 1, 0, true, result),
               -1000 - 0);
     EXPECT_EQ(result.uuid, L"kept");
     TestKit::LoopbackHttpServer stub;
     stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n",
-               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
                "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>bad</faultstring></SOAP-ENV:Fault>"
                "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     const std::string url = stub.BaseUrl().substr(0, stub.BaseUrl().size() - 1);
     EXPECT_EQ(up.Send(W(url), NewKey("retry"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), -1000 - 0);
     // "Space shortage!" in another letter case is no storage fault.
     stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n",
-               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-               "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>space shortage!</faultstring></SOAP-ENV:Fault>"
+               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+               "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>space "
+               "shortage!</faultstring></SOAP-ENV:Fault>"
                "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     EXPECT_EQ(up.Send(W(url), NewKey("case"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), -1000 - -1);
     EXPECT_TRUE(m_boxes.empty());
     // An answer whose offset passes 2 GiB reaches the caller as its low 32 bits.
     stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n",
                "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-               "xmlns:ns1=\"urn:platform:KVXDocWebService\"><SOAP-ENV:Body><ns1:uploadFileResponse><return><offset>4294967306</offset>"
+               "xmlns:ns1=\"urn:platform:KVXDocWebService\"><SOAP-ENV:Body><ns1:uploadFileResponse><return><offset>"
+               "4294967306</offset>"
                "</return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     EXPECT_EQ(up.Send(W(url), NewKey("wide"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), 10);
     EXPECT_TRUE(result.uuid.IsEmpty());

@@ -18,7 +18,8 @@ int IntOf(const int* value) { return value ? *value : 0; }
 void AddAttrDiffs(const std::vector<ns::ns1__quantitesDifference*>& list, int ppid, std::vector<AttrDiffRecord>& out)
 {
     ForEachEntry(list, [&](const ns::ns1__quantitesDifference& d) {
-        out.push_back({ppid, FromReplyAnsi(d.projAttr), TKVX_TOOLBOX::ReplyDouble(d.difference), FromReplyAnsi(d.difference)});
+        out.push_back(
+            {ppid, FromReplyAnsi(d.projAttr), TKVX_TOOLBOX::ReplyDouble(d.difference), FromReplyAnsi(d.difference)});
     });
 }
 
@@ -88,7 +89,10 @@ bool CWSOutAZDELib::GetResult(std::vector<CString>& names)
 
 // ---- bill and norm items ----
 
-void CWSInAZQDDEItem::SetLibName(const CString& name) { TKVX_TOOLBOX::KeepUtf8(name.GetString(), m_strLibName, libName); }
+void CWSInAZQDDEItem::SetLibName(const CString& name)
+{
+    TKVX_TOOLBOX::KeepUtf8(name.GetString(), m_strLibName, libName);
+}
 void CWSInAZQDDEItem::SetType(const CString& text) { TKVX_TOOLBOX::KeepUtf8(text.GetString(), m_strType, type); }
 
 bool CWSOutAZQDDEItem::GetResult(std::vector<QDDEItemRecord*>& items)
@@ -128,8 +132,8 @@ bool COutAttachItem::GetResult(std::vector<AttachItemRecord*>& items)
 {
     items.clear();
     ForEachEntry(return_, [&](const ns::ns1__attachItemInfo& e) {
-        items.push_back(new AttachItemRecord{FromReplyUtf8(e.strProf), FromReplyUtf8(e.strType), FromReplyUtf8(e.strName),
-                                             FromReplyUtf8(e.strUnit)});
+        items.push_back(new AttachItemRecord{FromReplyUtf8(e.strProf), FromReplyUtf8(e.strType),
+                                             FromReplyUtf8(e.strName), FromReplyUtf8(e.strUnit)});
     });
     return true;
 }

@@ -35,18 +35,17 @@ class CAZServT : public AddinKit::CServT<AZProxy, AddinKit::FreshEndPoint<CSvcAZ
 public:
     CAZServT(const wchar_t* key, const wchar_t* label, typename Base::Operation operation)
         : Base(key, label, AddinKit::SoapPacking::Plain, operation)
-    {
-    }
+    {}
 };
 
 #define AZ_NAME(key) \
     CString GetName() override { return key; }
 
 // A service class: its key, its SOAP operation (the fault label) and its input and output.
-#define AZ_SERV(Class, In, Out, op, key)                                                        \
-    class Class : public CAZServT<In, Out, ns::ns1__##op, ns::ns1__##op##Response> {           \
-    public:                                                                                      \
-        Class() : CAZServT(key, L## #op, &AZProxy::op) {}                                       \
+#define AZ_SERV(Class, In, Out, op, key)                                             \
+    class Class : public CAZServT<In, Out, ns::ns1__##op, ns::ns1__##op##Response> { \
+    public:                                                                          \
+        Class() : CAZServT(key, L## #op, &AZProxy::op) {}                            \
     }
 
 // ---- shared pieces of the inputs ----
@@ -61,7 +60,9 @@ public:
     AZ_NAME(NORQ_WSNS::kServGetAZQDLib)
     void SetPpidList(const std::vector<int>& ppids) override { ppidList = ppids; }
 };
-class CWSOutAZQDLib : public ns::ns1__getAZQDLibListResponse, public NORQ_WSNS::IWSOutAZQDLib, public NORQ_WSNS::IOutput {
+class CWSOutAZQDLib : public ns::ns1__getAZQDLibListResponse,
+                      public NORQ_WSNS::IWSOutAZQDLib,
+                      public NORQ_WSNS::IOutput {
 public:
     AZ_NAME(NORQ_WSNS::kServGetAZQDLib)
     bool GetResult(std::vector<CString>& names) override;
@@ -71,7 +72,9 @@ public:
     AZ_NAME(NORQ_WSNS::kServGetAZDELib)
     void SetPpidList(const std::vector<int>& ppids) override { ppidList = ppids; }
 };
-class CWSOutAZDELib : public ns::ns1__getAZDELibListResponse, public NORQ_WSNS::IWSOutAZDELib, public NORQ_WSNS::IOutput {
+class CWSOutAZDELib : public ns::ns1__getAZDELibListResponse,
+                      public NORQ_WSNS::IWSOutAZDELib,
+                      public NORQ_WSNS::IOutput {
 public:
     AZ_NAME(NORQ_WSNS::kServGetAZDELib)
     bool GetResult(std::vector<CString>& names) override;
@@ -227,7 +230,9 @@ AZ_SERV(CShighAnalysisServ, CWSInShighAnalysis, CWSOutShighAnalysis, startAZShig
 // ---- the trees of one model ----
 
 // The structure and system requests always carry "ppid", 0 until set.
-class CIn_getAZStructList : public ns::ns1__getAZStructList, public NORQ_WSNS::IWSIn_getAZStructList, public NORQ_WSNS::IInput {
+class CIn_getAZStructList : public ns::ns1__getAZStructList,
+                            public NORQ_WSNS::IWSIn_getAZStructList,
+                            public NORQ_WSNS::IInput {
 public:
     CIn_getAZStructList() { ppid = &m_nPpid; }
     AZ_NAME(NORQ_WSNS::kServGetAZStructList)
@@ -236,7 +241,9 @@ public:
 private:
     int m_nPpid = 0;
 };
-class CIn_getAZSystemList : public ns::ns1__getAZSystemList, public NORQ_WSNS::IWSIn_getAZSystemList, public NORQ_WSNS::IInput {
+class CIn_getAZSystemList : public ns::ns1__getAZSystemList,
+                            public NORQ_WSNS::IWSIn_getAZSystemList,
+                            public NORQ_WSNS::IInput {
 public:
     CIn_getAZSystemList() { ppid = &m_nPpid; }
     AZ_NAME(NORQ_WSNS::kServGetAZSystemList)

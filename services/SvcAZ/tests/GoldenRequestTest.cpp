@@ -16,15 +16,16 @@ I* Input(const wchar_t* key)
 
 const std::vector<DimFilterRecord> kFilters = {{L"azprojid", L"==", {L"2"}}, {L"azfloor", L"", {L"2&首层", L"2&二层"}}};
 const char* const kFilterXml =
-    "<vDimFilters><contraintList>2</contraintList><SDimName>azprojid</SDimName><SFilterMode>==</SFilterMode></vDimFilters>"
+    "<vDimFilters><contraintList>2</contraintList><SDimName>azprojid</SDimName><SFilterMode>==</SFilterMode></"
+    "vDimFilters>"
     "<vDimFilters><contraintList>2&amp;首层</contraintList><contraintList>2&amp;二层</contraintList>"
     "<SDimName>azfloor</SDimName><SFilterMode/></vDimFilters>";
 
 std::string AnalysisXml(const char* op)
 {
     std::string xml = kFilterXml;
-    return std::string("<ns1:") + op + ">" + xml + "<projAttrs>CB</projAttrs><projAttrs>成本</projAttrs><projAttrs/></ns1:" +
-           op + ">";
+    return std::string("<ns1:") + op + ">" + xml +
+           "<projAttrs>CB</projAttrs><projAttrs>成本</projAttrs><projAttrs/></ns1:" + op + ">";
 }
 
 std::vector<GoldenCase> Cases()
@@ -46,7 +47,10 @@ std::vector<GoldenCase> Cases()
         {kServGetAZComponentList, [] {}, "<ns1:getAZComponentList></ns1:getAZComponentList>"},
         {kServGetAZStructList, [] {}, "<ns1:getAZStructList><ppid>0</ppid></ns1:getAZStructList>"},
         {kServGetAZSystemList, [] {}, "<ns1:getAZSystemList><ppid>0</ppid></ns1:getAZSystemList>"},
-        {kServGetAZQDLib, [] { Input<IWSInAZQDLib>(kServGetAZQDLib)->SetPpidList({2, -7}); },
+        {kServGetAZQDLib,
+         [] {
+             Input<IWSInAZQDLib>(kServGetAZQDLib)->SetPpidList({2, -7});
+         },
          "<ns1:getAZQDLibList><ppidList>2</ppidList><ppidList>-7</ppidList></ns1:getAZQDLibList>"},
         {kServGetAZDELib, [] { Input<IWSInAZDELib>(kServGetAZDELib)->SetPpidList({2}); },
          "<ns1:getAZDELibList><ppidList>2</ppidList></ns1:getAZDELibList>"},
@@ -78,7 +82,8 @@ std::vector<GoldenCase> Cases()
              in->SetPpids({2});
              in->SetProjAttrs({L"CB", L"ZB"});
          },
-         "<ns1:getAttachItemList><ppids>2</ppids><projAttrs>CB</projAttrs><projAttrs>ZB</projAttrs></ns1:getAttachItemList>"},
+         "<ns1:getAttachItemList><ppids>2</ppids><projAttrs>CB</projAttrs><projAttrs>ZB</projAttrs></"
+         "ns1:getAttachItemList>"},
         {kServShighAnalysis, analysis(kServShighAnalysis), AnalysisXml("startAZShighAnalysis")},
         {kServConsumAnalysis, analysis(kServConsumAnalysis), AnalysisXml("startAZConsumAnalysis")},
         {kServAttachAnalysis, analysis(kServAttachAnalysis), AnalysisXml("startAZAttachAnalysis")},
@@ -129,11 +134,12 @@ TEST_F(GoldenRequestTest, ASecondSetterCallReplacesTheFirst)
     in->SetVDimFilters({{L"azprojid", L"==", {L"2"}}});
     in->SetProjAttrs({L"ZB"});
     Run(kServConsumAnalysis);
-    EXPECT_EQ(BodyOf(m_stub.LastRequest()),
-              AddinTestKit::RequestEnvelopeStart(kNs) +
-                  "<ns1:startAZConsumAnalysis><vDimFilters><contraintList>2</contraintList><SDimName>azprojid</SDimName>"
-                  "<SFilterMode>==</SFilterMode></vDimFilters><projAttrs>ZB</projAttrs></ns1:startAZConsumAnalysis>" +
-                  AddinTestKit::kRequestEnvelopeEnd);
+    EXPECT_EQ(
+        BodyOf(m_stub.LastRequest()),
+        AddinTestKit::RequestEnvelopeStart(kNs) +
+            "<ns1:startAZConsumAnalysis><vDimFilters><contraintList>2</contraintList><SDimName>azprojid</SDimName>"
+            "<SFilterMode>==</SFilterMode></vDimFilters><projAttrs>ZB</projAttrs></ns1:startAZConsumAnalysis>" +
+            AddinTestKit::kRequestEnvelopeEnd);
 }
 
 }  // namespace

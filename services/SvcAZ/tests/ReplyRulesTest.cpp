@@ -71,13 +71,19 @@ TEST_F(ReplyRulesTest, AnOverHeightReportKeepsTheFirstTimeValueAndAppendsRowsOnE
 TEST_F(ReplyRulesTest, TheBillAnalysisReplacesItsItemsAndReadsKeysAndAttributesAsAnsi)
 {
     Answer("startAZQDDEAnalysis",
-           "<return><analysis><attrPriceList><attr>" + Gbk(L"成本") + "</attr><price>40.95</price></attrPriceList>"
-           "<attrPriceList><attr>ZB</attr><price>50.05</price></attrPriceList>"
-           "<attrQuanList><difference>-2.25</difference><projAttr>" + Gbk(L"成本") + "</projAttr></attrQuanList>"
-           "<dbQuantitiesFact>11</dbQuantitiesFact><dbQuantitiesPlan>12</dbQuantitiesPlan><dbUnitPrice>45.5</dbUnitPrice>"
-           "<dimKey>" + Gbk(L"清单-01") + "</dimKey><newAdd>false</newAdd><ppid>2</ppid></analysis>"
-           "<analysis xsi:nil=\"true\"/><analysis><ppid>3</ppid></analysis>"
-           "<timeType><entry><key>2024-01</key><value>1</value></entry></timeType></return>");
+           "<return><analysis><attrPriceList><attr>" + Gbk(L"成本") +
+               "</attr><price>40.95</price></attrPriceList>"
+               "<attrPriceList><attr>ZB</attr><price>50.05</price></attrPriceList>"
+               "<attrQuanList><difference>-2.25</difference><projAttr>" +
+               Gbk(L"成本") +
+               "</projAttr></attrQuanList>"
+               "<dbQuantitiesFact>11</dbQuantitiesFact><dbQuantitiesPlan>12</dbQuantitiesPlan><dbUnitPrice>45.5</"
+               "dbUnitPrice>"
+               "<dimKey>" +
+               Gbk(L"清单-01") +
+               "</dimKey><newAdd>false</newAdd><ppid>2</ppid></analysis>"
+               "<analysis xsi:nil=\"true\"/><analysis><ppid>3</ppid></analysis>"
+               "<timeType><entry><key>2024-01</key><value>1</value></entry></timeType></return>");
     ASSERT_EQ(Run(kServAZQDDEAnalysis), 1);
     auto* out = Out<IWSOutAZQDDEAnalysis>(kServAZQDDEAnalysis);
     QDDEAnalysisResult result;
@@ -199,9 +205,10 @@ TEST_F(ReplyRulesTest, TreeRecordsTakeTheCallersFieldOrderAndAreAppended)
 
 TEST_F(ReplyRulesTest, ItemListsTakeTheCallersFieldOrder)
 {
-    Answer("getAttachItemList",
-           "<return><strName>弯头</strName><strProf>给排水</strProf><strType>管件</strType><strUnit>个</strUnit></return>"
-           "<return xsi:nil=\"true\"/><return><strName>三通</strName></return>");
+    Answer(
+        "getAttachItemList",
+        "<return><strName>弯头</strName><strProf>给排水</strProf><strType>管件</strType><strUnit>个</strUnit></return>"
+        "<return xsi:nil=\"true\"/><return><strName>三通</strName></return>");
     ASSERT_EQ(Run(kServGetAttachItemList), 1);
     std::vector<AttachItemRecord*> attach;
     ASSERT_TRUE(Out<IWSOutAttachItem>(kServGetAttachItemList)->GetResult(attach));
@@ -228,11 +235,12 @@ TEST_F(ReplyRulesTest, ItemListsTakeTheCallersFieldOrder)
     EXPECT_EQ(c->strName, L"管道长度");
     EXPECT_EQ(c->strUnit, L"m");
 
-    Answer("getAZQDDEItemList",
-           "<return><chapterCode>0310</chapterCode><chapterName>给排水φ管道</chapterName><characterist>DN25</characterist>"
-           "<dimensionKey>AZQD-01</dimensionKey><projCode>P</projCode><projName>镀锌钢管</projName><projUnit>m</projUnit>"
-           "<standardCode>S</standardCode><standardName>标准</standardName><standardUnit>10m</standardUnit></return>"
-           "<return/>");
+    Answer(
+        "getAZQDDEItemList",
+        "<return><chapterCode>0310</chapterCode><chapterName>给排水φ管道</chapterName><characterist>DN25</characterist>"
+        "<dimensionKey>AZQD-01</dimensionKey><projCode>P</projCode><projName>镀锌钢管</projName><projUnit>m</projUnit>"
+        "<standardCode>S</standardCode><standardName>标准</standardName><standardUnit>10m</standardUnit></return>"
+        "<return/>");
     ASSERT_EQ(Run(kServGetAZQDDEItem), 1);
     QDDEItemRecord old;
     std::vector<QDDEItemRecord*> items = {&old};  // appended to
@@ -269,8 +277,8 @@ TEST_F(ReplyRulesTest, FaultsAndCompressedRepliesAreHandled)
     EXPECT_FALSE(m_boxes.empty());
 
     m_stub.Push({std::string(kOk) + "Content-Encoding: gzip\r\n",
-                 AddinTestKit::StubHttpServer::Gzip(Envelope(AddinTestKit::StubHttpServer::Response(
-                     kNs, "getAZQDLibList", "<return>安装清单库</return>")))});
+                 AddinTestKit::StubHttpServer::Gzip(Envelope(
+                     AddinTestKit::StubHttpServer::Response(kNs, "getAZQDLibList", "<return>安装清单库</return>")))});
     ASSERT_EQ(Run(kServGetAZQDLib), 1);
     EXPECT_NE(HeadOf(m_stub.LastRequest()).find("Accept-Encoding: gzip"), std::string::npos);
     std::vector<CString> names;

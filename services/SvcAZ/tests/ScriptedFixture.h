@@ -29,11 +29,12 @@ protected:
     {
         m_stub.Push({kOk, Envelope(AddinTestKit::StubHttpServer::Response(kNs, op, inner))});
     }
-    static std::string Envelope(const std::string& body, const std::string& env = "http://schemas.xmlsoap.org/soap/envelope/")
+    static std::string Envelope(const std::string& body,
+                                const std::string& env = "http://schemas.xmlsoap.org/soap/envelope/")
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + env +
-               "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns1=\"" + kNs +
-               "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+               "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns1=\"" + kNs + "\"><SOAP-ENV:Body>" +
+               body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
     }
     static std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }
 

@@ -11,12 +11,12 @@
 
 #include "AddinTestKit/AddinFixture.h"
 #include "CommonKit/SoapFault.h"
-#include "Waypoints/Waypoints.h"
-#include "os/Files.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcAZ/AZServices.h"
 #include "TestHttpClient.h"
 #include "TestKit/LoopbackHttp.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
@@ -41,8 +41,7 @@ std::vector<std::vector<std::string>> Rows(const std::string& dbPath, const std:
                 }
                 rows.push_back(row);
             }
-        else
-            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+        else ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
@@ -123,14 +122,13 @@ protected:
         in->SetProjAttrs(attrs);
         AZReportResult result;
         EXPECT_EQ(Run(key), 1);
-        if (std::wstring(key) == kServShighAnalysis)
-            Out<IWSOutAZSHighAnalysis>(key)->GetResult(result);
-        else
-            Out<IWSOutAZConsumAnalysis>(key)->GetResult(result);
+        if (std::wstring(key) == kServShighAnalysis) Out<IWSOutAZSHighAnalysis>(key)->GetResult(result);
+        else Out<IWSOutAZConsumAnalysis>(key)->GetResult(result);
         return result;
     }
 
-    static QDDEAnalysisResult Bill(const std::wstring& type, const std::vector<DimFilterRecord>& filters, int expectRun = 1)
+    static QDDEAnalysisResult Bill(const std::wstring& type, const std::vector<DimFilterRecord>& filters,
+                                   int expectRun = 1)
     {
         auto* in = In<IWSInAZQDDEAnalysis>(kServAZQDDEAnalysis);
         in->SetVDimFilters(filters);
@@ -142,7 +140,10 @@ protected:
         return result;
     }
 
-    static std::vector<DimFilterRecord> Model(int ppid) { return {{L"azprojid", L"==", {std::to_wstring(ppid).c_str()}}}; }
+    static std::vector<DimFilterRecord> Model(int ppid)
+    {
+        return {{L"azprojid", L"==", {std::to_wstring(ppid).c_str()}}};
+    }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
@@ -159,7 +160,8 @@ TEST_F(AZServerTest, TheModelsTreesComeInTheCallersLayoutsWithChineseTexts)
     ASSERT_EQ(Run(kServGetAZStructList), 1);
     std::vector<AZStructRecord> structure;
     Out<IWSOut_getAZStructList>(kServGetAZStructList)->GetResult(structure);
-    const auto stored = Db("SELECT comp_key, sys_key, floor, zone, zone_type FROM az_struct WHERE ppid = 2 ORDER BY seq");
+    const auto stored =
+        Db("SELECT comp_key, sys_key, floor, zone, zone_type FROM az_struct WHERE ppid = 2 ORDER BY seq");
     ASSERT_EQ(structure.size(), stored.size());
     ASSERT_GE(structure.size(), 8u);
     for (size_t i = 0; i < stored.size(); ++i) {
@@ -193,8 +195,10 @@ TEST_F(AZServerTest, TheModelsTreesComeInTheCallersLayoutsWithChineseTexts)
     for (const AZStructRecord& s : structure) EXPECT_TRUE(keys.count(s.sCompKey)) << os::text::ToUtf8(s.sCompKey);
 
     // Another enterprise's model and a model of another kind have no trees.
-    const auto other = Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                          "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) LIMIT 1");
+    const auto other =
+        Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+           "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) "
+           "LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     for (int ppid : {std::stoi(other[0][0]), 1}) {
         In<IWSIn_getAZStructList>(kServGetAZStructList)->SetPpid(ppid);
@@ -243,7 +247,8 @@ TEST_F(AZServerTest, LibrariesAndItemListsOfTheModel)
     std::vector<ConsumItemRecord*> items;
     Out<IWSOutConsumItem>(kServGetConsumItemList)->GetResult(items);
     EXPECT_EQ(items.size(), Db("SELECT DISTINCT prof, com_class, meta_class, cal_item, unit FROM az_row "
-                               "WHERE ppid = 2 AND row_set = 'CONSUM'").size());
+                               "WHERE ppid = 2 AND row_set = 'CONSUM'")
+                                .size());
     for (auto* i : items) delete i;
     consum->SetType(1);
     ASSERT_EQ(Run(kServGetConsumItemList), 1);
@@ -270,7 +275,8 @@ TEST_F(AZServerTest, OverHeightAndConsumptionAnalysesEqualTheStoredRows)
         const auto expected = ExpectedGroups(set, kReportKey);
         ASSERT_EQ(result.items.size(), expected.size());
         for (const AZReportRecord& r : result.items) {
-            const std::string k = os::text::ToUtf8(r.compdimkey + L"|" + r.strCalItem + L"|" + r.strCharacterist + L"|" + r.strUnit);
+            const std::string k =
+                os::text::ToUtf8(r.compdimkey + L"|" + r.strCalItem + L"|" + r.strCharacterist + L"|" + r.strUnit);
             ASSERT_TRUE(expected.count(k)) << k;
             const Expected& e = expected.at(k);
             EXPECT_EQ(r.ppid, kModel);
@@ -291,11 +297,12 @@ TEST_F(AZServerTest, TheAccessoriesAnalysisEqualsTheStoredRows)
     ASSERT_EQ(Run(kServAttachAnalysis), 1);
     std::vector<AttachReportRecord> rows;
     Out<IWSOutAZAttachAnalysis>(kServAttachAnalysis)->GetResult(rows);
-    const auto expected = ExpectedGroups("ATTACH", "r.prof || '|' || r.type || '|' || r.com_no || '|' || r.characterist || '|' || r.unit");
+    const auto expected = ExpectedGroups(
+        "ATTACH", "r.prof || '|' || r.type || '|' || r.com_no || '|' || r.characterist || '|' || r.unit");
     ASSERT_EQ(rows.size(), expected.size());
     for (const AttachReportRecord& r : rows) {
-        const std::string k = os::text::ToUtf8(r.strProf + L"|" + r.strType + L"|" + r.strComNo + L"|" + r.strCharacterist +
-                                               L"|" + r.strUnit);
+        const std::string k = os::text::ToUtf8(r.strProf + L"|" + r.strType + L"|" + r.strComNo + L"|" +
+                                               r.strCharacterist + L"|" + r.strUnit);
         ASSERT_TRUE(expected.count(k)) << k;
         EXPECT_NEAR(r.quantity, expected.at(k).fact, 1e-9);
         ExpectDiffs(r.attrDiffs, expected.at(k));
@@ -376,7 +383,8 @@ TEST_F(AZServerTest, PositionFiltersSelectTheMatchingRowsOnly)
     for (const auto& f : Db("SELECT floor FROM model_floor WHERE ppid = 2")) {
         const AZReportResult part = Report(kServConsumAnalysis, {{L"azfloor", L"==", {(L"2&" + W(f[0])).GetString()}}});
         for (const AZReportRecord& r : part.items)
-            if (r.compdimkey == item.compdimkey && r.strCalItem == item.strCalItem && r.strCharacterist == item.strCharacterist) {
+            if (r.compdimkey == item.compdimkey && r.strCalItem == item.strCalItem &&
+                r.strCharacterist == item.strCharacterist) {
                 plan += r.planQuantity;
                 for (const AttrDiffRecord& d : r.attrDiffs) diffs[os::text::ToUtf8(d.projAttr)] += d.difference;
             }
@@ -389,11 +397,13 @@ TEST_F(AZServerTest, PositionFiltersSelectTheMatchingRowsOnly)
                                                   {L"azfloor", L"==", {L"2&首层", L"2&二层"}},
                                                   {L"azsys", L"==", {L"2&SYS-JS", L"2&SYS-DQ"}}};
     const QDDEAnalysisResult part = Bill(L"安装清单", filters);
-    const auto expected = ExpectedGroups("QD", "r.item_key", "r.zone = 'A区' AND r.zone_type = '施工段' AND r.floor IN "
+    const auto expected = ExpectedGroups("QD", "r.item_key",
+                                         "r.zone = 'A区' AND r.zone_type = '施工段' AND r.floor IN "
                                          "('首层', '二层') AND r.sys_key IN ('SYS-JS', 'SYS-DQ')");
     ASSERT_FALSE(expected.empty());
     ASSERT_EQ(part.items.size(), expected.size());
-    for (const QDDEAnalysisRecord& i : part.items) EXPECT_NEAR(i.planQuantity, expected.at(os::text::ToUtf8(i.dimKey)).plan, 1e-9);
+    for (const QDDEAnalysisRecord& i : part.items)
+        EXPECT_NEAR(i.planQuantity, expected.at(os::text::ToUtf8(i.dimKey)).plan, 1e-9);
 
     // A component value alone.
     const AZReportResult prof = Report(kServShighAnalysis, {{L"azprof", L"==", {L"2&AZ-C05"}}});
@@ -404,7 +414,8 @@ TEST_F(AZServerTest, PositionFiltersSelectTheMatchingRowsOnly)
 TEST_F(AZServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
 {
     // Consumption and over-height items by their component description (the calc item).
-    for (const auto& [key, filter] : {std::pair{kServConsumAnalysis, L"azconsumfilter"}, std::pair{kServShighAnalysis, L"azshighfilter"}}) {
+    for (const auto& [key, filter] :
+         {std::pair{kServConsumAnalysis, L"azconsumfilter"}, std::pair{kServShighAnalysis, L"azshighfilter"}}) {
         SCOPED_TRACE(os::text::ToUtf8(filter));
         const AZReportResult all = Report(key, Model(kModel));
         ASSERT_FALSE(all.items.empty());
@@ -431,20 +442,25 @@ TEST_F(AZServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     // Accessories by name.
     const auto names = Db("SELECT DISTINCT name FROM az_row WHERE row_set = 'ATTACH' AND ppid = 2 ORDER BY 1 LIMIT 1");
     ASSERT_EQ(names.size(), 1u);
-    In<IWSInAZAnalysis>(kServAttachAnalysis)->SetVDimFilters({{L"PPid", L"==", {L"2"}}, {L"azattachfilter", L"==", {W(names[0][0])}}});
+    In<IWSInAZAnalysis>(kServAttachAnalysis)
+        ->SetVDimFilters({{L"PPid", L"==", {L"2"}}, {L"azattachfilter", L"==", {W(names[0][0])}}});
     In<IWSInAZAnalysis>(kServAttachAnalysis)->SetProjAttrs({});
     ASSERT_EQ(Run(kServAttachAnalysis), 1);
     std::vector<AttachReportRecord> rows;
     Out<IWSOutAZAttachAnalysis>(kServAttachAnalysis)->GetResult(rows);
-    const auto count = Db("SELECT COUNT(*) FROM (SELECT DISTINCT prof, type, com_no, characterist, unit FROM az_row WHERE "
-                          "row_set = 'ATTACH' AND ppid = 2 AND name = '" + names[0][0] + "')");
+    const auto count =
+        Db("SELECT COUNT(*) FROM (SELECT DISTINCT prof, type, com_no, characterist, unit FROM az_row WHERE "
+           "row_set = 'ATTACH' AND ppid = 2 AND name = '" +
+           names[0][0] + "')");
     EXPECT_EQ(std::to_string(rows.size()), count[0][0]);
 }
 
 TEST_F(AZServerTest, OtherModelsSelectNothingAndBadFiltersAreClientFaults)
 {
-    const auto other = Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                          "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) LIMIT 1");
+    const auto other =
+        Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+           "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) "
+           "LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_TRUE(Bill(L"安装清单", Model(std::stoi(other[0][0]))).items.empty());
     EXPECT_TRUE(Bill(L"安装清单", Model(1)).items.empty());  // a civil model
@@ -460,7 +476,8 @@ TEST_F(AZServerTest, OtherModelsSelectNothingAndBadFiltersAreClientFaults)
     std::string bytes;
     os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
     const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
-    for (const char* named : {"FaultStr:未知的过滤维度: 楼层X", "FaultStr:未知的过滤方式: like", "FaultStr:未知的类型: 安装其它"})
+    for (const char* named :
+         {"FaultStr:未知的过滤维度: 楼层X", "FaultStr:未知的过滤方式: like", "FaultStr:未知的类型: 安装其它"})
         EXPECT_NE(log.find(named), std::string::npos) << named;
     EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan) FROM az_row"), before);
 }
@@ -476,8 +493,8 @@ TEST_F(AZServerTest, MalformedAndSessionlessRequestsAreFaults)
         "</strType></ns1:startAZQDDEAnalysis></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     for (const std::string& body : {request.substr(0, request.size() / 2), std::string("not xml"), request}) {
         test_http::Connection connection(s_server->Port());
-        const test_http::Response answer =
-            connection.Request("POST", "/qx/webservice/qx/azService", {{"Content-Type", "text/xml; charset=utf-8"}}, body);
+        const test_http::Response answer = connection.Request("POST", "/qx/webservice/qx/azService",
+                                                              {{"Content-Type", "text/xml; charset=utf-8"}}, body);
         EXPECT_EQ(answer.status, 500u) << body;
         EXPECT_NE(answer.body.find("Fault"), std::string::npos) << answer.body;
         EXPECT_EQ(answer.body.find("analysis"), std::string::npos) << answer.body;

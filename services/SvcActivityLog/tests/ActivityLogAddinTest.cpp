@@ -16,11 +16,13 @@ namespace {
 
 const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
 const std::string kAccepted =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-    "xmlns:ns1=\"urn:platform:kvxlog\"><SOAP-ENV:Body><ns1:addKVXOperLogsResponse/></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+    "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "xmlns:ns1=\"urn:platform:kvxlog\"><SOAP-ENV:Body><ns1:addKVXOperLogsResponse/></SOAP-ENV:Body></"
+    "SOAP-ENV:Envelope>";
 
-StFunctionLog Log(const wchar_t* group, const wchar_t* function, std::vector<int> depts = {}, std::vector<int> ppids = {},
-                  std::vector<std::pair<CString, CString>> infos = {})
+StFunctionLog Log(const wchar_t* group, const wchar_t* function, std::vector<int> depts = {},
+                  std::vector<int> ppids = {}, std::vector<std::pair<CString, CString>> infos = {})
 {
     return StFunctionLog{group, function, std::move(depts), std::move(ppids), std::move(infos)};
 }
@@ -69,15 +71,16 @@ TEST_F(ActivityLogAddinTest, ABatchGoesOutInOrderWithFunctionBeforeItsGroup)
         Log(L"G", L"F", {}, {1, 2}),
     };
     Batch()->SetLogs(logs);
-    EXPECT_EQ(Send(),
-              "<ns1:addKVXOperLogs>"
-              "<infos><extendInfos><key>工程</key><value>一号楼</value></extendInfos><extendInfos><key/><value/>"
-              "</extendInfos><function>资源分析</function><functionGroup>施工管理</functionGroup><operdeptIds>3</operdeptIds>"
-              "<operdeptIds>-4</operdeptIds><ppids>17</ppids></infos>"
-              // Empty texts are written, as empty elements.
-              "<infos><function/><functionGroup/></infos>"
-              "<infos><function>F</function><functionGroup>G</functionGroup><ppids>1</ppids><ppids>2</ppids></infos>"
-              "</ns1:addKVXOperLogs>");
+    EXPECT_EQ(
+        Send(),
+        "<ns1:addKVXOperLogs>"
+        "<infos><extendInfos><key>工程</key><value>一号楼</value></extendInfos><extendInfos><key/><value/>"
+        "</extendInfos><function>资源分析</function><functionGroup>施工管理</functionGroup><operdeptIds>3</operdeptIds>"
+        "<operdeptIds>-4</operdeptIds><ppids>17</ppids></infos>"
+        // Empty texts are written, as empty elements.
+        "<infos><function/><functionGroup/></infos>"
+        "<infos><function>F</function><functionGroup>G</functionGroup><ppids>1</ppids><ppids>2</ppids></infos>"
+        "</ns1:addKVXOperLogs>");
     EXPECT_EQ(logs.size(), 3u);  // the caller keeps its list
     // The batch went with the call.
     EXPECT_EQ(Send(), "<ns1:addKVXOperLogs></ns1:addKVXOperLogs>");
@@ -87,8 +90,9 @@ TEST_F(ActivityLogAddinTest, TheLastBatchSetIsSentAndTheHeldOneGivenBackChangesN
 {
     Batch()->SetLogs({Log(L"A", L"a")});
     Batch()->SetLogs({Log(L"B", L"b")});
-    EXPECT_EQ(Send(), "<ns1:addKVXOperLogs><infos><function>b</function><functionGroup>B</functionGroup></infos>"
-                      "</ns1:addKVXOperLogs>");
+    EXPECT_EQ(Send(),
+              "<ns1:addKVXOperLogs><infos><function>b</function><functionGroup>B</functionGroup></infos>"
+              "</ns1:addKVXOperLogs>");
 }
 
 TEST_F(ActivityLogAddinTest, WithTheServerDownTheBatchIsReportedAndDropped)

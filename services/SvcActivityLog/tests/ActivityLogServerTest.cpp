@@ -45,8 +45,9 @@ TEST_F(ActivityLogServerTest, ABatchLandsWholeWithTheCaller)
     ASSERT_TRUE(SignInAdmin());
     in->SetLogs(logs);
     ASSERT_EQ(Run(kServAddKVXOperLogs), 1);
-    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT user_name, function_group, function FROM activity_log ORDER BY id"),
-              "admin|施工管理|资源分析;admin|数据管理|数据导入;admin|施工管理|施工管理(查看);");
+    EXPECT_EQ(
+        QueryStore(s_server->DbPath(), "SELECT user_name, function_group, function FROM activity_log ORDER BY id"),
+        "admin|施工管理|资源分析;admin|数据管理|数据导入;admin|施工管理|施工管理(查看);");
     EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT dept_id FROM activity_log_dept ORDER BY log_id, seq"), "1;2;3;");
     EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT ppid FROM activity_log_project"), "17;");
     EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT key, value FROM activity_log_info ORDER BY log_id, seq"),

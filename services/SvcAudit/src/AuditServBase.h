@@ -24,8 +24,7 @@ class CAuditServT : public AddinKit::CServT<AuditProxy, AddinKit::FreshEndPoint<
 public:
     CAuditServT(const wchar_t* key, const wchar_t* operation, typename Base::Operation call)
         : Base(key, operation, AddinKit::SoapPacking::Plain, call)
-    {
-    }
+    {}
 };
 
 }  // namespace svcaudit

@@ -12,16 +12,10 @@ namespace svcaudit {
 
 namespace {
 
-CString Text(const std::string* text)
-{
-    return TKVX_TOOLBOX::FromReplyUtf8(text);
-}
+CString Text(const std::string* text) { return TKVX_TOOLBOX::FromReplyUtf8(text); }
 
 // A reply's moment as local time; the zero date when the element was absent.
-COleDateTime Date(const time_t* when)
-{
-    return when ? COleDateTime(*when) : COleDateTime();
-}
+COleDateTime Date(const time_t* when) { return when ? COleDateTime(*when) : COleDateTime(); }
 
 // The leading decimal number of a text (blanks and a sign before it allowed), "." as the decimal
 // point whatever the locale; 0 when there is none.
@@ -35,10 +29,7 @@ double LeadingNumber(const std::string& text)
     if (std::from_chars(p, end, value).ec != std::errc()) return 0.0;
     return value;
 }
-double Number(const std::string* text)
-{
-    return text ? LeadingNumber(*text) : 0.0;
-}
+double Number(const std::string* text) { return text ? LeadingNumber(*text) : 0.0; }
 
 // One record per entry of the reply's list; `fill` may refuse an entry (false: no record).
 template <class Rec, class Item, class Fill>

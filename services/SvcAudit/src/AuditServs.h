@@ -12,11 +12,8 @@
 // fills the output in place.
 namespace svcaudit {
 
-#define AUDIT_NAME(key)        \
-    CString GetName() override \
-    {                          \
-        return key;            \
-    }
+#define AUDIT_NAME(key) \
+    CString GetName() override { return key; }
 
 // An input whose request carries the filters (and, for some, one text element).
 template <class Iface, class Req>
@@ -55,8 +52,7 @@ class CGetEVChartDataServ : public CAuditServT<CWSInGetEVChartData, CWSOutGetEVC
                                                ns::ns1__getEVChartDataResponse> {
 public:
     CGetEVChartDataServ() : CAuditServT(NORQ_WSNS::kServGetEVChartData, L"getEVChartData", &AuditProxy::getEVChartData)
-    {
-    }
+    {}
 };
 
 // ---- getGJMasterReportData ----
@@ -80,8 +76,7 @@ public:
     CGetGJMasterReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetGJMasterReportData, L"getGJMasterReportData",
                       &AuditProxy::getGJMasterReportData)
-    {
-    }
+    {}
 };
 
 // ---- getUnitProjTargetReportData ----
@@ -106,8 +101,7 @@ public:
     CGetUnitProjTargetReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetUnitProjTargetReportData, L"getUnitProjTargetReportData",
                       &AuditProxy::getUnitProjTargetReportData)
-    {
-    }
+    {}
 };
 
 // ---- getTJSWLReportData ----
@@ -129,8 +123,7 @@ class CGetTJSWLReportDataServ : public CAuditServT<CWSInGetTJSWLReportData, CWSO
 public:
     CGetTJSWLReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetTJSWLReportData, L"getTJSWLReportData", &AuditProxy::getTJSWLReportData)
-    {
-    }
+    {}
 };
 
 // ---- getAzMaterialTargetReportData ----
@@ -155,8 +148,7 @@ public:
     GetAzMaterialTargetReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetAzMaterialTargetReportData, L"getAzMaterialTargetReportData",
                       &AuditProxy::getAzMaterialTargetReportData)
-    {
-    }
+    {}
 };
 
 // ---- getAzAnnexReportData ----
@@ -179,8 +171,7 @@ class CGetAzAnnexReportDataServ
 public:
     CGetAzAnnexReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetAzAnnexReportData, L"getAzAnnexReportData", &AuditProxy::getAzAnnexReportData)
-    {
-    }
+    {}
 };
 
 // ---- getGjComponentReportData ----
@@ -204,8 +195,7 @@ public:
     CGetGjComponentReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetGjComponentReportData, L"getGjComponentReportData",
                       &AuditProxy::getGjComponentReportData)
-    {
-    }
+    {}
 };
 
 // ---- getGjGradeAndDiameterReportData ----
@@ -229,8 +219,7 @@ public:
     CGetGjGradeAndDiameterReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetGjGradeAndDiameterReportData, L"getGjGradeAndDiameterReportData",
                       &AuditProxy::getGjGradeAndDiameterReportData)
-    {
-    }
+    {}
 };
 
 // ---- getLapTargetReportData ----
@@ -254,8 +243,7 @@ public:
     CGetLapTargetReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetLapTargetReportData, L"getLapTargetReportData",
                       &AuditProxy::getLapTargetReportData)
-    {
-    }
+    {}
 };
 
 // ---- getGjQtyReportData ----
@@ -276,8 +264,7 @@ class CGetGjQtyReportDataServ : public CAuditServT<CWSInGetGjQtyReportData, CWSG
 public:
     CGetGjQtyReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetGjQtyReportData, L"getGjQtyReportData", &AuditProxy::getGjQtyReportData)
-    {
-    }
+    {}
 };
 
 // ---- getLevelTargetReportData ----
@@ -302,8 +289,7 @@ public:
     CGetLevelTargetReportDataServ()
         : CAuditServT(NORQ_WSNS::kServGetLevelTargetReportData, L"getLevelTargetReportData",
                       &AuditProxy::getLevelTargetReportData)
-    {
-    }
+    {}
 };
 
 // ---- getDeptQDDEQtyAndPrice ----
@@ -328,8 +314,7 @@ public:
     CGetDeptQDDEQtyAndPriceServ()
         : CAuditServT(NORQ_WSNS::kServGetDeptQDDEQtyAndPrice, L"getDeptQDDEQtyAndPrice",
                       &AuditProxy::getDeptQDDEQtyAndPrice)
-    {
-    }
+    {}
 };
 
 // ---- getDeptQDDEQtyAndPriceByTime ----
@@ -354,8 +339,7 @@ public:
     CGetDeptQDDEQtyAndPriceByTimeServ()
         : CAuditServT(NORQ_WSNS::kServGetDeptQDDEQtyAndPriceByTime, L"getDeptQDDEQtyAndPriceByTime",
                       &AuditProxy::getDeptQDDEQtyAndPriceByTime)
-    {
-    }
+    {}
 };
 
 // ---- getDepartArea ----
@@ -379,8 +363,7 @@ class CGetDepartAreaByProjTypeServ : public CAuditServT<CWSInGetDepartAreaByProj
 public:
     CGetDepartAreaByProjTypeServ()
         : CAuditServT(NORQ_WSNS::kServGetDepartArea, L"getDepartArea", &AuditProxy::getDepartArea)
-    {
-    }
+    {}
 };
 
 #undef AUDIT_NAME

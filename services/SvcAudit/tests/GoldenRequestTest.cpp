@@ -143,8 +143,8 @@ TEST_F(AuditGoldenRequestTest, AFaultIsLoggedUnderTheOperationsName)
         os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
         const std::string text = os::text::ToUtf8(os::text::FromGbk(log));
         // Other test programs log into the same file: this stub's address marks the record.
-        EXPECT_NE(text.find("EndPoint:" + m_stub.BaseUrl() + std::string(kServicePath).substr(1) + "\r\nFunction:" +
-                            label + "\r\nFaultCode:soap-env:server\r\nFaultStr:报表失败"),
+        EXPECT_NE(text.find("EndPoint:" + m_stub.BaseUrl() + std::string(kServicePath).substr(1) +
+                            "\r\nFunction:" + label + "\r\nFaultCode:soap-env:server\r\nFaultStr:报表失败"),
                   std::string::npos)
             << label;
         EXPECT_EQ(text.find("GetDeptQDDEQtyAndPriceByTimeServ"), std::string::npos);

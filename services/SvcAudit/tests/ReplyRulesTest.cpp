@@ -160,7 +160,8 @@ TEST_F(AuditReplyRulesTest, ReorderedExtraAndNilChildrenAndGzip)
         "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><strUnit>m3</strUnit><extra><x/></extra>"
         "<qtyVct><strVal>5</strVal><strProjAttr>SLYS-CB</strProjAttr></qtyVct><strSpec>C30</strSpec>"
         "<m2QtyVct><strProjAttr>SLYS-CB</strProjAttr><strVal>0.05</strVal></m2QtyVct><strName>混凝土</strName>"
-        "<qtyVct xsi:nil=\"true\"/><qtyVct><strProjAttr>SLSG-CB</strProjAttr></qtyVct><strName>第二个</strName></return>"
+        "<qtyVct "
+        "xsi:nil=\"true\"/><qtyVct><strProjAttr>SLSG-CB</strProjAttr></qtyVct><strName>第二个</strName></return>"
         "<return xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><other>1</other>"));
     m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\n",
                  AddinTestKit::StubHttpServer::Gzip(body)});
@@ -308,13 +309,13 @@ TEST_F(AuditReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndOneBox
     const std::string log = LogSince(before);
     const std::string path = std::string(kServicePath).substr(1);
     EXPECT_EQ(Count(log, "EndPoint:" + down), 1u) << log;
-    EXPECT_EQ(Count(log, "EndPoint:" + down + path + "\r\nFunction:getLapTargetReportData\r\nFaultCode:soap-env:client"),
-              1u)
+    EXPECT_EQ(
+        Count(log, "EndPoint:" + down + path + "\r\nFunction:getLapTargetReportData\r\nFaultCode:soap-env:client"), 1u)
         << log;
     EXPECT_EQ(Count(log, "EndPoint:" + m_stub.BaseUrl()), 1u) << log;
-    EXPECT_EQ(Count(log, "EndPoint:" + m_stub.BaseUrl() + path +
-                             "\r\nFunction:getEVChartData\r\nFaultCode:soap-env:client"),
-              1u)
+    EXPECT_EQ(
+        Count(log, "EndPoint:" + m_stub.BaseUrl() + path + "\r\nFunction:getEVChartData\r\nFaultCode:soap-env:client"),
+        1u)
         << log;
 }
 

@@ -103,8 +103,10 @@ TEST_F(AuditServerTest, TheFourAreasOfADepartment)
     AuditDepartArea area;
     ASSERT_TRUE(Out<IWS_OutGetDepartArea>(kServGetDepartArea)->GetResult(area));
     // 工程部 files civil, installation and rebar series among others; each column sums its kind.
-    const double total = std::wcstod(area.totalArea.GetString(), nullptr), tj = std::wcstod(area.tjProjArea.GetString(), nullptr),
-                 gj = std::wcstod(area.gjProjArea.GetString(), nullptr), az = std::wcstod(area.azProjArea.GetString(), nullptr);
+    const double total = std::wcstod(area.totalArea.GetString(), nullptr),
+                 tj = std::wcstod(area.tjProjArea.GetString(), nullptr),
+                 gj = std::wcstod(area.gjProjArea.GetString(), nullptr),
+                 az = std::wcstod(area.azProjArea.GetString(), nullptr);
     EXPECT_GE(tj, 1111.5);  // series 1's area among them
     EXPECT_GT(gj, 0);
     EXPECT_GT(az, 0);
@@ -207,10 +209,11 @@ TEST_F(AuditServerTest, TimedRowsAndEarnedValuePoints)
     EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-03-21 00:00:00");
     // The audit window writes the month without its leading zero.
     march.back().vctFact = {L"2024-3"};
-    EXPECT_EQ((Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
-                   kServGetDeptQDDEQtyAndPriceByTime, march, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"total"))
-                  .size(),
-              2u);
+    EXPECT_EQ(
+        (Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
+             kServGetDeptQDDEQtyAndPriceByTime, march, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"total"))
+            .size(),
+        2u);
 
     auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
         kServGetEVChartData, For(kCivil, {L"SLYS-SLMD_Fact"}), &IWS_InGetEVChartData::SetReportType, L"total");
@@ -288,8 +291,8 @@ TEST_F(AuditServerTest, EachDisciplinesSpansCrossThreeQuarters)
     ASSERT_TRUE(SignInAdmin());
     for (const wchar_t* tab : {L"tjProj", L"gjProj", L"azProj"}) {
         auto rows = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
-            kServGetDeptQDDEQtyAndPriceByTime, ForDept({L"SLYS-SLMD"}), &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType,
-            tab);
+            kServGetDeptQDDEQtyAndPriceByTime, ForDept({L"SLYS-SLMD"}),
+            &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, tab);
         ASSERT_FALSE(rows.empty()) << tab;
         CString last;
         for (const auto& r : rows) last = std::max(last, CString(r->endDate.Format()));
@@ -364,7 +367,8 @@ TEST_F(AuditServerTest, UnknownFiltersAndMalformedValuesAreClientFaults)
     level->SetVDimFilters(For(kCivil, {L"SLYS-SLMD"}));
     level->SetReportType(L"zjProj");
     EXPECT_EQ(Run(kServGetLevelTargetReportData), 0);
-    EXPECT_NE(LastFaultRecord().find("FaultCode:soap-env:client\r\nFaultStr:未知的报表类型: zjProj"), std::string::npos);
+    EXPECT_NE(LastFaultRecord().find("FaultCode:soap-env:client\r\nFaultStr:未知的报表类型: zjProj"),
+              std::string::npos);
 }
 
 // Without 与价相关 (estimator, 张工) every audit key is refused: "Permission denied", no box.

@@ -96,7 +96,8 @@ public:
     {
         const std::string path = os::NativePath(strPath);
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= (1LL << 31) || ::access(path.c_str(), R_OK) != 0)
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= (1LL << 31) ||
+            ::access(path.c_str(), R_OK) != 0)
             return false;
         const int length = static_cast<int>(st.st_size);
         char buffer[kBlockSize];

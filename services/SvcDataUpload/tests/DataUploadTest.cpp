@@ -8,9 +8,9 @@
 
 #include "AddinTestKit/AddinFixture.h"
 #include "CommonKit/Digest.h"
+#include "FileSoapFileWebServiceImplServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
-#include "FileSoapFileWebServiceImplServiceSoapBindingProxy.h"
 #include "SoapEnv/AccountHeader.h"
 #include "SvcDataUpload/DataFileUpload.h"
 #include "TestKit/LoopbackHttp.h"
@@ -62,7 +62,8 @@ protected:
     // The stored bytes of a client uuid.
     static std::string Stored(const std::string& uuid)
     {
-        const std::string row = ServerTestKit::QueryStore(s_server->DbPath(), "SELECT path FROM stored_file WHERE client_uuid = '" + uuid + "'");
+        const std::string row = ServerTestKit::QueryStore(
+            s_server->DbPath(), "SELECT path FROM stored_file WHERE client_uuid = '" + uuid + "'");
         if (row.size() < 2) return "<none>";
         std::string bytes;
         os::ReadFile(W(s_server->StorePath() + "/" + row.substr(0, row.size() - 1)), bytes);
@@ -103,10 +104,14 @@ TEST_F(DataUploadTest, FilesGoIn5120ByteBlocksFromTheAnsweredOffsets)
             const bool last = i + 1 == c.offsets.size();
             EXPECT_NE(body.find("</dataHandler><uuid>" + uuid + "</uuid><offset>" + c.offsets[i] + "</offset><isOver>" +
                                 (last ? "true" : "false") + "</isOver><fileType>3</fileType></ns1:uploadFile>"),
-                      std::string::npos) << body.substr(0, 1500);
-            EXPECT_NE(body.find("<SOAP-ENV:Header><username>estimator</username><password>" + os::text::ToUtf8(Digest()) +
-                                "</password><enterpriseid>1001</enterpriseid></SOAP-ENV:Header>"), std::string::npos);
-            EXPECT_NE(TestKit::LoopbackHttpServer::HeadOf(requests[before + i]).find("POST /doc/webservice/FileWebService HTTP/1.1"),
+                      std::string::npos)
+                << body.substr(0, 1500);
+            EXPECT_NE(
+                body.find("<SOAP-ENV:Header><username>estimator</username><password>" + os::text::ToUtf8(Digest()) +
+                          "</password><enterpriseid>1001</enterpriseid></SOAP-ENV:Header>"),
+                std::string::npos);
+            EXPECT_NE(TestKit::LoopbackHttpServer::HeadOf(requests[before + i])
+                          .find("POST /doc/webservice/FileWebService HTTP/1.1"),
                       std::string::npos);
         }
     }
@@ -117,7 +122,8 @@ TEST_F(DataUploadTest, RefusalsAndUnreadableFilesAnswerFalse)
     const std::string bytes(6000, 'd');
     const std::size_t before = s_relay->RequestCount();
     // A wrong password in the header: the first block is refused, nothing more is sent.
-    EXPECT_FALSE(GetDataFileUploadInterface()->UploadFile(Account(L"00000000000000000000000000000000"), File("w", bytes), L"wrong", 1));
+    EXPECT_FALSE(GetDataFileUploadInterface()->UploadFile(Account(L"00000000000000000000000000000000"),
+                                                          File("w", bytes), L"wrong", 1));
     EXPECT_EQ(s_relay->RequestCount() - before, 1u);
     EXPECT_EQ(Stored("wrong"), "<none>");
     // A file that is not there: nothing is sent.
@@ -128,7 +134,8 @@ TEST_F(DataUploadTest, RefusalsAndUnreadableFilesAnswerFalse)
     ASSERT_EQ(Stored("gone"), bytes);
     for (const char* password : {"00000000000000000000000000000000", ""}) {
         FileSoap::FileWebServiceImplServiceSoapBindingProxy proxy;
-        soap_env::AttachAccountHeader(proxy.soap, "estimator", *password ? password : os::text::ToUtf8(Digest()), "1001");
+        soap_env::AttachAccountHeader(proxy.soap, "estimator", *password ? password : os::text::ToUtf8(Digest()),
+                                      "1001");
         FileSoap::ns1__deleteFile rq;
         rq.uuids = {"gone"};
         FileSoap::ns1__deleteFileResponse rs;

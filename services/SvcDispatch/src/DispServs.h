@@ -32,15 +32,13 @@ CString DateTimeToText(std::time_t when);
 
 // Every service object: one proxy call, the endpoint read afresh from the settings file.
 template <class Key, class In, class Out, class Req, class Resp>
-class CDispServT
-    : public AddinKit::CServT<DispProxy, AddinKit::FreshEndPoint<CSvcDispatchMng>, In, Out, Req, Resp> {
+class CDispServT : public AddinKit::CServT<DispProxy, AddinKit::FreshEndPoint<CSvcDispatchMng>, In, Out, Req, Resp> {
     using Base = AddinKit::CServT<DispProxy, AddinKit::FreshEndPoint<CSvcDispatchMng>, In, Out, Req, Resp>;
 
 public:
     CDispServT(const wchar_t* faultLabel, typename Base::Operation operation)
         : Base(Key::Name(), faultLabel, AddinKit::SoapPacking::Plain, operation)
-    {
-    }
+    {}
 };
 
 // The input and output bases: the service's key as their name.
@@ -263,8 +261,8 @@ class COut_AddWorkOrders : public COutT<KeyAddBill, NORQ_WSNS::IWSOut_AddWorkOrd
 public:
     int GetResult(bool& success, int& nodeId, CString& nodeName) override;
 };
-class CServ_AddWorkOrders : public CDispServT<KeyAddBill, CIn_AddWorkOrders, COut_AddWorkOrders,
-                                              ns::ns1__addWorkOrders, ns::ns1__addWorkOrdersResponse> {
+class CServ_AddWorkOrders : public CDispServT<KeyAddBill, CIn_AddWorkOrders, COut_AddWorkOrders, ns::ns1__addWorkOrders,
+                                              ns::ns1__addWorkOrdersResponse> {
 public:
     CServ_AddWorkOrders() : CDispServT(L"addWorkOrders", &DispProxy::addWorkOrders) {}
 };
@@ -296,46 +294,43 @@ public:
 };
 
 // ---- GetWorkOrdersItems ----
-class CIn_GetWorkOrdersItems : public CIdIn<KeyBillItems, NORQ_WSNS::IWSIn_GetWorkOrdersItems, ns::ns1__getWorkOrdersItems,
-                                            &ns::ns1__getWorkOrdersItems::dispBillId> {
+class CIn_GetWorkOrdersItems : public CIdIn<KeyBillItems, NORQ_WSNS::IWSIn_GetWorkOrdersItems,
+                                            ns::ns1__getWorkOrdersItems, &ns::ns1__getWorkOrdersItems::dispBillId> {
 public:
     void SetDispBillId(int id) override { SetId(id); }
 };
 class COut_GetWorkOrdersItems
     : public CItemsOut<KeyBillItems, NORQ_WSNS::IWSOut_GetWorkOrdersItems, ns::ns1__getWorkOrdersItemsResponse> {};
-class CServ_GetWorkOrdersItems
-    : public CDispServT<KeyBillItems, CIn_GetWorkOrdersItems, COut_GetWorkOrdersItems, ns::ns1__getWorkOrdersItems,
-                        ns::ns1__getWorkOrdersItemsResponse> {
+class CServ_GetWorkOrdersItems : public CDispServT<KeyBillItems, CIn_GetWorkOrdersItems, COut_GetWorkOrdersItems,
+                                                   ns::ns1__getWorkOrdersItems, ns::ns1__getWorkOrdersItemsResponse> {
 public:
     CServ_GetWorkOrdersItems() : CDispServT(L"getWorkOrdersItems", &DispProxy::getWorkOrdersItems) {}
 };
 
 // ---- GetTeamDispItems ----
-class CIn_GetTeamDispItems : public CIdIn<KeyTeamItems, NORQ_WSNS::IWSIn_GetTeamDispItems, ns::ns1__getTeamDispatchItems,
-                                          &ns::ns1__getTeamDispatchItems::dispTeamId> {
+class CIn_GetTeamDispItems : public CIdIn<KeyTeamItems, NORQ_WSNS::IWSIn_GetTeamDispItems,
+                                          ns::ns1__getTeamDispatchItems, &ns::ns1__getTeamDispatchItems::dispTeamId> {
 public:
     void SetDispTeamId(int id) override { SetId(id); }
 };
 class COut_GetTeamDispItems
     : public CItemsOut<KeyTeamItems, NORQ_WSNS::IWSOut_GetTeamDispItems, ns::ns1__getTeamDispatchItemsResponse> {};
-class CServ_GetTeamDispItems
-    : public CDispServT<KeyTeamItems, CIn_GetTeamDispItems, COut_GetTeamDispItems, ns::ns1__getTeamDispatchItems,
-                        ns::ns1__getTeamDispatchItemsResponse> {
+class CServ_GetTeamDispItems : public CDispServT<KeyTeamItems, CIn_GetTeamDispItems, COut_GetTeamDispItems,
+                                                 ns::ns1__getTeamDispatchItems, ns::ns1__getTeamDispatchItemsResponse> {
 public:
     CServ_GetTeamDispItems() : CDispServT(L"getTeamDispatchItems", &DispProxy::getTeamDispatchItems) {}
 };
 
 // ---- GetProjDispItems ----
-class CIn_GetProjDispItems : public CIdIn<KeyProjItems, NORQ_WSNS::IWSIn_GetProjDispItems, ns::ns1__getProjDispatchItems,
-                                          &ns::ns1__getProjDispatchItems::proxyId> {
+class CIn_GetProjDispItems : public CIdIn<KeyProjItems, NORQ_WSNS::IWSIn_GetProjDispItems,
+                                          ns::ns1__getProjDispatchItems, &ns::ns1__getProjDispatchItems::proxyId> {
 public:
     void SetProxyId(int id) override { SetId(id); }
 };
 class COut_GetProjDispItems
     : public CItemsOut<KeyProjItems, NORQ_WSNS::IWSOut_GetProjDispItems, ns::ns1__getProjDispatchItemsResponse> {};
-class CServ_GetProjDispItems
-    : public CDispServT<KeyProjItems, CIn_GetProjDispItems, COut_GetProjDispItems, ns::ns1__getProjDispatchItems,
-                        ns::ns1__getProjDispatchItemsResponse> {
+class CServ_GetProjDispItems : public CDispServT<KeyProjItems, CIn_GetProjDispItems, COut_GetProjDispItems,
+                                                 ns::ns1__getProjDispatchItems, ns::ns1__getProjDispatchItemsResponse> {
 public:
     CServ_GetProjDispItems() : CDispServT(L"getProjDispatchItems", &DispProxy::getProjDispatchItems) {}
 };
@@ -414,8 +409,9 @@ public:
 };
 
 // ---- SetDispBillRptInfo ----
-class CIn_SetBillRptInfo : public CReportIn<KeyBillRpt, NORQ_WSNS::IWSIn_SetBillRptInfo, ns::ns1__setWorkOrdersReportInfo,
-                                            &ns::ns1__setWorkOrdersReportInfo::dispBillId> {
+class CIn_SetBillRptInfo
+    : public CReportIn<KeyBillRpt, NORQ_WSNS::IWSIn_SetBillRptInfo, ns::ns1__setWorkOrdersReportInfo,
+                       &ns::ns1__setWorkOrdersReportInfo::dispBillId> {
 public:
     void SetDispBillId(int id) override { SetId(id); }
 };

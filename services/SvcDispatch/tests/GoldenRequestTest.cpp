@@ -26,7 +26,8 @@ std::vector<GoldenCase> Cases()
         {kServAddWorkOrders, [] {}, "<ns1:addWorkOrders><dispBillInfo></dispBillInfo></ns1:addWorkOrders>"},
         {kServAddDispbTeam, [] {}, "<ns1:addTeams><name/><proxyId>0</proxyId></ns1:addTeams>"},
         {kServGetWorkOrdersItems, [] {}, "<ns1:getWorkOrdersItems><dispBillId>0</dispBillId></ns1:getWorkOrdersItems>"},
-        {kServGetTeamDispItems, [] {}, "<ns1:getTeamDispatchItems><dispTeamId>0</dispTeamId></ns1:getTeamDispatchItems>"},
+        {kServGetTeamDispItems, [] {},
+         "<ns1:getTeamDispatchItems><dispTeamId>0</dispTeamId></ns1:getTeamDispatchItems>"},
         {kServGetProjDispItems, [] {}, "<ns1:getProjDispatchItems><proxyId>0</proxyId></ns1:getProjDispatchItems>"},
         {kServAdjustDispBill, [] {}, "<ns1:adjustWorkOrders><dispBillId>0</dispBillId></ns1:adjustWorkOrders>"},
         {kServDelDispBill, [] {}, "<ns1:delWorkOrders><dispBillId>0</dispBillId></ns1:delWorkOrders>"},
@@ -40,8 +41,7 @@ std::vector<GoldenCase> Cases()
         {kServSetDispBillRptInfo, [] {},
          "<ns1:setWorkOrdersReportInfo><dispBillId>0</dispBillId><reportHead/><reportDesc/>"
          "</ns1:setWorkOrdersReportInfo>"},
-        {kServGetDispatchedQDInfo, [] {},
-         "<ns1:getDispatchedQDInfo><projqddimkey/></ns1:getDispatchedQDInfo>"},
+        {kServGetDispatchedQDInfo, [] {}, "<ns1:getDispatchedQDInfo><projqddimkey/></ns1:getDispatchedQDInfo>"},
         // With setters.
         {kServGetDispatchTreeInfo, [] { Input<IWSIn_GetDispatchTreeInfo>(kServGetDispatchTreeInfo)->SetProxyId(7); },
          "<ns1:getDispatchTreeInfo><proxyId>7</proxyId></ns1:getDispatchTreeInfo>"},

@@ -120,9 +120,11 @@ TEST_F(DispatchReplyRulesTest, TheTreeReadsReorderedAndExtraChildrenSkipsNilsAnd
     EXPECT_EQ(bills[0].name, L"派工单001");
     EXPECT_EQ(bills[0].userName, L"admin");
     EXPECT_EQ(bills[0].reportHead, L"头");
-    const std::pair<int, const wchar_t*> times[] = {
-        {9, L"1970-01-01 08:00:00"}, {10, L"Invalid DateTime"}, {11, L""}, {12, L"2024-05-01 09:02:03"},
-        {13, L"Invalid DateTime"}};
+    const std::pair<int, const wchar_t*> times[] = {{9, L"1970-01-01 08:00:00"},
+                                                    {10, L"Invalid DateTime"},
+                                                    {11, L""},
+                                                    {12, L"2024-05-01 09:02:03"},
+                                                    {13, L"Invalid DateTime"}};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(bills[i].id, times[i].first);
         EXPECT_EQ(bills[i].dispatchTime, times[i].second) << bills[i].id;
@@ -193,9 +195,12 @@ TEST_F(DispatchReplyRulesTest, RepliesWithoutAnswerLeaveTheCallersValues)
         const wchar_t* key;
         const char* op;
     };
-    const Case yesNo[] = {{kServUnlockDispatch, "unlockDispatch"},      {kServSendLiveMsg, "sendLiveMsg"},
-                          {kServAdjustDispBill, "adjustWorkOrders"},    {kServDelDispBill, "delWorkOrders"},
-                          {kServDelDispTeam, "delTeam"},                {kServSetDispProjRptInfo, "setProjReportInfo"},
+    const Case yesNo[] = {{kServUnlockDispatch, "unlockDispatch"},
+                          {kServSendLiveMsg, "sendLiveMsg"},
+                          {kServAdjustDispBill, "adjustWorkOrders"},
+                          {kServDelDispBill, "delWorkOrders"},
+                          {kServDelDispTeam, "delTeam"},
+                          {kServSetDispProjRptInfo, "setProjReportInfo"},
                           {kServSetDispTeamRptInfo, "setTeamReportInfo"},
                           {kServSetDispBillRptInfo, "setWorkOrdersReportInfo"}};
     for (const Case& c : yesNo) {

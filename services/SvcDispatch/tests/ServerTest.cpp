@@ -147,7 +147,10 @@ protected:
     {
         return Items(kServGetTeamDispItems, &IWSIn_GetTeamDispItems::SetDispTeamId, team);
     }
-    static std::vector<StDispItem> ProjectItems() { return Items(kServGetProjDispItems, &IWSIn_GetProjDispItems::SetProxyId, kSeries); }
+    static std::vector<StDispItem> ProjectItems()
+    {
+        return Items(kServGetProjDispItems, &IWSIn_GetProjDispItems::SetProxyId, kSeries);
+    }
 
     struct Tree {
         StDispNode project;
@@ -178,10 +181,7 @@ protected:
 
 class DispatchServerTest : public DispatchFixture {
 public:
-    static void SetUpTestSuite()
-    {
-        s_server = StartServer({});
-    }
+    static void SetUpTestSuite() { s_server = StartServer({}); }
     static void TearDownTestSuite() { s_server.reset(); }
 
 protected:
@@ -234,7 +234,8 @@ TEST_F(DispatchServerTest, TeamsBillsSumsAndAdjustments)
     EXPECT_EQ(AddTeam(L"钢筋班组"), 0);  // a name of the demo project
     const int team = AddTeam(L"砌筑班组");
     ASSERT_GT(team, 0);
-    const std::vector<StDispItem> items = {{L"1-010401001001", 20, 20}, {L"010502001", 2.5, 2.5}, {L"1-010401003001", 7, 6}};
+    const std::vector<StDispItem> items = {
+        {L"1-010401001001", 20, 20}, {L"010502001", 2.5, 2.5}, {L"1-010401003001", 7, 6}};
     const auto [bill, name] = AddBill(team, items);
     ASSERT_GT(bill, 0);
     EXPECT_EQ(name.substr(0, 3), L"派工单");

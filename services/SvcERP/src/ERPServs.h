@@ -48,14 +48,13 @@ public:
     }
 };
 
-class CNotifyOutputERPServ : public CErpServT<CWSInNotifyOutputERP, CWSOutNotifyOutputERP, ErpSoap::ns1__notifyOutputERP,
-                                              ErpSoap::ns1__notifyOutputERPResponse> {
+class CNotifyOutputERPServ : public CErpServT<CWSInNotifyOutputERP, CWSOutNotifyOutputERP,
+                                              ErpSoap::ns1__notifyOutputERP, ErpSoap::ns1__notifyOutputERPResponse> {
 public:
     CNotifyOutputERPServ()
         : CErpServT(NORQ_WSNS::kServOutput, L"notifyOutputERP", AddinKit::SoapPacking::Plain,
                     &ErpProxy::notifyOutputERP)
-    {
-    }
+    {}
 };
 
 class CWSInGetDataExportProgress : public NORQ_WSNS::IInput,
@@ -81,8 +80,7 @@ public:
     CGetDataExportProgressServ()
         : CErpServT(NORQ_WSNS::kServGetProgress, L"getOutputProgress", AddinKit::SoapPacking::Plain,
                     &ErpProxy::getOutputProgress)
-    {
-    }
+    {}
 };
 
 }  // namespace svcerp

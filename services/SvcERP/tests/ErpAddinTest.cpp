@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "AddinTestKit/AddinFixture.h"
-#include "SvcERP/ERPServices.h"
 #include "CommonKit/SoapFault.h"
+#include "SvcERP/ERPServices.h"
 #include "TestKit/LoopbackHttp.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -20,8 +20,9 @@ const char* const kFailed = "HTTP/1.1 500 Internal Server Error\r\nContent-Type:
 
 std::string Envelope(const std::string& body, const char* ns = "urn:platform:erpService")
 {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"") +
+    return std::string(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"") +
            ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
@@ -52,7 +53,8 @@ TEST_F(ErpAddinTest, RequestsCarryTheProjectAndTheTagZero)
          },
          "<ns1:notifyOutputERP><nProjId>1234</nProjId><nOperTag>0</nOperTag></ns1:notifyOutputERP>"},
         // The id set before stays for the next run.
-        {kServOutput, [] {}, "<ns1:notifyOutputERP><nProjId>1234</nProjId><nOperTag>0</nOperTag></ns1:notifyOutputERP>"},
+        {kServOutput, [] {},
+         "<ns1:notifyOutputERP><nProjId>1234</nProjId><nOperTag>0</nOperTag></ns1:notifyOutputERP>"},
         {kServGetProgress, [] {}, "<ns1:getOutputProgress><nProjId>0</nProjId></ns1:getOutputProgress>"},
         {kServGetProgress, [] { In<IWSInGetDataExportProgress>(kServGetProgress)->SetNProjId(-5); },
          "<ns1:getOutputProgress><nProjId>-5</nProjId></ns1:getOutputProgress>"},
@@ -114,9 +116,10 @@ TEST_F(ErpAddinTest, AFaultIsReportedAndLeavesNoAnswer)
     ASSERT_EQ(Run(kServOutput), 1);
 
     // A server fault is logged under the operation's label, with its Chinese text.
-    Answer("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>工程尚未处理完成</faultstring>"
-           "</SOAP-ENV:Fault>",
-           kFailed);
+    Answer(
+        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>工程尚未处理完成</faultstring>"
+        "</SOAP-ENV:Fault>",
+        kFailed);
     EXPECT_EQ(Run(kServOutput), 0);
     CString text;
     EXPECT_FALSE(Out<IWSOutNotifyOutputERP>(kServOutput)->GetResult(text));

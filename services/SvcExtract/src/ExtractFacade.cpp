@@ -235,8 +235,9 @@ private:
     static bool Run(Serv& s, int agentId, const CString& projKey, const wchar_t* label,
                     int (Proxy::*operation)(const char*, const char*, Request*, Response&))
     {
-        return RunCall(s.proxy, AccountOf(agentId, projKey), GetEndpointByKind(projKey, kPlatformServer, agentId), label,
-                       [&](const char* endpoint) { return (s.proxy.*operation)(endpoint, nullptr, &s.request, s.response); });
+        return RunCall(
+            s.proxy, AccountOf(agentId, projKey), GetEndpointByKind(projKey, kPlatformServer, agentId), label,
+            [&](const char* endpoint) { return (s.proxy.*operation)(endpoint, nullptr, &s.request, s.response); });
     }
 
     // The addresses of "mongodb", "extract" and "management" from the platform server, asked with
@@ -245,8 +246,9 @@ private:
     {
         std::lock_guard<std::mutex> running(s.running);
         s.request.serverNames = {"mongodb", "extract", "management"};
-        if (!RunCall(s.proxy, AccountFrom(info), GetEndpointFromBase(info.platformUrl), L"getServUrl",
-                     [&](const char* endpoint) { return s.proxy.getServUrl(endpoint, nullptr, &s.request, s.response); }))
+        if (!RunCall(
+                s.proxy, AccountFrom(info), GetEndpointFromBase(info.platformUrl), L"getServUrl",
+                [&](const char* endpoint) { return s.proxy.getServUrl(endpoint, nullptr, &s.request, s.response); }))
             return false;
         for (const auto* r : s.response.return_)
             if (r) urls[Text(r->serverName)] = Text(r->serverURL);

@@ -32,10 +32,12 @@ bool VerifyFileName(int agentId, const CString& projKey, int fileSize, CString& 
     request.nFileSize = fileSize;  // widened with its sign
     ns1__getVerifyFileNameResponse response;
     CString user, password, enterprise;
-    if (enterpriseId && ServUrls().GetProjAccount(agentId, projKey, user, password, enterprise)) *enterpriseId = enterprise;
+    if (enterpriseId && ServUrls().GetProjAccount(agentId, projKey, user, password, enterprise))
+        *enterpriseId = enterprise;
     if (!RunCall(call.proxy, AccountOf(agentId, projKey), GetEndpointByKind(projKey, kPlatformServer, agentId),
-                 L"CGetVerifyFileName::RunServ",
-                 [&](const char* endpoint) { return call.proxy.getVerifyFileName(endpoint, nullptr, &request, response); }))
+                 L"CGetVerifyFileName::RunServ", [&](const char* endpoint) {
+                     return call.proxy.getVerifyFileName(endpoint, nullptr, &request, response);
+                 }))
         return false;
     if (!response.return_) return false;
     verifyName = Text(response.return_);
@@ -56,7 +58,9 @@ public:
         ns1__isSLModelUploadResponse response;
         return RunCall(call.proxy, AccountOf(agentId, projKey), GetEndpointByKind(projKey, kPlatformServer, agentId),
                        L"CIsSLModelUploadServ::RunServ",
-                       [&](const char* endpoint) { return call.proxy.isSLModelUpload(endpoint, nullptr, &request, response); }) &&
+                       [&](const char* endpoint) {
+                           return call.proxy.isSLModelUpload(endpoint, nullptr, &request, response);
+                       }) &&
                response.return_;
     }
 
@@ -81,8 +85,9 @@ public:
         request.filesize = 0;  // the service takes the size from its own records
         ns1__uploadSL3DCompleteResponse response;
         return RunCall(call.proxy, AccountOf(agentId, projKey), GetEndpointByKind(projKey, kPlatformServer, agentId),
-                       L"CUploadSL3DCompleteServ::RunServ",
-                       [&](const char* endpoint) { return call.proxy.uploadSL3DComplete(endpoint, nullptr, &request, response); });
+                       L"CUploadSL3DCompleteServ::RunServ", [&](const char* endpoint) {
+                           return call.proxy.uploadSL3DComplete(endpoint, nullptr, &request, response);
+                       });
     }
 };
 
@@ -96,9 +101,11 @@ public:
         request.soap_default(call.proxy.soap);
         request.ppid = &ppid;
         ns1__getExtractPDFInfoResponse response;
-        if (!RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey), GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId),
-                     L"getExtractPDFInfo",
-                     [&](const char* endpoint) { return call.proxy.getExtractPDFInfo(endpoint, nullptr, &request, response); }))
+        if (!RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey),
+                     GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId), L"getExtractPDFInfo",
+                     [&](const char* endpoint) {
+                         return call.proxy.getExtractPDFInfo(endpoint, nullptr, &request, response);
+                     }))
             return false;
         for (const auto* r : response.return_)
             if (r) pdfs.push_back({r->pdfId ? *r->pdfId : 0, Text(r->pdfFilename), Text(r->pdfChecksum)});
@@ -113,12 +120,16 @@ public:
         request.soap_default(call.proxy.soap);
         request.enterpriseId = &enterprise;
         ns1__getPDFClassifyListResponse response;
-        if (!RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey), GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId),
-                     L"getPDFClassifyList",
-                     [&](const char* endpoint) { return call.proxy.getPDFClassifyList(endpoint, nullptr, &request, response); }))
+        if (!RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey),
+                     GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId), L"getPDFClassifyList",
+                     [&](const char* endpoint) {
+                         return call.proxy.getPDFClassifyList(endpoint, nullptr, &request, response);
+                     }))
             return false;
         for (const auto* r : response.return_)
-            if (r) classes.push_back({r->classifyId ? *r->classifyId : 0, Text(r->classifyName), r->parentId ? *r->parentId : 0});
+            if (r)
+                classes.push_back(
+                    {r->classifyId ? *r->classifyId : 0, Text(r->classifyName), r->parentId ? *r->parentId : 0});
         return true;
     }
 
@@ -171,9 +182,11 @@ public:
         request.soap_default(call.proxy.soap);
         request.param = &param;
         ns1__saveOrUpdateExtractPdfResponse response;
-        return RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey), GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId),
-                       L"saveOrUpdateExtractPdf",
-                       [&](const char* endpoint) { return call.proxy.saveOrUpdateExtractPdf(endpoint, nullptr, &request, response); }) &&
+        return RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey),
+                       GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId), L"saveOrUpdateExtractPdf",
+                       [&](const char* endpoint) {
+                           return call.proxy.saveOrUpdateExtractPdf(endpoint, nullptr, &request, response);
+                       }) &&
                response.return_;
     }
 
@@ -204,8 +217,7 @@ public:
         CString user, password, enterprise;
         if (ServUrls().GetAgentAccount(agentId, user, password, enterprise))
             account = {Utf8(user), Utf8(password), Utf8(enterprise), true};
-        else
-            account.send = false;
+        else account.send = false;
         return RunCall(call.proxy, account, endpoint, L"CDeleteKvxFilesServ::RunServ",
                        [&](const char* to) { return call.proxy.deleteKvxFiles(to, nullptr, &request, response); }) &&
                response.return_;

@@ -116,7 +116,8 @@ namespace {
 std::string Compose(const CString& base, const CString& section)
 {
     const CString ini = GetServerPaths()->GetConfigFolder() + L"ServUrl.ini";
-    const CString relative = section.IsEmpty() ? CString() : os::GetPrivateProfileString(section, L"url", L"", ini, 260);
+    const CString relative =
+        section.IsEmpty() ? CString() : os::GetPrivateProfileString(section, L"url", L"", ini, 260);
     return os::text::ToGbk(JoinEndpoint(base, relative));
 }
 

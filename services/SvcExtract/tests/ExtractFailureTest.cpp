@@ -31,8 +31,8 @@ const char* const kNs = "urn:platform:extractMutualService";
 std::string Envelope(const std::string& body, const std::string& env = "http://schemas.xmlsoap.org/soap/envelope/",
                      const std::string& header = "")
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + env + "\" xmlns:ns1=\"" + kNs +
-           "\">" + header + "<SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + env + "\" xmlns:ns1=\"" +
+           kNs + "\">" + header + "<SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
@@ -62,8 +62,8 @@ protected:
         GetWaypointsInit()->SetServerName(CString::Formatted(L"svcextract-%d", static_cast<int>(getpid())));
         paths_ = std::make_unique<TestKit::TempFolder>("svcextract-stub");
         setenv("KVX_SERVER_DIR", paths_->Path().c_str(), 1);
-        os::CopyFile(os::GetProgramFolder() + L"server/config/ServUrl.ini", GetServerPaths()->GetConfigFolder() + L"ServUrl.ini",
-                     false);
+        os::CopyFile(os::GetProgramFolder() + L"server/config/ServUrl.ini",
+                     GetServerPaths()->GetConfigFolder() + L"ServUrl.ini", false);
         // Registering asks the stub for the addresses first.
         stub_.Push({kOk, Envelope("<ns1:getServUrlResponse><return><serverName>extract</serverName><serverURL>" +
                                   stub_.BaseUrl() + "data</serverURL></return></ns1:getServUrlResponse>")});
@@ -102,10 +102,12 @@ TEST_F(ExtractFailureTest, EveryKindOfFailureLeavesTheOutputAndLogsOnce)
         {"SOAP 1.2 receiver",
          {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
           Envelope("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code>"
-                   "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">broken</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>",
+                   "<SOAP-ENV:Reason><SOAP-ENV:Text "
+                   "xml:lang=\"en\">broken</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>",
                    "http://www.w3.org/2003/05/soap-envelope")},
          "FaultCode:soap-env:receiver\r\nFaultStr:"},
-        {"HTTP 500 with HTML", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n", "<html>oops</html>"},
+        {"HTTP 500 with HTML",
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n", "<html>oops</html>"},
          "Function:getExtractStatus"},
         {"header entry that must be understood",
          {kOk, Envelope("<ns1:getExtractStatusResponse><return>5</return></ns1:getExtractStatusResponse>",
@@ -114,9 +116,10 @@ TEST_F(ExtractFailureTest, EveryKindOfFailureLeavesTheOutputAndLogsOnce)
                         "</SOAP-ENV:Header>")},
          "Function:getExtractStatus"},
         {"response in another namespace",
-         {kOk, "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-               "xmlns:ns1=\"urn:other\"><SOAP-ENV:Body><ns1:getExtractStatusResponse><return>5</return>"
-               "</ns1:getExtractStatusResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"},
+         {kOk,
+          "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+          "xmlns:ns1=\"urn:other\"><SOAP-ENV:Body><ns1:getExtractStatusResponse><return>5</return>"
+          "</ns1:getExtractStatusResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"},
          "Function:getExtractStatus"},
     };
     for (const auto& c : cases) {
@@ -141,8 +144,9 @@ TEST_F(ExtractFailureTest, ACompressedReplyIsReadLikeAPlainOne)
     EXPECT_EQ(status, 5);
     const std::string request = stub_.LastRequest();
     EXPECT_NE(request.find("SOAPAction: \"\""), std::string::npos);
-    EXPECT_NE(request.find("<username>estimator</username><password>digest</password><enterpriseid>1001</enterpriseid>"),
-              std::string::npos)
+    EXPECT_NE(
+        request.find("<username>estimator</username><password>digest</password><enterpriseid>1001</enterpriseid>"),
+        std::string::npos)
         << request;
 }
 
@@ -174,9 +178,10 @@ TEST_F(ExtractFailureTest, AnUnregisteredProjectFailsOnceTowardsTheRelativePathA
     EXPECT_EQ(status, 8);
     const auto records = faults.Since("/qx/webservice/extract/extractMutualService");
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_NE(records[0].find("Function:getExtractStatus\r\nFaultCode:soap-env:client\r\nFaultStr:no host in the endpoint "
-                              "address \"/qx/webservice/extract/extractMutualService\""),
-              std::string::npos)
+    EXPECT_NE(
+        records[0].find("Function:getExtractStatus\r\nFaultCode:soap-env:client\r\nFaultStr:no host in the endpoint "
+                        "address \"/qx/webservice/extract/extractMutualService\""),
+        std::string::npos)
         << records[0];
 }
 
@@ -187,29 +192,52 @@ TEST_F(ExtractFailureTest, RequestsCarryTheirElementsInWireOrder)
         std::function<void()> call;
         const char* body;
     } cases[] = {
-        {"empty component map request", [this] { std::vector<StCompCalMapItem> v; GetExtractWebInterface()->getTJCompCalMap(42, key_, v); },
+        {"empty component map request",
+         [this] {
+             std::vector<StCompCalMapItem> v;
+             GetExtractWebInterface()->getTJCompCalMap(42, key_, v);
+         },
          "<ns1:getTJCompCalMap></ns1:getTJCompCalMap>"},
-        {"empty component list request", [this] { std::vector<StTJComponent> v; GetExtractWebInterface()->getTJComponentList(42, key_, v); },
+        {"empty component list request",
+         [this] {
+             std::vector<StTJComponent> v;
+             GetExtractWebInterface()->getTJComponentList(42, key_, v);
+         },
          "<ns1:getTJComponentList></ns1:getTJComponentList>"},
-        {"status without code", [this] {
+        {"status without code",
+         [this] {
              ExtractStatusInfo s;
              s.agentId = 42;
              s.projKey = key_;
              bool a;
              GetExtractWebInterface()->setExtractStatus(s, a);
          },
-         "<ns1:setExtractStatus><nProxyId>42</nProxyId><nStatus>0</nStatus><strErrorCode></strErrorCode></ns1:setExtractStatus>"},
-        {"error texts in UTF-8", [this] { GetExtractWebInterface()->setErrInfo(42, key_, {L"E1", L"模型", L"构件丢失"}); },
-         "<ns1:setErrInfo><errorCode>E1</errorCode><errorName>模型</errorName><errorInfo>构件丢失</errorInfo></ns1:setErrInfo>"},
-        {"upload check", [this] { bool b; GetExtractWebInterface()->isProjFileUpload(42, key_, b); },
+         "<ns1:setExtractStatus><nProxyId>42</nProxyId><nStatus>0</nStatus><strErrorCode></strErrorCode></"
+         "ns1:setExtractStatus>"},
+        {"error texts in UTF-8",
+         [this] {
+             GetExtractWebInterface()->setErrInfo(42, key_, {L"E1", L"模型", L"构件丢失"});
+         },
+         "<ns1:setErrInfo><errorCode>E1</errorCode><errorName>模型</errorName><errorInfo>构件丢失</errorInfo></"
+         "ns1:setErrInfo>"},
+        {"upload check",
+         [this] {
+             bool b;
+             GetExtractWebInterface()->isProjFileUpload(42, key_, b);
+         },
          "<nProxyId>42</nProxyId><sMD5>key-"},
-        {"file name with a negative size", [this] { CString n, e; Get3DFileMngInterface()->getVerifyFileName(42, key_, -1, n, e); },
+        {"file name with a negative size",
+         [this] {
+             CString n, e;
+             Get3DFileMngInterface()->getVerifyFileName(42, key_, -1, n, e);
+         },
          "<ns1:getVerifyFileName><nFileSize>-1</nFileSize></ns1:getVerifyFileName>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        stub_.Push({kFailed, Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>x</faultstring>"
-                                      "</SOAP-ENV:Fault>")});
+        stub_.Push(
+            {kFailed, Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>x</faultstring>"
+                               "</SOAP-ENV:Fault>")});
         c.call();
         std::string body = TestKit::LoopbackHttpServer::BodyOf(stub_.LastRequest());
         // gSOAP writes an empty element either way; compare in the long form.

@@ -41,8 +41,8 @@ protected:
         // The pipeline's settings in a folder of this process, with the shipped "ServUrl.ini".
         s_paths = std::make_unique<TestKit::TempFolder>("svcextract-paths");
         setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
-        os::CopyFile(os::GetProgramFolder() + L"server/config/ServUrl.ini", GetServerPaths()->GetConfigFolder() + L"ServUrl.ini",
-                     false);
+        os::CopyFile(os::GetProgramFolder() + L"server/config/ServUrl.ini",
+                     GetServerPaths()->GetConfigFolder() + L"ServUrl.ini", false);
     }
     static void TearDownTestSuite()
     {
@@ -72,9 +72,11 @@ protected:
     }
     static CString NewestMd5(int series)
     {
-        return os::text::FromUtf8(ServerTestKit::QueryStore(
-            s_server->DbPath(), "SELECT md5 FROM project WHERE serial_id = " + std::to_string(series) +
-                                    " AND removed = 0 ORDER BY id DESC LIMIT 1").substr(0, 32));
+        return os::text::FromUtf8(
+            ServerTestKit::QueryStore(s_server->DbPath(),
+                                      "SELECT md5 FROM project WHERE serial_id = " + std::to_string(series) +
+                                          " AND removed = 0 ORDER BY id DESC LIMIT 1")
+                .substr(0, 32));
     }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
@@ -127,9 +129,9 @@ TEST_F(ExtractScenarioTest, ACallWithoutAnEnterpriseActsInTheUsersOnlyEnterprise
         bool answered;
     };
     const Case cases[] = {
-        {L"admin", L"admin123", true},             // 1001 alone
-        {L"estimator", L"estimator123", false},    // 1001 and 1002
-        {L"loner", L"loner123", false},            // no enterprise
+        {L"admin", L"admin123", true},           // 1001 alone
+        {L"estimator", L"estimator123", false},  // 1001 and 1002
+        {L"loner", L"loner123", false},          // no enterprise
         {L"admin", L"wrong-password", false},
     };
     IExtractWebServ* web = GetExtractWebInterface();
@@ -167,7 +169,8 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
     state.status = -1;
     state.errorCode = L"E2 模型错误";
     ASSERT_TRUE(web->setExtractStatus(state, answer));
-    EXPECT_EQ(Query("SELECT process_status || '|' || extract_error FROM project WHERE id = " + newest), "处理失败|E2 模型错误;");
+    EXPECT_EQ(Query("SELECT process_status || '|' || extract_error FROM project WHERE id = " + newest),
+              "处理失败|E2 模型错误;");
     ASSERT_TRUE(web->getExtractStatus(1, key, status));
     EXPECT_EQ(status, -1);
     int version = -1;
@@ -175,8 +178,9 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
     EXPECT_EQ(version, 0);
 
     // A series of another enterprise is unknown.
-    const int foreign = Number("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                               "WHERE e.code = '1002' LIMIT 1");
+    const int foreign = Number(
+        "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+        "WHERE e.code = '1002' LIMIT 1");
     ASSERT_TRUE(web->SetProjServerInfo(Project(foreign, L"x")));
     state.agentId = foreign;
     state.projKey = L"x";
@@ -208,10 +212,11 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
 TEST_F(ExtractScenarioTest, CheckCodesReferenceListsAndSerialFiles)
 {
     IExtractWebServ* web = GetExtractWebInterface();
-    ASSERT_TRUE(Exec("DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
-                     "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
-                     "(4, 'a1', '1', 'x1'), (4, 'A1', '1', 'x2'), (4, 'A1', '1', 'x3');"
-                     "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (4, 'floor', 'd1');"));
+    ASSERT_TRUE(
+        Exec("DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
+             "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
+             "(4, 'a1', '1', 'x1'), (4, 'A1', '1', 'x2'), (4, 'A1', '1', 'x3');"
+             "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (4, 'floor', 'd1');"));
     ASSERT_TRUE(web->SetProjServerInfo(Project(4, L"k4")));
     BlockCheckCodes blocks;
     std::vector<StDimCheckCode> dims{{L"old", L"old"}};
@@ -245,7 +250,8 @@ TEST_F(ExtractScenarioTest, CheckCodesReferenceListsAndSerialFiles)
     ASSERT_TRUE(web->SetProjServerInfo(Project(withFiles, L"s")));
     std::vector<StSerialFileInfo> files(1);
     ASSERT_TRUE(web->getSerialFileInfo(withFiles, L"s", files));
-    EXPECT_EQ(files.size(), 1u + Number("SELECT COUNT(*) FROM serial_file WHERE serial_id = " + std::to_string(withFiles)));
+    EXPECT_EQ(files.size(),
+              1u + Number("SELECT COUNT(*) FROM serial_file WHERE serial_id = " + std::to_string(withFiles)));
 
     std::map<CString, CString> urls{{L"mongodb", L"old"}, {L"other", L"kept"}};
     ASSERT_TRUE(web->getServUrl(Project(4, L"k4"), urls));
@@ -342,16 +348,15 @@ TEST(EndpointText, JoinsBaseAndPathWithOneSlash)
         {L"http://h:1", L"qx/ws", L"http://h:1/qx/ws"},
         {L"http://h:1/", L"/qx/ws", L"http://h:1/qx/ws"},
         {L"http://h:1//\\\\", L"\\\\//qx/ws", L"http://h:1/qx/ws"},
-        {L"http://h:1\\/", L"qx/ws", L"http://h:1\\/qx/ws"},   // "\" then "/": the "\" stays
-        {L"http://h:1/\\", L"qx/ws", L"http://h:1/qx/ws"},     // "/" then "\": both go
-        {L"http://h:1", L"/\\qx/ws", L"http://h:1/\\qx/ws"},   // "/" then "\": the "\" stays
-        {L"http://h:1", L"\\/qx/ws", L"http://h:1/qx/ws"},     // "\" then "/": both go
-        {L"", L"qx/ws", L"/qx/ws"},                            // an unregistered project
-        {L"", L"", L"/"},                                      // kind 0: no section
+        {L"http://h:1\\/", L"qx/ws", L"http://h:1\\/qx/ws"},  // "\" then "/": the "\" stays
+        {L"http://h:1/\\", L"qx/ws", L"http://h:1/qx/ws"},    // "/" then "\": both go
+        {L"http://h:1", L"/\\qx/ws", L"http://h:1/\\qx/ws"},  // "/" then "\": the "\" stays
+        {L"http://h:1", L"\\/qx/ws", L"http://h:1/qx/ws"},    // "\" then "/": both go
+        {L"", L"qx/ws", L"/qx/ws"},                           // an unregistered project
+        {L"", L"", L"/"},                                     // kind 0: no section
     };
     for (const auto& c : cases)
         EXPECT_EQ(JoinEndpoint(c.base, c.relative), CString(c.joined)) << os::text::ToUtf8(c.base);
 }
 
 }  // namespace
-

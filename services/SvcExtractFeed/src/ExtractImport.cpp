@@ -134,7 +134,9 @@ public:
             for (const ExtractParam& p : params) request_.params.push_back(NewParam(proxy_.soap, p.name, p.value));
             response_.soap_default(proxy_.soap);
         };
-        auto call = [&](const char* endpoint) { return proxy_.startInverseCompute(endpoint, "", &request_, response_); };
+        auto call = [&](const char* endpoint) {
+            return proxy_.startInverseCompute(endpoint, "", &request_, response_);
+        };
         auto clear = [&] { request_.params.clear(); };
         if (!Perform(info, L"startInverseCompute", fill, call, clear)) return false;
         answer = response_.return_;
@@ -159,7 +161,9 @@ public:
             TKVX_TOOLBOX::KeepUtf8(projType, projType_, param_.projType);
             response_.soap_default(proxy_.soap);
         };
-        auto call = [&](const char* endpoint) { return proxy_.loadBVCompnameUpgrade(endpoint, "", &request_, response_); };
+        auto call = [&](const char* endpoint) {
+            return proxy_.loadBVCompnameUpgrade(endpoint, "", &request_, response_);
+        };
         return Perform(info, L"loadBVCompnameUpgrade", fill, call, [] {}) && response_.return_;
     }
 
@@ -204,7 +208,8 @@ public:
         return 1;
     }
 
-    bool LoadBVCompnameUpgrade(const ExtractConnInfo& info, int ppid, const CString& projType, const CString& fileUuid) override
+    bool LoadBVCompnameUpgrade(const ExtractConnInfo& info, int ppid, const CString& projType,
+                               const CString& fileUuid) override
     {
         return CLoadBVCompServ().Run(info, ppid, projType, fileUuid);
     }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
@@ -71,9 +71,12 @@ protected:
     // The first series of an enterprise and the md5 of its newest version.
     static int Series(const char* enterprise)
     {
-        return std::atoi(Query(std::string("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                           "JOIN project p ON p.serial_id = s.id WHERE p.removed = 0 AND p.md5 <> '' AND e.code = '") +
-                               enterprise + "'").c_str());
+        return std::atoi(
+            Query(
+                std::string("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                            "JOIN project p ON p.serial_id = s.id WHERE p.removed = 0 AND p.md5 <> '' AND e.code = '") +
+                enterprise + "'")
+                .c_str());
     }
     static CString NewestMd5(int series)
     {
@@ -83,13 +86,17 @@ protected:
     }
     static std::string CheckCodes(int series)
     {
-        return Query("SELECT floor, com_index, check_sum FROM block_check_code WHERE serial_id = " + std::to_string(series) +
-                     " ORDER BY rowid") + "/" +
-               Query("SELECT dim_type, check_sum FROM dim_check_code WHERE serial_id = " + std::to_string(series) + " ORDER BY rowid");
+        return Query("SELECT floor, com_index, check_sum FROM block_check_code WHERE serial_id = " +
+                     std::to_string(series) + " ORDER BY rowid") +
+               "/" +
+               Query("SELECT dim_type, check_sum FROM dim_check_code WHERE serial_id = " + std::to_string(series) +
+                     " ORDER BY rowid");
     }
     static std::string LastJobParams()
     {
-        return Query("SELECT name, value FROM extract_feed_param WHERE job_id = (SELECT MAX(id) FROM extract_feed_job) ORDER BY seq");
+        return Query(
+            "SELECT name, value FROM extract_feed_param WHERE job_id = (SELECT MAX(id) FROM extract_feed_job) ORDER BY "
+            "seq");
     }
     static constexpr const char* kImportFile = "extract-result-1";
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
@@ -117,14 +124,15 @@ TEST_F(ExtractFeedServerTest, AnImportLeavesItsCodesInOrderAndTheVersionProcesse
     param.zipId = L"z9";
     param.revitReport = L"r.xml";
     // Check codes differ in letter case only: both are kept, each as sent.
-    const std::vector<BlockCheckCode> blocks = {{L"首层", L"1", L"A1"}, {L"首层", L"2", L"a1"}, {L"第2层", L"1", L"b2"}};
+    const std::vector<BlockCheckCode> blocks = {
+        {L"首层", L"1", L"A1"}, {L"首层", L"2", L"a1"}, {L"第2层", L"1", L"b2"}};
     const std::vector<DimCheckCode> dims = {{L"d1", L"floor"}};
     bool answer = false;
     ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, blocks, dims, &answer), 1);
     EXPECT_TRUE(answer);
     EXPECT_EQ(CheckCodes(series), "首层|1|A1;首层|2|a1;第2层|1|b2;/floor|d1;");
-    EXPECT_EQ(Query("SELECT process_status, progress, data_version FROM project WHERE serial_id = " + std::to_string(series) +
-                    " AND md5 = '" + os::text::ToUtf8(param.md5) + "'"),
+    EXPECT_EQ(Query("SELECT process_status, progress, data_version FROM project WHERE serial_id = " +
+                    std::to_string(series) + " AND md5 = '" + os::text::ToUtf8(param.md5) + "'"),
               "处理成功|100|7;");
     EXPECT_EQ(LastJobParams(), "projdesc|一号楼;projmode|;zipid|z9;revitreport|r.xml;");
     // The extraction service answers what the import left.
@@ -158,11 +166,13 @@ TEST_F(ExtractFeedServerTest, AnImportReplacesTheSerialFilesItsPackNames)
     const CString md5 = NewestMd5(series);
     const std::string id = std::to_string(series);
     const auto serialFiles = [&] {
-        return Query("SELECT type, floor, com_index, md5, uuid FROM serial_file WHERE serial_id = " + id + " ORDER BY type");
+        return Query("SELECT type, floor, com_index, md5, uuid FROM serial_file WHERE serial_id = " + id +
+                     " ORDER BY type");
     };
-    ServerTestKit::ExecStore(s_server->DbPath(), "DELETE FROM serial_file WHERE serial_id = " + id +
-                                                     "; INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES (" +
-                                                     id + ", '', '', 'm0', 'rhdata', 'u0'), (" + id + ", '', '', 'm0', 'keep', 'u0')");
+    ServerTestKit::ExecStore(s_server->DbPath(),
+                             "DELETE FROM serial_file WHERE serial_id = " + id +
+                                 "; INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES (" +
+                                 id + ", '', '', 'm0', 'rhdata', 'u0'), (" + id + ", '', '', 'm0', 'keep', 'u0')");
     const std::string member = os::text::ToUtf8(md5) + ".serialfile_data";
     TestKit::TempFolder folder("extractfeed-serial");
     const struct {
@@ -170,10 +180,12 @@ TEST_F(ExtractFeedServerTest, AnImportReplacesTheSerialFilesItsPackNames)
         std::vector<TestKit::ZipEntry> entries;
         std::string after;
     } cases[] = {
-        {"a zip without the member", {{"other.serialfile_data", id + "\t\t\tm9\tu9\trhdata\tneed_delete_all\r\n"}},
+        {"a zip without the member",
+         {{"other.serialfile_data", id + "\t\t\tm9\tu9\trhdata\tneed_delete_all\r\n"}},
          "keep|||m0|u0;rhdata|||m0|u0;"},
         {"rows of this series replace by name, one of another series is passed over",
-         {{member, id + "\t\t\tm1\tu1\trhdata\tneed_delete_all\r\n" + id + "\tF\\t1\t1\tm2\tu2\tnew\tneed_delete_all\r\n" +
+         {{member, id + "\t\t\tm1\tu1\trhdata\tneed_delete_all\r\n" + id +
+                       "\tF\\t1\t1\tm2\tu2\tnew\tneed_delete_all\r\n" +
                        "999999\t\t\tm3\tu3\tkeep\tneed_delete_all\r\n"},
           {"KEY.tj_floor", "x\r\n"}},
          "keep|||m0|u0;new|F\t1|1|m2|u2;rhdata|||m1|u1;"},
@@ -245,7 +257,8 @@ TEST_F(ExtractFeedServerTest, AnImportTheServerCannotPlaceIsRefusedAndChangesNot
         param.md5 = c.md5;
         param.importFile = W(c.file);
         bool answer = true;
-        EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {{L"f", L"1", L"x"}}, {}, &answer), 1);
+        EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {{L"f", L"1", L"x"}}, {}, &answer),
+                  1);
         EXPECT_FALSE(answer);
     }
     EXPECT_EQ(CheckCodes(series) + CheckCodes(foreign), before);
@@ -263,14 +276,18 @@ TEST_F(ExtractFeedServerTest, AWrongPasswordFailsTheCallAndIsLoggedOnce)
     EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(Account(L"wrong"), param, {}, {}, &answer), 0);
     EXPECT_TRUE(answer);  // untouched
     answer = true;
-    EXPECT_EQ(GetExtractImportInterface()->StartInverseCompute(Account(L"wrong"), L"土建", W(kImportFile), {}, &answer), 0);
+    EXPECT_EQ(GetExtractImportInterface()->StartInverseCompute(Account(L"wrong"), L"土建", W(kImportFile), {}, &answer),
+              0);
     EXPECT_TRUE(answer);
-    EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(L"wrong"), param.proxyId, L"土建", W(kImportFile)));
+    EXPECT_FALSE(
+        GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(L"wrong"), param.proxyId, L"土建", W(kImportFile)));
     const std::string log = faults.TextSince(s_relay->BaseUrl());
     for (const char* op : {"importExtractData", "startInverseCompute", "loadBVCompnameUpgrade"}) {
         SCOPED_TRACE(op);
-        const std::string record = std::string("EndPoint:") + s_relay->BaseUrl() + "data/webservice/extract/extractDataService\r\n"
-                                   "Function:" + op + "\r\nFaultCode:soap-env:server\r\nFaultStr:用户名或密码错误\r\n";
+        const std::string record = std::string("EndPoint:") + s_relay->BaseUrl() +
+                                   "data/webservice/extract/extractDataService\r\n"
+                                   "Function:" +
+                                   op + "\r\nFaultCode:soap-env:server\r\nFaultStr:用户名或密码错误\r\n";
         const std::size_t at = log.find(record);
         EXPECT_NE(at, std::string::npos) << log;
         EXPECT_EQ(log.find(record, at + 1), std::string::npos);
@@ -291,7 +308,9 @@ TEST_F(ExtractFeedServerTest, InverseComputationAndUpgradeAreRecordedForAStoredF
         std::vector<ExtractParam> params;
         const char* refusal;  // null: nothing kept
     } cases[] = {
-        {"budget discipline", W(kImportFile), {{L"projattr", L"1"}, {L"projtype", L"土建预算"}, {L"ppid", W(ppid)}},
+        {"budget discipline",
+         W(kImportFile),
+         {{L"projattr", L"1"}, {L"projtype", L"土建预算"}, {L"ppid", W(ppid)}},
          "导入包不是zip文件"},
         {"no ppid", W(kImportFile), {{L"projattr", L"2"}, {L"projtype", L"Revit"}}, "没有ppid参数"},
         {"unknown ppid", W(kImportFile), {{L"ppid", L"999999"}}, nullptr},
@@ -318,7 +337,8 @@ TEST_F(ExtractFeedServerTest, InverseComputationAndUpgradeAreRecordedForAStoredF
     EXPECT_NE(os::text::FromGbk(s_relay->Requests().back()).find(L"<dataType>工程量</dataType>"), std::wstring::npos);
 
     EXPECT_TRUE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), series, L"钢筋", W(kImportFile)));
-    EXPECT_EQ(Query("SELECT kind, serial_id, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "upgrade|" + ppid + "|钢筋;");
+    EXPECT_EQ(Query("SELECT kind, serial_id, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
+              "upgrade|" + ppid + "|钢筋;");
     EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), 999999, L"钢筋", W(kImportFile)));
     EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), series, L"钢筋", L"nothing-here"));
 }
@@ -326,9 +346,10 @@ TEST_F(ExtractFeedServerTest, InverseComputationAndUpgradeAreRecordedForAStoredF
 TEST_F(ExtractFeedServerTest, ThreadsCallingAtOnceEachGetTheirAnswer)
 {
     // Each thread its own series and md5, so each its own service object, all made at once.
-    const std::string rows = Query("SELECT s.id, p.md5 FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                   "JOIN project p ON p.serial_id = s.id WHERE e.code = '1001' AND p.removed = 0 AND p.md5 <> '' "
-                                   "AND p.id = (SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0) ORDER BY s.id LIMIT 8");
+    const std::string rows = Query(
+        "SELECT s.id, p.md5 FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+        "JOIN project p ON p.serial_id = s.id WHERE e.code = '1001' AND p.removed = 0 AND p.md5 <> '' "
+        "AND p.id = (SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0) ORDER BY s.id LIMIT 8");
     std::vector<ExtractImportParam> params;
     for (std::size_t at = 0; at < rows.size();) {
         const std::size_t bar = rows.find('|', at), end = rows.find(';', at);
@@ -346,7 +367,8 @@ TEST_F(ExtractFeedServerTest, ThreadsCallingAtOnceEachGetTheirAnswer)
     for (std::size_t i = 0; i < params.size(); ++i)
         threads.emplace_back([&, i] {
             bool answer = false;
-            results[i] = GetExtractImportInterface()->ImportExtractData(Account(), params[i], {{L"f", L"1", L"t"}}, {}, &answer);
+            results[i] =
+                GetExtractImportInterface()->ImportExtractData(Account(), params[i], {{L"f", L"1", L"t"}}, {}, &answer);
             answers[i] = answer;
         });
     for (auto& t : threads) t.join();

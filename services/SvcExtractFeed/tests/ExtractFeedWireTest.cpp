@@ -25,7 +25,10 @@ const char* const kNs = "urn:platform:extractDataService";
 const char* const kHeader =
     "<SOAP-ENV:Header><username>张工</username><password/><enterpriseid>1001</enterpriseid></SOAP-ENV:Header>";
 
-std::string Reply(const char* op, const std::string& inner) { return AddinTestKit::StubHttpServer::Response(kNs, op, inner); }
+std::string Reply(const char* op, const std::string& inner)
+{
+    return AddinTestKit::StubHttpServer::Response(kNs, op, inner);
+}
 
 class ExtractFeedWireTest : public AddinTestKit::AddinFixture {
 protected:
@@ -73,9 +76,9 @@ TEST_F(ExtractFeedWireTest, RequestsCarryTheirElementsInWireOrder)
         {"import: codes written checkSum first, blocks before dimensions, three pairs",
          [&] {
              bool b = false;
-             GetExtractImportInterface()->ImportExtractData(Account(), Package(),
-                                                            {{L"首层", L"1", L"A1"}, {L"首层", L"2", L"a1"}, {L"二层", L"3", L"c"}},
-                                                            {{L"d", L"floor"}}, &b);
+             GetExtractImportInterface()->ImportExtractData(
+                 Account(), Package(), {{L"首层", L"1", L"A1"}, {L"首层", L"2", L"a1"}, {L"二层", L"3", L"c"}},
+                 {{L"d", L"floor"}}, &b);
          },
          "/data/webservice/extract/extractDataService",
          "<ns1:importExtractData><importParam><ckInfo>"
@@ -157,12 +160,18 @@ TEST_F(ExtractFeedWireTest, OneKeyKeepsOneServiceObjectThatStartsEveryCallEmpty)
     first.revitReport = L"r";
     bool answer = false;
     m_stub.PushSoap(Reply("importExtractData", "<return>true</return>"));
-    ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), first, {{L"f", L"1", L"x"}}, {{L"y", L"t"}}, &answer), 1);
+    ASSERT_EQ(
+        GetExtractImportInterface()->ImportExtractData(Account(), first, {{L"f", L"1", L"x"}}, {{L"y", L"t"}}, &answer),
+        1);
     m_stub.PushSoap(Reply("importExtractData", "<return>true</return>"));
-    ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), Package(), {{L"g", L"2", L"z"}}, {}, &answer), 1);
+    ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), Package(), {{L"g", L"2", L"z"}}, {}, &answer),
+              1);
     const std::string body = BodyOf(m_stub.LastRequest());
-    EXPECT_NE(body.find("<ckInfo><bkCodeList><checkSum>z</checkSum><comIndex>2</comIndex><floor>g</floor></bkCodeList></ckInfo>"),
-              std::string::npos) << body;
+    EXPECT_NE(
+        body.find(
+            "<ckInfo><bkCodeList><checkSum>z</checkSum><comIndex>2</comIndex><floor>g</floor></bkCodeList></ckInfo>"),
+        std::string::npos)
+        << body;
     EXPECT_EQ(body.find("revitreport"), std::string::npos);
     EXPECT_NE(body.find("<md5>abc</md5>"), std::string::npos);
     // The inverse computation's one object likewise starts with no pairs.
@@ -180,13 +189,16 @@ TEST_F(ExtractFeedWireTest, TheEndpointIsTheBaseAndThePathAsTheyStand)
     info.baseUrl += L"/";
     m_stub.PushSoap(Reply("loadBVCompnameUpgrade", "<return>true</return>"));
     EXPECT_TRUE(GetExtractImportInterface()->LoadBVCompnameUpgrade(info, 1, L"", L""));
-    EXPECT_NE(m_stub.LastRequest().find("POST /data//webservice/extract/extractDataService HTTP/1.1"), std::string::npos);
+    EXPECT_NE(m_stub.LastRequest().find("POST /data//webservice/extract/extractDataService HTTP/1.1"),
+              std::string::npos);
     // The ANSI fields go in GBK, the others in UTF-8.
     m_stub.PushSoap(Reply("startInverseCompute", "<return>true</return>"));
     bool answer = false;
-    ASSERT_EQ(GetExtractImportInterface()->StartInverseCompute(Account(), L"土建", L"号", {{L"名", L"值"}}, &answer), 1);
+    ASSERT_EQ(GetExtractImportInterface()->StartInverseCompute(Account(), L"土建", L"号", {{L"名", L"值"}}, &answer),
+              1);
     const std::string body = BodyOf(m_stub.LastRequest());
-    EXPECT_NE(body.find("<dataType>" + os::text::ToGbk(L"土建") + "</dataType><fileUuid>" + os::text::ToGbk(L"号") + "</fileUuid>"),
+    EXPECT_NE(body.find("<dataType>" + os::text::ToGbk(L"土建") + "</dataType><fileUuid>" + os::text::ToGbk(L"号") +
+                        "</fileUuid>"),
               std::string::npos);
     EXPECT_NE(body.find("<paramName>名</paramName><paramVal>值</paramVal>"), std::string::npos);
 }
@@ -197,8 +209,8 @@ TEST_F(ExtractFeedWireTest, AnswersAndFailuresReachTheCallerAsTheyShould)
     const struct {
         const char* name;
         std::function<void(Stub&)> script;
-        int result;      // of ImportExtractData
-        bool answer;     // after the call; the caller's value was `!answer` unless the result is 1
+        int result;          // of ImportExtractData
+        bool answer;         // after the call; the caller's value was `!answer` unless the result is 1
         const char* logged;  // part of the one fault record, or null for none
     } cases[] = {
         {"true", [](Stub& s) { s.PushSoap(Reply("importExtractData", "<return>true</return>")); }, 1, true, nullptr},
@@ -206,31 +218,35 @@ TEST_F(ExtractFeedWireTest, AnswersAndFailuresReachTheCallerAsTheyShould)
         {"false", [](Stub& s) { s.PushSoap(Reply("importExtractData", "<return>false</return>")); }, 1, false, nullptr},
         {"no return", [](Stub& s) { s.PushSoap(Reply("importExtractData", "")); }, 1, false, nullptr},
         {"return twice and strangers around it",
-         [](Stub& s) { s.PushSoap(Reply("importExtractData", "<x>1</x><return>true</return><return>false</return>")); }, 1, true,
-         nullptr},
+         [](Stub& s) { s.PushSoap(Reply("importExtractData", "<x>1</x><return>true</return><return>false</return>")); },
+         1, true, nullptr},
         {"gzip answer",
          [](Stub& s) {
              s.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n",
                      Stub::Gzip(Stub::Envelope(Reply("importExtractData", "<return>true</return>")))});
          },
          1, true, nullptr},
-        {"a word that is no boolean", [](Stub& s) { s.PushSoap(Reply("importExtractData", "<return>yes</return>")); }, 0, false,
-         "Function:importExtractData\r\n"},
+        {"a word that is no boolean", [](Stub& s) { s.PushSoap(Reply("importExtractData", "<return>yes</return>")); },
+         0, false, "Function:importExtractData\r\n"},
         {"wrong account", [](Stub& s) { s.PushFault("SOAP-ENV:Server", "用户名或密码错误"); }, 0, false,
          "FaultCode:soap-env:server\r\nFaultStr:用户名或密码错误\r\n"},
-        {"server fault in other letter case", [](Stub& s) { s.PushFault("SOAP-ENV:SERVER", "指定代理工程不存在"); }, 0, false,
-         "FaultCode:soap-env:server\r\nFaultStr:指定代理工程不存在\r\n"},
+        {"server fault in other letter case", [](Stub& s) { s.PushFault("SOAP-ENV:SERVER", "指定代理工程不存在"); }, 0,
+         false, "FaultCode:soap-env:server\r\nFaultStr:指定代理工程不存在\r\n"},
         {"SOAP 1.2 fault",
          [](Stub& s) {
              s.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml\r\n",
-                     "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
-                     "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">"
+                     "<?xml version=\"1.0\"?><env:Envelope "
+                     "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
+                     "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
+                     "xml:lang=\"en\">"
                      "busy</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>"});
          },
          0, false, "FaultCode:soap-env:receiver\r\nFaultStr:\r\n"},
         {"HTML error page",
-         [](Stub& s) { s.Push({"HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\n", "<html>down</html>"}); }, 0, false,
-         "Function:importExtractData\r\n"},
+         [](Stub& s) {
+             s.Push({"HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\n", "<html>down</html>"});
+         },
+         0, false, "Function:importExtractData\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +260,8 @@ TEST_F(ExtractFeedWireTest, AnswersAndFailuresReachTheCallerAsTheyShould)
             EXPECT_EQ(log, "");
             continue;
         }
-        const std::size_t at = log.find("EndPoint:" + m_stub.BaseUrl() + "data/webservice/extract/extractDataService\r\n");
+        const std::size_t at =
+            log.find("EndPoint:" + m_stub.BaseUrl() + "data/webservice/extract/extractDataService\r\n");
         ASSERT_NE(at, std::string::npos) << log;
         EXPECT_EQ(log.find("EndPoint:", at + 1), std::string::npos) << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
@@ -254,8 +271,9 @@ TEST_F(ExtractFeedWireTest, AnswersAndFailuresReachTheCallerAsTheyShould)
 
 TEST_F(ExtractFeedWireTest, AServerThatIsDownOrAnEmptyBaseFailsEveryOperation)
 {
-    const ExtractConnInfo down = {os::text::FromUtf8("http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/data"),
-                                  L"u", L"p", L"1"};
+    const ExtractConnInfo down = {
+        os::text::FromUtf8("http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/data"), L"u", L"p",
+        L"1"};
     ExtractConnInfo empty = down;
     empty.baseUrl = L"";
     for (const ExtractConnInfo& info : {down, empty}) {
@@ -271,7 +289,8 @@ TEST_F(ExtractFeedWireTest, AServerThatIsDownOrAnEmptyBaseFailsEveryOperation)
         EXPECT_FALSE(stdio.waitedOnStdin);
         EXPECT_EQ(stdio.written, "");
         EXPECT_TRUE(answer);
-        const std::string log = faults.TextSince(os::text::ToUtf8(info.baseUrl) + "/webservice/extract/extractDataService");
+        const std::string log =
+            faults.TextSince(os::text::ToUtf8(info.baseUrl) + "/webservice/extract/extractDataService");
         for (const char* op : {"importExtractData", "startInverseCompute", "loadBVCompnameUpgrade"})
             EXPECT_NE(log.find(std::string("Function:") + op + "\r\n"), std::string::npos) << op;
     }

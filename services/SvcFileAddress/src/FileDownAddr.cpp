@@ -55,10 +55,12 @@ public:
             if (!rs.return_) return kNoAnswer;
             if (pOut) {
                 pOut->p2pServerURL.clear();
-                if (rs.return_->p2pServerURL) pOut->p2pServerURL = TKVX_TOOLBOX::FromReplyUtf8(rs.return_->p2pServerURL);
+                if (rs.return_->p2pServerURL)
+                    pOut->p2pServerURL = TKVX_TOOLBOX::FromReplyUtf8(rs.return_->p2pServerURL);
                 pOut->blockInfo.clear();
                 if (rs.return_->blockInfo) pOut->blockInfo = TKVX_TOOLBOX::FromReplyUtf8(rs.return_->blockInfo);
-                for (const std::string& url : rs.return_->urlList) pOut->urlList.push_back(TKVX_TOOLBOX::FromReplyUtf8(&url));
+                for (const std::string& url : rs.return_->urlList)
+                    pOut->urlList.push_back(TKVX_TOOLBOX::FromReplyUtf8(&url));
             }
             return SOAP_OK;
         });
@@ -79,7 +81,8 @@ public:
         });
     }
 
-    bool GetDocRequestUrl(CString strBaseUrl, CString strUuid, CString strFileName, CString& strUrl, CString& strFaultText) override
+    bool GetDocRequestUrl(CString strBaseUrl, CString strUuid, CString strFileName, CString& strUrl,
+                          CString& strFaultText) override
     {
         std::string uuid = os::text::ToUtf8(strUuid), fileName = os::text::ToUtf8(strFileName);
         ns1__viewInfo view;

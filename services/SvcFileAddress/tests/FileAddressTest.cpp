@@ -79,9 +79,12 @@ TEST_F(FileAddressTest, ASignedInCallerGetsTheBlockTableAndTheMirrors)
         ASSERT_TRUE(GetFileDownAddrServ()->GetBlockAddress(Base(), s_uuid, type, &info));
         EXPECT_TRUE(info.p2pServerURL.IsEmpty());
         const std::string table = os::text::ToUtf8(info.blockInfo);
-        EXPECT_NE(table.find("<QVFileBlockInfo FileMD5=\"" + os::text::ToUtf8(s_md5) + "\" BlockSize=\"1048576\" FileSize=\"70000\">"),
-                  std::string::npos) << table;
-        EXPECT_NE(table.find("<BlockId>1</BlockId><BlockMD5>" + os::text::ToUtf8(s_md5) + "</BlockMD5>"), std::string::npos);
+        EXPECT_NE(table.find("<QVFileBlockInfo FileMD5=\"" + os::text::ToUtf8(s_md5) +
+                             "\" BlockSize=\"1048576\" FileSize=\"70000\">"),
+                  std::string::npos)
+            << table;
+        EXPECT_NE(table.find("<BlockId>1</BlockId><BlockMD5>" + os::text::ToUtf8(s_md5) + "</BlockMD5>"),
+                  std::string::npos);
     }
     // Appended, as the caller's list stands: one URL per mirror, twice.
     ASSERT_EQ(info.urlList.size(), 7u);
@@ -140,8 +143,10 @@ TEST_F(FileAddressTest, FailuresAnswerFalse)
     const std::string request = stub.LastRequest();
     EXPECT_NE(request.find("POST /QVFQ/webservice/address/fileDownloadAddress HTTP/1.1"), std::string::npos) << request;
     EXPECT_NE(request.find("Cookie: KVXSESSIONID="), std::string::npos);
-    EXPECT_NE(request.find("<ns1:getDocRequestUrl><viewInfo><fileName>a.pdf</fileName><uuid>" + os::text::ToUtf8(s_uuid) +
-                           "</uuid></viewInfo></ns1:getDocRequestUrl>"), std::string::npos) << request;
+    EXPECT_NE(request.find("<ns1:getDocRequestUrl><viewInfo><fileName>a.pdf</fileName><uuid>" +
+                           os::text::ToUtf8(s_uuid) + "</uuid></viewInfo></ns1:getDocRequestUrl>"),
+              std::string::npos)
+        << request;
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ private:
     UserRecord user_;
     time_t createdate_ = 0;
     int deptId_ = 0, proxyId_ = 0, status_ = 0;
-    std::string description_, guid_, md5_, oriFileName_, projVersion_, projMemo_, projName_, projType_, uploadUser_, uuid_;
+    std::string description_, guid_, md5_, oriFileName_, projVersion_, projMemo_, projName_, projType_, uploadUser_,
+        uuid_;
 };
 
 class CWSOutUpComplete final : public IWSOutUpComplete, public ns1__uploadCompleteResponse {
@@ -201,7 +202,8 @@ public:
     int Run(const CString& base) override
     {
         ns1__uploadCompleteResponse& rs = out_;
-        return RunOn(*proxy_, base, L"uploadComplete", rs, [&](const char* ep) { return proxy_->uploadComplete(ep, "", &in_, rs); });
+        return RunOn(*proxy_, base, L"uploadComplete", rs,
+                     [&](const char* ep) { return proxy_->uploadComplete(ep, "", &in_, rs); });
     }
 };
 
@@ -219,7 +221,8 @@ public:
     int Run(const CString& base) override
     {
         ns1__getFileServerUrlResponse& rs = out_;
-        return RunOn(*proxy_, base, L"getFileServerUrl", rs, [&](const char* ep) { return proxy_->getFileServerUrl(ep, "", &in_, rs); });
+        return RunOn(*proxy_, base, L"getFileServerUrl", rs,
+                     [&](const char* ep) { return proxy_->getFileServerUrl(ep, "", &in_, rs); });
     }
 };
 
@@ -258,8 +261,8 @@ public:
     {
         ns1__getProjDLInfoResponse& rs = out_;
         return RunOn(
-            *proxy_, base, L"getProjDLInfo", rs, [&](const char* ep) { return proxy_->getProjDLInfo(ep, "", &in_, rs); },
-            in_.SessionCookie());
+            *proxy_, base, L"getProjDLInfo", rs,
+            [&](const char* ep) { return proxy_->getProjDLInfo(ep, "", &in_, rs); }, in_.SessionCookie());
     }
 };
 
@@ -280,8 +283,8 @@ public:
     {
         ns1__getProj3DDLInfoResponse& rs = out_;
         return RunOn(
-            *proxy_, base, L"getProj3DDLInfo", rs, [&](const char* ep) { return proxy_->getProj3DDLInfo(ep, "", &in_, rs); },
-            in_.SessionCookie());
+            *proxy_, base, L"getProj3DDLInfo", rs,
+            [&](const char* ep) { return proxy_->getProj3DDLInfo(ep, "", &in_, rs); }, in_.SessionCookie());
     }
 };
 
@@ -301,8 +304,9 @@ public:
     int Run(const CString& base) override
     {
         ns1__getUnitProj3DDLInfoResponse& rs = out_;
-        return RunOn(*proxy_, base, L"getUnitProj3DDLInfo", rs,
-                     [&](const char* ep) { return proxy_->getUnitProj3DDLInfo(ep, "", &in_, rs); }, in_.SessionCookie());
+        return RunOn(
+            *proxy_, base, L"getUnitProj3DDLInfo", rs,
+            [&](const char* ep) { return proxy_->getUnitProj3DDLInfo(ep, "", &in_, rs); }, in_.SessionCookie());
     }
 };
 
@@ -333,7 +337,8 @@ public:
     int Run(const CString& base) override
     {
         ns1__downloadlistResponse& rs = out_;
-        return RunOn(*proxy_, base, L"downloadlist", rs, [&](const char* ep) { return proxy_->downloadlist(ep, "", &in_, rs); });
+        return RunOn(*proxy_, base, L"downloadlist", rs,
+                     [&](const char* ep) { return proxy_->downloadlist(ep, "", &in_, rs); });
     }
 };
 
@@ -364,7 +369,9 @@ public:
 
 // ---- the two library services: values held in the object, a context per call ----
 
-class CGetStdLibDLInfoServ final : public IWSInGetStdLibFileInfo, public IWSOutGetStdLibFileInfo, public IGetStdLibFileInfoServ {
+class CGetStdLibDLInfoServ final : public IWSInGetStdLibFileInfo,
+                                   public IWSOutGetStdLibFileInfo,
+                                   public IGetStdLibFileInfoServ {
 public:
     void SetLibName(CString v) override { libName_ = v; }
     void SetLibType(CString v) override { libType_ = v; }
@@ -398,7 +405,8 @@ public:
         rq.profession = &profession;
         rq.md5 = &md5;
         ns1__getStdLibDLInfoResponse rs;
-        const int result = RunOn(*proxy, base, L"getStdLibDLInfo", rs, [&](const char* ep) { return proxy->getStdLibDLInfo(ep, "", &rq, rs); });
+        const int result = RunOn(*proxy, base, L"getStdLibDLInfo", rs,
+                                 [&](const char* ep) { return proxy->getStdLibDLInfo(ep, "", &rq, rs); });
         if (result != 1 || !rs.return_) return result;
         const ns1__libDownloadInfo& r = *rs.return_;
         same_ = r.same;
@@ -415,7 +423,9 @@ private:
     std::vector<CString> urls_;
 };
 
-class CGetZJStdLibDLInfoServ final : public IGetZjStdLibFileInfoServ, public IWSInGetZjStdLibFileInfo, public IWSOutGetZjStdLibFileInfo {
+class CGetZJStdLibDLInfoServ final : public IGetZjStdLibFileInfoServ,
+                                     public IWSInGetZjStdLibFileInfo,
+                                     public IWSOutGetZjStdLibFileInfo {
 public:
     void SetLibGuid(const CString& v) override { libGuid_ = v; }
     void SetLibType(const CString& v) override { libType_ = v; }
@@ -436,7 +446,8 @@ public:
         rq.smallVersion = &smallVersion;
         rq.libType = &libType;
         ns1__getZJStdLibDLInfoResponse rs;
-        if (RunOn(*proxy, base, L"getZJStdLibDLInfo", rs, [&](const char* ep) { return proxy->getZJStdLibDLInfo(ep, "", &rq, rs); }) != 1)
+        if (RunOn(*proxy, base, L"getZJStdLibDLInfo", rs,
+                  [&](const char* ep) { return proxy->getZJStdLibDLInfo(ep, "", &rq, rs); }) != 1)
             return 0;
         if (!rs.return_) return 1;
         const ns1__zjLibDownloadInfo& r = *rs.return_;

@@ -86,9 +86,11 @@ TEST_F(FileServRequestTest, EveryOperationSendsItsElementsInOrderEmptyRatherThan
     struct Case {
         const char* name;
         std::function<int(const CString& base)> run;  // fills and runs a fresh service
-        std::string body;                               // the request element
+        std::string body;                             // the request element
     };
-    const std::string user = "<userInfo><enterpriseId>1001</enterpriseId><password>0f1e2d</password><username>estimator</username></userInfo>";
+    const std::string user =
+        "<userInfo><enterpriseId>1001</enterpriseId><password>0f1e2d</password><username>estimator</username></"
+        "userInfo>";
     const Case cases[] = {
         {"uploadComplete",
          [](const CString& base) {
@@ -100,7 +102,8 @@ TEST_F(FileServRequestTest, EveryOperationSendsItsElementsInOrderEmptyRatherThan
          "<description>说明</description><fileSize>120000</fileSize><guid>G-1</guid><md5>0123abcd</md5>"
          "<orifilename>办公楼.kvx</orifilename><projVersion>V2</projVersion><projmemo>&lt;备注&gt;</projmemo>"
          "<projname>办公楼</projname><projtype>土建预算</projtype><proxyId>7</proxyId><status>9</status>"
-         "<uploadusrname>estimator</uploadusrname><uuid>u-1</uuid></uploadProInfo>" + user + "</ns1:uploadComplete>"},
+         "<uploadusrname>estimator</uploadusrname><uuid>u-1</uuid></uploadProInfo>" +
+             user + "</ns1:uploadComplete>"},
         {"uploadComplete never set: every element, empty or 0",
          [](const CString& base) { return Grp().GetUpCompleteServ(Key("up"))->Run(base); },
          "<ns1:uploadComplete><uploadProInfo><createdate>1970-01-01T00:00:00Z</createdate><deptId>0</deptId>"
@@ -119,7 +122,8 @@ TEST_F(FileServRequestTest, EveryOperationSendsItsElementsInOrderEmptyRatherThan
              return s->Run(base);
          },
          "<ns1:getProj3DDLInfo><ppid>12</ppid></ns1:getProj3DDLInfo>"},
-        {"getUnitProj3DDLInfo never set", [](const CString& base) { return Grp().GetZJProj3DServ(Key("zj"))->Run(base); },
+        {"getUnitProj3DDLInfo never set",
+         [](const CString& base) { return Grp().GetZJProj3DServ(Key("zj"))->Run(base); },
          "<ns1:getUnitProj3DDLInfo><unitProjKey/></ns1:getUnitProj3DDLInfo>"},
         {"downloadlist, one text left unset",
          [](const CString& base) {
@@ -157,7 +161,8 @@ TEST_F(FileServRequestTest, EveryOperationSendsItsElementsInOrderEmptyRatherThan
              s->GetInput()->SetSmallVersion(L"20240601");
              return s->Run(base);
          },
-         "<ns1:getZJStdLibDLInfo><libGuid>LIB-1</libGuid><bigVersion>2</bigVersion><smallVersion>20240601</smallVersion>"
+         "<ns1:getZJStdLibDLInfo><libGuid>LIB-1</libGuid><bigVersion>2</bigVersion><smallVersion>20240601</"
+         "smallVersion>"
          "<libType>DE</libType></ns1:getZJStdLibDLInfo>"},
     };
     for (const Case& c : cases) {
@@ -166,7 +171,8 @@ TEST_F(FileServRequestTest, EveryOperationSendsItsElementsInOrderEmptyRatherThan
         c.run(Base());
         const std::string request = m_stub.LastRequest();
         AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kPath);
-        EXPECT_EQ(BodyOf(request), AddinTestKit::RequestEnvelopeStart(kNs) + c.body + AddinTestKit::kRequestEnvelopeEnd);
+        EXPECT_EQ(BodyOf(request),
+                  AddinTestKit::RequestEnvelopeStart(kNs) + c.body + AddinTestKit::kRequestEnvelopeEnd);
     }
 }
 
@@ -178,7 +184,8 @@ TEST_F(FileServRequestTest, GettersHandOutOneObjectPerKeyAndAreSafeOnFirstUseFro
     EXPECT_NE(static_cast<void*>(Grp().GetProjDLServ(L"task#1")), static_cast<void*>(Grp().GetSLProj3DServ(L"task#1")));
     std::vector<IUpCompleteServ*> got(8);
     std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i) threads.emplace_back([&got, i] { got[i] = Grp().GetUpCompleteServ(CString::Formatted(L"race#%d", i % 2)); });
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&got, i] { got[i] = Grp().GetUpCompleteServ(CString::Formatted(L"race#%d", i % 2)); });
     for (auto& t : threads) t.join();
     for (int i = 2; i < 8; ++i) EXPECT_EQ(got[i], got[i % 2]);
     EXPECT_NE(got[0], got[1]);
@@ -243,11 +250,13 @@ TEST_F(FileServRequestTest, DownloadInfosAreReadByTheirTypeWithScatteredListsAnd
 
     // A compressed answer of the cost library, its return declared as that type.
     m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\n",
-                 AddinTestKit::StubHttpServer::Gzip(AddinTestKit::StubHttpServer::Envelope(AddinTestKit::StubHttpServer::Response(
-                     kNs, "getZJStdLibDLInfo",
-                     "<return><blockInfo>t</blockInfo><incremental>0</incremental><urlList>http://l/1</urlList>"
-                     "<canFindLib>1</canFindLib><compress>true</compress><same>false</same><smallVersion>20240601</smallVersion>"
-                     "</return>")))});
+                 AddinTestKit::StubHttpServer::Gzip(
+                     AddinTestKit::StubHttpServer::Envelope(AddinTestKit::StubHttpServer::Response(
+                         kNs, "getZJStdLibDLInfo",
+                         "<return><blockInfo>t</blockInfo><incremental>0</incremental><urlList>http://l/1</urlList>"
+                         "<canFindLib>1</canFindLib><compress>true</compress><same>false</same><smallVersion>20240601</"
+                         "smallVersion>"
+                         "</return>")))});
     auto* zj = Grp().GetZjStdLibFileInfoServ(Key("zjlib"));
     ASSERT_EQ(zj->Run(Base()), 1);
     StZJLibDLInfo info;
@@ -269,7 +278,8 @@ TEST_F(FileServRequestTest, TheStandardLibraryAnswerIsHandedOutOnceAndTheInputsG
     auto* std = Grp().GetStdLibFileInfoServ(Key("std"));
     std->GetInput()->SetLibName(L"清单库");
     std->GetInput()->SetMd5(L"abc");
-    Answer("getStdLibDLInfo", "<return><blockInfo>b</blockInfo><urlList>u1</urlList><urlList>u2</urlList><same>true</same></return>");
+    Answer("getStdLibDLInfo",
+           "<return><blockInfo>b</blockInfo><urlList>u1</urlList><urlList>u2</urlList><same>true</same></return>");
     ASSERT_EQ(std->Run(Base()), 1);
     Answer("getStdLibDLInfo", "<return><urlList>u3</urlList><same>true</same></return>");
     ASSERT_EQ(std->Run(Base()), 1);
@@ -283,8 +293,7 @@ TEST_F(FileServRequestTest, TheStandardLibraryAnswerIsHandedOutOnceAndTheInputsG
     EXPECT_TRUE(same);
     Answer("getStdLibDLInfo");
     ASSERT_EQ(std->Run(Base()), 1);
-    EXPECT_NE(BodyOf(m_stub.LastRequest()).find("<libName/><libType/><profession/><md5/>"),
-              std::string::npos);
+    EXPECT_NE(BodyOf(m_stub.LastRequest()).find("<libName/><libType/><profession/><md5/>"), std::string::npos);
     std->GetOutput()->GetLibDLInfo(block, peer, urls, same);
     EXPECT_TRUE(block.IsEmpty());
     EXPECT_FALSE(same);
@@ -293,10 +302,11 @@ TEST_F(FileServRequestTest, TheStandardLibraryAnswerIsHandedOutOnceAndTheInputsG
 TEST_F(FileServRequestTest, TheBookedVersionIsReadWithItsAnsiFieldsAndDefaults)
 {
     const std::string gbkDate = os::text::ToGbk(L"2024年3月1日");
-    Answer("uploadComplete", "<return><createdate>2024-03-01T00:00:00Z</createdate><createdateStr>" + gbkDate +
-                                 "</createdateStr><guid>G-1</guid><md5>abc</md5><projId>42</projId><projname>办公楼</projname>"
-                                 "<projsize>120000</projsize><proxyId>7</proxyId><status>1</status><uploadusrname>估价员</uploadusrname>"
-                                 "</return>");
+    Answer("uploadComplete",
+           "<return><createdate>2024-03-01T00:00:00Z</createdate><createdateStr>" + gbkDate +
+               "</createdateStr><guid>G-1</guid><md5>abc</md5><projId>42</projId><projname>办公楼</projname>"
+               "<projsize>120000</projsize><proxyId>7</proxyId><status>1</status><uploadusrname>估价员</uploadusrname>"
+               "</return>");
     auto* s = Grp().GetUpCompleteServ(Key("up"));
     ASSERT_EQ(s->Run(Base()), 1);
     std::unique_ptr<StFileProjInfo> info(s->GetOutput()->GetResult());
@@ -321,8 +331,8 @@ TEST_F(FileServRequestTest, FailuresNeverReturnOneAndTheTwoKnownFaultsAreMatched
     struct Case {
         const char* name;
         std::string code, text;
-        int result;     // of the services with a lasting context
-        int posts;      // sign-out notices
+        int result;  // of the services with a lasting context
+        int posts;   // sign-out notices
     };
     const Case cases[] = {
         {"wrong account", "SOAP-ENV:Server", "用户名或密码错误", 101, 0},
@@ -346,15 +356,18 @@ TEST_F(FileServRequestTest, FailuresNeverReturnOneAndTheTwoKnownFaultsAreMatched
         m_stub.PushFault(c.code, c.text);
         EXPECT_EQ(Grp().GetZjStdLibFileInfoServ(Key("zjlib"))->Run(Base()), 0);
     }
-    EXPECT_NE(NewLog().find(os::text::ToGbk(L"Function:uploadComplete\r\nFaultCode:soap-env:server\r\nFaultStr:用户名或密码错误\r\n")),
+    EXPECT_NE(NewLog().find(os::text::ToGbk(
+                  L"Function:uploadComplete\r\nFaultCode:soap-env:server\r\nFaultStr:用户名或密码错误\r\n")),
               std::string::npos);
     // SOAP 1.2: neither Server nor Client, so the text does not count.
-    m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
-                 "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
-                 "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"zh\">"
-                 "用户名或密码错误</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>"});
+    m_stub.Push(
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
+         "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
+         "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"zh\">"
+         "用户名或密码错误</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>"});
     EXPECT_EQ(Grp().GetDelProxyProjServ(Key("del"))->Run(Base()), 0);
-    EXPECT_NE(NewLog().find("Function:deleteProxyProject\r\nFaultCode:soap-env:receiver\r\nFaultStr:\r\n"), std::string::npos);
+    EXPECT_NE(NewLog().find("Function:deleteProxyProject\r\nFaultCode:soap-env:receiver\r\nFaultStr:\r\n"),
+              std::string::npos);
     // Nobody listening: a failure, whatever the rules rate it.
     const std::string down = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort());
     EXPECT_NE(Grp().GetNotifyDLServ(Key("nt"))->Run(W(down)), 1);

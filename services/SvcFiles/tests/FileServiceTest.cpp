@@ -154,7 +154,8 @@ using SwarmTestKit::EngineFetch;
 
 TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddresses)
 {
-    const int series = QueryInt("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
+    const int series = QueryInt(
+        "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
     ASSERT_GT(series, 0);
     const std::string bytes = SampleBytes(3 * kBlock + 777, 5);
     const CString uuid = UploadInBlocks(Base(), Key("up"), bytes, series);
@@ -192,14 +193,17 @@ TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddr
     CString block, peer;
     std::vector<CString> urls;
     Info(dl, block, peer, urls);
-    EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5=\"" + SampleMd5(bytes) + "\" BlockSize=\"1048576\" FileSize=\"" + std::to_string(size) + "\">"),
-              std::string::npos) << U(block);
+    EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5=\"" + SampleMd5(bytes) + "\" BlockSize=\"1048576\" FileSize=\"" +
+                            std::to_string(size) + "\">"),
+              std::string::npos)
+        << U(block);
     EXPECT_TRUE(peer.IsEmpty());
     ASSERT_EQ(urls.size(), 3u);
     const std::string host = s_server->BaseUrl();
     EXPECT_EQ(U(urls[0]).rfind(host + "/files/", 0), 0u) << U(urls[0]);
     EXPECT_EQ(U(urls[1]).rfind(host + "/mirror1/", 0), 0u);
-    const auto ranged = test_http::Get(s_server->Port(), U(urls[0]).substr(host.size()), {{"Range", "bytes=51000-52999"}});
+    const auto ranged =
+        test_http::Get(s_server->Port(), U(urls[0]).substr(host.size()), {{"Range", "bytes=51000-52999"}});
     EXPECT_EQ(ranged.status, 206u);
     EXPECT_EQ(ranged.body, bytes.substr(51000, 2000));
 
@@ -217,7 +221,8 @@ TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddr
 
 TEST_F(FileServiceTest, ANewSeriesIsStartedAndAnAbandonedOneRemoved)
 {
-    const int dept = QueryInt("SELECT MIN(d.id) FROM department d JOIN enterprise e ON e.id = d.enterprise_id WHERE e.code = '1001'");
+    const int dept = QueryInt(
+        "SELECT MIN(d.id) FROM department d JOIN enterprise e ON e.id = d.enterprise_id WHERE e.code = '1001'");
     const std::string bytes = SampleBytes(kBlock + 1, 9);
     const CString uuid = UploadInBlocks(Base(), Key("up"), bytes, 0);
     ASSERT_FALSE(uuid.IsEmpty());
@@ -240,7 +245,8 @@ TEST_F(FileServiceTest, ANewSeriesIsStartedAndAnAbandonedOneRemoved)
     ASSERT_EQ(del->Run(Base()), 1);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM project_serial WHERE id = " + series), "0;");
     // A series with a completed version keeps it.
-    const int kept = QueryInt("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
+    const int kept = QueryInt(
+        "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
     const std::string before = Query("SELECT COUNT(*) FROM project WHERE serial_id = " + std::to_string(kept));
     del->GetInput()->SetInfo(Estimator(), kept);
     ASSERT_EQ(del->Run(Base()), 1);
@@ -250,7 +256,8 @@ TEST_F(FileServiceTest, ANewSeriesIsStartedAndAnAbandonedOneRemoved)
 TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKept)
 {
     // A cost unit project's model, and a quantity series' model.
-    const std::string unitKey = QueryText("SELECT u.unit_key FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id LIMIT 1");
+    const std::string unitKey =
+        QueryText("SELECT u.unit_key FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id LIMIT 1");
     ASSERT_FALSE(unitKey.empty());
     auto* zj = Grp().GetZJProj3DServ(Key("zj"));
     zj->GetInput()->SetUnitProjKey(W(unitKey));
@@ -261,8 +268,10 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
     Info(zj, block, peer, urls);
     ASSERT_EQ(urls.size(), 3u);
     const std::string fetched = EngineFetch(block, urls, "unit3d");
-    EXPECT_EQ(SampleMd5(fetched), QueryText("SELECT f.md5 FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN stored_file f "
-                                      "ON f.uuid = m.file_uuid WHERE u.unit_key = '" + unitKey + "'"));
+    EXPECT_EQ(SampleMd5(fetched),
+              QueryText("SELECT f.md5 FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN stored_file f "
+                        "ON f.uuid = m.file_uuid WHERE u.unit_key = '" +
+                        unitKey + "'"));
     // The unit's 3-D information is a package of one folder holding the story's civil model, as
     // the transfer manager unpacks it for the 3-D show window.
     {
@@ -270,12 +279,14 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
         ASSERT_TRUE(os::WriteFile(W(work.Path() + "unit.zip"), fetched));
         ASSERT_EQ(PACKER_NS::CFaceZip::UnZip(W(work.Path() + "unit.zip"), W(work.Path() + "info")), 1);
         std::vector<std::string> folders;
-        for (const auto& entry : std::filesystem::directory_iterator(work.Path() + "info")) folders.push_back(entry.path().string());
+        for (const auto& entry : std::filesystem::directory_iterator(work.Path() + "info"))
+            folders.push_back(entry.path().string());
         ASSERT_EQ(folders.size(), 1u);
         std::string bytes;
         ASSERT_TRUE(os::ReadFile(W(folders[0] + "/EngExp.hsf"), bytes));
         scene::Scene model;
-        ASSERT_EQ(scene::ReadScene(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), model), scene::kLoaded);
+        ASSERT_EQ(scene::ReadScene(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), model),
+                  scene::kLoaded);
         EXPECT_TRUE(model.entities.count("3,5"));
         EXPECT_FALSE(model.axes.empty());
     }
@@ -287,10 +298,11 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
     std::set<std::string> scenes;
     for (const char* kind : {"土建预算", "安装预算", "钢筋预算"}) {
         SCOPED_TRACE(kind);
-        const int series = QueryInt(std::string("SELECT p.serial_id FROM model_3d_file m JOIN project p ON p.id = m.project_id "
-                                                "JOIN project_serial s ON s.id = p.serial_id WHERE m.unit_id IS NULL "
-                                                "AND m.file_uuid IS NOT NULL AND p.removed = 0 AND s.kind = '") + kind +
-                                    "' ORDER BY p.id DESC LIMIT 1");
+        const int series =
+            QueryInt(std::string("SELECT p.serial_id FROM model_3d_file m JOIN project p ON p.id = m.project_id "
+                                 "JOIN project_serial s ON s.id = p.serial_id WHERE m.unit_id IS NULL "
+                                 "AND m.file_uuid IS NOT NULL AND p.removed = 0 AND s.kind = '") +
+                     kind + "' ORDER BY p.id DESC LIMIT 1");
         ASSERT_GT(series, 0);
         auto* sl = Grp().GetSLProj3DServ(Key("sl"));
         sl->GetInput()->SetPPID(series);
@@ -357,7 +369,8 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
     notify->GetInput()->SetStatus(L"打开工程");
     notify->GetInput()->SetEnterpriseId(L"1001");
     ASSERT_EQ(notify->Run(Base()), 1);
-    EXPECT_EQ(Query("SELECT proj_id, user_name, status, enterprise_id FROM download_notice"), "15|estimator|打开工程|1001;");
+    EXPECT_EQ(Query("SELECT proj_id, user_name, status, enterprise_id FROM download_notice"),
+              "15|estimator|打开工程|1001;");
 }
 
 }  // namespace
@@ -372,7 +385,8 @@ TEST_F(FileServiceTest, StoredUuidsAndDerivedRecordsAreAnsweredOnTheWire)
         test_http::Connection c(s_server->Port());
         return c.Request("POST", "/enterprise/webservice/qvsca/fileService",
                          {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}, {"Cookie", cookie}},
-                         AddinTestKit::RequestEnvelopeStart("urn:platform:fileService") + request + AddinTestKit::kRequestEnvelopeEnd,
+                         AddinTestKit::RequestEnvelopeStart("urn:platform:fileService") + request +
+                             AddinTestKit::kRequestEnvelopeEnd,
                          false);
     };
     const std::string uuid = QueryText("SELECT uuid FROM stored_file WHERE path = 'demo/lib_QD_20240601.qdb'");
@@ -380,22 +394,27 @@ TEST_F(FileServiceTest, StoredUuidsAndDerivedRecordsAreAnsweredOnTheWire)
     auto answer = post("<ns1:getToZjFileInfo><fileUuid>" + uuid + "</fileUuid></ns1:getToZjFileInfo>");
     EXPECT_EQ(answer.status, 200u) << answer.body;
     // The URLs name the host as the caller's Host header does, and are signed.
-    EXPECT_NE(answer.body.find("<incremental>false</incremental><p2pServerURL/><urlList>http://127.0.0.1/files/demo/lib_QD_20240601.qdb"
-                               "?expires="),
-              std::string::npos) << answer.body;
-    EXPECT_NE(answer.body.find("</urlList><urlList>http://127.0.0.1/mirror1/demo/lib_QD_20240601.qdb?expires="), std::string::npos);
+    EXPECT_NE(
+        answer.body.find(
+            "<incremental>false</incremental><p2pServerURL/><urlList>http://127.0.0.1/files/demo/lib_QD_20240601.qdb"
+            "?expires="),
+        std::string::npos)
+        << answer.body;
+    EXPECT_NE(answer.body.find("</urlList><urlList>http://127.0.0.1/mirror1/demo/lib_QD_20240601.qdb?expires="),
+              std::string::npos);
     answer = post("<ns1:getToZjFileInfo><fileUuid>none</fileUuid></ns1:getToZjFileInfo>");
     EXPECT_EQ(answer.status, 500u);
     EXPECT_NE(answer.body.find("文件不存在"), std::string::npos) << answer.body;
 
     const std::string name = QueryText("SELECT name FROM std_library WHERE lib_type = 'QD' LIMIT 1");
-    answer = post("<ns1:getStdLibDLInfo><libName>" + name + "</libName><libType>QD</libType><profession>土建</profession>"
+    answer = post("<ns1:getStdLibDLInfo><libName>" + name +
+                  "</libName><libType>QD</libType><profession>土建</profession>"
                   "<md5/></ns1:getStdLibDLInfo>");
     // A derived record carries its type, also where it is declared with that type.
-    EXPECT_NE(answer.body.find("<return xsi:type=\"ns1:libDownloadInfo\"><blockInfo>"), std::string::npos) << answer.body;
-    EXPECT_NE(answer.body.find("/mirror2/demo/lib_QD_20240601.qdb?expires="), std::string::npos) << answer.body;
-    EXPECT_NE(answer.body.find("</urlList><same>false</same></return>"), std::string::npos)
+    EXPECT_NE(answer.body.find("<return xsi:type=\"ns1:libDownloadInfo\"><blockInfo>"), std::string::npos)
         << answer.body;
+    EXPECT_NE(answer.body.find("/mirror2/demo/lib_QD_20240601.qdb?expires="), std::string::npos) << answer.body;
+    EXPECT_NE(answer.body.find("</urlList><same>false</same></return>"), std::string::npos) << answer.body;
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ std::string FileMd5(const std::string& path) { return os::text::ToUtf8(TKVX_TOOL
 
 std::string Envelope(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:clientUpdateService\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:ns1=\"urn:platform:clientUpdateService\"><SOAP-ENV:Body>" +
+           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 TestKit::LoopbackHttpServer::Reply Ok(const std::string& body)
@@ -77,7 +79,9 @@ protected:
     static int Entries(const std::string& log)
     {
         int n = 0;
-        for (std::size_t at = log.find("\r\nFaultStr:"); at != std::string::npos; at = log.find("\r\nFaultStr:", at + 1)) ++n;
+        for (std::size_t at = log.find("\r\nFaultStr:"); at != std::string::npos;
+             at = log.find("\r\nFaultStr:", at + 1))
+            ++n;
         return n;
     }
 
@@ -111,22 +115,28 @@ TEST_F(SvcLegacyTest, ServerOffersTheVersionOfItsUpdateFolder)
     EXPECT_NE(request.find("SOAPAction: \"\""), std::string::npos);
     const std::string body = TestKit::LoopbackHttpServer::BodyOf(request);
     EXPECT_NE(body.find("<ns1:getServVerInfo><userName>estimator</userName><password>" + kDigest +
-                        "</password></ns1:getServVerInfo>"), std::string::npos) << body;
+                        "</password></ns1:getServVerInfo>"),
+              std::string::npos)
+        << body;
     EXPECT_EQ(body.find("Header"), std::string::npos);
 }
 
 TEST_F(SvcLegacyTest, WrongPasswordIsTheServersFaultAndOneLogEntry)
 {
     CString version, code, text;
-    EXPECT_FALSE(GetWSOldServ()->GetServVerInfo(Param(s_server->Port(), L"00000000000000000000000000000000"), version, code, text));
+    EXPECT_FALSE(GetWSOldServ()->GetServVerInfo(Param(s_server->Port(), L"00000000000000000000000000000000"), version,
+                                                code, text));
     EXPECT_TRUE(version.empty());
     EXPECT_EQ(code, L"soap-env:server");
     EXPECT_EQ(text, L"用户名或密码不正确");
     const std::string log = Log();
     EXPECT_EQ(Entries(log), 1);
     EXPECT_NE(log.find("\r\nEndPoint:http://" + os::text::ToUtf8(HostOf(s_server->Port())) +
-                       "/webservice/client/clientUpdateService\r\nFunction:getServVerInfo\r\nFaultCode:soap-env:server\r\nFaultStr:" +
-                       os::text::ToGbk(L"用户名或密码不正确") + "\r\n"), std::string::npos) << log;
+                       "/webservice/client/"
+                       "clientUpdateService\r\nFunction:getServVerInfo\r\nFaultCode:soap-env:server\r\nFaultStr:" +
+                       os::text::ToGbk(L"用户名或密码不正确") + "\r\n"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(log[0], '[');
     // A second failure appends.
     GetWSOldServ()->GetServVerInfo(Param(s_server->Port(), L"bad"), version, code, text);
@@ -174,26 +184,44 @@ TEST_F(SvcLegacyTest, ScriptedAnswers)
         int entries;
     };
     const std::string soap12Fault =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+        "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
         "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">"
         "clienttype mismatch</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>";
     const Case cases[] = {
         {"no return", Ok("<ns1:getServVerInfoResponse/>"), false, L"", L"", L"", 0},
-        {"return without version", Ok("<ns1:getServVerInfoResponse><return/></ns1:getServVerInfoResponse>"), true, L"", L"", L"", 0},
+        {"return without version", Ok("<ns1:getServVerInfoResponse><return/></ns1:getServVerInfoResponse>"), true, L"",
+         L"", L"", 0},
         {"non-ASCII version, unknown element skipped",
          Ok("<ns1:getServVerInfoResponse><return><other>1</other><clientVersion>5.2 版</clientVersion></return>"
-            "</ns1:getServVerInfoResponse>"), true, L"5.2 版", L"", L"", 0},
+            "</ns1:getServVerInfoResponse>"),
+         true, L"5.2 版", L"", L"", 0},
         {"server fault in upper case",
          {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
-          Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>clienttype mismatch</faultstring></SOAP-ENV:Fault>")},
-         false, L"", L"soap-env:server", L"clienttype mismatch", 1},
+          Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>clienttype "
+                   "mismatch</faultstring></SOAP-ENV:Fault>")},
+         false,
+         L"",
+         L"soap-env:server",
+         L"clienttype mismatch",
+         1},
         {"SOAP 1.2 fault: neither server nor client",
-         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\nConnection: close\r\n", soap12Fault},
-         false, L"", L"soap-env:receiver", L"", 1},
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\nConnection: "
+          "close\r\n",
+          soap12Fault},
+         false,
+         L"",
+         L"soap-env:receiver",
+         L"",
+         1},
         {"fault without a text",
          {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n",
           Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode></SOAP-ENV:Fault>")},
-         false, L"", L"", L"", 1},
+         false,
+         L"",
+         L"",
+         L"",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,8 +248,7 @@ TEST_F(SvcLegacyTest, EmptyTextsAreSentAsEmptyElementsAndAMissingLogFolderLosesT
     EXPECT_TRUE(text.empty());
     EXPECT_FALSE(os::PathExists(param.strLogDir));
     const std::string body = TestKit::LoopbackHttpServer::BodyOf(stub.LastRequest());
-    EXPECT_NE(body.find("<ns1:getServVerInfo><userName/><password/></ns1:getServVerInfo>"), std::string::npos)
-        << body;
+    EXPECT_NE(body.find("<ns1:getServVerInfo><userName/><password/></ns1:getServVerInfo>"), std::string::npos) << body;
 }
 
 TEST_F(SvcLegacyTest, LongAddressesEachGoToTheirOwnEndpoint)
@@ -287,8 +314,10 @@ TEST_F(SvcLegacyTest, PackagesAreOfferedWithTheirBlockTables)
         ASSERT_TRUE(rs.return_ && rs.return_->blockInfo);
         EXPECT_EQ(rs.return_->incremental, c.incremental);
         const std::string& table = *rs.return_->blockInfo;
-        EXPECT_NE(table.find("<QVFileBlockInfo FileMD5=\"" + (c.incremental ? deltaMd5 : fullMd5) + "\" BlockSize=\"4096\" FileSize=\"" +
-                             std::to_string(c.bytes->size()) + "\">"), std::string::npos) << table;
+        EXPECT_NE(table.find("<QVFileBlockInfo FileMD5=\"" + (c.incremental ? deltaMd5 : fullMd5) +
+                             "\" BlockSize=\"4096\" FileSize=\"" + std::to_string(c.bytes->size()) + "\">"),
+                  std::string::npos)
+            << table;
         EXPECT_NE(table.find("<BlockId>2</BlockId>"), std::string::npos);
         ASSERT_EQ(rs.return_->urlList.size(), 1u);
         const std::string url = rs.return_->urlList[0];

@@ -26,8 +26,7 @@ struct CWebService::Context {
 CWebService::CWebService(const CString& serviceHost, const CString& logDir)
     : context_(std::make_unique<Context>()),
       // The endpoint is the call's own string, so any length of address works and calls never share it.
-      endpoint_(os::text::ToGbk(L"http://" + serviceHost + kServicePath)),
-      logDir_(logDir)
+      endpoint_(os::text::ToGbk(L"http://" + serviceHost + kServicePath)), logDir_(logDir)
 {
     struct soap* soap = context_->proxy.soap;
     soap_set_imode(soap, SOAP_C_UTFSTRING | SOAP_ENC_ZLIB);

@@ -12,16 +12,25 @@ class CWSInFileToMDB final : public MongoDB_Serv::IWSInFileToMDB, public ns1__up
 public:
     CWSInFileToMDB() { block_upload::MakeRequest<ns1__uploadFile, ns1__tavrelULInfo>(*this); }
     ~CWSInFileToMDB() override { block_upload::FreeRequest(static_cast<ns1__uploadFile&>(*this)); }
-    void SetData(const char* pData) override { dataHandler->__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(pData)); }
+    void SetData(const char* pData) override
+    {
+        dataHandler->__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(pData));
+    }
     void SetSize(int nSize) override { dataHandler->__size = nSize; }
     void SetOffset(const CString& strOffset) override { *offset = os::text::ToUtf8(strOffset); }
     void SetIsOver(bool bOver) override { *bIsOver = bOver; }
-    void SetFileInfo(const MDBUploadFileInfo& info) override { block_upload::SetFileInfo<ns1__fieldInfo>(*fileInfo, info); }
+    void SetFileInfo(const MDBUploadFileInfo& info) override
+    {
+        block_upload::SetFileInfo<ns1__fieldInfo>(*fileInfo, info);
+    }
 };
 
 class CWSOutFileToMDB final : public MongoDB_Serv::IWSOutFileToMDB, public ns1__uploadFileResponse {
 public:
-    void GetResult(UploadFileResult& result) override { block_upload::GetResult(static_cast<ns1__uploadFileResponse&>(*this), result); }
+    void GetResult(UploadFileResult& result) override
+    {
+        block_upload::GetResult(static_cast<ns1__uploadFileResponse&>(*this), result);
+    }
 };
 
 class CFileToMDBServ final : public MongoDB_Serv::IFileToMDBServ {
@@ -41,7 +50,8 @@ private:
     CWSOutFileToMDB out_;
 };
 
-using CMongoDBServGrp = block_upload::ServiceGroup<MongoDB_Serv::IMongoDBServGrp, MongoDB_Serv::IFileToMDBServ, CFileToMDBServ>;
+using CMongoDBServGrp =
+    block_upload::ServiceGroup<MongoDB_Serv::IMongoDBServGrp, MongoDB_Serv::IFileToMDBServ, CFileToMDBServ>;
 
 }  // namespace
 

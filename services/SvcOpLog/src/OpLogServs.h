@@ -61,8 +61,7 @@ public:
     CGetOperLogServ()
         : COpLogServT(NORQ_WSNS::kServGetOperLog, L"getOperLogByPSID", AddinKit::SoapPacking::Mtom,
                       &LogProxy::getOperLogByPSID)
-    {
-    }
+    {}
 };
 
 // One entry's request; it owns the record and the texts the request points at.
@@ -94,8 +93,7 @@ public:
     CAddOperLogServ()
         : COpLogServT(NORQ_WSNS::kServAddOperLog, L"addOperLogInfo", AddinKit::SoapPacking::Mtom,
                       &LogProxy::addOperLogInfo)
-    {
-    }
+    {}
 };
 
 // One "AddOperLog" object per function name, made on first use and kept.

@@ -15,7 +15,8 @@ const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-
 
 std::string Envelope(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:ns1=\"urn:platform:logService\"><SOAP-ENV:Body>" +
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
@@ -113,11 +114,12 @@ TEST_F(OpLogAddinTest, TheQueryCarriesItsFiltersAndPagesAreCounted)
     in->SetVDimFilter({{L"funcfilter", 1, {L"资源"}}, {L"", 0, {}}});
     in->SetCurPage(3);
     in->SetCountPerPage(50);
-    EXPECT_EQ(Send(serv, "<ns1:getOperLogByPSIDResponse><return><NTotalRow>101</NTotalRow><stOperLogList>"
-                         "<SUserName>张工</SUserName><SFuncDesc>资源分析</SFuncDesc><SOperDesc>分析</SOperDesc>"
-                         "<SDateTime>2024-03-01 08:00:00</SDateTime></stOperLogList><stOperLogList xsi:nil=\"true\" "
-                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><stOperLogList><other>1</other>"
-                         "</stOperLogList></return></ns1:getOperLogByPSIDResponse>"),
+    EXPECT_EQ(Send(serv,
+                   "<ns1:getOperLogByPSIDResponse><return><NTotalRow>101</NTotalRow><stOperLogList>"
+                   "<SUserName>张工</SUserName><SFuncDesc>资源分析</SFuncDesc><SOperDesc>分析</SOperDesc>"
+                   "<SDateTime>2024-03-01 08:00:00</SDateTime></stOperLogList><stOperLogList xsi:nil=\"true\" "
+                   "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><stOperLogList><other>1</other>"
+                   "</stOperLogList></return></ns1:getOperLogByPSIDResponse>"),
               "<ns1:getOperLogByPSID><vDimFilter><filterName>funcfilter</filterName><NFilterMode>1</NFilterMode>"
               "<vctFact>资源</vctFact></vDimFilter><vDimFilter><filterName/><NFilterMode>0</NFilterMode></vDimFilter>"
               "<nCurPage>3</nCurPage><nCountPerPage>50</nCountPerPage></ns1:getOperLogByPSID>");

@@ -38,7 +38,8 @@ protected:
         PointAt("http://127.0.0.1:" + std::to_string(s_server->Port()) + "/");
     }
     // Page `page` of 50 of what the filters select; the page count in `pages`. Run's result.
-    static int Query(const std::vector<StOperLogFilter>& filters, int page, std::vector<StOperLogItem>& items, int& pages)
+    static int Query(const std::vector<StOperLogFilter>& filters, int page, std::vector<StOperLogItem>& items,
+                     int& pages)
     {
         auto* in = In<IWSInGetOperLog>(kServGetOperLog);
         in->SetVDimFilter(filters);
@@ -72,8 +73,8 @@ TEST_F(OpLogServerTest, TheSeededLogIsPagedAndFiltered)
     EXPECT_EQ(items.size(), 32u);
     // The window's search sends one text as both filters: a user, a function and a series name each
     // find entries, and the text search still ANDs with the others.
-    std::string row = ServerTestKit::QueryStore(s_server->DbPath(),
-                                                "SELECT name FROM project_serial WHERE department_id = 1 ORDER BY id LIMIT 1");
+    std::string row = ServerTestKit::QueryStore(
+        s_server->DbPath(), "SELECT name FROM project_serial WHERE department_id = 1 ORDER BY id LIMIT 1");
     ASSERT_FALSE(row.empty());
     const CString series = os::text::FromUtf8(row.substr(0, row.size() - 1));
     const struct {
@@ -90,7 +91,9 @@ TEST_F(OpLogServerTest, TheSeededLogIsPagedAndFiltered)
     }
     ASSERT_EQ(Query({{L"opertype", 1, {L"0"}}}, 1, items, pages), 1);
     EXPECT_EQ(items.size(), 24u);
-    ASSERT_EQ(Query({{L"opertype", 1, {L"0"}}, {L"funcfilter", 1, {L"张工"}}, {L"keyfilter", 1, {L"张工"}}}, 1, items, pages), 1);
+    ASSERT_EQ(
+        Query({{L"opertype", 1, {L"0"}}, {L"funcfilter", 1, {L"张工"}}, {L"keyfilter", 1, {L"张工"}}}, 1, items, pages),
+        1);
     EXPECT_EQ(items.size(), 12u);
     // Local dates, both inclusive: 2024-01-01 08:00 and 2024-01-04 05:26.
     ASSERT_EQ(Query({{L"timefilter", 2, {L"2024-01-01", L"2024-01-04"}}}, 1, items, pages), 1);
@@ -129,10 +132,11 @@ TEST_F(OpLogServerTest, AnEntryWithTwoDepartmentsComesBack)
     // about a unit project's record names the department and the version. Versions of the caller's
     // enterprise are taken, another enterprise's are not.
     const auto versionOf = [](const std::string& enterprise) {
-        return std::stoi(ServerTestKit::QueryStore(s_server->DbPath(),
-                                                   "SELECT p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                                                   "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '" +
-                                                       enterprise + "' ORDER BY p.id LIMIT 1"));
+        return std::stoi(
+            ServerTestKit::QueryStore(s_server->DbPath(),
+                                      "SELECT p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                                      "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '" +
+                                          enterprise + "' ORDER BY p.id LIMIT 1"));
     };
     const int own = versionOf("1001"), foreign = versionOf("1002");
     const struct {
@@ -161,7 +165,8 @@ TEST_F(OpLogServerTest, AnEntryWithTwoDepartmentsComesBack)
     ASSERT_EQ(Query({{L"proxyid", 1, {L"6"}}, {L"deptid", 1, {L"2"}}, {L"opertype", 1, {L"3"}}}, 1, items, pages), 1);
     EXPECT_EQ(items.size(), 1u);
     // "-N" is a project's pair (N, -N), not series N.
-    ASSERT_EQ(Query({{L"proxyid", 1, {L"-" + CString(std::to_wstring(own))}}, {L"opertype", 1, {L"5"}}}, 1, items, pages), 1);
+    ASSERT_EQ(
+        Query({{L"proxyid", 1, {L"-" + CString(std::to_wstring(own))}}, {L"opertype", 1, {L"5"}}}, 1, items, pages), 1);
     EXPECT_EQ(items.size(), 1u);
     ASSERT_EQ(Query({{L"proxyid", 1, {L"-6"}}, {L"opertype", 1, {L"3"}}}, 1, items, pages), 1);
     EXPECT_TRUE(items.empty());

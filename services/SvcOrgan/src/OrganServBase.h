@@ -19,15 +19,13 @@ public:
 // The shape of every service object of the add-in: one proxy call in MTOM packaging, the
 // endpoint by the toolbox's cached rule.
 template <class In, class Out, class Req, class Resp>
-class COrganServT
-    : public AddinKit::CServT<OrgProxy, AddinKit::CachedEndPoint<CSvcOrganMng>, In, Out, Req, Resp> {
+class COrganServT : public AddinKit::CServT<OrgProxy, AddinKit::CachedEndPoint<CSvcOrganMng>, In, Out, Req, Resp> {
     using Base = AddinKit::CServT<OrgProxy, AddinKit::CachedEndPoint<CSvcOrganMng>, In, Out, Req, Resp>;
 
 public:
     COrganServT(const wchar_t* key, const wchar_t* label, typename Base::Operation operation)
         : Base(key, label, SoapPacking::Mtom, operation)
-    {
-    }
+    {}
 };
 
 // An input or output that answers `Name` when asked for its name: the plain services answer their

@@ -75,8 +75,7 @@ class CIdInT : public CInput<&kNoName>, public Iface, public Req {
 public:
     void SetId(int id) { this->*Member = id; }
 };
-class CWSInDeleteSLItem
-    : public CIdInT<IWSInDeleteSLItem, org::ns1__deleteSLItem, &org::ns1__deleteSLItem::nodeId> {
+class CWSInDeleteSLItem : public CIdInT<IWSInDeleteSLItem, org::ns1__deleteSLItem, &org::ns1__deleteSLItem::nodeId> {
 public:
     void SetNodeId(int id) override { SetId(id); }
 };
@@ -93,8 +92,7 @@ class CWSInLockSLItem : public CIdInT<IWSInLockSLItem, org::ns1__lockSLItem, &or
 public:
     void SetDeptId(int id) override { SetId(id); }
 };
-class CWSInUnLockSLItem
-    : public CIdInT<IWSInUnLockSLItem, org::ns1__unLockSLItem, &org::ns1__unLockSLItem::deptId> {
+class CWSInUnLockSLItem : public CIdInT<IWSInUnLockSLItem, org::ns1__unLockSLItem, &org::ns1__unLockSLItem::deptId> {
 public:
     void SetDeptId(int id) override { SetId(id); }
 };
@@ -139,9 +137,7 @@ public:
     CString m_strMessage;  // the last failed Run's fault text
 };
 
-class CWSInUpdateSLItemInfo : public CInput<&kNoName>,
-                              public IWSInUpdateSLItemInfo,
-                              public org::ns1__updateSLItemInfo {
+class CWSInUpdateSLItemInfo : public CInput<&kNoName>, public IWSInUpdateSLItemInfo, public org::ns1__updateSLItemInfo {
 public:
     CWSInUpdateSLItemInfo();
     void SetParams(int nNodeId, const CString& strCode, const CString& strName) override;
@@ -156,9 +152,7 @@ public:
     bool GetResult() override;
 };
 
-class CWSInUpdateSLItemSort : public CInput<&kNoName>,
-                              public IWSInUpdateSLItemSort,
-                              public org::ns1__updateSLItemSort {
+class CWSInUpdateSLItemSort : public CInput<&kNoName>, public IWSInUpdateSLItemSort, public org::ns1__updateSLItemSort {
 public:
     CWSInUpdateSLItemSort() = default;
     CWSInUpdateSLItemSort(const CWSInUpdateSLItemSort&) = delete;
@@ -182,10 +176,10 @@ public:
 
 // ---- the service objects ----
 
-#define SVCORGAN_SERV(Class, Key, Op, In, Out)                                                           \
-    class Class : public COrganServT<In, Out, org::ns1__##Op, org::ns1__##Op##Response> {             \
-    public:                                                                                           \
-        Class() : COrganServT(Key, L## #Op, &OrgProxy::Op) {}                                         \
+#define SVCORGAN_SERV(Class, Key, Op, In, Out)                                            \
+    class Class : public COrganServT<In, Out, org::ns1__##Op, org::ns1__##Op##Response> { \
+    public:                                                                               \
+        Class() : COrganServT(Key, L## #Op, &OrgProxy::Op) {}                             \
     };
 
 SVCORGAN_SERV(CBatchGetDeptMsgServ, kServGetDept, getDeptInfo, CWSInBatchGetDeptMsg, CWSOutBatchGetDeptMsg)

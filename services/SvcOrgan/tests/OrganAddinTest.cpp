@@ -57,9 +57,18 @@ std::string G(const wchar_t* text) { return os::text::ToGbk(text); }
 
 TEST_F(OrganAddinTest, TheAddinOffersItsThirteenKeysInOrderWithTheirInterfaces)
 {
-    const wchar_t* keys[] = {kServGetDept,          kServGetOrgByUsrID,  kServGetOrg,           kServGetSLBDDX,
-                             kServGetSLUnitModel,   kServAddSLItemNode,  kServIsSLItemLock,     kServLockSLItem,
-                             kServUnLockSLItem,     kServUpdateSLItemInfo, kServUpdateSLItemSort, kServDeleteSLItem,
+    const wchar_t* keys[] = {kServGetDept,
+                             kServGetOrgByUsrID,
+                             kServGetOrg,
+                             kServGetSLBDDX,
+                             kServGetSLUnitModel,
+                             kServAddSLItemNode,
+                             kServIsSLItemLock,
+                             kServLockSLItem,
+                             kServUnLockSLItem,
+                             kServUpdateSLItemInfo,
+                             kServUpdateSLItemSort,
+                             kServDeleteSLItem,
                              kServIsSLNodeHasUnitProj};
     for (const wchar_t* key : keys) ASSERT_NE(Serv(key), nullptr) << os::text::ToUtf8(key);
     In<IWSInBatchGetDeptMsg>(kServGetDept);
@@ -103,7 +112,10 @@ std::vector<AddinTestKit::RequestCase> Cases()
         {kServGetDept, [] {}, "<ns1:getDeptInfo></ns1:getDeptInfo>"},
         // The user id travels in GBK and always goes out, also empty.
         {kServGetOrgByUsrID,
-         [] { dynamic_cast<IWSInGetOrgByUsrID*>(GetServiceCore()->GetWebServ(kServGetOrgByUsrID)->GetInput())->SetUserId(L"张工"); },
+         [] {
+             dynamic_cast<IWSInGetOrgByUsrID*>(GetServiceCore()->GetWebServ(kServGetOrgByUsrID)->GetInput())
+                 ->SetUserId(L"张工");
+         },
          "<ns1:getOrganizationByUserid><userId>" + G(L"张工") + "</userId></ns1:getOrganizationByUserid>"},
         {kServGetOrg, [] {}, "<ns1:getOrganInfo></ns1:getOrganInfo>"},
         {kServGetSLBDDX,
@@ -114,7 +126,10 @@ std::vector<AddinTestKit::RequestCase> Cases()
          },
          "<ns1:getSLBDDXInfo><deptIdList>3</deptIdList><deptIdList>4</deptIdList></ns1:getSLBDDXInfo>"},
         {kServGetSLUnitModel,
-         [] { dynamic_cast<IWSInGetSLUnitModel*>(GetServiceCore()->GetWebServ(kServGetSLUnitModel)->GetInput())->SetDeptIdList({5}); },
+         [] {
+             dynamic_cast<IWSInGetSLUnitModel*>(GetServiceCore()->GetWebServ(kServGetSLUnitModel)->GetInput())
+                 ->SetDeptIdList({5});
+         },
          "<ns1:getSLUnitModelList><deptIdList>5</deptIdList></ns1:getSLUnitModelList>"},
         // The texts go as UTF-8, the empty project type as an empty element.
         {kServAddSLItemNode,
@@ -125,18 +140,27 @@ std::vector<AddinTestKit::RequestCase> Cases()
              p.nNodeType = 1;
              p.strNodeCode = L"BD-01";
              p.strNodeName = L"一标段";
-             dynamic_cast<IWSInAddSLItemNode*>(GetServiceCore()->GetWebServ(kServAddSLItemNode)->GetInput())->SetParams(&p);
+             dynamic_cast<IWSInAddSLItemNode*>(GetServiceCore()->GetWebServ(kServAddSLItemNode)->GetInput())
+                 ->SetParams(&p);
          },
          "<ns1:addSLItemNode><parId>-1</parId><deptId>3</deptId><addNodeType>1</addNodeType><addNodeCode>BD-01"
          "</addNodeCode><addNodeName>一标段</addNodeName><sProjType/></ns1:addSLItemNode>"},
         {kServIsSLItemLock,
-         [] { dynamic_cast<IWSInIsSLItemLock*>(GetServiceCore()->GetWebServ(kServIsSLItemLock)->GetInput())->SetDeptId(3); },
+         [] {
+             dynamic_cast<IWSInIsSLItemLock*>(GetServiceCore()->GetWebServ(kServIsSLItemLock)->GetInput())
+                 ->SetDeptId(3);
+         },
          "<ns1:isSLItemLock><deptId>3</deptId></ns1:isSLItemLock>"},
         {kServLockSLItem,
-         [] { dynamic_cast<IWSInLockSLItem*>(GetServiceCore()->GetWebServ(kServLockSLItem)->GetInput())->SetDeptId(4); },
+         [] {
+             dynamic_cast<IWSInLockSLItem*>(GetServiceCore()->GetWebServ(kServLockSLItem)->GetInput())->SetDeptId(4);
+         },
          "<ns1:lockSLItem><deptId>4</deptId></ns1:lockSLItem>"},
         {kServUnLockSLItem,
-         [] { dynamic_cast<IWSInUnLockSLItem*>(GetServiceCore()->GetWebServ(kServUnLockSLItem)->GetInput())->SetDeptId(4); },
+         [] {
+             dynamic_cast<IWSInUnLockSLItem*>(GetServiceCore()->GetWebServ(kServUnLockSLItem)->GetInput())
+                 ->SetDeptId(4);
+         },
          "<ns1:unLockSLItem><deptId>4</deptId></ns1:unLockSLItem>"},
         {kServUpdateSLItemInfo,
          [] {
@@ -147,14 +171,18 @@ std::vector<AddinTestKit::RequestCase> Cases()
          "</ns1:updateSLItemInfo>"},
         {kServUpdateSLItemSort,
          [] {
-             auto* in = dynamic_cast<IWSInUpdateSLItemSort*>(GetServiceCore()->GetWebServ(kServUpdateSLItemSort)->GetInput());
+             auto* in =
+                 dynamic_cast<IWSInUpdateSLItemSort*>(GetServiceCore()->GetWebServ(kServUpdateSLItemSort)->GetInput());
              in->SetNodeSortList({{1, 1}});
              in->SetNodeSortList({{7, 2}, {8, 1}});
          },
          "<ns1:updateSLItemSort><nodeSortList><NNodeID>7</NNodeID><NNodeSort>2</NNodeSort></nodeSortList>"
          "<nodeSortList><NNodeID>8</NNodeID><NNodeSort>1</NNodeSort></nodeSortList></ns1:updateSLItemSort>"},
         {kServDeleteSLItem,
-         [] { dynamic_cast<IWSInDeleteSLItem*>(GetServiceCore()->GetWebServ(kServDeleteSLItem)->GetInput())->SetNodeId(9); },
+         [] {
+             dynamic_cast<IWSInDeleteSLItem*>(GetServiceCore()->GetWebServ(kServDeleteSLItem)->GetInput())
+                 ->SetNodeId(9);
+         },
          "<ns1:deleteSLItem><nodeId>9</nodeId></ns1:deleteSLItem>"},
         {kServIsSLNodeHasUnitProj,
          [] {
@@ -213,10 +241,11 @@ TEST_F(OrganAddinTest, OrganisationsReplaceTheCallersRecordsAndSkipNilEntries)
 
 TEST_F(OrganAddinTest, DepartmentsTakeTheirDateTextsAsAnsi)
 {
-    ASSERT_EQ(RunWith(kServGetDept, "<ns1:getDeptInfoResponse><return><deptId>3</deptId><deptname>工程部</deptname>"
-                                    "<deptparId>2</deptparId><local>1</local><manager>王经理</manager>"
-                                    "<remarks>备注</remarks><startdateStr>" + G(L"2024年1月1日") +
-                                    "</startdateStr></return></ns1:getDeptInfoResponse>"),
+    ASSERT_EQ(RunWith(kServGetDept,
+                      "<ns1:getDeptInfoResponse><return><deptId>3</deptId><deptname>工程部</deptname>"
+                      "<deptparId>2</deptparId><local>1</local><manager>王经理</manager>"
+                      "<remarks>备注</remarks><startdateStr>" +
+                          G(L"2024年1月1日") + "</startdateStr></return></ns1:getDeptInfoResponse>"),
               1);
     std::vector<DeptRecord*> list;
     Out<IWSOutBatchGetDeptMsg>(kServGetDept)->GetResult(list);
@@ -253,10 +282,11 @@ TEST_F(OrganAddinTest, AUsersDepartmentWithoutANameKeepsTheCallersNameAndFlag)
 
 TEST_F(OrganAddinTest, ItemsAndUnitModelsReplaceTheCallersLists)
 {
-    ASSERT_EQ(RunWith(kServGetSLBDDX, "<ns1:getSLBDDXInfoResponse><return><NDeptID>3</NDeptID><NNodeID>11</NNodeID>"
-                                      "<NNodeSort>2</NNodeSort><NNodeType>1</NNodeType><NParID>-1</NParID>"
-                                      "<SNodeCode>BD1</SNodeCode><SProjType>土建</SProjType></return>"
-                                      "</ns1:getSLBDDXInfoResponse>"),
+    ASSERT_EQ(RunWith(kServGetSLBDDX,
+                      "<ns1:getSLBDDXInfoResponse><return><NDeptID>3</NDeptID><NNodeID>11</NNodeID>"
+                      "<NNodeSort>2</NNodeSort><NNodeType>1</NNodeType><NParID>-1</NParID>"
+                      "<SNodeCode>BD1</SNodeCode><SProjType>土建</SProjType></return>"
+                      "</ns1:getSLBDDXInfoResponse>"),
               1);
     std::vector<SLBDDXNode> items(3);
     Out<IWSOutGetSLBDDX>(kServGetSLBDDX)->GetResult(items);
@@ -267,9 +297,10 @@ TEST_F(OrganAddinTest, ItemsAndUnitModelsReplaceTheCallersLists)
     EXPECT_EQ(items[0].strNodeName, CString(L""));
     EXPECT_EQ(items[0].strProjType, CString(L"土建"));
 
-    ASSERT_EQ(RunWith(kServGetSLUnitModel, "<ns1:getSLUnitModelListResponse><return><hasPlan>true</hasPlan>"
-                                           "<NDeptID>3</NDeptID><NProxyID>6</NProxyID><NUnitID>12</NUnitID>"
-                                           "<SModelCode>SLYS</SModelCode></return></ns1:getSLUnitModelListResponse>"),
+    ASSERT_EQ(RunWith(kServGetSLUnitModel,
+                      "<ns1:getSLUnitModelListResponse><return><hasPlan>true</hasPlan>"
+                      "<NDeptID>3</NDeptID><NProxyID>6</NProxyID><NUnitID>12</NUnitID>"
+                      "<SModelCode>SLYS</SModelCode></return></ns1:getSLUnitModelListResponse>"),
               1);
     std::vector<SLUnitModel> models(2);
     Out<IWSOutGetSLUnitModel>(kServGetSLUnitModel)->GetResult(models);
@@ -289,8 +320,9 @@ TEST_F(OrganAddinTest, AddingKeepsTheLastFaultTextAcrossALaterSuccess)
     auto* out = Out<IWSOutAddSLItemNode>(kServAddSLItemNode);
     EXPECT_EQ(out->GetMessage(), CString(L"同级节点名称重复"));
     SLItemNodeResult result{0, L"旧"};
-    ASSERT_EQ(RunWith(kServAddSLItemNode, "<ns1:addSLItemNodeResponse><return><NNodeID>41</NNodeID></return>"
-                                          "</ns1:addSLItemNodeResponse>"),
+    ASSERT_EQ(RunWith(kServAddSLItemNode,
+                      "<ns1:addSLItemNodeResponse><return><NNodeID>41</NNodeID></return>"
+                      "</ns1:addSLItemNodeResponse>"),
               1);
     EXPECT_TRUE(out->GetResult(&result));
     EXPECT_EQ(result.nNodeID, 41);
@@ -307,17 +339,20 @@ TEST_F(OrganAddinTest, RenameReadsTrueInAnyCaseAndDeleteHandsOnTheAnswer)
     struct Case {
         std::string reply;
         bool expected;
-    } cases[] = {{"<return>TrUe</return>", true}, {"<return>true</return>", true},
-                 {"<return>节点不存在</return>", false}, {"", false}};
+    } cases[] = {{"<return>TrUe</return>", true},
+                 {"<return>true</return>", true},
+                 {"<return>节点不存在</return>", false},
+                 {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        ASSERT_EQ(RunWith(kServUpdateSLItemInfo, "<ns1:updateSLItemInfoResponse>" + c.reply +
-                                                     "</ns1:updateSLItemInfoResponse>"),
+        ASSERT_EQ(RunWith(kServUpdateSLItemInfo,
+                          "<ns1:updateSLItemInfoResponse>" + c.reply + "</ns1:updateSLItemInfoResponse>"),
                   1);
         EXPECT_EQ(Out<IWSOutUpdateSLItemInfo>(kServUpdateSLItemInfo)->GetResult(), c.expected);
     }
-    ASSERT_EQ(RunWith(kServDeleteSLItem, "<ns1:deleteSLItemResponse><return>该节点下存在单位工程</return>"
-                                         "</ns1:deleteSLItemResponse>"),
+    ASSERT_EQ(RunWith(kServDeleteSLItem,
+                      "<ns1:deleteSLItemResponse><return>该节点下存在单位工程</return>"
+                      "</ns1:deleteSLItemResponse>"),
               1);
     CString answer = L"old";
     Out<IWSOutDeleteSLItem>(kServDeleteSLItem)->GetResult(answer);
@@ -336,7 +371,8 @@ TEST_F(OrganAddinTest, LockStateNamesTheHolderOnlyWhenLocked)
                  {"", false, L""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        ASSERT_EQ(RunWith(kServIsSLItemLock, "<ns1:isSLItemLockResponse>" + c.reply + "</ns1:isSLItemLockResponse>"), 1);
+        ASSERT_EQ(RunWith(kServIsSLItemLock, "<ns1:isSLItemLockResponse>" + c.reply + "</ns1:isSLItemLockResponse>"),
+                  1);
         bool locked = !c.locked;
         CString holder = L"x";
         Out<IWSOutIsSLItemLock>(kServIsSLItemLock)->GetResult(&locked, &holder);
@@ -364,10 +400,11 @@ TEST_F(OrganAddinTest, LockAndUnlockAnswerTheServersVerdict)
 // A reply in another namespace is no answer of this service.
 TEST_F(OrganAddinTest, AReplyOfAnotherNamespaceFails)
 {
-    m_stub.Push({kOk, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:other\">"
-                      "<SOAP-ENV:Body><ns1:lockSLItemResponse><return>true</return></ns1:lockSLItemResponse>"
-                      "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    m_stub.Push({kOk,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:other\">"
+                 "<SOAP-ENV:Body><ns1:lockSLItemResponse><return>true</return></ns1:lockSLItemResponse>"
+                 "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     EXPECT_EQ(Run(kServLockSLItem), 0);
     EXPECT_FALSE(m_boxes.empty());
 }

@@ -29,10 +29,7 @@ class OrganServerTest : public AddinTestKit::AddinFixture {
 public:
     OrganServerTest() : AddinFixture(L"svcorgan-server") {}
 
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-    }
+    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
     static void TearDownTestSuite() { s_server.reset(); }
 
 protected:
@@ -50,8 +47,14 @@ protected:
         return rows;
     }
     static int IdOf(const std::string& sql) { return std::atoi(One(sql).c_str()); }
-    static int Department(const char* name) { return IdOf(std::string("SELECT id FROM department WHERE name = '") + name + "'"); }
-    static int UserId(const char* name) { return IdOf(std::string("SELECT id FROM users WHERE name = '") + name + "'"); }
+    static int Department(const char* name)
+    {
+        return IdOf(std::string("SELECT id FROM department WHERE name = '") + name + "'");
+    }
+    static int UserId(const char* name)
+    {
+        return IdOf(std::string("SELECT id FROM users WHERE name = '") + name + "'");
+    }
     // Everything the item and lock calls may change.
     static std::string Tables()
     {
@@ -120,7 +123,8 @@ protected:
     static bool HasUnitProject(int id)
     {
         In<IWSInIsSLNodeHasUnitProj>(kServIsSLNodeHasUnitProj)->SetNodeId(id);
-        return Run(kServIsSLNodeHasUnitProj) == 1 && Out<IWSOutIsSLNodeHasUnitProj>(kServIsSLNodeHasUnitProj)->GetResult();
+        return Run(kServIsSLNodeHasUnitProj) == 1 &&
+               Out<IWSOutIsSLNodeHasUnitProj>(kServIsSLNodeHasUnitProj)->GetResult();
     }
     // Run's result, then the server's answer.
     static std::pair<int, bool> Lock(const wchar_t* key, int department)
@@ -186,7 +190,8 @@ TEST_F(OrganServerTest, TheSignInRoadOfAdmin)
 
     // Every item of the department, parents before their children; another enterprise's selects nothing.
     const std::vector<SLBDDXNode> items = Items({engineering, Department("咨询部")});
-    EXPECT_EQ(std::to_string(items.size()), One("SELECT COUNT(*) FROM sl_item WHERE department_id = " + std::to_string(engineering)));
+    EXPECT_EQ(std::to_string(items.size()),
+              One("SELECT COUNT(*) FROM sl_item WHERE department_id = " + std::to_string(engineering)));
     ASSERT_GE(items.size(), 2u);
     EXPECT_EQ(items[0].strNodeName, L"一标段");
     EXPECT_EQ(items[0].nNodeType, 1);
@@ -247,8 +252,9 @@ TEST_F(OrganServerTest, AnotherMembersDepartmentsNeedTheAdministrator)
     EXPECT_EQ(Out<IWSOutGetOrgByUsrID>(kServGetOrgByUsrID)->GetCount(), 1);
     In<IWSInGetOrgByUsrID>(kServGetOrgByUsrID)->SetUserId(std::to_wstring(UserId("estimator")));
     EXPECT_EQ(Run(kServGetOrgByUsrID), 0);
-    EXPECT_NE(SoapLog().rfind("Function:getOrganizationByUserid\r\nFaultCode:soap-env:server\r\nFaultStr:Permission denied"),
-              std::string::npos);
+    EXPECT_NE(
+        SoapLog().rfind("Function:getOrganizationByUserid\r\nFaultCode:soap-env:server\r\nFaultStr:Permission denied"),
+        std::string::npos);
 
     ASSERT_TRUE(SignInAdmin());
     ASSERT_EQ(Run(kServGetOrgByUsrID), 1);
@@ -338,8 +344,8 @@ TEST_F(OrganServerTest, EditingItems)
 TEST_F(OrganServerTest, LocksOfTwoUsersSigningInInTurn)
 {
     const int engineering = Department("工程部");
-    const int section = IdOf("SELECT id FROM sl_item WHERE department_id = " + std::to_string(engineering) +
-                             " AND name = '二标段'");
+    const int section =
+        IdOf("SELECT id FROM sl_item WHERE department_id = " + std::to_string(engineering) + " AND name = '二标段'");
     ASSERT_TRUE(SignInEditor());
     EXPECT_EQ(Lock(kServLockSLItem, engineering), std::make_pair(1, true));
     EXPECT_EQ(Lock(kServLockSLItem, engineering), std::make_pair(1, true));  // again: still the caller's
@@ -398,7 +404,9 @@ TEST_F(OrganServerTest, RefusedAndMalformedCallsChangeNothing)
         {L"张工", L"zhang123", L"1001", kServDeleteSLItem, "deleteSLItem",
          [&] { In<IWSInDeleteSLItem>(kServDeleteSLItem)->SetNodeId(IdOf("SELECT MAX(id) FROM sl_item")); }},
         {L"张工", L"zhang123", L"1001", kServUpdateSLItemSort, "updateSLItemSort",
-         [&] { In<IWSInUpdateSLItemSort>(kServUpdateSLItemSort)->SetNodeSortList({{1, 9}}); }},
+         [&] {
+             In<IWSInUpdateSLItemSort>(kServUpdateSLItemSort)->SetNodeSortList({{1, 9}});
+         }},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.label);
@@ -406,7 +414,8 @@ TEST_F(OrganServerTest, RefusedAndMalformedCallsChangeNothing)
         r.fill();
         EXPECT_EQ(Run(r.key), 0);
         const std::string log = SoapLog();
-        EXPECT_NE(log.rfind(std::string("Function:") + r.label + "\r\nFaultCode:soap-env:server\r\nFaultStr:Permission denied"),
+        EXPECT_NE(log.rfind(std::string("Function:") + r.label +
+                            "\r\nFaultCode:soap-env:server\r\nFaultStr:Permission denied"),
                   std::string::npos);
         EXPECT_EQ(TKVX_TOOLBOX::DealSoapFault(L"", CString(r.label), L"soap-env:server", L"Permission denied", false),
                   Serv_Ret::ePermissionDenied);
@@ -418,9 +427,10 @@ TEST_F(OrganServerTest, RefusedAndMalformedCallsChangeNothing)
     ASSERT_TRUE(SignInAdmin());
     std::string cookie;
     for (const auto& c : TKVX_TOOLBOX::GetWebCookies()) cookie += c.strName + "=" + c.strValue + "; ";
-    const std::string add = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                            "xmlns:ns1=\"urn:platform:orgService\"><SOAP-ENV:Body><ns1:addSLItemNode><parId>";
+    const std::string add =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:orgService\"><SOAP-ENV:Body><ns1:addSLItemNode><parId>";
     const std::string rest = "</parId><deptId>" + std::to_string(engineering) +
                              "</deptId><addNodeType>1</addNodeType><addNodeName>坏请求</addNodeName>"
                              "</ns1:addSLItemNode></SOAP-ENV:Body></SOAP-ENV:Envelope>";
@@ -432,8 +442,9 @@ TEST_F(OrganServerTest, RefusedAndMalformedCallsChangeNothing)
         EXPECT_NE(reply.body.find("Fault"), std::string::npos) << reply.body;
     }
     // The same envelope, well formed, is taken: the session was good.
-    const auto taken = connection.Request("POST", "/qx/webservice/sys/orgService",
-                                          {{"Content-Type", "text/xml; charset=utf-8"}, {"Cookie", cookie}}, add + "-1" + rest);
+    const auto taken =
+        connection.Request("POST", "/qx/webservice/sys/orgService",
+                           {{"Content-Type", "text/xml; charset=utf-8"}, {"Cookie", cookie}}, add + "-1" + rest);
     EXPECT_EQ(taken.status, 200u) << taken.body;
     EXPECT_EQ(Delete(IdOf("SELECT id FROM sl_item WHERE name = '坏请求'")), L"success");
     EXPECT_EQ(Tables(), before);

@@ -30,7 +30,9 @@ COleDateTime ParseDateText(const CString& text)
     }
     if (!rest.empty() && rest != L"-") parts.push_back(rest);
     if (parts.size() != 3) return NoDate();
-    const auto leading = [](const std::wstring& part) { return static_cast<int>(std::wcstol(part.c_str(), nullptr, 10)); };
+    const auto leading = [](const std::wstring& part) {
+        return static_cast<int>(std::wcstol(part.c_str(), nullptr, 10));
+    };
     return COleDateTime(leading(parts[0]), leading(parts[1]), leading(parts[2]), 0, 0, 0);
 }
 

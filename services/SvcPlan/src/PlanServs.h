@@ -35,8 +35,7 @@ class CPlanServT : public AddinKit::CServT<PlanProxy, AddinKit::CachedEndPoint<C
 public:
     CPlanServT(const wchar_t* key, const wchar_t* faultLabel, typename Base::Operation operation)
         : Base(key, faultLabel, AddinKit::SoapPacking::Mtom, operation)
-    {
-    }
+    {}
 
     int Run() override
     {
@@ -110,7 +109,10 @@ public:
 private:
     std::vector<int> m_ids;
 };
-class CWSOutDelPlan : public NORQ_WSNS::IOutput, public pts::IWSOutDelPlan, public ns::ns1__delPlanResponse, public NoStart {
+class CWSOutDelPlan : public NORQ_WSNS::IOutput,
+                      public pts::IWSOutDelPlan,
+                      public ns::ns1__delPlanResponse,
+                      public NoStart {
 public:
     SVCPLAN_NAME(pts::kServDelPlan)
     bool GetResult() override { return m_bResult; }
@@ -142,7 +144,10 @@ private:
     ns::ns1__updatePlanParam m_param;
     std::string m_strNameUtf8;
 };
-class CWSOutUpdatePlan : public NORQ_WSNS::IOutput, public pts::IWSOutUpdatePlan, public ns::ns1__updatePlanResponse, public NoStart {
+class CWSOutUpdatePlan : public NORQ_WSNS::IOutput,
+                         public pts::IWSOutUpdatePlan,
+                         public ns::ns1__updatePlanResponse,
+                         public NoStart {
 public:
     SVCPLAN_NAME(pts::kServUpdatePlan)
     bool GetResult(int* status, std::vector<int>* failProxyProjIds) override;
@@ -155,7 +160,9 @@ private:
 
 // ---- checkOutDeptPlan ----
 
-class CWSInCheckOutDeptPlan : public NORQ_WSNS::IInput, public pts::IWSInCheckOutDeptPlan, public ns::ns1__checkOutDeptPlan {
+class CWSInCheckOutDeptPlan : public NORQ_WSNS::IInput,
+                              public pts::IWSInCheckOutDeptPlan,
+                              public ns::ns1__checkOutDeptPlan {
 public:
     SVCPLAN_NAME(pts::kServCheckOutDeptPlan)
     void SetPlanId(int nPlanId) override { m_nPlanId = nPlanId; }
@@ -168,8 +175,10 @@ public:
 private:
     int m_nPlanId = 0;
 };
-class CWSOutCheckOutDeptPlan : public NORQ_WSNS::IOutput, public pts::IWSOutCheckOutDeptPlan,
-                               public ns::ns1__checkOutDeptPlanResponse, public NoStart {
+class CWSOutCheckOutDeptPlan : public NORQ_WSNS::IOutput,
+                               public pts::IWSOutCheckOutDeptPlan,
+                               public ns::ns1__checkOutDeptPlanResponse,
+                               public NoStart {
 public:
     SVCPLAN_NAME(pts::kServCheckOutDeptPlan)
     bool GetResult(pts::StCheckOutResult* out) override;
@@ -181,7 +190,9 @@ private:
 
 // ---- getPlanInfoByProxyId ----
 
-class CWSInGetPlanIDByModel : public NORQ_WSNS::IInput, public pts::IWSInGetPlanIDByModel, public ns::ns1__getPlanInfoByProxyId {
+class CWSInGetPlanIDByModel : public NORQ_WSNS::IInput,
+                              public pts::IWSInGetPlanIDByModel,
+                              public ns::ns1__getPlanInfoByProxyId {
 public:
     SVCPLAN_NAME(pts::kServGetPlanIDByModel)
     void SetProxyIds(const std::vector<int>& ids) override { m_ids = ids; }
@@ -194,8 +205,10 @@ public:
 private:
     std::vector<int> m_ids;
 };
-class CWSOutGetPlanIDByModel : public NORQ_WSNS::IOutput, public pts::IWSOutGetPlanIDByModel,
-                               public ns::ns1__getPlanInfoByProxyIdResponse, public NoStart {
+class CWSOutGetPlanIDByModel : public NORQ_WSNS::IOutput,
+                               public pts::IWSOutGetPlanIDByModel,
+                               public ns::ns1__getPlanInfoByProxyIdResponse,
+                               public NoStart {
 public:
     SVCPLAN_NAME(pts::kServGetPlanIDByModel)
     bool GetResult(std::vector<pts::StIdPair>* out) override;
@@ -221,14 +234,17 @@ private:
     int m_nDeptId = 0;
 };
 
-class CWSInGetPlanModelsByDeptId : public NORQ_WSNS::IInput, public pts::IWSInGetPlanModelsByDeptId,
+class CWSInGetPlanModelsByDeptId : public NORQ_WSNS::IInput,
+                                   public pts::IWSInGetPlanModelsByDeptId,
                                    public CDeptIdInT<ns::ns1__getPlanModelsByDeptId> {
 public:
     SVCPLAN_NAME(pts::kServGetPlanModelsByDeptId)
     void SetDeptId(int nDeptId) override { CDeptIdInT::SetDeptId(nDeptId); }
 };
-class CWSOutGetPlanModelsByDeptId : public NORQ_WSNS::IOutput, public pts::IWSOutGetPlanModelsByDeptId,
-                                    public ns::ns1__getPlanModelsByDeptIdResponse, public NoStart {
+class CWSOutGetPlanModelsByDeptId : public NORQ_WSNS::IOutput,
+                                    public pts::IWSOutGetPlanModelsByDeptId,
+                                    public ns::ns1__getPlanModelsByDeptIdResponse,
+                                    public NoStart {
 public:
     SVCPLAN_NAME(pts::kServGetPlanModelsByDeptId)
     bool GetResult(std::vector<pts::StIdPair>* out) override;
@@ -238,14 +254,17 @@ private:
     std::vector<pts::StIdPair> m_pairs;
 };
 
-class CWSInGetDeptAllProxyProj : public NORQ_WSNS::IInput, public pts::IWSInGetDeptAllProxyProj,
+class CWSInGetDeptAllProxyProj : public NORQ_WSNS::IInput,
+                                 public pts::IWSInGetDeptAllProxyProj,
                                  public CDeptIdInT<ns::ns1__getDeptAllProxyProj> {
 public:
     SVCPLAN_NAME(pts::kServGetDeptAllProxyProj)
     void SetDeptId(int nDeptId) override { CDeptIdInT::SetDeptId(nDeptId); }
 };
-class CWSOutGetDeptAllProxyProj : public NORQ_WSNS::IOutput, public pts::IWSOutGetDeptAllProxyProj,
-                                  public ns::ns1__getDeptAllProxyProjResponse, public NoStart {
+class CWSOutGetDeptAllProxyProj : public NORQ_WSNS::IOutput,
+                                  public pts::IWSOutGetDeptAllProxyProj,
+                                  public ns::ns1__getDeptAllProxyProjResponse,
+                                  public NoStart {
 public:
     SVCPLAN_NAME(pts::kServGetDeptAllProxyProj)
     bool GetResult(std::vector<pts::StProxyProjInfo>* out) override;
@@ -255,13 +274,17 @@ private:
     std::vector<pts::StProxyProjInfo> m_projs;
 };
 
-class CWSInGetDeptPlans : public NORQ_WSNS::IInput, public pts::IWSInGetDeptPlans, public CDeptIdInT<ns::ns1__getDeptPlans> {
+class CWSInGetDeptPlans : public NORQ_WSNS::IInput,
+                          public pts::IWSInGetDeptPlans,
+                          public CDeptIdInT<ns::ns1__getDeptPlans> {
 public:
     SVCPLAN_NAME(pts::kServGetDeptPlans)
     void SetDeptId(int nDeptId) override { CDeptIdInT::SetDeptId(nDeptId); }
 };
-class CWSOutGetDeptPlans : public NORQ_WSNS::IOutput, public pts::IWSOutGetDeptPlans,
-                           public ns::ns1__getDeptPlansResponse, public NoStart {
+class CWSOutGetDeptPlans : public NORQ_WSNS::IOutput,
+                           public pts::IWSOutGetDeptPlans,
+                           public ns::ns1__getDeptPlansResponse,
+                           public NoStart {
 public:
     SVCPLAN_NAME(pts::kServGetDeptPlans)
     bool GetResult(std::vector<pts::StPlanInfo>* out) override;
@@ -273,7 +296,8 @@ private:
 
 // ---- getProxyProjTimeDim ----
 
-class CWSInGetProxyProjTimeDim : public NORQ_WSNS::IInput, public pts::IWSInGetProxyProjTimeDim,
+class CWSInGetProxyProjTimeDim : public NORQ_WSNS::IInput,
+                                 public pts::IWSInGetProxyProjTimeDim,
                                  public ns::ns1__getProxyProjTimeDim {
 public:
     SVCPLAN_NAME(pts::kServGetProxyProjTimeDim)
@@ -287,8 +311,10 @@ private:
     ns::ns1__proxyProjInfo m_info;
     std::string m_strTypeUtf8;
 };
-class CWSOutGetProxyProjTimeDim : public NORQ_WSNS::IOutput, public pts::IWSOutGetProxyProjTimeDim,
-                                  public ns::ns1__getProxyProjTimeDimResponse, public NoStart {
+class CWSOutGetProxyProjTimeDim : public NORQ_WSNS::IOutput,
+                                  public pts::IWSOutGetProxyProjTimeDim,
+                                  public ns::ns1__getProxyProjTimeDimResponse,
+                                  public NoStart {
 public:
     SVCPLAN_NAME(pts::kServGetProxyProjTimeDim)
     bool GetResult(std::vector<pts::StTimeDimInfo>* out) override;
@@ -315,14 +341,17 @@ private:
     int m_nPlanId = 0;
 };
 
-class CWSInGetDeptPlanTaskDetail : public NORQ_WSNS::IInput, public pts::IWSInGetDeptPlanTaskDetail,
+class CWSInGetDeptPlanTaskDetail : public NORQ_WSNS::IInput,
+                                   public pts::IWSInGetDeptPlanTaskDetail,
                                    public CPlanIdInT<ns::ns1__getDeptPlanTasksDetail> {
 public:
     SVCPLAN_NAME(pts::kServGetDeptPlanTaskDetail)
     void SetPlanId(int nPlanId) override { CPlanIdInT::SetPlanId(nPlanId); }
 };
-class CWSOutGetDeptPlanTaskDetail : public NORQ_WSNS::IOutput, public pts::IWSOutGetDeptPlanTaskDetail,
-                                    public ns::ns1__getDeptPlanTasksDetailResponse, public NoStart {
+class CWSOutGetDeptPlanTaskDetail : public NORQ_WSNS::IOutput,
+                                    public pts::IWSOutGetDeptPlanTaskDetail,
+                                    public ns::ns1__getDeptPlanTasksDetailResponse,
+                                    public NoStart {
 public:
     SVCPLAN_NAME(pts::kServGetDeptPlanTaskDetail)
     bool GetResult(std::vector<pts::StTaskDetail>* out) override;
@@ -332,14 +361,17 @@ private:
     std::vector<pts::StTaskDetail> m_tasks;
 };
 
-class CWSInGetTaskRelationInfo : public NORQ_WSNS::IInput, public pts::IWSInGetTaskRelationInfo,
+class CWSInGetTaskRelationInfo : public NORQ_WSNS::IInput,
+                                 public pts::IWSInGetTaskRelationInfo,
                                  public CPlanIdInT<ns::ns1__getTaskRelationInfo> {
 public:
     SVCPLAN_NAME(pts::kServGetTaskRelationInfo)
     void SetPlanId(int nPlanId) override { CPlanIdInT::SetPlanId(nPlanId); }
 };
-class CWSOutGetTaskRelationInfo : public NORQ_WSNS::IOutput, public pts::IWSOutGetTaskRelationInfo,
-                                  public ns::ns1__getTaskRelationInfoResponse, public NoStart {
+class CWSOutGetTaskRelationInfo : public NORQ_WSNS::IOutput,
+                                  public pts::IWSOutGetTaskRelationInfo,
+                                  public ns::ns1__getTaskRelationInfoResponse,
+                                  public NoStart {
 public:
     SVCPLAN_NAME(pts::kServGetTaskRelationInfo)
     bool GetResult(std::vector<pts::StTaskRelation>* out) override;
@@ -374,8 +406,10 @@ private:
     std::vector<std::unique_ptr<Task>> m_tasks;
     std::vector<std::unique_ptr<Link>> m_links;
 };
-class CWSOutSavePlanTasks : public NORQ_WSNS::IOutput, public pts::IWSOutSavePlanTasks,
-                            public ns::ns1__savePlanTasksResponse, public NoStart {
+class CWSOutSavePlanTasks : public NORQ_WSNS::IOutput,
+                            public pts::IWSOutSavePlanTasks,
+                            public ns::ns1__savePlanTasksResponse,
+                            public NoStart {
 public:
     SVCPLAN_NAME(pts::kServSavePlanTasks)
     bool GetResult() override { return m_bResult; }
@@ -397,49 +431,74 @@ class CAddPlanServ : public CPlanServT<CWSInAddPlan, CWSOutAddPlan, ns::ns1__add
 public:
     CAddPlanServ() : CPlanServT(pts::kServAddPlan, L"addPlan", &PlanProxy::addPlan) {}
 };
-class CCheckOutDeptPlanServ : public CPlanServT<CWSInCheckOutDeptPlan, CWSOutCheckOutDeptPlan, ns::ns1__checkOutDeptPlan, ns::ns1__checkOutDeptPlanResponse> {
+class CCheckOutDeptPlanServ : public CPlanServT<CWSInCheckOutDeptPlan, CWSOutCheckOutDeptPlan,
+                                                ns::ns1__checkOutDeptPlan, ns::ns1__checkOutDeptPlanResponse> {
 public:
-    CCheckOutDeptPlanServ() : CPlanServT(pts::kServCheckOutDeptPlan, L"checkOutDeptPlan", &PlanProxy::checkOutDeptPlan) {}
+    CCheckOutDeptPlanServ() : CPlanServT(pts::kServCheckOutDeptPlan, L"checkOutDeptPlan", &PlanProxy::checkOutDeptPlan)
+    {}
 };
 class CDelPlanServ : public CPlanServT<CWSInDelPlan, CWSOutDelPlan, ns::ns1__delPlan, ns::ns1__delPlanResponse> {
 public:
     CDelPlanServ() : CPlanServT(pts::kServDelPlan, L"delPlan", &PlanProxy::delPlan) {}
 };
-class CGetDeptAllProxyProjServ : public CPlanServT<CWSInGetDeptAllProxyProj, CWSOutGetDeptAllProxyProj, ns::ns1__getDeptAllProxyProj, ns::ns1__getDeptAllProxyProjResponse> {
+class CGetDeptAllProxyProjServ : public CPlanServT<CWSInGetDeptAllProxyProj, CWSOutGetDeptAllProxyProj,
+                                                   ns::ns1__getDeptAllProxyProj, ns::ns1__getDeptAllProxyProjResponse> {
 public:
-    CGetDeptAllProxyProjServ() : CPlanServT(pts::kServGetDeptAllProxyProj, L"getDeptAllProxyProj", &PlanProxy::getDeptAllProxyProj) {}
+    CGetDeptAllProxyProjServ()
+        : CPlanServT(pts::kServGetDeptAllProxyProj, L"getDeptAllProxyProj", &PlanProxy::getDeptAllProxyProj)
+    {}
 };
-class CGetDeptPlansServ : public CPlanServT<CWSInGetDeptPlans, CWSOutGetDeptPlans, ns::ns1__getDeptPlans, ns::ns1__getDeptPlansResponse> {
+class CGetDeptPlansServ
+    : public CPlanServT<CWSInGetDeptPlans, CWSOutGetDeptPlans, ns::ns1__getDeptPlans, ns::ns1__getDeptPlansResponse> {
 public:
     CGetDeptPlansServ() : CPlanServT(pts::kServGetDeptPlans, L"getDeptPlans", &PlanProxy::getDeptPlans) {}
 };
-class CGetDeptPlanTaskDetailServ : public CPlanServT<CWSInGetDeptPlanTaskDetail, CWSOutGetDeptPlanTaskDetail, ns::ns1__getDeptPlanTasksDetail, ns::ns1__getDeptPlanTasksDetailResponse> {
+class CGetDeptPlanTaskDetailServ
+    : public CPlanServT<CWSInGetDeptPlanTaskDetail, CWSOutGetDeptPlanTaskDetail, ns::ns1__getDeptPlanTasksDetail,
+                        ns::ns1__getDeptPlanTasksDetailResponse> {
 public:
-    CGetDeptPlanTaskDetailServ() : CPlanServT(pts::kServGetDeptPlanTaskDetail, L"getDeptPlanTasksDetail", &PlanProxy::getDeptPlanTasksDetail) {}
+    CGetDeptPlanTaskDetailServ()
+        : CPlanServT(pts::kServGetDeptPlanTaskDetail, L"getDeptPlanTasksDetail", &PlanProxy::getDeptPlanTasksDetail)
+    {}
 };
-class CGetPlanModelsByDeptIdServ : public CPlanServT<CWSInGetPlanModelsByDeptId, CWSOutGetPlanModelsByDeptId, ns::ns1__getPlanModelsByDeptId, ns::ns1__getPlanModelsByDeptIdResponse> {
+class CGetPlanModelsByDeptIdServ
+    : public CPlanServT<CWSInGetPlanModelsByDeptId, CWSOutGetPlanModelsByDeptId, ns::ns1__getPlanModelsByDeptId,
+                        ns::ns1__getPlanModelsByDeptIdResponse> {
 public:
-    CGetPlanModelsByDeptIdServ() : CPlanServT(pts::kServGetPlanModelsByDeptId, L"getPlanModelsByDeptId", &PlanProxy::getPlanModelsByDeptId) {}
+    CGetPlanModelsByDeptIdServ()
+        : CPlanServT(pts::kServGetPlanModelsByDeptId, L"getPlanModelsByDeptId", &PlanProxy::getPlanModelsByDeptId)
+    {}
 };
-class CGetTaskRelationInfoServ : public CPlanServT<CWSInGetTaskRelationInfo, CWSOutGetTaskRelationInfo, ns::ns1__getTaskRelationInfo, ns::ns1__getTaskRelationInfoResponse> {
+class CGetTaskRelationInfoServ : public CPlanServT<CWSInGetTaskRelationInfo, CWSOutGetTaskRelationInfo,
+                                                   ns::ns1__getTaskRelationInfo, ns::ns1__getTaskRelationInfoResponse> {
 public:
-    CGetTaskRelationInfoServ() : CPlanServT(pts::kServGetTaskRelationInfo, L"getTaskRelationInfo", &PlanProxy::getTaskRelationInfo) {}
+    CGetTaskRelationInfoServ()
+        : CPlanServT(pts::kServGetTaskRelationInfo, L"getTaskRelationInfo", &PlanProxy::getTaskRelationInfo)
+    {}
 };
-class CGetProxyProjTimeDimServ : public CPlanServT<CWSInGetProxyProjTimeDim, CWSOutGetProxyProjTimeDim, ns::ns1__getProxyProjTimeDim, ns::ns1__getProxyProjTimeDimResponse> {
+class CGetProxyProjTimeDimServ : public CPlanServT<CWSInGetProxyProjTimeDim, CWSOutGetProxyProjTimeDim,
+                                                   ns::ns1__getProxyProjTimeDim, ns::ns1__getProxyProjTimeDimResponse> {
 public:
-    CGetProxyProjTimeDimServ() : CPlanServT(pts::kServGetProxyProjTimeDim, L"getTjProxyProjTimeDim", &PlanProxy::getProxyProjTimeDim) {}
+    CGetProxyProjTimeDimServ()
+        : CPlanServT(pts::kServGetProxyProjTimeDim, L"getTjProxyProjTimeDim", &PlanProxy::getProxyProjTimeDim)
+    {}
 };
-class CSavePlanTasksServ : public CPlanServT<CWSInSavePlanTasks, CWSOutSavePlanTasks, ns::ns1__savePlanTasks, ns::ns1__savePlanTasksResponse> {
+class CSavePlanTasksServ : public CPlanServT<CWSInSavePlanTasks, CWSOutSavePlanTasks, ns::ns1__savePlanTasks,
+                                             ns::ns1__savePlanTasksResponse> {
 public:
     CSavePlanTasksServ() : CPlanServT(pts::kServSavePlanTasks, L"savePlanTasks", &PlanProxy::savePlanTasks) {}
 };
-class CUpdatePlanServ : public CPlanServT<CWSInUpdatePlan, CWSOutUpdatePlan, ns::ns1__updatePlan, ns::ns1__updatePlanResponse> {
+class CUpdatePlanServ
+    : public CPlanServT<CWSInUpdatePlan, CWSOutUpdatePlan, ns::ns1__updatePlan, ns::ns1__updatePlanResponse> {
 public:
     CUpdatePlanServ() : CPlanServT(pts::kServUpdatePlan, L"updatePlan", &PlanProxy::updatePlan) {}
 };
-class CGetPlanIDByModelServ : public CPlanServT<CWSInGetPlanIDByModel, CWSOutGetPlanIDByModel, ns::ns1__getPlanInfoByProxyId, ns::ns1__getPlanInfoByProxyIdResponse> {
+class CGetPlanIDByModelServ : public CPlanServT<CWSInGetPlanIDByModel, CWSOutGetPlanIDByModel,
+                                                ns::ns1__getPlanInfoByProxyId, ns::ns1__getPlanInfoByProxyIdResponse> {
 public:
-    CGetPlanIDByModelServ() : CPlanServT(pts::kServGetPlanIDByModel, L"getPlanInfoByProxyId", &PlanProxy::getPlanInfoByProxyId) {}
+    CGetPlanIDByModelServ()
+        : CPlanServT(pts::kServGetPlanIDByModel, L"getPlanInfoByProxyId", &PlanProxy::getPlanInfoByProxyId)
+    {}
 };
 
 }  // namespace svcplan

@@ -22,8 +22,7 @@ std::vector<GoldenCase> Cases()
         // Untouched inputs: numbers 0, texts empty, lists absent.
         {kServAddPlan, [] {}, "<ns1:addPlan><addParam><deptId>0</deptId><planName/></addParam></ns1:addPlan>"},
         {kServDelPlan, [] {}, "<ns1:delPlan></ns1:delPlan>"},
-        {kServUpdatePlan, [] {},
-         "<ns1:updatePlan><planId><planId>0</planId><planName/></planId></ns1:updatePlan>"},
+        {kServUpdatePlan, [] {}, "<ns1:updatePlan><planId><planId>0</planId><planName/></planId></ns1:updatePlan>"},
         {kServAddPlan,
          [] {
              auto* in = Input<IWSInAddPlan>(kServAddPlan);
@@ -35,7 +34,10 @@ std::vector<GoldenCase> Cases()
          "<proxyProjIds>1</proxyProjIds><proxyProjIds>3</proxyProjIds></addParam></ns1:addPlan>"},
         {kServCheckOutDeptPlan, [] { Input<IWSInCheckOutDeptPlan>(kServCheckOutDeptPlan)->SetPlanId(12); },
          "<ns1:checkOutDeptPlan><planId>12</planId></ns1:checkOutDeptPlan>"},
-        {kServDelPlan, [] { Input<IWSInDelPlan>(kServDelPlan)->SetPlanIds({5, 3}); },
+        {kServDelPlan,
+         [] {
+             Input<IWSInDelPlan>(kServDelPlan)->SetPlanIds({5, 3});
+         },
          "<ns1:delPlan><planIds>5</planIds><planIds>3</planIds></ns1:delPlan>"},
         {kServGetDeptAllProxyProj, [] { Input<IWSInGetDeptAllProxyProj>(kServGetDeptAllProxyProj)->SetDeptId(7); },
          "<ns1:getDeptAllProxyProj><deptId>7</deptId></ns1:getDeptAllProxyProj>"},
@@ -69,7 +71,10 @@ std::vector<GoldenCase> Cases()
          "<ns1:updatePlan><planId><addProxyProjIds>4</addProxyProjIds><delModelIds>3</delModelIds>"
          "<delModelIds>1</delModelIds><planId>12</planId><planName>新名</planName></planId></ns1:updatePlan>"},
         // Only proxyIds: the session is the cookie's, never a userSessionInfo.
-        {kServGetPlanIDByModel, [] { Input<IWSInGetPlanIDByModel>(kServGetPlanIDByModel)->SetProxyIds({40, 41}); },
+        {kServGetPlanIDByModel,
+         [] {
+             Input<IWSInGetPlanIDByModel>(kServGetPlanIDByModel)->SetProxyIds({40, 41});
+         },
          "<ns1:getPlanInfoByProxyId><proxyIds>40</proxyIds><proxyIds>41</proxyIds></ns1:getPlanInfoByProxyId>"},
         {kServSavePlanTasks,
          [] {

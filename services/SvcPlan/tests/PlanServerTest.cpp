@@ -7,8 +7,8 @@
 #include "AddinTestKit/AddinFixture.h"
 #include "CommonKit/SoapCall.h"
 #include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
-#include "ServerTestKit/StoreQuery.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "SvcPlan/PlanServices.h"
 #include "SvcUser/SignInServices.h"
 #include "TestKit/LoopbackHttp.h"
@@ -154,8 +154,10 @@ TEST_F(PlanServerTest, DemoPlanReadsWithItsTasksLinksModelsAndTimeDimensions)
     EXPECT_EQ(tasks[1].parNodeId, L"A");
     EXPECT_EQ(tasks[19].factEnd, COleDateTime(2200, 1, 1, 0, 0, 0));
     // Every delay colour has a task: finished late, finished early, started without an end.
-    EXPECT_EQ(tasks[1].detailId + L" " + tasks[1].factEnd.Format(L"%m-%d") + L">" + tasks[1].planEnd.Format(L"%m-%d"), L"A1 03-18>03-15");
-    EXPECT_EQ(tasks[2].detailId + L" " + tasks[2].factEnd.Format(L"%m-%d") + L"<" + tasks[2].planEnd.Format(L"%m-%d"), L"A2 03-23<03-25");
+    EXPECT_EQ(tasks[1].detailId + L" " + tasks[1].factEnd.Format(L"%m-%d") + L">" + tasks[1].planEnd.Format(L"%m-%d"),
+              L"A1 03-18>03-15");
+    EXPECT_EQ(tasks[2].detailId + L" " + tasks[2].factEnd.Format(L"%m-%d") + L"<" + tasks[2].planEnd.Format(L"%m-%d"),
+              L"A2 03-23<03-25");
     EXPECT_EQ(tasks[12].detailId, L"B22");
     EXPECT_EQ(tasks[12].factBegin, COleDateTime(2024, 6, 28, 0, 0, 0));
     EXPECT_EQ(tasks[12].factEnd, COleDateTime(2200, 1, 1, 0, 0, 0));
@@ -219,11 +221,13 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     StPlanModifyInfo info;
     info.planId = planId;
     const COleDateTime day(2024, 3, 1, 0, 0, 0);
-    info.addDetails = {Task(L"T1", L"", L"基础", day), Task(L"T2", L"T1", L"垫层", day), Task(L"T3", L"T1", L"挖土", day)};
+    info.addDetails = {Task(L"T1", L"", L"基础", day), Task(L"T2", L"T1", L"垫层", day),
+                       Task(L"T3", L"T1", L"挖土", day)};
     ASSERT_EQ(Save(info), 1);
     info = StPlanModifyInfo{};
     info.planId = planId;
-    info.addDetails = {Task(L"T4", L"T1", L"钢筋", COleDateTime(2024, 3, 5, 0, 0, 0)), Task(L"主体五", L"", L"主体", day)};
+    info.addDetails = {Task(L"T4", L"T1", L"钢筋", COleDateTime(2024, 3, 5, 0, 0, 0)),
+                       Task(L"主体五", L"", L"主体", day)};
     info.modifyDetails = {Task(L"T1", L"", L"基础工程", day)};
     info.modifyDetails[0].factBegin = COleDateTime(2024, 3, 2, 0, 0, 0);
     info.delDetailIds = {L"T3"};
@@ -378,7 +382,8 @@ TEST_F(PlanServerTest, TheAttributeTimeTypesAnswerTheSeededList)
     ASSERT_EQ(proxy.getAttrTimeType(url.c_str(), "", &request, response), SOAP_OK);
     std::string list;
     for (const auto* entry : response.return_)
-        if (entry && entry->attr && entry->timeType) list += *entry->attr + "=" + std::to_string(*entry->timeType) + ";";
+        if (entry && entry->attr && entry->timeType)
+            list += *entry->attr + "=" + std::to_string(*entry->timeType) + ";";
     EXPECT_EQ(list, "CB=1;ZB=2;JS=3;");
     EXPECT_NE(BodyOf(s_relay->LastRequest()).find("<ns1:getAttrTimeType></ns1:getAttrTimeType>"), std::string::npos);
 }

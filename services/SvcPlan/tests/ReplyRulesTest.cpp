@@ -78,8 +78,9 @@ TEST_F(ReplyRulesTest, TasksCarryTheRequestsPlanAndKeepTheLocalDayOfEachDate)
 
 TEST_F(ReplyRulesTest, PairsComeInTheirTwoOrdersAndTimeDimensionsNeedComponentAndItem)
 {
-    const std::string pairs = "<return><planId>7</planId><proxyProjId>40</proxyProjId></return>"
-                              "<return><proxyProjId>41</proxyProjId><planId>8</planId></return>";
+    const std::string pairs =
+        "<return><planId>7</planId><proxyProjId>40</proxyProjId></return>"
+        "<return><proxyProjId>41</proxyProjId><planId>8</planId></return>";
     Answer("getPlanInfoByProxyId", pairs);
     ASSERT_EQ(Run(kServGetPlanIDByModel), 1);
     auto byProxy = List<StIdPair, IWSOutGetPlanIDByModel>(kServGetPlanIDByModel);
@@ -143,8 +144,9 @@ TEST_F(ReplyRulesTest, PairsComeInTheirTwoOrdersAndTimeDimensionsNeedComponentAn
 TEST_F(ReplyRulesTest, AMissingReturnMeansWhatEachServiceNeeds)
 {
     // AddPlan: success, and its outputs are those of no plan, never those of the plan made before.
-    Answer("addPlan", "<return><createTime>2016-01-27T06:59:00Z</createTime><failProxyProjIds>3</failProxyProjIds>"
-                      "<planId>5</planId><status>2</status></return>");
+    Answer("addPlan",
+           "<return><createTime>2016-01-27T06:59:00Z</createTime><failProxyProjIds>3</failProxyProjIds>"
+           "<planId>5</planId><status>2</status></return>");
     ASSERT_EQ(Run(kServAddPlan), 1);
     int planId = -1, status = -1;
     CString created;
@@ -192,8 +194,9 @@ TEST_F(ReplyRulesTest, AMissingReturnMeansWhatEachServiceNeeds)
 TEST_F(ReplyRulesTest, ACheckOutKeepsTheHolderOfTheLastRefusal)
 {
     auto* out = Out<IWSOutCheckOutDeptPlan>(kServCheckOutDeptPlan);
-    Answer("checkOutDeptPlan", "<return><checkOutUsr>admin</checkOutUsr><status>false</status>"
-                               "<checkOutTime>2016-01-27T14:59:00+08:00</checkOutTime></return>");
+    Answer("checkOutDeptPlan",
+           "<return><checkOutUsr>admin</checkOutUsr><status>false</status>"
+           "<checkOutTime>2016-01-27T14:59:00+08:00</checkOutTime></return>");
     ASSERT_EQ(Run(kServCheckOutDeptPlan), 1);
     StCheckOutResult result;
     out->GetResult(&result);

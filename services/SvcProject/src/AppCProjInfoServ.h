@@ -31,14 +31,14 @@ public:
     void GetProjInfo(StProjInfo& info, unsigned int nIndex) override;
 };
 
-class CAppCProjInfoServ : public CProjServT<CWSInAppCProjInfo, CWSOutAppCProjInfo, ProjectSoap::ns1__getProInfoOfUserDept,
-                                            ProjectSoap::ns1__getProInfoOfUserDeptResponse> {
+class CAppCProjInfoServ
+    : public CProjServT<CWSInAppCProjInfo, CWSOutAppCProjInfo, ProjectSoap::ns1__getProInfoOfUserDept,
+                        ProjectSoap::ns1__getProInfoOfUserDeptResponse> {
 public:
     CAppCProjInfoServ()
         : CProjServT(NORQ_WSNS::kServAppCProjInfo, L"getProInfoOfUserDept", SoapPacking::Mtom,
                      &ProjectProxy::getProInfoOfUserDept)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

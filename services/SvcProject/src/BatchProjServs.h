@@ -16,7 +16,9 @@ int BatchOutcome(const Outcome* outcome, CString& strIds)
     return outcome && outcome->operateStatus ? 1 : 0;
 }
 
-class CWSInBatchDelProj : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSInBatchDelProj, public ProjectSoap::ns1__batDelPro {
+class CWSInBatchDelProj : public NORQ_WSNS::IInput,
+                          public NORQ_WSNS::IWSInBatchDelProj,
+                          public ProjectSoap::ns1__batDelPro {
 public:
     CWSInBatchDelProj();
     CString GetName() override { return NORQ_WSNS::kServDelProj; }
@@ -39,7 +41,8 @@ public:
 class CBatchDelProjServ : public CProjServT<CWSInBatchDelProj, CWSOutBatchDelProj, ProjectSoap::ns1__batDelPro,
                                             ProjectSoap::ns1__batDelProResponse> {
 public:
-    CBatchDelProjServ() : CProjServT(NORQ_WSNS::kServDelProj, L"batDelPro", SoapPacking::Mtom, &ProjectProxy::batDelPro) {}
+    CBatchDelProjServ() : CProjServT(NORQ_WSNS::kServDelProj, L"batDelPro", SoapPacking::Mtom, &ProjectProxy::batDelPro)
+    {}
 };
 
 class CWSInBatchRemoveProj : public NORQ_WSNS::IInput,
@@ -66,13 +69,12 @@ public:
     int GetResult(CString& strIds) override { return BatchOutcome(return_, strIds); }
 };
 
-class CBatchRemoveProjServ : public CProjServT<CWSInBatchRemoveProj, CWSOutBatchRemoveProj, ProjectSoap::ns1__batMovePro,
-                                               ProjectSoap::ns1__batMoveProResponse> {
+class CBatchRemoveProjServ : public CProjServT<CWSInBatchRemoveProj, CWSOutBatchRemoveProj,
+                                               ProjectSoap::ns1__batMovePro, ProjectSoap::ns1__batMoveProResponse> {
 public:
     CBatchRemoveProjServ()
         : CProjServT(NORQ_WSNS::kServRemoveProj, L"batMovePro", SoapPacking::Mtom, &ProjectProxy::batMovePro)
-    {
-    }
+    {}
 };
 
 class CWSInRestoreProjMsg : public NORQ_WSNS::IInput,
@@ -95,13 +97,12 @@ public:
     int GetResult(CString& strIds) override { return BatchOutcome(return_, strIds); }
 };
 
-class BatchRestoreProjServ : public CProjServT<CWSInRestoreProjMsg, CWSOutRestoreProjMsg, ProjectSoap::ns1__batReturnPro,
-                                               ProjectSoap::ns1__batReturnProResponse> {
+class BatchRestoreProjServ : public CProjServT<CWSInRestoreProjMsg, CWSOutRestoreProjMsg,
+                                               ProjectSoap::ns1__batReturnPro, ProjectSoap::ns1__batReturnProResponse> {
 public:
     BatchRestoreProjServ()
         : CProjServT(NORQ_WSNS::kServRestoreProj, L"batReturnPro", SoapPacking::Mtom, &ProjectProxy::batReturnPro)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

@@ -38,8 +38,7 @@ class CCopyProjInfoServ : public CProjServT<CWSInCopyProjInfo, CWSOutCopyProjInf
 public:
     CCopyProjInfoServ()
         : CProjServT(NORQ_WSNS::kServCopyProjInfo, L"copyProjInfo", SoapPacking::Mtom, &ProjectProxy::copyProjInfo)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

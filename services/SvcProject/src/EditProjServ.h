@@ -24,7 +24,9 @@ public:
 class CEditProjServ : public CProjServT<CWSInEditProj, CWSOutEditProj, ProjectSoap::ns1__editProject,
                                         ProjectSoap::ns1__editProjectResponse> {
 public:
-    CEditProjServ() : CProjServT(NORQ_WSNS::kServEditProj, L"editProject", SoapPacking::Mtom, &ProjectProxy::editProject) {}
+    CEditProjServ()
+        : CProjServT(NORQ_WSNS::kServEditProj, L"editProject", SoapPacking::Mtom, &ProjectProxy::editProject)
+    {}
 };
 
 }  // namespace svcproject

@@ -32,8 +32,7 @@ public:
     CGetHistoryProjListServ()
         : CProjServT(NORQ_WSNS::kServGetHistoryProject, L"getHistoryProject", SoapPacking::Plain,
                      &ProjectProxy::getHistoryProject)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

@@ -37,8 +37,7 @@ class CGetHoopsInfoServ : public CProjServT<CWSInGetHoopsInfo, CWSOutGetHoopsInf
 public:
     CGetHoopsInfoServ()
         : CProjServT(NORQ_WSNS::kServGet3DFileName, L"getFilename", SoapPacking::Mtom, &ProjectProxy::getFilename)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

@@ -7,7 +7,9 @@
 
 namespace NORQ_WSNS {
 
-class CWSInGetLastestProjInfo : public IInput, public ProjectSoap::ns1__getLastestProjInfo, public IWSInGetLastestProjInfo {
+class CWSInGetLastestProjInfo : public IInput,
+                                public ProjectSoap::ns1__getLastestProjInfo,
+                                public IWSInGetLastestProjInfo {
 public:
     CString GetName() override { return kServGetLastestProjInfo; }
     void SetSerialProjInfos(const std::vector<StSerialProjInfo>& serials) override;
@@ -41,8 +43,7 @@ public:
     GetLastestProjInfo()
         : CProjServT(NORQ_WSNS::kServGetLastestProjInfo, L"getLastestProjInfo", SoapPacking::Plain,
                      &ProjectProxy::getLastestProjInfo)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

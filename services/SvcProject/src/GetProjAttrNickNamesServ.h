@@ -26,8 +26,7 @@ public:
     CGetProjAttrNickNamesServ()
         : CProjServT(NORQ_WSNS::kServGetProjAttrNickNames, L"getProjAttrNickNames", SoapPacking::Plain,
                      &ProjectProxy::getProjAttrNickNames)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

@@ -41,8 +41,7 @@ public:
     CGetZJProjAreaInfoServ()
         : CProjServT(NORQ_WSNS::kServGetZJProjAreaInfo, L"getZJProjAreaInfo", SoapPacking::Mtom,
                      &ProjectProxy::getZJProjAreaInfo)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

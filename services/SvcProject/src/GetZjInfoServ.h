@@ -19,16 +19,19 @@ private:
     std::string m_strUserId;
 };
 
-class CWSOutGetZjInfo : public NORQ_WSNS::IOutput, public NORQ_WSNS::IWSOutGetZjInfo, public ProjectSoap::ns1__getZjInfoResponse {
+class CWSOutGetZjInfo : public NORQ_WSNS::IOutput,
+                        public NORQ_WSNS::IWSOutGetZjInfo,
+                        public ProjectSoap::ns1__getZjInfoResponse {
 public:
     CString GetName() override { return NORQ_WSNS::kServGetZjInfo; }
     bool GetResult(std::vector<StZjInfo*>& files, int& nPageCount) override;
 };
 
-class CGetZjInfoServ
-    : public CProjServT<CWSInGetZjInfo, CWSOutGetZjInfo, ProjectSoap::ns1__getZjInfo, ProjectSoap::ns1__getZjInfoResponse> {
+class CGetZjInfoServ : public CProjServT<CWSInGetZjInfo, CWSOutGetZjInfo, ProjectSoap::ns1__getZjInfo,
+                                         ProjectSoap::ns1__getZjInfoResponse> {
 public:
-    CGetZjInfoServ() : CProjServT(NORQ_WSNS::kServGetZjInfo, L"getZjInfo", SoapPacking::Mtom, &ProjectProxy::getZjInfo) {}
+    CGetZjInfoServ() : CProjServT(NORQ_WSNS::kServGetZjInfo, L"getZjInfo", SoapPacking::Mtom, &ProjectProxy::getZjInfo)
+    {}
 };
 
 }  // namespace svcproject

@@ -29,13 +29,14 @@ public:
     bool GetResult() override { return return_; }
 };
 
-class CIsULProjectExistServ : public CProjServT<CWSInIsULProjectExist, CWSOutIsULProjectExist,
-                                                ProjectSoap::ns1__isULProjectExist, ProjectSoap::ns1__isULProjectExistResponse> {
+class CIsULProjectExistServ
+    : public CProjServT<CWSInIsULProjectExist, CWSOutIsULProjectExist, ProjectSoap::ns1__isULProjectExist,
+                        ProjectSoap::ns1__isULProjectExistResponse> {
 public:
     CIsULProjectExistServ()
-        : CProjServT(NORQ_WSNS::kServIsULProjectExist, L"isULProjectExist", SoapPacking::Mtom, &ProjectProxy::isULProjectExist)
-    {
-    }
+        : CProjServT(NORQ_WSNS::kServIsULProjectExist, L"isULProjectExist", SoapPacking::Mtom,
+                     &ProjectProxy::isULProjectExist)
+    {}
 };
 
 }  // namespace svcproject

@@ -32,8 +32,7 @@ class JudgeGuidExistServ : public CProjServT<CWSInJudgeGuidExist, CWSOutJudgeGui
 public:
     JudgeGuidExistServ()
         : CProjServT(NORQ_WSNS::kServJudgeGuidExist, L"isGuidExist", SoapPacking::Plain, &ProjectProxy::isGuidExist)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

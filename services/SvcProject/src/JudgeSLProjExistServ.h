@@ -35,8 +35,7 @@ class CJudgeSLProjExistServ : public CProjServT<CWSInJudgeSLProjExist, CWSOutJud
 public:
     CJudgeSLProjExistServ()
         : CProjServT(NORQ_WSNS::kServJudgeSLProjExist, L"isProUpload", SoapPacking::Mtom, &ProjectProxy::isProUpload)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

@@ -33,13 +33,12 @@ public:
     int GetResult() override { return TKVX_TOOLBOX::ReplyInt(return_); }
 };
 
-class CJudgeZjProjExistServ : public CProjServT<CWSInJudgeZjProjExist, CWSOutJudgeZjProjExist, ProjectSoap::ns1__isZjOfDept,
-                                                ProjectSoap::ns1__isZjOfDeptResponse> {
+class CJudgeZjProjExistServ : public CProjServT<CWSInJudgeZjProjExist, CWSOutJudgeZjProjExist,
+                                                ProjectSoap::ns1__isZjOfDept, ProjectSoap::ns1__isZjOfDeptResponse> {
 public:
     CJudgeZjProjExistServ()
         : CProjServT(NORQ_WSNS::kServJudgeZjProjExist, L"isZjOfDept", SoapPacking::Plain, &ProjectProxy::isZjOfDept)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

@@ -13,8 +13,7 @@ using AddinKit::SoapPacking;
 // The shape of every service object of the add-in: one proxy call, the endpoint by the toolbox's
 // cached rule.
 template <class In, class Out, class Req, class Resp>
-class CProjServT
-    : public AddinKit::CServT<ProjectProxy, AddinKit::CachedEndPoint<CSvcProjectMng>, In, Out, Req, Resp> {
+class CProjServT : public AddinKit::CServT<ProjectProxy, AddinKit::CachedEndPoint<CSvcProjectMng>, In, Out, Req, Resp> {
 public:
     using AddinKit::CServT<ProjectProxy, AddinKit::CachedEndPoint<CSvcProjectMng>, In, Out, Req, Resp>::CServT;
 };

@@ -30,8 +30,7 @@ public:
     CServ_getCurOperateInfo()
         : CProjServT(NORQ_WSNS::kServGetCurOperateInfo, L"getCurOperateInfo", SoapPacking::Plain,
                      &ProjectProxy::getCurOperateInfo)
-    {
-    }
+    {}
 };
 
 class CWSInGetProjStatus : public NORQ_WSNS::IInput,
@@ -51,13 +50,14 @@ public:
 };
 
 // Faults of this one are reported under its key, not its operation's name.
-class CGetProjStatusServ : public CProjServT<CWSInGetProjStatus, CWSOutGetProjStatus, ProjectSoap::ns1__getProjectStatus,
-                                             ProjectSoap::ns1__getProjectStatusResponse> {
+class CGetProjStatusServ
+    : public CProjServT<CWSInGetProjStatus, CWSOutGetProjStatus, ProjectSoap::ns1__getProjectStatus,
+                        ProjectSoap::ns1__getProjectStatusResponse> {
 public:
     CGetProjStatusServ()
-        : CProjServT(NORQ_WSNS::kServGetProjStatus, L"GetProjStatus", SoapPacking::Mtom, &ProjectProxy::getProjectStatus)
-    {
-    }
+        : CProjServT(NORQ_WSNS::kServGetProjStatus, L"GetProjStatus", SoapPacking::Mtom,
+                     &ProjectProxy::getProjectStatus)
+    {}
 };
 
 // Its input and output answer "" as their name.
@@ -92,8 +92,7 @@ public:
     CGetExtractStatusServ()
         : CProjServT(NORQ_WSNS::kServGetExtractStatus, L"getProjectExtractStatus", SoapPacking::Mtom,
                      &ProjectProxy::getProjectExtractStatus)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

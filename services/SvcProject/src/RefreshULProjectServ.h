@@ -26,13 +26,14 @@ public:
     CString GetName() override { return CString(); }
 };
 
-class CRefreshULProjectServ : public CProjServT<CWSInRefreshULProject, CWSOutRefreshULProject,
-                                                ProjectSoap::ns1__refreshULProject, ProjectSoap::ns1__refreshULProjectResponse> {
+class CRefreshULProjectServ
+    : public CProjServT<CWSInRefreshULProject, CWSOutRefreshULProject, ProjectSoap::ns1__refreshULProject,
+                        ProjectSoap::ns1__refreshULProjectResponse> {
 public:
     CRefreshULProjectServ()
-        : CProjServT(NORQ_WSNS::kServRefreshULProject, L"refreshULProject", SoapPacking::Mtom, &ProjectProxy::refreshULProject)
-    {
-    }
+        : CProjServT(NORQ_WSNS::kServRefreshULProject, L"refreshULProject", SoapPacking::Mtom,
+                     &ProjectProxy::refreshULProject)
+    {}
 };
 
 }  // namespace svcproject

@@ -29,7 +29,10 @@ class CPriceInT : public NORQ_WSNS::IInput, public NORQ_WSNS::IWS_InUpdateProjIt
 public:
     explicit CPriceInT(const wchar_t* key) : m_strKey(key) {}
     CString GetName() override { return m_strKey; }
-    void SetProjPriceItems(const std::vector<StProjPriceItem>& items) override { m_items.Set(items, this->projPriceItems); }
+    void SetProjPriceItems(const std::vector<StProjPriceItem>& items) override
+    {
+        m_items.Set(items, this->projPriceItems);
+    }
 
 private:
     CString m_strKey;
@@ -71,8 +74,7 @@ public:
     CUpdateProjQDPriceServ()
         : CProjServT(NORQ_WSNS::kServUpdateProjQDPrice, L"updateProjQDPrice", SoapPacking::Mtom,
                      &ProjectProxy::updateProjQDPrice)
-    {
-    }
+    {}
 };
 
 class CUpdateProjDEPriceServ
@@ -82,8 +84,7 @@ public:
     CUpdateProjDEPriceServ()
         : CProjServT(NORQ_WSNS::kServUpdateProjDEPrice, L"updateProjDEPrice", SoapPacking::Mtom,
                      &ProjectProxy::updateProjDEPrice)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

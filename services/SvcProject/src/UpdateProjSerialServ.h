@@ -40,8 +40,7 @@ public:
     CUpdateProjSerialServ()
         : CProjServT(NORQ_WSNS::kServUpdateProjSerial, L"updateProjectSerialName", SoapPacking::Mtom,
                      &ProjectProxy::updateProjectSerialName)
-    {
-    }
+    {}
 };
 
 }  // namespace svcproject

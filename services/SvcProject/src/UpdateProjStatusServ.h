@@ -34,9 +34,9 @@ class CUpdateProjStatusServ
                         ProjectSoap::ns1__updateProjStatusResponse> {
 public:
     CUpdateProjStatusServ()
-        : CProjServT(NORQ_WSNS::kServUpdateProjStatus, L"updateProjStatus", SoapPacking::Mtom, &ProjectProxy::updateProjStatus)
-    {
-    }
+        : CProjServT(NORQ_WSNS::kServUpdateProjStatus, L"updateProjStatus", SoapPacking::Mtom,
+                     &ProjectProxy::updateProjStatus)
+    {}
 };
 
 }  // namespace svcproject

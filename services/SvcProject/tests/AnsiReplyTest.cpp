@@ -57,7 +57,11 @@ TEST_F(SvcProjectAnsiReplyTest, ChineseInEveryAnsiFieldArrivesIntact)
 {
     // Each getter that hands out an ANSI field, reading the field named by its reply element.
     using Read = CString (*)(const std::string& element);
-    const Read delIds = [](const std::string&) { CString t; Out<IWSOutBatchDelProj>(kServDelProj)->GetResult(t); return t; };
+    const Read delIds = [](const std::string&) {
+        CString t;
+        Out<IWSOutBatchDelProj>(kServDelProj)->GetResult(t);
+        return t;
+    };
     const Read removeIds = [](const std::string&) {
         CString t;
         Out<IWSOutBatchRemoveProj>(kServRemoveProj)->GetResult(t);
@@ -107,8 +111,8 @@ TEST_F(SvcProjectAnsiReplyTest, ChineseInEveryAnsiFieldArrivesIntact)
         return ProjField(info, e);
     };
     const Read latest = [](const std::string& e) {
-        return FirstOf<StProjInfo>([](auto& l) { Out<IWSOutGetLastestProjInfo>(kServGetLastestProjInfo)->GetResult(l); },
-                                   ProjField, e);
+        return FirstOf<StProjInfo>(
+            [](auto& l) { Out<IWSOutGetLastestProjInfo>(kServGetLastestProjInfo)->GetResult(l); }, ProjField, e);
     };
     const Read updated = [](const std::string& e) {
         StProjInfo info;
@@ -125,36 +129,43 @@ TEST_F(SvcProjectAnsiReplyTest, ChineseInEveryAnsiFieldArrivesIntact)
         Read read;
     } rows[] = {
         {kServDelProj, "batDelPro", "ids", "<return><ids>@</ids><operateStatus>1</operateStatus></return>", delIds},
-        {kServRemoveProj, "batMovePro", "ids", "<return><ids>@</ids><operateStatus>1</operateStatus></return>", removeIds},
-        {kServRestoreProj, "batReturnPro", "ids", "<return><ids>@</ids><operateStatus>1</operateStatus></return>", restoreIds},
+        {kServRemoveProj, "batMovePro", "ids", "<return><ids>@</ids><operateStatus>1</operateStatus></return>",
+         removeIds},
+        {kServRestoreProj, "batReturnPro", "ids", "<return><ids>@</ids><operateStatus>1</operateStatus></return>",
+         restoreIds},
         {kServGetProjAttrNickNames, "getProjAttrNickNames", "strProjAttr",
          "<return><IID>3</IID><strAttrConfig>0</strAttrConfig><strProjAttr>@</strProjAttr></return>", nickNames},
-        {kServGetZjInfo, "getZjInfo", "projguid", "<return><pageCount>1</pageCount><zjList><projguid>@</projguid></zjList></return>",
-         zjInfo},
-        {kServGetZjInfo, "getZjInfo", "projmd5", "<return><pageCount>1</pageCount><zjList><projmd5>@</projmd5></zjList></return>",
-         zjInfo},
+        {kServGetZjInfo, "getZjInfo", "projguid",
+         "<return><pageCount>1</pageCount><zjList><projguid>@</projguid></zjList></return>", zjInfo},
+        {kServGetZjInfo, "getZjInfo", "projmd5",
+         "<return><pageCount>1</pageCount><zjList><projmd5>@</projmd5></zjList></return>", zjInfo},
         {kServJudgeSLProjExist, "isProUpload", "notUploadWords",
          "<return><isUpload>false</isUpload><notUploadWords>@</notUploadWords></return>", notUploaded},
         {kServGet3DFileName, "getFilename", "return", "<return>@</return>", fileName},
-        {kServAppCProjInfo, "getProInfoOfUserDept", "guid", "<return><pageCount>1</pageCount><proList><guid>@</guid></proList></return>",
-         userDept},
-        {kServAppCProjInfo, "getProInfoOfUserDept", "md5", "<return><pageCount>1</pageCount><proList><md5>@</md5></proList></return>",
-         userDept},
+        {kServAppCProjInfo, "getProInfoOfUserDept", "guid",
+         "<return><pageCount>1</pageCount><proList><guid>@</guid></proList></return>", userDept},
+        {kServAppCProjInfo, "getProInfoOfUserDept", "md5",
+         "<return><pageCount>1</pageCount><proList><md5>@</md5></proList></return>", userDept},
         {kServGetHistoryProject, "getHistoryProject", "guid", "<return><guid>@</guid></return>", history},
         {kServGetHistoryProject, "getHistoryProject", "md5", "<return><md5>@</md5></return>", history},
-        {kServGetHistoryProject, "getHistoryProject", "uploaddateStr", "<return><uploaddateStr>@</uploaddateStr></return>", history},
+        {kServGetHistoryProject, "getHistoryProject", "uploaddateStr",
+         "<return><uploaddateStr>@</uploaddateStr></return>", history},
         {kServCopyProjInfo, "copyProjInfo", "guid", "<return><guid>@</guid></return>", copied},
         {kServCopyProjInfo, "copyProjInfo", "md5", "<return><md5>@</md5></return>", copied},
-        {kServCopyProjInfo, "copyProjInfo", "uploaddateStr", "<return><uploaddateStr>@</uploaddateStr></return>", copied},
-        {kServCopyProjInfo, "copyProjInfo", "createdateStr", "<return><createdateStr>@</createdateStr></return>", copied},
+        {kServCopyProjInfo, "copyProjInfo", "uploaddateStr", "<return><uploaddateStr>@</uploaddateStr></return>",
+         copied},
+        {kServCopyProjInfo, "copyProjInfo", "createdateStr", "<return><createdateStr>@</createdateStr></return>",
+         copied},
         {kServGetLastestProjInfo, "getLastestProjInfo", "guid", "<return><guid>@</guid></return>", latest},
         {kServGetLastestProjInfo, "getLastestProjInfo", "md5", "<return><md5>@</md5></return>", latest},
-        {kServGetLastestProjInfo, "getLastestProjInfo", "uploaddateStr", "<return><uploaddateStr>@</uploaddateStr></return>", latest},
-        {kServGetLastestProjInfo, "getLastestProjInfo", "createdateStr", "<return><createdateStr>@</createdateStr></return>", latest},
-        {kServUpdateProjStatus, "updateProjStatus", "guid", "<return><proList><guid>@</guid></proList><status>1</status></return>",
-         updated},
-        {kServUpdateProjStatus, "updateProjStatus", "md5", "<return><proList><md5>@</md5></proList><status>1</status></return>",
-         updated},
+        {kServGetLastestProjInfo, "getLastestProjInfo", "uploaddateStr",
+         "<return><uploaddateStr>@</uploaddateStr></return>", latest},
+        {kServGetLastestProjInfo, "getLastestProjInfo", "createdateStr",
+         "<return><createdateStr>@</createdateStr></return>", latest},
+        {kServUpdateProjStatus, "updateProjStatus", "guid",
+         "<return><proList><guid>@</guid></proList><status>1</status></return>", updated},
+        {kServUpdateProjStatus, "updateProjStatus", "md5",
+         "<return><proList><md5>@</md5></proList><status>1</status></return>", updated},
         {kServUpdateProjStatus, "updateProjStatus", "uploaddateStr",
          "<return><proList><uploaddateStr>@</uploaddateStr></proList><status>1</status></return>", updated},
         {kServUpdateProjStatus, "updateProjStatus", "createdateStr",

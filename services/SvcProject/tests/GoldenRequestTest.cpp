@@ -55,9 +55,11 @@ std::vector<GoldenCase> GoldenCases()
              in->SetGuid(L"标识");
              in->SetCreatedate(L"2024-01-01 15:00:00");
          },
-         "<ns1:isGuidExist><guid>" + G(L"标识") + "</guid><createdate>2024-01-01 15:00:00</createdate></ns1:isGuidExist>"},
+         "<ns1:isGuidExist><guid>" + G(L"标识") +
+             "</guid><createdate>2024-01-01 15:00:00</createdate></ns1:isGuidExist>"},
         // Required numbers go out also when 0.
-        {kServEditProj, [] {}, "<ns1:editProject><projId>0</projId><deptId>0</deptId><status>0</status></ns1:editProject>"},
+        {kServEditProj, [] {},
+         "<ns1:editProject><projId>0</projId><deptId>0</deptId><status>0</status></ns1:editProject>"},
         {kServJudgeSLProjExist,
          [] {
              auto* in = Input<IWSInJudgeSLProjExist>(kServJudgeSLProjExist);
@@ -80,7 +82,8 @@ std::vector<GoldenCase> GoldenCases()
              in->SetVerMark(L"0");
              in->SetProType(L"土建");
          },
-         "<ns1:batMovePro><ids>999999#</ids><verMark>0</verMark><proType>" + G(L"土建") + "</proType></ns1:batMovePro>"},
+         "<ns1:batMovePro><ids>999999#</ids><verMark>0</verMark><proType>" + G(L"土建") +
+             "</proType></ns1:batMovePro>"},
         {kServJudgeZjProjExist,
          [] {
              auto* in = Input<IWSInJudgeZjProjExist>(kServJudgeZjProjExist);
@@ -113,7 +116,8 @@ std::vector<GoldenCase> GoldenCases()
              in->SetProjSerialId(9);
              in->SetName(L"新名称");
          },
-         "<ns1:updateProjectSerialName><projSerialId>9</projSerialId><name>新名称</name></ns1:updateProjectSerialName>"},
+         "<ns1:updateProjectSerialName><projSerialId>9</projSerialId><name>新名称</name></"
+         "ns1:updateProjectSerialName>"},
         {kServCopyProjInfo,
          [] {
              auto* in = Input<IWSInCopyProjInfo>(kServCopyProjInfo);
@@ -148,9 +152,10 @@ std::vector<GoldenCase> GoldenCases()
                  ->SetVDimFilter({{L"ProjID", L" 2", {L"5", L"七"}}, {L"部门", L"abc", {}}});
          },
          // Names in GBK, facts as UTF-8, the mode read as a number (0 when it is none).
-         "<ns1:getZJProjAreaInfo><vDimFilter><filterName>ProjID</filterName><NFilterMode>2</NFilterMode><vctFact>5</vctFact>"
-         "<vctFact>七</vctFact></vDimFilter><vDimFilter><filterName>" + G(L"部门") +
-             "</filterName><NFilterMode>0</NFilterMode></vDimFilter></ns1:getZJProjAreaInfo>"},
+         "<ns1:getZJProjAreaInfo><vDimFilter><filterName>ProjID</filterName><NFilterMode>2</NFilterMode><vctFact>5</"
+         "vctFact>"
+         "<vctFact>七</vctFact></vDimFilter><vDimFilter><filterName>" +
+             G(L"部门") + "</filterName><NFilterMode>0</NFilterMode></vDimFilter></ns1:getZJProjAreaInfo>"},
         {kServUpdateProjQDPrice,
          [] {
              auto* in = Input<IWS_InUpdateProjItemPrice>(kServUpdateProjQDPrice);
@@ -158,7 +163,8 @@ std::vector<GoldenCase> GoldenCases()
              in->SetProjPriceItems(PriceList());
          },
          "<ns1:updateProjQDPrice>" + kPriceItemXml + "</ns1:updateProjQDPrice>"},
-        {kServUpdateProjDEPrice, [] { Input<IWS_InUpdateProjItemPrice>(kServUpdateProjDEPrice)->SetProjPriceItems(PriceList()); },
+        {kServUpdateProjDEPrice,
+         [] { Input<IWS_InUpdateProjItemPrice>(kServUpdateProjDEPrice)->SetProjPriceItems(PriceList()); },
          "<ns1:updateProjDEPrice>" + kPriceItemXml + "</ns1:updateProjDEPrice>"},
         {kServGetCurOperateInfo, [] {}, "<ns1:getCurOperateInfo></ns1:getCurOperateInfo>"},
         {kServGetProjStatus,
@@ -183,7 +189,9 @@ std::vector<GoldenCase> GoldenCases()
          },
          "<ns1:refreshULProject><proxyId>3</proxyId><md5>摘要</md5></ns1:refreshULProject>"},
         {kServGetExtractStatus,
-         [] { Input<IWSInGetExtractStatus>(kServGetExtractStatus)->SetProjList({{12, CString(L"0123abcdef")}}); },
+         [] {
+             Input<IWSInGetExtractStatus>(kServGetExtractStatus)->SetProjList({{12, CString(L"0123abcdef")}});
+         },
          // Every item carries an empty result (an empty element) for the server to fill.
          "<ns1:getProjectExtractStatus><projList><projMd5>0123abcdef</projMd5><projRes/>"
          "<proxyProjId>12</proxyProjId></projList></ns1:getProjectExtractStatus>"},

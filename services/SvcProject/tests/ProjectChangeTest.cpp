@@ -49,11 +49,14 @@ TEST_F(ProjectChangeTest, MovingToTheRecycleBinRestoringAndDeletingTakeAnIdList)
     const size_t count = AllProjects().size();
     CString ids;
     // Version 3 is the newest of series 1 (which keeps two older ones); version 4 the only one of series 2.
-    EXPECT_EQ((Batch<IWSInBatchRemoveProj, IWSOutBatchRemoveProj>(kServRemoveProj, [](IWSInBatchRemoveProj* in) {
-                  in->SetIds(L"3#4#");
-                  in->SetVerMark(L"0");
-                  in->SetProType(L"");
-              }, ids)),
+    EXPECT_EQ((Batch<IWSInBatchRemoveProj, IWSOutBatchRemoveProj>(
+                  kServRemoveProj,
+                  [](IWSInBatchRemoveProj* in) {
+                      in->SetIds(L"3#4#");
+                      in->SetVerMark(L"0");
+                      in->SetProType(L"");
+                  },
+                  ids)),
               1);
     EXPECT_EQ(ids, L"3#4#");
     std::vector<StProjInfo> all = AllProjects();
@@ -61,16 +64,18 @@ TEST_F(ProjectChangeTest, MovingToTheRecycleBinRestoringAndDeletingTakeAnIdList)
     EXPECT_EQ(OfSerial(1).projId, 2);  // the series shows its newest version left
 
     // The kind must match when one is given (GBK on the wire); unknown ids are left out.
-    EXPECT_EQ((Batch<IWSInBatchRemoveProj, IWSOutBatchRemoveProj>(kServRemoveProj, [](IWSInBatchRemoveProj* in) {
-                  in->SetIds(L"5#999999#");
-                  in->SetProType(L"钢筋预算");
-              }, ids)),
+    EXPECT_EQ((Batch<IWSInBatchRemoveProj, IWSOutBatchRemoveProj>(
+                  kServRemoveProj,
+                  [](IWSInBatchRemoveProj* in) {
+                      in->SetIds(L"5#999999#");
+                      in->SetProType(L"钢筋预算");
+                  },
+                  ids)),
               0);
     EXPECT_EQ(ids, L"5#");
 
-    EXPECT_EQ((Batch<IWSInBatchRestoreProj, IWSOutBatchRestoreProj>(kServRestoreProj, [](IWSInBatchRestoreProj* in) {
-                  in->SetIds(L"3#4#5#");
-              }, ids)),
+    EXPECT_EQ((Batch<IWSInBatchRestoreProj, IWSOutBatchRestoreProj>(
+                  kServRestoreProj, [](IWSInBatchRestoreProj* in) { in->SetIds(L"3#4#5#"); }, ids)),
               1);
     EXPECT_EQ(ids, L"3#4#5#");
     all = AllProjects();
@@ -78,10 +83,13 @@ TEST_F(ProjectChangeTest, MovingToTheRecycleBinRestoringAndDeletingTakeAnIdList)
     EXPECT_EQ(OfSerial(1).projId, 3);
 
     // The whole series of version 2 goes.
-    EXPECT_EQ((Batch<IWSInBatchDelProj, IWSOutBatchDelProj>(kServDelProj, [](IWSInBatchDelProj* in) {
-                  in->SetIds(L"2#");
-                  in->SetVerMark(L"1");
-              }, ids)),
+    EXPECT_EQ((Batch<IWSInBatchDelProj, IWSOutBatchDelProj>(
+                  kServDelProj,
+                  [](IWSInBatchDelProj* in) {
+                      in->SetIds(L"2#");
+                      in->SetVerMark(L"1");
+                  },
+                  ids)),
               1);
     EXPECT_EQ(ids, L"2#");
     EXPECT_EQ(AllProjects().size(), count - 1);

@@ -127,7 +127,8 @@ TEST_F(ProjectReadTest, UploadChecksAnswerForTheFileAndTheDepartment)
         guidIn->SetGuid(std::wstring(c.guid));
         guidIn->SetCreatedate(c.created);
         ASSERT_EQ(Run(kServJudgeGuidExist), 1);
-        EXPECT_EQ(Out<IWSOutJudgeGuidExist>(kServJudgeGuidExist)->GetResult(), c.expected) << os::text::ToUtf8(c.created);
+        EXPECT_EQ(Out<IWSOutJudgeGuidExist>(kServJudgeGuidExist)->GetResult(), c.expected)
+            << os::text::ToUtf8(c.created);
     }
 
     // The words come in the ANSI code page.
@@ -137,7 +138,8 @@ TEST_F(ProjectReadTest, UploadChecksAnswerForTheFileAndTheDepartment)
         CString md5;
         int expected;
         const wchar_t* words;
-    } uploadCases[] = {{1, first.md5, 0, L"该工程已上传,无需重复上传!"}, {3, L"new", 0, L"部门不存在!"}, {2, L"new", 1, L""}};
+    } uploadCases[] = {
+        {1, first.md5, 0, L"该工程已上传,无需重复上传!"}, {3, L"new", 0, L"部门不存在!"}, {2, L"new", 1, L""}};
     for (const auto& c : uploadCases) {
         slIn->SetDeptId(c.dept);
         slIn->SetMd5(std::wstring(c.md5));
@@ -225,7 +227,8 @@ TEST_F(ProjectReadTest, AreasFilesAndStatesOfProjects)
 {
     ASSERT_TRUE(SignInAdmin());
     // Unit-project ids beyond 32 bits come through whole.
-    In<IWSInZJProjAreaInfo>(kServGetZJProjAreaInfo)->SetVDimFilter({{L"ProxyID", L"0", {std::to_wstring(kCostSerial).c_str()}}});
+    In<IWSInZJProjAreaInfo>(kServGetZJProjAreaInfo)
+        ->SetVDimFilter({{L"ProxyID", L"0", {std::to_wstring(kCostSerial).c_str()}}});
     ASSERT_EQ(Run(kServGetZJProjAreaInfo), 1);
     std::vector<StZJProjArea> areas;
     EXPECT_EQ(Out<IWSOutZJProjAreaInfo>(kServGetZJProjAreaInfo)->GetResult(areas), 1);

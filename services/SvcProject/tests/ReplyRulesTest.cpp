@@ -14,7 +14,8 @@ const char* const kFailed = "HTTP/1.1 500 Internal Server Error\r\nContent-Type:
 std::string Envelope(const std::string& body, const char* env = "http://schemas.xmlsoap.org/soap/envelope/")
 {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"") + env +
-           "\" xmlns:ns1=\"urn:platform:projectService\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+           "\" xmlns:ns1=\"urn:platform:projectService\"><SOAP-ENV:Body>" + body +
+           "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 template <class I>
@@ -26,8 +27,8 @@ I* Output(const wchar_t* key)
 struct ReplyCase {
     const char* name;
     const wchar_t* key;
-    std::string body;       // the Body's content
-    int run;                // what Run gives
+    std::string body;                   // the Body's content
+    int run;                            // what Run gives
     std::function<std::string()> read;  // what the getter makes of it, as text
     std::string expected;
 };
@@ -89,32 +90,45 @@ std::vector<ReplyCase> ReplyCases()
         std::vector<StProjStateInfo> list;
         Output<IWSOutGetProjStatus>(kServGetProjStatus)->GetResult(list);
         std::string text;
-        for (const auto& s : list) text += N(s.projId) + "," + os::text::ToUtf8(s.firstText) + "," + os::text::ToUtf8(s.secondText) + ";";
+        for (const auto& s : list)
+            text += N(s.projId) + "," + os::text::ToUtf8(s.firstText) + "," + os::text::ToUtf8(s.secondText) + ";";
         return text;
     };
     auto none = [] { return std::string(); };
     return {
-        {"guid true", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>true</return></ns1:isGuidExistResponse>", 1, guid, "1"},
-        {"guid True", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>True</return></ns1:isGuidExistResponse>", 1, guid, "0"},
-        {"guid 1", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>1</return></ns1:isGuidExistResponse>", 1, guid, "0"},
-        {"zj 12", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>12</return></ns1:isZjOfDeptResponse>", 1, zj, "12"},
-        {"zj 3abc", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>3abc</return></ns1:isZjOfDeptResponse>", 1, zj, "3"},
-        {"zj abc", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>abc</return></ns1:isZjOfDeptResponse>", 1, zj, "0"},
+        {"guid true", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>true</return></ns1:isGuidExistResponse>",
+         1, guid, "1"},
+        {"guid True", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>True</return></ns1:isGuidExistResponse>",
+         1, guid, "0"},
+        {"guid 1", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>1</return></ns1:isGuidExistResponse>", 1,
+         guid, "0"},
+        {"zj 12", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>12</return></ns1:isZjOfDeptResponse>", 1, zj,
+         "12"},
+        {"zj 3abc", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>3abc</return></ns1:isZjOfDeptResponse>", 1,
+         zj, "3"},
+        {"zj abc", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>abc</return></ns1:isZjOfDeptResponse>", 1,
+         zj, "0"},
         {"zj absent", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse/>", 1, zj, "0"},
         {"area long", kServGetZJProjAreaInfo,
-         "<ns1:getZJProjAreaInfoResponse><return><NUnitProjID>8589934593</NUnitProjID><projArea>12.5</projArea></return>"
-         "<return><NUnitProjID>7</NUnitProjID><projArea></projArea></return><return><NUnitProjID>8</NUnitProjID></return>"
+         "<ns1:getZJProjAreaInfoResponse><return><NUnitProjID>8589934593</NUnitProjID><projArea>12.5</projArea></"
+         "return>"
+         "<return><NUnitProjID>7</NUnitProjID><projArea></projArea></return><return><NUnitProjID>8</NUnitProjID></"
+         "return>"
          "</ns1:getZJProjAreaInfoResponse>",
          1, areas, "8589934593=12.500000;7=0.000000;8=0.000000;"},
         {"operateStatus 1", kServDelProj,
-         "<ns1:batDelProResponse><return><ids>7#</ids><operateStatus>1</operateStatus></return></ns1:batDelProResponse>", 1, del, "1:7#"},
+         "<ns1:batDelProResponse><return><ids>7#</ids><operateStatus>1</operateStatus></return></"
+         "ns1:batDelProResponse>",
+         1, del, "1:7#"},
         {"operateStatus yes", kServDelProj,
-         "<ns1:batDelProResponse><return><ids>7#</ids><operateStatus>yes</operateStatus></return></ns1:batDelProResponse>", 0,
-         none, ""},
+         "<ns1:batDelProResponse><return><ids>7#</ids><operateStatus>yes</operateStatus></return></"
+         "ns1:batDelProResponse>",
+         0, none, ""},
         {"delete no return", kServDelProj, "<ns1:batDelProResponse/>", 1, del, "0:"},
         {"history extra element", kServGetHistoryProject,
          "<ns1:getHistoryProjectResponse><return><projId>1</projId><zjCount>4</zjCount></return><extra>x</extra>"
-         "<return><projId>2</projId><processStatus>处理中</processStatus><projId>9</projId></return></ns1:getHistoryProjectResponse>",
+         "<return><projId>2</projId><processStatus>处理中</processStatus><projId>9</projId></return></"
+         "ns1:getHistoryProjectResponse>",
          1, history, "1,4,;2,0,处理中;"},
         {"page with zone", kServAppCProjInfo,
          "<ns1:getProInfoOfUserDeptResponse><return><pageCount>3</pageCount><proList><projId>5</projId>"
@@ -124,12 +138,13 @@ std::vector<ReplyCase> ReplyCases()
         {"page absent", kServAppCProjInfo, "<ns1:getProInfoOfUserDeptResponse/>", 1, page, "0/0:"},
         {"upload no return", kServJudgeSLProjExist, "<ns1:isProUploadResponse/>", 1, upload, "0:NETERR"},
         {"upload no isUpload", kServJudgeSLProjExist,
-         "<ns1:isProUploadResponse><return><notUploadWords>no</notUploadWords></return></ns1:isProUploadResponse>", 1, upload,
-         "0:no"},
+         "<ns1:isProUploadResponse><return><notUploadWords>no</notUploadWords></return></ns1:isProUploadResponse>", 1,
+         upload, "0:no"},
         {"names empty", kServGetProjAttrNickNames, "<ns1:getProjAttrNickNamesResponse/>", 1, names, "SLMD=模型;"},
         {"status absent texts", kServGetProjStatus,
-         "<ns1:getProjectStatusResponse><return><projId>4</projId><projId>5</projId></return></ns1:getProjectStatusResponse>", 1,
-         status, "4,,;"},
+         "<ns1:getProjectStatusResponse><return><projId>4</projId><projId>5</projId></return></"
+         "ns1:getProjectStatusResponse>",
+         1, status, "4,,;"},
         {"wrong element", kServGetProjStatus, "<ns1:somethingElse/>", 0, none, ""},
     };
 }
@@ -183,7 +198,8 @@ TEST_F(ReplyRulesTest, AnUnreachableServerIsAClientFaultWithTheSystemsMessage)
 {
     // A port that was free a moment ago: nothing listens there.
     const std::string closed = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
-    ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(closed), GetWaypoints()->GetUrlSettingFile()));
+    ASSERT_TRUE(
+        os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(closed), GetWaypoints()->GetUrlSettingFile()));
     EXPECT_EQ(Run(kServGetCurOperateInfo), 0);
     std::string bytes;
     os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);

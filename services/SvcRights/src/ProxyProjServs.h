@@ -30,7 +30,9 @@ public:
 class CGetVProjInfoServ
     : public CRightsServT<CWSInGetVProjInfo, CWSOutGetVProjInfo, rs::ns1__getVProjInfo, rs::ns1__getVProjInfoResponse> {
 public:
-    CGetVProjInfoServ() : CRightsServT(kServGetVProjInfo, L"getVProjInfo", SoapPacking::Plain, &RightsProxy::getVProjInfo) {}
+    CGetVProjInfoServ()
+        : CRightsServT(kServGetVProjInfo, L"getVProjInfo", SoapPacking::Plain, &RightsProxy::getVProjInfo)
+    {}
 };
 
 class CWSInGetVProjUploader : public IWSInGetVProjUploader, public rs::ns1__getVProjUploader, public IInput {
@@ -49,13 +51,12 @@ public:
     }
 };
 
-class CGetVProjUploaderServ : public CRightsServT<CWSInGetVProjUploader, CWSOutGetVProjUploader, rs::ns1__getVProjUploader,
-                                                  rs::ns1__getVProjUploaderResponse> {
+class CGetVProjUploaderServ : public CRightsServT<CWSInGetVProjUploader, CWSOutGetVProjUploader,
+                                                  rs::ns1__getVProjUploader, rs::ns1__getVProjUploaderResponse> {
 public:
     CGetVProjUploaderServ()
         : CRightsServT(kServGetVProjUploader, L"getVProjUploader", SoapPacking::Plain, &RightsProxy::getVProjUploader)
-    {
-    }
+    {}
 };
 
 class CIn_getVProjAuthUsr : public rs::ns1__getVProjAuthUsr, public IWSIn_getVProjAuthUsr, public IInput {
@@ -79,8 +80,7 @@ class CServ_getVProjAuthUsr : public CRightsServT<CIn_getVProjAuthUsr, COut_getV
 public:
     CServ_getVProjAuthUsr()
         : CRightsServT(kServGetVProjAuthUsr, L"getVProjAuthUsr", SoapPacking::Plain, &RightsProxy::getVProjAuthUsr)
-    {
-    }
+    {}
 };
 
 // The request holds its "vprojAuth" record from the start, so it always goes out.
@@ -106,8 +106,7 @@ class CServ_setVProjAuthUsr : public CRightsServT<CIn_setVProjAuthUsr, COut_setV
 public:
     CServ_setVProjAuthUsr()
         : CRightsServT(kServSetVProjAuthUsr, L"setVProjAuthUsr", SoapPacking::Plain, &RightsProxy::setVProjAuthUsr)
-    {
-    }
+    {}
 };
 
 // Its own input and output. Each Run makes its request, reply and context afresh and drops them
@@ -160,8 +159,7 @@ class CAddProjProxyKeyServ : public CRightsServT<CWSInAddProjProxyKey, CWSOutAdd
 public:
     CAddProjProxyKeyServ()
         : CRightsServT(kServAddProjProxyKey, L"addProjProxyKey", SoapPacking::Plain, &RightsProxy::addProjProxyKey)
-    {
-    }
+    {}
     int Run() override;
 };
 

@@ -26,7 +26,8 @@ public:
 };
 
 // Appends the users of a reply list, names decoded from UTF-8, null entries skipped.
-inline void AppendUsers(const std::vector<RightsSoap::ns1__userSimpleInfo*>& list, std::vector<NORQ_WSNS::IdNameItem>& users)
+inline void AppendUsers(const std::vector<RightsSoap::ns1__userSimpleInfo*>& list,
+                        std::vector<NORQ_WSNS::IdNameItem>& users)
 {
     AddinKit::ForEachEntry(list, [&](const RightsSoap::ns1__userSimpleInfo& u) {
         NORQ_WSNS::IdNameItem item;

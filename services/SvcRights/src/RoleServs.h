@@ -24,8 +24,8 @@ public:
     int GetResult(std::vector<RoleRecord*>& roles) override;
 };
 
-class CBatchGetRoleMsgServ
-    : public CRightsServT<CWSInBatchGetRoleMsg, CBatchOutGetRoleMsg, rs::ns1__getRoleInfo, rs::ns1__getRoleInfoResponse> {
+class CBatchGetRoleMsgServ : public CRightsServT<CWSInBatchGetRoleMsg, CBatchOutGetRoleMsg, rs::ns1__getRoleInfo,
+                                                 rs::ns1__getRoleInfoResponse> {
 public:
     CBatchGetRoleMsgServ() : CRightsServT(kServGetRole, L"getRoleInfo", SoapPacking::Mtom, &RightsProxy::getRoleInfo) {}
 };
@@ -50,7 +50,9 @@ public:
 class CRoleConfigServ
     : public CRightsServT<CWSInRoleConfig, CWSOutRoleConfig, rs::ns1__editAuthOfRole, rs::ns1__editAuthOfRoleResponse> {
 public:
-    CRoleConfigServ() : CRightsServT(kServRoleConfig, L"editAuthOfRole", SoapPacking::Mtom, &RightsProxy::editAuthOfRole) {}
+    CRoleConfigServ()
+        : CRightsServT(kServRoleConfig, L"editAuthOfRole", SoapPacking::Mtom, &RightsProxy::editAuthOfRole)
+    {}
 };
 
 class CWSInBatchDelRole : public IInput, public IWSInBatchDelRole, public rs::ns1__batDelRole {

@@ -30,8 +30,7 @@ class CServ_getDeptUsrInfo : public CRightsServT<CIn_getDeptUsrInfo, COut_getDep
 public:
     CServ_getDeptUsrInfo()
         : CRightsServT(kServGetDeptUsrInfo, L"getDeptUsrInfo", SoapPacking::Plain, &RightsProxy::getDeptUsrInfo)
-    {
-    }
+    {}
 };
 
 // The three texts of an update check: an element goes out only once its setter was called.
@@ -44,7 +43,10 @@ protected:
     std::string m_strFirst, m_strSecond, m_strThird;
 };
 
-class CWSInGetSLUpdateModel : public rs::ns1__getSLUpdateModelList, public IInput, public IWSInGetSLUpdateModel, CUpdateCheckTexts {
+class CWSInGetSLUpdateModel : public rs::ns1__getSLUpdateModelList,
+                              public IInput,
+                              public IWSInGetSLUpdateModel,
+                              CUpdateCheckTexts {
 public:
     CString GetName() override { return L""; }
     void SetProjGuid(const CString& s) override { Keep(s, m_strFirst, sProjGuid); }
@@ -52,22 +54,28 @@ public:
     void SetProjType(const CString& s) override { Keep(s, m_strThird, projType); }
 };
 
-class CWSOutGetSLUpdateModel : public rs::ns1__getSLUpdateModelListResponse, public IOutput, public IWSOutGetSLUpdateModel {
+class CWSOutGetSLUpdateModel : public rs::ns1__getSLUpdateModelListResponse,
+                               public IOutput,
+                               public IWSOutGetSLUpdateModel {
 public:
     CString GetName() override { return L""; }
     bool GetResult(SLUpdateModelRecord& record) override;
 };
 
-class CGetSLUpdateModelServ : public CRightsServT<CWSInGetSLUpdateModel, CWSOutGetSLUpdateModel, rs::ns1__getSLUpdateModelList,
-                                                  rs::ns1__getSLUpdateModelListResponse> {
+class CGetSLUpdateModelServ
+    : public CRightsServT<CWSInGetSLUpdateModel, CWSOutGetSLUpdateModel, rs::ns1__getSLUpdateModelList,
+                          rs::ns1__getSLUpdateModelListResponse> {
 public:
     CGetSLUpdateModelServ()
-        : CRightsServT(kServGetSLUpdateModel, L"getSLUpdateModelList", SoapPacking::Plain, &RightsProxy::getSLUpdateModelList)
-    {
-    }
+        : CRightsServT(kServGetSLUpdateModel, L"getSLUpdateModelList", SoapPacking::Plain,
+                       &RightsProxy::getSLUpdateModelList)
+    {}
 };
 
-class CWSInGetZJUpdateInfo : public rs::ns1__getZJUpdateInfo, public IInput, public IWSInGetZJUpdateInfo, CUpdateCheckTexts {
+class CWSInGetZJUpdateInfo : public rs::ns1__getZJUpdateInfo,
+                             public IInput,
+                             public IWSInGetZJUpdateInfo,
+                             CUpdateCheckTexts {
 public:
     CString GetName() override { return L""; }
     void SetProjGuid(const CString& s) override { Keep(s, m_strFirst, projGuid); }
@@ -86,8 +94,7 @@ class CGetZJUpdateInfoServ : public CRightsServT<CWSInGetZJUpdateInfo, CWSOutGet
 public:
     CGetZJUpdateInfoServ()
         : CRightsServT(kServGetZJUpdateInfo, L"getZJUpdateInfo", SoapPacking::Plain, &RightsProxy::getZJUpdateInfo)
-    {
-    }
+    {}
 };
 
 class CInGetUsableSpace : public rs::ns1__getEnterpriseLiveAvailableSpace, public IWSInGetUsableSpace, public IInput {
@@ -96,21 +103,23 @@ public:
     void SetFileSize(int64_t n) override { fileSize = n; }
 };
 
-class COutGetUsableSpace : public rs::ns1__getEnterpriseLiveAvailableSpaceResponse, public IWSOutGetUsableSpace, public IOutput {
+class COutGetUsableSpace : public rs::ns1__getEnterpriseLiveAvailableSpaceResponse,
+                           public IWSOutGetUsableSpace,
+                           public IOutput {
 public:
     CString GetName() override { return kServGetUsableSpace; }
     int64_t GetSpace() override { return return_ ? return_->surplusSize : 0; }
     CString GetMessage() override { return return_ ? TKVX_TOOLBOX::FromReplyUtf8(return_->uuid) : CString(); }
 };
 
-class CGetUsableSpaceServ : public CRightsServT<CInGetUsableSpace, COutGetUsableSpace, rs::ns1__getEnterpriseLiveAvailableSpace,
-                                                rs::ns1__getEnterpriseLiveAvailableSpaceResponse> {
+class CGetUsableSpaceServ
+    : public CRightsServT<CInGetUsableSpace, COutGetUsableSpace, rs::ns1__getEnterpriseLiveAvailableSpace,
+                          rs::ns1__getEnterpriseLiveAvailableSpaceResponse> {
 public:
     CGetUsableSpaceServ()
         : CRightsServT(kServGetUsableSpace, L"getEnterpriseLiveAvailableSpace", SoapPacking::Plain,
                        &RightsProxy::getEnterpriseLiveAvailableSpace)
-    {
-    }
+    {}
 };
 
 }  // namespace svcrights

@@ -32,7 +32,9 @@ std::vector<GoldenCase> Cases()
           "<ns1:editAuthOfRole><roleid>7</roleid><upconfig>" + G(L"项目:1;2") + "</upconfig></ns1:editAuthOfRole>"},
          "editAuthOfRole"},
         {{kServDelRole,
-          [] { dynamic_cast<IWSInBatchDelRole*>(GetServiceCore()->GetWebServ(kServDelRole)->GetInput())->SetIds(L"3#4#"); },
+          [] {
+              dynamic_cast<IWSInBatchDelRole*>(GetServiceCore()->GetWebServ(kServDelRole)->GetInput())->SetIds(L"3#4#");
+          },
           "<ns1:batDelRole><ids>3#4#</ids></ns1:batDelRole>"},
          "batDelRole"},
         // permissions stands between rolename and upconfig, whatever was set.
@@ -59,7 +61,8 @@ std::vector<GoldenCase> Cases()
          "setVProjAuthUsr"},
         {{kServSetVProjAuthUsr,
           [] {
-              auto* in = dynamic_cast<IWSIn_setVProjAuthUsr*>(GetServiceCore()->GetWebServ(kServSetVProjAuthUsr)->GetInput());
+              auto* in =
+                  dynamic_cast<IWSIn_setVProjAuthUsr*>(GetServiceCore()->GetWebServ(kServSetVProjAuthUsr)->GetInput());
               in->SetProxyId(6);
               in->SetUserIdList({5, 3});
           },
@@ -67,15 +70,24 @@ std::vector<GoldenCase> Cases()
           "</vprojAuth></ns1:setVProjAuthUsr>"},
          "setVProjAuthUsr"},
         {{kServGetDeptUsrInfo,
-          [] { dynamic_cast<IWSIn_getDeptUsrInfo*>(GetServiceCore()->GetWebServ(kServGetDeptUsrInfo)->GetInput())->SetDeptId(4); },
+          [] {
+              dynamic_cast<IWSIn_getDeptUsrInfo*>(GetServiceCore()->GetWebServ(kServGetDeptUsrInfo)->GetInput())
+                  ->SetDeptId(4);
+          },
           "<ns1:getDeptUsrInfo><deptId>4</deptId></ns1:getDeptUsrInfo>"},
          "getDeptUsrInfo"},
         {{kServGetVProjAuthUsr,
-          [] { dynamic_cast<IWSIn_getVProjAuthUsr*>(GetServiceCore()->GetWebServ(kServGetVProjAuthUsr)->GetInput())->SetNProxyId(9); },
+          [] {
+              dynamic_cast<IWSIn_getVProjAuthUsr*>(GetServiceCore()->GetWebServ(kServGetVProjAuthUsr)->GetInput())
+                  ->SetNProxyId(9);
+          },
           "<ns1:getVProjAuthUsr><nProxyId>9</nProxyId></ns1:getVProjAuthUsr>"},
          "getVProjAuthUsr"},
         {{kServGetVProjUploader,
-          [] { dynamic_cast<IWSInGetVProjUploader*>(GetServiceCore()->GetWebServ(kServGetVProjUploader)->GetInput())->SetNProxyId(2); },
+          [] {
+              dynamic_cast<IWSInGetVProjUploader*>(GetServiceCore()->GetWebServ(kServGetVProjUploader)->GetInput())
+                  ->SetNProxyId(2);
+          },
           "<ns1:getVProjUploader><nProxyId>2</nProxyId></ns1:getVProjUploader>"},
          "getVProjUploader"},
         {{kServGetVProjInfo, [] {}, "<ns1:getVProjInfo></ns1:getVProjInfo>"}, "getVProjInfo"},
@@ -88,7 +100,8 @@ std::vector<GoldenCase> Cases()
           "<ns1:getEnterpriseLiveAvailableSpace><fileSize>5368709120</fileSize></ns1:getEnterpriseLiveAvailableSpace>"},
          "getEnterpriseLiveAvailableSpace"},
         // An update check sends only the texts that were set, in UTF-8.
-        {{kServGetSLUpdateModel, [] {}, "<ns1:getSLUpdateModelList></ns1:getSLUpdateModelList>"}, "getSLUpdateModelList"},
+        {{kServGetSLUpdateModel, [] {}, "<ns1:getSLUpdateModelList></ns1:getSLUpdateModelList>"},
+         "getSLUpdateModelList"},
         {{kServGetSLUpdateModel,
           [] {
               dynamic_cast<IWSInGetSLUpdateModel*>(GetServiceCore()->GetWebServ(kServGetSLUpdateModel)->GetInput())
@@ -98,11 +111,13 @@ std::vector<GoldenCase> Cases()
          "getSLUpdateModelList"},
         {{kServGetSLUpdateModel,
           [] {
-              auto* in = dynamic_cast<IWSInGetSLUpdateModel*>(GetServiceCore()->GetWebServ(kServGetSLUpdateModel)->GetInput());
+              auto* in =
+                  dynamic_cast<IWSInGetSLUpdateModel*>(GetServiceCore()->GetWebServ(kServGetSLUpdateModel)->GetInput());
               in->SetProjName(L"土建预算");
               in->SetProjType(L"土建");
           },
-          "<ns1:getSLUpdateModelList><sProjGuid>{A1}</sProjGuid><sProjName>土建预算</sProjName><projType>土建</projType>"
+          "<ns1:getSLUpdateModelList><sProjGuid>{A1}</sProjGuid><sProjName>土建预算</sProjName><projType>土建</"
+          "projType>"
           "</ns1:getSLUpdateModelList>"},
          "getSLUpdateModelList"},
         // Unset texts of a new key still go out, empty.
@@ -120,19 +135,23 @@ std::vector<GoldenCase> Cases()
               param.strProjName = L"一号楼";
               param.strModelCode = L"SLYS";
               param.strProjAttr = L"住宅";
-              dynamic_cast<IWSInAddProjProxyKey*>(GetServiceCore()->GetWebServ(kServAddProjProxyKey)->GetInput())->SetParams(param);
+              dynamic_cast<IWSInAddProjProxyKey*>(GetServiceCore()->GetWebServ(kServAddProjProxyKey)->GetInput())
+                  ->SetParams(param);
           },
-          "<ns1:addProjProxyKey><nParId>31</nParId><nParType>2</nParType><sProjGuid>{B2}</sProjGuid><sProjName>一号楼</sProjName>"
+          "<ns1:addProjProxyKey><nParId>31</nParId><nParType>2</nParType><sProjGuid>{B2}</sProjGuid><sProjName>一号楼</"
+          "sProjName>"
           "<sModelCode>SLYS</sModelCode><projattr>住宅</projattr></ns1:addProjProxyKey>"},
          "addProjProxyKey"},
         {{kServGetZJUpdateInfo,
           [] {
-              auto* in = dynamic_cast<IWSInGetZJUpdateInfo*>(GetServiceCore()->GetWebServ(kServGetZJUpdateInfo)->GetInput());
+              auto* in =
+                  dynamic_cast<IWSInGetZJUpdateInfo*>(GetServiceCore()->GetWebServ(kServGetZJUpdateInfo)->GetInput());
               in->SetProjGuid(L"{C3}");
               in->SetProjName(L"造价");
               in->SetProjAttr(L"ZB");
           },
-          "<ns1:getZJUpdateInfo><projGuid>{C3}</projGuid><projName>造价</projName><projattr>ZB</projattr></ns1:getZJUpdateInfo>"},
+          "<ns1:getZJUpdateInfo><projGuid>{C3}</projGuid><projName>造价</projName><projattr>ZB</projattr></"
+          "ns1:getZJUpdateInfo>"},
          "getZJUpdateInfo"},
         {{kServGetAllProjUsrs, [] {}, "<ns1:getAllProjUsrs></ns1:getAllProjUsrs>"}, "getAllProjUsrs"},
     };

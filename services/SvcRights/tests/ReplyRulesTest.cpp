@@ -33,9 +33,11 @@ TEST_F(ReplyRulesTest, TheRoleListParsesEachConfigurationText)
     };
     std::string body = "<ns1:getRoleInfoResponse>";
     for (const auto& c : cases)
-        body += std::string("<return><permissions>3</permissions><roleid>8</roleid><upconfig>") + c.upconfig + "</upconfig></return>";
-    body += "<return xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"
-            "<return><rolename>项目经理</rolename><remarks>现场</remarks></return></ns1:getRoleInfoResponse>";
+        body += std::string("<return><permissions>3</permissions><roleid>8</roleid><upconfig>") + c.upconfig +
+                "</upconfig></return>";
+    body +=
+        "<return xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"
+        "<return><rolename>项目经理</rolename><remarks>现场</remarks></return></ns1:getRoleInfoResponse>";
     Answer(body);
     ASSERT_EQ(Run(kServGetRole), 1);
     std::vector<RoleRecord*> roles{new RoleRecord, nullptr};
@@ -78,12 +80,14 @@ TEST_F(ReplyRulesTest, RoleAnswersReadAsTheirWordsSay)
         {kServAddRole, "<ns1:addRoleResponse><return></return></ns1:addRoleResponse>", false, L""},
         {kServAddRole, "<ns1:addRoleResponse/>", false, L""},
         // The answers of these are in the ANSI code page.
-        {kServAddRole, "<ns1:addRoleResponse><return>" + Gbk(L"已存在") + "</return></ns1:addRoleResponse>", true, L"已存在"},
+        {kServAddRole, "<ns1:addRoleResponse><return>" + Gbk(L"已存在") + "</return></ns1:addRoleResponse>", true,
+         L"已存在"},
         {kServModfRole, "<ns1:editRoleResponse><return>TRUE</return></ns1:editRoleResponse>", true, L"TRUE"},
         {kServModfRole, "<ns1:editRoleResponse><return>true</return></ns1:editRoleResponse>", false, L"true"},
         {kServModfRole, "<ns1:editRoleResponse><return>SAMENAME</return></ns1:editRoleResponse>", false, L"SAMENAME"},
         {kServDelRole,
-         "<ns1:batDelRoleResponse><return><ids>3#</ids><operateStatus>true</operateStatus></return></ns1:batDelRoleResponse>",
+         "<ns1:batDelRoleResponse><return><ids>3#</ids><operateStatus>true</operateStatus></return></"
+         "ns1:batDelRoleResponse>",
          true, L"3#"},
         {kServDelRole, "<ns1:batDelRoleResponse/>", false, L""},
     };
@@ -111,7 +115,8 @@ TEST_F(ReplyRulesTest, UserListsSkipNilEntriesAndAppend)
 {
     const std::string users =
         "<return><userId>3</userId><userName>张工</userName></return><other>x</other>"
-        "<return xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><return><userId>5</userId></return>";
+        "<return xsi:nil=\"true\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><return><userId>5</userId></return>";
     std::vector<IdNameItem> list;
     Answer("<ns1:getVProjAuthUsrResponse>" + users + "</ns1:getVProjAuthUsrResponse>");
     ASSERT_EQ(Run(kServGetVProjAuthUsr), 1);
@@ -140,7 +145,9 @@ TEST_F(ReplyRulesTest, UserListsSkipNilEntriesAndAppend)
 // The set of project users changes only with a successful call.
 TEST_F(ReplyRulesTest, ProjectUsersCollapseAndSurviveAFailedCall)
 {
-    Answer("<ns1:getAllProjUsrsResponse><return>5</return><return>3</return><return>5</return></ns1:getAllProjUsrsResponse>");
+    Answer(
+        "<ns1:getAllProjUsrsResponse><return>5</return><return>3</return><return>5</return></"
+        "ns1:getAllProjUsrsResponse>");
     ASSERT_EQ(Run(kServGetAllProjUsrs), 1);
     auto* out = Out<IWSOutGetAllProjUsrs>(kServGetAllProjUsrs);
     std::set<int> ids{42};
@@ -159,7 +166,9 @@ TEST_F(ReplyRulesTest, AProxyKeyKeepsTheLastFaultsMessage)
 {
     auto* out = Out<IWSOutAddProjProxyKey>(kServAddProjProxyKey);
     EXPECT_EQ(out->GetResult(), CString());
-    Fail("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>上级节点不存在</faultstring></SOAP-ENV:Fault>");
+    Fail(
+        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>上级节点不存在</faultstring></"
+        "SOAP-ENV:Fault>");
     EXPECT_EQ(Run(kServAddProjProxyKey), 0);
     EXPECT_EQ(out->GetResult(), CString(L"上级节点不存在"));
     Answer("<ns1:addProjProxyKeyResponse><return>77</return></ns1:addProjProxyKeyResponse>");
@@ -177,8 +186,9 @@ TEST_F(ReplyRulesTest, AProxyKeyKeepsTheLastFaultsMessage)
 TEST_F(ReplyRulesTest, SpaceAndUpdateChecksReadTheirRecords)
 {
     auto* space = Out<IWSOutGetUsableSpace>(kServGetUsableSpace);
-    Answer("<ns1:getEnterpriseLiveAvailableSpaceResponse><return><surplusSize>21474836480</surplusSize><uuid>令牌-1</uuid>"
-           "</return></ns1:getEnterpriseLiveAvailableSpaceResponse>");
+    Answer(
+        "<ns1:getEnterpriseLiveAvailableSpaceResponse><return><surplusSize>21474836480</surplusSize><uuid>令牌-1</uuid>"
+        "</return></ns1:getEnterpriseLiveAvailableSpaceResponse>");
     ASSERT_EQ(Run(kServGetUsableSpace), 1);
     EXPECT_EQ(space->GetSpace(), 21474836480LL);
     EXPECT_EQ(space->GetMessage(), CString(L"令牌-1"));
@@ -189,9 +199,11 @@ TEST_F(ReplyRulesTest, SpaceAndUpdateChecksReadTheirRecords)
 
     SLUpdateModelRecord unit;
     unit.vecProxyModels.push_back({1, L"old"});
-    Answer("<ns1:getSLUpdateModelListResponse><return><BIsUpdate>true</BIsUpdate><NDeptId>4</NDeptId><NUnitId>31</NUnitId>"
-           "<projProxyList><NProxyId>1</NProxyId><SModelCode>SLYS</SModelCode></projProxyList><SUnitName>土建预算</SUnitName>"
-           "<projProxyList><NProxyId>4</NProxyId></projProxyList></return></ns1:getSLUpdateModelListResponse>");
+    Answer(
+        "<ns1:getSLUpdateModelListResponse><return><BIsUpdate>true</BIsUpdate><NDeptId>4</NDeptId><NUnitId>31</NUnitId>"
+        "<projProxyList><NProxyId>1</NProxyId><SModelCode>SLYS</SModelCode></projProxyList><SUnitName>土建预算</"
+        "SUnitName>"
+        "<projProxyList><NProxyId>4</NProxyId></projProxyList></return></ns1:getSLUpdateModelListResponse>");
     ASSERT_EQ(Run(kServGetSLUpdateModel), 1);
     auto* sl = Out<IWSOutGetSLUpdateModel>(kServGetSLUpdateModel);
     EXPECT_TRUE(sl->GetResult(unit));
@@ -208,8 +220,9 @@ TEST_F(ReplyRulesTest, SpaceAndUpdateChecksReadTheirRecords)
     EXPECT_EQ(unit.nUnitID, 31);
 
     ZJUpdateInfoRecord zj;
-    Answer("<ns1:getZJUpdateInfoResponse><return><deptId>4</deptId><modelAttr>造价</modelAttr><proxyId>9</proxyId>"
-           "<update>1</update></return></ns1:getZJUpdateInfoResponse>");
+    Answer(
+        "<ns1:getZJUpdateInfoResponse><return><deptId>4</deptId><modelAttr>造价</modelAttr><proxyId>9</proxyId>"
+        "<update>1</update></return></ns1:getZJUpdateInfoResponse>");
     ASSERT_EQ(Run(kServGetZJUpdateInfo), 1);
     auto* zjOut = Out<IWSOutGetZJUpdateInfo>(kServGetZJUpdateInfo);
     EXPECT_TRUE(zjOut->GetResult(zj));
@@ -224,14 +237,18 @@ TEST_F(ReplyRulesTest, SpaceAndUpdateChecksReadTheirRecords)
 
 TEST_F(ReplyRulesTest, FaultsAreLoggedUnderTheOperationsLabel)
 {
-    Fail("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>角色不存在</faultstring></SOAP-ENV:Fault>");
+    Fail(
+        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>角色不存在</faultstring></SOAP-ENV:Fault>");
     EXPECT_EQ(Run(kServGetRole), 0);
     std::string record = LastFaultRecord();
-    EXPECT_NE(record.find("Function:getRoleInfo\r\nFaultCode:soap-env:server\r\nFaultStr:角色不存在"), std::string::npos) << record;
+    EXPECT_NE(record.find("Function:getRoleInfo\r\nFaultCode:soap-env:server\r\nFaultStr:角色不存在"),
+              std::string::npos)
+        << record;
 
-    Fail("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code>"
-         "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"zh\">空间不足</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>",
-         "http://www.w3.org/2003/05/soap-envelope");
+    Fail(
+        "<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code>"
+        "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"zh\">空间不足</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>",
+        "http://www.w3.org/2003/05/soap-envelope");
     EXPECT_EQ(Run(kServGetUsableSpace), 0);
     record = LastFaultRecord();
     EXPECT_NE(record.find("Function:getEnterpriseLiveAvailableSpace\r\nFaultCode:soap-env:receiver"), std::string::npos)

@@ -50,7 +50,8 @@ protected:
     static std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }
 
     static constexpr const char* kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
-    static constexpr const char* kFailed = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n";
+    static constexpr const char* kFailed =
+        "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n";
 
     TestKit::LoopbackHttpServer m_stub;
 };

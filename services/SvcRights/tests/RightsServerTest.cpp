@@ -34,7 +34,10 @@ protected:
 
     static std::string Rows(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
     static int Number(const std::string& sql) { return std::stoi("0" + Rows(sql)); }
-    static int UserId(const char* name) { return Number(std::string("SELECT id FROM users WHERE name = '") + name + "'"); }
+    static int UserId(const char* name)
+    {
+        return Number(std::string("SELECT id FROM users WHERE name = '") + name + "'");
+    }
 
     struct Roles {
         std::vector<RoleRecord*> list;
@@ -132,8 +135,10 @@ protected:
         return {run, run == 1 ? out->GetResultPtr() : 0, out->GetResult()};
     }
 
-    static constexpr const char* kRoleTable = "SELECT id, enterprise_id, name, rights, permissions, remarks FROM role ORDER BY id";
-    static constexpr const char* kRoleOf1001 = "SELECT r.id FROM role r JOIN enterprise e ON e.id = r.enterprise_id WHERE e.code = '1001'";
+    static constexpr const char* kRoleTable =
+        "SELECT id, enterprise_id, name, rights, permissions, remarks FROM role ORDER BY id";
+    static constexpr const char* kRoleOf1001 =
+        "SELECT r.id FROM role r JOIN enterprise e ON e.id = r.enterprise_id WHERE e.code = '1001'";
     static constexpr const char* kSeriesTables =
         "SELECT 's', id, department_id, name, kind, projattr FROM project_serial UNION ALL "
         "SELECT 'm', id, unit_id, proxy_id, code, department_id FROM unit_model ORDER BY 1, 2";
@@ -153,9 +158,12 @@ TEST_F(RightsServerTest, RolesAreListedWithTheirParsedRightsAndEditedByAnAdminis
         ASSERT_NE(manager, nullptr);
         EXPECT_EQ(manager->strRemarks, L"负责工程上传、授权和项目节点编辑");
         EXPECT_EQ(manager->strPermissions, L"0");
-        EXPECT_EQ(Config(*manager), (std::vector<std::pair<CString, CString>>{
-                                        {L"", L"01001001"}, {L"", L"01001002"}, {L"", L"01001006"},
-                                        {L"", L"01002001"}, {L"", L"01006001"}, {L"", L"01007001"}}));
+        EXPECT_EQ(Config(*manager), (std::vector<std::pair<CString, CString>>{{L"", L"01001001"},
+                                                                              {L"", L"01001002"},
+                                                                              {L"", L"01001006"},
+                                                                              {L"", L"01002001"},
+                                                                              {L"", L"01006001"},
+                                                                              {L"", L"01007001"}}));
         ASSERT_NE(roles.Named(L"系统管理员"), nullptr);
         EXPECT_EQ(roles.Named(L"系统管理员")->vecConfig.size(), 15u);
     }
@@ -198,11 +206,14 @@ TEST_F(RightsServerTest, RolesAreListedWithTheirParsedRightsAndEditedByAnAdminis
 // among them the role guest holds there.
 TEST_F(RightsServerTest, AnAdministratorReachesNoRoleOfAnotherEnterprise)
 {
-    const int guestRole = Number("SELECT m.role_id FROM membership m JOIN users u ON u.id = m.user_id WHERE u.name = 'guest'");
-    const int estimatorIn1002 = Number("SELECT m.role_id FROM membership m JOIN users u ON u.id = m.user_id "
-                                       "JOIN enterprise e ON e.id = m.enterprise_id WHERE u.name = 'estimator' AND e.code = '1002'");
-    const int unheldIn1002 = Number("SELECT r.id FROM role r JOIN enterprise e ON e.id = r.enterprise_id "
-                                    "WHERE e.code = '1002' AND r.name = '项目经理'");
+    const int guestRole =
+        Number("SELECT m.role_id FROM membership m JOIN users u ON u.id = m.user_id WHERE u.name = 'guest'");
+    const int estimatorIn1002 = Number(
+        "SELECT m.role_id FROM membership m JOIN users u ON u.id = m.user_id "
+        "JOIN enterprise e ON e.id = m.enterprise_id WHERE u.name = 'estimator' AND e.code = '1002'");
+    const int unheldIn1002 = Number(
+        "SELECT r.id FROM role r JOIN enterprise e ON e.id = r.enterprise_id "
+        "WHERE e.code = '1002' AND r.name = '项目经理'");
     ASSERT_GT(guestRole, 0);
     ASSERT_GT(estimatorIn1002, 0);
     ASSERT_GT(unheldIn1002, 0);
@@ -249,10 +260,12 @@ TEST_F(RightsServerTest, RoleCallsOfAUserWhoMayNotAdministerUsersAreRefusedAndCh
 
 TEST_F(RightsServerTest, AuthorisedUsersAreSetReadBackAndLeftAloneByABadList)
 {
-    const int manager = UserId("manager"), zhang = UserId("张工"), estimator = UserId("estimator"), guest = UserId("guest");
+    const int manager = UserId("manager"), zhang = UserId("张工"), estimator = UserId("estimator"),
+              guest = UserId("guest");
     // A series of 设计部, a department neither the estimator nor the manager belongs to.
-    const int series = Number("SELECT s.id FROM project_serial s JOIN department d ON d.id = s.department_id "
-                              "WHERE d.name = '设计部' ORDER BY s.id LIMIT 1");
+    const int series = Number(
+        "SELECT s.id FROM project_serial s JOIN department d ON d.id = s.department_id "
+        "WHERE d.name = '设计部' ORDER BY s.id LIMIT 1");
     ASSERT_GT(series, 0);
     const char* const table = "SELECT serial_id, user_id FROM proxy_auth ORDER BY 1, 2";
 
@@ -293,8 +306,9 @@ TEST_F(RightsServerTest, DepartmentUsersAndUploaders)
     for (const auto& u : users) names.push_back(u.strName);
     // Every demo member of 工程部, in the order they were added (builder comes with the plan half).
     const std::string expected = ServerTestKit::QueryStore(
-        s_server->DbPath(), "SELECT u.name FROM users u JOIN user_department d ON d.user_id = u.id JOIN department t "
-                            "ON t.id = d.department_id WHERE t.name = '工程部' ORDER BY u.id");
+        s_server->DbPath(),
+        "SELECT u.name FROM users u JOIN user_department d ON d.user_id = u.id JOIN department t "
+        "ON t.id = d.department_id WHERE t.name = '工程部' ORDER BY u.id");
     std::string got;
     for (const auto& n : names) got += os::text::ToUtf8(n) + ";";
     EXPECT_EQ(got, expected);
@@ -306,15 +320,17 @@ TEST_F(RightsServerTest, DepartmentUsersAndUploaders)
     ASSERT_EQ(Run(kServGetVProjUploader), 1);
     Out<IWSOutGetVProjUploader>(kServGetVProjUploader)->GetResult(uploaders);
     ASSERT_FALSE(uploaders.empty());
-    EXPECT_NE(std::find_if(uploaders.begin(), uploaders.end(), [](const IdNameItem& u) { return u.strName == L"张工"; }),
-              uploaders.end());
+    EXPECT_NE(
+        std::find_if(uploaders.begin(), uploaders.end(), [](const IdNameItem& u) { return u.strName == L"张工"; }),
+        uploaders.end());
 }
 
 TEST_F(RightsServerTest, AProxyKeyFiledUnderAUnitBecomesOneOfItsModels)
 {
     // The first 土建预算 unit of 工程部: it has SLYS and ZJMX, not SLSG.
-    const int unit = Number("SELECT i.id FROM sl_item i JOIN department d ON d.id = i.department_id "
-                            "WHERE d.name = '工程部' AND i.type = 3 AND i.name = '土建预算' ORDER BY i.id LIMIT 1");
+    const int unit = Number(
+        "SELECT i.id FROM sl_item i JOIN department d ON d.id = i.department_id "
+        "WHERE d.name = '工程部' AND i.type = 3 AND i.name = '土建预算' ORDER BY i.id LIMIT 1");
     ASSERT_GT(unit, 0);
     ASSERT_TRUE(SignIn(L"manager", L"manager123", L"1001"));
     const auto [run, series, message] = AddProxyKey(unit, L"SLSG");
@@ -323,7 +339,8 @@ TEST_F(RightsServerTest, AProxyKeyFiledUnderAUnitBecomesOneOfItsModels)
     EXPECT_EQ(Rows("SELECT unit_id, code FROM unit_model WHERE proxy_id = " + std::to_string(series)),
               std::to_string(unit) + "|SLSG;");
     EXPECT_EQ(Rows("SELECT s.name, s.kind, d.name FROM project_serial s JOIN department d ON d.id = s.department_id "
-                   "WHERE s.id = " + std::to_string(series)),
+                   "WHERE s.id = " +
+                   std::to_string(series)),
               "新建施工模型|土建预算|工程部;");
 
     // A model code the unit has, an unknown parent, a user without 上传工程: refused, nothing made.
@@ -340,8 +357,9 @@ TEST_F(RightsServerTest, AProxyKeyFiledUnderAUnitBecomesOneOfItsModels)
 TEST_F(RightsServerTest, UsableSpaceAboveFourGibibytesBothWays)
 {
     const std::int64_t kGiB = 1024LL * 1024 * 1024;
-    const std::int64_t used = std::stoll("0" + Rows("SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = "
-                                                    "p.serial_id JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'"));
+    const std::int64_t used =
+        std::stoll("0" + Rows("SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = "
+                              "p.serial_id JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'"));
     ASSERT_TRUE(SignIn(L"manager", L"manager123", L"1001"));
     auto* in = In<IWSInGetUsableSpace>(kServGetUsableSpace);
     auto* out = Out<IWSOutGetUsableSpace>(kServGetUsableSpace);
@@ -364,11 +382,13 @@ TEST_F(RightsServerTest, UsableSpaceAboveFourGibibytesBothWays)
 
 TEST_F(RightsServerTest, UpdateChecksFindTheVersionOfASeededGuid)
 {
-    const std::string cost = Rows("SELECT p.guid, s.id, s.department_id, s.projattr FROM project p JOIN project_serial s ON "
-                                  "s.id = p.serial_id WHERE s.kind = '造价工程' AND s.enterprise_id = 1 ORDER BY p.id LIMIT 1");
-    const std::string civil = Rows("SELECT p.guid, s.id, i.id, i.department_id FROM project p JOIN project_serial s ON "
-                                   "s.id = p.serial_id JOIN unit_model m ON m.proxy_id = s.id AND m.code = 'SLYS' "
-                                   "JOIN sl_item i ON i.id = m.unit_id WHERE s.kind = '土建预算' ORDER BY p.id LIMIT 1");
+    const std::string cost = Rows(
+        "SELECT p.guid, s.id, s.department_id, s.projattr FROM project p JOIN project_serial s ON "
+        "s.id = p.serial_id WHERE s.kind = '造价工程' AND s.enterprise_id = 1 ORDER BY p.id LIMIT 1");
+    const std::string civil = Rows(
+        "SELECT p.guid, s.id, i.id, i.department_id FROM project p JOIN project_serial s ON "
+        "s.id = p.serial_id JOIN unit_model m ON m.proxy_id = s.id AND m.code = 'SLYS' "
+        "JOIN sl_item i ON i.id = m.unit_id WHERE s.kind = '土建预算' ORDER BY p.id LIMIT 1");
     const auto field = [](const std::string& row, int n) {
         size_t start = 0;
         for (int i = 0; i < n; ++i) start = row.find_first_of("|", start) + 1;

@@ -42,13 +42,12 @@ public:
     int GetResult(std::vector<StSLProjArea>& areas) override;
 };
 class CGetSLProjAreaInfoServ : public CCommonServT<CWSInSLProjAreaInfo, CWSOutSLProjAreaInfo,
-                                                  ns::ns1__getSLProjAreaInfo, ns::ns1__getSLProjAreaInfoResponse> {
+                                                   ns::ns1__getSLProjAreaInfo, ns::ns1__getSLProjAreaInfoResponse> {
 public:
     CGetSLProjAreaInfoServ()
         : CCommonServT(NORQ_WSNS::kServGetSLProjAreaInfo, L"getSLProjAreaInfo", SoapPacking::Mtom,
                        &CommonProxy::getSLProjAreaInfo)
-    {
-    }
+    {}
 };
 
 // ---- getSLProjDataType ----
@@ -73,13 +72,12 @@ public:
     void GetResult(std::vector<CString>& types) override;
 };
 class CGetSLProjDataTypeServ : public CCommonServT<CWSInSLProjDataType, CWSOutSLProjDataType,
-                                                  ns::ns1__getSLProjDataType, ns::ns1__getSLProjDataTypeResponse> {
+                                                   ns::ns1__getSLProjDataType, ns::ns1__getSLProjDataTypeResponse> {
 public:
     CGetSLProjDataTypeServ()
         : CCommonServT(NORQ_WSNS::kServGetSLProjDataType, L"getSLProjDataType", SoapPacking::Mtom,
                        &CommonProxy::getSLProjDataType)
-    {
-    }
+    {}
 };
 
 // ---- getSLProjInverseStatus ----
@@ -105,8 +103,7 @@ public:
     CGetSLProjInverseStatusServ()
         : CCommonServT(NORQ_WSNS::kServGetSLProjInverseStatus, L"getSLProjInverseStatus", SoapPacking::Mtom,
                        &CommonProxy::getSLProjInverseStatus)
-    {
-    }
+    {}
     int Run() override;
 };
 
@@ -141,8 +138,7 @@ public:
     CSetSLProjInverseStatusServ()
         : CCommonServT(NORQ_WSNS::kServSetSLProjInverseStatus, L"setSLProjInverseStatus", SoapPacking::Mtom,
                        &CommonProxy::setSLProjInverseStatus)
-    {
-    }
+    {}
 };
 
 // ---- getProjInverseStatus ----
@@ -174,8 +170,7 @@ public:
     CGetProjInverseStatusServ()
         : CCommonServT(NORQ_WSNS::kServGetProjInverseStatus, L"getProjInverseStatus", SoapPacking::Mtom,
                        &CommonProxy::getProjInverseStatus)
-    {
-    }
+    {}
 };
 
 // ---- delProjectAttr ----
@@ -202,13 +197,12 @@ public:
     CString GetMessage() override;
 };
 class CDelProjectAttrServer : public CCommonServT<CWSInDelProjectAttr, CWSOutDelProjectAttr, ns::ns1__delProjectAttr,
-                                                 ns::ns1__delProjectAttrResponse> {
+                                                  ns::ns1__delProjectAttrResponse> {
 public:
     CDelProjectAttrServer()
         : CCommonServT(NORQ_WSNS::kServDelProjectAttr, L"delProjectAttr", SoapPacking::Mtom,
                        &CommonProxy::delProjectAttr)
-    {
-    }
+    {}
 };
 
 // ---- GetSLProjAnalysisInfo ----
@@ -237,8 +231,7 @@ public:
     CGetSLProjAnalysisInfoServ()
         : CCommonServT(NORQ_WSNS::kServGetSLProjAnalysisInfo, L"getSLProjAnalysisInfo", SoapPacking::Plain,
                        &CommonProxy::getSLProjAnalysisInfo)
-    {
-    }
+    {}
     CString GetName() override { return NORQ_WSNS::kServGetSLProjAnalysisInfo; }
     NORQ_WSNS::IInput* GetInput() override { return this; }
     NORQ_WSNS::IOutput* GetOutput() override { return this; }

@@ -45,7 +45,9 @@ std::vector<GoldenCase> Cases()
          },
          "<ns1:getSLProjDataType><ppid>6</ppid><projAttr>" + G(L"住宅") + "</projAttr></ns1:getSLProjDataType>"},
         {kServGetSLProjInverseStatus,
-         [] { Input<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({6, -7}); },
+         [] {
+             Input<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({6, -7});
+         },
          "<ns1:getSLProjInverseStatus><projxyIdList>6</projxyIdList><projxyIdList>-7</projxyIdList>"
          "</ns1:getSLProjInverseStatus>"},
         {kServSetSLProjInverseStatus,
@@ -122,8 +124,8 @@ TEST_F(GoldenRequestTest, ASecondFilterListReplacesTheFirst)
 
 TEST(DataTypeFromCode, MatchesWholeCodesExactly)
 {
-    const std::pair<const wchar_t*, int> cases[] = {{L"TJQD", 4},  {L"AZCGSWL", 16}, {L"ZJQD", 1}, {L"", 0},
-                                                    {L"tjqd", 0},  {L"XYZ", 0},      {L"TJQ", 0},  {L"TJQDX", 0}};
+    const std::pair<const wchar_t*, int> cases[] = {{L"TJQD", 4}, {L"AZCGSWL", 16}, {L"ZJQD", 1}, {L"", 0},
+                                                    {L"tjqd", 0}, {L"XYZ", 0},      {L"TJQ", 0},  {L"TJQDX", 0}};
     for (const auto& [code, number] : cases) EXPECT_EQ(DataTypeFromCode(code), number) << os::text::ToUtf8(code);
     for (size_t i = 0; i < kDataTypeCodes.size(); ++i) EXPECT_EQ(DataTypeFromCode(kDataTypeCodes[i]), int(i));
 }

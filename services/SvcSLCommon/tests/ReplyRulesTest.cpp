@@ -24,10 +24,11 @@ protected:
 TEST_F(ReplyRulesTest, AreasReadTheLeadingNumberAndSkipNilEntries)
 {
     In<IWSInSLProjAreaInfo>(kServGetSLProjAreaInfo)->SetVDimFilter({StDimFilter{L"PPid", L"==", {L"1"}}});
-    Answer("<ns1:getSLProjAreaInfoResponse><return><ppid>-5</ppid><projArea>12.5</projArea></return>"
-           "<return xsi:nil=\"true\"/><return><ppid>7</ppid><projArea>3,5</projArea></return><other/>"
-           "<return><ppid>8</ppid><projArea>abc</projArea></return><return><ppid>9</ppid></return>"
-           "</ns1:getSLProjAreaInfoResponse>");
+    Answer(
+        "<ns1:getSLProjAreaInfoResponse><return><ppid>-5</ppid><projArea>12.5</projArea></return>"
+        "<return xsi:nil=\"true\"/><return><ppid>7</ppid><projArea>3,5</projArea></return><other/>"
+        "<return><ppid>8</ppid><projArea>abc</projArea></return><return><ppid>9</ppid></return>"
+        "</ns1:getSLProjAreaInfoResponse>");
     ASSERT_EQ(Run(kServGetSLProjAreaInfo), 1);
     std::vector<StSLProjArea> areas{{1, 1.0}};
     auto* out = Out<IWSOutSLProjAreaInfo>(kServGetSLProjAreaInfo);
@@ -60,14 +61,16 @@ TEST_F(ReplyRulesTest, AnalysisRecordsTurnCodesIntoNumbersAndReplaceTheCallersLi
 TEST_F(ReplyRulesTest, AnEmptyIdListSendsNothingAndAnswersEmpty)
 {
     AnalysisIn()->SetPpidList({1});
-    Answer("<ns1:getSLProjAnalysisInfoResponse><return><dataType>ZJQD</dataType><projxyId>1</projxyId></return>"
-           "</ns1:getSLProjAnalysisInfoResponse>");
+    Answer(
+        "<ns1:getSLProjAnalysisInfoResponse><return><dataType>ZJQD</dataType><projxyId>1</projxyId></return>"
+        "</ns1:getSLProjAnalysisInfoResponse>");
     ASSERT_EQ(Run(kServGetSLProjAnalysisInfo), 1);
     ASSERT_EQ(AnalysisRecords().size(), 1u);
 
     In<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({6});
-    Answer("<ns1:getSLProjInverseStatusResponse><return><projAttr>住宅</projAttr><projxyId>6</projxyId>"
-           "<status>1</status><username>estimator</username></return></ns1:getSLProjInverseStatusResponse>");
+    Answer(
+        "<ns1:getSLProjInverseStatusResponse><return><projAttr>住宅</projAttr><projxyId>6</projxyId>"
+        "<status>1</status><username>estimator</username></return></ns1:getSLProjInverseStatusResponse>");
     ASSERT_EQ(Run(kServGetSLProjInverseStatus), 1);
     std::vector<StProjInverseStatus> statuses;
     Out<IWSOutGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->GetResult(statuses);
@@ -94,11 +97,13 @@ TEST_F(ReplyRulesTest, AnEmptyIdListSendsNothingAndAnswersEmpty)
 TEST_F(ReplyRulesTest, AFailedAnalysisCallKeepsTheLastRecords)
 {
     AnalysisIn()->SetPpidList({3});
-    Answer("<ns1:getSLProjAnalysisInfoResponse><return><dataType>AZCGSWL</dataType><projxyId>3</projxyId></return>"
-           "</ns1:getSLProjAnalysisInfoResponse>");
+    Answer(
+        "<ns1:getSLProjAnalysisInfoResponse><return><dataType>AZCGSWL</dataType><projxyId>3</projxyId></return>"
+        "</ns1:getSLProjAnalysisInfoResponse>");
     ASSERT_EQ(Run(kServGetSLProjAnalysisInfo), 1);
-    Answer("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>会话已失效</faultstring>"
-           "</SOAP-ENV:Fault>");
+    Answer(
+        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>会话已失效</faultstring>"
+        "</SOAP-ENV:Fault>");
     EXPECT_EQ(Run(kServGetSLProjAnalysisInfo), 0);
     const std::vector<StSLProjAnalysisInfo> infos = AnalysisRecords();
     ASSERT_EQ(infos.size(), 1u);
@@ -110,8 +115,9 @@ TEST_F(ReplyRulesTest, TheProjectStatusAndTheDeletionAreReadWithTheirCodePages)
     In<IWSInGetProjInverseStatus>(kServGetProjInverseStatus)->SetPpid(6);
     auto* status = Out<IWSOutGetProjInverseStatus>(kServGetProjInverseStatus);
     std::vector<StProjInverseStatus> statuses;
-    Answer("<ns1:getProjInverseStatusResponse><return><attr>住宅</attr><dataType>TJQD</dataType><id>3</id>"
-           "<ppid>6</ppid><status>1</status><username>张工</username></return></ns1:getProjInverseStatusResponse>");
+    Answer(
+        "<ns1:getProjInverseStatusResponse><return><attr>住宅</attr><dataType>TJQD</dataType><id>3</id>"
+        "<ppid>6</ppid><status>1</status><username>张工</username></return></ns1:getProjInverseStatusResponse>");
     ASSERT_EQ(Run(kServGetProjInverseStatus), 1);
     status->GetResult(statuses);
     ASSERT_EQ(statuses.size(), 1u);
@@ -120,8 +126,9 @@ TEST_F(ReplyRulesTest, TheProjectStatusAndTheDeletionAreReadWithTheirCodePages)
     EXPECT_EQ(statuses[0].strUserName, L"张工");
     EXPECT_EQ(statuses[0].nStatus, 1);
     // Without a ppid (or without a record) there is no status.
-    Answer("<ns1:getProjInverseStatusResponse><return><attr>住宅</attr><status>1</status></return>"
-           "</ns1:getProjInverseStatusResponse>");
+    Answer(
+        "<ns1:getProjInverseStatusResponse><return><attr>住宅</attr><status>1</status></return>"
+        "</ns1:getProjInverseStatusResponse>");
     ASSERT_EQ(Run(kServGetProjInverseStatus), 1);
     status->GetResult(statuses);
     EXPECT_EQ(statuses.size(), 1u);
@@ -143,13 +150,15 @@ TEST_F(ReplyRulesTest, TheProjectStatusAndTheDeletionAreReadWithTheirCodePages)
 
 TEST_F(ReplyRulesTest, AServerFaultIsReportedAndAnotherNamespaceFails)
 {
-    Answer("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>未知的过滤维度: X</faultstring>"
-           "</SOAP-ENV:Fault>");
+    Answer(
+        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>未知的过滤维度: X</faultstring>"
+        "</SOAP-ENV:Fault>");
     EXPECT_EQ(Run(kServGetSLProjAreaInfo), 0);
-    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                 "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
-                 " xmlns:ns9=\"urn:other\"><SOAP-ENV:Body><ns9:getSLProjDataTypeResponse><return>TJQD</return>"
-                 "</ns9:getSLProjDataTypeResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    m_stub.Push(
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+         " xmlns:ns9=\"urn:other\"><SOAP-ENV:Body><ns9:getSLProjDataTypeResponse><return>TJQD</return>"
+         "</ns9:getSLProjDataTypeResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     EXPECT_EQ(Run(kServGetSLProjDataType), 0);
 }
 

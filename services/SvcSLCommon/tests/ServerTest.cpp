@@ -6,11 +6,11 @@
 
 #include "AddinTestKit/AddinFixture.h"
 #include "CommonKit/SoapFault.h"
-#include "Waypoints/Waypoints.h"
-#include "os/Files.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcSLCommon/CommonServices.h"
 #include "TestKit/LoopbackHttp.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
@@ -42,10 +42,12 @@ protected:
 
     static std::vector<StSLProjAnalysisInfo> Analysis(std::vector<int> ids, int expectRun = 1)
     {
-        dynamic_cast<QX_8_0::IWSInGetSLProjAnalysisInfo*>(Serv(kServGetSLProjAnalysisInfo)->GetInput())->SetPpidList(ids);
+        dynamic_cast<QX_8_0::IWSInGetSLProjAnalysisInfo*>(Serv(kServGetSLProjAnalysisInfo)->GetInput())
+            ->SetPpidList(ids);
         EXPECT_EQ(Run(kServGetSLProjAnalysisInfo), expectRun);
         std::vector<StSLProjAnalysisInfo> infos;
-        dynamic_cast<QX_8_0::IWSOutGetSLProjAnalysisInfo*>(Serv(kServGetSLProjAnalysisInfo)->GetOutput())->GetResult(infos);
+        dynamic_cast<QX_8_0::IWSOutGetSLProjAnalysisInfo*>(Serv(kServGetSLProjAnalysisInfo)->GetOutput())
+            ->GetResult(infos);
         return infos;
     }
     static std::vector<CString> DataTypes(int ppid, const wchar_t* attr)

@@ -13,10 +13,10 @@ namespace {
 using TKVX_TOOLBOX::FromReplyUtf8;
 
 // One service object per key, in the order GetServ hands them out.
-#define SYS_SERV(Class, key, In, Out, op)                                                              \
-    class Class : public CSysServT<In, Out, ns::ns1__##op, ns::ns1__##op##Response> {                  \
-    public:                                                                                            \
-        Class() : CSysServT(key, &SysProxy::op) {}                                                     \
+#define SYS_SERV(Class, key, In, Out, op)                                             \
+    class Class : public CSysServT<In, Out, ns::ns1__##op, ns::ns1__##op##Response> { \
+    public:                                                                           \
+        Class() : CSysServT(key, &SysProxy::op) {}                                    \
     };
 
 SYS_SERV(CCompareVersionServ, NORQ_WSNS::kServCompareVersion, CWSInCompareVersion, CWSOutCompareVersion, compareVersion)
@@ -96,7 +96,10 @@ bool CWSOutGetErrInfo::GetResult(std::map<CString, NORQ_WSNS::ErrInfoRecord>& ta
     return true;
 }
 
-void CWSInStartPlanTaskTimeSyn::SetExtractUrl(const std::wstring& s) { TKVX_TOOLBOX::KeepUtf8(s, m_strUrl, extractUrl); }
+void CWSInStartPlanTaskTimeSyn::SetExtractUrl(const std::wstring& s)
+{
+    TKVX_TOOLBOX::KeepUtf8(s, m_strUrl, extractUrl);
+}
 
 bool CWSOutConsumProf::GetResult(std::vector<CString>& profs)
 {

@@ -28,10 +28,7 @@ class CSysServT : public AddinKit::CServT<SysProxy, AddinKit::FreshEndPoint<CSer
     using Base = AddinKit::CServT<SysProxy, AddinKit::FreshEndPoint<CServiceCoreSysMng>, In, Out, Req, Resp>;
 
 public:
-    CSysServT(const wchar_t* key, typename Base::Operation operation)
-        : Base(key, key, SoapPacking::Plain, operation)
-    {
-    }
+    CSysServT(const wchar_t* key, typename Base::Operation operation) : Base(key, key, SoapPacking::Plain, operation) {}
 };
 
 // The input and output classes of a key: their lookup name is the key.
@@ -42,7 +39,9 @@ public:
 void KeepIds(const std::vector<int>& ids, std::vector<int>& member);
 
 // ---- CompareVersion ----
-class CWSInCompareVersion : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSIn_compareVersion, public ns::ns1__compareVersion {
+class CWSInCompareVersion : public NORQ_WSNS::IInput,
+                            public NORQ_WSNS::IWSIn_compareVersion,
+                            public ns::ns1__compareVersion {
 public:
     SYS_NAME(NORQ_WSNS::kServCompareVersion)
     void SetVersion(const std::wstring& strVersion) override;
@@ -81,7 +80,9 @@ public:
     SYS_NAME(NORQ_WSNS::kServGetServUrl)
     void SetServerNames(const std::vector<CString>& names) override;
 };
-class CWSOutGetServUrl : public NORQ_WSNS::IOutput, public NORQ_WSNS::IWSOutGetServUrl, public ns::ns1__getServUrlResponse {
+class CWSOutGetServUrl : public NORQ_WSNS::IOutput,
+                         public NORQ_WSNS::IWSOutGetServUrl,
+                         public ns::ns1__getServUrlResponse {
 public:
     SYS_NAME(NORQ_WSNS::kServGetServUrl)
     bool GetResult(std::map<CString, CString>& urls) override;
@@ -92,7 +93,9 @@ class CWSInGetErrInfo : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSInGetErrI
 public:
     SYS_NAME(NORQ_WSNS::kServGetErrInfo)
 };
-class CWSOutGetErrInfo : public NORQ_WSNS::IOutput, public NORQ_WSNS::IWSOutGetErrInfo, public ns::ns1__getErrInfoResponse {
+class CWSOutGetErrInfo : public NORQ_WSNS::IOutput,
+                         public NORQ_WSNS::IWSOutGetErrInfo,
+                         public ns::ns1__getErrInfoResponse {
 public:
     SYS_NAME(NORQ_WSNS::kServGetErrInfo)
     bool GetResult(std::map<CString, NORQ_WSNS::ErrInfoRecord>& table) override;

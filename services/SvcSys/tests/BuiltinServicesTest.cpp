@@ -55,7 +55,9 @@ TEST_F(BuiltinRequestTest, EveryServiceSendsItsElementsInOrderUnderItsNamespace)
          },
          "<ns1:downLoad><text1>甲</text1><text2>b</text2><text3/><number>-3</number></ns1:downLoad>"},
         {kServGetServUrl,
-         [] { In<IWSInGetServUrl>(kServGetServUrl)->SetServerNames({L"management", L"extract", L"mongodb"}); },
+         [] {
+             In<IWSInGetServUrl>(kServGetServUrl)->SetServerNames({L"management", L"extract", L"mongodb"});
+         },
          "<ns1:getServUrl><serverNames>management</serverNames><serverNames>extract</serverNames>"
          "<serverNames>mongodb</serverNames></ns1:getServUrl>"},
         {kServGetErrInfo, [] {}, "<ns1:getErrInfo></ns1:getErrInfo>"},
@@ -187,8 +189,8 @@ TEST_F(BuiltinServerTest, CompareVersionAnswersWithoutASession)
         const wchar_t* version;
         int result;
     } cases[] = {
-        {L"8.2.9", 1}, {L"8.2.10", 0}, {L"8.2.10.0", 0}, {L"8.2", 1},  {L"8.10", 0},
-        {L"9", 0},     {L"8.2.10.1", 0}, {L"7.99.99", 1}, {L"", 0},    {L"x.y", 1},
+        {L"8.2.9", 1}, {L"8.2.10", 0},   {L"8.2.10.0", 0}, {L"8.2", 1}, {L"8.10", 0},
+        {L"9", 0},     {L"8.2.10.1", 0}, {L"7.99.99", 1},  {L"", 0},    {L"x.y", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.version));
@@ -200,10 +202,10 @@ TEST_F(BuiltinServerTest, CompareVersionAnswersWithoutASession)
 
 TEST_F(BuiltinServerTest, EveryOtherServiceNeedsASession)
 {
-    const wchar_t* keys[] = {kServDownLoad,           kServGetServUrl,          kServGetErrInfo,
-                             kServStartPlanTaskTimeSyn, kServGetConsumItemCount, kServGetAttachItemCount,
-                             kServGetConsumProfList,  kServGetAttachProfList,   kServGetConsumSubItem,
-                             kServGetAttachSubItem};
+    const wchar_t* keys[] = {
+        kServDownLoad,           kServGetServUrl,         kServGetErrInfo,        kServStartPlanTaskTimeSyn,
+        kServGetConsumItemCount, kServGetAttachItemCount, kServGetConsumProfList, kServGetAttachProfList,
+        kServGetConsumSubItem,   kServGetAttachSubItem};
     for (const wchar_t* key : keys) {
         SCOPED_TRACE(os::text::ToUtf8(key));
         EXPECT_EQ(Run(key), 0);
@@ -230,8 +232,9 @@ TEST_F(BuiltinServerTest, TheSignedInCallerGetsTheServersAnswers)
     std::map<CString, CString> urls;
     EXPECT_TRUE(Out<IWSOutGetServUrl>(kServGetServUrl)->GetResult(urls));
     const CString base(s_relay->BaseUrl());
-    EXPECT_EQ(urls, (std::map<CString, CString>{
-                        {L"management", base + L"management"}, {L"extract", base + L"data"}, {L"mongodb", base + L"mongodb"}}));
+    EXPECT_EQ(urls, (std::map<CString, CString>{{L"management", base + L"management"},
+                                                {L"extract", base + L"data"},
+                                                {L"mongodb", base + L"mongodb"}}));
 
     // The processing-error table of the demo data.
     ASSERT_EQ(Run(kServGetErrInfo), 1);
@@ -243,8 +246,9 @@ TEST_F(BuiltinServerTest, TheSignedInCallerGetsTheServersAnswers)
     EXPECT_EQ(errors[L"1001"].strAdvice, L"请用原软件重新保存后再上传。");
 
     // A plan of the caller's enterprise starts and is noted; another does not.
-    const std::string plan = Query("SELECT MIN(p.id) FROM plan p JOIN enterprise e ON e.id = p.enterprise_id "
-                                   "WHERE e.code = '1001'");
+    const std::string plan = Query(
+        "SELECT MIN(p.id) FROM plan p JOIN enterprise e ON e.id = p.enterprise_id "
+        "WHERE e.code = '1001'");
     ASSERT_NE(plan, ";");
     const int planId = std::stoi(plan);
     const struct {

@@ -173,25 +173,26 @@ bool CWSOutTJGCLAnalysis::GetResult(StTJConsumptionResult& result)
 {
     if (return_) AddTimeTypes(return_->timeType, result.timeTypes);
     result.items.clear();
-    AddinKit::ForEachEntry(return_, &ns::ns1__tjConsumptionInfoWrap::infoList, [&](const ns::ns1__tjConsumptionInfo& e) {
-        StTJConsumptionItem item;
-        item.name = Wide(e.strName);
-        item.unit = Wide(e.strUnit);
-        item.characterist = Wide(e.strCharacterist);
-        item.source = L"SLMD";
-        item.projId = IntOf(e.nProjID);
-        item.planQty = e.dbQuantitiesPlan;
-        item.factQty = e.dbQuantitiesFact;
-        item.isNew = e.new_;
-        AddinKit::ForEachEntry(e.diffList, [&](const ns::ns1__quantitesDifference& d) {
-            StTJQuantityDiff diff;
-            diff.projId = item.projId;
-            diff.projAttr = Wide(d.projAttr);
-            diff.difference = LeadingNumber(Wide(d.difference));
-            item.diffs.push_back(diff);
-        });
-        result.items.push_back(std::move(item));
-    });
+    AddinKit::ForEachEntry(return_, &ns::ns1__tjConsumptionInfoWrap::infoList,
+                           [&](const ns::ns1__tjConsumptionInfo& e) {
+                               StTJConsumptionItem item;
+                               item.name = Wide(e.strName);
+                               item.unit = Wide(e.strUnit);
+                               item.characterist = Wide(e.strCharacterist);
+                               item.source = L"SLMD";
+                               item.projId = IntOf(e.nProjID);
+                               item.planQty = e.dbQuantitiesPlan;
+                               item.factQty = e.dbQuantitiesFact;
+                               item.isNew = e.new_;
+                               AddinKit::ForEachEntry(e.diffList, [&](const ns::ns1__quantitesDifference& d) {
+                                   StTJQuantityDiff diff;
+                                   diff.projId = item.projId;
+                                   diff.projAttr = Wide(d.projAttr);
+                                   diff.difference = LeadingNumber(Wide(d.difference));
+                                   item.diffs.push_back(diff);
+                               });
+                               result.items.push_back(std::move(item));
+                           });
     return true;
 }
 

@@ -49,8 +49,7 @@ class CGetQDDEItemListServ : public CTJServT<CWSInGetQDDEItemList, CWSOutGetQDDE
 public:
     CGetQDDEItemListServ()
         : CTJServT(NORQ_WSNS::kServGetQDDEItemList, L"getQDDEItemList", SoapPacking::Plain, &TJProxy::getQDDEItemList)
-    {
-    }
+    {}
 };
 
 // ---- GetTJLib ----
@@ -78,8 +77,7 @@ class CGetTJProjLibInfoServ : public CTJServT<CWSInGetTJProjLibInfo, CWSOutGetTJ
 public:
     CGetTJProjLibInfoServ()
         : CTJServT(NORQ_WSNS::kServGetTJLib, L"getTJProjLibInfo", SoapPacking::Plain, &TJProxy::getTJProjLibInfo)
-    {
-    }
+    {}
 };
 
 // ---- GetTJStruct ----
@@ -103,8 +101,7 @@ class CGetTJProjStructInfoServ : public CTJServT<CWSInGetTJProjStructInfo, CWSOu
 public:
     CGetTJProjStructInfoServ()
         : CTJServT(NORQ_WSNS::kServGetTJStruct, L"getTJProjInfo", SoapPacking::Plain, &TJProxy::getTJProjInfo)
-    {
-    }
+    {}
 };
 
 // ---- GetGCLItemList ----
@@ -133,8 +130,7 @@ class GetGCLItemListServ : public CTJServT<CWSInGetGCLItemList, CWSOutGetGCLItem
 public:
     GetGCLItemListServ()
         : CTJServT(NORQ_WSNS::kServGetGCLItemList, L"getGCLItemList", SoapPacking::Plain, &TJProxy::getGCLItemList)
-    {
-    }
+    {}
 };
 
 // ---- startTJQDDEAnalysis ----
@@ -166,8 +162,7 @@ public:
     CTJQDDEAnalysisServ()
         : CTJServT(NORQ_WSNS::kServStartTJQDDEAnalysis, L"StartTJQDDEAnalysis", SoapPacking::Plain,
                    &TJProxy::StartTJQDDEAnalysis)
-    {
-    }
+    {}
 };
 
 // ---- startTJGCLAnalysis ----
@@ -199,8 +194,7 @@ public:
     CTJGCLAnalysisServ()
         : CTJServT(NORQ_WSNS::kServStartTJGCLAnalysis, L"StartTJConsumptionAnalysis", SoapPacking::Plain,
                    &TJProxy::StartTJConsumptionAnalysis)
-    {
-    }
+    {}
 };
 
 // ---- GetTJCompList (its input and output answer an empty name) ----
@@ -224,8 +218,7 @@ public:
     CGetTJCompListServ()
         : CTJServT(NORQ_WSNS::kServGetTJCompList, L"GetTJComponentList", SoapPacking::Plain,
                    &TJProxy::getTJComponentList)
-    {
-    }
+    {}
 };
 
 // ---- GetTJStructList (its input and output answer an empty name) ----
@@ -249,8 +242,7 @@ class CGetTJStructListServ : public CTJServT<CWSInGetTJStructList, CWSOutGetTJSt
 public:
     CGetTJStructListServ()
         : CTJServT(NORQ_WSNS::kServGetTJStructList, L"GetTJStructList", SoapPacking::Plain, &TJProxy::getTJStructList)
-    {
-    }
+    {}
 };
 
 #undef TJ_NAME

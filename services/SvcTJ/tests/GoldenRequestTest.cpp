@@ -34,8 +34,7 @@ std::vector<AddinTestKit::RequestCase> Cases()
         {kServGetTJStruct, [] {}, "<ns1:getTJProjInfo><projid>0</projid></ns1:getTJProjInfo>"},
         {kServGetTJLib, [] {}, "<ns1:getTJProjLibInfo></ns1:getTJProjLibInfo>"},
         {kServStartTJQDDEAnalysis, [] {}, "<ns1:StartTJQDDEAnalysis><strType/></ns1:StartTJQDDEAnalysis>"},
-        {kServStartTJGCLAnalysis, [] {},
-         "<ns1:StartTJConsumptionAnalysis><strType/></ns1:StartTJConsumptionAnalysis>"},
+        {kServStartTJGCLAnalysis, [] {}, "<ns1:StartTJConsumptionAnalysis><strType/></ns1:StartTJConsumptionAnalysis>"},
         {kServGetQDDEItemList, [] {}, "<ns1:getQDDEItemList></ns1:getQDDEItemList>"},
         {kServGetGCLItemList, [] {}, "<ns1:getGCLItemList></ns1:getGCLItemList>"},
         // Another library kind before any sends the empty kind; after DELIB it sends DELIB again.
@@ -69,7 +68,9 @@ std::vector<AddinTestKit::RequestCase> Cases()
              G(L"目标") + "</projAttrs></ns1:getQDDEItemList>"},
         // Id texts are read like a leading integer.
         {kServGetQDDEItemList,
-         [] { Input<IWSInGetQDDEItemList>(kServGetQDDEItemList)->SetPpidTexts({L"12", L" 7", L"x", L"-3z"}); },
+         [] {
+             Input<IWSInGetQDDEItemList>(kServGetQDDEItemList)->SetPpidTexts({L"12", L" 7", L"x", L"-3z"});
+         },
          "<ns1:getQDDEItemList><ppids>12</ppids><ppids>7</ppids><ppids>0</ppids><ppids>-3</ppids>"
          "<type>土建清单</type><LibName>清单库2013</LibName><projAttrs>CB</projAttrs><projAttrs>" +
              G(L"目标") + "</projAttrs></ns1:getQDDEItemList>"},
@@ -97,8 +98,10 @@ std::vector<AddinTestKit::RequestCase> Cases()
              });
              in->SetStrType(L"土建清单");
          },
-         std::string("<ns1:StartTJQDDEAnalysis>") + kFilters + "<strType>土建清单</strType><projAttr>CB</projAttr>"
-             "<projAttr>" + G(L"目标") + "</projAttr><projAttr/></ns1:StartTJQDDEAnalysis>"},
+         std::string("<ns1:StartTJQDDEAnalysis>") + kFilters +
+             "<strType>土建清单</strType><projAttr>CB</projAttr>"
+             "<projAttr>" +
+             G(L"目标") + "</projAttr><projAttr/></ns1:StartTJQDDEAnalysis>"},
         // A second filter list replaces the first; an empty one sends none.
         {kServStartTJQDDEAnalysis,
          [] {

@@ -22,14 +22,19 @@ TEST_F(ReplyRulesTest, TimeKeysKeepTheFirstNumberAndItemsAreReplaced)
 {
     auto* out = Out<IWSOutTJQDDEAnalysis>(kServStartTJQDDEAnalysis);
     Answer("StartTJQDDEAnalysis",
-           "<return><infoList><dimKey>" + Gbk(L"010101001") + "</dimKey><dbUnitPrice>12.5</dbUnitPrice>"
-           "<dbQuantitiesPlan>10</dbQuantitiesPlan><dbQuantitiesFact>8</dbQuantitiesFact><newAdd>1</newAdd>"
-           "<ppid>7</ppid><attrQuanList><projAttr>" + Gbk(L"目标") + "</projAttr><difference>1.50</difference>"
-           "</attrQuanList><attrPriceList><attr>CB</attr><price>3</price></attrPriceList><attrQuanList>"
-           "<projAttr>ZB</projAttr><difference>x</difference></attrQuanList></infoList>"
-           "<infoList " + kNil + "/><infoList><dimKey>B</dimKey></infoList>"
-           "<timeType><entry><key>2019</key><value>3</value></entry><entry><key>2019</key><value>5</value></entry>"
-           "<entry><key>2024-02</key></entry><entry><value>4</value></entry></timeType></return>");
+           "<return><infoList><dimKey>" + Gbk(L"010101001") +
+               "</dimKey><dbUnitPrice>12.5</dbUnitPrice>"
+               "<dbQuantitiesPlan>10</dbQuantitiesPlan><dbQuantitiesFact>8</dbQuantitiesFact><newAdd>1</newAdd>"
+               "<ppid>7</ppid><attrQuanList><projAttr>" +
+               Gbk(L"目标") +
+               "</projAttr><difference>1.50</difference>"
+               "</attrQuanList><attrPriceList><attr>CB</attr><price>3</price></attrPriceList><attrQuanList>"
+               "<projAttr>ZB</projAttr><difference>x</difference></attrQuanList></infoList>"
+               "<infoList " +
+               kNil +
+               "/><infoList><dimKey>B</dimKey></infoList>"
+               "<timeType><entry><key>2019</key><value>3</value></entry><entry><key>2019</key><value>5</value></entry>"
+               "<entry><key>2024-02</key></entry><entry><value>4</value></entry></timeType></return>");
     ASSERT_EQ(Run(kServStartTJQDDEAnalysis), 1);
     StTJQDDEResult result;
     result.items.resize(3);
@@ -59,9 +64,10 @@ TEST_F(ReplyRulesTest, TimeKeysKeepTheFirstNumberAndItemsAreReplaced)
     EXPECT_EQ(result.timeTypes, first);
 
     // A second reply into the same result: new keys join, old keys keep their numbers.
-    Answer("StartTJQDDEAnalysis", "<return><infoList><dimKey>C</dimKey></infoList><timeType><entry><key>2019</key>"
-                                  "<value>9</value></entry><entry><key>2020</key><value>4</value></entry></timeType>"
-                                  "</return>");
+    Answer("StartTJQDDEAnalysis",
+           "<return><infoList><dimKey>C</dimKey></infoList><timeType><entry><key>2019</key>"
+           "<value>9</value></entry><entry><key>2020</key><value>4</value></entry></timeType>"
+           "</return>");
     ASSERT_EQ(Run(kServStartTJQDDEAnalysis), 1);
     ASSERT_TRUE(out->GetResult(result));
     ASSERT_EQ(result.items.size(), 1u);
@@ -73,11 +79,14 @@ TEST_F(ReplyRulesTest, TimeKeysKeepTheFirstNumberAndItemsAreReplaced)
 
 TEST_F(ReplyRulesTest, ConsumptionItemsComeFromTheSameSourceWithoutDifferenceTexts)
 {
-    Answer("StartTJConsumptionAnalysis",
-           std::string("<return><infoList><strName>C30混凝土</strName><strUnit>m3</strUnit><strCharacterist>泵送</strCharacterist>"
-           "<nProjID>1</nProjID><dbQuantitiesPlan>2.5</dbQuantitiesPlan><dbQuantitiesFact>3</dbQuantitiesFact>"
-           "<new>true</new><diffList><projAttr>目标</projAttr><difference> 1.50</difference></diffList></infoList>"
-           "<infoList ") + kNil + "/><infoList/><timeType/></return>");
+    Answer(
+        "StartTJConsumptionAnalysis",
+        std::string(
+            "<return><infoList><strName>C30混凝土</strName><strUnit>m3</strUnit><strCharacterist>泵送</strCharacterist>"
+            "<nProjID>1</nProjID><dbQuantitiesPlan>2.5</dbQuantitiesPlan><dbQuantitiesFact>3</dbQuantitiesFact>"
+            "<new>true</new><diffList><projAttr>目标</projAttr><difference> 1.50</difference></diffList></infoList>"
+            "<infoList ") +
+            kNil + "/><infoList/><timeType/></return>");
     ASSERT_EQ(Run(kServStartTJGCLAnalysis), 1);
     StTJConsumptionResult result;
     ASSERT_TRUE(Out<IWSOutTJGCLAnalysis>(kServStartTJGCLAnalysis)->GetResult(result));
@@ -130,8 +139,9 @@ TEST_F(ReplyRulesTest, AMissingReturnIsAnEmptyResult)
 
 TEST_F(ReplyRulesTest, ItemListsAppendAndLibrariesReplace)
 {
-    Answer("getGCLItemList", "<return><name>C30</name><spec>泵送</spec><unit>m3</unit></return><return><name>B</name>"
-                             "</return><return><unit>t</unit></return>");
+    Answer("getGCLItemList",
+           "<return><name>C30</name><spec>泵送</spec><unit>m3</unit></return><return><name>B</name>"
+           "</return><return><unit>t</unit></return>");
     ASSERT_EQ(Run(kServGetGCLItemList), 1);
     std::vector<StTJGCLItem*> gcl{new StTJGCLItem, new StTJGCLItem};
     EXPECT_TRUE(Out<IWSOutGetGCLItemList>(kServGetGCLItemList)->GetResult(gcl));
@@ -144,8 +154,10 @@ TEST_F(ReplyRulesTest, ItemListsAppendAndLibrariesReplace)
     EXPECT_EQ(gcl[4]->unit, L"t");
     DeleteAll(gcl);
 
-    Answer("getQDDEItemList", "<return><dimensionKey>K1</dimensionKey><chapterCode>01</chapterCode><projName>挖土"
-                              "</projName></return><return " + std::string(kNil) + "/>");
+    Answer("getQDDEItemList",
+           "<return><dimensionKey>K1</dimensionKey><chapterCode>01</chapterCode><projName>挖土"
+           "</projName></return><return " +
+               std::string(kNil) + "/>");
     ASSERT_EQ(Run(kServGetQDDEItemList), 1);
     std::vector<StTJQDDEItem*> items{new StTJQDDEItem};
     EXPECT_TRUE(Out<IWSOutGetQDDEItemList>(kServGetQDDEItemList)->GetResult(items));
@@ -165,8 +177,9 @@ TEST_F(ReplyRulesTest, ItemListsAppendAndLibrariesReplace)
     EXPECT_EQ(libs[0]->libKind, L"");
     DeleteAll(libs);
 
-    Answer("getTJComponentList", "<return><SCompKey>1001</SCompKey><SBigComp>墙</SBigComp><SSubComp>砌体墙</SSubComp>"
-                                 "</return>");
+    Answer("getTJComponentList",
+           "<return><SCompKey>1001</SCompKey><SBigComp>墙</SBigComp><SSubComp>砌体墙</SSubComp>"
+           "</return>");
     ASSERT_EQ(Run(kServGetTJCompList), 1);
     StTJComponent kept;
     std::vector<StTJComponent*> comps{&kept};  // emptied, not deleted

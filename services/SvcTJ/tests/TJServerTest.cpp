@@ -58,9 +58,10 @@ std::string RawPost(int port, const std::string& body)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "POST /qx/webservice/tj/tjService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
-                                    "charset=utf-8\r\nConnection: close\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string request =
+            "POST /qx/webservice/tj/tjService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
+            "charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
         if (::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
             char buffer[4096];
             for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
@@ -108,11 +109,14 @@ protected:
 
     // The rows of a set of series 1 (where `where` holds), grouped by `key` (an SQL expression), with
     // their CB and ZB differences.
-    static std::map<std::string, Expected> FromRows(const std::string& set, const std::string& key, const std::string& where)
+    static std::map<std::string, Expected> FromRows(const std::string& set, const std::string& key,
+                                                    const std::string& where)
     {
         std::map<std::string, Expected> groups;
-        const auto rows = Db("SELECT r.id, " + key + ", r.plan_e4, r.fact_e4, r.is_new, r.period FROM tj_row r JOIN project p "
-                             "ON p.id = r.project_id WHERE p.serial_id = 1 AND r.row_set = '" + set + "' AND " + where);
+        const auto rows = Db("SELECT r.id, " + key +
+                             ", r.plan_e4, r.fact_e4, r.is_new, r.period FROM tj_row r JOIN project p "
+                             "ON p.id = r.project_id WHERE p.serial_id = 1 AND r.row_set = '" +
+                             set + "' AND " + where);
         for (const auto& row : rows) {
             Expected& e = groups[row[1]];
             const double plan = std::stod(row[2]) / 10000;
@@ -120,7 +124,8 @@ protected:
             e.fact += std::stod(row[3]) / 10000;
             e.isNew = e.isNew || row[4] == "1";
             e.periods.insert(row[5]);
-            for (const auto& q : Db("SELECT attr, qty_e4 FROM tj_row_qty WHERE attr IN ('CB', 'ZB') AND row_id = " + row[0]))
+            for (const auto& q :
+                 Db("SELECT attr, qty_e4 FROM tj_row_qty WHERE attr IN ('CB', 'ZB') AND row_id = " + row[0]))
                 e.diffs[q[0]] += std::stod(q[1]) / 10000 - plan;
         }
         return groups;
@@ -235,13 +240,15 @@ TEST_F(TJServerTest, StructureEntriesUseCatalogueComponents)
         delete c;
     }
     for (const StTJStruct& s : structs) EXPECT_TRUE(keys.count(s.compKey)) << os::text::ToUtf8(s.compKey);
-    EXPECT_EQ(BodyOf(s_relay->LastRequest()).find("<ns1:getTJComponentList></ns1:getTJComponentList>") != std::string::npos,
-              true);
+    EXPECT_EQ(
+        BodyOf(s_relay->LastRequest()).find("<ns1:getTJComponentList></ns1:getTJComponentList>") != std::string::npos,
+        true);
 
     // Every other processed civil model has a structure too; another enterprise's has none for us.
-    const auto models = Db("SELECT s.id, e.code FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE "
-                           "s.kind = '土建预算' AND s.id > 1 AND EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id "
-                           "AND p.removed = 0 AND p.process_status = '处理成功') ORDER BY e.code DESC, s.id LIMIT 1");
+    const auto models =
+        Db("SELECT s.id, e.code FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE "
+           "s.kind = '土建预算' AND s.id > 1 AND EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id "
+           "AND p.removed = 0 AND p.process_status = '处理成功') ORDER BY e.code DESC, s.id LIMIT 1");
     ASSERT_EQ(models.size(), 1u);
     ASSERT_EQ(models[0][1], "1002");
     In<IWSInGetTJStructList>(kServGetTJStructList)->SetNProxyId(std::stoi(models[0][0]));
@@ -316,9 +323,12 @@ TEST_F(TJServerTest, AnalysesEqualTheSumsOfTheSeedRows)
             EXPECT_NEAR(item.factQty, it->second.fact, 1e-9);
             EXPECT_EQ(item.newAdd, it->second.isNew);
             ASSERT_EQ(item.attrQuantities.size(), it->second.diffs.size());
-            for (const auto& [attr, diff] : it->second.diffs) EXPECT_NEAR(Diff(item.attrQuantities, W(attr)), diff, 1e-9);
-            const auto price = Db("SELECT unit_price_e4 FROM tj_item i JOIN project p ON p.id = i.project_id WHERE "
-                                  "p.serial_id = 1 AND i.dim_key = '" + it->first + "'");
+            for (const auto& [attr, diff] : it->second.diffs)
+                EXPECT_NEAR(Diff(item.attrQuantities, W(attr)), diff, 1e-9);
+            const auto price =
+                Db("SELECT unit_price_e4 FROM tj_item i JOIN project p ON p.id = i.project_id WHERE "
+                   "p.serial_id = 1 AND i.dim_key = '" +
+                   it->first + "'");
             ASSERT_EQ(price.size(), 1u);
             EXPECT_NEAR(item.unitPrice, std::stod(price[0][0]) / 10000, 1e-9);
             EXPECT_EQ(item.attrPrices.size(), 2u);
@@ -402,8 +412,9 @@ TEST_F(TJServerTest, PerFloorResultsAddUpAndPositionsSelectTheirRowsOnly)
              L"土建清单", {});
     EXPECT_EQ(r.items.size(), both.size());
     // Another enterprise's model, and a model that is no civil one, give nothing.
-    const auto other = Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = "
-                          "'1002' AND s.kind = '土建预算' ORDER BY s.id LIMIT 1");
+    const auto other =
+        Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = "
+           "'1002' AND s.kind = '土建预算' ORDER BY s.id LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_TRUE(Bill({StDimFilter{L"TJ_Proj", L"==", {W(other[0][0]), L"2"}}}, L"土建清单", {}).items.empty());
 }
@@ -422,7 +433,8 @@ TEST_F(TJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     EXPECT_NEAR(Find(r, L"010503002")->factQty, beam->factQty, 1e-9);
     // The filter intersects the position filters.
     const StTJQDDEResult floor = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}}, L"土建清单", {});
-    r = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}, StDimFilter{L"QDDELabel", L"==", {L"010502001"}}}, L"土建清单", {});
+    r = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}, StDimFilter{L"QDDELabel", L"==", {L"010502001"}}}, L"土建清单",
+             {});
     ASSERT_EQ(r.items.size(), Find(floor, L"010502001") ? 1u : 0u);
     if (!r.items.empty()) {
         EXPECT_NEAR(r.items[0].planQty, Find(floor, L"010502001")->planQty, 1e-9);
@@ -435,10 +447,12 @@ TEST_F(TJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     const StTJConsumptionResult all = Consumption({kProj1}, L"", {});
     ASSERT_FALSE(all.items.empty());
     const StTJConsumptionItem& first = all.items[0];
-    const auto spec = Db("SELECT spec FROM tj_row WHERE row_set = 'XH' AND item_key = '" + os::text::ToUtf8(first.name) + "' LIMIT 1");
+    const auto spec = Db("SELECT spec FROM tj_row WHERE row_set = 'XH' AND item_key = '" +
+                         os::text::ToUtf8(first.name) + "' LIMIT 1");
     ASSERT_EQ(spec.size(), 1u);
     const CString key = first.name + L"&" + first.unit + L"&" + W(spec[0][0]);
-    const StTJConsumptionResult one = Consumption({kProj1, StDimFilter{L"TJConsumption", L"==", {key, L"不成&对"}}}, L"", {});
+    const StTJConsumptionResult one =
+        Consumption({kProj1, StDimFilter{L"TJConsumption", L"==", {key, L"不成&对"}}}, L"", {});
     ASSERT_EQ(one.items.size(), 1u);
     EXPECT_EQ(one.items[0].name, first.name);
     EXPECT_NEAR(one.items[0].planQty, first.planQty, 1e-9);
@@ -532,8 +546,9 @@ TEST_F(TJServerTest, FloorAreasOfTheCommonService)
     EXPECT_DOUBLE_EQ(floors[1].dArea, std::stod(version[0][0]));
     auto whole = areas({StDimFilter{L"PPid", L"==", {L"1"}}});
     ASSERT_EQ(whole.size(), 1u);
-    EXPECT_DOUBLE_EQ(whole[0].dArea,
-                     std::stod(Db("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 1")[0][0]));
+    EXPECT_DOUBLE_EQ(
+        whole[0].dArea,
+        std::stod(Db("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 1")[0][0]));
 }
 
 }  // namespace

@@ -16,13 +16,16 @@ public:
     void SetRemarks(const std::string* p) override { remarks = const_cast<std::string*>(p); }
 };
 
-class CWSOutAddUser : public NORQ_WSNS::IOutput, public NORQ_WSNS::IWSOutAddUser, public UserSoap::ns1__addUserResponse {
+class CWSOutAddUser : public NORQ_WSNS::IOutput,
+                      public NORQ_WSNS::IWSOutAddUser,
+                      public UserSoap::ns1__addUserResponse {
 public:
     CString GetName() override { return NORQ_WSNS::kServAddUser; }
     bool GetResult(CString* pText) override;
 };
 
-class CAddUserServ : public CUserServT<CWSInAddUser, CWSOutAddUser, UserSoap::ns1__addUser, UserSoap::ns1__addUserResponse> {
+class CAddUserServ
+    : public CUserServT<CWSInAddUser, CWSOutAddUser, UserSoap::ns1__addUser, UserSoap::ns1__addUserResponse> {
 public:
     CAddUserServ() : CUserServT(NORQ_WSNS::kServAddUser, L"addUser", &UserProxy::addUser) {}
 };

@@ -21,7 +21,8 @@ public:
     bool GetResult(CString* pIds) override;
 };
 
-class CBatchDelUserServ : public CUserServT<CWSInBatchDelUser, CWSOutBatchDelUser, UserSoap::ns1__batDelUser, UserSoap::ns1__batDelUserResponse> {
+class CBatchDelUserServ : public CUserServT<CWSInBatchDelUser, CWSOutBatchDelUser, UserSoap::ns1__batDelUser,
+                                            UserSoap::ns1__batDelUserResponse> {
 public:
     CBatchDelUserServ() : CUserServT(NORQ_WSNS::kServDelUser, L"batDelUser", &UserProxy::batDelUser) {}
 };

@@ -22,7 +22,8 @@ void CWSOutBatchGetUserMsg::GetUserList(std::vector<NORQ_WSNS::UserMsgRecord*>* 
         record->nUserProperty = user.userProperty ? *user.userProperty : 0;
         if (user.userId) {
             AddinKit::ForEachEntry(return_->deptList, [&](const UserSoap::ns1__dept& dept) {
-                if (dept.usrid && dept.deptid && *dept.usrid == *user.userId) record->vecDeptIds.push_back(*dept.deptid);
+                if (dept.usrid && dept.deptid && *dept.usrid == *user.userId)
+                    record->vecDeptIds.push_back(*dept.deptid);
             });
         }
         record->strRemarks = TKVX_TOOLBOX::FromReplyUtf8(user.remarks);

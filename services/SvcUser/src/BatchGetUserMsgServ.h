@@ -22,7 +22,8 @@ public:
     void GetUserList(std::vector<NORQ_WSNS::UserMsgRecord*>* pUsers, int* pPageCount) override;
 };
 
-class CBatchGetUserMsgServ : public CUserServT<CWSInBatchGetUserMsg, CWSOutBatchGetUserMsg, UserSoap::ns1__getUserInfo, UserSoap::ns1__getUserInfoResponse> {
+class CBatchGetUserMsgServ : public CUserServT<CWSInBatchGetUserMsg, CWSOutBatchGetUserMsg, UserSoap::ns1__getUserInfo,
+                                               UserSoap::ns1__getUserInfoResponse> {
 public:
     CBatchGetUserMsgServ() : CUserServT(NORQ_WSNS::kServGetUser, L"getUserInfo", &UserProxy::getUserInfo) {}
 };

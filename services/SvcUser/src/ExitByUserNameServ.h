@@ -24,7 +24,8 @@ public:
     bool GetResult() override { return return_; }
 };
 
-class CExitByUserNameServ : public CUserServT<CWSInExitByUserName, CWSOutExitByUserName, UserSoap::ns1__exitByUserName, UserSoap::ns1__exitByUserNameResponse> {
+class CExitByUserNameServ : public CUserServT<CWSInExitByUserName, CWSOutExitByUserName, UserSoap::ns1__exitByUserName,
+                                              UserSoap::ns1__exitByUserNameResponse> {
 public:
     CExitByUserNameServ() : CUserServT(NORQ_WSNS::kServExitByUserName, L"exitByUserName", &UserProxy::exitByUserName) {}
     int Run() override;

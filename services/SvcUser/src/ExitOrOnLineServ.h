@@ -25,7 +25,8 @@ public:
     CString GetName() override { return NORQ_WSNS::kServExitOrOnLine; }
 };
 
-class CExitOrOnLineServ : public CUserServT<CWSInExitOrOnLine, CWSOutExitOrOnLine, UserSoap::ns1__exitOrOnline, UserSoap::ns1__exitOrOnlineResponse> {
+class CExitOrOnLineServ : public CUserServT<CWSInExitOrOnLine, CWSOutExitOrOnLine, UserSoap::ns1__exitOrOnline,
+                                            UserSoap::ns1__exitOrOnlineResponse> {
 public:
     CExitOrOnLineServ() : CUserServT(NORQ_WSNS::kServExitOrOnLine, L"exitOrOnline", &UserProxy::exitOrOnline) {}
     int Run() override;

@@ -27,7 +27,8 @@ public:
     bool GetResult(CString* pText) override;
 };
 
-class CModfUserPwdServ : public CUserServT<CWSInModfUserPwd, CWSOutModfUserPwd, UserSoap::ns1__editPassword, UserSoap::ns1__editPasswordResponse> {
+class CModfUserPwdServ : public CUserServT<CWSInModfUserPwd, CWSOutModfUserPwd, UserSoap::ns1__editPassword,
+                                           UserSoap::ns1__editPasswordResponse> {
 public:
     CModfUserPwdServ() : CUserServT(NORQ_WSNS::kServModfUserPwd, L"editPassword", &UserProxy::editPassword) {}
 };

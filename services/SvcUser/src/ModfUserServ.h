@@ -25,7 +25,8 @@ public:
     bool GetResult(CString* pText) override;
 };
 
-class CModfUserServ : public CUserServT<CWSInModfUser, CWSOutModfUser, UserSoap::ns1__editUser, UserSoap::ns1__editUserResponse> {
+class CModfUserServ
+    : public CUserServT<CWSInModfUser, CWSOutModfUser, UserSoap::ns1__editUser, UserSoap::ns1__editUserResponse> {
 public:
     CModfUserServ() : CUserServT(NORQ_WSNS::kServModfUser, L"editUser", &UserProxy::editUser) {}
 };

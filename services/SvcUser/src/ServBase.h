@@ -18,8 +18,7 @@ class CUserServT : public AddinKit::CServT<UserProxy, AddinKit::FreshEndPoint<CS
 public:
     CUserServT(const wchar_t* key, const wchar_t* faultLabel, typename Base::Operation operation)
         : Base(key, faultLabel, AddinKit::SoapPacking::Plain, operation)
-    {
-    }
+    {}
 };
 
 }  // namespace svcuser

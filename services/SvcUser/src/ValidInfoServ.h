@@ -24,7 +24,8 @@ public:
     int GetValidResult(int* pStatus, std::vector<NORQ_WSNS::EnterprisePair>* pEnterprises) override;
 };
 
-class CValidInfoServ : public CUserServT<CWSInValidInfo, CWSOutValidInfo, UserSoap::ns1__ValidInfo, UserSoap::ns1__ValidInfoResponse> {
+class CValidInfoServ
+    : public CUserServT<CWSInValidInfo, CWSOutValidInfo, UserSoap::ns1__ValidInfo, UserSoap::ns1__ValidInfoResponse> {
 public:
     CValidInfoServ() : CUserServT(NORQ_WSNS::kServValidInfo, L"ValidInfo", &UserProxy::ValidInfo) {}
     // 1 on success, else the error type of the fault.

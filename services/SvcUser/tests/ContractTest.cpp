@@ -24,8 +24,8 @@ TEST(SvcUserContract, ServicesComeInTheirFixedOrderWithMatchingNames)
     IWSAddin* addin = LoadAddin();
     ASSERT_NE(addin, nullptr);
     EXPECT_EQ(addin, LoadAddin());
-    const wchar_t* const kOrder[] = {kServAddUser, kServModfUser,   kServModfUserPwd,    kServGetUser, kServExitOrOnLine,
-                                     kServDelUser, kServLogin,      kServExitByUserName, kServValidInfo};
+    const wchar_t* const kOrder[] = {kServAddUser, kServModfUser, kServModfUserPwd,    kServGetUser,  kServExitOrOnLine,
+                                     kServDelUser, kServLogin,    kServExitByUserName, kServValidInfo};
     ASSERT_EQ(addin->GetServCount(), 9);
     for (unsigned i = 0; i < 9; ++i) {
         IWebServ* serv = addin->GetServ(i);

@@ -84,12 +84,9 @@ TEST_F(SvcUserServerTest, ValidInfoListsNoneOneOrTwoEnterprisesAndRefusesBadUser
         int status;
         size_t enterprises;
     } cases[] = {
-        {L"loner", L"loner123", 1, kStatusOk, 0},
-        {L"admin", L"admin123", 1, kStatusOk, 1},
-        {L"estimator", L"estimator123", 1, kStatusOk, 2},
-        {L"张工", L"zhang123", 1, kStatusOk, 1},
-        {L"nobody", L"x", 0, kStatusNoUser, 0},
-        {L"admin", L"wrong", 0, kStatusWrongPassword, 0},
+        {L"loner", L"loner123", 1, kStatusOk, 0},         {L"admin", L"admin123", 1, kStatusOk, 1},
+        {L"estimator", L"estimator123", 1, kStatusOk, 2}, {L"张工", L"zhang123", 1, kStatusOk, 1},
+        {L"nobody", L"x", 0, kStatusNoUser, 0},           {L"admin", L"wrong", 0, kStatusWrongPassword, 0},
         {L"locked", L"locked123", 0, kStatusNoRight, 0},
     };
     for (const Case& c : cases) {
@@ -115,12 +112,9 @@ TEST_F(SvcUserServerTest, LoginResults)
         int result;
         int status;
     } cases[] = {
-        {L"nobody", L"x", L"1001", 0, kStatusNoUser},
-        {L"admin", L"wrong", L"1001", 0, kStatusWrongPassword},
-        {L"locked", L"locked123", L"1001", 0, kStatusNoRight},
-        {L"admin", L"admin123", L"1002", 0, kStatusNoRight},
-        {L"张工", L"zhang123", L"1001", 1, kStatusOk},
-        {L"admin", L"admin123", L"1001", 1, kStatusOk},
+        {L"nobody", L"x", L"1001", 0, kStatusNoUser},          {L"admin", L"wrong", L"1001", 0, kStatusWrongPassword},
+        {L"locked", L"locked123", L"1001", 0, kStatusNoRight}, {L"admin", L"admin123", L"1002", 0, kStatusNoRight},
+        {L"张工", L"zhang123", L"1001", 1, kStatusOk},         {L"admin", L"admin123", L"1001", 1, kStatusOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.user));

@@ -95,7 +95,9 @@ std::vector<GoldenCase> Cases()
          },
          "<ns1:getUserInfo><page>2</page><pageSize>20</pageSize></ns1:getUserInfo>"},
         {kServDelUser,
-         [] { dynamic_cast<IWSInBatchDelUser*>(GetServiceCore()->GetWebServ(kServDelUser)->GetInput())->SetIds(&kIds); },
+         [] {
+             dynamic_cast<IWSInBatchDelUser*>(GetServiceCore()->GetWebServ(kServDelUser)->GetInput())->SetIds(&kIds);
+         },
          "<ns1:batDelUser><ids>7,8</ids></ns1:batDelUser>"},
     };
 }
@@ -127,7 +129,8 @@ TEST_F(SvcUserFixture, ARequestWithNothingSetIsTheBareOperationElement)
     // member can be left unset: DelUser with no ids.
     dynamic_cast<IWSInBatchDelUser*>(Serv(kServDelUser)->GetInput())->SetIds(nullptr);
     Serv(kServDelUser)->Run();
-    EXPECT_EQ(BodyOf(server.LastRequest()), std::string(kEnvelopeStart) + "<ns1:batDelUser></ns1:batDelUser>" + kEnvelopeEnd);
+    EXPECT_EQ(BodyOf(server.LastRequest()),
+              std::string(kEnvelopeStart) + "<ns1:batDelUser></ns1:batDelUser>" + kEnvelopeEnd);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ inline std::vector<std::string> CreateLoadUsers(const std::string& url, int coun
 {
     Proxy proxy;
     TKVX_TOOLBOX::InitSoapContext(proxy.soap);
-    if (UserSoapTestKit::LoginStatus(proxy, url, "admin", Digest(L"admin123"), kEnterprise) != UserSoapTestKit::kSignedIn)
+    if (UserSoapTestKit::LoginStatus(proxy, url, "admin", Digest(L"admin123"), kEnterprise) !=
+        UserSoapTestKit::kSignedIn)
         return {};
     UserSoap::ns1__getUserInfo page;
     page.page = 1;

@@ -60,8 +60,9 @@ TEST_F(SvcUserReplyTest, ValidInfoListsEnterprisesInReplyOrder)
 
 TEST_F(SvcUserReplyTest, LoginResultAndTheSessionCookie)
 {
-    m_server.PushSoap(Response("login", "<return><userId>125</userId><sessionTimeout>30</sessionTimeout>"
-                                        "<status>0</status></return>"),
+    m_server.PushSoap(Response("login",
+                               "<return><userId>125</userId><sessionTimeout>30</sessionTimeout>"
+                               "<status>0</status></return>"),
                       "Set-Cookie: JSESSIONID=s1; Path=/\r\n");
     IWebServ* login = Serv(kServLogin);
     ASSERT_EQ(login->Run(), 1);
@@ -100,8 +101,9 @@ TEST_F(SvcUserReplyTest, LoginResultAndTheSessionCookie)
 
 TEST_F(SvcUserReplyTest, AGzipReplyIsRead)
 {
-    std::string body = StubHttpServer::Envelope(Response(
-        "login", "<return><rolename>管理员</rolename><status>0</status><upconfig>cfg</upconfig><userId>7</userId>"
+    std::string body = StubHttpServer::Envelope(
+        Response("login",
+                 "<return><rolename>管理员</rolename><status>0</status><upconfig>cfg</upconfig><userId>7</userId>"
                  "</return>"));
     m_server.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\n",
                    StubHttpServer::Gzip(body)});
@@ -117,8 +119,9 @@ TEST_F(SvcUserReplyTest, AGzipReplyIsRead)
 
 TEST_F(SvcUserReplyTest, AFailedCallNeverShowsTheEarlierReply)
 {
-    m_server.PushSoap(Response("ValidInfo", "<return><status>0</status><companyList><enterpriseId>1</enterpriseId>"
-                                            "</companyList></return>"));
+    m_server.PushSoap(Response("ValidInfo",
+                               "<return><status>0</status><companyList><enterpriseId>1</enterpriseId>"
+                               "</companyList></return>"));
     int status = 0;
     std::vector<EnterprisePair> list;
     ASSERT_EQ(ValidInfo(&status, &list), 1);
@@ -147,7 +150,8 @@ TEST_F(SvcUserReplyTest, ServerFaultsBecomeErrorTypesAndNotices)
     EXPECT_TRUE(m_boxes.empty());
 
     // A client fault with a message for the user shows that message (its text travels in GBK).
-    m_server.PushFault("SOAP-ENV:Client", os::text::ToGbk(L"QVInfoTip&amp;&amp;1&amp;&amp;2&amp;&amp;用户已存在??stack"));
+    m_server.PushFault("SOAP-ENV:Client",
+                       os::text::ToGbk(L"QVInfoTip&amp;&amp;1&amp;&amp;2&amp;&amp;用户已存在??stack"));
     EXPECT_EQ(Serv(kServModfUser)->Run(), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"用户已存在");
@@ -238,10 +242,8 @@ TEST_F(SvcUserReplyTest, ExitByUserNameReadsItsFlag)
         int run;
         bool result;
     } cases[] = {
-        {"<return>true</return>", 1, true},
-        {"<return>1</return>", 1, true},
-        {"<return>0</return>", 1, false},
-        {"", 1, false},
+        {"<return>true</return>", 1, true}, {"<return>1</return>", 1, true},
+        {"<return>0</return>", 1, false},   {"", 1, false},
         {"<return>yes</return>", 0, false},
     };
     for (const Case& c : cases) {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/StubHttpServer.h"
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
 #include "ServiceCore/ServiceCore.h"
-#include "AddinTestKit/StubHttpServer.h"
 #include "SvcUser/UserAdminServices.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -39,12 +39,14 @@ protected:
     // The pointer setters keep the caller's strings; a test's strings end with the test.
     static void ForgetCallersStrings()
     {
-        auto* add = dynamic_cast<NORQ_WSNS::IWSInAddUser*>(GetServiceCore()->GetWebServ(NORQ_WSNS::kServAddUser)->GetInput());
+        auto* add =
+            dynamic_cast<NORQ_WSNS::IWSInAddUser*>(GetServiceCore()->GetWebServ(NORQ_WSNS::kServAddUser)->GetInput());
         add->SetName(nullptr);
         add->SetPassword(nullptr);
         add->SetDeptId(nullptr);
         add->SetRemarks(nullptr);
-        auto* modf = dynamic_cast<NORQ_WSNS::IWSInModfUser*>(GetServiceCore()->GetWebServ(NORQ_WSNS::kServModfUser)->GetInput());
+        auto* modf =
+            dynamic_cast<NORQ_WSNS::IWSInModfUser*>(GetServiceCore()->GetWebServ(NORQ_WSNS::kServModfUser)->GetInput());
         modf->SetName(nullptr);
         modf->SetPassword(nullptr);
         modf->SetDeptId(nullptr);

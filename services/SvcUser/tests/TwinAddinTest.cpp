@@ -23,18 +23,20 @@ TEST_F(SvcUserFixture, TwoAddinsWithTheSameGeneratedTypeNamesBothWork)
     ASSERT_NE(login, nullptr);
     ASSERT_NE(twin, nullptr);
 
-    server.PushSoap("<ns1:loginResponse xmlns:ns1=\"urn:platform:userService\"><return><status>0</status>"
-                    "<userId>1</userId></return></ns1:loginResponse>");
-    server.PushSoap("<ns1:loginResponse xmlns:ns1=\"urn:platform:twinService\"><return><status>0</status>"
-                    "<userId>2</userId></return></ns1:loginResponse>");
+    server.PushSoap(
+        "<ns1:loginResponse xmlns:ns1=\"urn:platform:userService\"><return><status>0</status>"
+        "<userId>1</userId></return></ns1:loginResponse>");
+    server.PushSoap(
+        "<ns1:loginResponse xmlns:ns1=\"urn:platform:twinService\"><return><status>0</status>"
+        "<userId>2</userId></return></ns1:loginResponse>");
     dynamic_cast<IWSInLogin*>(login->GetInput())->SetUserName(L"张三");
     ASSERT_EQ(login->Run(), 1);
     EXPECT_EQ(twin->Run(), 1);
 
     int userId = 0, timeout = 0, status = -1;
     CString role, config2;
-    EXPECT_EQ(dynamic_cast<IWSOutLogin*>(login->GetOutput())->GetLoginResult(&userId, &timeout, &role, &config2, &status),
-              1);
+    EXPECT_EQ(
+        dynamic_cast<IWSOutLogin*>(login->GetOutput())->GetLoginResult(&userId, &timeout, &role, &config2, &status), 1);
     EXPECT_EQ(userId, 1);
 
     const auto requests = server.Requests();

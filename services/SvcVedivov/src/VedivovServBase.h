@@ -27,8 +27,7 @@ class CVedivovServT
 public:
     CVedivovServT(const wchar_t* key, const wchar_t* faultLabel, typename Base::Operation operation)
         : Base(key, faultLabel, AddinKit::SoapPacking::Plain, operation)
-    {
-    }
+    {}
 };
 
 }  // namespace svcvedivov

@@ -85,8 +85,7 @@ class CServ_isDEInfoExist : public CVedivovServT<CIn_isDEInfoExist, COut_isDEInf
                                                  ns::ns1__isDEInfoExistResponse> {
 public:
     CServ_isDEInfoExist() : CVedivovServT(NORQ_WSNS::kServIsDEInfoExist, L"isDEInfoExist", &VedivovProxy::isDEInfoExist)
-    {
-    }
+    {}
 };
 
 // ---- getDESummary ----
@@ -155,8 +154,7 @@ class CServ_isQDInfoExist : public CVedivovServT<CIn_isQDInfoExist, COut_isQDInf
                                                  ns::ns1__isQDInfoExistResponse> {
 public:
     CServ_isQDInfoExist() : CVedivovServT(NORQ_WSNS::kServIsQDInfoExist, L"isQDInfoExist", &VedivovProxy::isQDInfoExist)
-    {
-    }
+    {}
 };
 
 // ---- getQDSummary ----
@@ -205,8 +203,7 @@ public:
     CServ_getProj3DFileRec_SL()
         : CVedivovServT(NORQ_WSNS::kServGetProj3DFileRecSL, L"getProj3DFileRec_USCORESL",
                         &VedivovProxy::getProj3DFileRec_USCORESL)
-    {
-    }
+    {}
 };
 
 // ---- getEntityInfo ----
@@ -230,8 +227,7 @@ class CServ_getEntityInfo : public CVedivovServT<CIn_getEntityInfo, COut_getEnti
                                                  ns::ns1__getEntityInfoResponse> {
 public:
     CServ_getEntityInfo() : CVedivovServT(NORQ_WSNS::kServGetEntityInfo, L"getEntityInfo", &VedivovProxy::getEntityInfo)
-    {
-    }
+    {}
 };
 
 // ---- getDECostInfo ----
@@ -255,8 +251,7 @@ class CServ_getDECostInfo : public CVedivovServT<CIn_getDECostInfo, COut_getDECo
                                                  ns::ns1__getDECostInfoResponse> {
 public:
     CServ_getDECostInfo() : CVedivovServT(NORQ_WSNS::kServGetDECostInfo, L"getDECostInfo", &VedivovProxy::getDECostInfo)
-    {
-    }
+    {}
 };
 
 // ---- getEntirePeriod ----
@@ -280,8 +275,7 @@ class CServ_getEntirePeriod : public CVedivovServT<CIn_getEntirePeriod, COut_get
 public:
     CServ_getEntirePeriod()
         : CVedivovServT(NORQ_WSNS::kServGetEntirePeriod, L"getEntirePeriod", &VedivovProxy::getEntirePeriod)
-    {
-    }
+    {}
 };
 
 // ---- getQDCostInfo ----
@@ -305,8 +299,7 @@ class CServ_getQDCostInfo : public CVedivovServT<CIn_getQDCostInfo, COut_getQDCo
                                                  ns::ns1__getQDCostInfoResponse> {
 public:
     CServ_getQDCostInfo() : CVedivovServT(NORQ_WSNS::kServGetQDCostInfo, L"getQDCostInfo", &VedivovProxy::getQDCostInfo)
-    {
-    }
+    {}
 };
 
 }  // namespace svcvedivov

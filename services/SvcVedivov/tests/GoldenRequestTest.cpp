@@ -74,7 +74,9 @@ std::vector<GoldenCase> Cases()
         {kServGetEntirePeriod, [] { Input<IWSIn_getEntirePeriod>(kServGetEntirePeriod)->SetProxyId(2147483647); },
          "<ns1:getEntirePeriod><proxyId>2147483647</proxyId></ns1:getEntirePeriod>"},
         {kServGetProj3DFileRecSL,
-         [] { Input<IWSIn_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->SetNProjIDs({7, 12}); },
+         [] {
+             Input<IWSIn_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->SetNProjIDs({7, 12});
+         },
          "<ns1:getProj3DFileRec_SL><nProjIDs>7</nProjIDs><nProjIDs>12</nProjIDs></ns1:getProj3DFileRec_SL>"},
     };
 }

@@ -115,7 +115,8 @@ TEST_F(ReplyRulesTest, ACostItemWithoutBeginRunsFromDayZeroAndARefusedItemLeaves
 TEST_F(ReplyRulesTest, BillCostsMergeByAttributeTimeTypeAndMonthWhileNormCostsAppend)
 {
     const std::string items = CostItem("2015-03-01", "2015-03-31", 31) + CostItem("2015-02-28", "2015-03-01", 20) +
-                              CostItem("2015-03-01", "2015-03-01", 7, "CB", 2) + CostItem("2015-03-01", "2015-03-01", 5, "cb");
+                              CostItem("2015-03-01", "2015-03-01", 7, "CB", 2) +
+                              CostItem("2015-03-01", "2015-03-01", 5, "cb");
     // One record there before the call takes March's plan shares too.
     const std::vector<StCostInfo> qd = QDCosts(items, {StCostInfo{L"CB", 1, 1000, 2015, 3}});
     ASSERT_EQ(qd.size(), 4u);
@@ -131,11 +132,12 @@ TEST_F(ReplyRulesTest, SummariesReadTextsAndDatesAndMarkMissingDatesUnset)
 {
     In<IWSIn_getQDSummary>(kServGetQDSummary)->SetProxyId(1);
     // Children reordered or unknown, a repeated date, a nil row and an empty row.
-    Answer("<ns1:getQDSummaryResponse><return><unknown>x</unknown><projqdname>挖土方</projqdname>"
-           "<qdlevelinfo>土建φ基础</qdlevelinfo><projqdlabel>010101001</projqdlabel><floor>-1</floor>"
-           "<planTimeSt>2024-03-01T08:00:00</planTimeSt><planTimeSt>2030-01-01T00:00:00</planTimeSt>"
-           "<planTimeEd>2024-03-01T00:00:00Z</planTimeEd><factTimeSt>2024-03-02T00:00:00.250+08:00</factTimeSt>"
-           "</return><return xsi:nil=\"true\"/><return/></ns1:getQDSummaryResponse>");
+    Answer(
+        "<ns1:getQDSummaryResponse><return><unknown>x</unknown><projqdname>挖土方</projqdname>"
+        "<qdlevelinfo>土建φ基础</qdlevelinfo><projqdlabel>010101001</projqdlabel><floor>-1</floor>"
+        "<planTimeSt>2024-03-01T08:00:00</planTimeSt><planTimeSt>2030-01-01T00:00:00</planTimeSt>"
+        "<planTimeEd>2024-03-01T00:00:00Z</planTimeEd><factTimeSt>2024-03-02T00:00:00.250+08:00</factTimeSt>"
+        "</return><return xsi:nil=\"true\"/><return/></ns1:getQDSummaryResponse>");
     ASSERT_EQ(Run(kServGetQDSummary), 1);
     std::vector<StItemSummary*> raw;
     EXPECT_EQ(Out<IWSOut_getQDSummary>(kServGetQDSummary)->GetResult(raw), 1);
@@ -152,8 +154,9 @@ TEST_F(ReplyRulesTest, SummariesReadTextsAndDatesAndMarkMissingDatesUnset)
     EXPECT_EQ(rows[1]->label, L"");
     EXPECT_EQ(Fields(rows[1]->planStart), "2200-01-01 00:00:00");
 
-    Answer("<ns1:getDESummaryResponse><return><delevelinfo>a</delevelinfo><projdelabel>1-1</projdelabel>"
-           "<projdename>n</projdename><floor>0</floor></return></ns1:getDESummaryResponse>");
+    Answer(
+        "<ns1:getDESummaryResponse><return><delevelinfo>a</delevelinfo><projdelabel>1-1</projdelabel>"
+        "<projdename>n</projdename><floor>0</floor></return></ns1:getDESummaryResponse>");
     ASSERT_EQ(Run(kServGetDESummary), 1);
     raw.clear();
     Out<IWSOut_getDESummary>(kServGetDESummary)->GetResult(raw);
@@ -165,10 +168,11 @@ TEST_F(ReplyRulesTest, SummariesReadTextsAndDatesAndMarkMissingDatesUnset)
 
 TEST_F(ReplyRulesTest, DetailsComputeTheirAmounts)
 {
-    Answer("<ns1:getQDDetailResponse><return><projAttr>CB</projAttr><projqdunit>m3</projqdunit><characterist>"
-           "C30</characterist><quantities>2.5</quantities><unitprice>4</unitprice><begintime>2024-03-01T00:00:00"
-           "</begintime><begintimeStr>ignored</begintimeStr></return><return><projAttr>ZB</projAttr></return>"
-           "</ns1:getQDDetailResponse>");
+    Answer(
+        "<ns1:getQDDetailResponse><return><projAttr>CB</projAttr><projqdunit>m3</projqdunit><characterist>"
+        "C30</characterist><quantities>2.5</quantities><unitprice>4</unitprice><begintime>2024-03-01T00:00:00"
+        "</begintime><begintimeStr>ignored</begintimeStr></return><return><projAttr>ZB</projAttr></return>"
+        "</ns1:getQDDetailResponse>");
     ASSERT_EQ(Run(kServGetQDDetail), 1);
     std::vector<StQDDetail> qd;
     Out<IWSOut_getQDDetail>(kServGetQDDetail)->GetResult(qd);
@@ -180,8 +184,9 @@ TEST_F(ReplyRulesTest, DetailsComputeTheirAmounts)
     EXPECT_DOUBLE_EQ(qd[1].quantity, 0);
     EXPECT_DOUBLE_EQ(qd[1].amount, 0);
 
-    Answer("<ns1:getDEDetailResponse><return><projdeunit>t</projdeunit><quantities>3</quantities>"
-           "<unitprice>1.5</unitprice></return></ns1:getDEDetailResponse>");
+    Answer(
+        "<ns1:getDEDetailResponse><return><projdeunit>t</projdeunit><quantities>3</quantities>"
+        "<unitprice>1.5</unitprice></return></ns1:getDEDetailResponse>");
     ASSERT_EQ(Run(kServGetDEDetail), 1);
     std::vector<StDEDetail> de{StDEDetail{}};
     Out<IWSOut_getDEDetail>(kServGetDEDetail)->GetResult(de);
@@ -234,8 +239,9 @@ TEST_F(ReplyRulesTest, EntityTextsAreCutIntoRecords)
 TEST_F(ReplyRulesTest, APeriodWithADateBefore1970OrNoneIsUnsetAsAWhole)
 {
     const std::string unset = "2200-01-01 00:00:00";
-    StTimeScope scope = Period("<return><planTimeSt>2024-03-01T00:00:00</planTimeSt><planTimeEd>2024-12-31T00:00:00"
-                               "</planTimeEd><factTimeSt>2024-03-05T00:00:00</factTimeSt></return>");
+    StTimeScope scope = Period(
+        "<return><planTimeSt>2024-03-01T00:00:00</planTimeSt><planTimeEd>2024-12-31T00:00:00"
+        "</planTimeEd><factTimeSt>2024-03-05T00:00:00</factTimeSt></return>");
     EXPECT_EQ(Fields(scope.planStart), "2024-03-01 00:00:00");
     EXPECT_EQ(Fields(scope.planEnd), "2024-12-31 00:00:00");
     EXPECT_EQ(Fields(scope.actualStart), "2024-03-05 00:00:00");
@@ -252,8 +258,8 @@ TEST_F(ReplyRulesTest, APeriodWithADateBefore1970OrNoneIsUnsetAsAWhole)
 TEST_F(ReplyRulesTest, ExistenceAndProjectIdsReadWhatCameAndNothingElse)
 {
     auto* qd = Out<IWSOut_isQDInfoExist>(kServIsQDInfoExist);
-    const std::pair<std::string, int> answers[] = {{"<return>true</return>", 1}, {"<return>1</return>", 1},
-                                                   {"<return>0</return>", 0}, {"", 0}};
+    const std::pair<std::string, int> answers[] = {
+        {"<return>true</return>", 1}, {"<return>1</return>", 1}, {"<return>0</return>", 0}, {"", 0}};
     for (const auto& [reply, expected] : answers) {
         Answer("<ns1:isQDInfoExistResponse>" + reply + "</ns1:isQDInfoExistResponse>");
         ASSERT_EQ(Run(kServIsQDInfoExist), 1);

@@ -10,12 +10,12 @@
 
 #include "AddinTestKit/AddinFixture.h"
 #include "CommonKit/SoapFault.h"
+#include "ModelStory/StoryScene.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SvcVedivov/VedivovServices.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
-#include "ModelStory/StoryScene.h"
 #include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
@@ -198,8 +198,9 @@ TEST_F(VedivovServerTest, DetailsAndCostsOfTheSeededTasks)
 TEST_F(VedivovServerTest, AnUnknownOrMalformedFilterIsRefusedByName)
 {
     ASSERT_TRUE(SignInAdmin());
-    for (const StDimFilter& bad : {StDimFilter{L"楼层", L"==", {L"1"}}, StDimFilter{L"sttime", L"<>", {L"2024-13-01", L"x"}},
-                                   StDimFilter{L"sttime", L"==", {L"2024-03-01"}}}) {
+    for (const StDimFilter& bad :
+         {StDimFilter{L"楼层", L"==", {L"1"}}, StDimFilter{L"sttime", L"<>", {L"2024-13-01", L"x"}},
+          StDimFilter{L"sttime", L"==", {L"2024-03-01"}}}) {
         const CString logFile = GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile;
         std::string before;
         os::ReadFile(logFile, before);
@@ -228,18 +229,21 @@ TEST_F(VedivovServerTest, WithoutTheCockpitRightOnlyThe3DFileRecordsAnswer)
     // The ids are versions: those of his departments' series with a model of their own answer, in
     // the order asked; a version he cannot see, the cost series' unit models and series ids do not.
     std::vector<int> withModel, others;
-    for (const std::string& id : Rows("SELECT f.project_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
-                                      "JOIN project_serial s ON s.id = p.serial_id WHERE f.unit_id IS NULL AND s.department_id IN "
-                                      "(SELECT d.department_id FROM user_department d JOIN users u ON u.id = d.user_id "
-                                      "WHERE u.name = '张工') ORDER BY f.project_id DESC"))
+    for (const std::string& id :
+         Rows("SELECT f.project_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
+              "JOIN project_serial s ON s.id = p.serial_id WHERE f.unit_id IS NULL AND s.department_id IN "
+              "(SELECT d.department_id FROM user_department d JOIN users u ON u.id = d.user_id "
+              "WHERE u.name = '张工') ORDER BY f.project_id DESC"))
         withModel.push_back(std::stoi(id));
     for (const std::string& id : Rows("SELECT project_id FROM model_3d_file WHERE unit_id IS NULL ORDER BY project_id"))
-        if (std::find(withModel.begin(), withModel.end(), std::stoi(id)) == withModel.end()) others.push_back(std::stoi(id));
+        if (std::find(withModel.begin(), withModel.end(), std::stoi(id)) == withModel.end())
+            others.push_back(std::stoi(id));
     ASSERT_GE(withModel.size(), 3u);
     ASSERT_FALSE(others.empty());
     std::vector<int> asked = withModel;
     asked.insert(asked.end(), others.begin(), others.end());
-    asked.push_back(std::stoi(Rows("SELECT latest_id FROM project_serial WHERE id = " + std::to_string(kCostSeries)).at(0)));
+    asked.push_back(
+        std::stoi(Rows("SELECT latest_id FROM project_serial WHERE id = " + std::to_string(kCostSeries)).at(0)));
     asked.insert(asked.end(), {kCivilSeries, 999999});
     In<IWSIn_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->SetNProjIDs(asked);
     ASSERT_EQ(Run(kServGetProj3DFileRecSL), 1);
@@ -259,7 +263,7 @@ TEST_F(VedivovServerTest, LoaderAndDetailServicesRunOnTwoThreadsWithoutCrosstalk
         for (int i = 0; i < kCalls; ++i) {
             std::vector<StItemSummary*> rows;
             if (Window<IWSIn_getQDSummary, IWSOut_getQDSummary>(kServGetQDSummary, L"sttime", kCivilSeries,
-                                                                 L"2024-01-01", L"2025-12-31", rows) &&
+                                                                L"2024-01-01", L"2025-12-31", rows) &&
                 rows.size() == 30)
                 ++good;
             for (StItemSummary* s : rows) delete s;

@@ -28,7 +28,8 @@ TEST_F(TransportTest, ASoap12FaultIsReportedAndAGzipReplyIsRead)
     EXPECT_EQ(Run(kServGetEntirePeriod), 0);
     // A code that is neither server nor client passes no text on.
     const std::string log = faults.TextSince(m_stub.BaseUrl());
-    EXPECT_NE(log.find("Function:getEntirePeriod\r\nFaultCode:soap-env:sender\r\nFaultStr:\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Function:getEntirePeriod\r\nFaultCode:soap-env:sender\r\nFaultStr:\r\n"), std::string::npos)
+        << log;
     EXPECT_EQ(m_boxes.size(), 1u);
 
     m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\n",
@@ -37,10 +38,11 @@ TEST_F(TransportTest, ASoap12FaultIsReportedAndAGzipReplyIsRead)
     ASSERT_EQ(Run(kServIsDEInfoExist), 1);
     EXPECT_TRUE(Out<IWSOut_isDEInfoExist>(kServIsDEInfoExist)->GetResult());
     // A reply in another namespace is no answer.
-    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n",
-                 "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
-                 " xmlns:ns9=\"urn:other\"><SOAP-ENV:Body><ns9:isDEInfoExistResponse><return>true</return>"
-                 "</ns9:isDEInfoExistResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    m_stub.Push(
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n",
+         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+         " xmlns:ns9=\"urn:other\"><SOAP-ENV:Body><ns9:isDEInfoExistResponse><return>true</return>"
+         "</ns9:isDEInfoExistResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     EXPECT_EQ(Run(kServIsDEInfoExist), 0);
 }
 
@@ -60,7 +62,8 @@ TEST_F(TransportTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
         EXPECT_EQ(Run(kServGetQDSummary), 0);
         const std::vector<std::string> records = faults.Since(base);
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].find("EndPoint:" + base + "qx/webservice/qx/vedivovService\r\nFunction:getQDSummary\r\n"
+        EXPECT_EQ(records[0].find("EndPoint:" + base +
+                                  "qx/webservice/qx/vedivovService\r\nFunction:getQDSummary\r\n"
                                   "FaultCode:soap-env:client\r\n"),
                   0u)
             << records[0];

@@ -76,7 +76,10 @@ void FillAttrList(const std::vector<CString>& attrs, std::vector<CString>& kept,
 
 // ---- GetXKBLibList ----
 
-void CWSInXKBLibList::SetLibType(const CString& strLibType) { TKVX_TOOLBOX::KeepUtf8(strLibType, m_strLibType, libType); }
+void CWSInXKBLibList::SetLibType(const CString& strLibType)
+{
+    TKVX_TOOLBOX::KeepUtf8(strLibType, m_strLibType, libType);
+}
 
 bool CWSOutXKBLibList::GetResult(std::vector<CString>& names)
 {
@@ -87,7 +90,10 @@ bool CWSOutXKBLibList::GetResult(std::vector<CString>& names)
 
 // ---- GetXKBQDDEList ----
 
-void CWSInXKBQDDEList::SetLibName(const CString& strLibName) { TKVX_TOOLBOX::KeepUtf8(strLibName, m_strLibName, LibName); }
+void CWSInXKBQDDEList::SetLibName(const CString& strLibName)
+{
+    TKVX_TOOLBOX::KeepUtf8(strLibName, m_strLibName, LibName);
+}
 void CWSInXKBQDDEList::SetType(const CString& strType) { TKVX_TOOLBOX::KeepUtf8(strType, m_strType, type); }
 void CWSInXKBQDDEList::SetProjAttrs(const std::vector<CString>& attrs) { FillAttrList(attrs, m_attrs, projAttrs); }
 
@@ -184,7 +190,10 @@ bool CWSOutXKBTieAnalysis::GetResult(XKBLapResult& result)
     return true;
 }
 
-void CWSInStartXKBQDDEAnalysis::SetStrType(std::wstring strType) { TKVX_TOOLBOX::KeepUtf8(strType, m_strType, this->strType); }
+void CWSInStartXKBQDDEAnalysis::SetStrType(std::wstring strType)
+{
+    TKVX_TOOLBOX::KeepUtf8(strType, m_strType, this->strType);
+}
 
 // The items are replaced; time keys already held keep their values.
 bool CWSOutStartXKBQDDEAnalysis::GetResult(QDDEAnalysisResult& result)

@@ -35,8 +35,7 @@ class CXKBServT : public AddinKit::CServT<GJProxy, AddinKit::FreshEndPoint<CSvcX
 public:
     CXKBServT(const wchar_t* key, const wchar_t* label, typename Base::Operation operation)
         : Base(key, label, SoapPacking::Plain, operation)
-    {
-    }
+    {}
 };
 
 // The name an input or output gives: the service's key, or "" for the five that answer nothing.
@@ -97,8 +96,8 @@ public:
     XKB_NAME(NORQ_WSNS::kServGetXKBQDDEList)
     bool GetResult(std::vector<QDDEItemRecord*>& items) override;
 };
-class CGetXKBQDDEListServ : public CXKBServT<CWSInXKBQDDEList, CWSOutXKBQDDEList, ns::ns1__getXKBQDDEList,
-                                             ns::ns1__getXKBQDDEListResponse> {
+class CGetXKBQDDEListServ
+    : public CXKBServT<CWSInXKBQDDEList, CWSOutXKBQDDEList, ns::ns1__getXKBQDDEList, ns::ns1__getXKBQDDEListResponse> {
 public:
     CGetXKBQDDEListServ() : CXKBServT(NORQ_WSNS::kServGetXKBQDDEList, L"getXKBQDDEList", &GJProxy::getXKBQDDEList) {}
 };
@@ -115,18 +114,20 @@ public:
     XKB_NAME(L"")
     int GetResult(int, int) override { return 1; }
 };
-class CGetXKBProjInfoServ : public NORQ_WSNS::CWebServT<CWSInGetXKBProjStructInfo, CWSOutGetXKBProjStructInfo, GJProxy> {
+class CGetXKBProjInfoServ
+    : public NORQ_WSNS::CWebServT<CWSInGetXKBProjStructInfo, CWSOutGetXKBProjStructInfo, GJProxy> {
 public:
     CGetXKBProjInfoServ()
         : CWebServT(NORQ_WSNS::kServGetXKBStruct, [] { return AddinKit::NewSoapProxy<GJProxy>(SoapPacking::Plain); })
-    {
-    }
+    {}
     int Run() override { return 1; }
 };
 
 // ---- GetXKBCollList, GetXKBTieList ----
 
-class CWSInGetXKBCollList : public ns::ns1__getXKBCollList, public NORQ_WSNS::IWSInGetXKBCollList, public NORQ_WSNS::IInput {
+class CWSInGetXKBCollList : public ns::ns1__getXKBCollList,
+                            public NORQ_WSNS::IWSInGetXKBCollList,
+                            public NORQ_WSNS::IInput {
 public:
     XKB_NAME(L"")
     void SetPpids(const std::vector<int>& ids) override { ppids = ids; }
@@ -144,7 +145,9 @@ public:
     CGetXKBCollListServ() : CXKBServT(NORQ_WSNS::kServGetXKBCollList, L"getXKBCollList", &GJProxy::getXKBCollList) {}
 };
 
-class CWSInGetXKBTieList : public ns::ns1__getXKBTieList, public NORQ_WSNS::IWSInGetXKBTieList, public NORQ_WSNS::IInput {
+class CWSInGetXKBTieList : public ns::ns1__getXKBTieList,
+                           public NORQ_WSNS::IWSInGetXKBTieList,
+                           public NORQ_WSNS::IInput {
 public:
     XKB_NAME(L"")
     void SetPpids(const std::vector<int>& ids) override { ppids = ids; }
@@ -164,7 +167,9 @@ public:
 
 // ---- XKBAnalysis (collection) ----
 
-class CWSInXKBAnalysis : public ns::ns1__startXKBCollAnalysis, public NORQ_WSNS::IWSInXKBAnalysis, public NORQ_WSNS::IInput {
+class CWSInXKBAnalysis : public ns::ns1__startXKBCollAnalysis,
+                         public NORQ_WSNS::IWSInXKBAnalysis,
+                         public NORQ_WSNS::IInput {
 public:
     XKB_NAME(NORQ_WSNS::kServXKBAnalysis)
     void SetVDimFilter(const std::vector<DimFilterRecord>& filters) override { m_filters.Set(filters, vDimFilter); }
@@ -184,7 +189,8 @@ public:
 class CXKBAnalysisServ : public CXKBServT<CWSInXKBAnalysis, CWSOutXKBAnalysis, ns::ns1__startXKBCollAnalysis,
                                           ns::ns1__startXKBCollAnalysisResponse> {
 public:
-    CXKBAnalysisServ() : CXKBServT(NORQ_WSNS::kServXKBAnalysis, L"startXKBCollAnalysis", &GJProxy::startXKBCollAnalysis) {}
+    CXKBAnalysisServ() : CXKBServT(NORQ_WSNS::kServXKBAnalysis, L"startXKBCollAnalysis", &GJProxy::startXKBCollAnalysis)
+    {}
 };
 
 // ---- XKBTieAnalysis (joints) ----
@@ -213,8 +219,7 @@ class CXKBTieAnalysisServ : public CXKBServT<CWSInXKBTieAnalysis, CWSOutXKBTieAn
 public:
     CXKBTieAnalysisServ()
         : CXKBServT(NORQ_WSNS::kServXKBTieAnalysis, L"startXKBJoinAnalysis", &GJProxy::startXKBJoinAnalysis)
-    {
-    }
+    {}
 };
 
 // ---- GetXKBQDDEAnalysis (bill and norm) ----
@@ -246,14 +251,15 @@ class CStartXKBQDDEAnalysisServ
 public:
     CStartXKBQDDEAnalysisServ()
         : CXKBServT(NORQ_WSNS::kServGetXKBQDDEAnalysis, L"startXKBQDDEAnalysis", &GJProxy::startXKBQDDEAnalysis)
-    {
-    }
+    {}
 };
 
 // ---- GetGJStructList, GetGJRegionList ----
 
 // "ppid" always goes out, 0 until set.
-class CInGetGJStructList : public ns::ns1__getGJStructList, public NORQ_WSNS::IWSInGetGJStructList, public NORQ_WSNS::IInput {
+class CInGetGJStructList : public ns::ns1__getGJStructList,
+                           public NORQ_WSNS::IWSInGetGJStructList,
+                           public NORQ_WSNS::IInput {
 public:
     CInGetGJStructList() { ppid = &m_nPpid; }
     XKB_NAME(L"")
@@ -272,10 +278,13 @@ public:
 class CGetGJStructListServ : public CXKBServT<CInGetGJStructList, COutGetGJStructList, ns::ns1__getGJStructList,
                                               ns::ns1__getGJStructListResponse> {
 public:
-    CGetGJStructListServ() : CXKBServT(NORQ_WSNS::kServGetGJStructList, L"getGJStructList", &GJProxy::getGJStructList) {}
+    CGetGJStructListServ() : CXKBServT(NORQ_WSNS::kServGetGJStructList, L"getGJStructList", &GJProxy::getGJStructList)
+    {}
 };
 
-class CInGetGJRegionList : public ns::ns1__getGJRegionList, public NORQ_WSNS::IWSInGetGJRegionList, public NORQ_WSNS::IInput {
+class CInGetGJRegionList : public ns::ns1__getGJRegionList,
+                           public NORQ_WSNS::IWSInGetGJRegionList,
+                           public NORQ_WSNS::IInput {
 public:
     CInGetGJRegionList() { ppid = &m_nPpid; }
     XKB_NAME(L"")
@@ -294,7 +303,8 @@ public:
 class CGetGJRegionListServ : public CXKBServT<CInGetGJRegionList, COutGetGJRegionList, ns::ns1__getGJRegionList,
                                               ns::ns1__getGJRegionListResponse> {
 public:
-    CGetGJRegionListServ() : CXKBServT(NORQ_WSNS::kServGetGJRegionList, L"getGJRegionList", &GJProxy::getGJRegionList) {}
+    CGetGJRegionListServ() : CXKBServT(NORQ_WSNS::kServGetGJRegionList, L"getGJRegionList", &GJProxy::getGJRegionList)
+    {}
 };
 
 // ---- getGJComponentList ----
@@ -311,18 +321,16 @@ public:
 
 // One object is the service, its input and its output. It keeps the components of every
 // successful Run, one after the other, and hands out copies of all of them.
-class CGetGJComponentListServ
-    : public CXKBServT<CComponentRequest, CComponentResponse, ns::ns1__getGJComponentList,
-                       ns::ns1__getGJComponentListResponse>,
-      public NORQ_WSNS::IInput,
-      public NORQ_WSNS::IOutput,
-      public NORQ_WSNS::IWSInGetGJComponentList,
-      public NORQ_WSNS::IWSOutGetGJComponentList {
+class CGetGJComponentListServ : public CXKBServT<CComponentRequest, CComponentResponse, ns::ns1__getGJComponentList,
+                                                 ns::ns1__getGJComponentListResponse>,
+                                public NORQ_WSNS::IInput,
+                                public NORQ_WSNS::IOutput,
+                                public NORQ_WSNS::IWSInGetGJComponentList,
+                                public NORQ_WSNS::IWSOutGetGJComponentList {
 public:
     CGetGJComponentListServ()
         : CXKBServT(NORQ_WSNS::kServGetGJComponentList, L"getGJComponentList", &GJProxy::getGJComponentList)
-    {
-    }
+    {}
     XKB_NAME(NORQ_WSNS::kServGetGJComponentList)
     NORQ_WSNS::IInput* GetInput() override { return static_cast<NORQ_WSNS::IInput*>(this); }
     NORQ_WSNS::IOutput* GetOutput() override { return static_cast<NORQ_WSNS::IOutput*>(this); }

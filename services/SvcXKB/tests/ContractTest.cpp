@@ -34,11 +34,16 @@ TEST(SvcXKBContract, ElevenServicesInTheirOrderAndNoGroups)
         const wchar_t* key;
         const wchar_t* ioName;
     } const kOrder[] = {
-        {kServGetXKBLibList, kServGetXKBLibList}, {kServGetXKBQDDEList, kServGetXKBQDDEList},
-        {kServGetXKBStruct, L""},                 {kServGetXKBCollList, L""},
-        {kServGetXKBTieList, L""},                {kServXKBAnalysis, kServXKBAnalysis},
-        {kServXKBTieAnalysis, kServXKBTieAnalysis}, {kServGetXKBQDDEAnalysis, kServGetXKBQDDEAnalysis},
-        {kServGetGJStructList, L""},              {kServGetGJRegionList, L""},
+        {kServGetXKBLibList, kServGetXKBLibList},
+        {kServGetXKBQDDEList, kServGetXKBQDDEList},
+        {kServGetXKBStruct, L""},
+        {kServGetXKBCollList, L""},
+        {kServGetXKBTieList, L""},
+        {kServXKBAnalysis, kServXKBAnalysis},
+        {kServXKBTieAnalysis, kServXKBTieAnalysis},
+        {kServGetXKBQDDEAnalysis, kServGetXKBQDDEAnalysis},
+        {kServGetGJStructList, L""},
+        {kServGetGJRegionList, L""},
         {kServGetGJComponentList, kServGetGJComponentList},
     };
     ASSERT_EQ(addin->GetServCount(), 11);

@@ -16,12 +16,14 @@ I* In(const wchar_t* key)
 
 std::vector<AddinTestKit::RequestCase> Cases()
 {
-    const std::vector<DimFilterRecord> filters = {{L"gj_ppid", L"==", {L"3"}}, {L"gj_partition", L"==", {L"3&R1", L"3&R2"}}};
+    const std::vector<DimFilterRecord> filters = {{L"gj_ppid", L"==", {L"3"}},
+                                                  {L"gj_partition", L"==", {L"3&R1", L"3&R2"}}};
     const std::string filterXml =
-        "<vDimFilter><contraintList>3</contraintList><SDimName>gj_ppid</SDimName><SFilterMode>==</SFilterMode></vDimFilter>"
+        "<vDimFilter><contraintList>3</contraintList><SDimName>gj_ppid</SDimName><SFilterMode>==</SFilterMode></"
+        "vDimFilter>"
         "<vDimFilter><contraintList>3&amp;R1</contraintList><contraintList>3&amp;R2</contraintList>"
         "<SDimName>gj_partition</SDimName><SFilterMode>==</SFilterMode></vDimFilter>";
-        return {
+    return {
         // Untouched inputs: empty lists and unset texts stay out; "ppid" goes as 0.
         {kServGetXKBLibList, [] {}, "<ns1:getXKBLibList></ns1:getXKBLibList>"},
         {kServGetXKBQDDEList, [] {}, "<ns1:getXKBQDDEList></ns1:getXKBQDDEList>"},
@@ -58,7 +60,10 @@ std::vector<AddinTestKit::RequestCase> Cases()
          },
          "<ns1:getXKBQDDEList><ppidList>3</ppidList><type>钢筋清单</type><LibName>钢筋清单库</LibName>"
          "<projAttrs>CB</projAttrs><projAttrs>成本</projAttrs></ns1:getXKBQDDEList>"},
-        {kServGetXKBCollList, [] { In<IWSInGetXKBCollList>(kServGetXKBCollList)->SetPpids({3, -1}); },
+        {kServGetXKBCollList,
+         [] {
+             In<IWSInGetXKBCollList>(kServGetXKBCollList)->SetPpids({3, -1});
+         },
          "<ns1:getXKBCollList><ppids>3</ppids><ppids>-1</ppids></ns1:getXKBCollList>"},
         {kServGetXKBTieList, [] { In<IWSInGetXKBTieList>(kServGetXKBTieList)->SetPpids({8}); },
          "<ns1:getXKBTieList><ppids>8</ppids></ns1:getXKBTieList>"},
@@ -68,7 +73,8 @@ std::vector<AddinTestKit::RequestCase> Cases()
              in->SetVDimFilter(filters);
              in->SetAttrList({L"CB", L"ZB"});
          },
-         "<ns1:startXKBCollAnalysis>" + filterXml + "<attrList>CB</attrList><attrList>ZB</attrList></ns1:startXKBCollAnalysis>"},
+         "<ns1:startXKBCollAnalysis>" + filterXml +
+             "<attrList>CB</attrList><attrList>ZB</attrList></ns1:startXKBCollAnalysis>"},
         {kServXKBTieAnalysis,
          [filters] {
              auto* in = In<IWSInXKBTieAnalysis>(kServXKBTieAnalysis);

@@ -30,7 +30,8 @@ const char* const kTimeType =
 TEST_F(ReplyRulesTest, CollectionRowsAppendAndTimeKeysKeepTheirFirstValue)
 {
     const std::string row =
-        "<infoList><attrHoopingList><difference>-2.25</difference><projAttr>" + Gbk(L"成本") + "</projAttr></attrHoopingList>"
+        "<infoList><attrHoopingList><difference>-2.25</difference><projAttr>" + Gbk(L"成本") +
+        "</projAttr></attrHoopingList>"
         "<attrQuanList><difference>12.5</difference><projAttr>CB</projAttr></attrQuanList>"
         "<attrQuanList><difference>x</difference><projAttr>ZB</projAttr></attrQuanList>"
         "<dbQuantitiesFact>3</dbQuantitiesFact><dbQuantitiesPlan>5</dbQuantitiesPlan><diameter>25</diameter>"
@@ -88,10 +89,11 @@ TEST_F(ReplyRulesTest, LapCountsAreCutTowardZeroAndClampedToInt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plan);
-        Answer("startXKBJoinAnalysis", std::string("<return><infoList><attrLapList><difference>1</difference><projAttr>CB")
-                                           + "</projAttr></attrLapList><attrLapList><difference>2</difference></attrLapList>"
-                                             "<diameter>16</diameter><lapcntFact>" + c.fact + "</lapcntFact><lapcntPlan>" +
-                                           c.plan + "</lapcntPlan><ppid>8</ppid></infoList></return>");
+        Answer("startXKBJoinAnalysis",
+               std::string("<return><infoList><attrLapList><difference>1</difference><projAttr>CB") +
+                   "</projAttr></attrLapList><attrLapList><difference>2</difference></attrLapList>"
+                   "<diameter>16</diameter><lapcntFact>" +
+                   c.fact + "</lapcntFact><lapcntPlan>" + c.plan + "</lapcntPlan><ppid>8</ppid></infoList></return>");
         ASSERT_EQ(Run(kServXKBTieAnalysis), 1);
         XKBLapResult result;
         EXPECT_TRUE(Out<IWSOutXKBTieAnalysis>(kServXKBTieAnalysis)->GetResult(result));
@@ -110,14 +112,20 @@ TEST_F(ReplyRulesTest, LapCountsAreCutTowardZeroAndClampedToInt)
 
 TEST_F(ReplyRulesTest, BillAnalysisReplacesItemsAndReadsAnsiFields)
 {
-    const std::string item = "<infoList><attrPriceList><attr>" + Gbk(L"成本") + "</attr><price>4.5</price></attrPriceList>"
-                              "<attrQuanList><difference>1.5</difference><projAttr>CB</projAttr></attrQuanList>"
-                              "<dbQuantitiesFact>2</dbQuantitiesFact><dbQuantitiesPlan>3</dbQuantitiesPlan>"
-                              "<dbUnitPrice>10</dbUnitPrice><dimKey>" + Gbk(L"钢筋φ1") + "</dimKey><newAdd>true</newAdd>"
-                              "<ppid>3</ppid></infoList>";
+    const std::string item = "<infoList><attrPriceList><attr>" + Gbk(L"成本") +
+                             "</attr><price>4.5</price></attrPriceList>"
+                             "<attrQuanList><difference>1.5</difference><projAttr>CB</projAttr></attrQuanList>"
+                             "<dbQuantitiesFact>2</dbQuantitiesFact><dbQuantitiesPlan>3</dbQuantitiesPlan>"
+                             "<dbUnitPrice>10</dbUnitPrice><dimKey>" +
+                             Gbk(L"钢筋φ1") +
+                             "</dimKey><newAdd>true</newAdd>"
+                             "<ppid>3</ppid></infoList>";
     QDDEAnalysisResult result;
     for (int round = 0; round < 2; ++round) {
-        Answer("startXKBQDDEAnalysis", "<return>" + item + "<infoList xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>" + kTimeType + "</return>");
+        Answer("startXKBQDDEAnalysis",
+               "<return>" + item +
+                   "<infoList xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>" + kTimeType +
+                   "</return>");
         ASSERT_EQ(Run(kServGetXKBQDDEAnalysis), 1);
         EXPECT_TRUE(Out<IWSOutStartXKBQDDEAnalysis>(kServGetXKBQDDEAnalysis)->GetResult(result));
         ASSERT_EQ(result.items.size(), 1u);
@@ -167,8 +175,10 @@ TEST_F(ReplyRulesTest, AMissingReturnIsAnEmptyResult)
 
 TEST_F(ReplyRulesTest, SpecificationsAreNumberedFromOneOnEveryRead)
 {
-    Answer("getXKBCollList", "<return><diameter>12.5</diameter><grade>3</grade></return><return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>"
-                             "<return><diameter>8</diameter><grade>1</grade></return><return/>");
+    Answer("getXKBCollList",
+           "<return><diameter>12.5</diameter><grade>3</grade></return><return "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>"
+           "<return><diameter>8</diameter><grade>1</grade></return><return/>");
     ASSERT_EQ(Run(kServGetXKBCollList), 1);
     std::vector<XKBSpecItem*> items;
     for (int round = 0; round < 2; ++round)
@@ -205,27 +215,31 @@ TEST_F(ReplyRulesTest, ListsReplaceTheCallersEntries)
     auto oldA = std::make_unique<QDDEItemRecord>();
     auto oldB = std::make_unique<QDDEItemRecord>();
     std::vector<QDDEItemRecord*> items = {oldA.get(), oldB.get()};
-    Answer("getXKBQDDEList", "<return><dimensionKey>K1</dimensionKey></return><return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>"
-                             "<return><chapterCode>01</chapterCode><chapterName>钢筋工程φ现浇构件钢筋</chapterName>"
-                             "<characterist>HRB400</characterist><dimensionKey>K2</dimensionKey><projCode>P</projCode>"
-                             "<projName>PN</projName><projUnit>t</projUnit><standardCode>S</standardCode>"
-                             "<standardName>SN</standardName><standardUnit>kg</standardUnit></return>");
+    Answer("getXKBQDDEList",
+           "<return><dimensionKey>K1</dimensionKey></return><return "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>"
+           "<return><chapterCode>01</chapterCode><chapterName>钢筋工程φ现浇构件钢筋</chapterName>"
+           "<characterist>HRB400</characterist><dimensionKey>K2</dimensionKey><projCode>P</projCode>"
+           "<projName>PN</projName><projUnit>t</projUnit><standardCode>S</standardCode>"
+           "<standardName>SN</standardName><standardUnit>kg</standardUnit></return>");
     ASSERT_EQ(Run(kServGetXKBQDDEList), 1);
     EXPECT_TRUE(Out<IWSOutXKBQDDEList>(kServGetXKBQDDEList)->GetResult(items));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->dimensionKey, L"K1");
     EXPECT_EQ(items[0]->chapterName, L"");
     const QDDEItemRecord& full = *items[1];
-    const std::vector<std::wstring> fields = {full.dimensionKey, full.spareText, full.chapterCode, full.chapterName,
+    const std::vector<std::wstring> fields = {full.dimensionKey, full.spareText,    full.chapterCode,  full.chapterName,
                                               full.standardCode, full.standardName, full.standardUnit, full.projCode,
-                                              full.projName, full.projUnit, full.characterist};
-    EXPECT_EQ(fields, (std::vector<std::wstring>{L"K2", L"", L"01", L"钢筋工程φ现浇构件钢筋", L"S", L"SN", L"kg", L"P", L"PN",
-                                                 L"t", L"HRB400"}));
+                                              full.projName,     full.projUnit,     full.characterist};
+    EXPECT_EQ(fields, (std::vector<std::wstring>{L"K2", L"", L"01", L"钢筋工程φ现浇构件钢筋", L"S", L"SN", L"kg", L"P",
+                                                 L"PN", L"t", L"HRB400"}));
     Delete(items);
 
-    Answer("getGJStructList", "<return><comptreeKey>3-1</comptreeKey></return><return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>"
-                              "<return><comptreeKey>3-2</comptreeKey><firstLevel>∮基础</firstLevel><secondLevel>B</secondLevel>"
-                              "<threeLevel>C</threeLevel></return><return/>");
+    Answer("getGJStructList",
+           "<return><comptreeKey>3-1</comptreeKey></return><return "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>"
+           "<return><comptreeKey>3-2</comptreeKey><firstLevel>∮基础</firstLevel><secondLevel>B</secondLevel>"
+           "<threeLevel>C</threeLevel></return><return/>");
     ASSERT_EQ(Run(kServGetGJStructList), 1);
     std::vector<GJStructRecord> structs(5);
     EXPECT_TRUE(Out<IWSOutGetGJStructList>(kServGetGJStructList)->GetResult(structs));
@@ -236,7 +250,8 @@ TEST_F(ReplyRulesTest, ListsReplaceTheCallersEntries)
     EXPECT_EQ(structs[1].threeLevel, L"C");
     EXPECT_EQ(structs[2].comptreeKey, L"");
 
-    Answer("getGJRegionList", "<return><regionKey>R1</regionKey><regionName>一区</regionName><regionType>分区</regionType></return>");
+    Answer("getGJRegionList",
+           "<return><regionKey>R1</regionKey><regionName>一区</regionName><regionType>分区</regionType></return>");
     ASSERT_EQ(Run(kServGetGJRegionList), 1);
     std::vector<GJRegionRecord> regions(2);
     EXPECT_TRUE(Out<IWSOutGetGJRegionList>(kServGetGJRegionList)->GetResult(regions));
@@ -247,10 +262,12 @@ TEST_F(ReplyRulesTest, ListsReplaceTheCallersEntries)
 
 TEST_F(ReplyRulesTest, TheComponentListGrowsWithEverySuccessfulRun)
 {
-    const std::string two = "<return><comnComName>a</comnComName><comnCompAbbr>b</comnCompAbbr><comnMetaComAbbr>c</comnMetaComAbbr>"
-                            "<comnMetaComName>d</comnMetaComName><compKey>K1</compKey><compName>柱</compName>"
-                            "<compSysCode>f</compSysCode><metaComName>g</metaComName></return><return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>"
-                            "<return><compKey>K2</compKey></return>";
+    const std::string two =
+        "<return><comnComName>a</comnComName><comnCompAbbr>b</comnCompAbbr><comnMetaComAbbr>c</comnMetaComAbbr>"
+        "<comnMetaComName>d</comnMetaComName><compKey>K1</compKey><compName>柱</compName>"
+        "<compSysCode>f</compSysCode><metaComName>g</metaComName></return><return "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>"
+        "<return><compKey>K2</compKey></return>";
     IWebServ* serv = Serv(kServGetGJComponentList);
     auto* out = dynamic_cast<IWSOutGetGJComponentList*>(serv->GetOutput());
     ASSERT_NE(out, nullptr);
@@ -285,7 +302,8 @@ TEST_F(ReplyRulesTest, FaultsAreReportedUnderTheOperationsName)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
         "<env:Body><env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
         "xml:lang=\"en\">broken</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>";
-    m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n", soap12});
+    m_stub.Push(
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n", soap12});
     EXPECT_EQ(Run(kServGetXKBQDDEAnalysis), 0);
     m_stub.PushFault("SOAP-ENV:Server", "down");
     EXPECT_EQ(Run(kServGetGJStructList), 0);
@@ -293,7 +311,8 @@ TEST_F(ReplyRulesTest, FaultsAreReportedUnderTheOperationsName)
     os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
     const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
     EXPECT_NE(log.find("Function:startXKBQDDEAnalysis\r\nFaultCode:soap-env:receiver"), std::string::npos) << log;
-    EXPECT_NE(log.find("Function:getGJStructList\r\nFaultCode:soap-env:server\r\nFaultStr:down"), std::string::npos) << log;
+    EXPECT_NE(log.find("Function:getGJStructList\r\nFaultCode:soap-env:server\r\nFaultStr:down"), std::string::npos)
+        << log;
 }
 
 TEST_F(ReplyRulesTest, AGzipReplyIsRead)

@@ -146,8 +146,9 @@ TEST_F(XKBServerTest, StructureRegionsAndComponentsOfTheDemoModel)
     EXPECT_EQ(regions[2].regionName, L"未分区");
 
     // A civil model and a model of another enterprise have no rebar tree.
-    const Rows other = Query("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                             "WHERE e.code = '1002' AND s.id IN (SELECT ppid FROM gj_struct) LIMIT 1");
+    const Rows other = Query(
+        "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+        "WHERE e.code = '1002' AND s.id IN (SELECT ppid FROM gj_struct) LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     for (int ppid : {1, std::atoi(other[0][0].c_str()), 0}) {
         In<IWSInGetGJStructList>(kServGetGJStructList)->SetPpid(ppid);
@@ -182,7 +183,8 @@ TEST_F(XKBServerTest, StructureRegionsAndComponentsOfTheDemoModel)
 TEST_F(XKBServerTest, LibrariesItemsSpecificationsAndJointTypes)
 {
     std::vector<CString> libraries;
-    const std::pair<const wchar_t*, const wchar_t*> kinds[] = {{L"钢筋清单", L"2013国标钢筋清单"}, {L"钢筋定额", L"2013钢筋定额"}};
+    const std::pair<const wchar_t*, const wchar_t*> kinds[] = {{L"钢筋清单", L"2013国标钢筋清单"},
+                                                               {L"钢筋定额", L"2013钢筋定额"}};
     for (const auto& [kind, library] : kinds) {
         auto* in = In<IWSInXKBLibList>(kServGetXKBLibList);
         in->SetPpids({kModel, 1});
@@ -240,9 +242,10 @@ struct Sums {
 TEST_F(XKBServerTest, TheCollectionAnalysisEqualsTheRowSums)
 {
     std::map<std::tuple<int, double, std::string, std::string>, Sums> expected;
-    for (const auto& r : Query("SELECT r.id, r.grade, r.diameter, s.comp_type, s.component, r.plan, r.fact, r.hooping_plan, "
-                               "r.hooping_fact FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
-                               "r.comptree_key WHERE r.ppid = 3")) {
+    for (const auto& r :
+         Query("SELECT r.id, r.grade, r.diameter, s.comp_type, s.component, r.plan, r.fact, r.hooping_plan, "
+               "r.hooping_fact FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
+               "r.comptree_key WHERE r.ppid = 3")) {
         Sums& s = expected[{std::atoi(r[1].c_str()), Num(r[2]), r[3], r[4]}];
         s.plan += Num(r[5]);
         s.fact += Num(r[6]);
@@ -272,26 +275,30 @@ TEST_F(XKBServerTest, TheCollectionAnalysisEqualsTheRowSums)
             EXPECT_NEAR(d.difference, s.diffs.at(Utf8(d.projAttr)).first, 1e-4);
             EXPECT_EQ(d.ppid, kModel);
         }
-        for (const AttrDiffRecord& d : row.hoopingDiffs) EXPECT_NEAR(d.difference, s.diffs.at(Utf8(d.projAttr)).second, 1e-4);
+        for (const AttrDiffRecord& d : row.hoopingDiffs)
+            EXPECT_NEAR(d.difference, s.diffs.at(Utf8(d.projAttr)).second, 1e-4);
         std::vector<std::string> carried;
         for (const char* attr : {"ZB", "CB"})
             if (s.diffs.count(attr)) carried.push_back(attr);
         EXPECT_EQ(attrs, carried);
     }
     // Each period counts the result rows with rows in it.
-    const Rows periods = Query("SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period, r.grade, r.diameter, s.comp_type, "
-                               "s.component FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
-                               "r.comptree_key WHERE r.ppid = 3) GROUP BY period");
+    const Rows periods = Query(
+        "SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period, r.grade, r.diameter, s.comp_type, "
+        "s.component FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
+        "r.comptree_key WHERE r.ppid = 3) GROUP BY period");
     ASSERT_EQ(result.timeTypes.size(), periods.size());
-    for (const auto& p : periods) EXPECT_EQ(result.timeTypes.at(CString(os::text::FromUtf8(p[0]))), std::atoi(p[1].c_str()));
+    for (const auto& p : periods)
+        EXPECT_EQ(result.timeTypes.at(CString(os::text::FromUtf8(p[0]))), std::atoi(p[1].c_str()));
     EXPECT_EQ(result.timeTypes.begin()->first, L"2024-01");
 }
 
 TEST_F(XKBServerTest, TheJointAndBillAnalysesEqualTheRowSums)
 {
     double plan = 0, fact = 0, cb = 0;
-    for (const auto& r : Query("SELECT r.plan, r.fact, a.quantity FROM gj_lap_row r LEFT JOIN gj_lap_attr a ON a.row_id = r.id "
-                               "AND a.attr = 'CB' WHERE r.ppid = 3")) {
+    for (const auto& r :
+         Query("SELECT r.plan, r.fact, a.quantity FROM gj_lap_row r LEFT JOIN gj_lap_attr a ON a.row_id = r.id "
+               "AND a.attr = 'CB' WHERE r.ppid = 3")) {
         plan += Num(r[0]);
         fact += Num(r[1]);
         if (!r[2].empty()) cb += Num(r[2]) - Num(r[0]);
@@ -310,9 +317,10 @@ TEST_F(XKBServerTest, TheJointAndBillAnalysesEqualTheRowSums)
 
     // The bill analysis: one item per bill item of the model, every one but one with a CB figure.
     std::map<std::string, std::pair<double, double>> items;  // dim key -> (plan, CB difference)
-    for (const auto& r : Query("SELECT r.dim_key, r.plan, a.quantity FROM gj_qdde_row r JOIN gj_item i ON i.dim_key = r.dim_key "
-                               "JOIN gj_library l ON l.id = i.library_id LEFT JOIN gj_qdde_attr a ON a.row_id = r.id AND "
-                               "a.attr = 'CB' WHERE r.ppid = 3 AND l.kind = 'QD'")) {
+    for (const auto& r :
+         Query("SELECT r.dim_key, r.plan, a.quantity FROM gj_qdde_row r JOIN gj_item i ON i.dim_key = r.dim_key "
+               "JOIN gj_library l ON l.id = i.library_id LEFT JOIN gj_qdde_attr a ON a.row_id = r.id AND "
+               "a.attr = 'CB' WHERE r.ppid = 3 AND l.kind = 'QD'")) {
         items[r[0]].first += Num(r[1]);
         if (!r[2].empty()) items[r[0]].second += Num(r[2]) - Num(r[1]);
     }
@@ -356,8 +364,9 @@ TEST_F(XKBServerTest, PositionValuesSelectTheirRowsOnly)
     EXPECT_NEAR(planOf(Collection({tree, ModelFilter(kModel)}, {})), rowsPlan("1"), 1e-4);
     EXPECT_NEAR(planOf(Collection({{L"PPid", L"==", {L"3"}}}, {})), rowsPlan("1"), 1e-4);
     // Another enterprise's model, a civil model, nonsense: nothing.
-    const Rows other = Query("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                             "WHERE e.code = '1002' AND s.id IN (SELECT ppid FROM gj_coll_row) LIMIT 1");
+    const Rows other = Query(
+        "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+        "WHERE e.code = '1002' AND s.id IN (SELECT ppid FROM gj_coll_row) LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     const CString otherId(os::text::FromUtf8(other[0][0]));
     EXPECT_TRUE(Collection({{L"gj_ppid", L"==", {otherId, L"1", L"x"}}}, {}).records.empty());
@@ -376,8 +385,8 @@ TEST_F(XKBServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     ASSERT_EQ(pair.size(), 1u);
     const double diameter = Num(pair[0][1]);
     const CString key = CString(os::text::FromUtf8(pair[0][0])) + CString::Formatted(L"&%g", diameter);
-    const double rows = Num(Query("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND grade = " + pair[0][0] + " AND diameter = " +
-                                  pair[0][1])[0][0]);
+    const double rows = Num(Query("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND grade = " + pair[0][0] +
+                                  " AND diameter = " + pair[0][1])[0][0]);
     // grade&diameter, the values uniting; a value naming nothing adds nothing.
     const XKBCollResult one = Collection({ModelFilter(kModel), {L"gj_grade_diameter", L"==", {key, L"99&99"}}}, {});
     EXPECT_NEAR(planOf(one), rows, 1e-4);
@@ -393,7 +402,8 @@ TEST_F(XKBServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     // Bill items by dimension key.
     const QDDEAnalysisResult all = Bill({ModelFilter(kModel)}, L"钢筋清单", {});
     ASSERT_GE(all.items.size(), 2u);
-    const QDDEAnalysisResult chosen = Bill({ModelFilter(kModel), {L"QDDELabel", L"==", {all.items[1].dimKey}}}, L"钢筋清单", {});
+    const QDDEAnalysisResult chosen =
+        Bill({ModelFilter(kModel), {L"QDDELabel", L"==", {all.items[1].dimKey}}}, L"钢筋清单", {});
     ASSERT_EQ(chosen.items.size(), 1u);
     EXPECT_EQ(chosen.items[0].dimKey, all.items[1].dimKey);
     EXPECT_NEAR(chosen.items[0].planQuantity, all.items[1].planQuantity, 1e-9);

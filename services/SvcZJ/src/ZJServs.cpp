@@ -227,7 +227,8 @@ bool CWSOutGetXHLItemList::GetResult(std::vector<XHLEntry*>& items)
         entry->resType = FromReplyUtf8(item.resType);
         const std::wstring attr = FromReplyUtf8(item.projResAttr);
         const size_t first = attr.find_first_not_of(L' ');
-        if (first != std::wstring::npos) entry->projResAttr = attr.substr(first, attr.find_last_not_of(L' ') - first + 1);
+        if (first != std::wstring::npos)
+            entry->projResAttr = attr.substr(first, attr.find_last_not_of(L' ') - first + 1);
         items.push_back(entry);
     });
     return true;

@@ -43,26 +43,24 @@ std::int64_t ParseUnitProjKey(const CString& key);
 
 // ---- the six unit-project services (model types and trees) ----
 
-#define ZJ_UNIT_PROJ_SERV(Op, WireOp, Key, Label, OutDecl)                                                     \
-    class CIn_##Op : public ns::ns1__##WireOp, public NORQ_WSNS::IWSIn_##Op, public NORQ_WSNS::IInput {      \
-    public:                                                                                                  \
-        ZJ_NAME(Key)                                                                                         \
-        void SetUnitProjKey(const CString& key) override { unitProjKey = ParseUnitProjKey(key); }           \
-    };                                                                                                       \
-    class COut_##Op : public ns::ns1__##WireOp##Response, public NORQ_WSNS::IWSOut_##Op,                    \
-                      public NORQ_WSNS::IOutput {                                                            \
-    public:                                                                                                  \
-        ZJ_NAME(Key)                                                                                         \
-        OutDecl;                                                                                             \
-    };                                                                                                       \
-    class CServ_##Op                                                                                         \
-        : public CZJServT<CIn_##Op, COut_##Op, ns::ns1__##WireOp, ns::ns1__##WireOp##Response> {            \
-    public:                                                                                                  \
-        CServ_##Op() : CZJServT(Key, Label, SoapPacking::Plain, &ZJProxy::WireOp) {}                          \
+#define ZJ_UNIT_PROJ_SERV(Op, WireOp, Key, Label, OutDecl)                                                           \
+    class CIn_##Op : public ns::ns1__##WireOp, public NORQ_WSNS::IWSIn_##Op, public NORQ_WSNS::IInput {              \
+    public:                                                                                                          \
+        ZJ_NAME(Key)                                                                                                 \
+        void SetUnitProjKey(const CString& key) override { unitProjKey = ParseUnitProjKey(key); }                    \
+    };                                                                                                               \
+    class COut_##Op : public ns::ns1__##WireOp##Response, public NORQ_WSNS::IWSOut_##Op, public NORQ_WSNS::IOutput { \
+    public:                                                                                                          \
+        ZJ_NAME(Key)                                                                                                 \
+        OutDecl;                                                                                                     \
+    };                                                                                                               \
+    class CServ_##Op : public CZJServT<CIn_##Op, COut_##Op, ns::ns1__##WireOp, ns::ns1__##WireOp##Response> {        \
+    public:                                                                                                          \
+        CServ_##Op() : CZJServT(Key, Label, SoapPacking::Plain, &ZJProxy::WireOp) {}                                 \
     };
 
-ZJ_UNIT_PROJ_SERV(getUnitProjModelType, getUnitProjModelType, keys::kServGetUnitProjModelType,
-                  L"getUnitProjModelType", void GetResult(std::vector<int>& types) override)
+ZJ_UNIT_PROJ_SERV(getUnitProjModelType, getUnitProjModelType, keys::kServGetUnitProjModelType, L"getUnitProjModelType",
+                  void GetResult(std::vector<int>& types) override)
 ZJ_UNIT_PROJ_SERV(getUnitProjModelTreeInfo_GJ, getUnitProjModelTreeInfo_USCOREGJ, keys::kServModelTreeGJ,
                   L"getUnitProjModelTreeInfo_USCOREGJ", void GetResult(std::vector<ModelLevelItem>& levels) override)
 ZJ_UNIT_PROJ_SERV(getUnitProjModelTreeInfo_TJ, getUnitProjModelTreeInfo_USCORETJ, keys::kServModelTreeTJ,
@@ -99,32 +97,30 @@ class CGetZjProjStructInfoServ : public CZJServT<CWSInGetZjProjStructInfo, CWSOu
 public:
     CGetZjProjStructInfoServ()
         : CZJServT(keys::kServGetZJStruct, L"getZjProjInfo", SoapPacking::Mtom, &ZJProxy::getZjProjInfo)
-    {
-    }
+    {}
 };
 
 // ---- the standard bill and norm items ----
 
-#define ZJ_STD_ITEMS_SERV(Op, Key, Label)                                                                      \
-    class CIn_##Op : public ns::ns1__##Op, public NORQ_WSNS::IWSIn_##Op, public NORQ_WSNS::IInput {      \
-    public:                                                                                              \
-        CIn_##Op() { libName = &m_strLibName; }                                                          \
-        ZJ_NAME(Key)                                                                                     \
-        void SetUnitProjKeyList(const std::vector<CString>& keys) override;                              \
-        void SetLibName(const CString& name) override;                                                   \
-                                                                                                         \
-    private:                                                                                             \
-        std::string m_strLibName; /* always sent */                                                      \
-    };                                                                                                   \
-    class COut_##Op : public ns::ns1__##Op##Response, public NORQ_WSNS::IWSOut_##Op,                    \
-                      public NORQ_WSNS::IOutput {                                                        \
-    public:                                                                                              \
-        ZJ_NAME(Key)                                                                                     \
-        void GetResult(std::vector<UnitProjStdEntry>& items) override;                                   \
-    };                                                                                                   \
-    class CServ_##Op : public CZJServT<CIn_##Op, COut_##Op, ns::ns1__##Op, ns::ns1__##Op##Response> {   \
-    public:                                                                                              \
-        CServ_##Op() : CZJServT(Key, Label, SoapPacking::Plain, &ZJProxy::Op) {}                           \
+#define ZJ_STD_ITEMS_SERV(Op, Key, Label)                                                                        \
+    class CIn_##Op : public ns::ns1__##Op, public NORQ_WSNS::IWSIn_##Op, public NORQ_WSNS::IInput {              \
+    public:                                                                                                      \
+        CIn_##Op() { libName = &m_strLibName; }                                                                  \
+        ZJ_NAME(Key)                                                                                             \
+        void SetUnitProjKeyList(const std::vector<CString>& keys) override;                                      \
+        void SetLibName(const CString& name) override;                                                           \
+                                                                                                                 \
+    private:                                                                                                     \
+        std::string m_strLibName; /* always sent */                                                              \
+    };                                                                                                           \
+    class COut_##Op : public ns::ns1__##Op##Response, public NORQ_WSNS::IWSOut_##Op, public NORQ_WSNS::IOutput { \
+    public:                                                                                                      \
+        ZJ_NAME(Key)                                                                                             \
+        void GetResult(std::vector<UnitProjStdEntry>& items) override;                                           \
+    };                                                                                                           \
+    class CServ_##Op : public CZJServT<CIn_##Op, COut_##Op, ns::ns1__##Op, ns::ns1__##Op##Response> {            \
+    public:                                                                                                      \
+        CServ_##Op() : CZJServT(Key, Label, SoapPacking::Plain, &ZJProxy::Op) {}                                 \
     };
 
 ZJ_STD_ITEMS_SERV(getUnitProjStdQDItems, keys::kServGetUnitProjStdQDItems, L"getUnitProjStdQDItems")
@@ -158,8 +154,7 @@ public:
     CGetZJQDLibDetailInfoServ()
         : CZJServT(keys::kServGetZJQDLibDetailInfo, L"getZJProjQDLibDetailInfo", SoapPacking::Mtom,
                    &ZJProxy::getZJProjQDLibDetailInfo)
-    {
-    }
+    {}
 };
 
 class CWSInGetZJDELibDetailInfo : public NORQ_WSNS::IInput,
@@ -187,8 +182,7 @@ public:
     CGetZJDELibDetailInfoServ()
         : CZJServT(keys::kServGetZJDELibDetailInfo, L"getZJProjDELibDetailInfo", SoapPacking::Mtom,
                    &ZJProxy::getZJProjDELibDetailInfo)
-    {
-    }
+    {}
 };
 
 // ---- GetZjLib ----
@@ -212,8 +206,7 @@ class CGetZjProjLibInfoServ : public CZJServT<CWSInGetZjProjLibInfo, CWSOutGetZj
 public:
     CGetZjProjLibInfoServ()
         : CZJServT(keys::kServGetZjLib, L"getZjUnitProjLibInfo", SoapPacking::Mtom, &ZJProxy::getZjUnitProjLibInfo)
-    {
-    }
+    {}
 };
 
 // ---- GetXHLItemList ----
@@ -242,8 +235,7 @@ class GetXHLItemListServ : public CZJServT<CWSInGetXHLItemList, CWSOutGetXHLItem
 public:
     GetXHLItemListServ()
         : CZJServT(keys::kServGetXHLItemList, L"getXHLItemList", SoapPacking::Plain, &ZJProxy::getXHLItemList)
-    {
-    }
+    {}
 };
 
 // ---- the analyses ----
@@ -277,8 +269,7 @@ public:
     CZJQDDEAnalysisServ()
         : CZJServT(keys::kServStartZJQDDEAnalysis, L"startZJQDDEAnalysis", SoapPacking::Mtom,
                    &ZJProxy::startZJQDDEAnalysis)
-    {
-    }
+    {}
 };
 
 class CWSInZJXHLAnalysis : public NORQ_WSNS::IWSInZJXHLAnalysis,
@@ -304,8 +295,7 @@ public:
     CZJXHLAnalysisServ()
         : CZJServT(keys::kServStartZJXHLAnalysis, L"startZJXHLAnalysis", SoapPacking::Plain,
                    &ZJProxy::startZJXHLAnalysis)
-    {
-    }
+    {}
 };
 
 class CWSInGetZJDataType : public NORQ_WSNS::IInput,
@@ -328,8 +318,7 @@ public:
     GetZJDataTypeServ()
         : CZJServT(keys::kServGetZJDataType, L"getZJProjAnalysisInfo", SoapPacking::Plain,
                    &ZJProxy::getZJProjAnalysisInfo)
-    {
-    }
+    {}
 };
 
 #undef ZJ_NAME

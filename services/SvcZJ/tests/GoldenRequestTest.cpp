@@ -41,8 +41,7 @@ std::vector<GoldenCase> Cases()
           "<ns1:getZJProjQDLibDetailInfo><RecNum>0</RecNum></ns1:getZJProjQDLibDetailInfo>"},
          "getZJProjQDLibDetailInfo"},
         {{kServGetZjLib, [] {}, "<ns1:getZjUnitProjLibInfo></ns1:getZjUnitProjLibInfo>"}, "getZjUnitProjLibInfo"},
-        {{kServGetXHLItemList, [] {}, "<ns1:getXHLItemList><userID>0</userID></ns1:getXHLItemList>"},
-         "getXHLItemList"},
+        {{kServGetXHLItemList, [] {}, "<ns1:getXHLItemList><userID>0</userID></ns1:getXHLItemList>"}, "getXHLItemList"},
         {{kServStartZJQDDEAnalysis, [] {}, "<ns1:startZJQDDEAnalysis><strType/></ns1:startZJQDDEAnalysis>"},
          "startZJQDDEAnalysis"},
         {{kServStartZJXHLAnalysis, [] {}, "<ns1:startZJXHLAnalysis></ns1:startZJXHLAnalysis>"}, "startZJXHLAnalysis"},
@@ -104,7 +103,9 @@ std::vector<GoldenCase> Cases()
          "getZJProjDELibDetailInfo"},
         // The library keys and the resource type go in the ANSI code page.
         {{kServGetZjLib,
-          [] { Input<IWSInGetZjProjLibInfo>(kServGetZjLib)->SetUnitProjKeyList({L"4294967407", L"单位一"}); },
+          [] {
+              Input<IWSInGetZjProjLibInfo>(kServGetZjLib)->SetUnitProjKeyList({L"4294967407", L"单位一"});
+          },
           "<ns1:getZjUnitProjLibInfo><unitProjKeyList>4294967407</unitProjKeyList><unitProjKeyList>" + G(L"单位一") +
               "</unitProjKeyList></ns1:getZjUnitProjLibInfo>"},
          "getZjUnitProjLibInfo"},
@@ -142,7 +143,9 @@ std::vector<GoldenCase> Cases()
           "<SFilterMode>==</SFilterMode></dimFilters></ns1:startZJXHLAnalysis>"},
          "startZJXHLAnalysis"},
         {{kServGetZJDataType,
-          [] { Input<IWSInGetZJDataType>(kServGetZJDataType)->SetUnitProjKeyList({L"4294967407", L"单位一"}); },
+          [] {
+              Input<IWSInGetZJDataType>(kServGetZJDataType)->SetUnitProjKeyList({L"4294967407", L"单位一"});
+          },
           "<ns1:getZJProjAnalysisInfo><unitProjKeyList>4294967407</unitProjKeyList><unitProjKeyList>" + G(L"单位一") +
               "</unitProjKeyList></ns1:getZJProjAnalysisInfo>"},
          "getZJProjAnalysisInfo"},

@@ -48,7 +48,8 @@ TEST_F(ReplyRulesTest, ModelTypesReplaceTheListAndLevelsAppendSkippingNilEntries
     Out<IWSOut_getUnitProjModelTreeInfo_AZ_Floor>(kServModelTreeAZFloor)->GetResult(floors);
     EXPECT_EQ(floors, (std::vector<CString>{L"old", L"首层", L"", L"屋面"}));
 
-    Answer("getUnitProjModelTreeInfo_AZ_Sys", "<return><id>7</id><lv1>给排水</lv1><lv2>给水</lv2><lv3>冷水</lv3></return>");
+    Answer("getUnitProjModelTreeInfo_AZ_Sys",
+           "<return><id>7</id><lv1>给排水</lv1><lv2>给水</lv2><lv3>冷水</lv3></return>");
     ASSERT_EQ(Run(kServModelTreeAZSys), 1);
     std::vector<ModelSysItem> systems;
     Out<IWSOut_getUnitProjModelTreeInfo_AZ_Sys>(kServModelTreeAZSys)->GetResult(systems);
@@ -119,7 +120,8 @@ TEST_F(ReplyRulesTest, LibraryDetailsComeWithSameAndTheirCodePages)
            "<return><QDZJDetailLibInfoList><characterist>C30 商品混凝土</characterist><pk>" + Gbk(L"清-1") +
                "</pk><quantities>12.5</quantities><unitPrice>400</unitPrice><sumPrice>5000</sumPrice>"
                "<standardName>矩形柱</standardName><timePt>2024-05-01</timePt><unitProjKey>4294967407</unitProjKey>"
-               "<libType>" + Gbk(L"清单") + "</libType></QDZJDetailLibInfoList><same>0</same></return>");
+               "<libType>" +
+               Gbk(L"清单") + "</libType></QDZJDetailLibInfoList><same>0</same></return>");
     ASSERT_EQ(Run(kServGetZJQDLibDetailInfo), 1);
     EXPECT_EQ(qd->GetResult(&same, rows.list), 1);
     EXPECT_EQ(same, 0);
@@ -135,8 +137,9 @@ TEST_F(ReplyRulesTest, LibraryDetailsComeWithSameAndTheirCodePages)
 
     // The norm library reads its own list; a missing number reads 0.
     Owned<ZJDELibEntry> de;
-    Answer("getZJProjDELibDetailInfo", "<return><DEZJDetailLibInfoList><libName>全国定额库</libName>"
-                                       "<quantities>2</quantities></DEZJDetailLibInfoList></return>");
+    Answer("getZJProjDELibDetailInfo",
+           "<return><DEZJDetailLibInfoList><libName>全国定额库</libName>"
+           "<quantities>2</quantities></DEZJDetailLibInfoList></return>");
     ASSERT_EQ(Run(kServGetZJDELibDetailInfo), 1);
     EXPECT_EQ(Out<IWSOutGetZJDELibDetailInfo>(kServGetZJDELibDetailInfo)->GetResult(&same, de.list), 1);
     ASSERT_EQ(de.list.size(), 1u);
@@ -146,8 +149,9 @@ TEST_F(ReplyRulesTest, LibraryDetailsComeWithSameAndTheirCodePages)
 
     Owned<ZJLibEntry> libs;
     libs.list.push_back(new ZJLibEntry);
-    Answer("getZjUnitProjLibInfo", "<return><libType>" + Gbk(L"定额") + "</libType><name>全国定额库</name></return>"
-                                   "<return><libType>QD</libType></return>");
+    Answer("getZjUnitProjLibInfo", "<return><libType>" + Gbk(L"定额") +
+                                       "</libType><name>全国定额库</name></return>"
+                                       "<return><libType>QD</libType></return>");
     ASSERT_EQ(Run(kServGetZjLib), 1);
     EXPECT_EQ(Out<IWSOutGetZjProjLibInfo>(kServGetZjLib)->GetResult(libs.list), 1);
     ASSERT_EQ(libs.list.size(), 2u);
@@ -158,9 +162,10 @@ TEST_F(ReplyRulesTest, LibraryDetailsComeWithSameAndTheirCodePages)
 
 TEST_F(ReplyRulesTest, StandardItemsAndResourceItemsAppend)
 {
-    Answer("getUnitProjStdQDItems", "<return><lvInfo>φ1</lvInfo><stdLabel>010101001</stdLabel><stdName>平整场地</stdName>"
-                                    "<stdUnit>m2</stdUnit></return><return xsi:nil=\"true\" "
-                                    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>");
+    Answer("getUnitProjStdQDItems",
+           "<return><lvInfo>φ1</lvInfo><stdLabel>010101001</stdLabel><stdName>平整场地</stdName>"
+           "<stdUnit>m2</stdUnit></return><return xsi:nil=\"true\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>");
     ASSERT_EQ(Run(kServGetUnitProjStdQDItems), 1);
     std::vector<UnitProjStdEntry> items(1);
     Out<IWSOut_getUnitProjStdQDItems>(kServGetUnitProjStdQDItems)->GetResult(items);
@@ -169,8 +174,9 @@ TEST_F(ReplyRulesTest, StandardItemsAndResourceItemsAppend)
     EXPECT_EQ(items[1].lvInfo, L"φ1");
 
     // projResAttr loses its spaces at both ends, the other texts keep theirs.
-    Answer("getXHLItemList", "<return><code>R001</code><name> 综合工日 </name><projResAttr>  人工  </projResAttr>"
-                             "<resType>人工</resType><unit>工日</unit><projs><unitProjKey>1</unitProjKey></projs></return>");
+    Answer("getXHLItemList",
+           "<return><code>R001</code><name> 综合工日 </name><projResAttr>  人工  </projResAttr>"
+           "<resType>人工</resType><unit>工日</unit><projs><unitProjKey>1</unitProjKey></projs></return>");
     ASSERT_EQ(Run(kServGetXHLItemList), 1);
     Owned<XHLEntry> xhl;
     EXPECT_TRUE(Out<IWSOutGetXHLItemList>(kServGetXHLItemList)->GetResult(xhl.list));
@@ -219,8 +225,9 @@ TEST_F(ReplyRulesTest, TheAnalysesGroupByLibraryAndCarryTheirFigures)
     EXPECT_EQ(items.list[0]->projItems[0]->sumPrice, 12);
     EXPECT_TRUE(items.list[1]->projItems.empty());
 
-    Answer("getZJProjAnalysisInfo", "<return><dataType>ZJQD</dataType></return><return><dataType>ZJDE</dataType>"
-                                    "</return><return><dataType>ZJQD</dataType><projAttr>ZB</projAttr></return>");
+    Answer("getZJProjAnalysisInfo",
+           "<return><dataType>ZJQD</dataType></return><return><dataType>ZJDE</dataType>"
+           "</return><return><dataType>ZJQD</dataType><projAttr>ZB</projAttr></return>");
     ASSERT_EQ(Run(kServGetZJDataType), 1);
     std::vector<CString> types{L"old"};
     Out<IWSOutGetZJDataType>(kServGetZJDataType)->GetResult(types);

@@ -12,8 +12,8 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcZJ/ZJServices.h"
 #include "TestKit/LoopbackHttp.h"
-#include "ZJFixture.h"
 #include "Waypoints/Waypoints.h"
+#include "ZJFixture.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -51,7 +51,7 @@ protected:
     }
 
     static std::map<CString, std::vector<ZJQDDEEntry>> Analyse(const wchar_t* type, std::vector<DimFilterEntry> filters,
-                                                              int expectRun = 1)
+                                                               int expectRun = 1)
     {
         auto* in = In<IWSInZJQDDEAnalysis>(kServStartZJQDDEAnalysis);
         in->SetStrType(type);
@@ -76,8 +76,8 @@ TEST_F(ZJServerTest, TheStructureOfVersion11AndItsModelTrees)
     Owned<ZJStructNode> nodes;
     Owned<ZJStructRel> rels;
     ASSERT_EQ(Out<IWSOutGetZjProjStructInfo>(kServGetZJStruct)->GetResult(11, nodes.list, rels.list), 1);
-    const std::vector<std::pair<CString, int>> expected = {{L"ZJ-11", 1},  {L"ZJ-11-1", 2}, {L"UP-11-1", 3},
-                                                           {kUnit1, 4},     {L"UP-11-2", 3}, {kUnit2, 4}};
+    const std::vector<std::pair<CString, int>> expected = {{L"ZJ-11", 1}, {L"ZJ-11-1", 2}, {L"UP-11-1", 3},
+                                                           {kUnit1, 4},   {L"UP-11-2", 3}, {kUnit2, 4}};
     ASSERT_EQ(nodes.list.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(nodes.list[i]->pk, expected[i].first);
@@ -215,7 +215,8 @@ TEST_F(ZJServerTest, TheItemAnalysisSumsPerUnitLibraryAndCode)
     EXPECT_EQ(rows[3].unitProjKey, kUnit2);
 
     // A period and a library narrow it.
-    byLib = Analyse(L"ZJDE", {units, {L"TimePt", L"<>", {L"2024-05-01", L"2024-05-31"}}, {L"LibName", L"==", {kNormLib}}});
+    byLib =
+        Analyse(L"ZJDE", {units, {L"TimePt", L"<>", {L"2024-05-01", L"2024-05-31"}}, {L"LibName", L"==", {kNormLib}}});
     ASSERT_EQ(byLib[kNormLib].size(), 1u);
     EXPECT_DOUBLE_EQ(byLib[kNormLib][0].quantities, 4.23);
     byLib = Analyse(L"ZJQD", {units, {L"QDDELabel", L"==", {L"010502001", L"031001006"}}});
@@ -248,7 +249,8 @@ TEST_F(ZJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     ASSERT_TRUE(SignInAdmin());
     const DimFilterEntry units{L"UnitProjKey", L"==", {kUnit1, kUnit2}};
     // Labels as library&code (the cost-estimate kinds' keys) and as a bare code unite.
-    auto byLib = Analyse(L"ZJQD", {units, {L"QDDELabel", L"==", {CString(kBillLib) + L"&010502001", L"031001006", L"无&010502001"}}});
+    auto byLib = Analyse(
+        L"ZJQD", {units, {L"QDDELabel", L"==", {CString(kBillLib) + L"&010502001", L"031001006", L"无&010502001"}}});
     ASSERT_EQ(byLib[kBillLib].size(), 2u);
     EXPECT_EQ(byLib[kBillLib][0].code, L"010502001");
     byLib = Analyse(L"ZJQD", {units, {L"QDDELabel", L"==", {L"别的库&010502001"}}});

@@ -45,11 +45,9 @@ public:
     using Operation = int (Proxy::*)(const char*, const char*, Req*, Resp&);
 
     CServT(const wchar_t* key, const wchar_t* faultLabel, SoapPacking packing, Operation operation)
-        : Base(key, [packing] { return NewSoapProxy<Proxy>(packing); }),
-          m_strFaultLabel(faultLabel),
+        : Base(key, [packing] { return NewSoapProxy<Proxy>(packing); }), m_strFaultLabel(faultLabel),
           m_operation(operation)
-    {
-    }
+    {}
 
     int Run() override
     {

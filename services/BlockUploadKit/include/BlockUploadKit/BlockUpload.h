@@ -157,15 +157,16 @@ private:
 // failure the fault rules rate 0, after which the context is made anew; -1 for the storage-full
 // refusal (with its warning) and every other failure.
 template <class Proxy, class Request, class Response>
-int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& base, const wchar_t* serviceKey, Request& rq,
-        Response& rs)
+int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& base, const wchar_t* serviceKey,
+        Request& rq, Response& rs)
 {
     if (base.IsEmpty()) return 0;
     settings.Read(base, serviceKey, !rq.offset || *rq.offset == "0");
     const std::string& endpoint = settings.Endpoint();
     TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false, settings.UrlSettings());
     if (rq.dataHandler)
-        TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr, static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
+        TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr,
+                                         static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
     rs.return_ = nullptr;  // a failed call never leaves an earlier answer readable
     // The connection of the previous block is kept. A server or relay may close it at any time,
     // also when its last answer did not say so: a block that fails on a kept connection before any
@@ -176,14 +177,16 @@ int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& ba
         soap_closesock(proxy->soap);
         TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false, settings.UrlSettings());
         if (rq.dataHandler)
-            TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr, static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
+            TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr,
+                                             static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
         rs.return_ = nullptr;
         rc = proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
     }
     if (rc == SOAP_OK) return 1;
     settings.Forget();
     rs.return_ = nullptr;
-    const Serv_Ret::eErrorType rated = TKVX_TOOLBOX::ReportSoapFault(proxy->soap, L"uploadFile", false, endpoint.c_str());
+    const Serv_Ret::eErrorType rated =
+        TKVX_TOOLBOX::ReportSoapFault(proxy->soap, L"uploadFile", false, endpoint.c_str());
     CString code, text;
     TKVX_TOOLBOX::ReadSoapFault(proxy->soap, code, text);
     if (text == kSpaceShortage) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "SvcDataUpload/ExtractConnInfo.h"
 #include "os/CString.h"
 #include "os/Export.h"
-#include "SvcDataUpload/ExtractConnInfo.h"
 
 // A data file uploaded in blocks of 5120 bytes to the file web service, with the caller's account
 // in the SOAP header. The object belongs to the library.
@@ -22,7 +22,8 @@ public:
     // True once the server has taken the whole file; false at the first block it refuses, for a
     // file that cannot be read (or of 2 GiB or more), or when the server's answers do not reach the
     // file's end.
-    virtual bool UploadFile(const ExtractConnInfo& info, const CString& strPath, const CString& strUuid, int nFileType) = 0;
+    virtual bool UploadFile(const ExtractConnInfo& info, const CString& strPath, const CString& strUuid,
+                            int nFileType) = 0;
     // True when the server took the block; nOffset then holds where the next block starts.
     virtual bool UploadBlock(const ExtractConnInfo& info, const DataFileBlockInfo& block, int& nOffset) = 0;
 

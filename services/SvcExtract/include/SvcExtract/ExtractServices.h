@@ -21,7 +21,7 @@ struct ProjServerInfo {
     CString projKey;
     CString platformUrl;  // base address of the platform server
     CString userName;
-    CString password;  // the digest sign-in sends
+    CString password;      // the digest sign-in sends
     CString enterpriseId;  // decimal text
 };
 
@@ -154,7 +154,8 @@ public:
     virtual bool getCheckCodeInfo(int agentId, const CString& projKey, BlockCheckCodes& blocks,
                                   std::vector<StDimCheckCode>& dims) = 0;
     virtual bool getTJCompCalMap(int agentId, const CString& projKey, std::vector<StCompCalMapItem>& items) = 0;
-    virtual bool getSLCalItemInfo(int agentId, const CString& projKey, int projType, std::vector<StSLCalItem>& items) = 0;
+    virtual bool getSLCalItemInfo(int agentId, const CString& projKey, int projType,
+                                  std::vector<StSLCalItem>& items) = 0;
     virtual bool getTJComponentList(int agentId, const CString& projKey, std::vector<StTJComponent>& items) = 0;
     // Assigns or adds each named address; the map is not emptied.
     virtual bool getServUrl(const ProjServerInfo& info, std::map<CString, CString>& urls) = 0;
@@ -180,8 +181,8 @@ public:
     virtual bool isSLModelUpload(int agentId, const CString& projKey, const CString& fileType) = 0;
     virtual bool getVerifyFileName(int agentId, const CString& projKey, int fileSize, CString& verifyName,
                                    CString& enterpriseId) = 0;
-    virtual bool uploadSL3DComplete(int agentId, const CString& projKey, const CString& fileName, const CString& fileMd5,
-                                    const CString& fileType) = 0;
+    virtual bool uploadSL3DComplete(int agentId, const CString& projKey, const CString& fileName,
+                                    const CString& fileMd5, const CString& fileType) = 0;
 };
 
 class KVX_API IDrawingExportWebServ {

@@ -15,7 +15,7 @@ namespace legacy_soap {
 struct ClientDLAnswer {
     std::string blockInfo;  // the package's block table, byte for byte
     std::vector<CString> urls;
-    CString p2pServer;      // left as it was when the answer names none
+    CString p2pServer;  // left as it was when the answer names none
     bool incremental = false;
 };
 
@@ -32,8 +32,8 @@ public:
     bool GetServVerInfo(const CString& user, const CString& password, int productId, CString& version);
     // The package of `version` built against `installed`, with the header "platform" = `bitness`;
     // true only for an answer with a block table.
-    bool GetClientDLInfo(const CString& user, const CString& password, const CString& installed,
-                         const CString& version, const CString& bitness, ClientDLAnswer& answer);
+    bool GetClientDLInfo(const CString& user, const CString& password, const CString& installed, const CString& version,
+                         const CString& bitness, ClientDLAnswer& answer);
 
     const CString& GetFaultCode() const { return faultCode_; }
     const CString& GetFaultText() const { return faultText_; }

@@ -74,7 +74,7 @@ struct StProjPriceItem {
     std::wstring name;
     std::wstring characteristic;
     std::wstring unit;
-    std::wstring price;  // as the user entered it
+    std::wstring price;        // as the user entered it
     std::wstring strReserved;  // the price import's
 };
 

@@ -44,8 +44,8 @@ class KVX_API IWSInUpdateProjStatus {
 public:
     virtual ~IWSInUpdateProjStatus() = default;
     virtual void SetProjAttr(const std::wstring& strProjAttr) = 0;  // UTF-8
-    virtual void SetProjSerialId(int nSerialId) = 0;                 // -1 until set
-    virtual void SetMd5(const std::wstring& strMd5) = 0;             // ANSI
+    virtual void SetProjSerialId(int nSerialId) = 0;                // -1 until set
+    virtual void SetMd5(const std::wstring& strMd5) = 0;            // ANSI
 };
 class KVX_API IWSOutUpdateProjStatus {
 public:
@@ -85,7 +85,7 @@ public:
 class KVX_API IWSInJudgeSLProjExist {
 public:
     virtual void SetDeptId(int nDeptId) = 0;
-    virtual void SetMd5(const std::wstring& strMd5) = 0;             // ANSI
+    virtual void SetMd5(const std::wstring& strMd5) = 0;            // ANSI
     virtual void SetProjAttr(const std::wstring& strProjAttr) = 0;  // ANSI
     virtual void SetProjSerialId(int nSerialId) = 0;
 

@@ -53,8 +53,8 @@ constexpr const wchar_t* kServDelProjectAttr = L"delProjectAttr";
 
 // The data-type codes, indexed by their number; 0 is the empty code.
 constexpr std::array<std::wstring_view, 17> kDataTypeCodes = {
-    L"",     L"ZJQD",    L"ZJDE",    L"ZJXHL",   L"TJQD",    L"TJDE", L"TJQDSWL", L"TJDESWL", L"GJHZSWL",
-    L"GJJTSWL", L"GJQD", L"GJDE", L"AZQD", L"AZDE", L"AZHZSWL", L"AZPJSWL", L"AZCGSWL"};
+    L"",        L"ZJQD", L"ZJDE", L"ZJXHL", L"TJQD", L"TJDE",    L"TJQDSWL", L"TJDESWL", L"GJHZSWL",
+    L"GJJTSWL", L"GJQD", L"GJDE", L"AZQD",  L"AZDE", L"AZHZSWL", L"AZPJSWL", L"AZCGSWL"};
 
 // The number of a data-type code, compared exactly (case included); 0 for a text that is no code.
 inline int DataTypeFromCode(std::wstring_view code)

@@ -135,7 +135,7 @@ public:
     virtual void SetPpids(const std::vector<int64_t>& ids) = 0;
     // Each text read as a leading decimal integer (0 when it has none).
     virtual void SetPpidTexts(const std::vector<std::wstring>& ids) = 0;
-    virtual void SetType(const std::wstring& type) = 0;        // "土建清单" or "土建定额"
+    virtual void SetType(const std::wstring& type) = 0;  // "土建清单" or "土建定额"
     virtual void SetLibName(const std::wstring& name) = 0;
     virtual void SetProjAttrs(const std::vector<std::wstring>& attrs) = 0;  // GBK
 };

@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "CommonKit/SoapCall.h"
 #include "CommonKit/EndPoint.h"
+#include "CommonKit/SoapCall.h"
 #include "ServiceCore/WSAddin.h"
 #include "TwinSoapTwinServiceSoapBindingProxy.h"
 #include "os/TextCodec.h"

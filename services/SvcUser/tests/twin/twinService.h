@@ -8,29 +8,29 @@
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal
 
-class ns1__loginParam
-{ public:
-    std::string*                      username                       0;
-    struct soap*                      soap;
+class ns1__loginParam {
+public:
+    std::string* username 0;
+    struct soap* soap;
 };
 
-class ns1__login
-{ public:
-    ns1__loginParam*                  loginParm                      0;
-    struct soap*                      soap;
+class ns1__login {
+public:
+    ns1__loginParam* loginParm 0;
+    struct soap* soap;
 };
 
-class ns1__loginInfo
-{ public:
-    std::string*                      status                         0;
-    std::string*                      userId                         0;
-    struct soap*                      soap;
+class ns1__loginInfo {
+public:
+    std::string* status 0;
+    std::string* userId 0;
+    struct soap* soap;
 };
 
-class ns1__loginResponse
-{ public:
-    ns1__loginInfo*                   return_                        0;
-    struct soap*                      soap;
+class ns1__loginResponse {
+public:
+    ns1__loginInfo* return_ 0;
+    struct soap* soap;
 };
 
 //gsoap ns1 service method-action: login ""

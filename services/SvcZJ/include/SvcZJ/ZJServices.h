@@ -92,7 +92,7 @@ struct XHLEntry {
         for (XHLProjEntry* p : projItems) delete p;
     }
 
-    int reservedId = 0;        // not filled by the services
+    int reservedId = 0;         // not filled by the services
     std::wstring reservedText;  // not filled by the services
     std::wstring code, name, spec;
     std::wstring resType;  // the resource analysis puts the item's project attribute here
@@ -137,11 +137,11 @@ constexpr const wchar_t* kServGetZJDataType = L"GetZJDataType";
 
 // The six unit-project services share this setter: the key is read as a signed 64-bit decimal
 // the way strtoll reads it (leading blanks, a sign, digits; none give 0; clamped at the limits).
-#define ZJ_UNIT_PROJ_INPUT(Name)                                   \
-    class KVX_API Name {                                           \
-    public:                                                        \
-        virtual ~Name() = default;                                 \
-        virtual void SetUnitProjKey(const CString& strKey) = 0;    \
+#define ZJ_UNIT_PROJ_INPUT(Name)                                \
+    class KVX_API Name {                                        \
+    public:                                                     \
+        virtual ~Name() = default;                              \
+        virtual void SetUnitProjKey(const CString& strKey) = 0; \
     };
 ZJ_UNIT_PROJ_INPUT(IWSIn_getUnitProjModelType)
 ZJ_UNIT_PROJ_INPUT(IWSIn_getUnitProjModelTreeInfo_GJ)
@@ -159,11 +159,11 @@ public:
 };
 
 // The level trees append one level per entry of the reply.
-#define ZJ_LEVEL_OUTPUT(Name)                                             \
-    class KVX_API Name {                                                  \
-    public:                                                               \
-        virtual ~Name() = default;                                        \
-        virtual void GetResult(std::vector<ModelLevelItem>& levels) = 0;  \
+#define ZJ_LEVEL_OUTPUT(Name)                                            \
+    class KVX_API Name {                                                 \
+    public:                                                              \
+        virtual ~Name() = default;                                       \
+        virtual void GetResult(std::vector<ModelLevelItem>& levels) = 0; \
     };
 ZJ_LEVEL_OUTPUT(IWSOut_getUnitProjModelTreeInfo_GJ)
 ZJ_LEVEL_OUTPUT(IWSOut_getUnitProjModelTreeInfo_TJ)
@@ -200,20 +200,20 @@ public:
 
 // ---- standard item and library services ----
 
-#define ZJ_STD_ITEMS(In, Out)                                                   \
-    class KVX_API In {                                                          \
-    public:                                                                     \
-        virtual ~In() = default;                                                \
-        /* Replaces the unit-project keys (UTF-8). */                           \
-        virtual void SetUnitProjKeyList(const std::vector<CString>& keys) = 0;  \
-        /* UTF-8; an empty name is sent until set. */                           \
-        virtual void SetLibName(const CString& strName) = 0;                    \
-    };                                                                          \
-    class KVX_API Out {                                                         \
-    public:                                                                     \
-        virtual ~Out() = default;                                               \
-        /* Appends one entry per item of the reply. */                          \
-        virtual void GetResult(std::vector<UnitProjStdEntry>& items) = 0;       \
+#define ZJ_STD_ITEMS(In, Out)                                                  \
+    class KVX_API In {                                                         \
+    public:                                                                    \
+        virtual ~In() = default;                                               \
+        /* Replaces the unit-project keys (UTF-8). */                          \
+        virtual void SetUnitProjKeyList(const std::vector<CString>& keys) = 0; \
+        /* UTF-8; an empty name is sent until set. */                          \
+        virtual void SetLibName(const CString& strName) = 0;                   \
+    };                                                                         \
+    class KVX_API Out {                                                        \
+    public:                                                                    \
+        virtual ~Out() = default;                                              \
+        /* Appends one entry per item of the reply. */                         \
+        virtual void GetResult(std::vector<UnitProjStdEntry>& items) = 0;      \
     };
 ZJ_STD_ITEMS(IWSIn_getUnitProjStdQDItems, IWSOut_getUnitProjStdQDItems)
 ZJ_STD_ITEMS(IWSIn_getUnitProjStdDEItems, IWSOut_getUnitProjStdDEItems)

@@ -15,7 +15,7 @@ namespace UserSoapTestKit {
 
 using Proxy = UserSoap::UserWebServiceServiceSoapBindingProxy;
 
-constexpr const char* kSignedIn = "0";      // the sign-in status of success
+constexpr const char* kSignedIn = "0";       // the sign-in status of success
 constexpr const char* kStatusSignOut = "1";  // exitOrOnline statuses
 constexpr const char* kStatusKeepAlive = "2";
 
@@ -104,7 +104,8 @@ inline LoadResult RunLoad(const std::string& url, const std::vector<LoadUser>& u
             Proxy proxy;
             if (prepare) prepare(proxy);
             for (int i = 0; i < cycles; ++i) {
-                const CycleResult cycle = SignInCycle(proxy, url, user.name, user.passwordDigest, enterprise, keepAlives);
+                const CycleResult cycle =
+                    SignInCycle(proxy, url, user.name, user.passwordDigest, enterprise, keepAlives);
                 calls += cycle.calls;
                 if (!cycle.signedIn) {
                     ++failed;
