@@ -13,10 +13,7 @@ namespace {
 
 const wchar_t* const kUninstall = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-void ConfigWarning()
-{
-    uikit::MessageBox(L"读取配置文件失败!", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void ConfigWarning() { uikit::MessageBox(L"读取配置文件失败!", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 bool StartWith(const CString& program, const CString& path)
 {
@@ -26,7 +23,8 @@ bool StartWith(const CString& program, const CString& path)
 
 CString Unquoted(const CString& text)
 {
-    return text.size() >= 2 && text.front() == L'"' && text.back() == L'"' ? CString(text.substr(1, text.size() - 2)) : text;
+    return text.size() >= 2 && text.front() == L'"' && text.back() == L'"' ? CString(text.substr(1, text.size() - 2))
+                                                                           : text;
 }
 
 }  // namespace
@@ -73,7 +71,8 @@ void CBimAppReg::ScanUninstall()
         const os::registry::Key sub = os::registry::SubKey(uninstall, name);
         std::wstring publisher;
         if (!os::registry::GetString(sub, L"Publisher", publisher)) continue;
-        std::transform(publisher.begin(), publisher.end(), publisher.begin(), [](wchar_t c) { return std::towlower(c); });
+        std::transform(publisher.begin(), publisher.end(), publisher.begin(),
+                       [](wchar_t c) { return std::towlower(c); });
         if (publisher.find(L"tavrel") == std::wstring::npos) continue;
         std::wstring display, location, version;
         os::registry::GetString(sub, L"DisplayName", display);
@@ -94,7 +93,8 @@ bool CBimAppReg::FindInstallDir(const CString& appName, const CString& program, 
         if (name.find(appName) == std::wstring::npos) continue;
         for (const AppRegEntry& candidate : entries) {
             if (!choice) choice = &candidate;
-            else if (IsNewerVersion(choice->Version, candidate.Version) && os::PathExists(ProgramIn(candidate.InstallLocation, program)))
+            else if (IsNewerVersion(choice->Version, candidate.Version) &&
+                     os::PathExists(ProgramIn(candidate.InstallLocation, program)))
                 choice = &candidate;
         }
     }
@@ -144,7 +144,8 @@ bool COpenProject::FindApp(int type, int kind, CString& program)
         CString folder;
         if (!m_reg.FindInstallDir(entry.AppName, exe, folder)) {
             const CString error = m_reg.GetError();
-            uikit::MessageBox(error.IsEmpty() ? CString(L"注册表信息读取失败,无法启动应用程序!") : error, L"", uikit::MB_OK | uikit::MB_ICONWARNING);
+            uikit::MessageBox(error.IsEmpty() ? CString(L"注册表信息读取失败,无法启动应用程序!") : error, L"",
+                              uikit::MB_OK | uikit::MB_ICONWARNING);
             return false;
         }
         if (folder.IsEmpty()) continue;

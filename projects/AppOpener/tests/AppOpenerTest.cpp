@@ -48,7 +48,8 @@ protected:
                     const CString& program, bool withProgram = true, bool executable = true)
     {
         const CString folder = m_root + L"apps/" + key + L"/";
-        EXPECT_TRUE(EstimatorStubKit::Install(folder, key, publisher, display, version, program, withProgram, executable));
+        EXPECT_TRUE(
+            EstimatorStubKit::Install(folder, key, publisher, display, version, program, withProgram, executable));
         return folder;
     }
     static CString Args(const CString& program) { return CString(EstimatorStubKit::Args(program)); }
@@ -66,8 +67,8 @@ TEST(AppOpenerVersions, NewerAtTheFirstDifference)
         std::vector<int> choice, candidate;
         bool newer;
     } cases[] = {
-        {{1, 9}, {2, 5}, true},  {{2, 5}, {1, 9}, false}, {{2, 5}, {2, 5, 1}, false},
-        {{2, 5, 1}, {2, 5}, false}, {{2, 5}, {2, 5}, false}, {{2, 10}, {2, 9}, false}, {{}, {1}, false},
+        {{1, 9}, {2, 5}, true},  {{2, 5}, {1, 9}, false},  {{2, 5}, {2, 5, 1}, false}, {{2, 5, 1}, {2, 5}, false},
+        {{2, 5}, {2, 5}, false}, {{2, 10}, {2, 9}, false}, {{}, {1}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsNewerVersion(c.choice, c.candidate), c.newer);
     EXPECT_EQ(SplitVersion(L"2.5.1"), (std::vector<int>{2, 5, 1}));
@@ -199,8 +200,8 @@ TEST_F(OpenerFixture, AProgramThatCannotStartOffersTheManualStart)
     App(L"AnZhuang", 0, L"QX安装", L"azexe");
     const CString project = Project(L"a.qva");
     COpenProject opener(m_ini);
-    const CString question = L"应用程序的路径错误,无法启动应用程序!\r\n程序路径：\"" + folder + L"azexe\"\r\n工程文件：\"" + project +
-                             L"\"\r\n\r\n是否需要手动打开程序？";
+    const CString question = L"应用程序的路径错误,无法启动应用程序!\r\n程序路径：\"" + folder +
+                             L"azexe\"\r\n工程文件：\"" + project + L"\"\r\n\r\n是否需要手动打开程序？";
     ScriptedPrompter prompter;
     prompter.ExpectBox(question, IDCANCEL);
     EXPECT_EQ(opener.OpenProject(project, 3), 3);
@@ -222,7 +223,8 @@ TEST_F(OpenerFixture, WithoutTheUninstallKeyTheScanSaysSo)
     const CString project = Project(L"x.xl");
     COpenProject opener(m_ini);
     ScriptedPrompter prompter;
-    prompter.ExpectBox(L"读取注册表失败，路径：HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\", IDOK);
+    prompter.ExpectBox(
+        L"读取注册表失败，路径：HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\", IDOK);
     EXPECT_EQ(opener.OpenProject(project, 4), 4);
     EXPECT_TRUE(prompter.Failures().empty());
 }

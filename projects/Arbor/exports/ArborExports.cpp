@@ -3,17 +3,8 @@
 #include "ProjTreeShow.h"
 #include "RefreshSubject.h"
 
-IRefreshSubject* Arbor::GetRefreshSubject()
-{
-    return &Arbor::CRefreshSubject::Instance();
-}
+IRefreshSubject* Arbor::GetRefreshSubject() { return &Arbor::CRefreshSubject::Instance(); }
 
-IProjTree* Arbor::GetIProjTree()
-{
-    return &CProjTreeShow::Instance();
-}
+IProjTree* Arbor::GetIProjTree() { return &CProjTreeShow::Instance(); }
 
-IRefreshObserver* Arbor::GetRefreshObserver()
-{
-    return &CProjTreeShow::Instance();
-}
+IRefreshObserver* Arbor::GetRefreshObserver() { return &CProjTreeShow::Instance(); }

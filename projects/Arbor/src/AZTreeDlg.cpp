@@ -47,8 +47,9 @@ bool CAZTreeDlg::OnInitDialog()
     popups::AttachStateImages(m_stateImages, {&m_trees[0], &m_trees[1], &m_trees[2], &m_trees[3]});
     CTreeStateStore store;
     for (int i = 0; i < kTreeCount; ++i) {
-        popups::FillConditionTree(m_trees[i], m_nodeTrees[i], popups::IsNode<TavrelQX_Tree::AZTreeNode>, m_overall,
-                                  [&](std::vector<TreeKeyState>& list) { return store.LoadAZTree(list, m_projectId, i); });
+        popups::FillConditionTree(
+            m_trees[i], m_nodeTrees[i], popups::IsNode<TavrelQX_Tree::AZTreeNode>, m_overall,
+            [&](std::vector<TreeKeyState>& list) { return store.LoadAZTree(list, m_projectId, i); });
     }
     for (CMutiTreeCtrl& tree : m_trees) tree.ApplyItemGap();
     return true;
@@ -56,9 +57,10 @@ bool CAZTreeDlg::OnInitDialog()
 
 bool CAZTreeDlg::CheckSelection()
 {
-    return popups::CheckTrees({popups::RootCheckState(m_trees[kZones]), popups::RootCheckState(m_trees[kFloors]),
-                               popups::RootCheckState(m_trees[kProfessions]), popups::RootCheckState(m_trees[kSystems])},
-                              {L"请选择分区！", L"请选择楼层！", L"请选择专业！", L"请选择系统！"}, m_overall);
+    return popups::CheckTrees(
+        {popups::RootCheckState(m_trees[kZones]), popups::RootCheckState(m_trees[kFloors]),
+         popups::RootCheckState(m_trees[kProfessions]), popups::RootCheckState(m_trees[kSystems])},
+        {L"请选择分区！", L"请选择楼层！", L"请选择专业！", L"请选择系统！"}, m_overall);
 }
 
 int CAZTreeDlg::SaveState()

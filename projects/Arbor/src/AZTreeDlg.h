@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Arbor/TreeWidgets.h"
 #include "PopUpDlg.h"
 #include "Reservoir/IProjTreeData.h"
-#include "Arbor/TreeWidgets.h"
 #include "uikit/Controls.h"
 
 // The installation condition popup of a model: four check trees (partitions, floors, professions,

@@ -81,12 +81,15 @@ void ExpandOnce(TreeCtrl& tree, HTREEITEM item)
 
 void SetRootCheck(CCheckTree& tree, int index)
 {
-    if (HTREEITEM root = tree.GetRootItem()) tree.SetCheckState(root, IndexToStateImageMask(index), TVIS_STATEIMAGEMASK, true);
+    if (HTREEITEM root = tree.GetRootItem())
+        tree.SetCheckState(root, IndexToStateImageMask(index), TVIS_STATEIMAGEMASK, true);
 }
 
 bool CheckTrees(const std::vector<int>& rootStates, const std::vector<const wchar_t*>& messages, int& overall)
 {
-    auto all = [&](int state) { return std::all_of(rootStates.begin(), rootStates.end(), [&](int s) { return s == state; }); };
+    auto all = [&](int state) {
+        return std::all_of(rootStates.begin(), rootStates.end(), [&](int s) { return s == state; });
+    };
     if (all(3)) {
         overall = 3;
         return true;

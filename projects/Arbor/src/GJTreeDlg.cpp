@@ -2,8 +2,9 @@
 
 namespace {
 
-const CZoneCompTreeDlg::Kind kRebar{CGJTreeDlg::kTemplateId, 40046, 40033, popups::IsNode<TavrelQX_Tree::GJTreeNode>,
-                                    &CTreeStateStore::LoadGJTree, &CTreeStateStore::SaveGJTree};
+const CZoneCompTreeDlg::Kind kRebar{
+    CGJTreeDlg::kTemplateId,     40046, 40033, popups::IsNode<TavrelQX_Tree::GJTreeNode>, &CTreeStateStore::LoadGJTree,
+    &CTreeStateStore::SaveGJTree};
 
 }  // namespace
 

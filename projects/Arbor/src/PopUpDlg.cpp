@@ -13,10 +13,7 @@ CPopUpDlg::CPopUpDlg(int templateId) : Popup(templateId), m_popupId(++g_lastPopu
 
 CPopUpDlg::~CPopUpDlg() = default;
 
-void CPopUpDlg::Create(Window* parent)
-{
-    OpenAt(parent, Point{m_x, m_y});
-}
+void CPopUpDlg::Create(Window* parent) { OpenAt(parent, Point{m_x, m_y}); }
 
 void CPopUpDlg::OnCancel()
 {

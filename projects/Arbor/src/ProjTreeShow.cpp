@@ -32,7 +32,8 @@ CProjTreeShow& CProjTreeShow::Instance()
 CProjTreeShow::CProjTreeShow() : CProjTreeShow(GetProjTreeDataObj(), std::nullopt) {}
 
 CProjTreeShow::CProjTreeShow(TavrelQX_Tree::IProjTreeData* data, std::optional<bool> canEditStructure)
-    : m_data(data), m_canEdit(canEditStructure), m_cost(std::make_shared<CQXZJTree>()), m_quantity(std::make_shared<CQXSLTree>())
+    : m_data(data), m_canEdit(canEditStructure), m_cost(std::make_shared<CQXZJTree>()),
+      m_quantity(std::make_shared<CQXSLTree>())
 {
     TKVX_TOOLBOX::InitXmlPath(L"OrgTree.xml", L"OrgTreeTmpl.xml");
 }
@@ -45,10 +46,7 @@ CProjTreeShow::~CProjTreeShow()
     m_quantity->DropWidget();
 }
 
-CTreeStateStore CProjTreeShow::Store() const
-{
-    return m_stateUser ? CTreeStateStore(m_stateUser) : CTreeStateStore();
-}
+CTreeStateStore CProjTreeShow::Store() const { return m_stateUser ? CTreeStateStore(m_stateUser) : CTreeStateStore(); }
 
 void CProjTreeShow::Create(Window* parent)
 {
@@ -89,7 +87,8 @@ void CProjTreeShow::SaveOrgTreeState()
     m_cost->CollectStates(cost);
     m_quantity->CollectStates(quantity);
     const int tab = m_tab ? m_tab->GetActiveTab() : 0;
-    if (!Store().SaveOrgTree(cost, quantity, tab)) uikit::MessageBox(L"组织树节点保存失败", L"提示", MB_OK | MB_ICONWARNING);
+    if (!Store().SaveOrgTree(cost, quantity, tab))
+        uikit::MessageBox(L"组织树节点保存失败", L"提示", MB_OK | MB_ICONWARNING);
 }
 
 int CProjTreeShow::RefreshAll()
@@ -137,20 +136,11 @@ CQXTreeBase& CProjTreeShow::ActiveTree()
     return *m_quantity;
 }
 
-bool CProjTreeShow::IsCostTabActive()
-{
-    return m_tab && m_tab->IsCostTabActive();
-}
+bool CProjTreeShow::IsCostTabActive() { return m_tab && m_tab->IsCostTabActive(); }
 
-void CProjTreeShow::GetCheckedProjects(std::vector<int>& ids)
-{
-    ActiveTree().GetCheckedProjects(ids);
-}
+void CProjTreeShow::GetCheckedProjects(std::vector<int>& ids) { ActiveTree().GetCheckedProjects(ids); }
 
-bool CProjTreeShow::GetAllProjects(std::vector<int>& ids)
-{
-    return ActiveTree().GetAllProjects(ids);
-}
+bool CProjTreeShow::GetAllProjects(std::vector<int>& ids) { return ActiveTree().GetAllProjects(ids); }
 
 void CProjTreeShow::RemoveModels(const std::vector<StRemoveModel>& models)
 {
@@ -159,10 +149,7 @@ void CProjTreeShow::RemoveModels(const std::vector<StRemoveModel>& models)
     else m_quantity->RemoveModels(models);
 }
 
-void CProjTreeShow::GetCheckedAreaNodes(std::vector<StAreaNode>& nodes)
-{
-    m_quantity->GetCheckedAreaNodes(nodes);
-}
+void CProjTreeShow::GetCheckedAreaNodes(std::vector<StAreaNode>& nodes) { m_quantity->GetCheckedAreaNodes(nodes); }
 
 int CProjTreeShow::GetActiveTreeKind()
 {
@@ -170,15 +157,9 @@ int CProjTreeShow::GetActiveTreeKind()
     return active == 0 ? 2 : active == 1 ? 1 : 0;
 }
 
-void CProjTreeShow::GetCheckedAreaItems(std::vector<StAreaItem>& items)
-{
-    m_quantity->GetCheckedAreaItems(items);
-}
+void CProjTreeShow::GetCheckedAreaItems(std::vector<StAreaItem>& items) { m_quantity->GetCheckedAreaItems(items); }
 
-void CProjTreeShow::GetCheckedCostNodes(std::vector<StCostNode>& nodes)
-{
-    m_cost->GetCheckedCostNodes(nodes);
-}
+void CProjTreeShow::GetCheckedCostNodes(std::vector<StCostNode>& nodes) { m_cost->GetCheckedCostNodes(nodes); }
 
 namespace {
 
@@ -202,19 +183,18 @@ private:
 void CProjTreeShow::GetSelectedItems(std::vector<StDimFilter>& filters)
 {
     TreesSelection source(*m_cost, *m_quantity);
-    selectionfilters::GetSelectedItems(m_data ? m_data->GetTreeFilter() : 1, source, filters, [this] { return Store(); });
+    selectionfilters::GetSelectedItems(m_data ? m_data->GetTreeFilter() : 1, source, filters,
+                                       [this] { return Store(); });
 }
 
 void CProjTreeShow::GetSelectedAreas(std::vector<StDimFilter>& filters)
 {
     TreesSelection source(*m_cost, *m_quantity);
-    selectionfilters::GetSelectedAreas(m_data ? m_data->GetTreeFilter() : 1, source, filters, [this] { return Store(); });
+    selectionfilters::GetSelectedAreas(m_data ? m_data->GetTreeFilter() : 1, source, filters,
+                                       [this] { return Store(); });
 }
 
-void CProjTreeShow::OnItemResponse(int code)
-{
-    ActiveTree().OnItemResponse(code);
-}
+void CProjTreeShow::OnItemResponse(int code) { ActiveTree().OnItemResponse(code); }
 
 void CProjTreeShow::OnDocLinkClick(HTREEITEM item)
 {
@@ -226,10 +206,7 @@ void CProjTreeShow::OnVedivovLinkClick(HTREEITEM item)
     if (!IsCostTabActive()) m_quantity->RunVedivovCommand(item);
 }
 
-int CProjTreeShow::ApplyCheckState(HTREEITEM item, int state)
-{
-    return ActiveTree().SetItemCheckState(item, state);
-}
+int CProjTreeShow::ApplyCheckState(HTREEITEM item, int state) { return ActiveTree().SetItemCheckState(item, state); }
 
 void CProjTreeShow::ReleasePopup(int popupId)
 {
@@ -244,12 +221,6 @@ void CProjTreeShow::ExpandOneLevel(bool deeper)
     else m_quantity->ExpandOneLevel(deeper);
 }
 
-void CProjTreeShow::GetCheckedProjectItems(std::vector<StProjItem>& out)
-{
-    ActiveTree().GetCheckedProjectItems(out);
-}
+void CProjTreeShow::GetCheckedProjectItems(std::vector<StProjItem>& out) { ActiveTree().GetCheckedProjectItems(out); }
 
-void CProjTreeShow::ReloadProject(const StProjItem& project)
-{
-    m_quantity->ReloadProject(project);
-}
+void CProjTreeShow::ReloadProject(const StProjItem& project) { m_quantity->ReloadProject(project); }

@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "AddinHost/AddinHost.h"
 #include "AZTreeDlg.h"
+#include "AddinHost/AddinHost.h"
 #include "GJTreeDlg.h"
 #include "TJTreeDlg.h"
 #include "uikit/ListCtrl.h"
@@ -59,7 +59,8 @@ int CQXSLTree::ImageOf(const NodeInfo& node)
 CString CQXSLTree::TextOf(const NodeInfo& node)
 {
     // Bid sections and single items show their code after the name (drawn grey by the widget).
-    if ((node.nType == 5 || node.nType == 6) && !node.strOwner.IsEmpty()) return node.strName + L"(" + node.strOwner + L")";
+    if ((node.nType == 5 || node.nType == 6) && !node.strOwner.IsEmpty())
+        return node.strName + L"(" + node.strOwner + L")";
     return node.strName;
 }
 
@@ -149,7 +150,8 @@ void CQXSLTree::GetCheckedAreaNodes(std::vector<StAreaNode>& out)
         StAreaNode record{ToId(unit.strId), unit.strName, unit.strExtra, {}};
         for (HTREEITEM c = m_tree->GetChildItem(unitItem); c; c = m_tree->GetNextSiblingItem(c)) {
             const NodeInfo* model = GetNode(c);
-            if (model && model->nType == kModel) record.models.push_back(StAreaItem{ToId(model->strId), model->strName, unit.strExtra, unit.strName});
+            if (model && model->nType == kModel)
+                record.models.push_back(StAreaItem{ToId(model->strId), model->strName, unit.strExtra, unit.strName});
         }
         out.push_back(std::move(record));
     });

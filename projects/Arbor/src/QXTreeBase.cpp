@@ -13,10 +13,7 @@ namespace {
 
 constexpr unsigned kTreeStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES;
 
-std::unique_ptr<CMutiTreeCtrl> NewWidget()
-{
-    return std::make_unique<CMutiTreeCtrl>(1, kTreeStyle);
-}
+std::unique_ptr<CMutiTreeCtrl> NewWidget() { return std::make_unique<CMutiTreeCtrl>(1, kTreeStyle); }
 
 }  // namespace
 
@@ -28,7 +25,8 @@ CQXTreeBase::~CQXTreeBase()
     m_popups.clear();
 }
 
-void CQXTreeBase::Init(ITreeResponse* response, INodeState* nodeState, TavrelQX_Tree::IProjTreeData* data, Window* parentWnd)
+void CQXTreeBase::Init(ITreeResponse* response, INodeState* nodeState, TavrelQX_Tree::IProjTreeData* data,
+                       Window* parentWnd)
 {
     m_response = response;
     m_nodeState = nodeState;
@@ -42,7 +40,8 @@ void CQXTreeBase::DropWidget()
     m_tree = NewWidget();
 }
 
-bool CQXTreeBase::CreateTree(TabWindow& tabWnd, ImageList& images, ImageList& stateImages, int kind, const CString& label)
+bool CQXTreeBase::CreateTree(TabWindow& tabWnd, ImageList& images, ImageList& stateImages, int kind,
+                             const CString& label)
 {
     if (!m_tree->Create(kTreeStyle, Rect{}, &tabWnd, 1)) return false;
     m_tree->SetTreeResponse(m_response);
@@ -53,10 +52,7 @@ bool CQXTreeBase::CreateTree(TabWindow& tabWnd, ImageList& images, ImageList& st
     return true;
 }
 
-NodeInfo* CQXTreeBase::GetNode(HTREEITEM item) const
-{
-    return dynamic_cast<NodeInfo*>(m_tree->GetNode(item));
-}
+NodeInfo* CQXTreeBase::GetNode(HTREEITEM item) const { return dynamic_cast<NodeInfo*>(m_tree->GetNode(item)); }
 
 void CQXTreeBase::InsertComponent(const TavrelQX_Tree::NodeTree& component, HTREEITEM parent)
 {
@@ -96,10 +92,7 @@ void CQXTreeBase::Fill(const TavrelQX_Tree::NodeTree& root, const std::vector<No
     m_saved.clear();
 }
 
-void CQXTreeBase::DeleteAllItems()
-{
-    m_tree->DeleteAllItems();
-}
+void CQXTreeBase::DeleteAllItems() { m_tree->DeleteAllItems(); }
 
 void CQXTreeBase::Reset()
 {

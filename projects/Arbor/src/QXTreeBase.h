@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Arbor/ProjTree.h"
-#include "Reservoir/IProjTreeData.h"
 #include "Arbor/TreeWidgets.h"
-#include "uikit/ListCtrl.h"
 #include "PopUpDlg.h"
+#include "Reservoir/IProjTreeData.h"
+#include "uikit/ListCtrl.h"
 
 // What the cost tree and the quantity tree of the project panel share: the tree widget, filling it
 // from the data layer's organisation tree with the saved checks and expansions put back, collecting
@@ -39,7 +39,8 @@ public:
 
     // The owner's parts the widget and the popups call back through, the data layer's tree object and
     // the panel's host window (popups are its children and stay inside its right edge).
-    void Init(ITreeResponse* response, INodeState* nodeState, TavrelQX_Tree::IProjTreeData* data, uikit::Window* parentWnd);
+    void Init(ITreeResponse* response, INodeState* nodeState, TavrelQX_Tree::IProjTreeData* data,
+              uikit::Window* parentWnd);
     // The organisation tree, with the saved states put back (items whose id, type and name match).
     void Fill(const TavrelQX_Tree::NodeTree& root, const std::vector<TavrelQX_Tree::NodeInfo>& saved);
     void DeleteAllItems();

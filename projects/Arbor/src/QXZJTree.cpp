@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "DeptChoseDlg.h"
+#include "DisplayBridge/DisplayBridge.h"
 #include "ZJSubTreeDlgAZ.h"
 #include "ZJSubTreeDlgGJ.h"
 #include "ZJSubTreeDlgTJ.h"
-#include "DisplayBridge/DisplayBridge.h"
 #include "uikit/ListCtrl.h"
 
 using namespace uikit;

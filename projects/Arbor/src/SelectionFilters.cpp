@@ -36,7 +36,9 @@ CString JoinedKey(const CString& id, const std::vector<CString>& path)
     switch (path.size()) {
     case 1: key.Format(L"%s&%s", id.GetString(), path[0].GetString()); break;
     case 2: key.Format(L"%s&%s&%s", id.GetString(), path[0].GetString(), path[1].GetString()); break;
-    case 3: key.Format(L"%s&%s&%s&%s", id.GetString(), path[0].GetString(), path[1].GetString(), path[2].GetString()); break;
+    case 3:
+        key.Format(L"%s&%s&%s&%s", id.GetString(), path[0].GetString(), path[1].GetString(), path[2].GetString());
+        break;
     default: break;
     }
     return key;
@@ -66,8 +68,7 @@ class CQXZJFilter {
 public:
     CQXZJFilter(std::vector<ZJUnitProjSel> selections, const StateStoreFactory& stores)
         : m_selections(std::move(selections)), m_stores(stores)
-    {
-    }
+    {}
 
     void BuildUnitProjFilter(std::vector<StDimFilter>& out) const
     {
@@ -103,8 +104,23 @@ public:
 
 private:
     enum Index {
-        kUnitProj, kTJAll, kTJFloor, kTJCom, kTJMeta, kGJAll, kGJFirst, kGJSec, kGJLeaf,
-        kAZAll, kAZFloor, kAZProf, kAZCom, kAZMeta, kAZSys, kNoModel, kCount
+        kUnitProj,
+        kTJAll,
+        kTJFloor,
+        kTJCom,
+        kTJMeta,
+        kGJAll,
+        kGJFirst,
+        kGJSec,
+        kGJLeaf,
+        kAZAll,
+        kAZFloor,
+        kAZProf,
+        kAZCom,
+        kAZMeta,
+        kAZSys,
+        kNoModel,
+        kCount
     };
     using Load = bool (CTreeStateStore::*)(std::vector<TreePathState>&, const CString&);
 
@@ -134,7 +150,8 @@ private:
             return;
         PruneCovered(professions);
         for (const TreePathState& entry : floors)
-            if (entry.state == 3 && entry.path.size() == 1) m_filters[kAZFloor].values.push_back(JoinedKey(id, entry.path));
+            if (entry.state == 3 && entry.path.size() == 1)
+                m_filters[kAZFloor].values.push_back(JoinedKey(id, entry.path));
         AddPaths(id, professions, kAZFloor);  // one text: Prof, two: Com, three: Meta
         for (const TreePathState& entry : systems) {
             if (entry.state != 3 || entry.itemData == 0) continue;
@@ -147,10 +164,10 @@ private:
     std::vector<ZJUnitProjSel> m_selections;
     const StateStoreFactory& m_stores;
     StDimFilter m_filters[kCount] = {
-        Named(L"ZJ_UnitProj"),     Named(L"ZJ_TJModel_All"),   Named(L"ZJ_TJModel_Floor"), Named(L"ZJ_TJModel_Com"),
-        Named(L"ZJ_TJModel_Meta"), Named(L"ZJ_GJModel_All"),   Named(L"ZJ_GJModel_First"), Named(L"ZJ_GJModel_Sec"),
-        Named(L"ZJ_GJModel_Leaf"), Named(L"ZJ_AZModel_All"),   Named(L"ZJ_AZModel_Floor"), Named(L"ZJ_AZModel_Prof"),
-        Named(L"ZJ_AZModel_Com"),  Named(L"ZJ_AZModel_Meta"),  Named(L"ZJ_AZModel_Sys"),   Named(L"ZJ_NOModel"),
+        Named(L"ZJ_UnitProj"),     Named(L"ZJ_TJModel_All"),  Named(L"ZJ_TJModel_Floor"), Named(L"ZJ_TJModel_Com"),
+        Named(L"ZJ_TJModel_Meta"), Named(L"ZJ_GJModel_All"),  Named(L"ZJ_GJModel_First"), Named(L"ZJ_GJModel_Sec"),
+        Named(L"ZJ_GJModel_Leaf"), Named(L"ZJ_AZModel_All"),  Named(L"ZJ_AZModel_Floor"), Named(L"ZJ_AZModel_Prof"),
+        Named(L"ZJ_AZModel_Com"),  Named(L"ZJ_AZModel_Meta"), Named(L"ZJ_AZModel_Sys"),   Named(L"ZJ_NOModel"),
     };
 };
 
@@ -293,7 +310,8 @@ private:
                 for (const TreeKeyState& entry : Load(id, tree.index)) {
                     if (entry.state != 3) continue;
                     const CString dimKey = DimKeyOf(entry);
-                    if (tree.type ? TypeOf(entry) == tree.type : !dimKey.IsEmpty()) tree.filter->values.push_back(dimKey);
+                    if (tree.type ? TypeOf(entry) == tree.type : !dimKey.IsEmpty())
+                        tree.filter->values.push_back(dimKey);
                 }
             }
         }

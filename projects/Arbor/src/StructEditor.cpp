@@ -118,7 +118,8 @@ void CDeptEdTreeCtrl::OnKillFocus()
 void CDeptEdTreeCtrl::OnItemPostPaint(HTREEITEM item, ItemPainter& painter)
 {
     const SLBDDXNode* record = GetRecord(item);
-    if (!record || (record->nNodeType != structlevel::kBidSection && record->nNodeType != structlevel::kSingleItem)) return;
+    if (!record || (record->nNodeType != structlevel::kBidSection && record->nNodeType != structlevel::kSingleItem))
+        return;
     if (GetItemState(item, TVIS_SELECTED | TVIS_DROPHILITED) != 0) return;
     checktree::PaintGreyTail(painter, GetItemText(item));
 }
@@ -166,7 +167,8 @@ bool CDeptEditDlg::Load(int projectId, const CString& projectName)
 CString CDeptEditDlg::ItemText(const SLBDDXNode& record)
 {
     const bool coded = record.nNodeType == structlevel::kBidSection || record.nNodeType == structlevel::kSingleItem;
-    return coded && !record.strNodeCode.IsEmpty() ? record.strNodeName + L"(" + record.strNodeCode + L")" : record.strNodeName;
+    return coded && !record.strNodeCode.IsEmpty() ? record.strNodeName + L"(" + record.strNodeCode + L")"
+                                                  : record.strNodeName;
 }
 
 bool CDeptEditDlg::OnInitDialog()
@@ -195,7 +197,9 @@ void CDeptEditDlg::InsertChildren(HTREEITEM parent, int parentId, bool underProj
 
 HTREEITEM CDeptEditDlg::Insert(SLBDDXNode* record, HTREEITEM parent, HTREEITEM after)
 {
-    const int image = record->nNodeType == structlevel::kProject ? 0 : record->nNodeType == structlevel::kBidSection ? 8 : 9;
+    const int image = record->nNodeType == structlevel::kProject      ? 0
+                      : record->nNodeType == structlevel::kBidSection ? 8
+                                                                      : 9;
     HTREEITEM item = m_tree->InsertItem(ItemText(*record), image, image, parent, after);
     m_tree->SetItemData(item, reinterpret_cast<uintptr_t>(record));
     return item;
@@ -343,7 +347,9 @@ void CDeptEditDlg::OnMove(bool up)
     m_changed = true;
     HTREEITEM selected = m_tree->GetSelectedItem();
     HTREEITEM parent = selected ? m_tree->GetParentItem(selected) : nullptr;
-    HTREEITEM neighbour = !parent ? nullptr : up ? m_tree->GetPrevSiblingItem(selected) : m_tree->GetNextSiblingItem(selected);
+    HTREEITEM neighbour = !parent ? nullptr
+                          : up    ? m_tree->GetPrevSiblingItem(selected)
+                                  : m_tree->GetNextSiblingItem(selected);
     if (!neighbour) return m_tree->SetFocus();
     HTREEITEM after = neighbour;
     if (up) {

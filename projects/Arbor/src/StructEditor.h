@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "Arbor/TreeWidgets.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/IActionLog.h"
 #include "Reservoir/ISLBDDXMng.h"
 #include "SvcOrgan/OrganServices.h"
-#include "Arbor/TreeWidgets.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/ImageList.h"
@@ -96,8 +96,14 @@ private:
 class CDeptEditDlg : public uikit::Dialog {
 public:
     enum {
-        IDD = 40066, kTree = 40053, kAddSection = 40020, kAddItem = 40024, kMoveUp = 40030, kMoveDown = 40040,
-        kDelete = 40049, kEdit = 40051
+        IDD = 40066,
+        kTree = 40053,
+        kAddSection = 40020,
+        kAddItem = 40024,
+        kMoveUp = 40030,
+        kMoveDown = 40040,
+        kDelete = 40049,
+        kEdit = 40051
     };
 
     explicit CDeptEditDlg(StructEditServices services = {});
@@ -115,8 +121,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override {}      // Enter does not end the editor
-    void OnCancel() override;    // the close box (and, on screen, Escape) closes it: the new order is sent
+    void OnOK() override {}    // Enter does not end the editor
+    void OnCancel() override;  // the close box (and, on screen, Escape) closes it: the new order is sent
 
 private:
     void LogUse(const wchar_t* function) const { m_services.LogUse(function, m_projectId); }

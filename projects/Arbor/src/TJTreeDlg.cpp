@@ -2,8 +2,9 @@
 
 namespace {
 
-const CZoneCompTreeDlg::Kind kCivil{CTJTreeDlg::kTemplateId, 40048, 40071, popups::IsNode<TavrelQX_Tree::TJTreeNode>,
-                                    &CTreeStateStore::LoadTJTree, &CTreeStateStore::SaveTJTree};
+const CZoneCompTreeDlg::Kind kCivil{
+    CTJTreeDlg::kTemplateId,     40048, 40071, popups::IsNode<TavrelQX_Tree::TJTreeNode>, &CTreeStateStore::LoadTJTree,
+    &CTreeStateStore::SaveTJTree};
 
 }  // namespace
 

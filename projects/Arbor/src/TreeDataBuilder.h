@@ -23,10 +23,22 @@ public:
     bool BuildAZSysTree(const CString& key, uikit::TreeCtrl& tree);
     bool BuildAZFloorTree(const CString& key, uikit::TreeCtrl& tree);
 
-    void CollectPathStates(std::vector<TreePathState>& out, uikit::TreeCtrl& tree) { treestates::CollectPathStates(out, tree); }
-    void RestorePathStates(const std::vector<TreePathState>& list, uikit::TreeCtrl& tree) { treestates::RestorePathStates(list, tree); }
-    void CollectKeyStates(std::vector<TreeKeyState>& out, CMutiTreeCtrl& tree) { treestates::CollectKeyStates(out, tree); }
-    void RestoreKeyStates(const std::vector<TreeKeyState>& list, CMutiTreeCtrl& tree) { treestates::RestoreKeyStates(list, tree); }
+    void CollectPathStates(std::vector<TreePathState>& out, uikit::TreeCtrl& tree)
+    {
+        treestates::CollectPathStates(out, tree);
+    }
+    void RestorePathStates(const std::vector<TreePathState>& list, uikit::TreeCtrl& tree)
+    {
+        treestates::RestorePathStates(list, tree);
+    }
+    void CollectKeyStates(std::vector<TreeKeyState>& out, CMutiTreeCtrl& tree)
+    {
+        treestates::CollectKeyStates(out, tree);
+    }
+    void RestoreKeyStates(const std::vector<TreeKeyState>& list, CMutiTreeCtrl& tree)
+    {
+        treestates::RestoreKeyStates(list, tree);
+    }
 
 private:
     TavrelQX_Tree::IProjTreeData* m_data;

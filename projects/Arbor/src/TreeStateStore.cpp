@@ -138,8 +138,7 @@ CTreeStateStore::CTreeStateStore()
           ILoginDataOper* login = GetLoginOperatorObj();
           return login ? CString(login->GetUserName()) : CString();
       })
-{
-}
+{}
 
 CTreeStateStore::CTreeStateStore(UserName userName) : m_userName(std::move(userName))
 {
@@ -161,8 +160,8 @@ bool CTreeStateStore::SaveOrgTree(const std::vector<TavrelQX_Tree::NodeInfo>& co
     return tree->SaveFile(m_paths[kOrg]);
 }
 
-bool CTreeStateStore::LoadOrgTree(std::vector<TavrelQX_Tree::NodeInfo>& cost, std::vector<TavrelQX_Tree::NodeInfo>& quantity,
-                                  int& tab)
+bool CTreeStateStore::LoadOrgTree(std::vector<TavrelQX_Tree::NodeInfo>& cost,
+                                  std::vector<TavrelQX_Tree::NodeInfo>& quantity, int& tab)
 {
     auto tree = Open(m_paths[kOrg], kFiles[kOrg].root);
     if (!tree) return false;
@@ -191,7 +190,8 @@ bool CTreeStateStore::SaveZJ(ZJSection section, const std::vector<TreePathState>
     for (const TreePathState& s : list) {
         if (!tree->AddChild(L"zjupm_nodeinfo", CString())) continue;
         tree->SetAttribute(L"lvcnt", Number(static_cast<long long>(s.path.size())));
-        for (size_t i = 0; i < s.path.size(); ++i) tree->SetAttribute(L"lv" + Number(static_cast<long long>(i + 1)), s.path[i]);
+        for (size_t i = 0; i < s.path.size(); ++i)
+            tree->SetAttribute(L"lv" + Number(static_cast<long long>(i + 1)), s.path[i]);
         tree->SetAttribute(L"expand", Flag(s.expanded));
         tree->SetAttribute(L"state", Number(s.state));
         if (section == kZJSystems) tree->SetAttribute(L"id", Number(static_cast<long long>(s.itemData)));

@@ -6,10 +6,7 @@ using namespace uikit;
 
 namespace {
 
-bool IsExpanded(const TreeCtrl& tree, HTREEITEM item)
-{
-    return tree.GetItemState(item, TVIS_EXPANDED) != 0;
-}
+bool IsExpanded(const TreeCtrl& tree, HTREEITEM item) { return tree.GetItemState(item, TVIS_EXPANDED) != 0; }
 
 // The dimension key of the discipline nodes; empty on the others.
 CString DimKeyOf(TavrelQX_Tree::BaseNode* node)
@@ -45,7 +42,8 @@ void CTreeStateGetAssist::CollectPath(HTREEITEM item, const std::vector<CString>
     path.push_back(m_pathTree->GetItemText(item));
     int index = m_pathTree->GetStateImageIndex(item);
     bool expanded = IsExpanded(*m_pathTree, item);
-    if (index != 1 || expanded) m_pathOut->push_back(TreePathState{path, expanded, index, m_pathTree->GetItemData(item)});
+    if (index != 1 || expanded)
+        m_pathOut->push_back(TreePathState{path, expanded, index, m_pathTree->GetItemData(item)});
     for (HTREEITEM c = m_pathTree->GetChildItem(item); c; c = m_pathTree->GetNextSiblingItem(c)) CollectPath(c, path);
 }
 

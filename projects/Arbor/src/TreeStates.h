@@ -11,7 +11,7 @@
 struct TreePathState {
     std::vector<CString> path;  // the texts from the top-level item below the root item down
     bool expanded = false;
-    int state = 1;              // the check index
+    int state = 1;  // the check index
     uintptr_t itemData = 0;
 };
 

@@ -2,12 +2,12 @@
 
 #include <iterator>
 
-#include "RefreshSubject.h"
-#include "StructEditCommand.h"
 #include "CommonKit/SoapFault.h"
 #include "ProjTreeShow.h"
+#include "RefreshSubject.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/Reservoir.h"
+#include "StructEditCommand.h"
 #include "uikit/Application.h"
 #include "uikit/Bitmaps.h"
 
@@ -38,7 +38,8 @@ constexpr ButtonSpec kButtons[] = {
 
 CTreeTab::CTreeTab() : CTreeTab(GetProjTreeDataObj(), UserMayEditStructure()) {}
 
-CTreeTab::CTreeTab(TavrelQX_Tree::IProjTreeData* data, bool canEditStructure) : m_data(data), m_canEdit(canEditStructure)
+CTreeTab::CTreeTab(TavrelQX_Tree::IProjTreeData* data, bool canEditStructure)
+    : m_data(data), m_canEdit(canEditStructure)
 {
     SetCommandHandler(kRefresh, [this](int) { OnRefresh(); });
     SetCommandHandler(kEditStructure, [this](int) { OnEditStructure(); });
@@ -48,10 +49,7 @@ CTreeTab::CTreeTab(TavrelQX_Tree::IProjTreeData* data, bool canEditStructure) : 
 
 CTreeTab::~CTreeTab() = default;
 
-int CTreeTab::TreeMode() const
-{
-    return m_data ? m_data->GetTreeMode() : 0;
-}
+int CTreeTab::TreeMode() const { return m_data ? m_data->GetTreeMode() : 0; }
 
 bool CTreeTab::SetActiveTab(int tab)
 {

@@ -18,10 +18,7 @@ bool CItemGapTree::Create(unsigned style, const Rect& rect, Window* parent, int 
     return true;
 }
 
-void CItemGapTree::ApplyItemGap()
-{
-    SetItemHeight(GetItemHeight() + 4);
-}
+void CItemGapTree::ApplyItemGap() { SetItemHeight(GetItemHeight() + 4); }
 
 namespace checktree {
 
@@ -45,8 +42,10 @@ void RecomputeAncestors(TreeCtrl& tree, HTREEITEM item, int index)
             return i != index && i != 0;
         };
         bool differ = false;
-        for (HTREEITEM s = tree.GetNextSiblingItem(item); s && !differ; s = tree.GetNextSiblingItem(s)) differ = differs(s);
-        for (HTREEITEM s = tree.GetPrevSiblingItem(item); s && !differ; s = tree.GetPrevSiblingItem(s)) differ = differs(s);
+        for (HTREEITEM s = tree.GetNextSiblingItem(item); s && !differ; s = tree.GetNextSiblingItem(s))
+            differ = differs(s);
+        for (HTREEITEM s = tree.GetPrevSiblingItem(item); s && !differ; s = tree.GetPrevSiblingItem(s))
+            differ = differs(s);
         if (differ) {
             for (HTREEITEM a = parent; a; a = tree.GetParentItem(a)) {
                 if (tree.GetStateImageIndex(a) != 0) tree.SetStateImageIndex(a, 2);
@@ -184,7 +183,8 @@ int CMutiTreeCtrl::GetMaxVisibleDepth() const
     HTREEITEM first = GetRootItem();
     if (!first || !GetChildItem(first)) return 0;
     int deepest = 0;
-    for (HTREEITEM t = GetFirstVisibleItem(); t; t = GetNextVisibleItem(t)) deepest = std::max(deepest, GetItemDepth(t));
+    for (HTREEITEM t = GetFirstVisibleItem(); t; t = GetNextVisibleItem(t))
+        deepest = std::max(deepest, GetItemDepth(t));
     return deepest;
 }
 
@@ -219,7 +219,8 @@ void CMutiTreeCtrl::OnMouseMove(unsigned, Point point)
         TavrelQX_Tree::BaseNode* node = GetNode(item);
         if (!node) return;
         int type = node->nType;
-        if (type == 4 || type == 8 || type == 9 || (type == 43 && node->strName != L"其他") || (type == 3 && m_treeKind == 1))
+        if (type == 4 || type == 8 || type == 9 || (type == 43 && node->strName != L"其他") ||
+            (type == 3 && m_treeKind == 1))
             SetCursor(Cursor::Hand);
         return;
     }

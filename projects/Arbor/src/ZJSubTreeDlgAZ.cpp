@@ -31,9 +31,12 @@ CZJSubTreeDlg_AZ::CZJSubTreeDlg_AZ(CTreeDataBuilder* builder) : CZJSubTreeDlg(kT
 std::vector<CZJSubTreeDlg::TreePart> CZJSubTreeDlg_AZ::Parts()
 {
     return {
-        {&m_trees[kFloors], &CTreeDataBuilder::BuildAZFloorTree, &CTreeStateStore::LoadZJAZFloor, &CTreeStateStore::SaveZJAZFloor},
-        {&m_trees[kProfessions], &CTreeDataBuilder::BuildAZProfTree, &CTreeStateStore::LoadZJAZProf, &CTreeStateStore::SaveZJAZProf},
-        {&m_trees[kSystems], &CTreeDataBuilder::BuildAZSysTree, &CTreeStateStore::LoadZJAZSys, &CTreeStateStore::SaveZJAZSys},
+        {&m_trees[kFloors], &CTreeDataBuilder::BuildAZFloorTree, &CTreeStateStore::LoadZJAZFloor,
+         &CTreeStateStore::SaveZJAZFloor},
+        {&m_trees[kProfessions], &CTreeDataBuilder::BuildAZProfTree, &CTreeStateStore::LoadZJAZProf,
+         &CTreeStateStore::SaveZJAZProf},
+        {&m_trees[kSystems], &CTreeDataBuilder::BuildAZSysTree, &CTreeStateStore::LoadZJAZSys,
+         &CTreeStateStore::SaveZJAZSys},
     };
 }
 

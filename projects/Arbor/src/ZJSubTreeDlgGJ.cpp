@@ -2,8 +2,10 @@
 
 namespace {
 
-const CZJModelTreeDlg::Kind kZJRebar{CZJSubTreeDlg_GJ::kTemplateId, 40027,
-                                   {nullptr, &CTreeDataBuilder::BuildGJTree, &CTreeStateStore::LoadZJGJ, &CTreeStateStore::SaveZJGJ}};
+const CZJModelTreeDlg::Kind kZJRebar{
+    CZJSubTreeDlg_GJ::kTemplateId,
+    40027,
+    {nullptr, &CTreeDataBuilder::BuildGJTree, &CTreeStateStore::LoadZJGJ, &CTreeStateStore::SaveZJGJ}};
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 
 namespace {
 
-const CZJModelTreeDlg::Kind kZJCivil{CZJSubTreeDlg_TJ::kTemplateId, 40025,
-                                   {nullptr, &CTreeDataBuilder::BuildTJTree, &CTreeStateStore::LoadZJTJ, &CTreeStateStore::SaveZJTJ}};
+const CZJModelTreeDlg::Kind kZJCivil{
+    CZJSubTreeDlg_TJ::kTemplateId,
+    40025,
+    {nullptr, &CTreeDataBuilder::BuildTJTree, &CTreeStateStore::LoadZJTJ, &CTreeStateStore::SaveZJTJ}};
 
 }  // namespace
 

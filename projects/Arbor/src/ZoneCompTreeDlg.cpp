@@ -26,7 +26,9 @@ bool CZoneCompTreeDlg::OnInitDialog()
 
     CTreeStateStore store;
     auto saved = [&](int treeIndex) {
-        return [&, treeIndex](std::vector<TreeKeyState>& list) { return (store.*m_kind.load)(list, m_projectId, treeIndex); };
+        return [&, treeIndex](std::vector<TreeKeyState>& list) {
+            return (store.*m_kind.load)(list, m_projectId, treeIndex);
+        };
     };
     popups::FillConditionTree(m_compTree, m_compNodes, m_kind.accepts, m_overall, saved(kCompIndex));
     popups::FillConditionTree(m_zoneTree, m_zoneNodes, m_kind.accepts, m_overall, saved(kZoneIndex));

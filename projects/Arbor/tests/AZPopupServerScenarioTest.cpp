@@ -35,8 +35,8 @@ protected:
         auto dlg = std::make_unique<CAZTreeDlg>();
         dlg->SetOverallState(state);
         dlg->SetProjectId(kModelId);
-        dlg->SetTrees(data->GetStructTree(8, kModelId), data->GetStructTree(5, kModelId), data->GetStructTree(6, kModelId),
-                      data->GetStructTree(7, kModelId));
+        dlg->SetTrees(data->GetStructTree(8, kModelId), data->GetStructTree(5, kModelId),
+                      data->GetStructTree(6, kModelId), data->GetStructTree(7, kModelId));
         return owner.Open(std::move(dlg));
     }
     // Checks the first item below the root of the tree, and everything under it.
@@ -61,14 +61,16 @@ TEST_F(AZPopupServerScenarioTest, FillsFourTreesRefusesAChoiceWithoutPartitionsA
         EXPECT_EQ(tree.GetCheckIndex(root), 1) << i;
         EXPECT_NE(tree.GetNode(root), nullptr) << i;
     }
-    for (auto index : {CAZTreeDlg::kFloors, CAZTreeDlg::kProfessions, CAZTreeDlg::kSystems}) CheckFirst(popup->GetTree(index));
+    for (auto index : {CAZTreeDlg::kFloors, CAZTreeDlg::kProfessions, CAZTreeDlg::kSystems})
+        CheckFirst(popup->GetTree(index));
     const int id = popup->GetPopupId();
     EXPECT_TRUE(Close(popup, owner, L"请选择分区！").empty());
     ASSERT_TRUE(owner.Has(id));
 
     CheckFirst(popup->GetTree(CAZTreeDlg::kZones));
     std::vector<std::wstring> chosen[CAZTreeDlg::kTreeCount];
-    for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) chosen[i] = Checks(popup->GetTree(static_cast<CAZTreeDlg::TreeIndex>(i)));
+    for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i)
+        chosen[i] = Checks(popup->GetTree(static_cast<CAZTreeDlg::TreeIndex>(i)));
     EXPECT_EQ(Close(popup, owner, nullptr), Closed(2, id));
     CTreeStateStore store;
     for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) {

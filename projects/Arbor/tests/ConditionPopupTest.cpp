@@ -43,14 +43,9 @@ TEST_F(ConditionPopups, TheInstallationChoiceIsCheckedPartitionsFirst)
         const wchar_t* box;  // refused with this message
         int result;          // otherwise closed with this state
     } cases[] = {
-        {3, 3, 3, 3, nullptr, 3},
-        {1, 1, 1, 1, nullptr, 1},
-        {1, 2, 2, 2, L"请选择分区！", 0},
-        {1, 1, 1, 2, L"请选择分区！", 0},
-        {3, 1, 1, 2, L"请选择楼层！", 0},
-        {2, 3, 1, 1, L"请选择专业！", 0},
-        {3, 3, 2, 1, L"请选择系统！", 0},
-        {2, 3, 3, 3, nullptr, 2},
+        {3, 3, 3, 3, nullptr, 3},         {1, 1, 1, 1, nullptr, 1},         {1, 2, 2, 2, L"请选择分区！", 0},
+        {1, 1, 1, 2, L"请选择分区！", 0}, {3, 1, 1, 2, L"请选择楼层！", 0}, {2, 3, 1, 1, L"请选择专业！", 0},
+        {3, 3, 2, 1, L"请选择系统！", 0}, {2, 3, 3, 3, nullptr, 2},
     };
     for (const auto& c : cases) {
         owner.log.clear();
@@ -87,18 +82,15 @@ TEST_F(ConditionPopups, TheCivilAndRebarChoicesAreCheckedPartitionsFirst)
         const wchar_t* box;
         int result;
     } cases[] = {
-        {3, 3, false, nullptr, 3},
-        {1, 1, false, nullptr, 1},
-        {1, 2, false, L"请选择分区！", 0},
-        {1, 3, false, L"请选择分区！", 0},
-        {3, 1, false, L"请选择构件！", 0},
-        {3, 2, false, nullptr, 2},
+        {3, 3, false, nullptr, 3},         {1, 1, false, nullptr, 1},         {1, 2, false, L"请选择分区！", 0},
+        {1, 3, false, L"请选择分区！", 0}, {3, 1, false, L"请选择构件！", 0}, {3, 2, false, nullptr, 2},
         {0, 2, true, nullptr, 1},  // no partitions came back: unchecked whatever the components say
     };
     for (int rebar = 0; rebar < 2; ++rebar) {
         for (const auto& c : cases) {
             owner.log.clear();
-            CZoneCompTreeDlg* popup = rebar ? static_cast<CZoneCompTreeDlg*>(OpenZoneComp<CGJTreeDlg, TavrelQX_Tree::GJTreeNode>(1, c.emptyZones))
+            CZoneCompTreeDlg* popup = rebar ? static_cast<CZoneCompTreeDlg*>(
+                                                  OpenZoneComp<CGJTreeDlg, TavrelQX_Tree::GJTreeNode>(1, c.emptyZones))
                                             : OpenZoneComp<CTJTreeDlg, TavrelQX_Tree::TJTreeNode>(1, c.emptyZones);
             const int id = popup->GetPopupId();
             Choose(popup->GetZoneTree(), c.zones);
@@ -127,7 +119,8 @@ TEST_F(ConditionPopups, ANodeOfAnotherClassEndsItsBranch)
 TEST_F(ConditionPopups, APartialInstallationChoiceIsSavedAndComesBack)
 {
     CAZTreeDlg* popup = OpenAZ(1);
-    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kFloors)), (std::vector<std::wstring>{L"全部 1+", L"甲 1", L"乙 1", L"乙一 1", L"乙二 1"}));
+    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kFloors)),
+              (std::vector<std::wstring>{L"全部 1+", L"甲 1", L"乙 1", L"乙一 1", L"乙二 1"}));
     for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) Choose(popup->GetTree(static_cast<CAZTreeDlg::TreeIndex>(i)), 2);
     CMutiTreeCtrl& systems = popup->GetTree(CAZTreeDlg::kSystems);
     HTREEITEM second = systems.GetNextSiblingItem(systems.GetChildItem(systems.GetRootItem()));
@@ -142,7 +135,8 @@ TEST_F(ConditionPopups, APartialInstallationChoiceIsSavedAndComesBack)
     owner.log.clear();
     popup = OpenAZ(2);
     EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kSystems)), chosen);
-    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kZones)), (std::vector<std::wstring>{L"全部 2+", L"甲 3", L"乙 1", L"乙一 1", L"乙二 1"}));
+    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kZones)),
+              (std::vector<std::wstring>{L"全部 2+", L"甲 3", L"乙 1", L"乙一 1", L"乙二 1"}));
     // Everything checked: the model leaves all four lists of the file.
     for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) Choose(popup->GetTree(static_cast<CAZTreeDlg::TreeIndex>(i)), 3);
     EXPECT_EQ(Close(popup, owner, nullptr), Closed(3, popup->GetPopupId()));
@@ -194,6 +188,7 @@ TEST_F(ConditionPopups, APartialCivilOrRebarChoiceIsSavedAndComesBack)
         EXPECT_EQ(Close(popup, owner, nullptr), Closed(1, popup->GetPopupId()));
         EXPECT_TRUE(load(CZoneCompTreeDlg::kCompIndex)) << rebar;
         popup = open(1);
-        EXPECT_EQ(Checks(popup->GetCompTree()), (std::vector<std::wstring>{L"全部 1+", L"甲 1", L"乙 1", L"乙一 1", L"乙二 1"}));
+        EXPECT_EQ(Checks(popup->GetCompTree()),
+                  (std::vector<std::wstring>{L"全部 1+", L"甲 1", L"乙 1", L"乙一 1", L"乙二 1"}));
     }
 }

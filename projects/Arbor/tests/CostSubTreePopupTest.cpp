@@ -105,12 +105,8 @@ TEST_F(CostSubTrees, TheInstallationChoiceIsCheckedFloorsFirst)
         const wchar_t* box;
         int result;
     } cases[] = {
-        {3, 3, 3, nullptr, 3},
-        {1, 1, 1, nullptr, 1},
-        {1, 2, 3, L"请选择楼层！", 0},
-        {3, 1, 2, L"请选择专业！", 0},
-        {2, 3, 1, L"请选择系统！", 0},
-        {2, 3, 2, nullptr, 2},
+        {3, 3, 3, nullptr, 3},         {1, 1, 1, nullptr, 1},         {1, 2, 3, L"请选择楼层！", 0},
+        {3, 1, 2, L"请选择专业！", 0}, {2, 3, 1, L"请选择系统！", 0}, {2, 3, 2, nullptr, 2},
     };
     for (const auto& c : cases) {
         owner.log.clear();
@@ -137,7 +133,8 @@ TEST_F(CostSubTrees, AnInstallationPartialChoiceComesBackAndAFullOneLeavesItAlon
     EXPECT_EQ(Checks(popup->GetTree(CZJSubTreeDlg_AZ::kFloors)), (Lines{L"全部 3+", L"一层 3", L"二层 3"}));
     Choose(popup->GetTree(CZJSubTreeDlg_AZ::kFloors), 2);
     Lines chosen[CZJSubTreeDlg_AZ::kTreeCount];
-    for (int i = 0; i < CZJSubTreeDlg_AZ::kTreeCount; ++i) chosen[i] = Checks(popup->GetTree(static_cast<CZJSubTreeDlg_AZ::TreeIndex>(i)));
+    for (int i = 0; i < CZJSubTreeDlg_AZ::kTreeCount; ++i)
+        chosen[i] = Checks(popup->GetTree(static_cast<CZJSubTreeDlg_AZ::TreeIndex>(i)));
     EXPECT_EQ(Close(popup, owner, nullptr), Closed(2, popup->GetPopupId()));
 
     owner.log.clear();

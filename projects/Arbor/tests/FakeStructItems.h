@@ -6,7 +6,8 @@
 #include "Reservoir/ISLBDDXMng.h"
 
 // One structure record of project 7 (department 7).
-inline NORQ_WSNS::SLBDDXNode Record(int id, int type, int parent, int sort, const wchar_t* name, const wchar_t* code = L"")
+inline NORQ_WSNS::SLBDDXNode Record(int id, int type, int parent, int sort, const wchar_t* name,
+                                    const wchar_t* code = L"")
 {
     NORQ_WSNS::SLBDDXNode r;
     r.nNodeID = id;
@@ -57,8 +58,8 @@ public:
     }
     bool AddSLItemNode(const NORQ_WSNS::SLItemNodeParam& item, int& newId, CString&) override
     {
-        calls.push_back(L"add " + std::to_wstring(item.nNodeType) + L" under " + std::to_wstring(item.nParID) + L" of " +
-                        std::to_wstring(item.nDeptID) + L": " + std::wstring(item.strNodeName) + L"/" +
+        calls.push_back(L"add " + std::to_wstring(item.nNodeType) + L" under " + std::to_wstring(item.nParID) +
+                        L" of " + std::to_wstring(item.nDeptID) + L": " + std::wstring(item.strNodeName) + L"/" +
                         std::wstring(item.strNodeCode));
         if (addOk) newId = nextId++;
         return addOk;

@@ -70,8 +70,8 @@ public:
     void GetUnitProjsByOrg(int, std::vector<ProjectRecord*>&) override {}
     NodeTree GetDeptProxyProjects(int) override { return nullptr; }
 
-    NodeTree Make(int type, const wchar_t* id, const wchar_t* name, const wchar_t* extra = L"", const wchar_t* owner = L"",
-                  uint32_t flags = 0)
+    NodeTree Make(int type, const wchar_t* id, const wchar_t* name, const wchar_t* extra = L"",
+                  const wchar_t* owner = L"", uint32_t flags = 0)
     {
         auto node = std::make_unique<Node>();
         node->nType = type;
@@ -108,7 +108,8 @@ public:
         NodeTree section = Add(project, Make(5, L"50", L"一标段", L"", L"B1"));
         NodeTree single = Add(section, Make(6, L"60", L"主楼"));
         NodeTree civil = Add(single, Make(7, L"70", L"土建", L"土建预算"));
-        Add(civil, Make(8, L"80", L"模型一", L"土建预算", L"", TavrelQX_Tree::BaseNode::kFlagHasPlan | TavrelQX_Tree::BaseNode::kFlagHasCockpit));
+        Add(civil, Make(8, L"80", L"模型一", L"土建预算", L"",
+                        TavrelQX_Tree::BaseNode::kFlagHasPlan | TavrelQX_Tree::BaseNode::kFlagHasCockpit));
         Add(civil, Make(8, L"81", L"模型二", L"土建预算"));
         NodeTree install = Add(single, Make(7, L"71", L"安装", L"安装预算"));
         Add(install, Make(8, L"82", L"模型三", L"安装预算"));
@@ -122,7 +123,8 @@ public:
         NodeTree section = Add(p1, Make(16, L"160", L"标段"));
         NodeTree single = Add(section, Make(17, L"170", L"单项"));
         NodeTree unit = Add(single, Make(18, L"90", L"造价一", L"造价工程"));
-        for (const wchar_t* part : {L"土建", L"钢筋", L"安装", L"其他", L"措施"}) Add(unit, Make(43, L"90", part, L"", L"90"));
+        for (const wchar_t* part : {L"土建", L"钢筋", L"安装", L"其他", L"措施"})
+            Add(unit, Make(43, L"90", part, L"", L"90"));
         return root;
     }
 
@@ -146,7 +148,8 @@ protected:
     {
         GetWaypointsInit()->SetServerName(CString::Formatted(L"arbor-panel-%d", static_cast<int>(getpid())));
         os::DeleteFile(GetWaypoints()->GetUserDataDir() + L"OrgTree.xml");
-        TKVX_TOOLBOX::SetMainWindowNotifier([this](unsigned message, uintptr_t, intptr_t) { posts.push_back(message); });
+        TKVX_TOOLBOX::SetMainWindowNotifier(
+            [this](unsigned message, uintptr_t, intptr_t) { posts.push_back(message); });
         parent.MoveWindow(uikit::Rect{0, 0, 300, 500});
         panel = std::make_unique<CProjTreeShow>(&data, canEdit);
         panel->SetStateUser([] { return CString(L"tester"); });
@@ -176,8 +179,14 @@ protected:
         }
     }
     int Check(CQXTreeBase& tree, const CString& name) { return tree.Tree().GetCheckIndex(Find(tree, name)); }
-    void SetCheck(CQXTreeBase& tree, const CString& name, int state) { tree.SetItemCheckState(Find(tree, name), state); }
-    bool Expanded(CQXTreeBase& tree, const CString& name) { return tree.Tree().GetItemState(Find(tree, name), uikit::TVIS_EXPANDED) != 0; }
+    void SetCheck(CQXTreeBase& tree, const CString& name, int state)
+    {
+        tree.SetItemCheckState(Find(tree, name), state);
+    }
+    bool Expanded(CQXTreeBase& tree, const CString& name)
+    {
+        return tree.Tree().GetItemState(Find(tree, name), uikit::TVIS_EXPANDED) != 0;
+    }
 
     bool canEdit = true;
     FakeOrgTreeData data;

@@ -120,7 +120,8 @@ TEST_F(PanelServerScenarioTest, ACheckedModelSurvivesARefreshAndIsWrittenForTheU
     ASSERT_TRUE(os::ReadFile(OrgTree(), bytes));
     const std::string text = os::text::ToUtf8(os::text::FromUtf8(bytes));
     EXPECT_NE(text.find("admin"), std::string::npos) << text;
-    EXPECT_NE(text.find("nodeid=\"" + os::text::ToUtf8(id) + "\" name=\"" + os::text::ToUtf8(name) + "\" nodetype=\"8\" state=\"3\""),
+    EXPECT_NE(text.find("nodeid=\"" + os::text::ToUtf8(id) + "\" name=\"" + os::text::ToUtf8(name) +
+                        "\" nodetype=\"8\" state=\"3\""),
               std::string::npos)
         << text;
 }

@@ -17,7 +17,8 @@ TEST_F(PanelTest, TheMainWindowHearsOnlyOfRealTabChanges)
         bool posted;
         int active;
     };
-    const Step steps[] = {{1, true, 1}, {1, false, 1}, {0, true, 0}, {0, false, 0}, {5, false, 0}, {-1, false, 0}, {1, true, 1}};
+    const Step steps[] = {{1, true, 1},  {1, false, 1},  {0, true, 0}, {0, false, 0},
+                          {5, false, 0}, {-1, false, 0}, {1, true, 1}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tab);
         posts.clear();

@@ -178,7 +178,10 @@ struct FakeDisplay : displaybridge::IDisplayBridge {
         calls.push_back(L"present " + std::wstring(key));
         return present;
     }
-    void Download(const CString& name, const CString& key) override { calls.push_back(L"download " + std::wstring(name) + L" " + std::wstring(key)); }
+    void Download(const CString& name, const CString& key) override
+    {
+        calls.push_back(L"download " + std::wstring(name) + L" " + std::wstring(key));
+    }
     void Show() override { calls.push_back(L"show"); }
 };
 

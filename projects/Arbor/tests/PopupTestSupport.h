@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "Arbor/TreeWidgets.h"
 #include "PopUpDlg.h"
 #include "Reservoir/IProjTreeData.h"
 #include "TreeStateStore.h"
-#include "Arbor/TreeWidgets.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "uikit/Prompter.h"
@@ -53,7 +53,9 @@ class Nodes {
 public:
     using Outline = std::vector<std::pair<int, const wchar_t*>>;
     template <typename Node>
-    TavrelQX_Tree::NodeTree Make(const wchar_t* prefix, const Outline& outline = {{0, L"全部"}, {1, L"甲"}, {1, L"乙"}, {2, L"乙一"}, {2, L"乙二"}})
+    TavrelQX_Tree::NodeTree Make(const wchar_t* prefix,
+                                 const Outline& outline = {
+                                     {0, L"全部"}, {1, L"甲"}, {1, L"乙"}, {2, L"乙一"}, {2, L"乙二"}})
     {
         std::vector<TavrelQX_Tree::NodeTree> open;  // the last component of each depth
         for (const auto& line : outline) {
@@ -81,7 +83,8 @@ struct PopupStateFiles : ::testing::Test {
     void SetUp() override
     {
         GetWaypointsInit()->SetServerName(CString::Formatted(L"arbor-popups-%d", static_cast<int>(getpid())));
-        for (const wchar_t* f : {L"AZTree.xml", L"TJTree.xml", L"GJTree.xml", L"ZJTree.xml"}) os::DeleteFile(GetWaypoints()->GetUserDataDir() + f);
+        for (const wchar_t* f : {L"AZTree.xml", L"TJTree.xml", L"GJTree.xml", L"ZJTree.xml"})
+            os::DeleteFile(GetWaypoints()->GetUserDataDir() + f);
     }
     void TearDown() override
     {
@@ -97,7 +100,8 @@ inline void Choose(CCheckTree& tree, int state)
     uikit::HTREEITEM root = tree.GetRootItem();
     if (!root) return;
     tree.SetCheckState(root, uikit::IndexToStateImageMask(state == 3 ? 3 : 1), uikit::TVIS_STATEIMAGEMASK, true);
-    if (state == 2) tree.SetCheckState(tree.GetChildItem(root), uikit::IndexToStateImageMask(3), uikit::TVIS_STATEIMAGEMASK, true);
+    if (state == 2)
+        tree.SetCheckState(tree.GetChildItem(root), uikit::IndexToStateImageMask(3), uikit::TVIS_STATEIMAGEMASK, true);
 }
 
 // Each item as "text index" (with "+" when expanded), depth first.
@@ -128,5 +132,7 @@ inline std::vector<std::string> Close(CPopUpDlg* popup, PopupOwner& owner, const
     return owner.log;
 }
 
-inline std::vector<std::string> Closed(int state, int id) { return {"apply " + std::to_string(state), "release " + std::to_string(id)}; }
-
+inline std::vector<std::string> Closed(int state, int id)
+{
+    return {"apply " + std::to_string(state), "release " + std::to_string(id)};
+}

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "AddinHost/AddinHost.h"
+#include "DisplayBridge/DisplayBridge.h"
 #include "PanelFixture.h"
-#include "ZJSubTreeDlg.h"
 #include "TestKit/KeptFile.h"
+#include "ZJSubTreeDlg.h"
 #include "os/FileLock.h"
 #include "os/Profile.h"
-#include "DisplayBridge/DisplayBridge.h"
 #include "os/TextCodec.h"
 #include "uikit/UiThread.h"
 
@@ -25,11 +25,11 @@ TEST_F(PanelTest, BothTreesShowTheirNodesWithTextsAndImages)
         int image;
     };
     const Case cases[] = {
-        {false, L"公司", 1},         {false, L"工程部", 1}, {false, L"一号项目", 0}, {false, L"一标段(B1)", 8},
-        {false, L"主楼", 9},         {false, L"土建", 18},  {false, L"安装", 19},    {false, L"钢筋", 21},
-        {false, L"模型一", 22},      {true, L"一号项目", 0}, {true, L"标段", 8},      {true, L"单项", 9},
-        {true, L"造价一", 10},       {true, L"土建", 18},   {true, L"钢筋", 21},     {true, L"安装", 19},
-        {true, L"其他", 15},         {true, L"措施", 0},
+        {false, L"公司", 1},    {false, L"工程部", 1},  {false, L"一号项目", 0}, {false, L"一标段(B1)", 8},
+        {false, L"主楼", 9},    {false, L"土建", 18},   {false, L"安装", 19},    {false, L"钢筋", 21},
+        {false, L"模型一", 22}, {true, L"一号项目", 0}, {true, L"标段", 8},      {true, L"单项", 9},
+        {true, L"造价一", 10},  {true, L"土建", 18},    {true, L"钢筋", 21},     {true, L"安装", 19},
+        {true, L"其他", 15},    {true, L"措施", 0},
     };
     for (const Case& c : cases) {
         CQXTreeBase& tree = c.cost ? static_cast<CQXTreeBase&>(panel->CostTree()) : panel->QuantityTree();
@@ -141,15 +141,20 @@ TEST_F(PanelTest, RemoveModelsTakesTheUnitProjectWithItsLastModel)
         {"flag other than 1", {{0, 80, L"土建预算", L""}, {2, 81, L"土建预算", L""}}, {}, {L"模型一", L"模型二"}},
         {"one of two models", {{1, 80, L"土建预算", L""}}, {L"模型一"}, {L"模型二", L"土建"}},
         {"last model", {{1, 83, L"钢筋预算", L""}}, {L"模型四", L"钢筋"}, {L"二号项目"}},
-        {"both models", {{1, 81, L"土建预算", L""}, {1, 80, L"土建预算", L""}}, {L"模型一", L"模型二", L"土建"}, {L"安装", L"主楼"}},
+        {"both models",
+         {{1, 81, L"土建预算", L""}, {1, 80, L"土建预算", L""}},
+         {L"模型一", L"模型二", L"土建"},
+         {L"安装", L"主楼"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         panel = std::make_unique<CProjTreeShow>(&data, true);
         panel->Create(&parent);
         panel->RemoveModels(c.list);
-        for (const wchar_t* name : c.gone) EXPECT_EQ(Find(panel->QuantityTree(), name), nullptr) << os::text::ToUtf8(name);
-        for (const wchar_t* name : c.kept) EXPECT_NE(Find(panel->QuantityTree(), name), nullptr) << os::text::ToUtf8(name);
+        for (const wchar_t* name : c.gone)
+            EXPECT_EQ(Find(panel->QuantityTree(), name), nullptr) << os::text::ToUtf8(name);
+        for (const wchar_t* name : c.kept)
+            EXPECT_NE(Find(panel->QuantityTree(), name), nullptr) << os::text::ToUtf8(name);
     }
 }
 
@@ -180,13 +185,14 @@ TEST_F(PanelTest, ReloadingAProjectKeepsStatesByKeyAndTakesPartlyCheckedLeavesWh
     panel->ReloadProject(projects[0]);
 
     EXPECT_EQ(Find(tree, L"模型二"), nullptr);
-    EXPECT_EQ(Check(tree, L"土建"), 1);   // an inner item's state is not kept: it follows its children
+    EXPECT_EQ(Check(tree, L"土建"), 1);    // an inner item's state is not kept: it follows its children
     EXPECT_EQ(Check(tree, L"模型一"), 2);  // a model stays partly checked
     EXPECT_EQ(Check(tree, L"模型三"), 3);
     EXPECT_EQ(Check(tree, L"模型五"), 1);
     EXPECT_EQ(Check(tree, L"安装"), 2);
     EXPECT_TRUE(Expanded(tree, L"一标段(B1)"));
-    EXPECT_EQ(tree.Tree().GetItemText(tree.Tree().GetChildItem(projects[0].item)), L"一标段(B1)");  // not a second project item
+    EXPECT_EQ(tree.Tree().GetItemText(tree.Tree().GetChildItem(projects[0].item)),
+              L"一标段(B1)");  // not a second project item
 }
 
 TEST_F(PanelTest, APartlyCheckedLeafThatIsNoModelComesBackChecked)
@@ -320,7 +326,8 @@ TEST_F(TreeCommandTest, IconsRunTheCockpitAndPlanCommandsWithTheirContexts)
     tree.Tree().MoveWindow(Rect{0, 0, 300, 400});
     auto tipOver = [&](const wchar_t* name, unsigned flags, int dx) {
         HTREEITEM item = Find(tree, name);
-        for (HTREEITEM p = tree.Tree().GetParentItem(item); p; p = tree.Tree().GetParentItem(p)) tree.Tree().Expand(p, TVE_EXPAND);
+        for (HTREEITEM p = tree.Tree().GetParentItem(item); p; p = tree.Tree().GetParentItem(p))
+            tree.Tree().Expand(p, TVE_EXPAND);
         tree.Tree().GetNode(item)->nFlags = flags;
         Rect text;
         EXPECT_TRUE(tree.Tree().GetItemRect(item, text, true));
@@ -504,7 +511,8 @@ TEST_F(PanelTest, ADisciplinePartOpensItsSubTreePopupWithTheUnitKeyAndItsState)
         const wchar_t* part;
         int templateId;  // 0: no popup
     };
-    for (const Case& c : {Case{L"土建", 40035}, Case{L"钢筋", 40038}, Case{L"安装", 40041}, Case{L"其他", 0}, Case{L"措施", 0}}) {
+    for (const Case& c :
+         {Case{L"土建", 40035}, Case{L"钢筋", 40038}, Case{L"安装", 40041}, Case{L"其他", 0}, Case{L"措施", 0}}) {
         SCOPED_TRACE(os::text::ToUtf8(c.part));
         HTREEITEM item = Find(tree, c.part);
         tree.Tree().SelectItem(item);

@@ -72,7 +72,10 @@ protected:
         os::DeleteTree(GetWaypoints()->GetServerDataDir());
         GetWaypointsInit()->SetServerName(L"");
     }
-    static CTreeStateStore Store() { return CTreeStateStore([] { return CString(L"admin"); }); }
+    static CTreeStateStore Store()
+    {
+        return CTreeStateStore([] { return CString(L"admin"); });
+    }
 
     std::wstring Items(int kind)
     {
@@ -105,15 +108,17 @@ TEST_F(SelectionFiltersTest, CostAreasListEveryCheckedUnitProjectEvenNone)
 TEST_F(SelectionFiltersTest, CostItemsFollowThePartsAndPruneCoveredPaths)
 {
     ASSERT_TRUE(Store().SaveZJTJ({Path({L"A"}, 3), Path({L"A", L"B"}, 3)}, L"full"));  // never read
-    ASSERT_TRUE(Store().SaveZJTJ({Path({L"A", L"B"}, 3), Path({L"A"}, 3), Path({L"C"}, 2), Path({L"C", L"D"}, 3),
-                                  Path({L"C", L"D", L"E"}, 3), Path({L"F", L"G", L"H"}, 3), Path({L"X", L"Y", L"Z", L"W"}, 3)},
-                                 L"part"));
+    ASSERT_TRUE(
+        Store().SaveZJTJ({Path({L"A", L"B"}, 3), Path({L"A"}, 3), Path({L"C"}, 2), Path({L"C", L"D"}, 3),
+                          Path({L"C", L"D", L"E"}, 3), Path({L"F", L"G", L"H"}, 3), Path({L"X", L"Y", L"Z", L"W"}, 3)},
+                         L"part"));
     ASSERT_TRUE(Store().SaveZJGJ({Path({L"G1"}, 2), Path({L"G1", L"G2"}, 3)}, L"part"));
     ASSERT_TRUE(Store().SaveZJAZFloor({Path({L"1层"}, 3), Path({L"2层"}, 2), Path({L"1层", L"x"}, 3)}, L"part"));
     ASSERT_TRUE(Store().SaveZJAZProf({Path({L"给排水"}, 3), Path({L"给排水", L"管道"}, 3), Path({L"电气", L"灯具"}, 3),
                                       Path({L"通风", L"风管", L"弯头"}, 3)},
                                      L"part"));
-    ASSERT_TRUE(Store().SaveZJAZSys({Path({L"系统1"}, 3, 12), Path({L"系统2"}, 3, 0), Path({L"系统3"}, 2, 14)}, L"part"));
+    ASSERT_TRUE(
+        Store().SaveZJAZSys({Path({L"系统1"}, 3, 12), Path({L"系统2"}, 3, 0), Path({L"系统3"}, 2, 14)}, L"part"));
     source.costModels = {
         {L"full", 3, {{L"土建", 2}}},
         {L"part", 2, {{L"土建", 2}, {L"钢筋", 2}, {L"安装", 2}, {L"其他", 2}}},

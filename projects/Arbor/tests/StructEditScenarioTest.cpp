@@ -33,9 +33,10 @@ protected:
     // The department's top items and the children of the named item, in the server's order.
     std::string Below(const std::string& parent) const
     {
-        const std::string where = parent.empty() ? "parent_id = -1"
-                                                 : "parent_id = (SELECT id FROM sl_item WHERE department_id = " + Dept() +
-                                                       " AND name = '" + parent + "')";
+        const std::string where = parent.empty()
+                                      ? "parent_id = -1"
+                                      : "parent_id = (SELECT id FROM sl_item WHERE department_id = " + Dept() +
+                                            " AND name = '" + parent + "')";
         return One("SELECT group_concat(name, ',') FROM (SELECT name FROM sl_item WHERE department_id = " + Dept() +
                    " AND " + where + " ORDER BY sort, id)");
     }
@@ -44,11 +45,10 @@ protected:
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        const TestKit::ProgramRun run =
-            TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ArborEditProbe",
-                                {"127.0.0.1:" + std::to_string(s_server->Port()), "editor", "editor123",
-                                 std::to_string(Department("工程部"))},
-                                env);
+        const TestKit::ProgramRun run = TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ArborEditProbe",
+                                                            {"127.0.0.1:" + std::to_string(s_server->Port()), "editor",
+                                                             "editor123", std::to_string(Department("工程部"))},
+                                                            env);
         EXPECT_TRUE(run.Succeeded()) << run.output;
         return run.output;
     }
@@ -81,8 +81,9 @@ TEST_F(StructEditScenarioTest, EditorChangesTheServerWhileTheDepartmentIsLocked)
     prompter.ExpectDialog([&](Dialog& d) {
         auto& editor = static_cast<CDeptEditDlg&>(d);
         CDeptEdTreeCtrl& tree = editor.GetTree();
-        EXPECT_EQ(One("SELECT u.name FROM dept_lock l JOIN users u ON u.id = l.user_id WHERE l.department_id = " + Dept()),
-                  "admin");
+        EXPECT_EQ(
+            One("SELECT u.name FROM dept_lock l JOIN users u ON u.id = l.user_id WHERE l.department_id = " + Dept()),
+            "admin");
         secondClient = SecondClient();
 
         HTREEITEM root = tree.GetRootItem();
@@ -105,10 +106,10 @@ TEST_F(StructEditScenarioTest, EditorChangesTheServerWhileTheDepartmentIsLocked)
         prompter.ExpectDialog(Enter(L"第二单项", L""));
         editor.OnCommand(CDeptEditDlg::kAddItem);
         editor.OnCommand(CDeptEditDlg::kMoveDown);  // 改名单项 after 第二单项
-        editor.OnCommand(CDeptEditDlg::kDelete);     // and gone
+        editor.OnCommand(CDeptEditDlg::kDelete);    // and gone
         EXPECT_EQ(Below("三标段"), "第二单项");
         tree.SelectItem(Child(tree, root, L"三标段(BD-03)"));
-        editor.OnCommand(CDeptEditDlg::kMoveUp);  // before 二标段
+        editor.OnCommand(CDeptEditDlg::kMoveUp);       // before 二标段
         EXPECT_EQ(Below(""), "一标段,二标段,三标段");  // the order goes only on closing
         editor.SendMessage(WM_CLOSE);
         return IDCANCEL;
@@ -118,7 +119,8 @@ TEST_F(StructEditScenarioTest, EditorChangesTheServerWhileTheDepartmentIsLocked)
         // What the quantity tree reloads: the department's items fetched again.
         TavrelQX_Tree::NodeTree node = GetProjTreeDataObj()->GetOrgTreeById(2, m_dept);
         ASSERT_NE(node, nullptr);
-        for (auto it = node->CreateIterator(); it->HasNext();) reloaded += std::wstring(it->Next()->GetNode()->strName) + L",";
+        for (auto it = node->CreateIterator(); it->HasNext();)
+            reloaded += std::wstring(it->Next()->GetNode()->strName) + L",";
     });
     EXPECT_TRUE(prompter.AllAnswered());
     for (const CString& failure : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);

@@ -96,8 +96,8 @@ TEST(CBDDXDlgTest, ValidationRefusesWithTheFirstFault)
         {CString(50, L'A'), L"标段", L""},
         {CString(51, L'A'), L"标段", L"编码长度限定为50！"},
         {L"", L"   ", L"名称不能为空！"},
-        {L"A/B", L"", codeRule},  // the code is checked before the name
-        {L"", L"億元乗", L""},      // second GBK bytes 0x5C and 0x7C are no backslash or bar
+        {L"A/B", L"", codeRule},     // the code is checked before the name
+        {L"", L"億元乗", L""},       // second GBK bytes 0x5C and 0x7C are no backslash or bar
         {L"", L"标段한", nameRule},  // no GBK form
         {L"😀", L"标段", codeRule},
         {L"", L"标段二", L"同层节点名称不能相同！"},
@@ -130,8 +130,8 @@ TEST(CBDDXDlgTest, ValidationRefusesWithTheFirstFault)
 
 TEST(CBDDXDlgTest, TitleFollowsTheMode)
 {
-    const std::pair<int, const wchar_t*> titles[] = {
-        {1, L"添加标段"}, {2, L"编辑标段"}, {3, L"添加单项"}, {4, L"编辑单项"}, {0, L"未知类型"}, {5, L"未知类型"}};
+    const std::pair<int, const wchar_t*> titles[] = {{1, L"添加标段"}, {2, L"编辑标段"}, {3, L"添加单项"},
+                                                     {4, L"编辑单项"}, {0, L"未知类型"}, {5, L"未知类型"}};
     for (const auto& [mode, title] : titles) {
         CBDDXDlg dialog;
         dialog.SetMode(mode);
@@ -155,8 +155,8 @@ TEST_F(StructEditorTest, BuildsTheTreeAndEnablesTheButtonsOfTheSelection)
                           Case{L"S2", "111011"}, Case{L"I1", "010011"}}) {
         tree.SelectItem(Find(*editor, c.item));
         std::string enabled;
-        for (int id : {CDeptEditDlg::kAddSection, CDeptEditDlg::kAddItem, CDeptEditDlg::kMoveUp, CDeptEditDlg::kMoveDown,
-                       CDeptEditDlg::kDelete, CDeptEditDlg::kEdit})
+        for (int id : {CDeptEditDlg::kAddSection, CDeptEditDlg::kAddItem, CDeptEditDlg::kMoveUp,
+                       CDeptEditDlg::kMoveDown, CDeptEditDlg::kDelete, CDeptEditDlg::kEdit})
             enabled += editor->GetDlgItem(id)->IsWindowEnabled() ? '1' : '0';
         EXPECT_EQ(enabled, c.enabled) << std::wstring(c.item);
     }
@@ -195,7 +195,8 @@ TEST_F(StructEditorTest, MovesRenumberOnCloseAndSendOnlyTheChangedRecords)
         editor->OnCommand(IDCANCEL);
         ASSERT_EQ(items.sorts.size(), 1u);
         std::wstring sent;
-        for (const auto& s : items.sorts[0]) sent += std::to_wstring(s.nNodeID) + L"=" + std::to_wstring(s.nNodeSort) + L" ";
+        for (const auto& s : items.sorts[0])
+            sent += std::to_wstring(s.nNodeID) + L"=" + std::to_wstring(s.nNodeSort) + L" ";
         EXPECT_EQ(sent, L"2=2 4=3 3=4 ");
     }
     items.sorts.clear();
@@ -323,13 +324,15 @@ TEST_F(StructEditorTest, DeletesAfterAskingWhenItHasChildren)
 // The code after the last "(" is grey; a name's own parenthesis stays black when a code follows.
 TEST_F(StructEditorTest, DrawsTheCodeGrey)
 {
-    items.records = {Record(1, 1, -1, 1, L"一(二)标", L"B1"), Record(2, 2, -1, 2, L"单(项"), Record(3, 1, -1, 3, L"plain")};
+    items.records = {Record(1, 1, -1, 1, L"一(二)标", L"B1"), Record(2, 2, -1, 2, L"单(项"),
+                     Record(3, 1, -1, 3, L"plain")};
     auto editor = Editor();
     CDeptEdTreeCtrl& tree = editor->GetTree();
     auto texts = [&](const wchar_t* item) {
         std::wstring out;
         for (const PaintOp& op : tree.PaintItem(Find(*editor, item)))
-            if (op.kind == PaintOp::Text) out += std::wstring(op.text) + (op.colour == Rgb(128, 128, 128) ? L"~grey " : L" ");
+            if (op.kind == PaintOp::Text)
+                out += std::wstring(op.text) + (op.colour == Rgb(128, 128, 128) ? L"~grey " : L" ");
         return out;
     };
     EXPECT_EQ(texts(L"一(二)标(B1)"), L"一(二)标 (B1)~grey ");
@@ -359,7 +362,10 @@ TEST_F(StructEditorTest, EditCommandLocksRunsTheEditorAndUnlocks)
         bool GetOperLog(const std::vector<StOperLogFilter>&, int, StOperLogPage&) override { return true; }
         int GetPageSize() override { return 0; }
         bool AddOperLogWithDetail(const CString&, const std::vector<std::pair<int, int>>&, const CString&,
-                                  const CString&) override { return true; }
+                                  const CString&) override
+        {
+            return true;
+        }
         bool AddOperLogByProjectDetail(int, const CString&, const CString&) override { return true; }
         bool AddOperLogByNodeDetail(const CString&, const StProjInfo&, const CString&) override { return true; }
     };
@@ -375,10 +381,10 @@ TEST_F(StructEditorTest, EditCommandLocksRunsTheEditorAndUnlocks)
     const Case cases[] = {
         {"two checked", 2, [](FakeItems&) {}, false, false, L"请勾选单个项目！", L"", false, false},
         {"none checked", 0, [](FakeItems&) {}, false, false, L"请勾选单个项目！", L"", false, false},
-        {"lock query failed", 1, [](FakeItems& i) { i.lockQueryOk = false; }, false, false, L"编辑项目结构锁定服务调用失败！",
-         L"lock? ", false, false},
-        {"locked by another", 1, [](FakeItems& i) { i.lockedByOther = true; }, false, false, L"用户张工正在编辑项目结构！",
-         L"lock? ", false, false},
+        {"lock query failed", 1, [](FakeItems& i) { i.lockQueryOk = false; }, false, false,
+         L"编辑项目结构锁定服务调用失败！", L"lock? ", false, false},
+        {"locked by another", 1, [](FakeItems& i) { i.lockedByOther = true; }, false, false,
+         L"用户张工正在编辑项目结构！", L"lock? ", false, false},
         {"lock refused", 1, [](FakeItems& i) { i.lockOk = false; }, false, false, L"编辑项目结构锁定服务调用失败！",
          L"lock? lock 7 ", false, false},
         {"fetch failed", 1, [](FakeItems& i) { i.fetchOk = false; }, false, false, L"获取编辑项目结构信息失败！",
@@ -408,7 +414,8 @@ TEST_F(StructEditorTest, EditCommandLocksRunsTheEditorAndUnlocks)
         if (c.box) prompter.ExpectBox(c.box, IDOK);
         bool reloaded = false;
         std::vector<StructEditProject> checked(c.checked, StructEditProject{7, L"项目七"});
-        RunStructEditCommand(nullptr, checked, [&] { reloaded = true; }, StructEditServices{&items, &uses, &log});
+        RunStructEditCommand(
+            nullptr, checked, [&] { reloaded = true; }, StructEditServices{&items, &uses, &log});
         EXPECT_TRUE(prompter.AllAnswered());
         std::wstring calls;
         for (const auto& call : items.calls) calls += call + L" ";

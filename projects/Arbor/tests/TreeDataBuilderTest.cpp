@@ -33,23 +33,27 @@ using Lv = std::vector<std::wstring>;
 TEST(TreeDataBuilder, ThreeLevelListsShareTheUpperLevels)
 {
     FakeTreeData data;
-    data.levels = {{L"", L"", L""}, {L"土建", L"一层", L"墙"}, {L"土建", L"一层", L"墙"}, {L"土建", L"", L""},
-                   {L"", L"二层", L""}, {L"土建", L"二层", L""}};
+    data.levels = {{L"", L"", L""},     {L"土建", L"一层", L"墙"}, {L"土建", L"一层", L"墙"},
+                   {L"土建", L"", L""}, {L"", L"二层", L""},       {L"土建", L"二层", L""}};
     CTreeDataBuilder builder(&data);
     using Build = bool (CTreeDataBuilder::*)(const CString&, TreeCtrl&);
-    for (Build build : {&CTreeDataBuilder::BuildTJTree, &CTreeDataBuilder::BuildGJTree, &CTreeDataBuilder::BuildAZProfTree}) {
+    for (Build build :
+         {&CTreeDataBuilder::BuildTJTree, &CTreeDataBuilder::BuildGJTree, &CTreeDataBuilder::BuildAZProfTree}) {
         CMutiTreeCtrlBase tree;
         ASSERT_TRUE((builder.*build)(L"K", tree));
-        EXPECT_EQ(Lines(tree), (Lv{L"0 全部 0", L"1 土建 0", L"2 一层 0", L"3 墙 0", L"3 墙 0", L"2 二层 0", L"1  0",
-                                   L"2 二层 0"}));
+        EXPECT_EQ(Lines(tree),
+                  (Lv{L"0 全部 0", L"1 土建 0", L"2 一层 0", L"3 墙 0", L"3 墙 0", L"2 二层 0", L"1  0", L"2 二层 0"}));
     }
 }
 
 TEST(TreeDataBuilder, SystemIdsGoToTheDeepestItemTheLaterRecordWins)
 {
     FakeTreeData data;
-    data.systems = {{5, L"给水", L"", L""}, {6, L"给水", L"", L""}, {7, L"给水", L"冷水", L""},
-                    {8, L"给水", L"冷水", L"J1"}, {0, L"", L"", L""}};
+    data.systems = {{5, L"给水", L"", L""},
+                    {6, L"给水", L"", L""},
+                    {7, L"给水", L"冷水", L""},
+                    {8, L"给水", L"冷水", L"J1"},
+                    {0, L"", L"", L""}};
     CTreeDataBuilder builder(&data);
     CMutiTreeCtrlBase tree;
     ASSERT_TRUE(builder.BuildAZSysTree(L"K", tree));
@@ -64,8 +68,8 @@ TEST(TreeDataBuilder, FloorsKeepOrderAndDuplicatesAndEachBuildAddsARoot)
     CMutiTreeCtrlBase tree;
     ASSERT_TRUE(builder.BuildAZFloorTree(L"K", tree));
     ASSERT_TRUE(builder.BuildAZFloorTree(L"K", tree));
-    EXPECT_EQ(Lines(tree), (Lv{L"0 全部 0", L"1 二层 0", L"1 一层 0", L"1 二层 0", L"0 全部 0", L"1 二层 0", L"1 一层 0",
-                               L"1 二层 0"}));
+    EXPECT_EQ(Lines(tree), (Lv{L"0 全部 0", L"1 二层 0", L"1 一层 0", L"1 二层 0", L"0 全部 0", L"1 二层 0",
+                               L"1 一层 0", L"1 二层 0"}));
 }
 
 TEST(TreeDataBuilder, AFailedFetchLeavesTheTreeAlone)

@@ -30,10 +30,8 @@ protected:
 void Leaves(TreeCtrl& tree, HTREEITEM item, std::vector<HTREEITEM>& out)
 {
     for (; item; item = tree.GetNextSiblingItem(item)) {
-        if (tree.ItemHasChildren(item))
-            Leaves(tree, tree.GetChildItem(item), out);
-        else
-            out.push_back(item);
+        if (tree.ItemHasChildren(item)) Leaves(tree, tree.GetChildItem(item), out);
+        else out.push_back(item);
     }
 }
 
@@ -44,7 +42,8 @@ TEST_F(TreeServerScenarioTest, ModelTreesFillAndTheirChecksComeBackFromZJTree)
     CTreeDataBuilder* builder = GetTreeDataBuilder();
     ASSERT_EQ(builder, GetTreeDataBuilder());
     const CString unit = L"4294967408";
-    for (auto build : {&CTreeDataBuilder::BuildAZSysTree, &CTreeDataBuilder::BuildAZProfTree, &CTreeDataBuilder::BuildAZFloorTree}) {
+    for (auto build :
+         {&CTreeDataBuilder::BuildAZSysTree, &CTreeDataBuilder::BuildAZProfTree, &CTreeDataBuilder::BuildAZFloorTree}) {
         CMutiTreeCtrlBase tree{1, kCheckStyle};
         ASSERT_TRUE((builder->*build)(unit, tree));
         HTREEITEM root = tree.GetRootItem();
@@ -61,7 +60,8 @@ TEST_F(TreeServerScenarioTest, ModelTreesFillAndTheirChecksComeBackFromZJTree)
     std::vector<HTREEITEM> leaves;
     Leaves(systems, systems.GetChildItem(systems.GetRootItem()), leaves);
     ASSERT_FALSE(leaves.empty());
-    for (HTREEITEM leaf : leaves) EXPECT_NE(systems.GetItemData(leaf), 0u) << os::text::ToUtf8(systems.GetItemText(leaf));
+    for (HTREEITEM leaf : leaves)
+        EXPECT_NE(systems.GetItemData(leaf), 0u) << os::text::ToUtf8(systems.GetItemText(leaf));
     systems.SetCheckState(leaves.front(), IndexToStateImageMask(3), TVIS_STATEIMAGEMASK, true);
     std::vector<TreePathState> states;
     builder->CollectPathStates(states, systems);

@@ -75,7 +75,8 @@ TEST_F(TreeStateStoreTest, OrgTreeKeepsOneEntryPerUser)
     const std::string text = Text(L"OrgTree.xml");
     EXPECT_EQ(Count(text, "<user "), 2u);
     EXPECT_LT(text.find("张三"), text.find("name=\"admin\""));
-    EXPECT_NE(text.find("<node nodeid=\"3\" name=\"节点3\" nodetype=\"2\" state=\"3\" expand=\"0\"/>"), std::string::npos)
+    EXPECT_NE(text.find("<node nodeid=\"3\" name=\"节点3\" nodetype=\"2\" state=\"3\" expand=\"0\"/>"),
+              std::string::npos)
         << text;
 
     std::vector<TavrelQX_Tree::NodeInfo> cost{Node(L"old", 0, 0, false)}, quantity{Node(L"old", 0, 0, false)};
@@ -98,9 +99,10 @@ TEST_F(TreeStateStoreTest, OrgTreeLoadsOfUnknownUsersMissingGroupsAndAttributesA
     EXPECT_EQ(Nodes(cost), L"c/节点c/1/1/0 ");
 
     // A user with only a quantity group, whose node lacks its numbers.
-    ASSERT_TRUE(os::WriteFile(UserFile(L"OrgTree.xml"),
-                              "<OrgTree><user name=\"u\"><SlOrgTree><node nodeid=\"7\" name=\"x\" expand=\"1\"/></SlOrgTree>"
-                              "</user></OrgTree>"));
+    ASSERT_TRUE(
+        os::WriteFile(UserFile(L"OrgTree.xml"),
+                      "<OrgTree><user name=\"u\"><SlOrgTree><node nodeid=\"7\" name=\"x\" expand=\"1\"/></SlOrgTree>"
+                      "</user></OrgTree>"));
     tab = 4;
     ASSERT_TRUE(As(L"u").LoadOrgTree(cost, quantity, tab));
     EXPECT_EQ(tab, 0);
@@ -121,10 +123,13 @@ TEST_F(TreeStateStoreTest, OrgTreeLoadsOfUnknownUsersMissingGroupsAndAttributesA
 TEST_F(TreeStateStoreTest, CostSubTreesByUnitProjectKey)
 {
     CTreeStateStore store = As(L"admin");
-    const std::vector<TreePathState> systems{{{L"给水", L"冷水"}, true, 2, 0}, {{L"给水", L"冷水", L"J1"}, false, 3, 17}};
+    const std::vector<TreePathState> systems{{{L"给水", L"冷水"}, true, 2, 0},
+                                             {{L"给水", L"冷水", L"J1"}, false, 3, 17}};
     ASSERT_TRUE(store.SaveZJAZSys(systems, L"007"));
     ASSERT_TRUE(store.SaveZJTJ({{{L"一层"}, false, 3, 99}}, L"007"));
-    EXPECT_NE(Text(L"ZJTree.xml").find("<zjupm_nodeinfo lvcnt=\"3\" lv1=\"给水\" lv2=\"冷水\" lv3=\"J1\" expand=\"0\" state=\"3\" id=\"17\"/>"),
+    EXPECT_NE(Text(L"ZJTree.xml")
+                  .find("<zjupm_nodeinfo lvcnt=\"3\" lv1=\"给水\" lv2=\"冷水\" lv3=\"J1\" expand=\"0\" state=\"3\" "
+                        "id=\"17\"/>"),
               std::string::npos)
         << Text(L"ZJTree.xml");
 
@@ -165,8 +170,9 @@ TEST_F(TreeStateStoreTest, ACostSubTreePathEndsAtTheFirstLevelTheFileLacks)
         {"-4", "lv1=\"给水\"", {}},
     };
     for (const auto& c : cases) {
-        const std::string file = std::string("<zjtree><zjupm><zjupm_upk key=\"007\"><zjupm_tj><zjupm_nodeinfo lvcnt=\"") +
-                                 c.count + "\" " + c.levels + " expand=\"1\" state=\"2\"/></zjupm_tj></zjupm_upk></zjupm></zjtree>";
+        const std::string file =
+            std::string("<zjtree><zjupm><zjupm_upk key=\"007\"><zjupm_tj><zjupm_nodeinfo lvcnt=\"") + c.count + "\" " +
+            c.levels + " expand=\"1\" state=\"2\"/></zjupm_tj></zjupm_upk></zjupm></zjtree>";
         ASSERT_TRUE(os::WriteFile(UserFile(L"ZJTree.xml"), file));
         std::vector<TreePathState> read;
         ASSERT_TRUE(As(L"admin").LoadZJTJ(read, L"007")) << c.count;
@@ -181,12 +187,14 @@ TEST_F(TreeStateStoreTest, ConditionTreesByModelIdAndTreeIndex)
 {
     CTreeStateStore store = As(L"admin");
     TreeKeyState keyed{L"K1", true, 2, {{L"type", L"20"}, {L"dimkey", L"7&1"}}};
-    ASSERT_TRUE(os::WriteFile(UserFile(L"TJTree.xml"),
-                              "<tjtree><comptree><Project id=\"007\"><item uniqueid=\"old\"/></Project></comptree></tjtree>"));
+    ASSERT_TRUE(
+        os::WriteFile(UserFile(L"TJTree.xml"),
+                      "<tjtree><comptree><Project id=\"007\"><item uniqueid=\"old\"/></Project></comptree></tjtree>"));
     ASSERT_TRUE(store.SaveTJTree({keyed, TreeKeyState{L"K2", false, 3, {}}}, 7, 1));
     const std::string text = Text(L"TJTree.xml");
     EXPECT_EQ(text.find("old"), std::string::npos) << text;
-    EXPECT_NE(text.find("<item uniqueid=\"K1\" type=\"20\" dimkey=\"7&amp;1\" expand=\"1\" state=\"2\"/>"), std::string::npos)
+    EXPECT_NE(text.find("<item uniqueid=\"K1\" type=\"20\" dimkey=\"7&amp;1\" expand=\"1\" state=\"2\"/>"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("<item uniqueid=\"K2\" type=\"\" dimkey=\"\" expand=\"0\" state=\"3\"/>"), std::string::npos);
 

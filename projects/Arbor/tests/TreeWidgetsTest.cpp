@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "CheckTreeStyle.h"
 #include "Arbor/TreeWidgets.h"
+#include "CheckTreeStyle.h"
 
 using namespace uikit;
 
@@ -31,7 +31,11 @@ struct Checks : ::testing::Test {
         tree.Expand(root, TVE_EXPAND);
         tree.Expand(civil, TVE_EXPAND);
     }
-    std::vector<int> States() { return {tree.GetCheckIndex(root), tree.GetCheckIndex(civil), tree.GetCheckIndex(f1), tree.GetCheckIndex(f2), tree.GetCheckIndex(install)}; }
+    std::vector<int> States()
+    {
+        return {tree.GetCheckIndex(root), tree.GetCheckIndex(civil), tree.GetCheckIndex(f1), tree.GetCheckIndex(f2),
+                tree.GetCheckIndex(install)};
+    }
 };
 
 }  // namespace
@@ -128,7 +132,7 @@ TEST(TreeWidgets, HoverShowsTheHandOverClickableItems)
         const wchar_t* name;
         int kind;
         bool hand;
-    } cases[] = {{4, L"a", 2, true}, {8, L"a", 2, true}, {9, L"a", 2, true}, {43, L"给排水", 1, true},
+    } cases[] = {{4, L"a", 2, true},      {8, L"a", 2, true}, {9, L"a", 2, true},  {43, L"给排水", 1, true},
                  {43, L"其他", 1, false}, {3, L"a", 1, true}, {3, L"a", 2, false}, {7, L"a", 2, false}};
     for (const auto& c : cases) {
         tree.DeleteAllItems();

@@ -186,8 +186,7 @@ std::vector<Record> ReadRecords(XmlKit::IXMLTree& tree)
 template <typename Record, typename Interface>
 CRecordFile<Record, Interface>::CRecordFile(TemplateFolder templates)
     : templates_(std::move(templates)), lock_(std::make_unique<Lock>())
-{
-}
+{}
 
 template <typename Record, typename Interface>
 CRecordFile<Record, Interface>::~CRecordFile() = default;
@@ -296,11 +295,9 @@ template class CRecordFile<StZJHoops, ILocalZJHoops>;
 CLocalFileGrp::CLocalFileGrp() : CLocalFileGrp([] { return GetWaypoints()->GetTemplateDir(); }) {}
 
 CLocalFileGrp::CLocalFileGrp(TemplateFolder templates)
-    : projFile_(std::make_unique<CLocalProjFile>(templates)),
-      slHoops_(std::make_unique<CLocalSLHoops>(templates)),
+    : projFile_(std::make_unique<CLocalProjFile>(templates)), slHoops_(std::make_unique<CLocalSLHoops>(templates)),
       zjHoops_(std::make_unique<CLocalZJHoops>(templates))
-{
-}
+{}
 
 CLocalFileGrp::~CLocalFileGrp() = default;
 

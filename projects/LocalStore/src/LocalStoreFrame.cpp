@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "Archiver/FaceZip.h"
-#include "RecordOrder.h"
 #include "CommonKit/LogRecord.h"
 #include "CommonKit/StringUtils.h"
 #include "ProjectEdition.h"
+#include "RecordOrder.h"
 #include "StoreDataLayer.h"
 #include "TextArchive/TextArchive.h"
 #include "Waypoints/Waypoints.h"
@@ -167,9 +167,7 @@ int CLocalProjRec::DeleteProject(int projId, bool folderMode, const CString& dow
             return 0;
         }
     }
-    bool saved = Change([&](std::vector<LOCAL_FILE::StLocalProj>& records) {
-        DropProject(records, projId);
-    });
+    bool saved = Change([&](std::vector<LOCAL_FILE::StLocalProj>& records) { DropProject(records, projId); });
     if (!saved) projects_.erase(projId);
     return saved ? 1 : 0;
 }

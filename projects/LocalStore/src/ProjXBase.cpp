@@ -8,7 +8,8 @@ namespace {
 
 bool AskKeepWaiting()
 {
-    return uikit::MessageBox(FerryLink::kFerryWaitQuestion, CString(), uikit::MB_YESNO | uikit::MB_ICONWARNING) == uikit::IDYES;
+    return uikit::MessageBox(FerryLink::kFerryWaitQuestion, CString(), uikit::MB_YESNO | uikit::MB_ICONWARNING) ==
+           uikit::IDYES;
 }
 
 }  // namespace

@@ -10,10 +10,7 @@ namespace {
 class ReservoirAccount : public IHandOffAccount {
 public:
     CString DownloadUserName() override { return Download() ? CString(Download()->GetUserName()) : CString(); }
-    CString DownloadEnterpriseId() override
-    {
-        return Download() ? CString(Download()->GetEnterpriseId()) : CString();
-    }
+    CString DownloadEnterpriseId() override { return Download() ? CString(Download()->GetEnterpriseId()) : CString(); }
     CString UserName() override { return User() ? User()->GetUserName() : CString(); }
     CString EnterpriseId() override { return User() ? User()->GetEnterpriseId() : CString(); }
     CString Password() override { return User() ? User()->GetPassword() : CString(); }

@@ -1,8 +1,8 @@
 #include "ThreeDFileStore.h"
 
 #include "Archiver/FaceZip.h"
-#include "RecordOrder.h"
 #include "CommonKit/LogRecord.h"
+#include "RecordOrder.h"
 #include "StoreDataLayer.h"
 #include "TextArchive/TextArchive.h"
 #include "Waypoints/Waypoints.h"
@@ -106,9 +106,7 @@ int C3DFileRec::PutRecord(const St3DFileInfo& record)
 int C3DFileRec::RemoveRecord(int projId)
 {
     if (!Find(projId)) return 0;
-    bool saved = Change([&](std::vector<LOCAL_FILE::StSLHoops>& records) {
-        DropProject(records, projId);
-    });
+    bool saved = Change([&](std::vector<LOCAL_FILE::StSLHoops>& records) { DropProject(records, projId); });
     if (!saved) files_.erase(projId);
     return saved ? 1 : 0;
 }

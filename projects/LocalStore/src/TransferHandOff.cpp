@@ -68,8 +68,8 @@ StDLInParam MakeDownloadTask(const CString& kind, const ProjectRecord& project, 
     return task;
 }
 
-int SendDownloadTask(const CString& kind, const ProjectRecord* project, CDownloadMng* settings,
-                     const CString& projKey, IHandOffAccount& account)
+int SendDownloadTask(const CString& kind, const ProjectRecord* project, CDownloadMng* settings, const CString& projKey,
+                     IHandOffAccount& account)
 {
     if (!project || !settings) return 0;
     std::string payload;
@@ -106,8 +106,7 @@ StULInParam MakeUploadTask(const UploadTaskInfo& info, IHandOffAccount& account)
 
 CUploadMng::CUploadMng(IHandOffAccount& account, const CString& programFolder)
     : CProjXBase(programFolder), account_(account)
-{
-}
+{}
 
 int CUploadMng::SendUpload(const UploadTaskInfo* task)
 {

@@ -62,8 +62,8 @@ private:
 
 // Hands the download of one project (or 3D file) of `kind` to the transfer manager: 1 when it took
 // the task, 0 when there is no project, no transfer manager, or it refused.
-int SendDownloadTask(const CString& kind, const ProjectRecord* project, CDownloadMng* settings,
-                     const CString& projKey, IHandOffAccount& account);
+int SendDownloadTask(const CString& kind, const ProjectRecord* project, CDownloadMng* settings, const CString& projKey,
+                     IHandOffAccount& account);
 
 // The task records as they are sent.
 StDLInParam MakeDownloadTask(const CString& kind, const ProjectRecord& project, const CDownloadMng& settings,

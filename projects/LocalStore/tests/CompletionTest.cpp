@@ -29,7 +29,6 @@ namespace {
 // The client main window's default title, as the transfer manager looks for it.
 constexpr const char* kClientTitle = "Tavrel QX";
 
-
 std::string Replaced(std::string text, const std::string& mark, const std::string& value)
 {
     for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
@@ -52,8 +51,8 @@ protected:
         ::setenv("KVX_STUBCLIENT_READY", eventName.c_str(), 1);
         ::setenv("KVX_CONFIG_DIR", (tmp_.Path() + "config").c_str(), 1);
         ::setenv("LD_LIBRARY_PATH", TestKit::InstallTree::BuildDir().c_str(), 1);
-        ASSERT_TRUE(os::process::Start(os::text::FromUtf8(tree_.ExeDir() + "StubClient"), {os::text::FromUtf8(kClientTitle)},
-                                       client_));
+        ASSERT_TRUE(os::process::Start(os::text::FromUtf8(tree_.ExeDir() + "StubClient"),
+                                       {os::text::FromUtf8(kClientTitle)}, client_));
         ASSERT_TRUE(ready_->Wait(60000)) << "the client window joined the bus";
     }
     void TearDown() override
@@ -119,7 +118,8 @@ TEST_F(Completion, GoldenMessagesLeaveTheExpectedRecordFiles)
     blank.FilePath = CString();
     EXPECT_EQ(TextArchive::SaveToText(blank), Golden("completion/upload-done.txt"));
 
-    StDLOverParam downloaded{3, L"305", L"住宅楼", L"{G305}", L"m305", L"/下载/305/住宅楼.wkp", L"土建预算", L"打开工程"};
+    StDLOverParam downloaded{3,           L"305",     L"住宅楼", L"{G305}", L"m305", L"/下载/305/住宅楼.wkp",
+                             L"土建预算", L"打开工程"};
     std::string download = TextArchive::SaveToText(downloaded);
     EXPECT_EQ(download, Golden("completion/download-done.txt"));
     StDLOverParam cost{0, L"ZJ-9", L"造价", L"", L"", L"/info/ZJ-9", L"三维文件", L"造价三维"};

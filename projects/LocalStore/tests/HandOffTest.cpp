@@ -203,8 +203,9 @@ TEST_F(HandOff, TasksTakeTheFolderOfTheirKind)
         const wchar_t* kind;
         CString folder;
     } cases[] = {
-        {kKindOpenProject, download}, {kKindViewReports, download}, {kKindQuantity3D, files3D},
-        {kKindCost3D, GetWaypoints()->Get3DInfoDir()}, {L"其他", CString()},
+        {kKindOpenProject, download}, {kKindViewReports, download},
+        {kKindQuantity3D, files3D},   {kKindCost3D, GetWaypoints()->Get3DInfoDir()},
+        {L"其他", CString()},
     };
     account_.urlKnown = false;
     for (const Case& c : cases) {

@@ -41,7 +41,10 @@ protected:
         return bytes;
     }
     // The record element's line of the saved file, attributes in the written order.
-    static bool Holds(const std::string& file, const std::string& element) { return file.find(element) != std::string::npos; }
+    static bool Holds(const std::string& file, const std::string& element)
+    {
+        return file.find(element) != std::string::npos;
+    }
 
     TestKit::TempFolder tmp_{"kvx-localfile"};
     CLocalFileGrp group_{[] { return Installed(); }};
@@ -131,8 +134,9 @@ TEST_F(LocalFile, ProjectRecordsLoadAndPutByNumberKey)
     EXPECT_EQ(records[2].ProjName, L"乙");
     EXPECT_EQ(records[3].ProjName, L"新");
     std::string file = Read(L"LocalProj.xml");
-    EXPECT_TRUE(Holds(file, "<Proj ProjID=\"5\" ProjName=\"新\" ProjGUID=\"g5\" ProjMD5=\"m5\" "
-                            "LocalPath=\"/d/新/\" DeptID=\"3\"/>"))
+    EXPECT_TRUE(Holds(file,
+                      "<Proj ProjID=\"5\" ProjName=\"新\" ProjGUID=\"g5\" ProjMD5=\"m5\" "
+                      "LocalPath=\"/d/新/\" DeptID=\"3\"/>"))
         << file;
     EXPECT_TRUE(Holds(file, "<Proj ProjID=\"12\" ProjName=\"丙\" DeptID=\"9\" ProjGUID=\"G\"")) << "in place: " << file;
 }
@@ -153,11 +157,13 @@ TEST_F(LocalFile, SaveAllRewritesAndEmptyLeavesTheRoot)
 TEST_F(LocalFile, FilePutKeepsTheUploadsFileUUID)
 {
     ASSERT_TRUE(group_.GetSLHoops()->SaveAll(Folder(), {{7, L"七", L"/3d/7.q3d", L"uuid-7"}}));
-    EXPECT_TRUE(Holds(Read(L"3DFile.xml"), "<File ProjID=\"7\" ProjName=\"七\" LocalPath=\"/3d/7.q3d\" FileUUID=\"uuid-7\"/>"));
+    EXPECT_TRUE(
+        Holds(Read(L"3DFile.xml"), "<File ProjID=\"7\" ProjName=\"七\" LocalPath=\"/3d/7.q3d\" FileUUID=\"uuid-7\"/>"));
     ASSERT_TRUE(group_.GetSLHoops()->Put(Folder(), {7, L"七改", L"/3d/7b.q3d", L"other"}));
     ASSERT_TRUE(group_.GetSLHoops()->Put(Folder(), {8, L"八", L"/3d/8.q3d", L"uuid-8"}));
     std::string file = Read(L"3DFile.xml");
-    EXPECT_TRUE(Holds(file, "<File ProjID=\"7\" ProjName=\"七改\" LocalPath=\"/3d/7b.q3d\" FileUUID=\"uuid-7\"/>")) << file;
+    EXPECT_TRUE(Holds(file, "<File ProjID=\"7\" ProjName=\"七改\" LocalPath=\"/3d/7b.q3d\" FileUUID=\"uuid-7\"/>"))
+        << file;
     EXPECT_TRUE(Holds(file, "<File ProjID=\"8\" ProjName=\"八\" LocalPath=\"/3d/8.q3d\"/>")) << file;
 }
 

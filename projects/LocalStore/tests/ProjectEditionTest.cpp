@@ -39,7 +39,7 @@ protected:
     {
         ASSERT_TRUE(WriteProjInfo(folder_, version));
         ASSERT_TRUE(WriteEditionArchive(folder_, EditionXml(L"清单版")));  // 1
-        ASSERT_TRUE(WriteProjectModeDatabase(folder_, {1}));              // 2
+        ASSERT_TRUE(WriteProjectModeDatabase(folder_, {1}));               // 2
     }
 
     TestKit::TempFolder tmp_{"kvx-inspection"};
@@ -53,14 +53,10 @@ TEST_F(ProjectEdition, VersionChoosesTheArchiveOrTheDatabase)
         int expected;  // 1 archive, 2 database
     };
     const Case cases[] = {
-        {L"23.0.0", 2},
-        {L"22.5.9", 1},
-        {L"23.1", 2},          // 23.1.0
-        {L"24", 2},            // 24.0.0
-        {L"22", 1},
-        {L" 23.0.0 ", 2},
-        {L"\" 23.0.0 \"", 2},  // blanks inside the quotes
-        {L"abc", 1},           // number 0
+        {L"23.0.0", 2},    {L"22.5.9", 1},   {L"23.1", 2},          // 23.1.0
+        {L"24", 2},                                                 // 24.0.0
+        {L"22", 1},        {L" 23.0.0 ", 2}, {L"\" 23.0.0 \"", 2},  // blanks inside the quotes
+        {L"abc", 1},                                                // number 0
         {L"23.0.1234", 2},
     };
     for (const Case& c : cases) {

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "LocalFileGrp.h"
-#include "ThreeDFileStore.h"
 #include "StoreFakes.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
+#include "ThreeDFileStore.h"
 #include "TransferRecords/TransferRecords.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"

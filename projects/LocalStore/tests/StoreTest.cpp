@@ -7,12 +7,12 @@
 
 #include "LocalStoreFrame.h"
 #include "StoreFakes.h"
+#include "StoreFixture.h"
 #include "TestKit/TempFolder.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
-#include "StoreFixture.h"
 #include "uikit/Prompter.h"
 
 using namespace LOCAL_STORE;
@@ -121,7 +121,8 @@ TEST_F(Store, AProjectInUseKeepsItsRecordAndStaysOnTheServer)
     Record(1, locked);
     Record(2, Downloads() + L"p2/p2.wkp", false);  // recorded, its file gone
     auto store = NewStore();
-    ProjectRecord civil1 = Project(1, kCivilProject), civil2 = Project(2, kCivilProject), unknown = Project(3, kCostProject);
+    ProjectRecord civil1 = Project(1, kCivilProject), civil2 = Project(2, kCivilProject),
+                  unknown = Project(3, kCostProject);
     std::vector<ProjectRecord*> list{&civil1, nullptr, &civil2, &unknown};
     layer_.removeResult = 0;
     EXPECT_EQ(store->DeleteLocalProjects(list, false), 0) << "the server removal failed";
@@ -156,8 +157,8 @@ TEST_F(Store, DeletingNothingOrWithoutTheDataLayer)
 TEST_F(Store, DownloadCompletionsRecordTheProjectOnce)
 {
     auto store = NewStore();
-    StDLOverParam done{3, L"305", L"住宅楼", L"{G}", L"md5-1", Downloads() + L"305/住宅楼.wkp", kCivilProject,
-                       kKindOpenProject};
+    StDLOverParam done{
+        3, L"305", L"住宅楼", L"{G}", L"md5-1", Downloads() + L"305/住宅楼.wkp", kCivilProject, kKindOpenProject};
     Deliver(*store, FERRY_MSG_OPEN_READY, done);
     StDLOverParam again = done;
     again.MD5 = L"md5-2";

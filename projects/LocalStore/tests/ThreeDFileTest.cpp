@@ -140,8 +140,9 @@ TEST_F(ThreeDFiles, DownloadCompletionsRecordTheProcessedVersion)
 
 TEST_F(ThreeDFiles, DuplicateRecordsInTheFileLeaveTheLaterOne)
 {
-    ASSERT_TRUE(Files().SLHoops().SaveAll(UserData() + L"3DFile.xml",
-                                          {{4, L"a", L"/a.hsf", L"1"}, {4, L"b", L"/b.hsf", L"2"}, {9, L"c", L"/c.hsf", L""}}));
+    ASSERT_TRUE(
+        Files().SLHoops().SaveAll(UserData() + L"3DFile.xml",
+                                  {{4, L"a", L"/a.hsf", L"1"}, {4, L"b", L"/b.hsf", L"2"}, {9, L"c", L"/c.hsf", L""}}));
     C3DFileMngFrame frame;
     ASSERT_NE(frame.Records().Find(4), nullptr);
     EXPECT_EQ(frame.Records().Find(4)->ProjName, L"b");

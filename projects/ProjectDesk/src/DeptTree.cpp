@@ -4,10 +4,7 @@
 
 using namespace uikit;
 
-CDeptTree::CDeptTree(int id)
-    : CItemGapTree(id, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS)
-{
-}
+CDeptTree::CDeptTree(int id) : CItemGapTree(id, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS) {}
 
 void CDeptTree::AddNodes(const std::shared_ptr<TavrelQX_Tree::INodeComponent>& component, HTREEITEM parent)
 {

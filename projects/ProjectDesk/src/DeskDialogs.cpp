@@ -137,7 +137,8 @@ void CDlgProjAuth::Fill()
         m_grid->AddRow(std::move(row), false);
     }
     m_grid->SetHeaderImage(1, all ? 2 : any ? 1 : 0);
-    for (const auto& user : m_uploaders) m_grid->AddReadOnlyRow({user.UserName, L"上传者"}, static_cast<uintptr_t>(user.UserId));
+    for (const auto& user : m_uploaders)
+        m_grid->AddReadOnlyRow({user.UserName, L"上传者"}, static_cast<uintptr_t>(user.UserId));
     m_grid->AdjustLayout();
 }
 

@@ -1,7 +1,7 @@
 #include "DeskEnv.h"
 
-#include <memory>
 #include <sys/statvfs.h>
+#include <memory>
 
 #include "AppOpener/OpenIterator.h"
 #include "Reservoir/ICurUserInfoMng.h"
@@ -33,7 +33,7 @@ bool FreeSpaceOf(const CString& folder, uint64_t& freeBytes)
         const int slash = at.ReverseFind(L'/');
         at = slash <= 0 ? CString(L"/") : at.Left(slash);
     }
-    struct statvfs info{};
+    struct statvfs info {};
     if (at.IsEmpty() || ::statvfs(os::NativePath(at.GetString()).c_str(), &info) != 0) return false;
     freeBytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
     return true;
@@ -56,7 +56,9 @@ DeskEnv MakeProcessDeskEnv()
     if (ICurUserInfoMng* user = GetCurUserInfoMngInterface()) env.permission = user->GetPermissionInfo();
     env.cockpit = [] { return CockpitHook() ? CockpitHook()() : nullptr; };
     env.openProject = [](const CString& file, int kind) { return GetOpenIterator()->OpenProject(file, kind); };
-    env.openReport = [](const CString& file, int kind, int report) { return GetOpenIterator()->OpenReport(file, kind, report); };
+    env.openReport = [](const CString& file, int kind, int report) {
+        return GetOpenIterator()->OpenReport(file, kind, report);
+    };
     env.freeSpace = FreeSpaceOf;
     env.downloadDir = [] { return GetWaypoints()->GetDownloadDir(); };
     env.tempName = [] { return GetWaypoints()->CreateTempName(); };
@@ -70,12 +72,6 @@ DeskEnv& GetDeskEnv()
     return *Slot();
 }
 
-void SetDeskEnv(const DeskEnv& env)
-{
-    Slot() = std::make_unique<DeskEnv>(env);
-}
+void SetDeskEnv(const DeskEnv& env) { Slot() = std::make_unique<DeskEnv>(env); }
 
-void SetDeskCockpitHook(std::function<IVedivovShow*()> hook)
-{
-    CockpitHook() = std::move(hook);
-}
+void SetDeskCockpitHook(std::function<IVedivovShow*()> hook) { CockpitHook() = std::move(hook); }

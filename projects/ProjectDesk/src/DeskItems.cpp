@@ -34,8 +34,10 @@ void CQXGridCheckItem::OnDrawBorders(ItemPainter& painter, Rect rect)
 {
     GridCtrl* grid = GetOwnerList();
     if (!grid) return;
-    if (grid->HasHorizontalLines() && thinBottom) painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kBorderGridLine);
-    if (grid->HasVerticalLines()) painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom}, kBorderGridLine);
+    if (grid->HasHorizontalLines() && thinBottom)
+        painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kBorderGridLine);
+    if (grid->HasVerticalLines())
+        painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom}, kBorderGridLine);
     if (thickBottom) painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom + 1}, kBorderGridLine);
     if (thickRight) painter.FillRect(Rect{rect.right - 1, rect.top, rect.right + 1, rect.bottom}, kBorderGridLine);
 }

@@ -87,17 +87,11 @@ void LogOperation(const CString& function, const ProjectRecord& record)
     if (IActionLog* log = GetDeskEnv().actionLog) log->AddOperLogByNode(function, ToProjInfo(record));
 }
 
-void Warn(const CString& text)
-{
-    uikit::MessageBox(text, L"", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void Warn(const CString& text) { uikit::MessageBox(text, L"", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 namespace {
 
-void DiskWarn(const CString& text)
-{
-    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void DiskWarn(const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 }  // namespace
 
@@ -131,7 +125,8 @@ CString FirstFileEndingIn(const fs::path& folder, const std::string& suffix)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string name = it->path().filename().string();
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             return os::FromNativePath(it->path().string());
     }

@@ -28,8 +28,8 @@ constexpr int kFirstModifyId = 42000;
 // A row's "修改" button: past 43000 the ids still authorise their own row.
 constexpr int kLastModifyId = 0x7FFFFFFF;
 
-constexpr unsigned WM_DESK_HISTORY = 0x0400 + 1205;   // 2229: a grid's double-click
-constexpr unsigned WM_HISTORY_RELOAD = 0x0400 + 1206; // 2230: the history must reload
+constexpr unsigned WM_DESK_HISTORY = 0x0400 + 1205;    // 2229: a grid's double-click
+constexpr unsigned WM_HISTORY_RELOAD = 0x0400 + 1206;  // 2230: the history must reload
 
 // Sort rank of a project type: 土建 1, 钢筋 2, 安装 3, others 0.
 int SortRank(const CString& projType);
@@ -40,7 +40,6 @@ void SortProjects(std::vector<ProjectRecord*>& projects);
 
 // "2015-03-06 09:05:07" as "150306周五09:05:07"; a text that is no date and time stays as it is.
 CString FormatDeskTime(const CString& text);
-
 
 // The function-use record of group "工程文件" (with the record's department and proxy ids when given).
 void LogFunctionUse(const CString& function, const ProjectRecord* record);

@@ -18,10 +18,10 @@ struct HistoryColumn {
     int width;
     bool centred;
 };
-const HistoryColumn kColumns[] = {{L"序号", 40, true},     {L"状态", 40, true},     {L"工程名称", 250, false},
-                                  {L"专业", 60, true},     {L"工程性质", 110, true}, {L"上传时间", 130, true},
-                                  {L"创建时间", 130, true}, {L"上传人", 60, false},  {L"所属项目部", 90, false},
-                                  {L"数据处理", 80, true}, {L"备注", 90, false}};
+const HistoryColumn kColumns[] = {{L"序号", 40, true},      {L"状态", 40, true},      {L"工程名称", 250, false},
+                                  {L"专业", 60, true},      {L"工程性质", 110, true}, {L"上传时间", 130, true},
+                                  {L"创建时间", 130, true}, {L"上传人", 60, false},   {L"所属项目部", 90, false},
+                                  {L"数据处理", 80, true},  {L"备注", 90, false}};
 
 }  // namespace
 
@@ -103,10 +103,7 @@ CHisProjectDlg::CHisProjectDlg() : Dialog(IDD, L"历史工程")
     });
 }
 
-CHisProjectDlg::~CHisProjectDlg()
-{
-    DropButtons();
-}
+CHisProjectDlg::~CHisProjectDlg() { DropButtons(); }
 
 void CHisProjectDlg::DropButtons()
 {
@@ -170,10 +167,17 @@ void CHisProjectDlg::Fill(const std::vector<ProjectRecord*>& versions)
         const int image = m_store && m_store->GetLocalPath(p->ProjId, path) != 0 ? 0 : 1;
         std::wstring dept;
         if (data) data->GetDeptNameText(dept, p->DeptId);
-        const GridValue values[] = {GridValue(number), GridValue(), GridValue(p->ProjName), GridValue(p->ProjType),
-                                    m_cost ? GridValue() : GridValue(m_nature), GridValue(desk::FormatDeskTime(p->UploadDate)),
-                                    GridValue(desk::FormatDeskTime(p->CreateDate)), GridValue(p->UploadUserName),
-                                    GridValue(CString(dept)), GridValue(L"未处理"), GridValue(p->ProjMemo)};
+        const GridValue values[] = {GridValue(number),
+                                    GridValue(),
+                                    GridValue(p->ProjName),
+                                    GridValue(p->ProjType),
+                                    m_cost ? GridValue() : GridValue(m_nature),
+                                    GridValue(desk::FormatDeskTime(p->UploadDate)),
+                                    GridValue(desk::FormatDeskTime(p->CreateDate)),
+                                    GridValue(p->UploadUserName),
+                                    GridValue(CString(dept)),
+                                    GridValue(L"未处理"),
+                                    GridValue(p->ProjMemo)};
         for (int i = 0; i < 11; ++i) {
             if (i == 1) row->ReplaceItem(i, std::make_unique<CIconGridItem>(m_status, image));
             else row->ReplaceItem(i, std::make_unique<CBorderGridItem>(values[i]));

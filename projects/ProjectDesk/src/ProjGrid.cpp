@@ -53,7 +53,8 @@ void CAppCProjGridCtrl::SetUp()
 
 bool CAppCProjGridCtrl::MayAuthorise(const ProjectRecord& project) const
 {
-    return m_authoriseAll || std::find(m_authorisable.begin(), m_authorisable.end(), project.ProxyId) != m_authorisable.end();
+    return m_authoriseAll ||
+           std::find(m_authorisable.begin(), m_authorisable.end(), project.ProxyId) != m_authorisable.end();
 }
 
 void CAppCProjGridCtrl::Refill()

@@ -181,7 +181,8 @@ bool CProjMngDlg::SelectionProjects(bool cost, std::vector<ProjectRecord*>& kept
     } else if (node->nType == 5 || node->nType == 6) {
         std::vector<int> proxies;
         if (env.fileData)
-            env.fileData->CollectUnitModelIds(m_quantityTree->GetDeptId(item), std::wcstol(node->strId.c_str(), nullptr, 10), proxies);
+            env.fileData->CollectUnitModelIds(m_quantityTree->GetDeptId(item),
+                                              std::wcstol(node->strId.c_str(), nullptr, 10), proxies);
         for (ProjectRecord* p : m_otherProjects)
             if (p && std::find(proxies.begin(), proxies.end(), p->ProxyId) != proxies.end()) kept.push_back(p);
     }

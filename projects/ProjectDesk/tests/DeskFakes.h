@@ -8,10 +8,10 @@
 
 #include "DeptTree.h"
 #include "DeskEnv.h"
+#include "DisplayBridge/VedivovShow.h"
 #include "KvxTestPaths.h"
 #include "Reservoir/ProjectRecords.h"
 #include "Reservoir/TreeNodes.h"
-#include "DisplayBridge/VedivovShow.h"
 #include "os/TextCodec.h"
 
 // Stand-ins of the desk's outside objects: plain state the tests set and read, and a record of the
@@ -30,9 +30,9 @@ struct DeskWorld {
     std::vector<std::pair<std::vector<int>, bool>> deletions;  // ProjIds, local only
     std::vector<int> downloads;                                // ProjIds
     std::vector<int> deleted3D;
-    std::vector<CString> operations;      // "text:ProjId"
-    std::vector<CString> functionUses;    // "function:dept:proxy" or "function"
-    std::vector<CString> opened;          // "file|kind"
+    std::vector<CString> operations;    // "text:ProjId"
+    std::vector<CString> functionUses;  // "function:dept:proxy" or "function"
+    std::vector<CString> opened;        // "file|kind"
     int openResult = 1;
     std::vector<int> authorisable;
     std::set<CString> rights;  // function names the user holds
@@ -76,19 +76,28 @@ public:
     explicit FakeFileData(DeskWorld& w) : m_w(w) {}
     bool GetCostProjects(std::vector<ProjectRecord*>& out) override { return Pick(out, true); }
     bool GetNonCostProjects(std::vector<ProjectRecord*>& out) override { return Pick(out, false); }
-    void GetModelKindName(CString& name, int proxy) override { name = m_w.natures.count(proxy) ? m_w.natures[proxy] : CString(); }
+    void GetModelKindName(CString& name, int proxy) override
+    {
+        name = m_w.natures.count(proxy) ? m_w.natures[proxy] : CString();
+    }
     bool GetHistoryProject(int proxy, std::vector<ProjectRecord*>& out, uint8_t) override
     {
         out = m_w.history[proxy];
         return m_w.historyOk;
     }
-    void GetDeptNameText(std::wstring& name, int dept) override { name = m_w.deptNames.count(dept) ? m_w.deptNames[dept] : CString(); }
+    void GetDeptNameText(std::wstring& name, int dept) override
+    {
+        name = m_w.deptNames.count(dept) ? m_w.deptNames[dept] : CString();
+    }
     bool IsInOperation(int) override { return false; }
     void CollectUnitModelIds(int, int item, std::vector<int>& ids) override
     {
         for (int id : m_w.unitModels[item]) ids.push_back(id);
     }
-    bool GetExtractStatus(const std::vector<ExtractStatusItem>&, std::vector<ExtractStatusItem>&) override { return false; }
+    bool GetExtractStatus(const std::vector<ExtractStatusItem>&, std::vector<ExtractStatusItem>&) override
+    {
+        return false;
+    }
 
 private:
     bool Pick(std::vector<ProjectRecord*>& out, bool cost)
@@ -153,7 +162,11 @@ public:
     }
     bool GetOperLog(const std::vector<StOperLogFilter>&, int, StOperLogPage&) override { return false; }
     int GetPageSize() override { return 0; }
-    bool AddOperLogWithDetail(const CString&, const std::vector<std::pair<int, int>>&, const CString&, const CString&) override { return true; }
+    bool AddOperLogWithDetail(const CString&, const std::vector<std::pair<int, int>>&, const CString&,
+                              const CString&) override
+    {
+        return true;
+    }
     bool AddOperLogByProjectDetail(int, const CString&, const CString&) override { return true; }
     bool AddOperLogByNodeDetail(const CString&, const StProjInfo&, const CString&) override { return true; }
 
@@ -167,7 +180,8 @@ public:
     void AddFunctionLog(const FunctionUseRecord& r) override
     {
         CString line = r.functionGroup + L"/" + r.function;
-        if (!r.operDeptIds.empty()) line += L":" + CString(std::to_wstring(r.operDeptIds[0])) + L":" + CString(std::to_wstring(r.ppids[0]));
+        if (!r.operDeptIds.empty())
+            line += L":" + CString(std::to_wstring(r.operDeptIds[0])) + L":" + CString(std::to_wstring(r.ppids[0]));
         m_w.functionUses.push_back(line);
     }
 
@@ -333,7 +347,8 @@ public:
             return world.openResult;
         };
         env.openReport = [this](const CString& file, int kind, int report) {
-            world.opened.push_back(file + L"|" + CString(std::to_wstring(kind)) + L"|" + CString(std::to_wstring(report)));
+            world.opened.push_back(file + L"|" + CString(std::to_wstring(kind)) + L"|" +
+                                   CString(std::to_wstring(report)));
             return world.openResult;
         };
         env.freeSpace = [this](const CString&, uint64_t& bytes) {
@@ -360,9 +375,9 @@ public:
 };
 
 // An organisation node below a parent component (the nodes live in the world's keep).
-inline std::shared_ptr<TavrelQX_Tree::INodeComponent> OrgNode(std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>>& keep,
-                                                              int type, const CString& id, const CString& name,
-                                                              const std::shared_ptr<TavrelQX_Tree::INodeComponent>& parent = nullptr)
+inline std::shared_ptr<TavrelQX_Tree::INodeComponent> OrgNode(
+    std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>>& keep, int type, const CString& id, const CString& name,
+    const std::shared_ptr<TavrelQX_Tree::INodeComponent>& parent = nullptr)
 {
     keep.push_back(std::make_unique<TavrelQX_Tree::NodeInfo>());
     TavrelQX_Tree::NodeInfo* node = keep.back().get();

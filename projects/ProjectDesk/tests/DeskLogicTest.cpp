@@ -41,8 +41,9 @@ TEST(DeskTypes, RanksSortAndOpenerKinds)
         EXPECT_EQ(desk::OpenerKind(c.type), c.kind);
     }
     DeskWorld w;
-    std::vector<ProjectRecord*> list = {&w.Add(1, 9, L"安装预算", 1), &w.Add(2, 8, L"土建预算", 1), &w.Add(3, 7, L"土建预算", 1),
-                                        &w.Add(4, 6, L"钢筋下料", 1), &w.Add(5, 5, L"Tekla", 1), &w.Add(6, 4, L"钢筋预算", 1)};
+    std::vector<ProjectRecord*> list = {&w.Add(1, 9, L"安装预算", 1), &w.Add(2, 8, L"土建预算", 1),
+                                        &w.Add(3, 7, L"土建预算", 1), &w.Add(4, 6, L"钢筋下料", 1),
+                                        &w.Add(5, 5, L"Tekla", 1),    &w.Add(6, 4, L"钢筋预算", 1)};
     desk::SortProjects(list);
     std::vector<int> order;
     for (auto* p : list) order.push_back(p->ProjId);
@@ -56,9 +57,9 @@ TEST(DeskFunctions, WhatTheDeskAndTheHistoryOffer)
         uint8_t enabled;
         bool deskQuantity, deskCost, historyQuantity, historyCost;
     } cases[] = {
-        {L"01001002", 1, true, true, true, true},    {L"01001003", 1, true, true, true, true},
-        {L"01001004", 1, true, true, false, false},  {L"01001005", 1, true, false, true, false},
-        {L"01001006", 1, true, true, false, false},  {L"01001002", 0, false, false, false, false},
+        {L"01001002", 1, true, true, true, true},   {L"01001003", 1, true, true, true, true},
+        {L"01001004", 1, true, true, false, false}, {L"01001005", 1, true, false, true, false},
+        {L"01001006", 1, true, true, false, false}, {L"01001002", 0, false, false, false, false},
         {L"01001001", 1, true, true, true, true},
     };
     for (const auto& c : cases) {
@@ -138,7 +139,8 @@ TEST(DeskProjectFile, PackagesGiveTheFileOfTheirKind)
         desk.world.tempDir = CString(os::text::FromUtf8(unpacked.string()));
         ProjectRecord r;
         r.ProjType = c.type;
-        const CString expected = c.expected.empty() ? package : CString(os::text::FromUtf8((unpacked / c.expected).string()));
+        const CString expected =
+            c.expected.empty() ? package : CString(os::text::FromUtf8((unpacked / c.expected).string()));
         EXPECT_EQ(desk::ProjectFileOf(package, r), expected) << n;
         ++n;
     }

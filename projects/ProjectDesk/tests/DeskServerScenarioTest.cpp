@@ -61,8 +61,9 @@ TEST_F(DeskServerScenario, AdminsDeskFillsBothTreesAndGridsAndASeriesHistory)
     EXPECT_EQ(ProjectsOf(dlg.CostGrid()), expected(dlg.CostTree(), cost));
 
     // The series with the most versions lists them all in the history, numbered from 1.
-    const std::string top = One("SELECT serial_id, COUNT(*) FROM project WHERE removed = 0 GROUP BY serial_id "
-                                "ORDER BY COUNT(*) DESC, serial_id LIMIT 1");
+    const std::string top =
+        One("SELECT serial_id, COUNT(*) FROM project WHERE removed = 0 GROUP BY serial_id "
+            "ORDER BY COUNT(*) DESC, serial_id LIMIT 1");
     const int series = std::atoi(top.c_str());
     const int versions = std::atoi(top.substr(top.find('|') + 1).c_str());
     ASSERT_GE(versions, 2) << top;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "DeskDialogs.h"
-#include "DeskItems.h"
-#include "uikit/Menu.h"
 #include "DeskFakes.h"
+#include "DeskItems.h"
 #include "DeskLogic.h"
 #include "ProjMngDlg.h"
 #include "ProjMngFrame.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
+#include "uikit/Menu.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
@@ -50,7 +50,8 @@ protected:
     static std::vector<int> Rows(CAppCProjGridCtrl& grid)
     {
         std::vector<int> ids;
-        for (int i = 0; i < grid.GetRowCount(); ++i) ids.push_back(reinterpret_cast<ProjectRecord*>(grid.GetRow(i)->GetData())->ProjId);
+        for (int i = 0; i < grid.GetRowCount(); ++i)
+            ids.push_back(reinterpret_cast<ProjectRecord*>(grid.GetRow(i)->GetData())->ProjId);
         return ids;
     }
     static CString Cell(CAppCProjGridCtrl& grid, int row, const wchar_t* code)
@@ -75,7 +76,7 @@ TEST_F(DeskFixture, TheQuantityTreeFillsByNodeType)
         const wchar_t* node;
         std::vector<int> rows;
     } cases[] = {
-        {L"公司", {1, 3, 2}}, {L"工程部", {1, 2}}, {L"二部", {3}},
+        {L"公司", {1, 3, 2}}, {L"工程部", {1, 2}},  {L"二部", {3}},
         {L"一号楼", {1}},     {L"一号楼单位", {2}}, {L"其他", {}},
     };
     for (const auto& c : cases) {
@@ -103,7 +104,9 @@ TEST_F(DeskFixture, RowsShowTheirColumns)
     EXPECT_EQ(Cell(grid, 0, L"DATAEXPORT"), CString(L"<none>"));
     // The status: local copy (tick) before a local 3D file, else the question mark.
     const int status = grid.Columns().FindColumn(L"STATUS");
-    auto image = [&](int row) { return dynamic_cast<GridIconItem*>(grid.GetRow(row)->GetItem(status))->GetImageIndex(); };
+    auto image = [&](int row) {
+        return dynamic_cast<GridIconItem*>(grid.GetRow(row)->GetItem(status))->GetImageIndex();
+    };
     EXPECT_EQ(image(0), 1);
     EXPECT_EQ(image(1), 0);
     EXPECT_EQ(image(2), 2);
@@ -157,7 +160,8 @@ TEST_F(DeskFixture, FunctionListsMakeButtonsMenusAndModifyButtons)
             const size_t expected = kind == 1 ? c.menuQuantity : c.menuCost;
             ScriptedPrompter prompter;
             size_t entries = 0;
-            if (expected > 0) prompter.ExpectMenu(0, [&](Menu& m) { entries = static_cast<size_t>(m.GetMenuItemCount()); });
+            if (expected > 0)
+                prompter.ExpectMenu(0, [&](Menu& m) { entries = static_cast<size_t>(m.GetMenuItemCount()); });
             grid.RightClickCell(0, 2);
             EXPECT_EQ(entries, expected) << kind;
             EXPECT_TRUE(prompter.Failures().empty()) << kind;
@@ -285,8 +289,10 @@ TEST_F(DeskFixture, TheHistoryListsTheVersionsOfTheSeries)
         history.m_proxyId = 11;
         history.m_nature = L"预算模型";
         history.SetLocalStore(&desk.store);
-        history.SetFunctionList({{40001, L"打开工程", L"01001002", 1}, {40004, L"工程明细", L"01001005", 1},
-                                 {40003, L"历史工程", L"01001004", 1}, {40005, L"工程授权", L"01001006", 1}});
+        history.SetFunctionList({{40001, L"打开工程", L"01001002", 1},
+                                 {40004, L"工程明细", L"01001005", 1},
+                                 {40003, L"历史工程", L"01001004", 1},
+                                 {40005, L"工程授权", L"01001006", 1}});
         history.BeginRun();
         CHistoryGridCtrl& grid = history.Grid();
         ASSERT_EQ(grid.GetRowCount(), 2);
@@ -320,7 +326,8 @@ TEST_F(DeskFixture, TheHistoryListsTheVersionsOfTheSeries)
 
 TEST_F(DeskFixture, OpeningGoesThroughTheLocalCopy)
 {
-    const std::vector<StDeskFunction> functions = {{40001, L"打开工程", L"01001002", 1}, {40004, L"工程明细", L"01001005", 1}};
+    const std::vector<StDeskFunction> functions = {{40001, L"打开工程", L"01001002", 1},
+                                                   {40004, L"工程明细", L"01001005", 1}};
     auto dlg = Open(functions);
     CAppCProjGridCtrl& grid = dlg->QuantityGrid();
     grid.SetCurSel(0);  // project 1
@@ -364,8 +371,8 @@ struct DeletionCase {
     bool statusOk, withStore;
     int storeResult;
     std::vector<CString> boxes;
-    bool deletes;      // the store was asked
-    bool logged;       // log entries and 3D deletions
+    bool deletes;  // the store was asked
+    bool logged;   // log entries and 3D deletions
 };
 
 }  // namespace
@@ -381,7 +388,18 @@ TEST_F(DeskFixture, DeletionTable)
         {"cockpit open", 1, true, true, L"", 0, true, true, 1, {analysing}, false, false},
         {"cockpit closed", 1, true, false, L"", 0, true, true, 1, {}, true, true},
         {"lock without cockpit", 1, false, false, L"", 0, true, true, 1, {}, true, true},
-        {"processing, server", -1, false, false, L"处理中", 1, true, true, 1, {L"工程正在处理中,无法删除!"}, false, false},
+        {"processing, server",
+         -1,
+         false,
+         false,
+         L"处理中",
+         1,
+         true,
+         true,
+         1,
+         {L"工程正在处理中,无法删除!"},
+         false,
+         false},
         {"processing, local", -1, false, false, L"处理中", 0, true, true, 1, {}, true, true},
         {"status fails", -1, false, false, L"", 0, false, true, 1, {}, false, false},
         {"no local store", -1, false, false, L"", 0, true, false, 1, {}, false, false},

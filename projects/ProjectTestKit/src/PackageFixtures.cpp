@@ -28,10 +28,8 @@ bool Run(sqlite3* db, const char* sql, const std::vector<std::optional<std::stri
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
     for (size_t i = 0; i < texts.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
-        if (texts[i])
-            sqlite3_bind_text(stmt, at, texts[i]->c_str(), -1, SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_null(stmt, at);
+        if (texts[i]) sqlite3_bind_text(stmt, at, texts[i]->c_str(), -1, SQLITE_TRANSIENT);
+        else sqlite3_bind_null(stmt, at);
     }
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
@@ -111,8 +109,7 @@ bool WriteProjectModeDatabase(const std::string& folder, const std::vector<int>&
     if (!db.get()) return false;
     if (!withTable) return Run(db.get(), "create table other (x integer)");
     bool ok = Run(db.get(), "create table pj_projectmode (mode integer)");
-    for (int mode : modes)
-        ok = ok && Run(db.get(), "insert into pj_projectmode values (?)", {std::to_string(mode)});
+    for (int mode : modes) ok = ok && Run(db.get(), "insert into pj_projectmode values (?)", {std::to_string(mode)});
     return ok;
 }
 

@@ -14,7 +14,10 @@ namespace {
 // The delete cell: the grid's first image, centred; a press sends its command to the grid.
 class CIconGridItem : public GridIconItem {
 public:
-    CIconGridItem(const ImageList& images, int command) : GridIconItem(images, 0), m_command(command) { AllowEdit(false); }
+    CIconGridItem(const ImageList& images, int command) : GridIconItem(images, 0), m_command(command)
+    {
+        AllowEdit(false);
+    }
     bool OnClickValue(unsigned message, Point point) override
     {
         if (message == WM_LBUTTONDOWN) {
@@ -55,10 +58,7 @@ bool CollectPropertyEntries(int unitProjId, const CString& kind, std::vector<StP
 
 // ---- CPropertyGridCtrl ----
 
-CPropertyGridCtrl::CPropertyGridCtrl(int id) : GridCtrl(id)
-{
-    LoadBitmap(m_images, 3003, kButtonFace);
-}
+CPropertyGridCtrl::CPropertyGridCtrl(int id) : GridCtrl(id) { LoadBitmap(m_images, 3003, kButtonFace); }
 
 void CPropertyGridCtrl::SetEntries(int unitProjId, const std::vector<StPropertyEntry>& entries)
 {
@@ -96,9 +96,11 @@ void CPropertyGridCtrl::DeleteCurrent()
     GridRow* row = GetCurSel();
     if (!row || !row->GetItem(0)) return;
     const CString name = row->GetItem(0)->GetValue().GetText();
-    if (MessageBox(CString::Formatted(L"是否要删除性质：%s？", name.GetString()), L"提示", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (MessageBox(CString::Formatted(L"是否要删除性质：%s？", name.GetString()), L"提示",
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const StPropertyEntry& e) { return e.name == name; });
+    auto entry =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const StPropertyEntry& e) { return e.name == name; });
     if (entry == m_entries.end()) return;
     IPropertyModule* property = env.property();
     if (!property) return;

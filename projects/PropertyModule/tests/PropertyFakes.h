@@ -9,8 +9,10 @@
 // deletions and the log entries.
 struct PropertyWorld {
     std::vector<CString> dataTypes{L"CB", L"MX", L"JS"};
-    std::vector<AttrNickNameRecord> names{{1, 1, L"MX", L"模型", L"模型"}, {2, 1, L"CB", L"合同", L"合同数据"},
-                                          {3, 1, L"JS", L"结算", L"结算数据"}, {4, 1, L"YS", L"预算", L"预算数据"}};
+    std::vector<AttrNickNameRecord> names{{1, 1, L"MX", L"模型", L"模型"},
+                                          {2, 1, L"CB", L"合同", L"合同数据"},
+                                          {3, 1, L"JS", L"结算", L"结算数据"},
+                                          {4, 1, L"YS", L"预算", L"预算数据"}};
     bool deleteOk = true;
     CString deleteMessage;
     std::vector<CString> deletions;  // "id|kind|code"
@@ -19,7 +21,11 @@ struct PropertyWorld {
     ProjectRecord unit;
 };
 
-class PropertyFakes : public IProjMng, public IProjMngExt, public IPropertyModule, public IActionLog, public IQXFunctionLogMgr {
+class PropertyFakes : public IProjMng,
+                      public IProjMngExt,
+                      public IPropertyModule,
+                      public IActionLog,
+                      public IQXFunctionLogMgr {
 public:
     explicit PropertyFakes(PropertyWorld& w) : w(w)
     {
@@ -85,7 +91,8 @@ public:
     bool AddOperLogByNode(const CString&, const StProjInfo&) override { return false; }
     bool GetOperLog(const std::vector<StOperLogFilter>&, int, StOperLogPage&) override { return false; }
     int GetPageSize() override { return 50; }
-    bool AddOperLogWithDetail(const CString&, const std::vector<std::pair<int, int>>&, const CString&, const CString&) override
+    bool AddOperLogWithDetail(const CString&, const std::vector<std::pair<int, int>>&, const CString&,
+                              const CString&) override
     {
         return false;
     }
@@ -96,11 +103,13 @@ public:
         return true;
     }
     // IQXFunctionLogMgr
-    void AddFunctionLog(const FunctionUseRecord& use) override { w.uses.push_back(CString(use.functionGroup) + L"|" + CString(use.function)); }
+    void AddFunctionLog(const FunctionUseRecord& use) override
+    {
+        w.uses.push_back(CString(use.functionGroup) + L"|" + CString(use.function));
+    }
 
 private:
     PropertyWorld& w;
     std::vector<AttrNickNameRecord*> m_names;
     PropertyEnv m_saved;
 };
-

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PropertyModuleDlg.h"
 #include "PropertyFakes.h"
+#include "PropertyModuleDlg.h"
 #include "PropertyModuleShow.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
@@ -61,10 +61,23 @@ TEST(PropertyModule, DeletesTheCurrentRowsNatureThroughItsIconCell)
         size_t deletions;
         size_t logs;
     } cases[] = {
-        {"yes", IDYES, true, L"", {L"是否要删除性质：合同数据？", L"删除工程性质:合同数据  成功！"}, {L"结算数据"}, 1, 1},
+        {"yes",
+         IDYES,
+         true,
+         L"",
+         {L"是否要删除性质：合同数据？", L"删除工程性质:合同数据  成功！"},
+         {L"结算数据"},
+         1,
+         1},
         {"no", IDNO, true, L"", {L"是否要删除性质：合同数据？"}, {L"合同数据", L"结算数据"}, 0, 0},
-        {"refused", IDYES, false, L"性质CB已被引用, CB不能删除", {L"是否要删除性质：合同数据？", L"性质合同数据已被引用, 合同数据不能删除"},
-         {L"合同数据", L"结算数据"}, 1, 0},
+        {"refused",
+         IDYES,
+         false,
+         L"性质CB已被引用, CB不能删除",
+         {L"是否要删除性质：合同数据？", L"性质合同数据已被引用, 合同数据不能删除"},
+         {L"合同数据", L"结算数据"},
+         1,
+         0},
     };
     for (const auto& c : cases) {
         PropertyWorld w;

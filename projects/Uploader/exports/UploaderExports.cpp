@@ -1,5 +1,5 @@
-#include "Uploader/Uploader.h"
 #include "UploadRoad.h"
+#include "Uploader/Uploader.h"
 #include "UploaderModule.h"
 
 void Uploader(bool offerCost, bool admitRevit) { upload::RunRoad(offerCost, admitRevit); }

@@ -102,7 +102,8 @@ bool ParseToZjHeader(std::string_view header, AnalyzeToZjFileHeader& out)
         size_t valueLen = 0;
         if (i == 4) {
             if (pos + 4 > header.size()) return false;
-            valueLen = byteAt(pos) | byteAt(pos + 1) << 8 | byteAt(pos + 2) << 16 | static_cast<size_t>(byteAt(pos + 3)) << 24;
+            valueLen =
+                byteAt(pos) | byteAt(pos + 1) << 8 | byteAt(pos + 2) << 16 | static_cast<size_t>(byteAt(pos + 3)) << 24;
             pos += 4;
             if (valueLen > kMaxValueBytes) return false;
         } else {
@@ -165,7 +166,8 @@ void CULProjInfoOper::CopyTo(StULFileInfo& info) const
 bool CULProjInfoOper::ReadToZjFile(const CString& path, StULFileInfo& info)
 {
     m_packagePath = path;
-    if (TKVX_TOOLBOX::GetFileMD5Code(os::NativePath(path.GetString()).c_str()) == TKVX_TOOLBOX::kFileMd5OpenError) return false;
+    if (TKVX_TOOLBOX::GetFileMD5Code(os::NativePath(path.GetString()).c_str()) == TKVX_TOOLBOX::kFileMd5OpenError)
+        return false;
     std::string bytes;
     if (!os::ReadFile(path, bytes)) return false;
     AnalyzeToZjFileHeader header;

@@ -36,7 +36,8 @@ private:
 CUploadSiteDlg::CUploadSiteDlg(int mode) : CBaseULDlg(IDD, L"上传位置"), m_mode(mode)
 {
     m_tree = PutControl(this, m_controls, std::make_unique<SiteTree>(*this), DialogUnitsToPixels(7, 7, 170, 180));
-    m_ok = PutControl(this, m_controls, std::make_unique<Button>(IDC_OK, L"确定"), DialogUnitsToPixels(68, 193, 50, 14));
+    m_ok =
+        PutControl(this, m_controls, std::make_unique<Button>(IDC_OK, L"确定"), DialogUnitsToPixels(68, 193, 50, 14));
     PutControl(this, m_controls, std::make_unique<Button>(IDC_CANCEL, L"取消"), DialogUnitsToPixels(127, 193, 50, 14));
     SetInitialSize(DialogUnitsToPixels(184, 214));
     SetCommandHandler(IDC_OK, [this](int) { OnOK(); });
@@ -148,10 +149,8 @@ void CAuthUsrGridCtrl::OnLButtonUp(unsigned keys, Point point)
     const Hit hit = HitTest(point);
     if (hit.header && hit.column == GetCheckColumn() && GetCheckColumn() >= 0) {
         if (auto* owner = dynamic_cast<ISelAll*>(GetParent())) {
-            if (GetHeaderImage(GetCheckColumn()) == 2)
-                owner->UnSelectAll();
-            else
-                owner->SelectAll();
+            if (GetHeaderImage(GetCheckColumn()) == 2) owner->UnSelectAll();
+            else owner->SelectAll();
         }
     }
     GridCtrl::OnLButtonUp(keys, point);
@@ -189,7 +188,8 @@ bool CUploadAuthDlg::OnInitDialog()
     m_grid->SetHeaderImage(1, 0);
     m_grid->RemoveAll();
     auto holds = [](const AuthUserList& users, int id) {
-        return std::any_of(users.begin(), users.end(), [id](const KVX_PROJAUTH::AuthUser& u) { return u.UserId == id; });
+        return std::any_of(users.begin(), users.end(),
+                           [id](const KVX_PROJAUTH::AuthUser& u) { return u.UserId == id; });
     };
     for (const auto& user : DeptUsers) {
         if (holds(Uploaders, user.UserId)) continue;
@@ -205,7 +205,8 @@ bool CUploadAuthDlg::OnInitDialog()
         row->SetData(static_cast<uintptr_t>(user.UserId));
         m_grid->AddRow(std::move(row), false);
     }
-    for (const auto& user : Uploaders) m_grid->AddReadOnlyRow({user.UserName, L"上传人"}, static_cast<uintptr_t>(user.UserId));
+    for (const auto& user : Uploaders)
+        m_grid->AddReadOnlyRow({user.UserName, L"上传人"}, static_cast<uintptr_t>(user.UserId));
     m_grid->AdjustLayout();
     m_grid->UpdateCheckState();
     return true;

@@ -5,8 +5,8 @@
 #include "SiteAuthDialogs.h"
 #include "UploadRoad.h"
 #include "UploaderEnv.h"
-#include "os/Profile.h"
 #include "os/Files.h"
+#include "os/Profile.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
@@ -21,7 +21,6 @@ AuthUserList FromIdNames(const std::vector<NORQ_WSNS::IdNameItem>& items)
 }
 
 bool IsPlaceError(const CString& text) { return text == L"指定上级节点不存在" || text == L"指定项目部不存在"; }
-
 
 // The ids of the users with every project's right; false with its message when they cannot be read.
 bool LoadAllProjUsers(std::set<int>& ids)
@@ -111,7 +110,8 @@ bool ChooseSite(Window* parent, int mode, int& dept, int& node, int& kind, CStri
     return true;
 }
 
-bool ChooseUsers(const std::set<int>& fixed, const AuthUserList& deptUsers, const AuthUserList& uploaders, AuthUserList& chosen)
+bool ChooseUsers(const std::set<int>& fixed, const AuthUserList& deptUsers, const AuthUserList& uploaders,
+                 AuthUserList& chosen)
 {
     CUploadAuthDlg dlg;
     dlg.Fixed = fixed;
@@ -246,7 +246,8 @@ CString CSLUploadDlg::SelectedTypeKey() const
 void CSLUploadDlg::FillUsersText(const CString& key)
 {
     const int dept = Department();
-    m_users->SetWindowText(dept == -1 ? CString() : upload::UsersText(m_deptUsers, m_allProjUsers, m_authUsers[dept][key]));
+    m_users->SetWindowText(dept == -1 ? CString()
+                                      : upload::UsersText(m_deptUsers, m_allProjUsers, m_authUsers[dept][key]));
 }
 
 void CSLUploadDlg::TakeSite(int deptId, int nodeId, int nodeKind, const CString& name)
@@ -308,10 +309,8 @@ bool CSLUploadDlg::RunDialog(StULDlgResult& result)
         CString message;
         if (!support->AddSLItemNode(item, unitId, message)) {
             // The organisation half refuses a second item of one name under one parent.
-            if (message.Find(L"同级节点中已有同名节点") == 0)
-                upload::Warn(L"上传失败！\r\n上传位置下已存在同名工程");
-            else
-                upload::Warn(IsPlaceError(message) ? message : CString(L"获取单位工程失败！"));
+            if (message.Find(L"同级节点中已有同名节点") == 0) upload::Warn(L"上传失败！\r\n上传位置下已存在同名工程");
+            else upload::Warn(IsPlaceError(message) ? message : CString(L"获取单位工程失败！"));
             return false;
         }
     }
@@ -343,7 +342,8 @@ bool CSLUploadDlg::RunDialog(StULDlgResult& result)
             return false;
         }
     }
-    const AuthUserList list = upload::UsersToSend(m_authUsers[dept][m_typeKey], m_allProjUsers, m_uploaders[dept][m_typeKey]);
+    const AuthUserList list =
+        upload::UsersToSend(m_authUsers[dept][m_typeKey], m_allProjUsers, m_uploaders[dept][m_typeKey]);
     if (!auth->SetVProjAuthUsrList(proxyId, list)) {
         upload::Warn(L"设置授权用户失败！");
         return false;
@@ -358,13 +358,13 @@ bool CSLUploadDlg::RunDialog(StULDlgResult& result)
     return true;
 }
 
-
 // ---- CZJUploadDlg ----
 
 namespace {
 
 template <typename T>
-T* PutIn(Dialog* dlg, std::vector<std::unique_ptr<Window>>& owned, std::unique_ptr<T> control, int x, int y, int cx, int cy)
+T* PutIn(Dialog* dlg, std::vector<std::unique_ptr<Window>>& owned, std::unique_ptr<T> control, int x, int y, int cx,
+         int cy)
 {
     T* raw = control.get();
     raw->Create(dlg);
@@ -414,7 +414,8 @@ CZJUploadDlg::CZJUploadDlg() : CBaseULDlg(IDD, L"上传工程")
             upload::Warn(L"请先选择上传位置!");
             return;
         }
-        if (upload::ChooseUsers(m_allProjUsers, m_deptUsers, m_uploaders[m_siteDept], m_authUsers[m_siteDept])) FillUsersText();
+        if (upload::ChooseUsers(m_allProjUsers, m_deptUsers, m_uploaders[m_siteDept], m_authUsers[m_siteDept]))
+            FillUsersText();
     });
 }
 

@@ -28,16 +28,30 @@ AuthUserList UsersToSend(const AuthUserList& chosen, const std::set<int>& allPro
 // The site dialog (mode 1 quantity, 0 cost), preset and answered through the four values.
 bool ChooseSite(uikit::Window* parent, int mode, int& dept, int& node, int& kind, CString& name);
 // The authorisation dialog; on OK the chosen users.
-bool ChooseUsers(const std::set<int>& fixed, const AuthUserList& deptUsers, const AuthUserList& uploaders, AuthUserList& chosen);
+bool ChooseUsers(const std::set<int>& fixed, const AuthUserList& deptUsers, const AuthUserList& uploaders,
+                 AuthUserList& chosen);
 }  // namespace upload
 
 // The quantity-project upload dialog (3001): site, project type, authorised users, remark, PDF switch.
 class CSLUploadDlg : public CBaseULDlg, public IUploadDlg {
 public:
     enum {
-        IDD = 3001, IDC_NOTE = 3003, IDC_SITE = 3009, IDC_TYPE = 3011, IDC_USERS = 3012, IDC_CHOOSE_USERS = 3013,
-        IDC_CHOOSE_SITE = 3014, IDC_OK = 3016, IDC_CANCEL = 3017, IDC_TITLE = 3025, IDC_NAME_LABEL = 3039,
-        IDC_SITE_LABEL = 3040, IDC_TYPE_LABEL = 3041, IDC_USERS_LABEL = 3042, IDC_NOTE_LABEL = 3043, IDC_PDF = 3044
+        IDD = 3001,
+        IDC_NOTE = 3003,
+        IDC_SITE = 3009,
+        IDC_TYPE = 3011,
+        IDC_USERS = 3012,
+        IDC_CHOOSE_USERS = 3013,
+        IDC_CHOOSE_SITE = 3014,
+        IDC_OK = 3016,
+        IDC_CANCEL = 3017,
+        IDC_TITLE = 3025,
+        IDC_NAME_LABEL = 3039,
+        IDC_SITE_LABEL = 3040,
+        IDC_TYPE_LABEL = 3041,
+        IDC_USERS_LABEL = 3042,
+        IDC_NOTE_LABEL = 3043,
+        IDC_PDF = 3044
     };
     CSLUploadDlg();
     bool LoadUploadInfo(const StULFileInfo& info) override;
@@ -87,9 +101,20 @@ private:
 class CZJUploadDlg : public CBaseULDlg, public IUploadDlg {
 public:
     enum {
-        IDD = 3002, IDC_NATURE = 3002, IDC_OK = 3022, IDC_CANCEL = 3023, IDC_SITE = 3029, IDC_CHOOSE_SITE = 3030,
-        IDC_USERS = 3031, IDC_CHOOSE_USERS = 3032, IDC_NOTE = 3033, IDC_TITLE = 3034, IDC_SITE_LABEL = 3035,
-        IDC_USERS_LABEL = 3036, IDC_NAME_LABEL = 3037, IDC_NOTE_LABEL = 3038
+        IDD = 3002,
+        IDC_NATURE = 3002,
+        IDC_OK = 3022,
+        IDC_CANCEL = 3023,
+        IDC_SITE = 3029,
+        IDC_CHOOSE_SITE = 3030,
+        IDC_USERS = 3031,
+        IDC_CHOOSE_USERS = 3032,
+        IDC_NOTE = 3033,
+        IDC_TITLE = 3034,
+        IDC_SITE_LABEL = 3035,
+        IDC_USERS_LABEL = 3036,
+        IDC_NAME_LABEL = 3037,
+        IDC_NOTE_LABEL = 3038
     };
     CZJUploadDlg();
     bool LoadUploadInfo(const StULFileInfo& info) override;

@@ -14,9 +14,12 @@ namespace upload {
 
 namespace {
 
-const wchar_t* const kCostFilter = L"Tavrel工程文件(*.kvx;*.tozj;*.qvzj)|" L"*.kvx;*.tozj;*.qvzj|"
-                                   L"Tavrel算量工程(*.kvx)|*.kvx|" L"输出造价文件(*.tozj)|*.tozj|"
-                                   L"Tavrel造价文件(*.qvzj)|*.qvzj||";
+const wchar_t* const kCostFilter =
+    L"Tavrel工程文件(*.kvx;*.tozj;*.qvzj)|"
+    L"*.kvx;*.tozj;*.qvzj|"
+    L"Tavrel算量工程(*.kvx)|*.kvx|"
+    L"输出造价文件(*.tozj)|*.tozj|"
+    L"Tavrel造价文件(*.qvzj)|*.qvzj||";
 const wchar_t* const kQuantityFilter = L"Tavrel算量工程(*.kvx)|*.kvx||";
 
 // "ExportPDF.ini" goes once per process, before the first upload writes it.
@@ -127,9 +130,9 @@ void RunToZjRoad(const StULFileInfo& info)
         return;
     }
     if (!support) return;
-    const CString time = CString::Formatted(L"%s-%s-%s %s:%s:%s", parts[0].GetString(), parts[1].GetString(),
-                                            parts[2].GetString(), parts[3].GetString(), parts[4].GetString(),
-                                            parts[5].GetString());
+    const CString time =
+        CString::Formatted(L"%s-%s-%s %s:%s:%s", parts[0].GetString(), parts[1].GetString(), parts[2].GetString(),
+                           parts[3].GetString(), parts[4].GetString(), parts[5].GetString());
     const int known = support->JudgeGuidExist(info.GUID, time);
     if (known < 0) {
         Warn(L"工程是否已存在服务出错!");

@@ -153,19 +153,65 @@ TEST_F(UploadDialogFixture, TheQuantityRoadStopsWhereTheServerSaysNo)
         bool handedOff;
         const wchar_t* pdf;
     } cases[] = {
-        {"same name under the site", L"土建预算", [](UploadWorld& w) { w.unitOk = false; w.unitMessage = L"同级节点中已有同名节点: 塔楼"; },
-         {L"上传失败！\r\n上传位置下已存在同名工程"}, false, L""},
-        {"site vanished", L"土建预算", [](UploadWorld& w) { w.unitOk = false; w.unitMessage = L"指定项目部不存在"; }, {L"指定项目部不存在"}, false, L""},
-        {"unit refused otherwise", L"土建预算", [](UploadWorld& w) { w.unitOk = false; }, {L"获取单位工程失败！"}, false, L""},
+        {"same name under the site",
+         L"土建预算",
+         [](UploadWorld& w) {
+             w.unitOk = false;
+             w.unitMessage = L"同级节点中已有同名节点: 塔楼";
+         },
+         {L"上传失败！\r\n上传位置下已存在同名工程"},
+         false,
+         L""},
+        {"site vanished",
+         L"土建预算",
+         [](UploadWorld& w) {
+             w.unitOk = false;
+             w.unitMessage = L"指定项目部不存在";
+         },
+         {L"指定项目部不存在"},
+         false,
+         L""},
+        {"unit refused otherwise",
+         L"土建预算",
+         [](UploadWorld& w) { w.unitOk = false; },
+         {L"获取单位工程失败！"},
+         false,
+         L""},
         {"no enabled type", L"土建预算", [](UploadWorld& w) { w.types = {}; }, {L"选择模型为空！"}, false, L""},
-        {"users not set", L"土建预算", [](UploadWorld& w) { w.setAuthOk = false; }, {L"设置授权用户失败！"}, false, L""},
-        {"already there", L"土建预算", [](UploadWorld& w) { w.exists = true; }, {L"上传失败！\r\n当前工程已存在。"}, false, L"1"},
-        {"refresh fails", L"土建预算", [](UploadWorld& w) { w.exists = true; w.refreshOk = false; },
-         {L"上传失败！\r\n当前工程已存在。", L"刷新已存在工程服务出错!"}, false, L"1"},
-        {"existence service fails", L"土建预算", [](UploadWorld& w) { w.existOk = false; }, {L"工程是否已存在服务出错!"}, false, L"1"},
+        {"users not set",
+         L"土建预算",
+         [](UploadWorld& w) { w.setAuthOk = false; },
+         {L"设置授权用户失败！"},
+         false,
+         L""},
+        {"already there",
+         L"土建预算",
+         [](UploadWorld& w) { w.exists = true; },
+         {L"上传失败！\r\n当前工程已存在。"},
+         false,
+         L"1"},
+        {"refresh fails",
+         L"土建预算",
+         [](UploadWorld& w) {
+             w.exists = true;
+             w.refreshOk = false;
+         },
+         {L"上传失败！\r\n当前工程已存在。", L"刷新已存在工程服务出错!"},
+         false,
+         L"1"},
+        {"existence service fails",
+         L"土建预算",
+         [](UploadWorld& w) { w.existOk = false; },
+         {L"工程是否已存在服务出错!"},
+         false,
+         L"1"},
         {"rebar never extracts drawings", L"钢筋预算", {}, {}, true, L"0"},
-        {"no right on the department", L"土建预算", [](UploadWorld& w) { w.uploadDepts.clear(); },
-         {L"您没有该工程所在项目部授权，请联系管理员！"}, false, L""},
+        {"no right on the department",
+         L"土建预算",
+         [](UploadWorld& w) { w.uploadDepts.clear(); },
+         {L"您没有该工程所在项目部授权，请联系管理员！"},
+         false,
+         L""},
     };
     for (const auto& c : cases) {
         w.units.clear();
@@ -179,7 +225,8 @@ TEST_F(UploadDialogFixture, TheQuantityRoadStopsWhereTheServerSaysNo)
         const bool stuck = CString(c.boxes.empty() ? L"" : c.boxes[0]) == L"您没有该工程所在项目部授权，请联系管理员！";
         prompter.ExpectDialog([&](Dialog& d) {
             auto& dlg = dynamic_cast<CSLUploadDlg&>(d);
-            EXPECT_EQ(dlg.Control(CSLUploadDlg::IDC_PDF).IsWindowVisible(), CString(c.product) != L"钢筋预算") << c.what;
+            EXPECT_EQ(dlg.Control(CSLUploadDlg::IDC_PDF).IsWindowVisible(), CString(c.product) != L"钢筋预算")
+                << c.what;
             dlg.TakeSite(10, -1, 3, L"工程部");
             dlg.PdfCheck().SetCheck(1);
             dlg.OnCommand(CSLUploadDlg::IDC_OK);
@@ -190,7 +237,8 @@ TEST_F(UploadDialogFixture, TheQuantityRoadStopsWhereTheServerSaysNo)
         upload::RunRoad(false, false);
         EXPECT_TRUE(prompter.Failures().empty()) << c.what << ": " << prompter.Failures().front();
         EXPECT_EQ(w.started.size(), c.handedOff ? 1u : 0u) << c.what;
-        EXPECT_EQ(os::GetPrivateProfileString(L"501", L"ExportPDF", L"", upload::ExportPdfIniPath()), CString(c.pdf)) << c.what;
+        EXPECT_EQ(os::GetPrivateProfileString(L"501", L"ExportPDF", L"", upload::ExportPdfIniPath()), CString(c.pdf))
+            << c.what;
         if (!w.units.empty()) {
             EXPECT_EQ(w.units[0].nParID, -1) << c.what << ": a department site files the unit under it";
         }
@@ -239,10 +287,8 @@ TEST_F(UploadDialogFixture, TheSiteDialogAnswersADepartmentAndPresetsThePrevious
         int dept, node, kind;
         const wchar_t* name;
     } cases[] = {
-        {L"公司", false, 10, -1, 3, L"工程部"},
-        {L"工程部", true, 10, -1, 3, L"工程部"},
-        {L"一号楼", true, 10, 100, 5, L"一号楼"},
-        {L"一号楼单位", true, 10, 101, 6, L"一号楼单位"},
+        {L"公司", false, 10, -1, 3, L"工程部"},   {L"工程部", true, 10, -1, 3, L"工程部"},
+        {L"一号楼", true, 10, 100, 5, L"一号楼"}, {L"一号楼单位", true, 10, 101, 6, L"一号楼单位"},
         {L"二部", true, 20, -1, 3, L"二部"},
     };
     for (const auto& c : cases) {

@@ -2,13 +2,13 @@
 // demo data; the hand-off to the transfer manager is recorded instead of sent.
 #include <unistd.h>
 
+#include "ProjInfoReader.h"
 #include "Reservoir/IUploadOperator.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SignInFixture.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "UploadDialogs.h"
-#include "ProjInfoReader.h"
 #include "UploadRoad.h"
 #include "UploaderEnv.h"
 #include "os/Profile.h"
@@ -29,10 +29,11 @@ protected:
         RelayedSignInFixture::SetUp();
         m_saved = GetUploaderEnv();
         GetUploaderEnv().programFolder = CString(os::text::FromUtf8(m_dir.Path()));
-        m_previous = TavrelQX_RESERVOIR::SetUploadHandOff([this](int code, const std::string& payload, const std::function<bool()>&) {
-            m_handOffs.push_back({code, payload});
-            return 1;
-        });
+        m_previous = TavrelQX_RESERVOIR::SetUploadHandOff(
+            [this](int code, const std::string& payload, const std::function<bool()>&) {
+                m_handOffs.push_back({code, payload});
+                return 1;
+            });
     }
     void TearDown() override
     {
@@ -84,18 +85,23 @@ TEST_F(UploadServerScenario, AFreshPackageFilesItsProjectsAndIsHandedOffOnce)
     }
     ASSERT_EQ(m_handOffs.size(), 1u);
     EXPECT_EQ(m_handOffs[0].first, 7001);
-    EXPECT_EQ(One("SELECT COUNT(*) FROM sl_item WHERE type = 3 AND name = 'tj' AND department_id = " + std::to_string(dept)), "1");
+    EXPECT_EQ(
+        One("SELECT COUNT(*) FROM sl_item WHERE type = 3 AND name = 'tj' AND department_id = " + std::to_string(dept)),
+        "1");
     // "ExportPDF.ini" names the new series.
     const std::vector<CString> sections = os::GetPrivateProfileSectionNames(upload::ExportPdfIniPath());
     ASSERT_EQ(sections.size(), 1u);
     const int proxy = std::atoi(os::text::ToUtf8(sections[0]).c_str());
-    EXPECT_EQ(One("SELECT department_id FROM project_serial WHERE id = " + std::to_string(proxy)), std::to_string(dept));
+    EXPECT_EQ(One("SELECT department_id FROM project_serial WHERE id = " + std::to_string(proxy)),
+              std::to_string(dept));
     EXPECT_EQ(os::GetPrivateProfileString(sections[0], L"ExportPDF", L"", upload::ExportPdfIniPath()), CString(L"0"));
 
     // The same file into the same site again: the unit of that name is there already.
     {
         ScriptedPrompter prompter;
-        prompter.ExpectOpenFile(path).ExpectDialog(UploadInto(dept)).ExpectBox(L"上传失败！\r\n上传位置下已存在同名工程", IDOK);
+        prompter.ExpectOpenFile(path)
+            .ExpectDialog(UploadInto(dept))
+            .ExpectBox(L"上传失败！\r\n上传位置下已存在同名工程", IDOK);
         upload::RunRoad(false, false);
         for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     }
@@ -107,10 +113,13 @@ TEST_F(UploadServerScenario, ALoweredQuotaRefusesTheUpload)
     SignInAs(L"manager", L"manager123");
     const int dept = Department("工程部");
     const std::string enterprise = One("SELECT enterprise_id FROM department WHERE id = " + std::to_string(dept));
-    ServerTestKit::ExecStore(Db(), "INSERT OR REPLACE INTO enterprise_quota (enterprise_id, bytes) VALUES (" + enterprise + ", 1)");
+    ServerTestKit::ExecStore(
+        Db(), "INSERT OR REPLACE INTO enterprise_quota (enterprise_id, bytes) VALUES (" + enterprise + ", 1)");
     const CString path = Package("fresh=q" + std::to_string(getpid()));
     ScriptedPrompter prompter;
-    prompter.ExpectOpenFile(path).ExpectDialog(UploadInto(dept)).ExpectBox(L"当前企业的KVX云存储空间已满，请联系管理员增加容量。", IDOK);
+    prompter.ExpectOpenFile(path)
+        .ExpectDialog(UploadInto(dept))
+        .ExpectBox(L"当前企业的KVX云存储空间已满，请联系管理员增加容量。", IDOK);
     upload::RunRoad(false, false);
     for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     EXPECT_TRUE(m_handOffs.empty());

@@ -14,7 +14,8 @@ struct UploadWorld {
     // Support.
     std::map<int, CString> deptNames{{10, L"工程部"}};
     std::set<int> uploadDepts{10};
-    std::vector<SLModelKind> types{{false, L"ZJMX", L"造价模型"}, {true, L"SLYS", L"预算模型"}, {true, L"SLSG", L"施工模型"}};
+    std::vector<SLModelKind> types{
+        {false, L"ZJMX", L"造价模型"}, {true, L"SLYS", L"预算模型"}, {true, L"SLSG", L"施工模型"}};
     bool updateOk = true;
     NORQ_WSNS::SLUpdateModelRecord update;
     bool unitOk = true;
@@ -107,7 +108,8 @@ public:
         r = w.update;
         return w.updateOk;
     }
-    bool GetZJUpdateInfo(const CString&, const CString&, const CString& nature, NORQ_WSNS::ZJUpdateInfoRecord& r) override
+    bool GetZJUpdateInfo(const CString&, const CString&, const CString& nature,
+                         NORQ_WSNS::ZJUpdateInfoRecord& r) override
     {
         if (w.zjUpdates.count(nature)) r = w.zjUpdates[nature];
         return true;

@@ -38,7 +38,8 @@ std::string ToZjHeader(const std::string& guidName = "Guid", const std::string& 
                        const std::string& createtime = "2016-01-02 10:20:30")
 {
     std::string h = Entry("version", "5.1") + Entry(guidName, "{G-1}") + Entry("Md5", "abc123") +
-                    Entry("createtime", createtime) + Entry("Description", os::text::ToGbk(os::text::FromUtf8(description)), true);
+                    Entry("createtime", createtime) +
+                    Entry("Description", os::text::ToGbk(os::text::FromUtf8(description)), true);
     h.resize(2048, '\0');
     return h + "body";
 }
@@ -117,7 +118,13 @@ TEST_F(UploaderFixture, PackagesOfEachLayoutGiveTheirKindAndIdentity)
     } cases[] = {
         {"current layout", {{"hash.ini", HashIni(L"Revit")}, {"a/x.wkp", "w"}}, true, L"Revit", {}, L"3.2", false},
         {"current layout in UTF-16", {{"hash.ini", utf16Hash}}, true, L"Tekla", {}, L"3.2", false},
-        {"old civil works (wkp beside qva)", {{"a/hash.ini", HashIni(L"")}, {"a/x.qva", "q"}, {"a/x.wkp", "w"}}, true, L"土建预算", {2}, L"9.9", true},
+        {"old civil works (wkp beside qva)",
+         {{"a/hash.ini", HashIni(L"")}, {"a/x.qva", "q"}, {"a/x.wkp", "w"}},
+         true,
+         L"土建预算",
+         {2},
+         L"9.9",
+         true},
         {"old installation", {{"a/hash.ini", HashIni(L"")}, {"a/X.QVA", "q"}}, true, L"安装预算", {4}, L"9.9", true},
         {"a file named .wkp alone", {{"a/hash.ini", HashIni(L"")}, {"a/.wkp", "w"}}, false, L"", {}, L"", true},
         {"rebar inside its xkb", {{"r.xkb", xkb}}, true, L"钢筋预算", {3}, L"9.9", true},
@@ -167,7 +174,9 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
     const CString good = Write("out.tozj", ToZjHeader());
     const CString misnamed = Write("bad.tozj", ToZjHeader("GUID"));
     const CString short_ = Write("short.tozj", ToZjHeader("Guid", "d", "2016-01-02"));
-    const CString broken = Write("broken.tozj", "\x05" "xx");
+    const CString broken = Write("broken.tozj",
+                                 "\x05"
+                                 "xx");
     const CString noMd5 = Zip("nomd5.kvx", {{"hash.ini", HashIni(L"土建预算", false)}});
     const CString upper = CivilPackage("A.KVX");
     const CString locked = Write("locked.tozj", ToZjHeader());
@@ -186,7 +195,11 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
     } cases[] = {
         {"output cost file", good, {}, {}, true},
         {"free space equal to the length", good, [&](UploadWorld& w) { w.space = size; }, {}, true},
-        {"one byte short", good, [&](UploadWorld& w) { w.space = size - 1; }, {L"当前企业的KVX云存储空间已满，请联系管理员增加容量。"}, false},
+        {"one byte short",
+         good,
+         [&](UploadWorld& w) { w.space = size - 1; },
+         {L"当前企业的KVX云存储空间已满，请联系管理员增加容量。"},
+         false},
         {"space service fails", good, [](UploadWorld& w) { w.spaceOk = 0; }, {L"获取存储空间服务失败！"}, false},
         {"already uploaded", good, [](UploadWorld& w) { w.guidResult = 0; }, {L"输出造价文件已上传!"}, false},
         {"existence check fails", good, [](UploadWorld& w) { w.guidResult = -1; }, {L"工程是否已存在服务出错!"}, false},
@@ -197,10 +210,18 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
         {"upper-case extension", upper, {}, {}, false},
         {"a locked output cost file fails the space check", locked, {}, {}, false},
         {"Revit refused", CivilPackage("r.kvx", L"REVIT"), {}, {L"暂不支持上传Revit工程！"}, false},
-        {"Tekla refused also with Revit admitted", CivilPackage("t.kvx", L"Tekla"), {}, {L"暂不支持上传Tekla工程！"}, false, true},
+        {"Tekla refused also with Revit admitted",
+         CivilPackage("t.kvx", L"Tekla"),
+         {},
+         {L"暂不支持上传Tekla工程！"},
+         false,
+         true},
         {"unknown product", CivilPackage("u.kvx", L"其他"), {}, {L"只支持土建、安装、钢筋,Revit工程上传！"}, false},
-        {"dialog load fails", CivilPackage("l.kvx"), [](UploadWorld& w) { w.allUsersOk = false; },
-         {L"获取全工程权限用户列表失败！", L"获取工程上传信息失败!"}, false},
+        {"dialog load fails",
+         CivilPackage("l.kvx"),
+         [](UploadWorld& w) { w.allUsersOk = false; },
+         {L"获取全工程权限用户列表失败！", L"获取工程上传信息失败!"},
+         false},
     };
     for (const auto& c : cases) {
         w = UploadWorld{};

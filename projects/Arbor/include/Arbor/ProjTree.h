@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Reservoir/DataSupport.h"
 #include "Arbor/SelectionItems.h"
 #include "DisplayBridge/VedivovShow.h"
+#include "Reservoir/DataSupport.h"
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/TreeCtrl.h"

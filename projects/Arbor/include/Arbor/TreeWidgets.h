@@ -11,7 +11,8 @@
 // A tree whose rows are 4 pixels higher than the control's own.
 class KVX_API CItemGapTree : public uikit::TreeCtrl {
 public:
-    explicit CItemGapTree(int id = 0, unsigned style = uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT);
+    explicit CItemGapTree(int id = 0,
+                          unsigned style = uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT);
     using uikit::Window::Create;
     // Makes the tree a child of the parent, placed at the rectangle, and widens its rows.
     bool Create(unsigned style, const uikit::Rect& rect, uikit::Window* parent, int id);
@@ -23,7 +24,8 @@ public:
 namespace checktree {
 // Sets the state bits under the mask; with an index of 1 or more, gives it to the descendants
 // (recursive) and recomputes the ancestors.
-KVX_API bool SetCheckState(uikit::TreeCtrl& tree, uikit::HTREEITEM item, unsigned stateBits, unsigned mask, bool recursive);
+KVX_API bool SetCheckState(uikit::TreeCtrl& tree, uikit::HTREEITEM item, unsigned stateBits, unsigned mask,
+                           bool recursive);
 // A box that is checked becomes unchecked, any other becomes checked; no box: nothing.
 KVX_API void Toggle(uikit::TreeCtrl& tree, uikit::HTREEITEM item);
 // The label up to its last "(" and the rest from it; no "(": all of it is the head.
@@ -75,7 +77,10 @@ public:
 class KVX_API CMutiTreeCtrl : public CCheckTree {
 public:
     using CCheckTree::CCheckTree;
-    void SetCheckIndex(uikit::HTREEITEM item, int index) { SetCheckState(item, uikit::IndexToStateImageMask(index), uikit::TVIS_STATEIMAGEMASK, true); }
+    void SetCheckIndex(uikit::HTREEITEM item, int index)
+    {
+        SetCheckState(item, uikit::IndexToStateImageMask(index), uikit::TVIS_STATEIMAGEMASK, true);
+    }
 
     void SetTreeResponse(ITreeResponse* response) { m_response = response; }
     // 1 cost tree, 2 quantity tree.
@@ -89,7 +94,10 @@ public:
     unsigned HitLinkIcon(uikit::Point point) const;
     // The tooltip of a link icon while the pointer is over it (by its bit); none without a source.
     void SetLinkTips(std::function<CString(unsigned bit)> tips) { m_linkTips = std::move(tips); }
-    TavrelQX_Tree::BaseNode* GetNode(uikit::HTREEITEM item) const { return reinterpret_cast<TavrelQX_Tree::BaseNode*>(GetItemData(item)); }
+    TavrelQX_Tree::BaseNode* GetNode(uikit::HTREEITEM item) const
+    {
+        return reinterpret_cast<TavrelQX_Tree::BaseNode*>(GetItemData(item));
+    }
 
 protected:
     void AfterLeftClick(uikit::HTREEITEM item, unsigned flags, uikit::Point point) override;

@@ -23,10 +23,14 @@ TEST(InstallPopupOnScreen, FourTreesWithLabelsAndPartialChecks)
     auto dlg = std::make_unique<CAZTreeDlg>();
     dlg->SetOverallState(1);
     dlg->SetProjectId(2);
-    dlg->SetTrees(nodes.Make<AZTreeNode>(L"z", {{0, L"全部"}, {1, L"施工段"}, {2, L"A区"}, {2, L"B区"}, {1, L"默认"}, {2, L"未分区"}}),
-                  nodes.Make<AZTreeNode>(L"f", {{0, L"所有"}, {1, L"地下一层"}, {1, L"首层"}, {1, L"二层"}, {1, L"屋面"}}),
-                  nodes.Make<AZTreeNode>(L"p", {{0, L"所有"}, {1, L"消防"}, {2, L"喷淋"}, {1, L"电气"}, {2, L"灯具"}, {2, L"配管"}}),
-                  nodes.Make<AZTreeNode>(L"s", {{0, L"所有"}, {1, L"给水系统"}, {2, L"生活给水"}, {1, L"排水系统"}, {2, L"污水"}}));
+    dlg->SetTrees(
+        nodes.Make<AZTreeNode>(L"z",
+                               {{0, L"全部"}, {1, L"施工段"}, {2, L"A区"}, {2, L"B区"}, {1, L"默认"}, {2, L"未分区"}}),
+        nodes.Make<AZTreeNode>(L"f", {{0, L"所有"}, {1, L"地下一层"}, {1, L"首层"}, {1, L"二层"}, {1, L"屋面"}}),
+        nodes.Make<AZTreeNode>(L"p",
+                               {{0, L"所有"}, {1, L"消防"}, {2, L"喷淋"}, {1, L"电气"}, {2, L"灯具"}, {2, L"配管"}}),
+        nodes.Make<AZTreeNode>(L"s",
+                               {{0, L"所有"}, {1, L"给水系统"}, {2, L"生活给水"}, {1, L"排水系统"}, {2, L"污水"}}));
     Rect frameRect = frame.GetWindowRect();
     CAZTreeDlg* popup = owner.Open(std::move(dlg), Point{frameRect.left + 40, frameRect.top + 60});
     // A partial choice: one partition, two floors, everything of one profession and one system.

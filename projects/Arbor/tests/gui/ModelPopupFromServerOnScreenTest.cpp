@@ -56,7 +56,8 @@ TEST_F(ModelPopupFromServerOnScreen, AClickOnACivilModelOpensItsConditionPopup)
         Rect label;
         unsigned flags = 0;
         TestKit::PumpWhile([&] {
-            return tree.Tree().GetItemRect(model, label, true) && tree.Tree().HitTest(TestKit::Centre(label), &flags) == model;
+            return tree.Tree().GetItemRect(model, label, true) &&
+                   tree.Tree().HitTest(TestKit::Centre(label), &flags) == model;
         });
         ASSERT_TRUE(tree.Tree().GetItemRect(model, label, true));
         ASSERT_TRUE(SimulateClick(tree.Tree(), TestKit::Centre(label)));

@@ -23,10 +23,7 @@ struct ModelDisplay : displaybridge::IDisplayBridge {
     void Show() override {}
 };
 
-CString Shot(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
+CString Shot(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 // The toolkit repaints a changed window on its frame clock, not when the change is handled: the picture
 // is taken after some ticks of it. Nothing is asserted on timing. (One picture per process: ctest runs

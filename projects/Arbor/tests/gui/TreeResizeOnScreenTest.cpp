@@ -72,7 +72,8 @@ TEST_F(TreeOnScreen, LinkIconsShowTheirTipsAndTakeRealClicks)
     node.nFlags = TavrelQX_Tree::BaseNode::kFlagHasPlan | TavrelQX_Tree::BaseNode::kFlagHasCockpit;
     HTREEITEM item = tree.InsertItem(L"一号项目");
     tree.SetItemData(item, reinterpret_cast<uintptr_t>(&node));
-    tree.SetLinkTips([](unsigned bit) { return bit == 1 ? CString(L"进度计划尚未安装，暂不能使用。") : CString(L"驾驶舱"); });
+    tree.SetLinkTips(
+        [](unsigned bit) { return bit == 1 ? CString(L"进度计划尚未安装，暂不能使用。") : CString(L"驾驶舱"); });
     Responses owner;
     tree.SetTreeResponse(&owner);
     for (int i = 0; i < 10; ++i) PumpEvents();
@@ -101,4 +102,3 @@ TEST_F(TreeOnScreen, LinkIconsShowTheirTipsAndTakeRealClicks)
     frame.Close();
     PumpEvents();
 }
-

@@ -36,14 +36,17 @@ int main(int argc, char** argv)
     if (argc != 5) return 2;
     const CString server(os::text::FromUtf8(argv[1]));
     GetWaypointsInit()->SetServerName(server);
-    os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://" + server + L"/", GetWaypoints()->GetUrlSettingFile());
+    os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://" + server + L"/",
+                                  GetWaypoints()->GetUrlSettingFile());
     const std::wstring user = os::text::FromUtf8(argv[2]), password = os::text::FromUtf8(argv[3]);
     ILoginDataOper* oper = GetLoginOperatorObj();
-    if (oper->ValidateUser(user, password, 0) != kLoginSuccess || oper->Login(user, password, 0, L"1001") != kLoginSuccess)
+    if (oper->ValidateUser(user, password, 0) != kLoginSuccess ||
+        oper->Login(user, password, 0, L"1001") != kLoginSuccess)
         return 3;
     PrintingPrompter prompter;
     uikit::SetPrompter(&prompter);
-    RunStructEditCommand(nullptr, {StructEditProject{std::stoi(argv[4]), L"部门"}}, [] { std::printf("reloaded=1\n"); });
+    RunStructEditCommand(nullptr, {StructEditProject{std::stoi(argv[4]), L"部门"}},
+                         [] { std::printf("reloaded=1\n"); });
     uikit::SetPrompter(nullptr);
     oper->NotifyExit();
     return 0;

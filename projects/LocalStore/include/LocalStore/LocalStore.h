@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "TransferRecords/LocalFile.h"
 #include "LocalStore/TransferHandOff.h"
 #include "Reservoir/ProjectRecords.h"
+#include "TransferRecords/LocalFile.h"
 #include "os/CString.h"
 #include "os/Export.h"
 #include "os/MessageBus.h"

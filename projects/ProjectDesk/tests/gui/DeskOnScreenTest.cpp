@@ -7,8 +7,8 @@
 #include "DeskItems.h"
 #include "ProjMngDlg.h"
 #include "TestKit/DirectingPrompter.h"
-#include "TestKit/XWindows.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "TestKit/XWindows.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
@@ -19,7 +19,8 @@ using TestKit::PumpWhile;
 
 namespace {
 
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ProjectDeskGuiTests"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ProjectDeskGuiTests"));
 
 CString Shot(const wchar_t* name) { return TestKit::ShotPath(name); }
 
@@ -56,7 +57,6 @@ void Populate(DeskWorld& w, std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>
     w.deptUsers = {{5, L"张工"}, {6, L"李工"}};
     w.uploaders = {{7, L"王工"}};
     w.authUsers = {{5, L"张工"}};
-
 }
 
 }  // namespace
@@ -69,8 +69,10 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
     DeskWorld& w = desk.world;
     std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
     Populate(w, keep);
-    const std::vector<StDeskFunction> functions = {{40001, L"打开工程", L"01001002", 1}, {40002, L"删除工程", L"01001003", 1},
-                                                   {40003, L"历史工程", L"01001004", 1}, {40004, L"工程明细", L"01001005", 1},
+    const std::vector<StDeskFunction> functions = {{40001, L"打开工程", L"01001002", 1},
+                                                   {40002, L"删除工程", L"01001003", 1},
+                                                   {40003, L"历史工程", L"01001004", 1},
+                                                   {40004, L"工程明细", L"01001005", 1},
                                                    {40005, L"工程授权", L"01001006", 1}};
     CProjMngDlg dlg(functions);
     ShowPlaced(dlg);
@@ -143,7 +145,9 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
 
     // The cost tab: its grid alone, without the report button, the focus in its tree.
     dlg.Tab().SelectTab(1);
-    PumpWhile([&] { return dlg.GetKind() == 2 && Window::GetFocus() == &dlg.CostTree() && dlg.CostGrid().IsWindowVisible(); });
+    PumpWhile([&] {
+        return dlg.GetKind() == 2 && Window::GetFocus() == &dlg.CostTree() && dlg.CostGrid().IsWindowVisible();
+    });
     EXPECT_EQ(dlg.GetKind(), 2);
     EXPECT_EQ(Window::GetFocus(), &dlg.CostTree());
     EXPECT_TRUE(dlg.CostGrid().IsWindowVisible());
@@ -154,8 +158,10 @@ TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
     PumpEvents();
 }
 
-const std::vector<StDeskFunction> kAllFunctions = {{40001, L"打开工程", L"01001002", 1}, {40002, L"删除工程", L"01001003", 1},
-                                                   {40003, L"历史工程", L"01001004", 1}, {40004, L"工程明细", L"01001005", 1},
+const std::vector<StDeskFunction> kAllFunctions = {{40001, L"打开工程", L"01001002", 1},
+                                                   {40002, L"删除工程", L"01001003", 1},
+                                                   {40003, L"历史工程", L"01001004", 1},
+                                                   {40004, L"工程明细", L"01001005", 1},
                                                    {40005, L"工程授权", L"01001006", 1}};
 
 // The desk opening on the cost tab (the stored tree mode): the cost grid with the name and nick name.
@@ -244,10 +250,10 @@ TEST(DeskOnScreen, TheDeleteChoice)
         int id;
         Rect rect;
     };
-    for (const Placed& p : {Placed{CDlgDelProj::IDC_LOCAL, DialogUnitsToPixels(38, 15, 143, 10)},
-                            Placed{CDlgDelProj::IDC_SERVER, DialogUnitsToPixels(38, 33, 143, 10)},
-                            Placed{IDOK, DialogUnitsToPixels(39, 49, 50, 14)},
-                            Placed{IDCANCEL, DialogUnitsToPixels(103, 49, 50, 14)}}) {
+    for (const Placed& p :
+         {Placed{CDlgDelProj::IDC_LOCAL, DialogUnitsToPixels(38, 15, 143, 10)},
+          Placed{CDlgDelProj::IDC_SERVER, DialogUnitsToPixels(38, 33, 143, 10)},
+          Placed{IDOK, DialogUnitsToPixels(39, 49, 50, 14)}, Placed{IDCANCEL, DialogUnitsToPixels(103, 49, 50, 14)}}) {
         Window* control = confirm.GetDlgItem(p.id);
         ASSERT_NE(control, nullptr) << p.id;
         ASSERT_NE(control->GetPeer(), nullptr) << p.id;
@@ -298,7 +304,9 @@ TEST(DeskOnScreen, TheHistoryRunsOnScreenAgain)
         grid.SetCurSel(0);
         dlg.OnCommand(CProjMngDlg::ID_HISTORY);
         // Closed and off the screen before it runs again.
-        PumpWhile([&] { return rows.size() == size_t(run + 1) && last && !(last->GetPeer() && last->GetPeer()->IsShownOnScreen()); });
+        PumpWhile([&] {
+            return rows.size() == size_t(run + 1) && last && !(last->GetPeer() && last->GetPeer()->IsShownOnScreen());
+        });
     }
     EXPECT_EQ(rows, (std::vector<int>{1, 1}));
     EXPECT_EQ(buttons, (std::vector<int>{3, 3}));

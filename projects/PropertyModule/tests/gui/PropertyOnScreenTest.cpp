@@ -14,7 +14,8 @@ using TestKit::Settle;
 
 namespace {
 
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("PropertyModuleGuiTests"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("PropertyModuleGuiTests"));
 
 }  // namespace
 
@@ -33,7 +34,8 @@ TEST(PropertyOnScreen, AClickOnTheDeleteCellDeletesItsNature)
     ASSERT_EQ(grid.GetRowCount(), 2);
     ASSERT_NE(dlg.GetPeer(), nullptr);
     EXPECT_FALSE(dlg.GetPeer()->HasFlag(wxRESIZE_BORDER));  // a fixed frame, as the template's
-    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../PropertyModule.png"));
+    EXPECT_TRUE(
+        SaveScreenArea(dlg.GetWindowRect(), CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../PropertyModule.png"));
     ScriptedPrompter prompter;
     prompter.ExpectBox(L"是否要删除性质：结算数据？", IDYES).ExpectBox(L"删除工程性质:结算数据  成功！", IDOK);
     const Rect cell = grid.GetItemRect(1, 1);

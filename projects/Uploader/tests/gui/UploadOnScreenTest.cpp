@@ -73,7 +73,9 @@ TEST_F(UploadOnScreen, TheQuantityDialogTakesItsSiteAndSwallowsEnterAndEsc)
         return site.GetEndCode();
     });
     ASSERT_TRUE(SimulateClick(dlg.Control(CSLUploadDlg::IDC_CHOOSE_SITE), Point{8, 8}));
-    PumpWhile([&] { return prompter.AllAnswered() && dlg.Control(CSLUploadDlg::IDC_SITE).GetWindowText() == CString(L"..\\工程部"); });
+    PumpWhile([&] {
+        return prompter.AllAnswered() && dlg.Control(CSLUploadDlg::IDC_SITE).GetWindowText() == CString(L"..\\工程部");
+    });
     EXPECT_EQ(dlg.Control(CSLUploadDlg::IDC_SITE).GetWindowText(), CString(L"..\\工程部"));
     EXPECT_EQ(dlg.UsersText(), CString(L"全员"));
     EXPECT_TRUE(dlg.SaveScreenshot(Shot(L"UploadQuantity.png")));
@@ -128,7 +130,8 @@ TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
         // The window with the window manager's frame round it.
         const wxRect framed = c.dlg->GetPeer()->GetScreenRect();
         EXPECT_TRUE(TestKit::PumpUntilPainted(*c.dlg));
-        EXPECT_TRUE(SaveScreenArea(Rect{framed.x, framed.y, framed.GetRight() + 1, framed.GetBottom() + 1}, Shot(c.shot)));
+        EXPECT_TRUE(
+            SaveScreenArea(Rect{framed.x, framed.y, framed.GetRight() + 1, framed.GetBottom() + 1}, Shot(c.shot)));
         c.dlg->EndDialog(IDCANCEL);
         PumpEvents();
     }

@@ -31,10 +31,19 @@ struct PanelStandIn : IProjTree {
     TavrelKVX_DA::IDAInput* GetDAInput() override { return nullptr; }
     TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
     void RemoveModels(const std::vector<StRemoveModel>&) override {}
-    void GetCheckedAreaNodes(std::vector<StAreaNode>& nodes) override { nodes.insert(nodes.end(), units.begin(), units.end()); }
+    void GetCheckedAreaNodes(std::vector<StAreaNode>& nodes) override
+    {
+        nodes.insert(nodes.end(), units.begin(), units.end());
+    }
     int GetActiveTreeKind() override { return kind; }
-    void GetCheckedAreaItems(std::vector<StAreaItem>& items) override { items.insert(items.end(), models.begin(), models.end()); }
-    void GetCheckedCostNodes(std::vector<StCostNode>& nodes) override { nodes.insert(nodes.end(), costNodes.begin(), costNodes.end()); }
+    void GetCheckedAreaItems(std::vector<StAreaItem>& items) override
+    {
+        items.insert(items.end(), models.begin(), models.end());
+    }
+    void GetCheckedCostNodes(std::vector<StCostNode>& nodes) override
+    {
+        nodes.insert(nodes.end(), costNodes.begin(), costNodes.end());
+    }
 };
 
 }  // namespace ArborTestKit
