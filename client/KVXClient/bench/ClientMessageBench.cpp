@@ -17,8 +17,8 @@
 
 #include "CommonKit/Digest.h"
 #include "KVXClient/MainFrame.h"
-#include "LocalStore/LocalStore.h"
 #include "KVXClient/VisualManager.h"
+#include "LocalStore/LocalStore.h"
 #include "Reservoir/Reservoir.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/KeptFile.h"
@@ -83,7 +83,8 @@ double Stream(const os::bus::WindowRef& window, const std::vector<std::string>& 
         const os::bus::SendResult r = os::bus::SendMessage(window, 7003, p.data(), p.size());
         g_roundTrips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
         if (!r.Ok() || r.reply != 1) {
-            std::printf("  send %d failed (status %d, reply %ld)\n", i, static_cast<int>(r.status), static_cast<long>(r.reply));
+            std::printf("  send %d failed (status %d, reply %ld)\n", i, static_cast<int>(r.status),
+                        static_cast<long>(r.reply));
             return -1;
         }
     }
@@ -192,7 +193,8 @@ int main(int argc, char** argv)
     ::setenv("KVX_STUBCLIENT_RECORD", ("/tmp/" + stubTitle + ".record").c_str(), 1);
     ::setenv("KVX_STUBCLIENT_READY", eventName.c_str(), 1);
     os::process::ProcessId stub = 0;
-    if (!ready || !os::process::Start(os::text::FromUtf8(ExeDir() + "StubClient"), {os::text::FromUtf8(stubTitle)}, stub) ||
+    if (!ready ||
+        !os::process::Start(os::text::FromUtf8(ExeDir() + "StubClient"), {os::text::FromUtf8(stubTitle)}, stub) ||
         !ready->Wait(60000)) {
         std::printf("ClientMessageBench: StubClient did not come up\n");
         if (stub) os::process::Terminate(stub);
@@ -223,7 +225,8 @@ int main(int argc, char** argv)
                     stubTrips.insert(stubTrips.end(), g_roundTrips.begin(), g_roundTrips.end());
                     const double frameRound = StreamWhilePumping(*frameRef, payloads, kMessages);
                     frameTrips.insert(frameTrips.end(), g_roundTrips.begin(), g_roundTrips.end());
-                    std::printf("  round %d: stub %.0f ms, frame %.0f ms\n", round + 1, stubRound * 1000, frameRound * 1000);
+                    std::printf("  round %d: stub %.0f ms, frame %.0f ms\n", round + 1, stubRound * 1000,
+                                frameRound * 1000);
                     if (stubRound > 0 && (figures.stub < 0 || stubRound < figures.stub)) figures.stub = stubRound;
                     if (frameRound > 0 && (figures.frame < 0 || frameRound < figures.frame)) figures.frame = frameRound;
                 }
@@ -232,12 +235,12 @@ int main(int argc, char** argv)
                 // What reaching the UI thread costs alone: a bare window of the kit on the bus here
                 // that answers 1 and does nothing else.
                 uikit::Window bare;
-                const CString bareTitle = os::text::FromUtf8("KvxBenchBare-" + std::to_string(os::process::CurrentId()));
+                const CString bareTitle =
+                    os::text::FromUtf8("KvxBenchBare-" + std::to_string(os::process::CurrentId()));
                 bare.SetWindowText(bareTitle);
                 bare.SetMessageHandler(os::WM_COPYDATA, [](uintptr_t, intptr_t) -> intptr_t { return 1; });
                 if (bare.JoinMessageBus())
-                    if (const std::optional<os::bus::WindowRef> bareRef = OwnWindow(bareTitle))
-                    {
+                    if (const std::optional<os::bus::WindowRef> bareRef = OwnWindow(bareTitle)) {
                         figures.uiHop = StreamWhilePumping(*bareRef, payloads, kMessages);
                         figures.uiHopMedian = MedianMicros(g_roundTrips);
                     }
@@ -266,17 +269,24 @@ int main(int argc, char** argv)
     GetWaypointsInit()->SetServerName(L"");
 
     if (figures.stub > 0 && figures.frame > 0) {
-        std::printf("%d finished-download reports (7003) over the bus, each waiting for its reply (best of %d rounds)\n", kMessages, kRounds);
-        std::printf("  StubClient (the local store's receivers): %.0f ms, %.0f messages/s\n", figures.stub * 1000, kMessages / figures.stub);
-        std::printf("  client frame (receivers, toasts, monitor): %.0f ms, %.0f messages/s\n", figures.frame * 1000, kMessages / figures.frame);
+        std::printf(
+            "%d finished-download reports (7003) over the bus, each waiting for its reply (best of %d rounds)\n",
+            kMessages, kRounds);
+        std::printf("  StubClient (the local store's receivers): %.0f ms, %.0f messages/s\n", figures.stub * 1000,
+                    kMessages / figures.stub);
+        std::printf("  client frame (receivers, toasts, monitor): %.0f ms, %.0f messages/s\n", figures.frame * 1000,
+                    kMessages / figures.frame);
         std::printf("  ratio frame / stub: %.2f (goal: at most 1.50)\n", figures.frame / figures.stub);
-        std::printf("  median round trip: stub %.1f us, frame %.1f us, ratio %.2f\n", figures.stubMedian, figures.frameMedian,
-                    figures.frameMedian / figures.stubMedian);
-        std::printf("  without the bus, in this process: the frame's handler %.0f ms, the local store's receivers %.0f ms\n",
-                    figures.frameHandler * 1000, figures.receivers * 1000);
+        std::printf("  median round trip: stub %.1f us, frame %.1f us, ratio %.2f\n", figures.stubMedian,
+                    figures.frameMedian, figures.frameMedian / figures.stubMedian);
+        std::printf(
+            "  without the bus, in this process: the frame's handler %.0f ms, the local store's receivers %.0f ms\n",
+            figures.frameHandler * 1000, figures.receivers * 1000);
         if (figures.uiHop > 0)
-            std::printf("  a bare kit window on this UI thread that only answers: %.0f ms, median round trip %.1f us (the hop to the UI thread)\n",
-                        figures.uiHop * 1000, figures.uiHopMedian);
+            std::printf(
+                "  a bare kit window on this UI thread that only answers: %.0f ms, median round trip %.1f us (the hop "
+                "to the UI thread)\n",
+                figures.uiHop * 1000, figures.uiHopMedian);
     }
     uikit::ShutdownUi();
     return 0;

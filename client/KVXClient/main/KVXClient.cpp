@@ -1,6 +1,3 @@
 #include "KVXClient/ClientApp.h"
 
-int main(int argc, char** argv)
-{
-    return KVXClient::RunClient(argc, argv);
-}
+int main(int argc, char** argv) { return KVXClient::RunClient(argc, argv); }

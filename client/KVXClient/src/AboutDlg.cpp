@@ -36,11 +36,13 @@ CAboutDlg::CAboutDlg() : uikit::Dialog(IDD, L"关于")
     // The maker's site at the left of the last row; an empty text that takes the row's spare width puts
     // the button at the right.
     const CString site = SiteAddress();
-    auto* link = AddControl(std::make_unique<uikit::LinkText>(IDC_SITE_LINK, site.IsEmpty() ? CString(kSiteName) : site), 2);
+    auto* link =
+        AddControl(std::make_unique<uikit::LinkText>(IDC_SITE_LINK, site.IsEmpty() ? CString(kSiteName) : site), 2);
     link->SetColours(uikit::Rgb(0, 102, 204), uikit::CLR_DEFAULT);
     AddControl(std::make_unique<uikit::StaticText>(0, L""), 2, 1);
     auto* ok = AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
-    for (uikit::Window* window : std::initializer_list<uikit::Window*>{m_version, line, link, ok}) window->SetFont(L"微软雅黑", kFontPixels);
+    for (uikit::Window* window : std::initializer_list<uikit::Window*>{m_version, line, link, ok})
+        window->SetFont(L"微软雅黑", kFontPixels);
     // An address not set is told as the ribbon's command tells it.
     SetCommandHandler(IDC_SITE_LINK, [](int) { CMainFrame::OpenConfiguredAddress(kSiteKey, kSiteName); });
 }

@@ -11,18 +11,18 @@ struct SystemCommand {
     const wchar_t* caption;
 };
 constexpr SystemCommand kCommands[] = {
-    {L"01000001", L"更改用户"}, {L"01000002", L"修改密码"},   {L"01000003", L"退出"},
-    {L"01000004", L"工程文件"}, {L"01000005", L"下载路径"},   {L"01000006", L"上传下载"},
-    {L"01000008", L"帮助"},     {L"01000009", L"Tavrel路"},   {L"01000010", L"关于"},
-    {L"01000011", L"管理系统"}, {L"01000012", L"我的Tavrel"}, {L"01000013", L"本机处理任务"},
-    {L"01000014", L"工程性质管理"}, {L"01000015", L"WEB-QX"}, {L"QX_FEEDBACK_CMD", L"用户反馈"},
+    {L"01000001", L"更改用户"},     {L"01000002", L"修改密码"},   {L"01000003", L"退出"},
+    {L"01000004", L"工程文件"},     {L"01000005", L"下载路径"},   {L"01000006", L"上传下载"},
+    {L"01000008", L"帮助"},         {L"01000009", L"Tavrel路"},   {L"01000010", L"关于"},
+    {L"01000011", L"管理系统"},     {L"01000012", L"我的Tavrel"}, {L"01000013", L"本机处理任务"},
+    {L"01000014", L"工程性质管理"}, {L"01000015", L"WEB-QX"},     {L"QX_FEEDBACK_CMD", L"用户反馈"},
 };
 
 // The menu entries in the order the menus show them, with their menu button's caption.
 constexpr std::pair<const wchar_t*, const wchar_t*> kMenu[] = {
-    {L"01000001", L"系统"}, {L"01000002", L"系统"}, {L"01000011", L"系统"}, {L"01000003", L"系统"},
-    {L"01000004", L"工程"}, {L"01000014", L"工程"}, {L"01000015", L"帮助"}, {L"01000013", L"工程"},
-    {L"01000005", L"工具"}, {L"01000006", L"工具"}, {L"01000009", L"帮助"}, {L"01000012", L"帮助"},
+    {L"01000001", L"系统"}, {L"01000002", L"系统"},        {L"01000011", L"系统"}, {L"01000003", L"系统"},
+    {L"01000004", L"工程"}, {L"01000014", L"工程"},        {L"01000015", L"帮助"}, {L"01000013", L"工程"},
+    {L"01000005", L"工具"}, {L"01000006", L"工具"},        {L"01000009", L"帮助"}, {L"01000012", L"帮助"},
     {L"01000010", L"帮助"}, {L"QX_FEEDBACK_CMD", L"帮助"},
 };
 
@@ -76,10 +76,7 @@ int CAuthFreeModule::GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>& entr
     return 1;
 }
 
-int CAuthFreeModule::GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&)
-{
-    return 1;
-}
+int CAuthFreeModule::GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) { return 1; }
 
 int CAuthFreeModule::ExecuteCommand(const CString& code, void*)
 {

@@ -6,14 +6,14 @@
 #include "CommonKit/SoapFault.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
-#include "uikit/Prompter.h"
 #include "os/TextCodec.h"
+#include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
 namespace {
 // Shown until the caller names the address the server gave.
 constexpr const wchar_t* kMakerSite = L"http://www.tavrelsoft.com/";
-}
+}  // namespace
 
 CDlgUpdate::CDlgUpdate() : uikit::Dialog(IDD, L"客户端版本检查"), m_address(kMakerSite)
 {
@@ -51,8 +51,8 @@ int CChkVersion::Check()
     }
     if (!answered) {
         const CString tried(os::text::FromGbk(TKVX_TOOLBOX::GetEndPoint(L"")));
-        uikit::MessageBox(tried.IsEmpty() ? CString(L"无法连接服务器!") : CString(L"无法连接服务器!\n") + tried, L"提示",
-                          uikit::MB_OK | uikit::MB_ICONWARNING);
+        uikit::MessageBox(tried.IsEmpty() ? CString(L"无法连接服务器!") : CString(L"无法连接服务器!\n") + tried,
+                          L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
         return 2;
     }
     return newer ? 1 : 0;

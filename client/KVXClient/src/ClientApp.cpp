@@ -8,10 +8,6 @@
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapFault.h"
 #include "FerryLink/FerryLink.h"
-#include "Reservoir/ICurUserInfoMng.h"
-#include "Reservoir/IUploadOperator.h"
-#include "Reservoir/Reservoir.h"
-#include "UiParts/NoDisplay.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgLogin.h"
@@ -21,15 +17,19 @@
 #include "KVXClient/Seams.h"
 #include "KVXClient/ShellAssist.h"
 #include "KVXClient/VisualManager.h"
+#include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/IUploadOperator.h"
+#include "Reservoir/Reservoir.h"
 #include "UiParts/GUIRibbon.h"
+#include "UiParts/NoDisplay.h"
 #include "Viewer3D/Display3D.h"
-#include "uikit/Ribbon.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
+#include "uikit/Ribbon.h"
 
 namespace KVXClient {
 
@@ -169,10 +169,7 @@ int CKVXClientApp::ExitInstance()
     return 0;
 }
 
-CString CKVXClientApp::GetVersionText()
-{
-    return KVXClient::GetVersionText();
-}
+CString CKVXClientApp::GetVersionText() { return KVXClient::GetVersionText(); }
 
 void CKVXClientApp::PressRibbonCodes(const std::string& codes)
 {

@@ -33,15 +33,9 @@ StVedivovCmdContext ContextOf(const StAreaItem& item)
 
 }  // namespace
 
-CCmdAssistBase::CCmdAssistBase(const wchar_t* code) : m_code(code)
-{
-    GetCmdAssistReg()->RegisterCmdAssist(this);
-}
+CCmdAssistBase::CCmdAssistBase(const wchar_t* code) : m_code(code) { GetCmdAssistReg()->RegisterCmdAssist(this); }
 
-CCmdAssistBase::~CCmdAssistBase()
-{
-    GetCmdAssistReg()->UnregisterCmdAssist(this);
-}
+CCmdAssistBase::~CCmdAssistBase() { GetCmdAssistReg()->UnregisterCmdAssist(this); }
 
 int CCmdAssist_Uploader::Execute(KVX_AUTHMNG::IKVXModule* module, void*)
 {
@@ -65,10 +59,7 @@ int CCmdAssist_Intake::Execute(KVX_AUTHMNG::IKVXModule* module, void*)
     return 1;
 }
 
-CCmdAssist_SA::CCmdAssist_SA() : CCmdAssistBase(L"01002002")
-{
-    g_analysis = this;
-}
+CCmdAssist_SA::CCmdAssist_SA() : CCmdAssistBase(L"01002002") { g_analysis = this; }
 
 CCmdAssist_SA::~CCmdAssist_SA()
 {

@@ -2,15 +2,15 @@
 
 #include <thread>
 
+#include <ctime>
+#include <cwchar>
 #include "CommonKit/Digest.h"
 #include "CommonKit/EndPoint.h"
-#include "KVXClient/ChkVersion.h"
 #include "KVXClient/AboutDlg.h"
+#include "KVXClient/ChkVersion.h"
 #include "KVXClient/LoginWorker.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Profile.h"
-#include <ctime>
-#include <cwchar>
 #include "uikit/Bitmaps.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -48,10 +48,7 @@ const ResultMessage& MessageFor(int result)
     return kOtherResult;
 }
 
-CString Stars(int count)
-{
-    return CString(static_cast<size_t>(count > 0 ? count : 0), L'*');
-}
+CString Stars(int count) { return CString(static_cast<size_t>(count > 0 ? count : 0), L'*'); }
 
 CString NowText()
 {
@@ -87,10 +84,8 @@ struct CDlgLogin::Attempt {
 };
 
 CDlgLogin::CDlgLogin()
-    : uikit::Dialog(IDD, L"用户登录"),
-      m_signingIn(std::make_shared<std::atomic<bool>>(false)),
-      m_history(GetWaypoints()->GetShellConfigDir() + L"userloginfo.xml"),
-      m_self(std::make_shared<CDlgLogin*>(this))
+    : uikit::Dialog(IDD, L"用户登录"), m_signingIn(std::make_shared<std::atomic<bool>>(false)),
+      m_history(GetWaypoints()->GetShellConfigDir() + L"userloginfo.xml"), m_self(std::make_shared<CDlgLogin*>(this))
 {
     m_strShellCfg = GetWaypoints()->GetShellConfigDir() + kShellCfg;
     uikit::SetWindowIcon(*this, CAboutDlg::kProgramIcon);
@@ -234,7 +229,8 @@ void CDlgLogin::OnLogin()
     m_strServer = m_server->GetWindowText();
     m_strServer.Trim();
     m_strUserName.Trim();
-    m_strEffectiveServer = m_strServer == m_strCompanyName && !m_strCompanyName.IsEmpty() ? m_strCompanyAddress : m_strServer;
+    m_strEffectiveServer =
+        m_strServer == m_strCompanyName && !m_strCompanyName.IsEmpty() ? m_strCompanyAddress : m_strServer;
     GetWaypointsInit()->SetServerName(m_strEffectiveServer);
     KVXClient::WriteServiceEndpointFor(m_strServer.IsEmpty() ? CString() : m_strEffectiveServer);
 
@@ -331,7 +327,8 @@ void CDlgLogin::SignInThread(std::shared_ptr<Attempt> attempt)
 void CDlgLogin::ShowResultMessage(const CString& text, int action)
 {
     KillTimer(kProgressTimer);
-    if (action != 7 && action != 9 && action != 12) uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    if (action != 7 && action != 9 && action != 12)
+        uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
     m_signingIn->store(false);
     m_nProgress = 0;
     switch (action) {
@@ -346,7 +343,13 @@ void CDlgLogin::ShowResultMessage(const CString& text, int action)
         m_password->SetWindowText(L"");
         m_password->SetFocus();
         break;
-    case 4: case 5: case 6: case 9: case 10: if (uikit::Window* ok = GetDlgItem(uikit::IDOK)) ok->SetFocus(); break;
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+    case 10:
+        if (uikit::Window* ok = GetDlgItem(uikit::IDOK)) ok->SetFocus();
+        break;
     case 11:
         if (m_collapsed) ToggleSettings();
         m_server->SetFocus();
@@ -374,6 +377,6 @@ void CDlgLogin::SaveAfterSuccess(const CString& credential)
 void CDlgLogin::WriteServerList()
 {
     for (size_t j = 0; j < m_servers.size() && j < static_cast<size_t>(kRememberedServers); ++j)
-        os::WritePrivateProfileString(L"log_serv", CString::Formatted(L"address%d", static_cast<int>(j + 1)), m_servers[j],
-                                      m_strShellCfg);
+        os::WritePrivateProfileString(L"log_serv", CString::Formatted(L"address%d", static_cast<int>(j + 1)),
+                                      m_servers[j], m_strShellCfg);
 }

@@ -14,10 +14,7 @@ namespace {
 
 CString g_lastChanged;  // UI thread only
 
-void Warn(const CString& text)
-{
-    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void Warn(const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 CString Digest(const CString& text)
 {
@@ -26,10 +23,7 @@ CString Digest(const CString& text)
     return digest;
 }
 
-CString HistoryPath()
-{
-    return GetWaypoints()->GetShellConfigDir() + L"userloginfo.xml";
-}
+CString HistoryPath() { return GetWaypoints()->GetShellConfigDir() + L"userloginfo.xml"; }
 
 }  // namespace
 
@@ -48,10 +42,7 @@ CDlgModPsw::CDlgModPsw() : uikit::Dialog(IDD, L"修改密码")
     AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 3);
 }
 
-CString CDlgModPsw::GetLastChangedCredential()
-{
-    return g_lastChanged;
-}
+CString CDlgModPsw::GetLastChangedCredential() { return g_lastChanged; }
 
 void CDlgModPsw::RetypeNew(const CString& message)
 {

@@ -101,10 +101,7 @@ void CFQRibbonButton::OnMenuItemChosen(uikit::RibbonElement& item)
     if (m_bar) m_bar->RecalcLayout();
 }
 
-CFQCGUIRibbon::CFQCGUIRibbon()
-{
-    SetRibbonFactory(new CRibbonFacotry);
-}
+CFQCGUIRibbon::CFQCGUIRibbon() { SetRibbonFactory(new CRibbonFacotry); }
 
 bool CFQCGUIRibbon::CreateRibbon(uikit::Frame* frame, const CString& descriptionPath, const CString& imageFolder,
                                  const std::map<CString, unsigned>& commandIds)
@@ -117,7 +114,4 @@ bool CFQCGUIRibbon::CreateRibbon(uikit::Frame* frame, const CString& description
     return created;
 }
 
-uikit::RibbonBar* CFQCGUIRibbon::CreateRibbonBar()
-{
-    return new CQXRibbonBar;
-}
+uikit::RibbonBar* CFQCGUIRibbon::CreateRibbonBar() { return new CQXRibbonBar; }

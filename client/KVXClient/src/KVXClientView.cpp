@@ -24,10 +24,7 @@ CKVXClientView::CKVXClientView()
     SetBackground(uikit::Rgb(255, 255, 255));
 }
 
-CKVXClientView::~CKVXClientView()
-{
-    KVXClient::Seams::SetViewReport(nullptr);
-}
+CKVXClientView::~CKVXClientView() { KVXClient::Seams::SetViewReport(nullptr); }
 
 void CKVXClientView::CreateReport()
 {

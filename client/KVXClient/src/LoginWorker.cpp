@@ -56,7 +56,8 @@ CString ServiceEndpointFor(const CString& address)
 CString WriteServiceEndpointFor(const CString& address)
 {
     if (address.IsEmpty()) return address;
-    os::WritePrivateProfileString(L"wsurl", L"endpoint", ServiceEndpointFor(address), GetWaypoints()->GetUrlSettingFile());
+    os::WritePrivateProfileString(L"wsurl", L"endpoint", ServiceEndpointFor(address),
+                                  GetWaypoints()->GetUrlSettingFile());
     return NormaliseServerAddress(address);
 }
 
@@ -73,10 +74,7 @@ struct CLoginWorker::Attempt {
 
 CLoginWorker::CLoginWorker() : m_pLoginOper(GetLoginOperatorObj()) {}
 
-CLoginWorker::~CLoginWorker()
-{
-    WaitForAbandonedStep();
-}
+CLoginWorker::~CLoginWorker() { WaitForAbandonedStep(); }
 
 void CLoginWorker::WaitForAbandonedStep()
 {

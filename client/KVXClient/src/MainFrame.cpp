@@ -5,35 +5,34 @@
 #include <map>
 
 #include "AddinHost/AddinHost.h"
+#include "Arbor/ProjTree.h"
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/FileUtils.h"
 #include "CommonKit/LogRecord.h"
 #include "CommonKit/MainFrameSize.h"
 #include "CommonKit/SoapFault.h"
+#include "FerryLink/FerryLink.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DataProcessPolling.h"
-#include "KVXClient/MsgTipDlg.h"
-#include "KVXClient/MsgTipQueue.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
 #include "KVXClient/MemberCentreLink.h"
-#include "KVXClient/SliderButton.h"
-#include "Arbor/ProjTree.h"
+#include "KVXClient/MsgTipDlg.h"
+#include "KVXClient/MsgTipQueue.h"
 #include "KVXClient/Seams.h"
+#include "KVXClient/SliderButton.h"
 #include "KVXClient/WorkSpaceBar.h"
-#include "FerryLink/FerryLink.h"
 #include "LocalStore/LocalStore.h"
 #include "LocalStore/TransferHandOff.h"
-#include "TransferRecords/TransferRecords.h"
-#include "Reservoir/FunctionLog.h"
-#include "uikit/Bitmaps.h"
-#include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/DataSupport.h"
+#include "Reservoir/FunctionLog.h"
+#include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "TextArchive/TextArchive.h"
+#include "TransferRecords/TransferRecords.h"
 #include "UiParts/GUIRibbon.h"
 #include "Viewer3D/Frame3D.h"
 #include "Waypoints/Waypoints.h"
@@ -43,6 +42,7 @@
 #include "os/Profile.h"
 #include "os/Shell.h"
 #include "uikit/Application.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/MainWindow.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
@@ -66,14 +66,12 @@ constexpr const wchar_t* kRightsNames[] = {L"数据导入", L"上传工程", L"�
 void (*g_processEnd)(int) = [](int status) { std::_Exit(status); };
 unsigned g_keepAlivePeriod = 0;
 
-CString ShellCfgPath()
-{
-    return GetWaypoints()->GetShellConfigDir() + L"shellcfg.ini";
-}
+CString ShellCfgPath() { return GetWaypoints()->GetShellConfigDir() + L"shellcfg.ini"; }
 
 int ReadInt(const wchar_t* key)
 {
-    return static_cast<int>(std::wcstol(os::GetPrivateProfileString(kSizeSection, key, L"", ShellCfgPath()).c_str(), nullptr, 10));
+    return static_cast<int>(
+        std::wcstol(os::GetPrivateProfileString(kSizeSection, key, L"", ShellCfgPath()).c_str(), nullptr, 10));
 }
 
 void LogFunctionUse(const wchar_t* group, const wchar_t* function)
@@ -99,10 +97,7 @@ public:
     }
 };
 
-void WarnUser(const CString& text)
-{
-    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void WarnUser(const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 }  // namespace
 
@@ -131,15 +126,9 @@ CMainFrame::~CMainFrame()
     if (m_addins) m_addins->SetHost(nullptr);
 }
 
-void CMainFrame::SetProcessEnd(void (*end)(int))
-{
-    g_processEnd = end;
-}
+void CMainFrame::SetProcessEnd(void (*end)(int)) { g_processEnd = end; }
 
-void CMainFrame::SetKeepAlivePeriod(unsigned milliseconds)
-{
-    g_keepAlivePeriod = milliseconds;
-}
+void CMainFrame::SetKeepAlivePeriod(unsigned milliseconds) { g_keepAlivePeriod = milliseconds; }
 
 bool CMainFrame::StartsMaximised()
 {
@@ -177,14 +166,16 @@ bool CMainFrame::Create()
     m_statusBar->AddFittedPane(ID_VERSION_PANE, 4);
     AddBar(m_statusBar.get(), uikit::DockSide::Bottom);
     m_workspace = std::make_unique<CWorkSpaceBar>();
-    AddPane(m_workspace.get(), L"workspace", L"", uikit::DockSide::Left, uikit::Size{CWorkSpaceBar::kWidth, CWorkSpaceBar::kWidth});
+    AddPane(m_workspace.get(), L"workspace", L"", uikit::DockSide::Left,
+            uikit::Size{CWorkSpaceBar::kWidth, CWorkSpaceBar::kWidth});
     // The pane needs room: the user cannot drag the frame smaller than this while it exists.
     SetMinTrackSize(uikit::Size{kMinTrackWidth, kMinTrackHeight});
     // Every size change is the last size, which the exit and 2047 store.
     SetSizeHandler([this](uikit::Size size) { OnSize(size.cx - kBorderWidth, size.cy - kBorderHeight); });
     CreateSliderButton();
     // The frame's assists see the pane's tree.
-    for (CCmdAssistBase* assist : std::initializer_list<CCmdAssistBase*>{&m_uploadAssist, &m_scrutinyAssist, &m_vedivovAssist})
+    for (CCmdAssistBase* assist :
+         std::initializer_list<CCmdAssistBase*>{&m_uploadAssist, &m_scrutinyAssist, &m_vedivovAssist})
         assist->SetProjTree(m_workspace->GetProjTree());
 
     ShowUserPane();
@@ -244,10 +235,7 @@ bool CMainFrame::Create()
     return true;
 }
 
-CString CMainFrame::GetUserPaneText() const
-{
-    return m_statusBar ? m_statusBar->GetPaneText(ID_USER_PANE) : CString();
-}
+CString CMainFrame::GetUserPaneText() const { return m_statusBar ? m_statusBar->GetPaneText(ID_USER_PANE) : CString(); }
 
 CString CMainFrame::GetEnterprisePaneText() const
 {
@@ -345,10 +333,7 @@ void CMainFrame::OnAbout()
     dialog.DoModal();
 }
 
-void CMainFrame::ShowNotInstalled(const CString& caption)
-{
-    WarnUser(caption + L"尚未安装，暂不能使用。");
-}
+void CMainFrame::ShowNotInstalled(const CString& caption) { WarnUser(caption + L"尚未安装，暂不能使用。"); }
 
 bool CMainFrame::OnClose()
 {
@@ -384,7 +369,8 @@ void CMainFrame::ExitSequence()
     const CString cfg = ShellCfgPath();
     TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(cfg);
     os::WritePrivateProfileString(kSizeSection, L"width", CString::Formatted(L"%d", m_lastWidth + kBorderWidth), cfg);
-    os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + kBorderHeight), cfg);
+    os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + kBorderHeight),
+                                  cfg);
     os::WritePrivateProfileString(kSizeSection, L"ismaxsize", IsMaximized() ? L"1" : L"0", cfg);
     if (IReportShow* report = KVXClient::Seams::ReportShow()) report->SaveLastReport();
     // The modules' windows go now, while the window kit is up; left to the libraries' statics they would
@@ -418,8 +404,8 @@ void CMainFrame::Terminate()
 void CMainFrame::ShowUserPane()
 {
     ILoginDataOper* oper = GetLoginOperatorObj();
-    m_statusBar->SetPaneText(ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(),
-                                                               oper->GetRoleName().c_str()));
+    m_statusBar->SetPaneText(
+        ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(), oper->GetRoleName().c_str()));
     const CString enterprise = SignedInEnterpriseName();
     m_statusBar->SetPaneText(ID_ENTERPRISE_PANE, enterprise.IsEmpty() ? CString() : enterprise + L"    ");
 }
@@ -532,7 +518,8 @@ void CMainFrame::OnTransferManager()
     // A running transfer manager (also one hidden in its tray) is shown; otherwise it is started and
     // waited for, asking whether to go on when it is slow. A failed start stays silent.
     FerryLink::CFerryLink link(KVXClient::Seams::TransferManagerFolder(), [] {
-        return uikit::MessageBox(FerryLink::kFerryWaitQuestion, L"提示", uikit::MB_YESNO | uikit::MB_ICONWARNING) == uikit::IDYES;
+        return uikit::MessageBox(FerryLink::kFerryWaitQuestion, L"提示", uikit::MB_YESNO | uikit::MB_ICONWARNING) ==
+               uikit::IDYES;
     });
     if (const auto window = link.FindFerryWindow()) FerryLink::CFerryLink::ShowFerry(*window);
 }
@@ -551,8 +538,8 @@ void CMainFrame::OnProcessTasks(const CString& caption)
 void CMainFrame::OnChangeUser()
 {
     LogFunctionUse(L"会员中心", L"更改用户");
-    if (uikit::MessageBox(L"您是否要使用其他用户账号登录?", L"提示",
-                          uikit::MB_YESNO | uikit::MB_ICONWARNING) != uikit::IDYES)
+    if (uikit::MessageBox(L"您是否要使用其他用户账号登录?", L"提示", uikit::MB_YESNO | uikit::MB_ICONWARNING) !=
+        uikit::IDYES)
         return;
     if (KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl()) analysis->OnUserChange();
     StartLauncherForNewSignIn();
@@ -568,8 +555,8 @@ void CMainFrame::OnDownloadFolder()
     // The folder the dialog opens on is held to the shell's path limit.
     constexpr int kMaxPath = 259;
     if (current.GetLength() > kMaxPath) current = current.Left(kMaxPath);
-    const CString chosen = uikit::BrowseForFolder(L"请选择下载工程所在文件夹：", current,
-                                                  [](const CString& folder) { return folder; });
+    const CString chosen =
+        uikit::BrowseForFolder(L"请选择下载工程所在文件夹：", current, [](const CString& folder) { return folder; });
     if (!chosen.IsEmpty()) GetDownloadSetting()->SetDownloadDir(chosen);
 }
 

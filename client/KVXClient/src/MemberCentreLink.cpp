@@ -13,8 +13,8 @@
 bool CMemberCentreLink::IsCompanyServer()
 {
     constexpr int kMaxAddress = 260;
-    const CString address = os::GetPrivateProfileString(L"log_company", L"address", L"",
-                                                        GetWaypoints()->GetShellConfigDir() + L"shellcfg.ini", kMaxAddress);
+    const CString address = os::GetPrivateProfileString(
+        L"log_company", L"address", L"", GetWaypoints()->GetShellConfigDir() + L"shellcfg.ini", kMaxAddress);
     return !address.IsEmpty() && address.CompareNoCase(GetWaypoints()->GetServerName()) == 0;
 }
 
@@ -28,10 +28,7 @@ CString CMemberCentreLink::BuildQuery()
            TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(key) + L"&forward_do=";
 }
 
-void CMemberCentreLink::OpenHomePage()
-{
-    CMainFrame::OpenConfiguredAddress(L"HomePage", L"我的Tavrel");
-}
+void CMemberCentreLink::OpenHomePage() { CMainFrame::OpenConfiguredAddress(L"HomePage", L"我的Tavrel"); }
 
 void CMemberCentreLink::Open()
 {

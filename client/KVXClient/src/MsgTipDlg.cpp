@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-#include "KVXClient/Seams.h"
 #include "AppOpener/OpenIterator.h"
 #include "Arbor/Refresh.h"
 #include "Archiver/FaceZip.h"
 #include "DisplayBridge/DisplayBridge.h"
+#include "DisplayBridge/VedivovShow.h"
+#include "KVXClient/Seams.h"
 #include "LocalStore/LocalStore.h"
 #include "Reservoir/IActionLog.h"
 #include "Reservoir/IProjFileData.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/Reservoir.h"
-#include "DisplayBridge/VedivovShow.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "uikit/Bitmaps.h"
-#include "uikit/Prompter.h"
 #include "uikit/Controls.h"
 #include "uikit/Popup.h"
+#include "uikit/Prompter.h"
 #include "uikit/TipWindow.h"
 #include "uikit/UiThread.h"
 
@@ -54,7 +54,8 @@ int PictureOf(const CString& type, bool failed)
         int normal;
         int failure;
     };
-    static const Pictures pictures[] = {{L"钢筋预算", 244, 254}, {L"土建预算", 245, 252}, {L"安装预算", 243, 253}, {L"造价工程", 246, 251}};
+    static const Pictures pictures[] = {
+        {L"钢筋预算", 244, 254}, {L"土建预算", 245, 252}, {L"安装预算", 243, 253}, {L"造价工程", 246, 251}};
     for (const Pictures& p : pictures)
         if (type == p.type) return failed ? p.failure : p.normal;
     return 245;
@@ -80,7 +81,8 @@ int CMsgTipDlg::PictureOfInfo(const StMsgTipInfo& info)
     CString type = info.projType;
     if (info.kind == 4) {
         IProjMng* projects = GetProjMngObj();
-        const ProjectRecord* project = projects ? projects->FindProjBySerial(std::wcstol(info.projKey.c_str(), nullptr, 10)) : nullptr;
+        const ProjectRecord* project =
+            projects ? projects->FindProjBySerial(std::wcstol(info.projKey.c_str(), nullptr, 10)) : nullptr;
         type = project ? project->ProjType : CString();
     }
     return PictureOf(type, info.kind == 6);
@@ -101,19 +103,14 @@ void CMsgTipDlg::PlaceControls()
     if (m_picture) return;
     m_picture = PlaceControl(this, m_controls, std::make_unique<uikit::StaticPicture>(IDC_PICTURE), 8, 16, 15, 13);
     m_name = PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_NAME, L"Static"), 38, 16, 139, 8);
-    m_state = PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_STATE, L"下载完成！"), 38, 31, 139, 8);
+    m_state =
+        PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_STATE, L"下载完成！"), 38, 31, 139, 8);
     m_command = PlaceControl(this, m_controls, std::make_unique<uikit::Button>(IDC_COMMAND, L"命令"), 131, 49, 56, 14);
 }
 
-void CMsgTipDlg::SetMainWindow(uikit::Window* window)
-{
-    g_mainWindow = window;
-}
+void CMsgTipDlg::SetMainWindow(uikit::Window* window) { g_mainWindow = window; }
 
-uikit::Window* CMsgTipDlg::GetMainWindow()
-{
-    return g_mainWindow;
-}
+uikit::Window* CMsgTipDlg::GetMainWindow() { return g_mainWindow; }
 
 CMsgTipDlg::~CMsgTipDlg()
 {
@@ -201,7 +198,8 @@ void CMsgTipDlg::OnMouseWatch()
 {
     const uikit::Point cursor = uikit::GetCursorPos();
     const uikit::Rect area = GetWindowRect();
-    const bool inside = cursor.x >= area.left && cursor.x < area.right && cursor.y >= area.top && cursor.y < area.bottom;
+    const bool inside =
+        cursor.x >= area.left && cursor.x < area.right && cursor.y >= area.top && cursor.y < area.bottom;
     if (inside && !m_mouseOver) {
         m_mouseOver = true;
         // The user turned to the notice: it takes the activation, and stays until the mouse leaves.
@@ -231,7 +229,8 @@ CString FirstFileEndingIn(const CString& folder, const CString& ext)
         if (entry.isDirectory) continue;
         CString lower = entry.name;
         lower.MakeLower();
-        if (lower.GetLength() >= ext.GetLength() && lower.Right(ext.GetLength()) == ext) return folder + L"/" + entry.name;
+        if (lower.GetLength() >= ext.GetLength() && lower.Right(ext.GetLength()) == ext)
+            return folder + L"/" + entry.name;
     }
     return CString();
 }
@@ -322,7 +321,6 @@ void CMsgCmdReply::Execute(const StMsgTipInfo& info)
         // The tree and the data layer reload the processed project.
         if (IRefreshSubject* subject = KVXClient::Seams::RefreshSubject()) subject->NotifyAll();
         break;
-    default:
-        break;
+    default: break;
     }
 }

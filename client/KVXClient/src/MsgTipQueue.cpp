@@ -19,10 +19,7 @@ void ReleaseMsgTipQueue()
     g_queue = nullptr;
 }
 
-CMsgTipQueue* FindMsgTipQueue()
-{
-    return g_queue;
-}
+CMsgTipQueue* FindMsgTipQueue() { return g_queue; }
 
 int TipKindOfDownload(const CString& dlType)
 {
@@ -46,10 +43,12 @@ void CMsgTipQueue::OnCopyData(const os::COPYDATASTRUCT& data)
 {
     if (data.dwData == FERRY_MSG_OPEN_READY) {
         StDLOverParam done;
-        if (ReadArchiveRecord(data, done)) Add(StMsgTipInfo{TipKindOfDownload(done.DLType), done.ProjKey, done.ProjName, done.ProjType});
+        if (ReadArchiveRecord(data, done))
+            Add(StMsgTipInfo{TipKindOfDownload(done.DLType), done.ProjKey, done.ProjName, done.ProjType});
     } else if (data.dwData == FERRY_MSG_PROCESSING_RESULT) {
         StPollingRes result;
-        if (ReadArchiveRecord(data, result)) Add(StMsgTipInfo{TipKindOfStatus(result.Status), CString(), result.ProjName, result.ProjType});
+        if (ReadArchiveRecord(data, result))
+            Add(StMsgTipInfo{TipKindOfStatus(result.Status), CString(), result.ProjName, result.ProjType});
     }
 }
 

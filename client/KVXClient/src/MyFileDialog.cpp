@@ -4,13 +4,9 @@
 
 CMyFileDialog::CMyFileDialog(const CString& filter, const CString& defaultExt, const CString& fileName)
     : m_filter(filter), m_defaultExt(defaultExt), m_fileName(fileName)
-{
-}
+{}
 
-bool CMyFileDialog::RefuseMissingFile(const CString& path)
-{
-    return uikit::RefuseMissingFile(path, L"提示");
-}
+bool CMyFileDialog::RefuseMissingFile(const CString& path) { return uikit::RefuseMissingFile(path, L"提示"); }
 
 CString CMyFileDialog::DoModal()
 {

@@ -38,7 +38,8 @@ CNetServiceHost::~CNetServiceHost()
     bool unload = true;
     if (m_signOn && m_signOn->thread.joinable()) {
         std::unique_lock<std::mutex> lock(m_signOn->mutex);
-        if (m_signOn->ended.wait_for(lock, std::chrono::milliseconds(kSignOnWaitMs), [this] { return m_signOn->done; })) {
+        if (m_signOn->ended.wait_for(lock, std::chrono::milliseconds(kSignOnWaitMs),
+                                     [this] { return m_signOn->done; })) {
             lock.unlock();
             m_signOn->thread.join();
         } else {
@@ -52,15 +53,13 @@ CNetServiceHost::~CNetServiceHost()
     }
     if (!m_module) return;
     if (unload) {
-        if (auto cleanup = reinterpret_cast<TavrelNetCleanupFn>(os::FindSymbol(m_module, "TavrelNetCleanup"))) cleanup();
+        if (auto cleanup = reinterpret_cast<TavrelNetCleanupFn>(os::FindSymbol(m_module, "TavrelNetCleanup")))
+            cleanup();
         os::FreeModule(m_module);
     }
 }
 
-CNetServiceHost* CNetServiceHost::Current()
-{
-    return g_current;
-}
+CNetServiceHost* CNetServiceHost::Current() { return g_current; }
 
 bool CNetServiceHost::CreateService(const CString& clientVersion, bool signedIn)
 {
@@ -92,7 +91,4 @@ void CNetServiceHost::Start()
     if (m_service) m_service->Start();
 }
 
-int CNetServiceHost::GetVersion() const
-{
-    return m_service ? m_service->GetVersion() : 0;
-}
+int CNetServiceHost::GetVersion() const { return m_service ? m_service->GetVersion() : 0; }

@@ -18,10 +18,7 @@ namespace {
 Neighbours g_standIns;
 IReportShow* g_viewReport = nullptr;
 
-CString ProgramIfThere(const CString& path)
-{
-    return os::PathExists(path) ? path : CString();
-}
+CString ProgramIfThere(const CString& path) { return os::PathExists(path) ? path : CString(); }
 
 }  // namespace
 
@@ -59,30 +56,18 @@ IRefreshSubject* RefreshSubject()
     return g_standIns.refresh ? g_standIns.refresh : Arbor::GetRefreshSubject();
 }
 
-IReportShow* ReportShow()
-{
-    return g_standIns.report ? g_standIns.report : g_viewReport;
-}
+IReportShow* ReportShow() { return g_standIns.report ? g_standIns.report : g_viewReport; }
 
-void SetViewReport(IReportShow* report)
-{
-    g_viewReport = report;
-}
+void SetViewReport(IReportShow* report) { g_viewReport = report; }
 
 TavrelKVX3D::I3DShow* Show3D()
 {
     return g_standIns.show3D ? g_standIns.show3D : TavrelKVX3D::C3DShowFactory::Get3DShowPtr();
 }
 
-IVedivovShow* Vedivov()
-{
-    return g_standIns.vedivov ? g_standIns.vedivov : GetVedivov();
-}
+IVedivovShow* Vedivov() { return g_standIns.vedivov ? g_standIns.vedivov : GetVedivov(); }
 
-IDataProcessMng* DataProcessMng()
-{
-    return g_standIns.processing ? g_standIns.processing : GetDataProcessMng();
-}
+IDataProcessMng* DataProcessMng() { return g_standIns.processing ? g_standIns.processing : GetDataProcessMng(); }
 
 KVX_PROJMNG::IProjMngFrame* ProjectDesk()
 {
@@ -110,20 +95,14 @@ CString TransferManagerFolder()
     return g_standIns.transferManagerFolder.IsEmpty() ? GetWaypoints()->GetExeDir() : g_standIns.transferManagerFolder;
 }
 
-CString TransferManagerProgram()
-{
-    return ProgramIfThere(TransferManagerFolder() + L"Ferry");
-}
+CString TransferManagerProgram() { return ProgramIfThere(TransferManagerFolder() + L"Ferry"); }
 
 CString LauncherFolder()
 {
     return g_standIns.launcherFolder.IsEmpty() ? GetWaypoints()->GetShellDir() : g_standIns.launcherFolder;
 }
 
-CString LauncherProgram()
-{
-    return ProgramIfThere(LauncherFolder() + L"KVXShell");
-}
+CString LauncherProgram() { return ProgramIfThere(LauncherFolder() + L"KVXShell"); }
 
 void SaveProjTreeState()
 {
@@ -167,10 +146,7 @@ void LogMissingParts()
         if (!installed) TKVX_TOOLBOX::WriteLogRecord(line);
 }
 
-void SetStandIns(const Neighbours& standIns)
-{
-    g_standIns = standIns;
-}
+void SetStandIns(const Neighbours& standIns) { g_standIns = standIns; }
 
 }  // namespace Seams
 }  // namespace KVXClient

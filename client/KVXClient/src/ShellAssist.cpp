@@ -94,7 +94,8 @@ void CShellAssist::ParseCommandLine(const CString& strCommandLine)
     if (path.IsEmpty() || !mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite)) return;
     if (mapping.Size() < static_cast<std::int64_t>(kDigestOffset + kDigestBytes)) return;
     unsigned char* digest = mapping.Data() + kDigestOffset;
-    m_strPassword = os::text::FromUtf8(std::string(reinterpret_cast<const char*>(digest), strnlen(reinterpret_cast<const char*>(digest), kDigestBytes)));
+    m_strPassword = os::text::FromUtf8(std::string(reinterpret_cast<const char*>(digest),
+                                                   strnlen(reinterpret_cast<const char*>(digest), kDigestBytes)));
     std::memset(digest, 0, kDigestBytes);
     mapping.Flush();
 }

@@ -23,10 +23,7 @@ void CSliderButton::SetTarget(uikit::Frame* frame, uikit::Window* pane)
     m_pane = pane;
 }
 
-bool CSliderButton::IsCollapsed()
-{
-    return g_collapsed;
-}
+bool CSliderButton::IsCollapsed() { return g_collapsed; }
 
 uikit::Rect CSliderButton::PlaceOnSlider(const uikit::Rect& slider)
 {
@@ -68,7 +65,4 @@ void CSliderButton::LoadBitmap(int id)
     SetPicture(uikit::LoadBitmapPicture(id, uikit::Rgb(255, 255, 255)));
 }
 
-void CMyBCGPSlider::Attach(uikit::Frame& frame, uikit::Window* pane)
-{
-    frame.SetPaneDragLimit(pane, kMinPaneWidth);
-}
+void CMyBCGPSlider::Attach(uikit::Frame& frame, uikit::Window* pane) { frame.SetPaneDragLimit(pane, kMinPaneWidth); }

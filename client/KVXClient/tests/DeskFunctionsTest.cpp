@@ -32,12 +32,13 @@ TEST(DeskFunctions, EnabledByTheUsersCodesAndAuthorisationOnlyWhenHeld)
     Rights estimator;
     estimator.codes = {L"01001001", L"01001002", L"01001004", L"01001005"};
     EXPECT_EQ(Listed(KVXClient::DeskFunctions(&estimator)),
-              (std::vector<std::string>{"40001 打开工程 01001002 1", "40002 删除工程 01001003 0", "40003 历史工程 01001004 1",
-                                        "40004 工程明细 01001005 1"}));
+              (std::vector<std::string>{"40001 打开工程 01001002 1", "40002 删除工程 01001003 0",
+                                        "40003 历史工程 01001004 1", "40004 工程明细 01001005 1"}));
     Rights manager;
     manager.codes = {L"01001002", L"01001006"};
-    EXPECT_EQ(Listed(KVXClient::DeskFunctions(&manager)),
-              (std::vector<std::string>{"40001 打开工程 01001002 1", "40002 删除工程 01001003 0", "40003 历史工程 01001004 0",
-                                        "40004 工程明细 01001005 0", "40005 工程授权 01001006 1"}));
+    EXPECT_EQ(
+        Listed(KVXClient::DeskFunctions(&manager)),
+        (std::vector<std::string>{"40001 打开工程 01001002 1", "40002 删除工程 01001003 0", "40003 历史工程 01001004 0",
+                                  "40004 工程明细 01001005 0", "40005 工程授权 01001006 1"}));
     EXPECT_EQ(KVXClient::DeskFunctions(nullptr).size(), 4u);
 }

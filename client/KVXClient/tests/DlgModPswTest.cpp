@@ -12,8 +12,9 @@ protected:
     {
         SignInServerTest::SetUp();
         m_files.emplace();
-        const std::string remembered = "<user><name>editor</name><password>" + os::text::ToUtf8(Md5Of(L"editor123")) +
-                                       "</password><pwdlength>9</pwdlength><logintime>2026-01-01 08-00-00</logintime></user>";
+        const std::string remembered =
+            "<user><name>editor</name><password>" + os::text::ToUtf8(Md5Of(L"editor123")) +
+            "</password><pwdlength>9</pwdlength><logintime>2026-01-01 08-00-00</logintime></user>";
         ASSERT_TRUE(m_files->MakeHistoryFile(remembered));
         ILoginDataOper* oper = GetLoginOperatorObj();
         ASSERT_EQ(oper->ValidateUser(L"editor", L"editor123", 0), 1);
@@ -60,7 +61,8 @@ TEST_F(ChangePassword, ChecksComeFirstThenTheServerDecidesAndTheRememberedCreden
         auto& dialog = static_cast<CDlgModPsw&>(d);
         for (const Case& c : cases) {
             EXPECT_FALSE(Change(dialog, c.oldText, c.newText, c.repeat)) << os::text::ToUtf8(c.message);
-            EXPECT_EQ(dialog.NewEdit()->GetWindowText().IsEmpty(), c.newEmptied || !*c.newText) << os::text::ToUtf8(c.message);
+            EXPECT_EQ(dialog.NewEdit()->GetWindowText().IsEmpty(), c.newEmptied || !*c.newText)
+                << os::text::ToUtf8(c.message);
         }
         EXPECT_TRUE(Change(dialog, L"editor123", L"newpass1", L"newpass1"));
         return uikit::IDOK;

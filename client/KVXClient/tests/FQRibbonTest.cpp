@@ -6,10 +6,7 @@
 namespace {
 
 // A plain metric: 7 pixels a character, 16 high.
-uikit::Size Measure(const CString& text)
-{
-    return uikit::Size{7 * text.GetLength(), 16};
-}
+uikit::Size Measure(const CString& text) { return uikit::Size{7 * text.GetLength(), 16}; }
 
 }  // namespace
 
@@ -27,13 +24,37 @@ TEST(RibbonLabels, MeasuringOfLargeAndSmallButtons)
     };
     const Case cases[] = {
         {"one word: no break", L"上传工程", true, false, {38, 16}, {72, 40}, {28, 32}, {L"上传工程"}},
-        {"long label: still 72 x 40", L"施工管理与进度计划的数据导入", true, false, {108, 16}, {72, 40}, {98, 32},
+        {"long label: still 72 x 40",
+         L"施工管理与进度计划的数据导入",
+         true,
+         false,
+         {108, 16},
+         {72, 40},
+         {98, 32},
          {L"施工管理与进度计划的数据导入"}},
-        {"narrowest of two breaks, odd width down by one", L"Upload project files", true, false, {150, 16}, {72, 40},
-         {90, 32}, {L"Upload", L"project files"}},
-        {"the menu arrow moves the break", L"Upload project files", true, true, {150, 16}, {72, 40}, {98, 32},
+        {"narrowest of two breaks, odd width down by one",
+         L"Upload project files",
+         true,
+         false,
+         {150, 16},
+         {72, 40},
+         {90, 32},
+         {L"Upload", L"project files"}},
+        {"the menu arrow moves the break",
+         L"Upload project files",
+         true,
+         true,
+         {150, 16},
+         {72, 40},
+         {98, 32},
          {L"Upload project", L"files"}},
-        {"mnemonics go, doubled ampersands stay one", L"A&&B &Save", true, false, {66, 16}, {72, 40}, {28, 32},
+        {"mnemonics go, doubled ampersands stay one",
+         L"A&&B &Save",
+         true,
+         false,
+         {66, 16},
+         {72, 40},
+         {28, 32},
          {L"A&B", L"Save"}},
         {"small button: right text only", L"修改密码", false, false, {38, 16}, {0, 0}, {0, 0}, {L"修改密码"}},
         {"no label: nothing", L"", true, false, {0, 0}, {0, 0}, {0, 0}, {L""}},

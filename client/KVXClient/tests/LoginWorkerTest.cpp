@@ -52,7 +52,10 @@ public:
         std::unique_lock<std::mutex> hold(m_lock);
         return m_changed.wait_for(hold, std::chrono::seconds(30), [&] { return m_done; });
     }
-    int ValidateUser(const std::wstring& u, const std::wstring& p, int d) override { return m_real->ValidateUser(u, p, d); }
+    int ValidateUser(const std::wstring& u, const std::wstring& p, int d) override
+    {
+        return m_real->ValidateUser(u, p, d);
+    }
     int Login(const std::wstring&, const std::wstring&, int, const std::wstring&) override
     {
         std::unique_lock<std::mutex> hold(m_lock);

@@ -11,9 +11,9 @@ TEST(ClientProgram, WithoutADisplayWritesOneLineAndFails)
     TestKit::InstallTree tree("kvx-client");
     ASSERT_TRUE(tree.Ok());
     ASSERT_TRUE(tree.CopyFromBuild("KVXClient"));
-    const TestKit::ProgramRun run = TestKit::RunProgram(
-        "/bin/sh", {"-c", "\"$0\" 2>&1", tree.ExeDir() + "KVXClient"},
-        {std::string("LD_LIBRARY_PATH=") + KVX_BIN_DIR, "PATH=/usr/bin:/bin"});
+    const TestKit::ProgramRun run =
+        TestKit::RunProgram("/bin/sh", {"-c", "\"$0\" 2>&1", tree.ExeDir() + "KVXClient"},
+                            {std::string("LD_LIBRARY_PATH=") + KVX_BIN_DIR, "PATH=/usr/bin:/bin"});
     ASSERT_TRUE(run.started);
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(run.output, KVXClient::kNoDisplayLine);

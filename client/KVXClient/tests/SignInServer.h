@@ -44,7 +44,7 @@ protected:
 inline std::unique_ptr<os::FileLock> HoldClientStartUpLock()
 {
     auto lock = std::make_unique<os::FileLock>(CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir())) +
-                                              L"KVXClient-process.test.lock");
+                                               L"KVXClient-process.test.lock");
     lock->Lock();
     return lock;
 }
@@ -99,8 +99,8 @@ public:
     // The launcher makes the history file; the client only fills it.
     bool MakeHistoryFile(const std::string& users = "") const
     {
-        return os::WriteFile(m_history, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>" + users +
-                                            "</usersloginfo>\n");
+        return os::WriteFile(
+            m_history, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>" + users + "</usersloginfo>\n");
     }
 
 private:

@@ -124,7 +124,10 @@ TEST(ClientView, WelcomePicturePlacement)
         {"narrower: natural size, centred, 35 from the top", {800, 600}, {360, 240}, {220, 35, 580, 275}},
         {"as wide as the view: fitted", {360, 600}, {360, 240}, {10, 187, 350, 413}},
         {"wide picture, tall view: view width - 20, centred vertically", {300, 600}, {400, 200}, {10, 230, 290, 370}},
-        {"tall picture, wide view: view height - 20, centred horizontally", {500, 300}, {600, 600}, {110, 10, 390, 290}},
+        {"tall picture, wide view: view height - 20, centred horizontally",
+         {500, 300},
+         {600, 600},
+         {110, 10, 390, 290}},
         {"truncated to whole pixels", {300, 500}, {600, 250}, {10, 192, 290, 308}},
     };
     for (const Case& c : cases) {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "os/CString.h"
-#include "os/MessageBus.h"
 #include "KVXClient/BackgroundCall.h"
 #include "KVXClient/CmdAssists.h"
+#include "os/CString.h"
+#include "os/MessageBus.h"
 #include "uikit/Frame.h"
 
 class CAuthFreeModule;

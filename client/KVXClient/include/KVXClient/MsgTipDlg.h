@@ -11,7 +11,7 @@ class Window;
 class Button;
 class StaticPicture;
 class StaticText;
-}
+}  // namespace uikit
 
 // A toast: bottom-right of the screen, fades in (timer 1), stays 5 s (timer 2), fades out (timer 3)
 // and closes; held opaque while the mouse is over it (timer 4). Its button runs the action of its

@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "DisplayBridge/VedivovShow.h"
 #include "ProjectDesk/ProjMngFrame.h"
 #include "PropertyModule/PropertyModuleShow.h"
 #include "Report/ReportShow.h"
-#include "ResourceModule/AnalysisDlgCtrl.h"
 #include "Reservoir/ProjectRecords.h"
+#include "ResourceModule/AnalysisDlgCtrl.h"
 #include "TaskMonitor/DataProcessMng.h"
-#include "DisplayBridge/VedivovShow.h"
 #include "Viewer3D/Show3D.h"
 #include "os/CString.h"
 

@@ -1,42 +1,41 @@
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "FerryLink/FerryLink.h"
 #include "FerryStubKit/StubRecord.h"
 #include "KVXClient/ClientApp.h"
+#include "ModelStory/StoryScene.h"
 #include "Report/ReportShowDlg.h"
-#include "SheetKit/Workbook.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
-#include "automation/Automation.h"
-#include "automation/ScheduleProgram.h"
+#include "Reservoir/IIntake.h"
+#include "Reservoir/IProjMng.h"
+#include "Reservoir/IProjTreeData.h"
+#include "Reservoir/ProjectRecords.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SheetKit/Workbook.h"
 #include "SignInServer.h"
-#include "TestScheduler.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/XWindows.h"
-#include "os/Profile.h"
+#include "TestScheduler.h"
 #include "TransferRecords/TransferRecords.h"
+#include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "os/FileLock.h"
-#include "os/Profile.h"
 #include "os/NamedEvent.h"
+#include "os/Profile.h"
 #include "os/RuntimeFolder.h"
-#include "ModelStory/StoryScene.h"
-#include "Reservoir/IIntake.h"
-#include "ServerTestKit/StoreQuery.h"
-#include "Reservoir/IProjMng.h"
-#include "Reservoir/IProjTreeData.h"
-#include "Reservoir/ProjectRecords.h"
 #include "uikit/Application.h"
 
 #include <wx/gdicmn.h>
@@ -75,7 +74,8 @@ bool InstallClient(const TestKit::InstallTree& tree)
             }
         } else if (name == "common") {
             for (const fs::directory_entry& file : fs::directory_iterator(entry.path()))
-                if (file.path().filename() != "template") ok = ok && tree.LinkFromBuild("common/" + file.path().filename().string());
+                if (file.path().filename() != "template")
+                    ok = ok && tree.LinkFromBuild("common/" + file.path().filename().string());
             for (const fs::directory_entry& file : fs::directory_iterator(entry.path() / "template"))
                 ok = ok && tree.LinkFromBuild("common/template/" + file.path().filename().string());
         } else {
@@ -93,8 +93,7 @@ struct HandOff {
           mappingName(L"kvx-client-test-map-" + CString(std::to_wstring(getpid()))),
           mappingPath(os::NativePath(os::GetRuntimeFolder() + os::RuntimeFileName(mappingName))),
           event(os::NamedEvent::Create(eventName))
-    {
-    }
+    {}
     ~HandOff() { ::unlink(mappingPath.c_str()); }
     void WriteMapping(const std::string& digest)
     {
@@ -110,7 +109,8 @@ struct HandOff {
     }
     std::string Line(const std::string& user, const std::string& digest, const std::string& server) const
     {
-        return user + "$$" + digest + "$$" + server + "$$" + os::text::ToUtf8(eventName) + "$$" + os::text::ToUtf8(mappingName);
+        return user + "$$" + digest + "$$" + server + "$$" + os::text::ToUtf8(eventName) + "$$" +
+               os::text::ToUtf8(mappingName);
     }
     CString eventName;
     CString mappingName;
@@ -169,8 +169,9 @@ protected:
         const auto size = TestKit::xwindows::SizeOf(*window);
         ASSERT_TRUE(place && size);
         const std::string shot = TestKit::InstallTree::BuildDir() + png;
-        EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
-                                          CString(os::text::FromUtf8(shot))));
+        EXPECT_TRUE(uikit::SaveScreenArea(
+            uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+            CString(os::text::FromUtf8(shot))));
     }
 
     std::unique_ptr<os::FileLock> m_serial;
@@ -182,7 +183,8 @@ protected:
 TEST_F(ClientProcess, AWrongDigestIsReportedThroughTheMappingAndTheProcessEnds)
 {
     m_handOff.WriteMapping("");
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", os::text::ToUtf8(Md5Of(L"wrong")), Server())}, kLogPrompts);
+    auto client =
+        m_tree.Start("KVXClient", {m_handOff.Line("admin", os::text::ToUtf8(Md5Of(L"wrong")), Server())}, kLogPrompts);
     ASSERT_TRUE(client);
     ASSERT_TRUE(client->WaitForEnd(60000)) << client->Output();
     EXPECT_EQ(client->ExitCode(), 0) << client->Output();
@@ -227,7 +229,8 @@ TEST_F(ClientProcess, TheRibbonsProjectFilesButtonOpensTheDesk)
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     const std::string desk = "dialog 11017 \"工程文件\"";
-    for (int i = 0; i < 600 && client->Output().find(desk) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    for (int i = 0; i < 600 && client->Output().find(desk) == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
     EXPECT_NE(client->Output().find(desk), std::string::npos) << client->Output();
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->Kill();
@@ -243,7 +246,8 @@ TEST_F(ClientProcess, TheRibbonsUploadButtonRunsTheUploadLibrary)
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     const std::string dialog = "open-file dialog (Tavrel工程文件(*.kvx;*.tozj;*.qvzj)|";
-    for (int i = 0; i < 600 && client->Output().find(dialog) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    for (int i = 0; i < 600 && client->Output().find(dialog) == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
     EXPECT_NE(client->Output().find(dialog), std::string::npos) << client->Output();
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->Kill();
@@ -260,7 +264,8 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonAsksTheTreeForOneModel)
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     const std::string box = "[提示] 请选择单个单位工程!";
-    for (int i = 0; i < 600 && client->Output().find(box) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    for (int i = 0; i < 600 && client->Output().find(box) == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
     EXPECT_NE(client->Output().find(box), std::string::npos) << client->Output();
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->Kill();
@@ -325,7 +330,8 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     ASSERT_FALSE(client->Ended()) << client->Output();
-    for (size_t i = 0; i < missing.size(); ++i) EXPECT_EQ(LogCount(missing[i]), before[i] + 1) << os::text::ToUtf8(missing[i]);
+    for (size_t i = 0; i < missing.size(); ++i)
+        EXPECT_EQ(LogCount(missing[i]), before[i] + 1) << os::text::ToUtf8(missing[i]);
     EXPECT_EQ(LogCount(L"工程树尚未安装"), treeBefore);
     EXPECT_EQ(LogCount(L"本机处理任务尚未安装"), monitorBefore);
     EXPECT_EQ(LogCount(L"工程文件尚未安装"), deskBefore);
@@ -454,7 +460,8 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
     std::ofstream(folder + os::text::ToUtf8(CReportShow::kChartInfoFile), std::ios::binary) << "";
     // The page kept from the last run: the details (the server's data folder is two above the user's).
     const fs::path serverData = fs::path(folder).parent_path().parent_path().parent_path();
-    os::WritePrivateProfileString(L"status", L"tab", L"1", CString(os::text::FromUtf8((serverData / "urlsetting.ini").string())));
+    os::WritePrivateProfileString(L"status", L"tab", L"1",
+                                  CString(os::text::FromUtf8((serverData / "urlsetting.ini").string())));
 
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
@@ -471,7 +478,8 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
     EXPECT_NE(shown.find("box Title \"土建清单分析\""), std::string::npos) << shown << client->Output();
     EXPECT_NE(shown.find("caption 1$SLMD \"住宅楼\\n主体-模型\""), std::string::npos) << shown;
     EXPECT_NE(shown.find("caption 2$SLMD \"商业楼\""), std::string::npos) << shown;
-    EXPECT_NE(shown.find("| 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 |"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("| 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 |"), std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("box - \"1503.50\""), std::string::npos) << shown;
     for (int i = 0; i < 600 && !WholePng(shot) && !client->Ended(); ++i) client->WaitForEnd(100);
     EXPECT_TRUE(WholePng(shot));
@@ -495,7 +503,8 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
 
     const CString addins = os::text::FromUtf8(m_tree.ExeDir() + "config/UIAddin.ini");
     const int listed = std::stoi(os::GetPrivateProfileString(L"count", L"count", L"0", addins).c_str());
-    ASSERT_TRUE(os::WritePrivateProfileString(L"addin", L"name" + CString(std::to_wstring(listed)), L"KvxTestDriver.dll", addins));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"addin", L"name" + CString(std::to_wstring(listed)),
+                                              L"KvxTestDriver.dll", addins));
     ASSERT_TRUE(os::WritePrivateProfileString(L"count", L"count", CString(std::to_wstring(listed + 1)), addins));
     const std::string record = m_tree.Root() + "driver-record.txt";
 
@@ -527,11 +536,13 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     done.ProjType = demo->ProjType;
     done.DLType = L"打开工程";
     const std::string payload = TextArchive::SaveToText(done);
-    const os::bus::SendResult answer = os::bus::SendMessageTimeout(*frame, FERRY_MSG_OPEN_READY, payload.data(), payload.size());
+    const os::bus::SendResult answer =
+        os::bus::SendMessageTimeout(*frame, FERRY_MSG_OPEN_READY, payload.data(), payload.size());
     ASSERT_TRUE(answer.Ok()) << client->Output();
     EXPECT_EQ(answer.reply, 1);
     const std::string localProjects = FileText(UserDataFolder(m_tree.Root(), "admin") + "LocalProj.xml");
-    EXPECT_NE(localProjects.find("ProjID=\"" + std::to_string(demo->ProjId) + "\""), std::string::npos) << localProjects;
+    EXPECT_NE(localProjects.find("ProjID=\"" + std::to_string(demo->ProjId) + "\""), std::string::npos)
+        << localProjects;
     EXPECT_NE(localProjects.find(os::text::ToUtf8(demo->ProjName)), std::string::npos) << localProjects;
     // An unreadable processing notice is refused.
     const os::bus::SendResult refused = os::bus::SendMessageTimeout(*frame, FERRY_MSG_PROCESSED_LOCALLY, "22 x", 4);
@@ -579,7 +590,8 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     client->WaitForEnd(500);
     // The process ends within a few seconds of the close, with nothing shown after it.
     ASSERT_TRUE(TestKit::xwindows::AskToClose(*window));
-    for (int i = 0; i < 100 && client->Output().find("是否要退出软件?") == std::string::npos; ++i) client->WaitForEnd(100);
+    for (int i = 0; i < 100 && client->Output().find("是否要退出软件?") == std::string::npos; ++i)
+        client->WaitForEnd(100);
     ASSERT_TRUE(client->WaitForEnd(5000)) << client->Output();
     EXPECT_EQ(client->ExitCode(), 0) << client->Output();
     EXPECT_NE(client->Output().find("是否要退出软件?"), std::string::npos) << client->Output();
@@ -668,8 +680,9 @@ std::string CheckedQuantityTree(const std::vector<TreeModel>& models)
     for (const TreeModel& model : models)
         nodes += "<node nodeid=\"" + os::text::ToUtf8(model.id) + "\" name=\"" + os::text::ToUtf8(model.name) +
                  "\" nodetype=\"8\" state=\"3\" expand=\"0\"/>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrgTree><user name=\"admin\" tab=\"0\"><ZjOrgTree/><SlOrgTree>" + nodes +
-           "</SlOrgTree></user></OrgTree>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrgTree><user name=\"admin\" "
+           "tab=\"0\"><ZjOrgTree/><SlOrgTree>" +
+           nodes + "</SlOrgTree></user></OrgTree>\n";
 }
 
 }  // namespace
@@ -696,10 +709,12 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     const std::string scene = folder + "cockpit-model.hsf";
     const std::vector<uint8_t> bytes = ModelFixtureGen::DemoModelSceneBytes();
     ASSERT_FALSE(bytes.empty());
-    std::ofstream(scene, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(scene, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::ofstream(folder + "3DFile.xml", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile><File ProjID=\"" << kCivilSeries << "\" ProjName=\""
-        << os::text::ToUtf8(model.name) << "\" LocalPath=\"" << scene << "\" FileUUID=\"" << version << "\"/></LocalFile>\n";
+        << os::text::ToUtf8(model.name) << "\" LocalPath=\"" << scene << "\" FileUUID=\"" << version
+        << "\"/></LocalFile>\n";
 
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
@@ -728,8 +743,9 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     // The cockpit's size is its frame's, the window manager's borders included.
     EXPECT_EQ(TestKit::xwindows::FramedSizeOf(*cockpit), std::make_pair(1102, 750));
     const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientCockpit.png";
-    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
-                                      CString(os::text::FromUtf8(shot))));
+    EXPECT_TRUE(uikit::SaveScreenArea(
+        uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+        CString(os::text::FromUtf8(shot))));
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }
@@ -801,8 +817,9 @@ TEST_F(ClientProcess, ClosingTheClientAfterTheModuleWindowsOpenedEndsTheProcess)
     // Operation log, timing plans, local processing, audit: the module windows a user keeps open beside
     // the frame. (The resource analysis has no button in the shipped ribbon, and its condition dialog is
     // modal: its code here waited the press's 20 s for the button and opened nothing.)
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001;01008001;01000013;01003001"});
+    auto client = m_tree.Start(
+        "KVXClient", {m_handOff.Line("admin", "", Server())},
+        {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001;01008001;01000013;01003001"});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     std::optional<unsigned long> audit;
@@ -863,7 +880,8 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
         project.ProjType = L"土建预算";
         project.DeptName = L"工程部";
         const std::string payload = TextArchive::SaveToText(project);
-        const os::bus::SendResult sent = os::bus::SendMessageTimeout(*frame, FERRY_MSG_UPLOAD_EXTRACT, payload.data(), payload.size());
+        const os::bus::SendResult sent =
+            os::bus::SendMessageTimeout(*frame, FERRY_MSG_UPLOAD_EXTRACT, payload.data(), payload.size());
         ASSERT_TRUE(sent.Ok()) << client->Output();
     }
     // A few seconds of running: the started task's time counts up on screen.
@@ -887,9 +905,10 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
     const auto detailPlace = TestKit::xwindows::PositionOf(*detail);
     const auto detailSize = TestKit::xwindows::SizeOf(*detail);
     ASSERT_TRUE(detailPlace && detailSize);
-    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{detailPlace->first, detailPlace->second, detailPlace->first + detailSize->first,
-                                                  detailPlace->second + detailSize->second},
-                                      CString(os::text::FromUtf8(build + "TaskMonitorDetail.png"))));
+    EXPECT_TRUE(uikit::SaveScreenArea(
+        uikit::Rect{detailPlace->first, detailPlace->second, detailPlace->first + detailSize->first,
+                    detailPlace->second + detailSize->second},
+        CString(os::text::FromUtf8(build + "TaskMonitorDetail.png"))));
     ASSERT_TRUE(TestKit::xwindows::AskToClose(*detail));
     for (int i = 0; i < 50 && TestKit::xwindows::FindTopLevel("明细"); ++i) client->WaitForEnd(100);
 
@@ -911,7 +930,8 @@ TEST_F(ClientProcess, TheOperationLogCommandOpensTheLogWindow)
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     const std::string window = "dialog 28001 \"操作日志\"";
-    for (int i = 0; i < 600 && client->Output().find(window) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    for (int i = 0; i < 600 && client->Output().find(window) == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
     EXPECT_NE(client->Output().find(window), std::string::npos) << client->Output();
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->Kill();
@@ -971,7 +991,8 @@ std::string WorkbookTexts(const std::string& path)
 std::string RtfText(const std::string& utf8)
 {
     std::string out;
-    for (wchar_t c : os::text::FromUtf8(utf8)) out += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+    for (wchar_t c : os::text::FromUtf8(utf8))
+        out += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
     return out;
 }
 
@@ -1025,12 +1046,14 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     const std::string dumpSetting = std::string(CReportShowDlg::kDumpVariable) + "=" + dump;
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], dumpSetting, std::string(KVXClient::kPressCodesVariable) + "=01002002",
-                                "KVX_ANALYSIS_PROBE_DIR=" + probe, "KVX_ANALYSIS_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
+    auto client = m_tree.Start(
+        "KVXClient", {m_handOff.Line("admin", "", Server())},
+        {kLogPrompts[0], dumpSetting, std::string(KVXClient::kPressCodesVariable) + "=01002002",
+         "KVX_ANALYSIS_PROBE_DIR=" + probe, "KVX_ANALYSIS_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
+        << FileText(probe + "/probe.txt") << client->Output();
     const std::string record = FileText(probe + "/probe.txt");
     EXPECT_EQ(record, "run 1\nhistory 演示分析\ndone\n") << client->Output();
     const std::string shown = FileText(dump);
@@ -1045,7 +1068,8 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     for (const char* head : {"预算-模型", "预算-成本", "预算-中标"})
         EXPECT_NE(std::find(captions.begin(), captions.end(), head), captions.end()) << head << "\n" << shown;
     ASSERT_EQ(totals.size(), 6u) << shown;
-    const TestKit::ProgramRun pdf = TestKit::RunProgram("/usr/bin/pdftotext", {probe + "/报表.pdf", "-"}, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
+    const TestKit::ProgramRun pdf =
+        TestKit::RunProgram("/usr/bin/pdftotext", {probe + "/报表.pdf", "-"}, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
     ASSERT_TRUE(pdf.Succeeded());
     const std::string book = WorkbookTexts(probe + "/报表.xlsx");
     const std::string rtf = FileText(probe + "/报表.rtf");
@@ -1053,7 +1077,8 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     expected.insert(expected.end(), totals.begin(), totals.end());
     // The page is scaled to its width, so the narrow cells of the PDF wrap their texts.
     std::string pdfText = pdf.output;
-    pdfText.erase(std::remove_if(pdfText.begin(), pdfText.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+    pdfText.erase(std::remove_if(pdfText.begin(), pdfText.end(),
+                                 [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
                   pdfText.end());
     for (const std::string& text : expected) {
         EXPECT_NE(pdfText.find(text), std::string::npos) << text << "\n" << pdf.output;
@@ -1069,7 +1094,9 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     EXPECT_TRUE(fs::exists(folder + os::text::ToUtf8(CDataTransfer::kLastReportFile)));
     EXPECT_TRUE(fs::exists(folder + os::text::ToUtf8(CReportShow::kChartInfoFile)));
     const fs::path serverData = fs::path(folder).parent_path().parent_path().parent_path();
-    EXPECT_EQ(os::GetPrivateProfileString(L"status", L"tab", L"", CString(os::text::FromUtf8((serverData / "urlsetting.ini").string()))), L"1");
+    EXPECT_EQ(os::GetPrivateProfileString(L"status", L"tab", L"",
+                                          CString(os::text::FromUtf8((serverData / "urlsetting.ini").string()))),
+              L"1");
 
     // The next start shows the same report on the same page.
     fs::remove(dump);
@@ -1097,25 +1124,29 @@ TEST_F(ClientProcess, SpreadsheetImportEndToEndChoosesObjectsAndImportsPrices)
 {
     std::string folder;
     ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
-    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=SpreadsheetImportProbe.dll\n";
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini")
+        << "[count]\ncount=1\n[addin]\nname0=SpreadsheetImportProbe.dll\n";
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002", "KVX_SHEET_PROBE_DIR=" + probe,
-                                "KVX_SHEET_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir(),
-                                "KVX_SHEET_PROBE_SHEETS=" + m_tree.ExeDir() + "demo/sheets"});
+    auto client =
+        m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                     {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002",
+                      "KVX_SHEET_PROBE_DIR=" + probe, "KVX_SHEET_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir(),
+                      "KVX_SHEET_PROBE_SHEETS=" + m_tree.ExeDir() + "demo/sheets"});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
+        << FileText(probe + "/probe.txt") << client->Output();
     const std::string record = FileText(probe + "/probe.txt");
     EXPECT_EQ(record.find("failure"), std::string::npos) << record;
     EXPECT_NE(record.find("lens 010101001,010101002\n"), std::string::npos) << record;
     EXPECT_NE(record.find("run 1\nitems 2\n"), std::string::npos) << record;
     // Both workbooks match the two items; the sheet's price of 平整场地 is stored and shown after the
     // first import, and the second finds nothing left to change.
-    EXPECT_NE(record.find("match 一共匹配2条，没有匹配0条!\nprice 010101001 4.80\nmatch 一共匹配2条，没有匹配0条!\nprice 010101001 4.80\ndone"),
+    EXPECT_NE(record.find("match 一共匹配2条，没有匹配0条!\nprice 010101001 4.80\nmatch "
+                          "一共匹配2条，没有匹配0条!\nprice 010101001 4.80\ndone"),
               std::string::npos)
         << record;
     EXPECT_EQ(One("SELECT price FROM project_price WHERE label = '010101001' AND kind = 'QD' LIMIT 1"), "4.80");
@@ -1137,11 +1168,12 @@ TEST_F(ClientProcess, TheResourceAnalysisChoosesItsObjectsInTheObjectLibrary)
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002", "KVX_SA_PROBE_DIR=" + probe,
-                                "KVX_SA_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002",
+                                "KVX_SA_PROBE_DIR=" + probe, "KVX_SA_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
+        << FileText(probe + "/probe.txt") << client->Output();
     const std::string record = FileText(probe + "/probe.txt");
     EXPECT_EQ(record, "objects 010101001,010101002\nended 1\nitems 2\ndone\n") << client->Output();
     client->Kill();
@@ -1171,7 +1203,8 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
 // probe add-in) works as a user does: the property CB, the data type 清单, ">>" with the first partition
 // and floor checked in the range popup, "确定". The query runs on the server's demo data, the property is
 // held (status 1) while the import window, bound from libIntake.so, shows the rows; its "取消" frees it.
-void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record)
+void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model,
+                                          std::string& record)
 {
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
     ASSERT_EQ(Oper()->LoadInitialData(), 1);
@@ -1187,12 +1220,14 @@ void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::str
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     std::vector<std::string> settings{kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002001",
-                                      "KVX_INTAKE_PROBE_DIR=" + probe, "KVX_INTAKE_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()};
+                                      "KVX_INTAKE_PROBE_DIR=" + probe,
+                                      "KVX_INTAKE_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()};
     settings.insert(settings.end(), env.begin(), env.end());
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, settings);
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
+        << FileText(probe + "/probe.txt") << client->Output();
     record = FileText(probe + "/probe.txt");
     client->Kill();
     // Signed in again: the client's sign-in ended the test's session.
@@ -1206,7 +1241,8 @@ TEST_F(ClientProcess, TheDataImportCommandOpensTheImportWindowThroughTheImportOb
     std::string record;
     ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kCivilSeries, {}, model, record));
     EXPECT_EQ(record, "project " + os::text::ToUtf8(model.unitName) + "\nmodels " + os::text::ToUtf8(model.name) +
-                          "\ntypes 清单,定额,实物量(清单),实物量(定额)\npopup 2 <<\nrange A区 >>\nended 1\nstatus 1\nrows some\ndone\n");
+                          "\ntypes 清单,定额,实物量(清单),实物量(定额)\npopup 2 <<\nrange A区 >>\nended 1\nstatus "
+                          "1\nrows some\ndone\n");
     // "取消" gave the property back.
     std::vector<InverseStatusRecord> statuses;
     ASSERT_TRUE(GetIntakeInterface()->GetSLProjInverseStatus({kCivilSeries}, statuses));
@@ -1220,22 +1256,30 @@ TEST_F(ClientProcess, TheDataImportCommandOpensTheImportWindowThroughTheImportOb
 TEST_F(ClientProcess, TheImportObjectDialogMarksPropertiesBeingProcessedAndRefusesAHeldOne)
 {
     constexpr int kSeriesBeingProcessed = 6;
-    const std::string member = "(SELECT id FROM users WHERE name = 'admin'), (SELECT department_id FROM project_serial WHERE id = 6)";
-    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "INSERT OR IGNORE INTO user_department (user_id, department_id) "
-                                                             "SELECT " + member + " WHERE NOT EXISTS (SELECT 1 FROM user_department "
-                                                             "WHERE user_id = (SELECT id FROM users WHERE name = 'admin') AND "
-                                                             "department_id = (SELECT department_id FROM project_serial WHERE id = 6))"));
+    const std::string member =
+        "(SELECT id FROM users WHERE name = 'admin'), (SELECT department_id FROM project_serial WHERE id = 6)";
+    ASSERT_TRUE(
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "INSERT OR IGNORE INTO user_department (user_id, department_id) "
+                                 "SELECT " +
+                                     member +
+                                     " WHERE NOT EXISTS (SELECT 1 FROM user_department "
+                                     "WHERE user_id = (SELECT id FROM users WHERE name = 'admin') AND "
+                                     "department_id = (SELECT department_id FROM project_serial WHERE id = 6))"));
     struct Cleanup {
         std::string db;
         ~Cleanup()
         {
-            ServerTestKit::ExecStore(db, "DELETE FROM user_department WHERE user_id = (SELECT id FROM users WHERE name = 'admin') "
-                                         "AND department_id = (SELECT department_id FROM project_serial WHERE id = 6)");
+            ServerTestKit::ExecStore(
+                db,
+                "DELETE FROM user_department WHERE user_id = (SELECT id FROM users WHERE name = 'admin') "
+                "AND department_id = (SELECT department_id FROM project_serial WHERE id = 6)");
             GetProjTreeDataObj()->ClearTrees();
         }
     } cleanup{s_server->DbPath()};
-    const std::string statuses = "SELECT group_concat(attribute || data_type || user_name || status, ',') FROM "
-                                 "(SELECT * FROM inverse_status WHERE serial_id = 6 ORDER BY attribute, data_type)";
+    const std::string statuses =
+        "SELECT group_concat(attribute || data_type || user_name || status, ',') FROM "
+        "(SELECT * FROM inverse_status WHERE serial_id = 6 ORDER BY attribute, data_type)";
     const std::string before = One(statuses);
     EXPECT_EQ(before, "CBTJQDestimator1,ZBTJQDestimator2");
     TreeModel model;
@@ -1245,9 +1289,9 @@ TEST_F(ClientProcess, TheImportObjectDialogMarksPropertiesBeingProcessedAndRefus
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
     ASSERT_EQ(Oper()->LoadInitialData(), 1);
     ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kSeriesBeingProcessed, model));
-    ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(kSeriesBeingProcessed,
-                                                  {"KVX_INTAKE_PROBE_HELD=CB", "KVX_INTAKE_PROBE_MODEL=" + os::text::ToUtf8(model.name)},
-                                                  model, record));
+    ASSERT_NO_FATAL_FAILURE(RunTheDataImportProbe(
+        kSeriesBeingProcessed, {"KVX_INTAKE_PROBE_HELD=CB", "KVX_INTAKE_PROBE_MODEL=" + os::text::ToUtf8(model.name)},
+        model, record));
     // ZB was made with 清单 alone; the list offers the model's types all the same.
     EXPECT_EQ(record, "marked " + os::text::ToUtf8(GetPropertyModule()->GetAttrNickName(L"ZB")) +
                           "\ntypes 清单,定额,实物量(清单),实物量(定额)\nopen yes\ndone\n");
@@ -1275,7 +1319,8 @@ TEST_F(ClientProcess, ThePlanCommandOpensTheTimingPlansManager)
 // in turn (the schedule program mapped to its stand-in in the tree's Automation.ini, as an installation
 // with the program maps it). The probe's record.
 std::string ClientProcess::ImportPlansThroughThePlanModule(const std::wstring& user, const std::wstring& password,
-                                                           const std::vector<std::string>& demoFiles, const std::string& shots)
+                                                           const std::vector<std::string>& demoFiles,
+                                                           const std::string& shots)
 {
     EXPECT_TRUE(automation::MapServer(CString(os::text::FromUtf8(m_tree.ExeDir() + "config/Automation.ini")),
                                       automation::schedule::kProgId, automation::schedule::kStandInLibrary));
@@ -1283,17 +1328,19 @@ std::string ClientProcess::ImportPlansThroughThePlanModule(const std::wstring& u
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
     std::string files;
-    for (const std::string& name : demoFiles) files += (files.empty() ? "" : ";") + m_tree.ExeDir() + "demo/sheets/" + name;
+    for (const std::string& name : demoFiles)
+        files += (files.empty() ? "" : ";") + m_tree.ExeDir() + "demo/sheets/" + name;
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(password)));
     const std::string name = os::text::ToUtf8(user);
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line(name, "", Server())},
-                               {std::string(KVXClient::kPressCodesVariable) + "=01008001", "KVX_PLAN_PROBE_DIR=" + probe,
-                                "KVX_PLAN_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + shots,
-                                "KVX_PLAN_PROBE_FILES=" + files});
+    auto client = m_tree.Start(
+        "KVXClient", {m_handOff.Line(name, "", Server())},
+        {std::string(KVXClient::kPressCodesVariable) + "=01008001", "KVX_PLAN_PROBE_DIR=" + probe,
+         "KVX_PLAN_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + shots, "KVX_PLAN_PROBE_FILES=" + files});
     if (!client) return "no client";
     const bool up = m_handOff.event->Wait(60000);
     EXPECT_TRUE(up) << client->Output();
-    EXPECT_TRUE(up && WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    EXPECT_TRUE(up && WaitForText(*client, probe + "/probe.txt", "done"))
+        << FileText(probe + "/probe.txt") << client->Output();
     // The project tree refreshes as the manager closes; a second refresh would follow as closely.
     if (WaitForText(*client, probe + "/probe.txt", "done\nrefresh\n")) client->WaitForEnd(1000);
     client->Kill();
@@ -1305,11 +1352,12 @@ namespace {
 // The demo schedule file against the demo plan (20 tasks, 42 rows in mode 3): 一层模板 renamed 一层模板工程
 // and 外墙保温 new come in as added tasks under their parents, the matched tasks are updated, 一层模板 and
 // the floors the schedule lacks are deleted; 14 tasks, the root among them, remain.
-const std::string kScheduleImport = "editing 1\nfile mpp\n"
-                                    "added 一层模板工程/B1,外墙保温/C,\n"
-                                    "updated 土方开挖,基础垫层,基础钢筋,基础混凝土,基础工程,一层柱墙钢筋,一层混凝土,屋面防水,主体结构,一层,屋面工程,\n"
-                                    "deleted B12,B2,B21,B22,B23,B3,B31,B32,B33,\n"
-                                    "imported 28\n";
+const std::string kScheduleImport =
+    "editing 1\nfile mpp\n"
+    "added 一层模板工程/B1,外墙保温/C,\n"
+    "updated 土方开挖,基础垫层,基础钢筋,基础混凝土,基础工程,一层柱墙钢筋,一层混凝土,屋面防水,主体结构,一层,屋面工程,\n"
+    "deleted B12,B2,B21,B22,B23,B3,B31,B32,B33,\n"
+    "imported 28\n";
 
 }  // namespace
 
@@ -1320,15 +1368,18 @@ const std::string kScheduleImport = "editing 1\nfile mpp\n"
 // end and the schedule's dates.
 TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
 {
-    const std::string record = ImportPlansThroughThePlanModule(L"builder", L"builder123", {"进度计划.mpp"}, "TimelineClient");
+    const std::string record =
+        ImportPlansThroughThePlanModule(L"builder", L"builder123", {"进度计划.mpp"}, "TimelineClient");
     EXPECT_EQ(record, "viewed 42\n" + kScheduleImport + "typed 2024-03-17\nlinked 1\nframes -1\ndone\nrefresh\n");
 
     // Read back: each task with its parent, planned start and end, as the server keeps them. A summary
     // task spans its children: 主体结构 ends with 一层, the one floor the schedule keeps.
     const std::string plan = "(SELECT id FROM plan WHERE name = '1号楼主体结构进度计划')";
-    const std::string tasks = One("SELECT t.name, COALESCE(p.name, ''), date(t.plan_begin, 'unixepoch', 'localtime'), "
-                                  "date(t.plan_end, 'unixepoch', 'localtime') FROM plan_task t LEFT JOIN plan_task p ON "
-                                  "p.plan_id = t.plan_id AND p.detail_id = t.parent_id WHERE t.plan_id = " + plan + " ORDER BY t.name");
+    const std::string tasks =
+        One("SELECT t.name, COALESCE(p.name, ''), date(t.plan_begin, 'unixepoch', 'localtime'), "
+            "date(t.plan_end, 'unixepoch', 'localtime') FROM plan_task t LEFT JOIN plan_task p ON "
+            "p.plan_id = t.plan_id AND p.detail_id = t.parent_id WHERE t.plan_id = " +
+            plan + " ORDER BY t.name");
     std::set<std::string> read;
     for (size_t from = 0; from < tasks.size();) {
         const size_t end = std::min(tasks.find(';', from), tasks.size());
@@ -1336,8 +1387,8 @@ TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
         from = end + 1;
     }
     const std::set<std::string> expected = {
-        "基础工程||2024-03-01|2024-04-30",          "土方开挖|基础工程|2024-03-01|2024-03-17",
-        "基础垫层|基础工程|2024-03-16|2024-03-25",  "基础钢筋|基础工程|2024-03-26|2024-04-10",
+        "基础工程||2024-03-01|2024-04-30",           "土方开挖|基础工程|2024-03-01|2024-03-17",
+        "基础垫层|基础工程|2024-03-16|2024-03-25",   "基础钢筋|基础工程|2024-03-26|2024-04-10",
         "基础混凝土|基础工程|2024-04-11|2024-04-30", "主体结构||2024-05-01|2024-06-10",
         "一层|主体结构|2024-05-01|2024-06-10",       "一层柱墙钢筋|一层|2024-05-01|2024-05-12",
         "一层模板工程|一层|2024-05-13|2024-05-28",   "一层混凝土|一层|2024-05-29|2024-06-10",
@@ -1345,8 +1396,10 @@ TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
         "外墙保温|屋面工程|2024-09-16|2024-09-30"};
     EXPECT_EQ(read, expected) << tasks;
     // The links of the deleted tasks went with them; 土方开挖 gained its link in the pane.
-    EXPECT_EQ(One("SELECT group_concat(t.name, ',') FROM (SELECT DISTINCT t.name FROM plan_link l JOIN plan_task t ON t.plan_id = l.plan_id "
-                  "AND t.detail_id = l.detail_id WHERE l.plan_id = " + plan + " ORDER BY t.name) t"),
+    EXPECT_EQ(One("SELECT group_concat(t.name, ',') FROM (SELECT DISTINCT t.name FROM plan_link l JOIN plan_task t ON "
+                  "t.plan_id = l.plan_id "
+                  "AND t.detail_id = l.detail_id WHERE l.plan_id = " +
+                  plan + " ORDER BY t.name) t"),
               "一层柱墙钢筋,一层混凝土,土方开挖");
 }
 
@@ -1358,14 +1411,18 @@ TEST_F(ClientProcess, TimelineEndToEndImportsTheScheduleFileInTheMainFrame)
 // that row updates its task, the other rows are added and every other plan task is deleted.
 TEST_F(ClientProcess, SpreadsheetImportEndToEndImportsTheDemoPlanFromTheWorkbookAndTheScheduleFile)
 {
-    const std::string record = ImportPlansThroughThePlanModule(L"admin", L"admin123", {"进度计划.xlsx", "进度计划.mpp"}, "PlanIntakeClient");
-    EXPECT_EQ(record, "viewed 42\nediting 1\nfile xlsx\n"
-                      "added 基础垫层/,基础钢筋/,基础混凝土/,一层柱墙钢筋/,一层模板工程/,一层混凝土/,二层柱墙钢筋/,屋面防水/,外墙保温/,\n"
-                      "updated 土方开挖,\n"
-                      "deleted A,A2,A3,A4,B,B1,B11,B12,B13,B2,B21,B22,B23,B3,B31,B32,B33,C,C1,\n"
-                      "imported 22\n" +
-                          kScheduleImport +
-                          "typed 2024-03-17\nlinked 1\n"
-                          "box 是否保存“1号楼主体结构进度计划”进度计划？\n"
-                          "frames -1 -1\ndone\nrefresh\n");
+    const std::string record =
+        ImportPlansThroughThePlanModule(L"admin", L"admin123", {"进度计划.xlsx", "进度计划.mpp"}, "PlanIntakeClient");
+    EXPECT_EQ(
+        record,
+        "viewed 42\nediting 1\nfile xlsx\n"
+        "added "
+        "基础垫层/,基础钢筋/,基础混凝土/,一层柱墙钢筋/,一层模板工程/,一层混凝土/,二层柱墙钢筋/,屋面防水/,外墙保温/,\n"
+        "updated 土方开挖,\n"
+        "deleted A,A2,A3,A4,B,B1,B11,B12,B13,B2,B21,B22,B23,B3,B31,B32,B33,C,C1,\n"
+        "imported 22\n" +
+            kScheduleImport +
+            "typed 2024-03-17\nlinked 1\n"
+            "box 是否保存“1号楼主体结构进度计划”进度计划？\n"
+            "frames -1 -1\ndone\nrefresh\n");
 }

@@ -24,11 +24,11 @@
 #include "TestKit/XWindows.h"
 #include "TextArchive/TextArchive.h"
 #include "TransferRecords/TransferRecords.h"
+#include "UiParts/GUIRibbon.h"
 #include "os/FileLock.h"
 #include "os/MessageBus.h"
 #include "os/Process.h"
 #include "os/Registry.h"
-#include "UiParts/GUIRibbon.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Grid.h"
@@ -155,7 +155,8 @@ protected:
         s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
         // The demo's project manager may also delete projects, so the desk shows "删除工程".
         if (s_server->Ok())
-            ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE role SET rights = rights || ';01001003' WHERE name = '项目经理'");
+            ServerTestKit::ExecStore(s_server->DbPath(),
+                                     "UPDATE role SET rights = rights || ';01001003' WHERE name = '项目经理'");
     }
     void SetUp() override
     {
@@ -171,7 +172,8 @@ protected:
         SignInAs(L"manager", L"manager123");
         KVXClient::InstallUploadHandOff();
         // What an earlier run of the transfer manager left is not this run's.
-        for (const wchar_t* name : {L"TavrelProjX.xml", L"P2SPTask.xml"}) os::DeleteFile(GetWaypoints()->GetDataDir() + name);
+        for (const wchar_t* name : {L"TavrelProjX.xml", L"P2SPTask.xml"})
+            os::DeleteFile(GetWaypoints()->GetDataDir() + name);
         ::unsetenv("KVX_FERRY_PRESS");
         // The estimating application of civil works: the stub, installed and listed in "msg.ini".
         os::registry::SetRegistryFolder(W(m_temp.Path() + "registry"));
@@ -198,15 +200,18 @@ protected:
     std::string Package(const std::string& tag, int scale)
     {
         const std::string out = m_temp.Path() + tag;
-        EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
-                                        {"--kind", "tj", "--out", out, "--variant", "fresh=" + tag, "--scale", std::to_string(scale)}, {})
+        EXPECT_TRUE(TestKit::RunProgram(
+                        std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                        {"--kind", "tj", "--out", out, "--variant", "fresh=" + tag, "--scale", std::to_string(scale)},
+                        {})
                         .Succeeded());
         return out + "/tj/tj.kvx";
     }
     // The digest the package declares ("hash.ini"), under which the server and the desk keep it.
     static CString DeclaredMd5(const std::string& package)
     {
-        return os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", W(fs::path(package).parent_path().string() + "/tree/hash.ini"));
+        return os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"",
+                                           W(fs::path(package).parent_path().string() + "/tree/hash.ini"));
     }
     // The package's project file, as the package holds it.
     static std::string WkpOf(const std::string& package)
@@ -217,7 +222,8 @@ protected:
     // A ribbon button clicked on screen, as PressRibbonCodes does it.
     static void Press(CMainFrame& frame, const wchar_t* code)
     {
-        const unsigned id = CommandId(frame, code) ? static_cast<unsigned>(CommandId(frame, code)) : frame.CommandIdOf(code);
+        const unsigned id =
+            CommandId(frame, code) ? static_cast<unsigned>(CommandId(frame, code)) : frame.CommandIdOf(code);
         ASSERT_NE(id, 0u) << U(code);
         ASSERT_TRUE(frame.GetRibbon()->GetRibbonBar()->ClickOnScreen(id)) << U(code);
     }
@@ -260,13 +266,17 @@ protected:
         if (!os::process::Terminate(ferry->pid)) ::kill(static_cast<pid_t>(ferry->pid), SIGKILL);
         EXPECT_TRUE(PumpUntil([] { return !os::bus::FindWindow(FerryLink::kFerryTitle); }, 15000));
     }
-    static bool FerryGone() { return PumpUntil([] { return !os::bus::FindWindow(FerryLink::kFerryTitle); }); }
+    static bool FerryGone()
+    {
+        return PumpUntil([] { return !os::bus::FindWindow(FerryLink::kFerryTitle); });
+    }
 
     // The server's versions of the project with the declared digest that have their file.
     static int Versions(const CString& md5)
     {
-        return IdOf("SELECT COUNT(*) FROM project p JOIN version_file v ON v.project_id = p.id WHERE lower(p.md5) = lower('" +
-                    U(md5) + "')");
+        return IdOf(
+            "SELECT COUNT(*) FROM project p JOIN version_file v ON v.project_id = p.id WHERE lower(p.md5) = lower('" +
+            U(md5) + "')");
     }
     // The upload blocks and mirror bytes the relay saw from request `from` on.
     std::vector<long> BlocksSent(size_t from) { return TestKit::UploadBlockOffsets(m_relay->Requests(), from); }
@@ -289,11 +299,15 @@ protected:
             data->GetNonCostProjects(projects);
             for (ProjectRecord* p : projects) listed += p && p->ProjId == projId;
         }
-        ADD_FAILURE() << "project " << projId << " in dept " << One("SELECT s.department_id FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = " + std::to_string(projId))
-                      << " recorded " << recorded << " " << U(local) << " listed " << listed << " of " << projects.size()
-                      << " rows " << (ShownGrid(desk) ? ShownGrid(desk)->GetRowCount() : -1);
+        ADD_FAILURE()
+            << "project " << projId << " in dept "
+            << One("SELECT s.department_id FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = " +
+                   std::to_string(projId))
+            << " recorded " << recorded << " " << U(local) << " listed " << listed << " of " << projects.size()
+            << " rows " << (ShownGrid(desk) ? ShownGrid(desk)->GetRowCount() : -1);
         ADD_FAILURE() << step << ": row " << RowOf(desk, md5) << " status " << StatusOf(desk, md5) << " versions "
-                      << Versions(md5) << "\nprompts:\n" << shown << FailuresOf(script) << "Ferry.log (end):\n"
+                      << Versions(md5) << "\nprompts:\n"
+                      << shown << FailuresOf(script) << "Ferry.log (end):\n"
                       << U(os::text::FromGbk(log.substr(log.size() > 3000 ? log.size() - 3000 : 0)));
         return uikit::IDCANCEL;
     }
@@ -357,13 +371,15 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
             return uikit::IDOK;
         });
         RunOn(desk, md5, kDelete);
-        if (!PumpUntil([&] { return StatusOf(desk, md5) == 1; })) return Failed(desk, md5, script, "the local copy deleted");
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 1; }))
+            return Failed(desk, md5, script, "the local copy deleted");
         EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndLocalDeleted.png"));
 
         // "打开工程" without a local copy asks; Yes downloads, and the 7003 ticks the row.
         script.ExpectBox(L"服务器上有最新工程版本，是否下载？", uikit::IDYES);
         RunOn(desk, md5, kOpen);
-        if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the downloaded row");
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; }))
+            return Failed(desk, md5, script, "the downloaded row");
         EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndDownloaded.png"));
 
         // The download's toast: its "打开工程" starts the estimating application with the project file.
@@ -429,10 +445,12 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
     ::unsetenv("KVX_FERRY_PRESS");
     ASSERT_TRUE(PumpUntil([&] { return Versions(md5) == 1; })) << "the resumed upload";
     // The server holds the package's bytes.
-    EXPECT_EQ(CString(W(One("SELECT s.md5 FROM project p JOIN version_file v ON v.project_id = p.id JOIN stored_file s ON "
-                            "s.uuid = v.file_uuid WHERE lower(p.md5) = lower('" + U(md5) + "')")))
-                  .CompareNoCase(fileMd5),
-              0);
+    EXPECT_EQ(
+        CString(W(One("SELECT s.md5 FROM project p JOIN version_file v ON v.project_id = p.id JOIN stored_file s ON "
+                      "s.uuid = v.file_uuid WHERE lower(p.md5) = lower('" +
+                      U(md5) + "')")))
+            .CompareNoCase(fileMd5),
+        0);
     // What the server lacked, and at most one block it held.
     const std::vector<long> sent = BlocksSent(restart);
     const std::set<long> offsets(sent.begin(), sent.end());
@@ -452,13 +470,16 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
             return uikit::IDOK;
         });
         RunOn(desk, md5, kDelete);
-        if (!PumpUntil([&] { return StatusOf(desk, md5) == 1; })) return Failed(desk, md5, script, "the local copy deleted");
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 1; }))
+            return Failed(desk, md5, script, "the local copy deleted");
 
         const size_t first = m_relay->RequestCount();
-        for (int block = 10; block < 10 + kHeld; ++block) m_relay->HoldFor("bytes=" + std::to_string(block * kMirrorBlock) + "-");
+        for (int block = 10; block < 10 + kHeld; ++block)
+            m_relay->HoldFor("bytes=" + std::to_string(block * kMirrorBlock) + "-");
         script.ExpectBox(L"服务器上有最新工程版本，是否下载？", uikit::IDYES);
         RunOn(desk, md5, kOpen);
-        if (!PumpUntil([&] { return m_relay->HeldCount() == kHeld; })) return Failed(desk, md5, script, "the download stopped half-way");
+        if (!PumpUntil([&] { return m_relay->HeldCount() == kHeld; }))
+            return Failed(desk, md5, script, "the download stopped half-way");
         PumpUntil([] { return false; }, 500);  // the arrived blocks are committed
         arrived = MirrorBytes(first) - kHeld * kMirrorBlock;
         KillFerry();
@@ -469,7 +490,8 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
         ::setenv("KVX_FERRY_PRESS", "1000", 1);
         frame.OnCommand(CommandId(frame, L"01000006"));
         ::unsetenv("KVX_FERRY_PRESS");
-        if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the resumed download");
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; }))
+            return Failed(desk, md5, script, "the resumed download");
         EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndResumed.png"));
         const ProjectRecord* record = RecordOf(desk, md5);
         if (record) GetLocalStore()->GetLocalPath(record->ProjId, local);
@@ -518,7 +540,9 @@ TEST_F(DeskEndToEnd, TheTransferCommandStartsFerryAndRaisesItFromTheTray)
     EXPECT_FALSE(TestKit::xwindows::IsMapped(*window));
 
     Press(frame, L"01000006");
-    EXPECT_TRUE(PumpUntil([&] { return os::bus::FindWindows(FerryLink::kFerryTitle).size() == 1 && TestKit::xwindows::IsMapped(*window); }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return os::bus::FindWindows(FerryLink::kFerryTitle).size() == 1 && TestKit::xwindows::IsMapped(*window);
+    }));
     const std::vector<os::bus::WindowRef> running = os::bus::FindWindows(FerryLink::kFerryTitle);
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0].pid, ferry->pid);
@@ -531,15 +555,17 @@ TEST_F(DeskEndToEnd, TheTransferCommandStartsFerryAndRaisesItFromTheTray)
 // "处理成功！".
 TEST_F(DeskEndToEnd, AMonitorsProcessingNoticeEndsInTheSuccessToast)
 {
-    const std::string row = One("SELECT s.id || ',' || p.id FROM project p JOIN project_serial s ON s.id = p.serial_id JOIN "
-                                "enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+    const std::string row = One(
+        "SELECT s.id || ',' || p.id FROM project p JOIN project_serial s ON s.id = p.serial_id JOIN "
+        "enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
     ASSERT_NE(row.find(','), std::string::npos) << row;
     const int serial = std::atoi(row.c_str());
     const std::string version = row.substr(row.find(',') + 1);
     const std::string md5 = One("SELECT md5 FROM project WHERE id = " + version);
     const std::string before = One("SELECT process_status FROM project WHERE id = " + version);
     auto setState = [&](const std::string& state) {
-        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET process_status = '" + state + "' WHERE id = " + version));
+        ASSERT_TRUE(ServerTestKit::ExecStore(
+            s_server->DbPath(), "UPDATE project SET process_status = '" + state + "' WHERE id = " + version));
     };
     setState("处理中");
 
@@ -554,8 +580,9 @@ TEST_F(DeskEndToEnd, AMonitorsProcessingNoticeEndsInTheSuccessToast)
     const std::string payload = m_temp.Path() + "7008.txt";
     ASSERT_TRUE(os::WriteFile(W(payload), TextArchive::SaveToText(job)));
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    auto monitor = TestKit::StartProgram(std::string(KVX_BIN_DIR) + "/BusPeer", {"send", "Tavrel Polvane", "7008", payload},
-                                         {std::string("XDG_RUNTIME_DIR=") + (runtime ? runtime : "")}, m_temp.Path() + "monitor.out");
+    auto monitor = TestKit::StartProgram(
+        std::string(KVX_BIN_DIR) + "/BusPeer", {"send", "Tavrel Polvane", "7008", payload},
+        {std::string("XDG_RUNTIME_DIR=") + (runtime ? runtime : "")}, m_temp.Path() + "monitor.out");
     ASSERT_TRUE(monitor);
     ASSERT_TRUE(PumpUntil([&] { return monitor->WaitForEnd(10); }, 15000));
     EXPECT_NE(monitor->Output().find("reply=1"), std::string::npos) << monitor->Output();

@@ -5,8 +5,6 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
-#include "TestKit/XWindows.h"
-#include "TestKit/ScreenTestEnv.h"
 #include "CommonKit/SoapFault.h"
 #include "KVXClient/ChkVersion.h"
 #include "KVXClient/ClientApp.h"
@@ -17,6 +15,8 @@
 #include "SignInServer.h"
 #include "TestKit/KeptFile.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "TestKit/XWindows.h"
 #include "XmlKit/XMLTreeCreator.h"
 #include "os/DataProtection.h"
 #include "os/FileLock.h"
@@ -69,7 +69,6 @@ protected:
         SignIn(dialog, user, password, server);
         return PumpUntil([&] { return dialog.IsEnded(); }) && dialog.GetEndCode() == uikit::IDOK;
     }
-
 
     std::optional<LauncherFiles> m_files;
     CString m_shellCfg;
@@ -387,8 +386,9 @@ TEST_F(LoginDialogTest, TheSettingsButtonGrowsTheDialogOverTheServerFieldAndShri
 // selected: what the user types goes on the end of the name.
 TEST_F(LoginDialogTest, TypingAtOnceGoesOnTheEndOfTheRememberedName)
 {
-    ASSERT_TRUE(m_files->MakeHistoryFile("<user><name>admin</name><password></password><pwdlength>0</pwdlength>"
-                                         "<logintime>2026-01-01 10-00-00</logintime></user>"));
+    ASSERT_TRUE(
+        m_files->MakeHistoryFile("<user><name>admin</name><password></password><pwdlength>0</pwdlength>"
+                                 "<logintime>2026-01-01 10-00-00</logintime></user>"));
     CDlgLogin dialog;
     dialog.ShowModeless(nullptr);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));

@@ -9,63 +9,62 @@
 #include "ArborTestKit/PanelStandIn.h"
 #include "os/MessageBus.h"
 
-#include "AddinHost/AddinHost.h"
-#include "Arbor/ProjTree.h"
-#include "Arbor/Refresh.h"
-#include "KVXClient/AboutDlg.h"
-#include "KVXClient/AuthFreeModule.h"
-#include "KVXClient/CmdAssists.h"
-#include "KVXClient/MemberCentreLink.h"
-#include "KVXClient/MyFileDialog.h"
-#include "Archiver/FaceZip.h"
-#include "CommonKit/AutoLogin.h"
-#include "AddinHost/CmdContexts.h"
-#include "Reservoir/ICurUserInfoMng.h"
-#include "Reservoir/IPermissionInfo.h"
-#include "KVXClient/DataProcessPolling.h"
-#include "KVXClient/MsgTipDlg.h"
-#include "KVXClient/MsgTipQueue.h"
-#include "uikit/UiThread.h"
-#include "uikit/TipWindow.h"
-#include "uikit/Bitmaps.h"
-#include "uikit/Controls.h"
-#include "KVXClient/DlgModPsw.h"
-#include "KVXClient/MainFrame.h"
-#include "KVXClient/SliderButton.h"
-#include "KVXClient/Seams.h"
-#include "KVXClient/VisualManager.h"
-#include "KVXClient/WorkSpaceBar.h"
-#include "LocalStore/LocalStore.h"
-#include "Reservoir/Reservoir.h"
-#include "TextArchive/TextArchive.h"
-#include "TransferRecords/TransferRecords.h"
-#include "MainFrameFixture.h"
-#include "FerryStubKit/StubRecord.h"
-#include "TestKit/InstallTree.h"
-#include "TestKit/KeptFile.h"
-#include "TestKit/LoopbackHttp.h"
-#include "ServerTestKit/StoreQuery.h"
-#include "LocalStore/LocalStore.h"
-#include "LocalStore/TransferHandOff.h"
-#include "Reservoir/DataSupport.h"
-#include "Reservoir/FunctionLog.h"
-#include "os/MessageBus.h"
-#include "os/Process.h"
-#include "uikit/Dialog.h"
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include "AddinHost/AddinHost.h"
+#include "AddinHost/CmdContexts.h"
+#include "Arbor/ProjTree.h"
+#include "Arbor/Refresh.h"
+#include "Archiver/FaceZip.h"
+#include "CommonKit/AutoLogin.h"
+#include "FerryStubKit/StubRecord.h"
+#include "KVXClient/AboutDlg.h"
+#include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/CmdAssists.h"
+#include "KVXClient/DataProcessPolling.h"
+#include "KVXClient/DlgModPsw.h"
+#include "KVXClient/MainFrame.h"
+#include "KVXClient/MemberCentreLink.h"
+#include "KVXClient/MsgTipDlg.h"
+#include "KVXClient/MsgTipQueue.h"
+#include "KVXClient/MyFileDialog.h"
+#include "KVXClient/Seams.h"
+#include "KVXClient/SliderButton.h"
+#include "KVXClient/VisualManager.h"
+#include "KVXClient/WorkSpaceBar.h"
+#include "LocalStore/LocalStore.h"
+#include "LocalStore/TransferHandOff.h"
+#include "MainFrameFixture.h"
+#include "Reservoir/DataSupport.h"
+#include "Reservoir/FunctionLog.h"
+#include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/IPermissionInfo.h"
+#include "Reservoir/Reservoir.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/KeptFile.h"
+#include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XWindows.h"
-#include "os/TextCodec.h"
+#include "TextArchive/TextArchive.h"
+#include "TransferRecords/TransferRecords.h"
 #include "UiParts/GUIRibbon.h"
+#include "os/MessageBus.h"
+#include "os/Process.h"
+#include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Bitmaps.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
 #include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
-#include "uikit/TreeCtrl.h"
-#include "uikit/Ribbon.h"
 #include "uikit/Prompter.h"
+#include "uikit/Ribbon.h"
 #include "uikit/StatusBar.h"
+#include "uikit/TipWindow.h"
+#include "uikit/TreeCtrl.h"
+#include "uikit/UiThread.h"
 
 namespace {
 
@@ -92,7 +91,6 @@ void ExpectFilledTrees(const uikit::Window& pane, const uikit::Window* child)
     EXPECT_EQ(tabs->GetWindowRect().Width(), pane.GetWindowRect().Width());
 }
 
-
 TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
 {
     CMainFrame frame;
@@ -102,8 +100,9 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
     EXPECT_EQ(frame.GetVersionPaneText(), L"V3.2.0");
     ASSERT_NE(frame.GetDlgItem(CMainFrame::IDW_STATUS_BAR), nullptr);
-    EXPECT_EQ(frame.GetStatusBar()->GetPaneIds(),
-              (std::vector<int>{0, CMainFrame::ID_ENTERPRISE_PANE, CMainFrame::ID_USER_PANE, CMainFrame::ID_VERSION_PANE}));
+    EXPECT_EQ(
+        frame.GetStatusBar()->GetPaneIds(),
+        (std::vector<int>{0, CMainFrame::ID_ENTERPRISE_PANE, CMainFrame::ID_USER_PANE, CMainFrame::ID_VERSION_PANE}));
     // The project panel fills the workspace pane above the command panel: both trees hold the
     // server's projects.
     uikit::Window* workspace = frame.GetDlgItem(CWorkSpaceBar::IDD);
@@ -215,7 +214,7 @@ TEST_F(MainFrameTest, TheTransferManagerCommandStartsFerryOnceAndRaisesIt)
     struct Case {
         const char* setting;
         const char* value;
-        const wchar_t* question;  // answered No
+        const wchar_t* question;     // answered No
         std::vector<size_t> raises;  // after each of two commands
     };
     const Case cases[] = {
@@ -287,7 +286,9 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
     for (int i = 0; i < 100 && g_endStatus < 0; ++i) uikit::PumpEvents();
     EXPECT_EQ(g_endStatus, 0);
     EXPECT_FALSE(os::PathExists(m_files->ShellCfg()));
-    EXPECT_FALSE(os::GetPrivateProfileString(L"TKVXMAINFRAMESIZE", L"width", L"", GetWaypoints()->GetConfigDir() + L"Clientlog.ini").IsEmpty());
+    EXPECT_FALSE(os::GetPrivateProfileString(L"TKVXMAINFRAMESIZE", L"width", L"",
+                                             GetWaypoints()->GetConfigDir() + L"Clientlog.ini")
+                     .IsEmpty());
     EXPECT_EQ(FailuresOf(script), "");
 }
 
@@ -377,11 +378,15 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
         std::vector<CString> shown;
     };
     const Case cases[] = {
-        {L"admin", L"admin123", L"1001", {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"}},
+        {L"admin",
+         L"admin123",
+         L"1001",
+         {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"}},
         {L"estimator", L"estimator123", L"1001", {L"数据导入", L"上传工程", L"审核分析"}},
         {L"guest", L"guest123", L"1002", {}},
     };
-    const std::vector<CString> seven = {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"};
+    const std::vector<CString> seven = {L"数据导入", L"上传工程", L"施工管理", L"审核分析",
+                                        L"驾驶舱",   L"操作日志", L"进度计划"};
     for (const Case& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.user));
         ASSERT_NO_FATAL_FAILURE(SignInAgainAs(c.user, c.password, c.enterprise));
@@ -395,7 +400,8 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             shown.push_back(name);
             // Only the data-import, upload, cockpit, operation-log, audit and plan libraries' modules
             // are installed: their buttons have the command.
-            if (name == L"数据导入" || name == L"上传工程" || name == L"驾驶舱" || name == L"操作日志" || name == L"审核分析" || name == L"进度计划") {
+            if (name == L"数据导入" || name == L"上传工程" || name == L"驾驶舱" || name == L"操作日志" ||
+                name == L"审核分析" || name == L"进度计划") {
                 EXPECT_GE(it->second.first, KVX_AUTHMNG::kFirstCommandId);
                 EXPECT_TRUE(it->second.second);
             } else {
@@ -606,10 +612,8 @@ TEST_F(MainFrameTest, AListedModuleIsRegisteredOnlyForAUserWithItsRight)
         ASSERT_NO_FATAL_FAILURE(SignInAgainAs(c.user, c.password, c.enterprise));
         CMainFrame frame;
         ASSERT_TRUE(frame.Create());
-        if (c.registered)
-            EXPECT_GE(frame.CommandIdOf(L"01006001"), KVX_AUTHMNG::kFirstCommandId);
-        else
-            EXPECT_EQ(frame.CommandIdOf(L"01006001"), 0u);
+        if (c.registered) EXPECT_GE(frame.CommandIdOf(L"01006001"), KVX_AUTHMNG::kFirstCommandId);
+        else EXPECT_EQ(frame.CommandIdOf(L"01006001"), 0u);
         frame.ExitSequence();
     }
 }
@@ -665,7 +669,10 @@ struct ProcessingStandIn : IDataProcessMng {
     void ShowProcessDlg() override { journal.calls.push_back("ShowProcessDlg"); }
     bool IsProcessing() override { return journal.processing; }
     void Quit() override { journal.calls.push_back("Quit"); }
-    void AddProject(const StULExtractProj& p) override { journal.calls.push_back("AddProject " + os::text::ToUtf8(p.MD5)); }
+    void AddProject(const StULExtractProj& p) override
+    {
+        journal.calls.push_back("AddProject " + os::text::ToUtf8(p.MD5));
+    }
     void ProjectUploaded(int id, const CString& md5) override
     {
         journal.calls.push_back("ProjectUploaded " + std::to_string(id) + " " + os::text::ToUtf8(md5));
@@ -721,7 +728,10 @@ struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
     explicit AnalysisStandIn(Journal& j) : journal(j) {}
     void OnUserChange() override { journal.calls.push_back("OnUserChange"); }
     void OnTreeTabChange() override { journal.calls.push_back("OnTreeTabChange"); }
-    void AddHistoryReport(const CString& name) override { journal.calls.push_back("AddHistoryReport " + os::text::ToUtf8(name)); }
+    void AddHistoryReport(const CString& name) override
+    {
+        journal.calls.push_back("AddHistoryReport " + os::text::ToUtf8(name));
+    }
     Journal& journal;
 };
 
@@ -739,7 +749,10 @@ struct ProjTreeStandIn : ArborTestKit::PanelStandIn {
 struct PropertyStandIn : IPropertyModuleShow {
     explicit PropertyStandIn(Journal& j) : journal(j) {}
     void Release() override {}
-    void Show(const StAreaItem* item) override { journal.calls.push_back("ShowProperty " + std::to_string(item->modelId)); }
+    void Show(const StAreaItem* item) override
+    {
+        journal.calls.push_back("ShowProperty " + std::to_string(item->modelId));
+    }
     Journal& journal;
 };
 
@@ -850,7 +863,8 @@ TEST_F(MainFrameNeighbourTest, PendingProcessingAsksBeforeTheExit)
     // Yes: the exit sequence in its order, the server session ended, the size stored.
     script.ExpectBox(question, uikit::IDYES, uikit::MB_YESNO);
     EXPECT_TRUE(frame.Close());
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Quit", "CloseVedivov", "Release", "SaveOrgTreeState", "SaveLastReport"}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"Quit", "CloseVedivov", "Release", "SaveOrgTreeState", "SaveLastReport"}));
     EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", frame.GetLastWidth() + 8));
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());
@@ -930,7 +944,8 @@ public:
         : m_kept(os::text::ToUtf8(GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"))
     {
         for (const auto& [key, value] : settings)
-            EXPECT_TRUE(os::WritePrivateProfileString(L"MemberCentre", key, value, GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"));
+            EXPECT_TRUE(os::WritePrivateProfileString(L"MemberCentre", key, value,
+                                                      GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"));
     }
 
 private:
@@ -944,7 +959,8 @@ std::vector<std::string> FunctionUses(const std::string& db, const std::string& 
     for (int i = 0; i < 150; ++i) {
         uses.clear();
         std::stringstream rows(ServerTestKit::QueryStore(
-            db, "SELECT function_group || '/' || function FROM activity_log WHERE user_name = 'admin' AND id > " + after + " ORDER BY id"));
+            db, "SELECT function_group || '/' || function FROM activity_log WHERE user_name = 'admin' AND id > " +
+                    after + " ORDER BY id"));
         for (std::string row; std::getline(rows, row, ';');) uses.push_back(row);
         if (uses.size() >= expected) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -1009,9 +1025,14 @@ TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
         CString box;      // the box it shows, empty: none
     };
     const Case cases[] = {
-        {L"01000001", "会员中心/更改用户"}, {L"01000002", "会员中心/修改密码"}, {L"01000010", "会员中心/关于QX"},
-        {L"01000005", "下载路径/下载路径"}, {L"01000005", "下载路径/下载路径"}, {L"01000008", nullptr, noHelp},
-        {L"01000009", "会员中心/Tavrel官网"}, {L"01000015", "会员中心/WEB-QX"},
+        {L"01000001", "会员中心/更改用户"},
+        {L"01000002", "会员中心/修改密码"},
+        {L"01000010", "会员中心/关于QX"},
+        {L"01000005", "下载路径/下载路径"},
+        {L"01000005", "下载路径/下载路径"},
+        {L"01000008", nullptr, noHelp},
+        {L"01000009", "会员中心/Tavrel官网"},
+        {L"01000015", "会员中心/WEB-QX"},
         {L"01000012", "会员中心/我的Tavrel", L"我的Tavrel的网页地址未设置!"},
         {L"01000011", "会员中心/HWV系统", hasManagement ? CString() : CString(L"管理系统的网页地址未设置!")},
         {L"01000013", "处理任务/处理任务"},
@@ -1089,7 +1110,8 @@ TEST_F(MainFrameNeighbourTest, TheAboutBoxsLinkOpensTheMakersSite)
         uikit::Window* link = dialog.GetDlgItem(CAboutDlg::IDC_SITE_LINK);
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->GetWindowText(), c.text);
-        for (int id : {CAboutDlg::IDC_VERSION, CAboutDlg::IDC_LINE, CAboutDlg::IDC_SITE_LINK, static_cast<int>(uikit::IDOK)})
+        for (int id :
+             {CAboutDlg::IDC_VERSION, CAboutDlg::IDC_LINE, CAboutDlg::IDC_SITE_LINK, static_cast<int>(uikit::IDOK)})
             EXPECT_EQ(dialog.GetDlgItem(id)->GetFont().face, L"微软雅黑") << id;
         const uikit::Rect at = link->GetWindowRect();
         ASSERT_TRUE(uikit::SimulateClick(*link, {at.Width() / 2, at.Height() / 2}));
@@ -1255,22 +1277,25 @@ TEST_F(MainFrameNeighbourTest, MessagesFromOtherProgramsReachTheirReceivers)
 TEST_F(MainFrameTest, TheResultPollShowsEveryFinalStateOnce)
 {
     // Two project series of the enterprise, their latest versions given MD5s of this test.
-    const std::string rows = One("SELECT s.id || ',' || MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                                 "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
-                                 "GROUP BY s.id ORDER BY s.id LIMIT 2");
+    const std::string rows =
+        One("SELECT s.id || ',' || MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+            "GROUP BY s.id ORDER BY s.id LIMIT 2");
     std::vector<std::pair<int, std::string>> projects;
     std::stringstream list(rows);
     for (std::string row; std::getline(list, row, ';');) {
         const std::string version = row.substr(row.find(',') + 1);
         projects.emplace_back(std::atoi(row.c_str()), "kvx-poll-" + version);
-        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET md5 = 'kvx-poll-" + version + "' WHERE id = " + version));
+        ASSERT_TRUE(ServerTestKit::ExecStore(
+            s_server->DbPath(), "UPDATE project SET md5 = 'kvx-poll-" + version + "' WHERE id = " + version));
     }
     ASSERT_EQ(projects.size(), 2u) << rows;
     auto setState = [&](const std::pair<int, std::string>& project, const char* state) {
         std::string error;
         ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
-                                             "UPDATE project SET process_status = '" + std::string(state) + "' WHERE serial_id = " +
-                                                 std::to_string(project.first) + " AND md5 = '" + project.second + "'",
+                                             "UPDATE project SET process_status = '" + std::string(state) +
+                                                 "' WHERE serial_id = " + std::to_string(project.first) +
+                                                 " AND md5 = '" + project.second + "'",
                                              &error))
             << error;
     };
@@ -1343,12 +1368,15 @@ TEST_F(MainFrameTest, TheResultPollShowsEveryFinalStateOnce)
 // paints and takes a click (the tree pane's slider collapses the pane).
 TEST_F(MainFrameTest, AServerThatNeverAnswersLeavesTheFrameDrawingAndTakingClicks)
 {
-    const std::string row = One("SELECT s.id || ',' || MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                                "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
-                                "GROUP BY s.id ORDER BY s.id LIMIT 1");
+    const std::string row =
+        One("SELECT s.id || ',' || MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+            "GROUP BY s.id ORDER BY s.id LIMIT 1");
     const std::string version = row.substr(row.find(',') + 1, row.find(';') - row.find(',') - 1);
-    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET md5 = 'kvx-stall', process_status = '处理中' "
-                                                             "WHERE id = " + version));
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
+                                         "UPDATE project SET md5 = 'kvx-stall', process_status = '处理中' "
+                                         "WHERE id = " +
+                                             version));
     TestKit::LoopbackHttpServer relay(s_server->Port());
     PointAt(relay.Port());
     ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"60", GetWaypoints()->GetUrlSettingFile()));
@@ -1370,7 +1398,8 @@ TEST_F(MainFrameTest, AServerThatNeverAnswersLeavesTheFrameDrawingAndTakingClick
     for (int i = 0; i < 200 && relay.HeldCount() < 2; ++i) PumpFor(std::chrono::milliseconds(50));
     auto calls = [&] {
         std::string names;
-        for (const std::string& r : relay.Requests()) names += r.substr(0, r.find('\r')) + " " + r.substr(r.find("<ns1:"), 40) + "\n";
+        for (const std::string& r : relay.Requests())
+            names += r.substr(0, r.find('\r')) + " " + r.substr(r.find("<ns1:"), 40) + "\n";
         return names;
     };
     ASSERT_EQ(relay.HeldCount(), 2) << calls();  // the query and a keep-alive, both unanswered
@@ -1393,7 +1422,8 @@ TEST_F(MainFrameTest, AServerThatNeverAnswersLeavesTheFrameDrawingAndTakingClick
 
     // Answered at last: the final state ends the job (no window: no toast) and the poll is free.
     CMainFrame::SetKeepAlivePeriod(0);
-    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET process_status = '处理成功' WHERE id = " + version));
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
+                                         "UPDATE project SET process_status = '处理成功' WHERE id = " + version));
     poll->SetMainWindow(nullptr);
     relay.Release();
     for (int i = 0; i < 200 && poll->IsQuerying(); ++i) PumpFor(std::chrono::milliseconds(50));
@@ -1512,8 +1542,9 @@ TEST_F(MainFrameTest, TheDownloadFolderDialogOnScreen)
         const auto place = TestKit::xwindows::PositionOf(*box);
         const auto size = TestKit::xwindows::SizeOf(*box);
         if (place && size)
-            saved = uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
-                                          os::text::FromUtf8(shot));
+            saved = uikit::SaveScreenArea(
+                uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                os::text::FromUtf8(shot));
         closed = TestKit::xwindows::AskToClose(*box);
     });
     frame.OnCommand(CommandId(frame, L"01000005"));
@@ -1535,12 +1566,13 @@ TEST(MsgTipDlgTest, ThePictureFollowsTheKindAndTheProjectType)
         const wchar_t* type;
         int picture;
     } cases[] = {
-        {1, L"钢筋预算", 244}, {2, L"土建预算", 245}, {1, L"安装预算", 243}, {5, L"造价工程", 246}, {0, L"钢筋下料", 245},
-        {3, L"钢筋预算", 246}, {6, L"钢筋预算", 254}, {6, L"土建预算", 252}, {6, L"安装预算", 253}, {6, L"造价工程", 251},
-        {6, L"", 245},
+        {1, L"钢筋预算", 244}, {2, L"土建预算", 245}, {1, L"安装预算", 243}, {5, L"造价工程", 246},
+        {0, L"钢筋下料", 245}, {3, L"钢筋预算", 246}, {6, L"钢筋预算", 254}, {6, L"土建预算", 252},
+        {6, L"安装预算", 253}, {6, L"造价工程", 251}, {6, L"", 245},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CMsgTipDlg::PictureOfInfo(StMsgTipInfo{c.kind, L"1", L"甲", c.type}), c.picture) << c.kind << " " << os::text::ToUtf8(c.type);
+        EXPECT_EQ(CMsgTipDlg::PictureOfInfo(StMsgTipInfo{c.kind, L"1", L"甲", c.type}), c.picture)
+            << c.kind << " " << os::text::ToUtf8(c.type);
         EXPECT_FALSE(uikit::LoadBitmapPicture(c.picture, 0xFFFFFF).IsEmpty()) << c.picture;
     }
 }
@@ -1601,7 +1633,8 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
     ASSERT_TRUE(frame.Create());
     uikit::PumpEvents();
     KVX_AUTHMNG::IUIAddinMng* host = GetUIAddinMng();
-    for (const wchar_t* code : {L"01001001", L"01003001", L"01005001", L"01008001", L"01002001", L"01002002", L"01004001"})
+    for (const wchar_t* code :
+         {L"01001001", L"01003001", L"01005001", L"01008001", L"01002001", L"01002002", L"01004001"})
         EXPECT_NE(host->FindCmdAssist(code), nullptr) << os::text::ToUtf8(code);
     RecordingModule module;
     uikit::ScriptedPrompter script;
@@ -1717,9 +1750,8 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
 TEST_F(MainFrameTest, TheMemberCentreLinkSignsInOnlyOnTheCompanyServer)
 {
     RecordingOpener opener;
-    MemberCentreSettings settings({{L"HomePage", L"http://127.0.0.1:9/home"},
-                                   {L"Key", L"0123456789abcdef"},
-                                   {L"AESIV", L"fedcba9876543210"}});
+    MemberCentreSettings settings(
+        {{L"HomePage", L"http://127.0.0.1:9/home"}, {L"Key", L"0123456789abcdef"}, {L"AESIV", L"fedcba9876543210"}});
     const CString urls = GetWaypoints()->GetUrlSettingFile();
     CString server = GetWaypoints()->GetServerName();
     server.MakeUpper();
@@ -1740,16 +1772,17 @@ TEST_F(MainFrameTest, TheMemberCentreLinkSignsInOnlyOnTheCompanyServer)
         CMemberCentreLink link;
         EXPECT_EQ(link.IsCompanyServer(), CString(c.company) == server) << os::text::ToUtf8(c.company);
         link.Open();
-        expected.push_back(c.signsIn ? "http://127.0.0.1:9/mc" + os::text::ToUtf8(link.BuildQuery()) : "http://127.0.0.1:9/home");
+        expected.push_back(c.signsIn ? "http://127.0.0.1:9/mc" + os::text::ToUtf8(link.BuildQuery())
+                                     : "http://127.0.0.1:9/home");
         EXPECT_EQ(opener.Opened(expected.size()), expected);
     }
     // The token's plain text: the user, three number signs, the digest.
     CMemberCentreLink link;
-    const CString token = TKVX_TOOLBOX::MyTavrelAutoLoginAESEncrypt(L"0123456789abcdef",
-                                                                     L"admin###" + GetCurUserInfoMngInterface()->GetPassword());
+    const CString token = TKVX_TOOLBOX::MyTavrelAutoLoginAESEncrypt(
+        L"0123456789abcdef", L"admin###" + GetCurUserInfoMngInterface()->GetPassword());
     ASSERT_FALSE(token.IsEmpty());
-    EXPECT_EQ(link.BuildQuery(), L"?QVUserInfo=" + token + L"&KeyInfo=" + TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"0123456789abcdef") +
-                                     L"&forward_do=");
+    EXPECT_EQ(link.BuildQuery(), L"?QVUserInfo=" + token + L"&KeyInfo=" +
+                                     TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"0123456789abcdef") + L"&forward_do=");
 }
 
 // The client's file dialog refuses a typed name of a file that does not exist and stays open.
@@ -1777,7 +1810,8 @@ TEST_F(MainFrameTest, AToastFindsTheFileOfACivilPackage)
     std::ofstream(withModel + "一号楼/model.WKP") << "x";
     std::filesystem::create_directories(folder.Path() + "without/一号楼");
     std::ofstream(folder.Path() + "without/一号楼/readme.txt") << "x";
-    const CString packages[] = {os::text::FromUtf8(folder.Path() + "a.KVX"), os::text::FromUtf8(folder.Path() + "b.kvx")};
+    const CString packages[] = {os::text::FromUtf8(folder.Path() + "a.KVX"),
+                                os::text::FromUtf8(folder.Path() + "b.kvx")};
     ASSERT_EQ(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(withModel), packages[0]), 1);
     ASSERT_EQ(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(folder.Path() + "without/"), packages[1]), 1);
 

@@ -46,7 +46,8 @@ wxDialog* ShownBox()
 // painted), `read` looks at it and names the button to press, the box is saved to `shot` (when
 // given) and the button clicked as a user does; a box without that button is closed. Returns whether
 // the click went through.
-bool AnswerShownBox(const std::function<void()>& show, const std::function<wxButton*(wxDialog&)>& read, const wchar_t* shot)
+bool AnswerShownBox(const std::function<void()>& show, const std::function<wxButton*(wxDialog&)>& read,
+                    const wchar_t* shot)
 {
     bool clicked = false;
     int ticks = 0;
@@ -58,7 +59,8 @@ bool AnswerShownBox(const std::function<void()>& show, const std::function<wxBut
         wxButton* target = read(*box);
         if (shot) {
             const wxRect r = box->GetScreenRect();
-            EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1}, TestKit::ShotPath(shot)));
+            EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1},
+                                              TestKit::ShotPath(shot)));
         }
         if (!target) return box->EndModal(wxID_CANCEL);
         const wxRect r = target->GetScreenRect();
@@ -96,7 +98,8 @@ TEST(MessageBoxOnScreen, ButtonsAreChineseWithTheTypesIconAndGiveTheClickedAnswe
             return target;
         };
         int answer = 0;
-        const bool clicked = AnswerShownBox([&] { answer = uikit::MessageBox(L"是否要退出软件?", L"提示", c.style); }, read, c.shot);
+        const bool clicked =
+            AnswerShownBox([&] { answer = uikit::MessageBox(L"是否要退出软件?", L"提示", c.style); }, read, c.shot);
         EXPECT_TRUE(clicked);
         EXPECT_EQ(answer, c.answer);
         std::vector<std::string> labels = seen.labels;
@@ -135,7 +138,8 @@ TEST(MessageBoxOnScreen, AWebCommandWithNothingToOpenSaysWhich)
             }
             return ok;
         };
-        const bool clicked = AnswerShownBox([&] { EXPECT_FALSE(CMainFrame::OpenForUser(c.target, L"WEB-QX")); }, read, c.shot);
+        const bool clicked =
+            AnswerShownBox([&] { EXPECT_FALSE(CMainFrame::OpenForUser(c.target, L"WEB-QX")); }, read, c.shot);
         ::unsetenv("KVX_SHELL_OPENER");
         EXPECT_TRUE(clicked);
         EXPECT_EQ(seen, c.text);

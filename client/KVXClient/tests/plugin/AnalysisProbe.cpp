@@ -17,14 +17,14 @@
 #include "AddinHost/AddinHost.h"
 #include "AddinHost/CmdContexts.h"
 #include "AddinHost/KVXModule.h"
-#include "ProbeKit.h"
 #include "Analyzer/Analyzer.h"
 #include "Arbor/ProjTree.h"
+#include "ProbeKit.h"
 #include "Report/ReportColumnCatalog.h"
 #include "Report/ReportShowWnd.h"
 #include "Report/TitleSetDlg.h"
-#include "ResourceModule/AnalysisDlgCtrl.h"
 #include "Reservoir/ILensData.h"
+#include "ResourceModule/AnalysisDlgCtrl.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Dialog.h"
@@ -37,15 +37,9 @@ constexpr int kCivilBillKind = 15;
 
 using probekit::Folder;
 
-void Record(const std::string& line)
-{
-    probekit::Record("KVX_ANALYSIS_PROBE_DIR", line);
-}
+void Record(const std::string& line) { probekit::Record("KVX_ANALYSIS_PROBE_DIR", line); }
 
-CString Shot(const char* name)
-{
-    return CString(os::text::FromUtf8(Folder("KVX_ANALYSIS_PROBE_SHOTS") + name));
-}
+CString Shot(const char* name) { return CString(os::text::FromUtf8(Folder("KVX_ANALYSIS_PROBE_SHOTS") + name)); }
 
 // Lets the windows paint for about half a second.
 void Settle()
@@ -103,8 +97,9 @@ void WorkTheReport(CReportShow& window)
     });
     page.OnCommand(CReportShowDlg::IDC_COLUMNS);
 
-    const std::pair<int, const char*> outputs[] = {
-        {ReportCommands::ID_EXPORT_PDF, "报表.pdf"}, {ReportCommands::ID_EXPORT_EXCEL, "报表.xlsx"}, {ReportCommands::ID_EXPORT_WORD, "报表.rtf"}};
+    const std::pair<int, const char*> outputs[] = {{ReportCommands::ID_EXPORT_PDF, "报表.pdf"},
+                                                   {ReportCommands::ID_EXPORT_EXCEL, "报表.xlsx"},
+                                                   {ReportCommands::ID_EXPORT_WORD, "报表.rtf"}};
     for (const auto& [command, name] : outputs) {
         prompter.ExpectMenu(command);
         prompter.ExpectSaveFile(CString(os::text::FromUtf8(exports + name)));
@@ -129,16 +124,15 @@ public:
         if (!IsOurs(code) || !sa || !sa->tree || !sa->report) return 0;
         // The condition dialog's choice, as the tree's inputs read it.
         GetLensDataObj()->SetTreeFilter(kCivilBillKind);
-        const int result = TavrelKVX_DA::GetAnalyzer()->RunAnalysis({sa->tree->GetDAInput()}, {sa->tree->GetProjAreaInput()},
-                                                                     kCivilBillKind, {L"CB", L"ZB"});
+        const int result = TavrelKVX_DA::GetAnalyzer()->RunAnalysis(
+            {sa->tree->GetDAInput()}, {sa->tree->GetProjAreaInput()}, kCivilBillKind, {L"CB", L"ZB"});
         Record("run " + std::to_string(result));
         sa->out = &g_ctrl;
         if (result != TavrelKVX_DA::kAnalysisOk) return 0;
         sa->report->ShowNewAnalysis();
         if (auto* window = dynamic_cast<CReportShow*>(sa->report))
             uikit::PostToUiThread([window] { WorkTheReport(*window); });
-        else
-            Record("failure not the report library's window");
+        else Record("failure not the report library's window");
         return 1;
     }
 };
@@ -147,7 +141,4 @@ AnalysisProbe g_probe;
 
 }  // namespace
 
-extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule()
-{
-    return &g_probe;
-}
+extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule() { return &g_probe; }

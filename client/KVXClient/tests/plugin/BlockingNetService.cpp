@@ -31,10 +31,7 @@ BlockingService g_service;
 
 }  // namespace
 
-TavrelNet::INetService* CreateNetService(const char*)
-{
-    return &g_service;
-}
+TavrelNet::INetService* CreateNetService(const char*) { return &g_service; }
 
 void TavrelNetCleanup()
 {

@@ -24,10 +24,7 @@
 
 namespace {
 
-void Record(const std::string& line)
-{
-    probekit::Record("KVX_INTAKE_PROBE_DIR", line);
-}
+void Record(const std::string& line) { probekit::Record("KVX_INTAKE_PROBE_DIR", line); }
 
 CString Shot(const char* name)
 {
@@ -67,7 +64,8 @@ int RunTheImportObjectDialog(uikit::Dialog& dialog)
     d.RangeButton().Click();
     probekit::Settle(5);
     IntakeModule::CRangePopup* popup = d.LastPopup();
-    Record("popup " + std::to_string(popup ? popup->TreeCount() : 0) + " " + os::text::ToUtf8(d.RangeButton().GetWindowText()));
+    Record("popup " + std::to_string(popup ? popup->TreeCount() : 0) + " " +
+           os::text::ToUtf8(d.RangeButton().GetWindowText()));
     if (popup) {
         ClickFirstChild(popup->GetTree(0));
         ClickFirstChild(popup->GetTree(1));
@@ -76,7 +74,8 @@ int RunTheImportObjectDialog(uikit::Dialog& dialog)
         popup->Deactivate();
         probekit::Settle(5);
     }
-    Record("range " + os::text::ToUtf8(d.RangeText().GetWindowText()) + " " + os::text::ToUtf8(d.RangeButton().GetWindowText()));
+    Record("range " + os::text::ToUtf8(d.RangeText().GetWindowText()) + " " +
+           os::text::ToUtf8(d.RangeButton().GetWindowText()));
     if (auto* ok = dynamic_cast<uikit::Button*>(d.GetDlgItem(uikit::IDOK))) ok->Click();
     Record("ended " + std::to_string(d.IsEnded() ? d.GetEndCode() : 0));
     return uikit::IDCANCEL;
@@ -112,7 +111,8 @@ int MeetTheHeldProperty(uikit::Dialog& dialog)
     auto& d = static_cast<IntakeModule::CImportObjDlg&>(dialog);
     // The unit may hold more models than the one checked: the test names it.
     const char* model = std::getenv("KVX_INTAKE_PROBE_MODEL");
-    if (model && !Choose(d.Models(), CString(os::text::FromUtf8(model)))) Record("failure no model " + std::string(model));
+    if (model && !Choose(d.Models(), CString(os::text::FromUtf8(model))))
+        Record("failure no model " + std::string(model));
     std::string marked;
     for (const CString& name : d.Properties().GetMarked()) marked += " " + os::text::ToUtf8(name);
     Record("marked" + marked);
@@ -158,7 +158,4 @@ IntakeProbe g_probe;
 
 }  // namespace
 
-extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule()
-{
-    return &g_probe;
-}
+extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule() { return &g_probe; }

@@ -24,7 +24,8 @@ constexpr uintptr_t kRunCode = 1;
 
 void Record(const std::string& line)
 {
-    if (const char* file = std::getenv("KVX_TESTDRIVER_RECORD")) os::AppendToFile(os::text::FromUtf8(file), line + "\n");
+    if (const char* file = std::getenv("KVX_TESTDRIVER_RECORD"))
+        os::AppendToFile(os::text::FromUtf8(file), line + "\n");
 }
 
 unsigned CommandIdOf(const std::wstring& code)
@@ -69,7 +70,8 @@ private:
         m_window->SetMessageHandler(os::WM_COPYDATA, [](uintptr_t, intptr_t lParam) -> intptr_t {
             const auto* data = reinterpret_cast<const os::COPYDATASTRUCT*>(lParam);
             if (!data || data->dwData != kRunCode) return 0;
-            const std::wstring code = os::text::FromUtf8(std::string(static_cast<const char*>(data->lpData), data->cbData));
+            const std::wstring code =
+                os::text::FromUtf8(std::string(static_cast<const char*>(data->lpData), data->cbData));
             const unsigned id = CommandIdOf(code);
             // A click's command runs after the event that carried it, not inside the sender's call.
             if (id) uikit::PostToUiThread([id] { GetUIAddinMng()->ExecuteCommand(static_cast<int>(id)); });

@@ -49,10 +49,7 @@ constexpr int kBindSheet = 7000, kBindSchedule = 17004, kHandleMatch = 17001, kM
 constexpr int kDeleteRows = 17006;
 constexpr int kImportGrid = 17004, kImportName = 1, kPlanGrid = 17005, kPlanName = 0, kMatch = 17002;
 
-void Record(const std::string& line)
-{
-    probekit::Record("KVX_PLAN_PROBE_DIR", line);
-}
+void Record(const std::string& line) { probekit::Record("KVX_PLAN_PROBE_DIR", line); }
 
 // KVX_PLAN_PROBE_SHOTS names a folder and the start of the pictures' names.
 CString Shot(const std::string& name)
@@ -90,7 +87,8 @@ void RecordTheLists()
     intake->GetUpdatedTasks(updated);
     intake->GetDeletedTasks(deleted);
     std::string line = "added ";
-    for (const PlanTaskInfo& task : added) line += os::text::ToUtf8(task.name) + "/" + os::text::ToUtf8(task.parentId) + ",";
+    for (const PlanTaskInfo& task : added)
+        line += os::text::ToUtf8(task.name) + "/" + os::text::ToUtf8(task.parentId) + ",";
     Record(line);
     line = "updated ";
     for (const PlanTaskInfo& task : updated) line += os::text::ToUtf8(task.name) + ",";
@@ -191,7 +189,8 @@ private:
                 // A workbook's 土方开挖 matched by hand to the plan's.
                 auto* imported = dynamic_cast<uikit::GridCtrl*>(dialog.GetDlgItem(kImportGrid));
                 auto* plan = dynamic_cast<uikit::GridCtrl*>(dialog.GetDlgItem(kPlanGrid));
-                if (imported && plan && dialog.GetTemplateId() == kHandleMatch && Extension(m_files[m_opened - 1]) != "mpp") {
+                if (imported && plan && dialog.GetTemplateId() == kHandleMatch &&
+                    Extension(m_files[m_opened - 1]) != "mpp") {
                     imported->SetCurSel(RowNamed(*imported, kImportName, L"土方开挖"), -1);
                     plan->SetCurSel(RowNamed(*plan, kPlanName, L"土方开挖"), -1);
                     probekit::Settle(3);
@@ -203,8 +202,7 @@ private:
                 ClickOk(dialog);
             });
             return;
-        default:
-            Record("failure dialog " + std::to_string(dialog.GetTemplateId()));
+        default: Record("failure dialog " + std::to_string(dialog.GetTemplateId()));
         }
     }
 
@@ -302,7 +300,8 @@ private:
                 }
                 frame.SetTimer(3, 500, [&frame, tasks, extension] {
                     frame.KillTimer(3);
-                    const bool linked = tasks && tasks->GetRowCount() > 0 && tasks->GetRow(0)->GetItem(kLinkBox)->GetValue().GetBool();
+                    const bool linked =
+                        tasks && tasks->GetRowCount() > 0 && tasks->GetRow(0)->GetItem(kLinkBox)->GetValue().GetBool();
                     Record(std::string("linked ") + (linked ? "1" : "0"));
                     frame.SaveScreenshot(Shot("Imported-" + extension));
                     Press(frame, kCmdSave);
@@ -331,7 +330,4 @@ PlanProbe g_probe;
 
 }  // namespace
 
-extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule()
-{
-    return &g_probe;
-}
+extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule() { return &g_probe; }

@@ -18,15 +18,9 @@ namespace {
 
 constexpr int kProbeModuleId = 6;
 
-void Record(const std::string& line)
-{
-    probekit::Record("KVX_SA_PROBE_DIR", line);
-}
+void Record(const std::string& line) { probekit::Record("KVX_SA_PROBE_DIR", line); }
 
-CString Shot(const char* name)
-{
-    return CString(os::text::FromUtf8(probekit::Folder("KVX_SA_PROBE_SHOTS") + name));
-}
+CString Shot(const char* name) { return CString(os::text::FromUtf8(probekit::Folder("KVX_SA_PROBE_SHOTS") + name)); }
 
 bool Choose(uikit::Window* window, const wchar_t* text)
 {
@@ -48,7 +42,8 @@ void Click(uikit::Dialog& dialog, int id)
 // The condition dialog "资源分析" (10000) as the user works it.
 int RunTheConditionDialog(uikit::Dialog& dialog)
 {
-    if (!Choose(dialog.GetDlgItem(10001), L"土建预算") || !Choose(dialog.GetDlgItem(10002), L"清单")) Record("failure no civil bill data type");
+    if (!Choose(dialog.GetDlgItem(10001), L"土建预算") || !Choose(dialog.GetDlgItem(10002), L"清单"))
+        Record("failure no civil bill data type");
     Click(dialog, 1105);  // the object library's dialog: the next step of the script
     const uikit::Window* objects = dialog.GetDlgItem(1086);
     Record("objects " + (objects ? os::text::ToUtf8(objects->GetWindowText()) : std::string()));
@@ -72,7 +67,8 @@ public:
         if (!m_user && !probekit::Folder("KVX_SA_PROBE_DIR").empty()) {
             m_user = std::make_unique<uikit::ScriptedPrompter>();
             m_user->ExpectDialog(&RunTheConditionDialog);
-            m_user->ExpectDialog([](uikit::Dialog& d) { return probekit::ChooseObjects(d, 2, Shot("ResourceLensDlg.png")); });
+            m_user->ExpectDialog(
+                [](uikit::Dialog& d) { return probekit::ChooseObjects(d, 2, Shot("ResourceLensDlg.png")); });
         }
         return 1;
     }
@@ -85,7 +81,4 @@ ResourceLensProbe g_probe;
 
 }  // namespace
 
-extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule()
-{
-    return &g_probe;
-}
+extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule() { return &g_probe; }

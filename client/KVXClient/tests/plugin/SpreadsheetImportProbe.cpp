@@ -20,13 +20,13 @@
 #include "AddinHost/AddinHost.h"
 #include "AddinHost/CmdContexts.h"
 #include "AddinHost/KVXModule.h"
-#include "ProbeKit.h"
 #include "Analyzer/Analyzer.h"
 #include "Arbor/ProjTree.h"
 #include "Lens/Lens.h"
+#include "ProbeKit.h"
 #include "Report/ReportShowWnd.h"
-#include "ResourceModule/AnalysisDlgCtrl.h"
 #include "Reservoir/ILensData.h"
+#include "ResourceModule/AnalysisDlgCtrl.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -41,15 +41,9 @@ constexpr int kCivilBillKind = 15;
 
 using probekit::Folder;
 
-void Record(const std::string& line)
-{
-    probekit::Record("KVX_SHEET_PROBE_DIR", line);
-}
+void Record(const std::string& line) { probekit::Record("KVX_SHEET_PROBE_DIR", line); }
 
-CString Shot(const char* name)
-{
-    return CString(os::text::FromUtf8(Folder("KVX_SHEET_PROBE_SHOTS") + name));
-}
+CString Shot(const char* name) { return CString(os::text::FromUtf8(Folder("KVX_SHEET_PROBE_SHOTS") + name)); }
 
 using probekit::Settle;
 
@@ -74,7 +68,8 @@ void RecordPrice(const wchar_t* serial)
     TavrelKVX_DA::GetReportData()->GetLines(lines, values);
     for (const TavrelKVX_DA::AnalyseAttr& line : lines)
         if (line.serial == serial && !values[line.index].empty())
-            Record("price " + os::text::ToUtf8(serial) + " " + os::text::ToUtf8(CString::Formatted(L"%.2f", values[line.index].front().UnitPrice)));
+            Record("price " + os::text::ToUtf8(serial) + " " +
+                   os::text::ToUtf8(CString::Formatted(L"%.2f", values[line.index].front().UnitPrice)));
 }
 
 // "修改单价" with one of the demo workbooks: chosen, bound as detected, matched and sent.
@@ -159,8 +154,8 @@ public:
         }
         TavrelKVX_DA::IDAInput* objects = lens->GetDAInput(kind);
         Record("lens " + os::text::ToUtf8(lens->GetSelectionText()));
-        const int result = TavrelKVX_DA::GetAnalyzer()->RunAnalysis({objects, sa->tree->GetDAInput()}, {sa->tree->GetProjAreaInput()}, kind,
-                                                                     {L"CB"});
+        const int result = TavrelKVX_DA::GetAnalyzer()->RunAnalysis({objects, sa->tree->GetDAInput()},
+                                                                    {sa->tree->GetProjAreaInput()}, kind, {L"CB"});
         Record("run " + std::to_string(result));
         Record("items " + std::to_string(probekit::ReportItemLines()));
         if (result != TavrelKVX_DA::kAnalysisOk) {
@@ -170,8 +165,7 @@ public:
         sa->report->ShowNewAnalysis();
         if (auto* window = dynamic_cast<CReportShow*>(sa->report))
             uikit::PostToUiThread([window] { WorkThePrices(*window); });
-        else
-            Record("done");
+        else Record("done");
         return 1;
     }
 };
@@ -180,7 +174,4 @@ SpreadsheetImportProbe g_probe;
 
 }  // namespace
 
-extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule()
-{
-    return &g_probe;
-}
+extern "C" KVX_API KVX_AUTHMNG::IKVXModule* GetKVXModule() { return &g_probe; }
