@@ -34,12 +34,9 @@ TEST(LogPaging, StatesTextsAndPageNumbers)
         bool goToBefore;
         PagingState state;
     } cases[] = {
-        {0, 0, true, {false, false, false, false, false}},
-        {1, 1, true, {false, false, false, false, true}},
-        {1, 1, false, {false, false, false, false, false}},
-        {1, 3, false, {false, false, true, true, true}},
-        {2, 3, false, {true, true, true, true, true}},
-        {3, 3, false, {true, true, false, false, true}},
+        {0, 0, true, {false, false, false, false, false}},  {1, 1, true, {false, false, false, false, true}},
+        {1, 1, false, {false, false, false, false, false}}, {1, 3, false, {false, false, true, true, true}},
+        {2, 3, false, {true, true, true, true, true}},      {3, 3, false, {true, true, false, false, true}},
     };
     for (const auto& c : cases) {
         const PagingState s = Paging(c.current, c.count, c.goToBefore);
@@ -48,7 +45,8 @@ TEST(LogPaging, StatesTextsAndPageNumbers)
             << c.current << "/" << c.count;
     }
     EXPECT_EQ(PageText(3, 3), L"第3/3页");
-    const std::pair<const wchar_t*, int> numbers[] = {{L"12", 12}, {L"3abc", 3}, {L"abc", 0}, {L"", 0}, {L"0", 0}, {L" 7", 7}};
+    const std::pair<const wchar_t*, int> numbers[] = {{L"12", 12}, {L"3abc", 3}, {L"abc", 0},
+                                                      {L"", 0},    {L"0", 0},    {L" 7", 7}};
     for (const auto& [text, n] : numbers) EXPECT_EQ(ParsePageNumber(text), n);
     for (const wchar_t* bad : {L"a-b", L"[x", L"x]", L"a_b"}) EXPECT_TRUE(HasForbiddenKeyword(bad));
     EXPECT_FALSE(HasForbiddenKeyword(L"张工 资源分析"));
@@ -125,8 +123,9 @@ TEST_F(NodeTreeFixture, TheNodeFilterOfEveryKind)
     StOperLogFilter filter;
     EXPECT_EQ(BuildNodeFilter(tree, proxies, filter), NodeFilterResult::NoNode);
 
-    const std::vector<StOperLogFilter> all = BuildFilters(1, {L"deptid", 1, {L"30"}}, L"张工",
-                                                          std::make_pair(COleDateTime(2026, 1, 2, 3, 4, 5), COleDateTime(2026, 2, 3, 0, 0, 0)));
+    const std::vector<StOperLogFilter> all =
+        BuildFilters(1, {L"deptid", 1, {L"30"}}, L"张工",
+                     std::make_pair(COleDateTime(2026, 1, 2, 3, 4, 5), COleDateTime(2026, 2, 3, 0, 0, 0)));
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all[0].vecFact, std::vector<std::wstring>{L"0"});
     EXPECT_EQ(all[2].strFilterName, L"funcfilter");

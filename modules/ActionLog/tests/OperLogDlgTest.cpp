@@ -2,8 +2,8 @@
 
 #include "log/AddinHostOperLog.h"
 #include "log/OperLogDlg.h"
-#include "uikit/Prompter.h"
 #include "os/TextCodec.h"
+#include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
 using namespace ActionLog;
@@ -86,123 +86,130 @@ protected:
 
 TEST_F(LogWindow, OpeningQueriesOnceThenPagesFromRow101)
 {
-    Show([&](COperLogDlg& w) {
-        ASSERT_EQ(queries.size(), 1u);
-        const Filters& first = queries[0];
-        ASSERT_EQ(first.size(), 3u);
-        EXPECT_EQ(first[0].strFilterName, L"opertype");
-        EXPECT_EQ(first[0].vecFact, std::vector<std::wstring>{L"1"});
-        EXPECT_EQ(first[1].strFilterName, L"deptid");
-        EXPECT_EQ(first[1].vecFact, std::vector<std::wstring>{L"30"});
-        EXPECT_EQ(first[2].strFilterName, L"timefilter");
-        EXPECT_EQ(pages[0], 1);
-        EXPECT_EQ(w.Proxies().at(70), (std::vector<int>{701, 702}));
-        EXPECT_EQ(w.PageTextLabel().GetWindowText(), L"第1/3页");
-        EXPECT_FALSE(w.Button(COperLogDlg::IDC_FIRST).IsWindowEnabled());
-        EXPECT_TRUE(w.Button(COperLogDlg::IDC_LAST).IsWindowEnabled());
+    Show(
+        [&](COperLogDlg& w) {
+            ASSERT_EQ(queries.size(), 1u);
+            const Filters& first = queries[0];
+            ASSERT_EQ(first.size(), 3u);
+            EXPECT_EQ(first[0].strFilterName, L"opertype");
+            EXPECT_EQ(first[0].vecFact, std::vector<std::wstring>{L"1"});
+            EXPECT_EQ(first[1].strFilterName, L"deptid");
+            EXPECT_EQ(first[1].vecFact, std::vector<std::wstring>{L"30"});
+            EXPECT_EQ(first[2].strFilterName, L"timefilter");
+            EXPECT_EQ(pages[0], 1);
+            EXPECT_EQ(w.Proxies().at(70), (std::vector<int>{701, 702}));
+            EXPECT_EQ(w.PageTextLabel().GetWindowText(), L"第1/3页");
+            EXPECT_FALSE(w.Button(COperLogDlg::IDC_FIRST).IsWindowEnabled());
+            EXPECT_TRUE(w.Button(COperLogDlg::IDC_LAST).IsWindowEnabled());
 
-        w.Button(COperLogDlg::IDC_LAST).Click();
-        EXPECT_EQ(w.PageTextLabel().GetWindowText(), L"第3/3页");
-        ASSERT_EQ(w.Grid().GetRowCount(), 1);
-        EXPECT_EQ(w.Grid().GetRow(0)->GetItem(0)->GetValue().GetInt(), 101);
-        EXPECT_EQ(w.Grid().GetRow(0)->GetItem(4)->GetValue().GetText(), L"2024-01-02 星期二 08:00:00");
-        EXPECT_FALSE(w.Button(COperLogDlg::IDC_NEXT).IsWindowEnabled());
+            w.Button(COperLogDlg::IDC_LAST).Click();
+            EXPECT_EQ(w.PageTextLabel().GetWindowText(), L"第3/3页");
+            ASSERT_EQ(w.Grid().GetRowCount(), 1);
+            EXPECT_EQ(w.Grid().GetRow(0)->GetItem(0)->GetValue().GetInt(), 101);
+            EXPECT_EQ(w.Grid().GetRow(0)->GetItem(4)->GetValue().GetText(), L"2024-01-02 星期二 08:00:00");
+            EXPECT_FALSE(w.Button(COperLogDlg::IDC_NEXT).IsWindowEnabled());
 
-        // "全部" sends no time; the search text goes as both text filters.
-        w.TimeChoice().Choose(kAll);
-        EXPECT_EQ(queries.back().size(), 2u);
-        w.Search().SetWindowText(L"张工");
-        w.Button(COperLogDlg::IDC_QUERY).Click();
-        ASSERT_EQ(queries.back().size(), 4u);
-        EXPECT_EQ(queries.back()[3].vecFact, std::vector<std::wstring>{L"张工"});
+            // "全部" sends no time; the search text goes as both text filters.
+            w.TimeChoice().Choose(kAll);
+            EXPECT_EQ(queries.back().size(), 2u);
+            w.Search().SetWindowText(L"张工");
+            w.Button(COperLogDlg::IDC_QUERY).Click();
+            ASSERT_EQ(queries.back().size(), 4u);
+            EXPECT_EQ(queries.back()[3].vecFact, std::vector<std::wstring>{L"张工"});
 
-        // "一段时间" alone does not query; a start after the end refuses to.
-        const size_t before = queries.size();
-        w.TimeChoice().Choose(kPeriod);
-        EXPECT_EQ(queries.size(), before);
-        w.Start().SetTime(COleDateTime(2026, 1, 2, 12, 0, 0));
-        w.End().SetTime(COleDateTime(2026, 1, 2, 8, 0, 0));
-        w.Button(COperLogDlg::IDC_FIRST).EnableWindow(true);
-        w.Button(COperLogDlg::IDC_FIRST).Click();
-        EXPECT_EQ(queries.size(), before);
+            // "一段时间" alone does not query; a start after the end refuses to.
+            const size_t before = queries.size();
+            w.TimeChoice().Choose(kPeriod);
+            EXPECT_EQ(queries.size(), before);
+            w.Start().SetTime(COleDateTime(2026, 1, 2, 12, 0, 0));
+            w.End().SetTime(COleDateTime(2026, 1, 2, 8, 0, 0));
+            w.Button(COperLogDlg::IDC_FIRST).EnableWindow(true);
+            w.Button(COperLogDlg::IDC_FIRST).Click();
+            EXPECT_EQ(queries.size(), before);
 
-        // The other tab: its root is selected and the cost kind asked for.
-        w.TimeChoice().Choose(kAll);
-        w.Tab().SetActiveTab(1);
-        uikit::RunPendingUiTasks();
-        EXPECT_EQ(queries.back()[0].vecFact, std::vector<std::wstring>{L"0"});
-        EXPECT_EQ(queries.back()[1].strFilterName, L"deptid");
-        EXPECT_TRUE(queries.back()[1].vecFact.empty());
+            // The other tab: its root is selected and the cost kind asked for.
+            w.TimeChoice().Choose(kAll);
+            w.Tab().SetActiveTab(1);
+            uikit::RunPendingUiTasks();
+            EXPECT_EQ(queries.back()[0].vecFact, std::vector<std::wstring>{L"0"});
+            EXPECT_EQ(queries.back()[1].strFilterName, L"deptid");
+            EXPECT_TRUE(queries.back()[1].vecFact.empty());
 
-        // Go-to refusals name the page count; a keyword with "-" is refused, a tree click sends it.
-        for (const wchar_t* text : {L"0", L"abc", L"4"}) {
-            w.PageNo().SetWindowText(text);
-            w.Button(COperLogDlg::IDC_GOTO).Click();
-        }
-        w.Search().SetWindowText(L"a-b");
-        w.Button(COperLogDlg::IDC_QUERY).Click();
-        const size_t now = queries.size();
-        w.Tree(1).ClickLabel(w.Tree(1).GetRootItem());
-        uikit::RunPendingUiTasks();
-        ASSERT_EQ(queries.size(), now + 1);
-        EXPECT_EQ(queries.back()[2].vecFact, std::vector<std::wstring>{L"a-b"});
-        // Dropping the time list down is a use of "查找范围".
-        w.TimeChoice().DropDown();
-        EXPECT_EQ(uses.back(), L"查找范围");
-        // Escape does not close the window.
-        EXPECT_TRUE(w.PressKey(uikit::VK_ESCAPE));
-        EXPECT_FALSE(w.IsEnded());
-    }, [&] {
-        script.ExpectBox(L"时间范围错误(开始时间大于结束时间)，请重新输入！", uikit::IDOK);
-        for (int i = 0; i < 3; ++i) script.ExpectBox(L"请输入有效页码（1-3之间）！", uikit::IDOK);
-        script.ExpectBox(L"查询关键字不能包含[,],-,_字符！", uikit::IDOK);
-    });
+            // Go-to refusals name the page count; a keyword with "-" is refused, a tree click sends it.
+            for (const wchar_t* text : {L"0", L"abc", L"4"}) {
+                w.PageNo().SetWindowText(text);
+                w.Button(COperLogDlg::IDC_GOTO).Click();
+            }
+            w.Search().SetWindowText(L"a-b");
+            w.Button(COperLogDlg::IDC_QUERY).Click();
+            const size_t now = queries.size();
+            w.Tree(1).ClickLabel(w.Tree(1).GetRootItem());
+            uikit::RunPendingUiTasks();
+            ASSERT_EQ(queries.size(), now + 1);
+            EXPECT_EQ(queries.back()[2].vecFact, std::vector<std::wstring>{L"a-b"});
+            // Dropping the time list down is a use of "查找范围".
+            w.TimeChoice().DropDown();
+            EXPECT_EQ(uses.back(), L"查找范围");
+            // Escape does not close the window.
+            EXPECT_TRUE(w.PressKey(uikit::VK_ESCAPE));
+            EXPECT_FALSE(w.IsEnded());
+        },
+        [&] {
+            script.ExpectBox(L"时间范围错误(开始时间大于结束时间)，请重新输入！", uikit::IDOK);
+            for (int i = 0; i < 3; ++i) script.ExpectBox(L"请输入有效页码（1-3之间）！", uikit::IDOK);
+            script.ExpectBox(L"查询关键字不能包含[,],-,_字符！", uikit::IDOK);
+        });
     EXPECT_EQ(std::count(uses.begin(), uses.end(), CString(L"查询")), 2);
 }
 
 TEST_F(LogWindow, AFailedQueryEmptiesTheGridAndDisablesThePaging)
 {
-    Show([&](COperLogDlg& w) {
-        ASSERT_GT(w.Grid().GetRowCount(), 0);
-        answer = false;
-        w.Button(COperLogDlg::IDC_NEXT).Click();
-        EXPECT_EQ(w.Grid().GetRowCount(), 0);
-        EXPECT_EQ(w.PageTextLabel().GetWindowText(), L"第0/0页");
-        for (int id : {COperLogDlg::IDC_FIRST, COperLogDlg::IDC_PREVIOUS, COperLogDlg::IDC_GOTO, COperLogDlg::IDC_NEXT, COperLogDlg::IDC_LAST})
-            EXPECT_FALSE(w.Button(id).IsWindowEnabled()) << id;
-        EXPECT_FALSE(w.PageNo().IsWindowEnabled());
-    }, [&] { script.ExpectBox(L"获取日志信息失败！", uikit::IDOK); });
+    Show(
+        [&](COperLogDlg& w) {
+            ASSERT_GT(w.Grid().GetRowCount(), 0);
+            answer = false;
+            w.Button(COperLogDlg::IDC_NEXT).Click();
+            EXPECT_EQ(w.Grid().GetRowCount(), 0);
+            EXPECT_EQ(w.PageTextLabel().GetWindowText(), L"第0/0页");
+            for (int id : {COperLogDlg::IDC_FIRST, COperLogDlg::IDC_PREVIOUS, COperLogDlg::IDC_GOTO,
+                           COperLogDlg::IDC_NEXT, COperLogDlg::IDC_LAST})
+                EXPECT_FALSE(w.Button(id).IsWindowEnabled()) << id;
+            EXPECT_FALSE(w.PageNo().IsWindowEnabled());
+        },
+        [&] { script.ExpectBox(L"获取日志信息失败！", uikit::IDOK); });
 }
 
 TEST_F(LogWindow, TheDetailStepsByLoadOrderAfterASort)
 {
     total = 3;
-    Show([&](COperLogDlg& w) {
-        CLogGrid& grid = w.Grid();
-        ASSERT_EQ(grid.GetRowCount(), 3);
-        // Sorted by 日期 descending (two header clicks): the shown order changes.
-        grid.ClickHeader(4);
-        grid.ClickHeader(4);
-        grid.SetCurSel(0);
-        EXPECT_EQ(grid.SelectedIndex(), 2);
-        w.Button(COperLogDlg::IDC_DETAIL).Click();
-    }, [&] {
-        script.ExpectDialog([&](uikit::Dialog& d) {
-            auto& detail = static_cast<CDetailDlg&>(d);
-            EXPECT_EQ(detail.GetWindowText(), L"详细信息");
-            EXPECT_EQ(detail.GetIndex(), 2);
-            EXPECT_EQ(detail.Time().GetWindowText(), L"2024-01-03 星期三 08:00:00");
-            EXPECT_EQ(detail.Description().GetWindowText(), L"土建—住宅楼(主体)；\r\n土建—商业楼(主体)");
-            EXPECT_TRUE(detail.Previous().IsWindowEnabled());
-            EXPECT_FALSE(detail.Next().IsWindowEnabled());
-            detail.Previous().Click();
-            EXPECT_EQ(detail.Time().GetWindowText(), L"2024-01-02 星期二 08:00:00");
-            detail.Previous().Click();
-            EXPECT_FALSE(detail.Previous().IsWindowEnabled());
-            EXPECT_TRUE(detail.Next().IsWindowEnabled());
-            return uikit::IDOK;
+    Show(
+        [&](COperLogDlg& w) {
+            CLogGrid& grid = w.Grid();
+            ASSERT_EQ(grid.GetRowCount(), 3);
+            // Sorted by 日期 descending (two header clicks): the shown order changes.
+            grid.ClickHeader(4);
+            grid.ClickHeader(4);
+            grid.SetCurSel(0);
+            EXPECT_EQ(grid.SelectedIndex(), 2);
+            w.Button(COperLogDlg::IDC_DETAIL).Click();
+        },
+        [&] {
+            script.ExpectDialog([&](uikit::Dialog& d) {
+                auto& detail = static_cast<CDetailDlg&>(d);
+                EXPECT_EQ(detail.GetWindowText(), L"详细信息");
+                EXPECT_EQ(detail.GetIndex(), 2);
+                EXPECT_EQ(detail.Time().GetWindowText(), L"2024-01-03 星期三 08:00:00");
+                EXPECT_EQ(detail.Description().GetWindowText(), L"土建—住宅楼(主体)；\r\n土建—商业楼(主体)");
+                EXPECT_TRUE(detail.Previous().IsWindowEnabled());
+                EXPECT_FALSE(detail.Next().IsWindowEnabled());
+                detail.Previous().Click();
+                EXPECT_EQ(detail.Time().GetWindowText(), L"2024-01-02 星期二 08:00:00");
+                detail.Previous().Click();
+                EXPECT_FALSE(detail.Previous().IsWindowEnabled());
+                EXPECT_TRUE(detail.Next().IsWindowEnabled());
+                return uikit::IDOK;
+            });
         });
-    });
     EXPECT_EQ(std::count(uses.begin(), uses.end(), CString(L"详细信息")), 3);
 }
 

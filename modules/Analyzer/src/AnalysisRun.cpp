@@ -15,9 +15,9 @@
 
 #include "Analyzer/Analyzer.h"
 #include "Analyzer/IntakeAnalysis.h"
-#include "IntakeStore.h"
 #include "Arbor/DAInput.h"
 #include "CommonKit/StringUtils.h"
+#include "IntakeStore.h"
 #include "Reservoir/IDAData.h"
 #include "Reservoir/ILensData.h"
 #include "Reservoir/IProjMng.h"
@@ -75,22 +75,22 @@ CString ModelOf(const CString& value)
 int DataTypeOfKind(int kind)
 {
     switch (kind) {
-    case 3: return 1;   // ZJQD
-    case 4: return 2;   // ZJDE
-    case 5: return 3;   // ZJXHL
-    case 6: return 10;  // GJQD
-    case 7: return 11;  // GJDE
-    case 8: return 8;   // GJHZSWL
-    case 9: return 9;   // GJJTSWL
+    case 3: return 1;    // ZJQD
+    case 4: return 2;    // ZJDE
+    case 5: return 3;    // ZJXHL
+    case 6: return 10;   // GJQD
+    case 7: return 11;   // GJDE
+    case 8: return 8;    // GJHZSWL
+    case 9: return 9;    // GJJTSWL
     case 10: return 12;  // AZQD
     case 11: return 13;  // AZDE
     case 12: return 14;  // AZHZSWL
     case 13: return 15;  // AZPJSWL
     case 14: return 16;  // AZCGSWL
-    case 15: return 4;  // TJQD
-    case 16: return 5;  // TJDE
-    case 17: return 6;  // TJQDSWL
-    case 18: return 7;  // TJDESWL
+    case 15: return 4;   // TJQD
+    case 16: return 5;   // TJDE
+    case 17: return 6;   // TJQDSWL
+    case 18: return 7;   // TJDESWL
     default: return 0;
     }
 }
@@ -102,10 +102,7 @@ std::wstring FirstLevel(const std::wstring& path)
     return at == std::wstring::npos ? path : path.substr(0, at);
 }
 
-std::wstring Decimal(std::int64_t value)
-{
-    return std::to_wstring(value);
-}
+std::wstring Decimal(std::int64_t value) { return std::to_wstring(value); }
 
 // Sums a line's values: total price and amount, their quotient as the weight.
 void Total(AnalyseAttr& line, const std::vector<AnalyseValue>& values)
@@ -260,8 +257,9 @@ private:
     // analyses narrow their rows by.
     static bool IsItemFilter(const CString& name)
     {
-        static const wchar_t* const kNames[] = {L"QDDELabel",      L"StdResLabel",    L"TJConsumption", L"gj_grade_diameter",
-                                                L"gj_laptype",     L"azconsumfilter", L"azshighfilter", L"azattachfilter"};
+        static const wchar_t* const kNames[] = {L"QDDELabel",         L"StdResLabel",   L"TJConsumption",
+                                                L"gj_grade_diameter", L"gj_laptype",    L"azconsumfilter",
+                                                L"azshighfilter",     L"azattachfilter"};
         for (const wchar_t* item : kNames)
             if (name == item) return true;
         return false;
@@ -352,7 +350,8 @@ private:
         if (!named) return kAnalysisNoConnection;
         std::vector<CivilRow> rows;
         for (const StTJQDDEInfo& info : analysis.items) {
-            CivilRow row = ItemRow(textOf[info.dimKey], info.dimKey, info.projId, info.planQty, info.factQty, info.unitPrice);
+            CivilRow row =
+                ItemRow(textOf[info.dimKey], info.dimKey, info.projId, info.planQty, info.factQty, info.unitPrice);
             for (const StTJQuantityDiff& diff : info.attrQuantities) row.diffs[diff.projAttr] = diff.difference;
             for (const StTJAttrPrice& price : info.attrPrices) row.prices[price.attr] = price.price;
             row.isNew = info.newAdd;
@@ -370,8 +369,8 @@ private:
         std::vector<CivilRow> rows;
         for (const StTJConsumptionItem& item : analysis.items) {
             const std::wstring key = item.name + L"\n" + item.characterist + L"\n" + item.unit;
-            CivilRow row{L"", item.name, key, L"", item.name, item.unit, item.characterist,
-                         item.projId, item.planQty, item.factQty, 0, {}, {}};
+            CivilRow row{L"",         item.name,    key,          L"", item.name, item.unit, item.characterist,
+                         item.projId, item.planQty, item.factQty, 0,   {},        {}};
             for (const StTJQuantityDiff& diff : item.diffs) row.diffs[diff.projAttr] = diff.difference;
             row.isNew = item.isNew;
             rows.push_back(std::move(row));
@@ -381,8 +380,8 @@ private:
 
     // The bill or norm items of a discipline's own item service, in the civil form.
     struct ItemService {
-        int type;                 // the analysis type
-        const wchar_t* strType;   // the analysis's and the item lists' type
+        int type;                // the analysis type
+        const wchar_t* strType;  // the analysis's and the item lists' type
         std::function<bool(const DARequest&, QDDEAnalysisResult&)> analyse;
         std::function<bool(const std::vector<int>&, std::vector<CString>&)> libraries;
         std::function<bool(std::vector<QDDEItemRecord*>&, const std::vector<int>&, const CString&)> items;
@@ -391,7 +390,8 @@ private:
     // Kinds 10 and 11 (installation) and 6 and 7 (rebar): the items with their texts, which come
     // library by library. Neither service takes a time window: a "TimePt" filter is left out.
     int RunItemServiceBill(const ItemService& service, const std::vector<StDimFilter>& selected,
-                           const std::vector<std::int64_t>& models, const std::vector<CString>& keys, const Areas& areaOf)
+                           const std::vector<std::int64_t>& models, const std::vector<CString>& keys,
+                           const Areas& areaOf)
     {
         std::vector<StDimFilter> untimed;
         for (const StDimFilter& filter : selected)
@@ -430,15 +430,18 @@ private:
     {
         ILensData* lens = GetLensDataObj();
         const bool bill = kind == 10;
-        const ItemService service{
-            bill ? 11 : 12, bill ? L"安装清单" : L"安装定额",
-            [](const DARequest& request, QDDEAnalysisResult& out) { return GetDADataObj()->AZQDDEAnalysis(request, out); },
-            [lens, bill](const std::vector<int>& ids, std::vector<CString>& libs) {
-                return bill ? lens->GetAZQDLib(ids, libs) : lens->GetAZDELib(ids, libs);
-            },
-            [lens, bill, keys](std::vector<QDDEItemRecord*>& texts, const std::vector<int>& ids, const CString& library) {
-                return bill ? lens->GetAZQDItem(texts, ids, library, keys) : lens->GetAZDEItem(texts, ids, library, keys);
-            }};
+        const ItemService service{bill ? 11 : 12, bill ? L"安装清单" : L"安装定额",
+                                  [](const DARequest& request, QDDEAnalysisResult& out) {
+                                      return GetDADataObj()->AZQDDEAnalysis(request, out);
+                                  },
+                                  [lens, bill](const std::vector<int>& ids, std::vector<CString>& libs) {
+                                      return bill ? lens->GetAZQDLib(ids, libs) : lens->GetAZDELib(ids, libs);
+                                  },
+                                  [lens, bill, keys](std::vector<QDDEItemRecord*>& texts, const std::vector<int>& ids,
+                                                     const CString& library) {
+                                      return bill ? lens->GetAZQDItem(texts, ids, library, keys)
+                                                  : lens->GetAZDEItem(texts, ids, library, keys);
+                                  }};
         return RunItemServiceBill(service, selected, models, keys, areaOf);
     }
 
@@ -447,13 +450,17 @@ private:
     {
         ILensData* lens = GetLensDataObj();
         const wchar_t* type = kind == 6 ? L"钢筋清单" : L"钢筋定额";
-        const ItemService service{
-            kind == 6 ? 9 : 10, type,
-            [](const DARequest& request, QDDEAnalysisResult& out) { return GetDADataObj()->GetXKBQDDEAnalysis(request, out); },
-            [lens, type](const std::vector<int>& ids, std::vector<CString>& libs) { return lens->GetXKBLibList(ids, type, libs); },
-            [lens, type, keys](std::vector<QDDEItemRecord*>& texts, const std::vector<int>& ids, const CString& library) {
-                return lens->GetXKBQDDEList(ids, library, type, keys, texts);
-            }};
+        const ItemService service{kind == 6 ? 9 : 10, type,
+                                  [](const DARequest& request, QDDEAnalysisResult& out) {
+                                      return GetDADataObj()->GetXKBQDDEAnalysis(request, out);
+                                  },
+                                  [lens, type](const std::vector<int>& ids, std::vector<CString>& libs) {
+                                      return lens->GetXKBLibList(ids, type, libs);
+                                  },
+                                  [lens, type, keys](std::vector<QDDEItemRecord*>& texts, const std::vector<int>& ids,
+                                                     const CString& library) {
+                                      return lens->GetXKBQDDEList(ids, library, type, keys, texts);
+                                  }};
         return RunItemServiceBill(service, selected, models, keys, areaOf);
     }
 
@@ -504,7 +511,9 @@ private:
                 request.attrs = keys;
                 auto take = [&](const std::wstring& group, int grade, const CString& diameter, double plan,
                                 const std::vector<AttrDiffRecord>& diffs, int model) {
-                    CivilRow row{L"", group, floors[at], SpecText(grade, diameter), Decimal(grade), L"", L"", model, plan, 0, 0, {}, {}};
+                    CivilRow row{
+                        L"", group, floors[at], SpecText(grade, diameter), Decimal(grade), L"", L"", model, plan, 0,
+                        0,   {},    {}};
                     row.code = SpecText(grade, diameter).substr(SpecText(grade, diameter).find(L'#') + 1);
                     for (const AttrDiffRecord& d : diffs) row.diffs[d.projAttr.GetString()] = d.difference;
                     m_capture->rows.push_back(std::move(row));
@@ -603,10 +612,12 @@ private:
                 const int hsort = rankOf[SpecOrder(spec)];
                 const std::wstring entry = Decimal(model) + L"$SLMD";
                 if (weights) {
-                    result.steelSummary.push_back({project, spec, floor, part, cell.weight, cell.hooping, hsort, vsort, 0});
+                    result.steelSummary.push_back(
+                        {project, spec, floor, part, cell.weight, cell.hooping, hsort, vsort, 0});
                     result.steelContrast.push_back({project, spec, floor, part, cell.weight, hsort, vsort, 0});
                     SteelSummary& sum = sums[{spec, vsort, floor, part}];
-                    sum = {L"", spec, floor, part, sum.Weight + cell.weight, sum.Hooping + cell.hooping, hsort, vsort, 0};
+                    sum = {L"",   spec,  floor, part, sum.Weight + cell.weight, sum.Hooping + cell.hooping,
+                           hsort, vsort, 0};
                     auto& total = partTotals[{vsort, floor, part}];
                     total.first += cell.weight;
                     total.second += cell.hooping;
@@ -647,7 +658,8 @@ private:
             int count = 0;
         };
         // VSort first: the floor's order times 1000 plus the part's rank on it.
-        Cell& At(int model, const std::wstring& spec, const std::wstring& floor, int floorOrder, const std::wstring& part)
+        Cell& At(int model, const std::wstring& spec, const std::wstring& floor, int floorOrder,
+                 const std::wstring& part)
         {
             auto [at, added] = m_partRank.emplace(std::make_pair(floorOrder, part), 0);
             if (added) at->second = m_partsOnFloor[floorOrder]++;
@@ -693,8 +705,19 @@ private:
             m_capture->type = kind;
             m_capture->models = models;
             for (const AttachReportRecord& r : analysis) {
-                CivilRow row{r.strProf.GetString(), r.strComNo.GetString(), L"", L"", r.strType.GetString(), r.strUnit.GetString(),
-                             r.strCharacterist.GetString(), r.ppid, r.quantity, r.quantity, 0, {}, {}};
+                CivilRow row{r.strProf.GetString(),
+                             r.strComNo.GetString(),
+                             L"",
+                             L"",
+                             r.strType.GetString(),
+                             r.strUnit.GetString(),
+                             r.strCharacterist.GetString(),
+                             r.ppid,
+                             r.quantity,
+                             r.quantity,
+                             0,
+                             {},
+                             {}};
                 for (const AttrDiffRecord& diff : r.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
                 row.isNew = r.newAdd;
                 m_capture->rows.push_back(std::move(row));
@@ -710,8 +733,19 @@ private:
             m_capture->type = kind;
             m_capture->models = models;
             for (const AZReportRecord& r : analysis.items) {
-                CivilRow row{L"", L"", r.compdimkey.GetString(), L"", r.strMetaClass.GetString(), r.strUnit.GetString(),
-                             r.strCharacterist.GetString(), r.ppid, r.planQuantity, r.factQuantity, 0, {}, {}};
+                CivilRow row{L"",
+                             L"",
+                             r.compdimkey.GetString(),
+                             L"",
+                             r.strMetaClass.GetString(),
+                             r.strUnit.GetString(),
+                             r.strCharacterist.GetString(),
+                             r.ppid,
+                             r.planQuantity,
+                             r.factQuantity,
+                             0,
+                             {},
+                             {}};
                 row.code = r.strCalItem.GetString();  // the calculation item
                 for (const AttrDiffRecord& diff : r.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
                 row.isNew = r.newAdd;
@@ -811,16 +845,25 @@ public:
     }
 
 private:
-
     // A bill or norm item of a quantity model with its texts (the project's name and unit before the
     // standard ones); the line's key is the item's dimension key.
     template <class Text>
-    static CivilRow ItemRow(const Text& text, const std::wstring& key, int model, double plan, double fact, double unitPrice)
+    static CivilRow ItemRow(const Text& text, const std::wstring& key, int model, double plan, double fact,
+                            double unitPrice)
     {
-        CivilRow row{text.chapterCode, FirstLevel(text.chapterName), key, key,
+        CivilRow row{text.chapterCode,
+                     FirstLevel(text.chapterName),
+                     key,
+                     key,
                      text.projName.empty() ? text.standardName : text.projName,
-                     text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
-                     model, plan, fact, unitPrice, {}, {}};
+                     text.projUnit.empty() ? text.standardUnit : text.projUnit,
+                     text.characterist,
+                     model,
+                     plan,
+                     fact,
+                     unitPrice,
+                     {},
+                     {}};
         row.code = text.projCode.empty() ? text.standardCode : text.projCode;
         return row;
     }
@@ -841,8 +884,9 @@ private:
     // "<model>$SLMD_Plan" and "<model>$SLMD_Fact", then "<model>$<key>" per property key (plan plus
     // the attribute's difference, at the attribute's price). Entry totals are prices for priced
     // types, quantities otherwise.
-    int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& models,
-                       const std::vector<CString>& keys, const std::vector<CivilRow>& rows, const Areas& areaOf)
+    int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters,
+                       const std::vector<std::int64_t>& models, const std::vector<CString>& keys,
+                       const std::vector<CivilRow>& rows, const Areas& areaOf)
     {
         if (m_capture) {
             m_capture->type = type;
@@ -853,11 +897,13 @@ private:
         AnalysisResult result;
         result.analyseType = type;
         const bool timed = TakeTimeRange(filters, result);
-        std::vector<CString> columns = timed ? std::vector<CString>{L"SLMD_Plan", L"SLMD_Fact"} : std::vector<CString>{L"SLMD"};
+        std::vector<CString> columns =
+            timed ? std::vector<CString>{L"SLMD_Plan", L"SLMD_Fact"} : std::vector<CString>{L"SLMD"};
         columns.insert(columns.end(), keys.begin(), keys.end());
         for (std::int64_t id : models)
             for (const CString& column : columns)
-                result.projects.push_back({CString(Decimal(id)) + L"$" + column, CString(Decimal(id)), column, 0, false});
+                result.projects.push_back(
+                    {CString(Decimal(id)) + L"$" + column, CString(Decimal(id)), column, 0, false});
 
         struct Item {
             const CivilRow* text = nullptr;
@@ -943,15 +989,18 @@ private:
     // Kinds 3 and 4: a line per library and code, a heading line per chapter before its items (the
     // chapters of a library in the order first met); an entry per unit project; line funds and
     // unit-project funds from the six fees; the breakdown by library and chapter.
-    int RunCostBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units, const Areas& areaOf)
+    int RunCostBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units,
+                    const Areas& areaOf)
     {
         std::map<CString, std::vector<ZJQDDEEntry>> rowsByLib;
-        if (!GetDADataObj()->StartZJQDDEAnalysis(CostConditions(filters, units), kind == 3 ? L"ZJQD" : L"ZJDE", rowsByLib))
+        if (!GetDADataObj()->StartZJQDDEAnalysis(CostConditions(filters, units), kind == 3 ? L"ZJQD" : L"ZJDE",
+                                                 rowsByLib))
             return kAnalysisNoConnection;
         AnalysisResult result;
         result.analyseType = kind == 3 ? 1 : 2;
         TakeTimeRange(filters, result);
-        for (std::int64_t id : units) result.projects.push_back({CString(Decimal(id)), CString(Decimal(id)), L"", 0, false});
+        for (std::int64_t id : units)
+            result.projects.push_back({CString(Decimal(id)), CString(Decimal(id)), L"", 0, false});
 
         struct Line {
             const ZJQDDEEntry* text = nullptr;
@@ -969,7 +1018,8 @@ private:
         for (const auto& [lib, rows] : rowsByLib)
             for (const ZJQDDEEntry& row : rows) {
                 const std::wstring code = row.code.GetString();
-                auto [c, newChapter] = chapterAt.emplace(std::make_pair(std::wstring(lib.GetString()), ChapterOfCode(code)), chapters.size());
+                auto [c, newChapter] = chapterAt.emplace(
+                    std::make_pair(std::wstring(lib.GetString()), ChapterOfCode(code)), chapters.size());
                 if (newChapter) chapters.push_back({c->first.first, c->first.second, {}, {}});
                 Chapter& chapter = chapters[c->second];
                 auto [l, newLine] = chapter.lineAt.emplace(code, chapter.lines.size());
@@ -1043,7 +1093,8 @@ private:
 
     // Kind 5: a line per resource in the order of the reply, its size as the description;
     // an entry "<unit project>$ZJXHL" per unit project; the breakdown by resource type.
-    int RunCostResources(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units, const Areas& areaOf)
+    int RunCostResources(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units,
+                         const Areas& areaOf)
     {
         std::vector<XHLEntry*> items;
         const bool answered = GetDADataObj()->StartZJXHLAnalysis(CostConditions(filters, units), items);
@@ -1067,7 +1118,8 @@ private:
             for (const XHLProjEntry* figure : item->projItems) {
                 const std::wstring mark = Decimal(figure->unitProjKey) + L"$ZJXHL";
                 // A unit project with the resource twice gives one value.
-                auto at = std::find_if(values.begin(), values.end(), [&](const AnalyseValue& v) { return v.Mark == mark; });
+                auto at =
+                    std::find_if(values.begin(), values.end(), [&](const AnalyseValue& v) { return v.Mark == mark; });
                 if (at == values.end()) {
                     values.push_back({mark, false, figure->quantities, figure->unitPrice, figure->sumPrice});
                 } else {
@@ -1152,7 +1204,8 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
         // Sizes by grade, then diameter, and the row-total column; rows by floor, then group.
         std::map<std::pair<int, double>, std::wstring> sizes;
         std::vector<std::pair<std::wstring, std::wstring>> rowKeys;  // (floor, group), first met
-        std::map<std::tuple<std::wstring, std::wstring, std::wstring>, std::pair<double, double>> value;  // plan, stored
+        std::map<std::tuple<std::wstring, std::wstring, std::wstring>, std::pair<double, double>>
+            value;  // plan, stored
         for (const auto& row : captured.rows) {
             sizes[{std::stoi(row.name), std::wcstod(row.code.c_str(), nullptr)}] = row.serial;
             if (std::find(rowKeys.begin(), rowKeys.end(), std::make_pair(row.key, row.group)) == rowKeys.end())
@@ -1241,7 +1294,9 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
                 item.isUser = users;
                 s.install.push_back(item);
                 // The accessories' key leaves out the calculation item (they have none).
-                if (!users) s.unitQuantities[item.extra2 + item.extra3 + item.name + item.calcItem + item.feature + item.unit] += row.plan;
+                if (!users)
+                    s.unitQuantities[item.extra2 + item.extra3 + item.name + item.calcItem + item.feature +
+                                     item.unit] += row.plan;
             }
         return s;
     }
@@ -1338,10 +1393,7 @@ private:
 
 }  // namespace
 
-IAnalyzer* GetAnalyzer()
-{
-    return &TheAnalyzer();
-}
+IAnalyzer* GetAnalyzer() { return &TheAnalyzer(); }
 
 int ImportKindOfQuery(int dataKind)
 {

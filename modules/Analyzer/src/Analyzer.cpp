@@ -101,25 +101,13 @@ CPriceFlesh g_priceFlesh;
 
 }  // namespace
 
-IReportData* GetReportData()
-{
-    return &g_reportData;
-}
+IReportData* GetReportData() { return &g_reportData; }
 
-IReportDataEx* GetReportDataEx()
-{
-    return &g_reportData;
-}
+IReportDataEx* GetReportDataEx() { return &g_reportData; }
 
-IChartData* GetChartData()
-{
-    return &g_chartData;
-}
+IChartData* GetChartData() { return &g_chartData; }
 
-IReportPriceFlesh* GetPriceFleshHandle()
-{
-    return &g_priceFlesh;
-}
+IReportPriceFlesh* GetPriceFleshHandle() { return &g_priceFlesh; }
 
 void SetAnalysisResult(AnalysisResult result)
 {
@@ -128,10 +116,7 @@ void SetAnalysisResult(AnalysisResult result)
     g_result = std::move(next);
 }
 
-bool SaveResultFile(const CString& path)
-{
-    return os::WriteFile(path, ResultToJson(*Current()));
-}
+bool SaveResultFile(const CString& path) { return os::WriteFile(path, ResultToJson(*Current())); }
 
 bool LoadResultFile(const CString& path)
 {

@@ -14,92 +14,189 @@ namespace TavrelKVX_DA {
 namespace {
 
 // The members of each record, for writing and reading alike.
-template <class V> void Fields(V& v, ProjectEntry& r)
+template <class V>
+void Fields(V& v, ProjectEntry& r)
 {
-    v("key", r.key); v("unitProjId", r.unitProjId); v("columnKey", r.columnKey); v("totalPrice", r.totalPrice);
+    v("key", r.key);
+    v("unitProjId", r.unitProjId);
+    v("columnKey", r.columnKey);
+    v("totalPrice", r.totalPrice);
     v("processing", r.processing);
 }
-template <class V> void Fields(V& v, AnalyseAttr& r)
+template <class V>
+void Fields(V& v, AnalyseAttr& r)
 {
-    v("index", r.index); v("serial", r.serial); v("name", r.name); v("desc", r.desc); v("unit", r.unit);
-    v("LineType", r.LineType); v("TotalPrice", r.TotalPrice); v("TotalAmount", r.TotalAmount); v("weight", r.weight);
+    v("index", r.index);
+    v("serial", r.serial);
+    v("name", r.name);
+    v("desc", r.desc);
+    v("unit", r.unit);
+    v("LineType", r.LineType);
+    v("TotalPrice", r.TotalPrice);
+    v("TotalAmount", r.TotalAmount);
+    v("weight", r.weight);
 }
-template <class V> void Fields(V& v, AnalyseValue& r)
+template <class V>
+void Fields(V& v, AnalyseValue& r)
 {
-    v("Mark", r.Mark); v("absent", r.absent); v("Quantities", r.Quantities); v("UnitPrice", r.UnitPrice); v("SumPrice", r.SumPrice);
+    v("Mark", r.Mark);
+    v("absent", r.absent);
+    v("Quantities", r.Quantities);
+    v("UnitPrice", r.UnitPrice);
+    v("SumPrice", r.SumPrice);
 }
-template <class V, class F> void FeeFields(V& v, F& r)
+template <class V, class F>
+void FeeFields(V& v, F& r)
 {
-    v("SumPrice", r.SumPrice); v("RgfPrice", r.RgfPrice); v("ClfPrice", r.ClfPrice); v("JxfPrice", r.JxfPrice);
-    v("GlfPrice", r.GlfPrice); v("LrfPrice", r.LrfPrice); v("SjfPrice", r.SjfPrice);
+    v("SumPrice", r.SumPrice);
+    v("RgfPrice", r.RgfPrice);
+    v("ClfPrice", r.ClfPrice);
+    v("JxfPrice", r.JxfPrice);
+    v("GlfPrice", r.GlfPrice);
+    v("LrfPrice", r.LrfPrice);
+    v("SjfPrice", r.SjfPrice);
 }
-template <class V> void Fields(V& v, AnalyseLineFund& r)
+template <class V>
+void Fields(V& v, AnalyseLineFund& r)
 {
-    v("Quantities", r.Quantities); v("UnitPrice", r.UnitPrice);
+    v("Quantities", r.Quantities);
+    v("UnitPrice", r.UnitPrice);
     FeeFields(v, r);
 }
-template <class V> void Fields(V& v, UnitProjFund& r)
+template <class V>
+void Fields(V& v, UnitProjFund& r)
 {
-    v("UnitProjKey", r.UnitProjKey); v("UnitProjName", r.UnitProjName);
+    v("UnitProjKey", r.UnitProjKey);
+    v("UnitProjName", r.UnitProjName);
     FeeFields(v, r);
 }
-template <class V> void Fields(V& v, FundItem& r)
+template <class V>
+void Fields(V& v, FundItem& r)
 {
-    v("projKey", r.projKey); v("projName", r.projName);
+    v("projKey", r.projKey);
+    v("projName", r.projName);
     FeeFields(v, r);
 }
-template <class V> void Fields(V& v, SteelSummary& r)
+template <class V>
+void Fields(V& v, SteelSummary& r)
 {
-    v("Project", r.Project); v("Type", r.Type); v("Floor", r.Floor); v("Component", r.Component); v("Weight", r.Weight);
-    v("Hooping", r.Hooping); v("HSort", r.HSort); v("VSort", r.VSort);
+    v("Project", r.Project);
+    v("Type", r.Type);
+    v("Floor", r.Floor);
+    v("Component", r.Component);
+    v("Weight", r.Weight);
+    v("Hooping", r.Hooping);
+    v("HSort", r.HSort);
+    v("VSort", r.VSort);
 }
-template <class V> void Fields(V& v, SteelContrast& r)
+template <class V>
+void Fields(V& v, SteelContrast& r)
 {
-    v("Project", r.Project); v("Type", r.Type); v("Floor", r.Floor); v("Component", r.Component); v("Weight", r.Weight);
-    v("HSort", r.HSort); v("VSort", r.VSort);
+    v("Project", r.Project);
+    v("Type", r.Type);
+    v("Floor", r.Floor);
+    v("Component", r.Component);
+    v("Weight", r.Weight);
+    v("HSort", r.HSort);
+    v("VSort", r.VSort);
 }
-template <class V> void Fields(V& v, SteelJoint& r)
+template <class V>
+void Fields(V& v, SteelJoint& r)
 {
-    v("Project", r.Project); v("Type", r.Type); v("Floor", r.Floor); v("JointType", r.JointType); v("JointCnt", r.JointCnt);
-    v("HSort", r.HSort); v("VSort", r.VSort);
+    v("Project", r.Project);
+    v("Type", r.Type);
+    v("Floor", r.Floor);
+    v("JointType", r.JointType);
+    v("JointCnt", r.JointCnt);
+    v("HSort", r.HSort);
+    v("VSort", r.VSort);
 }
-template <class V> void Fields(V& v, SteelJointSummary& r) { Fields(v, static_cast<SteelJoint&>(r)); }
-template <class V> void Fields(V& v, SteelJointContrast& r) { Fields(v, static_cast<SteelJoint&>(r)); }
-template <class V> void Fields(V& v, ProjQ& r)
+template <class V>
+void Fields(V& v, SteelJointSummary& r)
 {
-    v("Project", r.Project); v("Quantities", r.Quantities); v("absent", r.absent);
+    Fields(v, static_cast<SteelJoint&>(r));
 }
-template <class V> void Fields(V& v, RptDataAZConsumption& r)
+template <class V>
+void Fields(V& v, SteelJointContrast& r)
 {
-    v("Index", r.Index); v("ItemName", r.ItemName); v("CalItem", r.CalItem); v("Desc", r.Desc); v("Unit", r.Unit);
+    Fields(v, static_cast<SteelJoint&>(r));
+}
+template <class V>
+void Fields(V& v, ProjQ& r)
+{
+    v("Project", r.Project);
+    v("Quantities", r.Quantities);
+    v("absent", r.absent);
+}
+template <class V>
+void Fields(V& v, RptDataAZConsumption& r)
+{
+    v("Index", r.Index);
+    v("ItemName", r.ItemName);
+    v("CalItem", r.CalItem);
+    v("Desc", r.Desc);
+    v("Unit", r.Unit);
     v("projects", r.projects);
 }
-template <class V> void Fields(V& v, RptDataAZAnnex& r)
+template <class V>
+void Fields(V& v, RptDataAZAnnex& r)
 {
-    v("Index", r.Index); v("ItemName", r.ItemName); v("Desc", r.Desc); v("Unit", r.Unit); v("projects", r.projects);
+    v("Index", r.Index);
+    v("ItemName", r.ItemName);
+    v("Desc", r.Desc);
+    v("Unit", r.Unit);
+    v("projects", r.projects);
 }
-template <class V> void Fields(V& v, ChartItem& r)
+template <class V>
+void Fields(V& v, ChartItem& r)
 {
-    v("mark", r.mark); v("title", r.title); v("updating", r.updating); v("value", r.value); v("index", r.index);
+    v("mark", r.mark);
+    v("title", r.title);
+    v("updating", r.updating);
+    v("value", r.value);
+    v("index", r.index);
 }
-template <class V> void Fields(V& v, ChartValue& r)
+template <class V>
+void Fields(V& v, ChartValue& r)
 {
-    v("mark", r.mark); v("projID", r.projID); v("value", r.value); v("updating", r.updating);
+    v("mark", r.mark);
+    v("projID", r.projID);
+    v("value", r.value);
+    v("updating", r.updating);
 }
-template <class V> void Fields(V& v, AreaItem& r)
+template <class V>
+void Fields(V& v, AreaItem& r)
 {
-    v("mark", r.mark); v("name", r.name); v("area", r.area);
+    v("mark", r.mark);
+    v("name", r.name);
+    v("area", r.area);
 }
-template <class V> void Fields(V& v, AnalysisResult& r)
+template <class V>
+void Fields(V& v, AnalysisResult& r)
 {
-    v("analyseType", r.analyseType); v("projects", r.projects); v("lines", r.lines); v("values", r.values);
-    v("lineFunds", r.lineFunds); v("unitProjFunds", r.unitProjFunds); v("timeStart", r.timeStart); v("timeEnd", r.timeEnd);
-    v("steelSummary", r.steelSummary); v("steelSummarySum", r.steelSummarySum); v("steelContrast", r.steelContrast);
-    v("jointSummary", r.jointSummary); v("jointContrast", r.jointContrast);
-    v("contrastColumnWidth", r.contrastColumnWidth); v("summaryColumnWidth", r.summaryColumnWidth);
-    v("azConsumption", r.azConsumption); v("azAnnex", r.azAnnex); v("azSHigh", r.azSHigh);
-    v("projectValues", r.projectValues); v("areaInfo", r.areaInfo); v("perInfo", r.perInfo);
-    v("chapterInfo", r.chapterInfo); v("fundInfo", r.fundInfo);
+    v("analyseType", r.analyseType);
+    v("projects", r.projects);
+    v("lines", r.lines);
+    v("values", r.values);
+    v("lineFunds", r.lineFunds);
+    v("unitProjFunds", r.unitProjFunds);
+    v("timeStart", r.timeStart);
+    v("timeEnd", r.timeEnd);
+    v("steelSummary", r.steelSummary);
+    v("steelSummarySum", r.steelSummarySum);
+    v("steelContrast", r.steelContrast);
+    v("jointSummary", r.jointSummary);
+    v("jointContrast", r.jointContrast);
+    v("contrastColumnWidth", r.contrastColumnWidth);
+    v("summaryColumnWidth", r.summaryColumnWidth);
+    v("azConsumption", r.azConsumption);
+    v("azAnnex", r.azAnnex);
+    v("azSHigh", r.azSHigh);
+    v("projectValues", r.projectValues);
+    v("areaInfo", r.areaInfo);
+    v("perInfo", r.perInfo);
+    v("chapterInfo", r.chapterInfo);
+    v("fundInfo", r.fundInfo);
 }
 
 // ---- writing ----
@@ -109,35 +206,47 @@ Json::Value ToJson(double x) { return x; }
 Json::Value ToJson(bool x) { return x; }
 Json::Value ToJson(const std::wstring& x) { return os::text::ToUtf8(x); }
 Json::Value ToJson(const CString& x) { return os::text::ToUtf8(x.GetString()); }
-template <class T> Json::Value ToJson(const std::vector<T>& list);
-template <class T> Json::Value ToJson(const std::map<int, T>& map);
-template <class T> Json::Value ToJson(const std::map<std::wstring, T>& map);
-template <class T> auto ToJson(const T& record) -> decltype(Fields(std::declval<int&>(), std::declval<T&>()), Json::Value());
+template <class T>
+Json::Value ToJson(const std::vector<T>& list);
+template <class T>
+Json::Value ToJson(const std::map<int, T>& map);
+template <class T>
+Json::Value ToJson(const std::map<std::wstring, T>& map);
+template <class T>
+auto ToJson(const T& record) -> decltype(Fields(std::declval<int&>(), std::declval<T&>()), Json::Value());
 
 struct Writer {
     Json::Value& out;
-    template <class T> void operator()(const char* name, const T& member) { out[name] = ToJson(member); }
+    template <class T>
+    void operator()(const char* name, const T& member)
+    {
+        out[name] = ToJson(member);
+    }
 };
 
-template <class T> Json::Value ToJson(const std::vector<T>& list)
+template <class T>
+Json::Value ToJson(const std::vector<T>& list)
 {
     Json::Value array(Json::arrayValue);
     for (const T& item : list) array.append(ToJson(item));
     return array;
 }
-template <class T> Json::Value ToJson(const std::map<int, T>& map)
+template <class T>
+Json::Value ToJson(const std::map<int, T>& map)
 {
     Json::Value object(Json::objectValue);
     for (const auto& [key, item] : map) object[std::to_string(key)] = ToJson(item);
     return object;
 }
-template <class T> Json::Value ToJson(const std::map<std::wstring, T>& map)
+template <class T>
+Json::Value ToJson(const std::map<std::wstring, T>& map)
 {
     Json::Value object(Json::objectValue);
     for (const auto& [key, item] : map) object[os::text::ToUtf8(key)] = ToJson(item);
     return object;
 }
-template <class T> auto ToJson(const T& record) -> decltype(Fields(std::declval<int&>(), std::declval<T&>()), Json::Value())
+template <class T>
+auto ToJson(const T& record) -> decltype(Fields(std::declval<int&>(), std::declval<T&>()), Json::Value())
 {
     Json::Value object(Json::objectValue);
     Writer writer{object};
@@ -158,18 +267,27 @@ bool FromJson(const Json::Value& j, CString& x)
 {
     return j.isNull() || (j.isString() && ((x = CString(os::text::FromUtf8(j.asString()))), true));
 }
-template <class T> bool FromJson(const Json::Value& j, std::vector<T>& list);
-template <class T> bool FromJson(const Json::Value& j, std::map<int, T>& map);
-template <class T> bool FromJson(const Json::Value& j, std::map<std::wstring, T>& map);
-template <class T> auto FromJson(const Json::Value& j, T& record) -> decltype(Fields(std::declval<int&>(), record), bool());
+template <class T>
+bool FromJson(const Json::Value& j, std::vector<T>& list);
+template <class T>
+bool FromJson(const Json::Value& j, std::map<int, T>& map);
+template <class T>
+bool FromJson(const Json::Value& j, std::map<std::wstring, T>& map);
+template <class T>
+auto FromJson(const Json::Value& j, T& record) -> decltype(Fields(std::declval<int&>(), record), bool());
 
 struct Reader {
     const Json::Value& in;
     bool ok = true;
-    template <class T> void operator()(const char* name, T& member) { ok = ok && FromJson(in[name], member); }
+    template <class T>
+    void operator()(const char* name, T& member)
+    {
+        ok = ok && FromJson(in[name], member);
+    }
 };
 
-template <class T> bool FromJson(const Json::Value& j, std::vector<T>& list)
+template <class T>
+bool FromJson(const Json::Value& j, std::vector<T>& list)
 {
     if (j.isNull()) return true;
     if (!j.isArray()) return false;
@@ -180,7 +298,8 @@ template <class T> bool FromJson(const Json::Value& j, std::vector<T>& list)
     }
     return true;
 }
-template <class T> bool FromJson(const Json::Value& j, std::map<int, T>& map)
+template <class T>
+bool FromJson(const Json::Value& j, std::map<int, T>& map)
 {
     if (j.isNull()) return true;
     if (!j.isObject()) return false;
@@ -192,7 +311,8 @@ template <class T> bool FromJson(const Json::Value& j, std::map<int, T>& map)
     }
     return true;
 }
-template <class T> bool FromJson(const Json::Value& j, std::map<std::wstring, T>& map)
+template <class T>
+bool FromJson(const Json::Value& j, std::map<std::wstring, T>& map)
 {
     if (j.isNull()) return true;
     if (!j.isObject()) return false;
@@ -201,7 +321,8 @@ template <class T> bool FromJson(const Json::Value& j, std::map<std::wstring, T>
         if (!FromJson(j[key], map[os::text::FromUtf8(key)])) return false;
     return true;
 }
-template <class T> auto FromJson(const Json::Value& j, T& record) -> decltype(Fields(std::declval<int&>(), record), bool())
+template <class T>
+auto FromJson(const Json::Value& j, T& record) -> decltype(Fields(std::declval<int&>(), record), bool())
 {
     if (j.isNull()) return true;
     if (!j.isObject()) return false;

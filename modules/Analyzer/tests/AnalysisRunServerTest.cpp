@@ -11,11 +11,11 @@
 
 #include "Analyzer/Analyzer.h"
 #include "Arbor/DAInput.h"
+#include "LoopbackPorts.h"
 #include "Reservoir/ILensData.h"
 #include "Reservoir/ILocalStoreData.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
-#include "LoopbackPorts.h"
 #include "SelectionFilters.h"
 #include "SignInFixture.h"
 #include "TestKit/TempFolder.h"
@@ -102,7 +102,8 @@ protected:
     // The demo cost project's hand-written unit project of that name.
     static CString CostUnitId(const char* name)
     {
-        return CString(std::to_wstring(std::stoll(One(std::string("SELECT unit_id FROM zj_unit WHERE name = '") + name + "'"))));
+        return CString(
+            std::to_wstring(std::stoll(One(std::string("SELECT unit_id FROM zj_unit WHERE name = '") + name + "'"))));
     }
 
     CheckedModels m_panel;
@@ -164,8 +165,9 @@ TEST_F(AnalysisRunTest, CivilKindsGiveTypeLinesEntriesAndChartLists)
         GetChartData()->GetAreaInfo(areas);
         ASSERT_EQ(areas.size(), 2u);
         EXPECT_EQ(areas[1].mark, L"1$CB");
-        EXPECT_DOUBLE_EQ(areas[0].area,
-                         std::stod(One("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 1")));
+        EXPECT_DOUBLE_EQ(
+            areas[0].area,
+            std::stod(One("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 1")));
     }
 }
 
@@ -194,10 +196,10 @@ TEST_F(AnalysisRunTest, FailedRunsKeepThePreviousResult)
     const std::vector<CString> before = EntryKeys();
 
     CheckedModels nothing;
-    const std::pair<int, int> noModel[] = {{3, kAnalysisNoCostProject}, {5, kAnalysisNoCostProject},
-                                           {6, kAnalysisNoRebarModel},  {9, kAnalysisNoRebarModel},
+    const std::pair<int, int> noModel[] = {{3, kAnalysisNoCostProject},   {5, kAnalysisNoCostProject},
+                                           {6, kAnalysisNoRebarModel},    {9, kAnalysisNoRebarModel},
                                            {10, kAnalysisNoInstallModel}, {14, kAnalysisNoInstallModel},
-                                           {15, kAnalysisNoCivilModel}, {18, kAnalysisNoCivilModel}};
+                                           {15, kAnalysisNoCivilModel},   {18, kAnalysisNoCivilModel}};
     for (const auto& [kind, code] : noModel) {
         PanelInput input(kind, nothing);
         EXPECT_EQ(GetAnalyzer()->RunAnalysis({&input}, {}, kind, {}), code) << kind;
@@ -245,7 +247,10 @@ namespace {
 class TimeWindow : public IDAInput {
 public:
     TimeWindow(const wchar_t* start, const wchar_t* end) : m_start(start), m_end(end) {}
-    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {{L"TimePt", L"<>", {m_start, m_end}}}; }
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override
+    {
+        filters = {{L"TimePt", L"<>", {m_start, m_end}}};
+    }
 
 private:
     CString m_start, m_end;
@@ -299,7 +304,8 @@ TEST_F(AnalysisRunTest, CivilQuantityKindsGiveLinesByNameSizeAndUnit)
         std::vector<AnalyseAttr> lines;
         LineValueMap values;
         GetReportData()->GetLines(lines, values);
-        auto concrete = std::find_if(lines.begin(), lines.end(), [](const AnalyseAttr& l) { return l.name == L"C30商品混凝土"; });
+        auto concrete =
+            std::find_if(lines.begin(), lines.end(), [](const AnalyseAttr& l) { return l.name == L"C30商品混凝土"; });
         ASSERT_NE(concrete, lines.end());
         for (const AnalyseAttr& l : lines) EXPECT_EQ(l.LineType, kItemLine) << l.name;
         EXPECT_EQ(concrete->unit, L"m3");
@@ -327,8 +333,8 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
     m_panel.costUnits = {{civil, 3, {}}, {install, 2, {{L"安装", 3}}}};
     struct Case {
         int kind, type;
-        const wchar_t* suffix;  // of the entries' keys
-        const wchar_t* serial;  // a line of the civil unit project
+        const wchar_t* suffix;   // of the entries' keys
+        const wchar_t* serial;   // a line of the civil unit project
         const wchar_t* chapter;  // its heading line, none for resources
         double quantity, sumPrice;
         const wchar_t* breakdown;  // its chart item
@@ -339,11 +345,10 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
         {3, 1, L"", L"010505001", L"0105", 96.8, 96.8 * 590, L"Joint+全国清单计价规范2013++Lib++0105",
          42.3 * 610 + 96.8 * 590, 1200 * 4.5 + 85.6 * 520 + 42.3 * 610 + 96.8 * 590, 320 * 38 + 850 * 15.6},
         // The norm's two rows of the same code (two floors) are one line.
-        {4, 2, L"", L"5-11", L"5", 6.23, 6.23 * 5200, L"Joint+全国消耗量定额2015++Lib++5",
-         6.23 * 5200, 12 * 280 + 8.56 * 4100 + 6.23 * 5200, 32 * 160},
+        {4, 2, L"", L"5-11", L"5", 6.23, 6.23 * 5200, L"Joint+全国消耗量定额2015++Lib++5", 6.23 * 5200,
+         12 * 280 + 8.56 * 4100 + 6.23 * 5200, 32 * 160},
         {5, 3, L"$ZJXHL", L"C0201", nullptr, 18.5, 18.5 * 4200, L"材料", 145 * 480 + 18.5 * 4200,
-         320 * 120 + 145 * 480 + 18.5 * 4200 + 36 * 950,
-         120 * 120 + 330 * 12},
+         320 * 120 + 145 * 480 + 18.5 * 4200 + 36 * 950, 120 * 120 + 330 * 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -359,17 +364,21 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
         for (size_t i = 0; i < areas.size(); ++i) {
             const CString unit = i == 0 ? civil : install;
             EXPECT_EQ(areas[i].mark, (i == 0 ? civilKey : installKey).GetString());
-            EXPECT_DOUBLE_EQ(areas[i].area, std::stod(One("SELECT area FROM unit_project WHERE id = " + os::text::ToUtf8(unit))));
+            EXPECT_DOUBLE_EQ(areas[i].area,
+                             std::stod(One("SELECT area FROM unit_project WHERE id = " + os::text::ToUtf8(unit))));
         }
 
         std::vector<AnalyseAttr> lines;
         LineValueMap values;
         report->GetLines(lines, values);
-        auto line = std::find_if(lines.begin(), lines.end(), [&](const AnalyseAttr& l) { return l.serial == c.serial; });
+        auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const AnalyseAttr& l) { return l.serial == c.serial; });
         ASSERT_NE(line, lines.end());
         EXPECT_EQ(line->LineType, kItemLine);
         if (c.chapter) {
-            auto heading = std::find_if(lines.begin(), line, [&](const AnalyseAttr& l) { return l.LineType == kChapterLine && l.serial == c.chapter; });
+            auto heading = std::find_if(lines.begin(), line, [&](const AnalyseAttr& l) {
+                return l.LineType == kChapterLine && l.serial == c.chapter;
+            });
             ASSERT_NE(heading, line);
             EXPECT_TRUE(std::all_of(heading + 1, line, [](const AnalyseAttr& l) { return l.LineType == kItemLine; }));
         } else {
@@ -467,12 +476,17 @@ TEST_F(AnalysisRunTest, ItemServiceBillKindsGiveTypeLinesAndEntries)
     };
     const Case cases[] = {
         {10, 11, L"AZQD-01", L"给排水、采暖、燃气工程", 45.5,
-         "SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key WHERE r.ppid = 2 AND r.row_set = 'QD' "
+         "SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key WHERE r.ppid = 2 AND r.row_set = "
+         "'QD' "
          "AND i.dim_key = 'AZQD-01'"},
-        {11, 12, L"AZDE-01", L"给排水", 312, "SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key WHERE r.ppid = 2 AND r.row_set = 'DE' "
+        {11, 12, L"AZDE-01", L"给排水", 312,
+         "SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key WHERE r.ppid = 2 AND r.row_set = "
+         "'DE' "
          "AND i.dim_key = 'AZDE-01'"},
-        {6, 9, L"GJQD01", L"混凝土及钢筋混凝土工程", 4800, "SELECT SUM(r.plan) FROM gj_qdde_row r WHERE r.ppid = 3 AND r.dim_key = 'GJQD01'"},
-        {7, 10, L"GJDE01", L"钢筋工程", 4200, "SELECT SUM(r.plan) FROM gj_qdde_row r WHERE r.ppid = 3 AND r.dim_key = 'GJDE01'"},
+        {6, 9, L"GJQD01", L"混凝土及钢筋混凝土工程", 4800,
+         "SELECT SUM(r.plan) FROM gj_qdde_row r WHERE r.ppid = 3 AND r.dim_key = 'GJQD01'"},
+        {7, 10, L"GJDE01", L"钢筋工程", 4200,
+         "SELECT SUM(r.plan) FROM gj_qdde_row r WHERE r.ppid = 3 AND r.dim_key = 'GJDE01'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -485,9 +499,11 @@ TEST_F(AnalysisRunTest, ItemServiceBillKindsGiveTypeLinesAndEntries)
         GetReportData()->GetLines(lines, values);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front().LineType, kChapterLine);
-        auto line = std::find_if(lines.begin(), lines.end(), [&](const AnalyseAttr& l) { return l.serial == c.serial; });
+        auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const AnalyseAttr& l) { return l.serial == c.serial; });
         ASSERT_NE(line, lines.end());
-        auto heading = std::find_if(std::make_reverse_iterator(line), lines.rend(), [](const AnalyseAttr& l) { return l.LineType == kChapterLine; });
+        auto heading = std::find_if(std::make_reverse_iterator(line), lines.rend(),
+                                    [](const AnalyseAttr& l) { return l.LineType == kChapterLine; });
         ASSERT_NE(heading, lines.rend());
         EXPECT_EQ(heading->name, c.chapter);
         const AnalyseValue* slmd = ValueOf(values[line->index], model + L"$SLMD");
@@ -587,9 +603,12 @@ TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
               sql("COUNT(*) FROM (SELECT DISTINCT s.floor, r.lap_type, r.grade, r.diameter", "gj_lap_row", ")"));
 
     // Part of the model: each selection's floors, and the weight of its rows.
-    const std::string key = One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '2' ORDER BY sort LIMIT 1");
-    const std::string key2 = One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '1' ORDER BY sort LIMIT 1");
-    const CString keyValue = CString(L"3&" + os::text::FromUtf8(key)), key2Value = CString(L"3&" + os::text::FromUtf8(key2));
+    const std::string key =
+        One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '2' ORDER BY sort LIMIT 1");
+    const std::string key2 =
+        One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '1' ORDER BY sort LIMIT 1");
+    const CString keyValue = CString(L"3&" + os::text::FromUtf8(key)),
+                  key2Value = CString(L"3&" + os::text::FromUtf8(key2));
     const struct {
         const char* what;
         std::vector<StDimFilter> filters;
@@ -597,10 +616,14 @@ TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
         std::string rows;               // the condition on gj_coll_row of the model
     } parts[] = {
         {"one structure key", {{L"gj_projtreedim", L"==", {keyValue}}}, {L"2"}, "comptree_key = '" + key + "'"},
-        {"keys of two floors", {{L"gj_projtreedim", L"==", {keyValue, key2Value}}}, {L"1", L"2"},
+        {"keys of two floors",
+         {{L"gj_projtreedim", L"==", {keyValue, key2Value}}},
+         {L"1", L"2"},
          "comptree_key IN ('" + key + "', '" + key2 + "')"},
         {"a region", {{L"gj_partition", L"==", {L"3&Q1"}}}, {}, "region_key = 'Q1'"},
-        {"a region and a key", {{L"gj_partition", L"==", {L"3&Q1"}}, {L"gj_projtreedim", L"==", {keyValue}}}, {L"2"},
+        {"a region and a key",
+         {{L"gj_partition", L"==", {L"3&Q1"}}, {L"gj_projtreedim", L"==", {keyValue}}},
+         {L"2"},
          "region_key = 'Q1' AND comptree_key = '" + key + "'"},
     };
     const size_t floorCount = std::stoul(One("SELECT COUNT(DISTINCT floor) FROM gj_struct WHERE ppid = 3"));
@@ -616,10 +639,8 @@ TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
             floors.insert(r.Floor);
             weight += r.Weight;
         }
-        if (part.floors.empty())
-            EXPECT_EQ(floors.size(), floorCount);
-        else
-            EXPECT_EQ(floors, part.floors);
+        if (part.floors.empty()) EXPECT_EQ(floors.size(), floorCount);
+        else EXPECT_EQ(floors, part.floors);
         EXPECT_NEAR(weight, std::stod(One("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND " + part.rows)), 1e-6);
     }
 }
@@ -747,8 +768,8 @@ TEST_F(AnalysisRunTest, InstallationItemKindsGiveRecordsWithAQuantityPerModel)
             if (item.ItemName == c.name && item.Desc == c.desc) projects = item.projects;
         ASSERT_EQ(projects.size(), 1u);
         EXPECT_EQ(projects[0].Project, L"2$SLMD");
-        const double quantity =
-            std::stod(One(std::string("SELECT SUM(") + (c.kind == 13 ? "fact" : "plan") + ") FROM az_row WHERE ppid = 2 AND " + c.where));
+        const double quantity = std::stod(One(std::string("SELECT SUM(") + (c.kind == 13 ? "fact" : "plan") +
+                                              ") FROM az_row WHERE ppid = 2 AND " + c.where));
         EXPECT_NEAR(projects[0].Quantities, quantity, 1e-9);
         std::vector<ChartValue> chart;
         GetChartData()->GetProjectValues(chart);
@@ -769,8 +790,9 @@ TEST_F(AnalysisRunTest, DemoResultsAreWhatTheSeedGives)
     m_panel.models[L"钢筋预算"] = {3};
     m_panel.costUnits = {{CostUnitId("1号楼土建工程"), 3, {}}};
     const std::string series = "SELECT name FROM project_serial WHERE id = ";
-    const std::string cost = "SELECT s.name FROM zj_unit z JOIN unit_project u ON u.id = z.unit_id JOIN project p ON p.id = "
-                             "u.project_id JOIN project_serial s ON s.id = p.serial_id WHERE z.name = '1号楼土建工程'";
+    const std::string cost =
+        "SELECT s.name FROM zj_unit z JOIN unit_project u ON u.id = z.unit_id JOIN project p ON p.id = "
+        "u.project_id JOIN project_serial s ON s.id = p.serial_id WHERE z.name = '1号楼土建工程'";
     const struct {
         int kind;
         std::string project;  // the statement that names the demo project
@@ -807,7 +829,10 @@ namespace {
 class ObjectChoice : public IDAInput {
 public:
     explicit ObjectChoice(std::vector<CString> keys) : m_keys(std::move(keys)) {}
-    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {StDimFilter{L"QDDELabel", L"==", m_keys}}; }
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override
+    {
+        filters = {StDimFilter{L"QDDELabel", L"==", m_keys}};
+    }
 
 private:
     std::vector<CString> m_keys;

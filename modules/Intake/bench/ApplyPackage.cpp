@@ -44,9 +44,11 @@ bool MakeStore(Store& store, const std::string& path, int items)
         return false;
     }
     auto use = store.Write();
-    Statement rows(store, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                          "INSERT INTO tj_row (project_id, row_set, item_key, floor, zone, comp_key, period, plan_e4, fact_e4) "
-                          "SELECT 1, 'QD', printf('0101%08d', i / 2), '1', 'A区', '101', '2024-01', 10000 + i, 0 FROM n");
+    Statement rows(
+        store,
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+        "INSERT INTO tj_row (project_id, row_set, item_key, floor, zone, comp_key, period, plan_e4, fact_e4) "
+        "SELECT 1, 'QD', printf('0101%08d', i / 2), '1', 'A区', '101', '2024-01', 10000 + i, 0 FROM n");
     return rows.Bind(1, static_cast<std::int64_t>(items) * 2).Run();
 }
 
@@ -57,15 +59,20 @@ bool PeerApply(sqlite3* db, const std::vector<std::pair<std::string, std::string
     sqlite3_stmt* rows = nullptr;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* release = nullptr;
-    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db, "SELECT id, plan_e4 FROM tj_row WHERE project_id = ? AND is_new = 0 AND row_set = 'QD' AND item_key = ?",
-                                 -1, &rows, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db, "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?) "
-                                     "ON CONFLICT DO UPDATE SET qty_e4 = excluded.qty_e4",
-                                 -1, &put, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db, "UPDATE inverse_status SET status = 0, rectime = strftime('%s', 'now') "
-                                     "WHERE serial_id = ? AND attribute = ? AND status = 1",
-                                 -1, &release, nullptr) == SQLITE_OK;
+    bool ok =
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(
+            db,
+            "SELECT id, plan_e4 FROM tj_row WHERE project_id = ? AND is_new = 0 AND row_set = 'QD' AND item_key = ?",
+            -1, &rows, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?) "
+                           "ON CONFLICT DO UPDATE SET qty_e4 = excluded.qty_e4",
+                           -1, &put, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "UPDATE inverse_status SET status = 0, rectime = strftime('%s', 'now') "
+                           "WHERE serial_id = ? AND attribute = ? AND status = 1",
+                           -1, &release, nullptr) == SQLITE_OK;
     std::vector<std::pair<std::int64_t, std::int64_t>> found;
     for (std::size_t v = 0; ok && v < values.size(); ++v) {
         const auto& [key, value] = values[v];
@@ -140,27 +147,31 @@ void RunApplyPair(const std::string& folder, const std::string& packagePath,
     sqlite3_exec(peer, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
 
     std::string reason;
-    const double server = MinSeconds([&] {
-        if (!Hold(ours)) return false;
-        const ImportPackage package = ReadImportPackage(packagePath, "TJQD");
-        if (!package.reason.empty()) {
-            reason = package.reason;
-            return false;
-        }
-        auto use = ours.Write();
-        if (!ours.Exec("BEGIN IMMEDIATE")) return false;
-        const bool ok = ApplyImportPackage(ours, kSeries, kAttr, "TJQD", package, reason);
-        return ours.Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
-    }, 5);
-    const double plain = MinSeconds([&] {
-        return sqlite3_exec(peer, "UPDATE inverse_status SET status = 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
-               PeerApply(peer, values);
-    }, 5);
+    const double server = MinSeconds(
+        [&] {
+            if (!Hold(ours)) return false;
+            const ImportPackage package = ReadImportPackage(packagePath, "TJQD");
+            if (!package.reason.empty()) {
+                reason = package.reason;
+                return false;
+            }
+            auto use = ours.Write();
+            if (!ours.Exec("BEGIN IMMEDIATE")) return false;
+            const bool ok = ApplyImportPackage(ours, kSeries, kAttr, "TJQD", package, reason);
+            return ours.Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+        },
+        5);
+    const double plain = MinSeconds(
+        [&] {
+            return sqlite3_exec(peer, "UPDATE inverse_status SET status = 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                   PeerApply(peer, values);
+        },
+        5);
     sqlite3_close(peer);
     if (server < 0 || plain < 0) {
         std::printf("server applying a %zu-row package: failed (%s)\n", values.size(), reason.c_str());
         return;
     }
-    std::printf("server applying a %zu-row package: server %.3f s, prepared statements %.3f s, ratio %.2f\n", values.size(),
-                server, plain, server / plain);
+    std::printf("server applying a %zu-row package: server %.3f s, prepared statements %.3f s, ratio %.2f\n",
+                values.size(), server, plain, server / plain);
 }

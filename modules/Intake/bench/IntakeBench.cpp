@@ -70,20 +70,26 @@ int main()
     // 100,000 rows: 40,000 bill quantities, 30,000 bill prices, 30,000 civil model rows.
     std::vector<StQDDEChangeRow> quantities, prices;
     std::vector<StTJSwlRow> civil;
-    for (int i = 0; i < 40000; ++i) quantities.push_back({1, CString::Formatted(L"0101%08d", i), CString::Formatted(L"%.2f", i * 0.5)});
-    for (int i = 0; i < 30000; ++i) prices.push_back({1, CString::Formatted(L"0102%08d", i), CString::Formatted(L"%.2f", 8.5 + i % 100)});
+    for (int i = 0; i < 40000; ++i)
+        quantities.push_back({1, CString::Formatted(L"0101%08d", i), CString::Formatted(L"%.2f", i * 0.5)});
     for (int i = 0; i < 30000; ++i)
-        civil.push_back({1, L"", CString::Formatted(L"材料%d", i), L"m3", L"C30\t泵送", CString::Formatted(L"%d", i % 977)});
+        prices.push_back({1, CString::Formatted(L"0102%08d", i), CString::Formatted(L"%.2f", 8.5 + i % 100)});
+    for (int i = 0; i < 30000; ++i)
+        civil.push_back(
+            {1, L"", CString::Formatted(L"材料%d", i), L"m3", L"C30\t泵送", CString::Formatted(L"%d", i % 977)});
 
     CImportDataMng::Get().Load();
     CTJSerialFiles& writer = CTJSerialFiles::Get();
     std::map<CString, std::string> bytes;  // what the writers wrote, for the peer
-    const double ours = MinSeconds([&] {
-        writer.PrepareImport();
-        CString package;
-        return writer.WriteItemModel(table::kQddeModel, quantities) && writer.WriteItemValues(table::kQddePrice, prices) &&
-               writer.WriteModelTable(table::kTjModel, civil) && CIntakeFolder::Get().ZipInput(package);
-    }, 5);
+    const double ours = MinSeconds(
+        [&] {
+            writer.PrepareImport();
+            CString package;
+            return writer.WriteItemModel(table::kQddeModel, quantities) &&
+                   writer.WriteItemValues(table::kQddePrice, prices) &&
+                   writer.WriteModelTable(table::kTjModel, civil) && CIntakeFolder::Get().ZipInput(package);
+        },
+        5);
     const std::string input = root + "temp/intake/input/";
     for (const auto& e : std::filesystem::directory_iterator(input)) {
         std::FILE* f = std::fopen(e.path().c_str(), "rb");
@@ -95,18 +101,21 @@ int main()
         bytes[os::text::FromUtf8(e.path().filename().string())] = std::move(b);
     }
     const std::string peerDir = root + "peer/";
-    const double plain = MinSeconds([&] {
-        std::filesystem::remove_all(peerDir);
-        std::filesystem::create_directories(peerDir);
-        for (const auto& [name, b] : bytes) {
-            std::FILE* f = std::fopen((peerDir + os::text::ToUtf8(name)).c_str(), "wb");
-            std::fwrite(b.data(), 1, b.size(), f);
-            std::fclose(f);
-        }
-        return PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(root + "peer"), os::text::FromUtf8(root + "peer.zip"));
-    }, 5);
-    std::printf("100000 rows over the bill and civil tables, written and zipped: writers %.3f s, stdio %.3f s, ratio %.2f\n",
-                ours, plain, ours / plain);
+    const double plain = MinSeconds(
+        [&] {
+            std::filesystem::remove_all(peerDir);
+            std::filesystem::create_directories(peerDir);
+            for (const auto& [name, b] : bytes) {
+                std::FILE* f = std::fopen((peerDir + os::text::ToUtf8(name)).c_str(), "wb");
+                std::fwrite(b.data(), 1, b.size(), f);
+                std::fclose(f);
+            }
+            return PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(root + "peer"), os::text::FromUtf8(root + "peer.zip"));
+        },
+        5);
+    std::printf(
+        "100000 rows over the bill and civil tables, written and zipped: writers %.3f s, stdio %.3f s, ratio %.2f\n",
+        ours, plain, ours / plain);
 
     // A package of 50,000 bill quantities, applied by the server and by its peer.
     {
@@ -140,24 +149,35 @@ int main()
     }
     env.hasPriceRight = [] { return true; };
     CImportDataMng::Get().Load();
-    const double view = MinSeconds([&] {
-        CImportQDDEView v;
-        v.Build();
-        return v.GetRowCount() > 0;
-    }, 5);
-    const double bare = MinSeconds([&] {
-        uikit::GridCtrl g;
-        for (int c = 0; c < 8; ++c) g.InsertColumn(c, L"列", 100);
-        for (const StQDDEItem& item : data.items) {
-            uikit::GridRow* row = g.AddRow(false);
-            const CString texts[] = {CString::Formatted(L"%d", item.number), item.code, item.name, item.features,
-                                     item.unit, item.quantityText, item.unitPriceText, item.totalText};
-            for (int c = 0; c < 8; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
-        }
-        g.AdjustLayout();
-        return g.GetRowCount() > 0;
-    }, 5);
-    std::printf("bill view with 20000 items filled: view %.3f s, bare grid %.3f s, ratio %.2f\n", view, bare, view / bare);
+    const double view = MinSeconds(
+        [&] {
+            CImportQDDEView v;
+            v.Build();
+            return v.GetRowCount() > 0;
+        },
+        5);
+    const double bare = MinSeconds(
+        [&] {
+            uikit::GridCtrl g;
+            for (int c = 0; c < 8; ++c) g.InsertColumn(c, L"列", 100);
+            for (const StQDDEItem& item : data.items) {
+                uikit::GridRow* row = g.AddRow(false);
+                const CString texts[] = {CString::Formatted(L"%d", item.number),
+                                         item.code,
+                                         item.name,
+                                         item.features,
+                                         item.unit,
+                                         item.quantityText,
+                                         item.unitPriceText,
+                                         item.totalText};
+                for (int c = 0; c < 8; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
+            }
+            g.AdjustLayout();
+            return g.GetRowCount() > 0;
+        },
+        5);
+    std::printf("bill view with 20000 items filled: view %.3f s, bare grid %.3f s, ratio %.2f\n", view, bare,
+                view / bare);
     std::filesystem::remove_all(root);
     return 0;
 }

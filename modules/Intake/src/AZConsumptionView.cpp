@@ -22,27 +22,24 @@ CAZConsumptionView::CAZConsumptionView()
                      {kFeature, &Item::feature, &Item::storedFeature},
                      {kUnit, &Item::unit, &Item::storedUnit}},
                     kQuantity)
-{
-}
+{}
 
-CAZConsumptionView::~CAZConsumptionView()
-{
-    CAZSerialFiles::Release();
-}
+CAZConsumptionView::~CAZConsumptionView() { CAZSerialFiles::Release(); }
 
 void CAZConsumptionView::InitColumns()
 {
-    ResetColumns({{L"序号", 60, uikit::HDF_CENTER},  {L"项目名称", 120, uikit::HDF_LEFT}, {L"计算项目", 120, uikit::HDF_LEFT},
-                   {L"项目特征", 180, uikit::HDF_LEFT}, {L"单位", 60, uikit::HDF_CENTER},   {L"数量", 150, uikit::HDF_RIGHT}});
+    ResetColumns({{L"序号", 60, uikit::HDF_CENTER},
+                  {L"项目名称", 120, uikit::HDF_LEFT},
+                  {L"计算项目", 120, uikit::HDF_LEFT},
+                  {L"项目特征", 180, uikit::HDF_LEFT},
+                  {L"单位", 60, uikit::HDF_CENTER},
+                  {L"数量", 150, uikit::HDF_RIGHT}});
     GetColumnsInfo().AddHeaderItem(0, kQuantity, kQuantity, m_header.caption);
     SetFrozenColumns(5);
     if (m_kind == 15) SetColumnVisible(kCalcItem, false);
 }
 
-void CAZConsumptionView::LoadData()
-{
-    LoadList(m_header, m_items, m_kind, &CImportDataMng::GetInstallItems);
-}
+void CAZConsumptionView::LoadData() { LoadList(m_header, m_items, m_kind, &CImportDataMng::GetInstallItems); }
 
 void CAZConsumptionView::FillRows(int)
 {

@@ -156,10 +156,7 @@ void CBaseView::Build()
     if (m_response) m_response->EnableDelete(false);
 }
 
-std::unique_ptr<uikit::GridItem> CBaseView::CreateItem(int, int)
-{
-    return std::make_unique<uikit::CBorderGridItem>();
-}
+std::unique_ptr<uikit::GridItem> CBaseView::CreateItem(int, int) { return std::make_unique<uikit::CBorderGridItem>(); }
 
 CString CBaseView::CellText(int row, int column) const
 {
@@ -230,13 +227,11 @@ bool CBaseView::RefuseDuplicates(const std::set<int>& numbers)
 
 void CBaseView::ShowNumberOf(int row, int number)
 {
-    if (uikit::GridRow* r = GetRow(row)) r->GetItem(0)->SetValue(uikit::GridValue(CString(std::to_wstring(number))), false);
+    if (uikit::GridRow* r = GetRow(row))
+        r->GetItem(0)->SetValue(uikit::GridValue(CString(std::to_wstring(number))), false);
 }
 
-void CBaseView::Say(const CString& text)
-{
-    uikit::MessageBox(text, L"", uikit::MB_OK);
-}
+void CBaseView::Say(const CString& text) { uikit::MessageBox(text, L"", uikit::MB_OK); }
 
 void CBaseView::SetRowHeight()
 {
@@ -392,7 +387,8 @@ void CBaseView::Paste()
             uikit::GridItem* item = row->GetItem(left + j);
             if (!item || !IsCellEditable(item, row)) continue;
             const auto& block = m_keptRows[static_cast<std::size_t>(i)];
-            const CString value = static_cast<std::size_t>(j) < block.size() ? block[static_cast<std::size_t>(j)] : CString();
+            const CString value =
+                static_cast<std::size_t>(j) < block.size() ? block[static_cast<std::size_t>(j)] : CString();
             item->SetValue(uikit::GridValue(value), false);
             OnCellChanged(top + i, left + j, item);
         }

@@ -63,7 +63,11 @@ public:
     virtual bool CommitData() { return true; }
     virtual bool CheckData() { return true; }
     virtual bool SaveData() { return true; }
-    virtual bool IsUserRow(uintptr_t data) { (void)data; return false; }
+    virtual bool IsUserRow(uintptr_t data)
+    {
+        (void)data;
+        return false;
+    }
 
     void ShowTextCell(uikit::GridItem* item, const CString& text, const CString& stored);
     void ShowNumberCell(uikit::GridItem* item, const CString& text, double stored);

@@ -30,15 +30,18 @@ bool TwoDecimals(const CString& text, bool signedOk)
     return std::regex_match(text.c_str(), signedOk ? withSign : unsignedOnly);
 }
 
-
 }  // namespace
 
 void CDataMatchView::InitColumns()
 {
-    ResetColumns({{L"序号", 50, uikit::HDF_CENTER},      {L"项目编号", 80, uikit::HDF_LEFT},
-                  {L"项目名称", 200, uikit::HDF_LEFT},   {L"项目特征", 150, uikit::HDF_LEFT},
-                  {L"计量单位", 60, uikit::HDF_CENTER},  {L"工程量", 100, uikit::HDF_RIGHT},
-                  {L"综合单价(元)", 100, uikit::HDF_RIGHT}, {L"合价(元)", 100, uikit::HDF_RIGHT}});
+    ResetColumns({{L"序号", 50, uikit::HDF_CENTER},
+                  {L"项目编号", 80, uikit::HDF_LEFT},
+                  {L"项目名称", 200, uikit::HDF_LEFT},
+                  {L"项目特征", 150, uikit::HDF_LEFT},
+                  {L"计量单位", 60, uikit::HDF_CENTER},
+                  {L"工程量", 100, uikit::HDF_RIGHT},
+                  {L"综合单价(元)", 100, uikit::HDF_RIGHT},
+                  {L"合价(元)", 100, uikit::HDF_RIGHT}});
     GetColumnsInfo().AddHeaderItem(0, kQuantity, kTotal, m_header.caption);
     const bool norm = m_kind == 5 || m_kind == 11 || m_kind == 13;
     if (norm) SetColumnVisible(kFeatures, false);
@@ -54,7 +57,8 @@ void CDataMatchView::LoadData()
     m_kind = data.GetDataKind();
 }
 
-void CDataMatchView::SetMatchSource(std::map<CString, std::vector<StQDDEItem>>* candidates, std::vector<StQDDEItem>* unmatched)
+void CDataMatchView::SetMatchSource(std::map<CString, std::vector<StQDDEItem>>* candidates,
+                                    std::vector<StQDDEItem>* unmatched)
 {
     m_candidates = candidates;
     m_unmatched = unmatched;
@@ -130,7 +134,8 @@ void CDataMatchView::FillRows(int)
                     cr->SetData(reinterpret_cast<uintptr_t>(&candidate));
                     item.name.Trim();
                     candidate.name.Trim();
-                    const bool same = item.name == candidate.name && Trimmed(item.features) == Trimmed(candidate.features) &&
+                    const bool same = item.name == candidate.name &&
+                                      Trimmed(item.features) == Trimmed(candidate.features) &&
                                       Trimmed(item.unit) == Trimmed(candidate.unit);
                     cr->ReplaceItem(kNumber, std::make_unique<uikit::GridCheckItem>(static_cast<int>(k) == chosen));
                     if (static_cast<int>(k) == chosen) item.sheetRow = candidate.number;
@@ -148,7 +153,7 @@ void CDataMatchView::FillRows(int)
             uikit::GridRow* row = AddRow(false);
             row->SetData(reinterpret_cast<uintptr_t>(&record));
             ShowNumberOf(row->GetRowId(), record.number);
-            const CString texts[] = {record.code, record.name, record.features, record.unit,
+            const CString texts[] = {record.code,         record.name,          record.features, record.unit,
                                      record.quantityText, record.unitPriceText, record.totalText};
             for (int c = kCode; c <= kTotal; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c - 1]), false);
         }
@@ -183,7 +188,8 @@ void CDataMatchView::PaintChanged(int row, int column)
         cell->SetTextColour(text != stored[column - 1] ? kChangedText : uikit::Rgb(0, 0, 0));
     } else if ((column == kQuantity || column == kPrice) && !text.IsEmpty()) {
         const double v = column == kQuantity ? r->quantity : r->unitPrice;
-        cell->SetTextColour(IsNoValue(v) || std::fabs(TextValue(text) - v) > 0.005 ? kChangedText : uikit::Rgb(0, 0, 0));
+        cell->SetTextColour(IsNoValue(v) || std::fabs(TextValue(text) - v) > 0.005 ? kChangedText
+                                                                                   : uikit::Rgb(0, 0, 0));
     }
 }
 
@@ -211,8 +217,8 @@ void CDataMatchView::OnCellChanged(int row, int column, uikit::GridItem* item)
         return;
     }
     if (rec->isNew) {
-        CString* fields[] = {nullptr, &rec->code, &rec->name, &rec->features, &rec->unit, &rec->quantityText,
-                             &rec->unitPriceText, &rec->totalText};
+        CString* fields[] = {nullptr,    &rec->code,         &rec->name,          &rec->features,
+                             &rec->unit, &rec->quantityText, &rec->unitPriceText, &rec->totalText};
         if (column > 0 && column <= kTotal) *fields[column] = item->GetValue().GetText();
     } else if (rec->isUser) {
         PaintChanged(row, column);
@@ -288,8 +294,8 @@ bool CDataMatchView::CommitData()
             unfinished = true;
         }
     }
-    if (unfinished && uikit::MessageBox(L"仍有未完成匹配的清单，是否继续？", L"提示", uikit::MB_YESNO | uikit::MB_ICONWARNING) ==
-                          uikit::IDNO)
+    if (unfinished && uikit::MessageBox(L"仍有未完成匹配的清单，是否继续？", L"提示",
+                                        uikit::MB_YESNO | uikit::MB_ICONWARNING) == uikit::IDNO)
         return false;
     if (m_unmatched)
         for (StQDDEItem& record : *m_unmatched) record.fromSheet = false;

@@ -7,9 +7,9 @@
 namespace intake {
 
 namespace {
-constexpr int kSheetsTop = 8;       // the sheet list's top, in pixels
-constexpr int kSheetViewTop = 40;   // where the sheet view starts in step 1
-constexpr int kMatchViewTop = 10;   // and the matching view in step 2
+constexpr int kSheetsTop = 8;      // the sheet list's top, in pixels
+constexpr int kSheetViewTop = 40;  // where the sheet view starts in step 1
+constexpr int kMatchViewTop = 10;  // and the matching view in step 2
 }  // namespace
 
 CExcelBindDlg::CExcelBindDlg(CIntakeDlg* owner, const CString& path)
@@ -29,9 +29,9 @@ CExcelBindDlg::CExcelBindDlg(CIntakeDlg* owner, const CString& path)
     m_sheetLabel = std::make_unique<uikit::StaticText>(-1, L"选择工程表：");
     m_count = std::make_unique<uikit::StaticText>(kCount, L"Static");
     m_count->SetColours(uikit::Rgb(255, 0, 0), uikit::CLR_DEFAULT);
-    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_next.get(), m_previous.get(), m_rowMatch.get(),
-                                                                  m_showUnmatched.get(), m_sheets.get(), m_sheetLabel.get(),
-                                                                  m_count.get()})
+    for (uikit::Window* w :
+         std::initializer_list<uikit::Window*>{m_next.get(), m_previous.get(), m_rowMatch.get(), m_showUnmatched.get(),
+                                               m_sheets.get(), m_sheetLabel.get(), m_count.get()})
         w->Create(this);
     m_sheetLabel->MoveWindow(uikit::DialogUnitsToPixels(7, 9, 49, 8));
     // The design's 30 units are the height with the list dropped; closed, the box keeps above the
@@ -45,7 +45,8 @@ CExcelBindDlg::CExcelBindDlg(CIntakeDlg* owner, const CString& path)
     SetCommandHandler(kShowUnmatched, [this](int) {
         Log();
         if (m_total == -1) return;
-        m_countText = m_showUnmatched->GetCheck() ? CString::Formatted(L"一共匹配%d条,未匹配%d条", m_matched, m_total - static_cast<int>(m_matched))
+        m_countText = m_showUnmatched->GetCheck() ? CString::Formatted(L"一共匹配%d条,未匹配%d条", m_matched,
+                                                                       m_total - static_cast<int>(m_matched))
                                                   : CString::Formatted(L"一共匹配%d条", m_matched);
         m_count->SetWindowText(m_countText);
     });
@@ -89,7 +90,9 @@ void CExcelBindDlg::Layout(int cx, int cy)
     const uikit::Rect view{10, m_step ? kSheetViewTop : kMatchViewTop, cx - 10, cy - 35};
     m_sheetView->MoveWindow(view);
     m_matchView->MoveWindow(view);
-    auto place = [&](uikit::Window* w, int x, int width, int height) { w->MoveWindow(uikit::Rect{x, cy - 30, x + width, cy - 30 + height}); };
+    auto place = [&](uikit::Window* w, int x, int width, int height) {
+        w->MoveWindow(uikit::Rect{x, cy - 30, x + width, cy - 30 + height});
+    };
     const uikit::Size b = uikit::DialogUnitsToPixels(56, 14);
     const uikit::Size prev = uikit::DialogUnitsToPixels(58, 14);
     place(m_rowMatch.get(), 10, uikit::DialogUnitsToPixels(50, 14).cx, b.cy);
@@ -188,8 +191,9 @@ void CExcelBindDlg::OnNext()
     }
     m_next->SetWindowText(L"完成");
     m_previous->ShowWindow(true);
-    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_sheets.get(), m_sheetLabel.get(), m_sheetView.get(),
-                                                                  m_rowMatch.get(), m_showUnmatched.get(), m_count.get()})
+    for (uikit::Window* w :
+         std::initializer_list<uikit::Window*>{m_sheets.get(), m_sheetLabel.get(), m_sheetView.get(), m_rowMatch.get(),
+                                               m_showUnmatched.get(), m_count.get()})
         w->ShowWindow(false);
     m_step = false;
     m_matchView->SetMatchSource(&m_candidates, &m_unmatched);

@@ -18,7 +18,14 @@ class CIntakeDlg;
 // "完成" merges into the holder and ends with IDOK.
 class CExcelBindDlg : public uikit::Dialog {
 public:
-    enum : int { kNext = 1, kPrevious = 11001, kSheets = 7000, kRowMatch = 11002, kShowUnmatched = 11003, kCount = 11004 };
+    enum : int {
+        kNext = 1,
+        kPrevious = 11001,
+        kSheets = 7000,
+        kRowMatch = 11002,
+        kShowUnmatched = 11003,
+        kCount = 11004
+    };
 
     CExcelBindDlg(CIntakeDlg* owner, const CString& path);
     ~CExcelBindDlg() override;

@@ -16,15 +16,9 @@ constexpr uikit::Colour kSheetCell = uikit::Rgb(169, 192, 216);
 
 }  // namespace
 
-bool IsSheetNumber(const CString& text)
-{
-    return IsNumberText(text);
-}
+bool IsSheetNumber(const CString& text) { return IsNumberText(text); }
 
-double Truncate2(double x)
-{
-    return static_cast<double>(static_cast<std::int64_t>((x + 1e-10) * 100)) / 100;
-}
+double Truncate2(double x) { return static_cast<double>(static_cast<std::int64_t>((x + 1e-10) * 100)) / 100; }
 
 CExcelView::CExcelView() : uikit::GridCtrl(1)
 {

@@ -96,9 +96,7 @@ void CImportDataMng::Load()
         install_.clear();
         source->GetInstallItems(install_);
         break;
-    default:
-        items_.clear();
-        source->GetItems(items_);
+    default: items_.clear(); source->GetItems(items_);
     }
 }
 
@@ -208,7 +206,8 @@ void CImportDataMng::PropagateItemTotal(StQDDEItem& item, const CString& newTota
     item.totalText = newTotal;
 }
 
-void CImportDataMng::MergePriceUpdates(const std::vector<StPriceUpdate>& updates, const std::vector<StQDDEItem>& newItems)
+void CImportDataMng::MergePriceUpdates(const std::vector<StPriceUpdate>& updates,
+                                       const std::vector<StQDDEItem>& newItems)
 {
     const bool takeQuantity = !IsSlmdProject() && HasSuppliedColumn(L"工程量");
     const bool takePrice = HasSuppliedColumn(L"综合单价");

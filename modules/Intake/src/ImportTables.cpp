@@ -9,10 +9,7 @@
 
 namespace intake {
 
-CString NullField(const CString& text)
-{
-    return text.IsEmpty() ? CString(L"\\N") : text;
-}
+CString NullField(const CString& text) { return text.IsEmpty() ? CString(L"\\N") : text; }
 
 namespace {
 
@@ -56,10 +53,7 @@ CString EscapeField(const CString& text)
     return CString(os::text::FromUtf8(out));
 }
 
-TableRow::TableRow() : line_(RowBuffer())
-{
-    line_.clear();
-}
+TableRow::TableRow() : line_(RowBuffer()) { line_.clear(); }
 
 void TableRow::Separate()
 {
@@ -98,7 +92,8 @@ TableRow& TableRow::Fixed(double value, int places)
     Separate();
     // Room for the widest double in fixed notation (309 digits) and its decimals.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places == 6 ? 6 : 2);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places == 6 ? 6 : 2);
     if (result.ec == std::errc()) line_.append(buffer, result.ptr);
     return *this;
 }
@@ -111,8 +106,8 @@ void TableRow::AppendTo(std::string& table) const
 
 CString GetDataKindCode(int kind)
 {
-    static const wchar_t* const codes[] = {L"",     L"ZJQD",    L"ZJDE",    L"ZJXHL",   L"TJQD",    L"TJDE",
-                                           L"TJQDSWL", L"TJDESWL", L"GJHZSWL", L"GJJTSWL", L"GJQD",    L"GJDE",
+    static const wchar_t* const codes[] = {L"",        L"ZJQD",    L"ZJDE",    L"ZJXHL",   L"TJQD",   L"TJDE",
+                                           L"TJQDSWL", L"TJDESWL", L"GJHZSWL", L"GJJTSWL", L"GJQD",   L"GJDE",
                                            L"AZQD",    L"AZDE",    L"AZHZSWL", L"AZPJSWL", L"AZCGSWL"};
     if (kind < 0 || kind > 16) return CString();
     return CString(codes[kind]);
@@ -123,19 +118,16 @@ double RoundFactor(double unitQuantity)
     return static_cast<double>(static_cast<std::int64_t>(unitQuantity * 1000000.0 + 0.5)) / 1000000.0;
 }
 
-double LeadingNumber(const CString& text)
-{
-    return std::wcstod(text.c_str(), nullptr);
-}
+double LeadingNumber(const CString& text) { return std::wcstod(text.c_str(), nullptr); }
 
 const std::vector<CString>& AllTableNames()
 {
     static const std::vector<CString> names = {
-        table::kTjModel,   table::kTjDel,       table::kTjUser,      table::kTjConR,         table::kTjConFc,
-        table::kTjQdUser,  table::kTjDeUser,    table::kAzAModel,    table::kAzSsModel,      table::kAzConR,
-        table::kAzConC,    table::kAzConF,      table::kAzConS,      table::kAzQdUser,       table::kAzDeUser,
-        table::kGjJointModel, table::kGjSummaryModel, table::kGjConR, table::kGjConCt,       table::kGjQdUser,
-        table::kGjDeUser,  table::kQddePrice,   table::kQddeModel,   table::kQddePriceDel,   table::kQddeDel};
+        table::kTjModel,      table::kTjDel,          table::kTjUser,    table::kTjConR,       table::kTjConFc,
+        table::kTjQdUser,     table::kTjDeUser,       table::kAzAModel,  table::kAzSsModel,    table::kAzConR,
+        table::kAzConC,       table::kAzConF,         table::kAzConS,    table::kAzQdUser,     table::kAzDeUser,
+        table::kGjJointModel, table::kGjSummaryModel, table::kGjConR,    table::kGjConCt,      table::kGjQdUser,
+        table::kGjDeUser,     table::kQddePrice,      table::kQddeModel, table::kQddePriceDel, table::kQddeDel};
     return names;
 }
 

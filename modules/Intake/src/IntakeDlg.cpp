@@ -15,11 +15,19 @@ namespace intake {
 std::unique_ptr<CBaseView> MakeView(int kind)
 {
     switch (kind) {
-    case 4: case 5: case 10: case 11: case 12: case 13: return std::make_unique<CImportQDDEView>();
-    case 6: case 7: return std::make_unique<CTJConsumptionView>();
+    case 4:
+    case 5:
+    case 10:
+    case 11:
+    case 12:
+    case 13: return std::make_unique<CImportQDDEView>();
+    case 6:
+    case 7: return std::make_unique<CTJConsumptionView>();
     case 8: return std::make_unique<CXkbHZSWLView>();
     case 9: return std::make_unique<CXkbJointSWLView>();
-    case 14: case 15: case 16: return std::make_unique<CAZConsumptionView>();
+    case 14:
+    case 15:
+    case 16: return std::make_unique<CAZConsumptionView>();
     default: return nullptr;  // another kind has no view: the dialog opens without one
     }
 }
@@ -43,8 +51,8 @@ CIntakeDlg::CIntakeDlg() : uikit::Dialog(10007, L"数据导入")
     m_status = std::make_unique<uikit::StaticText>(kStatus, L"Static");
     m_status->SetColours(uikit::Rgb(255, 0, 0), uikit::CLR_DEFAULT);
     m_status->ShowWindow(false);
-    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_add.get(), m_delete.get(), m_excel.get(), m_ok.get(),
-                                                                  m_cancel.get(), m_status.get()})
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_add.get(), m_delete.get(), m_excel.get(),
+                                                                  m_ok.get(), m_cancel.get(), m_status.get()})
         w->Create(this);
     SetCommandHandler(kOk, [this](int) { Import(); });
     SetCommandHandler(kAdd, [this](int) {

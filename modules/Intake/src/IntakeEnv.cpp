@@ -93,9 +93,6 @@ IntakeEnv& GetIntakeEnv()
     return env;
 }
 
-void ResetIntakeEnv()
-{
-    GetIntakeEnv() = Defaults();
-}
+void ResetIntakeEnv() { GetIntakeEnv() = Defaults(); }
 
 }  // namespace intake

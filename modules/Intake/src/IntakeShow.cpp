@@ -21,7 +21,10 @@ public:
     void LoadImportData() override { CImportDataMng::Get().Load(); }
     void SetParamList0(const std::vector<CString>& list) override { CIntakeParams::Get().SetList0(list); }
     void SetParamList2(const std::vector<CString>& list) override { CIntakeParams::Get().SetList2(list); }
-    void SetParamList1(const std::vector<std::pair<CString, CString>>& list) override { CIntakeParams::Get().SetList1(list); }
+    void SetParamList1(const std::vector<std::pair<CString, CString>>& list) override
+    {
+        CIntakeParams::Get().SetList1(list);
+    }
     void SetParamList3(const std::vector<StConditionFc>& list) override { CIntakeParams::Get().SetList3(list); }
     void SetParamList4(const std::vector<CString>& list) override { CIntakeParams::Get().SetList4(list); }
     void SetParamList5(const std::vector<CString>& list) override { CIntakeParams::Get().SetList5(list); }
@@ -36,7 +39,4 @@ private:
 
 }  // namespace intake
 
-void GetIntakeShowInterface(std::shared_ptr<IIntakeShow>& show)
-{
-    show = std::make_shared<intake::CIntakeShow>();
-}
+void GetIntakeShowInterface(std::shared_ptr<IIntakeShow>& show) { show = std::make_shared<intake::CIntakeShow>(); }

@@ -12,8 +12,6 @@ namespace intake {
 
 namespace {
 
-
-
 CString& TextOf(StQDDEItem& item, int column)
 {
     static CString none;
@@ -56,15 +54,9 @@ CString UserItemTableOf(int kind)
     }
 }
 
-StQDDEItem* CImportQDDEView::ItemOf(int row) const
-{
-    return ItemAt<StQDDEItem>(row);
-}
+StQDDEItem* CImportQDDEView::ItemOf(int row) const { return ItemAt<StQDDEItem>(row); }
 
-bool CImportQDDEView::IsUserRow(uintptr_t data)
-{
-    return UserFlagOf<StQDDEItem>(data);
-}
+bool CImportQDDEView::IsUserRow(uintptr_t data) { return UserFlagOf<StQDDEItem>(data); }
 
 void CImportQDDEView::LoadData()
 {
@@ -84,10 +76,14 @@ void CImportQDDEView::LoadData()
 
 void CImportQDDEView::InitColumns()
 {
-    ResetColumns({{L"序号", 50, uikit::HDF_CENTER},      {L"项目编号", 80, uikit::HDF_LEFT},
-                   {L"项目名称", 200, uikit::HDF_LEFT},   {L"项目特征", 205, uikit::HDF_LEFT},
-                   {L"计量单位", 60, uikit::HDF_CENTER},  {L"工程量", 100, uikit::HDF_RIGHT},
-                   {L"综合单价(元)", 100, uikit::HDF_RIGHT}, {L"合价(元)", 100, uikit::HDF_RIGHT}});
+    ResetColumns({{L"序号", 50, uikit::HDF_CENTER},
+                  {L"项目编号", 80, uikit::HDF_LEFT},
+                  {L"项目名称", 200, uikit::HDF_LEFT},
+                  {L"项目特征", 205, uikit::HDF_LEFT},
+                  {L"计量单位", 60, uikit::HDF_CENTER},
+                  {L"工程量", 100, uikit::HDF_RIGHT},
+                  {L"综合单价(元)", 100, uikit::HDF_RIGHT},
+                  {L"合价(元)", 100, uikit::HDF_RIGHT}});
     auto& priced = GetIntakeEnv().hasPriceRight;
     const bool price = priced && priced();
     if (price) GetColumnsInfo().AddHeaderItem(0, kQuantity, kTotal, m_header.caption);
@@ -158,7 +154,8 @@ void CImportQDDEView::OnCellChanged(int row, int column, uikit::GridItem* item)
     const CString oldTotal = CellText(row, kTotal);
     CString newTotal = oldTotal;
     if (m_editable.count(column) && (column == kQuantity || column == kPrice)) {
-        NormaliseNumberEdit(column == kQuantity ? data->quantityText : data->unitPriceText, item->GetValue().GetText(), item);
+        NormaliseNumberEdit(column == kQuantity ? data->quantityText : data->unitPriceText, item->GetValue().GetText(),
+                            item);
         const CString other = CellText(row, column == kQuantity ? kPrice : kQuantity);
         const CString mine = item->GetValue().GetText();
         newTotal.Empty();
@@ -255,7 +252,8 @@ bool CImportQDDEView::CheckData()
     return duplicates.empty() || RefuseDuplicates(duplicates);
 }
 
-void CImportQDDEView::ChangeCheck(std::vector<StQDDEChangeRow>& list, const CString& key, const CString& text, double computed)
+void CImportQDDEView::ChangeCheck(std::vector<StQDDEChangeRow>& list, const CString& key, const CString& text,
+                                  double computed)
 {
     const bool none = IsNoValue(computed);
     if ((text.IsEmpty() && !none) || (!text.IsEmpty() && none) ||
@@ -271,8 +269,9 @@ void CImportQDDEView::AddUserItem(const StQDDEItem& item)
 void CImportQDDEView::Reconcile(const StQDDEItem& item, const StQDDEItem& match)
 {
     const double c = match.quantity;
-    const bool keep = item.quantityText.IsEmpty() ? IsNoValue(c)
-                                                   : !IsNoValue(c) && std::fabs(TextValue(item.quantityText) - c) <= 0.00001;
+    const bool keep = item.quantityText.IsEmpty()
+                          ? IsNoValue(c)
+                          : !IsNoValue(c) && std::fabs(TextValue(item.quantityText) - c) <= 0.00001;
     if (keep) {
         m_kept.push_back({m_header.projectId, match.itemKey, L""});
     } else {

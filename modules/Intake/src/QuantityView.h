@@ -41,17 +41,14 @@ public:
                 item->SetTextColour(changed ? kChangedText : uikit::Rgb(0, 0, 0));
             }
         }
-        if (textColumn)
-            (*e).*(textColumn->text) = text;
-        else if (column == m_quantityColumn)
-            e->quantityText = text;
+        if (textColumn) (*e).*(textColumn->text) = text;
+        else if (column == m_quantityColumn) e->quantityText = text;
     }
 
 protected:
     CQuantityView(std::vector<QuantityTextColumn<Item>> textColumns, int quantityColumn)
         : m_textColumns(std::move(textColumns)), m_quantityColumn(quantityColumn)
-    {
-    }
+    {}
 
     Item* ItemOf(int row) const { return ItemAt<Item>(row); }
 
@@ -61,15 +58,11 @@ protected:
     {
         const bool compared = item.isUser && !item.isNew;
         for (const QuantityTextColumn<Item>& c : m_textColumns) {
-            if (compared)
-                ShowTextCell(row->GetItem(c.column), item.*(c.text), item.*(c.stored));
-            else
-                row->GetItem(c.column)->SetValue(uikit::GridValue(item.*(c.text)), false);
+            if (compared) ShowTextCell(row->GetItem(c.column), item.*(c.text), item.*(c.stored));
+            else row->GetItem(c.column)->SetValue(uikit::GridValue(item.*(c.text)), false);
         }
-        if (compared)
-            ShowNumberCell(row->GetItem(m_quantityColumn), item.quantityText, item.storedQuantity);
-        else
-            row->GetItem(m_quantityColumn)->SetValue(uikit::GridValue(item.quantityText), false);
+        if (compared) ShowNumberCell(row->GetItem(m_quantityColumn), item.quantityText, item.storedQuantity);
+        else row->GetItem(m_quantityColumn)->SetValue(uikit::GridValue(item.quantityText), false);
         if (!item.isUser && !item.isNew)
             for (int c = 0; c < m_quantityColumn; ++c) row->GetItem(c)->SetBackgroundColour(kFixedBack, false);
     }

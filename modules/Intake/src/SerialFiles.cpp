@@ -50,10 +50,7 @@ CTJSerialFiles& CTJSerialFiles::Get()
     return *TjWriter();
 }
 
-void CTJSerialFiles::Release()
-{
-    TjWriter().reset();
-}
+void CTJSerialFiles::Release() { TjWriter().reset(); }
 
 bool CTJSerialFiles::WriteModelTable(const CString& tableName, const std::vector<StTJSwlRow>& rows)
 {
@@ -90,7 +87,8 @@ bool CTJSerialFiles::WriteUserTable(const CString& tableName, const std::vector<
     std::string text;
     for (const StTJSwlRow& r : rows) {
         TableRow row;
-        row.Text(L"").Text(r.name).Text(r.spec).Text(r.unit).Text(L"").Text(L"").Text(L"").Text(L"").Text(r.quantityText);
+        row.Text(L"").Text(r.name).Text(r.spec).Text(r.unit).Text(L"").Text(L"").Text(L"").Text(L"").Text(
+            r.quantityText);
         AppendProject(row);
         row.AppendTo(text);
     }
@@ -153,10 +151,7 @@ CAZSerialFiles& CAZSerialFiles::Get()
     return *AzWriter();
 }
 
-void CAZSerialFiles::Release()
-{
-    AzWriter().reset();
-}
+void CAZSerialFiles::Release() { AzWriter().reset(); }
 
 bool CAZSerialFiles::WriteModelTable(const CString& tableName, const std::vector<StAZSwlRow>& rows)
 {
@@ -170,10 +165,8 @@ bool CAZSerialFiles::WriteModelTable(const CString& tableName, const std::vector
         FactorAndRatio(key, r.quantityText, factor, ratio);
         TableRow row;
         row.Int(header_.projectId).Text(header_.projAttr);
-        if (fittings)
-            row.Text(r.extra2).Text(r.name).Text(r.feature).Text(r.unit).Text(r.extra3);
-        else
-            row.Text(r.extra1).Text(r.name).Text(r.calcItem).Text(r.feature).Text(r.unit);
+        if (fittings) row.Text(r.extra2).Text(r.name).Text(r.feature).Text(r.unit).Text(r.extra3);
+        else row.Text(r.extra1).Text(r.name).Text(r.calcItem).Text(r.feature).Text(r.unit);
         row.Fixed(factor, 6).Nullable(r.quantityText).Fixed(ratio, 2).Text(kindCode_);
         row.AppendTo(text);
     }
@@ -217,13 +210,15 @@ CXkbSerialFiles& CXkbSerialFiles::Get()
     return writer;
 }
 
-bool CXkbSerialFiles::WriteJointTable(const CString& tableName, const std::vector<const TavrelKVX_DA::XkbJointCell*>& cells)
+bool CXkbSerialFiles::WriteJointTable(const CString& tableName,
+                                      const std::vector<const TavrelKVX_DA::XkbJointCell*>& cells)
 {
     if (cells.empty()) return true;
     std::string text;
     for (const TavrelKVX_DA::XkbJointCell* cell : cells) {
-        const double ratio =
-            cell->refCount == 0 ? 0.0 : static_cast<double>(std::wcstol(cell->text.c_str(), nullptr, 10)) / cell->refCount;
+        const double ratio = cell->refCount == 0
+                                 ? 0.0
+                                 : static_cast<double>(std::wcstol(cell->text.c_str(), nullptr, 10)) / cell->refCount;
         TableRow()
             .Int(header_.projectId)
             .Text(header_.projAttr)

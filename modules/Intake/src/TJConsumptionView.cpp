@@ -10,7 +10,10 @@ namespace intake {
 
 namespace {
 
-bool SameKey(const StTJSwlRow& a, const StTJSwlRow& b) { return a.name == b.name && a.unit == b.unit && a.spec == b.spec; }
+bool SameKey(const StTJSwlRow& a, const StTJSwlRow& b)
+{
+    return a.name == b.name && a.unit == b.unit && a.spec == b.spec;
+}
 
 }  // namespace
 
@@ -19,29 +22,22 @@ CTJConsumptionView::CTJConsumptionView()
                      {kUnit, &Item::unit, &Item::storedUnit},
                      {kSpec, &Item::spec, &Item::storedSpec}},
                     kQuantity)
-{
-}
+{}
 
-CTJConsumptionView::~CTJConsumptionView()
-{
-    CTJSerialFiles::Release();
-}
+CTJConsumptionView::~CTJConsumptionView() { CTJSerialFiles::Release(); }
 
 void CTJConsumptionView::InitColumns()
 {
     ResetColumns({{L"序号", 60, uikit::HDF_CENTER},
-                   {L"项目名称", 150, uikit::HDF_LEFT},
-                   {L"计量单位", 60, uikit::HDF_LEFT},
-                   {L"规格", 80, uikit::HDF_LEFT},
-                   {L"数量", 150, uikit::HDF_CENTER}});
+                  {L"项目名称", 150, uikit::HDF_LEFT},
+                  {L"计量单位", 60, uikit::HDF_LEFT},
+                  {L"规格", 80, uikit::HDF_LEFT},
+                  {L"数量", 150, uikit::HDF_CENTER}});
     GetColumnsInfo().AddHeaderItem(0, kQuantity, kQuantity, m_header.caption);
     SetFrozenColumns(4);
 }
 
-void CTJConsumptionView::LoadData()
-{
-    LoadList(m_header, m_items, m_kind, &CImportDataMng::GetCivilItems);
-}
+void CTJConsumptionView::LoadData() { LoadList(m_header, m_items, m_kind, &CImportDataMng::GetCivilItems); }
 
 void CTJConsumptionView::FillRows(int)
 {
@@ -67,7 +63,8 @@ int CTJConsumptionView::CountedEntries() const
 {
     int count = 0;
     for (auto it = m_items.rbegin(); it != m_items.rend() && it->isUser; ++it)
-        if (it->isNew || it->name != it->storedName || it->unit != it->storedUnit || it->spec != it->storedSpec) ++count;
+        if (it->isNew || it->name != it->storedName || it->unit != it->storedUnit || it->spec != it->storedSpec)
+            ++count;
     return count;
 }
 
@@ -78,7 +75,8 @@ void CTJConsumptionView::AddEntry()
         return;
     }
     AppendUserRow(m_items, GetRowCount() + 1);
-    for (int c = kName; c <= kQuantity; ++c) GetRow(GetRowCount() - 1)->GetItem(c)->SetValue(uikit::GridValue(CString()), false);
+    for (int c = kName; c <= kQuantity; ++c)
+        GetRow(GetRowCount() - 1)->GetItem(c)->SetValue(uikit::GridValue(CString()), false);
 }
 
 void CTJConsumptionView::DeleteEntry()
@@ -95,7 +93,8 @@ bool CTJConsumptionView::CheckData()
     std::set<int> duplicates;
     for (auto it = m_items.rbegin(); it != m_items.rend() && it->isNew; ++it)
         for (const Item& other : m_items)
-            if (other.number != it->number && other.name == it->name && other.spec == it->spec && other.unit == it->unit) {
+            if (other.number != it->number && other.name == it->name && other.spec == it->spec &&
+                other.unit == it->unit) {
                 duplicates.insert(it->number);
                 duplicates.insert(other.number);
                 break;
@@ -116,10 +115,7 @@ StTJSwlRow CTJConsumptionView::RowOf(const Item& e) const
     return {m_header.projectId, L"", e.name, e.unit, e.spec, e.quantityText};
 }
 
-StTJSwlRow CTJConsumptionView::KeyOf(const Item& x)
-{
-    return {0, L"", x.storedName, x.storedUnit, x.storedSpec, L""};
-}
+StTJSwlRow CTJConsumptionView::KeyOf(const Item& x) { return {0, L"", x.storedName, x.storedUnit, x.storedSpec, L""}; }
 
 void CTJConsumptionView::Reconcile(const Item& e, const Item& m)
 {
@@ -129,7 +125,8 @@ void CTJConsumptionView::Reconcile(const Item& e, const Item& m)
     } else {
         m_kept.push_back(KeyOf(m));
     }
-    const bool sameStored = e.storedName == m.storedName && e.storedUnit == m.storedUnit && e.storedSpec == m.storedSpec;
+    const bool sameStored =
+        e.storedName == m.storedName && e.storedUnit == m.storedUnit && e.storedSpec == m.storedSpec;
     if (!sameStored && !e.storedName.IsEmpty()) m_deletions.push_back(KeyOf(e));
 }
 
@@ -147,7 +144,9 @@ bool CTJConsumptionView::SaveData()
             if (Changed(*e, e->storedQuantity)) m_model.push_back(RowOf(*e));
             continue;
         }
-        auto matches = [e](const Item& x) { return x.storedName == e->name && x.storedUnit == e->unit && x.storedSpec == e->spec; };
+        auto matches = [e](const Item& x) {
+            return x.storedName == e->name && x.storedUnit == e->unit && x.storedSpec == e->spec;
+        };
         const Item* match = nullptr;
         for (const Item& d : m_deleted)
             if (matches(d)) {

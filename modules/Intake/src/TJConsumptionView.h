@@ -3,9 +3,9 @@
 #include <list>
 #include <vector>
 
-#include "QuantityView.h"
 #include "Intake/ImportData.h"
 #include "Intake/ImportPackage.h"
+#include "QuantityView.h"
 
 namespace intake {
 

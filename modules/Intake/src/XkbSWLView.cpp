@@ -64,7 +64,8 @@ void CXkbMergeCell::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
     if (GetParentRow()->GetRowId() != m_lastRow) ++clip.bottom;
     if (GetColumnId() != m_lastColumn) ++clip.right;
     painter.SetClip(clip);
-    DrawLabel(painter, uikit::Rect{top.left, top.top, bottom.right, bottom.bottom}, shown->GetLabel(), painter.GetTextColour());
+    DrawLabel(painter, uikit::Rect{top.left, top.top, bottom.right, bottom.bottom}, shown->GetLabel(),
+              painter.GetTextColour());
     painter.ClearClip();
 }
 
@@ -111,7 +112,8 @@ void CXkbSWLView::MergeRange(int firstRow, int lastRow, int firstColumn, int las
 {
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstColumn; c <= lastColumn; ++c)
-            if (auto* cell = dynamic_cast<CXkbMergeCell*>(GetRow(r)->GetItem(c))) cell->SetRange(firstRow, lastRow, firstColumn, lastColumn);
+            if (auto* cell = dynamic_cast<CXkbMergeCell*>(GetRow(r)->GetItem(c)))
+                cell->SetRange(firstRow, lastRow, firstColumn, lastColumn);
 }
 
 // The two views ------------------------------------------------------------------------------------
@@ -211,7 +213,8 @@ void CXkbSWLView::PaintFixed(int row, const CString& subtotal, const CString& to
     const bool sums = second == subtotal || second == total;
     for (int c = 0; c <= last; ++c) {
         uikit::GridItem* item = r->GetItem(c);
-        if (item && (c < kFirstQuantity || c == last || sums || !item->GetData())) item->SetBackgroundColour(kFixedBack, false);
+        if (item && (c < kFirstQuantity || c == last || sums || !item->GetData()))
+            item->SetBackgroundColour(kFixedBack, false);
     }
 }
 
@@ -354,15 +357,9 @@ bool CXkbHZSWLView::Differs(const XkbSummaryCell& cell, const CString& text) con
     return !IsSameNumber(text, cell.weight);
 }
 
-double CXkbHZSWLView::ValueOf(const CString& text) const
-{
-    return TextValue(text);
-}
+double CXkbHZSWLView::ValueOf(const CString& text) const { return TextValue(text); }
 
-CString CXkbHZSWLView::Format(double value) const
-{
-    return CString::Formatted(L"%.2f", value);
-}
+CString CXkbHZSWLView::Format(double value) const { return CString::Formatted(L"%.2f", value); }
 
 bool CXkbHZSWLView::WriteTable(const std::vector<const XkbSummaryCell*>& cells)
 {

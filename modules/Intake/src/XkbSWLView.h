@@ -85,8 +85,8 @@ protected:
     virtual void ShowFixed(uikit::GridRow* row, const TavrelKVX_DA::XkbGridRow& data) = 0;
 
     // The header, the four collections through `get` and the data kind, from the holder.
-    using GetData = void (CImportDataMng::*)(TavrelKVX_DA::XkbColumnMap&, TavrelKVX_DA::XkbRowMap&, std::map<int, std::vector<Cell>>&,
-                                             std::vector<Cell>&) const;
+    using GetData = void (CImportDataMng::*)(TavrelKVX_DA::XkbColumnMap&, TavrelKVX_DA::XkbRowMap&,
+                                             std::map<int, std::vector<Cell>>&, std::vector<Cell>&) const;
     void LoadWith(GetData get);
     Cell* CellOf(int row, int column) const;
     // The delta added to the cell and its record's text, in the view's number form.

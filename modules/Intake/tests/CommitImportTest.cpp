@@ -54,8 +54,8 @@ struct RecordingAnnounce : TKVX_WebServ::IExtractImport {
     bool answer = true;
 
     int ImportExtractData(const TKVX_WebServ::ExtractConnInfo&, const TKVX_WebServ::ExtractImportParam&,
-                          const std::vector<TKVX_WebServ::BlockCheckCode>&, const std::vector<TKVX_WebServ::DimCheckCode>&,
-                          bool*) override
+                          const std::vector<TKVX_WebServ::BlockCheckCode>&,
+                          const std::vector<TKVX_WebServ::DimCheckCode>&, bool*) override
     {
         return 0;
     }
@@ -90,8 +90,14 @@ struct CommitScene : IntakeScene {
             id = L"UPLOAD-ID";
             return 1;
         };
-        env.mongoUrl = [](CString& url) { url = L"http://127.0.0.1:1/doc"; return true; };
-        env.extractUrl = [](CString& url) { url = L"http://127.0.0.1:1/data"; return true; };
+        env.mongoUrl = [](CString& url) {
+            url = L"http://127.0.0.1:1/doc";
+            return true;
+        };
+        env.extractUrl = [](CString& url) {
+            url = L"http://127.0.0.1:1/data";
+            return true;
+        };
         env.userName = [] { return CString(L"admin"); };
         env.password = [] { return CString(L"digest"); };
         env.enterpriseId = [] { return CString(L"1001"); };
@@ -159,20 +165,28 @@ TEST(CommitImport, EachFailingStepFailsTheImportWithItsLogLine)
         bool announced;
     };
     const std::vector<Case> cases = {
-        {"no upload id", [](CommitScene& s) { GetIntakeEnv().usableSpace = [](std::int64_t, std::int64_t&, CString&) { return 0; }; (void)s; },
+        {"no upload id",
+         [](CommitScene& s) {
+             GetIntakeEnv().usableSpace = [](std::int64_t, std::int64_t&, CString&) { return 0; };
+             (void)s;
+         },
          L"[导入数据]--获得上传文件uuid失败！", false},
         {"no store address", [](CommitScene&) { GetIntakeEnv().mongoUrl = [](CString&) { return false; }; },
          L"[导入数据]--获mongodb地址失败！", false},
         {"progress unknown", [](CommitScene& s) { s.upload.steps.clear(); },
          L"[导入数据]--上传序列化文件:获得上传信息失败！", false},
-        {"upload failed", [](CommitScene& s) { s.upload.steps = {{1, 10}, {2, 10}}; },
+        {"upload failed",
+         [](CommitScene& s) {
+             s.upload.steps = {{1, 10}, {2, 10}};
+         },
          L"[导入数据]--上传序列化文件：上传序列化文件失败！", false},
         {"no result", [](CommitScene& s) { s.upload.resultOk = false; }, nullptr, false},
         {"no extract address", [](CommitScene&) { GetIntakeEnv().extractUrl = [](CString&) { return false; }; },
          nullptr, false},
         {"server says no", [](CommitScene& s) { s.announce.answer = false; }, nullptr, true},
         // No byte moves for the stall limit: the wait ends as failed.
-        {"stalled", [](CommitScene& s) {
+        {"stalled",
+         [](CommitScene& s) {
              s.upload.steps = {{1, 10}};
              GetIntakeEnv().stallSeconds = 0;
          },

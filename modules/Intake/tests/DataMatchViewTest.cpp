@@ -46,7 +46,8 @@ TEST(DataMatchView, TheSingleBestCandidateIsPreselected)
          {Sheet(3, L"A", L"别的", L"一类土", L"m2", L"10", L""), Sheet(4, L"A", L" 平整场地 ", L"", L"", L"", L"")},
          1},
         {"the quantity decides between equals",
-         {Sheet(3, L"A", L"平整场地", L"一类土", L"m2", L"9", L""), Sheet(4, L"A", L"平整场地", L"一类土", L"m2", L"10", L"")},
+         {Sheet(3, L"A", L"平整场地", L"一类土", L"m2", L"9", L""),
+          Sheet(4, L"A", L"平整场地", L"一类土", L"m2", L"10", L"")},
          1},
         {"a tie chooses none",
          {Sheet(3, L"A", L"平整场地", L"", L"m2", L"", L""), Sheet(4, L"A", L"平整场地", L"", L"m2", L"", L"")},
@@ -128,7 +129,8 @@ TEST(DataMatchView, TypedNumbersKeepTwoDecimalsAndPricesNoSign)
     scene.data.items = {Row(1, L"A", L"平整场地", L"", L"m2", L"10", L"5")};
     CImportDataMng::Get().Load();
     CImportDataMng::Get().SetSuppliedColumns({L"综合单价", L"工程量"});
-    std::map<CString, std::vector<StQDDEItem>> candidates = {{L"A", {Sheet(7, L"A", L"平整场地", L"", L"m2", L"12", L"6")}}};
+    std::map<CString, std::vector<StQDDEItem>> candidates = {
+        {L"A", {Sheet(7, L"A", L"平整场地", L"", L"m2", L"12", L"6")}}};
     CDataMatchView view;
     view.Build();
     view.SetMatchSource(&candidates, nullptr);

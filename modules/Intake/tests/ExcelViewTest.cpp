@@ -76,8 +76,10 @@ TEST(ExcelView, HeadersAreRecognisedOverTheFirstTenRows)
 
 TEST(ExcelView, NumbersAndTruncation)
 {
-    for (const wchar_t* yes : {L"0", L"+1.5", L"0.25", L"3.", L"-12"}) EXPECT_TRUE(IsSheetNumber(yes)) << CString(yes).size();
-    for (const wchar_t* no : {L"00", L".5", L"1e3", L"1,200", L"12元", L""}) EXPECT_FALSE(IsSheetNumber(no)) << CString(no).size();
+    for (const wchar_t* yes : {L"0", L"+1.5", L"0.25", L"3.", L"-12"})
+        EXPECT_TRUE(IsSheetNumber(yes)) << CString(yes).size();
+    for (const wchar_t* no : {L"00", L".5", L"1e3", L"1,200", L"12元", L""})
+        EXPECT_FALSE(IsSheetNumber(no)) << CString(no).size();
     EXPECT_DOUBLE_EQ(Truncate2(12.345), 12.34);
     EXPECT_DOUBLE_EQ(Truncate2(12.349999), 12.34);
     EXPECT_DOUBLE_EQ(Truncate2(-1.005), -1);

@@ -12,17 +12,18 @@ TEST(GridBase, NumberRules)
         double stored;
         bool same;
     } same[] = {
-        {L"3.00", 3.0, true}, {L"3.004", 3.0, true}, {L"3.01", 3.0, false}, {L"", kNone, true}, {L"", 3.0, false},
-        {L"abc", 3.0, false}, {L"3", kNone, false}, {L"0", 0.0, true}, {L"-2.5", -2.5, true},
+        {L"3.00", 3.0, true}, {L"3.004", 3.0, true}, {L"3.01", 3.0, false}, {L"", kNone, true},    {L"", 3.0, false},
+        {L"abc", 3.0, false}, {L"3", kNone, false},  {L"0", 0.0, true},     {L"-2.5", -2.5, true},
     };
-    for (const Same& c : same) EXPECT_EQ(IsSameNumber(c.text, c.stored), c.same) << CString(c.text).size() << " " << c.stored;
+    for (const Same& c : same)
+        EXPECT_EQ(IsSameNumber(c.text, c.stored), c.same) << CString(c.text).size() << " " << c.stored;
 
     struct Edit {
         const wchar_t* previous;
         const wchar_t* typed;
         const wchar_t* kept;
     } edits[] = {
-        {L"5", L"12345678901", L"5"},   // eleven digits without a point
+        {L"5", L"12345678901", L"5"},  // eleven digits without a point
         {L"5", L"1234567890", L"1234567890"},
         {L"5", L"12345678901.5", L"5"},  // the point after position 10
         {L"5", L"1.239", L"1.23"},
@@ -31,7 +32,8 @@ TEST(GridBase, NumberRules)
         {L"5", L"0.5", L"0.5"},
         {L"5", L"007", L"5"},
     };
-    for (const Edit& c : edits) EXPECT_EQ(NormalisedNumber(c.previous, c.typed), CString(c.kept)) << CString(c.typed).size();
+    for (const Edit& c : edits)
+        EXPECT_EQ(NormalisedNumber(c.previous, c.typed), CString(c.kept)) << CString(c.typed).size();
     EXPECT_TRUE(IsNumberText(L"0"));
     EXPECT_TRUE(IsNumberText(L"+12."));
     EXPECT_FALSE(IsNumberText(L"1e5"));

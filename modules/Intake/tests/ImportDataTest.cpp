@@ -8,7 +8,8 @@ using intake_test::IntakeScene;
 
 namespace {
 
-StQDDEItem Item(int number, int parent, const wchar_t* code, const wchar_t* qty, const wchar_t* price, const wchar_t* total)
+StQDDEItem Item(int number, int parent, const wchar_t* code, const wchar_t* qty, const wchar_t* price,
+                const wchar_t* total)
 {
     StQDDEItem item;
     item.number = number;

@@ -35,13 +35,19 @@ struct FakeIntakeData : TavrelKVX_DA::IIntakeData {
     void GetSourceText(CString& text) override { text = source; }
     void GetHeader(TavrelKVX_DA::StImportHeader& h) override { h = header; }
     void GetItems(std::vector<TavrelKVX_DA::StQDDEItem>& v) override { v.insert(v.end(), items.begin(), items.end()); }
-    void GetCivilItems(std::vector<TavrelKVX_DA::StCivilSwlItem>& v) override { v.insert(v.end(), civil.begin(), civil.end()); }
+    void GetCivilItems(std::vector<TavrelKVX_DA::StCivilSwlItem>& v) override
+    {
+        v.insert(v.end(), civil.begin(), civil.end());
+    }
     void GetUnitQuantity(const CString& key, double& q) override
     {
         auto it = unitQuantities.find(key);
         q = it == unitQuantities.end() ? 0 : it->second;
     }
-    void GetInstallItems(std::vector<TavrelKVX_DA::StInstallSwlItem>& v) override { v.insert(v.end(), install.begin(), install.end()); }
+    void GetInstallItems(std::vector<TavrelKVX_DA::StInstallSwlItem>& v) override
+    {
+        v.insert(v.end(), install.begin(), install.end());
+    }
     void GetRebarColumns(TavrelKVX_DA::XkbColumnMap& m) override { m = columns; }
     void GetJointRows(TavrelKVX_DA::XkbRowMap& m) override { m = jointRows; }
     void GetJointCells(TavrelKVX_DA::XkbJointCellMap& m) override { m = jointCells; }

@@ -45,8 +45,11 @@ struct RebarScene : IntakeScene {
         };
         data.header.projType = L"钢筋预算";
         data.columns = {{1, L"3#20"}, {2, L"3#25"}, {3, L"合计"}};
-        data.jointRows = {{1, {L"电渣压力焊", L"1"}}, {2, {L"电渣压力焊", L"2"}}, {3, {L"电渣压力焊", L"小计(个)"}},
-                          {4, {L"直螺纹", L"∮基础"}},   {5, {L"直螺纹", L"小计(个)"}}};
+        data.jointRows = {{1, {L"电渣压力焊", L"1"}},
+                          {2, {L"电渣压力焊", L"2"}},
+                          {3, {L"电渣压力焊", L"小计(个)"}},
+                          {4, {L"直螺纹", L"∮基础"}},
+                          {5, {L"直螺纹", L"小计(个)"}}};
         data.jointCells = {{1, {Joint(1, 4), Joint(2, 6), Joint(3, 10)}},
                            {2, {Joint(1, 1), Joint(2, TavrelKVX_DA::kNoCount, L"N"), Joint(3, 1)}},
                            {3, {Joint(1, 5), Joint(2, 6), Joint(3, 11)}},
@@ -54,7 +57,9 @@ struct RebarScene : IntakeScene {
                            {5, {Joint(1, 2), Joint(3, 2)}}};
         data.jointTotals = {Joint(1, 7), Joint(2, 6), Joint(3, 13)};
         data.summaryRows = {{1, {L"∮柱", L"1"}}, {2, {L"梁", L"1"}}, {3, {L"小计(kg)", L"1"}}};
-        data.summaryCells = {{1, {Weight(1, 100), Weight(3, 100)}}, {2, {Weight(1, 50.5), Weight(3, 50.5)}}, {3, {Weight(1, 150.5), Weight(3, 150.5)}}};
+        data.summaryCells = {{1, {Weight(1, 100), Weight(3, 100)}},
+                             {2, {Weight(1, 50.5), Weight(3, 50.5)}},
+                             {3, {Weight(1, 150.5), Weight(3, 150.5)}}};
         data.summaryTotals = {Weight(1, 150.5), Weight(3, 150.5)};
     }
     template <class View>
@@ -93,7 +98,8 @@ TEST(RebarViews, ColumnsRowsFloorLabelsAndTheFixedGround)
     EXPECT_EQ(joint->GetColumnsInfo().HeaderItems()[0].firstColumn, 2);
     EXPECT_EQ(joint->GetColumnsInfo().HeaderItems()[0].lastColumn, 4);
     EXPECT_EQ(joint->GetColumnsInfo().HeaderItems()[0].name.Left(3), CString(L"1号楼"));
-    EXPECT_EQ(Column(*joint, 1), (std::vector<CString>{L"1层", L"2层", L"小计(个)", L"基础", L"小计(个)", L"合计(个)"}));
+    EXPECT_EQ(Column(*joint, 1),
+              (std::vector<CString>{L"1层", L"2层", L"小计(个)", L"基础", L"小计(个)", L"合计(个)"}));
     EXPECT_EQ(Column(*joint, 3), (std::vector<CString>{L"6", L"", L"6", L"", L"", L"6"}));
     // Editable: a quantity with a record outside the sums; never the fixed columns or the row total.
     const struct {
@@ -117,7 +123,9 @@ TEST(RebarViews, GroupsMergeInColumnZeroAndTheTotalSpansTwoColumns)
 {
     RebarScene s;
     auto joint = s.Open<CXkbJointSWLView>(9);
-    const auto merged = [&](int row, int column) { return static_cast<CXkbMergeCell*>(joint->GetRow(row)->GetItem(column))->IsMerged(); };
+    const auto merged = [&](int row, int column) {
+        return static_cast<CXkbMergeCell*>(joint->GetRow(row)->GetItem(column))->IsMerged();
+    };
     for (int row : {0, 1, 2, 3, 4}) EXPECT_TRUE(merged(row, 0)) << row;
     EXPECT_FALSE(merged(0, 1));
     EXPECT_TRUE(merged(5, 0) && merged(5, 1));
@@ -131,11 +139,14 @@ TEST(RebarViews, GroupsMergeInColumnZeroAndTheTotalSpansTwoColumns)
     const auto ops = joint->PaintCell(1, 0);
     bool drawn = false;
     for (const uikit::PaintOp& op : ops)
-        if (op.kind == uikit::PaintOp::Text && op.text == L"电渣压力焊") drawn = op.rect.top < joint->GetItemRect(1, 0).top;
+        if (op.kind == uikit::PaintOp::Text && op.text == L"电渣压力焊")
+            drawn = op.rect.top < joint->GetItemRect(1, 0).top;
     EXPECT_TRUE(drawn);
 
     auto summary = s.Open<CXkbHZSWLView>(8);
-    const auto summaryMerged = [&](int row) { return static_cast<CXkbMergeCell*>(summary->GetRow(row)->GetItem(0))->IsMerged(); };
+    const auto summaryMerged = [&](int row) {
+        return static_cast<CXkbMergeCell*>(summary->GetRow(row)->GetItem(0))->IsMerged();
+    };
     EXPECT_TRUE(summaryMerged(0) && summaryMerged(1) && summaryMerged(2));
 }
 
@@ -143,7 +154,8 @@ TEST(RebarViews, QuantityCaptionsAreDrawnInTheSymbolFont)
 {
     RebarScene s;
     auto joint = s.Open<CXkbJointSWLView>(9);
-    uikit::RecordingPainter painter(uikit::Rect{}, uikit::Rgb(255, 255, 255), uikit::Rgb(0, 0, 0), uikit::PlainTextWidth);
+    uikit::RecordingPainter painter(uikit::Rect{}, uikit::Rgb(255, 255, 255), uikit::Rgb(0, 0, 0),
+                                    uikit::PlainTextWidth);
     joint->ColumnsInfo().DrawColumn(painter, 3, uikit::Rect{200, 20, 260, 40});
     joint->ColumnsInfo().DrawColumn(painter, 1, uikit::Rect{100, 0, 200, 40});
     joint->ColumnsInfo().DrawColumn(painter, 9, uikit::Rect{0, 0, 10, 10});
@@ -165,10 +177,14 @@ TEST(RebarViews, JointCountsKeepTheTotalsAndRefuseWhatIsNoCount)
         bool red;
     };
     const Case cases[] = {
-        {L"12.5", L"4", L"10", L"5", L"7", false},            {L"12.", L"12.", L"18", L"13", L"15", true},
-        {L"0", L"0", L"6", L"1", L"3", true},                  {L"-3", L"-3", L"3", L"-2", L"0", true},
-        {L"12345678901", L"4", L"10", L"5", L"7", false},     {L"1234567890", L"1234567890", L"1234567896", L"1234567891", L"1234567893", true},
-        {L"", L"", L"6", L"1", L"3", false},                   {L"4", L"4", L"10", L"5", L"7", false},
+        {L"12.5", L"4", L"10", L"5", L"7", false},
+        {L"12.", L"12.", L"18", L"13", L"15", true},
+        {L"0", L"0", L"6", L"1", L"3", true},
+        {L"-3", L"-3", L"3", L"-2", L"0", true},
+        {L"12345678901", L"4", L"10", L"5", L"7", false},
+        {L"1234567890", L"1234567890", L"1234567896", L"1234567891", L"1234567893", true},
+        {L"", L"", L"6", L"1", L"3", false},
+        {L"4", L"4", L"10", L"5", L"7", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.typed));

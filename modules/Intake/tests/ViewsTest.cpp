@@ -80,7 +80,8 @@ TEST(CivilView, SaveWritesModelDeletionAndUserRows)
     ViewScene s;
     s.data.kind = 6;
     s.data.unitQuantities[L"C30混凝土m3"] = 10;
-    s.data.civil = {Civil(1, L"混凝土", L"10"), Civil(2, L"砂浆", L"4"), Civil(3, L"钢板", L"2", true), Civil(4, L"砖", L"1", true)};
+    s.data.civil = {Civil(1, L"混凝土", L"10"), Civil(2, L"砂浆", L"4"), Civil(3, L"钢板", L"2", true),
+                    Civil(4, L"砖", L"1", true)};
     CImportDataMng::Get().Load();
     CTJConsumptionView view;
     view.Build();
@@ -311,5 +312,6 @@ TEST(IntakeDialog, AFailedImportResetsTheAttributeAndStaysOpen)
     CIntakeDlg dlg;
     EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
     EXPECT_EQ(actions, (std::vector<CString>{L"新增条目"}));
-    EXPECT_TRUE(prompts.Failures().empty()) << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
+    EXPECT_TRUE(prompts.Failures().empty())
+        << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
 }

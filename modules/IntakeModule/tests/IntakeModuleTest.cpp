@@ -7,10 +7,10 @@
 #include "im/ConditionCache.h"
 #include "im/ImportObjDlg.h"
 #include "im/RangePopups.h"
+#include "os/TextCodec.h"
 #include "uikit/ItemPaint.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
-#include "os/TextCodec.h"
 
 using namespace IntakeModule;
 
@@ -124,11 +124,16 @@ TEST(IntakeConditionCaches, ACheckedFloorStandsForItsComponentsWhileLevelsTwoAnd
     cache.mode = kPartRange;
     cache.list1 = {
         // Floor 1 whole: nothing below it shows.
-        Rec({L"1层"}, 3, L"7&F1"), Rec({L"1层", L"墙"}, 3, L"7&F1&W"), Rec({L"1层", L"墙", L"内墙"}, 3, L"7&F1&W&N"),
+        Rec({L"1层"}, 3, L"7&F1"),
+        Rec({L"1层", L"墙"}, 3, L"7&F1&W"),
+        Rec({L"1层", L"墙", L"内墙"}, 3, L"7&F1&W&N"),
         Rec({L"1层", L"墙", L"内墙", L"Q1"}, 3, L"7&F1&W&N&Q1"),
         // Floor 2 partly: a checked level 2 and 3 suppress nothing.
-        Rec({L"2层"}, 2, L"7&F2"), Rec({L"2层", L"柱"}, 3, L"7&F2&Z"), Rec({L"2层", L"柱", L"框柱"}, 3, L"7&F2&Z&K"),
-        Rec({L"2层", L"柱", L"框柱", L"KZ1"}, 3, L"7&F2&Z&K&1"), Rec({L"2层", L"柱", L"角柱"}, 3, L""),
+        Rec({L"2层"}, 2, L"7&F2"),
+        Rec({L"2层", L"柱"}, 3, L"7&F2&Z"),
+        Rec({L"2层", L"柱", L"框柱"}, 3, L"7&F2&Z&K"),
+        Rec({L"2层", L"柱", L"框柱", L"KZ1"}, 3, L"7&F2&Z&K&1"),
+        Rec({L"2层", L"柱", L"角柱"}, 3, L""),
         // A fourth-level record under an unchecked floor stands on its own.
         Rec({L"3层", L"梁", L"框梁", L"KL1"}, 3, L"7&F3&L&K&1"),
     };
@@ -166,8 +171,8 @@ TEST(IntakeConditionCaches, RebarAndInstallationConditionsTakeWholeKeysInTheirLi
 
 TEST(IntakeConditionCaches, RangeTextsNameCheckedPartitionsOnce)
 {
-    const NodeStateList partitions = {Rec({L"A区", L"A1"}, 3), Rec({L"A区", L"A2"}, 3), Rec({L"AB区"}, 3), Rec({L"B区"}, 3),
-                                      Rec({L"C区"}, 2),         Rec({L"A区"}, 3)};
+    const NodeStateList partitions = {Rec({L"A区", L"A1"}, 3), Rec({L"A区", L"A2"}, 3), Rec({L"AB区"}, 3),
+                                      Rec({L"B区"}, 3),        Rec({L"C区"}, 2),        Rec({L"A区"}, 3)};
     CTJCondtionCache civil;
     CAZCondtionCache install;
     CGJCondtionCache rebar;
@@ -212,9 +217,11 @@ TEST(IntakeConditionCaches, CivilHandsOverSecondLevelPartitionsAndFloorRecords)
 
     // A partition without a second level keeps its first-level pair beside the second-level ones of
     // the others (the demo model's 未分区 beside A区 住宅 and B区 商业): its rows are imported too.
-    cache.list2 = {Rec({L"A区"}, 3), Rec({L"A区", L"住宅"}, 3), Rec({L"B区"}, 3), Rec({L"B区", L"商业"}, 3), Rec({L"未分区"}, 3)};
+    cache.list2 = {Rec({L"A区"}, 3), Rec({L"A区", L"住宅"}, 3), Rec({L"B区"}, 3), Rec({L"B区", L"商业"}, 3),
+                   Rec({L"未分区"}, 3)};
     cache.ApplyToImport(&show);
-    EXPECT_EQ(show.list1, (std::vector<std::pair<CString, CString>>{{L"A区", L"住宅"}, {L"B区", L"商业"}, {L"未分区", L""}}));
+    EXPECT_EQ(show.list1,
+              (std::vector<std::pair<CString, CString>>{{L"A区", L"住宅"}, {L"B区", L"商业"}, {L"未分区", L""}}));
 }
 
 TEST(IntakeConditionCaches, RebarAndInstallationHandOverKeyParts)
@@ -228,7 +235,8 @@ TEST(IntakeConditionCaches, RebarAndInstallationHandOverKeyParts)
     EXPECT_EQ(show.list5, std::vector<CString>{L"1"});
 
     CAZCondtionCache install;
-    install.list2 = {Rec({L"A区"}, 3, L"8&A"), Rec({L"A区", L"A1"}, 3, L"8&A&A1"), Rec({L"X"}, 3, L"X"), Rec({L"深"}, 3, L"8&A&B&C")};
+    install.list2 = {Rec({L"A区"}, 3, L"8&A"), Rec({L"A区", L"A1"}, 3, L"8&A&A1"), Rec({L"X"}, 3, L"X"),
+                     Rec({L"深"}, 3, L"8&A&B&C")};
     install.list3 = {Rec({L"1层"}, 3, L"8&F1")};
     install.list1 = {Rec({L"给排水"}, 3, L"8&GPS")};
     install.list4 = {Rec({L"给水"}, 3, L"8&S&1"), Rec({L"无"}, 3, L"S2")};
@@ -297,7 +305,8 @@ struct RecordingAnalysis : TavrelKVX_DA::IIntakeAnalysis {
 // A structure tree of TJ nodes: the root, then each path's items under it (parents listed first).
 struct NodeForest {
     std::vector<std::unique_ptr<TavrelQX_Tree::TJTreeNode>> nodes;
-    TavrelQX_Tree::NodeTree Build(const wchar_t* rootName, const std::vector<std::pair<std::vector<CString>, CString>>& items)
+    TavrelQX_Tree::NodeTree Build(const wchar_t* rootName,
+                                  const std::vector<std::pair<std::vector<CString>, CString>>& items)
     {
         auto make = [&](const CString& name, const CString& code) {
             nodes.push_back(std::make_unique<TavrelQX_Tree::TJTreeNode>());
@@ -343,9 +352,13 @@ public:
     ImportSources Sources()
     {
         ImportSources s;
-        s.logUse = [this](const CString& operation, int projectId) { uses.push_back(operation + CString(L"/") + CString(std::to_wstring(projectId))); };
+        s.logUse = [this](const CString& operation, int projectId) {
+            uses.push_back(operation + CString(L"/") + CString(std::to_wstring(projectId)));
+        };
         s.propertyNames = [this](std::vector<CString>& names) { names = propertyNames; };
-        s.propertyCode = [](const CString& name) { return name == L"预算" ? CString(L"YS") : name == L"中标" ? CString(L"ZB") : CString(L"MX"); };
+        s.propertyCode = [](const CString& name) {
+            return name == L"预算" ? CString(L"YS") : name == L"中标" ? CString(L"ZB") : CString(L"MX");
+        };
         s.propertyName = [](const CString& code) { return code == L"ZB" ? CString(L"中标") : CString(L"预算"); };
         s.inverseStatuses = [this](const std::vector<int>& ids, std::vector<InverseStatusRecord>& out) {
             asked.push_back(L"status " + std::to_wstring(ids.at(0)));
@@ -420,7 +433,8 @@ TEST_F(ImportObjectDialog, TheCostTreeAndAnythingButOneUnitProjectEndTheDialogBe
         size_t units;
         const wchar_t* box;
     };
-    for (const Case& c : {Case{1, 1, L"暂不支持造价工程！"}, Case{2, 2, L"请选择单个单位工程!"}, Case{2, 0, L"请选择单个单位工程!"}}) {
+    for (const Case& c :
+         {Case{1, 1, L"暂不支持造价工程！"}, Case{2, 2, L"请选择单个单位工程!"}, Case{2, 0, L"请选择单个单位工程!"}}) {
         SCOPED_TRACE(c.box);
         panel.kind = c.kind;
         panel.units.resize(c.units, panel.units.empty() ? StAreaNode() : panel.units.front());
@@ -508,9 +522,14 @@ TEST_F(ImportObjectDialog, OkStopsAtEachRefusalInItsOrderAndLeavesTheImportWindo
         {L"服务调用失败！", [](ImportObjectDialog& t, CImportObjDlg&) { t.checkUp = false; }},
         {L"此工程性质正在编辑中！", [](ImportObjectDialog& t, CImportObjDlg&) { t.editing = true; }},
         {L"有分类未选择！", [](ImportObjectDialog&, CImportObjDlg&) {}},
-        {L"服务调用失败！", [](ImportObjectDialog& t, CImportObjDlg& d) { t.analysis.answer = 3, d.GetCache()->mode = kWholeModel, d.GetCache()->list2 = {Rec({L"A区"}, 3)}; }},
+        {L"服务调用失败！",
+         [](ImportObjectDialog& t, CImportObjDlg& d) {
+             t.analysis.answer = 3, d.GetCache()->mode = kWholeModel, d.GetCache()->list2 = {Rec({L"A区"}, 3)};
+         }},
         {L"当前选择范围内没有数据，请重新选择！",
-         [](ImportObjectDialog& t, CImportObjDlg& d) { t.analysis.hasData = false, d.GetCache()->mode = kWholeModel, d.GetCache()->list2 = {Rec({L"A区"}, 3)}; }},
+         [](ImportObjectDialog& t, CImportObjDlg& d) {
+             t.analysis.hasData = false, d.GetCache()->mode = kWholeModel, d.GetCache()->list2 = {Rec({L"A区"}, 3)};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
@@ -692,7 +711,8 @@ TEST_F(ImportObjectDialog, EachDisciplinesPopupFetchesItsTreesAndKeepsItsWholeCh
                 EXPECT_EQ(popup.GetTemplateId(), c.templateId);
                 ASSERT_EQ(popup.TreeCount(), static_cast<int>(c.kinds.size()));
                 firstKey = popup.GetKey();
-                for (int i = 0; i < popup.TreeCount(); ++i) popup.GetTree(i).ClickStateIcon(popup.GetTree(i).GetRootItem());
+                for (int i = 0; i < popup.TreeCount(); ++i)
+                    popup.GetTree(i).ClickStateIcon(popup.GetTree(i).GetRootItem());
             });
             EXPECT_EQ(d.GetCache()->mode, kWholeModel);
             std::vector<StDimFilter> filters;

@@ -8,12 +8,6 @@ lens::LensImpl g_lens;
 
 }  // namespace
 
-ILens* GetLensImpl()
-{
-    return &g_lens;
-}
+ILens* GetLensImpl() { return &g_lens; }
 
-QX_8_0::IAnalysisDimension* GetAnalysisDimensionInterface()
-{
-    return &g_lens;
-}
+QX_8_0::IAnalysisDimension* GetAnalysisDimensionInterface() { return &g_lens; }

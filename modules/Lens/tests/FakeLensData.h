@@ -76,8 +76,14 @@ public:
     {
         return Give("GetXKBQDDEList", gjItems[lib], items);
     }
-    bool GetXKBCollList(const XKBItemQuery&, std::vector<XKBSpecItem*>& items) override { return Give("GetXKBCollList", specs, items); }
-    bool GetXKBTieList(const XKBItemQuery&, std::vector<XKBTieItem*>& items) override { return Give("GetXKBTieList", ties, items); }
+    bool GetXKBCollList(const XKBItemQuery&, std::vector<XKBSpecItem*>& items) override
+    {
+        return Give("GetXKBCollList", specs, items);
+    }
+    bool GetXKBTieList(const XKBItemQuery&, std::vector<XKBTieItem*>& items) override
+    {
+        return Give("GetXKBTieList", ties, items);
+    }
     void SetTreeFilter(int value) override { treeFilter = value; }
     bool GetAZQDLib(const std::vector<int>&, std::vector<CString>& libs) override
     {
@@ -86,7 +92,8 @@ public:
         return true;
     }
     bool GetAZDELib(const std::vector<int>& ids, std::vector<CString>& libs) override { return GetAZQDLib(ids, libs); }
-    bool GetAZQDItem(std::vector<QDDEItemRecord*>& items, const std::vector<int>&, const CString& lib, const std::vector<CString>&) override
+    bool GetAZQDItem(std::vector<QDDEItemRecord*>& items, const std::vector<int>&, const CString& lib,
+                     const std::vector<CString>&) override
     {
         return Give("GetAZQDItem", azItems[lib], items);
     }
@@ -96,7 +103,8 @@ public:
         return GetAZQDItem(items, ids, lib, keys);
     }
     int GetConsumItemCount(const std::vector<int>&, int) override { return 0; }
-    bool GetConsumItemList(const std::vector<int>&, std::vector<ConsumItemRecord*>& items, int nType, const std::vector<CString>&) override
+    bool GetConsumItemList(const std::vector<int>&, std::vector<ConsumItemRecord*>& items, int nType,
+                           const std::vector<CString>&) override
     {
         lastConsumType = nType;
         return Give("GetConsumItemList", consum, items);
@@ -104,19 +112,22 @@ public:
     bool GetConsumProfList(const std::vector<int>&, std::vector<CString>&, int) override { return false; }
     bool GetConsumSubItem(const CString&, std::vector<ConsumItemRecord*>&, int) override { return false; }
     int GetAttachItemCount(const std::vector<int>&) override { return 0; }
-    bool GetAttachItemList(const std::vector<int>&, std::vector<AttachItemRecord*>& items, const std::vector<CString>&) override
+    bool GetAttachItemList(const std::vector<int>&, std::vector<AttachItemRecord*>& items,
+                           const std::vector<CString>&) override
     {
         return Give("GetAttachItemList", attach, items);
     }
     bool GetAttachProfList(const std::vector<int>&, std::vector<CString>&) override { return false; }
     bool GetAttachSubItem(const CString&, std::vector<AttachItemRecord*>&, int) override { return false; }
-    bool GetUnitProjStdQDItems(std::vector<UnitProjStdEntry>& items, const std::vector<CString>&, const CString& lib) override
+    bool GetUnitProjStdQDItems(std::vector<UnitProjStdEntry>& items, const std::vector<CString>&,
+                               const CString& lib) override
     {
         if (!Count("GetUnitProjStdQDItems")) return false;
         items = stdItems[lib];
         return true;
     }
-    bool GetUnitProjStdDEItems(std::vector<UnitProjStdEntry>& items, const std::vector<CString>&, const CString& lib) override
+    bool GetUnitProjStdDEItems(std::vector<UnitProjStdEntry>& items, const std::vector<CString>&,
+                               const CString& lib) override
     {
         if (!Count("GetUnitProjStdDEItems")) return false;
         items = stdItems[lib];

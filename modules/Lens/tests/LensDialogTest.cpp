@@ -5,8 +5,8 @@
 #include "uikit/Prompter.h"
 
 using namespace lens;
-using lenskit::LensFixture;
 using lenskit::Count;
+using lenskit::LensFixture;
 using lenskit::Open;
 using lenskit::Settle;
 
@@ -14,17 +14,14 @@ namespace {
 
 const wchar_t* const kNoSelection = L"您没有选择分析对象，请先选择分析对象后再点击确定按钮。";
 
-CAnalysisUnitDlg& Dlg(uikit::Dialog& d)
-{
-    return static_cast<CAnalysisUnitDlg&>(d);
-}
-
+CAnalysisUnitDlg& Dlg(uikit::Dialog& d) { return static_cast<CAnalysisUnitDlg&>(d); }
 
 }  // namespace
 
 TEST(LensModes, DataKindsMapToDialogModesAndAnUnknownKindToModeZero)
 {
-    const std::pair<int, int> cases[] = {{0, 0}, {19, 0}, {12, 14}, {14, 16}, {8, 8}, {15, 4}, {3, 1}, {5, 3}, {6, 10}, {18, 7}};
+    const std::pair<int, int> cases[] = {{0, 0},  {19, 0}, {12, 14}, {14, 16}, {8, 8},
+                                         {15, 4}, {3, 1},  {5, 3},   {6, 10},  {18, 7}};
     for (const auto& [kind, mode] : cases) EXPECT_EQ(ModeOfDataKind(kind), mode) << kind;
     for (int mode = 1; mode <= 16; ++mode) {
         ASSERT_NE(FindMode(mode), nullptr);
@@ -281,18 +278,20 @@ TEST_F(LensFixture, SearchFiltersTheRowsAndItsClearingMarksTheChosenRowsAgain)
 TEST_F(LensFixture, FailedFetchesLeaveTheListsEmptyAndAreAskedAgain)
 {
     fake.fail = true;
-    const int code = lenskit::RunDialog(Sources(), 4, false, {1}, [&](CAnalysisUnitDlg& dlg) {
-        EXPECT_TRUE(dlg.IsWindowEnabled());
-        EXPECT_EQ(dlg.LibraryBox().GetCount(), 0);
-        EXPECT_EQ(dlg.LibraryBox().GetCurSel(), -1);
-        EXPECT_EQ(dlg.Grid().GetRowCount(), 0);
-        dlg.Button(uikit::IDOK).Click();
-        std::vector<CString> names;
-        fake.fail = false;
-        dlg.Cache().GetTJLibNames(0, names);
-        EXPECT_EQ(names.size(), 3u);
-        EXPECT_EQ(fake.calls["GetTJLib"], 2);
-        return uikit::IDCANCEL;
-    }, {kNoSelection});
+    const int code = lenskit::RunDialog(Sources(), 4, false, {1},
+                                        [&](CAnalysisUnitDlg& dlg) {
+                                            EXPECT_TRUE(dlg.IsWindowEnabled());
+                                            EXPECT_EQ(dlg.LibraryBox().GetCount(), 0);
+                                            EXPECT_EQ(dlg.LibraryBox().GetCurSel(), -1);
+                                            EXPECT_EQ(dlg.Grid().GetRowCount(), 0);
+                                            dlg.Button(uikit::IDOK).Click();
+                                            std::vector<CString> names;
+                                            fake.fail = false;
+                                            dlg.Cache().GetTJLibNames(0, names);
+                                            EXPECT_EQ(names.size(), 3u);
+                                            EXPECT_EQ(fake.calls["GetTJLib"], 2);
+                                            return uikit::IDCANCEL;
+                                        },
+                                        {kNoSelection});
     EXPECT_EQ(code, uikit::IDCANCEL);
 }

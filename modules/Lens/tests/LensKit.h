@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "AnalysisUnitDlg.h"
-#include "LensImpl.h"
 #include "FakeLensData.h"
+#include "LensImpl.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
@@ -65,8 +65,8 @@ inline int Count(lens::CAnalysisUnitDlg& dialog)
     return dialog.Proxy().Active() ? dialog.Proxy().Active()->GetItemCount() : -1;
 }
 
-inline StTJQDDEItem CivilItem(const wchar_t* key, const wchar_t* chapterCode, const wchar_t* chapter, const wchar_t* code,
-                              const wchar_t* name, const wchar_t* unit)
+inline StTJQDDEItem CivilItem(const wchar_t* key, const wchar_t* chapterCode, const wchar_t* chapter,
+                              const wchar_t* code, const wchar_t* name, const wchar_t* unit)
 {
     StTJQDDEItem item;
     item.dimensionKey = key;
@@ -86,7 +86,8 @@ protected:
         m_templates = m_folder.Path() + "template/";
         std::filesystem::create_directories(m_data);
         std::filesystem::create_directories(m_templates);
-        std::ofstream(m_templates + "LensOperationTmpl.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HistoryOperate/>\n";
+        std::ofstream(m_templates + "LensOperationTmpl.xml")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HistoryOperate/>\n";
         // Two bill libraries and "其他" between them; the first with two chapters, a duplicate row
         // (k3 repeats k1's texts) and a second item of code 010101001's chapter.
         fake.tjLibs = {{L"国标清单2013", L"QD"}, {L"其他", L"QD"}, {L"补充清单", L"QD"}};

@@ -11,8 +11,8 @@ CString Cell(const uikit::GridCtrl& grid, int row, int column)
     return v.GetType() == uikit::GridValue::Int ? CString(std::to_wstring(v.GetInt())) : v.GetText();
 }
 
-QDDEItemRecord Item(const wchar_t* key, const wchar_t* chapterCode = L"", const wchar_t* chapter = L"", const wchar_t* code = L"",
-                    const wchar_t* name = L"", const wchar_t* unit = L"")
+QDDEItemRecord Item(const wchar_t* key, const wchar_t* chapterCode = L"", const wchar_t* chapter = L"",
+                    const wchar_t* code = L"", const wchar_t* name = L"", const wchar_t* unit = L"")
 {
     QDDEItemRecord r;
     r.dimensionKey = key;
@@ -125,8 +125,10 @@ TEST(ItemCache, CostNormItemsOfTheOtherChapterComeLastAndCodesInDigitOrder)
 TEST(LensGrid, BillAndNormOrdersDuplicatesAndSectionPaths)
 {
     std::vector<QDDEItemRecord> records = {
-        Item(L"a", L"01", L"φ甲φφ乙", L"10", L"十", L"m"), Item(L"b", L"01", L"φ甲φφ乙", L"2", L"二", L"m"),
-        Item(L"c", L"01", L"φ甲φφ乙", L"1-2", L"一二", L"m"), Item(L"d", L"01", L"φ甲φφ乙", L"2", L"二", L"m"),
+        Item(L"a", L"01", L"φ甲φφ乙", L"10", L"十", L"m"),
+        Item(L"b", L"01", L"φ甲φφ乙", L"2", L"二", L"m"),
+        Item(L"c", L"01", L"φ甲φφ乙", L"1-2", L"一二", L"m"),
+        Item(L"d", L"01", L"φ甲φφ乙", L"2", L"二", L"m"),
     };
     CLensGrid grid;
     for (auto& r : records) grid.tjItems.push_back(&r);
@@ -182,15 +184,17 @@ TEST(LensGrid, JointNumberingRebarOrderAndMarks)
 TEST(LensGrid, InstallationGroupsFollowTheKindOrderAndTheSortKey)
 {
     std::vector<ConsumItemRecord> consum = {
-        {L"电气", L"管线", L"导管", L"SC20", L"m"},     {L"给排水", L"管道", L"给水管", L"DN10", L"m"},
-        {L"给排水", L"管道", L"给水管", L"DN9", L"m"},  {L"未知", L"其它", L"怪", L"X", L"个"},
+        {L"电气", L"管线", L"导管", L"SC20", L"m"},
+        {L"给排水", L"管道", L"给水管", L"DN10", L"m"},
+        {L"给排水", L"管道", L"给水管", L"DN9", L"m"},
+        {L"未知", L"其它", L"怪", L"X", L"个"},
     };
     CLensGrid grid;
     for (auto& r : consum) grid.azConsumItems.push_back(&r);
     grid.LoadKind(12, 0, L"", 0);
     // The kind not in the order first; 给水管 (rank 14) before 导管 (rank 60); DN9 before DN10.
-    EXPECT_EQ(Column(grid, 1), (std::vector<CString>{L"未知", L"其它\\怪", L"X", L"给排水", L"管道\\给水管", L"DN9", L"DN10", L"电气",
-                                                     L"管线\\导管", L"SC20"}));
+    EXPECT_EQ(Column(grid, 1), (std::vector<CString>{L"未知", L"其它\\怪", L"X", L"给排水", L"管道\\给水管", L"DN9",
+                                                     L"DN10", L"电气", L"管线\\导管", L"SC20"}));
     EXPECT_EQ(Cell(grid, 0, 0), L"A1");
     EXPECT_EQ(Cell(grid, 4, 0), L"B2");
     EXPECT_EQ(Cell(grid, 5, 0), L"2");
@@ -212,7 +216,8 @@ TEST(LensGrid, InstallationGroupsFollowTheKindOrderAndTheSortKey)
 
 TEST(SelectedCtrls, GlyphsOfGradesAndTheGlyphList)
 {
-    const std::pair<int, int> glyphs[] = {{1, 0}, {5, 4}, {11, 5}, {15, 9}, {21, 10}, {25, 14}, {31, 15}, {35, 19}, {6, 20}, {7, 21}, {9, 100}, {0, 100}};
+    const std::pair<int, int> glyphs[] = {{1, 0},   {5, 4},   {11, 5}, {15, 9}, {21, 10}, {25, 14},
+                                          {31, 15}, {35, 19}, {6, 20}, {7, 21}, {9, 100}, {0, 100}};
     for (const auto& [grade, index] : glyphs) EXPECT_EQ(GlyphIndex(grade), index) << grade;
     EXPECT_EQ(GlyphStrip().GetCount(), 22);
 

@@ -4,8 +4,8 @@
 #include "uikit/Prompter.h"
 
 using namespace lens;
-using lenskit::LensFixture;
 using lenskit::Count;
+using lenskit::LensFixture;
 using lenskit::Open;
 
 namespace {
@@ -16,11 +16,15 @@ std::string Escaped(std::string text)
     return text;
 }
 
-std::string HistoryXml(const std::string& lib, const std::string& info, const std::vector<std::pair<std::string, std::string>>& items)
+std::string HistoryXml(const std::string& lib, const std::string& info,
+                       const std::vector<std::pair<std::string, std::string>>& items)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HistoryOperate><ProjType value=\"\"/><ModeType value=\"\"/>"
-                      "<LibName value=\"" + lib + "\"/><LibListInfo value=\"" + info + "\"/><SelectItems>";
-    for (const auto& [key, content] : items) xml += "<Item key=\"" + Escaped(key) + "\" content=\"" + Escaped(content) + "\"/>";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HistoryOperate><ProjType value=\"\"/><ModeType value=\"\"/>"
+        "<LibName value=\"" +
+        lib + "\"/><LibListInfo value=\"" + info + "\"/><SelectItems>";
+    for (const auto& [key, content] : items)
+        xml += "<Item key=\"" + Escaped(key) + "\" content=\"" + Escaped(content) + "\"/>";
     return xml + "</SelectItems></HistoryOperate>\n";
 }
 
@@ -84,7 +88,8 @@ TEST_F(LensFixture, CostItemsOfAnotherLibraryAreRestoredAsStored)
 // Two rows of one key: adding one marks that row only; "<" of the entry unmarks both.
 TEST_F(LensFixture, RowsOfOneKeyShareTheirEntry)
 {
-    fake.consum = {{L"电气", L"配管", L"电线管", L"超高增加费", L"m"}, {L"电气", L"灯具", L"吸顶灯", L"超高增加费", L"套"}};
+    fake.consum = {{L"电气", L"配管", L"电线管", L"超高增加费", L"m"},
+                   {L"电气", L"灯具", L"吸顶灯", L"超高增加费", L"套"}};
     lenskit::RunDialog(Sources(), 14, false, {20}, [&](CAnalysisUnitDlg& dlg) {
         CLensGrid& grid = dlg.Grid();
         std::vector<int> items;

@@ -17,10 +17,17 @@ TEST(KindOrder, RanksByPlaceAndZeroForAnUnknownKey)
         const wchar_t* key;
         int rank;
     } cases[] = {
-        {L"砼墙@墙体@建筑", 1},       {L"其他项目@其他项目@弱电", 219}, {L"套管@附件@给排水", 33},
-        {L"套管@附件@电气", 71},      {L"套管@水附件@暖通", 139},      {L"套管@附件@消防", 178},
-        {L"套管@附件@弱电", 210},     {L"母线·馈线@电缆桥架@电气", 64}, {L"门@门.窗.洞@建筑", 6},
-        {L"套管 @附件@弱电", 0},      {L"", 0},
+        {L"砼墙@墙体@建筑", 1},
+        {L"其他项目@其他项目@弱电", 219},
+        {L"套管@附件@给排水", 33},
+        {L"套管@附件@电气", 71},
+        {L"套管@水附件@暖通", 139},
+        {L"套管@附件@消防", 178},
+        {L"套管@附件@弱电", 210},
+        {L"母线·馈线@电缆桥架@电气", 64},
+        {L"门@门.窗.洞@建筑", 6},
+        {L"套管 @附件@弱电", 0},
+        {L"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(KindRank(c.key), c.rank) << c.key;
 }
@@ -38,7 +45,11 @@ TEST(KeyTexts, GradeCaptionsKeysAndParses)
         int grade;
         double diameter;
         const wchar_t* text;
-    } captions[] = {{1, 25, L"一级钢直径25"}, {35, 8.5, L"预应力五级钢直径8.5"}, {8, 10, L"直径10"}, {16, 10, L"直径10"}, {36, 10, L"直径10"}};
+    } captions[] = {{1, 25, L"一级钢直径25"},
+                    {35, 8.5, L"预应力五级钢直径8.5"},
+                    {8, 10, L"直径10"},
+                    {16, 10, L"直径10"},
+                    {36, 10, L"直径10"}};
     for (const auto& c : captions) EXPECT_EQ(GradeCaption(c.grade, c.diameter), c.text);
 
     struct Parse {
@@ -80,14 +91,16 @@ TEST(KeyTexts, DigitAwareOrderAndTheSortKey)
     struct Case {
         const wchar_t *a, *b;
         int sign;
-    } cases[] = {{L"A9", L"A10", -1}, {L"A10", L"A9", 1}, {L"A10", L"A10", 0}, {L"A1", L"A1-2", -1}, {L"1-2", L"2", -1}, {L"2", L"10", -1}};
+    } cases[] = {{L"A9", L"A10", -1},  {L"A10", L"A9", 1}, {L"A10", L"A10", 0},
+                 {L"A1", L"A1-2", -1}, {L"1-2", L"2", -1}, {L"2", L"10", -1}};
     for (const auto& c : cases) {
         const int r = CompareDigitAware(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;
     }
     // The norm order of 2, 10 and 1-2 is 1-2, 2, 10.
     std::vector<CString> codes{L"2", L"10", L"1-2"};
-    std::sort(codes.begin(), codes.end(), [](const CString& x, const CString& y) { return CompareDigitAware(x, y) < 0; });
+    std::sort(codes.begin(), codes.end(),
+              [](const CString& x, const CString& y) { return CompareDigitAware(x, y) < 0; });
     EXPECT_EQ(codes, (std::vector<CString>{L"1-2", L"2", L"10"}));
 
     CSortAssist sort;

@@ -25,16 +25,16 @@ struct Folders {
         std::filesystem::create_directories(data);
         std::filesystem::create_directories(templates);
     }
-    CSelectionHistory Make() const { return CSelectionHistory(os::text::FromUtf8(data), os::text::FromUtf8(templates)); }
+    CSelectionHistory Make() const
+    {
+        return CSelectionHistory(os::text::FromUtf8(data), os::text::FromUtf8(templates));
+    }
     void Template(const std::string& xml) const { std::ofstream(templates + "LensOperationTmpl.xml") << xml; }
     void History(const std::string& xml) const { std::ofstream(data + "LensOperation.xml") << xml; }
     std::string HistoryText() const { return TestKit::FileBytes(data + "LensOperation.xml"); }
 };
 
-size_t At(const std::string& text, const char* what)
-{
-    return text.find(what);
-}
+size_t At(const std::string& text, const char* what) { return text.find(what); }
 
 }  // namespace
 
@@ -51,7 +51,8 @@ TEST(SelectionHistory, FirstUseCopiesTheTemplateAndOkWritesTheFiveElementsInOrde
     history.SetSelectItems({{L"010101001", L"平整场地"}, {L"010502001", L"矩形柱"}});
     history.Save();
     const std::string text = f.HistoryText();
-    const size_t order[] = {At(text, "<ProjType"), At(text, "<ModeType"), At(text, "<LibName"), At(text, "<LibListInfo"), At(text, "<SelectItems")};
+    const size_t order[] = {At(text, "<ProjType"), At(text, "<ModeType"), At(text, "<LibName"),
+                            At(text, "<LibListInfo"), At(text, "<SelectItems")};
     for (size_t i = 0; i < 5; ++i) ASSERT_NE(order[i], std::string::npos) << i;
     for (size_t i = 1; i < 5; ++i) EXPECT_LT(order[i - 1], order[i]);
     EXPECT_LT(At(text, "key=\"010101001\""), At(text, "content=\"平整场地\""));
@@ -67,9 +68,11 @@ TEST(SelectionHistory, FirstUseCopiesTheTemplateAndOkWritesTheFiveElementsInOrde
 TEST(SelectionHistory, ItemsWithoutKeyOrContentAndCommentsAreSkipped)
 {
     Folders f;
-    f.History("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HistoryOperate><ProjType value=\"土建\"/><ModeType value=\"4\"/>"
-              "<LibName value=\"库\"/><SelectItems><!-- 注释 --><Item key=\"a\" content=\"甲\"/><Item key=\"b\" content=\"\"/>"
-              "<Item key=\"c\" content=\"丙\"/></SelectItems><Other keep=\"1\"/></HistoryOperate>\n");
+    f.History(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HistoryOperate><ProjType value=\"土建\"/><ModeType value=\"4\"/>"
+        "<LibName value=\"库\"/><SelectItems><!-- 注释 --><Item key=\"a\" content=\"甲\"/><Item key=\"b\" "
+        "content=\"\"/>"
+        "<Item key=\"c\" content=\"丙\"/></SelectItems><Other keep=\"1\"/></HistoryOperate>\n");
     CSelectionHistory history = f.Make();
     history.Load();
     ASSERT_EQ(history.GetSelectItems().size(), 2u);
@@ -104,6 +107,7 @@ TEST(SelectionHistory, WithoutFilesNothingIsReadOrWritten)
 
 TEST(SelectionHistory, TheShippedTemplateIsTheRootElementOnly)
 {
-    const std::string text = TestKit::FileBytes(std::string(KvxTestBinDir()) + "/common/template/LensOperationTmpl.xml");
+    const std::string text =
+        TestKit::FileBytes(std::string(KvxTestBinDir()) + "/common/template/LensOperationTmpl.xml");
     EXPECT_NE(text.find("<HistoryOperate/>"), std::string::npos);
 }

@@ -41,10 +41,7 @@ void CGraphQXModel::Clear()
     m_axisKeys.clear();
 }
 
-void CGraphQXModel::AddEntity(long key)
-{
-    m_entities.emplace(key, EntityShowState{});
-}
+void CGraphQXModel::AddEntity(long key) { m_entities.emplace(key, EntityShowState{}); }
 
 void CGraphQXModel::AddAxis(const std::wstring& floor, long key)
 {
@@ -188,10 +185,8 @@ void CSegmentShowOper::RestoreSegments(long key)
         m_kit->OpenSegmentByKey(scene::Key(key));
         const auto cached = m_playColours.find(key);
         if (cached != m_playColours.end()) {
-            if (cached->second.empty())
-                m_kit->UnSetColor();
-            else
-                m_kit->SetColor(cached->second);
+            if (cached->second.empty()) m_kit->UnSetColor();
+            else m_kit->SetColor(cached->second);
         }
         m_kit->CloseSegment();
     }
@@ -229,22 +224,14 @@ void CSegmentShowOper::SetSegmentColor(long key, const std::string& description)
 {
     m_kit->OpenSegmentByKey(scene::Key(key));
     // A segment backed up without a colour of its own gets none back.
-    if (description.empty())
-        m_kit->UnSetColor();
-    else
-        m_kit->SetColor(description);
+    if (description.empty()) m_kit->UnSetColor();
+    else m_kit->SetColor(description);
     m_kit->CloseSegment();
 }
 
-CGraphQXView::CGraphQXView()
-{
-    InitTDriver();
-}
+CGraphQXView::CGraphQXView() { InitTDriver(); }
 
-CGraphQXView::~CGraphQXView()
-{
-    ReleaseTDriver();
-}
+CGraphQXView::~CGraphQXView() { ReleaseTDriver(); }
 
 void CGraphQXView::InitTDriver()
 {
@@ -252,10 +239,7 @@ void CGraphQXView::InitTDriver()
     m_driver->StartTimer(kDriverInterval);
 }
 
-void CGraphQXView::ReleaseTDriver()
-{
-    m_driver.reset();
-}
+void CGraphQXView::ReleaseTDriver() { m_driver.reset(); }
 
 scene::Kit& CGraphQXView::Kit()
 {
@@ -357,7 +341,8 @@ void CGraphQXView::SetSegmentShowStatus(const std::map<long, ENTITY_SHOW_TYPE>& 
     ApplyShowStatus(states, red, green);
 }
 
-void CGraphQXView::SetSegmentShowStatusAndGetCount(const std::map<long, ENTITY_SHOW_TYPE>& states, int& redCount, int& greenCount)
+void CGraphQXView::SetSegmentShowStatusAndGetCount(const std::map<long, ENTITY_SHOW_TYPE>& states, int& redCount,
+                                                   int& greenCount)
 {
     ApplyShowStatus(states, redCount, greenCount);
     UpdateView();
@@ -425,10 +410,7 @@ void CGraphQXView::SetModelColor(float r, float g, float b)
     });
 }
 
-void CGraphQXView::ResetModelColor()
-{
-    GetSegmentOper().RestoreModelColors();
-}
+void CGraphQXView::ResetModelColor() { GetSegmentOper().RestoreModelColors(); }
 
 void CGraphQXView::SetModelEdgeColor(float r, float g, float b)
 {
@@ -436,10 +418,7 @@ void CGraphQXView::SetModelEdgeColor(float r, float g, float b)
     ForEachColouredSegment([&](long key) { oper.SetEdgeColor(key, r, g, b); });
 }
 
-void CGraphQXView::ClearPlayColorCache()
-{
-    m_oper.ClearPlayColorCache();
-}
+void CGraphQXView::ClearPlayColorCache() { m_oper.ClearPlayColorCache(); }
 
 void CGraphQXView::SetWindowColor(const std::string& colour)
 {

@@ -70,8 +70,8 @@ TK_Status TK_My_UserDataToHsf::Read(BStreamFileToolkit& tk)
 {
     UserData r;
     const bool ok = GetI32(tk, r.size) && GetI32(tk, r.version) && GetText(tk, r.text1) && GetI32(tk, r.number1) &&
-                    tk.GetData(r.triple, sizeof r.triple) == TK_Normal && GetText(tk, r.text2) && GetText(tk, r.text3) &&
-                    GetI32(tk, r.number2) && GetF64(tk, r.real) && tk.Left() == 0;
+                    tk.GetData(r.triple, sizeof r.triple) == TK_Normal && GetText(tk, r.text2) &&
+                    GetText(tk, r.text3) && GetI32(tk, r.number2) && GetF64(tk, r.real) && tk.Left() == 0;
     if (!ok) return TK_Error;
     m_record = r;
     m_stage = 1;
@@ -100,10 +100,7 @@ TK_Status TK_My_UserDataToHsf::Execute(BStreamFileToolkit&)
     return TK_Normal;
 }
 
-TK_Status TK_My_UserDataToHsf::Interpret(BStreamFileToolkit&, long, int)
-{
-    return TK_Normal;
-}
+TK_Status TK_My_UserDataToHsf::Interpret(BStreamFileToolkit&, long, int) { return TK_Normal; }
 
 bool CHsfBinOper::streamToString(std::ifstream& in, std::string& out)
 {

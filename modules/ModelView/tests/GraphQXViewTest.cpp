@@ -29,8 +29,8 @@ TEST(GraphQXView, TwoReasonsToHide)
     struct Step {
         int reason;
         bool hide;
-        bool applied;   // ShowEntity's answer
-        bool visible;   // afterwards
+        bool applied;  // ShowEntity's answer
+        bool visible;  // afterwards
     } const steps[] = {
         {0, true, true, false},    // hidden by key
         {1, true, false, false},   // and by the tree: nothing more to do
@@ -102,7 +102,9 @@ TEST(GraphQXView, AxisLinesOfAFloorWithTheLowestAsFallback)
     for (const wchar_t* floor : {L"0", L"9"}) {
         KitRecording rec;
         view.ShowAxisQXByFlr(floor, true);
-        EXPECT_EQ(rec.Count("SetVisibility(" + axis + ", faces = off, lines = on, edges = on, text = on, markers = off)"), 1u);
+        EXPECT_EQ(
+            rec.Count("SetVisibility(" + axis + ", faces = off, lines = on, edges = on, text = on, markers = off)"),
+            1u);
         view.ShowAxisQXAll(false);
         EXPECT_FALSE(view.Seg(kAxisA).attrs.visible[scene::kLine].value_or(true));
     }
@@ -122,7 +124,8 @@ TEST(GraphQXView, PlayColoursAreCountedAndGivenBack)
     view.ShowQXEntityByKeys({q2}, false);
     int red = 0, green = 0;
     // Q2 was hidden: shown red and counted; Q1 was visible: painted green but not counted.
-    view.SetSegmentShowStatusAndGetCount({{q1, ENTITY_SHOW_GREEN}, {q2, ENTITY_SHOW_RED}, {m1, ENTITY_HIDE}}, red, green);
+    view.SetSegmentShowStatusAndGetCount({{q1, ENTITY_SHOW_GREEN}, {q2, ENTITY_SHOW_RED}, {m1, ENTITY_HIDE}}, red,
+                                         green);
     EXPECT_EQ(red, 1);
     EXPECT_EQ(green, 0);
     EXPECT_EQ(view.Seg(kQ2).attrs.colour[scene::kFace], (scene::Rgb{1, 0, 0}));

@@ -33,7 +33,10 @@ public:
 // Records the kit's calls while it lives.
 struct KitRecording {
     std::vector<std::string> calls;
-    KitRecording() { scene::SetCallRecorder([this](const std::string& c) { calls.push_back(c); }); }
+    KitRecording()
+    {
+        scene::SetCallRecorder([this](const std::string& c) { calls.push_back(c); });
+    }
     ~KitRecording() { scene::SetCallRecorder({}); }
     size_t Count(const std::string& prefix) const
     {

@@ -49,7 +49,8 @@ TEST(ExcelGrid, DetectsTheBindingFromTheFirstTenRows)
         std::vector<const wchar_t*> header;
         std::map<CString, int> binding;
     } cases[] = {
-        {"names with spaces and 完成", {L"序号", L"任务 名称", L"计划开始时间", L"计划完成时间"},
+        {"names with spaces and 完成",
+         {L"序号", L"任务 名称", L"计划开始时间", L"计划完成时间"},
          {{L"任务名称", 2}, {L"计划开始时间", 3}, {L"计划结束时间", 4}}},
         {"名称 and 任务名称: the first only", {L"名称", L"任务名称"}, {{L"任务名称", 1}}},
         {"actual dates", {L"实际开始时间", L"实际完成时间"}, {{L"实际开始时间", 1}, {L"实际结束时间", 2}}},
@@ -71,7 +72,11 @@ TEST(ExcelGrid, DetectsTheBindingFromTheFirstTenRows)
 
 TEST(ExcelGrid, ACaptionIsBoundToOneColumnAndRowsTurnIntoTasks)
 {
-    auto sheet = Sheet({{L"任务名称", L"开始", L"结束"}, {L"土方", L"2015-3-5", L"2015-2-29"}, {L"", L"", L""}, {L"", L"2015-3-5", L""}, {L"模板", L"2016-2-29", L"2015/3/9"}});
+    auto sheet = Sheet({{L"任务名称", L"开始", L"结束"},
+                        {L"土方", L"2015-3-5", L"2015-2-29"},
+                        {L"", L"", L""},
+                        {L"", L"2015-3-5", L""},
+                        {L"模板", L"2016-2-29", L"2015/3/9"}});
     CExcelGrid grid;
     grid.SetSheet(sheet.get());
     grid.LoadSheet();
@@ -86,10 +91,10 @@ TEST(ExcelGrid, ACaptionIsBoundToOneColumnAndRowsTurnIntoTasks)
     // The header row is a row like any; the row without a name is skipped and uses no number.
     ASSERT_EQ(Names(tasks), (std::vector<CString>{L"任务名称", L"土方", L"模板"}));
     EXPECT_EQ(tasks[2]->orderNo, 2);
-    EXPECT_EQ(tasks[1]->planStart, L"2200-1-1");     // 2015-2-29
+    EXPECT_EQ(tasks[1]->planStart, L"2200-1-1");  // 2015-2-29
     EXPECT_EQ(tasks[1]->actualEnd, L"2015-3-5");
     EXPECT_EQ(tasks[2]->planStart, L"2015/3/9");
-    EXPECT_EQ(tasks[2]->planEnd, L"2200-1-1");        // unbound: the default, through the check
+    EXPECT_EQ(tasks[2]->planEnd, L"2200-1-1");  // unbound: the default, through the check
     // Backspace is discarded.
     grid.SetCurSel(1, 1);
     grid.KeyDown(uikit::VK_BACK);

@@ -52,7 +52,8 @@ struct Import {
         sheet::WorkbookWriter w;
         w.SelectSheet("计划");
         for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c) w.WriteText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                w.WriteText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
         w.SelectSheet("第二页");
         w.WriteText(0, 0, "名称");
         w.SelectSheet("第三页");
@@ -96,7 +97,8 @@ std::string FirstFailure(const uikit::ScriptedPrompter& user)
     return user.Failures().empty() ? std::string() : os::text::ToUtf8(user.Failures()[0]);
 }
 
-void ReadResults(IPlanIntakeInterface& mng, std::vector<PlanTaskInfo>& updated, std::vector<PlanTaskInfo>& added, std::vector<CString>& deleted)
+void ReadResults(IPlanIntakeInterface& mng, std::vector<PlanTaskInfo>& updated, std::vector<PlanTaskInfo>& added,
+                 std::vector<CString>& deleted)
 {
     mng.GetUpdatedTasks(updated);
     mng.GetAddedTasks(added);
@@ -269,7 +271,10 @@ TEST(PlanImport, SheetsAreReadOnceAndASwitchLosesTheBinding)
 TEST(PlanImport, AScheduleFileGoesThroughTheProjectGridOnlyForTheLowerCaseExtension)
 {
     Import im;
-    const std::string schedule = "KVX-SCHEDULE close=1\n1\t主体\t2015-03-05\t2015-04-01\n2\t模板\t2015-03-05\t2015-03-10\n\n2\t新层\t2015-03-11\t2015-03-20\n";
+    const std::string schedule =
+        "KVX-SCHEDULE "
+        "close=1\n1\t主体\t2015-03-05\t2015-04-01\n2\t模板\t2015-03-05\t2015-03-10\n\n2\t新层\t2015-03-11\t2015-03-"
+        "20\n";
     const CString mpp = im.Write("计划.mpp", schedule);
     const CString upper = im.Write("计划2.MPP", schedule);
     PlanTaskInfo body = Leaf(L"S", L"主体");
@@ -348,11 +353,12 @@ TEST(PlanImport, TheDemoPlanFromItsScheduleFile)
     struct T {
         const wchar_t *id, *parent, *name;
         int children;
-    } plan[] = {{L"A", L"", L"基础工程", 1},   {L"A1", L"A", L"土方开挖", 0},     {L"A2", L"A", L"基础垫层", 0},
-                {L"A3", L"A", L"基础钢筋", 0}, {L"A4", L"A", L"基础混凝土", 0},   {L"B", L"", L"主体结构", 1},
-                {L"B1", L"B", L"一层", 1},     {L"B11", L"B1", L"一层柱墙钢筋", 0}, {L"B12", L"B1", L"一层模板", 0},
-                {L"B13", L"B1", L"一层混凝土", 0}, {L"B2", L"B", L"二层", 1},     {L"B21", L"B2", L"二层柱墙钢筋", 0},
-                {L"C", L"", L"屋面工程", 1},   {L"C1", L"C", L"屋面防水", 0}};
+    } plan[] = {
+        {L"A", L"", L"基础工程", 1},       {L"A1", L"A", L"土方开挖", 0},       {L"A2", L"A", L"基础垫层", 0},
+        {L"A3", L"A", L"基础钢筋", 0},     {L"A4", L"A", L"基础混凝土", 0},     {L"B", L"", L"主体结构", 1},
+        {L"B1", L"B", L"一层", 1},         {L"B11", L"B1", L"一层柱墙钢筋", 0}, {L"B12", L"B1", L"一层模板", 0},
+        {L"B13", L"B1", L"一层混凝土", 0}, {L"B2", L"B", L"二层", 1},           {L"B21", L"B2", L"二层柱墙钢筋", 0},
+        {L"C", L"", L"屋面工程", 1},       {L"C1", L"C", L"屋面防水", 0}};
     std::vector<PlanTaskInfo> tasks;
     for (const T& t : plan) {
         PlanTaskInfo info = Leaf(t.id, t.name);
@@ -380,8 +386,9 @@ TEST(PlanImport, TheDemoPlanFromItsScheduleFile)
     std::vector<PlanTaskInfo> updated, added;
     std::vector<CString> deleted;
     ReadResults(im.mng, updated, added, deleted);
-    EXPECT_EQ(Names(updated), (std::vector<CString>{L"土方开挖", L"基础垫层", L"基础钢筋", L"基础混凝土", L"基础工程", L"一层柱墙钢筋",
-                                                   L"一层混凝土", L"屋面防水", L"主体结构", L"一层", L"屋面工程"}));
+    EXPECT_EQ(Names(updated),
+              (std::vector<CString>{L"土方开挖", L"基础垫层", L"基础钢筋", L"基础混凝土", L"基础工程", L"一层柱墙钢筋",
+                                    L"一层混凝土", L"屋面防水", L"主体结构", L"一层", L"屋面工程"}));
     EXPECT_EQ(updated[0].planStart, L"2024-03-01");
     ASSERT_EQ(Names(added), (std::vector<CString>{L"一层模板工程", L"外墙保温"}));
     EXPECT_EQ(added[0].parentId, L"B1");

@@ -7,7 +7,8 @@ using namespace planintake;
 
 namespace {
 
-PlanTaskInfo Task(const wchar_t* id, const wchar_t* parent, const wchar_t* name, int hasChildren = 0, const wchar_t* planStart = L"")
+PlanTaskInfo Task(const wchar_t* id, const wchar_t* parent, const wchar_t* name, int hasChildren = 0,
+                  const wchar_t* planStart = L"")
 {
     PlanTaskInfo t;
     t.id = id;
@@ -42,7 +43,8 @@ struct Store : PlanIntakeData {
 TEST(PlanMatching, BuildSoftPlanNestsByParentAndDropsOrphans)
 {
     Store s;
-    s.BuildSoftPlan({Task(L"A", L"", L"主体", 1), Task(L"A1", L"A", L"一层"), Task(L"X1", L"X", L"孤儿"), Task(L"X", L"", L"后到的父")});
+    s.BuildSoftPlan({Task(L"A", L"", L"主体", 1), Task(L"A1", L"A", L"一层"), Task(L"X1", L"X", L"孤儿"),
+                     Task(L"X", L"", L"后到的父")});
     ASSERT_EQ(Names(s.Plan()), (std::vector<CString>{L"主体", L"后到的父"}));
     EXPECT_EQ(Names(s.Plan()[0]->children), std::vector<CString>{L"一层"});
     EXPECT_TRUE(s.Plan()[1]->children.empty());  // its child came first and was left out
@@ -61,23 +63,36 @@ TEST(PlanMatching, LeavesMatchByExactNameOnce)
         {"one matched, one left on each side",
          {Task(L"F", L"", L"模板"), Task(L"R", L"", L"屋面")},
          {L"土方", L"模板"},
-         {L"模板"}, {}, {}, {L"土方"}, {L"屋面"}},
-        {"an empty plan: every row added",
+         {L"模板"},
          {},
-         {L"土方", L"模板"},
-         {}, {L"土方", L"模板"}, {}, {L"土方", L"模板"}, {}},
+         {},
+         {L"土方"},
+         {L"屋面"}},
+        {"an empty plan: every row added", {}, {L"土方", L"模板"}, {}, {L"土方", L"模板"}, {}, {L"土方", L"模板"}, {}},
         {"all rows match: the rest of the plan deleted",
          {Task(L"F", L"", L"模板"), Task(L"R", L"", L"屋面")},
          {L"模板"},
-         {L"模板"}, {}, {L"R"}, {}, {L"屋面"}},
+         {L"模板"},
+         {},
+         {L"R"},
+         {},
+         {L"屋面"}},
         {"two rows of one name, one plan leaf",
          {Task(L"F", L"", L"模板"), Task(L"R", L"", L"屋面")},
          {L"模板", L"模板"},
-         {L"模板"}, {}, {}, {L"模板"}, {L"屋面"}},
+         {L"模板"},
+         {},
+         {},
+         {L"模板"},
+         {L"屋面"}},
         {"case and inner spaces differ",
          {Task(L"F", L"", L"Formwork"), Task(L"R", L"", L"屋面 施工")},
          {L"formwork", L"屋面  施工"},
-         {}, {}, {}, {L"formwork", L"屋面  施工"}, {L"Formwork", L"屋面 施工"}},
+         {},
+         {},
+         {},
+         {L"formwork", L"屋面  施工"},
+         {L"Formwork", L"屋面 施工"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,8 +119,8 @@ TEST(PlanMatching, AMatchTakesThePlansIdParentAndMissingDates)
     s.AutoMatch({own});
     ASSERT_EQ(s.Updated().size(), 1u);
     EXPECT_EQ(s.Updated()[0].id, L"F");
-    EXPECT_EQ(s.Updated()[0].planStart, L"2015-3-5");   // the file's own date stays
-    EXPECT_EQ(s.Updated()[0].planEnd, L"2015-03-20");   // an empty one is filled from the plan
+    EXPECT_EQ(s.Updated()[0].planStart, L"2015-3-5");  // the file's own date stays
+    EXPECT_EQ(s.Updated()[0].planEnd, L"2015-03-20");  // an empty one is filled from the plan
     // The empty plan start of a row is filled; a new record's date counts as empty too.
     Store t;
     t.BuildSoftPlan({Task(L"F", L"", L"模板", 0, L"2015-03-01")});

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "ScheduleReader.h"
 #include "PlanNames.h"
+#include "ScheduleReader.h"
 #include "TestKit/TempFolder.h"
 #include "automation/Automation.h"
 #include "automation/ScheduleProgram.h"
@@ -35,8 +35,10 @@ struct Files {
 TEST(ScheduleReader, NestsByOutlineLevelSkippingBlankLines)
 {
     Files f;
-    const CString path = f.Write("计划.mpp", "KVX-SCHEDULE close=1\n1\t主体\t2015-03-05\t2015-04-01 17:00\n2\t一层\t2015-03-05\t2015-03-10\n\n"
-                                             "2\t二层\t2015-03-11\t2015-03-20\n3\t墙\t2015-03-11\t2015-03-12\n");
+    const CString path =
+        f.Write("计划.mpp",
+                "KVX-SCHEDULE close=1\n1\t主体\t2015-03-05\t2015-04-01 17:00\n2\t一层\t2015-03-05\t2015-03-10\n\n"
+                "2\t二层\t2015-03-11\t2015-03-20\n3\t墙\t2015-03-11\t2015-03-12\n");
     PlanItemList tasks{std::make_shared<PlanItem>()};
     ASSERT_TRUE(ReadProjectFile(path, L"计划.mpp", tasks, f.table));
     ASSERT_EQ(tasks.size(), 2u);  // appended after what was there
@@ -60,7 +62,10 @@ TEST(ScheduleReader, TheFileNameMustMatchExactlyAndASecondProjectDoublesTheNumbe
 {
     Files f;
     const CString first = f.Write("其他.mpp", "KVX-SCHEDULE close=0\n1\t别的\t2015-03-05\t2015-03-06\n");
-    const CString plan = f.Write("Plan.mpp", "KVX-SCHEDULE close=1\n1\t甲\t2015-03-05\t2015-03-06\n1\t乙\t2015-03-05\t2015-03-06\n1\t丙\t2015-03-05\t2015-03-06\n");
+    const CString plan = f.Write(
+        "Plan.mpp",
+        "KVX-SCHEDULE "
+        "close=1\n1\t甲\t2015-03-05\t2015-03-06\n1\t乙\t2015-03-05\t2015-03-06\n1\t丙\t2015-03-05\t2015-03-06\n");
     PlanItemList tasks;
     // The first file stays open (its close flag is 0).
     ASSERT_TRUE(ReadProjectFile(first, L"其他.mpp", tasks, f.table));
@@ -80,13 +85,16 @@ TEST(ScheduleReader, FailuresShowTheirBoxes)
 {
     Files f;
     const CString binary = f.Write("二进制.mpp", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8));
-    const CString failing = f.Write("坏.mpp", "KVX-SCHEDULE close=1\n1\t甲\t2015-03-05\t2015-03-06\n!error\t任务读取失败\n1\t乙\t2015-03-05\t2015-03-06\n");
+    const CString failing = f.Write(
+        "坏.mpp",
+        "KVX-SCHEDULE close=1\n1\t甲\t2015-03-05\t2015-03-06\n!error\t任务读取失败\n1\t乙\t2015-03-05\t2015-03-06\n");
     struct Case {
         const char* what;
         CString path, name, table, box;
         size_t kept;
     } cases[] = {
-        {"no mapping", binary, L"二进制.mpp", os::text::FromUtf8(f.folder.Path() + "none.ini"), L"Office Project未安装", 0},
+        {"no mapping", binary, L"二进制.mpp", os::text::FromUtf8(f.folder.Path() + "none.ini"), L"Office Project未安装",
+         0},
         {"not a schedule file", binary, L"二进制.mpp", f.table, L"Office Project打开失败！", 0},
         {"an error inside", failing, L"坏.mpp", f.table, L"任务读取失败", 1},
     };

@@ -31,7 +31,8 @@ struct FakePlanData : PLAN_TASK_SERV::IPlanTaskReservoir {
         deleted.push_back(ids);
         return works;
     }
-    bool AddPlan(const PLAN_TASK_SERV::StNewPlan& plan, PLAN_TASK_SERV::StPlanInfo& info, int& status, std::vector<int>& fails) override
+    bool AddPlan(const PLAN_TASK_SERV::StNewPlan& plan, PLAN_TASK_SERV::StPlanInfo& info, int& status,
+                 std::vector<int>& fails) override
     {
         if (!works) return false;
         info.planId = 42;

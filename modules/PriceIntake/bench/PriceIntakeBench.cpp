@@ -47,7 +47,8 @@ PriceReportData& Data()
                 v.SumPrice = 45;
                 values.push_back(v);
             }
-            d.imported[CString(line.serial)].push_back(ExcelPriceRow{CString(line.serial), L"平整场地", L"二类土", L"m2", L"505", L"4.80"});
+            d.imported[CString(line.serial)].push_back(
+                ExcelPriceRow{CString(line.serial), L"平整场地", L"二类土", L"m2", L"505", L"4.80"});
         }
         return d;
     }();
@@ -108,7 +109,9 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_peer > 0) std::printf("price grid with matching / bare grid with the same texts: %.2f (goal at most 2)\n", g_grid / g_peer);
+    if (g_peer > 0)
+        std::printf("price grid with matching / bare grid with the same texts: %.2f (goal at most 2)\n",
+                    g_grid / g_peer);
     benchmark::Shutdown();
     return 0;
 }

@@ -42,9 +42,9 @@ TEST(PriceBinding, IsNumberTextAsTheSheetShowsNumbers)
         const wchar_t* text;
         bool number;
     } cases[] = {
-        {L"0", true},     {L"12.345", true}, {L"-3", true},    {L"+7.", true},     {L"0.5", true},   {L"-0.25", true},
-        {L"00", false},   {L"0.", false},    {L"1,200", false}, {L"", false},      {L"12 ", false},  {L"1e3", false},
-        {L"元", false},   {L".5", false},    {L"12.3.4", false}, {L"05", false},
+        {L"0", true},   {L"12.345", true}, {L"-3", true},      {L"+7.", true}, {L"0.5", true},  {L"-0.25", true},
+        {L"00", false}, {L"0.", false},    {L"1,200", false},  {L"", false},   {L"12 ", false}, {L"1e3", false},
+        {L"元", false}, {L".5", false},    {L"12.3.4", false}, {L"05", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsNumberText(c.text), c.number) << c.text;
 }
@@ -56,9 +56,11 @@ TEST(PriceBinding, HeadersProposeTheFields)
         std::vector<const wchar_t*> header;
         std::map<CString, int> binding;
     } cases[] = {
-        {"the demo header", {L"项目编码", L"项目名称", L"项目特征", L"计量单位", L"工程量", L"综合单价"},
+        {"the demo header",
+         {L"项目编码", L"项目名称", L"项目特征", L"计量单位", L"工程量", L"综合单价"},
          {{L"项目编号", 0}, {L"项目名称", 1}, {L"项目特征", 2}, {L"计量单位", 3}, {L"工程量", 4}, {L"综合单价", 5}}},
-        {"other words", {L"清单编码", L"名称", L"单位", L"数量", L"综合单价(元)"},
+        {"other words",
+         {L"清单编码", L"名称", L"单位", L"数量", L"综合单价(元)"},
          {{L"项目编号", 0}, {L"项目名称", 1}, {L"计量单位", 2}, {L"工程量", 3}, {L"综合单价", 4}}},
         {"two 名称: the left one", {L"名称", L"名称", L"单价"}, {{L"项目名称", 0}, {L"综合单价", 2}}},
         {"编号 and 名称 in one cell", {L"编号名称", L"名称编号"}, {{L"项目编号", 0}, {L"项目名称", 1}}},

@@ -50,8 +50,8 @@ struct RecordingFlesh : TavrelKVX_DA::IReportPriceFlesh {
     }
 };
 
-AnalyseAttr Line(int index, const wchar_t* code, const wchar_t* name, int type, double amount = kNoValue, double total = kNoValue,
-                 double weight = kNoValue)
+AnalyseAttr Line(int index, const wchar_t* code, const wchar_t* name, int type, double amount = kNoValue,
+                 double total = kNoValue, double weight = kNoValue)
 {
     AnalyseAttr a;
     a.index = index;
@@ -79,7 +79,9 @@ AnalyseValue Value(const wchar_t* mark, double quantity, double price, double su
 class PriceImport : public ::testing::Test {
 protected:
     // The series 101 and 102 stand for the versions 1101 and 1102.
-    PriceImport() : dialog(PriceSinks{[this] { return &prices; }, [this] { return &flesh; }, [](int series) { return series + 1000; }})
+    PriceImport()
+        : dialog(PriceSinks{[this] { return &prices; }, [this] { return &flesh; },
+                            [](int series) { return series + 1000; }})
     {
         dialog.SetAnalysisType(4);
         dialog.SetItemKeys({Line(1, L"", L"土石方工程", TavrelKVX_DA::kChapterLine, kNoValue, 1500),
@@ -97,7 +99,10 @@ protected:
         b.ProjName = L"2号楼";
         dialog.SetProjects({a, b});
     }
-    static CString Sheet(const char* name) { return os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/" + name); }
+    static CString Sheet(const char* name)
+    {
+        return os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/" + name);
+    }
     // The user's choice of the workbook and the binding as detected (the steps of "导入Excel").
     static void ExpectImport(uikit::ScriptedPrompter& user, const char* file)
     {
@@ -186,7 +191,7 @@ TEST_F(PriceImport, AWorkbookIsMatchedEditedAndTheChangesSent)
         EXPECT_EQ(grid.Text(1, 11), L"5.67");
         EXPECT_EQ(grid.Text(0, 7), L"1100.00");
         EXPECT_EQ(grid.Text(0, 13), L"1600.00");
-        EXPECT_EQ(grid.GetCurSel(), grid.GetRow(3));  // on to the next item row
+        EXPECT_EQ(grid.GetCurSel(), grid.GetRow(3));                    // on to the next item row
         EXPECT_TRUE(grid.GetRow(2)->GetItem(0)->GetValue().GetBool());  // the block keeps its check
         dialog.Button(CImportExcelDlg::IDC_UPDATE).Click();
         return uikit::IDCANCEL;

@@ -89,9 +89,12 @@ public:
                 m_report.FieldByName(L"STR_UNIT").SetAsString(CString(line.unit.c_str()));
                 for (const auto& v : m_data.LineValue.at(line.index)) {
                     const CString mark(v.Mark.c_str());
-                    m_report.FieldByName(CString(L"STR_GCL") + mark).SetAsString(CString::Formatted(L"%.2f", v.Quantities));
-                    m_report.FieldByName(CString(L"STR_ZHDJ") + mark).SetAsString(CString::Formatted(L"%.2f", v.UnitPrice));
-                    m_report.FieldByName(CString(L"STR_HJ") + mark).SetAsString(CString::Formatted(L"%.2f", v.SumPrice));
+                    m_report.FieldByName(CString(L"STR_GCL") + mark)
+                        .SetAsString(CString::Formatted(L"%.2f", v.Quantities));
+                    m_report.FieldByName(CString(L"STR_ZHDJ") + mark)
+                        .SetAsString(CString::Formatted(L"%.2f", v.UnitPrice));
+                    m_report.FieldByName(CString(L"STR_HJ") + mark)
+                        .SetAsString(CString::Formatted(L"%.2f", v.SumPrice));
                 }
                 records.Post();
             }
@@ -116,27 +119,35 @@ int main()
     const CReportDataSerialization big = Bill(100000, 10);
     std::string ours;
     const double write = Seconds([&] { TextArchive::SaveToWideText(big, ours); }, 2);
-    const double read = Seconds([&] {
-        CReportDataSerialization back;
-        TextArchive::LoadFromWideText(ours, back);
-        benchmark::DoNotOptimize(back);
-    }, 2);
+    const double read = Seconds(
+        [&] {
+            CReportDataSerialization back;
+            TextArchive::LoadFromWideText(ours, back);
+            benchmark::DoNotOptimize(back);
+        },
+        2);
     std::wstring plain;
-    const double plainWrite = Seconds([&] {
-        std::wostringstream os;
-        boost::archive::text_woarchive oa(os);
-        oa << big;
-        plain = os.str();
-    }, 2);
-    const double plainRead = Seconds([&] {
-        std::wistringstream is(plain);
-        boost::archive::text_wiarchive ia(is);
-        CReportDataSerialization back;
-        ia >> back;
-        benchmark::DoNotOptimize(back);
-    }, 2);
-    std::printf("last-report archive, 100000 lines x 10 projects: write %.3f s (Boost %.3f s, ratio %.2f), read %.3f s (Boost %.3f s, ratio %.2f)\n",
-                write, plainWrite, write / plainWrite, read, plainRead, read / plainRead);
+    const double plainWrite = Seconds(
+        [&] {
+            std::wostringstream os;
+            boost::archive::text_woarchive oa(os);
+            oa << big;
+            plain = os.str();
+        },
+        2);
+    const double plainRead = Seconds(
+        [&] {
+            std::wistringstream is(plain);
+            boost::archive::text_wiarchive ia(is);
+            CReportDataSerialization back;
+            ia >> back;
+            benchmark::DoNotOptimize(back);
+        },
+        2);
+    std::printf(
+        "last-report archive, 100000 lines x 10 projects: write %.3f s (Boost %.3f s, ratio %.2f), read %.3f s (Boost "
+        "%.3f s, ratio %.2f)\n",
+        write, plainWrite, write / plainWrite, read, plainRead, read / plainRead);
 
     const CReportDataSerialization bill = Bill(20000, 10);
     GetDataTransfer()->CopyFrom(bill);
@@ -154,8 +165,8 @@ int main()
     const int cookie = straight.Advise(std::make_shared<PlainSink>(straight, bill));
     const double written = Seconds([&] { straight.Start(); }, 2);
     straight.Unadvise(cookie);
-    std::printf("bill report, 20000 lines x 10 projects: CRECommonQDDE %.3f s, plain sink %.3f s, ratio %.2f\n", generated,
-                written, generated / written);
+    std::printf("bill report, 20000 lines x 10 projects: CRECommonQDDE %.3f s, plain sink %.3f s, ratio %.2f\n",
+                generated, written, generated / written);
     ReleaseDataTransfer();
     return 0;
 }

@@ -14,13 +14,11 @@ namespace {
 constexpr int kWrapWidth = 8;  // double-byte characters a label line holds
 constexpr double kNoValue = TavrelKVX_DA::kNoValue;
 
-std::string Utf8(const std::wstring& s)
-{
-    return os::text::ToUtf8(s);
-}
+std::string Utf8(const std::wstring& s) { return os::text::ToUtf8(s); }
 
 // The title by analysis type: 3, 7, 8 and any other.
-std::wstring ByType(int type, const wchar_t* resources, const wchar_t* weights, const wchar_t* joints, const wchar_t* other)
+std::wstring ByType(int type, const wchar_t* resources, const wchar_t* weights, const wchar_t* joints,
+                    const wchar_t* other)
 {
     if (type == kAnalyseZjxhl) return resources;
     if (type == kAnalyseGjWeight) return weights;
@@ -43,10 +41,7 @@ chart::SizeF CChartMyVisualObject::OnCalcLegendKeySize(const chart::LegendEntry&
     return m_fixedLegendKey ? chart::SizeF{15, 15} : Chart::OnCalcLegendKeySize(entry);
 }
 
-std::unique_ptr<chart::Chart> CChartBase::CreateChart()
-{
-    return std::make_unique<CChartMyVisualObject>();
-}
+std::unique_ptr<chart::Chart> CChartBase::CreateChart() { return std::make_unique<CChartMyVisualObject>(); }
 
 CChartBase::CChartBase(int id) : uikit::ChartCtrl(id), m_data(CChartDataTransfer::Instance()) {}
 
@@ -110,10 +105,8 @@ std::wstring CChartBase::WrapLabel(const std::wstring& title)
 
 void CChartBase::AddToOther(double& total, double value)
 {
-    if (value > kNoValue)
-        total = total > kNoValue ? total + value : value;
-    else if (total > -0.000001 && total < 0.000001)
-        total = kNoValue;
+    if (value > kNoValue) total = total > kNoValue ? total + value : value;
+    else if (total > -0.000001 && total < 0.000001) total = kNoValue;
 }
 
 void CChartBase::KeepTopSeven()
@@ -219,8 +212,8 @@ void CProjCompChart::ScaleToUnit()
 
 std::wstring CProjCompChart::GetChartTitle() const
 {
-    return ByType(m_data->GetAnalyseType(), L"消耗量造价对比表(单位:万元)", L"钢筋工程量对比表(单位:t)", L"钢筋接头个数对比(单位:个)",
-                  L"工程造价对比表(单位:万元)");
+    return ByType(m_data->GetAnalyseType(), L"消耗量造价对比表(单位:万元)", L"钢筋工程量对比表(单位:t)",
+                  L"钢筋接头个数对比(单位:个)", L"工程造价对比表(单位:万元)");
 }
 
 void CLevelCompChart::LoadChartData()
@@ -249,7 +242,8 @@ void CProjSummayChart::LoadChartData()
 
 std::wstring CProjSummayChart::GetChartTitle() const
 {
-    return ByType(m_data->GetAnalyseType(), L"消耗量造价汇总表", L"钢筋工程量汇总表", L"钢筋接头汇总表", L"工程造价汇总表");
+    return ByType(m_data->GetAnalyseType(), L"消耗量造价汇总表", L"钢筋工程量汇总表", L"钢筋接头汇总表",
+                  L"工程造价汇总表");
 }
 
 void CLevelSummayChart::LoadChartData()
@@ -275,7 +269,8 @@ void CLevelSummayChart::UseChapterTitles()
 
 std::wstring CLevelSummayChart::GetChartTitle() const
 {
-    return ByType(m_data->GetAnalyseType(), L"人材机造价汇总表", L"按级别工程量汇总表", L"按接头类型汇总表", L"分部分项造价汇总表");
+    return ByType(m_data->GetAnalyseType(), L"人材机造价汇总表", L"按级别工程量汇总表", L"按接头类型汇总表",
+                  L"分部分项造价汇总表");
 }
 
 void CProjSummayDetail::LoadChartData()

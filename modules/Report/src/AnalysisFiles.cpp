@@ -28,10 +28,7 @@ using XmlKit::Field;
 
 constexpr const wchar_t* kCrLfMark = L"&&&";
 
-CString Int(int v)
-{
-    return CString::Formatted(L"%d", v);
-}
+CString Int(int v) { return CString::Formatted(L"%d", v); }
 
 int ReadInt(XmlKit::IXMLTree& t, const wchar_t* name)
 {
@@ -60,7 +57,8 @@ std::unique_ptr<XmlKit::IXMLTree> EmptiedDocument(const CString& path, const wch
 {
     std::unique_ptr<XmlKit::IXMLTree> tree;
     if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path)) return nullptr;
-    if (!tree->EnterNode(CString(L"/") + root) || !tree->RemoveNode() || !tree->AddChild(root, CString())) return nullptr;
+    if (!tree->EnterNode(CString(L"/") + root) || !tree->RemoveNode() || !tree->AddChild(root, CString()))
+        return nullptr;
     return tree;
 }
 
@@ -100,16 +98,14 @@ const Field<CReportDataSerialization> kHeadFields[] = {
 };
 
 const Field<SteelSummary> kSummaryFields[] = {
-    {L"Project", &SteelSummary::Project}, {L"Type", &SteelSummary::Type},
-    {L"Floor", &SteelSummary::Floor},     {L"Component", &SteelSummary::Component},
-    {L"Weight", &SteelSummary::Weight},   {L"Hooping", &SteelSummary::Hooping},
-    {L"HSort", &SteelSummary::HSort},     {L"VSort", &SteelSummary::VSort},
+    {L"Project", &SteelSummary::Project},     {L"Type", &SteelSummary::Type},     {L"Floor", &SteelSummary::Floor},
+    {L"Component", &SteelSummary::Component}, {L"Weight", &SteelSummary::Weight}, {L"Hooping", &SteelSummary::Hooping},
+    {L"HSort", &SteelSummary::HSort},         {L"VSort", &SteelSummary::VSort},
 };
 
 const Field<SteelContrast> kContrastFields[] = {
-    {L"Project", &SteelContrast::Project}, {L"Type", &SteelContrast::Type},
-    {L"Floor", &SteelContrast::Floor},     {L"Component", &SteelContrast::Component},
-    {L"Weight", &SteelContrast::Weight},   {L"HSort", &SteelContrast::HSort},
+    {L"Project", &SteelContrast::Project},     {L"Type", &SteelContrast::Type},     {L"Floor", &SteelContrast::Floor},
+    {L"Component", &SteelContrast::Component}, {L"Weight", &SteelContrast::Weight}, {L"HSort", &SteelContrast::HSort},
     {L"VSort", &SteelContrast::VSort},
 };
 
@@ -123,7 +119,7 @@ const Field<Joint> kJointFields[] = {
 const Field<ProjQ> kProjQFields[] = {{L"Project", &ProjQ::Project}, {L"Quantities", &ProjQ::Quantities}};
 
 const Field<RptDataAZConsumption> kConsumptionFields[] = {
-    {L"Index", &RptDataAZConsumption::Index},   {L"ItemName", &RptDataAZConsumption::ItemName},
+    {L"Index", &RptDataAZConsumption::Index},     {L"ItemName", &RptDataAZConsumption::ItemName},
     {L"CalItem", &RptDataAZConsumption::CalItem}, {L"Desc", &RptDataAZConsumption::Desc},
     {L"Unit", &RptDataAZConsumption::Unit},
 };
@@ -143,10 +139,14 @@ const Field<ProjStruct> kProjectFields[] = {
 
 // A line's attributes; its index is on the line's own element.
 const Field<AnalyseAttr> kLineFields[] = {
-    {L"LineType", &AnalyseAttr::LineType}, {L"serial", &AnalyseAttr::serial},
-    {L"name", &AnalyseAttr::name},         {L"desc", &AnalyseAttr::desc},
-    {L"unit", &AnalyseAttr::unit},         {L"weight", &AnalyseAttr::weight},
-    {L"TotalAmount", &AnalyseAttr::TotalAmount}, {L"TotalPrice", &AnalyseAttr::TotalPrice},
+    {L"LineType", &AnalyseAttr::LineType},
+    {L"serial", &AnalyseAttr::serial},
+    {L"name", &AnalyseAttr::name},
+    {L"desc", &AnalyseAttr::desc},
+    {L"unit", &AnalyseAttr::unit},
+    {L"weight", &AnalyseAttr::weight},
+    {L"TotalAmount", &AnalyseAttr::TotalAmount},
+    {L"TotalPrice", &AnalyseAttr::TotalPrice},
 };
 
 const Field<AnalyseValue> kValueFields[] = {
@@ -193,10 +193,8 @@ template <class Read>
 void ForEachRecord(XmlKit::IXMLTree& t, const wchar_t* record, bool allChildren, Read read)
 {
     int count = 0;
-    if (allChildren)
-        t.GetChildNodeCount(count);
-    else
-        XmlKit::CountChildElements(t, record, count);
+    if (allChildren) t.GetChildNodeCount(count);
+    else XmlKit::CountChildElements(t, record, count);
     for (int i = 0; i < count; ++i) {
         if (!XmlKit::EnterChildElement(t, record, i)) continue;
         read(t);
@@ -215,9 +213,11 @@ bool Section(XmlKit::IXMLTree& t, const wchar_t* section, const wchar_t* record,
 
 struct NothingMore {
     template <class Record>
-    void operator()(XmlKit::IXMLTree&, const Record&) const {}
+    void operator()(XmlKit::IXMLTree&, const Record&) const
+    {}
     template <class Record>
-    void operator()(XmlKit::IXMLTree&, Record&) const {}
+    void operator()(XmlKit::IXMLTree&, Record&) const
+    {}
 };
 
 // A section element with one element per record: the record's fields, then what `more` writes inside.
@@ -453,10 +453,7 @@ bool CChartInfoFile::Save(const CString& name)
     return SaveTo(FromTemplate(GetWaypoints()->GetAnalyseHistoryDir() + name + L".kvxcrt", kTemplate));
 }
 
-bool CChartInfoFile::LoadDefault()
-{
-    return LoadFrom(GetWaypoints()->GetUserDataDir() + kDefaultFile);
-}
+bool CChartInfoFile::LoadDefault() { return LoadFrom(GetWaypoints()->GetUserDataDir() + kDefaultFile); }
 
 bool CChartInfoFile::Load(const CString& name)
 {

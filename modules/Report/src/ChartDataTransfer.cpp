@@ -16,10 +16,7 @@ CChartDataTransfer* CChartDataTransfer::Instance()
     return g_chart.get();
 }
 
-void CChartDataTransfer::Release()
-{
-    g_chart.reset();
-}
+void CChartDataTransfer::Release() { g_chart.reset(); }
 
 void CChartDataTransfer::LoadFromAnalyzer(bool timeMarks)
 {
@@ -51,7 +48,8 @@ void CChartDataTransfer::LoadFromAnalyzer(bool timeMarks)
             if (projects) projects->FindSLUnitModel(node, found);
             CString name = found.strModelName;
             name.Replace(L"模型", L"");
-            title = MakeTimeLabel(dollar < 0 ? mark : mark.Mid(dollar + 1), name, found.strItemName, attributes, timeMarks);
+            title =
+                MakeTimeLabel(dollar < 0 ? mark : mark.Mid(dollar + 1), name, found.strItemName, attributes, timeMarks);
         }
         TavrelKVX_DA::ChartItem item;
         item.mark = v.mark;
@@ -146,8 +144,10 @@ void CChartDataTransfer::GetFundTable(std::vector<CString>& names, std::vector<C
 CString CChartDataTransfer::MakeTimeLabel(const CString& timeKey, const CString& nodeName, const CString& nodeCode,
                                           const std::vector<AttrTitle>& attributes, bool timeMarks)
 {
-    if (timeKey.Find(L"_Fact") >= 0) return CString::Formatted(L"%s\n%s-%s\n%s", nodeCode, nodeName, L"模型", L"(实际时间)");
-    if (timeKey.Find(L"_Plan") >= 0) return CString::Formatted(L"%s\n%s-%s\n%s", nodeCode, nodeName, L"模型", L"(计划时间)");
+    if (timeKey.Find(L"_Fact") >= 0)
+        return CString::Formatted(L"%s\n%s-%s\n%s", nodeCode, nodeName, L"模型", L"(实际时间)");
+    if (timeKey.Find(L"_Plan") >= 0)
+        return CString::Formatted(L"%s\n%s-%s\n%s", nodeCode, nodeName, L"模型", L"(计划时间)");
     for (const AttrTitle& a : attributes) {
         if (!a.Names(timeKey)) continue;
         CString label = CString::Formatted(L"%s\n%s-%s", nodeCode, nodeName, a.title);
@@ -164,7 +164,9 @@ std::vector<CChartDataTransfer::AttrTitle> CChartDataTransfer::LoadAttrTitles()
     std::vector<AttrTitle> attributes;
     IPropertyModule* property = GetPropertyModule();
     for (const AttrNickNameRecord* a : names)
-        if (a) attributes.push_back(AttrTitle{a->NickName, a->ProjAttrName, !property || property->FindAttrValue(a->ProjAttr) == 1, a->ProjAttr});
+        if (a)
+            attributes.push_back(AttrTitle{a->NickName, a->ProjAttrName,
+                                           !property || property->FindAttrValue(a->ProjAttr) == 1, a->ProjAttr});
     return attributes;
 }
 
@@ -178,14 +180,16 @@ int CChartDataTransfer::TimeRank(const std::wstring& key, const std::vector<Attr
     return static_cast<int>(attributes.size());
 }
 
-void CChartDataTransfer::SortByTime(std::vector<TavrelKVX_DA::ChartItem>& items, const std::vector<AttrTitle>& attributes)
+void CChartDataTransfer::SortByTime(std::vector<TavrelKVX_DA::ChartItem>& items,
+                                    const std::vector<AttrTitle>& attributes)
 {
     auto order = [&attributes](const TavrelKVX_DA::ChartItem& item) {
         const size_t dollar = item.mark.find(L'$');
         return TimeRank(dollar == std::wstring::npos ? item.mark : item.mark.substr(dollar + 1), attributes);
     };
-    std::stable_sort(items.begin(), items.end(),
-                     [&order](const TavrelKVX_DA::ChartItem& a, const TavrelKVX_DA::ChartItem& b) { return order(a) < order(b); });
+    std::stable_sort(
+        items.begin(), items.end(),
+        [&order](const TavrelKVX_DA::ChartItem& a, const TavrelKVX_DA::ChartItem& b) { return order(a) < order(b); });
 }
 
 std::vector<TavrelKVX_DA::ChartItem> CChartDataTransfer::LevelValues(const std::vector<TavrelKVX_DA::ChartItem>& items,
@@ -199,7 +203,9 @@ std::vector<TavrelKVX_DA::ChartItem> CChartDataTransfer::LevelValues(const std::
         per.updating = item.updating;
         per.value = 0;
         for (const TavrelKVX_DA::AreaItem& area : areas) {
-            if (item.mark.find(area.mark) == std::wstring::npos || area.area == 0 || item.value == TavrelKVX_DA::kNoValue) continue;
+            if (item.mark.find(area.mark) == std::wstring::npos || area.area == 0 ||
+                item.value == TavrelKVX_DA::kNoValue)
+                continue;
             per.value = item.value / area.area;
             break;
         }

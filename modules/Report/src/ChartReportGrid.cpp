@@ -39,13 +39,11 @@ void CQVGridColsInfo::DrawColumn(uikit::ItemPainter& painter, int column, uikit:
     const uikit::Rect text{rect.left + kTextMargin, rect.top, rect.right - kTextMargin, rect.bottom};
     painter.DrawText(text, shown, uikit::Rgb(0, 0, 0), false);
     const int x = text.left + painter.GetTextWidth(shown);
-    painter.DrawText(uikit::Rect{x, rect.top, text.right, rect.bottom}, CQVOwnerDrawGrid::kProcessingMark, uikit::Rgb(255, 0, 0), false);
+    painter.DrawText(uikit::Rect{x, rect.top, text.right, rect.bottom}, CQVOwnerDrawGrid::kProcessingMark,
+                     uikit::Rgb(255, 0, 0), false);
 }
 
-CChartReportGridCtrl::CChartReportGridCtrl() : CQVOwnerDrawGrid(IDC_GRID)
-{
-    ReloadData();
-}
+CChartReportGridCtrl::CChartReportGridCtrl() : CQVOwnerDrawGrid(IDC_GRID) { ReloadData(); }
 
 void CChartReportGridCtrl::ReloadData()
 {
@@ -86,7 +84,9 @@ void CChartReportGridCtrl::AddRounded(double& total, double value)
 
 CString CChartReportGridCtrl::TotalCaption() const
 {
-    return m_analyseType == kAnalyseGjWeight ? L"合计(kg)" : m_analyseType == kAnalyseGjJoint ? L"合计(个)" : L"合计(元)";
+    return m_analyseType == kAnalyseGjWeight  ? L"合计(kg)"
+           : m_analyseType == kAnalyseGjJoint ? L"合计(个)"
+                                              : L"合计(元)";
 }
 
 CString CChartReportGridCtrl::RowTitle(const CString& title) const
@@ -133,7 +133,8 @@ void CChartReportGridCtrl::AddProjectColumns()
     InsertColumn(0, CString(), 200);
     SetColumnAlign(0, uikit::HDF_LEFT);
     for (const TavrelKVX_DA::ChartItem& project : m_projects) {
-        const int column = InsertColumn(GetColumnCount(), CString(project.title), CalcColumnWidth(CString(project.title)));
+        const int column =
+            InsertColumn(GetColumnCount(), CString(project.title), CalcColumnWidth(CString(project.title)));
         SetColumnAlign(column, uikit::HDF_RIGHT);
         if (project.updating) MarkProcessingColumn(column);
         m_columnOf[project.mark] = column;
@@ -223,7 +224,8 @@ void CChartReportGridCtrl::BuildFundGrid()
         SetCell(row, 0, names[n]);
         const std::vector<double>& list = values[static_cast<int>(n)];
         for (size_t k = 0; k < list.size() && static_cast<int>(k) + 1 < GetColumnCount(); ++k)
-            row.ReplaceItem(static_cast<int>(k) + 1, std::make_unique<uikit::CBorderGridItem>(uikit::GridValue(list[k])));
+            row.ReplaceItem(static_cast<int>(k) + 1,
+                            std::make_unique<uikit::CBorderGridItem>(uikit::GridValue(list[k])));
     }
     AdjustLayout();
 }

@@ -53,10 +53,7 @@ void CBaseChartView::Refresh()
     RecalcLayout();
 }
 
-void CBaseChartView::UpdateTitle()
-{
-    m_title->SetWindowText(CString(m_chart->GetChartTitle()));
-}
+void CBaseChartView::UpdateTitle() { m_title->SetWindowText(CString(m_chart->GetChartTitle())); }
 
 void CBaseChartView::RecalcLayout()
 {
@@ -82,7 +79,8 @@ bool CBaseChartView::OnEraseBackground(cairo_t* cr, uikit::Size size)
 {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    const double r = ((kFrame >> 0) & 0xFF) / 255.0, g = ((kFrame >> 8) & 0xFF) / 255.0, b = ((kFrame >> 16) & 0xFF) / 255.0;
+    const double r = ((kFrame >> 0) & 0xFF) / 255.0, g = ((kFrame >> 8) & 0xFF) / 255.0,
+                 b = ((kFrame >> 16) & 0xFF) / 255.0;
     cairo_set_source_rgb(cr, r, g, b);
     cairo_rectangle(cr, 0, 0, size.cx, 1);
     cairo_rectangle(cr, 0, size.cy - 1, size.cx, 1);

@@ -25,10 +25,7 @@ CDataTransfer* GetDataTransfer()
     return g_transfer.get();
 }
 
-void ReleaseDataTransfer()
-{
-    g_transfer.reset();
-}
+void ReleaseDataTransfer() { g_transfer.reset(); }
 
 CDataTransfer::CDataTransfer()
 {
@@ -36,10 +33,7 @@ CDataTransfer::CDataTransfer()
     GetReportColumnSetting();
 }
 
-CDataTransfer::~CDataTransfer()
-{
-    ReleaseReportColumnSetting();
-}
+CDataTransfer::~CDataTransfer() { ReleaseReportColumnSetting(); }
 
 void CDataTransfer::SetTableKind(int kind)
 {
@@ -192,17 +186,20 @@ void CDataTransfer::WarnProcessing(const std::vector<TavrelKVX_DA::ProjectEntry>
     for (const TavrelKVX_DA::ProjectEntry& e : entries) {
         if (!e.processing) continue;
         UnitModelRefRecord found;
-        if (projects) projects->FindSLUnitModel(static_cast<int>(std::wcstol(e.unitProjId.GetString(), nullptr, 10)), found);
+        if (projects)
+            projects->FindSLUnitModel(static_cast<int>(std::wcstol(e.unitProjId.GetString(), nullptr, 10)), found);
         list += ColumnTitle(e.columnKey, WithoutModelWord(found.strModelName), found.strItemName) + L";";
     }
-    if (!list.IsEmpty()) uikit::MessageBox(L"以下工程正在处理中\n" + list, CString(), uikit::MB_OK | uikit::MB_ICONWARNING);
+    if (!list.IsEmpty())
+        uikit::MessageBox(L"以下工程正在处理中\n" + list, CString(), uikit::MB_OK | uikit::MB_ICONWARNING);
 }
 
 void CDataTransfer::GetFundTotal(TavrelKVX_DA::UnitProjFund& total) const
 {
     total.UnitProjKey.Empty();
     total.UnitProjName = L"合计";
-    total.SumPrice = total.RgfPrice = total.ClfPrice = total.JxfPrice = total.GlfPrice = total.LrfPrice = total.SjfPrice = 0;
+    total.SumPrice = total.RgfPrice = total.ClfPrice = total.JxfPrice = total.GlfPrice = total.LrfPrice =
+        total.SjfPrice = 0;
     for (const TavrelKVX_DA::UnitProjFund& f : m_data.ProjectFund) {
         total.SumPrice += f.SumPrice;
         total.RgfPrice += f.RgfPrice;
@@ -239,10 +236,7 @@ void CDataTransfer::CopyFrom(const CReportDataSerialization& record)
     m_rebarWidth = record.GetRebarColumnWidth();
 }
 
-CString CDataTransfer::LastReportPath()
-{
-    return GetWaypoints()->GetUserDataDir() + kLastReportFile;
-}
+CString CDataTransfer::LastReportPath() { return GetWaypoints()->GetUserDataDir() + kLastReportFile; }
 
 void CDataTransfer::SaveLastReport()
 {

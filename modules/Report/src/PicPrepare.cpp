@@ -40,15 +40,9 @@ CPicPrepare* CPicPrepare::Instance()
     return g_preparer.get();
 }
 
-void CPicPrepare::Release()
-{
-    g_preparer.reset();
-}
+void CPicPrepare::Release() { g_preparer.reset(); }
 
-CPicPrepare::CPicPrepare() : m_picture(std::make_unique<CSteelPicture>())
-{
-    InstallSymbolFont();
-}
+CPicPrepare::CPicPrepare() : m_picture(std::make_unique<CSteelPicture>()) { InstallSymbolFont(); }
 
 CPicPrepare::~CPicPrepare() = default;
 

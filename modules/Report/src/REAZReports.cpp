@@ -73,20 +73,11 @@ CString CREAZBase::ExpandLineBreaks(const CString& text)
     return expanded;
 }
 
-CString CREAZBase::FormatQuantity(double value) const
-{
-    return CString::Formatted(L"%.2f", value);
-}
+CString CREAZBase::FormatQuantity(double value) const { return CString::Formatted(L"%.2f", value); }
 
-CString CREAZAnnex::FormatQuantity(double value) const
-{
-    return CString::Formatted(L"%.0f", value);
-}
+CString CREAZAnnex::FormatQuantity(double value) const { return CString::Formatted(L"%.0f", value); }
 
-bool CREAZBase::HasReport() const
-{
-    return m_report && m_data;
-}
+bool CREAZBase::HasReport() const { return m_report && m_data; }
 
 void CREAZBase::ClearColumns()
 {
@@ -116,7 +107,8 @@ void CREAZBase::BuildGroupsByMeasure()
             keys.push_back(KeyOf(caption, p.ProjMark));
             AddColumn(p.ProjName, keys.back(), 0);
         }
-        ReportEventKit::AddTitleGroup(m_report, KeyOf(caption, CString()), caption, 0.8, m_settings->IsColumnShown(caption), keys);
+        ReportEventKit::AddTitleGroup(m_report, KeyOf(caption, CString()), caption, 0.8,
+                                      m_settings->IsColumnShown(caption), keys);
     }
 }
 
@@ -148,10 +140,8 @@ bool CREAZBase::Initialise(const std::vector<CString>& itemCaptions)
     for (const CString& caption : itemCaptions) AddColumn(caption, KeyOf(caption, CString()), 0);
     m_data->GetProjectList(m_projects);
     m_measures = {L"工程量"};
-    if (kind == kTableContrast)
-        BuildGroupsByMeasure();
-    else if (kind == kTableSummary)
-        BuildGroupsByProject();
+    if (kind == kTableContrast) BuildGroupsByMeasure();
+    else if (kind == kTableSummary) BuildGroupsByProject();
     if (kind != kTableContrast) AddColumn(L"合计总量", KeyOf(L"合计总量", CString()), 0);
     KeepRowMarker();
     return true;
@@ -171,7 +161,8 @@ void CREAZBase::WriteQuantities(const std::vector<TavrelKVX_DA::ProjQ>& quantiti
         total += q.Quantities;
         any = true;
     }
-    if (any && m_data->GetTableKind() != kTableContrast) ReportEventKit::SetField(m_report, L"Total", FormatQuantity(total));
+    if (any && m_data->GetTableKind() != kTableContrast)
+        ReportEventKit::SetField(m_report, L"Total", FormatQuantity(total));
 }
 
 void CREAZBase::HideGroupRows()
@@ -191,7 +182,8 @@ void CREAZBase::OnSectionFormat(const report::Object& object)
 
 void CREAZConsumption::OnInitialize()
 {
-    if (Initialise({L"序号", L"项目名称", L"计算项目", L"项目特征", L"单位"})) m_report.DetailGrid().TitleRow().SetHeight(1.95);
+    if (Initialise({L"序号", L"项目名称", L"计算项目", L"项目特征", L"单位"}))
+        m_report.DetailGrid().TitleRow().SetHeight(1.95);
 }
 
 void CREAZConsumption::OnFetchRecord()
@@ -201,7 +193,8 @@ void CREAZConsumption::OnFetchRecord()
     report::Recordset records = m_report.DetailGrid().Recordset();
     for (const auto& row : m_rows) {
         records.Append();
-        ReportEventKit::SetField(m_report, L"IndexID", row.Index == 0 ? CString() : CString::Formatted(L"%d", row.Index));
+        ReportEventKit::SetField(m_report, L"IndexID",
+                                 row.Index == 0 ? CString() : CString::Formatted(L"%d", row.Index));
         ReportEventKit::SetField(m_report, L"ItemName", CString(row.ItemName.c_str()));
         ReportEventKit::SetField(m_report, L"CalItem", CString(row.CalItem.c_str()));
         ReportEventKit::SetField(m_report, L"Characterist", ExpandLineBreaks(CString(row.Desc.c_str())));
@@ -212,10 +205,7 @@ void CREAZConsumption::OnFetchRecord()
     HideGroupRows();
 }
 
-void CREAZAnnex::OnInitialize()
-{
-    Initialise({L"序号", L"项目名称", L"项目特征", L"单位"});
-}
+void CREAZAnnex::OnInitialize() { Initialise({L"序号", L"项目名称", L"项目特征", L"单位"}); }
 
 void CREAZAnnex::OnFetchRecord()
 {
@@ -224,7 +214,8 @@ void CREAZAnnex::OnFetchRecord()
     report::Recordset records = m_report.DetailGrid().Recordset();
     for (const auto& row : m_rows) {
         records.Append();
-        ReportEventKit::SetField(m_report, L"IndexID", row.Index == 0 ? CString() : CString::Formatted(L"%d", row.Index));
+        ReportEventKit::SetField(m_report, L"IndexID",
+                                 row.Index == 0 ? CString() : CString::Formatted(L"%d", row.Index));
         ReportEventKit::SetField(m_report, L"ItemName", CString(row.ItemName.c_str()));
         ReportEventKit::SetField(m_report, L"Characterist", ExpandLineBreaks(CString(row.Desc.c_str())));
         ReportEventKit::SetField(m_report, L"Unit", CString(row.Unit.c_str()));

@@ -27,10 +27,7 @@ const ColumnCaption kGeneralCaptions[] = {
     {L"合计总量", L"total_amount", 2, kAlignRight}, {L"合计总价(元)", L"total_price", 2.3, kAlignRight},
 };
 
-const ColumnCaption* FindGeneral(const CString& caption)
-{
-    return FindCaption(kGeneralCaptions, caption);
-}
+const ColumnCaption* FindGeneral(const CString& caption) { return FindCaption(kGeneralCaptions, caption); }
 
 CString GeneralKey(const CString& caption)
 {
@@ -38,15 +35,9 @@ CString GeneralKey(const CString& caption)
     return c ? CString(c->key) : caption;
 }
 
-bool NearlyZero(double v)
-{
-    return std::fabs(v) < 1e-6;
-}
+bool NearlyZero(double v) { return std::fabs(v) < 1e-6; }
 
-CString GeneralTotalText(double v)
-{
-    return NearlyZero(v) ? CString() : CString::Formatted(L"%.2f", v);
-}
+CString GeneralTotalText(double v) { return NearlyZero(v) ? CString() : CString::Formatted(L"%.2f", v); }
 
 }  // namespace
 
@@ -137,7 +128,8 @@ void CREBefore::OnInitialize()
         for (const CString& caption : m_projCaptions) captionsWidth += ColumnWidth(caption);
         for (const ProjStruct& p : m_projects) {
             const double diff = TextWidth(p.ProjName) - captionsWidth;
-            const double extra = diff > 0 && !m_projCaptions.empty() ? diff / static_cast<double>(m_projCaptions.size()) : 0;
+            const double extra =
+                diff > 0 && !m_projCaptions.empty() ? diff / static_cast<double>(m_projCaptions.size()) : 0;
             std::vector<CString> keys;
             for (const CString& caption : m_projCaptions) {
                 keys.push_back(GeneralKey(caption) + p.ProjMark);
@@ -210,8 +202,9 @@ void CREBefore::OnFetchRecord()
     }
     report::Group group = m_report.DetailGrid().Groups().Item(L"Group1");
     if (!group) return;
-    const bool totals = (m_analyseType == kAnalyseZjqd || m_analyseType == kAnalyseZjde || m_analyseType == kAnalyseZjxhl) &&
-                        !m_lines.empty() && !m_projects.empty();
+    const bool totals =
+        (m_analyseType == kAnalyseZjqd || m_analyseType == kAnalyseZjde || m_analyseType == kAnalyseZjxhl) &&
+        !m_lines.empty() && !m_projects.empty();
     group.Footer().SetVisible(totals);
     group.Header().SetVisible(totals);
     if (!totals) return;
@@ -230,7 +223,8 @@ void CREBefore::WriteTotals(report::Section section)
         AddBox(controls, CString(L"hj_") + p.ProjMark, GeneralTotalText(p.ProjPrice), kAlignRight);
         sum += p.ProjPrice;
     }
-    if (m_tableKind == kTableSummary && m_projects.size() > 1) AddBox(controls, L"total_price", GeneralTotalText(sum), kAlignRight);
+    if (m_tableKind == kTableSummary && m_projects.size() > 1)
+        AddBox(controls, L"total_price", GeneralTotalText(sum), kAlignRight);
 }
 
 void CREBefore::OnSectionFormat(const report::Object& object)

@@ -16,18 +16,15 @@ constexpr double kCharWidth = 0.27;
 constexpr std::uint32_t kHeadingGrey = 0xEDEDED;  // RGB 237, 237, 237
 
 const ColumnCaption kCaptions[] = {
-    {L"序号", L"STR_INDEX", 1.6, kAlignCentre},        {L"项目编号", L"STR_SERIAL", 3, kAlignLeft},
-    {L"项目名称", L"STR_NAME", 4.5, kAlignLeft},       {L"项目特征", L"STR_DESC", 4, kAlignLeft},
-    {L"计量单位", L"STR_UNIT", 1, kAlignCentre},       {L"工程量", L"STR_GCL", 2.6, kAlignRight},
-    {L"综合单价(元)", L"STR_ZHDJ", 2.6, kAlignRight},  {L"合价(元)", L"STR_HJ", 2.6, kAlignRight},
-    {L"权重单价(元)", L"STR_QZDJ", 2.6, kAlignRight},  {L"合计总量", L"STR_HJZL", 2.6, kAlignRight},
+    {L"序号", L"STR_INDEX", 1.6, kAlignCentre},       {L"项目编号", L"STR_SERIAL", 3, kAlignLeft},
+    {L"项目名称", L"STR_NAME", 4.5, kAlignLeft},      {L"项目特征", L"STR_DESC", 4, kAlignLeft},
+    {L"计量单位", L"STR_UNIT", 1, kAlignCentre},      {L"工程量", L"STR_GCL", 2.6, kAlignRight},
+    {L"综合单价(元)", L"STR_ZHDJ", 2.6, kAlignRight}, {L"合价(元)", L"STR_HJ", 2.6, kAlignRight},
+    {L"权重单价(元)", L"STR_QZDJ", 2.6, kAlignRight}, {L"合计总量", L"STR_HJZL", 2.6, kAlignRight},
     {L"合计总价(元)", L"STR_HJZJ", 2.6, kAlignRight},
 };
 
-const ColumnCaption* Find(const CString& caption)
-{
-    return FindCaption(kCaptions, caption);
-}
+const ColumnCaption* Find(const CString& caption) { return FindCaption(kCaptions, caption); }
 
 CString KeyOf(const CString& caption)
 {
@@ -35,15 +32,9 @@ CString KeyOf(const CString& caption)
     return c ? CString(c->key) : caption;
 }
 
-bool IsHeading(const TavrelKVX_DA::AnalyseAttr& line)
-{
-    return line.LineType == 0 || line.LineType == 1;
-}
+bool IsHeading(const TavrelKVX_DA::AnalyseAttr& line) { return line.LineType == 0 || line.LineType == 1; }
 
-bool HasValue(double v)
-{
-    return v > TavrelKVX_DA::kNoValue;
-}
+bool HasValue(double v) { return v > TavrelKVX_DA::kNoValue; }
 
 }  // namespace
 
@@ -122,7 +113,8 @@ void CRECommonQDDE::OnInitialize()
     m_baseCaptions.push_back(L"计量单位");
     m_projCaptions = {L"工程量", L"综合单价(元)", L"合价(元)"};
     m_sumCaptions.clear();
-    if (m_tableKind == kTableSummary && m_projects.size() > 1) m_sumCaptions = {L"权重单价(元)", L"合计总量", L"合计总价(元)"};
+    if (m_tableKind == kTableSummary && m_projects.size() > 1)
+        m_sumCaptions = {L"权重单价(元)", L"合计总量", L"合计总价(元)"};
 
     for (const CString& caption : m_baseCaptions) AddColumn(caption, KeyOf(caption), 0);
     report::DetailGrid grid = m_report.DetailGrid();
@@ -232,17 +224,18 @@ void CRECommonQDDE::WriteTotals(report::Section section)
     section.SetBackColor(kHeadingGrey);
     report::Controls controls = section.Controls();
     controls.RemoveAll();
-    auto box = [&controls](const CString& column, const CString& text, int align) { AddBox(controls, column, text, align); };
+    auto box = [&controls](const CString& column, const CString& text, int align) {
+        AddBox(controls, column, text, align);
+    };
     box(L"STR_INDEX", L"合价", kAlignCentre);
     double sum = 0;
     for (const ProjStruct& p : m_projects) {
         box(CString(L"STR_HJ") + p.ProjMark, FormatAmount(p.ProjPrice), kAlignRight);
-        if (HasValue(p.ProjPrice))
-            sum = HasValue(sum) ? sum + p.ProjPrice : p.ProjPrice;
-        else if (sum > -1e-6 && sum < 1e-6)
-            sum = TavrelKVX_DA::kNoValue;
+        if (HasValue(p.ProjPrice)) sum = HasValue(sum) ? sum + p.ProjPrice : p.ProjPrice;
+        else if (sum > -1e-6 && sum < 1e-6) sum = TavrelKVX_DA::kNoValue;
     }
-    if (m_tableKind == kTableSummary && m_projects.size() > 1 && HasValue(sum)) box(L"STR_HJZJ", FormatAmount(sum), kAlignRight);
+    if (m_tableKind == kTableSummary && m_projects.size() > 1 && HasValue(sum))
+        box(L"STR_HJZJ", FormatAmount(sum), kAlignRight);
 }
 
 void CRECommonQDDE::OnSectionFormat(const report::Object& object)

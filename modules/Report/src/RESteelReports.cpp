@@ -12,10 +12,7 @@ constexpr const wchar_t* kSymbolFont = L"QVIIFONT";
 constexpr double kSymbolFontSize = 11;
 constexpr double kRebarTitleHeight = 1.95;
 
-CString AsText(const std::wstring& s)
-{
-    return CString(s.c_str());
-}
+CString AsText(const std::wstring& s) { return CString(s.c_str()); }
 
 CString WithoutLeadingLoops(const std::wstring& component)
 {
@@ -28,8 +25,7 @@ CString WithoutLeadingLoops(const std::wstring& component)
 
 CRESteelBase::CRESteelBase()
     : m_data(GetDataTransfer()), m_pictures(CPicPrepare::Instance()), m_settings(GetReportColumnSetting())
-{
-}
+{}
 
 void CRESteelBase::OnEvent5(report::Report report)
 {
@@ -85,7 +81,8 @@ void CRESteelSummary::OnInitialize()
 {
     if (!m_report) return;
     const bool summary = m_data->GetTableKind() == kTableSummary;
-    for (const wchar_t* column : {L"Weight", L"SubSumWeight", L"SubSumHooping"}) SetWidth(column, m_data->GetSummaryColumnWidth());
+    for (const wchar_t* column : {L"Weight", L"SubSumWeight", L"SubSumHooping"})
+        SetWidth(column, m_data->GetSummaryColumnWidth());
     if (summary) SetWidth(L"TotalSum", m_data->GetSummaryColumnWidth());
     SetSymbolFont(L"FieldBox1");
     ShowByTitle(L"Component", L"其中箍筋");
@@ -106,10 +103,8 @@ void CRESteelSummary::OnFetchRecord()
     if (!m_report) return;
     const bool summary = m_data->GetTableKind() == kTableSummary;
     std::vector<TavrelKVX_DA::SteelSummary> rows;
-    if (summary)
-        m_data->GetSteelSummaryData(rows);
-    else
-        m_data->GetSteelSummarySumData(rows);
+    if (summary) m_data->GetSteelSummaryData(rows);
+    else m_data->GetSteelSummarySumData(rows);
     report::Recordset records = m_report.DetailGrid().Recordset();
     for (const auto& r : rows) {
         records.Append();
@@ -160,8 +155,9 @@ void CRESteelJointSummary::OnFetchRecord()
     report::Recordset records = m_report.DetailGrid().Recordset();
     for (const auto& r : rows) {
         records.Append();
-        WriteJoint(r, [this](const CString& f, const CString& t) { SetText(f, t); },
-                   [this](const CString& f, long long v) { SetInteger(f, v); });
+        WriteJoint(
+            r, [this](const CString& f, const CString& t) { SetText(f, t); },
+            [this](const CString& f, long long v) { SetInteger(f, v); });
         records.Post();
     }
 }
@@ -229,8 +225,9 @@ void CRESteelJointContrast::OnFetchRecord()
     for (const auto& r : rows) {
         if (filter && !(r.Type == L"小计" ? m_subtotalRows : m_specRows)) continue;
         records.Append();
-        WriteJoint(r, [this](const CString& f, const CString& t) { SetText(f, t); },
-                   [this](const CString& f, long long v) { SetInteger(f, v); });
+        WriteJoint(
+            r, [this](const CString& f, const CString& t) { SetText(f, t); },
+            [this](const CString& f, long long v) { SetInteger(f, v); });
         records.Post();
     }
 }

@@ -6,14 +6,11 @@
 
 namespace {
 
-constexpr std::uint32_t kDetailGrey = 0xEBEBEB;   // RGB 235: a line without item code
-constexpr std::uint32_t kTotalsGrey = 0xEDEDED;   // RGB 237: the totals rows
+constexpr std::uint32_t kDetailGrey = 0xEBEBEB;  // RGB 235: a line without item code
+constexpr std::uint32_t kTotalsGrey = 0xEDEDED;  // RGB 237: the totals rows
 const wchar_t* const kComponents[] = {L"人工费", L"材料费", L"机械费", L"管理费", L"利润", L"税金"};
 
-CString Amount(double v)
-{
-    return CString::Formatted(L"%.2f", v);
-}
+CString Amount(double v) { return CString::Formatted(L"%.2f", v); }
 
 }  // namespace
 
@@ -47,16 +44,19 @@ void CREZJDetail::OnInitialize()
     if (m_lines.empty()) return;
     m_data->GetRowFund(m_funds);
     using namespace ReportEventKit;
-    m_columns = {{L"序号", L"IndexID", 1.6, kAlignCentre}, {L"项目编号", L"SerialID", 3, kAlignLeft},
+    m_columns = {{L"序号", L"IndexID", 1.6, kAlignCentre},
+                 {L"项目编号", L"SerialID", 3, kAlignLeft},
                  {L"项目名称", L"ItemName", 4.5, kAlignLeft}};
     if (m_data->GetAnalyseType() == kAnalyseZjqd) m_columns.push_back({L"项目特征", L"ProjectDesc", 4, kAlignLeft});
     const std::vector<ZJDetailColumn> rest = {
-        {L"计量单位", L"Unit", 1, kAlignCentre}, {L"工程量", L"GCL", 2, kAlignRight}, {L"权重单价(元)", L"QzDj", 2.3, kAlignRight},
-        {L"合价(元)", L"Hj", 2.2, kAlignRight},  {L"人工费", L"RGF", 2.2, kAlignRight}, {L"材料费", L"CLF", 2.2, kAlignRight},
-        {L"机械费", L"JXF", 2.2, kAlignRight},   {L"管理费", L"GLF", 2.2, kAlignRight}, {L"利润", L"LRF", 2.2, kAlignRight},
-        {L"税金", L"SJF", 2.2, kAlignRight}};
+        {L"计量单位", L"Unit", 1, kAlignCentre},      {L"工程量", L"GCL", 2, kAlignRight},
+        {L"权重单价(元)", L"QzDj", 2.3, kAlignRight}, {L"合价(元)", L"Hj", 2.2, kAlignRight},
+        {L"人工费", L"RGF", 2.2, kAlignRight},        {L"材料费", L"CLF", 2.2, kAlignRight},
+        {L"机械费", L"JXF", 2.2, kAlignRight},        {L"管理费", L"GLF", 2.2, kAlignRight},
+        {L"利润", L"LRF", 2.2, kAlignRight},          {L"税金", L"SJF", 2.2, kAlignRight}};
     m_columns.insert(m_columns.end(), rest.begin(), rest.end());
-    for (const ZJDetailColumn& c : m_columns) AddColumn(m_report, c.title, c.field, c.width, c.align, m_settings->IsColumnShown(c.title));
+    for (const ZJDetailColumn& c : m_columns)
+        AddColumn(m_report, c.title, c.field, c.width, c.align, m_settings->IsColumnShown(c.title));
     std::vector<CString> shown;
     report::Columns columns = m_report.DetailGrid().Columns();
     for (const wchar_t* title : kComponents) {

@@ -20,13 +20,13 @@ struct Keys {
 
 // By analysis type 1-15.
 const Keys kKeys[] = {
-    {L"zjqdcomp", L"zjqdsummary", L"zjqdsummary_single"},       {L"zjdecomp", L"zjdesummary", L"zjdesummary_single"},
-    {L"zjxhlcomp", L"zjxhlsummary", L"zjxhlsummary_single"},    {L"tjqdcomp", L"tjqdsummary", L"tjqdsummary_single"},
-    {L"tjdecomp", L"tjdesummary", L"tjdesummary_single"},       {L"tjgclcomp", L"tjgclsummary", L"tjgclsummary_single"},
-    {L"gjweightcomp", L"gjweightsummary", L"gjweightsummary"},  {L"gjjointcomp", L"gjjointsummary", L"gjjointsummary"},
-    {L"gjqdcomp", L"gjqdsummary", L"gjqdsummary_single"},       {L"gjdecomp", L"gjdesummary", L"gjdesummary_single"},
-    {L"azqdcomp", L"azqdsummary", L"azqdsummary_single"},       {L"azdecomp", L"azdesummary", L"azdesummary_single"},
-    {L"azxhlcomp", L"azxhlsummary", L"azxhlsummary"},           {L"azannexcomp", L"azannexsummary", L"azannexsummary"},
+    {L"zjqdcomp", L"zjqdsummary", L"zjqdsummary_single"},      {L"zjdecomp", L"zjdesummary", L"zjdesummary_single"},
+    {L"zjxhlcomp", L"zjxhlsummary", L"zjxhlsummary_single"},   {L"tjqdcomp", L"tjqdsummary", L"tjqdsummary_single"},
+    {L"tjdecomp", L"tjdesummary", L"tjdesummary_single"},      {L"tjgclcomp", L"tjgclsummary", L"tjgclsummary_single"},
+    {L"gjweightcomp", L"gjweightsummary", L"gjweightsummary"}, {L"gjjointcomp", L"gjjointsummary", L"gjjointsummary"},
+    {L"gjqdcomp", L"gjqdsummary", L"gjqdsummary_single"},      {L"gjdecomp", L"gjdesummary", L"gjdesummary_single"},
+    {L"azqdcomp", L"azqdsummary", L"azqdsummary_single"},      {L"azdecomp", L"azdesummary", L"azdesummary_single"},
+    {L"azxhlcomp", L"azxhlsummary", L"azxhlsummary"},          {L"azannexcomp", L"azannexsummary", L"azannexsummary"},
     {L"azshighcomp", L"azshighsummary", L"azshighsummary"},
 };
 
@@ -40,7 +40,8 @@ Captions Plus(Captions base, std::initializer_list<const wchar_t*> more)
 
 Captions DefaultColumns(const CString& key)
 {
-    const Captions qd = {L"序号", L"项目编号", L"项目名称", L"项目特征", L"计量单位", L"工程量", L"综合单价(元)", L"合价(元)"};
+    const Captions qd = {L"序号",     L"项目编号", L"项目名称",     L"项目特征",
+                         L"计量单位", L"工程量",   L"综合单价(元)", L"合价(元)"};
     const Captions de = {L"序号", L"项目编号", L"项目名称", L"计量单位", L"工程量", L"综合单价(元)", L"合价(元)"};
     const Captions gcl = {L"序号", L"项目名称", L"计量单位", L"规格", L"数量"};
     const Captions xhl = {L"序号", L"项目名称", L"计算项目", L"项目特征", L"单位", L"工程量"};
@@ -57,7 +58,8 @@ Captions DefaultColumns(const CString& key)
         {{L"zjdecomp", L"tjdecomp", L"azdecomp", L"gjdecomp", L"zjdesummary_single", L"tjdesummary_single",
           L"azdesummary_single", L"gjdesummary_single"},
          de},
-        {{L"zjdesummary", L"tjdesummary", L"azdesummary", L"gjdesummary"}, Plus(de, {L"权重单价(元)", L"合计总量", L"合计总价(元)"})},
+        {{L"zjdesummary", L"tjdesummary", L"azdesummary", L"gjdesummary"},
+         Plus(de, {L"权重单价(元)", L"合计总量", L"合计总价(元)"})},
         {{L"tjgclcomp", L"tjgclsummary_single"}, gcl},
         {{L"tjgclsummary"}, Plus(gcl, {L"合计总量"})},
         {{L"gjweightcomp"}, {L"楼层名称", L"构件大类", L"总重", L"其中箍筋", L"规格"}},
@@ -92,10 +94,7 @@ CReportColumnCatalog* GetReportColumnCatalog()
     return g_catalog.get();
 }
 
-void ReleaseReportColumnCatalog()
-{
-    g_catalog.reset();
-}
+void ReleaseReportColumnCatalog() { g_catalog.reset(); }
 
 void CReportColumnCatalog::SetReport(int tableKind, int analyseType, int single)
 {
@@ -147,8 +146,9 @@ bool CReportColumnCatalog::IsPriceColumn(const CString& caption)
 
 void CReportColumnCatalog::RemovePriceColumns()
 {
-    m_columns.erase(std::remove_if(m_columns.begin(), m_columns.end(), [](const CString& c) { return IsPriceColumn(c); }),
-                    m_columns.end());
+    m_columns.erase(
+        std::remove_if(m_columns.begin(), m_columns.end(), [](const CString& c) { return IsPriceColumn(c); }),
+        m_columns.end());
 }
 
 namespace ReportCommands {
@@ -163,12 +163,10 @@ int ExportFormatOf(int command)
 bool ConfirmOverwrite(const CString& path)
 {
     if (!os::PathExists(path)) return true;
-    return uikit::MessageBox(L"文件已存在,是否覆盖？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) == uikit::IDOK;
+    return uikit::MessageBox(L"文件已存在,是否覆盖？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) ==
+           uikit::IDOK;
 }
 
-bool ShowsUnitPriceButton()
-{
-    return ReportRights::HasFunctionCode(ReportRights::kUnitPriceCode);
-}
+bool ShowsUnitPriceButton() { return ReportRights::HasFunctionCode(ReportRights::kUnitPriceCode); }
 
 }  // namespace ReportCommands

@@ -21,10 +21,7 @@ IReportColumnSetting* GetReportColumnSetting()
     return g_settings.get();
 }
 
-void ReleaseReportColumnSetting()
-{
-    g_settings.reset();
-}
+void ReleaseReportColumnSetting() { g_settings.reset(); }
 
 CReportSettingDlg::CReportSettingDlg(ColumnSettings settings)
     : uikit::Dialog(IDD, L"显示设置"), m_settings(std::move(settings))
@@ -69,15 +66,9 @@ void CReportSettingDlg::OnOK()
     EndDialog(uikit::IDOK);
 }
 
-CReportSettingMng::CReportSettingMng() : m_file(GetWaypoints()->GetReportSettingFile())
-{
-    GetReportColumnCatalog();
-}
+CReportSettingMng::CReportSettingMng() : m_file(GetWaypoints()->GetReportSettingFile()) { GetReportColumnCatalog(); }
 
-CReportSettingMng::~CReportSettingMng()
-{
-    ReleaseReportColumnCatalog();
-}
+CReportSettingMng::~CReportSettingMng() { ReleaseReportColumnCatalog(); }
 
 const ColumnSettings& CReportSettingMng::GetCurrent() const
 {

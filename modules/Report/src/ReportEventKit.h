@@ -54,7 +54,8 @@ inline report::Column AddColumn(report::Report& r, const CString& caption, const
 
 // A caption over the columns of the keys.
 template <class Keys>
-void AddTitleGroup(report::Report& r, const CString& name, const CString& text, double height, bool visible, const Keys& keys)
+void AddTitleGroup(report::Report& r, const CString& name, const CString& text, double height, bool visible,
+                   const Keys& keys)
 {
     report::TitleGroup group = r.DetailGrid().AddTitleGroup(name, text);
     if (!group) return;

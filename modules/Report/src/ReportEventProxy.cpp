@@ -7,7 +7,6 @@
 #include "Report/RESteelReports.h"
 #include "Report/REZJDetail.h"
 
-
 int ReportTypeOf(int analyseType, int tableKind)
 {
     switch (analyseType) {

@@ -30,10 +30,7 @@ constexpr uikit::Colour kViewerBack = 0xF3E3D7;
 constexpr std::uint32_t kGridLine = 0xC0C0C0;
 
 // The strip's controls in dialog units: x of each, all at y 5, 50 x 15 (the combo 56 wide).
-uikit::Rect StripRect(int x, int width = 50)
-{
-    return uikit::DialogUnitsToPixels(x, 5, width, 15);
-}
+uikit::Rect StripRect(int x, int width = 50) { return uikit::DialogUnitsToPixels(x, 5, width, 15); }
 
 IPriceIntake* g_intakeStandIn = nullptr;
 
@@ -45,7 +42,8 @@ IPriceIntake* PriceIntake()
     static GetPriceIntakeInterfaceFn entry = nullptr;
     if (!entry) {
         if (!module) module = os::LoadModule(kPriceIntakeLibrary);
-        if (module) entry = reinterpret_cast<GetPriceIntakeInterfaceFn>(os::FindSymbol(module, kGetPriceIntakeInterfaceSymbol));
+        if (module)
+            entry = reinterpret_cast<GetPriceIntakeInterfaceFn>(os::FindSymbol(module, kGetPriceIntakeInterfaceSymbol));
     }
     if (!entry) {
         TKVX_TOOLBOX::WriteLogRecord(L"修改单价：单价导入尚未安装 " + os::LastModuleError());
@@ -154,8 +152,7 @@ void CReportShowDlg::FillKinds()
     const int type = m_data->GetAnalyseType();
     if ((type == kAnalyseZjqd || type == kAnalyseZjde) && ReportRights::HoldsPriceRight())
         m_kind->AddString(L"费用组成表");
-    else if (type == kAnalyseGjWeight && m_data->IsSingle() == 0)
-        m_kind->AddString(L"汇总表(规格)");
+    else if (type == kAnalyseGjWeight && m_data->IsSingle() == 0) m_kind->AddString(L"汇总表(规格)");
     m_kind->SetCurSel(m_data->GetTableKind());
 }
 
@@ -169,7 +166,8 @@ void CReportShowDlg::LogUse()
 
 void CReportShowDlg::LoadTemplate()
 {
-    const CString path = GetWaypoints()->GetReportTemplateDir() + ReportTemplateOf(m_data->GetAnalyseType(), m_data->GetTableKind());
+    const CString path =
+        GetWaypoints()->GetReportTemplateDir() + ReportTemplateOf(m_data->GetAnalyseType(), m_data->GetTableKind());
     m_report.LoadFromFile(path);
     m_report.SetOption(report::kOptionShrinkToPageWidth);
     m_viewer->SetReport(m_report);
@@ -344,7 +342,9 @@ void CReportShowDlg::OnExport()
         return;
     LogUse();
     const int type = ReportCommands::ExportFormatOf(command);
-    const wchar_t* extension = type == report::kExportWorkbook ? L".xls" : type == report::kExportRichText ? L".doc" : L".pdf";
+    const wchar_t* extension = type == report::kExportWorkbook   ? L".xls"
+                               : type == report::kExportRichText ? L".doc"
+                                                                 : L".pdf";
     report::ExportOptions options = m_report.PrepareExport(type);
     if (options) {
         options.SetFileName(ReportCommon::ExportFolder() + L"Export" + extension);
@@ -371,10 +371,7 @@ void CReportShowDlg::OnColumns()
     if (GetReportColumnSetting()->EditColumns()) RefreshReport();
 }
 
-void CReportShowDlg::SetPriceIntakeForTests(IPriceIntake* intake)
-{
-    g_intakeStandIn = intake;
-}
+void CReportShowDlg::SetPriceIntakeForTests(IPriceIntake* intake) { g_intakeStandIn = intake; }
 
 void CReportShowDlg::OnPriceImport()
 {

@@ -146,7 +146,8 @@ bool CReportShow::IsReady()
 void CReportShow::ArrangePages()
 {
     const int type = GetDataTransfer()->GetAnalyseType();
-    const bool chartless = type == kAnalyseTjgcl || type == kAnalyseAzxhl || type == kAnalyseAzAnnex || type == kAnalyseAzShigh;
+    const bool chartless =
+        type == kAnalyseTjgcl || type == kAnalyseAzxhl || type == kAnalyseAzAnnex || type == kAnalyseAzShigh;
     if (chartless) {
         m_tab.ShowTab(kChartPage, false);
     } else {
@@ -156,7 +157,8 @@ void CReportShow::ArrangePages()
             GetDataTransfer()->SetTableKind(m_report.GetKeptTableKind());
             CChartDataTransfer::Instance()->SetTableKind(m_report.GetKeptTableKind());
         }
-        if (type != kAnalyseGjWeight && type != kAnalyseGjJoint && !ReportRights::HoldsPriceRight()) m_tab.ShowTab(kChartPage, false);
+        if (type != kAnalyseGjWeight && type != kAnalyseGjJoint && !ReportRights::HoldsPriceRight())
+            m_tab.ShowTab(kChartPage, false);
     }
     m_tab.RedrawWindow();
 }

@@ -63,6 +63,8 @@ void CTitleSetDlg::Confirm()
         return;
     }
     const CString path = GetWaypoints()->GetAnalyseHistoryDir() + m_title + L".kvxrpt";
-    if (os::PathExists(path) && uikit::MessageBox(L"文件名已存在,是否覆盖?", L"提示", uikit::MB_OKCANCEL) != uikit::IDOK) return;
+    if (os::PathExists(path) &&
+        uikit::MessageBox(L"文件名已存在,是否覆盖?", L"提示", uikit::MB_OKCANCEL) != uikit::IDOK)
+        return;
     EndDialog(uikit::IDOK);
 }

@@ -58,7 +58,9 @@ TEST(AnalysisCharts, ProjectBarsInTheirUnit)
         int type;
         double first;
         const wchar_t* title;
-    } cases[] = {{7, 25, L"钢筋工程量对比表(单位:t)"}, {8, 25000, L"钢筋接头个数对比(单位:个)"}, {4, 2.5, L"工程造价对比表(单位:万元)"}};
+    } cases[] = {{7, 25, L"钢筋工程量对比表(单位:t)"},
+                 {8, 25000, L"钢筋接头个数对比(单位:个)"},
+                 {4, 2.5, L"工程造价对比表(单位:万元)"}};
     for (const auto& c : cases) {
         data->SetAnalyseType(c.type);
         CProjCompChart chart;

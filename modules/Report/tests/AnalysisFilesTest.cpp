@@ -1,5 +1,5 @@
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include "Report/AnalysisFiles.h"
 #include "Report/ReportColumnSetting.h"
@@ -21,7 +21,6 @@ protected:
     ReportTestKit::OwnUserData m_user{"report-files"};
 };
 
-
 }  // namespace
 
 TEST_F(AnalysisFiles, ASavedAnalysisIsMadeFromTheTemplateAndReadBack)
@@ -35,7 +34,10 @@ TEST_F(AnalysisFiles, ASavedAnalysisIsMadeFromTheTemplateAndReadBack)
     ASSERT_TRUE(history.Save(L"演示分析"));
     const std::string xml = Text(Saved(L"演示分析"));
     EXPECT_TRUE(ReportTestKit::Contains(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << xml;
-    EXPECT_TRUE(ReportTestKit::Contains(xml, "<Head analyseType=\"4\" reportType=\"1\" reportMode=\"0\" reportSingle=\"1\" title=\"土建清单分析\" desc=\"\"/>")) << xml;
+    EXPECT_TRUE(ReportTestKit::Contains(xml,
+                                        "<Head analyseType=\"4\" reportType=\"1\" reportMode=\"0\" reportSingle=\"1\" "
+                                        "title=\"土建清单分析\" desc=\"\"/>"))
+        << xml;
     EXPECT_TRUE(ReportTestKit::Contains(xml, "ProjName=\"住宅楼&amp;&amp;&amp;主体&#10;模型\"")) << xml;
     EXPECT_TRUE(ReportTestKit::Contains(xml, "weight=\"1.800000\"")) << xml;
     EXPECT_TRUE(ReportTestKit::Contains(xml, "TotalAmount=\"-1000000000.000000\"")) << xml;
@@ -142,9 +144,13 @@ TEST_F(AnalysisFiles, ChartInfoRoundTripAndMissingAttributes)
     ASSERT_TRUE(chart.SaveDefault());
     const std::string xml = Text(m_user.folder + CChartInfoFile::kDefaultFile);
     EXPECT_TRUE(ReportTestKit::Contains(xml, "<head reportType=\"1\" analyseType=\"4\"/>")) << xml;
-    EXPECT_TRUE(ReportTestKit::Contains(xml, "<info mark=\"1$SLMD\" title=\"住宅楼\" value=\"1503.500000\" index=\"0\" updating=\"1\"/>")) << xml;
+    EXPECT_TRUE(ReportTestKit::Contains(
+        xml, "<info mark=\"1$SLMD\" title=\"住宅楼\" value=\"1503.500000\" index=\"0\" updating=\"1\"/>"))
+        << xml;
     EXPECT_TRUE(ReportTestKit::Contains(xml, "<levelInfo/>")) << xml;
-    EXPECT_TRUE(ReportTestKit::Contains(xml, "<info key=\"土石方\" mark=\"1$SLMD\" projID=\"1\" SumPrice=\"700.000000\"/>")) << xml;
+    EXPECT_TRUE(
+        ReportTestKit::Contains(xml, "<info key=\"土石方\" mark=\"1$SLMD\" projID=\"1\" SumPrice=\"700.000000\"/>"))
+        << xml;
 
     CChartInfoFile back;
     ASSERT_TRUE(back.LoadDefault());
@@ -159,7 +165,8 @@ TEST_F(AnalysisFiles, ChartInfoRoundTripAndMissingAttributes)
     // An entry lacking attributes reads them as empty or 0, not as the entry before.
     std::ofstream(m_user.File(CChartInfoFile::kDefaultFile))
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><head/><data><project>"
-           "<info mark=\"a\" title=\"A\" value=\"2\" index=\"3\" updating=\"1\"/><info value=\"5\"/></project></data></root>\n";
+           "<info mark=\"a\" title=\"A\" value=\"2\" index=\"3\" updating=\"1\"/><info "
+           "value=\"5\"/></project></data></root>\n";
     ASSERT_TRUE(back.LoadDefault());
     ASSERT_EQ(back.project.size(), 2u);
     EXPECT_EQ(back.project[1].mark, L"");

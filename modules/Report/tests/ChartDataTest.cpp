@@ -12,7 +12,8 @@ std::vector<std::wstring> Marks(const std::vector<TavrelKVX_DA::ChartItem>& item
     return marks;
 }
 
-const std::vector<CChartDataTransfer::AttrTitle> kAttributes = {{L"CB", L"成本", true, {}}, {L"ZB", L"中标", false, {}}};
+const std::vector<CChartDataTransfer::AttrTitle> kAttributes = {{L"CB", L"成本", true, {}},
+                                                                {L"ZB", L"中标", false, {}}};
 
 }  // namespace
 
@@ -22,7 +23,8 @@ TEST(ChartData, TimeOrderAndTitles)
     for (const wchar_t* mark : {L"1$ZB", L"1$SLMD", L"1$SLMD_Fact", L"1$CB", L"1$SLMD_Plan", L"1$XX"})
         items.push_back(ReportTestKit::ChartItem(mark, L"", 1));
     CChartDataTransfer::SortByTime(items, kAttributes);
-    EXPECT_EQ(Marks(items), (std::vector<std::wstring>{L"1$SLMD_Plan", L"1$SLMD_Fact", L"1$SLMD", L"1$CB", L"1$ZB", L"1$XX"}));
+    EXPECT_EQ(Marks(items),
+              (std::vector<std::wstring>{L"1$SLMD_Plan", L"1$SLMD_Fact", L"1$SLMD", L"1$CB", L"1$ZB", L"1$XX"}));
 
     const struct {
         const wchar_t* key;
@@ -37,7 +39,8 @@ TEST(ChartData, TimeOrderAndTitles)
         {L"XX", true, L""},
     };
     for (const auto& l : labels)
-        EXPECT_EQ(CChartDataTransfer::MakeTimeLabel(l.key, L"主体", L"01", kAttributes, l.marks), l.label) << os::text::ToUtf8(l.key);
+        EXPECT_EQ(CChartDataTransfer::MakeTimeLabel(l.key, L"主体", L"01", kAttributes, l.marks), l.label)
+            << os::text::ToUtf8(l.key);
 }
 
 // The data layer's records name the attributes by code, with display words as nick names (the
@@ -50,9 +53,11 @@ TEST(ChartData, KeysNameAttributesByCodeToo)
         const wchar_t* key;
         const wchar_t* label;
         int rank;
-    } cases[] = {{L"SLMD", L"01\n主体-模型", 0}, {L"CB", L"01\n主体-成本", 3}, {L"中标", L"01\n主体-中标", 2}, {L"JS", L"", 3}};
+    } cases[] = {
+        {L"SLMD", L"01\n主体-模型", 0}, {L"CB", L"01\n主体-成本", 3}, {L"中标", L"01\n主体-中标", 2}, {L"JS", L"", 3}};
     for (const auto& c : cases) {
-        EXPECT_EQ(CChartDataTransfer::MakeTimeLabel(c.key, L"主体", L"01", layer, false), c.label) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(CChartDataTransfer::MakeTimeLabel(c.key, L"主体", L"01", layer, false), c.label)
+            << os::text::ToUtf8(c.key);
         EXPECT_EQ(CChartDataTransfer::TimeRank(c.key, layer), c.rank) << os::text::ToUtf8(c.key);
     }
 }

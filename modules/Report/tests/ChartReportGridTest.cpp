@@ -3,8 +3,8 @@
 #include "Report/ChartDataTransfer.h"
 #include "Report/ChartReportGrid.h"
 #include "Report/ChartShowDlg.h"
-#include "Report/XInfoTip.h"
 #include "Report/DataTransfer.h"
+#include "Report/XInfoTip.h"
 #include "ReportTestKit.h"
 #include "uikit/GridItems.h"
 #include "uikit/Popup.h"
@@ -30,8 +30,10 @@ protected:
         TavrelKVX_DA::ChartItem processing = ReportTestKit::ChartItem(L"2$SLMD", L"商业楼\n主体-模型", 500);
         processing.updating = true;
         chart->Lists().project = {ReportTestKit::ChartItem(L"1$SLMD", L"住宅楼", 1000.004), processing};
-        chart->Lists().perInfo = {ReportTestKit::ChartItem(L"", L"土石方工程", 900), ReportTestKit::ChartItem(L"", L"门窗工程", 0)};
-        TavrelKVX_DA::ChartValue a{L"1$SLMD", L"1", 600.126, false}, b{L"2$SLMD", L"2", 300, true}, other{L"9$SLMD", L"9", 1, false};
+        chart->Lists().perInfo = {ReportTestKit::ChartItem(L"", L"土石方工程", 900),
+                                  ReportTestKit::ChartItem(L"", L"门窗工程", 0)};
+        TavrelKVX_DA::ChartValue a{L"1$SLMD", L"1", 600.126, false}, b{L"2$SLMD", L"2", 300, true},
+            other{L"9$SLMD", L"9", 1, false};
         chart->Lists().chapterInfo = {{L"土石方工程", {a, b, other}}};
     }
     void TearDown() override { CChartDataTransfer::Release(); }
@@ -55,8 +57,8 @@ TEST(ChartGridRules, CellsSumsCaptionsTitlesAndWidths)
         int type;
         double value;
         const wchar_t* text;
-    } cells[] = {{4, 0, L""}, {4, 12.345, L"12.35"}, {4, -0.001, L"-0.00"}, {4, kNoValue, L""}, {4, -2e9, L""},
-                 {8, 0, L"0"}, {8, 12.4, L"12"}, {7, 0.004, L""}};
+    } cells[] = {{4, 0, L""},    {4, 12.345, L"12.35"}, {4, -0.001, L"-0.00"}, {4, kNoValue, L""},
+                 {4, -2e9, L""}, {8, 0, L"0"},          {8, 12.4, L"12"},      {7, 0.004, L""}};
     for (const auto& c : cells) {
         chart->SetAnalyseType(c.type);
         grid.ReloadData();
@@ -70,7 +72,8 @@ TEST(ChartGridRules, CellsSumsCaptionsTitlesAndWidths)
         CChartReportGridCtrl::AddRounded(total, s.value);
         EXPECT_DOUBLE_EQ(total, s.sum) << s.total << " + " << s.value;
     }
-    const std::pair<int, const wchar_t*> captions[] = {{7, L"合计(kg)"}, {8, L"合计(个)"}, {4, L"合计(元)"}, {1, L"合计(元)"}};
+    const std::pair<int, const wchar_t*> captions[] = {
+        {7, L"合计(kg)"}, {8, L"合计(个)"}, {4, L"合计(元)"}, {1, L"合计(元)"}};
     for (const auto& [type, caption] : captions) {
         chart->SetAnalyseType(type);
         grid.ReloadData();
@@ -117,8 +120,7 @@ TEST_F(ChartGrid, TheComparisonLeavesTheProcessingProjectEmptyAndMarksItsHeader)
         if (op.text == CQVOwnerDrawGrid::kProcessingMark) mark = op.colour == uikit::Rgb(255, 0, 0);
     }
     EXPECT_TRUE(name && mark);
-    for (const uikit::PaintOp& op : grid.PaintHeaderItem(1))
-        EXPECT_NE(op.text, CQVOwnerDrawGrid::kProcessingMark);
+    for (const uikit::PaintOp& op : grid.PaintHeaderItem(1)) EXPECT_NE(op.text, CQVOwnerDrawGrid::kProcessingMark);
 }
 
 TEST_F(ChartGrid, TheSummaryShowsTheProcessingProjectAndSumsInAHiddenColumn)
@@ -209,5 +211,6 @@ TEST(ChartTip, TheTextOfAPointJoinsItsWrappedLines)
         {L"abc  ", L"abc"},
         {L"", L""},
     };
-    for (const auto& [category, tip] : cases) EXPECT_EQ(CChartShowDlg::PointTipText(category), tip) << os::text::ToUtf8(category);
+    for (const auto& [category, tip] : cases)
+        EXPECT_EQ(CChartShowDlg::PointTipText(category), tip) << os::text::ToUtf8(category);
 }

@@ -13,11 +13,21 @@ TEST(ReportKeys, ByTableKindAnalysisTypeAndSingleFlag)
         int kind, type, single;
         const wchar_t* key;
     } cases[] = {
-        {0, 1, 0, L"zjqdcomp"},           {1, 1, 0, L"zjqdsummary"},        {1, 1, 1, L"zjqdsummary_single"},
-        {2, 1, 0, L"zjqdgather_detail"},  {2, 2, 1, L"zjdegather_detail"},  {2, 7, 0, L"gjweightsummarysum"},
-        {1, 7, 1, L"gjweightsummary"},    {1, 7, 0, L"gjweightsummary"},    {1, 8, 1, L"gjjointsummary"},
-        {0, 6, 0, L"tjgclcomp"},          {1, 13, 1, L"azxhlsummary"},      {0, 15, 0, L"azshighcomp"},
-        {2, 9, 0, L""},                   {3, 4, 0, L""},                   {0, 0, 0, L""},
+        {0, 1, 0, L"zjqdcomp"},
+        {1, 1, 0, L"zjqdsummary"},
+        {1, 1, 1, L"zjqdsummary_single"},
+        {2, 1, 0, L"zjqdgather_detail"},
+        {2, 2, 1, L"zjdegather_detail"},
+        {2, 7, 0, L"gjweightsummarysum"},
+        {1, 7, 1, L"gjweightsummary"},
+        {1, 7, 0, L"gjweightsummary"},
+        {1, 8, 1, L"gjjointsummary"},
+        {0, 6, 0, L"tjgclcomp"},
+        {1, 13, 1, L"azxhlsummary"},
+        {0, 15, 0, L"azshighcomp"},
+        {2, 9, 0, L""},
+        {3, 4, 0, L""},
+        {0, 0, 0, L""},
         {0, 16, 0, L""},
     };
     CReportColumnCatalog catalog;
@@ -80,11 +90,11 @@ TEST_F(ColumnSettingsFile, TheFilesValuesAndThePriceRule)
     CReportSettingMng settings;
     settings.SelectReport(0, 4, 0);
     EXPECT_EQ(settings.GetReportKey(), L"tjqdcomp");
-    EXPECT_TRUE(settings.IsColumnShown(L"序号"));      // missing
-    EXPECT_TRUE(settings.IsColumnShown(L"项目编号"));  // ""
-    EXPECT_TRUE(settings.IsColumnShown(L"项目名称"));  // "1"
-    EXPECT_FALSE(settings.IsColumnShown(L"项目特征")); // "0"
-    EXPECT_FALSE(settings.IsColumnShown(L"计量单位")); // "x"
+    EXPECT_TRUE(settings.IsColumnShown(L"序号"));       // missing
+    EXPECT_TRUE(settings.IsColumnShown(L"项目编号"));   // ""
+    EXPECT_TRUE(settings.IsColumnShown(L"项目名称"));   // "1"
+    EXPECT_FALSE(settings.IsColumnShown(L"项目特征"));  // "0"
+    EXPECT_FALSE(settings.IsColumnShown(L"计量单位"));  // "x"
     // Not listed for this user: price captions hidden, others shown.
     EXPECT_FALSE(settings.IsColumnShown(L"合价(元)"));
     EXPECT_FALSE(settings.IsColumnShown(L"合价"));

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "ReportTestKit.h"
 #include "TestKit/ReadOnlyFolder.h"
@@ -64,7 +64,8 @@ TEST(LastReportArchive, WritesTheTokensOfEachAnalysisTypesLayout)
          "0  0  0  0  0 0 1\n"},
         {"a title with a space and a line break, two projects, a value map", titled,
          "0 1 4 0 0 0 0 0 6 标题 一\n二 0  0 0 2 1 0 1 2 住宅 6 1$SLMD 0 503.5 0 2 住宅 6 1$SLMD 0 503.5 0 0 0 1 0 0 0 "
-         "-1000000000 -1000000000 -1000000000 1 2 0  0  0  0  0 0 1 0 0 0 1 0 0 2 1 0 1 6 1$SLMD 0 0.10000000000000001 0 "
+         "-1000000000 -1000000000 -1000000000 1 2 0  0  0  0  0 0 1 0 0 0 1 0 0 2 1 0 1 6 1$SLMD 0 0.10000000000000001 "
+         "0 "
          "0 6 1$SLMD 0 0.10000000000000001 0 0\n"},
     };
     for (const auto& c : cases) {
@@ -168,7 +169,8 @@ TEST_F(LastReportFile, ADamagedOrForeignFileGivesTheClearedResult)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(os::WriteFile(m_user.folder + CDataTransfer::kLastReportFile, os::text::ToUtf16Le(os::text::FromUtf8(c.text))));
+        ASSERT_TRUE(os::WriteFile(m_user.folder + CDataTransfer::kLastReportFile,
+                                  os::text::ToUtf16Le(os::text::FromUtf8(c.text))));
         CDataTransfer* data = GetDataTransfer();
         data->CopyFrom(ReportTestKit::TwoProjectBill(kTableSummary));
         data->LoadLastReport();
@@ -198,7 +200,8 @@ TEST_F(LastReportFile, AFailedSaveSaysSoAndKeepsTheOldFile)
         uikit::ScriptedPrompter prompter;
         prompter.ExpectBox(L"保存报表失败!", uikit::IDOK);
         data->SaveLastReport();
-        EXPECT_TRUE(prompter.AllAnswered()) << os::text::ToUtf8(prompter.Failures().empty() ? CString() : prompter.Failures()[0]);
+        EXPECT_TRUE(prompter.AllAnswered())
+            << os::text::ToUtf8(prompter.Failures().empty() ? CString() : prompter.Failures()[0]);
     }
     std::string after;
     ASSERT_TRUE(os::ReadFile(m_user.folder + CDataTransfer::kLastReportFile, after));

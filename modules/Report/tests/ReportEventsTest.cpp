@@ -1,12 +1,12 @@
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 
+#include "Golden.h"
 #include "Report/PicPrepare.h"
 #include "Report/REBefore.h"
 #include "Report/RECommonQDDE.h"
 #include "Report/ReportEvent.h"
 #include "ReportKit/Generated.h"
-#include "Golden.h"
 #include "ReportTestKit.h"
 #include "os/Profile.h"
 
@@ -16,15 +16,15 @@ TEST(ReportTypeMap, GivesTheReportTypeAndTemplateOfEachAnalysis)
         int analyse, kind, type;
         const wchar_t* templ;
     } cases[] = {
-        {1, 0, 14, L"统计分析.grf"},        {1, 1, 14, L"统计分析.grf"},      {1, 2, 15, L"统计分析.grf"},
-        {1, 3, 0, L"统计分析.grf"},         {2, 0, 14, L"统计分析.grf"},      {2, 2, 15, L"统计分析.grf"},
-        {3, 1, 0, L"统计分析.grf"},         {4, 3, 12, L"统计分析.grf"},      {5, 0, 13, L"统计分析.grf"},
-        {6, 1, 0, L"统计分析.grf"},         {7, 0, 4, L"钢筋对比表.grf"},     {7, 1, 1, L"钢筋汇总表.grf"},
-        {7, 2, 2, L"钢筋汇总表规格.grf"},   {7, 3, 0, L"统计分析.grf"},       {8, 0, 5, L"钢筋接头对比表.grf"},
-        {8, 1, 3, L"钢筋接头汇总表.grf"},   {8, 2, 0, L"统计分析.grf"},       {9, 1, 6, L"统计分析.grf"},
-        {10, 1, 7, L"统计分析.grf"},        {11, 0, 8, L"统计分析.grf"},      {12, 0, 9, L"统计分析.grf"},
-        {13, 0, 10, L"统计分析.grf"},       {14, 1, 11, L"统计分析.grf"},     {15, 2, 10, L"统计分析.grf"},
-        {0, 0, 0, L"统计分析.grf"},         {16, 0, 0, L"统计分析.grf"},
+        {1, 0, 14, L"统计分析.grf"},      {1, 1, 14, L"统计分析.grf"},  {1, 2, 15, L"统计分析.grf"},
+        {1, 3, 0, L"统计分析.grf"},       {2, 0, 14, L"统计分析.grf"},  {2, 2, 15, L"统计分析.grf"},
+        {3, 1, 0, L"统计分析.grf"},       {4, 3, 12, L"统计分析.grf"},  {5, 0, 13, L"统计分析.grf"},
+        {6, 1, 0, L"统计分析.grf"},       {7, 0, 4, L"钢筋对比表.grf"}, {7, 1, 1, L"钢筋汇总表.grf"},
+        {7, 2, 2, L"钢筋汇总表规格.grf"}, {7, 3, 0, L"统计分析.grf"},   {8, 0, 5, L"钢筋接头对比表.grf"},
+        {8, 1, 3, L"钢筋接头汇总表.grf"}, {8, 2, 0, L"统计分析.grf"},   {9, 1, 6, L"统计分析.grf"},
+        {10, 1, 7, L"统计分析.grf"},      {11, 0, 8, L"统计分析.grf"},  {12, 0, 9, L"统计分析.grf"},
+        {13, 0, 10, L"统计分析.grf"},     {14, 1, 11, L"统计分析.grf"}, {15, 2, 10, L"统计分析.grf"},
+        {0, 0, 0, L"统计分析.grf"},       {16, 0, 0, L"统计分析.grf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.analyse) + "/" + std::to_string(c.kind));
@@ -93,7 +93,6 @@ std::string RunBill(const CReportDataSerialization& result)
     return r.Result() ? report::Dump(*r.Result()) : std::string();
 }
 
-
 }  // namespace
 
 TEST(BillReport, SummaryOfTwoProjects)
@@ -111,14 +110,21 @@ TEST(BillReport, SummaryOfTwoProjects)
     EXPECT_TRUE(ReportTestKit::Contains(dump, "  STR_QZDJ \"权重单价(元)\""));
     EXPECT_FALSE(ReportTestKit::Contains(dump, "  STR_HJZL \"合计总量\""));
     // The heading row shows totals only, on grey; an absent value empties its project's cells.
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "  1 0xEDEDED | 1 |  | 土石方工程 |  |  |  |  | 700.00 |  |  | 800.00 | \n"));
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 | 300.00 | 2.50 | 800.00 | 2.50\n"));
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | 三类土 | m2 | 100.00 | 8.04 | 803.50 |  |  |  | 8.04\n"));
+    EXPECT_TRUE(
+        ReportTestKit::Contains(dump, "  1 0xEDEDED | 1 |  | 土石方工程 |  |  |  |  | 700.00 |  |  | 800.00 | \n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump,
+                                        "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | "
+                                        "700.00 | 300.00 | 2.50 | 800.00 | 2.50\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(
+        dump, "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | 三类土 | m2 | 100.00 | 8.04 | 803.50 |  |  |  | 8.04\n"));
     // The totals rows: "合价" and each project's total under its "合价(元)" column (the grand total
     // stands under the hidden "合计总价(元)" and so is not drawn).
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "group header height=0.74 back=0xEDEDED\n  box - \"合价\" x=0.00 w=1.60 align=0x22 font=宋体/9.00 wrap border=0xC0C0C0\n"
-                          "  box - \"1503.50\" x=19.30 w=2.60 align=0x24 font=宋体/9.00 wrap border=0xC0C0C0\n"
-                          "  box - \"800.00\" x=27.10 w=2.60 align=0x24 font=宋体/9.00 wrap border=0xC0C0C0\nrows 3"));
+    EXPECT_TRUE(ReportTestKit::Contains(
+        dump,
+        "group header height=0.74 back=0xEDEDED\n  box - \"合价\" x=0.00 w=1.60 align=0x22 font=宋体/9.00 wrap "
+        "border=0xC0C0C0\n"
+        "  box - \"1503.50\" x=19.30 w=2.60 align=0x24 font=宋体/9.00 wrap border=0xC0C0C0\n"
+        "  box - \"800.00\" x=27.10 w=2.60 align=0x24 font=宋体/9.00 wrap border=0xC0C0C0\nrows 3"));
     EXPECT_TRUE(ReportTestKit::Contains(dump, "group footer height=0.74 back=0xEDEDED\n  box - \"合价\""));
 }
 
@@ -135,7 +141,8 @@ TEST(BillReport, ComparisonGroupsByMeasureAndOneProjectByProject)
     CReportDataSerialization one = ReportTestKit::TwoProjectBill(kTableContrast);
     one.ProjectList.resize(1);
     const std::string single = RunBill(one);
-    EXPECT_TRUE(ReportTestKit::Contains(single, "caption 1$SLMD \"住宅楼\\n主体-模型\" over 6..8 height=1.20")) << single;
+    EXPECT_TRUE(ReportTestKit::Contains(single, "caption 1$SLMD \"住宅楼\\n主体-模型\" over 6..8 height=1.20"))
+        << single;
     EXPECT_FALSE(ReportTestKit::Contains(single, "STR_QZDJ")) << single;
 
     CReportDataSerialization none = one;
@@ -149,7 +156,8 @@ TEST(BillReport, AmountsAndTextWidths)
     const struct {
         double value;
         const char* text;
-    } amounts[] = {{0, ""}, {-1e9, ""}, {-2e9, ""}, {0.004, ""}, {-0.004, "-0.00"}, {12.345, "12.35"}, {1500, "1500.00"}};
+    } amounts[] = {{0, ""},           {-1e9, ""},        {-2e9, ""},       {0.004, ""},
+                   {-0.004, "-0.00"}, {12.345, "12.35"}, {1500, "1500.00"}};
     for (const auto& a : amounts) EXPECT_EQ(os::text::ToUtf8(CRECommonQDDE::FormatAmount(a.value)), a.text) << a.value;
     EXPECT_DOUBLE_EQ(CRECommonQDDE::TextWidth(L"商业楼"), 0.81);
     // With a line break: GBK bytes of the longest line.
@@ -171,8 +179,12 @@ TEST(GeneralReport, ResourcesSummedHereAndQuantitiesWithoutCodes)
     EXPECT_TRUE(ReportTestKit::Contains(dump, "  total_zhdj \"权重单价(元)\""));
     // Never a heading line for resources: the first line has no values but quantities of 0; the
     // summary sums the projects' values; an absent value leaves its cells empty.
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | m2 | 三类土 | 300.00 | 2.50 | 700.00 | 300.00 | 2.50 | 800.00 | 2.50 | 600.00 | 1500.00\n"));
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | m2 | 三类土 | 100.00 | 8.04 | 803.50 |  |  |  | 8.03 | 100.00 | 803.50\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump,
+                                        "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | m2 | 三类土 | 300.00 | 2.50 | "
+                                        "700.00 | 300.00 | 2.50 | 800.00 | 2.50 | 600.00 | 1500.00\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump,
+                                        "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | m2 | 三类土 | 100.00 | 8.04 | "
+                                        "803.50 |  |  |  | 8.03 | 100.00 | 803.50\n"));
     EXPECT_TRUE(ReportTestKit::Contains(dump, "group footer height=0.74 back=0xF3E3D7\n  box - \"合价\""));
     EXPECT_TRUE(ReportTestKit::Contains(dump, "\"2303.50\""));
 
@@ -195,7 +207,6 @@ TEST(GeneralReport, TextWidthsAndAmounts)
     EXPECT_EQ(CREBefore::FormatAmount(-1e9), L"-1000000000.00");
 }
 
-
 TEST(InstallationReport, ConsumptionAndAnnexByTableKind)
 {
     ReportTestKit::OwnUserData user("report-az");
@@ -203,20 +214,25 @@ TEST(InstallationReport, ConsumptionAndAnnexByTableKind)
     const std::string contrast = RunBill(ReportTestKit::Installation(kAnalyseAzxhl, kTableContrast));
     EXPECT_TRUE(ReportTestKit::Contains(contrast, "caption gcl_ \"工程量\" over 6..7 height=0.80")) << contrast;
     EXPECT_FALSE(ReportTestKit::Contains(contrast, "Total")) << contrast;
-    EXPECT_TRUE(ReportTestKit::Contains(contrast, "  1 0xFFFFFF | 1 | 镀锌钢管 | 管道 | DN25\r\n丝接 | m | 12.40 | 3.00\n")) << contrast;
-    EXPECT_TRUE(ReportTestKit::Contains(contrast, "  2 0xEBEBEB |  | 小计 | 管道 | DN25\r\n丝接 | m |  | \n")) << contrast;
+    EXPECT_TRUE(
+        ReportTestKit::Contains(contrast, "  1 0xFFFFFF | 1 | 镀锌钢管 | 管道 | DN25\r\n丝接 | m | 12.40 | 3.00\n"))
+        << contrast;
+    EXPECT_TRUE(ReportTestKit::Contains(contrast, "  2 0xEBEBEB |  | 小计 | 管道 | DN25\r\n丝接 | m |  | \n"))
+        << contrast;
     EXPECT_FALSE(ReportTestKit::Contains(contrast, "group header")) << contrast;
 
     const std::string summary = RunBill(ReportTestKit::Installation(kAnalyseAzxhl, kTableSummary));
     // "主楼-安装模型" is 13 GBK bytes: 13 x 0.21 = 2.73 wide.
     EXPECT_TRUE(ReportTestKit::Contains(summary, "  gcl_11 \"工程量\" w=2.73 align=0x24")) << summary;
-    EXPECT_TRUE(ReportTestKit::Contains(summary, "caption 11 \"给排水\\n主楼-安装模型\" over 6..6 height=1.20")) << summary;
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "caption 11 \"给排水\\n主楼-安装模型\" over 6..6 height=1.20"))
+        << summary;
     EXPECT_TRUE(ReportTestKit::Contains(summary, "  Total \"合计总量\" w=2.00")) << summary;
     EXPECT_TRUE(ReportTestKit::Contains(summary, "| 12.40 | 3.00 | 15.40\n")) << summary;
     EXPECT_TRUE(ReportTestKit::Contains(summary, "| m |  |  | \n")) << summary;
 
     const std::string annex = RunBill(ReportTestKit::Installation(kAnalyseAzAnnex, kTableSummary));
-    EXPECT_TRUE(ReportTestKit::Contains(annex, "  1 0xFFFFFF | 1 | 镀锌钢管 | DN25\r\n丝接 | m | 12 | 3 | 15\n")) << annex;
+    EXPECT_TRUE(ReportTestKit::Contains(annex, "  1 0xFFFFFF | 1 | 镀锌钢管 | DN25\r\n丝接 | m | 12 | 3 | 15\n"))
+        << annex;
     EXPECT_FALSE(ReportTestKit::Contains(annex, "CalItem")) << annex;
 }
 
@@ -230,9 +246,12 @@ TEST(CostDetailReport, LinesWithTheirComponentsAndTheUnitProjectTotals)
     EXPECT_TRUE(ReportTestKit::Contains(dump, "  ProjectDesc \"项目特征\" w=4.00 align=0x21"));
     EXPECT_TRUE(ReportTestKit::Contains(dump, "caption qz \"其中\" over 9..14"));
     // A heading line: no quantity or unit price; a line without funds: texts only; id 0: empty.
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "  1 0xEBEBEB | 1 |  | 土石方工程 |  |  |  |  | 1234.50 | 100.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00\n"));
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 | 600.00 | 2.50 | 1234.50 | 100.00 |"));
-    EXPECT_TRUE(ReportTestKit::Contains(dump, "  3 0xEBEBEB | 3 |  | 挖一般土方 | 三类土 | m2 |  |  |  |  |  |  |  |  | \n"));
+    EXPECT_TRUE(ReportTestKit::Contains(
+        dump, "  1 0xEBEBEB | 1 |  | 土石方工程 |  |  |  |  | 1234.50 | 100.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(
+        dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 | 600.00 | 2.50 | 1234.50 | 100.00 |"));
+    EXPECT_TRUE(
+        ReportTestKit::Contains(dump, "  3 0xEBEBEB | 3 |  | 挖一般土方 | 三类土 | m2 |  |  |  |  |  |  |  |  | \n"));
     EXPECT_TRUE(ReportTestKit::Contains(dump, "  4 0xFFFFFF |  | 010101001 |"));
     EXPECT_TRUE(ReportTestKit::Contains(dump, "group header height=0.74 back=0xEDEDED\n  box - \"合价\""));
     EXPECT_TRUE(ReportTestKit::Contains(dump, "\"2000.00\""));
@@ -248,8 +267,10 @@ TEST(CostDetailReport, LinesWithTheirComponentsAndTheUnitProjectTotals)
 TEST(RebarPictures, SymbolTextsAndFloorLabels)
 {
     const std::pair<const wchar_t*, const wchar_t*> symbols[] = {
-        {L"2#12", L"B12"}, {L"9#8", L"A8"}, {L"1#12.50", L"A12.5"}, {L"54#32", L"Y32"}, {L"总重", L"总重"}, {L"#12", L"#12"}, {L"3#x", L"C0"}};
-    for (const auto& [text, symbol] : symbols) EXPECT_EQ(CPicPrepare::SymbolText(text), symbol) << os::text::ToUtf8(text);
+        {L"2#12", L"B12"},  {L"9#8", L"A8"},  {L"1#12.50", L"A12.5"}, {L"54#32", L"Y32"},
+        {L"总重", L"总重"}, {L"#12", L"#12"}, {L"3#x", L"C0"}};
+    for (const auto& [text, symbol] : symbols)
+        EXPECT_EQ(CPicPrepare::SymbolText(text), symbol) << os::text::ToUtf8(text);
     const std::pair<const wchar_t*, const wchar_t*> floors[] = {
         {L"3", L"3层"}, {L"0", L"0层"}, {L"-1", L"-1层"}, {L"∮∮屋面", L"屋面"}, {L"基础", L"基础"}};
     for (const auto& [code, label] : floors) EXPECT_EQ(CPicPrepare::FloorLabel(code), label) << os::text::ToUtf8(code);
@@ -330,7 +351,8 @@ CReportDataSerialization RebarJoints(int tableKind)
         j.VSort = v;
         return j;
     };
-    r.SteelJointSummaryData = {joint(L"3#20", L"1", L"电渣压力焊", 24, 1, 1), joint(L"3#25", L"2", L"直螺纹连接", 16, 2, 2)};
+    r.SteelJointSummaryData = {joint(L"3#20", L"1", L"电渣压力焊", 24, 1, 1),
+                               joint(L"3#25", L"2", L"直螺纹连接", 16, 2, 2)};
     for (const auto& j : r.SteelJointSummaryData) {
         TavrelKVX_DA::SteelJointContrast c;
         static_cast<TavrelKVX_DA::SteelJoint&>(c) = j;

@@ -20,7 +20,6 @@ std::string Failures(const uikit::ScriptedPrompter& p)
     return all;
 }
 
-
 }  // namespace
 
 class TitleDialog : public ::testing::Test {
@@ -93,7 +92,10 @@ protected:
         ASSERT_TRUE(m_user.WriteLastReport(r));
         m_window.ShowLastReport();
     }
-    CString ExportDir() { return os::GetPrivateProfileString(L"export", L"dir", L"", GetWaypoints()->GetConfigDir() + L"setting.ini"); }
+    CString ExportDir()
+    {
+        return os::GetPrivateProfileString(L"export", L"dir", L"", GetWaypoints()->GetConfigDir() + L"setting.ini");
+    }
 
     ReportTestKit::OwnUserData m_user{"report-page"};
     ReportTestKit::Rights m_rights{{ReportRights::kPriceRight}};
@@ -104,8 +106,8 @@ protected:
 TEST_F(ReportPage, BeforeTheFirstReportTheCommandsDoNothing)
 {
     uikit::ScriptedPrompter prompter;
-    for (int id : {CReportShowDlg::IDC_SAVE, CReportShowDlg::IDC_TITLE, CReportShowDlg::IDC_PREVIEW, CReportShowDlg::IDC_PRINT,
-                   CReportShowDlg::IDC_COLUMNS})
+    for (int id : {CReportShowDlg::IDC_SAVE, CReportShowDlg::IDC_TITLE, CReportShowDlg::IDC_PREVIEW,
+                   CReportShowDlg::IDC_PRINT, CReportShowDlg::IDC_COLUMNS})
         Page().OnCommand(id);
     Page().GetKindCombo()->Choose(1);
     EXPECT_TRUE(prompter.Shown().empty());
@@ -122,7 +124,8 @@ TEST_F(ReportPage, TheTableKindsOfferedByAnalysis)
     } cases[] = {{1, 0, true, 3}, {1, 0, false, 2}, {2, 1, true, 3}, {7, 0, true, 3}, {7, 1, true, 2}, {4, 0, true, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.single));
-        ReportTestKit::Rights rights(c.right ? std::vector<CString>{ReportRights::kPriceRight} : std::vector<CString>{});
+        ReportTestKit::Rights rights(c.right ? std::vector<CString>{ReportRights::kPriceRight}
+                                             : std::vector<CString>{});
         CReportDataSerialization r;
         r.analyseType = c.type;
         r.reportType = 0;
@@ -231,7 +234,10 @@ struct PriceIntakeStandIn : IPriceIntake {
     {
         calls.push_back("lines " + std::to_string(l.size()));
     }
-    void SetItemMap(const TavrelKVX_DA::LineValueMap& v) override { calls.push_back("values " + std::to_string(v.size())); }
+    void SetItemMap(const TavrelKVX_DA::LineValueMap& v) override
+    {
+        calls.push_back("values " + std::to_string(v.size()));
+    }
     void SetAnalysisType(int type) override { calls.push_back("type " + std::to_string(type)); }
     int ShowImportDlg() override
     {

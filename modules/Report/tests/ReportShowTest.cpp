@@ -1,5 +1,5 @@
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include "Report/ChartDataTransfer.h"
 #include "Report/ReportShowWnd.h"
@@ -18,7 +18,10 @@ protected:
         ASSERT_TRUE(m_user.WriteLastReport(r));
         std::ofstream(m_user.File(CReportShow::kChartInfoFile)) << "";
     }
-    CString StoredTab() { return os::GetPrivateProfileString(L"status", L"tab", L"", GetWaypoints()->GetUrlSettingFile()); }
+    CString StoredTab()
+    {
+        return os::GetPrivateProfileString(L"status", L"tab", L"", GetWaypoints()->GetUrlSettingFile());
+    }
 
     ReportTestKit::OwnUserData m_user{"report-window"};
     uikit::View m_parent;
@@ -127,7 +130,8 @@ TEST_F(ReportWindow, PagesByAnalysisType)
         EXPECT_EQ(window.GetTabWindow().IsTabVisible(CReportShow::kChartPage), c.chartPage);
         EXPECT_TRUE(window.GetTabWindow().IsTabVisible(CReportShow::kReportPage));
         // No "tab" value: the first page in the strip.
-        EXPECT_EQ(window.GetTabWindow().GetActiveTab(), c.chartPage ? CReportShow::kChartPage : CReportShow::kReportPage);
+        EXPECT_EQ(window.GetTabWindow().GetActiveTab(),
+                  c.chartPage ? CReportShow::kChartPage : CReportShow::kReportPage);
     }
 }
 

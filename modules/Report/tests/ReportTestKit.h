@@ -1,8 +1,8 @@
 #pragma once
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "Report/DataTransfer.h"
 #include "Report/ReportDataSerialization.h"
@@ -17,7 +17,8 @@ namespace ReportTestKit {
 // The user's rights while it lives: the function names and codes it holds.
 class Rights : public KVX_PERMISSION::IPermissionInfo {
 public:
-    Rights(std::vector<CString> names, std::vector<CString> codes = {}) : m_names(std::move(names)), m_codes(std::move(codes))
+    Rights(std::vector<CString> names, std::vector<CString> codes = {})
+        : m_names(std::move(names)), m_codes(std::move(codes))
     {
         m_previous = ReportRights::SetRightsForTests(this);
     }
@@ -230,10 +231,7 @@ inline TavrelKVX_DA::ChartItem ChartItem(const wchar_t* mark, const wchar_t* tit
     return item;
 }
 
-inline bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The archive text of a record, as UTF-8 (the file holds it as UTF-16LE).
 inline std::string ArchiveText(const CReportDataSerialization& r)

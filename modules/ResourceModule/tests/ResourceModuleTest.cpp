@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "AddinHost/CmdContexts.h"
-#include "ArborTestKit/PanelStandIn.h"
-#include "sa/AddinHostSA.h"
-#include "sa/AnalysisHisMngDlg.h"
-#include "sa/DimSelectDlg.h"
-#include "sa/DataTypes.h"
-#include "sa/ProjAttrSelectDlg.h"
-#include "TestKit/TempFolder.h"
-#include "os/TextCodec.h"
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include "AddinHost/CmdContexts.h"
+#include "ArborTestKit/PanelStandIn.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+#include "sa/AddinHostSA.h"
+#include "sa/AnalysisHisMngDlg.h"
+#include "sa/DataTypes.h"
+#include "sa/DimSelectDlg.h"
+#include "sa/ProjAttrSelectDlg.h"
 
-#include "uikit/UiThread.h"
 #include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
 
 using namespace ResourceModule;
 
@@ -29,10 +29,14 @@ TEST(ResourceDataTypes, LookupsFollowTheTablesAndAnswerNothingOutsideThem)
         int kind;
     };
     const Case cases[] = {
-        {L"清单", L"造价工程", 1, L"ZJQD", 3},           {L"消耗量", L"造价工程", 3, L"ZJXHL", 5},
-        {L"实物量(清单)", L"土建预算", 6, L"TJQDSWL", 17}, {L"实物量(接头)", L"钢筋预算", 9, L"GJJTSWL", 9},
-        {L"清单", L"钢筋预算", 10, L"GJQD", 6},          {L"实物量(超高)", L"安装预算", 16, L"AZCGSWL", 14},
-        {L"消耗量", L"土建预算", 0, L"", 0},              {L"清单", L"", 0, L"", 0},
+        {L"清单", L"造价工程", 1, L"ZJQD", 3},
+        {L"消耗量", L"造价工程", 3, L"ZJXHL", 5},
+        {L"实物量(清单)", L"土建预算", 6, L"TJQDSWL", 17},
+        {L"实物量(接头)", L"钢筋预算", 9, L"GJJTSWL", 9},
+        {L"清单", L"钢筋预算", 10, L"GJQD", 6},
+        {L"实物量(超高)", L"安装预算", 16, L"AZCGSWL", 14},
+        {L"消耗量", L"土建预算", 0, L"", 0},
+        {L"清单", L"", 0, L"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.name) + L"/" + c.discipline);
@@ -85,7 +89,8 @@ struct RecordingAnalyzer : TavrelKVX_DA::IAnalyzer {
     int kind = -1;
     std::vector<StDimFilter> time;
     void SetAnalysisInfo(const std::vector<StSLProjAnalysisInfo>& given) override { infos = given; }
-    int RunAnalysis(const std::vector<TavrelKVX_DA::IDAInput*>& inputs, const std::vector<TavrelKVX_DA::IProjAreaInput*>&, int k,
+    int RunAnalysis(const std::vector<TavrelKVX_DA::IDAInput*>& inputs,
+                    const std::vector<TavrelKVX_DA::IProjAreaInput*>&, int k,
                     const std::vector<CString>& given) override
     {
         kind = k;
@@ -168,7 +173,8 @@ protected:
     std::vector<CString> uses, costTypes, boxes, askedKeys, failures;
     std::vector<int> askedIds;
     std::vector<StSLProjAnalysisInfo> infos;
-    std::vector<AttrNickNameRecord> nicks = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"), NickName(L"YS", L"预算")};
+    std::vector<AttrNickNameRecord> nicks = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"),
+                                             NickName(L"YS", L"预算")};
     bool serviceUp = true;
     RecordingAnalyzer analyzer;
     std::vector<CString> logTexts;
@@ -236,8 +242,8 @@ TEST_F(ResourceModuleFixture, NothingCheckedOrAFailedServiceStopsBeforeTheDialog
 TEST_F(ResourceModuleFixture, QuantityModeOffersTheCheckedModelsPropertiesDisciplinesAndDataTypes)
 {
     panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}, {9, L"安装模型", L"安装预算", L"1号楼"}};
-    infos = {Info(L"7", L"ZB", 6), Info(L"7", L"CB", 4), Info(L"7", L"CB", 5), Info(L"9", L"CB", 14), Info(L"9", L"CB", 12),
-             Info(L"8", L"CB", 4)};
+    infos = {Info(L"7", L"ZB", 6),  Info(L"7", L"CB", 4),  Info(L"7", L"CB", 5),
+             Info(L"9", L"CB", 14), Info(L"9", L"CB", 12), Info(L"8", L"CB", 4)};
     bool opened = false;
     EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
                   opened = true;
@@ -317,7 +323,8 @@ TEST(ResourceHistory, OnlyPlainFileNamesAreSafe)
 {
     for (const wchar_t* name : {L"演示分析", L"a.b", L"...x"})
         EXPECT_EQ(IsSafeAnalysisName(name), CString(name) != L"...x") << CString(name);
-    for (const wchar_t* name : {L"", L".", L"..", L"a/b", L"a\\b", L"../x", L"a\tb"}) EXPECT_FALSE(IsSafeAnalysisName(name)) << CString(name);
+    for (const wchar_t* name : {L"", L".", L"..", L"a/b", L"a\\b", L"../x", L"a\tb"})
+        EXPECT_FALSE(IsSafeAnalysisName(name)) << CString(name);
 }
 
 // Saved names reach the dialog's list in the order saved, a repeat kept; an unsafe name in the file
@@ -328,14 +335,13 @@ TEST_F(ResourceModuleFixture, SavedAnalysesFillTheHistoryListFromTheListFile)
     module.Dialog().SetMode(kCostMode);
     costTypes = {L"ZJQD"};
     std::vector<CString> shown;
-    const auto run = [&] {
-        Execute([&](CDimSelectDlg& dialog) { shown = Texts(dialog.History()); });
-    };
+    const auto run = [&] { Execute([&](CDimSelectDlg& dialog) { shown = Texts(dialog.History()); }); };
     module.AddHistoryReport(L"一季度");
     run();
     EXPECT_TRUE(shown.empty());
 
-    std::ofstream(templates.Path() + "AHConfigTmpl.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
+    std::ofstream(templates.Path() + "AHConfigTmpl.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
     module.AddHistoryReport(L"一季度");
     module.AddHistoryReport(L"../外面");
     module.AddHistoryReport(L"二季度");
@@ -344,7 +350,8 @@ TEST_F(ResourceModuleFixture, SavedAnalysesFillTheHistoryListFromTheListFile)
     EXPECT_EQ(shown, (std::vector<CString>{L"一季度", L"二季度", L"一季度"}));
 
     std::ofstream(history.Path() + "config.xml", std::ios::trunc)
-        << "<?xml version=\"1.0\"?>\n<DisplayReports><File name=\"..\"/><File name=\"三季度\" spec=\"x\"/></DisplayReports>\n";
+        << "<?xml version=\"1.0\"?>\n<DisplayReports><File name=\"..\"/><File name=\"三季度\" "
+           "spec=\"x\"/></DisplayReports>\n";
     run();
     EXPECT_EQ(shown, std::vector<CString>{L"三季度"});
 }
@@ -355,7 +362,8 @@ std::vector<std::pair<bool, CString>> Rows(uikit::HeaderSelGridCtrl& grid)
 {
     std::vector<std::pair<bool, CString>> rows;
     for (int r = 0; r < grid.GetRowCount(); ++r)
-        rows.emplace_back(grid.GetRow(r)->GetItem(0)->GetValue().GetBool(), grid.GetRow(r)->GetItem(1)->GetValue().GetText());
+        rows.emplace_back(grid.GetRow(r)->GetItem(0)->GetValue().GetBool(),
+                          grid.GetRow(r)->GetItem(1)->GetValue().GetText());
     return rows;
 }
 
@@ -376,7 +384,8 @@ TEST_F(ResourceModuleFixture, ThePropertyDialogTicksAndConfirmsAsChosenBefore)
                   inner.ExpectDialog([&](uikit::Dialog& d) {
                       auto& select = dynamic_cast<CProjAttrSelectDlg&>(d);
                       // The previous names 中标, 预算, 成本: every row ticked.
-                      EXPECT_EQ(Rows(select.Grid()), (std::vector<std::pair<bool, CString>>{{true, L"中标"}, {true, L"预算"}, {true, L"成本"}}));
+                      EXPECT_EQ(Rows(select.Grid()), (std::vector<std::pair<bool, CString>>{
+                                                         {true, L"中标"}, {true, L"预算"}, {true, L"成本"}}));
                       select.UnSelectAll();
                       inner.ExpectBox(L"请至少选择一项性质！", uikit::IDOK);
                       select.ConfirmButton().Click();
@@ -431,7 +440,8 @@ namespace {
 void RunAndWait(CDimSelectDlg& dialog)
 {
     dialog.RunButton().Click();
-    for (int i = 0; i < 1000 && (dialog.IsWorking() || (!dialog.RunButton().IsWindowEnabled() && !dialog.IsEnded())); ++i) {
+    for (int i = 0; i < 1000 && (dialog.IsWorking() || (!dialog.RunButton().IsWindowEnabled() && !dialog.IsEnded()));
+         ++i) {
         uikit::RunPendingUiTasks();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -494,7 +504,8 @@ TEST_F(ResourceModuleFixture, TheRunChecksItsConditionsAndLogsTheAnalysedModels)
     ASSERT_EQ(analyzer.infos.size(), 3u);
     EXPECT_EQ(analyzer.keys, (std::vector<CString>{L"CB", L"ZB"}));
     // Properties in key order (CB 成本, ZB 中标), records in list order.
-    EXPECT_EQ(logTexts, std::vector<CString>{L"土建—1号楼(预算模型—成本)；土建—2号楼(预算模型—中标)；土建—1号楼(预算模型—中标)"});
+    EXPECT_EQ(logTexts,
+              std::vector<CString>{L"土建—1号楼(预算模型—成本)；土建—2号楼(预算模型—中标)；土建—1号楼(预算模型—中标)"});
     EXPECT_EQ(logIds, (std::vector<int>{7, 9, 7}));
 }
 
@@ -554,7 +565,8 @@ class HistoryManagement : public ::testing::Test {
 protected:
     HistoryManagement()
     {
-        std::ofstream(templates.Path() + "AHConfigTmpl.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
+        std::ofstream(templates.Path() + "AHConfigTmpl.xml")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
     }
     void Save(int count)
     {
@@ -562,7 +574,8 @@ protected:
             const std::string path = history.Path() + Name(i) + ".kvxrpt";
             std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnalysisHistory><Head desc=\"说明" << i
                                 << "\"/></AnalysisHistory>\n";
-            std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1000 - i));
+            std::filesystem::last_write_time(
+                path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1000 - i));
         }
     }
     static std::string Name(int i) { return (i < 10 ? "分析0" : "分析") + std::to_string(i); }
@@ -617,10 +630,12 @@ TEST_F(HistoryManagement, PagesOfTwentyAndTheirControls)
         int records;
         const wchar_t* label;
         int lastRows;
-        bool paging;  // 首页, 上页, 转到 and the page edit enabled
-        bool forward; // 下页 and 末页 enabled on page 1
+        bool paging;   // 首页, 上页, 转到 and the page edit enabled
+        bool forward;  // 下页 and 末页 enabled on page 1
     };
-    const Case cases[] = {{0, L"第0/0页", 0, false, false}, {20, L"第1/1页", 20, true, false}, {21, L"第1/2页", 1, true, true},
+    const Case cases[] = {{0, L"第0/0页", 0, false, false},
+                          {20, L"第1/1页", 20, true, false},
+                          {21, L"第1/2页", 1, true, true},
                           {45, L"第1/3页", 5, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
@@ -638,7 +653,8 @@ TEST_F(HistoryManagement, PagesOfTwentyAndTheirControls)
             EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kName)->GetValue().GetText(), CString(L"分析01"));
             EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kState)->GetValue().GetText(), CString(L"不显示"));
             EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kDescription)->GetValue().GetText(), CString(L"说明1"));
-            EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kSaveTime)->GetValue().GetText(), ShortSaveTime(d.Records()[0].saveTime));
+            EXPECT_EQ(first->GetItem(HistoryReportGridCtrl::kSaveTime)->GetValue().GetText(),
+                      ShortSaveTime(d.Records()[0].saveTime));
             Press(d, CAnalysisHisMngDlg::IDC_LAST);
             EXPECT_EQ(d.Grid().GetRowCount(), c.lastRows);
             EXPECT_FALSE(d.GetDlgItem(CAnalysisHisMngDlg::IDC_NEXT)->IsWindowEnabled());
@@ -669,7 +685,9 @@ TEST_F(HistoryManagement, TheGoButtonRefusesPagesOutsideTheCountAndMovesWithin)
             Press(d, CAnalysisHisMngDlg::IDC_FIRST);
             EXPECT_EQ(d.PageLabel().GetWindowText(), CString(L"第1/3页"));
         },
-        {{L"跳转的页码大于总页数!", uikit::IDOK}, {L"跳转的页码大于总页数!", uikit::IDOK}, {L"跳转的页码大于总页数!", uikit::IDOK}});
+        {{L"跳转的页码大于总页数!", uikit::IDOK},
+         {L"跳转的页码大于总页数!", uikit::IDOK},
+         {L"跳转的页码大于总页数!", uikit::IDOK}});
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : os::text::ToUtf8(failures[0]));
 }
 
@@ -697,7 +715,8 @@ TEST_F(HistoryManagement, DeletingOnTheLastPageStaysThereOrMovesBackWhenItEmptie
                 EXPECT_EQ(d.PageLabel().GetWindowText(), CString(c.label));
                 EXPECT_EQ(d.Grid().GetRowCount(), c.rows);
             },
-            {{L"您确定在删除1条记录吗?", uikit::IDCANCEL}, {CString::Formatted(L"您确定在删除%d条记录吗?", c.ticked), uikit::IDOK}});
+            {{L"您确定在删除1条记录吗?", uikit::IDCANCEL},
+             {CString::Formatted(L"您确定在删除%d条记录吗?", c.ticked), uikit::IDOK}});
         EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : os::text::ToUtf8(failures[0]));
         ASSERT_EQ(logLines.size(), static_cast<size_t>(c.ticked));
         EXPECT_EQ(logLines[0], L"删除文件：" + folders.history + L"分析41.kvxrpt");
@@ -750,7 +769,8 @@ TEST(ResourceHistory, TheHistoryGroupPaintsTheKitsFrameWithItsCaptionInBlue)
     };
     const auto ours = group.Paint(uikit::Size{300, 40});
     const auto kits = plain.Paint(uikit::Size{300, 40});
-    EXPECT_EQ(texts(ours), (std::vector<std::pair<CString, uikit::Colour>>{{L"分析历史", CMyBCGPGroup::kCaptionColour}}));
+    EXPECT_EQ(texts(ours),
+              (std::vector<std::pair<CString, uikit::Colour>>{{L"分析历史", CMyBCGPGroup::kCaptionColour}}));
     EXPECT_EQ(texts(kits), (std::vector<std::pair<CString, uikit::Colour>>{{L"分析历史", uikit::Rgb(0, 0, 0)}}));
     // The same frame: every fill of the kit's drawing is in ours.
     ASSERT_EQ(ours.size(), kits.size());

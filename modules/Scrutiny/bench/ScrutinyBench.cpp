@@ -72,11 +72,18 @@ std::vector<Record> PlainRecords(const ItemRowExs& rows)
         rules.ComputeDiffs(row, 0);
         rules.ComputeDiffs(row, 2);
         Record r;
-        r.texts = {{L"Index", CString::Formatted(L"%d", ++index)}, {L"RowColor", L"16777215"}, {L"Label", row.code},
-                   {L"Name", row.name},   {L"Characterist", row.characteristic},              {L"Unit", row.unit}};
-        for (const auto& v : row.qtyValues) r.numbers.emplace_back(L"Qty-" + v.strProjAttr, NumberOf(v.strVal), L"%.3f");
-        for (const auto& v : row.priceValues) r.numbers.emplace_back(L"Price-" + v.strProjAttr, NumberOf(v.strVal), L"%.2f");
-        for (const auto& v : row.totalValues) r.numbers.emplace_back(L"Total-" + v.strProjAttr, NumberOf(v.strVal), L"%.2f");
+        r.texts = {{L"Index", CString::Formatted(L"%d", ++index)},
+                   {L"RowColor", L"16777215"},
+                   {L"Label", row.code},
+                   {L"Name", row.name},
+                   {L"Characterist", row.characteristic},
+                   {L"Unit", row.unit}};
+        for (const auto& v : row.qtyValues)
+            r.numbers.emplace_back(L"Qty-" + v.strProjAttr, NumberOf(v.strVal), L"%.3f");
+        for (const auto& v : row.priceValues)
+            r.numbers.emplace_back(L"Price-" + v.strProjAttr, NumberOf(v.strVal), L"%.2f");
+        for (const auto& v : row.totalValues)
+            r.numbers.emplace_back(L"Total-" + v.strProjAttr, NumberOf(v.strVal), L"%.2f");
         for (const auto& [name, text] : row.qtyDiffs) r.numbers.emplace_back(name, NumberOf(text), L"%.3f");
         for (const auto& [name, text] : row.totalDiffs) r.numbers.emplace_back(name, NumberOf(text), L"%.2f");
         records.push_back(std::move(r));
@@ -98,7 +105,8 @@ public:
             for (const wchar_t* prefix : {L"Qty", L"Price", L"Total"})
                 for (size_t k = 0; k < kKeys.size(); ++k) {
                     Add(CString(prefix) + L"-" + kKeys[k]);
-                    if (k > 0 && CString(prefix) != L"Price") Add(CString::Formatted(L"%s-%s-%s", prefix, kKeys[k], kKeys[0]));
+                    if (k > 0 && CString(prefix) != L"Price")
+                        Add(CString::Formatted(L"%s-%s-%s", prefix, kKeys[k], kKeys[0]));
                 }
         } else if (event == report::kEventFetchRecord) {
             report::Recordset records = grid.Recordset();
@@ -136,28 +144,34 @@ int main()
     const ItemRowExs rows = Items(5000);
     const CString templ = GetWaypoints()->GetReportTemplateDir() + L"审核分析.grf";
 
-    const double ours = Seconds([&] {
-        report::Report r = report::Report::Create();
-        r.LoadFromFile(templ);
-        ReportInputs inputs;
-        inputs.amounts = &rows;
-        inputs.keys = kKeys;
-        auto sink = std::make_shared<CReportEvent>(r, MakeReportEvent(13, L"1000", r, nullptr, inputs));
-        CGridppReportEventImpl::Connect(sink, r);
-        r.Start();
-        benchmark::DoNotOptimize(report::LayOut(*r.Result()));
-        sink->Disconnect();
-    }, 3);
+    const double ours = Seconds(
+        [&] {
+            report::Report r = report::Report::Create();
+            r.LoadFromFile(templ);
+            ReportInputs inputs;
+            inputs.amounts = &rows;
+            inputs.keys = kKeys;
+            auto sink = std::make_shared<CReportEvent>(r, MakeReportEvent(13, L"1000", r, nullptr, inputs));
+            CGridppReportEventImpl::Connect(sink, r);
+            r.Start();
+            benchmark::DoNotOptimize(report::LayOut(*r.Result()));
+            sink->Disconnect();
+        },
+        3);
     const std::vector<Record> records = PlainRecords(rows);
-    const double plain = Seconds([&] {
-        report::Report r = report::Report::Create();
-        r.LoadFromFile(templ);
-        const int cookie = r.Advise(std::make_shared<PlainSink>(r, records));
-        r.Start();
-        benchmark::DoNotOptimize(report::LayOut(*r.Result()));
-        r.Unadvise(cookie);
-    }, 3);
-    std::printf("report 13, 5000 items x 4 keys, initialise to laid-out pages: CQDQtyAndPriceEvent %.3f s, plain sink %.3f s, ratio %.2f\n",
-                ours, plain, ours / plain);
+    const double plain = Seconds(
+        [&] {
+            report::Report r = report::Report::Create();
+            r.LoadFromFile(templ);
+            const int cookie = r.Advise(std::make_shared<PlainSink>(r, records));
+            r.Start();
+            benchmark::DoNotOptimize(report::LayOut(*r.Result()));
+            r.Unadvise(cookie);
+        },
+        3);
+    std::printf(
+        "report 13, 5000 items x 4 keys, initialise to laid-out pages: CQDQtyAndPriceEvent %.3f s, plain sink %.3f s, "
+        "ratio %.2f\n",
+        ours, plain, ours / plain);
     return 0;
 }

@@ -102,7 +102,8 @@ CString AttrKeyStore::JoinedSelection() const
 void AttrKeyStore::SaveState() const
 {
     CString folder = GetScrutinyEnv().userDataDir ? GetScrutinyEnv().userDataDir() : CString();
-    while (!folder.IsEmpty() && (folder.Right(1) == L"\\" || folder.Right(1) == L"/")) folder = folder.Left(folder.GetLength() - 1);
+    while (!folder.IsEmpty() && (folder.Right(1) == L"\\" || folder.Right(1) == L"/"))
+        folder = folder.Left(folder.GetLength() - 1);
     os::WritePrivateProfileString(L"selectprojattr", L"projattr", JoinedSelection(), folder + L"/ScrutinyStatus.ini");
 }
 
@@ -218,7 +219,8 @@ CString CSortAssist::MakeKey() const
 {
     CString key;
     for (const auto& [segment, digits] : m_segments) {
-        if (digits && segment.GetLength() < 6) key += CString(std::wstring(static_cast<size_t>(6 - segment.GetLength()), L'0'));
+        if (digits && segment.GetLength() < 6)
+            key += CString(std::wstring(static_cast<size_t>(6 - segment.GetLength()), L'0'));
         key += segment;
     }
     return key;

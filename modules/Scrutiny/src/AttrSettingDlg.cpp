@@ -56,8 +56,9 @@ bool CProjAttrVisibelSettingDlg::OnInitDialog()
         for (const AttrNickNameRecord* attr : attrs) {
             if (attr->AttrConfig != 1 && attr->ProjAttr != L"SLMD") continue;
             const CString key = CString(side.key) + L"-" + attr->ProjAttr;
-            const bool ticked = attr->AttrConfig == 1 &&
-                                (selection.empty() || std::find(selection.begin(), selection.end(), key) != selection.end());
+            const bool ticked =
+                attr->AttrConfig == 1 &&
+                (selection.empty() || std::find(selection.begin(), selection.end(), key) != selection.end());
             uikit::GridRow* row = m_grid->AddRow(false);
             row->GetItem(0)->SetValue(uikit::GridValue(ticked), false);
             row->GetItem(1)->SetValue(uikit::GridValue(CString(side.caption) + L"-" + attr->NickName), false);
@@ -70,7 +71,8 @@ bool CProjAttrVisibelSettingDlg::OnInitDialog()
 
 void CProjAttrVisibelSettingDlg::SetAll(bool checked)
 {
-    for (int r = 0; r < m_grid->GetRowCount(); ++r) m_grid->GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(checked), false);
+    for (int r = 0; r < m_grid->GetRowCount(); ++r)
+        m_grid->GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(checked), false);
     m_grid->AdjustLayout();
     m_grid->RedrawWindow();
 }

@@ -42,7 +42,8 @@ void CReportEvent::OnEvent23(const report::Object& object)
 }
 
 CAuditReportDlg::CAuditReportDlg(CAuditMediator* owner, int kind, uikit::Window* parent, int reportType)
-    : uikit::Dialog(kTemplateId, L"Tavrel Polvane"), m_owner(owner), m_parentWindow(parent), m_kind(kind), m_type(reportType)
+    : uikit::Dialog(kTemplateId, L"Tavrel Polvane"), m_owner(owner), m_parentWindow(parent), m_kind(kind),
+      m_type(reportType)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(519, 375));
     uikit::SetWindowIcon(*this, kAuditIcon);
@@ -59,8 +60,8 @@ CAuditReportDlg::CAuditReportDlg(CAuditMediator* owner, int kind, uikit::Window*
     m_sort->GetMenu().AppendMenu(uikit::MF_STRING, ID_SORT_DOWN, L"降序");
     m_sort->GetMenu().AppendMenu(uikit::MF_STRING, ID_SORT_DEFAULT, L"默认");
     int x = 10;
-    for (uikit::Button* b : std::initializer_list<uikit::Button*>{m_header.get(), m_preview.get(), m_print.get(), m_export.get(),
-                                                                  m_sort.get(), m_close.get()}) {
+    for (uikit::Button* b : std::initializer_list<uikit::Button*>{m_header.get(), m_preview.get(), m_print.get(),
+                                                                  m_export.get(), m_sort.get(), m_close.get()}) {
         b->Create(this);
         const int width = b == m_close.get() ? 100 : 75;
         b->MoveWindow(uikit::Rect{x, kReportButtonTop, x + width, kReportButtonTop + kReportButtonHeight});
@@ -102,10 +103,7 @@ uikit::Button& CAuditReportDlg::GetButton(int id)
     }
 }
 
-void CAuditReportDlg::Layout(int width, int height)
-{
-    m_viewer->MoveWindow(uikit::Rect{0, 40, width, height});
-}
+void CAuditReportDlg::Layout(int width, int height) { m_viewer->MoveWindow(uikit::Rect{0, 40, width, height}); }
 
 bool CAuditReportDlg::OnInitDialog()
 {
@@ -213,7 +211,8 @@ void CAuditReportDlg::EditHeader()
         report::TextItem item = m_report.TextItemByName(name);
         return item ? item.GetText() : CString();
     };
-    CReportTitleSetting settings(m_title, JoinHeaderText(shown(2), text(L"Department"), shown(3), text(L"Area"), shown(4), text(L"Desc")));
+    CReportTitleSetting settings(
+        m_title, JoinHeaderText(shown(2), text(L"Department"), shown(3), text(L"Area"), shown(4), text(L"Desc")));
     if (settings.DoModal() != uikit::IDOK) return;
     m_title = settings.GetTitle();
     const HeaderLines lines = SplitHeaderText(settings.GetText(), shown(3), !m_projectName.IsEmpty());
@@ -240,9 +239,12 @@ void CAuditReportDlg::Export(int command)
     // The menu closed without a pick (or an id it does not have) exports nothing.
     if (command != ID_EXPORT_WORD && command != ID_EXPORT_EXCEL && command != ID_EXPORT_PDF) return;
     LogFunctionUse(KindLabel(), m_owner ? m_owner->GetUnitProjId() : m_unitProjId);
-    const int type = command == ID_EXPORT_WORD ? report::kExportRichText : command == ID_EXPORT_EXCEL ? report::kExportWorkbook
-                                                                                                      : report::kExportPdf;
-    const CString extension = type == report::kExportRichText ? L".doc" : type == report::kExportWorkbook ? L".xls" : L".pdf";
+    const int type = command == ID_EXPORT_WORD    ? report::kExportRichText
+                     : command == ID_EXPORT_EXCEL ? report::kExportWorkbook
+                                                  : report::kExportPdf;
+    const CString extension = type == report::kExportRichText   ? L".doc"
+                              : type == report::kExportWorkbook ? L".xls"
+                                                                : L".pdf";
     report::ExportOptions options = m_report.PrepareExport(type);
     options.SetFileName(DefaultExportFile(extension));
     if (type == report::kExportWorkbook) {

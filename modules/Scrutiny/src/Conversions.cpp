@@ -117,7 +117,8 @@ CString CategoryAxisLabel(double x, const std::vector<CString>& labels)
 {
     const CString text = CString::Formatted(L"%.2f", x);
     const long n = std::wcstol(text.c_str(), nullptr, 10);
-    if (x == static_cast<double>(n) && n >= 0 && n < static_cast<long>(labels.size())) return labels[static_cast<size_t>(n)];
+    if (x == static_cast<double>(n) && n >= 0 && n < static_cast<long>(labels.size()))
+        return labels[static_cast<size_t>(n)];
     return CString();
 }
 

@@ -5,11 +5,11 @@
 
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "os/TextCodec.h"
+#include "uikit/Dialog.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/WindowInput.h"
-#include "os/TextCodec.h"
-#include "uikit/Dialog.h"
 
 namespace Scrutiny {
 
@@ -33,7 +33,8 @@ CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
     m_chart = std::make_unique<uikit::ChartCtrl>(1);
     m_chart->Create(this);
     SetCommandHandler(IDC_PERIOD, [this](int) { OnPeriodChange(); });
-    m_period->SetDropDownHandler([this] { LogFunctionUse(L"时间/造价曲线", m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId); });
+    m_period->SetDropDownHandler(
+        [this] { LogFunctionUse(L"时间/造价曲线", m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId); });
     SetMessageHandler(uikit::WM_CHART_MOUSE_TRACK, [this](uintptr_t, intptr_t l) {
         const auto* n = reinterpret_cast<const uikit::ChartNotify*>(l);
         if (n) OnMouseTrack(n->hit.kind, n->point);
@@ -54,7 +55,8 @@ CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
     });
     m_chart->GetChart().SetAfterDrawHandler([this](chart::Canvas& canvas) { AfterDraw(canvas); });
     // Each chart writes its own legend labels in red, on its own surface.
-    m_chart->GetChart().SetLegendLabelHook([](const chart::LegendEntry&, std::string&, chart::Color& colour) { colour = chart::named::Red(); });
+    m_chart->GetChart().SetLegendLabelHook(
+        [](const chart::LegendEntry&, std::string&, chart::Color& colour) { colour = chart::named::Red(); });
 }
 
 CEVChartPanel::~CEVChartPanel()
@@ -90,8 +92,9 @@ void CEVChartPanel::OnMouseTrack(unsigned kind, uikit::Point point)
                 else if (n > hi) break;
             }
             if (!pLo && !pHi) continue;
-            const chart::PointF p = pLo && pHi ? (std::fabs(point.x - pLo->x) < std::fabs(point.x - pHi->x) ? *pLo : *pHi)
-                                               : (pLo ? *pLo : *pHi);
+            const chart::PointF p = pLo && pHi
+                                        ? (std::fabs(point.x - pLo->x) < std::fabs(point.x - pHi->x) ? *pLo : *pHi)
+                                        : (pLo ? *pLo : *pHi);
             m_hover[s] = p;
             m_hoverX = p.x;
             chosen = true;
@@ -99,7 +102,8 @@ void CEVChartPanel::OnMouseTrack(unsigned kind, uikit::Point point)
     }
     // Over the hover line or a data point the hand says a click opens the period's report.
     const bool onLine = !m_hover.empty() && std::lround(m_hoverX) == point.x;
-    uikit::SetWindowCursor(*m_chart, onLine || (kind & chart::kHitDataPoint) ? uikit::Cursor::Hand : uikit::Cursor::Arrow);
+    uikit::SetWindowCursor(*m_chart,
+                           onLine || (kind & chart::kHitDataPoint) ? uikit::Cursor::Hand : uikit::Cursor::Arrow);
     if (chosen) m_chart->Redraw();
 }
 
@@ -111,8 +115,8 @@ void CEVChartPanel::AfterDraw(chart::Canvas& canvas)
         if (c.GetSeries(s).points.size() == 1) canvas.FillCircle(c.PointToScreen(s, 0), 3, c.PointFill(s, 0).color);
     if (m_hoverX >= 0) {
         const chart::RectF diagram = c.GetDiagramArea();
-        canvas.DrawLine(chart::PointF{m_hoverX, diagram.y}, chart::PointF{m_hoverX, diagram.y + diagram.h}, chart::Rgb(0, 0, 255), 1,
-                        chart::kDashDash);
+        canvas.DrawLine(chart::PointF{m_hoverX, diagram.y}, chart::PointF{m_hoverX, diagram.y + diagram.h},
+                        chart::Rgb(0, 0, 255), 1, chart::kDashDash);
     }
 }
 

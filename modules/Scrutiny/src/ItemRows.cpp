@@ -11,8 +11,8 @@ namespace {
 
 CString ItemKey(const KVX_SCRUTINY::QtyPriceRecord& r)
 {
-    return CString::Formatted(L"%s$%s$%s$%s$%s$%s", r.strCode, r.strProjName, r.strCharacterist, r.strUnit, r.strProjType,
-                              r.strLevel);
+    return CString::Formatted(L"%s$%s$%s$%s$%s$%s", r.strCode, r.strProjName, r.strCharacterist, r.strUnit,
+                              r.strProjType, r.strLevel);
 }
 
 void Describe(ItemRow& row, const KVX_SCRUTINY::QtyPriceRecord& r)
@@ -29,7 +29,8 @@ void Describe(ItemRow& row, const KVX_SCRUTINY::QtyPriceRecord& r)
 
 KVX_SCRUTINY::AttrValue* Find(KVX_SCRUTINY::AttrValues& values, const CString& name)
 {
-    const auto it = std::find_if(values.begin(), values.end(), [&](const KVX_SCRUTINY::AttrValue& v) { return v.strProjAttr == name; });
+    const auto it = std::find_if(values.begin(), values.end(),
+                                 [&](const KVX_SCRUTINY::AttrValue& v) { return v.strProjAttr == name; });
     return it == values.end() ? nullptr : &*it;
 }
 
@@ -77,7 +78,8 @@ ItemRows SumItemValues(const std::vector<KVX_SCRUTINY::QtyPriceRecord*>& records
             row->qtyValues.push_back({r->projAttr, Three(value)});
             continue;
         }
-        if (KVX_SCRUTINY::AttrValue* v = Find(row->qtyValues, r->projAttr)) v->strVal = Three(NumberOf(v->strVal) + value);
+        if (KVX_SCRUTINY::AttrValue* v = Find(row->qtyValues, r->projAttr))
+            v->strVal = Three(NumberOf(v->strVal) + value);
         else row->qtyValues.push_back({r->projAttr, Three(value)});
     }
     ItemRows out;
@@ -94,8 +96,8 @@ ItemRowExs BuildTimeItemRows(const COleDateTime& date, const std::vector<KVX_SCR
         if (!(r->endDate > date)) earned = r->qty;
         else if (r->beginDate > date) earned = 0;
         else earned = (Days(r->beginDate, date) + 1) * r->qty / (days + 1);
-        const CString key = CString::Formatted(L"%s-%s-%s-%s-%f-%s-%s", r->strCode, r->strProjName, r->strCharacterist, r->strUnit,
-                                               r->price, r->strLevel, r->strLevelCode);
+        const CString key = CString::Formatted(L"%s-%s-%s-%s-%f-%s-%s", r->strCode, r->strProjName, r->strCharacterist,
+                                               r->strUnit, r->price, r->strLevel, r->strLevelCode);
         auto& row = byKey[key];
         if (!row) {
             row = std::make_unique<ItemRowEx>();
@@ -104,9 +106,11 @@ ItemRowExs BuildTimeItemRows(const COleDateTime& date, const std::vector<KVX_SCR
             row->priceValues.push_back({r->projAttr, CString::Formatted(L"%.2f", r->price)});
             continue;
         }
-        if (KVX_SCRUTINY::AttrValue* v = Find(row->qtyValues, r->projAttr)) v->strVal = Three(NumberOf(v->strVal) + earned);
+        if (KVX_SCRUTINY::AttrValue* v = Find(row->qtyValues, r->projAttr))
+            v->strVal = Three(NumberOf(v->strVal) + earned);
         else row->qtyValues.push_back({r->projAttr, Three(earned)});
-        if (!Find(row->priceValues, r->projAttr)) row->priceValues.push_back({r->projAttr, CString::Formatted(L"%.2f", r->price)});
+        if (!Find(row->priceValues, r->projAttr))
+            row->priceValues.push_back({r->projAttr, CString::Formatted(L"%.2f", r->price)});
     }
     ItemRowExs out;
     for (auto& entry : byKey) out.push_back(std::move(entry.second));

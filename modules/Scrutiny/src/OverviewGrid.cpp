@@ -42,7 +42,8 @@ bool OverviewHeader::IsProcessing(int column) const
 void OverviewHeader::DrawHeaderItem(uikit::ItemPainter& painter, int item, uikit::Rect rect)
 {
     const auto& items = HeaderItems();
-    if (item < 0 || item >= static_cast<int>(items.size()) || !IsProcessing(items[static_cast<size_t>(item)].firstColumn)) {
+    if (item < 0 || item >= static_cast<int>(items.size()) ||
+        !IsProcessing(items[static_cast<size_t>(item)].firstColumn)) {
         GridColumnsInfo::DrawHeaderItem(painter, item, rect);
         return;
     }
@@ -55,8 +56,7 @@ void CQVBCGPGridColumnsInfoEx::DrawHeaderItem(uikit::ItemPainter& painter, int i
     const auto& items = HeaderItems();
     if (item >= 0 && item < static_cast<int>(items.size()) && items[static_cast<size_t>(item)].name == kNameCodeCaption)
         DrawTwoColourCaption(painter, rect, kNameCodeLead, kNameCodeRed);
-    else
-        GridColumnsInfo::DrawHeaderItem(painter, item, rect);
+    else GridColumnsInfo::DrawHeaderItem(painter, item, rect);
 }
 
 CQVMutiLineHeaderBCGPGridCtrl::CQVMutiLineHeaderBCGPGridCtrl(int id) : uikit::GridCtrl(id)
@@ -126,7 +126,8 @@ std::optional<DetailRequest> CMultiLineHeaderGridCtrl::MakeDetailRequest(int row
     if (row > 0) {
         std::vector<CString> sources;
         for (const CString& key : request.keys)
-            if (const int source = AnalysisKeyCache::Instance().FindProxyId(id, key)) sources.push_back(CString::Formatted(L"%d", source));
+            if (const int source = AnalysisKeyCache::Instance().FindProxyId(id, key))
+                sources.push_back(CString::Formatted(L"%d", source));
         if (!sources.empty()) request.filters.push_back(MakeFilter(L"proxyid", sources));
     }
     const CString name = row > 0 ? GetCellText(row, 0) : CString();
@@ -152,7 +153,8 @@ std::optional<DetailRequest> CMultiLineHeaderGridCtrl::MakeDetailRequest(int row
         const int source = request.keys.empty() ? 0 : AnalysisKeyCache::Instance().FindProxyId(id, request.keys[0]);
         double area = 0;
         if (source == 0) request.fetch = false;
-        else if (GetScrutinyEnv().sourceArea && GetScrutinyEnv().sourceArea(source, area)) request.areaText = CString::Formatted(L"%.2f", area);
+        else if (GetScrutinyEnv().sourceArea && GetScrutinyEnv().sourceArea(source, area))
+            request.areaText = CString::Formatted(L"%.2f", area);
         else request.areaText.Empty();
     }
     return request;

@@ -27,8 +27,9 @@ bool ItemRowLess(const ItemRow& a, const ItemRow& b, bool plain)
 // empty part dropped, inner empty parts kept).
 std::vector<CString> GroupPathParts(const ItemRow& row)
 {
-    const CString path = CString(row.budgetKind == L"钢筋预算" || row.budgetKind == L"土建预算" ? L"建筑装饰工程" : L"安装工程") +
-                         kPathSeparator + row.groupPath;
+    const CString path =
+        CString(row.budgetKind == L"钢筋预算" || row.budgetKind == L"土建预算" ? L"建筑装饰工程" : L"安装工程") +
+        kPathSeparator + row.groupPath;
     std::vector<CString> parts;
     int start = 0;
     for (int at = path.Find(kPathSeparator); at >= 0; at = path.Find(kPathSeparator, start)) {
@@ -89,11 +90,10 @@ const ReportColumnDesc& FixedColumn(const CString& name)
 
 CString ReportTitleOf(int type)
 {
-    static const wchar_t* const titles[] = {L"分部分项造价指标表", L"工程量指标表",   L"钢筋工程量汇总表",
-                                            L"混凝土工程量汇总表", L"模板工程量汇总表", L"脚手架工程量汇总表",
-                                            L"单位工程造价指标表", L"构件大小类指标表", L"级别直径指标表",
-                                            L"钢筋接头指标表",     L"全部材料指标表",   L"配件材料指标表",
-                                            L"超高材料指标表"};
+    static const wchar_t* const titles[] = {
+        L"分部分项造价指标表", L"工程量指标表",       L"钢筋工程量汇总表", L"混凝土工程量汇总表", L"模板工程量汇总表",
+        L"脚手架工程量汇总表", L"单位工程造价指标表", L"构件大小类指标表", L"级别直径指标表",     L"钢筋接头指标表",
+        L"全部材料指标表",     L"配件材料指标表",     L"超高材料指标表"};
     return type >= 0 && type < 13 ? CString(titles[type]) : CString();
 }
 
@@ -154,11 +154,13 @@ void CReportEventBase::FillAttrValues(int kind, const KVX_SCRUTINY::AttrValues& 
     }
 }
 
-void CReportEventBase::FillPerAreaValues(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format, int factor)
+void CReportEventBase::FillPerAreaValues(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format,
+                                         int factor)
 {
     const CString prefix = KeyName(kind);
     if (prefix.IsEmpty()) return;
-    const bool area = !m_area.IsEmpty() && m_area != L"-" && m_area != L"0.00" && m_area != L"null" && NumberOf(m_area) != 0;
+    const bool area =
+        !m_area.IsEmpty() && m_area != L"-" && m_area != L"0.00" && m_area != L"null" && NumberOf(m_area) != 0;
     for (const KVX_SCRUTINY::AttrValue& v : values) {
         CString text;
         if (area && !v.strVal.IsEmpty() && v.strVal != L"-")
@@ -256,7 +258,8 @@ bool NaturalCodeLess(const CString& a, const CString& b)
 
 void CQtyTargetReportEvent::OnInitialize()
 {
-    AddLayout({L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"}, {{0, L"工程量"}, {4, L"百平米工程量"}});
+    AddLayout({L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"},
+              {{0, L"工程量"}, {4, L"百平米工程量"}});
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -269,8 +272,7 @@ void CQtyTargetReportEvent::FetchData()
     const std::vector<DimFilter> filters = RequestFilters();
     const CString key = TabReportKey();
     std::vector<KVX_SCRUTINY::QtyPriceRecord*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data())
-        data->GetDeptQDDEQtyAndPrice(filters, key, records);
+    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetDeptQDDEQtyAndPrice(filters, key, records);
     // The quantities summed per item: the grid's sums on a rebar key.
     m_rows = SumItemValues(records, L"gjProj");
     for (KVX_SCRUTINY::QtyPriceRecord* r : records) delete r;
@@ -280,10 +282,13 @@ void CQtyTargetReportEvent::BuildTree()
 {
     const bool plain = !m_rows.empty() && m_rows.front()->itemKind != 0;
     std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [plain](const std::unique_ptr<ItemRow>& a, const std::unique_ptr<ItemRow>& b) { return ItemRowLess(*a, *b, plain); });
+                     [plain](const std::unique_ptr<ItemRow>& a, const std::unique_ptr<ItemRow>& b) {
+                         return ItemRowLess(*a, *b, plain);
+                     });
     for (const auto& r : m_rows) {
-        RowNode* node = FindOrAddGroups(m_root, m_groups, GroupPathParts(*r), [](RowNode&) {},
-                                        [](const CString&) { return std::make_unique<ItemRow>(); });
+        RowNode* node = FindOrAddGroups(
+            m_root, m_groups, GroupPathParts(*r), [](RowNode&) {},
+            [](const CString&) { return std::make_unique<ItemRow>(); });
         auto leaf = std::make_unique<RowNode>();
         leaf->row = std::make_unique<ItemRow>(*r);
         leaf->parent = node;
@@ -354,7 +359,8 @@ void CQDQtyAndPriceEvent::AddAttrColumns(int kind)
     const CString prefix = KeyName(kind);
     for (size_t i = 0; i < m_keys.size(); ++i) {
         AddColumn({AttrKeyStore::Instance().GetCaption(m_keys[i]), prefix + L"-" + m_keys[i], 15, 1, 1, 34, 36});
-        if (i > 0) AddColumn({L"差值", CString::Formatted(L"%s-%s-%s", prefix, m_keys[i], m_keys[0]), 15, 1, 1, 34, 36});
+        if (i > 0)
+            AddColumn({L"差值", CString::Formatted(L"%s-%s-%s", prefix, m_keys[i], m_keys[0]), 15, 1, 1, 34, 36});
     }
 }
 
@@ -402,7 +408,8 @@ CQdQtyAndPriceEvent_EvChart::CQdQtyAndPriceEvent_EvChart(const ItemRowExs* rows,
                                                          const std::map<CString, int>& timeKeys)
     : CQDQtyAndPriceEvent(rows, keys), m_timeKeys(timeKeys.begin(), timeKeys.end())
 {
-    std::stable_sort(m_timeKeys.begin(), m_timeKeys.end(), [](const auto& a, const auto& b) { return AttrKeyOrder()(a.first, b.first); });
+    std::stable_sort(m_timeKeys.begin(), m_timeKeys.end(),
+                     [](const auto& a, const auto& b) { return AttrKeyOrder()(a.first, b.first); });
 }
 
 CString CQdQtyAndPriceEvent_EvChart::ReferenceKey(const CString& key) const
@@ -419,7 +426,8 @@ CString CQdQtyAndPriceEvent_EvChart::ReferenceKey(const CString& key) const
         const bool planned = flag != m_timeKeys.end() && flag->second == 1;
         candidate = key.Left(dash) + (planned ? L"-SLMD_Plan" : L"-SLMD_Fact");
     }
-    const bool held = std::any_of(m_timeKeys.begin(), m_timeKeys.end(), [&](const auto& t) { return t.first == candidate; });
+    const bool held =
+        std::any_of(m_timeKeys.begin(), m_timeKeys.end(), [&](const auto& t) { return t.first == candidate; });
     return held ? candidate : CString();
 }
 
@@ -429,10 +437,11 @@ void CQdQtyAndPriceEvent_EvChart::AddAttrColumns(int kind)
     for (const auto& [key, flag] : m_timeKeys) {
         const int underscore = key.Find(L'_');
         const CString base = underscore < 0 ? key : key.Left(underscore);
-        AddColumn({AttrKeyStore::Instance().GetCaption(base) + (flag == 1 ? L"\n(计划时间)" : L"\n(实际时间)"), prefix + L"-" + key, 15, 1, 1,
-                   34, 36});
+        AddColumn({AttrKeyStore::Instance().GetCaption(base) + (flag == 1 ? L"\n(计划时间)" : L"\n(实际时间)"),
+                   prefix + L"-" + key, 15, 1, 1, 34, 36});
         const CString reference = ReferenceKey(key);
-        if (!reference.IsEmpty()) AddColumn({L"差值", CString::Formatted(L"%s-%s-%s", prefix, key, reference), 15, 1, 1, 34, 36});
+        if (!reference.IsEmpty())
+            AddColumn({L"差值", CString::Formatted(L"%s-%s-%s", prefix, key, reference), 15, 1, 1, 34, 36});
     }
 }
 
@@ -470,10 +479,12 @@ void CQdQtyAndPriceEvent_EvChart::ComputeDiffs(ItemRowEx& row, int kind) const
     const wchar_t* format = kind == 0 ? L"%.3f" : L"%.2f";
     for (const KVX_SCRUTINY::AttrValue& v : values) {
         if (v.strProjAttr.Find(L"SLMD_Plan") >= 0 || v.strVal.IsEmpty()) continue;
-        if (std::none_of(m_timeKeys.begin(), m_timeKeys.end(), [&](const auto& t) { return t.first == v.strProjAttr; })) continue;
+        if (std::none_of(m_timeKeys.begin(), m_timeKeys.end(), [&](const auto& t) { return t.first == v.strProjAttr; }))
+            continue;
         const CString reference = ReferenceKey(v.strProjAttr);
         if (reference.IsEmpty()) continue;
-        const auto r = std::find_if(values.begin(), values.end(), [&](const KVX_SCRUTINY::AttrValue& x) { return x.strProjAttr == reference; });
+        const auto r = std::find_if(values.begin(), values.end(),
+                                    [&](const KVX_SCRUTINY::AttrValue& x) { return x.strProjAttr == reference; });
         if (r == values.end()) continue;
         diffs[CString::Formatted(L"%s-%s-%s", KeyName(kind), v.strProjAttr, reference)] =
             NumberText(format, RoundTo(NumberOf(v.strVal) - NumberOf(r->strVal), decimals));
@@ -523,14 +534,16 @@ void CQDQtyAndPriceEvent::Build()
 {
     const bool plain = !m_rows.empty() && m_rows.front()->itemKind != 0;
     std::vector<const ItemRowEx*> sorted = m_rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [plain](const ItemRowEx* a, const ItemRowEx* b) { return ItemRowLess(*a, *b, plain); });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [plain](const ItemRowEx* a, const ItemRowEx* b) { return ItemRowLess(*a, *b, plain); });
     auto& rootRow = static_cast<ItemRowEx&>(*m_root.row);
     for (const ItemRowEx* source : sorted) {
         auto item = std::make_unique<ItemRowEx>(*source);
         ComputeAmounts(*item);
         Group(*item, rootRow);
         RowNode* node = FindOrAddGroups(
-            m_root, m_groups, GroupPathParts(*item), [&](RowNode& group) { Group(*item, static_cast<ItemRowEx&>(*group.row)); },
+            m_root, m_groups, GroupPathParts(*item),
+            [&](RowNode& group) { Group(*item, static_cast<ItemRowEx&>(*group.row)); },
             [&](const CString&) {
                 auto row = std::make_unique<ItemRowEx>();
                 row->totalValues = item->totalValues;
@@ -670,8 +683,7 @@ void CFBFXReportEvent::FetchData()
     const std::vector<DimFilter> filters = RequestFilters();
     const CString key = TabReportKey();
     std::vector<KVX_SCRUTINY::LevelTargetRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data())
-        data->GetLevelTargetReportData(filters, key, records);
+    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetLevelTargetReportData(filters, key, records);
     for (KVX_SCRUTINY::LevelTargetRow* r : records) m_records.emplace_back(r);
 }
 
@@ -709,7 +721,8 @@ void CFBFXReportEvent::AddPath(Node& group, const KVX_SCRUTINY::LevelTargetRow& 
 
 void CFBFXReportEvent::BuildTree()
 {
-    std::stable_sort(m_records.begin(), m_records.end(), [](const auto& a, const auto& b) { return a->levelCode.Compare(b->levelCode) < 0; });
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const auto& a, const auto& b) { return a->levelCode.Compare(b->levelCode) < 0; });
     Node* building = nullptr;
     Node* installation = nullptr;
     auto makeGroup = [this](const KVX_SCRUTINY::LevelTargetRow& r, const wchar_t* name) {
@@ -780,10 +793,11 @@ void CFBFXReportEvent::OnFetchRecord()
 CString RebarGradeName(int grade)
 {
     static const std::map<int, const wchar_t*> names = {
-        {1, L"一级钢"},       {2, L"二级钢"},       {3, L"三级钢"},       {4, L"四级钢"},       {5, L"五级钢"},
-        {6, L"冷轧带肋"},     {7, L"冷轧扭"},       {11, L"冷拔一级钢"},  {12, L"冷拔二级钢"},  {13, L"冷拔三级钢"},
-        {14, L"冷拔四级钢"},  {15, L"冷拔五级钢"},  {21, L"冷拉一级钢"},  {22, L"冷拉二级钢"},  {23, L"冷拉三级钢"},
-        {24, L"冷拉四级钢"},  {25, L"冷拉五级钢"},  {31, L"预应力一级钢"}, {32, L"预应力二级钢"}, {33, L"预应力三级钢"},
+        {1, L"一级钢"},        {2, L"二级钢"},        {3, L"三级钢"},        {4, L"四级钢"},
+        {5, L"五级钢"},        {6, L"冷轧带肋"},      {7, L"冷轧扭"},        {11, L"冷拔一级钢"},
+        {12, L"冷拔二级钢"},   {13, L"冷拔三级钢"},   {14, L"冷拔四级钢"},   {15, L"冷拔五级钢"},
+        {21, L"冷拉一级钢"},   {22, L"冷拉二级钢"},   {23, L"冷拉三级钢"},   {24, L"冷拉四级钢"},
+        {25, L"冷拉五级钢"},   {31, L"预应力一级钢"}, {32, L"预应力二级钢"}, {33, L"预应力三级钢"},
         {34, L"预应力四级钢"}, {35, L"预应力五级钢"}};
     const auto it = names.find(grade);
     return it == names.end() ? CString() : CString(it->second);
@@ -822,7 +836,8 @@ void CGjQtyReportEvent::FetchData()
 
 void CGjQtyReportEvent::BuildRows()
 {
-    std::stable_sort(m_records.begin(), m_records.end(), [](const auto& a, const auto& b) { return a->grade < b->grade; });
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const auto& a, const auto& b) { return a->grade < b->grade; });
     std::map<int, KVX_SCRUTINY::GjQtyRow*> above, below;
     for (const auto& r : m_records) {
         r->name = RebarGradeName(r->grade);
@@ -1005,14 +1020,15 @@ bool CGJDiameterReportEvent::Less(const Row& a, const Row& b) const
 int ComponentTypeOrder(const CString& name)
 {
     static const std::map<CString, int> order = [] {
-        const wchar_t* names[] = {L"墙",         L"剪力墙",     L"砖墙",       L"洞",         L"连梁",       L"暗梁",       L"过梁",
-                                  L"柱",         L"框架柱",     L"暗柱",       L"自适应暗柱", L"构造柱",     L"梁",         L"框架梁",
-                                  L"次梁",       L"圈梁",       L"吊筋",       L"板",         L"现浇板",     L"板洞",       L"屋面轮廓线",
-                                  L"筏板变截面", L"板筋",       L"跨板负筋",   L"撑脚",       L"温度筋",     L"底筋",       L"负筋",
-                                  L"双层双向钢筋", L"支座钢筋", L"柱上板带",   L"跨中板带",   L"基础",       L"筏板基础",   L"条形基础",
-                                  L"基础连梁",   L"基础主梁",   L"基础次梁",   L"集水井",     L"筏板洞",     L"独立基础",   L"排水沟",
-                                  L"筏板筋",     L"筏板面筋",   L"筏板中层筋", L"筏板撑脚",   L"筏板底筋",   L"筏板支座钢筋", L"柱下板带",
-                                  L"基础跨中板带"};
+        const wchar_t* names[] = {
+            L"墙",           L"剪力墙",   L"砖墙",       L"洞",         L"连梁",     L"暗梁",         L"过梁",
+            L"柱",           L"框架柱",   L"暗柱",       L"自适应暗柱", L"构造柱",   L"梁",           L"框架梁",
+            L"次梁",         L"圈梁",     L"吊筋",       L"板",         L"现浇板",   L"板洞",         L"屋面轮廓线",
+            L"筏板变截面",   L"板筋",     L"跨板负筋",   L"撑脚",       L"温度筋",   L"底筋",         L"负筋",
+            L"双层双向钢筋", L"支座钢筋", L"柱上板带",   L"跨中板带",   L"基础",     L"筏板基础",     L"条形基础",
+            L"基础连梁",     L"基础主梁", L"基础次梁",   L"集水井",     L"筏板洞",   L"独立基础",     L"排水沟",
+            L"筏板筋",       L"筏板面筋", L"筏板中层筋", L"筏板撑脚",   L"筏板底筋", L"筏板支座钢筋", L"柱下板带",
+            L"基础跨中板带"};
         std::map<CString, int> m;
         for (int i = 0; i < 50; ++i) m.emplace(names[i], i + 1);
         return m;
@@ -1045,8 +1061,7 @@ void CGJComponentReportEvent::FetchData()
 {
     const std::vector<DimFilter> filters = RequestFilters();
     std::vector<KVX_SCRUTINY::GjComponentRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data())
-        data->GetGjComponentReportData(filters, records);
+    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetGjComponentReportData(filters, records);
     for (KVX_SCRUTINY::GjComponentRow* r : records) m_records.emplace_back(r);
 }
 
@@ -1076,7 +1091,8 @@ void CGJComponentReportEvent::BuildTree()
             if (r->component.Find(L"∮") >= 0) continue;
             Node*& type = components[r->component + L"{DAA79038-1F81-4583-91C5-300B5FDE6A8D}" + r->subComponent];
             if (!type) {
-                component->children.push_back(make(r->component, r->subComponent, r->values, KVX_SCRUTINY::kNoRowColor));
+                component->children.push_back(
+                    make(r->component, r->subComponent, r->values, KVX_SCRUTINY::kNoRowColor));
                 type = component->children.back().get();
             } else {
                 MergeEmptyFirst(type->row.values, r->values);
@@ -1135,7 +1151,8 @@ void CGJComponentReportEvent::WriteNode(Node& node)
     FillAttrValues(0, row.values, L"%.3f");
     FillPerAreaValues(4, row.values, L"%.2f", 1);
     rs.Post();
-    std::stable_sort(node.children.begin(), node.children.end(), [](const auto& a, const auto& b) { return ComponentNodeLess(a->row, b->row); });
+    std::stable_sort(node.children.begin(), node.children.end(),
+                     [](const auto& a, const auto& b) { return ComponentNodeLess(a->row, b->row); });
     for (const auto& child : node.children) WriteNode(*child);
 }
 
@@ -1145,7 +1162,8 @@ void CGJComponentReportEvent::OnFetchRecord()
     WriteTotal();
     std::vector<Node*> top;
     for (const auto& child : m_root.children) top.push_back(child.get());
-    std::stable_sort(top.begin(), top.end(), [](const Node* a, const Node* b) { return ComponentNodeLess(a->row, b->row); });
+    std::stable_sort(top.begin(), top.end(),
+                     [](const Node* a, const Node* b) { return ComponentNodeLess(a->row, b->row); });
     for (Node* node : top) WriteNode(*node);
     WriteTotal();
 }
@@ -1168,7 +1186,8 @@ void CAzMaterialsEvent::OnInitialize()
     if (Fittings())
         AddLayout({L"RowColor", L"Index", L"Name", L"Characterist", L"Unit2"}, {{0, L"数量"}, {4, L"百平米数量"}});
     else
-        AddLayout({L"RowColor", L"Index", L"Name", L"CalItem", L"Characterist", L"Unit2"}, {{0, L"数量"}, {4, L"百平米数量"}});
+        AddLayout({L"RowColor", L"Index", L"Name", L"CalItem", L"Characterist", L"Unit2"},
+                  {{0, L"数量"}, {4, L"百平米数量"}});
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -1184,16 +1203,21 @@ void CAzMaterialsEvent::FetchData()
         std::vector<KVX_SCRUTINY::AzAnnexRow*> records;
         data->GetAzAnnexReportData(filters, records);
         for (KVX_SCRUTINY::AzAnnexRow* r : records) {
-            m_records.push_back(Row{r->rowColor, r->profession, r->component, CString(), r->comName, CString(), r->characterist, r->unit, r->values});
+            m_records.push_back(Row{r->rowColor, r->profession, r->component, CString(), r->comName, CString(),
+                                    r->characterist, r->unit, r->values});
             delete r;
         }
         return;
     }
     std::vector<KVX_SCRUTINY::AzMaterialRow*> records;
-    data->GetAzMaterialTargetReportData(filters, m_type == 10 ? L"xhlReport" : m_type == 12 ? L"superHighReport" : L"", records);
+    data->GetAzMaterialTargetReportData(filters,
+                                        m_type == 10   ? L"xhlReport"
+                                        : m_type == 12 ? L"superHighReport"
+                                                       : L"",
+                                        records);
     for (KVX_SCRUTINY::AzMaterialRow* r : records) {
-        m_records.push_back(
-            Row{r->rowColor, r->profession, r->component, r->subComponent, r->comName, r->calName, r->characterist, r->unit, r->values});
+        m_records.push_back(Row{r->rowColor, r->profession, r->component, r->subComponent, r->comName, r->calName,
+                                r->characterist, r->unit, r->values});
         delete r;
     }
 }
@@ -1206,7 +1230,9 @@ void CAzMaterialsEvent::BuildTree()
                    std::tie(b.profession, b.component, b.comName, b.characterist, b.unit);
         });
     } else {
-        auto key = [](const Row& r) { return CString::Formatted(L"%s@%s@%s", r.subComponent, r.component, r.profession); };
+        auto key = [](const Row& r) {
+            return CString::Formatted(L"%s@%s@%s", r.subComponent, r.component, r.profession);
+        };
         std::stable_sort(m_records.begin(), m_records.end(),
                          [&](const Row& a, const Row& b) { return AzComponentOrder::Instance().Less(key(a), key(b)); });
     }
@@ -1227,7 +1253,8 @@ void CAzMaterialsEvent::BuildTree()
     for (const Row& r : m_records) {
         Node* first = group(m_root, r.profession, r.profession);
         Node* second = Fittings() ? group(*first, r.profession + L"$" + r.component, r.component)
-                                  : group(*first, r.profession + L"$" + r.component + L"$" + r.subComponent, r.component + L"\\" + r.subComponent);
+                                  : group(*first, r.profession + L"$" + r.component + L"$" + r.subComponent,
+                                          r.component + L"\\" + r.subComponent);
         auto item = std::make_unique<Node>();
         item->row = r;
         second->children.push_back(std::move(item));
@@ -1301,16 +1328,19 @@ void CTJSWLReportEvent::OnInitialize()
         row->values.insert(row->values.end(), r->values.begin(), r->values.end());
         row->m2Values.insert(row->m2Values.end(), r->m2Values.begin(), r->m2Values.end());
     }
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const auto* a, const auto* b) { return TextTripleLess()(*a, *b); });
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const auto* a, const auto* b) { return TextTripleLess()(*a, *b); });
 }
 
 void CTJSWLReportEvent::FetchData()
 {
     const std::vector<DimFilter> filters = RequestFilters();
-    const CString kind = m_reportType == 3 ? L"混凝土" : m_reportType == 4 ? L"模板" : m_reportType == 5 ? L"脚手架" : L"";
+    const CString kind = m_reportType == 3   ? L"混凝土"
+                         : m_reportType == 4 ? L"模板"
+                         : m_reportType == 5 ? L"脚手架"
+                                             : L"";
     std::vector<KVX_SCRUTINY::TJSWLRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data())
-        data->GetTJSWLReportData(filters, kind, records);
+    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetTJSWLReportData(filters, kind, records);
     for (KVX_SCRUTINY::TJSWLRow* r : records) m_records.emplace_back(r);
     m_loaded = true;
 }
@@ -1342,8 +1372,7 @@ void CGJUnitProjZJReportEvent::FetchData()
     if (!m_mediator || m_mediator->GetActiveTab() != 2) return;
     const std::vector<DimFilter> filters = RequestFilters();
     std::vector<KVX_SCRUTINY::UnitProjTarget*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data())
-        data->GetUnitProjTargetReportData(filters, L"gjProj", records);
+    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetUnitProjTargetReportData(filters, L"gjProj", records);
     for (KVX_SCRUTINY::UnitProjTarget* r : records) m_rows.emplace_back(r);
     m_loaded = true;
 }
@@ -1424,7 +1453,8 @@ void CM2PriceReportEvent::OnInitialize()
     AddLayout({L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit2"});
     const CString key = m_keys.empty() ? CString() : m_keys.front();
     AddQtyPriceTotalColumns(key);
-    report::TitleGroup group = m_report.DetailGrid().AddTitleGroup(AttrKeyStore::Instance().GetCaption(key), AttrKeyStore::Instance().GetCaption(key));
+    report::TitleGroup group = m_report.DetailGrid().AddTitleGroup(AttrKeyStore::Instance().GetCaption(key),
+                                                                   AttrKeyStore::Instance().GetCaption(key));
     group.EncloseColumn(L"Total-" + key);
     group.EncloseColumn(L"m2Price-" + key);
     group.SetTextAlign(34);
@@ -1437,16 +1467,18 @@ void CM2PriceReportEvent::Build()
 {
     const bool plain = !m_rows.empty() && m_rows.front()->itemKind != 0;
     std::vector<const ItemRow*> sorted = m_rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [plain](const ItemRow* a, const ItemRow* b) { return ItemRowLess(*a, *b, plain); });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [plain](const ItemRow* a, const ItemRow* b) { return ItemRowLess(*a, *b, plain); });
     for (const ItemRow* item : sorted) {
         AddValuesInto(*item, *m_root.row);
-        RowNode* node = FindOrAddGroups(m_root, m_groups, GroupPathParts(*item), [&](RowNode& group) { AddValuesInto(*item, *group.row); },
-                                        [&](const CString&) {
-                                            auto row = std::make_unique<ItemRow>();
-                                            row->qtyValues = item->qtyValues;
-                                            row->priceValues = item->priceValues;
-                                            return row;
-                                        });
+        RowNode* node = FindOrAddGroups(
+            m_root, m_groups, GroupPathParts(*item), [&](RowNode& group) { AddValuesInto(*item, *group.row); },
+            [&](const CString&) {
+                auto row = std::make_unique<ItemRow>();
+                row->qtyValues = item->qtyValues;
+                row->priceValues = item->priceValues;
+                return row;
+            });
         auto leaf = std::make_unique<RowNode>();
         leaf->parent = node;
         leaf->row = std::make_unique<ItemRow>(*item);
@@ -1493,8 +1525,8 @@ void CM2PriceReportEvent::OnFetchRecord()
     if (!m_isRebar) WriteTotal();
 }
 
-std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, report::Report report, CAuditMediator* mediator,
-                                              const ReportInputs& inputs)
+std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, report::Report report,
+                                              CAuditMediator* mediator, const ReportInputs& inputs)
 {
     std::unique_ptr<IReportEvent> event;
     CReportEventBase* base = nullptr;

@@ -20,9 +20,12 @@ const std::map<CString, TreeGroups>& TreeTable()
         {L"total",
          {{L"分部分项造价指标表"},
           {L"工程量指标表", L"钢筋工程量汇总表", L"混凝土工程量汇总表", L"模板工程量汇总表", L"脚手架工程量汇总表"}}},
-        {L"tjProj", {{L"分部分项造价指标表"}, {L"工程量指标表", L"混凝土工程量汇总表", L"模板工程量汇总表", L"脚手架工程量汇总表"}}},
+        {L"tjProj",
+         {{L"分部分项造价指标表"},
+          {L"工程量指标表", L"混凝土工程量汇总表", L"模板工程量汇总表", L"脚手架工程量汇总表"}}},
         {L"gjProj", {{L"单位工程造价指标表"}, {L"构件大小类指标表", L"级别直径指标表", L"钢筋接头指标表"}}},
-        {L"azProj", {{L"分部分项造价指标表"}, {L"工程量指标表", L"全部材料指标表", L"配件材料指标表", L"超高材料指标表"}}},
+        {L"azProj",
+         {{L"分部分项造价指标表"}, {L"工程量指标表", L"全部材料指标表", L"配件材料指标表", L"超高材料指标表"}}},
     };
     return table;
 }
@@ -31,11 +34,10 @@ const std::map<CString, TreeGroups>& TreeTable()
 
 int ReportTypeOf(const CString& name)
 {
-    static const wchar_t* const names[] = {L"分部分项造价指标表", L"工程量指标表",   L"钢筋工程量汇总表",
-                                           L"混凝土工程量汇总表", L"模板工程量汇总表", L"脚手架工程量汇总表",
-                                           L"单位工程造价指标表", L"构件大小类指标表", L"级别直径指标表",
-                                           L"钢筋接头指标表",     L"全部材料指标表",   L"配件材料指标表",
-                                           L"超高材料指标表"};
+    static const wchar_t* const names[] = {
+        L"分部分项造价指标表", L"工程量指标表",       L"钢筋工程量汇总表", L"混凝土工程量汇总表", L"模板工程量汇总表",
+        L"脚手架工程量汇总表", L"单位工程造价指标表", L"构件大小类指标表", L"级别直径指标表",     L"钢筋接头指标表",
+        L"全部材料指标表",     L"配件材料指标表",     L"超高材料指标表"};
     for (int i = 0; i < 13; ++i)
         if (name == names[i]) return i;
     return -1;
@@ -77,7 +79,8 @@ void CRptTreeDlg::Init()
     m_tree->DeleteAllItems();
     const auto groups = TreeTable().find(m_tabKey);
     if (groups == TreeTable().end()) return;
-    for (const auto& group : {std::make_pair(L"造价", &groups->second.cost), std::make_pair(L"工程量", &groups->second.quantity)}) {
+    for (const auto& group :
+         {std::make_pair(L"造价", &groups->second.cost), std::make_pair(L"工程量", &groups->second.quantity)}) {
         uikit::HTREEITEM parent = m_tree->InsertItem(group.first, 1, 1);
         for (const wchar_t* name : *group.second) m_tree->InsertItem(name, 0, 0, parent);
         m_tree->Expand(parent, uikit::TVE_EXPAND);

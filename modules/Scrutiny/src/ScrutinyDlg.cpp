@@ -1,5 +1,5 @@
-#include "uikit/Dialog.h"
 #include "Scrutiny/ScrutinyDlg.h"
+#include "uikit/Dialog.h"
 
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AttrSettingDlg.h"

@@ -50,10 +50,7 @@ int CAddinHost_Audit::ExecuteCommand(const CString&, void* context)
     return 0;
 }
 
-void CAddinHost_Audit::CloseWindows()
-{
-    m_dialog.reset();
-}
+void CAddinHost_Audit::CloseWindows() { m_dialog.reset(); }
 
 void CScrutinyImpl::ShowAuditDlg(int, int)
 {

@@ -27,21 +27,25 @@ double ValueOf(const std::vector<EVPeriodValue>& list, const CString& period, co
 
 TEST(AggregateEvPeriods, SpreadsEachValueOverItsDays)
 {
-    const EVPeriodLists lists = AggregateEvPeriods({Span(L"K", COleDateTime(2024, 1, 1, 0, 0, 0), COleDateTime(2024, 1, 31, 0, 0, 0), 31),
-                                                    Span(L"L", COleDateTime(2024, 6, 30, 0, 0, 0), COleDateTime(2024, 7, 1, 0, 0, 0), 10)});
+    const EVPeriodLists lists =
+        AggregateEvPeriods({Span(L"K", COleDateTime(2024, 1, 1, 0, 0, 0), COleDateTime(2024, 1, 31, 0, 0, 0), 31),
+                            Span(L"L", COleDateTime(2024, 6, 30, 0, 0, 0), COleDateTime(2024, 7, 1, 0, 0, 0), 10)});
     EXPECT_DOUBLE_EQ(ValueOf(lists.byMonth, L"2024-1", L"K"), 31);
     EXPECT_DOUBLE_EQ(ValueOf(lists.byQuarter, L"2024-1", L"K"), 31);
     EXPECT_DOUBLE_EQ(ValueOf(lists.byYear, L"2024", L"K"), 31);
     EXPECT_DOUBLE_EQ(ValueOf(lists.byQuarter, L"2024-2", L"L"), 5);
     EXPECT_DOUBLE_EQ(ValueOf(lists.byQuarter, L"2024-3", L"L"), 5);
     // An end before the start adds nothing; no records, no periods.
-    EXPECT_TRUE(AggregateEvPeriods({Span(L"K", COleDateTime(2024, 2, 1, 0, 0, 0), COleDateTime(2024, 1, 1, 0, 0, 0), 9)}).byMonth.empty());
+    EXPECT_TRUE(
+        AggregateEvPeriods({Span(L"K", COleDateTime(2024, 2, 1, 0, 0, 0), COleDateTime(2024, 1, 1, 0, 0, 0), 9)})
+            .byMonth.empty());
     EXPECT_TRUE(AggregateEvPeriods({}).byYear.empty());
 }
 
 TEST(AggregateEvPeriods, MonthsSortByNumberNotByText)
 {
-    const EVPeriodLists lists = AggregateEvPeriods({Span(L"K", COleDateTime(2024, 2, 1, 0, 0, 0), COleDateTime(2024, 10, 31, 0, 0, 0), 100)});
+    const EVPeriodLists lists =
+        AggregateEvPeriods({Span(L"K", COleDateTime(2024, 2, 1, 0, 0, 0), COleDateTime(2024, 10, 31, 0, 0, 0), 100)});
     ASSERT_EQ(lists.byMonth.size(), 9u);
     EXPECT_EQ(lists.byMonth.front().period, L"2024-2");
     EXPECT_EQ(lists.byMonth.back().period, L"2024-10");
@@ -54,7 +58,7 @@ TEST(PeriodLess, Table)
         const wchar_t* b;
         bool less;
     } cases[] = {{L"2024-2", L"2024-10", true}, {L"2024-10", L"2024-2", false}, {L"2023-12", L"2024-1", true},
-                 {L"2024", L"2025", true},       {L"2024", L"2024-1", false},    {L"2024-3", L"2024-3", false}};
+                 {L"2024", L"2025", true},      {L"2024", L"2024-1", false},    {L"2024-3", L"2024-3", false}};
     for (const auto& c : cases) EXPECT_EQ(PeriodLess(c.a, c.b), c.less) << std::wstring(c.a) << " " << c.b;
 }
 
@@ -62,7 +66,8 @@ TEST(EnumeratePeriods, EachKindAndTheEndsThatNeverMatch)
 {
     EXPECT_EQ(EnumeratePeriods(L"ByMonth", L"2023-11", L"2024-2"),
               (std::vector<CString>{L"2023-11", L"2023-12", L"2024-1", L"2024-2"}));
-    EXPECT_EQ(EnumeratePeriods(L"ByQuarter", L"2023-4", L"2024-2"), (std::vector<CString>{L"2023-4", L"2024-1", L"2024-2"}));
+    EXPECT_EQ(EnumeratePeriods(L"ByQuarter", L"2023-4", L"2024-2"),
+              (std::vector<CString>{L"2023-4", L"2024-1", L"2024-2"}));
     EXPECT_EQ(EnumeratePeriods(L"ByYear", L"2022", L"2024"), (std::vector<CString>{L"2022", L"2023", L"2024"}));
     EXPECT_EQ(EnumeratePeriods(L"ByMonth", L"2024-3", L"2024-3"), (std::vector<CString>{L"2024-3"}));
     // A last name out of step, or before the first, ends the walk instead of running on.
@@ -83,8 +88,8 @@ TEST(AxisLabels, ValueByMagnitudeAndCategoryByWholePosition)
     const struct {
         double x;
         const wchar_t* text;
-    } values[] = {{0, L"0.00"},           {-3, L"-3.00"},        {12.345, L"12.35"},    {0.005, L"0.005"},
-                  {0.0005, L"0.0005"},    {0.0001, L"0.00010"},  {0.00005, L"0.00005"}, {0.000005, L"0.000005"}};
+    } values[] = {{0, L"0.00"},        {-3, L"-3.00"},       {12.345, L"12.35"},    {0.005, L"0.005"},
+                  {0.0005, L"0.0005"}, {0.0001, L"0.00010"}, {0.00005, L"0.00005"}, {0.000005, L"0.000005"}};
     for (const auto& v : values) EXPECT_EQ(ValueAxisLabel(v.x), v.text) << v.x;
     const std::vector<CString> labels = {L"2024-1", L"2024-2"};
     EXPECT_EQ(CategoryAxisLabel(1, labels), L"2024-2");
@@ -112,7 +117,8 @@ TEST(PickedPeriods, FilterValuesAndRanges)
         {L"年", L"2017", L"2019", L"按年:2017-1-1～2019-12-31"},
         {L"周", L"2017", L"2019", L"按周:～"},
     };
-    for (const auto& c : cases) EXPECT_EQ(BuildPeriodRange(c.unit, c.first, c.picked).caption, c.caption) << std::wstring(c.caption);
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildPeriodRange(c.unit, c.first, c.picked).caption, c.caption) << std::wstring(c.caption);
     EXPECT_EQ(BuildPeriodRange(L"月", L"2015-11", L"2016-2").end, L"2016-2-29");
     EXPECT_EQ(DaysInMonth(2023, 13), 0);
 }

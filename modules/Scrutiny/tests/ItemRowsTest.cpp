@@ -42,8 +42,10 @@ TEST(PivotItemsByAttr, RepeatedAttributesMakeFurtherRowsOthersSitSideBySide)
     const ItemRowExs rows = PivotItemsByAttr(in);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]->code, L"A");
-    EXPECT_EQ(Pairs(rows[0]->qtyValues), (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"1.000"}, {L"SLSG-ZB", L"3.000"}}));
-    EXPECT_EQ(Pairs(rows[0]->priceValues), (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"5.000"}, {L"SLSG-ZB", L"6.000"}}));
+    EXPECT_EQ(Pairs(rows[0]->qtyValues),
+              (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"1.000"}, {L"SLSG-ZB", L"3.000"}}));
+    EXPECT_EQ(Pairs(rows[0]->priceValues),
+              (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"5.000"}, {L"SLSG-ZB", L"6.000"}}));
     EXPECT_EQ(Pairs(rows[1]->qtyValues), (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"4.000"}}));
     EXPECT_EQ(rows[2]->code, L"B");
     EXPECT_EQ(rows[0]->groupPath, L"土建φ基础");
@@ -53,14 +55,17 @@ TEST(PivotItemsByAttr, RepeatedAttributesMakeFurtherRowsOthersSitSideBySide)
 
 TEST(SumItemValues, QuantitiesOnTheRebarTabAmountsElsewhere)
 {
-    std::vector<QtyPriceRecord> records = {Item(L"A", L"SLYS-ZB", 2, 10), Item(L"A", L"SLYS-ZB", 3, 10), Item(L"A", L"SLSG-ZB", 1, 4)};
+    std::vector<QtyPriceRecord> records = {Item(L"A", L"SLYS-ZB", 2, 10), Item(L"A", L"SLYS-ZB", 3, 10),
+                                           Item(L"A", L"SLSG-ZB", 1, 4)};
     std::vector<QtyPriceRecord*> in;
     for (auto& r : records) in.push_back(&r);
     const ItemRows rebar = SumItemValues(in, L"gjProj");
     ASSERT_EQ(rebar.size(), 1u);
-    EXPECT_EQ(Pairs(rebar[0]->qtyValues), (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"5.000"}, {L"SLSG-ZB", L"1.000"}}));
+    EXPECT_EQ(Pairs(rebar[0]->qtyValues),
+              (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"5.000"}, {L"SLSG-ZB", L"1.000"}}));
     const ItemRows civil = SumItemValues(in, L"tjProj");
-    EXPECT_EQ(Pairs(civil[0]->qtyValues), (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"50.000"}, {L"SLSG-ZB", L"4.000"}}));
+    EXPECT_EQ(Pairs(civil[0]->qtyValues),
+              (std::vector<std::pair<CString, CString>>{{L"SLYS-ZB", L"50.000"}, {L"SLSG-ZB", L"4.000"}}));
     EXPECT_TRUE(civil[0]->priceValues.empty());
 }
 

@@ -17,12 +17,10 @@ TEST(AttrKeyOrder, TableNumbersFirstThenCharacterCodes)
         const wchar_t* b;
         bool less;
     } cases[] = {
-        {L"SLYS-ZF", L"SLSG-ZB", true},     // 10 before 103
-        {L"SLSG-ZB", L"SLYS-ZF", false},
-        {L"SLYS-SLMD", L"SLYS-SLMD_Plan", true},
-        {L"ABC", L"SLYS-SLMD", true},       // no number: by characters
-        {L"SLYS-SLMD", L"ABC", false},
-        {L"SLYS-XX", L"SLYS-AA", false},
+        {L"SLYS-ZF", L"SLSG-ZB", true},  // 10 before 103
+        {L"SLSG-ZB", L"SLYS-ZF", false}, {L"SLYS-SLMD", L"SLYS-SLMD_Plan", true},
+        {L"ABC", L"SLYS-SLMD", true},  // no number: by characters
+        {L"SLYS-SLMD", L"ABC", false},   {L"SLYS-XX", L"SLYS-AA", false},
     };
     for (const auto& c : cases) EXPECT_EQ(AttrKeyOrder()(c.a, c.b), c.less) << std::wstring(c.a) << " " << c.b;
 }
@@ -58,11 +56,13 @@ TEST(AttrKeyStore, AnalysisKeysPreselectAndTheStateFileJoinsThem)
     EXPECT_EQ(store.GetSelection(), (std::vector<CString>{L"SLYS-SLMD", L"SLSG-ZB"}));
     EXPECT_EQ(store.JoinedSelection(), L"SLYS-SLMD;SLSG-ZB");
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("scrutiny-state-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrutiny-state-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     world.userData = CString(os::text::FromUtf8(folder.string() + "/"));
     store.SaveState();
-    EXPECT_EQ(os::GetPrivateProfileString(L"selectprojattr", L"projattr", L"", CString(os::text::FromUtf8((folder / "ScrutinyStatus.ini").string()))),
+    EXPECT_EQ(os::GetPrivateProfileString(L"selectprojattr", L"projattr", L"",
+                                          CString(os::text::FromUtf8((folder / "ScrutinyStatus.ini").string()))),
               L"SLYS-SLMD;SLSG-ZB");
     std::filesystem::remove_all(folder);
     store.ClearSelection();
@@ -134,7 +134,8 @@ TEST(CSortAssist, DigitRunsPadToSix)
     const struct {
         const wchar_t* text;
         const wchar_t* key;
-    } cases[] = {{L"B12", L"B000012"}, {L"A2", L"A000002"}, {L"1234567", L"1234567"}, {L"", L""}, {L"abc", L"abc"}, {L"管道2", L"管道000002"}};
+    } cases[] = {{L"B12", L"B000012"}, {L"A2", L"A000002"}, {L"1234567", L"1234567"},
+                 {L"", L""},           {L"abc", L"abc"},    {L"管道2", L"管道000002"}};
     for (const auto& c : cases) EXPECT_EQ(CSortAssist::KeyOf(c.text), c.key) << std::wstring(c.text);
     EXPECT_LT(CSortAssist::KeyOf(L"A2").Compare(CSortAssist::KeyOf(L"A10")), 0);
 }

@@ -80,7 +80,8 @@ TEST_F(TwoKeys, AmountsInTenThousandsOrTonnesWithTotalsAndShares)
 
 TEST_F(TwoKeys, AZeroTotalGivesZeroShares)
 {
-    std::vector<std::vector<CString>> cells = {{L"合计", L"", L"", L""}, {L"A", L"", L"0.000", L""}, {L"B", L"", L"0.000", L""}};
+    std::vector<std::vector<CString>> cells = {
+        {L"合计", L"", L"", L""}, {L"A", L"", L"0.000", L""}, {L"B", L"", L"0.000", L""}};
     ComputeTotalsAndShares(cells);
     EXPECT_EQ(cells[0][2], L"0.000");
     EXPECT_EQ(cells[0][3], L"0.00");
@@ -93,7 +94,8 @@ TEST_F(TwoKeys, AKeyStillProcessingLeavesItsCellsEmpty)
     world.AddSource(1, 10, L"SLYS", L"土建预算");
     world.AddStatus(10, L"ZB");
     InverseStatusIndex::Instance().Rebuild(1);
-    std::vector<KVX_SCRUTINY::UnitProjTarget> records = {Target(1, L"A楼", L"土建预算", {{L"SLYS-ZB", L"10000"}, {L"SLSG-ZB", L"20000"}})};
+    std::vector<KVX_SCRUTINY::UnitProjTarget> records = {
+        Target(1, L"A楼", L"土建预算", {{L"SLYS-ZB", L"10000"}, {L"SLSG-ZB", L"20000"}})};
     const OverviewTable civil = BuildOverview(1, keys, Pointers(records));
     EXPECT_EQ(civil.cells[1], (std::vector<CString>{L"A楼", L"土建预算", L"", L"", L"2.000", L"100.00"}));
     // The rebar tab does not hold the civil status.
@@ -103,16 +105,18 @@ TEST_F(TwoKeys, AKeyStillProcessingLeavesItsCellsEmpty)
 // The reports' number reading and writing give what the locale's parser and CString::Formatted give.
 TEST(NumberTexts, AgreeWithTheGeneralParserAndFormatter)
 {
-    const wchar_t* texts[] = {L"12.5",   L"-3.250", L"0.125",  L"1e3",   L"-0",     L"  7.5", L"+4",   L"0x1A",
-                              L"-0x10",  L"abc",    L"",       L"-",     L".5",     L"5.",    L"1e999", L"12.5万",
-                              L"null",   L"inf",    L"0.00",   L"1.5e-3", L"99999999999999999999.5"};
+    const wchar_t* texts[] = {L"12.5",  L"-3.250", L"0.125", L"1e3", L"-0",   L"  7.5",  L"+4",
+                              L"0x1A",  L"-0x10",  L"abc",   L"",    L"-",    L".5",     L"5.",
+                              L"1e999", L"12.5万", L"null",  L"inf", L"0.00", L"1.5e-3", L"99999999999999999999.5"};
     for (const wchar_t* text : texts) {
         wchar_t* end = nullptr;
         const double expected = std::wcstod(text, &end);
         EXPECT_EQ(NumberOf(text), end == text ? 0.0 : expected) << CString(text);
     }
     const wchar_t* formats[] = {L"%.2f", L"%.3f", L"%.f", L"%f", L"%.0f", L"%.12f", L"%g", L"%.2e"};
-    const double values[] = {0.0, -0.0, 0.005, 0.015, 2.675, -1.005, 1234567.125, 1e-7, -0.0004, 1e22, 123456789012345678.0, 0.5, 1.5, 2.5};
+    const double values[] = {
+        0.0, -0.0, 0.005, 0.015, 2.675, -1.005, 1234567.125, 1e-7, -0.0004, 1e22, 123456789012345678.0, 0.5, 1.5, 2.5};
     for (const wchar_t* format : formats)
-        for (double value : values) EXPECT_EQ(NumberText(format, value), CString::Formatted(format, value)) << CString(format) << " " << value;
+        for (double value : values)
+            EXPECT_EQ(NumberText(format, value), CString::Formatted(format, value)) << CString(format) << " " << value;
 }

@@ -59,7 +59,6 @@ void ExpectInOrder(const std::string& dump, const std::vector<const char*>& line
     }
 }
 
-
 // The quantity target report of unit project 7 on the summary tab, two keys selected.
 struct QuantityReport : ::testing::Test {
     AuditWorld world;
@@ -104,7 +103,8 @@ TEST_F(QuantityReport, GroupsItemsUnderTheirDisciplineAndLevelWithQuantitiesPerH
     Run(dlg, [&](CAuditReportDlg& d) {
         dump = Shown(d);
         EXPECT_FALSE(d.GetButton(CAuditReportDlg::IDC_SORT).IsWindowVisible());
-        EXPECT_EQ(d.GetButton(uikit::IDCANCEL).GetWindowRect().left, d.GetButton(CAuditReportDlg::IDC_SORT).GetWindowRect().left);
+        EXPECT_EQ(d.GetButton(uikit::IDCANCEL).GetWindowRect().left,
+                  d.GetButton(CAuditReportDlg::IDC_SORT).GetWindowRect().left);
     });
     EXPECT_NE(dump.find("box Title \"工程量指标表\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("box Department \"项目名称：一号楼\""), std::string::npos) << dump;
@@ -114,7 +114,8 @@ TEST_F(QuantityReport, GroupsItemsUnderTheirDisciplineAndLevelWithQuantitiesPerH
     // Sums of one item and key, per 100 m² of 250 m²; the grey group rows above, numbered too.
     EXPECT_NE(dump.find("| 1 |  | 建筑装饰工程 |"), std::string::npos) << dump;
     EXPECT_NE(dump.find("| 2 |  | 土石方工程 |"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("| 3 | 010101001001 | 平整场地 |  | m3 | 500.00 | 120.00 | 200.00 | 48.00"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("| 3 | 010101001001 | 平整场地 |  | m3 | 500.00 | 120.00 | 200.00 | 48.00"), std::string::npos)
+        << dump;
     EXPECT_NE(dump.find("| 4 |  | 安装工程 |"), std::string::npos) << dump;
     EXPECT_NE(dump.find("0xEBEBEB | 1 |"), std::string::npos) << dump;
     ASSERT_FALSE(world.data.filters.empty());
@@ -145,14 +146,17 @@ TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
             static_cast<CAuditReportDlg&>(d).Export(CAuditReportDlg::ID_EXPORT_PDF);
             return uikit::IDCANCEL;
         });
-        script.ExpectSaveFile(chosen, [&](const CString& defaultPath) { EXPECT_EQ(defaultPath, CString(os::UserHomeFolder()) + L"/export.pdf"); });
+        script.ExpectSaveFile(chosen, [&](const CString& defaultPath) {
+            EXPECT_EQ(defaultPath, CString(os::UserHomeFolder()) + L"/export.pdf");
+        });
         script.ExpectBox(L"文件已存在,是否覆盖？", answer);
         dlg.DoModal();
         EXPECT_TRUE(script.Failures().empty());
         std::ifstream in(os::text::ToUtf8(chosen));
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text == "old", answer == uikit::IDCANCEL);
-        EXPECT_EQ(os::GetPrivateProfileString(L"export", L"dir", L"", setting), answer == uikit::IDOK ? dir : CString());
+        EXPECT_EQ(os::GetPrivateProfileString(L"export", L"dir", L"", setting),
+                  answer == uikit::IDOK ? dir : CString());
     }
     ASSERT_FALSE(world.functions.empty());
     EXPECT_EQ(world.functions.back().function, L"明细报表");
@@ -164,7 +168,8 @@ TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
 // to the user as a box and the dialog stays open with nothing shown.
 TEST_F(QuantityReport, AFailingReportCallEndsTheGenerationWithItsMessageAndTheDialogStaysOpen)
 {
-    world.data.items.push_back(ItemRecord(1, L"010101002001", L"挖土方", L"土建预算", L"土石方工程", L"0101", L"SLYS-XX", 3));
+    world.data.items.push_back(
+        ItemRecord(1, L"010101002001", L"挖土方", L"土建预算", L"土石方工程", L"0101", L"SLYS-XX", 3));
     CAuditReportDlg dlg(&mediator, 3, nullptr, 1);
     dlg.SetMediator(&mediator);
     uikit::ScriptedPrompter script;
@@ -192,7 +197,8 @@ TEST(HeaderText, SplitAndJoinAsTheSectionsShow)
         const wchar_t* areaLine;
         const wchar_t* desc;
     } cases[] = {
-        {L"项目名称：一号\r\n建筑面积：250 ㎡\r\n说明一\r\n说明二", true, false, L"项目名称：一号", L"建筑面积：250 ㎡", L"说明一\r\n说明二"},
+        {L"项目名称：一号\r\n建筑面积：250 ㎡\r\n说明一\r\n说明二", true, false, L"项目名称：一号", L"建筑面积：250 ㎡",
+         L"说明一\r\n说明二"},
         {L"项目名称：一号\r\n说明一", false, false, L"项目名称：一号", L"建筑面积：", L"说明一"},
         {L"只有一行", true, false, L"只有一行", L"建筑面积：", L""},
         {L"\r\n\r\n说明", true, true, L"工程名称：", L"建筑面积：", L"说明"},
@@ -205,7 +211,8 @@ TEST(HeaderText, SplitAndJoinAsTheSectionsShow)
         EXPECT_EQ(lines.description, c.desc) << std::wstring(c.text);
     }
     // The area section hidden: the department line followed directly by the description.
-    EXPECT_EQ(JoinHeaderText(true, L"项目名称：一号", false, L"建筑面积：1 ㎡", true, L"说明"), L"项目名称：一号\r\n说明");
+    EXPECT_EQ(JoinHeaderText(true, L"项目名称：一号", false, L"建筑面积：1 ㎡", true, L"说明"),
+              L"项目名称：一号\r\n说明");
     EXPECT_EQ(JoinHeaderText(false, L"x", true, L"建筑面积：1 ㎡", false, L""), L"建筑面积：1 ㎡");
 }
 
@@ -244,7 +251,8 @@ TEST_F(QuantityReport, HeaderSettingsRewriteTheHeadersAndBuildTheReportAgain)
 namespace {
 
 std::unique_ptr<ItemRowEx> Row(const CString& code, const CString& kind, const CString& path,
-                               std::vector<std::pair<CString, CString>> qty, std::vector<std::pair<CString, CString>> price)
+                               std::vector<std::pair<CString, CString>> qty,
+                               std::vector<std::pair<CString, CString>> price)
 {
     auto r = std::make_unique<ItemRowEx>();
     r->itemKind = 1;
@@ -273,8 +281,10 @@ struct ComparisonReport : QuantityReport {
         AttrKeyStore::Instance().Rebuild();
         AttrKeyStore::Instance().ClearSelection();
         for (const CString& k : keys) AttrKeyStore::Instance().AddToSelection(k);
-        rows.push_back(Row(L"B", L"钢筋预算", L"A φB", {{keys[0], L"10"}, {keys[1], L"12.5"}}, {{keys[0], L"2"}, {keys[1], L"2"}}));
-        rows.push_back(Row(L"A", L"钢筋预算", L"A φB", {{keys[0], L"10"}, {keys[1], L"9"}}, {{keys[0], L"1"}, {keys[1], L"1"}}));
+        rows.push_back(Row(L"B", L"钢筋预算", L"A φB", {{keys[0], L"10"}, {keys[1], L"12.5"}},
+                           {{keys[0], L"2"}, {keys[1], L"2"}}));
+        rows.push_back(
+            Row(L"A", L"钢筋预算", L"A φB", {{keys[0], L"10"}, {keys[1], L"9"}}, {{keys[0], L"1"}, {keys[1], L"1"}}));
         rows.push_back(Row(L"C", L"电气", L"", {{keys[1], L"2.5"}}, {{keys[1], L"3.333"}}));
         for (auto& r : rows) r->groupPath.Replace(L" ", L"");
     }
@@ -345,18 +355,25 @@ TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferen
     EXPECT_NE(first.find("caption 工程量 \"工程量\""), std::string::npos) << first;
     EXPECT_NE(first.find("caption 合价(元) \"合价(元)\""), std::string::npos) << first;
     // 合计 first and last with the sum of every amount; the groups sum their items; items numbered.
-    EXPECT_NE(first.find("0xEBEBEB | 合计 |  |  |  |  |  |  |  |  |  |  |  |  | 30.00 | 42.33 | 12.33 |"), std::string::npos) << first;
-    EXPECT_NE(first.find("| 3 |  | B |  |  |  |  |  |  |  |  |  |  | 30.00 | 34.00 | 4.00 |"), std::string::npos) << first;
+    EXPECT_NE(first.find("0xEBEBEB | 合计 |  |  |  |  |  |  |  |  |  |  |  |  | 30.00 | 42.33 | 12.33 |"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("| 3 |  | B |  |  |  |  |  |  |  |  |  |  | 30.00 | 34.00 | 4.00 |"), std::string::npos)
+        << first;
     EXPECT_NE(first.find("| 1 |  | 建筑装饰工程 |"), std::string::npos) << first;
-    EXPECT_NE(first.find("| 5 | B | 名B |  | m3 | 10.000 | 12.500 | 2.500 |  |  | 2.00 | 2.00 |  | 20.00 | 25.00 | 5.00 |"),
-              std::string::npos) << first;
+    EXPECT_NE(
+        first.find("| 5 | B | 名B |  | m3 | 10.000 | 12.500 | 2.500 |  |  | 2.00 | 2.00 |  | 20.00 | 25.00 | 5.00 |"),
+        std::string::npos)
+        << first;
     EXPECT_NE(first.find("| 6 |  | 安装工程 |"), std::string::npos) << first;
     const size_t firstTotal = first.find("| 合计 |");
     ASSERT_NE(firstTotal, std::string::npos) << first;
     EXPECT_NE(first.find("| 合计 |", firstTotal + 1), std::string::npos) << first;
     const size_t caption = greyed.find("  Qty-SLYS-CB-SLYS-ZB \"差值\"");
     ASSERT_NE(caption, std::string::npos) << greyed;
-    EXPECT_NE(greyed.substr(caption, greyed.find('\n', caption) - caption).find("titleBack=0xEBEBEB"), std::string::npos) << greyed;
+    EXPECT_NE(greyed.substr(caption, greyed.find('\n', caption) - caption).find("titleBack=0xEBEBEB"),
+              std::string::npos)
+        << greyed;
     // The sort used the selection: the next caption clicked starts afresh, the grey one white again.
     EXPECT_NE(byCode.find("titleBack=0xFFFFFF"), std::string::npos) << byCode;
     // Descending by K2 - K1: B (2.5) before A (-1); ascending the other way; default by code.
@@ -414,7 +431,8 @@ TEST_F(ComparisonReport, PerAreaValuesOfOneKeyAsCostOrAsRebarQuantity)
 
 TEST(TimeComparison, ReferenceKeysColumnsAndDifferences)
 {
-    const std::map<CString, int> timeKeys = {{L"SLYS-SLMD_Plan", 1}, {L"SLYS-SLMD_Fact", 0}, {L"SLYS-ZB", 0}, {L"SLSG-ZB", 1}, {L"JS", 0}};
+    const std::map<CString, int> timeKeys = {
+        {L"SLYS-SLMD_Plan", 1}, {L"SLYS-SLMD_Fact", 0}, {L"SLYS-ZB", 0}, {L"SLSG-ZB", 1}, {L"JS", 0}};
     CQdQtyAndPriceEvent_EvChart event(nullptr, {L"SLYS-SLMD_Plan", L"SLYS-SLMD_Fact", L"SLYS-ZB"}, timeKeys);
     EXPECT_EQ(event.ReferenceKey(L"SLYS-SLMD_Plan"), L"");
     EXPECT_EQ(event.ReferenceKey(L"SLYS-SLMD_Fact"), L"SLYS-SLMD_Plan");
@@ -424,7 +442,8 @@ TEST(TimeComparison, ReferenceKeysColumnsAndDifferences)
     ItemRowEx row;
     row.qtyValues = {{L"SLYS-SLMD_Plan", L"10"}, {L"SLYS-SLMD_Fact", L"9.996"}, {L"SLYS-ZB", L"8"}};
     event.ComputeDiffs(row, 0);
-    EXPECT_EQ(row.qtyDiffs, (std::map<CString, CString>{{L"Qty-SLYS-SLMD_Fact-SLYS-SLMD_Plan", L"-0.004"}, {L"Qty-SLYS-ZB-SLYS-SLMD_Fact", L"-1.996"}}));
+    EXPECT_EQ(row.qtyDiffs, (std::map<CString, CString>{{L"Qty-SLYS-SLMD_Fact-SLYS-SLMD_Plan", L"-0.004"},
+                                                        {L"Qty-SLYS-ZB-SLYS-SLMD_Fact", L"-1.996"}}));
     ItemRowEx noFact;
     noFact.qtyValues = {{L"SLYS-ZB", L"8"}};
     event.ComputeDiffs(noFact, 0);
@@ -457,8 +476,10 @@ TEST_F(QuantityReport, TheTimeReportsColumnsFollowTheTimeKeysInKeyOrder)
     std::vector<std::string> columns;
     std::istringstream lines(dump);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("  Qty-", 0) == 0 || line.rfind("  Price-", 0) == 0) columns.push_back(line.substr(2, line.find(' ', 2) - 2));
-    EXPECT_EQ(columns, (std::vector<std::string>{"Qty-SLYS-SLMD_Plan", "Qty-SLYS-SLMD_Fact", "Qty-SLYS-SLMD_Fact-SLYS-SLMD_Plan", "Qty-SLYS-ZB",
+        if (line.rfind("  Qty-", 0) == 0 || line.rfind("  Price-", 0) == 0)
+            columns.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(columns, (std::vector<std::string>{"Qty-SLYS-SLMD_Plan", "Qty-SLYS-SLMD_Fact",
+                                                 "Qty-SLYS-SLMD_Fact-SLYS-SLMD_Plan", "Qty-SLYS-ZB",
                                                  "Qty-SLYS-ZB-SLYS-SLMD_Fact", "Price-SLYS-SLMD", "Price-SLYS-ZB"}))
         << dump;
     EXPECT_NE(dump.find("box Desc \"按月:2024-3-1～2024-4-30\""), std::string::npos) << dump;
@@ -496,7 +517,8 @@ TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOn
 
 namespace {
 
-KVX_SCRUTINY::LevelTargetRow Level(const CString& path, const CString& code, const CString& type, const CString& key, const CString& value)
+KVX_SCRUTINY::LevelTargetRow Level(const CString& path, const CString& code, const CString& type, const CString& key,
+                                   const CString& value)
 {
     KVX_SCRUTINY::LevelTargetRow r;
     r.level = path;
@@ -512,17 +534,21 @@ TEST_F(ComparisonReport, DivisionCostsSumAlongTheirPathsUnderTheirGroups)
 {
     AttrKeyStore::Instance().ClearSelection();
     AttrKeyStore::Instance().AddToSelection(keys[0]);
-    world.data.levels = {Level(L"PφR", L"03", L"钢筋预算", keys[0], L"5000"), Level(L"S", L"01", L"安装预算", keys[0], L"1000"),
-                         Level(L"PφQ", L"02", L"土建预算", keys[0], L"125000"), Level(L"", L"04", L"土建预算", keys[0], L"500")};
+    world.data.levels = {
+        Level(L"PφR", L"03", L"钢筋预算", keys[0], L"5000"), Level(L"S", L"01", L"安装预算", keys[0], L"1000"),
+        Level(L"PφQ", L"02", L"土建预算", keys[0], L"125000"), Level(L"", L"04", L"土建预算", keys[0], L"500")};
     const struct {
         bool otherFirst;
         std::vector<const char*> rows;
     } cases[] = {
         {false,
-         {"| 合计 |  | 131500.00 | 52.60", "| 1 | 安装工程 | 1000.00 | 0.40", "| 2 | S | 1000.00 | 0.40", "| 3 | 建筑装饰工程 | 130500.00 | 52.20",
-          "| 4 | P | 130000.00 | 52.00", "| 5 | Q | 125000.00 | 50.00", "| 6 | R | 5000.00 | 2.00", "| 合计 |"}},
+         {"| 合计 |  | 131500.00 | 52.60", "| 1 | 安装工程 | 1000.00 | 0.40", "| 2 | S | 1000.00 | 0.40",
+          "| 3 | 建筑装饰工程 | 130500.00 | 52.20", "| 4 | P | 130000.00 | 52.00", "| 5 | Q | 125000.00 | 50.00",
+          "| 6 | R | 5000.00 | 2.00", "| 合计 |"}},
         // A record of another budget type before any civil or rebar one makes the building group.
-        {true, {"| 合计 |  | 131800.00", "| 1 | 建筑装饰工程 | 130800.00", "| 2 | T | 300.00", "| 3 | P |", "| 6 | 安装工程 | 1000.00", "| 合计 |"}},
+        {true,
+         {"| 合计 |  | 131800.00", "| 1 | 建筑装饰工程 | 130800.00", "| 2 | T | 300.00", "| 3 | P |",
+          "| 6 | 安装工程 | 1000.00", "| 合计 |"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.otherFirst);
@@ -547,7 +573,8 @@ TEST_F(ComparisonReport, CivilSummariesMergeByNameUnitAndSpecAndSortByThem)
     AttrKeyStore::Instance().ClearSelection();
     AttrKeyStore::Instance().AddToSelection(keys[0]);
     AttrKeyStore::Instance().AddToSelection(keys[1]);
-    auto row = [](const CString& name, const CString& unit, const CString& spec, std::vector<std::pair<CString, CString>> v) {
+    auto row = [](const CString& name, const CString& unit, const CString& spec,
+                  std::vector<std::pair<CString, CString>> v) {
         KVX_SCRUTINY::TJSWLRow r;
         r.strName = name;
         r.strUnit = unit;
@@ -555,8 +582,9 @@ TEST_F(ComparisonReport, CivilSummariesMergeByNameUnitAndSpecAndSortByThem)
         for (auto& x : v) r.values.push_back({x.first, x.second});
         return r;
     };
-    world.data.civil = {row(L"混凝土", L"m3", L"C30", {{keys[0], L"10"}}), row(L"混凝土", L"m3", L"C25", {{keys[0], L"abc"}}),
-                        row(L"混凝土", L"m3", L"C30", {{keys[1], L"12"}}), row(L"垫层", L"m3", L"C15", {{keys[0], L"-"}})};
+    world.data.civil = {
+        row(L"混凝土", L"m3", L"C30", {{keys[0], L"10"}}), row(L"混凝土", L"m3", L"C25", {{keys[0], L"abc"}}),
+        row(L"混凝土", L"m3", L"C30", {{keys[1], L"12"}}), row(L"垫层", L"m3", L"C15", {{keys[0], L"-"}})};
     const struct {
         int type;
         const char* kind;
@@ -594,19 +622,20 @@ TEST_F(ComparisonReport, RebarWeightsPerGradeAboveAndBelowGroundInTonnes)
         r.values = {{keys[0], kg}};
         return r;
     };
-    world.data.rebar = {rec(2, L"2", L"12345"), rec(1, L"2", L"-"), rec(1, L"2", L"200"), rec(1, L"-1", L"100"), rec(8, L"B1", L"0")};
+    world.data.rebar = {rec(2, L"2", L"12345"), rec(1, L"2", L"-"), rec(1, L"2", L"200"), rec(1, L"-1", L"100"),
+                        rec(8, L"B1", L"0")};
     CAuditReportDlg dlg(&mediator, 3, nullptr, 2);
     dlg.SetMediator(&mediator);
     const std::string dump = RunReport(dlg);
     size_t at = 0;
-    for (const char* line : {"0xEBEBEB | 合计 |  | 12.645", "0xEBEBEB | 1 | 地上 | 12.545", "| 2 | 一级钢 | 0.200", "| 3 | 二级钢 | 12.345",
-                             "0xEBEBEB | 4 | 地下 | 0.100", "| 5 | 一级钢 | 0.100", "| 6 |  | 0.000", "| 合计 |  | 12.645"}) {
+    for (const char* line : {"0xEBEBEB | 合计 |  | 12.645", "0xEBEBEB | 1 | 地上 | 12.545", "| 2 | 一级钢 | 0.200",
+                             "| 3 | 二级钢 | 12.345", "0xEBEBEB | 4 | 地下 | 0.100", "| 5 | 一级钢 | 0.100",
+                             "| 6 |  | 0.000", "| 合计 |  | 12.645"}) {
         const size_t found = dump.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << dump;
         at = found + 1;
     }
 }
-
 
 TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
 {
@@ -627,8 +656,10 @@ TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
     CAuditReportDlg grades(&mediator, 3, nullptr, 8);
     grades.SetMediator(&mediator);
     grades.SetAreaText(L"100");
-    ExpectInOrder(RunReport(grades), {"caption 工程量(t)", "| 合计 |  | 4.000 | 40.00", "0xEBEBEB | 1 | 一级钢 | 3.000 | 30.00", "| 2 | 8 | 0.500 | 5.00",
-                                      "| 3 | 10 | 2.500 | 25.00", "0xEBEBEB | 4 | 二级钢 | 1.000", "| 5 | 12 | 1.000", "| 合计 |  | 4.000"});
+    ExpectInOrder(RunReport(grades),
+                  {"caption 工程量(t)", "| 合计 |  | 4.000 | 40.00", "0xEBEBEB | 1 | 一级钢 | 3.000 | 30.00",
+                   "| 2 | 8 | 0.500 | 5.00", "| 3 | 10 | 2.500 | 25.00", "0xEBEBEB | 4 | 二级钢 | 1.000",
+                   "| 5 | 12 | 1.000", "| 合计 |  | 4.000"});
 
     auto lap = [&](const CString& type, float d, const CString& count) {
         KVX_SCRUTINY::GjLapRow r;
@@ -641,8 +672,9 @@ TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
     CAuditReportDlg laps(&mediator, 3, nullptr, 9);
     laps.SetMediator(&mediator);
     laps.SetAreaText(L"2");
-    ExpectInOrder(RunReport(laps), {"caption 数量(个)", "| 合计 |  | 12 | 6", "| 1 | B直螺纹 | 4 | 2", "| 2 | 25 | 4 | 2", "| 3 | A绑扎 | 8 | 4",
-                                    "| 4 | 10 | 5 | 2", "| 5 | 12.7 | 3 | 2", "| 合计 |"});
+    ExpectInOrder(RunReport(laps),
+                  {"caption 数量(个)", "| 合计 |  | 12 | 6", "| 1 | B直螺纹 | 4 | 2", "| 2 | 25 | 4 | 2",
+                   "| 3 | A绑扎 | 8 | 4", "| 4 | 10 | 5 | 2", "| 5 | 12.7 | 3 | 2", "| 合计 |"});
 }
 
 // A first record of the group key's start value (no lap type) still gets its group row.
@@ -675,21 +707,25 @@ TEST_F(ComparisonReport, ComponentClassesAndTypesInTheirOrderAndTheComponentMeth
         r.values = {{keys[0], kg}};
         return r;
     };
-    world.data.components = {rec(L"1", L"框架柱", L"框架梁", L"1000"), rec(L"1", L"剪力墙", L"框架梁", L"2000"), rec(L"2", L"剪力墙", L"暗梁", L"3000"),
-                             rec(L"∮2", L"剪力墙", L"暗梁", L"400"), rec(L"1", L"自定义", L"", L"500"), rec(L"1", L"∮x墙", L"a", L"67")};
+    world.data.components = {rec(L"1", L"框架柱", L"框架梁", L"1000"), rec(L"1", L"剪力墙", L"框架梁", L"2000"),
+                             rec(L"2", L"剪力墙", L"暗梁", L"3000"),   rec(L"∮2", L"剪力墙", L"暗梁", L"400"),
+                             rec(L"1", L"自定义", L"", L"500"),        rec(L"1", L"∮x墙", L"a", L"67")};
     CAuditReportDlg dlg(&mediator, 3, nullptr, 7);
     dlg.SetMediator(&mediator);
     dlg.SetAreaText(L"1000");
-    ExpectInOrder(RunReport(dlg), {"0xEBEBEB | 合计 |  | 6.967 | 6.97", "0xEBEBEB | 1 | 剪力墙 | 5.000", "0xFFFFFF | 2 | 暗梁 | 3.000", "| 3 | 框架梁 | 2.000",
-                                   "0xEBEBEB | 4 | 框架柱 | 1.000", "| 5 | 框架梁 | 1.000", "| 6 | 自定义 | 0.500", "| 7 | 自定义 | 0.500", "| 8 | x墙 | 0.067",
-                                   "| 9 | 构件法 | 0.400", "| 10 | 2 | 0.400", "| 合计 |  | 6.967"});
+    ExpectInOrder(
+        RunReport(dlg),
+        {"0xEBEBEB | 合计 |  | 6.967 | 6.97", "0xEBEBEB | 1 | 剪力墙 | 5.000", "0xFFFFFF | 2 | 暗梁 | 3.000",
+         "| 3 | 框架梁 | 2.000", "0xEBEBEB | 4 | 框架柱 | 1.000", "| 5 | 框架梁 | 1.000", "| 6 | 自定义 | 0.500",
+         "| 7 | 自定义 | 0.500", "| 8 | x墙 | 0.067", "| 9 | 构件法 | 0.400", "| 10 | 2 | 0.400", "| 合计 |  | 6.967"});
 }
 
 TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndComponentRows)
 {
     AttrKeyStore::Instance().ClearSelection();
     AttrKeyStore::Instance().AddToSelection(keys[0]);
-    auto material = [&](const CString& prof, const CString& comp, const CString& sub, const CString& name, const CString& qty) {
+    auto material = [&](const CString& prof, const CString& comp, const CString& sub, const CString& name,
+                        const CString& qty) {
         KVX_SCRUTINY::AzMaterialRow r;
         r.profession = prof;
         r.component = comp;
@@ -701,8 +737,10 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
         r.values = {{keys[0], qty}};
         return r;
     };
-    world.data.materials = {material(L"给排水", L"管道", L"给水管", L"管道10", L"1"), material(L"建筑", L"墙体", L"砼墙", L"墙", L"2"),
-                            material(L"给排水", L"管道", L"给水管", L"管道2", L"3.6"), material(L"给排水", L"管道", L"热给水管", L"管", L"1")};
+    world.data.materials = {material(L"给排水", L"管道", L"给水管", L"管道10", L"1"),
+                            material(L"建筑", L"墙体", L"砼墙", L"墙", L"2"),
+                            material(L"给排水", L"管道", L"给水管", L"管道2", L"3.6"),
+                            material(L"给排水", L"管道", L"热给水管", L"管", L"1")};
     for (const int type : {10, 12}) {
         CAuditReportDlg dlg(&mediator, 3, nullptr, type);
         dlg.SetMediator(&mediator);
@@ -710,8 +748,9 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
         const std::string dump = RunReport(dlg);
         EXPECT_EQ(world.data.calls.back(), type == 10 ? "materials xhlReport" : "materials superHighReport");
         if (type == 12) continue;
-        ExpectInOrder(dump, {"0xEBEBEB | 1 | 建筑 |", "0xEBEBEB | 2 | 墙体\\砼墙 |", "| 3 | 墙 | 长度 | a\nb\nc | m | 2.00 | 1.00",
-                             "0xEBEBEB | 4 | 给排水 |", "| 5 | 管道\\给水管 |", "| 6 | 管道2 | 长度 | a\nb\nc | m | 3.60 | 1.80", "| 7 | 管道10 |",
+        ExpectInOrder(dump, {"0xEBEBEB | 1 | 建筑 |", "0xEBEBEB | 2 | 墙体\\砼墙 |",
+                             "| 3 | 墙 | 长度 | a\nb\nc | m | 2.00 | 1.00", "0xEBEBEB | 4 | 给排水 |",
+                             "| 5 | 管道\\给水管 |", "| 6 | 管道2 | 长度 | a\nb\nc | m | 3.60 | 1.80", "| 7 | 管道10 |",
                              "| 8 | 管道\\热给水管 |", "| 9 | 管 |"});
         EXPECT_EQ(dump.find("合计"), std::string::npos) << dump;
     }
@@ -728,6 +767,7 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
     CAuditReportDlg fittings(&mediator, 3, nullptr, 11);
     fittings.SetMediator(&mediator);
     fittings.SetAreaText(L"200");
-    ExpectInOrder(RunReport(fittings), {"| 1 | 建筑 |", "| 3 | 门 |", "| 4 | 电气 |", "| 6 | 开关 |  | 个 | 4 | 1.80", "| 7 | 消防 |"});
+    ExpectInOrder(RunReport(fittings),
+                  {"| 1 | 建筑 |", "| 3 | 门 |", "| 4 | 电气 |", "| 6 | 开关 |  | 个 | 4 | 1.80", "| 7 | 消防 |"});
     EXPECT_EQ(SpecialtyOrder()[L"暖通"], 3);
 }

@@ -6,6 +6,7 @@
 
 #include "AddinHost/CmdContexts.h"
 #include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/AttrSettingDlg.h"
 #include "Scrutiny/ScrutinyDlg.h"
 #include "Scrutiny/ScrutinyModule.h"
 #include "ScrutinyStandIns.h"
@@ -14,9 +15,8 @@
 #include "os/Registry.h"
 #include "os/TextCodec.h"
 #include "uikit/Popup.h"
-#include "uikit/UiThread.h"
 #include "uikit/Prompter.h"
-#include "Scrutiny/AttrSettingDlg.h"
+#include "uikit/UiThread.h"
 
 using namespace Scrutiny;
 using ScrutinyTest::AuditWorld;
@@ -190,14 +190,16 @@ TEST_F(AuditWindow, TheKeyCaptionsSpanTheirColumnsAndClosingKeepsTheGridState)
 
     dlg.Close();
     uint32_t width = 0;
-    EXPECT_TRUE(os::registry::GetDword({os::registry::Root::CurrentUser, L"Software\\KVX\\MultiLineHeaderGrid"}, L"Width2", width));
+    EXPECT_TRUE(os::registry::GetDword({os::registry::Root::CurrentUser, L"Software\\KVX\\MultiLineHeaderGrid"},
+                                       L"Width2", width));
     EXPECT_EQ(width, 100u);
     os::registry::SetRegistryFolder(L"");
 }
 
 TEST_F(AuditWindow, AFailedFetchEmptiesTheGridAndTheCurvesAndTheNextRefreshAsksAgain)
 {
-    world.data.points = {{L"ZB", L"", L"SLYS-ZB", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 5, 31, 0, 0, 0), 90000, 2}};
+    world.data.points = {
+        {L"ZB", L"", L"SLYS-ZB", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 5, 31, 0, 0, 0), 90000, 2}};
     CScrutinyDlg dlg;
     dlg.SetUnitProj(1);
     dlg.SetUnitProjList({1, 2});
@@ -243,7 +245,8 @@ TEST_F(AuditWindow, TreesListTheirTabsReportsAndOpenThemThroughTheWindow)
     EXPECT_EQ(rebar.GetItemText(unit), L"单位工程造价指标表");
     uikit::HTREEITEM quantity = rebar.GetNextSiblingItem(cost);
     std::vector<CString> names;
-    for (uikit::HTREEITEM i = rebar.GetChildItem(quantity); i; i = rebar.GetNextSiblingItem(i)) names.push_back(rebar.GetItemText(i));
+    for (uikit::HTREEITEM i = rebar.GetChildItem(quantity); i; i = rebar.GetNextSiblingItem(i))
+        names.push_back(rebar.GetItemText(i));
     EXPECT_EQ(names, (std::vector<CString>{L"构件大小类指标表", L"级别直径指标表", L"钢筋接头指标表"}));
     rebar.ClickLabel(unit);
     rebar.ClickLabel(quantity);  // a group opens nothing
@@ -279,10 +282,15 @@ TEST_F(AuditWindow, DisplaySettingsListConfiguredKeysAndRefuseAnEmptyTick)
         uikit::HeaderSelGridCtrl& grid = dlg.GetGrid();
         std::vector<std::pair<CString, bool>> rows;
         for (int r = 0; r < grid.GetRowCount(); ++r)
-            rows.push_back({grid.GetRow(r)->GetItem(1)->GetValue().GetText(), grid.GetRow(r)->GetItem(0)->GetValue().GetBool()});
+            rows.push_back(
+                {grid.GetRow(r)->GetItem(1)->GetValue().GetText(), grid.GetRow(r)->GetItem(0)->GetValue().GetBool()});
         // The model is listed though unconfigured, never ticked; CB (flag 0) is not listed.
-        EXPECT_EQ(rows, (std::vector<std::pair<CString, bool>>{{L"预算-模型", false}, {L"预算-中标", false}, {L"预算-结算", false},
-                                                                {L"施工-模型", false}, {L"施工-中标", false}, {L"施工-结算", true}}));
+        EXPECT_EQ(rows, (std::vector<std::pair<CString, bool>>{{L"预算-模型", false},
+                                                               {L"预算-中标", false},
+                                                               {L"预算-结算", false},
+                                                               {L"施工-模型", false},
+                                                               {L"施工-中标", false},
+                                                               {L"施工-结算", true}}));
         dlg.UnSelectAll();
         d.OnCommand(uikit::IDOK);
         EXPECT_FALSE(d.IsEnded());
@@ -293,7 +301,8 @@ TEST_F(AuditWindow, DisplaySettingsListConfiguredKeysAndRefuseAnEmptyTick)
     });
     script.ExpectBox(L"请至少选择一项工程属性!", uikit::IDOK);
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("scrutiny-settings-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrutiny-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     world.userData = CString(os::text::FromUtf8(folder.string()));
     CScrutinyDlg dlg;
@@ -304,7 +313,8 @@ TEST_F(AuditWindow, DisplaySettingsListConfiguredKeysAndRefuseAnEmptyTick)
     world.data.calls.clear();
     dlg.GetButton(CScrutinyDlg::IDC_SETTINGS).Click();
     EXPECT_EQ(AttrKeyStore::Instance().GetSelection(), (std::vector<CString>{L"SLYS-ZB", L"SLSG-JS"}));
-    EXPECT_EQ(os::GetPrivateProfileString(L"selectprojattr", L"projattr", L"", CString(os::text::FromUtf8((folder / "ScrutinyStatus.ini").string()))),
+    EXPECT_EQ(os::GetPrivateProfileString(L"selectprojattr", L"projattr", L"",
+                                          CString(os::text::FromUtf8((folder / "ScrutinyStatus.ini").string()))),
               L"SLYS-ZB;SLSG-JS");
     EXPECT_EQ(world.data.calls, (std::vector<std::string>{"targets total", "ev total"}));
     EXPECT_TRUE(script.Failures().empty());
@@ -384,7 +394,8 @@ TEST_F(AuditWindow, DoubleClicksAskForTheirColumnsKeysAndRowsSourcesOnAWorker)
 
 TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchFailed)
 {
-    world.data.points = {{L"ZB", L"", L"SLYS-ZB", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 5, 31, 0, 0, 0), 92000, 2}};
+    world.data.points = {
+        {L"ZB", L"", L"SLYS-ZB", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 5, 31, 0, 0, 0), 92000, 2}};
     std::vector<CString> captions;
     std::vector<std::vector<DimFilter>> filters;
     CEVChartPanel::Opener() = [&](CEVChartPanel&, EVDetail& d) {

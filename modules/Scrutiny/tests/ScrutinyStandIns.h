@@ -32,7 +32,8 @@ public:
     std::vector<std::vector<DimFilter>> filters;
 
     static std::string Text(const CString& s) { return std::string(s.begin(), s.end()); }
-    bool GetEVChartData(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::EVChartRecord*>& out) override
+    bool GetEVChartData(const std::vector<DimFilter>& f, const CString& type,
+                        std::vector<KVX_SCRUTINY::EVChartRecord*>& out) override
     {
         Note("ev " + Narrow(type), f);
         if (!ok) return false;
@@ -45,19 +46,22 @@ public:
         Note("targets " + Narrow(type), f);
         return Targets(out);
     }
-    bool GetGJMasterReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::UnitProjTarget*>& out) override
+    bool GetGJMasterReportData(const std::vector<DimFilter>& f,
+                               std::vector<KVX_SCRUTINY::UnitProjTarget*>& out) override
     {
         Note("gjmaster", f);
         return Targets(out);
     }
-    bool GetTJSWLReportData(const std::vector<DimFilter>& f, const CString& kind, std::vector<KVX_SCRUTINY::TJSWLRow*>& out) override
+    bool GetTJSWLReportData(const std::vector<DimFilter>& f, const CString& kind,
+                            std::vector<KVX_SCRUTINY::TJSWLRow*>& out) override
     {
         Note("tjswl " + os::text::ToUtf8(std::wstring(kind)), f);
         if (!ok) return false;
         for (const auto& r : civil) out.push_back(new KVX_SCRUTINY::TJSWLRow(r));
         return true;
     }
-    bool GetAzMaterialTargetReportData(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::AzMaterialRow*>& out) override
+    bool GetAzMaterialTargetReportData(const std::vector<DimFilter>& f, const CString& type,
+                                       std::vector<KVX_SCRUTINY::AzMaterialRow*>& out) override
     {
         Note("materials " + Narrow(type), f);
         if (!ok) return false;
@@ -71,14 +75,16 @@ public:
         for (const auto& r : annexes) out.push_back(new KVX_SCRUTINY::AzAnnexRow(r));
         return true;
     }
-    bool GetGjComponentReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjComponentRow*>& out) override
+    bool GetGjComponentReportData(const std::vector<DimFilter>& f,
+                                  std::vector<KVX_SCRUTINY::GjComponentRow*>& out) override
     {
         Note("components", f);
         if (!ok) return false;
         for (const auto& r : components) out.push_back(new KVX_SCRUTINY::GjComponentRow(r));
         return true;
     }
-    bool GetGjGradeAndDiameterReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjDiameterRow*>& out) override
+    bool GetGjGradeAndDiameterReportData(const std::vector<DimFilter>& f,
+                                         std::vector<KVX_SCRUTINY::GjDiameterRow*>& out) override
     {
         Note("diameters", f);
         if (!ok) return false;
@@ -99,14 +105,16 @@ public:
         for (const auto& r : rebar) out.push_back(new KVX_SCRUTINY::GjQtyRow(r));
         return true;
     }
-    bool GetLevelTargetReportData(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::LevelTargetRow*>& out) override
+    bool GetLevelTargetReportData(const std::vector<DimFilter>& f, const CString& type,
+                                  std::vector<KVX_SCRUTINY::LevelTargetRow*>& out) override
     {
         Note("levels " + Narrow(type), f);
         if (!ok) return false;
         for (const auto& l : levels) out.push_back(new KVX_SCRUTINY::LevelTargetRow(l));
         return true;
     }
-    bool GetDeptQDDEQtyAndPrice(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::QtyPriceRecord*>& out) override
+    bool GetDeptQDDEQtyAndPrice(const std::vector<DimFilter>& f, const CString& type,
+                                std::vector<KVX_SCRUTINY::QtyPriceRecord*>& out) override
     {
         Note("items " + Narrow(type), f);
         if (!ok) return false;
@@ -120,7 +128,11 @@ public:
         out = area;
         return true;
     }
-    bool GetDeptQDDEQtyAndPriceByTime(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*>&) override { return ok; }
+    bool GetDeptQDDEQtyAndPriceByTime(const std::vector<DimFilter>&, const CString&,
+                                      std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*>&) override
+    {
+        return ok;
+    }
 
 private:
     static std::string Narrow(const CString& s)
@@ -232,7 +244,8 @@ struct StandInMediator : Scrutiny::CAuditMediator {
 };
 
 inline KVX_SCRUTINY::QtyPriceRecord ItemRecord(int isQD, const CString& code, const CString& name, const CString& type,
-                                         const CString& level, const CString& levelCode, const CString& attr, double qty)
+                                               const CString& level, const CString& levelCode, const CString& attr,
+                                               double qty)
 {
     KVX_SCRUTINY::QtyPriceRecord r;
     r.isQD = isQD;

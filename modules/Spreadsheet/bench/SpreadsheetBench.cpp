@@ -91,7 +91,8 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_peer > 0) std::printf("ReadSheet records / open and text walk: %.2f (goal at most 1.5)\n", g_records / g_peer);
+    if (g_peer > 0)
+        std::printf("ReadSheet records / open and text walk: %.2f (goal at most 1.5)\n", g_records / g_peer);
     benchmark::Shutdown();
     return 0;
 }

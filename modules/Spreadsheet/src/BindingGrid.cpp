@@ -23,7 +23,8 @@ void CBindingGrid::Bind(int column, const CString& caption)
     // The caption leaves the column that had it; the column loses its old caption.
     auto had = m_mapBinding.find(caption);
     if (had != m_mapBinding.end() && had->second != column) {
-        if (uikit::GridItem* other = GetRow(0) ? GetRow(0)->GetItem(had->second) : nullptr) other->SetValue(uikit::GridValue(CString()));
+        if (uikit::GridItem* other = GetRow(0) ? GetRow(0)->GetItem(had->second) : nullptr)
+            other->SetValue(uikit::GridValue(CString()));
     }
     for (auto it = m_mapBinding.begin(); it != m_mapBinding.end(); ++it)
         if (it->second == column) {
@@ -62,9 +63,11 @@ void CBindingGrid::DetectColumns(const std::vector<BindingRule>& rules)
             CString text = item->GetLabel();
             text.erase(std::remove(text.begin(), text.end(), L' '), text.end());
             for (const BindingRule& rule : rules) {
-                const bool holds = std::any_of(rule.words.begin(), rule.words.end(), [&](const wchar_t* w) { return text.find(w) != CString::npos; });
+                const bool holds = std::any_of(rule.words.begin(), rule.words.end(),
+                                               [&](const wchar_t* w) { return text.find(w) != CString::npos; });
                 if (!holds || m_mapBinding.count(rule.caption)) continue;
-                if (uikit::GridItem* cell = GetRow(0)->GetItem(c)) cell->SetValue(uikit::GridValue(CString(rule.caption)), false);
+                if (uikit::GridItem* cell = GetRow(0)->GetItem(c))
+                    cell->SetValue(uikit::GridValue(CString(rule.caption)), false);
                 m_mapBinding[rule.caption] = c;
                 taken.insert(c);
                 break;

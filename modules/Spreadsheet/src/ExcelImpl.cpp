@@ -38,7 +38,8 @@ bool CExcelImpl::GetSheetNames(std::vector<ExcelSheetEntry>& sheets)
         return false;
     }
     const auto& all = m_book->Sheets();
-    for (size_t i = 0; i < all.size(); ++i) sheets.push_back(ExcelSheetEntry{CString(os::text::FromUtf8(all[i].Name())), static_cast<std::int32_t>(i + 1)});
+    for (size_t i = 0; i < all.size(); ++i)
+        sheets.push_back(ExcelSheetEntry{CString(os::text::FromUtf8(all[i].Name())), static_cast<std::int32_t>(i + 1)});
     return true;
 }
 
@@ -81,7 +82,8 @@ std::unique_ptr<ExcelSheetData> CExcelImpl::Read(const sheet::Sheet& sheet)
     // The merges by their top-left cell, once for the sheet, instead of a look-up per cell.
     std::unordered_map<long long, sheet::Range> heads;
     for (const sheet::Range& merge : sheet.Merges())
-        if (merge.rows > 1 || merge.columns > 1) heads[static_cast<long long>(merge.firstRow) << 32 | static_cast<unsigned>(merge.firstColumn)] = merge;
+        if (merge.rows > 1 || merge.columns > 1)
+            heads[static_cast<long long>(merge.firstRow) << 32 | static_cast<unsigned>(merge.firstColumn)] = merge;
     m_mergeMap.assign(static_cast<size_t>(used.rows), std::vector<char>(static_cast<size_t>(used.columns), 0));
 
     data->rows.reserve(static_cast<size_t>(used.rows));
@@ -98,12 +100,16 @@ std::unique_ptr<ExcelSheetData> CExcelImpl::Read(const sheet::Sheet& sheet)
             cell->colIndex = c;
             if (!covered[static_cast<size_t>(c)]) {
                 const int sheetRow = used.firstRow + r, sheetColumn = used.firstColumn + c;
-                auto head = heads.empty() ? heads.end() : heads.find(static_cast<long long>(sheetRow) << 32 | static_cast<unsigned>(sheetColumn));
+                auto head =
+                    heads.empty()
+                        ? heads.end()
+                        : heads.find(static_cast<long long>(sheetRow) << 32 | static_cast<unsigned>(sheetColumn));
                 if (head != heads.end()) {
                     cell->rowSpan = head->second.rows;
                     cell->colSpan = head->second.columns;
                     for (int mr = r; mr < r + cell->rowSpan && mr < used.rows; ++mr)
-                        for (int mc = c; mc < c + cell->colSpan && mc < used.columns; ++mc) m_mergeMap[static_cast<size_t>(mr)][static_cast<size_t>(mc)] = 1;
+                        for (int mc = c; mc < c + cell->colSpan && mc < used.columns; ++mc)
+                            m_mergeMap[static_cast<size_t>(mr)][static_cast<size_t>(mc)] = 1;
                 }
                 const std::string text = sheet.Text(sheetRow, sheetColumn);
                 if (!text.empty()) cell->text = TrimSpaces(os::text::FromUtf8(text));

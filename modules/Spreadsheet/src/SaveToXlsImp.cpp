@@ -23,7 +23,9 @@ sheet::CellStyle WrittenStyle(std::int32_t alignment)
 
 bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(x) == std::towlower(y);
+           });
 }
 
 }  // namespace
@@ -77,19 +79,21 @@ void CSaveToXlsImp::SelectSheet(const CString& name)
     m_book.SelectSheet(os::text::ToUtf8(name));
 }
 
-bool CSaveToXlsImp::ToRange(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn, const CString& lastColumn, sheet::Range& range)
+bool CSaveToXlsImp::ToRange(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn,
+                            const CString& lastColumn, sheet::Range& range)
 {
     sheet::Range first, last;
     if (!sheet::ParseRangeName((os::text::ToUtf8(firstColumn) + std::to_string(firstRow)).c_str(), first)) return false;
     if (!sheet::ParseRangeName((os::text::ToUtf8(lastColumn) + std::to_string(lastRow)).c_str(), last)) return false;
     const int top = std::min(first.firstRow, last.firstRow), bottom = std::max(first.firstRow, last.firstRow);
-    const int left = std::min(first.firstColumn, last.firstColumn), right = std::max(first.firstColumn, last.firstColumn);
+    const int left = std::min(first.firstColumn, last.firstColumn),
+              right = std::max(first.firstColumn, last.firstColumn);
     range = sheet::Range{top, left, bottom - top + 1, right - left + 1};
     return true;
 }
 
-void CSaveToXlsImp::WriteRange(bool merge, std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn,
-                               const CString& text, std::int32_t alignment)
+void CSaveToXlsImp::WriteRange(bool merge, std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn,
+                               std::int32_t lastColumn, const CString& text, std::int32_t alignment)
 {
     // One letter each: the design reaches only A to Z this way.
     const CString first(static_cast<wchar_t>(L'A' + firstColumn));
@@ -97,8 +101,8 @@ void CSaveToXlsImp::WriteRange(bool merge, std::int32_t firstRow, std::int32_t l
     WriteRangeAt(merge, firstRow, lastRow, first, last, text, alignment);
 }
 
-void CSaveToXlsImp::WriteRangeAt(bool merge, std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn, const CString& lastColumn,
-                                 const CString& text, std::int32_t alignment)
+void CSaveToXlsImp::WriteRangeAt(bool merge, std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn,
+                                 const CString& lastColumn, const CString& text, std::int32_t alignment)
 {
     sheet::Range range;
     if (!ToRange(firstRow, lastRow, firstColumn, lastColumn, range)) return;
@@ -110,7 +114,8 @@ void CSaveToXlsImp::WriteRangeAt(bool merge, std::int32_t firstRow, std::int32_t
     }
     // The value goes into every cell of the block, as text.
     for (int r = range.firstRow; r < range.firstRow + range.rows; ++r)
-        for (int c = range.firstColumn; c < range.firstColumn + range.columns; ++c) m_book.WriteText(r, c, value, style);
+        for (int c = range.firstColumn; c < range.firstColumn + range.columns; ++c)
+            m_book.WriteText(r, c, value, style);
 }
 
 void CSaveToXlsImp::FreezePanesAt(const CString& cell)
@@ -136,16 +141,20 @@ void CSaveToXlsImp::Restyle(const sheet::Range& range, Change change)
         if (range.Contains(merged.range.firstRow, merged.range.firstColumn)) change(merged.style);
 }
 
-void CSaveToXlsImp::DrawBorder(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn, const CString& lastColumn)
+void CSaveToXlsImp::DrawBorder(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn,
+                               const CString& lastColumn)
 {
     sheet::Range range;
-    if (ToRange(firstRow, lastRow, firstColumn, lastColumn, range)) Restyle(range, [](sheet::CellStyle& s) { s.border = true; });
+    if (ToRange(firstRow, lastRow, firstColumn, lastColumn, range))
+        Restyle(range, [](sheet::CellStyle& s) { s.border = true; });
 }
 
-void CSaveToXlsImp::SetFont(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn, const CString& lastColumn, std::int32_t size)
+void CSaveToXlsImp::SetFont(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn,
+                            const CString& lastColumn, std::int32_t size)
 {
     sheet::Range range;
-    if (ToRange(firstRow, lastRow, firstColumn, lastColumn, range)) Restyle(range, [size](sheet::CellStyle& s) {
+    if (ToRange(firstRow, lastRow, firstColumn, lastColumn, range))
+        Restyle(range, [size](sheet::CellStyle& s) {
             s.bold = true;
             s.size = size;
         });
@@ -165,7 +174,4 @@ void CSaveToXlsImp::SetColumnWidth(std::int32_t column, std::int32_t width)
 
 }  // namespace spreadsheet
 
-ISaveXls* NewXlsOperPointer()
-{
-    return new spreadsheet::CSaveToXlsImp();
-}
+ISaveXls* NewXlsOperPointer() { return new spreadsheet::CSaveToXlsImp(); }

@@ -8,7 +8,9 @@ namespace {
 constexpr const wchar_t* kFetching = L"正在获取数据...";
 }  // namespace
 
-CSheetBindDlg::CSheetBindDlg(int templateId, const CString& title) : Dialog(templateId, title), m_excel(GetExcelInterface()) {}
+CSheetBindDlg::CSheetBindDlg(int templateId, const CString& title)
+    : Dialog(templateId, title), m_excel(GetExcelInterface())
+{}
 
 CSheetBindDlg::~CSheetBindDlg()
 {

@@ -91,7 +91,7 @@ TEST(ExcelReader, MergesUsedRangeAddressesAndShownTexts)
     TestKit::TempFolder folder("excel");
     const std::string path = MakeBook(folder.Path());
     const auto before = TestKit::FileBytes(path);
-    struct stat st0{};
+    struct stat st0 {};
     ASSERT_EQ(stat(path.c_str(), &st0), 0);
 
     Reader r;
@@ -161,7 +161,7 @@ TEST(ExcelReader, MergesUsedRangeAddressesAndShownTexts)
 
     // Nothing touched the workbook.
     EXPECT_EQ(TestKit::FileBytes(path), before);
-    struct stat st1{};
+    struct stat st1 {};
     ASSERT_EQ(stat(path.c_str(), &st1), 0);
     EXPECT_EQ(st1.st_mtim.tv_sec, st0.st_mtim.tv_sec);
     EXPECT_EQ(st1.st_mtim.tv_nsec, st0.st_mtim.tv_nsec);

@@ -90,7 +90,7 @@ TEST(SaveXls, SelectSheetIgnoresCaseElseAddsTheSheetLast)
     ASSERT_EQ(book->Sheets().size(), 3u);
     const sheet::Sheet* data = FindSheet(*book, "data");
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->Text(0, 0), "first");   // kept from the file opened
+    EXPECT_EQ(data->Text(0, 0), "first");  // kept from the file opened
     EXPECT_EQ(data->Text(1, 0), "second");
     EXPECT_EQ(book->Sheets()[2].Name(), "新表");
 }
@@ -106,12 +106,12 @@ TEST(SaveXls, OpenWorkbookReplacesTheFileByRenameNeverDeletingItFirst)
         sheet::Error error;
         ASSERT_TRUE(w.Save(path, error));
     }
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     std::unique_ptr<ISaveXls> xls(NewXlsOperPointer());
     xls->OpenWorkbook(os::text::FromUtf8(path));
     // The copy stored again took the file's place whole (a new inode from the rename), with its content.
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
     auto book = OpenBook(path);

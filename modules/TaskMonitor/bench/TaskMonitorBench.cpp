@@ -41,7 +41,8 @@ StProcessRec Record(int n)
     r.proxyid = n;
     r.projmd5 = L"0123456789abcdef0123456789abcdef";
     r.errcode = n % 3 ? L"" : L"03050001";
-    for (int i = 0; i < kLines; ++i) r.procdetail.push_back({L"2026-12-18 08:00:00", L"预处理第" + CString(std::to_wstring(i)) + L"步完成"});
+    for (int i = 0; i < kLines; ++i)
+        r.procdetail.push_back({L"2026-12-18 08:00:00", L"预处理第" + CString(std::to_wstring(i)) + L"步完成"});
     return r;
 }
 
@@ -55,10 +56,15 @@ double PlainLibxml2(const std::vector<StProcessRec>& records, const std::string&
     auto utf8 = [](const CString& text) { return os::text::ToUtf8(text); };
     for (const StProcessRec& r : records) {
         xmlNodePtr rec = xmlNewChild(root, nullptr, BAD_CAST "dprec", nullptr);
-        const std::pair<const char*, std::string> attrs[] = {
-            {"rectime", utf8(r.rectime)}, {"projname", utf8(r.projname)}, {"projtype", utf8(r.projtype)},
-            {"dept", utf8(r.dept)},       {"runtime", utf8(r.runtime)},   {"result", utf8(r.result)},
-            {"proxyid", std::to_string(r.proxyid)}, {"projmd5", utf8(r.projmd5)}, {"errcode", utf8(r.errcode)}};
+        const std::pair<const char*, std::string> attrs[] = {{"rectime", utf8(r.rectime)},
+                                                             {"projname", utf8(r.projname)},
+                                                             {"projtype", utf8(r.projtype)},
+                                                             {"dept", utf8(r.dept)},
+                                                             {"runtime", utf8(r.runtime)},
+                                                             {"result", utf8(r.result)},
+                                                             {"proxyid", std::to_string(r.proxyid)},
+                                                             {"projmd5", utf8(r.projmd5)},
+                                                             {"errcode", utf8(r.errcode)}};
         for (const auto& [name, value] : attrs) xmlSetProp(rec, BAD_CAST name, BAD_CAST value.c_str());
         for (const StProcDetail& line : r.procdetail) {
             xmlNodePtr detail = xmlNewChild(rec, nullptr, BAD_CAST "procdetail", nullptr);
@@ -112,10 +118,12 @@ void BM_AppendToALongHistory(benchmark::State& state)
         std::sort(plain.begin(), plain.end());
         const double oursMedian = ours[kRounds / 2], plainMedian = plain[kRounds / 2];
         state.SetIterationTime(oursMedian);
-        std::printf("append to %d records of %d lines, %d rounds: monitor min %.3f s median %.3f s (first after the start %.3f s), "
-                    "plain libxml2 min %.3f s median %.3f s; ratio of the minima %.2f, of the medians %.2f (first %.2f)\n",
-                    kRecords, kLines, kRounds, ours.front(), oursMedian, first, plain.front(), plainMedian,
-                    ours.front() / plain.front(), oursMedian / plainMedian, first / plainMedian);
+        std::printf(
+            "append to %d records of %d lines, %d rounds: monitor min %.3f s median %.3f s (first after the start %.3f "
+            "s), "
+            "plain libxml2 min %.3f s median %.3f s; ratio of the minima %.2f, of the medians %.2f (first %.2f)\n",
+            kRecords, kLines, kRounds, ours.front(), oursMedian, first, plain.front(), plainMedian,
+            ours.front() / plain.front(), oursMedian / plainMedian, first / plainMedian);
     }
 }
 

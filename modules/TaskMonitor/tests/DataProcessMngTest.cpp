@@ -1,6 +1,6 @@
 #include <atomic>
-#include <fstream>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
@@ -100,7 +100,8 @@ protected:
             const auto& data = *reinterpret_cast<const os::COPYDATASTRUCT*>(lParam);
             StPollingParam notice;
             if (data.dwData != FERRY_MSG_PROCESSED_LOCALLY ||
-                !TextArchive::LoadFromText(std::string_view(static_cast<const char*>(data.lpData), data.cbData), notice))
+                !TextArchive::LoadFromText(std::string_view(static_cast<const char*>(data.lpData), data.cbData),
+                                           notice))
                 return 0;
             notices.push_back(notice);
             return 1;
@@ -290,6 +291,6 @@ TEST_F(Monitor, WithoutASchedulerAProjectEndsAtOnceAsRefused)
 TEST(DisciplineCode, ByExactText)
 {
     const std::pair<const wchar_t*, int> cases[] = {{L"土建预算", 1}, {L"安装预算", 2}, {L"钢筋预算", 3},
-                                                     {L"Revit", 5},    {L"revit", 0},    {L"造价工程", 0}};
+                                                    {L"Revit", 5},    {L"revit", 0},    {L"造价工程", 0}};
     for (const auto& [text, code] : cases) EXPECT_EQ(DisciplineCode(text), code) << os::text::ToUtf8(text);
 }

@@ -143,25 +143,28 @@ TEST_F(MonitorWindow, AFailedResultIsRedUnderlinedAndExplainsItsCode)
     CProcessHistory& history = dialog->History();
     history.Append(Outcome(1, L"a", kResultFailed));
     history.Append(Outcome(2, L"b", kResultDone));
-    Show([&] {
-        uikit::GridCtrl& grid = dialog->TaskRecTab().Grid();
-        const std::vector<uikit::PaintOp> failed = grid.PaintCell(0, 6);
-        bool red = false, underline = false;
-        for (const uikit::PaintOp& op : failed) {
-            if (op.kind == uikit::PaintOp::Text && op.text == L"处理失败") red = op.colour == uikit::Rgb(255, 0, 0);
-            if (op.kind == uikit::PaintOp::Fill && op.colour == uikit::Rgb(255, 0, 0) && op.rect.Height() == 1) underline = true;
-        }
-        EXPECT_TRUE(red);
-        EXPECT_TRUE(underline);
-        for (const uikit::PaintOp& op : grid.PaintCell(1, 6)) {
-            if (op.kind == uikit::PaintOp::Text) {
-                EXPECT_NE(op.colour, uikit::Rgb(255, 0, 0));
+    Show(
+        [&] {
+            uikit::GridCtrl& grid = dialog->TaskRecTab().Grid();
+            const std::vector<uikit::PaintOp> failed = grid.PaintCell(0, 6);
+            bool red = false, underline = false;
+            for (const uikit::PaintOp& op : failed) {
+                if (op.kind == uikit::PaintOp::Text && op.text == L"处理失败") red = op.colour == uikit::Rgb(255, 0, 0);
+                if (op.kind == uikit::PaintOp::Fill && op.colour == uikit::Rgb(255, 0, 0) && op.rect.Height() == 1)
+                    underline = true;
             }
-        }
-        // No error code: the box says so; a finished run's click shows nothing.
-        grid.ClickCell(0, 6);
-        grid.ClickCell(1, 6);
-    }, [&] { script.ExpectBox(L"错误信息为空！", uikit::IDOK); });
+            EXPECT_TRUE(red);
+            EXPECT_TRUE(underline);
+            for (const uikit::PaintOp& op : grid.PaintCell(1, 6)) {
+                if (op.kind == uikit::PaintOp::Text) {
+                    EXPECT_NE(op.colour, uikit::Rgb(255, 0, 0));
+                }
+            }
+            // No error code: the box says so; a finished run's click shows nothing.
+            grid.ClickCell(0, 6);
+            grid.ClickCell(1, 6);
+        },
+        [&] { script.ExpectBox(L"错误信息为空！", uikit::IDOK); });
     EXPECT_TRUE(script.AllAnswered());
     for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     // A code the platform does not know (no server here) is shown as it is.

@@ -57,9 +57,11 @@ TEST_F(HistoryFile, ANewFileIsTheExact65BytesAndTheFirstOutcomeRewritesIt)
     const std::string text = FileText(path);
     EXPECT_NE(text.find("encoding=\"gb2312\""), std::string::npos) << text;
     // The attributes in their order; a record without lines has no children.
-    EXPECT_NE(text.find("<dprec rectime=\"2026-12-18 \xD0\xC7\xC6\xDA\xCE\xE5 08:00:00\" projname="), std::string::npos) << text;
-    EXPECT_NE(text.find("result=\"\xB4\xA6\xC0\xED\xCA\xA7\xB0\xDC\" proxyid=\"3\" projmd5=\"md5-3\" errcode=\"03050001\"/>"),
-              std::string::npos)
+    EXPECT_NE(text.find("<dprec rectime=\"2026-12-18 \xD0\xC7\xC6\xDA\xCE\xE5 08:00:00\" projname="), std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find("result=\"\xB4\xA6\xC0\xED\xCA\xA7\xB0\xDC\" proxyid=\"3\" projmd5=\"md5-3\" errcode=\"03050001\"/>"),
+        std::string::npos)
         << text;
 
     CProcessHistory again(Path());
@@ -94,8 +96,9 @@ TEST_F(HistoryFile, OtherVersionsAndBadNumbersAndNamesOutsideGbk)
     ASSERT_EQ(reread.Records().size(), 1u);
     EXPECT_EQ(reread.Records()[0].projname, name);
 
-    std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?><dataprocess version=\"1\"><dprec proxyid=\"abc\"/>"
-                                          << "<dprec proxyid=\"12x\"/></dataprocess>";
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\"?><dataprocess version=\"1\"><dprec proxyid=\"abc\"/>"
+        << "<dprec proxyid=\"12x\"/></dataprocess>";
     reread.Load();
     ASSERT_EQ(reread.Records().size(), 2u);
     EXPECT_EQ(reread.Records()[0].proxyid, 0);
@@ -164,7 +167,8 @@ TEST_F(HistoryFile, EveryStepWritesWhatAWholeRewriteOfTheListWrites)
         EXPECT_TRUE(whole.Save());
         return FileText(copy);
     };
-    const std::vector<StProcDetail> lines = {{L"2026-12-18 08:00:00", L"预处理开始"}, {L"2026-12-18 08:00:01", L"完成"}};
+    const std::vector<StProcDetail> lines = {{L"2026-12-18 08:00:00", L"预处理开始"},
+                                             {L"2026-12-18 08:00:01", L"完成"}};
     const struct {
         const char* step;
         std::function<void()> run;
@@ -173,13 +177,24 @@ TEST_F(HistoryFile, EveryStepWritesWhatAWholeRewriteOfTheListWrites)
         {"first outcome", [&] { history.Append(Record(1, L"一", lines)); }, {1}},
         {"second outcome", [&] { history.Append(Record(2, L"二")); }, {1, 2}},
         {"third outcome", [&] { history.Append(Record(3, L"三", lines)); }, {1, 2, 3}},
-        {"a removal saved", [&] { history.RemoveRecords(2, L"md5-2"); history.Save(); }, {1, 3}},
+        {"a removal saved",
+         [&] {
+             history.RemoveRecords(2, L"md5-2");
+             history.Save();
+         },
+         {1, 3}},
         {"an outcome after the removal", [&] { history.Append(Record(4, L"四")); }, {1, 3, 4}},
-        {"a removal not yet saved, then an outcome", [&] { history.RemoveRecords(1, L"md5-1"); history.Append(Record(5, L"五")); }, {3, 4, 5}},
+        {"a removal not yet saved, then an outcome",
+         [&] {
+             history.RemoveRecords(1, L"md5-1");
+             history.Append(Record(5, L"五"));
+         },
+         {3, 4, 5}},
         {"a read of a file holding more than records",
          [&] {
              std::ofstream(path, std::ios::binary | std::ios::trunc)
-                 << "<?xml version=\"1.0\" encoding=\"gb2312\"?><dataprocess version=\"1\"><dprec projname=\"old\" proxyid=\"7\"/>"
+                 << "<?xml version=\"1.0\" encoding=\"gb2312\"?><dataprocess version=\"1\"><dprec projname=\"old\" "
+                    "proxyid=\"7\"/>"
                  << "<note keep=\"yes\"/></dataprocess>";
              history.Load();
              history.Append(Record(8, L"八"));

@@ -7,10 +7,7 @@ using namespace TaskMonitor;
 
 namespace {
 
-COleDateTime At(double seconds)
-{
-    return COleDateTime(45000.0 + seconds / 86400.0);
-}
+COleDateTime At(double seconds) { return COleDateTime(45000.0 + seconds / 86400.0); }
 
 }  // namespace
 
@@ -21,12 +18,8 @@ TEST(ElapsedText, ZeroDateThenRoundedSecondsWithinTheDay)
         double now;
         const wchar_t* text;
     } cases[] = {
-        {-1, 10, L"--:--:--"},
-        {0, 0, L"00:00:00"},
-        {0, 4.4, L"00:00:04"},
-        {0, 4.5, L"00:00:05"},
-        {0, 3725, L"01:02:05"},
-        {0, 24 * 3600 + 5, L"00:00:05"},
+        {-1, 10, L"--:--:--"},       {0, 0, L"00:00:00"},    {0, 4.4, L"00:00:04"},
+        {0, 4.5, L"00:00:05"},       {0, 3725, L"01:02:05"}, {0, 24 * 3600 + 5, L"00:00:05"},
         {0, 25 * 3600, L"01:00:00"},
     };
     for (const auto& c : cases) {

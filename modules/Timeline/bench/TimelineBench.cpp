@@ -31,10 +31,7 @@ constexpr int kPerSummary = 49;  // with its summary: 50 tasks a group, 5,000 in
 constexpr int kWidth = 1100;
 constexpr int kHeight = 600;
 
-COleDateTime Plus(const COleDateTime& date, int days)
-{
-    return COleDateTime(date.m_dt + days);
-}
+COleDateTime Plus(const COleDateTime& date, int days) { return COleDateTime(date.m_dt + days); }
 
 double Seconds(const std::function<void()>& work)
 {
@@ -51,7 +48,10 @@ public:
     uikit::Colour GetBackground() const override { return uikit::Rgb(255, 255, 255); }
     uikit::Colour GetTextColour() const override { return uikit::Rgb(0, 0, 0); }
     int GetTextWidth(const CString& text) const override { return uikit::PlainTextWidth(text); }
-    void FillRect(const uikit::Rect& r, uikit::Colour c) override { m_paint.FillRect(Box(r), paint::Color::FromColorRef(c)); }
+    void FillRect(const uikit::Rect& r, uikit::Colour c) override
+    {
+        m_paint.FillRect(Box(r), paint::Color::FromColorRef(c));
+    }
     void DrawText(const uikit::Rect& r, const CString& text, uikit::Colour c, bool) override
     {
         paint::TextStyle style;
@@ -72,7 +72,10 @@ public:
     }
 
 private:
-    static paint::RectF Box(const uikit::Rect& r) { return paint::RectF{double(r.left), double(r.top), double(r.Width()), double(r.Height())}; }
+    static paint::RectF Box(const uikit::Rect& r)
+    {
+        return paint::RectF{double(r.left), double(r.top), double(r.Width()), double(r.Height())};
+    }
     paint::Painter m_paint;
     bool m_clipped = false;
 };
@@ -99,8 +102,8 @@ void Generate(FakeTimelineData& data)
         data.tasks.push_back(summary);
         for (int t = 0; t < kPerSummary; ++t) {
             const COleDateTime start = Plus(Day(2024, 1, 1), s * 3 + t % 20);
-            auto task = Task(CString::Formatted(L"T%d_%d", s, t), sid, CString::Formatted(L"第%d层结构施工", t + 1), start,
-                             Plus(start, 5 + t % 7));
+            auto task = Task(CString::Formatted(L"T%d_%d", s, t), sid, CString::Formatted(L"第%d层结构施工", t + 1),
+                             start, Plus(start, 5 + t % 7));
             task.factBeginDate = Plus(start, t % 3);
             task.factEndDate = Plus(task.planEndDate, t % 5 - 2);
             task.itemOrder = order++;
@@ -150,10 +153,17 @@ void BM_PlanAtScale(benchmark::State& state)
                         uikit::GridRow* r = grid.AddRow(false);
                         const COleDateTime& start = kind ? task.factBeginDate : task.planBeginDate;
                         const COleDateTime& end = kind ? task.factEndDate : task.planEndDate;
-                        const CString texts[] = {CString::Formatted(L"%d", row / 2 + 1), L"", task.taskName, L"6",
-                                                 FormatPlanDate(task.planBeginDate), FormatPlanDate(task.planEndDate),
-                                                 FormatPlanDate(task.factBeginDate), FormatPlanDate(task.factEndDate), L"0"};
-                        for (int c = 0; c < CTimelineView::kColumnCount; ++c) r->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
+                        const CString texts[] = {CString::Formatted(L"%d", row / 2 + 1),
+                                                 L"",
+                                                 task.taskName,
+                                                 L"6",
+                                                 FormatPlanDate(task.planBeginDate),
+                                                 FormatPlanDate(task.planEndDate),
+                                                 FormatPlanDate(task.factBeginDate),
+                                                 FormatPlanDate(task.factEndDate),
+                                                 L"0"};
+                        for (int c = 0; c < CTimelineView::kColumnCount; ++c)
+                            r->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
                         const double x = (start.m_dt - 45292.0) * 4, w = std::max(1.0, (end.m_dt - start.m_dt) * 4);
                         const double y = (row % (kHeight / 20)) * 20.0;
                         bars.FillRect(paint::RectF{x, y + 4, w, 12}, paint::Color{0.2, 0.6, 0.8});
@@ -164,16 +174,18 @@ void BM_PlanAtScale(benchmark::State& state)
                 grid.AdjustLayout();
             }));
         }
-        std::printf("plan of %zu tasks, %d rows in mode 3: load, fill and one paint %.3f s (median %.3f); bare grid and "
-                    "PaintKit bars %.3f s (median %.3f); ratio %.2f\n",
-                    data.tasks.size(), rows, ours.Best(), ours.Median(), peer.Best(), peer.Median(), ours.Best() / peer.Best());
+        std::printf(
+            "plan of %zu tasks, %d rows in mode 3: load, fill and one paint %.3f s (median %.3f); bare grid and "
+            "PaintKit bars %.3f s (median %.3f); ratio %.2f\n",
+            data.tasks.size(), rows, ours.Best(), ours.Median(), peer.Best(), peer.Median(), ours.Best() / peer.Best());
 
         // 2. 500 changes: 300 renamed, 100 with new dates, 50 added, 50 deleted.
         CTPLReservoir pool;
         pool.SetMode(0);
         pool.Load(*records[0]);
         for (int i = 0; i < 300; ++i)
-            pool.SetTaskName(pool.FindTask(CString::Formatted(L"T%d_%d", i % kSummaries, i / kSummaries)), CString::Formatted(L"改名%d", i));
+            pool.SetTaskName(pool.FindTask(CString::Formatted(L"T%d_%d", i % kSummaries, i / kSummaries)),
+                             CString::Formatted(L"改名%d", i));
         for (int i = 0; i < 100; ++i) {
             StTPLTaskNode* node = pool.FindTask(CString::Formatted(L"T%d_%d", i % kSummaries, 10 + i / kSummaries));
             node->values.planEndDate = Plus(node->values.planEndDate, 1);
@@ -181,7 +193,8 @@ void BM_PlanAtScale(benchmark::State& state)
         }
         std::vector<StTPLTask> added;
         for (int i = 0; i < 50; ++i)
-            added.push_back(Task(CString::Formatted(L"N%d", i), CString::Formatted(L"S%d", i), L"新增任务", Day(2024, 5, 1), Day(2024, 5, 5)));
+            added.push_back(Task(CString::Formatted(L"N%d", i), CString::Formatted(L"S%d", i), L"新增任务",
+                                 Day(2024, 5, 1), Day(2024, 5, 5)));
         pool.AddTasks(added);
         std::vector<CString> deleted;
         for (int i = 0; i < 50; ++i) deleted.push_back(CString::Formatted(L"T%d_%d", i, 40));
@@ -205,9 +218,12 @@ void BM_PlanAtScale(benchmark::State& state)
                 copied = out.size();
             }));
         }
-        std::printf("change set of %zu records over %zu tasks: %.4f s (median %.4f); plain pre-order copy %.4f s (median %.4f); "
-                    "ratio %.2f\n",
-                    changed, copied, changes.Best(), changes.Median(), walk.Best(), walk.Median(), changes.Best() / walk.Best());
+        std::printf(
+            "change set of %zu records over %zu tasks: %.4f s (median %.4f); plain pre-order copy %.4f s (median "
+            "%.4f); "
+            "ratio %.2f\n",
+            changed, copied, changes.Best(), changes.Median(), walk.Best(), walk.Median(),
+            changes.Best() / walk.Best());
         state.SetIterationTime(ours.Best());
     }
     local.Reset();

@@ -72,7 +72,8 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
     int addResult = 0;
     std::vector<int> conflicts;
     std::vector<TavrelKVX_TP::StTPLNewPlan> added;
-    bool AddPlan(const TavrelKVX_TP::StTPLNewPlan& plan, TavrelKVX_TP::StTPLPlanInfo& info, int& result, std::vector<int>& ids) override
+    bool AddPlan(const TavrelKVX_TP::StTPLNewPlan& plan, TavrelKVX_TP::StTPLPlanInfo& info, int& result,
+                 std::vector<int>& ids) override
     {
         added.push_back(plan);
         if (!addWorks) return false;
@@ -101,8 +102,10 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         result = updateResult;
         ids = conflicts;
         for (int id : update.delModelIds)
-            planModels.erase(std::remove_if(planModels.begin(), planModels.end(), [&](const auto& m) { return m.planId == update.planId && m.modelId == id; }),
-                             planModels.end());
+            planModels.erase(
+                std::remove_if(planModels.begin(), planModels.end(),
+                               [&](const auto& m) { return m.planId == update.planId && m.modelId == id; }),
+                planModels.end());
         return true;
     }
     bool checkOutWorks = true;
@@ -171,13 +174,10 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
     int GetPlanInfoByProxyId(const CString&) override { return planByProxy; }
 };
 
-inline COleDateTime Day(int year, int month, int day)
-{
-    return COleDateTime(year, month, day, 0, 0, 0);
-}
+inline COleDateTime Day(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
 
-inline TavrelKVX_TP::StTPLTask Task(const CString& id, const CString& parent, const CString& name, COleDateTime start, COleDateTime end,
-                                    int nodeType = 0)
+inline TavrelKVX_TP::StTPLTask Task(const CString& id, const CString& parent, const CString& name, COleDateTime start,
+                                    COleDateTime end, int nodeType = 0)
 {
     TavrelKVX_TP::StTPLTask task;
     task.detailId = id;

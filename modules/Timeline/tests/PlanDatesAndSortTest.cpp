@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "FakeTimelineData.h"
-#include "plan/PlanDates.h"
 #include "os/TextCodec.h"
+#include "plan/PlanDates.h"
 #include "plan/SortTools.h"
 
 using namespace Timeline;
@@ -24,12 +24,13 @@ TEST(PlanDates, SpansTextsAndTheImportForms)
         {unset, Day(2024, 3, 1), 0},
         {Day(2024, 3, 1), unset, 0},
     };
-    for (const Span& s : spans) EXPECT_EQ(GetDaySpan(s.start, s.end), s.days) << s.start.Format() << " " << s.end.Format();
+    for (const Span& s : spans)
+        EXPECT_EQ(GetDaySpan(s.start, s.end), s.days) << s.start.Format() << " " << s.end.Format();
 
     EXPECT_EQ(FormatPlanDate(unset), CString());
     EXPECT_EQ(FormatPlanDate(COleDateTime(2024, 3, 1, 23, 59, 59)), CString(L"2024-03-01"));
     EXPECT_TRUE(IsUnsetDate(COleDateTime(2200, 1, 1, 0, 0, 0)));
-    EXPECT_TRUE(IsUnsetDate(COleDateTime(unset.m_dt + 0.4 / 86400)));   // within half a second
+    EXPECT_TRUE(IsUnsetDate(COleDateTime(unset.m_dt + 0.4 / 86400)));  // within half a second
     EXPECT_FALSE(IsUnsetDate(COleDateTime(unset.m_dt + 0.6 / 86400)));
 
     // The three forms a schedule file brings through the import; a text that does not read is invalid.
@@ -52,7 +53,8 @@ TEST(SortTools, RankTablesHoldTheirRowsOnce)
     struct Table {
         const std::vector<const wchar_t*>& rows;
         size_t count;
-    } tables[] = {{CivilKinds(), 82}, {CivilItems(), 130}, {RebarKinds(), 50}, {InstallKinds(), 183}, {InstallItems(), 34}};
+    } tables[] = {
+        {CivilKinds(), 82}, {CivilItems(), 130}, {RebarKinds(), 50}, {InstallKinds(), 183}, {InstallItems(), 34}};
     for (const Table& t : tables) {
         EXPECT_EQ(t.rows.size(), t.count);
         std::vector<CString> names(t.rows.begin(), t.rows.end());
@@ -78,10 +80,10 @@ TEST(SortTools, CivilRebarAndInstallationPaths)
         {civil, L"墙\\砼外墙\\实体模板", L"墙\\砼外墙\\实体脚手架"},
         {civil, L"墙\\砼外墙\\实体脚手架", L"柱\\砼柱\\实体"},
         {civilItemFirst, L"柱\\砼柱\\实体", L"墙\\砼外墙\\实体模板"},
-        {civil, L"墙\\砼外墙\\实体", L"墙\\砼外墙\\没有的项"},      // an item outside the table comes last
-        {civil, L"基础\\砼条基\\实体", L"没有的构件\\砼条基\\实体"},   // so does a kind
-        {civil, L"墙\\砼外墙\\实体", L"墙砼外墙实体"},                 // a path without "\" has empty parts
-        {CGJSortTool(), L"*自定义\\墙", L"墙\\剪力墙"},                 // "*" before every row
+        {civil, L"墙\\砼外墙\\实体", L"墙\\砼外墙\\没有的项"},        // an item outside the table comes last
+        {civil, L"基础\\砼条基\\实体", L"没有的构件\\砼条基\\实体"},  // so does a kind
+        {civil, L"墙\\砼外墙\\实体", L"墙砼外墙实体"},                // a path without "\" has empty parts
+        {CGJSortTool(), L"*自定义\\墙", L"墙\\剪力墙"},               // "*" before every row
         {CGJSortTool(), L"墙\\剪力墙", L"柱\\框架柱"},
         {CAZSortTool(false), L"给排水\\管道\\给水管\\管长", L"给排水\\管道\\热给水管\\构件长度"},
         {CAZSortTool(false), L"给排水\\管道\\给水管\\构件长度", L"给排水\\管道\\给水管\\管长"},
@@ -89,7 +91,8 @@ TEST(SortTools, CivilRebarAndInstallationPaths)
         {CAZSortTool(false), L"电气\\管线\\照明导线\\构件长度", L"电气\\管线\\照明导线"},  // no key: last
     };
     for (const Case& c : ordered) {
-        EXPECT_TRUE(before(c.tool, c.first, c.second)) << os::text::ToUtf8(c.first) << " < " << os::text::ToUtf8(c.second);
+        EXPECT_TRUE(before(c.tool, c.first, c.second))
+            << os::text::ToUtf8(c.first) << " < " << os::text::ToUtf8(c.second);
         EXPECT_FALSE(before(c.tool, c.second, c.first)) << os::text::ToUtf8(c.second);
     }
     EXPECT_FALSE(before(civil, L"墙\\砼外墙\\实体", L"墙\\砼外墙\\实体"));
@@ -117,7 +120,8 @@ TEST(SortTools, FloorsSegmentsAndTimeDimensions)
     EXPECT_EQ(CBaseSortTool::GetFloorRank(L"0层"), 500000000);
     EXPECT_EQ(CBaseSortTool::GetFloorRank(L"1"), 101000000);
     // Only a leading decimal number counts; a rank never leaves the int range.
-    for (const wchar_t* name : {L"0x10", L"inf", L"nan", L"B1"}) EXPECT_EQ(CBaseSortTool::GetFloorRank(name), 500000000) << name;
+    for (const wchar_t* name : {L"0x10", L"inf", L"nan", L"B1"})
+        EXPECT_EQ(CBaseSortTool::GetFloorRank(name), 500000000) << name;
     EXPECT_EQ(CBaseSortTool::GetFloorRank(L"2.5层"), 102500000);
     EXPECT_EQ(CBaseSortTool::GetFloorRank(L"1e300"), std::numeric_limits<int>::max());
     EXPECT_EQ(CBaseSortTool::GetFloorRank(L"-1e300"), std::numeric_limits<int>::min());
@@ -129,10 +133,8 @@ TEST(SortTools, FloorsSegmentsAndTimeDimensions)
 
     // Grouped by floor, then segment, then kind and item.
     std::vector<StTPLTimeDim> dims{
-        {L"k1", L"2", L"A区", L"", L"柱\\砼柱\\实体"},
-        {L"k2", L"1", L"未分区", L"", L"墙\\砼外墙\\实体"},
-        {L"k3", L"1", L"B区", L"", L"柱\\砼柱\\实体"},
-        {L"k4", L"1", L"B区", L"", L"墙\\砼外墙\\实体模板"},
+        {L"k1", L"2", L"A区", L"", L"柱\\砼柱\\实体"},   {L"k2", L"1", L"未分区", L"", L"墙\\砼外墙\\实体"},
+        {L"k3", L"1", L"B区", L"", L"柱\\砼柱\\实体"},   {L"k4", L"1", L"B区", L"", L"墙\\砼外墙\\实体模板"},
         {L"k5", L"1", L"A区", L"", L"梁\\框架梁\\实体"},
     };
     std::vector<const StTPLTimeDim*> order;

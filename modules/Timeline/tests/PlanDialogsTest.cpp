@@ -27,7 +27,8 @@ struct DialogFixture : ::testing::Test {
     void SetUp() override
     {
         data.withRebarUnit = true;
-        data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""}, {6, 0, L"2号楼进度计划", L"", L"", L"admin", L""}};
+        data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""},
+                         {6, 0, L"2号楼进度计划", L"", L"", L"admin", L""}};
         data.planModels = {{5, 11}, {6, 12}};
         data.tasks = {Task(L"T1", L"", L"一层", Day(2024, 3, 1), Day(2024, 3, 10))};
         data.relations = {{L"X1", 11, 5, L"K1", L"T1"}};
@@ -73,7 +74,9 @@ TEST_F(DialogFixture, NewPlanTreeListsNameAndTheServersAnswers)
             bool works;
             int result;
             const wchar_t* box;
-        } steps[] = {{false, 0, L"进度计划创建失败！"}, {true, 1, L"进度计划名称重复！"}, {true, 2, L"2号楼(施工模型)\r\n已被其他计划引用！"}};
+        } steps[] = {{false, 0, L"进度计划创建失败！"},
+                     {true, 1, L"进度计划名称重复！"},
+                     {true, 2, L"2号楼(施工模型)\r\n已被其他计划引用！"}};
         data.conflicts = {13, 99};
         for (const Step& step : steps) {
             data.addWorks = step.works;
@@ -113,7 +116,8 @@ TEST_F(DialogFixture, EditPlanListsRemovalQuestionAndDroppedRelations)
     prompter.ExpectDialog([&](uikit::Dialog&) {
         EXPECT_EQ(dialog.NameEdit().GetWindowText(), CString(L"1号楼主体结构进度计划"));
         // Plan 6's model 12 is gone; this plan's 11 is checked.
-        EXPECT_EQ(Outline(dialog.Tree()), (std::vector<CString>{L"工程部", L"  1号楼", L"    预算模型", L"  2号楼", L"    施工模型"}));
+        EXPECT_EQ(Outline(dialog.Tree()),
+                  (std::vector<CString>{L"工程部", L"  1号楼", L"    预算模型", L"  2号楼", L"    施工模型"}));
         treeitems::ExpandAll(dialog.Tree());
         HTREEITEM linked = FindItem(dialog.Tree(), L"预算模型");
         EXPECT_EQ(dialog.Tree().GetCheckIndex(linked), 3);

@@ -2,8 +2,8 @@
 
 #include "FakeTimelineData.h"
 #include "manager/PlanManager.h"
-#include "uikit/Prompter.h"
 #include "os/TextCodec.h"
+#include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
 using namespace Timeline;
@@ -40,7 +40,8 @@ struct ManagerFixture : ::testing::Test {
     static std::vector<CString> Names(CTPMngDlg& dialog)
     {
         std::vector<CString> names;
-        for (int r = 0; r < dialog.Grid().GetRowCount(); ++r) names.push_back(dialog.Grid().GetRow(r)->GetItem(CTPGridCtrl::kName)->GetLabel());
+        for (int r = 0; r < dialog.Grid().GetRowCount(); ++r)
+            names.push_back(dialog.Grid().GetRow(r)->GetItem(CTPGridCtrl::kName)->GetLabel());
         return names;
     }
     static uikit::HTREEITEM Find(CTPMngDlg& dialog, const wchar_t* name)

@@ -133,7 +133,8 @@ TEST_F(PoolFixture, DeletingASummarySendsItsSubtreeAndTheirRelations)
 
 TEST_F(PoolFixture, AddThenDeleteRenameBackAndLinkThenUnlinkSendOnlyWhatDiffers)
 {
-    pool.AddTasks({Task(L"N1", L"S2", L"新任务", Day(2024, 4, 2), Day(2024, 4, 3)), Task(L"N2", L"nowhere", L"丢", Day(2024, 4, 2), Day(2024, 4, 3))});
+    pool.AddTasks({Task(L"N1", L"S2", L"新任务", Day(2024, 4, 2), Day(2024, 4, 3)),
+                   Task(L"N2", L"nowhere", L"丢", Day(2024, 4, 2), Day(2024, 4, 3))});
     EXPECT_EQ(Find(L"N2"), nullptr);
     ASSERT_NE(Find(L"N1"), nullptr);
     EXPECT_EQ(Find(L"N1")->state, 1);
@@ -182,8 +183,9 @@ TEST_F(PoolFixture, ASavedChangeSetIsCommittedAndAFailedOneKeepsEveryChange)
     EXPECT_EQ(added.taskId, CString(L"T1"));
     EXPECT_EQ(added.planId, 5);
     EXPECT_EQ(added.relationId.GetLength(), 32);
-    EXPECT_TRUE(std::all_of(added.relationId.begin(), added.relationId.end(),
-                            [](wchar_t c) { return std::iswdigit(static_cast<wint_t>(c)) || (c >= L'A' && c <= L'F'); }));
+    EXPECT_TRUE(std::all_of(added.relationId.begin(), added.relationId.end(), [](wchar_t c) {
+        return std::iswdigit(static_cast<wint_t>(c)) || (c >= L'A' && c <= L'F');
+    }));
     EXPECT_EQ(sent.delRelaIds, std::vector<CString>{L"R-B"});
     // Committed: nothing left to save, the new relation known by its key, the save's user on the record.
     EXPECT_FALSE(pool.IsModified());
@@ -217,7 +219,8 @@ TEST_F(PoolFixture, ValidateTakesAddedBeforeModifiedAndStopsAtTheFirstFailure)
         {with(L"甲", Day(2024, 3, 1), Day(2024, 2, 28), unset, unset), L"甲的计划开始时间不能大于结束时间！"},
         {with(L"甲", Day(2024, 3, 1), Day(2024, 3, 1), unset, Day(2024, 3, 1)), L"甲的实际开始时间不能为空！"},
         {with(L"甲", Day(2024, 3, 1), Day(2024, 3, 2), Day(2024, 3, 1), unset), L"甲的实际结束时间不能为空！"},
-        {with(L"甲", Day(2024, 3, 1), Day(2024, 3, 2), Day(2024, 3, 3), Day(2024, 3, 2)), L"甲的实际开始时间不能大于结束时间！"},
+        {with(L"甲", Day(2024, 3, 1), Day(2024, 3, 2), Day(2024, 3, 3), Day(2024, 3, 2)),
+         L"甲的实际开始时间不能大于结束时间！"},
         {with(L"甲", Day(2024, 3, 1), Day(2024, 3, 2), Day(2024, 3, 1), Day(2024, 3, 1)), L""},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,8 @@ using uikit::HTREEITEM;
 
 namespace {
 
-StTPLTimeDim Dim(const CString& key, const CString& floor, const CString& segment, const CString& type, const CString& path)
+StTPLTimeDim Dim(const CString& key, const CString& floor, const CString& segment, const CString& type,
+                 const CString& path)
 {
     return StTPLTimeDim{key, floor, segment, type, path};
 }
@@ -44,11 +45,14 @@ struct PaneFixture : ::testing::Test {
         data.withRebarUnit = true;
         data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""}};
         data.planModels = {{5, 11}, {5, 13}};
-        data.tasks = {Task(L"S1", L"", L"主体结构", unset, unset, 1), Task(L"T1", L"S1", L"一层", Day(2024, 3, 1), Day(2024, 3, 10)),
-                      Task(L"T2", L"S1", L"二层", Day(2024, 3, 11), Day(2024, 3, 20)), Task(L"T3", L"", L"屋面", Day(2024, 4, 1), Day(2024, 4, 3))};
+        data.tasks = {Task(L"S1", L"", L"主体结构", unset, unset, 1),
+                      Task(L"T1", L"S1", L"一层", Day(2024, 3, 1), Day(2024, 3, 10)),
+                      Task(L"T2", L"S1", L"二层", Day(2024, 3, 11), Day(2024, 3, 20)),
+                      Task(L"T3", L"", L"屋面", Day(2024, 4, 1), Day(2024, 4, 3))};
         for (int i = 0; i < static_cast<int>(data.tasks.size()); ++i) data.tasks[static_cast<size_t>(i)].itemOrder = i;
-        data.dims[11] = {Dim(L"A", L"1", L"一区", L"", L"墙\\砌体墙\\体积"), Dim(L"B", L"1", L"二区", L"后浇", L"柱\\框架柱\\体积"),
-                         Dim(L"C", L"2", L"一区", L"", L"墙\\砌体墙\\体积"), Dim(L"D", L"2", L"未分区", L"", L"梁\\框架梁\\体积")};
+        data.dims[11] = {
+            Dim(L"A", L"1", L"一区", L"", L"墙\\砌体墙\\体积"), Dim(L"B", L"1", L"二区", L"后浇", L"柱\\框架柱\\体积"),
+            Dim(L"C", L"2", L"一区", L"", L"墙\\砌体墙\\体积"), Dim(L"D", L"2", L"未分区", L"", L"梁\\框架梁\\体积")};
         data.dims[13] = {Dim(L"R1", L"1", L"一区", L"", L"柱\\框架柱")};
         data.relations = {{L"X1", 11, 5, L"C", L"T1"}, {L"X2", 11, 5, L"A", L"T2"}, {L"X3", 13, 5, L"R1", L"T3"}};
         CTPLocalData& local = CTPLocalData::GetInstance();
@@ -176,12 +180,14 @@ TEST_F(PaneFixture, EditingDialogFiltersListsLinkedFirstAndLinksThroughTheGrid)
     EXPECT_TRUE(dialog.ByCalcItemBox().IsWindowEnabled());
 
     // Segments in their numbering, "二区\后浇" with its type, "未分区" last; conditions unchecked.
-    EXPECT_EQ(Outline(dialog.SegmentTree()), (std::vector<CString>{L"全部", L"  一区", L"  二区", L"    后浇", L"  未分区"}));
+    EXPECT_EQ(Outline(dialog.SegmentTree()),
+              (std::vector<CString>{L"全部", L"  一区", L"  二区", L"    后浇", L"  未分区"}));
     EXPECT_TRUE(dialog.SegmentTree().CopySelection().empty());
     // Linked first (C), A hidden as T2's, then B and D in list order.
     CTaskDetailGridCtrl& grid = dialog.Grid();
     EXPECT_EQ(Column(grid, CTaskDetailGridCtrl::kFloor), (std::vector<CString>{L"2", L"1", L"2"}));
-    EXPECT_EQ(Column(grid, CTaskDetailGridCtrl::kTask), (std::vector<CString>{L"墙\\砌体墙\\体积", L"柱\\框架柱\\体积", L"梁\\框架梁\\体积"}));
+    EXPECT_EQ(Column(grid, CTaskDetailGridCtrl::kTask),
+              (std::vector<CString>{L"墙\\砌体墙\\体积", L"柱\\框架柱\\体积", L"梁\\框架梁\\体积"}));
     EXPECT_EQ(grid.GetHeaderImage(0), 1);
     EXPECT_EQ(CTaskInfoEditDlg::GetOrderMap()[L"C"], 3);
 
@@ -242,7 +248,8 @@ TEST_F(PaneFixture, EditingDialogConditionsLocksAndCollapsedLayout)
     dialog.FloorTree().ClickStateIcon(FindItem(dialog.FloorTree(), L"2"));
     uikit::RunPendingUiTasks();
     EXPECT_EQ(dialog.FloorTree().CopySelection(), std::set<CString>{L"2"});
-    EXPECT_EQ(Column(dialog.Grid(), CTaskDetailGridCtrl::kFloor), (std::vector<CString>{L"2"}));  // D; C is T1's, hidden
+    EXPECT_EQ(Column(dialog.Grid(), CTaskDetailGridCtrl::kFloor),
+              (std::vector<CString>{L"2"}));  // D; C is T1's, hidden
     dialog.SegmentTree().ClickStateIcon(dialog.SegmentTree().GetRootItem());
     uikit::RunPendingUiTasks();
     EXPECT_EQ(dialog.SegmentTree().CopySelection(), (std::set<CString>{L"一区", L"二区\\后浇", L"未分区"}));
@@ -332,7 +339,8 @@ TEST_F(PaneFixture, TaskModelLinksDecideWithoutAWindow)
     EXPECT_EQ(keysOf(links.RowsFor(TaskConditions{{L"1"}, {}, {}}).dims), (std::vector<CString>{L"A", L"B"}));
     EXPECT_EQ(links.StartingConditions().floors, (std::set<CString>{L"1", L"2"}));
     EXPECT_TRUE(links.StartingConditions().segments.empty());
-    EXPECT_EQ(keysOf(links.RowsFor(TaskConditions{{}, {L"二区\\后浇"}, {L"柱\\框架柱\\体积"}}).dims), std::vector<CString>{L"B"});
+    EXPECT_EQ(keysOf(links.RowsFor(TaskConditions{{}, {L"二区\\后浇"}, {L"柱\\框架柱\\体积"}}).dims),
+              std::vector<CString>{L"B"});
 
     // Linking B: the pool holds it and B moves up among the task's links.
     ASSERT_TRUE(links.SetLink(&data.dims[11][1], true));
@@ -352,7 +360,8 @@ TEST_F(PaneFixture, TaskModelLinksDecideWithoutAWindow)
 
     // The model-task texts grouped by calculation item, civil and installation only.
     EXPECT_EQ(CalcPathText(kCivilDiscipline, true, L"墙\\砌体墙\\体积"), CString(L"体积\\墙\\砌体墙"));
-    EXPECT_EQ(CalcPathText(kInstallDiscipline, true, L"给排水\\管道\\钢管\\长度"), CString(L"给排水\\长度\\管道\\钢管"));
+    EXPECT_EQ(CalcPathText(kInstallDiscipline, true, L"给排水\\管道\\钢管\\长度"),
+              CString(L"给排水\\长度\\管道\\钢管"));
     EXPECT_EQ(CalcPathText(kRebarDiscipline, true, L"柱\\框架柱"), CString(L"柱\\框架柱"));
     EXPECT_EQ(CalcPathText(kCivilDiscipline, false, L"墙\\砌体墙\\体积"), CString(L"墙\\砌体墙\\体积"));
 }
@@ -387,8 +396,14 @@ TEST(ConditionTrees, FillSelectionAndCalculationItemOrder)
         std::vector<CString> outline;
     } cases[] = {
         {L"土建预算", true, {L"墙\\砌体墙\\体积"}, {L"计算项目", L"  体积", L"    墙", L"      砌体墙"}},
-        {L"安装预算", true, {L"给排水\\管道\\钢管\\长度"}, {L"计算项目", L"  给排水", L"    长度", L"      管道", L"        钢管"}},
-        {L"安装预算", false, {L"给排水\\管道\\钢管\\长度"}, {L"计算项目", L"  给排水", L"    管道", L"      钢管", L"        长度"}},
+        {L"安装预算",
+         true,
+         {L"给排水\\管道\\钢管\\长度"},
+         {L"计算项目", L"  给排水", L"    长度", L"      管道", L"        钢管"}},
+        {L"安装预算",
+         false,
+         {L"给排水\\管道\\钢管\\长度"},
+         {L"计算项目", L"  给排水", L"    管道", L"      钢管", L"        长度"}},
         {L"钢筋预算", true, {L"柱\\框架柱"}, {L"计算项目", L"  柱", L"    框架柱"}},
     };
     for (const Case& k : cases) {

@@ -17,7 +17,8 @@ struct FrameFixture : ::testing::Test {
     void SetUp() override
     {
         data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""}};
-        data.tasks = {Task(L"T1", L"", L"一层", Day(2024, 3, 1), Day(2024, 3, 10)), Task(L"T2", L"", L"二层", Day(2024, 3, 11), Day(2024, 3, 20))};
+        data.tasks = {Task(L"T1", L"", L"一层", Day(2024, 3, 1), Day(2024, 3, 10)),
+                      Task(L"T2", L"", L"二层", Day(2024, 3, 11), Day(2024, 3, 20))};
         CTPLocalData& local = CTPLocalData::GetInstance();
         local.Reset();
         local.SetTimelineData(&data);
@@ -65,7 +66,8 @@ TEST_F(FrameFixture, ViewingThenEditingToolbarsAndTheCheckOut)
     data.checkOutGranted = true;
     EXPECT_TRUE(frame.SwitchToEditing());
     EXPECT_EQ(pool.GetMode(), 0);
-    EXPECT_EQ(Ids(frame.GetToolBar()), (std::vector<int>{kCmdSave, kCmdImport, kCmdTaskInfo, kCmdPlanProps, kCmdDisplaySet, kCmdQuit, kCmdTimeLocate}));
+    EXPECT_EQ(Ids(frame.GetToolBar()), (std::vector<int>{kCmdSave, kCmdImport, kCmdTaskInfo, kCmdPlanProps,
+                                                         kCmdDisplaySet, kCmdQuit, kCmdTimeLocate}));
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.GetToolBar().GetButton(0).enabled);
     EXPECT_FALSE(frame.GetView().GetGrid().IsReadOnly());
@@ -163,7 +165,8 @@ struct FakeIntake : IPlanIntakeInterface {
     void GetUpdatedTasks(std::vector<PlanTaskInfo>& tasks) override { tasks = updated; }
 };
 
-PlanTaskInfo Info(const CString& id, const CString& parent, const CString& name, const CString& start, const CString& end)
+PlanTaskInfo Info(const CString& id, const CString& parent, const CString& name, const CString& start,
+                  const CString& end)
 {
     PlanTaskInfo info;
     info.id = id;
@@ -178,8 +181,10 @@ PlanTaskInfo Info(const CString& id, const CString& parent, const CString& name,
 
 TEST_F(FrameFixture, ScheduleImportPassesThePlanAndAppliesAddedUpdatedDeleted)
 {
-    data.tasks = {Task(L"S", L"", L"主体", GetUnsetDate(), GetUnsetDate(), 1), Task(L"T1", L"S", L"一层", Day(2024, 3, 1), Day(2024, 3, 10)),
-                  Task(L"T2", L"S", L"二层", Day(2024, 3, 11), GetUnsetDate()), Task(L"T3", L"", L"屋面", Day(2024, 4, 1), Day(2024, 4, 3))};
+    data.tasks = {Task(L"S", L"", L"主体", GetUnsetDate(), GetUnsetDate(), 1),
+                  Task(L"T1", L"S", L"一层", Day(2024, 3, 1), Day(2024, 3, 10)),
+                  Task(L"T2", L"S", L"二层", Day(2024, 3, 11), GetUnsetDate()),
+                  Task(L"T3", L"", L"屋面", Day(2024, 4, 1), Day(2024, 4, 3))};
     for (int i = 0; i < 4; ++i) data.tasks[static_cast<size_t>(i)].itemOrder = i;
     CTPLReservoir editable;
     editable.SetMode(0);
@@ -222,6 +227,7 @@ TEST_F(FrameFixture, ScheduleImportPassesThePlanAndAppliesAddedUpdatedDeleted)
     ASSERT_NE(editable.FindTask(L"T3"), nullptr);
     EXPECT_EQ(editable.FindTask(L"T3")->state, 2);
     bool shown = false;
-    for (int row = 0; row < frame.GetView().GetItemCount(); ++row) shown = shown || frame.GetView().GetItem(row).name == L"三层";
+    for (int row = 0; row < frame.GetView().GetItemCount(); ++row)
+        shown = shown || frame.GetView().GetItem(row).name == L"三层";
     EXPECT_TRUE(shown);
 }

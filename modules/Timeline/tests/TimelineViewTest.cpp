@@ -93,13 +93,14 @@ TEST_F(ViewFixture, ModeThreeRowsPairsBordersSerialsAndDelays)
         return false;
     };
     EXPECT_TRUE(nameIsBold(0));
-    EXPECT_TRUE(nameIsBold(2));  // S1
+    EXPECT_TRUE(nameIsBold(2));           // S1
     EXPECT_EQ(view.GetItem(2).level, 1);  // S1 below the root
     EXPECT_EQ(view.GetItem(4).level, 2);  // T1 below S1
     // Serial numbers: tasks only, the same on both rows of a task.
     std::vector<CString> serials;
     for (int r = 0; r < view.GetItemCount(); ++r) serials.push_back(Text(r, CTimelineView::kSerial));
-    EXPECT_EQ(serials, (std::vector<CString>{L"", L"", L"", L"", L"1", L"1", L"2", L"2", L"3", L"3", L"4", L"4", L"5", L"5", L"6", L"6"}));
+    EXPECT_EQ(serials, (std::vector<CString>{L"", L"", L"", L"", L"1", L"1", L"2", L"2", L"3", L"3", L"4", L"4", L"5",
+                                             L"5", L"6", L"6"}));
     EXPECT_EQ(view.GetGrid().GetMergedRange(5, CTimelineView::kName), std::make_pair(4, 5));
     // The plan row's dates and the actual row's dates; durations blank for 0.
     const int t1 = RowOf(L"T1");
@@ -116,8 +117,11 @@ TEST_F(ViewFixture, ModeThreeRowsPairsBordersSerialsAndDelays)
         const wchar_t* task;
         const wchar_t* text;
         uikit::Colour colour;
-    } delays[] = {{L"T1", L"3", uikit::Rgb(255, 0, 0)}, {L"T2", L"-2", uikit::Rgb(0, 255, 0)}, {L"T3", L"0", uikit::CLR_DEFAULT},
-                  {L"T4", L"", uikit::CLR_DEFAULT},      {L"T5", L"", uikit::CLR_DEFAULT}};
+    } delays[] = {{L"T1", L"3", uikit::Rgb(255, 0, 0)},
+                  {L"T2", L"-2", uikit::Rgb(0, 255, 0)},
+                  {L"T3", L"0", uikit::CLR_DEFAULT},
+                  {L"T4", L"", uikit::CLR_DEFAULT},
+                  {L"T5", L"", uikit::CLR_DEFAULT}};
     for (const Delay& d : delays) {
         const int row = RowOf(d.task);
         EXPECT_EQ(Text(row, CTimelineView::kDelay), CString(d.text)) << os::text::ToUtf8(d.task);
@@ -167,8 +171,10 @@ TEST_F(ViewFixture, EditsOfDurationAndDatesWithTheirRefusals)
     // The summary above follows (the edit recalculation of the pool).
     EXPECT_EQ(Text(s1, CTimelineView::kPlanStart), CString(L"2024-03-01"));
 
-    prompter.ExpectBox(L"输入工期不合法！", uikit::IDOK).ExpectBox(L"输入工期不合法！", uikit::IDOK)
-        .ExpectBox(L"结束时间小于开始时间！", uikit::IDOK).ExpectBox(L"开始时间大于结束时间！", uikit::IDOK);
+    prompter.ExpectBox(L"输入工期不合法！", uikit::IDOK)
+        .ExpectBox(L"输入工期不合法！", uikit::IDOK)
+        .ExpectBox(L"结束时间小于开始时间！", uikit::IDOK)
+        .ExpectBox(L"开始时间大于结束时间！", uikit::IDOK);
     EXPECT_FALSE(Edit(t1, CTimelineView::kDays, L"0"));
     EXPECT_FALSE(Edit(t1, CTimelineView::kDays, L"-3"));
     EXPECT_FALSE(Edit(t1, CTimelineView::kPlanEnd, L"2024-02-28"));
@@ -209,7 +215,8 @@ TEST_F(ViewFixture, ModesAndTheRootWithOneChild)
 {
     view.SetDisplayMode(0);
     EXPECT_EQ(view.GetItemCount(), 0);
-    for (int c = CTimelineView::kPlanStart; c <= CTimelineView::kDelay; ++c) EXPECT_FALSE(view.GetGrid().GetColumnVisible(c)) << c;
+    for (int c = CTimelineView::kPlanStart; c <= CTimelineView::kDelay; ++c)
+        EXPECT_FALSE(view.GetGrid().GetColumnVisible(c)) << c;
     view.SetDisplayMode(1);
     EXPECT_EQ(view.GetItemCount(), 8);
     EXPECT_TRUE(view.GetGrid().GetColumnVisible(CTimelineView::kPlanEnd));
@@ -238,7 +245,9 @@ TEST_F(ViewFixture, ChartRendererLabelsAndThePairLines)
     EXPECT_EQ(label, CString(L"2024-03-01 - 2024-03-10"));
     auto ops = chart.PaintChart();
     auto hasText = [&](const CString& text) {
-        return std::any_of(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) { return op.kind == uikit::PaintOp::Text && op.text == text; });
+        return std::any_of(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) {
+            return op.kind == uikit::PaintOp::Text && op.text == text;
+        });
     };
     EXPECT_TRUE(hasText(L"2024-03-01 - 2024-03-10"));
     EXPECT_FALSE(hasText(L"2024-03-01 - 2024-03-30"));  // S1's group bar has none
@@ -273,7 +282,8 @@ TEST_F(ViewFixture, ChartRendererLabelsAndThePairLines)
     auto lineUnder = [&](int row) {
         uikit::Rect r = chart.GetRowRect(row);
         return std::any_of(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) {
-            return op.kind == uikit::PaintOp::Fill && op.colour == uikit::Rgb(185, 208, 237) && op.rect.top == r.bottom - 2 && op.rect.bottom == r.bottom;
+            return op.kind == uikit::PaintOp::Fill && op.colour == uikit::Rgb(185, 208, 237) &&
+                   op.rect.top == r.bottom - 2 && op.rect.bottom == r.bottom;
         });
     };
     EXPECT_TRUE(lineUnder(1));
@@ -285,12 +295,8 @@ TEST_F(ViewFixture, ChartRendererLabelsAndThePairLines)
         uikit::Rect in;
         int horizontal, vertical;
     } clips[] = {
-        {{10, 50, 30, 60}, 1, 1},
-        {{-5, 50, 30, 60}, 2, 1},
-        {{10, 50, 5000, 60}, 3, 1},
-        {{10, 0, 30, 60}, 1, 4},
-        {{10, 50, 30, 5000}, 1, 5},
-        {{-50, 50, -10, 60}, 0, 0},
+        {{10, 50, 30, 60}, 1, 1}, {{-5, 50, 30, 60}, 2, 1},   {{10, 50, 5000, 60}, 3, 1},
+        {{10, 0, 30, 60}, 1, 4},  {{10, 50, 30, 5000}, 1, 5}, {{-50, 50, -10, 60}, 0, 0},
     };
     for (const Clip& c : clips) {
         uikit::Rect r = c.in;

@@ -28,10 +28,10 @@
 #include "TestKit/XvfbRerun.h"
 #include "Vedivov/VedivovFrame.h"
 #include "VedivovCaches.h"
-#include "vedivov/VedivovWindowCall.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
+#include "vedivov/VedivovWindowCall.h"
 
 using namespace KVX_VEDIVOV;
 
@@ -42,10 +42,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSeries = 1;
 constexpr int kWindowDays = 30;  // a window runs from its first day to 30 days later
 
-double Ms(Clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
+double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 // The model file the cockpit opens, as the local store would hand it out.
 struct LocalModel : I3DFileMng {
@@ -74,7 +71,8 @@ bool SeedComponents(const scene::Scene& model, size_t& count)
     for (const auto& [group, keys] : model.entities)
         for (const auto& [key, segment] : keys) {
             std::string lower = key;
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
             components.emplace_back(group, lower);
         }
     count = components.size();
@@ -87,9 +85,11 @@ bool SeedComponents(const scene::Scene& model, size_t& count)
             factStart = at(planStart, 8);
             if (i % 8 != 1) factEnd = at(planEnd + int(i % 5) - 2, 17);
         }
-        sql += "INSERT INTO vedivov_entity (serial_id, group_key, component, plan_start, plan_end, fact_start, fact_end) "
-               "VALUES (" + std::to_string(kSeries) + ", '" + components[i].first + "', '" + components[i].second + "', " +
-               at(planStart, 8) + ", " + at(planEnd, 17) + ", " + factStart + ", " + factEnd + ");";
+        sql +=
+            "INSERT INTO vedivov_entity (serial_id, group_key, component, plan_start, plan_end, fact_start, fact_end) "
+            "VALUES (" +
+            std::to_string(kSeries) + ", '" + components[i].first + "', '" + components[i].second + "', " +
+            at(planStart, 8) + ", " + at(planEnd, 17) + ", " + factStart + ", " + factEnd + ");";
     }
     std::string error;
     if (!ServerTestKit::ExecStore(BenchServer().DbPath(), sql, &error)) {
@@ -131,10 +131,12 @@ bool MergeRound(MergeFigures& f)
         const COleDateTime end = std::min(COleDateTime(cursor.m_dt + kWindowDays), whole.dtEnd);
         VedivovWindow window;
         auto start = Clock::now();
-        if (!WindowCall<ns::IWSIn_getQDSummary, ns::IWSOut_getQDSummary>(ns::kServGetQDSummary, L"sttime", cursor, end, window.qd) ||
-            !WindowCall<ns::IWSIn_getDESummary, ns::IWSOut_getDESummary>(ns::kServGetDESummary, L"sttime", cursor, end, window.de) ||
-            !WindowCall<ns::IWSIn_getEntityInfo, ns::IWSOut_getEntityInfo>(ns::kServGetEntityInfo, L"edtime", cursor, end,
-                                                                          window.entities))
+        if (!WindowCall<ns::IWSIn_getQDSummary, ns::IWSOut_getQDSummary>(ns::kServGetQDSummary, L"sttime", cursor, end,
+                                                                         window.qd) ||
+            !WindowCall<ns::IWSIn_getDESummary, ns::IWSOut_getDESummary>(ns::kServGetDESummary, L"sttime", cursor, end,
+                                                                         window.de) ||
+            !WindowCall<ns::IWSIn_getEntityInfo, ns::IWSOut_getEntityInfo>(ns::kServGetEntityInfo, L"edtime", cursor,
+                                                                           end, window.entities))
             return false;
         round.calls += Ms(start);
         round.entities += window.entities.size();
@@ -148,10 +150,7 @@ bool MergeRound(MergeFigures& f)
     return true;
 }
 
-double Ratio(double ours, double peer)
-{
-    return peer > 0 ? ours / peer : 0.0;
-}
+double Ratio(double ours, double peer) { return peer > 0 ? ours / peer : 0.0; }
 
 }  // namespace
 
@@ -164,11 +163,13 @@ int main(int argc, char** argv)
     }
     ModelFixtureGen::Options options;
     options.scale = 10;
-    const auto story = ModelFixtureGen::StoryModel(ModelFixtureGen::StoryProject(ModelFixtureGen::Kind::TJ, options), options);
+    const auto story =
+        ModelFixtureGen::StoryModel(ModelFixtureGen::StoryProject(ModelFixtureGen::Kind::TJ, options), options);
     const std::vector<uint8_t> bytes = ModelFixtureGen::StorySceneBytes(story, ModelFixtureGen::SceneContent::Project);
     TestKit::TempFolder work("vedivov-bench");
     const std::string file = work.Path() + "EngExp.hsf";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     scene::Scene model;
     size_t components = 0;
     if (scene::LoadSceneFile(file, model) != scene::kLoaded || !BenchSignedIn() ||
@@ -240,13 +241,14 @@ int main(int argc, char** argv)
 
     std::printf("civil fixture at scale 10: %zu bytes, %zu components seeded for series %d; best of 3\n", bytes.size(),
                 components, kSeries);
-    std::printf("  stepping: %d days with the plan-task bar, the curves and the view attached %.1f ms (%.2f ms a day; "
-                "%d red and %d green made visible a round)\n",
-                steps, stepping, steps ? stepping / steps : 0.0, red / 3, green / 3);
+    std::printf(
+        "  stepping: %d days with the plan-task bar, the curves and the view attached %.1f ms (%.2f ms a day; "
+        "%d red and %d green made visible a round)\n",
+        steps, stepping, steps ? stepping / steps : 0.0, red / 3, green / 3);
     std::printf("  plain redraws of the unchanged view: %d in %.1f ms\n", steps, redraws);
     std::printf("  stepping ratio stepping / redraws: %.2f (goal at most 1.5)\n", Ratio(stepping, redraws));
-    std::printf("  loader: %zu windows, %zu entity records; the windows' three calls %.1f ms, their merges %.1f ms\n", merges.windows,
-                merges.entities, merges.calls, merges.merges);
+    std::printf("  loader: %zu windows, %zu entity records; the windows' three calls %.1f ms, their merges %.1f ms\n",
+                merges.windows, merges.entities, merges.calls, merges.merges);
     std::printf("  merge ratio merges / calls: %.2f (goal at most 0.5)\n", Ratio(merges.merges, merges.calls));
     GetVedivov()->CloseVedivov();
     for (int i = 0; i < 20; ++i) uikit::PumpEvents();

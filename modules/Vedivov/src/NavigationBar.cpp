@@ -13,10 +13,7 @@ namespace KVX_VEDIVOV {
 
 namespace {
 
-COleDateTime Days(const COleDateTime& t, double days)
-{
-    return COleDateTime(t.m_dt + days);
-}
+COleDateTime Days(const COleDateTime& t, double days) { return COleDateTime(t.m_dt + days); }
 
 // The strip: 9 pixels high from y = 2; its hit band from 2 to 17.
 constexpr int kStripTop = 2;
@@ -98,7 +95,8 @@ void DrawCell(uikit::ItemPainter& painter, const Cells& cells, int index, uikit:
 
 const std::vector<VedivovSpeed>& VedivovSpeeds()
 {
-    static const std::vector<VedivovSpeed> kSpeeds = {{L"0.25X", 1}, {L"0.5X", 3}, {L"1X", 7}, {L"2X", 14}, {L"4X", 30}};
+    static const std::vector<VedivovSpeed> kSpeeds = {
+        {L"0.25X", 1}, {L"0.5X", 3}, {L"1X", 7}, {L"2X", 14}, {L"4X", 30}};
     return kSpeeds;
 }
 
@@ -147,7 +145,8 @@ int CNavigationBar::IndexOf(int command) const
 void CNavigationBar::UpdateSpeed()
 {
     const int index = IndexOf(kCmdSpeed);
-    if (index >= 0 && GetButton(index).selected >= 0) m_speed = std::clamp(GetButton(index).selected, 0, int(VedivovSpeeds().size()) - 1);
+    if (index >= 0 && GetButton(index).selected >= 0)
+        m_speed = std::clamp(GetButton(index).selected, 0, int(VedivovSpeeds().size()) - 1);
 }
 
 void CNavigationBar::SetPaused(bool paused)
@@ -173,10 +172,7 @@ void CNavigationBar::ShowState()
     Invalidate();
 }
 
-uikit::Rect CNavigationBar::StripBand(int width)
-{
-    return uikit::Rect{0, kStripTop, width, kBandBottom};
-}
+uikit::Rect CNavigationBar::StripBand(int width) { return uikit::Rect{0, kStripTop, width, kBandBottom}; }
 
 void CNavigationBar::AdjustLocations(uikit::Size client)
 {
@@ -194,10 +190,11 @@ void CNavigationBar::AdjustLocations(uikit::Size client)
             width = kTimeWidth;
             height = kTimeHeight;
         } else if (!b.separator) {
-            const Cells& cells = b.id == kCmdStop ? pictures.stopBack : b.id == kCmdPrevious ? pictures.prevBack
-                                 : b.id == kCmdPlay   ? pictures.play
-                                 : b.id == kCmdNext   ? pictures.nextBack
-                                                      : pictures.setting;
+            const Cells& cells = b.id == kCmdStop       ? pictures.stopBack
+                                 : b.id == kCmdPrevious ? pictures.prevBack
+                                 : b.id == kCmdPlay     ? pictures.play
+                                 : b.id == kCmdNext     ? pictures.nextBack
+                                                        : pictures.setting;
             width = cells.Size().cx - (b.id == kCmdPrevious || b.id == kCmdNext ? 1 : b.id == kCmdPlay ? 2 : 0);
             height = cells.Size().cy;
         }
@@ -245,9 +242,7 @@ void CNavigationBar::DrawButton(uikit::ItemPainter& painter, int index)
         if (look == 2) DrawCell(painter, pictures.glow, 0, uikit::Point{r.left - kGlow, r.top - kGlow});
         DrawCell(painter, m_paused ? pictures.play : pictures.playing, look, at);
         break;
-    case kCmdSettings:
-        DrawCell(painter, look == 1 ? pictures.setting : pictures.settingBack, 0, at);
-        break;
+    case kCmdSettings: DrawCell(painter, look == 1 ? pictures.setting : pictures.settingBack, 0, at); break;
     default: break;
     }
 }
@@ -259,18 +254,21 @@ void CNavigationBar::OnFillBackground(uikit::ItemPainter& painter, uikit::Size c
     painter.DrawPicture(Stretch(pictures.stripBack, w, 10, 10), uikit::Point{0, kStripTop});
     const int played = int((w - 20) * m_progress / 100);
     const int loadedEnd = int((w - 8) * m_loaded / 100);
-    if (loadedEnd > played) painter.DrawPicture(Stretch(pictures.stripLoaded, loadedEnd - played, 9, 1), uikit::Point{played, kStripTop});
+    if (loadedEnd > played)
+        painter.DrawPicture(Stretch(pictures.stripLoaded, loadedEnd - played, 9, 1), uikit::Point{played, kStripTop});
     if (played > 0) {
         painter.DrawPicture(Stretch(pictures.stripPlayed, played + 10, 9, 1), uikit::Point{0, kStripTop});
         painter.DrawPicture(pictures.knob, uikit::Point{played + 20 - pictures.knob.width, kStripTop});
     }
     painter.DrawPicture(pictures.cluster, uikit::Point{(w - pictures.cluster.width) / 2, 0});
-    for (int command : {kCmdStop, kCmdPrevious, kCmdNext, kCmdPlay, kCmdSettings}) DrawButton(painter, IndexOf(command));
+    for (int command : {kCmdStop, kCmdPrevious, kCmdNext, kCmdPlay, kCmdSettings})
+        DrawButton(painter, IndexOf(command));
     painter.SetFontFace(uikit::MapFontName(L"宋体"), kDateFontHeight, false);
     const CString first = m_start.Format(L"%Y-%m-%d"), last = m_end.Format(L"%Y-%m-%d");
     painter.DrawText(uikit::Rect{3, h / 2 - 6, 103, h / 2 + 14}, first, uikit::Rgb(0, 0, 0), false);
     const int lastWidth = painter.GetTextWidth(last);
-    painter.DrawText(uikit::Rect{std::max(w - 105, w - 5 - lastWidth), h / 2 - 6, w - 5, h / 2 + 14}, last, uikit::Rgb(0, 0, 0), false);
+    painter.DrawText(uikit::Rect{std::max(w - 105, w - 5 - lastWidth), h / 2 - 6, w - 5, h / 2 + 14}, last,
+                     uikit::Rgb(0, 0, 0), false);
     painter.SetFontFace(L"", 0, false);
 }
 
@@ -291,9 +289,7 @@ void CNavigationBar::OnBarMouse(unsigned message, unsigned keys, uikit::Point p)
     case uikit::WM_MOUSEMOVE:
         if (m_dragging && inBand) SeekTo(p.x, client.cx);
         break;
-    case uikit::WM_LBUTTONUP:
-        m_dragging = false;
-        break;
+    case uikit::WM_LBUTTONUP: m_dragging = false; break;
     case uikit::WM_MOUSELEAVE:
         m_dragging = false;
         uikit::SetWindowCursor(*this, uikit::Cursor::Arrow);

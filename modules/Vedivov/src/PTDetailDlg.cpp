@@ -24,10 +24,7 @@ constexpr int kMaxWidth = 760;
 constexpr int kMaxHeight = 320;
 constexpr int kMinHeight = 120;
 
-DimCondition Filter(const wchar_t* name, const CString& value)
-{
-    return DimCondition{name, L"==", {value}};
-}
+DimCondition Filter(const wchar_t* name, const CString& value) { return DimCondition{name, L"==", {value}}; }
 
 }  // namespace
 
@@ -40,7 +37,9 @@ std::vector<DimCondition> DetailFilters(int kind, const VedivovItemSummary& task
         Filter(bill ? L"projqdlabel" : L"projdelabel", task.label),
         Filter(bill ? L"projqdname" : L"projdename", task.name),
         Filter(L"floor", task.floor),
-        Filter(L"timetype", rowKind == 1 ? L"plan" : rowKind == 2 ? L"fact" : L""),
+        Filter(L"timetype", rowKind == 1   ? L"plan"
+                            : rowKind == 2 ? L"fact"
+                                           : L""),
         Filter(L"begintime", begin ? begin->Format(L"%Y-%m-%d") : CString()),
         Filter(L"endtime", end ? end->Format(L"%Y-%m-%d") : CString()),
         Filter(L"projType", projType),
@@ -86,7 +85,8 @@ bool GetTaskDetail(IVedivovData* data, int proxyId, const CString& projType, int
     } else {
         std::vector<StDEDetail> details;
         if (!data->GetDEDetail(proxyId, filters, details)) return false;
-        for (const StDEDetail& d : details) Merge(outLabels, outGroups, d.attr, d.unit, CString(), d.quantity, d.unitPrice, d.amount);
+        for (const StDEDetail& d : details)
+            Merge(outLabels, outGroups, d.attr, d.unit, CString(), d.quantity, d.unitPrice, d.amount);
     }
     labels = std::move(outLabels);
     groups = std::move(outGroups);

@@ -16,15 +16,9 @@ constexpr uikit::Colour kLate = uikit::Rgb(255, 0, 0);
 constexpr uikit::Colour kEarly = uikit::Rgb(0, 255, 0);
 constexpr int kGridPaneRoom = 24;
 
-bool IsSet(const COleDateTime& d)
-{
-    return d.GetStatus() == COleDateTime::valid && d != VedivovUnsetDate();
-}
+bool IsSet(const COleDateTime& d) { return d.GetStatus() == COleDateTime::valid && d != VedivovUnsetDate(); }
 
-CString Number(int n)
-{
-    return CString(std::to_wstring(n));
-}
+CString Number(int n) { return CString(std::to_wstring(n)); }
 
 // Plan bars dark and light blue, actual bars dark teal and green.
 class TaskRenderer : public uikit::GanttRenderer {
@@ -245,10 +239,7 @@ CPlanTaskBar::CPlanTaskBar(int id) : uikit::GanttCtrl(id)
     chart.SetItemClickHandler([this](int index, uikit::Rect bar) { return OnClickItem(index, bar); });
 }
 
-std::unique_ptr<uikit::GanttChart> CPlanTaskBar::CreateChart()
-{
-    return std::make_unique<CQXGanttChart>();
-}
+std::unique_ptr<uikit::GanttChart> CPlanTaskBar::CreateChart() { return std::make_unique<CQXGanttChart>(); }
 
 CPlanTaskBar::~CPlanTaskBar()
 {
@@ -333,15 +324,16 @@ void CPlanTaskBar::OnModeChanged()
     SetCurrentTime(GetChart().GetCurrentTime());
 }
 
-int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
-                         bool group, int level, int rowKind, const VedivovItemSummary* summary)
+int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDateTime& start,
+                         const COleDateTime& finish, bool group, int level, int rowKind,
+                         const VedivovItemSummary* summary)
 {
     uikit::GanttItem item;
     const COleDateTime now = GetChart().GetCurrentTime();
     item.start = IsSet(start) && IsSet(finish) ? start : now;
     // A task's finish stands at the end of its day; a group's dates are its row's own.
     item.finish = !IsSet(start) || !IsSet(finish) ? now
-                  : group ? finish
+                  : group                         ? finish
                           : COleDateTime(finish.GetYear(), finish.GetMonth(), finish.GetDay(), 23, 59, 59);
     item.name = name;
     item.level = level;

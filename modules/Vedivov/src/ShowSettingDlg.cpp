@@ -24,7 +24,8 @@ int ReadNumber(const uikit::Window& edit)
 
 }  // namespace
 
-const CShowSettingDlg::Colour CShowSettingDlg::kGreen{IDC_GREEN_AUTO, IDC_GREEN_MANUAL, IDC_GREEN_SECONDS, IDC_GREEN_SPIN};
+const CShowSettingDlg::Colour CShowSettingDlg::kGreen{IDC_GREEN_AUTO, IDC_GREEN_MANUAL, IDC_GREEN_SECONDS,
+                                                      IDC_GREEN_SPIN};
 const CShowSettingDlg::Colour CShowSettingDlg::kRed{IDC_RED_AUTO, IDC_RED_MANUAL, IDC_RED_SECONDS, IDC_RED_SPIN};
 
 // The controls keep the resource's places (dialog units), but for the seconds: this toolkit's
@@ -37,7 +38,8 @@ T* CShowSettingDlg::Put(std::unique_ptr<T> control, int x, int y, int cx, int cy
     T* raw = control.get();
     raw->Create(this);
     uikit::Rect place = uikit::DialogUnitsToPixels(x, y, cx, cy);
-    if (dynamic_cast<uikit::CheckBox*>(raw)) place.right = place.left + std::max(place.Width(), uikit::FittingSizeOf(*raw).cx);
+    if (dynamic_cast<uikit::CheckBox*>(raw))
+        place.right = place.left + std::max(place.Width(), uikit::FittingSizeOf(*raw).cx);
     raw->MoveWindow(place);
     m_controls.push_back(std::unique_ptr<uikit::Window>(control.release()));
     return raw;
@@ -122,7 +124,8 @@ bool CShowSettingDlg::OnInitDialog()
     const struct {
         const Colour& c;
         int manual, seconds;
-    } colours[] = {{kRed, m_redManual, 0}, {kGreen, m_greenManual, 0}, {kGreen, 0, m_greenSeconds}, {kRed, 0, m_redSeconds}};
+    } colours[] = {
+        {kRed, m_redManual, 0}, {kGreen, m_greenManual, 0}, {kGreen, 0, m_greenSeconds}, {kRed, 0, m_redSeconds}};
     for (const auto& s : colours) {
         if (s.manual) {
             Box(s.c.manualBox).SetCheck(1);

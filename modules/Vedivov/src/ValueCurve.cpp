@@ -15,10 +15,7 @@ namespace {
 
 using namespace VedivovCalendar;
 
-double Day(const COleDateTime& t)
-{
-    return std::floor(t.m_dt);
-}
+double Day(const COleDateTime& t) { return std::floor(t.m_dt); }
 
 COleDateTime PeriodStart(int grouping, const COleDateTime& d)
 {
@@ -34,10 +31,7 @@ COleDateTime PeriodEnd(int grouping, const COleDateTime& d)
     return MonthEnd(d.GetYear(), d.GetMonth());
 }
 
-int Unit(int grouping)
-{
-    return grouping == kCurveByYear ? kYear : grouping == kCurveByQuarter ? kQuarter : kMonth;
-}
+int Unit(int grouping) { return grouping == kCurveByYear ? kYear : grouping == kCurveByQuarter ? kQuarter : kMonth; }
 
 COleDateTime Later(int grouping, const COleDateTime& d, int count)
 {
@@ -46,10 +40,7 @@ COleDateTime Later(int grouping, const COleDateTime& d, int count)
     return AddPeriods(d, count, Unit(grouping));
 }
 
-CString KeyName(const CString& key)
-{
-    return key.GetLength() >= 2 ? key.Left(key.GetLength() - 2) : CString();
-}
+CString KeyName(const CString& key) { return key.GetLength() >= 2 ? key.Left(key.GetLength() - 2) : CString(); }
 
 }  // namespace
 
@@ -94,8 +85,8 @@ void CurveWindow(int grouping, const COleDateTime& periodBegin, const COleDateTi
     bool first = true;
     begin = end = periodBegin;
     while (cursor < periodEnd) {
-        const COleDateTime start = first ? PeriodStart(grouping, cursor)
-                                         : Later(grouping, PeriodStart(grouping, cursor), 1);
+        const COleDateTime start =
+            first ? PeriodStart(grouping, cursor) : Later(grouping, PeriodStart(grouping, cursor), 1);
         first = false;
         begin = start;
         end = PeriodEnd(grouping, Later(grouping, start, 11));

@@ -6,10 +6,7 @@ namespace VedivovCalendar {
 
 namespace {
 
-COleDateTime Date(int year, int month, int day)
-{
-    return COleDateTime(year, month, day, 0, 0, 0);
-}
+COleDateTime Date(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
 
 // y-m plus months (either sign), the month kept in 1..12.
 void MoveMonths(int& year, int& month, int months)
@@ -35,8 +32,17 @@ int DaysInMonth(int year, int month)
 {
     switch (month) {
     case 2: return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
-    case 4: case 6: case 9: case 11: return 30;
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12: return 31;
     default: return 0;
     }
 }

@@ -37,7 +37,8 @@ void CVedivovView::LoadModel()
     m_loadTried = true;
     if (LoadFile(m_path) != QVIMViewer::View::ELoadHsf_Success) {
         // The cockpit stays open and plays without a model.
-        uikit::MessageBox(L"三维文件版本过低，请用算量最新版本重新导出！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        uikit::MessageBox(L"三维文件版本过低，请用算量最新版本重新导出！", L"提示",
+                          uikit::MB_OK | uikit::MB_ICONWARNING);
         return;
     }
     m_loaded = true;
@@ -186,7 +187,11 @@ void CVedivovView::OnTimeChanged(const COleDateTime& t)
         ENTITY_SHOW_TYPE type;
         if (forward && r->dtSecond <= t) type = ENTITY_SHOW;
         else if (!forward && r->dtFirst > t) type = ENTITY_HIDE;
-        else type = r->nState == 0 ? ENTITY_SHOW : r->nState == 1 ? ENTITY_SHOW_GREEN : r->nState == 2 ? ENTITY_SHOW_RED : ENTITY_HIDE;
+        else
+            type = r->nState == 0   ? ENTITY_SHOW
+                   : r->nState == 1 ? ENTITY_SHOW_GREEN
+                   : r->nState == 2 ? ENTITY_SHOW_RED
+                                    : ENTITY_HIDE;
         states[key->second] = type;
     }
     m_lastRed = m_lastGreen = 0;
@@ -206,22 +211,14 @@ void CVedivovView::OnTimeChanged(const COleDateTime& t)
 
 CVedivovFrame::CVedivovFrame(CVedivovShow* show, int proxyId, const CString& projType, const CString& title,
                              const CString& modelPath)
-    : uikit::Frame(title),
-      m_show(show),
-      m_proxyId(proxyId),
-      m_projType(projType),
-      m_modelPath(modelPath),
-      m_gate(std::make_shared<CPostGate>()),
-      m_view(std::make_unique<CVedivovView>(proxyId, modelPath))
+    : uikit::Frame(title), m_show(show), m_proxyId(proxyId), m_projType(projType), m_modelPath(modelPath),
+      m_gate(std::make_shared<CPostGate>()), m_view(std::make_unique<CVedivovView>(proxyId, modelPath))
 {
     CVedivovShow::FrameClosed() = false;
     CVedivovShow::CloseInProgress() = false;
 }
 
-CVedivovFrame::~CVedivovFrame()
-{
-    m_gate->Shut();
-}
+CVedivovFrame::~CVedivovFrame() { m_gate->Shut(); }
 
 bool CVedivovFrame::Build()
 {
@@ -229,8 +226,10 @@ bool CVedivovFrame::Build()
     AddBar(&m_navigation, uikit::DockSide::Bottom);
     // The view's buttons, pictures of the strip 3046 (16 x 16, buttons 6 pixels larger) with their
     // texts as tooltips; a strip that cannot be read leaves them labelled by those texts.
-    m_viewBar.SetLockedImages(uikit::Size{kViewImageSize + 6, kViewImageSize + 6}, uikit::Size{kViewImageSize, kViewImageSize});
-    const bool pictures = uikit::LoadBitmap(m_viewBar.Images(uikit::ToolBar::kHotImages), kViewBitmap, uikit::Rgb(192, 192, 192));
+    m_viewBar.SetLockedImages(uikit::Size{kViewImageSize + 6, kViewImageSize + 6},
+                              uikit::Size{kViewImageSize, kViewImageSize});
+    const bool pictures =
+        uikit::LoadBitmap(m_viewBar.Images(uikit::ToolBar::kHotImages), kViewBitmap, uikit::Rgb(192, 192, 192));
     const struct {
         int id;
         int image;
@@ -312,8 +311,9 @@ bool CVedivovFrame::Build()
     m_gate->Open(this);
     if (IVedivovData* data = GetVedivovEnv().data()) {
         std::shared_ptr<CPostGate> gate = m_gate;
-        data->StartLoad(m_proxyId, m_projType,
-                        [gate](unsigned message, uintptr_t wParam, intptr_t lParam) { gate->Post(message, wParam, lParam); });
+        data->StartLoad(m_proxyId, m_projType, [gate](unsigned message, uintptr_t wParam, intptr_t lParam) {
+            gate->Post(message, wParam, lParam);
+        });
     }
     UpdateCommandUI();
     if (GetVedivovEnv().onScreen) ShowAndActivate();
@@ -326,20 +326,11 @@ void CVedivovFrame::SplitColumn()
     SetPaneHeight(&m_valueCurve, both / 3 + kCurveBarExtraHeight);
 }
 
-void CVedivovFrame::Attach(IVedivovObserver* observer)
-{
-    m_navigation.Attach(observer);
-}
+void CVedivovFrame::Attach(IVedivovObserver* observer) { m_navigation.Attach(observer); }
 
-void CVedivovFrame::Detach(IVedivovObserver* observer)
-{
-    m_navigation.Detach(observer);
-}
+void CVedivovFrame::Detach(IVedivovObserver* observer) { m_navigation.Detach(observer); }
 
-void CVedivovFrame::Notify()
-{
-    m_navigation.Notify();
-}
+void CVedivovFrame::Notify() { m_navigation.Notify(); }
 
 void CVedivovFrame::Pause()
 {

@@ -78,10 +78,7 @@ VedivovEnv& GetVedivovEnv()
     return env;
 }
 
-void ResetVedivovEnv()
-{
-    GetVedivovEnv() = DefaultEnv();
-}
+void ResetVedivovEnv() { GetVedivovEnv() = DefaultEnv(); }
 
 CAddinHost_Vedivov::CAddinHost_Vedivov()
 {
@@ -137,10 +134,7 @@ void CPostGate::Post(unsigned message, uintptr_t wParam, intptr_t lParam)
     if (m_frame) m_frame->PostMessage(message, wParam, lParam);
 }
 
-CString VedivovTitle(const StVedivovItem& item)
-{
-    return item.name + L"(" + item.fileName + L") ";
-}
+CString VedivovTitle(const StVedivovItem& item) { return item.name + L"(" + item.fileName + L") "; }
 
 bool HasProgressData(const VedivovPeriod& period)
 {
@@ -220,10 +214,7 @@ void CVedivovShow::CloseVedivov()
     frame->Close();
 }
 
-bool CVedivovShow::IsVedivovOpen()
-{
-    return m_frame && !FrameClosed();
-}
+bool CVedivovShow::IsVedivovOpen() { return m_frame && !FrameClosed(); }
 
 namespace {
 CVedivovShow* g_show = nullptr;

@@ -62,7 +62,7 @@ TEST_F(PTDetailTest, BillItemsWithPrices)
         int width;
         int align;
     } columns[] = {
-        {L"编号", L"编号", 80, uikit::HDF_LEFT},        {L"名称", L"名称", 90, uikit::HDF_LEFT},
+        {L"编号", L"编号", 80, uikit::HDF_LEFT},         {L"名称", L"名称", 90, uikit::HDF_LEFT},
         {L"项目特征", L"项目特征", 90, uikit::HDF_LEFT}, {L"单位", L"单位", 40, uikit::HDF_CENTER},
         {L"TJ_工程量", L"工程量", 70, uikit::HDF_RIGHT}, {L"TJ_单价", L"单价", 70, uikit::HDF_RIGHT},
         {L"TJ_合价", L"合价", 70, uikit::HDF_RIGHT},     {L"MB_工程量", L"工程量", 70, uikit::HDF_RIGHT},
@@ -85,9 +85,11 @@ TEST_F(PTDetailTest, BillItemsWithPrices)
     // The nick name heads its columns in the upper line, the caption the lower.
     bool nick = false, caption = false;
     for (const uikit::PaintOp& op : grid.PaintSpanningItem(0))
-        nick = nick || (op.kind == uikit::PaintOp::Text && op.text == L"体积" && op.rect.bottom <= grid.GetRowHeight() + 1);
+        nick = nick ||
+               (op.kind == uikit::PaintOp::Text && op.text == L"体积" && op.rect.bottom <= grid.GetRowHeight() + 1);
     for (const uikit::PaintOp& op : grid.PaintHeaderItem(5))
-        caption = caption || (op.kind == uikit::PaintOp::Text && op.text == L"单价" && op.rect.top >= grid.GetRowHeight() - 1);
+        caption = caption ||
+                  (op.kind == uikit::PaintOp::Text && op.text == L"单价" && op.rect.top >= grid.GetRowHeight() - 1);
     EXPECT_TRUE(nick);
     EXPECT_TRUE(caption);
 
@@ -110,8 +112,8 @@ TEST_F(PTDetailTest, BillItemsWithPrices)
 
     // The actual row's detail: its label, name, floor and actual days.
     const std::vector<std::pair<CString, CString>> filters = {
-        {L"projqdlabel", L"010101"}, {L"projqdname", L"任务010101"}, {L"floor", L"3"},  {L"timetype", L"fact"},
-        {L"begintime", L"2024-03-04"}, {L"endtime", L"2024-03-13"},  {L"projType", L"土建"},
+        {L"projqdlabel", L"010101"},   {L"projqdname", L"任务010101"}, {L"floor", L"3"},       {L"timetype", L"fact"},
+        {L"begintime", L"2024-03-04"}, {L"endtime", L"2024-03-13"},    {L"projType", L"土建"},
     };
     ASSERT_EQ(data.detailFilters.size(), filters.size());
     for (size_t i = 0; i < filters.size(); ++i) {
@@ -157,7 +159,8 @@ TEST_F(PTDetailTest, NormItemsWithoutPricesAndAFailedQuery)
 // zero length and clicks without an item kind open none.
 TEST_F(PTDetailTest, ClicksOnTheGantt)
 {
-    data.tasks = {task, Task(L"010102", L"3", Day(2024, 3, 5), Day(2024, 3, 20), VedivovUnsetDate(), VedivovUnsetDate())};
+    data.tasks = {task,
+                  Task(L"010102", L"3", Day(2024, 3, 5), Day(2024, 3, 20), VedivovUnsetDate(), VedivovUnsetDate())};
     CPlanTaskBar bar(50001);
     bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
     bar.AppendLoaded(Day(2024, 3, 31));

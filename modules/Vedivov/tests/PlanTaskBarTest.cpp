@@ -12,7 +12,10 @@ namespace {
 
 class PlanTaskBarTest : public ::testing::Test {
 protected:
-    void SetUp() override { GetVedivovEnv().data = [this] { return &data; }; }
+    void SetUp() override
+    {
+        GetVedivovEnv().data = [this] { return &data; };
+    }
     void TearDown() override { ResetVedivovEnv(); }
     CString Cell(int row, int column) { return bar.GetGrid().GetCell(row, column)->GetValue().GetText(); }
     uikit::Colour Text(int row, int column) { return bar.GetGrid().GetCell(row, column)->GetTextColour(); }
@@ -96,7 +99,8 @@ TEST_F(PlanTaskBarTest, TheRunningTaskIsCentred)
 {
     for (int i = 0; i < 20; ++i) {
         const COleDateTime s(2024, 3, 1 + i, 0, 0, 0);
-        data.tasks.push_back(Task(CString::Formatted(L"01%04d", i).c_str(), L"1", s, s, VedivovUnsetDate(), VedivovUnsetDate()));
+        data.tasks.push_back(
+            Task(CString::Formatted(L"01%04d", i).c_str(), L"1", s, s, VedivovUnsetDate(), VedivovUnsetDate()));
     }
     bar.SetClientSize(uikit::Size{800, 200});
     bar.Setup(7, 0, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
@@ -109,7 +113,8 @@ TEST_F(PlanTaskBarTest, TheRunningTaskIsCentred)
         const COleDateTime t(2024, 3, day, 12, 0, 0);
         bar.SetCurrentTime(t);
         // Task `day` (row day) runs on 03-day until 23:59:59, the marker's time.
-        const int rows = chart.GetRowHeight(), lastTop = (bar.GetItemCount() - chart.GetChartArea().Height() / rows) * rows;
+        const int rows = chart.GetRowHeight(),
+                  lastTop = (bar.GetItemCount() - chart.GetChartArea().Height() / rows) * rows;
         const int expected = std::min(lastTop, std::max(0, day * rows - half) / rows * rows);
         EXPECT_EQ(chart.GetScrollY(), expected);
         const uikit::Rect row = chart.GetRowRect(day);
@@ -194,14 +199,15 @@ TEST_F(PlanTaskBarTest, TheChartDrawsProgressDatesFramesAndTheTimeLine)
 
     const std::vector<uikit::PaintOp> ops = chart.PaintChart();
     const auto texts = [&](const CString& text) {
-        return std::count_if(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) { return op.kind == uikit::PaintOp::Text && op.text == text; });
+        return std::count_if(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) {
+            return op.kind == uikit::PaintOp::Text && op.text == text;
+        });
     };
     EXPECT_EQ(texts(L"2024-03-02 - 2024-03-11"), 1);  // the plan bar; none for the empty bar or the groups
     const uikit::Rect bar2 = chart.GetBarRect(2);
     const auto frameTop = std::find_if(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) {
-        return op.kind == uikit::PaintOp::Fill && op.colour == CQXGanttChart::kFrame &&
-               op.rect.left == bar2.left - 1 && op.rect.top == bar2.top - 1 && op.rect.right == bar2.right + 4 &&
-               op.rect.bottom == bar2.top;
+        return op.kind == uikit::PaintOp::Fill && op.colour == CQXGanttChart::kFrame && op.rect.left == bar2.left - 1 &&
+               op.rect.top == bar2.top - 1 && op.rect.right == bar2.right + 4 && op.rect.bottom == bar2.top;
     });
     EXPECT_NE(frameTop, ops.end());
     ASSERT_FALSE(ops.empty());
@@ -216,5 +222,9 @@ TEST_F(PlanTaskBarTest, TheChartDrawsProgressDatesFramesAndTheTimeLine)
     const uikit::Rect empty = chart.GetBarRect(3);
     EXPECT_FALSE(chart.IsOnBarEnd(uikit::Point{empty.left, (empty.top + empty.bottom) / 2}));
     // The kit's own line is off: the red line is drawn once.
-    EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) { return op.kind == uikit::PaintOp::Fill && op.colour == CQXGanttChart::kTimeLine; }), 1);
+    EXPECT_EQ(std::count_if(ops.begin(), ops.end(),
+                            [&](const uikit::PaintOp& op) {
+                                return op.kind == uikit::PaintOp::Fill && op.colour == CQXGanttChart::kTimeLine;
+                            }),
+              1);
 }

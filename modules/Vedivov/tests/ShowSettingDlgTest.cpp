@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "VedivovStandIns.h"
 #include "Vedivov/ShowSettingDlg.h"
+#include "VedivovStandIns.h"
 #include "uikit/Prompter.h"
 
 using namespace KVX_VEDIVOV;
@@ -154,10 +154,14 @@ TEST_F(ShowSetting, CancelKeepsWhatTheCallerGave)
     D dialog;
     dialog.SetWindowFlags(1, 1);
     dialog.SetPauseRules(0, 1, 0, 0);
-    EXPECT_EQ(Run(dialog, [](D& d) {
-        d.Box(D::IDC_PLAN_TASK).Click();
-        d.Box(D::IDC_RED_AUTO).Click();
-    }, uikit::IDCANCEL), uikit::IDCANCEL);
+    EXPECT_EQ(Run(
+                  dialog,
+                  [](D& d) {
+                      d.Box(D::IDC_PLAN_TASK).Click();
+                      d.Box(D::IDC_RED_AUTO).Click();
+                  },
+                  uikit::IDCANCEL),
+              uikit::IDCANCEL);
     int plan = -1, curves = -1;
     dialog.GetWindowFlags(plan, curves);
     EXPECT_EQ(plan, 1);

@@ -18,10 +18,7 @@ StCostInfo Cost(const wchar_t* attr, int kind, double amount, int year, int mont
     return c;
 }
 
-CString Text(const COleDateTime& d)
-{
-    return d.Format(L"%Y-%m-%d");
-}
+CString Text(const COleDateTime& d) { return d.Format(L"%Y-%m-%d"); }
 
 }  // namespace
 
@@ -55,7 +52,8 @@ TEST(ValueCurveWindow, BlocksAndIntervals)
     }
     // The day before a window of 15 March is the end of February; labels before the period are empty.
     COleDateTime before;
-    ASSERT_TRUE(DayBeforeWindow(kCurveByMonth, CurveIntervals(kCurveByMonth, Day(2013, 3, 15), Day(2014, 2, 28)), before));
+    ASSERT_TRUE(
+        DayBeforeWindow(kCurveByMonth, CurveIntervals(kCurveByMonth, Day(2013, 3, 15), Day(2014, 2, 28)), before));
     EXPECT_EQ(Text(before), L"2013-02-28");
     EXPECT_EQ(CurveLabel(kCurveByMonth, before, Day(2013, 3, 15)), L"");
     EXPECT_EQ(CurveLabel(kCurveByQuarter, Day(2013, 6, 30), Day(2013, 3, 15)), L"2013-2");
@@ -67,7 +65,7 @@ TEST(ValueCurveNumber, ThousandsSeparators)
 {
     const std::pair<double, const wchar_t*> cases[] = {
         {1234567.891 / 10000, L"123.46"}, {12345678.9 / 10000, L"1,234.57"}, {0, L"0.00"},
-        {-1234567.0, L"-1,234,567.00"},   {-123456.0, L"-123,456.00"},        {999999.999, L"1,000,000.00"},
+        {-1234567.0, L"-1,234,567.00"},   {-123456.0, L"-123,456.00"},       {999999.999, L"1,000,000.00"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(CurveNumber(value), text) << value;
 }
@@ -99,7 +97,8 @@ TEST(ValueCurveText, CurrentAndCumulative)
     const std::vector<CString> names{L"A(计划)", L"B(实际)"};
     EXPECT_EQ(CurveText(keys, series, names, Day(2024, 4, 10)),
               L"当前值：\r\nA(计划) :2.00\r\nB(实际) :0.00\r\n\r\n累计值：\r\nA(计划) :3.00\r\nB(实际) :1.50\r\n");
-    EXPECT_EQ(CurveZeroText(names), L"当前值：\r\nA(计划): 0.00\r\nB(实际): 0.00\r\n\r\n累计值: \r\nA(计划): 0.00\r\nB(实际): 0.00\r\n");
+    EXPECT_EQ(CurveZeroText(names),
+              L"当前值：\r\nA(计划): 0.00\r\nB(实际): 0.00\r\n\r\n累计值: \r\nA(计划): 0.00\r\nB(实际): 0.00\r\n");
 }
 
 TEST(ValueCurveData, KeysOrderAndNormFallback)
@@ -108,7 +107,8 @@ TEST(ValueCurveData, KeysOrderAndNormFallback)
     std::vector<CString> keys;
     CostSeriesMap series;
     EXPECT_FALSE(GetCostSeries(&data, 1, L"", keys, series));
-    data.deCosts = {Cost(L"x", 2, 1, 2024, 3), Cost(L"y", 1, 1, 2024, 3), Cost(L"x", 1, 1, 2024, 3), Cost(L"x", 2, 2, 2024, 4)};
+    data.deCosts = {Cost(L"x", 2, 1, 2024, 3), Cost(L"y", 1, 1, 2024, 3), Cost(L"x", 1, 1, 2024, 3),
+                    Cost(L"x", 2, 2, 2024, 4)};
     ASSERT_TRUE(GetCostSeries(&data, 1, L"", keys, series));
     EXPECT_EQ(keys, (std::vector<CString>{L"x_F", L"y_P", L"x_P"}));
     EXPECT_EQ(series[L"x_F"].size(), 2u);
@@ -161,7 +161,8 @@ TEST_F(ValueCurveDlgTest, SeriesOfTheTimeTypeAndTheText)
     EXPECT_EQ(c.GetSeries(0).name, "直接费(计划)");
     dlg.SetCurrentTime(Day(2013, 4, 20));
     EXPECT_EQ(dlg.TextBox().GetWindowText(),
-              L"当前值：\r\n直接费(计划) :0.00\r\n直接费(实际) :2.00\r\n\r\n累计值：\r\n直接费(计划) :1.00\r\n直接费(实际) :2.00\r\n");
+              L"当前值：\r\n直接费(计划) :0.00\r\n直接费(实际) :2.00\r\n\r\n累计值：\r\n直接费(计划) "
+              L":1.00\r\n直接费(实际) :2.00\r\n");
     // The tooltip of a data point: name and value in ten thousand yuan.
     const chart::PointF p = c.PointToScreen(0, 1);
     EXPECT_EQ(c.GetToolTip(p.x, p.y), "直接费(计划)：1.00");
@@ -192,13 +193,13 @@ TEST(ValueCurveText, TheScrollBarRule)
         int lines, client, textHeight;
         bool scrolls;
     } cases[] = {
-        {7, 98, 17, false},   // 98 / 14 = 7 lines fit
-        {8, 98, 17, true},    // one more does not
-        {12, 110, 17, true},  // four series in a box 110 high
-        {12, 275, 17, false},
-        {0, 0, 3, false},     // a text height of 3 or less counts as 1
+        {7, 98, 17, false},                      // 98 / 14 = 7 lines fit
+        {8, 98, 17, true},                       // one more does not
+        {12, 110, 17, true},                     // four series in a box 110 high
+        {12, 275, 17, false}, {0, 0, 3, false},  // a text height of 3 or less counts as 1
     };
-    for (const auto& c : cases) EXPECT_EQ(CurveTextScrolls(c.lines, c.client, c.textHeight), c.scrolls) << c.lines << " " << c.client;
+    for (const auto& c : cases)
+        EXPECT_EQ(CurveTextScrolls(c.lines, c.client, c.textHeight), c.scrolls) << c.lines << " " << c.client;
 }
 
 // In the cockpit's left column (551 x 330 at 1102 x 750) the text box stands right of the chart

@@ -43,8 +43,8 @@ TEST(VedivovCalendar, MovingByPeriods)
         {D(2016, 2, 29), 1, kYear, true, D(2017, 2, 28)},
         {D(2015, 3, 31), 1, kMonth, false, D(2015, 2, 28)},
         {D(2015, 1, 10), 11, kMonth, false, D(2014, 2, 10)},
-        {D(2015, 5, 6, 13), 1, kQuarter, true, D(2015, 5, 6)},   // a quarter moves nothing, the time goes
-        {D(2015, 5, 6, 13), 3, kDay, true, D(2015, 5, 9, 13)},   // days keep the time
+        {D(2015, 5, 6, 13), 1, kQuarter, true, D(2015, 5, 6)},  // a quarter moves nothing, the time goes
+        {D(2015, 5, 6, 13), 3, kDay, true, D(2015, 5, 9, 13)},  // days keep the time
         {D(2015, 5, 6, 13), 10, kDay, false, D(2015, 4, 26, 13)},
         // Any month count wraps into the years.
         {D(2015, 11, 30), 27, kMonth, true, D(2018, 2, 28)},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "VedivovStandIns.h"
 #include "Vedivov/VedivovFrame.h"
+#include "VedivovStandIns.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -103,7 +103,7 @@ TEST(VedivovModule, TitleEndsInABlankAndProgressNeedsAWholePeriod)
         VedivovPeriod period;
         bool progress;
     } cases[] = {
-        {{d, d, d, d}, true}, {{d, d, u, u}, true}, {{u, u, d, d}, true},
+        {{d, d, d, d}, true},  {{d, d, u, u}, true},  {{u, u, d, d}, true},
         {{d, u, u, d}, false}, {{u, u, u, u}, false}, {{u, d, d, u}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(HasProgressData(c.period), c.progress);
@@ -216,14 +216,11 @@ TEST(VedivovPause, TheRuleByCounts)
     } cases[] = {
         {{1, 1, 0, 0}, 0, 0, false, 0},  // nothing coloured
         {{0, 0, 0, 0}, 3, 3, false, 0},  // no rule
-        {{1, 1, 0, 0}, 0, 2, true, 0},
-        {{1, 0, 0, 4}, 1, 0, true, 0},
+        {{1, 1, 0, 0}, 0, 2, true, 0},  {{1, 0, 0, 4}, 1, 0, true, 0},
         {{1, 0, 0, 4}, 0, 2, false, 4},  // red pauses, green holds
-        {{0, 1, 5, 0}, 0, 2, true, 0},
-        {{0, 1, 5, 0}, 1, 0, false, 5},
+        {{0, 1, 5, 0}, 0, 2, true, 0},  {{0, 1, 5, 0}, 1, 0, false, 5},
         {{0, 0, 5, 4}, 1, 1, false, 5},  // red's hold first
-        {{0, 0, 0, 4}, 1, 1, false, 4},
-        {{0, 0, 5, 0}, 0, 1, false, 0},
+        {{0, 0, 0, 4}, 1, 1, false, 4}, {{0, 0, 5, 0}, 0, 1, false, 0},
     };
     for (const auto& c : cases) {
         const VedivovPauseDecision d = DecidePause(c.rules, c.red, c.green);

@@ -92,15 +92,23 @@ struct DataStandIn : IVedivovData {
     }
     // The components' records whose begin or end lies after `from` up to `to`.
     std::vector<VedivovEntityView> entities;
-    bool GetCompareEntities(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out) override
+    bool GetCompareEntities(int, const COleDateTime& from, const COleDateTime& to,
+                            std::vector<VedivovEntityView*>& out) override
     {
         for (VedivovEntityView& e : entities)
             if ((e.dtFirst > from && e.dtFirst <= to) || (e.dtSecond > from && e.dtSecond <= to)) out.push_back(&e);
         return true;
     }
-    bool GetPlanEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
-    bool GetActualEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
-    bool QueryQDCache(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovItemSummary*>& out) override
+    bool GetPlanEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override
+    {
+        return false;
+    }
+    bool GetActualEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override
+    {
+        return false;
+    }
+    bool QueryQDCache(int, const COleDateTime& from, const COleDateTime& to,
+                      std::vector<VedivovItemSummary*>& out) override
     {
         for (VedivovItemSummary& t : tasks) {
             const COleDateTime start = t.actualStart < t.planStart ? t.actualStart : t.planStart;
@@ -108,7 +116,8 @@ struct DataStandIn : IVedivovData {
         }
         return !tasks.empty();
     }
-    bool QueryDECache(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovItemSummary*>& out) override
+    bool QueryDECache(int, const COleDateTime& from, const COleDateTime& to,
+                      std::vector<VedivovItemSummary*>& out) override
     {
         for (VedivovItemSummary& t : deTasks) {
             const COleDateTime start = t.actualStart < t.planStart ? t.actualStart : t.planStart;
@@ -162,7 +171,10 @@ struct FilesStandIn : I3DFileMng {
 struct PropertyStandIn : IPropertyModule {
     void GetAttrNames(std::vector<CString>& codes) override { codes = {L"TJ", L"MB"}; }
     void GetAttrNames2(std::vector<CString>& names) override { names = {L"体积", L"模板"}; }
-    CString GetAttrNickName(const CString& code) override { return code == L"TJ" ? L"体积" : code == L"MB" ? L"模板" : L""; }
+    CString GetAttrNickName(const CString& code) override
+    {
+        return code == L"TJ" ? L"体积" : code == L"MB" ? L"模板" : L"";
+    }
     CString GetAttrName(const CString&) override { return {}; }
     int* GetAttrMap(const CString&) override { return nullptr; }
     void ClearAttrs() override {}

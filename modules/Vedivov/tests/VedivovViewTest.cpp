@@ -129,14 +129,14 @@ TEST_F(VedivovViewSteps, ForwardBackwardAndTheEndStep)
         Look q1, m1, q2;
         int red, green;
     } steps[] = {
-        {Day(2024, 3, 1), Hidden, Hidden, Hidden, 0, 0},   // the period begin hides the model
-        {Day(2024, 3, 7), Hidden, Green, Hidden, 0, 1},    // M1 done early, planned later
-        {Day(2024, 3, 15), Red, Own, Hidden, 1, 0},        // Q1 planned done, not yet done; M1 planned
-        {Day(2024, 3, 25), Own, Own, Hidden, 0, 0},        // Q1 done
-        {Day(2024, 3, 15), Red, Own, Hidden, 0, 0},        // back: Q1 late again (already visible)
-        {Day(2024, 3, 8), Hidden, Green, Hidden, 0, 0},    // back past Q1's begin and M1's plan
-        {Day(2024, 12, 31), Own, Own, Own, 0, 0},          // the end shows what has no record
-        {Day(2024, 6, 1), Own, Own, Hidden, 0, 0},         // back from the end hides exactly that
+        {Day(2024, 3, 1), Hidden, Hidden, Hidden, 0, 0},  // the period begin hides the model
+        {Day(2024, 3, 7), Hidden, Green, Hidden, 0, 1},   // M1 done early, planned later
+        {Day(2024, 3, 15), Red, Own, Hidden, 1, 0},       // Q1 planned done, not yet done; M1 planned
+        {Day(2024, 3, 25), Own, Own, Hidden, 0, 0},       // Q1 done
+        {Day(2024, 3, 15), Red, Own, Hidden, 0, 0},       // back: Q1 late again (already visible)
+        {Day(2024, 3, 8), Hidden, Green, Hidden, 0, 0},   // back past Q1's begin and M1's plan
+        {Day(2024, 12, 31), Own, Own, Own, 0, 0},         // the end shows what has no record
+        {Day(2024, 6, 1), Own, Own, Hidden, 0, 0},        // back from the end hides exactly that
         {Day(2024, 12, 31), Own, Own, Own, 0, 0},
     };
     for (const auto& s : steps) {
@@ -197,10 +197,9 @@ TEST_F(VedivovViewSteps, TheViewCommands)
         bool logged, pan, orbit, bar;
     } commands[] = {
         {kCmdLookDown, true, false, true, false},  // the viewer starts orbiting
-        {kCmdPan, true, true, false, false},
-        {kCmdOrbit, true, false, true, false},     {kCmdFront, true, false, true, false},
-        {kCmdSouthEast, true, false, true, false}, {kCmdOperateBar, false, false, true, true},
-        {kCmdOperateBar, false, false, true, false},
+        {kCmdPan, true, true, false, false},        {kCmdOrbit, true, false, true, false},
+        {kCmdFront, true, false, true, false},      {kCmdSouthEast, true, false, true, false},
+        {kCmdOperateBar, false, false, true, true}, {kCmdOperateBar, false, false, true, false},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.id);

@@ -82,15 +82,9 @@ uikit::Rect ShowRect(const uikit::Rect& main)
     return uikit::Rect{left, top, left + width, top + height};
 }
 
-void SetMainWindow(uikit::Frame* mainWindow)
-{
-    g_mainWindow = mainWindow;
-}
+void SetMainWindow(uikit::Frame* mainWindow) { g_mainWindow = mainWindow; }
 
-uikit::Frame* GetMainWindow()
-{
-    return g_mainWindow;
-}
+uikit::Frame* GetMainWindow() { return g_mainWindow; }
 
 void C3DView::OnInitialUpdate()
 {
@@ -130,10 +124,7 @@ C3DFrame::C3DFrame(C3DFrame** ownerSlot, const CString& folder)
     m_view = std::make_unique<C3DView>(this);
 }
 
-C3DFrame::~C3DFrame()
-{
-    m_tree.reset();
-}
+C3DFrame::~C3DFrame() { m_tree.reset(); }
 
 int C3DFrame::ToolIndex(int id) const
 {

@@ -110,8 +110,8 @@ void BM_ProjectRows(benchmark::State& state)
             if (t == taskOf.end()) continue;
             const Record& project = *itemOf[r.key];
             const double task = RoundTo2(t->second->qty);
-            plainRows.push_back({t->second->code, r.qty, RoundTo2(task - RoundTo2(project.qty)), t->second->qty, r.qty - 1,
-                                 RoundTo2(task - RoundTo2(project.qty - 1))});
+            plainRows.push_back({t->second->code, r.qty, RoundTo2(task - RoundTo2(project.qty)), t->second->qty,
+                                 r.qty - 1, RoundTo2(task - RoundTo2(project.qty - 1))});
         }
         std::sort(plainRows.begin(), plainRows.end(), [](const Row& x, const Row& y) { return x.code < y.code; });
         const double plain = Seconds(start);
@@ -123,14 +123,15 @@ void BM_ProjectRows(benchmark::State& state)
         state.SetIterationTime(ours);
         bestOurs = std::min(bestOurs, ours);
         bestPlain = std::min(bestPlain, plain);
-        std::printf("project rows of %d tasks, %d items over %d bills: manager %.3f ms, plain hash join %.3f ms, ratio %.2f "
-                    "(rows %.0f, plan %.2f, remain by plan %.2f, task %.2f, adjust %.2f, remain by adjustment %.2f)\n",
-                    kTasks, static_cast<int>(items.size()), kBills, ours * 1e3, plain * 1e3, ours / plain, a.n, a.plan,
-                    a.remainPlan, a.task, a.adjust, a.remainAdjust);
+        std::printf(
+            "project rows of %d tasks, %d items over %d bills: manager %.3f ms, plain hash join %.3f ms, ratio %.2f "
+            "(rows %.0f, plan %.2f, remain by plan %.2f, task %.2f, adjust %.2f, remain by adjustment %.2f)\n",
+            kTasks, static_cast<int>(items.size()), kBills, ours * 1e3, plain * 1e3, ours / plain, a.n, a.plan,
+            a.remainPlan, a.task, a.adjust, a.remainAdjust);
     }
     // The machine is shared: the best of the runs is the figure.
-    std::printf("best of %d runs: manager %.3f ms, plain hash join %.3f ms, ratio %.2f\n", static_cast<int>(state.iterations()),
-                bestOurs * 1e3, bestPlain * 1e3, bestOurs / bestPlain);
+    std::printf("best of %d runs: manager %.3f ms, plain hash join %.3f ms, ratio %.2f\n",
+                static_cast<int>(state.iterations()), bestOurs * 1e3, bestPlain * 1e3, bestOurs / bestPlain);
 }
 
 }  // namespace

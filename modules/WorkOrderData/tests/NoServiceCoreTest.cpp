@@ -29,10 +29,10 @@ TEST(DispatchWithoutServiceCore, GetWorkOrdersMngGivesNull)
     TestKit::TempFolder folder("kvx-dispatch-nocore");
     const std::string copy = folder.Path() + "WorkOrderDataTests";
     std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/WorkOrderDataTests", copy);
-    const TestKit::ProgramRun run = TestKit::RunProgram(
-        copy, {"--gtest_filter=DispatchWithoutServiceCore.ChildProgram"},
-        {"LD_LIBRARY_PATH=" + std::string(KVX_BIN_DIR), "KVX_DISPATCH_NO_CORE_CHILD=1", "HOME=" + folder.Path(),
-         "TZ=Asia/Shanghai"});
+    const TestKit::ProgramRun run =
+        TestKit::RunProgram(copy, {"--gtest_filter=DispatchWithoutServiceCore.ChildProgram"},
+                            {"LD_LIBRARY_PATH=" + std::string(KVX_BIN_DIR), "KVX_DISPATCH_NO_CORE_CHILD=1",
+                             "HOME=" + folder.Path(), "TZ=Asia/Shanghai"});
     EXPECT_TRUE(run.Succeeded()) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }

@@ -31,9 +31,12 @@ TEST(DispatchAdjust, TypedAdjustmentsTheirCellsAndWhatIsSent)
         bool valid;
         double sent;
     } cases[] = {
-        {L"", L"", blue, L"5.00", true, 10},           {L"0", L"0.00", blue, L"15.00", true, 0},
-        {L"0.0", L"0.0", red, L"5.00", true, 0},       {L"5abc", L"5.00", blue, L"10.00", true, 5},
-        {L"-1", L"-1", red, L"5.00", false, 0},        {L"abc", L"abc", red, L"5.00", false, 0},
+        {L"", L"", blue, L"5.00", true, 10},
+        {L"0", L"0.00", blue, L"15.00", true, 0},
+        {L"0.0", L"0.0", red, L"5.00", true, 0},
+        {L"5abc", L"5.00", blue, L"10.00", true, 5},
+        {L"-1", L"-1", red, L"5.00", false, 0},
+        {L"abc", L"abc", red, L"5.00", false, 0},
         {L"1.234", L"1.23", blue, L"13.77", true, 1.23},
     };
     for (const auto& c : cases) {
@@ -78,7 +81,8 @@ CString TemplateWithHeaders(const TestKit::TempFolder& folder, const CString& na
     const size_t at = text.find(memo);
     const size_t end = text.find("</reportHeader>", at) + std::string("</reportHeader>").size();
     if (headers == 1) text.erase(at, end - at);
-    if (headers == 3) text.insert(end, "\n  <reportHeader height=\"0.6\"><textBox text=\"第三表头\" width=\"*\"/></reportHeader>");
+    if (headers == 3)
+        text.insert(end, "\n  <reportHeader height=\"0.6\"><textBox text=\"第三表头\" width=\"*\"/></reportHeader>");
     CString path = os::text::FromUtf8(folder.Path());
     path += CString::Formatted(L"h%d.grf", headers);
     os::WriteFile(path, text);
@@ -86,8 +90,8 @@ CString TemplateWithHeaders(const TestKit::TempFolder& folder, const CString& na
 }
 
 // The generated report against tests/data/golden/<name>.txt (KVX_UPDATE_GOLDENS=1 writes it).
-void ExpectGolden(const std::string& name, const CString& templatePath, int nodeType, const CString& title, const CString& memo,
-                  const std::vector<StDispQDItem>& items)
+void ExpectGolden(const std::string& name, const CString& templatePath, int nodeType, const CString& title,
+                  const CString& memo, const std::vector<StDispQDItem>& items)
 {
     report::Report r = report::Report::Create();
     ASSERT_TRUE(r.LoadFromFile(templatePath)) << os::text::ToUtf8(r.LastError());
@@ -114,12 +118,13 @@ TEST(DispatchReport, BillsTeamsProjectsAndHeaderSections)
 {
     const CString dir = GetWaypoints()->GetReportTemplateDir();
     const std::vector<StDispQDItem> items = {Row(L"010502001001", 12.5, 12.50), Row(L"010503002001", 12.5, 12.49)};
-    ExpectGolden("DispatchBill", dir + L"派工单结点报表.grf", 2, L"住宅楼土建工程派工单", L"班组：钢筋班组   A；", items);
+    ExpectGolden("DispatchBill", dir + L"派工单结点报表.grf", 2, L"住宅楼土建工程派工单", L"班组：钢筋班组   A；",
+                 items);
     ExpectGolden("DispatchTeam", dir + L"派工报表.grf", 1, L"钢筋班组", L"", items);
     ExpectGolden("DispatchProject", dir + L"派工报表.grf", 0, L"", L"说明", items);
     ExpectGolden("DispatchNoItems", dir + L"派工报表.grf", 0, L"空", L"", std::vector<StDispQDItem>());
     TestKit::TempFolder folder("kvx-dispatch-templates");
     for (int headers : {1, 3})
-        ExpectGolden("DispatchHeaders" + std::to_string(headers), TemplateWithHeaders(folder, L"派工报表.grf", headers), 1, L"",
-                     L"", items);
+        ExpectGolden("DispatchHeaders" + std::to_string(headers), TemplateWithHeaders(folder, L"派工报表.grf", headers),
+                     1, L"", L"", items);
 }

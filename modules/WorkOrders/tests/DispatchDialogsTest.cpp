@@ -43,7 +43,8 @@ TEST(DispatchNewBill, HeadAndDescriptionUnderAFixedDate)
 {
     EXPECT_EQ(NewBillHead(L"住宅楼"), CString(L"住宅楼土建工程派工单"));
     const CString user = L"U";
-    EXPECT_EQ(NewBillDescription(L"T", &user, 2015, 3, 5, L"A；"), CString(L"班组：T   派工人：U   派工时间：2015/3/5\r\nA；"));
+    EXPECT_EQ(NewBillDescription(L"T", &user, 2015, 3, 5, L"A；"),
+              CString(L"班组：T   派工人：U   派工时间：2015/3/5\r\nA；"));
     EXPECT_EQ(NewBillDescription(L"T", nullptr, 2015, 3, 5, L"A；"), CString(L"班组：T   A；"));
 }
 

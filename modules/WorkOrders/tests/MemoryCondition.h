@@ -19,7 +19,10 @@ public:
     // The chapter example: X / x1 with 01 and 02, X / x2 with 03, Y / y1 with 04.
     static std::vector<Entry> ChapterExample()
     {
-        return {{L"X", L"x1", L"01", L"柱一"}, {L"X", L"x1", L"02", L"柱二"}, {L"X", L"x2", L"03", L"梁"}, {L"Y", L"y1", L"04", L"板"}};
+        return {{L"X", L"x1", L"01", L"柱一"},
+                {L"X", L"x1", L"02", L"柱二"},
+                {L"X", L"x2", L"03", L"梁"},
+                {L"Y", L"y1", L"04", L"板"}};
     }
     std::vector<Entry> entries;
     int projId = 7;

@@ -128,7 +128,8 @@ namespace {
 std::vector<CString> Column(CDispatchQDDlg& d, int column)
 {
     std::vector<CString> texts;
-    for (int r = 0; r < d.Grid().GetRowCount(); ++r) texts.push_back(d.Grid().GetRow(r)->GetItem(column)->GetValue().GetText());
+    for (int r = 0; r < d.Grid().GetRowCount(); ++r)
+        texts.push_back(d.Grid().GetRow(r)->GetItem(column)->GetValue().GetText());
     return texts;
 }
 

@@ -30,7 +30,8 @@ class MemoryMng : public KVXWorkOrders::IWorkOrdersMng {
 public:
     CString GetProjNodeId() override { return L"1"; }
     int AddTeam(StDispNodeInfo&) override { return 0; }
-    StDispNodeInfo* AddBill(const CString&, const std::vector<StDimFilter>&, const CString&, const std::vector<CString>&) override
+    StDispNodeInfo* AddBill(const CString&, const std::vector<StDimFilter>&, const CString&,
+                            const std::vector<CString>&) override
     {
         return nullptr;
     }
@@ -87,7 +88,8 @@ TEST(DispatchReportMng, NodesPreviewAndExportFolder)
         reports.Export(ID_EXPORT_PDF);
         EXPECT_TRUE(script.Shown().empty());
     }
-    EXPECT_EQ(CDispatchReportMng::MakeExportFileName(L".xlsx"), CString(os::UserHomeFolder()) + L"/DispatchExport.xlsx");
+    EXPECT_EQ(CDispatchReportMng::MakeExportFileName(L".xlsx"),
+              CString(os::UserHomeFolder()) + L"/DispatchExport.xlsx");
 
     reports.ShowNode(Node(L"21", L"派工单001", 2));
     ASSERT_TRUE(reports.HasReport());

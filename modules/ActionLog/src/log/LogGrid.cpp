@@ -19,8 +19,11 @@ struct Column {
     int width;
     int align;
 };
-const Column kColumns[] = {{L"序号", 40, HDF_CENTER}, {L"用户", 70, HDF_CENTER}, {L"功能", 95, HDF_LEFT},
-                           {L"工程", 110, HDF_LEFT},  {L"日期", 200, HDF_CENTER}};
+const Column kColumns[] = {{L"序号", 40, HDF_CENTER},
+                           {L"用户", 70, HDF_CENTER},
+                           {L"功能", 95, HDF_LEFT},
+                           {L"工程", 110, HDF_LEFT},
+                           {L"日期", 200, HDF_CENTER}};
 
 CString CellText(const GridRow& row, int column)
 {
@@ -30,10 +33,7 @@ CString CellText(const GridRow& row, int column)
 
 }  // namespace
 
-void Warn(const CString& text)
-{
-    uikit::MessageBox(text, L"提示", MB_OK | MB_ICONWARNING);
-}
+void Warn(const CString& text) { uikit::MessageBox(text, L"提示", MB_OK | MB_ICONWARNING); }
 
 CString LogTimeText(const CString& time)
 {
@@ -129,8 +129,8 @@ void CLogGrid::OpenDetail()
 CDetailDlg::CDetailDlg(const CLogGrid& grid, int index, DetailRecord record, std::function<void(const CString&)> logUse)
     : Dialog(IDD, L"详细信息"), m_grid(grid), m_index(index), m_record(std::move(record)), m_logUse(std::move(logUse)),
       m_userLabel(0, L"用户："), m_timeLabel(0, L"时间："), m_functionLabel(0, L"功能："), m_descLabel(0, L"工程："),
-      m_user(IDC_USER), m_time(IDC_TIME), m_function(IDC_FUNCTION), m_desc(IDC_DESC, true), m_previous(IDC_PREVIOUS, L"上一条"),
-      m_next(IDC_NEXT, L"下一条"), m_close(IDC_CLOSE, L"关闭")
+      m_user(IDC_USER), m_time(IDC_TIME), m_function(IDC_FUNCTION), m_desc(IDC_DESC, true),
+      m_previous(IDC_PREVIOUS, L"上一条"), m_next(IDC_NEXT, L"下一条"), m_close(IDC_CLOSE, L"关闭")
 {
     SetInitialSize(DialogUnitsToPixels(259, 193));
     SetResizable(false);
@@ -140,10 +140,10 @@ CDetailDlg::CDetailDlg(const CLogGrid& grid, int index, DetailRecord record, std
         Rect units;
     };
     const Place places[] = {
-        {&m_userLabel, {7, 9, 30, 10}},       {&m_user, {40, 9, 210, 10}},     {&m_timeLabel, {7, 25, 30, 10}},
-        {&m_time, {40, 25, 210, 10}},         {&m_functionLabel, {7, 41, 30, 10}}, {&m_function, {40, 41, 210, 10}},
-        {&m_descLabel, {7, 57, 30, 10}},      {&m_desc, {7, 70, 245, 95}},     {&m_previous, {84, 172, 50, 14}},
-        {&m_next, {140, 172, 50, 14}},        {&m_close, {202, 172, 50, 14}},
+        {&m_userLabel, {7, 9, 30, 10}},  {&m_user, {40, 9, 210, 10}},         {&m_timeLabel, {7, 25, 30, 10}},
+        {&m_time, {40, 25, 210, 10}},    {&m_functionLabel, {7, 41, 30, 10}}, {&m_function, {40, 41, 210, 10}},
+        {&m_descLabel, {7, 57, 30, 10}}, {&m_desc, {7, 70, 245, 95}},         {&m_previous, {84, 172, 50, 14}},
+        {&m_next, {140, 172, 50, 14}},   {&m_close, {202, 172, 50, 14}},
     };
     for (const Place& p : places) {
         p.control->Create(this);
@@ -190,9 +190,6 @@ void CDetailDlg::Step(int by)
 
 // ---- CSearchEdit ----
 
-CSearchEdit::CSearchEdit(int id) : Edit(id)
-{
-    SetCueText(kCue, Rgb(204, 204, 204));
-}
+CSearchEdit::CSearchEdit(int id) : Edit(id) { SetCueText(kCue, Rgb(204, 204, 204)); }
 
 }  // namespace ActionLog

@@ -10,23 +10,18 @@ TavrelQX_Tree::NodeInfo* NodeOf(const uikit::TreeCtrl& tree, uikit::HTREEITEM it
     return item ? reinterpret_cast<TavrelQX_Tree::NodeInfo*>(tree.GetItemData(item)) : nullptr;
 }
 
-int IdOf(const TavrelQX_Tree::NodeInfo& node)
-{
-    return static_cast<int>(std::wcstol(node.strId.c_str(), nullptr, 10));
-}
+int IdOf(const TavrelQX_Tree::NodeInfo& node) { return static_cast<int>(std::wcstol(node.strId.c_str(), nullptr, 10)); }
 
 // Depth first in tree order; `visit` answers whether to go below the item.
 template <class Visit>
 void Walk(const uikit::TreeCtrl& tree, uikit::HTREEITEM item, Visit visit)
 {
     if (!visit(item)) return;
-    for (uikit::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) Walk(tree, child, visit);
+    for (uikit::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+        Walk(tree, child, visit);
 }
 
-CString DateText(const COleDateTime& date)
-{
-    return date.Format(L"%Y-%m-%d");
-}
+CString DateText(const COleDateTime& date) { return date.Format(L"%Y-%m-%d"); }
 
 }  // namespace
 
@@ -120,10 +115,7 @@ std::vector<StOperLogFilter> BuildFilters(int tab, const StOperLogFilter& node, 
     return filters;
 }
 
-bool HasForbiddenKeyword(const CString& text)
-{
-    return text.find_first_of(L"[]-_") != std::wstring::npos;
-}
+bool HasForbiddenKeyword(const CString& text) { return text.find_first_of(L"[]-_") != std::wstring::npos; }
 
 int ParsePageNumber(const CString& text)
 {
@@ -131,7 +123,8 @@ int ParsePageNumber(const CString& text)
     while (i < text.size() && std::iswspace(text[i])) ++i;
     long long n = 0;
     bool any = false;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9' && n < 1000000000; ++i, any = true) n = n * 10 + (text[i] - L'0');
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9' && n < 1000000000; ++i, any = true)
+        n = n * 10 + (text[i] - L'0');
     return any ? static_cast<int>(n) : 0;
 }
 
@@ -146,9 +139,6 @@ PagingState Paging(int current, int count, bool goToBefore)
     return s;
 }
 
-CString PageText(int current, int count)
-{
-    return CString::Formatted(L"第%d/%d页", current, count);
-}
+CString PageText(int current, int count) { return CString::Formatted(L"第%d/%d页", current, count); }
 
 }  // namespace ActionLog

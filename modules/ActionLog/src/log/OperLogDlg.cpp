@@ -22,10 +22,7 @@ TavrelQX_Tree::NodeInfo* NodeOf(TavrelQX_Tree::INodeComponent& component)
     return dynamic_cast<TavrelQX_Tree::NodeInfo*>(component.GetNode());
 }
 
-int IdOf(const TavrelQX_Tree::NodeInfo& node)
-{
-    return static_cast<int>(std::wcstol(node.strId.c_str(), nullptr, 10));
-}
+int IdOf(const TavrelQX_Tree::NodeInfo& node) { return static_cast<int>(std::wcstol(node.strId.c_str(), nullptr, 10)); }
 
 void Post(unsigned message)
 {
@@ -73,25 +70,23 @@ void CLogTree::OnKillFocus()
     if (HTREEITEM item = GetSelectedItem()) SelectItem(item);
 }
 
-COperLogDlg* COperLogDlg::Current()
-{
-    return g_window;
-}
+COperLogDlg* COperLogDlg::Current() { return g_window; }
 
 COperLogDlg::COperLogDlg(LogSources sources)
-    : Dialog(IDD, L"操作日志"), m_sources(std::move(sources)), m_rangeLabel(28012, L"查找范围："), m_timeLabel(28013, L"时间："),
-      m_dash(28014, L"-"), m_pageText(IDC_PAGE_TEXT, L"第0/0页"), m_timeChoice(IDC_TIME_CHOICE), m_start(IDC_START),
-      m_end(IDC_END), m_search(IDC_SEARCH), m_query(IDC_QUERY, L"查询"), m_detail(IDC_DETAIL, L"详细信息"),
-      m_first(IDC_FIRST, L"首页"), m_previous(IDC_PREVIOUS, L"上页"), m_goTo(IDC_GOTO, L"转到"), m_next(IDC_NEXT, L"下页"),
+    : Dialog(IDD, L"操作日志"), m_sources(std::move(sources)), m_rangeLabel(28012, L"查找范围："),
+      m_timeLabel(28013, L"时间："), m_dash(28014, L"-"), m_pageText(IDC_PAGE_TEXT, L"第0/0页"),
+      m_timeChoice(IDC_TIME_CHOICE), m_start(IDC_START), m_end(IDC_END), m_search(IDC_SEARCH),
+      m_query(IDC_QUERY, L"查询"), m_detail(IDC_DETAIL, L"详细信息"), m_first(IDC_FIRST, L"首页"),
+      m_previous(IDC_PREVIOUS, L"上页"), m_goTo(IDC_GOTO, L"转到"), m_next(IDC_NEXT, L"下页"),
       m_last(IDC_LAST, L"末页"), m_pageNo(IDC_PAGE_NO)
 {
     SetInitialSize(DialogUnitsToPixels(634, 427));
     SetResizable(false);
     SetMaximizeBox(true);
     uikit::SetWindowIcon(*this, kLogIcon);
-    for (Window* control : std::initializer_list<Window*>{&m_grid, &m_tab, &m_rangeLabel, &m_timeChoice, &m_timeLabel, &m_start, &m_dash,
-                                                          &m_end, &m_search, &m_query, &m_detail, &m_pageText, &m_first,
-                                                          &m_previous, &m_pageNo, &m_goTo, &m_next, &m_last})
+    for (Window* control : std::initializer_list<Window*>{
+             &m_grid, &m_tab, &m_rangeLabel, &m_timeChoice, &m_timeLabel, &m_start, &m_dash, &m_end, &m_search,
+             &m_query, &m_detail, &m_pageText, &m_first, &m_previous, &m_pageNo, &m_goTo, &m_next, &m_last})
         control->Create(this);
     m_tab.SetFont(L"微软雅黑", 13, 400, false, 134);
     m_start.SetFormat(L"yyyy-MM-dd");
@@ -189,22 +184,22 @@ bool COperLogDlg::OnInitDialog()
 void COperLogDlg::FillTree(CLogTree& tree, const TavrelQX_Tree::NodeTree& root, bool quantity)
 {
     if (!root) return;
-    std::function<void(TavrelQX_Tree::INodeComponent&, HTREEITEM)> insert = [&](TavrelQX_Tree::INodeComponent& component,
-                                                                                HTREEITEM parent) {
-        TavrelQX_Tree::NodeInfo* node = NodeOf(component);
-        if (!node) return;
-        const HTREEITEM item = tree.InsertItem(node->strName, parent);
-        tree.SetItemData(item, reinterpret_cast<uintptr_t>(node));
-        auto children = component.CreateIterator();
-        // A kind-7 node's children are its proxy projects: kept in the map, not shown.
-        if (quantity && node->nType == 7) {
-            std::vector<int>& ids = m_proxies[IdOf(*node)];
-            while (children->HasNext())
-                if (TavrelQX_Tree::NodeInfo* child = NodeOf(*children->Next())) ids.push_back(IdOf(*child));
-            return;
-        }
-        while (children->HasNext()) insert(*children->Next(), item);
-    };
+    std::function<void(TavrelQX_Tree::INodeComponent&, HTREEITEM)> insert =
+        [&](TavrelQX_Tree::INodeComponent& component, HTREEITEM parent) {
+            TavrelQX_Tree::NodeInfo* node = NodeOf(component);
+            if (!node) return;
+            const HTREEITEM item = tree.InsertItem(node->strName, parent);
+            tree.SetItemData(item, reinterpret_cast<uintptr_t>(node));
+            auto children = component.CreateIterator();
+            // A kind-7 node's children are its proxy projects: kept in the map, not shown.
+            if (quantity && node->nType == 7) {
+                std::vector<int>& ids = m_proxies[IdOf(*node)];
+                while (children->HasNext())
+                    if (TavrelQX_Tree::NodeInfo* child = NodeOf(*children->Next())) ids.push_back(IdOf(*child));
+                return;
+            }
+            while (children->HasNext()) insert(*children->Next(), item);
+        };
     insert(*root, TVI_ROOT);
 }
 
@@ -335,7 +330,8 @@ void COperLogDlg::LayOut(int width, int height)
     const int buttonW = 50, buttonH = kControlHeight;
     const int y = height - buttonH - 5;
     int right = width - 5;
-    for (Window* control : std::initializer_list<Window*>{&m_last, &m_next, &m_goTo, &m_pageNo, &m_previous, &m_first}) {
+    for (Window* control :
+         std::initializer_list<Window*>{&m_last, &m_next, &m_goTo, &m_pageNo, &m_previous, &m_first}) {
         control->MoveWindow(Rect{right - buttonW, y, right, y + buttonH});
         right -= buttonW + 1;
     }

@@ -54,7 +54,8 @@ public:
     static constexpr int kLogIcon = 25002;  // the window icon, big and small
     static constexpr int IDC_TIME_CHOICE = 28000, IDC_START = 28002, IDC_END = 28004, IDC_SEARCH = 28024;
     static constexpr int IDC_QUERY = 28005, IDC_DETAIL = 28020, IDC_PAGE_TEXT = 28015, IDC_FIRST = 28006;
-    static constexpr int IDC_PREVIOUS = 28007, IDC_PAGE_NO = 28011, IDC_GOTO = 28008, IDC_NEXT = 28009, IDC_LAST = 28010;
+    static constexpr int IDC_PREVIOUS = 28007, IDC_PAGE_NO = 28011, IDC_GOTO = 28008, IDC_NEXT = 28009,
+                         IDC_LAST = 28010;
 
     explicit COperLogDlg(LogSources sources = LogSources::FromDataLayer());
     ~COperLogDlg() override;

@@ -125,7 +125,8 @@ TEST_F(ActionLogScenario, ATreesSelectionKeepsItsLookWhenTheFocusLeaves)
             wxWindow* focus = wxWindow::FindFocus();
             while (focus && focus != window.Search().GetPeer()) focus = focus->GetParent();
             return focus != nullptr;
-        })) << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none") << " "
+        })) << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none")
+            << " "
             << (window.Search().GetPeer() ? window.Search().GetPeer()->GetClassInfo()->GetClassName() : L"no peer");
         TestKit::Settle();
         const std::string left = viewer_gui::Shot("ActionLogTreeLeft.png");

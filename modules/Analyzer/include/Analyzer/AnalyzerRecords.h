@@ -34,7 +34,7 @@ struct AnalyseAttr {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & TotalPrice & TotalAmount & weight & index & LineType & desc & name & serial & unit;
+        ar& TotalPrice& TotalAmount& weight& index& LineType& desc& name& serial& unit;
     }
 };
 
@@ -49,8 +49,8 @@ struct AnalyseValue {
     template <class A>
     void serialize(A& ar, unsigned version)
     {
-        ar & Mark & Quantities & SumPrice & UnitPrice;
-        if (version >= 1) ar & absent;
+        ar& Mark& Quantities& SumPrice& UnitPrice;
+        if (version >= 1) ar& absent;
     }
 };
 
@@ -69,7 +69,7 @@ struct AnalyseLineFund {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & Quantities & UnitPrice & SumPrice & SjfPrice & RgfPrice & LrfPrice & JxfPrice & GlfPrice & ClfPrice;
+        ar& Quantities& UnitPrice& SumPrice& SjfPrice& RgfPrice& LrfPrice& JxfPrice& GlfPrice& ClfPrice;
     }
 };
 
@@ -89,7 +89,7 @@ struct UnitProjFund {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & UnitProjName & UnitProjKey & reserved & SumPrice & SjfPrice & RgfPrice & LrfPrice & JxfPrice & GlfPrice & ClfPrice;
+        ar& UnitProjName& UnitProjKey& reserved& SumPrice& SjfPrice& RgfPrice& LrfPrice& JxfPrice& GlfPrice& ClfPrice;
     }
 };
 
@@ -108,7 +108,7 @@ struct SteelSummary {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & Hooping & Weight & HSort & extra & VSort & Component & Floor & Project & Type;
+        ar& Hooping& Weight& HSort& extra& VSort& Component& Floor& Project& Type;
     }
 };
 
@@ -126,7 +126,7 @@ struct SteelContrast {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & Weight & HSort & extra & VSort & Component & Floor & Project & Type;
+        ar& Weight& HSort& extra& VSort& Component& Floor& Project& Type;
     }
 };
 
@@ -143,7 +143,7 @@ struct SteelJoint {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & HSort & JointCnt & VSort & Floor & JointType & Project & Type;
+        ar& HSort& JointCnt& VSort& Floor& JointType& Project& Type;
     }
 };
 struct SteelJointSummary : SteelJoint {
@@ -170,7 +170,7 @@ struct ProjQ {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & Project & Quantities;
+        ar& Project& Quantities;
     }
 };
 
@@ -186,7 +186,7 @@ struct RptDataAZConsumption {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & Index & CalItem & Desc & ItemName & Unit & projects;
+        ar& Index& CalItem& Desc& ItemName& Unit& projects;
     }
 };
 
@@ -201,7 +201,7 @@ struct RptDataAZAnnex {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & Index & Desc & ItemName & Unit & projects;
+        ar& Index& Desc& ItemName& Unit& projects;
     }
 };
 

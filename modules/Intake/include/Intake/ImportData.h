@@ -81,7 +81,8 @@ public:
     void GetJointData(TavrelKVX_DA::XkbColumnMap& columns, TavrelKVX_DA::XkbRowMap& rows,
                       TavrelKVX_DA::XkbJointCellMap& cells, std::vector<TavrelKVX_DA::XkbJointCell>& totals) const;
     void GetSummaryData(TavrelKVX_DA::XkbColumnMap& columns, TavrelKVX_DA::XkbRowMap& rows,
-                        TavrelKVX_DA::XkbSummaryCellMap& cells, std::vector<TavrelKVX_DA::XkbSummaryCell>& totals) const;
+                        TavrelKVX_DA::XkbSummaryCellMap& cells,
+                        std::vector<TavrelKVX_DA::XkbSummaryCell>& totals) const;
 
     void SetSuppliedColumns(const std::vector<CString>& columns) { supplied_ = columns; }
     bool HasSuppliedColumn(const CString& name) const;

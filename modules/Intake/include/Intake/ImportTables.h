@@ -20,8 +20,8 @@ KVX_API CString EscapeField(const CString& text);
 // row at a time.
 class KVX_API TableRow {
 public:
-    TableRow& Text(const CString& text);       // escaped
-    TableRow& Nullable(const CString& text);   // NullField, then escaped
+    TableRow& Text(const CString& text);        // escaped
+    TableRow& Nullable(const CString& text);    // NullField, then escaped
     TableRow& Int(long long value);             // "%d"
     TableRow& Fixed(double value, int places);  // "%.6f", "%.2f"
     // Appends the row to the table's bytes.

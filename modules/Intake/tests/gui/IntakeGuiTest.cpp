@@ -3,23 +3,23 @@
 // it (a quantity changed, an entry added, "确定" clicked), and a second query showing the import stored.
 #include <gtest/gtest.h>
 
+#include "AZConsumptionView.h"
 #include "Analyzer/IntakeAnalysis.h"
 #include "Arbor/DAInput.h"
+#include "ExcelBindDlg.h"
 #include "Intake/IntakeEnv.h"
 #include "Intake/IntakeShow.h"
 #include "IntakeDlg.h"
+#include "IntakeSignIn.h"
+#include "IntakeStandIns.h"
 #include "QDDEView.h"
 #include "Reservoir/IIntake.h"
-#include "IntakeStandIns.h"
-#include "IntakeSignIn.h"
 #include "TJConsumptionView.h"
-#include "AZConsumptionView.h"
-#include "XkbSWLView.h"
-#include "ExcelBindDlg.h"
-#include "TestKit/XWindows.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/XWindows.h"
+#include "XkbSWLView.h"
 #include "uikit/Prompter.h"
 
 using namespace intake;
@@ -101,10 +101,14 @@ protected:
     // Puts the dialog on the screen (the scripted run has not shown it), so its place is known: the shot
     // waits until the window manager has placed it and it has painted.
     static void OnScreen(CIntakeDlg& dlg) { dlg.SaveScreenshot(Shot("IntakeShown.png")); }
-    static std::string Status() { return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"); }
+    static std::string Status()
+    {
+        return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'");
+    }
     // The module's OK road for a whole model of the demo data: the query of the dialog's kind, the
     // attribute CB held, the data loaded into the window object.
-    void QueryAndHold(int model, const wchar_t* discipline, const wchar_t* unitName, const wchar_t* wholeField, int kind)
+    void QueryAndHold(int model, const wchar_t* discipline, const wchar_t* unitName, const wchar_t* wholeField,
+                      int kind)
     {
         GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(model, discipline, unitName));
         struct Input : IDAInput {
@@ -135,7 +139,8 @@ protected:
             const int last = view->GetColumnCount() - 1;
             const CString before = view->CellText(view->GetRowCount() - 1, last);
             int row = 0;
-            while (row < view->GetRowCount() && !view->IsCellEditable(view->GetRow(row)->GetItem(2), view->GetRow(row))) ++row;
+            while (row < view->GetRowCount() && !view->IsCellEditable(view->GetRow(row)->GetItem(2), view->GetRow(row)))
+                ++row;
             EXPECT_LT(row, view->GetRowCount());
             if (row >= view->GetRowCount()) return uikit::IDCANCEL;
             Type(*view, row, 2, L"1000");
@@ -204,7 +209,8 @@ TEST_F(IntakeOnScreen, IntakeEndToEndBillItemsOfTheCivilSeries)
         OnScreen(dlg);
         // The first item's quantity changed (red), two equal entries added (painted as duplicates).
         int row = 0;
-        while (row < view->GetRowCount() && reinterpret_cast<StQDDEItem*>(view->GetRow(row)->GetData())->rowKind != 2) ++row;
+        while (row < view->GetRowCount() && reinterpret_cast<StQDDEItem*>(view->GetRow(row)->GetData())->rowKind != 2)
+            ++row;
         changedKey = reinterpret_cast<StQDDEItem*>(view->GetRow(row)->GetData())->itemKey;
         Type(*view, row, CImportQDDEView::kQuantity, L"888");
         Click(dlg, CIntakeDlg::kAdd);
@@ -231,14 +237,16 @@ TEST_F(IntakeOnScreen, IntakeEndToEndBillItemsOfTheCivilSeries)
     });
     prompts.ExpectBox(L"有条目内容重复，请检查！", uikit::IDOK);
     EXPECT_TRUE(show_->ShowImportDlg());
-    EXPECT_TRUE(prompts.Failures().empty()) << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
+    EXPECT_TRUE(prompts.Failures().empty())
+        << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
     EXPECT_EQ(Status(), "0");
 
     // A second run shows them stored: the quantity as the model's value, the entry as a stored one.
     Query(15, L"TJQD");
     std::vector<StQDDEItem> items;
     CImportDataMng::Get().GetItems(items);
-    auto changed = std::find_if(items.begin(), items.end(), [&](const StQDDEItem& i) { return i.itemKey == changedKey; });
+    auto changed =
+        std::find_if(items.begin(), items.end(), [&](const StQDDEItem& i) { return i.itemKey == changedKey; });
     ASSERT_NE(changed, items.end());
     EXPECT_EQ(changed->quantityText, CString(L"888"));
     ASSERT_FALSE(items.empty());
@@ -272,7 +280,8 @@ TEST_F(IntakeOnScreen, IntakeEndToEndCivilQuantities)
         return dlg.GetEndCode();
     });
     EXPECT_TRUE(show_->ShowImportDlg());
-    EXPECT_TRUE(prompts.Failures().empty()) << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
+    EXPECT_TRUE(prompts.Failures().empty())
+        << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
     EXPECT_EQ(Status(), "0");
 
     Query(17, L"TJQDSWL");
@@ -309,15 +318,9 @@ TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
 // The rebar views on the demo data's rebar series: the quantity captions in the symbol font, column 0
 // merged by group, the totals following an edit, the import stored. One screenshot a test (a process
 // takes one reliably).
-TEST_F(IntakeOnScreen, RebarJointOnScreen)
-{
-    ShowRebar(9, "IntakeRebarJoint.png");
-}
+TEST_F(IntakeOnScreen, RebarJointOnScreen) { ShowRebar(9, "IntakeRebarJoint.png"); }
 
-TEST_F(IntakeOnScreen, RebarSummaryOnScreen)
-{
-    ShowRebar(8, "IntakeRebarSummary.png");
-}
+TEST_F(IntakeOnScreen, RebarSummaryOnScreen) { ShowRebar(8, "IntakeRebarSummary.png"); }
 
 // The workbook import: J's 清单报价.xlsx bound, "行匹配", "下一步", a candidate changed, "完成"; then a
 // quantity edited, "确定"; a second query shows the workbook's prices stored.
@@ -358,7 +361,8 @@ TEST_F(IntakeOnScreen, IntakeEndToEndWorkbookPrices)
         // the item's is chosen; the user takes the other.
         CDataMatchView& match = bind.MatchView();
         for (int r = 0; r < match.GetRowCount(); ++r)
-            if (match.IsCandidateRow(r) && !match.IsChecked(r) && match.CellText(r, CDataMatchView::kCode) == L"010502001") {
+            if (match.IsCandidateRow(r) && !match.IsChecked(r) &&
+                match.CellText(r, CDataMatchView::kCode) == L"010502001") {
                 match.GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(true));
                 match.OnCellChanged(r, 0, match.GetRow(r)->GetItem(0));
                 break;

@@ -8,9 +8,9 @@
 #include "Intake/ImportPackage.h"
 #include "Intake/ImportTables.h"
 #include "Intake/IntakeEnv.h"
-#include "Reservoir/IIntake.h"
-#include "IntakeStandIns.h"
 #include "IntakeSignIn.h"
+#include "IntakeStandIns.h"
+#include "Reservoir/IIntake.h"
 #include "TestKit/TempFolder.h"
 
 using namespace intake;
@@ -77,7 +77,8 @@ TEST_F(IntakeQueryTest, AnImportedQuantityAndEntryComeBackAsStored)
     std::vector<StCivilSwlItem> items;
     data.GetCivilItems(items);
     ASSERT_FALSE(items.empty());
-    auto concrete = std::find_if(items.begin(), items.end(), [](const StCivilSwlItem& i) { return i.name == L"C30商品混凝土"; });
+    auto concrete =
+        std::find_if(items.begin(), items.end(), [](const StCivilSwlItem& i) { return i.name == L"C30商品混凝土"; });
     ASSERT_NE(concrete, items.end());
     const double before = concrete->storedQuantity;
     double unit = 0;
@@ -96,7 +97,8 @@ TEST_F(IntakeQueryTest, AnImportedQuantityAndEntryComeBackAsStored)
     ASSERT_EQ(Query(17), 1);
     data.Load();
     data.GetCivilItems(items);
-    concrete = std::find_if(items.begin(), items.end(), [](const StCivilSwlItem& i) { return i.name == L"C30商品混凝土"; });
+    concrete =
+        std::find_if(items.begin(), items.end(), [](const StCivilSwlItem& i) { return i.name == L"C30商品混凝土"; });
     ASSERT_NE(concrete, items.end());
     EXPECT_NEAR(concrete->storedQuantity, before + 12.5, 0.01);
     EXPECT_FALSE(concrete->isUser);
@@ -136,7 +138,7 @@ TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
         const wchar_t* userTable;
         const char* filter;
     } cases[] = {
-        {L"土建预算", 1, 15, table::kTjQdUser, "TJ_Proj"},   {L"土建预算", 1, 16, table::kTjDeUser, "TJ_Proj"},
+        {L"土建预算", 1, 15, table::kTjQdUser, "TJ_Proj"},  {L"土建预算", 1, 16, table::kTjDeUser, "TJ_Proj"},
         {L"安装预算", 2, 10, table::kAzQdUser, "azprojid"}, {L"安装预算", 2, 11, table::kAzDeUser, "azprojid"},
         {L"钢筋预算", 3, 6, table::kGjQdUser, "gj_ppid"},   {L"钢筋预算", 3, 7, table::kGjDeUser, "gj_ppid"},
     };
@@ -154,7 +156,8 @@ TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
         data.Load();
         std::vector<StQDDEItem> items;
         data.GetItems(items);
-        auto first = std::find_if(items.begin(), items.end(), [](const StQDDEItem& i) { return i.rowKind == 2 && !i.isUser; });
+        auto first =
+            std::find_if(items.begin(), items.end(), [](const StQDDEItem& i) { return i.rowKind == 2 && !i.isUser; });
         ASSERT_NE(first, items.end());
         const CString key = first->itemKey;
         const double value = first->quantity + 7;
@@ -173,7 +176,8 @@ TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
         ASSERT_TRUE(w->WriteUserItemTable(c.userTable, {{userKey, L"ZDY-01", L"自定义条目", L"特征", L"项", L"4"}}));
         ASSERT_TRUE(w->CommitImport());
         EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = " + std::to_string(c.model) +
-                      " AND attribute = 'CB'"), "0");
+                      " AND attribute = 'CB'"),
+                  "0");
 
         ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, c.queryKind, {L"CB"}), 1);
         data.Load();
@@ -213,15 +217,15 @@ TEST_F(IntakeQueryTest, InstallationQuantitiesRoundTrip)
         CString value;
         value.Format(L"%.2f", first.storedQuantity + 3);
         ASSERT_TRUE(w.WriteModelTable(queryKind == 13 ? table::kAzAModel : table::kAzSsModel,
-                                      {{2, L"", first.name, first.unit, first.feature, first.calcItem, first.extra3, first.extra2,
-                                        first.extra1, value}}));
+                                      {{2, L"", first.name, first.unit, first.feature, first.calcItem, first.extra3,
+                                        first.extra2, first.extra1, value}}));
         ASSERT_TRUE(w.CommitImport());
         ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, queryKind, {L"CB"}), 1);
         data.Load();
         data.GetInstallItems(items);
         auto again = std::find_if(items.begin(), items.end(), [&](const StInstallSwlItem& i) {
-            return i.extra1 == first.extra1 && i.extra2 == first.extra2 && i.extra3 == first.extra3 && i.name == first.name &&
-                   i.calcItem == first.calcItem && i.feature == first.feature;
+            return i.extra1 == first.extra1 && i.extra2 == first.extra2 && i.extra3 == first.extra3 &&
+                   i.name == first.name && i.calcItem == first.calcItem && i.feature == first.feature;
         });
         ASSERT_NE(again, items.end());
         EXPECT_NEAR(again->storedQuantity, first.storedQuantity + 3, 0.01);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Intake/ImportPackage.h"
-#include "IntakeDlg.h"
-#include "uikit/Prompter.h"
 #include "Intake/ImportTables.h"
+#include "IntakeDlg.h"
 #include "IntakeStandIns.h"
 #include "Reservoir/IIntake.h"
 #include "SignInFixture.h"
 #include "TestKit/ReadOnlyFolder.h"
+#include "uikit/Prompter.h"
 
 using namespace intake;
 
@@ -70,13 +70,21 @@ protected:
         ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, result));
         ASSERT_TRUE(result);
     }
-    static std::string Status() { return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"); }
-    static std::string Version() { return One("SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功'"); }
+    static std::string Status()
+    {
+        return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'");
+    }
+    static std::string Version()
+    {
+        return One("SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功'");
+    }
     // Σ quantity under CB of the rows of a consumption key, and the number of rows that carry it.
     static std::string CivilCB(const std::string& where)
     {
-        return One("SELECT COUNT(q.qty_e4), IFNULL(SUM(q.qty_e4), 0) FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND "
-                   "q.attr = 'CB' WHERE r.project_id = " + Version() + " AND " + where);
+        return One(
+            "SELECT COUNT(q.qty_e4), IFNULL(SUM(q.qty_e4), 0) FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND "
+            "q.attr = 'CB' WHERE r.project_id = " +
+            Version() + " AND " + where);
     }
     static std::string Jobs() { return One("SELECT COUNT(*) FROM extract_feed_job"); }
 
@@ -88,12 +96,16 @@ protected:
 TEST_F(IntakeServerTest, ACivilImportIsStoredAnnouncedAndAppliedAndReleasesTheAttribute)
 {
     // A consumption key of series 1 and its plan.
-    const std::string key = One("SELECT item_key || '|' || characterist || '|' || unit || '|' || SUM(plan_e4) FROM tj_row "
-                                "WHERE project_id = " + Version() + " AND row_set = 'XH' AND item_key = 'C30商品混凝土' "
-                                "GROUP BY item_key, characterist, unit LIMIT 1");
+    const std::string key =
+        One("SELECT item_key || '|' || characterist || '|' || unit || '|' || SUM(plan_e4) FROM tj_row "
+            "WHERE project_id = " +
+            Version() +
+            " AND row_set = 'XH' AND item_key = 'C30商品混凝土' "
+            "GROUP BY item_key, characterist, unit LIMIT 1");
     const std::vector<std::string> parts = SplitKey(key);
     ASSERT_EQ(parts.size(), 4u) << key;
-    const CString name = os::text::FromUtf8(parts[0]), spec = os::text::FromUtf8(parts[1]), unit = os::text::FromUtf8(parts[2]);
+    const CString name = os::text::FromUtf8(parts[0]), spec = os::text::FromUtf8(parts[1]),
+                  unit = os::text::FromUtf8(parts[2]);
     const double plan = std::atof(parts[3].c_str()) / 10000.0;
     scene_->data.kind = 6;
     scene_->data.unitQuantities[spec + name + unit] = plan;
@@ -113,7 +125,8 @@ TEST_F(IntakeServerTest, ACivilImportIsStoredAnnouncedAndAppliedAndReleasesTheAt
     const std::string sum = CivilCB("r.row_set = 'XH' AND r.item_key = 'C30商品混凝土' AND r.is_new = 0");
     const long long e4 = std::atoll(sum.substr(sum.find('|') + 1).c_str());
     EXPECT_NEAR(e4 / 10000.0, plan + 10, 0.01) << sum;
-    EXPECT_EQ(CivilCB("r.row_set = 'XH' AND r.item_key = '自定义钢板' AND r.is_new = 1 AND r.characterist = 'Q235'"), "1|25000");
+    EXPECT_EQ(CivilCB("r.row_set = 'XH' AND r.item_key = '自定义钢板' AND r.is_new = 1 AND r.characterist = 'Q235'"),
+              "1|25000");
     EXPECT_EQ(Status(), "0");
 
     // A second import of the entry replaces it; an empty quantity removes the attribute's values.
@@ -147,7 +160,8 @@ TEST_F(IntakeServerTest, ARefusedPackageChangesNothingAndKeepsTheReason)
         const char* reason;
     } cases[] = {
         {"unknown table", L".tmp_import_nothing", "x\r\n", "未知的导入表: .tmp_import_nothing"},
-        {"short row", table::kQddeModel, "010101001\t500.000000\t600\r\n", "导入表 .tmp_import_qdde_model 第1行有3个字段，应为7"},
+        {"short row", table::kQddeModel, "010101001\t500.000000\t600\r\n",
+         "导入表 .tmp_import_qdde_model 第1行有3个字段，应为7"},
         {"another kind's code", table::kQddeModel, "010101001\t500.000000\t600\t1.20\t1\tCB\tAZQD\r\n",
          "导入表 .tmp_import_qdde_model 第1行的数据类型为 AZQD，应为TJQD"},
     };
@@ -160,7 +174,8 @@ TEST_F(IntakeServerTest, ARefusedPackageChangesNothingAndKeepsTheReason)
         ASSERT_TRUE(w.WriteItemModel(table::kQddeModel, {{1, L"010101001", L"700"}}));
         ASSERT_TRUE(w.WriteTable(c.table, c.text));
         EXPECT_FALSE(w.CommitImport());
-        EXPECT_EQ(One("SELECT state, reason FROM extract_feed_job ORDER BY id DESC LIMIT 1"), std::string("refused|") + c.reason);
+        EXPECT_EQ(One("SELECT state, reason FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
+                  std::string("refused|") + c.reason);
         EXPECT_EQ(One("SELECT COUNT(*), IFNULL(SUM(q.qty_e4), 0) FROM tj_row_qty q"), before);
         EXPECT_EQ(Status(), "1");
     }

@@ -24,7 +24,8 @@ public:
     using ShowBinder = std::function<std::shared_ptr<IIntakeShow>()>;
     static std::shared_ptr<IIntakeShow> BindIntakeShow();
 
-    explicit CAddinHost_Intake(ShowBinder binder = BindIntakeShow, ImportSources sources = ImportSources::FromDataLayer());
+    explicit CAddinHost_Intake(ShowBinder binder = BindIntakeShow,
+                               ImportSources sources = ImportSources::FromDataLayer());
     ~CAddinHost_Intake() override;
 
     int GetModuleId() override { return kModuleId; }

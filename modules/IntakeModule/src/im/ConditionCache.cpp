@@ -129,10 +129,7 @@ void CTJCondtionCache::GetConditions(std::vector<ConditionFilter>& filters)
     AppendIfAny(L"Partition", CheckedKeys(list2), filters);
 }
 
-void CTJCondtionCache::GetRangeText(CString& text)
-{
-    UnseenPartitionNames(list2, text);
-}
+void CTJCondtionCache::GetRangeText(CString& text) { UnseenPartitionNames(list2, text); }
 
 bool CTJCondtionCache::IsComplete()
 {
@@ -152,7 +149,8 @@ void CTJCondtionCache::ApplyToImport(IIntakeShow* show)
     for (const NodeStateRecord& record : list2) {
         if (!Checked(record)) continue;
         if (record.path.size() == 2) partitions.emplace_back(record.path[0], record.path[1]);
-        else if (record.path.size() == 1 && !hasSecondLevel(record.path[0])) partitions.emplace_back(record.path[0], CString());
+        else if (record.path.size() == 1 && !hasSecondLevel(record.path[0]))
+            partitions.emplace_back(record.path[0], CString());
     }
     show->SetParamList1(partitions);
 
@@ -198,10 +196,7 @@ void CGJCondtionCache::GetRangeText(CString& text)
     }
 }
 
-bool CGJCondtionCache::IsComplete()
-{
-    return mode == kWholeModel || (AnyChecked(list2) && AnyChecked(list1));
-}
+bool CGJCondtionCache::IsComplete() { return mode == kWholeModel || (AnyChecked(list2) && AnyChecked(list1)); }
 
 void CGJCondtionCache::ApplyToImport(IIntakeShow* show)
 {
@@ -222,10 +217,7 @@ void CAZCondtionCache::GetConditions(std::vector<ConditionFilter>& filters)
     AppendIfAny(L"azsys", CheckedKeys(list4), filters);
 }
 
-void CAZCondtionCache::GetRangeText(CString& text)
-{
-    UnseenPartitionNames(list2, text);
-}
+void CAZCondtionCache::GetRangeText(CString& text) { UnseenPartitionNames(list2, text); }
 
 bool CAZCondtionCache::IsComplete()
 {

@@ -28,7 +28,9 @@ const std::vector<int>& TreeKinds(Discipline discipline)
 
 const wchar_t* TreeFailure(Discipline discipline)
 {
-    return discipline == kCivil ? L"土建工程信息获取失败！" : discipline == kRebar ? L"钢筋工程信息获取失败！" : L"安装工程信息获取失败！";
+    return discipline == kCivil   ? L"土建工程信息获取失败！"
+           : discipline == kRebar ? L"钢筋工程信息获取失败！"
+                                  : L"安装工程信息获取失败！";
 }
 
 }  // namespace
@@ -55,7 +57,9 @@ ImportSources ImportSources::FromDataLayer()
     s.checkInverse = [](int modelId, const CString& code, bool& editing) {
         return GetIntakeInterface()->CheckInverseStatus(modelId, code, editing);
     };
-    s.setInverse = [](const InverseStatusRecord& status, bool& result) { return GetIntakeInterface()->SetSLProjInverseStatus(status, result); };
+    s.setInverse = [](const InverseStatusRecord& status, bool& result) {
+        return GetIntakeInterface()->SetSLProjInverseStatus(status, result);
+    };
     s.structTree = [](int kind, int modelId) { return GetProjTreeDataObj()->GetStructTree(kind, modelId); };
     s.analysis = [] { return TavrelKVX_DA::GetIntakeAnalysis(); };
     return s;
@@ -69,9 +73,18 @@ int DataKindOf(Discipline discipline, const CString& dataType)
         int kind;
     };
     static const Row rows[] = {
-        {kCivil, L"清单", 15},          {kCivil, L"定额", 16},          {kCivil, L"实物量(清单)", 17},   {kCivil, L"实物量(定额)", 18},
-        {kRebar, L"清单", 6},           {kRebar, L"定额", 7},           {kRebar, L"实物量(汇总)", 8},    {kRebar, L"实物量(接头)", 9},
-        {kInstall, L"清单", 10},        {kInstall, L"定额", 11},        {kInstall, L"实物量(汇总)", 12}, {kInstall, L"实物量(配件)", 13},
+        {kCivil, L"清单", 15},
+        {kCivil, L"定额", 16},
+        {kCivil, L"实物量(清单)", 17},
+        {kCivil, L"实物量(定额)", 18},
+        {kRebar, L"清单", 6},
+        {kRebar, L"定额", 7},
+        {kRebar, L"实物量(汇总)", 8},
+        {kRebar, L"实物量(接头)", 9},
+        {kInstall, L"清单", 10},
+        {kInstall, L"定额", 11},
+        {kInstall, L"实物量(汇总)", 12},
+        {kInstall, L"实物量(配件)", 13},
         {kInstall, L"实物量(超高)", 14},
     };
     for (const Row& row : rows)
@@ -80,20 +93,29 @@ int DataKindOf(Discipline discipline, const CString& dataType)
 }
 
 CImportObjDlg::CImportObjDlg(ImportSources sources)
-    : Dialog(IDD, L"选择导入对象"), m_sources(std::move(sources)), m_projectLabel(0, L"工程名称:"), m_modelLabel(0, L"选择模型:"),
-      m_propertyLabel(0, L"选择性质:"), m_dataTypeLabel(0, L"数据类型:"), m_rangeLabel(0, L"选择范围:"), m_project(IDC_PROJECT),
-      m_range(IDC_RANGE), m_models(IDC_MODEL), m_properties(IDC_PROPERTY), m_dataTypes(IDC_DATA_TYPE),
-      m_rangeButton(IDC_RANGE_BUTTON, L">>"), m_ok(IDOK, L"确定"), m_cancel(IDCANCEL, L"取消")
+    : Dialog(IDD, L"选择导入对象"), m_sources(std::move(sources)), m_projectLabel(0, L"工程名称:"),
+      m_modelLabel(0, L"选择模型:"), m_propertyLabel(0, L"选择性质:"), m_dataTypeLabel(0, L"数据类型:"),
+      m_rangeLabel(0, L"选择范围:"), m_project(IDC_PROJECT), m_range(IDC_RANGE), m_models(IDC_MODEL),
+      m_properties(IDC_PROPERTY), m_dataTypes(IDC_DATA_TYPE), m_rangeButton(IDC_RANGE_BUTTON, L">>"),
+      m_ok(IDOK, L"确定"), m_cancel(IDCANCEL, L"取消")
 {
     SetInitialSize(DialogUnitsToPixels(200, 136));
     SetResizable(false);
     CreateAtDialogUnits(*this, {
-        {&m_projectLabel, 10, 12, 40, 10},  {&m_project, 52, 10, 138, 14},  {&m_modelLabel, 10, 32, 40, 10},
-        {&m_models, 52, 30, 138, 14},       {&m_propertyLabel, 10, 52, 40, 10}, {&m_properties, 52, 50, 138, 14},
-        {&m_dataTypeLabel, 10, 72, 40, 10}, {&m_dataTypes, 52, 70, 138, 14}, {&m_rangeLabel, 10, 92, 40, 10},
-        {&m_range, 52, 90, 108, 14},        {&m_rangeButton, 164, 90, 26, 14}, {&m_ok, 84, 114, 50, 15},
-        {&m_cancel, 140, 114, 50, 15},
-    });
+                                   {&m_projectLabel, 10, 12, 40, 10},
+                                   {&m_project, 52, 10, 138, 14},
+                                   {&m_modelLabel, 10, 32, 40, 10},
+                                   {&m_models, 52, 30, 138, 14},
+                                   {&m_propertyLabel, 10, 52, 40, 10},
+                                   {&m_properties, 52, 50, 138, 14},
+                                   {&m_dataTypeLabel, 10, 72, 40, 10},
+                                   {&m_dataTypes, 52, 70, 138, 14},
+                                   {&m_rangeLabel, 10, 92, 40, 10},
+                                   {&m_range, 52, 90, 108, 14},
+                                   {&m_rangeButton, 164, 90, 26, 14},
+                                   {&m_ok, 84, 114, 50, 15},
+                                   {&m_cancel, 140, 114, 50, 15},
+                               });
     m_project.SetReadOnly();
     m_range.SetReadOnly();
 
@@ -118,10 +140,7 @@ void CImportObjDlg::LogUse(const CString& operation)
     if (m_sources.logUse) m_sources.logUse(operation, m_projectId);
 }
 
-void CImportObjDlg::Warn(const CString& text)
-{
-    MessageBox(text, kCaption, MB_OK | MB_ICONWARNING);
-}
+void CImportObjDlg::Warn(const CString& text) { MessageBox(text, kCaption, MB_OK | MB_ICONWARNING); }
 
 bool CImportObjDlg::OnInitDialog()
 {
@@ -241,7 +260,8 @@ void CImportObjDlg::OpenPopup()
     const int modelId = m_hasModel ? m_model.modelId : 0;
     ShowProgressBar(L"正在获取工程信息...", 0);
     std::map<int, TavrelQX_Tree::NodeTree> trees;
-    for (int kind : TreeKinds(m_discipline)) trees[kind] = m_sources.structTree ? m_sources.structTree(kind, modelId) : nullptr;
+    for (int kind : TreeKinds(m_discipline))
+        trees[kind] = m_sources.structTree ? m_sources.structTree(kind, modelId) : nullptr;
     CloseProgressBar();
     for (const auto& tree : trees)
         if (!tree.second) {
@@ -268,7 +288,8 @@ void CImportObjDlg::OpenPopup()
     const Rect dialog = GetWindowRect();
     // The button's rectangle is in the dialog's client pixels until the dialog is on screen.
     const bool onScreen = button.left >= dialog.left && button.right <= dialog.right && button.top >= dialog.top;
-    const Point corner = onScreen ? Point{button.right + 5, button.top} : Point{dialog.left + button.right + 5, dialog.top + button.top};
+    const Point corner =
+        onScreen ? Point{button.right + 5, button.top} : Point{dialog.left + button.right + 5, dialog.top + button.top};
     popup->SetPosition(corner.x, corner.y);
     popup->SetMode(kPartRange);
     popup->SetModelId(modelId);

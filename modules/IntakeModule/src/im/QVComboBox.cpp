@@ -27,7 +27,9 @@ CString Ellipsised(const ItemPainter& painter, const CString& text, int width)
 
 CQVComboBox::CQVComboBox(int id) : ComboBox(id)
 {
-    SetItemDraw([this](ItemPainter& painter, int index, const Rect& rect, bool selected) { Draw(painter, index, rect, selected); });
+    SetItemDraw([this](ItemPainter& painter, int index, const Rect& rect, bool selected) {
+        Draw(painter, index, rect, selected);
+    });
 }
 
 void CQVComboBox::AddItem(const CString& text)

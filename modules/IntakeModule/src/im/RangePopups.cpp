@@ -45,10 +45,7 @@ void WalkBelowRoot(const TreeCtrl& tree, const std::function<void(HTREEITEM, con
 
 }  // namespace
 
-int NextPopupKey()
-{
-    return ++g_lastPopupKey;
-}
+int NextPopupKey() { return ++g_lastPopupKey; }
 
 CString NodeKey(const TavrelQX_Tree::BaseNode* node)
 {
@@ -83,16 +80,17 @@ void RestoreStates(CMutiTreeCtrl& tree, const NodeStateList& states)
             if (record.path != path) continue;
             if (record.expanded) tree.Expand(item, TVE_EXPAND);
             // The item alone; its ancestors follow its state.
-            if (record.checkState >= 1) tree.SetCheckState(item, IndexToStateImageMask(record.checkState), TVIS_STATEIMAGEMASK, false);
+            if (record.checkState >= 1)
+                tree.SetCheckState(item, IndexToStateImageMask(record.checkState), TVIS_STATEIMAGEMASK, false);
             break;
         }
     });
 }
 
 CRangePopup::CRangePopup(int templateId, Discipline discipline)
-    : Popup(templateId), m_cache(CCondtionFactory::Instance().GetCache(discipline)), m_discipline(discipline), m_key(NextPopupKey())
-{
-}
+    : Popup(templateId), m_cache(CCondtionFactory::Instance().GetCache(discipline)), m_discipline(discipline),
+      m_key(NextPopupKey())
+{}
 
 CRangePopup::~CRangePopup() = default;
 
@@ -111,10 +109,7 @@ void CRangePopup::AddTree(int id, const CString& label, const Rect& du, NodeStat
     m_trees.push_back(std::move(tree));
 }
 
-void CRangePopup::Create(Window* parent)
-{
-    OpenAt(parent, m_place);
-}
+void CRangePopup::Create(Window* parent) { OpenAt(parent, m_place); }
 
 bool CRangePopup::OnInitDialog()
 {
@@ -197,8 +192,8 @@ CAZTreeDlg::CAZTreeDlg() : CRangePopup(IDD, kInstall)
     AddTree(IDC_SYSTEMS, L"系统选择：", Rect{319, 17, 413, 168}, &CCondtionBase::list4);
 }
 
-void CAZTreeDlg::SetTrees(TavrelQX_Tree::NodeTree partitions, TavrelQX_Tree::NodeTree floors, TavrelQX_Tree::NodeTree professions,
-                          TavrelQX_Tree::NodeTree systems)
+void CAZTreeDlg::SetTrees(TavrelQX_Tree::NodeTree partitions, TavrelQX_Tree::NodeTree floors,
+                          TavrelQX_Tree::NodeTree professions, TavrelQX_Tree::NodeTree systems)
 {
     SetNodes(0, std::move(partitions));
     SetNodes(1, std::move(floors));

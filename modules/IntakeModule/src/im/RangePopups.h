@@ -62,7 +62,10 @@ protected:
     // A tree of the popup: its control at a place in dialog units beside its label, the nodes it shows
     // and the cache list it keeps.
     void AddTree(int id, const CString& label, const uikit::Rect& dialogUnits, NodeStateList CCondtionBase::*list);
-    void SetNodes(int index, TavrelQX_Tree::NodeTree nodes) { m_trees[static_cast<size_t>(index)].nodes = std::move(nodes); }
+    void SetNodes(int index, TavrelQX_Tree::NodeTree nodes)
+    {
+        m_trees[static_cast<size_t>(index)].nodes = std::move(nodes);
+    }
     bool OnInitDialog() override;
     // Deactivation and Esc: the states go into the cache, then the window goes.
     void OnCancel() override;
@@ -123,10 +126,11 @@ public:
 // Installation (9030): partitions (9004), floors (9003), professions (9005) and systems (9008).
 class CAZTreeDlg : public CRangePopup {
 public:
-    static constexpr int IDD = 9030, IDC_PARTITIONS = 9004, IDC_FLOORS = 9003, IDC_PROFESSIONS = 9005, IDC_SYSTEMS = 9008;
+    static constexpr int IDD = 9030, IDC_PARTITIONS = 9004, IDC_FLOORS = 9003, IDC_PROFESSIONS = 9005,
+                         IDC_SYSTEMS = 9008;
     CAZTreeDlg();
-    void SetTrees(TavrelQX_Tree::NodeTree partitions, TavrelQX_Tree::NodeTree floors, TavrelQX_Tree::NodeTree professions,
-                  TavrelQX_Tree::NodeTree systems);
+    void SetTrees(TavrelQX_Tree::NodeTree partitions, TavrelQX_Tree::NodeTree floors,
+                  TavrelQX_Tree::NodeTree professions, TavrelQX_Tree::NodeTree systems);
 
 protected:
     int ClosingMode() const override;

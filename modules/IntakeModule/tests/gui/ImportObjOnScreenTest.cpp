@@ -11,7 +11,8 @@ using namespace uikit;
 
 namespace {
 
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("IntakeModuleGuiTests"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("IntakeModuleGuiTests"));
 
 }  // namespace
 

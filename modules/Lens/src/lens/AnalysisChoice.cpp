@@ -19,11 +19,11 @@ bool InModes(int mode, std::initializer_list<int> modes)
 const ModeInfo* FindMode(int mode)
 {
     static const ModeInfo kModes[16] = {
-        {3, 2, true, L"QDDELabel"},      {4, 2, true, L"QDDELabel"},       {5, 0, false, L"StdResLabel"},
-        {15, 0, true, L"QDDELabel"},     {16, 0, true, L"QDDELabel"},      {17, 0, false, L"TJConsumption"},
+        {3, 2, true, L"QDDELabel"},       {4, 2, true, L"QDDELabel"},          {5, 0, false, L"StdResLabel"},
+        {15, 0, true, L"QDDELabel"},      {16, 0, true, L"QDDELabel"},         {17, 0, false, L"TJConsumption"},
         {18, 0, false, L"TJConsumption"}, {8, 1, false, L"gj_grade_diameter"}, {9, 0, false, L"gj_laptype"},
-        {6, 0, true, L"QDDELabel"},      {7, 0, true, L"QDDELabel"},       {10, 0, true, L"QDDELabel"},
-        {11, 0, true, L"QDDELabel"},     {12, 0, false, L"azconsumfilter"}, {13, 0, false, L"azattachfilter"},
+        {6, 0, true, L"QDDELabel"},       {7, 0, true, L"QDDELabel"},          {10, 0, true, L"QDDELabel"},
+        {11, 0, true, L"QDDELabel"},      {12, 0, false, L"azconsumfilter"},   {13, 0, false, L"azattachfilter"},
         {14, 0, false, L"azshighfilter"},
     };
     return mode >= 1 && mode <= 16 ? &kModes[mode - 1] : nullptr;
@@ -31,21 +31,18 @@ const ModeInfo* FindMode(int mode)
 
 CAnalysisChoice::CAnalysisChoice(LensSources sources)
     : m_sources(std::move(sources)),
-      m_history(m_sources.userDataDir.empty() ? std::make_unique<CSelectionHistory>()
-                                              : std::make_unique<CSelectionHistory>(m_sources.userDataDir, m_sources.templateDir)),
+      m_history(m_sources.userDataDir.empty()
+                    ? std::make_unique<CSelectionHistory>()
+                    : std::make_unique<CSelectionHistory>(m_sources.userDataDir, m_sources.templateDir)),
       m_cache(std::make_unique<CAnalysisItemCache>(m_sources))
-{
-}
+{}
 
 void CAnalysisChoice::LogUse() const
 {
     if (m_sources.logUse) m_sources.logUse();
 }
 
-bool CAnalysisChoice::OffersSections() const
-{
-    return !InModes(m_mode, {3, 6, 7, 8, 9, 14, 15, 16});
-}
+bool CAnalysisChoice::OffersSections() const { return !InModes(m_mode, {3, 6, 7, 8, 9, 14, 15, 16}); }
 
 void CAnalysisChoice::LoadLibraries()
 {
@@ -143,7 +140,8 @@ void CAnalysisChoice::LoadItems(CandidateLists& lists)
     case 14:
     case 16: {
         std::vector<ConsumItemRecord*>& held = m_mode == 14 ? cache.AZConsumItems() : cache.AZShighItems();
-        if (held.empty() && data) data->GetConsumItemList(cache.InstallIds(), held, m_mode == 14 ? 1 : 0, cache.ProjectKeys());
+        if (held.empty() && data)
+            data->GetConsumItemList(cache.InstallIds(), held, m_mode == 14 ? 1 : 0, cache.ProjectKeys());
         lists.azConsumItems = held;
         break;
     }
@@ -259,7 +257,8 @@ bool CAnalysisChoice::Confirm(const std::vector<SelectedItem>& items)
     if (const ModeInfo* info = FindMode(m_mode); info && m_dataKind >= 3 && m_dataKind <= 18) {
         std::vector<CString> values;
         for (const SelectedItem& item : items)
-            if (!item.content.empty() && std::find(values.begin(), values.end(), item.content) == values.end()) values.push_back(item.content);
+            if (!item.content.empty() && std::find(values.begin(), values.end(), item.content) == values.end())
+                values.push_back(item.content);
         if (m_dataKind == 17 || m_dataKind == 18) {
             for (CString& value : values) std::replace(value.begin(), value.end(), L'$', L'&');
         } else if (InModes(m_dataKind, {6, 7, 10, 11, 15, 16})) {

@@ -16,7 +16,7 @@ namespace lens {
 // What a dialog mode loads and hands out.
 struct ModeInfo {
     int dataKind = 0;
-    int ctrlKind = 0;         // 0 list, 1 glyph list, 2 grouped list
+    int ctrlKind = 0;  // 0 list, 1 glyph list, 2 grouped list
     bool sectionsUsable = false;
     const wchar_t* conditionKey = L"";
 };

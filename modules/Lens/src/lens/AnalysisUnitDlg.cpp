@@ -20,21 +20,30 @@ const wchar_t* const kNoSelection = L"您没有选择分析对象，请先选择
 CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
     : Dialog(IDD, L"分析对象"), m_choice(std::move(sources)), m_libraryBox(IDC_LIBRARY), m_gridHolder(IDC_GRID_HOLDER),
       m_listHolder(IDC_LIST_HOLDER), m_grid(IDC_GRID), m_showSections(IDC_SHOW_SECTIONS, L"显示分部"),
-      m_searchBox(IDC_SEARCH_BOX, IDC_CLEAR_BUTTON, WM_SEARCH_CLEARED), m_ok(uikit::IDOK, L"确定"), m_cancel(uikit::IDCANCEL, L"取消"),
-      m_search(IDC_SEARCH, L"搜索"), m_add(IDC_ADD, L">"), m_remove(IDC_REMOVE, L"<"), m_addAll(IDC_ADD_ALL, L">>"),
-      m_removeAll(IDC_REMOVE_ALL, L"<<"), m_leftFrame(0, L"选择列表"), m_rightFrame(0, L"已选列表")
+      m_searchBox(IDC_SEARCH_BOX, IDC_CLEAR_BUTTON, WM_SEARCH_CLEARED), m_ok(uikit::IDOK, L"确定"),
+      m_cancel(uikit::IDCANCEL, L"取消"), m_search(IDC_SEARCH, L"搜索"), m_add(IDC_ADD, L">"),
+      m_remove(IDC_REMOVE, L"<"), m_addAll(IDC_ADD_ALL, L">>"), m_removeAll(IDC_REMOVE_ALL, L"<<"),
+      m_leftFrame(0, L"选择列表"), m_rightFrame(0, L"已选列表")
 {
     SetInitialSize(uikit::DialogUnitsToPixels(471, 359));
     SetResizable(false);
     // The two group boxes come first, so they stand behind what they frame; the arrows fill the gap
     // between them.
     uikit::CreateAtDialogUnits(*this, {
-        {&m_leftFrame, 7, 15, 335, 323},   {&m_rightFrame, 368, 15, 96, 322}, {&m_libraryBox, 13, 25, 120, 14},
-        {&m_showSections, 140, 26, 56, 12}, {&m_search, 298, 25, 29, 13},    {&m_gridHolder, 13, 46, 326, 287},
-        {&m_add, 343, 116, 24, 14},        {&m_remove, 343, 142, 24, 14},    {&m_addAll, 343, 168, 24, 14},
-        {&m_removeAll, 343, 194, 24, 14},  {&m_listHolder, 372, 28, 88, 305}, {&m_ok, 345, 338, 50, 14},
-        {&m_cancel, 414, 338, 50, 14},
-    });
+                                          {&m_leftFrame, 7, 15, 335, 323},
+                                          {&m_rightFrame, 368, 15, 96, 322},
+                                          {&m_libraryBox, 13, 25, 120, 14},
+                                          {&m_showSections, 140, 26, 56, 12},
+                                          {&m_search, 298, 25, 29, 13},
+                                          {&m_gridHolder, 13, 46, 326, 287},
+                                          {&m_add, 343, 116, 24, 14},
+                                          {&m_remove, 343, 142, 24, 14},
+                                          {&m_addAll, 343, 168, 24, 14},
+                                          {&m_removeAll, 343, 194, 24, 14},
+                                          {&m_listHolder, 372, 28, 88, 305},
+                                          {&m_ok, 345, 338, 50, 14},
+                                          {&m_cancel, 414, 338, 50, 14},
+                                      });
     // The placeholders only give their rectangles.
     m_gridHolder.ShowWindow(false);
     m_listHolder.ShowWindow(false);
@@ -93,7 +102,8 @@ bool CAnalysisUnitDlg::OnInitDialog()
         m_searchBox.MoveWindow(boxRect);
         m_searchBox.SetFont(L"微软雅黑", 11, 400, false, 134);
         const uikit::Colour mask = uikit::Rgb(255, 0, 255);
-        m_searchBox.CreateClearButton(boxRect, uikit::LoadBitmapPicture(5005, mask), uikit::LoadBitmapPicture(5006, mask));
+        m_searchBox.CreateClearButton(boxRect, uikit::LoadBitmapPicture(5005, mask),
+                                      uikit::LoadBitmapPicture(5006, mask));
     }
     SetTimer(1, 50, [this] { OnTimerStart(); });
     return true;
@@ -267,7 +277,8 @@ void CAnalysisUnitDlg::OnRemoveAll()
 {
     m_proxy.ClearActive();
     for (int i = 0; i < m_grid.GetRowCount(); ++i)
-        if (CLensGrid::IsRowMarked(m_grid.GetRow(i)) && !CLensGrid::IsSectionRow(m_grid.GetRow(i))) CLensGrid::MarkRow(m_grid.GetRow(i), false);
+        if (CLensGrid::IsRowMarked(m_grid.GetRow(i)) && !CLensGrid::IsSectionRow(m_grid.GetRow(i)))
+            CLensGrid::MarkRow(m_grid.GetRow(i), false);
     ShowChanges(false);
 }
 

@@ -132,7 +132,8 @@ void CAnalysisItemCache::GetZJLibNames(bool bill, std::vector<CString>& names)
     names.clear();
     // The cost service names the kind in words ("清单", "定额"); the design's codes are taken too.
     for (const ZJLibEntry* lib : libs)
-        if (lib->libType == (bill ? L"QD" : L"DE") || lib->libType == (bill ? L"清单" : L"定额")) names.push_back(lib->name);
+        if (lib->libType == (bill ? L"QD" : L"DE") || lib->libType == (bill ? L"清单" : L"定额"))
+            names.push_back(lib->name);
 }
 
 void CAnalysisItemCache::GetTJLibNames(int flag, std::vector<CString>& names)
@@ -167,22 +168,28 @@ void HeldNames(std::vector<CString>& held, std::vector<CString>& names, Fetch fe
 
 void CAnalysisItemCache::GetGJQDLibNames(std::vector<CString>& names)
 {
-    HeldNames(m_gjQDLibs, names, [this](std::vector<CString>& out) { return Data() && Data()->GetXKBLibList(Cut(m_rebarIds), L"钢筋清单", out); });
+    HeldNames(m_gjQDLibs, names, [this](std::vector<CString>& out) {
+        return Data() && Data()->GetXKBLibList(Cut(m_rebarIds), L"钢筋清单", out);
+    });
 }
 
 void CAnalysisItemCache::GetGJDELibNames(std::vector<CString>& names)
 {
-    HeldNames(m_gjDELibs, names, [this](std::vector<CString>& out) { return Data() && Data()->GetXKBLibList(Cut(m_rebarIds), L"钢筋定额", out); });
+    HeldNames(m_gjDELibs, names, [this](std::vector<CString>& out) {
+        return Data() && Data()->GetXKBLibList(Cut(m_rebarIds), L"钢筋定额", out);
+    });
 }
 
 void CAnalysisItemCache::GetAZQDLibNames(std::vector<CString>& names)
 {
-    HeldNames(m_azQDLibs, names, [this](std::vector<CString>& out) { return Data() && Data()->GetAZQDLib(m_installIds, out); });
+    HeldNames(m_azQDLibs, names,
+              [this](std::vector<CString>& out) { return Data() && Data()->GetAZQDLib(m_installIds, out); });
 }
 
 void CAnalysisItemCache::GetAZDELibNames(std::vector<CString>& names)
 {
-    HeldNames(m_azDELibs, names, [this](std::vector<CString>& out) { return Data() && Data()->GetAZDELib(m_installIds, out); });
+    HeldNames(m_azDELibs, names,
+              [this](std::vector<CString>& out) { return Data() && Data()->GetAZDELib(m_installIds, out); });
 }
 
 bool CAnalysisItemCache::FetchConsumItems()
@@ -222,7 +229,8 @@ void CAnalysisItemCache::GetZJConsumItems(const CString& kind, std::vector<XHLEn
         if (item->projResAttr == kind) items.push_back(item);
 }
 
-void CAnalysisItemCache::ItemsOf(ItemMap& map, const CString& lib, std::vector<ItemRecordT*>& items, const FetchRecords& fetch)
+void CAnalysisItemCache::ItemsOf(ItemMap& map, const CString& lib, std::vector<ItemRecordT*>& items,
+                                 const FetchRecords& fetch)
 {
     const auto held = map.find(lib);
     if (held != map.end()) {
@@ -247,8 +255,9 @@ bool CivilItems(ILensData* data, const QDDEItemQuery& query, std::vector<ItemRec
     const bool ok = data->GetQDDEItemList(query, items);
     for (StTJQDDEItem* i : items) {
         if (ok)
-            out.push_back(new ItemRecordT{i->dimensionKey, i->spare, i->chapterCode, i->chapterName, i->standardCode, i->standardName,
-                                          i->standardUnit, i->projCode, i->projName, i->projUnit, i->characterist});
+            out.push_back(new ItemRecordT{i->dimensionKey, i->spare, i->chapterCode, i->chapterName, i->standardCode,
+                                          i->standardName, i->standardUnit, i->projCode, i->projName, i->projUnit,
+                                          i->characterist});
         delete i;
     }
     return ok;
@@ -262,7 +271,8 @@ void CAnalysisItemCache::GetTJQDItems(const CString& lib, std::vector<ItemRecord
         QDDEItemQuery query{m_sources.userId, lib, {}, m_civilIds, 15, Wide(m_keys)};
         if (!CivilItems(Data(), query, out)) return false;
         for (ItemRecordT* item : out) item->spareText = lib;
-        std::sort(out.begin(), out.end(), [](const ItemRecordT* a, const ItemRecordT* b) { return a->chapterCode < b->chapterCode; });
+        std::sort(out.begin(), out.end(),
+                  [](const ItemRecordT* a, const ItemRecordT* b) { return a->chapterCode < b->chapterCode; });
         return true;
     });
 }
@@ -276,26 +286,32 @@ void CAnalysisItemCache::GetTJDEItems(const CString& lib, std::vector<ItemRecord
 
 void CAnalysisItemCache::GetGJQDItems(const CString& lib, std::vector<ItemRecordT*>& items)
 {
-    ItemsOf(m_gjQD, lib, items, [&](std::vector<ItemRecordT*>& out) { return Data()->GetXKBQDDEList(Cut(m_rebarIds), lib, L"钢筋清单", m_keys, out); });
+    ItemsOf(m_gjQD, lib, items, [&](std::vector<ItemRecordT*>& out) {
+        return Data()->GetXKBQDDEList(Cut(m_rebarIds), lib, L"钢筋清单", m_keys, out);
+    });
 }
 
 void CAnalysisItemCache::GetGJDEItems(const CString& lib, std::vector<ItemRecordT*>& items)
 {
-    ItemsOf(m_gjDE, lib, items, [&](std::vector<ItemRecordT*>& out) { return Data()->GetXKBQDDEList(Cut(m_rebarIds), lib, L"钢筋定额", m_keys, out); });
+    ItemsOf(m_gjDE, lib, items, [&](std::vector<ItemRecordT*>& out) {
+        return Data()->GetXKBQDDEList(Cut(m_rebarIds), lib, L"钢筋定额", m_keys, out);
+    });
 }
 
 void CAnalysisItemCache::GetAZQDItems(const CString& lib, std::vector<ItemRecordT*>& items)
 {
-    ItemsOf(m_azQD, lib, items, [&](std::vector<ItemRecordT*>& out) { return Data()->GetAZQDItem(out, m_installIds, lib, m_keys); });
+    ItemsOf(m_azQD, lib, items,
+            [&](std::vector<ItemRecordT*>& out) { return Data()->GetAZQDItem(out, m_installIds, lib, m_keys); });
 }
 
 void CAnalysisItemCache::GetAZDEItems(const CString& lib, std::vector<ItemRecordT*>& items)
 {
-    ItemsOf(m_azDE, lib, items, [&](std::vector<ItemRecordT*>& out) { return Data()->GetAZDEItem(out, m_installIds, lib, m_keys); });
+    ItemsOf(m_azDE, lib, items,
+            [&](std::vector<ItemRecordT*>& out) { return Data()->GetAZDEItem(out, m_installIds, lib, m_keys); });
 }
 
-void CAnalysisItemCache::StdItemsOf(std::map<CString, std::vector<UnitProjStdEntry>>& map, bool bill, const CString& lib,
-                                    std::vector<UnitProjStdEntry>& items)
+void CAnalysisItemCache::StdItemsOf(std::map<CString, std::vector<UnitProjStdEntry>>& map, bool bill,
+                                    const CString& lib, std::vector<UnitProjStdEntry>& items)
 {
     const auto held = map.find(lib);
     if (held != map.end()) {
@@ -304,7 +320,8 @@ void CAnalysisItemCache::StdItemsOf(std::map<CString, std::vector<UnitProjStdEnt
     }
     items.clear();
     if (!Data()) return;
-    const bool ok = bill ? Data()->GetUnitProjStdQDItems(items, AllIdTexts(), lib) : Data()->GetUnitProjStdDEItems(items, AllIdTexts(), lib);
+    const bool ok = bill ? Data()->GetUnitProjStdQDItems(items, AllIdTexts(), lib)
+                         : Data()->GetUnitProjStdDEItems(items, AllIdTexts(), lib);
     if (!ok) return;
     if (!bill)
         std::sort(items.begin(), items.end(), [](const UnitProjStdEntry& a, const UnitProjStdEntry& b) {
@@ -328,7 +345,8 @@ void CAnalysisItemCache::GetZJDEItems(const CString& lib, std::vector<UnitProjSt
 void CAnalysisItemCache::GetTJPhysicalItems(bool bill, std::vector<StTJGCLItem*>& items)
 {
     const bool held = HeldRecords(m_physical, [&](std::vector<StTJGCLItem*>& out) {
-        return Data() && Data()->GetGCLItemList(GCLItemQuery{0, bill ? L"SWL_QD" : L"SWL_DE", m_civilIds, Wide(m_keys)}, out);
+        return Data() &&
+               Data()->GetGCLItemList(GCLItemQuery{0, bill ? L"SWL_QD" : L"SWL_DE", m_civilIds, Wide(m_keys)}, out);
     });
     if (held) items.insert(items.end(), m_physical.begin(), m_physical.end());
 }
@@ -349,10 +367,7 @@ void CAnalysisItemCache::GetGJTieItems(std::vector<XKBTieItem*>& items)
         items = m_tie;
 }
 
-CString CAnalysisItemCache::GetRememberedLibrary(int mode)
-{
-    return m_rememberedLib[mode];
-}
+CString CAnalysisItemCache::GetRememberedLibrary(int mode) { return m_rememberedLib[mode]; }
 
 std::vector<std::pair<CString, CString>> CAnalysisItemCache::GetRememberedSelection(int kind, const CString& lib)
 {

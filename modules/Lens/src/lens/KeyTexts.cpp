@@ -18,10 +18,7 @@ std::vector<CString> Split(const CString& key)
     return parts;
 }
 
-bool IsDigitOrSpace(wchar_t c)
-{
-    return (c >= L'0' && c <= L'9') || c == L' ';
-}
+bool IsDigitOrSpace(wchar_t c) { return (c >= L'0' && c <= L'9') || c == L' '; }
 
 // The run of digits from i (a space gives an empty run), read as _wtoi reads it.
 int DigitRun(const CString& text, size_t i)
@@ -36,10 +33,11 @@ int DigitRun(const CString& text, size_t i)
 CString GradeName(int grade)
 {
     static const std::pair<int, const wchar_t*> kNames[] = {
-        {1, L"一级钢"},       {2, L"二级钢"},       {3, L"三级钢"},       {4, L"四级钢"},       {5, L"五级钢"},
-        {6, L"冷轧带肋"},     {7, L"冷轧扭"},       {11, L"冷拔一级钢"},  {12, L"冷拔二级钢"},  {13, L"冷拔三级钢"},
-        {14, L"冷拔四级钢"},  {15, L"冷拔五级钢"},  {21, L"冷拉一级钢"},  {22, L"冷拉二级钢"},  {23, L"冷拉三级钢"},
-        {24, L"冷拉四级钢"},  {25, L"冷拉五级钢"},  {31, L"预应力一级钢"}, {32, L"预应力二级钢"}, {33, L"预应力三级钢"},
+        {1, L"一级钢"},        {2, L"二级钢"},        {3, L"三级钢"},        {4, L"四级钢"},
+        {5, L"五级钢"},        {6, L"冷轧带肋"},      {7, L"冷轧扭"},        {11, L"冷拔一级钢"},
+        {12, L"冷拔二级钢"},   {13, L"冷拔三级钢"},   {14, L"冷拔四级钢"},   {15, L"冷拔五级钢"},
+        {21, L"冷拉一级钢"},   {22, L"冷拉二级钢"},   {23, L"冷拉三级钢"},   {24, L"冷拉四级钢"},
+        {25, L"冷拉五级钢"},   {31, L"预应力一级钢"}, {32, L"预应力二级钢"}, {33, L"预应力三级钢"},
         {34, L"预应力四级钢"}, {35, L"预应力五级钢"},
     };
     for (const auto& [code, name] : kNames)
@@ -71,10 +69,7 @@ int ParseGradeDiameterKey(const CString& key, XKBSpecItem& item)
     return 1;
 }
 
-CString ThreeTextKey(const FourTexts& item)
-{
-    return item.second + kJoin + item.third + kJoin + item.fourth;
-}
+CString ThreeTextKey(const FourTexts& item) { return item.second + kJoin + item.third + kJoin + item.fourth; }
 
 int ParseThreeTextKey(const CString& key, FourTexts& item)
 {
@@ -86,10 +81,7 @@ int ParseThreeTextKey(const CString& key, FourTexts& item)
     return 1;
 }
 
-CString PairKey(const std::pair<CString, CString>& entry)
-{
-    return entry.first + kJoin + entry.second;
-}
+CString PairKey(const std::pair<CString, CString>& entry) { return entry.first + kJoin + entry.second; }
 
 int ParsePairKey(const CString& key, std::pair<CString, CString>& entry)
 {

@@ -31,9 +31,6 @@ int KindRank(const CString& key)
     return it == ranks.end() ? 0 : it->second;
 }
 
-int KindCount()
-{
-    return static_cast<int>(Ranks().size());
-}
+int KindCount() { return static_cast<int>(Ranks().size()); }
 
 }  // namespace lens

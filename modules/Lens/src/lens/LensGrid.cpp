@@ -26,10 +26,7 @@ bool Passes(const CString& filter, std::initializer_list<std::wstring> texts)
     return false;
 }
 
-CString Number(double value)
-{
-    return CString::Formatted(L"%g", value);
-}
+CString Number(double value) { return CString::Formatted(L"%g", value); }
 
 CString SortKey(const CString& text)
 {
@@ -50,7 +47,8 @@ void CSteelGradeDiaItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect re
     const int glyphRight = x + rect.Height() + 4;
     if (const uikit::Picture* glyph = GlyphStrip().Get(GlyphIndex(grade)))
         painter.DrawPicture(*glyph, uikit::Point{x, rect.top + (rect.Height() - glyph->height) / 2});
-    painter.DrawText(uikit::Rect{glyphRight, rect.top, rect.right, rect.bottom}, diameter, painter.GetTextColour(), false);
+    painter.DrawText(uikit::Rect{glyphRight, rect.top, rect.right, rect.bottom}, diameter, painter.GetTextColour(),
+                     false);
 }
 
 CLensGrid::CLensGrid(int id) : GridCtrl(id)
@@ -88,14 +86,15 @@ void CLensGrid::SetupColumns()
         int width;
         bool centred;
     };
-    static const Column kConsumption[] = {{L"序号", 40, false}, {L"编号", 80, false}, {L"名称", 150, false},
-                                          {L"型号规格", 120, false}, {L"类型", 40, true}, {L"单位", 40, true}};
+    static const Column kConsumption[] = {{L"序号", 40, false},      {L"编号", 80, false}, {L"名称", 150, false},
+                                          {L"型号规格", 120, false}, {L"类型", 40, true},  {L"单位", 40, true}};
     static const Column kSummary[] = {{L"序号", 40, false}, {L"规格直径", 40, true}, {L"单位", 40, true}};
     static const Column kJoints[] = {{L"序号", 40, false}, {L"接头类型", 60, true}, {L"单位", 40, true}};
     static const Column kInstall[] = {{L"序号", 70, false}, {L"构件信息", 200, false}, {L"单位", 60, true}};
-    static const Column kPhysical[] = {{L"序号", 40, false}, {L"名称", 200, false}, {L"单位", 30, true}, {L"规格", 60, true}};
-    static const Column kItems[] = {{L"序号", 50, false}, {L"编码", 70, false}, {L"类别", 30, true},
-                                    {L"项目名称", 180, false}, {L"单位", 30, true}, {L"", 0, false}};
+    static const Column kPhysical[] = {
+        {L"序号", 40, false}, {L"名称", 200, false}, {L"单位", 30, true}, {L"规格", 60, true}};
+    static const Column kItems[] = {{L"序号", 50, false},      {L"编码", 70, false}, {L"类别", 30, true},
+                                    {L"项目名称", 180, false}, {L"单位", 30, true},  {L"", 0, false}};
     std::pair<const Column*, size_t> table{kItems, 6};
     switch (m_kind) {
     case 5: table = {kConsumption, 6}; break;
@@ -170,15 +169,9 @@ void CLensGrid::FillRows(const CString& text, int showSections, int numbering)
     m_numbering = 0;
 }
 
-std::unique_ptr<GridRow> CLensGrid::NewRow()
-{
-    return MakeRow(GetColumnCount());
-}
+std::unique_ptr<GridRow> CLensGrid::NewRow() { return MakeRow(GetColumnCount()); }
 
-void CLensGrid::Add(GridRow* parent, std::unique_ptr<GridRow> row)
-{
-    AddSubRow(parent, std::move(row), false);
-}
+void CLensGrid::Add(GridRow* parent, std::unique_ptr<GridRow> row) { AddSubRow(parent, std::move(row), false); }
 
 CString CLensGrid::SectionNumber(wchar_t letter)
 {
@@ -202,13 +195,15 @@ void CLensGrid::FillStdItems(bool bill)
     std::vector<UnitProjStdEntry>& list = bill ? zjQD : zjDE;
     int running = 0;
     // The section of a list of levels by its key (each name followed by "$"), made with those above.
-    std::function<GridRow*(size_t, const std::vector<CString>&)> section = [&](size_t count, const std::vector<CString>& levels) -> GridRow* {
+    std::function<GridRow*(size_t, const std::vector<CString>&)> section =
+        [&](size_t count, const std::vector<CString>& levels) -> GridRow* {
         CString key;
         for (size_t i = 0; i < count; ++i) key += levels[i] + L"$";
         const auto found = m_sectionsByPath.find(key);
         if (found != m_sectionsByPath.end()) return found->second;
         GridRow* parent = count > 1 ? section(count - 1, levels) : nullptr;
-        GridRow* row = Section(SectionNumber(static_cast<wchar_t>(L'A' + (count - 1))), {CString(), CString(L"部"), levels[count - 1], CString()}, parent);
+        GridRow* row = Section(SectionNumber(static_cast<wchar_t>(L'A' + (count - 1))),
+                               {CString(), CString(L"部"), levels[count - 1], CString()}, parent);
         m_sectionsByPath[key] = row;
         return row;
     };
@@ -260,8 +255,10 @@ void CLensGrid::FillItems(int kind)
                     if (found != m_sectionsByPath.end()) {
                         parent = found->second;
                     } else {
-                        parent = Section(SectionNumber(static_cast<wchar_t>(L'A' + level)),
-                                         {CString(), CString(L"部"), CString(path.substr(start, end - start)), CString(), key}, parent);
+                        parent = Section(
+                            SectionNumber(static_cast<wchar_t>(L'A' + level)),
+                            {CString(), CString(L"部"), CString(path.substr(start, end - start)), CString(), key},
+                            parent);
                         m_sectionsByPath[key] = parent;
                     }
                     ++level;
@@ -286,7 +283,8 @@ void CLensGrid::FillConsumption()
         if (!Passes(m_filter, {item->name, item->code})) continue;
         std::unique_ptr<GridRow> row = NewRow();
         row->SetData(reinterpret_cast<uintptr_t>(item));
-        row->GetItem(0)->SetValue(m_numbering ? GridValue(NextPosition()) : GridValue(CString(item->reservedText)), false);
+        row->GetItem(0)->SetValue(m_numbering ? GridValue(NextPosition()) : GridValue(CString(item->reservedText)),
+                                  false);
         row->GetItem(1)->SetValue(CString(item->code), false);
         row->GetItem(2)->SetValue(CString(item->name), false);
         row->GetItem(3)->SetValue(CString(item->spec), false);
@@ -348,17 +346,20 @@ void CLensGrid::FillInstallation(int kind)
 {
     std::vector<InstallRecord> records;
     if (kind == 13) {
-        std::stable_sort(attachItems.begin(), attachItems.end(), [](const AttachItemRecord* a, const AttachItemRecord* b) {
-            const int pa = SpecialtyPlace(a->strProf), pb = SpecialtyPlace(b->strProf);
-            if (pa != pb) return pa < pb;
-            return a->strType < b->strType;
-        });
-        for (const AttachItemRecord* r : attachItems) records.push_back({r, r->strProf, r->strType, r->strName, r->strUnit});
+        std::stable_sort(attachItems.begin(), attachItems.end(),
+                         [](const AttachItemRecord* a, const AttachItemRecord* b) {
+                             const int pa = SpecialtyPlace(a->strProf), pb = SpecialtyPlace(b->strProf);
+                             if (pa != pb) return pa < pb;
+                             return a->strType < b->strType;
+                         });
+        for (const AttachItemRecord* r : attachItems)
+            records.push_back({r, r->strProf, r->strType, r->strName, r->strUnit});
     } else {
-        std::stable_sort(azConsumItems.begin(), azConsumItems.end(), [](const ConsumItemRecord* a, const ConsumItemRecord* b) {
-            return KindRank(a->strMetaClass + L"@" + a->strComClass + L"@" + a->strProf) <
-                   KindRank(b->strMetaClass + L"@" + b->strComClass + L"@" + b->strProf);
-        });
+        std::stable_sort(azConsumItems.begin(), azConsumItems.end(),
+                         [](const ConsumItemRecord* a, const ConsumItemRecord* b) {
+                             return KindRank(a->strMetaClass + L"@" + a->strComClass + L"@" + a->strProf) <
+                                    KindRank(b->strMetaClass + L"@" + b->strComClass + L"@" + b->strProf);
+                         });
         for (const ConsumItemRecord* r : azConsumItems)
             records.push_back({r, r->strProf, r->strComClass + L"\\" + r->strMetaClass, r->strName, r->strUnit});
     }
@@ -376,17 +377,22 @@ void CLensGrid::FillInstallation(int kind)
         if (!Passes(m_filter, {r.text})) continue;
         auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == r.group; });
         if (group == groups.end()) group = groups.insert(groups.end(), Group{r.group, {}});
-        auto sub = std::find_if(group->subgroups.begin(), group->subgroups.end(), [&](const Subgroup& s) { return s.name == r.subgroup; });
-        if (sub == group->subgroups.end()) sub = group->subgroups.insert(group->subgroups.end(), Subgroup{r.subgroup, {}});
+        auto sub = std::find_if(group->subgroups.begin(), group->subgroups.end(),
+                                [&](const Subgroup& s) { return s.name == r.subgroup; });
+        if (sub == group->subgroups.end())
+            sub = group->subgroups.insert(group->subgroups.end(), Subgroup{r.subgroup, {}});
         sub->records.push_back(&r);
     }
     int running = 0;
     for (Group& group : groups) {
-        GridRow* groupRow = group.name.empty() ? nullptr : Section(SectionNumber(L'A'), {group.name, CString()}, nullptr);
+        GridRow* groupRow =
+            group.name.empty() ? nullptr : Section(SectionNumber(L'A'), {group.name, CString()}, nullptr);
         for (Subgroup& sub : group.subgroups) {
-            GridRow* subRow = sub.name.empty() ? groupRow : Section(SectionNumber(L'B'), {sub.name, CString()}, groupRow);
-            std::stable_sort(sub.records.begin(), sub.records.end(),
-                             [](const InstallRecord* a, const InstallRecord* b) { return SortKey(a->text) < SortKey(b->text); });
+            GridRow* subRow =
+                sub.name.empty() ? groupRow : Section(SectionNumber(L'B'), {sub.name, CString()}, groupRow);
+            std::stable_sort(
+                sub.records.begin(), sub.records.end(),
+                [](const InstallRecord* a, const InstallRecord* b) { return SortKey(a->text) < SortKey(b->text); });
             for (const InstallRecord* r : sub.records) {
                 std::unique_ptr<GridRow> row = NewRow();
                 row->SetData(reinterpret_cast<uintptr_t>(r->record));
@@ -417,7 +423,8 @@ void CLensGrid::MarkRow(GridRow* row, bool mark)
 {
     if (!row) return;
     for (int i = 0; i < row->GetItemCount(); ++i)
-        if (uikit::GridItem* cell = row->GetItem(i)) cell->SetBackgroundColour(mark ? kMarkColour : uikit::CLR_DEFAULT, false);
+        if (uikit::GridItem* cell = row->GetItem(i))
+            cell->SetBackgroundColour(mark ? kMarkColour : uikit::CLR_DEFAULT, false);
 }
 
 bool CLensGrid::IsRowMarked(const GridRow* row)

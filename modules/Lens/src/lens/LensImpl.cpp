@@ -8,8 +8,9 @@ namespace lens {
 
 int ModeOfDataKind(int kind)
 {
-    static const std::pair<int, int> kPairs[16] = {{15, 4}, {16, 5},  {17, 6},  {18, 7},  {6, 10}, {7, 11}, {8, 8}, {9, 9},
-                                                   {10, 12}, {11, 13}, {12, 14}, {13, 15}, {14, 16}, {3, 1},  {4, 2}, {5, 3}};
+    static const std::pair<int, int> kPairs[16] = {{15, 4},  {16, 5}, {17, 6},  {18, 7},  {6, 10},  {7, 11},
+                                                   {8, 8},   {9, 9},  {10, 12}, {11, 13}, {12, 14}, {13, 15},
+                                                   {14, 16}, {3, 1},  {4, 2},   {5, 3}};
     for (const auto& [dataKind, mode] : kPairs)
         if (dataKind == kind) return mode;
     return 0;

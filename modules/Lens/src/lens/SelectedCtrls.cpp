@@ -44,7 +44,8 @@ void SplitGradeText(const CString& text, int& grade, CString& diameter)
 
 // ---- the shared grid ----
 
-CSelectedGridBase::CSelectedGridBase(int id, int kind, int keyColumn) : GridCtrl(id), m_kind(kind), m_keyColumn(keyColumn)
+CSelectedGridBase::CSelectedGridBase(int id, int kind, int keyColumn)
+    : GridCtrl(id), m_kind(kind), m_keyColumn(keyColumn)
 {
     SetDefaultItemFactory([] { return std::make_unique<uikit::CBorderGridItem>(); });
 }
@@ -110,10 +111,7 @@ std::unique_ptr<GridRow> CSelectedGridBase::MakeItemRow(const SelectedItem& item
     return row;
 }
 
-void CSelectedGridBase::AddItem(const SelectedItem& item)
-{
-    AddRow(MakeItemRow(item), false);
-}
+void CSelectedGridBase::AddItem(const SelectedItem& item) { AddRow(MakeItemRow(item), false); }
 
 CString CSelectedGridBase::KeyOf(const GridRow& row) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
-#include <map>
 #include <vector>
 
 #include "SelectedItem.h"
@@ -115,8 +115,14 @@ private:
 class CSelectedCtrlProxy {
 public:
     virtual ~CSelectedCtrlProxy() { ClearCtrls(); }
-    void AddListCtrl(uikit::Window* parent, const uikit::Rect& rect) { Add(std::make_unique<CMySelectedList>(), parent, rect); }
-    void AddTreeCtrl(uikit::Window* parent, const uikit::Rect& rect) { Add(std::make_unique<CMySelectedTree>(), parent, rect); }
+    void AddListCtrl(uikit::Window* parent, const uikit::Rect& rect)
+    {
+        Add(std::make_unique<CMySelectedList>(), parent, rect);
+    }
+    void AddTreeCtrl(uikit::Window* parent, const uikit::Rect& rect)
+    {
+        Add(std::make_unique<CMySelectedTree>(), parent, rect);
+    }
     void AddGlyphListCtrl(uikit::Window* parent, const uikit::Rect& rect)
     {
         Add(std::make_unique<CMySelectedList_SteelPic>(), parent, rect);

@@ -17,29 +17,32 @@ constexpr const wchar_t* kRoot = L"HistoryOperate";
 constexpr const wchar_t* kSelectItems = L"SelectItems";
 constexpr const wchar_t* kItem = L"Item";
 
-std::filesystem::path PathOf(const CString& text)
-{
-    return std::filesystem::path(os::text::ToUtf8(text));
-}
+std::filesystem::path PathOf(const CString& text) { return std::filesystem::path(os::text::ToUtf8(text)); }
 
 }  // namespace
 
-CSelectionHistory::CSelectionHistory() : CSelectionHistory(GetWaypoints()->GetUserDataDir(), GetWaypoints()->GetTemplateDir()) {}
+CSelectionHistory::CSelectionHistory()
+    : CSelectionHistory(GetWaypoints()->GetUserDataDir(), GetWaypoints()->GetTemplateDir())
+{}
 
-CSelectionHistory::CSelectionHistory(const CString& userDataDir, const CString& templateDir) : m_filePath(userDataDir + kHistoryFile)
+CSelectionHistory::CSelectionHistory(const CString& userDataDir, const CString& templateDir)
+    : m_filePath(userDataDir + kHistoryFile)
 {
     const CString templatePath = templateDir + kTemplateFile;
     std::error_code error;
     if (!std::filesystem::exists(PathOf(m_filePath), error) && std::filesystem::exists(PathOf(templatePath), error))
-        std::filesystem::copy_file(PathOf(templatePath), PathOf(m_filePath), std::filesystem::copy_options::none, error);
+        std::filesystem::copy_file(PathOf(templatePath), PathOf(m_filePath), std::filesystem::copy_options::none,
+                                   error);
 }
 
 void CSelectionHistory::Load()
 {
     std::unique_ptr<XmlKit::IXMLTree> tree;
     if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(m_filePath)) return;
-    const std::pair<const wchar_t*, CString*> values[] = {
-        {L"ProjType", &m_projType}, {L"ModeType", &m_modeType}, {L"LibName", &m_libName}, {L"LibListInfo", &m_libListInfo}};
+    const std::pair<const wchar_t*, CString*> values[] = {{L"ProjType", &m_projType},
+                                                          {L"ModeType", &m_modeType},
+                                                          {L"LibName", &m_libName},
+                                                          {L"LibListInfo", &m_libListInfo}};
     for (const auto& [name, field] : values)
         if (tree->EnterNode(CString(kRoot) + L"/" + name)) tree->GetAttribute(L"value", *field);
     if (!tree->EnterNode(CString(kRoot) + L"/" + kSelectItems)) return;
@@ -59,8 +62,10 @@ void CSelectionHistory::Save()
 {
     std::unique_ptr<XmlKit::IXMLTree> tree;
     if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(m_filePath) || !tree->EnterNode(kRoot)) return;
-    const std::pair<const wchar_t*, const CString*> values[] = {
-        {L"ProjType", &m_projType}, {L"ModeType", &m_modeType}, {L"LibName", &m_libName}, {L"LibListInfo", &m_libListInfo}};
+    const std::pair<const wchar_t*, const CString*> values[] = {{L"ProjType", &m_projType},
+                                                                {L"ModeType", &m_modeType},
+                                                                {L"LibName", &m_libName},
+                                                                {L"LibListInfo", &m_libListInfo}};
     for (const auto& [name, field] : values) {
         if (tree->EnterChildAt(name, 0)) tree->RemoveNode();
         tree->AddChild(name, CString());

@@ -3,10 +3,7 @@
 namespace lens {
 
 namespace {
-bool IsDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 constexpr size_t kDigitWidth = 6;
 }  // namespace
 

@@ -80,9 +80,22 @@ TEST_F(LensScenario, EveryModeLoadsItsLibrariesAndItems)
     const struct {
         int mode;
         const char* shot;
-    } modes[] = {{1, "LensBillTree.png"}, {2, nullptr},  {3, nullptr},  {4, nullptr},  {5, nullptr},  {6, nullptr},
-                 {7, nullptr},             {8, "LensRebarGlyphs.png"}, {9, nullptr}, {10, nullptr}, {11, nullptr}, {12, nullptr},
-                 {13, nullptr},            {14, "LensInstall.png"}, {15, nullptr}, {16, nullptr}};
+    } modes[] = {{1, "LensBillTree.png"},
+                 {2, nullptr},
+                 {3, nullptr},
+                 {4, nullptr},
+                 {5, nullptr},
+                 {6, nullptr},
+                 {7, nullptr},
+                 {8, "LensRebarGlyphs.png"},
+                 {9, nullptr},
+                 {10, nullptr},
+                 {11, nullptr},
+                 {12, nullptr},
+                 {13, nullptr},
+                 {14, "LensInstall.png"},
+                 {15, nullptr},
+                 {16, nullptr}};
     std::cout << "mode | data kind | first library | libraries | item rows\n";
     for (const auto& m : modes) {
         const int kind = FindMode(m.mode)->dataKind;
@@ -241,7 +254,8 @@ TEST(LensOnScreen, TwoGroupBoxesFrameTheCandidatesAndTheChosenItems)
     EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
     ASSERT_EQ(captions, (std::vector<CString>{L"选择列表", L"已选列表"}));
     const auto inside = [](const uikit::Rect& inner, const uikit::Rect& outer) {
-        return inner.left > outer.left && inner.right < outer.right && inner.top > outer.top && inner.bottom < outer.bottom;
+        return inner.left > outer.left && inner.right < outer.right && inner.top > outer.top &&
+               inner.bottom < outer.bottom;
     };
     EXPECT_TRUE(inside(grid, frames[0]));
     EXPECT_TRUE(inside(library, frames[0]));

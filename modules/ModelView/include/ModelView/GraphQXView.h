@@ -101,7 +101,8 @@ public:
     bool ShowQXEntityByKeys(const std::vector<long>& keys, bool show);
     bool ShowCompByKeys(const CString& group, std::vector<CString>& keys, bool show);
     bool GetQXUnShowEntity(std::vector<long>& keys);
-    void SetSegmentShowStatusAndGetCount(const std::map<long, ENTITY_SHOW_TYPE>& states, int& redCount, int& greenCount);
+    void SetSegmentShowStatusAndGetCount(const std::map<long, ENTITY_SHOW_TYPE>& states, int& redCount,
+                                         int& greenCount);
 
     HConcreteView* GetHoopsBaseView() const { return m_hoopsView.get(); }
     CGraphQXModel& GetShowModel() { return m_showModel; }

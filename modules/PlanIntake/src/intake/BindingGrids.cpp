@@ -12,10 +12,8 @@ constexpr int kBindingRowHeight = 25;
 
 // The detection table: the words a caption cell holds and the caption they bind, in order.
 const std::vector<spreadsheet::BindingRule> kDetectRules = {
-    {{L"任务名称", L"任务", L"名称"}, L"任务名称"},
-    {{L"计划开始时间"}, L"计划开始时间"},
-    {{L"计划结束时间", L"计划完成时间"}, L"计划结束时间"},
-    {{L"实际开始时间"}, L"实际开始时间"},
+    {{L"任务名称", L"任务", L"名称"}, L"任务名称"},        {{L"计划开始时间"}, L"计划开始时间"},
+    {{L"计划结束时间", L"计划完成时间"}, L"计划结束时间"}, {{L"实际开始时间"}, L"实际开始时间"},
     {{L"实际结束时间", L"实际完成时间"}, L"实际结束时间"},
 };
 
@@ -23,7 +21,11 @@ const std::vector<spreadsheet::BindingRule> kDetectRules = {
 
 // ---- CExcelGrid ----
 
-CExcelGrid::CExcelGrid() : CBindingGrid({L"任务名称", L"计划开始时间", L"计划结束时间", L"实际开始时间", L"实际结束时间"}) { SetRowHeight(); }
+CExcelGrid::CExcelGrid()
+    : CBindingGrid({L"任务名称", L"计划开始时间", L"计划结束时间", L"实际开始时间", L"实际结束时间"})
+{
+    SetRowHeight();
+}
 
 void CExcelGrid::SetRowHeight()
 {
@@ -65,7 +67,8 @@ void CExcelGrid::LoadSheet()
             data->GetItem(0)->SetValue(uikit::GridValue(CString::Formatted(L"%d", ++number)), false);
             data->GetItem(0)->SetReadOnly();
             for (const auto& cell : row->cells)
-                if (uikit::GridItem* item = data->GetItem(cell->colIndex + 1)) item->SetValue(uikit::GridValue(cell->text), false);
+                if (uikit::GridItem* item = data->GetItem(cell->colIndex + 1))
+                    item->SetValue(uikit::GridValue(cell->text), false);
             // The sheet's texts are what gets imported: none can be retyped here.
             for (int c = 1; c < GetColumnCount(); ++c) data->GetItem(c)->SetReadOnly();
         }
@@ -74,10 +77,7 @@ void CExcelGrid::LoadSheet()
     AdjustLayout();
 }
 
-void CExcelGrid::DetectColumns()
-{
-    CBindingGrid::DetectColumns(kDetectRules);
-}
+void CExcelGrid::DetectColumns() { CBindingGrid::DetectColumns(kDetectRules); }
 
 void CExcelGrid::CollectTasks(PlanItemList& tasks) const
 {
@@ -93,7 +93,8 @@ void CExcelGrid::CollectTasks(PlanItemList& tasks) const
             else if (caption == L"实际开始时间") task->actualStart = text;
             else if (caption == L"实际结束时间") task->actualEnd = text;
         }
-        for (CString* date : {&task->planStart, &task->planEnd, &task->actualStart, &task->actualEnd}) CheckPlanDate(*date);
+        for (CString* date : {&task->planStart, &task->planEnd, &task->actualStart, &task->actualEnd})
+            CheckPlanDate(*date);
         if (task->name.IsEmpty()) continue;
         task->orderNo = kept++;
         tasks.push_back(task);
@@ -107,13 +108,17 @@ void CExcelGrid::DeleteSelectedRows()
         if (row->GetRowId() > 0) rows.push_back(row->GetRowId());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) RemoveRow(*it, false);
     AdjustLayout();
-    for (int r = 1; r < GetRowCount(); ++r) GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(CString::Formatted(L"%d", r)), false);
+    for (int r = 1; r < GetRowCount(); ++r)
+        GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(CString::Formatted(L"%d", r)), false);
     AdjustLayout();
 }
 
 // ---- CProjectGrid ----
 
-CProjectGrid::CProjectGrid() : CBindingGrid({L"计划开始时间", L"计划结束时间", L"实际开始时间", L"实际结束时间"}) { SetRowHeight(); }
+CProjectGrid::CProjectGrid() : CBindingGrid({L"计划开始时间", L"计划结束时间", L"实际开始时间", L"实际结束时间"})
+{
+    SetRowHeight();
+}
 
 void CProjectGrid::SetRowHeight()
 {

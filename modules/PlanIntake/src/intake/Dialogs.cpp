@@ -28,7 +28,8 @@ CBindExcelDlg::CBindExcelDlg(PlanIntakeData& data)
     SetInitialSize(size);
     // The dialog opens maximised once the sheet is read; the window manager maximises a window that offers it.
     SetMaximizeBox(true);
-    for (uikit::Window* w : std::initializer_list<uikit::Window*>{&m_label, &m_sheets, &m_grid, &m_deleteRows, &m_ok, &m_cancel})
+    for (uikit::Window* w :
+         std::initializer_list<uikit::Window*>{&m_label, &m_sheets, &m_grid, &m_deleteRows, &m_ok, &m_cancel})
         w->Create(this);
     SetSheetList(&m_sheets);
     Place(size.cx, size.cy);
@@ -139,13 +140,15 @@ void CBindProjectDlg::OnOK()
 
 // ---- CHandleMatchDlg ----
 
-CHandleMatchDlg::CHandleMatchDlg(PlanIntakeData& data, const CString& caption) : Dialog(IDD_HANDLE_MATCH, L"手动匹配进度计划"), m_data(data)
+CHandleMatchDlg::CHandleMatchDlg(PlanIntakeData& data, const CString& caption)
+    : Dialog(IDD_HANDLE_MATCH, L"手动匹配进度计划"), m_data(data)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(538, 324));
     m_import = AddControl(std::make_unique<CImportPlanGrid>(data, 17004), 0, 1);
     m_plan = AddControl(std::make_unique<CSoftPlanGrid>(data, 17005), 0, 1);
     m_import->SetNameCaption(caption);
-    AddControl(std::make_unique<uikit::StaticText>(0, L"注:左边未匹配任务将会新增\r\n \u3000右边未匹配任务将会删除"), 1);
+    AddControl(std::make_unique<uikit::StaticText>(0, L"注:左边未匹配任务将会新增\r\n \u3000右边未匹配任务将会删除"),
+               1);
     m_match = AddControl(std::make_unique<uikit::Button>(IDC_MATCH, L"匹配"), 2);
     m_unmatch = AddControl(std::make_unique<uikit::Button>(IDC_UNMATCH, L" 取消"), 2);
     AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
@@ -171,10 +174,7 @@ bool CHandleMatchDlg::OnInitDialog()
     return true;
 }
 
-void CHandleMatchDlg::OnGridSelChanged()
-{
-    PostMessage(WM_MATCH_SEL_CHANGED, 0, 0);
-}
+void CHandleMatchDlg::OnGridSelChanged() { PostMessage(WM_MATCH_SEL_CHANGED, 0, 0); }
 
 void CHandleMatchDlg::UpdateButtons()
 {

@@ -15,10 +15,7 @@ constexpr uikit::Colour kWhite = uikit::Rgb(255, 255, 255);
 constexpr int kStatusBitmap = 17002;
 constexpr uikit::Colour kSilver = uikit::Rgb(192, 192, 192);
 
-bool IsLeaf(const PlanItem& task)
-{
-    return task.hasChildren == 0 && task.children.empty();
-}
+bool IsLeaf(const PlanItem& task) { return task.hasChildren == 0 && task.children.empty(); }
 
 }  // namespace
 
@@ -49,10 +46,7 @@ bool CBasePlanGrid::IsLeafSelected() const
     return task && IsLeaf(*task);
 }
 
-int CBasePlanGrid::GetSelectedRow() const
-{
-    return GetCurSel() ? GetCurSel()->GetRowId() : -1;
-}
+int CBasePlanGrid::GetSelectedRow() const { return GetCurSel() ? GetCurSel()->GetRowId() : -1; }
 
 int CBasePlanGrid::GetSelectedMatch() const
 {
@@ -138,7 +132,8 @@ void CBasePlanGrid::PaintNormal(int row)
 
 // ---- CImportPlanGrid ----
 
-CImportPlanGrid::CImportPlanGrid(PlanIntakeData& data, int id) : CBasePlanGrid(data.Imported(), id), m_data(data), m_status(uikit::Size{16, 16})
+CImportPlanGrid::CImportPlanGrid(PlanIntakeData& data, int id)
+    : CBasePlanGrid(data.Imported(), id), m_data(data), m_status(uikit::Size{16, 16})
 {
     uikit::LoadBitmap(m_status, kStatusBitmap, kSilver);
 }

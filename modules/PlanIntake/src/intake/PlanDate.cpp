@@ -12,13 +12,15 @@ namespace {
 constexpr const wchar_t* kNoDate = L"2200-1-1";
 constexpr const char* kShape = "^\\d{4}\\-\\d{1,2}\\-\\d{1,2}$";
 constexpr const char* kCalendar =
-    "^(?:(?:(?:(?:1[6-9]|[2-9]\\d)?(?:0[48]|[2468][048]|[13579][26])|(?:(?:16|[2468][048]|[3579][26])00)))(-)(?:0?2\\1(?:29))$)|"
+    "^(?:(?:(?:(?:1[6-9]|[2-9]\\d)?(?:0[48]|[2468][048]|[13579][26])|(?:(?:16|[2468][048]|[3579][26])00)))(-)(?:0?2\\1("
+    "?:29))$)|"
     "(?:(?:1[6-9]|[2-9]\\d)?\\d{2})(-)(?:(?:(?:0?[13578]|1[02])\\2(?:31))|(?:(?:0?[1,3-9]|1[0-2])\\2(29|30))|"
     "(?:(?:0?[1-9])|(?:1[0-2]))\\2(?:0?[1-9]|1\\d|2[0-8]))$";
 
 void ReplaceAll(CString& text, const CString& from, const CString& to)
 {
-    for (size_t at = text.find(from); at != CString::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    for (size_t at = text.find(from); at != CString::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
 }
 
 }  // namespace

@@ -4,17 +4,11 @@
 
 namespace planintake {
 
-bool IsEmptyDate(const CString& date)
-{
-    return date.IsEmpty() || date == L"2200-1-1 00:00:00" || date == L"2200-1-1";
-}
+bool IsEmptyDate(const CString& date) { return date.IsEmpty() || date == L"2200-1-1 00:00:00" || date == L"2200-1-1"; }
 
 namespace {
 
-PlanTaskInfo Fields(const PlanItem& item)
-{
-    return static_cast<const PlanTaskInfo&>(item);
-}
+PlanTaskInfo Fields(const PlanItem& item) { return static_cast<const PlanTaskInfo&>(item); }
 
 // Depth first, a node before its children, children before the next sibling.
 PlanItem* FindById(const PlanItemList& list, const CString& id)
@@ -30,11 +24,12 @@ PlanItem* FindById(const PlanItemList& list, const CString& id)
 
 PlanIntakeData::PlanIntakeData(IdMaker makeId) : m_makeId(std::move(makeId))
 {
-    if (!m_makeId) m_makeId = [] {
-        CString id;
-        TKVX_TOOLBOX::CreateGUID(id);
-        return id;
-    };
+    if (!m_makeId)
+        m_makeId = [] {
+            CString id;
+            TKVX_TOOLBOX::CreateGUID(id);
+            return id;
+        };
 }
 
 void PlanIntakeData::BuildSoftPlan(const std::vector<PlanTaskInfo>& tasks)
@@ -86,7 +81,8 @@ bool PlanIntakeData::MatchLists(PlanItemList& a, PlanItemList& b, const CString&
             }
             item->matchState = plan->matchState = -2;
             // A date from the file stays; an empty one is filled from the plan.
-            for (auto field : {&PlanTaskInfo::planStart, &PlanTaskInfo::planEnd, &PlanTaskInfo::actualStart, &PlanTaskInfo::actualEnd})
+            for (auto field : {&PlanTaskInfo::planStart, &PlanTaskInfo::planEnd, &PlanTaskInfo::actualStart,
+                               &PlanTaskInfo::actualEnd})
                 if (IsEmptyDate((*item).*field) && !IsEmptyDate((*plan).*field)) (*item).*field = (*plan).*field;
             // A plan leaf is matched once; a summary stays while children are left.
             if (plan->children.empty()) b.erase(b.begin() + static_cast<std::ptrdiff_t>(j));

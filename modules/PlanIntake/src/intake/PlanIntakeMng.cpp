@@ -8,9 +8,9 @@
 namespace planintake {
 
 CPlanIntakeMng::CPlanIntakeMng(PlanIntakeData::IdMaker makeId, CString serverTable)
-    : m_data(std::move(makeId)), m_serverTable(serverTable.IsEmpty() ? automation::DefaultServerTable() : std::move(serverTable))
-{
-}
+    : m_data(std::move(makeId)),
+      m_serverTable(serverTable.IsEmpty() ? automation::DefaultServerTable() : std::move(serverTable))
+{}
 
 bool CPlanIntakeMng::ChooseFile()
 {

@@ -102,7 +102,9 @@ TEST(PlanIntakeOnScreen, ASheetBoundAndMatchedByHand)
         EXPECT_TRUE(uikit::SimulateClick(dlg.PlanGrid(), TestKit::Centre(dlg.PlanGrid().GetItemRect(right, 0))));
         EXPECT_TRUE(TestKit::PumpWhile([&] { return dlg.MatchButton().IsWindowEnabled(); }));
         EXPECT_TRUE(uikit::SimulateClick(dlg.MatchButton(), uikit::Point{10, 8}));
-        EXPECT_TRUE(TestKit::PumpWhile([&] { return dlg.PlanGrid().GetRow(right)->GetItem(0)->GetBackgroundColour() == uikit::Rgb(204, 204, 204); }));
+        EXPECT_TRUE(TestKit::PumpWhile([&] {
+            return dlg.PlanGrid().GetRow(right)->GetItem(0)->GetBackgroundColour() == uikit::Rgb(204, 204, 204);
+        }));
         // Selecting the linked row lights its partner; another row stays white.
         EXPECT_TRUE(uikit::SimulateClick(dlg.ImportGrid(), TestKit::Centre(dlg.ImportGrid().GetItemRect(left, 1))));
         EXPECT_TRUE(TestKit::PumpWhile([&] { return dlg.PlanGrid().GetHighlightRow() == right; }));
@@ -129,10 +131,14 @@ TEST(PlanIntakeOnScreen, AScheduleFileInTheProjectGrid)
 {
     Files f;
     const std::string path = f.folder.Path() + "1号楼主体结构进度计划.mpp";
-    std::ofstream(path) << "KVX-SCHEDULE close=1\n1\t1号楼主体结构\t2015-03-05\t2015-06-30\n2\t基础\t2015-03-05\t2015-03-31\n3\t基础土方\t2015-03-05\t2015-03-09\n"
-                           "3\t基础垫层\t2015-03-10\t2015-03-12\n\n2\t主体\t2015-04-01\t2015-06-30\n3\t一层结构\t2015-04-01\t2015-04-20\n";
+    std::ofstream(path) << "KVX-SCHEDULE "
+                           "close=1\n1\t1号楼主体结构\t2015-03-05\t2015-06-30\n2\t基础\t2015-03-05\t2015-03-"
+                           "31\n3\t基础土方\t2015-03-05\t2015-03-09\n"
+                           "3\t基础垫层\t2015-03-10\t2015-03-12\n\n2\t主体\t2015-04-01\t2015-06-30\n3\t一层结构\t2015-"
+                           "04-01\t2015-04-20\n";
     CPlanIntakeMng mng({}, f.table);
-    mng.SetSoftPlan({Leaf(L"S", L"1号楼主体结构", L"", 1), Leaf(L"S1", L"基础", L"S", 1), Leaf(L"S11", L"基础土方", L"S1")});
+    mng.SetSoftPlan(
+        {Leaf(L"S", L"1号楼主体结构", L"", 1), Leaf(L"S1", L"基础", L"S", 1), Leaf(L"S11", L"基础土方", L"S1")});
     uikit::ScriptedPrompter user;
     user.ExpectOpenFile(os::text::FromUtf8(path));
     user.ExpectDialog([](uikit::Dialog& d) {

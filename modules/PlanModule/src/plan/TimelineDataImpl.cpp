@@ -66,7 +66,8 @@ NodeHolder& CTimelineDataImpl::GetTreeChildren(NodeHolder& holder, int deptId)
     return holder;
 }
 
-bool CTimelineDataImpl::AddPlan(const StTPLNewPlan& plan, StTPLPlanInfo& created, int& result, std::vector<int>& modelIds)
+bool CTimelineDataImpl::AddPlan(const StTPLNewPlan& plan, StTPLPlanInfo& created, int& result,
+                                std::vector<int>& modelIds)
 {
     if (!m_plan) return false;
     PLAN_TASK_SERV::StNewPlan request;
@@ -79,10 +80,7 @@ bool CTimelineDataImpl::AddPlan(const StTPLNewPlan& plan, StTPLPlanInfo& created
     return true;
 }
 
-bool CTimelineDataImpl::DeletePlan(int planId)
-{
-    return m_plan && m_plan->DelPlan(std::vector<int>{planId});
-}
+bool CTimelineDataImpl::DeletePlan(int planId) { return m_plan && m_plan->DelPlan(std::vector<int>{planId}); }
 
 bool CTimelineDataImpl::UpdatePlan(const StTPLPlanUpdate& update, int& result, std::vector<int>& modelIds)
 {
@@ -134,7 +132,8 @@ bool CTimelineDataImpl::GetProxyProjTimeDim(int modelId, const CString& discipli
 {
     std::vector<PLAN_TASK_SERV::StTimeDimInfo> read;
     if (!m_plan || !m_plan->GetProxyProjTimeDim(modelId, &discipline, read)) return false;
-    for (const auto& info : read) dims.push_back(StTPLTimeDim{info.timeDimKey, info.floor, info.region, info.regionType, info.displayName});
+    for (const auto& info : read)
+        dims.push_back(StTPLTimeDim{info.timeDimKey, info.floor, info.region, info.regionType, info.displayName});
     return true;
 }
 
@@ -142,11 +141,13 @@ bool CTimelineDataImpl::GetTaskRelationInfo(int planId, std::vector<StTPLTaskRel
 {
     std::vector<PLAN_TASK_SERV::StTaskRelation> read;
     if (!m_plan || !m_plan->GetTaskRelationInfo(planId, read)) return false;
-    for (const auto& r : read) relations.push_back(StTPLTaskRelation{r.id, r.proxyProjId, r.planId, r.timeDimKey, r.detailId});
+    for (const auto& r : read)
+        relations.push_back(StTPLTaskRelation{r.id, r.proxyProjId, r.planId, r.timeDimKey, r.detailId});
     return true;
 }
 
-bool CTimelineDataImpl::SavePlanTasks(int planId, const StTPLTaskChanges& changes, CString& modifier, CString& modifyTime)
+bool CTimelineDataImpl::SavePlanTasks(int planId, const StTPLTaskChanges& changes, CString& modifier,
+                                      CString& modifyTime)
 {
     if (!m_plan) return false;
     PLAN_TASK_SERV::StPlanModifyInfo info;
@@ -167,10 +168,7 @@ bool CTimelineDataImpl::SavePlanTasks(int planId, const StTPLTaskChanges& change
     return m_plan->SavePlanTasks(&info, modifier, modifyTime);
 }
 
-bool CTimelineDataImpl::StartPlanTaskTimeSyn(int planId)
-{
-    return m_plan && m_plan->StartPlanTaskTimeSyn(planId);
-}
+bool CTimelineDataImpl::StartPlanTaskTimeSyn(int planId) { return m_plan && m_plan->StartPlanTaskTimeSyn(planId); }
 
 bool CTimelineDataImpl::AddOperLog(int deptId, const CString& detail, const CString& operation)
 {

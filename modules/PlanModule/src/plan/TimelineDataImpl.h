@@ -13,16 +13,19 @@ public:
 
     TavrelKVX_TP::NodeHolder& GetProjTree(TavrelKVX_TP::NodeHolder& holder) override;
     TavrelKVX_TP::NodeHolder& GetTreeChildren(TavrelKVX_TP::NodeHolder& holder, int deptId) override;
-    bool AddPlan(const TavrelKVX_TP::StTPLNewPlan& plan, TavrelKVX_TP::StTPLPlanInfo& created, int& result, std::vector<int>& modelIds) override;
+    bool AddPlan(const TavrelKVX_TP::StTPLNewPlan& plan, TavrelKVX_TP::StTPLPlanInfo& created, int& result,
+                 std::vector<int>& modelIds) override;
     bool DeletePlan(int planId) override;
     bool UpdatePlan(const TavrelKVX_TP::StTPLPlanUpdate& update, int& result, std::vector<int>& modelIds) override;
     bool CheckOutPlan(int planId, bool& granted, CString& holder, CString& since) override;
     bool GetDeptPlans(int deptId, std::vector<TavrelKVX_TP::StTPLPlanInfo>& plans) override;
     bool GetPlanTaskDetail(int planId, std::vector<TavrelKVX_TP::StTPLTask>& tasks) override;
     bool GetPlanModels(int deptId, std::vector<TavrelKVX_TP::StTPLPlanModel>& links) override;
-    bool GetProxyProjTimeDim(int modelId, const CString& discipline, std::vector<TavrelKVX_TP::StTPLTimeDim>& dims) override;
+    bool GetProxyProjTimeDim(int modelId, const CString& discipline,
+                             std::vector<TavrelKVX_TP::StTPLTimeDim>& dims) override;
     bool GetTaskRelationInfo(int planId, std::vector<TavrelKVX_TP::StTPLTaskRelation>& relations) override;
-    bool SavePlanTasks(int planId, const TavrelKVX_TP::StTPLTaskChanges& changes, CString& modifier, CString& modifyTime) override;
+    bool SavePlanTasks(int planId, const TavrelKVX_TP::StTPLTaskChanges& changes, CString& modifier,
+                       CString& modifyTime) override;
     bool StartPlanTaskTimeSyn(int planId) override;
     bool AddOperLog(int deptId, const CString& detail, const CString& operation) override;
     int GetPlanInfoByProxyId(const CString& id) override;

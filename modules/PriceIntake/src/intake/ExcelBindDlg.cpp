@@ -20,7 +20,8 @@ CExcelBindDlg::CExcelBindDlg()
       m_sheets(IDC_SHEET_LIST), m_ok(uikit::IDOK, L"确定"), m_cancel(uikit::IDCANCEL, L"取消")
 {
     SetInitialSize(kFirstSize);
-    for (uikit::Window* w : std::initializer_list<uikit::Window*>{&m_label, &m_holder, &m_sheets, &m_grid, &m_ok, &m_cancel})
+    for (uikit::Window* w :
+         std::initializer_list<uikit::Window*>{&m_label, &m_holder, &m_sheets, &m_grid, &m_ok, &m_cancel})
         w->Create(this);
     m_holder.ShowWindow(false);
     SetSheetList(&m_sheets);

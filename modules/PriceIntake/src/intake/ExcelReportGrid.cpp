@@ -1,7 +1,7 @@
 #include "ExcelReportGrid.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cwchar>
 
 #include "uikit/GridItems.h"
@@ -29,10 +29,7 @@ CString Money(double value)
     return CString(std::wstring(text, end.ptr));
 }
 
-double Number(const CString& text)
-{
-    return text.empty() ? 0 : std::wcstod(text.c_str(), nullptr);
-}
+double Number(const CString& text) { return text.empty() ? 0 : std::wcstod(text.c_str(), nullptr); }
 
 // A candidate's check box: the user's click is the grid's change of that cell.
 class CandidateCheck : public uikit::GridCheckItem {
@@ -43,7 +40,8 @@ public:
         const bool before = GetValue().GetBool();
         const bool handled = GridCheckItem::OnClickValue(message, point);
         if (GetValue().GetBool() != before)
-            if (auto* grid = dynamic_cast<CExcelReportGrid*>(GetOwnerList())) grid->CheckChanged(GetParentRow()->GetRowId(), 0);
+            if (auto* grid = dynamic_cast<CExcelReportGrid*>(GetOwnerList()))
+                grid->CheckChanged(GetParentRow()->GetRowId(), 0);
         return handled;
     }
 };
@@ -65,8 +63,11 @@ void CExcelReportGrid::InitColumns()
         const wchar_t* name;
         int width;
         int align;
-    } fixed[] = {{L"序号", 50, uikit::HDF_CENTER}, {L"项目编号", 80, uikit::HDF_LEFT}, {L"项目名称", 200, uikit::HDF_LEFT},
-                 {L"项目特征", 150, uikit::HDF_LEFT}, {L"计量单位", 60, uikit::HDF_CENTER}};
+    } fixed[] = {{L"序号", 50, uikit::HDF_CENTER},
+                 {L"项目编号", 80, uikit::HDF_LEFT},
+                 {L"项目名称", 200, uikit::HDF_LEFT},
+                 {L"项目特征", 150, uikit::HDF_LEFT},
+                 {L"计量单位", 60, uikit::HDF_CENTER}};
     for (const auto& f : fixed) SetColumnAlign(InsertColumn(GetColumnCount(), f.name, f.width), f.align);
     GetColumnsInfo().SetHeaderLineCount(2);
     m_groups.clear();
@@ -76,12 +77,14 @@ void CExcelReportGrid::InitColumns()
     for (const ProjStruct& project : m_data.projects) {
         m_groups[project.ProjMark] = s;
         m_editable.insert(s + 1);
-        for (const wchar_t* name : {L"工程量", L"综合单价(元)", L"合价(元)"}) SetColumnAlign(InsertColumn(GetColumnCount(), name, 100), uikit::HDF_RIGHT);
+        for (const wchar_t* name : {L"工程量", L"综合单价(元)", L"合价(元)"})
+            SetColumnAlign(InsertColumn(GetColumnCount(), name, 100), uikit::HDF_RIGHT);
         GetColumnsInfo().AddHeaderItem(0, s, s + 2, project.ProjName);
         s += 3;
     }
     if (m_multi)
-        for (const wchar_t* name : {L"权重单价(元)", L"合计总量", L"合计总价(元)"}) SetColumnAlign(InsertColumn(GetColumnCount(), name, 100), uikit::HDF_RIGHT);
+        for (const wchar_t* name : {L"权重单价(元)", L"合计总量", L"合计总价(元)"})
+            SetColumnAlign(InsertColumn(GetColumnCount(), name, 100), uikit::HDF_RIGHT);
     for (int c = 0; c < GetColumnCount(); ++c) SetHeaderAlign(c, uikit::HDF_CENTER);
     const bool norms = m_data.kind == 5 || m_data.kind == 10 || m_data.kind == 12;
     SetColumnVisible(3, !norms);
@@ -364,7 +367,8 @@ void CExcelReportGrid::CollectChanges(std::vector<ProjPriceItem>& changes) const
             const CString text = Text(chosen >= 0 ? chosen : row, s + 1);
             const auto* stored = reinterpret_cast<const AnalyseValue*>(GetRow(row)->GetItem(s + 1)->GetData());
             if (!stored) continue;
-            const bool changed = text.empty() ? stored->UnitPrice != kNoValue : std::fabs(Number(text) - stored->UnitPrice) > 0.00001;
+            const bool changed =
+                text.empty() ? stored->UnitPrice != kNoValue : std::fabs(Number(text) - stored->UnitPrice) > 0.00001;
             if (!changed) continue;
             ProjPriceItem change;
             change.projId = static_cast<int>(std::wcstol(key.c_str(), nullptr, 10));

@@ -19,16 +19,20 @@ PriceSinks PriceSinks::Default()
         const ProjectRecord* version = GetProjMngObj()->FindProcessedUnitProj(series);
         return version ? version->ProjId : 0;
     };
-    return PriceSinks{[] { return GetPriceUpdateInterface(); }, [] { return TavrelKVX_DA::GetPriceFleshHandle(); }, versionOf};
+    return PriceSinks{[] { return GetPriceUpdateInterface(); }, [] { return TavrelKVX_DA::GetPriceFleshHandle(); },
+                      versionOf};
 }
 
 CImportExcelDlg::CImportExcelDlg(PriceSinks sinks)
     : Dialog(IDD, L"修改单价"), m_sinks(std::move(sinks)), m_holder(IDC_GRID_HOLDER), m_match(IDC_MATCH, L"Static"),
-      m_update(IDC_UPDATE, L"确定"), m_cancel(uikit::IDCANCEL, L"取消"), m_import(IDC_IMPORT, L"导入Excel"), m_clear(IDC_CLEAR, L"清除")
+      m_update(IDC_UPDATE, L"确定"), m_cancel(uikit::IDCANCEL, L"取消"), m_import(IDC_IMPORT, L"导入Excel"),
+      m_clear(IDC_CLEAR, L"清除")
 {
     const uikit::Size size{960, 600};
     SetInitialSize(size);
-    for (uikit::Window* w : std::initializer_list<uikit::Window*>{&m_holder, &m_match, &m_update, &m_cancel, &m_import, &m_clear}) w->Create(this);
+    for (uikit::Window* w :
+         std::initializer_list<uikit::Window*>{&m_holder, &m_match, &m_update, &m_cancel, &m_import, &m_clear})
+        w->Create(this);
     m_holder.ShowWindow(false);
     m_match.SetColours(uikit::Rgb(255, 0, 0), uikit::CLR_DEFAULT);
     Place(size.cx, size.cy);

@@ -33,7 +33,10 @@ bool IsNumberText(const CString& text)
     return regex_match(os::text::ToGbk(text), number);
 }
 
-CExcelGrid::CExcelGrid() : CBindingGrid({L"项目编号", L"项目名称", L"项目特征", L"计量单位", L"工程量", L"综合单价"}) { SetRowHeight(); }
+CExcelGrid::CExcelGrid() : CBindingGrid({L"项目编号", L"项目名称", L"项目特征", L"计量单位", L"工程量", L"综合单价"})
+{
+    SetRowHeight();
+}
 
 void CExcelGrid::SetRowHeight()
 {
@@ -84,8 +87,9 @@ bool CExcelGrid::CheckBinding() const
 void CExcelGrid::CollectPriceRows(std::vector<ExcelPriceRow>& rows) const
 {
     const std::pair<const wchar_t*, CString ExcelPriceRow::*> fields[] = {
-        {L"项目编号", &ExcelPriceRow::code},   {L"项目名称", &ExcelPriceRow::name}, {L"项目特征", &ExcelPriceRow::feature},
-        {L"计量单位", &ExcelPriceRow::unit},   {L"工程量", &ExcelPriceRow::quantity}, {L"综合单价", &ExcelPriceRow::price},
+        {L"项目编号", &ExcelPriceRow::code},    {L"项目名称", &ExcelPriceRow::name},
+        {L"项目特征", &ExcelPriceRow::feature}, {L"计量单位", &ExcelPriceRow::unit},
+        {L"工程量", &ExcelPriceRow::quantity},  {L"综合单价", &ExcelPriceRow::price},
     };
     for (int r = 1; r < GetRowCount(); ++r) {
         ExcelPriceRow row;

@@ -35,7 +35,10 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::Ui
 // The project panel with civil series 1 checked, as the analysis takes it.
 class Series1 : public IDAInput, public IProjAreaInput {
 public:
-    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {StDimFilter{L"TJ_Proj", L"==", {L"1"}}}; }
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override
+    {
+        filters = {StDimFilter{L"TJ_Proj", L"==", {L"1"}}};
+    }
     void GetSelectedAreas(std::vector<StDimFilter>& filters) override { filters.clear(); }
 };
 
@@ -134,9 +137,12 @@ TEST_F(PriceIntakeScenario, TheDemoWorkbooksPricesAreStoredAndTheResultRefreshed
     EXPECT_DOUBLE_EQ(UnitPriceOf(L"010101001", L"1$SLMD"), 4.8);
     // The entry "1$SLMD" is series 1's: the price belongs to the version its analysis read (the series'
     // last processed one), not to the project whose id is the series' number.
-    const std::string version = One("SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功'");
+    const std::string version =
+        One("SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功'");
     ASSERT_NE(version, "1");
-    EXPECT_EQ(One("SELECT group_concat(DISTINCT project_id) FROM project_price WHERE label = '010101001' AND kind = 'QD'"), version);
+    EXPECT_EQ(
+        One("SELECT group_concat(DISTINCT project_id) FROM project_price WHERE label = '010101001' AND kind = 'QD'"),
+        version);
 }
 
 TEST_F(PriceIntakeScenario, WithoutThePriceRightTheServerRefusesAndNothingIsStored)

@@ -37,7 +37,8 @@ public:
     // The six components' shares of the funds' total (人工费 ... 税金).
     void GetFundShares(std::vector<TavrelKVX_DA::ChartItem>& out) const;
     // Components (and "综合合价"), the projects (and "合计（元）"), per component the values and their sum.
-    void GetFundTable(std::vector<CString>& names, std::vector<CString>& columns, std::map<int, std::vector<double>>& values) const;
+    void GetFundTable(std::vector<CString>& names, std::vector<CString>& columns,
+                      std::map<int, std::vector<double>>& values) const;
     // Empties the project, perInfo, levelInfo and areaInfo lists and the chapter map.
     void ClearLists();
 

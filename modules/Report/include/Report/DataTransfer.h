@@ -56,11 +56,23 @@ public:
     }
     void GetRowFund(TavrelKVX_DA::LineFundMap& out) const { out = m_data.RowFund; }
     void GetSteelSummaryData(std::vector<TavrelKVX_DA::SteelSummary>& out) const { out = m_data.SteelSummaryData; }
-    void GetSteelSummarySumData(std::vector<TavrelKVX_DA::SteelSummary>& out) const { out = m_data.SteelSummarySumData; }
+    void GetSteelSummarySumData(std::vector<TavrelKVX_DA::SteelSummary>& out) const
+    {
+        out = m_data.SteelSummarySumData;
+    }
     void GetSteelContrastData(std::vector<TavrelKVX_DA::SteelContrast>& out) const { out = m_data.SteelContrastData; }
-    void GetSteelJointSummaryData(std::vector<TavrelKVX_DA::SteelJointSummary>& out) const { out = m_data.SteelJointSummaryData; }
-    void GetSteelJointContrastData(std::vector<TavrelKVX_DA::SteelJointContrast>& out) const { out = m_data.SteelJointContrastData; }
-    void GetAZConsumptionData(std::vector<TavrelKVX_DA::RptDataAZConsumption>& out) const { out = m_data.AZConsumptionData; }
+    void GetSteelJointSummaryData(std::vector<TavrelKVX_DA::SteelJointSummary>& out) const
+    {
+        out = m_data.SteelJointSummaryData;
+    }
+    void GetSteelJointContrastData(std::vector<TavrelKVX_DA::SteelJointContrast>& out) const
+    {
+        out = m_data.SteelJointContrastData;
+    }
+    void GetAZConsumptionData(std::vector<TavrelKVX_DA::RptDataAZConsumption>& out) const
+    {
+        out = m_data.AZConsumptionData;
+    }
     void GetAZAnnexData(std::vector<TavrelKVX_DA::RptDataAZAnnex>& out) const { out = m_data.AZAnnexData; }
     // The totals row of the unit projects' cost composition: "合计", each amount summed.
     void GetFundTotal(TavrelKVX_DA::UnitProjFund& total) const;

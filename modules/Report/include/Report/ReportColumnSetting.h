@@ -38,7 +38,10 @@ public:
 
     explicit CReportSettingDlg(ColumnSettings settings);
     const ColumnSettings& GetSettings() const { return m_settings; }
-    uikit::CheckBox* GetBox(int index) const { return index >= 0 && index < static_cast<int>(m_boxes.size()) ? m_boxes[index].get() : nullptr; }
+    uikit::CheckBox* GetBox(int index) const
+    {
+        return index >= 0 && index < static_cast<int>(m_boxes.size()) ? m_boxes[index].get() : nullptr;
+    }
     uikit::GroupBox* GetGroup() const { return m_group.get(); }
     uikit::Button* GetOk() const { return m_ok.get(); }
     uikit::Button* GetCancel() const { return m_cancel.get(); }

@@ -41,23 +41,20 @@ public:
     template <class A>
     void serialize(A& ar, unsigned version)
     {
-        ar & analyseType & reportType & reportMode & reportSingle & title & desc;
+        ar& analyseType& reportType& reportMode& reportSingle& title& desc;
         if (analyseType == kAnalyseGjWeight) {
-            ar & SteelSummaryData & ProjectFund & SteelContrastData & SteelSummarySumData;
-            if (version >= 1) ar & m_rebarWidth;
+            ar& SteelSummaryData& ProjectFund& SteelContrastData& SteelSummarySumData;
+            if (version >= 1) ar& m_rebarWidth;
         } else if (analyseType == kAnalyseGjJoint) {
-            ar & SteelJointSummaryData & SteelJointContrastData;
-            if (version >= 1) ar & m_rebarWidth;
+            ar& SteelJointSummaryData& SteelJointContrastData;
+            if (version >= 1) ar& m_rebarWidth;
         } else {
-            ar & ProjectList;
-            if (analyseType == kAnalyseAzxhl || analyseType == kAnalyseAzShigh)
-                ar & AZConsumptionData;
-            else if (analyseType == kAnalyseAzAnnex)
-                ar & AZAnnexData;
-            else
-                ar & RowList & LineValue;
+            ar& ProjectList;
+            if (analyseType == kAnalyseAzxhl || analyseType == kAnalyseAzShigh) ar& AZConsumptionData;
+            else if (analyseType == kAnalyseAzAnnex) ar& AZAnnexData;
+            else ar& RowList& LineValue;
         }
-        if (analyseType == kAnalyseZjqd || analyseType == kAnalyseZjde) ar & ProjectFund & RowFund;
+        if (analyseType == kAnalyseZjqd || analyseType == kAnalyseZjde) ar& ProjectFund& RowFund;
     }
 
 private:

@@ -47,8 +47,8 @@ struct ProjStruct {
     template <class A>
     void serialize(A& ar, unsigned version)
     {
-        ar & ProjName & ProjMark & nSort & ProjPrice;
-        if (version >= 1) ar & bProcessing;
+        ar& ProjName& ProjMark& nSort& ProjPrice;
+        if (version >= 1) ar& bProcessing;
     }
 };
 using ProjStructList = std::vector<ProjStruct>;

@@ -74,7 +74,6 @@ public:
     // Lays the viewer out under the strip.
     void Layout(int width, int height);
 
-
     reportview::ReportViewer* GetViewer() const { return m_viewer.get(); }
     report::Report GetReport() const { return m_report; }
     uikit::ComboBox* GetKindCombo() const { return m_kind.get(); }

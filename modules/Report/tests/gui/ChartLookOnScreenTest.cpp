@@ -44,7 +44,8 @@ TEST(ChartLookOnScreen, AxisLabelsLegendKeysAndSlices)
     for (CChartBase* bars : {page.GetLeft(), page.GetRight()}) {
         const chart::ChartLayout& layout = bars->GetChart().GetLayout();
         ASSERT_FALSE(layout.yLabels.empty());
-        for (const chart::AxisLabel& label : layout.yLabels) EXPECT_TRUE(std::regex_match(label.text, twoDecimals)) << label.text;
+        for (const chart::AxisLabel& label : layout.yLabels)
+            EXPECT_TRUE(std::regex_match(label.text, twoDecimals)) << label.text;
         ASSERT_FALSE(layout.legendEntries.empty());
         EXPECT_NE(layout.legendEntries.front().key.w, 15);  // the bars keep the kit's key
     }

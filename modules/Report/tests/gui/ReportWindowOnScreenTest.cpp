@@ -17,7 +17,8 @@
 
 namespace {
 
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ReportModuleGuiTests"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ReportModuleGuiTests"));
 
 // The report window in a frame's view, as the client hosts it.
 struct ReportFrame {
@@ -126,7 +127,8 @@ TEST(ReportWindowOnScreen, EachDisciplinesDetailsAndTheCostComponents)
         item.SumPrice = rgf + clf + jxf + item.GlfPrice + item.LrfPrice + item.SjfPrice;
         return item;
     };
-    chart->Lists().fundInfo = {fund(L"11", L"住宅楼-土建", 120000, 360000, 40000), fund(L"12", L"住宅楼-安装", 60000, 150000, 10000)};
+    chart->Lists().fundInfo = {fund(L"11", L"住宅楼-土建", 120000, 360000, 40000),
+                               fund(L"12", L"住宅楼-安装", 60000, 150000, 10000)};
     const auto item = ReportTestKit::ChartItem;
     chart->Lists().project = {item(L"11", L"住宅楼-土建", 603200), item(L"12", L"住宅楼-安装", 255200)};
     uikit::TabWindow& tab = f.window.GetTabWindow();
@@ -147,7 +149,8 @@ TEST(ReportWindowOnScreen, TheColumnSettingsKeepTheirPixelPlaces)
 {
     CReportSettingDlg dlg({{L"序号", true}, {L"项目编号", false}, {L"合价(元)", true}});
     dlg.ShowModeless(nullptr);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return dlg.GetBox(2)->GetPeer() && dlg.GetBox(2)->GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(
+        TestKit::PumpWhile([&] { return dlg.GetBox(2)->GetPeer() && dlg.GetBox(2)->GetWindowRect().Width() > 0; }));
     TestKit::Settle();
     const uikit::Rect first = dlg.GetBox(0)->GetWindowRect();
     for (int i = 1; i < 3; ++i) {

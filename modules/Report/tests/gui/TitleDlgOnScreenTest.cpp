@@ -13,7 +13,8 @@ TEST(TitleDlgOnScreen, TheBoxesAndButtonsStandAtTheTemplatesPlaces)
     dlg.SetTitle(L"演示分析");
     dlg.SetDescription(L"两个项目的清单对比");
     dlg.ShowModeless(nullptr);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return dlg.CancelButton()->GetPeer() && dlg.CancelButton()->GetWindowRect().Width() > 0; }));
+    ASSERT_TRUE(TestKit::PumpWhile(
+        [&] { return dlg.CancelButton()->GetPeer() && dlg.CancelButton()->GetWindowRect().Width() > 0; }));
     TestKit::Settle();
 
     const uikit::Rect title = dlg.TitleBox()->GetWindowRect();

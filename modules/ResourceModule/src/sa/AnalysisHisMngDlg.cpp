@@ -48,7 +48,8 @@ CString Description(const CString& path)
 {
     std::unique_ptr<XmlKit::IXMLTree> tree;
     CString desc;
-    if (XmlKit::CXMLTreeCreator::Allocate(tree) && tree->LoadFile(path) && tree->EnterNode(L"/AnalysisHistory/Head")) tree->GetAttribute(L"desc", desc);
+    if (XmlKit::CXMLTreeCreator::Allocate(tree) && tree->LoadFile(path) && tree->EnterNode(L"/AnalysisHistory/Head"))
+        tree->GetAttribute(L"desc", desc);
     return desc;
 }
 
@@ -57,12 +58,12 @@ CString Description(const CString& path)
 CString ShortSaveTime(const CString& saveTime)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (std::swscanf(saveTime.c_str(), L"%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6 || month < 1 ||
-        month > 12)
+    if (std::swscanf(saveTime.c_str(), L"%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6 ||
+        month < 1 || month > 12)
         return saveTime;
     static const wchar_t* const words[] = {L"周日", L"周一", L"周二", L"周三", L"周四", L"周五", L"周六"};
-    return CString::Formatted(L"%02d%02d%02d%s%02d:%02d:%02d", year % 100, month, day, words[Weekday(year, month, day)], hour, minute,
-                              second);
+    return CString::Formatted(L"%02d%02d%02d%s%02d:%02d:%02d", year % 100, month, day, words[Weekday(year, month, day)],
+                              hour, minute, second);
 }
 
 CString FileSaveTime(const CString& path)
@@ -91,7 +92,8 @@ std::vector<HistoryRecord> ScanHistory(const HistoryFolders& folders, const std:
         record.shown = shown.count(record.name) ? 1 : 0;
         records.push_back(std::move(record));
     }
-    std::stable_sort(records.begin(), records.end(), [](const HistoryRecord& a, const HistoryRecord& b) { return a.saveTime < b.saveTime; });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const HistoryRecord& a, const HistoryRecord& b) { return a.saveTime < b.saveTime; });
     return records;
 }
 
@@ -113,13 +115,15 @@ void HistoryReportGridCtrl::SetupColumns(uikit::ImageList* headerImages)
     const int total = 100 + 50 + 60 + 80;
     const int room = std::max(GetWindowRect().Width() - 24 - columns[0].width, total);
     for (int c = 0; c < 5; ++c) {
-        InsertColumn(c, columns[c].name, c == kCheck ? columns[c].width : columns[c].width * room / total, c == kCheck ? 1 : -1);
+        InsertColumn(c, columns[c].name, c == kCheck ? columns[c].width : columns[c].width * room / total,
+                     c == kCheck ? 1 : -1);
         SetColumnAlign(c, uikit::HDF_CENTER);
         SetHeaderAlign(c, uikit::HDF_CENTER);
     }
     SetColumnName(kCheck, CString());
     SetColumnItemFactory(kCheck, [] { return std::make_unique<uikit::GridCheckItem>(); });
-    for (int c = kName; c <= kSaveTime; ++c) SetColumnItemFactory(c, [] { return std::make_unique<uikit::CBorderGridItem>(); });
+    for (int c = kName; c <= kSaveTime; ++c)
+        SetColumnItemFactory(c, [] { return std::make_unique<uikit::CBorderGridItem>(); });
 }
 
 void HistoryReportGridCtrl::AddRecordRow(HistoryRecord& record)
@@ -135,7 +139,8 @@ void HistoryReportGridCtrl::AddRecordRow(HistoryRecord& record)
 
 void HistoryReportGridCtrl::StoreTicks()
 {
-    for (int r = 0; r < GetRowCount(); ++r) RecordOf(r).checked = GetRow(r)->GetItem(kCheck)->GetValue().GetBool() ? 1 : 0;
+    for (int r = 0; r < GetRowCount(); ++r)
+        RecordOf(r).checked = GetRow(r)->GetItem(kCheck)->GetValue().GetBool() ? 1 : 0;
 }
 
 void HistoryReportGridCtrl::OnLButtonUp(unsigned keys, uikit::Point point)
@@ -149,17 +154,26 @@ void HistoryReportGridCtrl::OnLButtonUp(unsigned keys, uikit::Point point)
 CAnalysisHisMngDlg::CAnalysisHisMngDlg(HistoryFolders folders, std::function<void(const CString&)> logLine)
     : uikit::Dialog(IDD, L"分析历史"), m_folders(std::move(folders)), m_logLine(std::move(logLine)),
       m_grid(std::make_unique<HistoryReportGridCtrl>()), m_show(IDC_SHOW, L"显示在列表"), m_hide(IDC_HIDE, L"取消显示"),
-      m_delete(IDC_DELETE, L"删除"), m_first(IDC_FIRST, L"首页"), m_previous(IDC_PREVIOUS, L"上页"), m_next(IDC_NEXT, L"下页"),
-      m_last(IDC_LAST, L"末页"), m_go(IDC_GO, L"转到"), m_pageEdit(IDC_PAGE), m_label(IDC_LABEL), m_frame(IDC_FRAME)
+      m_delete(IDC_DELETE, L"删除"), m_first(IDC_FIRST, L"首页"), m_previous(IDC_PREVIOUS, L"上页"),
+      m_next(IDC_NEXT, L"下页"), m_last(IDC_LAST, L"末页"), m_go(IDC_GO, L"转到"), m_pageEdit(IDC_PAGE),
+      m_label(IDC_LABEL), m_frame(IDC_FRAME)
 {
     if (!m_logLine) m_logLine = [](const CString& line) { TKVX_TOOLBOX::WriteLogRecord(line); };
     SetInitialSize(uikit::DialogUnitsToPixels(340, 230));
     SetResizable(false);
     uikit::CreateAtDialogUnits(*this, {
-        {&m_show, 7, 7, 50, 14},       {&m_hide, 61, 7, 50, 14},      {&m_delete, 115, 7, 50, 14},  {&m_frame, 7, 26, 326, 170},
-        {&m_first, 7, 206, 30, 14},    {&m_previous, 41, 206, 30, 14}, {&m_next, 75, 206, 30, 14}, {&m_last, 109, 206, 30, 14},
-        {&m_pageEdit, 150, 206, 30, 14}, {&m_go, 184, 206, 30, 14},    {&m_label, 222, 208, 80, 10},
-    });
+                                          {&m_show, 7, 7, 50, 14},
+                                          {&m_hide, 61, 7, 50, 14},
+                                          {&m_delete, 115, 7, 50, 14},
+                                          {&m_frame, 7, 26, 326, 170},
+                                          {&m_first, 7, 206, 30, 14},
+                                          {&m_previous, 41, 206, 30, 14},
+                                          {&m_next, 75, 206, 30, 14},
+                                          {&m_last, 109, 206, 30, 14},
+                                          {&m_pageEdit, 150, 206, 30, 14},
+                                          {&m_go, 184, 206, 30, 14},
+                                          {&m_label, 222, 208, 80, 10},
+                                      });
     // The grid takes the frame's place.
     m_grid->Create(this);
     m_grid->MoveWindow(uikit::DialogUnitsToPixels(7, 26, 326, 170));
@@ -200,11 +214,13 @@ bool CAnalysisHisMngDlg::OnInitDialog()
     m_pageCount = static_cast<int>((m_records.size() + kHistoryPageSize - 1) / kHistoryPageSize);
     m_page = 1;
     m_pageEdit.SetWindowText(L"1");
-    for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_first, &m_previous, &m_next, &m_last, &m_go, &m_pageEdit})
+    for (uikit::Window* control :
+         std::initializer_list<uikit::Window*>{&m_first, &m_previous, &m_next, &m_last, &m_go, &m_pageEdit})
         control->EnableWindow(true);
     if (m_records.empty()) {
         SetLabel(0, 0);
-        for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_last, &m_next, &m_first, &m_go, &m_previous, &m_pageEdit})
+        for (uikit::Window* control :
+             std::initializer_list<uikit::Window*>{&m_last, &m_next, &m_first, &m_go, &m_previous, &m_pageEdit})
             control->EnableWindow(false);
     } else {
         SetLabel(1, m_pageCount);
@@ -227,7 +243,8 @@ void CAnalysisHisMngDlg::ShowPage(int page)
     m_grid->RemoveAll();
     size_t first = static_cast<size_t>(kHistoryPageSize) * static_cast<size_t>(page - 1);
     if (first >= m_records.size()) first = 0;
-    for (size_t i = first; i < m_records.size() && i < first + kHistoryPageSize; ++i) m_grid->AddRecordRow(m_records[i]);
+    for (size_t i = first; i < m_records.size() && i < first + kHistoryPageSize; ++i)
+        m_grid->AddRecordRow(m_records[i]);
     m_grid->AdjustLayout();
     m_grid->UpdateCheckState();
 }
@@ -260,7 +277,8 @@ void CAnalysisHisMngDlg::OnGo()
 
 int CAnalysisHisMngDlg::SelectAll()
 {
-    for (int r = 0; r < m_grid->GetRowCount(); ++r) m_grid->GetRow(r)->GetItem(HistoryReportGridCtrl::kCheck)->SetValue(uikit::GridValue(true), false);
+    for (int r = 0; r < m_grid->GetRowCount(); ++r)
+        m_grid->GetRow(r)->GetItem(HistoryReportGridCtrl::kCheck)->SetValue(uikit::GridValue(true), false);
     m_grid->StoreTicks();
     m_grid->RedrawWindow();
     return 1;
@@ -268,7 +286,8 @@ int CAnalysisHisMngDlg::SelectAll()
 
 int CAnalysisHisMngDlg::UnSelectAll()
 {
-    for (int r = 0; r < m_grid->GetRowCount(); ++r) m_grid->GetRow(r)->GetItem(HistoryReportGridCtrl::kCheck)->SetValue(uikit::GridValue(false), false);
+    for (int r = 0; r < m_grid->GetRowCount(); ++r)
+        m_grid->GetRow(r)->GetItem(HistoryReportGridCtrl::kCheck)->SetValue(uikit::GridValue(false), false);
     m_grid->StoreTicks();
     m_grid->RedrawWindow();
     return 1;
@@ -293,7 +312,8 @@ void CAnalysisHisMngDlg::SetShown(int shown)
     for (int r = 0; r < m_grid->GetRowCount(); ++r) {
         uikit::GridRow* row = m_grid->GetRow(r);
         if (row->GetItem(HistoryReportGridCtrl::kCheck)->GetValue().GetBool())
-            row->GetItem(HistoryReportGridCtrl::kState)->SetValue(uikit::GridValue(CString(shown ? kShown : kNotShown)));
+            row->GetItem(HistoryReportGridCtrl::kState)
+                ->SetValue(uikit::GridValue(CString(shown ? kShown : kNotShown)));
     }
 }
 
@@ -308,7 +328,8 @@ void CAnalysisHisMngDlg::OnDelete()
         const CString path = m_folders.history + name + kExtension;
         m_logLine(L"删除文件：" + path);
         os::DeleteFile(path);  // a failure is not reported
-        auto found = std::find_if(m_records.begin(), m_records.end(), [&](const HistoryRecord& r) { return r.name == name; });
+        auto found =
+            std::find_if(m_records.begin(), m_records.end(), [&](const HistoryRecord& r) { return r.name == name; });
         if (found != m_records.end()) m_records.erase(found);
     }
     m_pageCount = static_cast<int>((m_records.size() + kHistoryPageSize - 1) / kHistoryPageSize);

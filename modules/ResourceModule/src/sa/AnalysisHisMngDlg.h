@@ -53,8 +53,9 @@ protected:
 class CAnalysisHisMngDlg : public uikit::Dialog, public uikit::ISelAll {
 public:
     static constexpr int IDD = 229;
-    static constexpr int IDC_SHOW = 1117, IDC_HIDE = 1118, IDC_DELETE = 3, IDC_FIRST = 1110, IDC_PREVIOUS = 1111, IDC_NEXT = 1112,
-                         IDC_LAST = 1113, IDC_PAGE = 1086, IDC_GO = 1114, IDC_LABEL = 1119, IDC_FRAME = 1116;
+    static constexpr int IDC_SHOW = 1117, IDC_HIDE = 1118, IDC_DELETE = 3, IDC_FIRST = 1110, IDC_PREVIOUS = 1111,
+                         IDC_NEXT = 1112, IDC_LAST = 1113, IDC_PAGE = 1086, IDC_GO = 1114, IDC_LABEL = 1119,
+                         IDC_FRAME = 1116;
 
     explicit CAnalysisHisMngDlg(HistoryFolders folders, std::function<void(const CString&)> logLine = {});
     ~CAnalysisHisMngDlg() override;

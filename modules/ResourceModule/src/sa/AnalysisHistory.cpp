@@ -18,7 +18,8 @@ std::unique_ptr<XmlKit::IXMLTree> OpenList(const HistoryFolders& folders)
     const CString path = folders.history + kConfigFile;
     if (!os::PathExists(path)) os::CopyFile(folders.templates + kTemplateFile, path, true);
     std::unique_ptr<XmlKit::IXMLTree> tree;
-    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(L"/DisplayReports")) return nullptr;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(L"/DisplayReports"))
+        return nullptr;
     return tree;
 }
 
@@ -53,7 +54,8 @@ bool RewriteShownNames(const HistoryFolders& folders, const std::vector<std::pai
     if (!tree) return false;
     while (tree->EnterChildAt(L"File", 0)) tree->RemoveNode();
     for (const auto& name : names) {
-        if (!tree->AddChild(L"File", CString()) || !tree->SetAttribute(L"name", name.first) || !tree->SetAttribute(L"spec", name.second))
+        if (!tree->AddChild(L"File", CString()) || !tree->SetAttribute(L"name", name.first) ||
+            !tree->SetAttribute(L"spec", name.second))
             return false;
         tree->GoParent();
     }

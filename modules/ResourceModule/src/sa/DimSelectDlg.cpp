@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "AnalysisHisMngDlg.h"
 #include "DataTypes.h"
 #include "Lens/Lens.h"
-#include "AnalysisHisMngDlg.h"
 #include "ProjAttrSelectDlg.h"
 #include "Report/ReportShow.h"
 #include "uikit/DialogUnits.h"
@@ -23,29 +23,43 @@ CMyBCGPGroup::CMyBCGPGroup(int id, const CString& caption) : uikit::GroupBox(id,
         const CString text = GetWindowText();
         const Rect caption = GetCaptionRect(uikit::Size{client.Width(), client.Height()}, painter.GetTextWidth(text));
         DrawFrame(painter, client, caption);
-        painter.DrawText(Rect{caption.left + 2, caption.top, caption.right, caption.bottom}, text, kCaptionColour, false);
+        painter.DrawText(Rect{caption.left + 2, caption.top, caption.right, caption.bottom}, text, kCaptionColour,
+                         false);
     });
 }
 
 CDimSelectDlg::CDimSelectDlg(SASources sources)
-    : Dialog(IDD, L"资源分析"), m_selection(std::move(sources)), m_propertyLabel(0, L"工程性质："), m_disciplineLabel(0, L"专业："),
-      m_dataTypeLabel(0, L"数据类型："), m_timeLabel(0, L"时间:"), m_dash(0, L"-"), m_objectLabel(0, L"对象:"),
-      m_historyGroup(IDC_HISTORY_GROUP, L"分析历史"), m_propertyText(IDC_PROPERTIES), m_objectText(IDC_OBJECTS),
-      m_chooseProperties(IDC_CHOOSE_PROPERTIES, L"...."), m_chooseObjects(IDC_CHOOSE_OBJECTS, L"...."),
-      m_run(IDC_RUN, L"开始分析>>"), m_manage(IDC_MANAGE, L"管理"), m_discipline(IDC_DISCIPLINE), m_dataType(IDC_DATA_TYPE),
-      m_history(IDC_HISTORY), m_noLimit(IDC_NO_LIMIT, L"不限"), m_start(IDC_START_DATE), m_end(IDC_END_DATE)
+    : Dialog(IDD, L"资源分析"), m_selection(std::move(sources)), m_propertyLabel(0, L"工程性质："),
+      m_disciplineLabel(0, L"专业："), m_dataTypeLabel(0, L"数据类型："), m_timeLabel(0, L"时间:"), m_dash(0, L"-"),
+      m_objectLabel(0, L"对象:"), m_historyGroup(IDC_HISTORY_GROUP, L"分析历史"), m_propertyText(IDC_PROPERTIES),
+      m_objectText(IDC_OBJECTS), m_chooseProperties(IDC_CHOOSE_PROPERTIES, L"...."),
+      m_chooseObjects(IDC_CHOOSE_OBJECTS, L"...."), m_run(IDC_RUN, L"开始分析>>"), m_manage(IDC_MANAGE, L"管理"),
+      m_discipline(IDC_DISCIPLINE), m_dataType(IDC_DATA_TYPE), m_history(IDC_HISTORY), m_noLimit(IDC_NO_LIMIT, L"不限"),
+      m_start(IDC_START_DATE), m_end(IDC_END_DATE)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(300, 160));
     SetResizable(false);
     uikit::CreateAtDialogUnits(*this, {
-        {&m_propertyLabel, 10, 12, 45, 10},  {&m_propertyText, 58, 10, 200, 14},  {&m_chooseProperties, 262, 10, 28, 14},
-        {&m_disciplineLabel, 10, 32, 45, 10}, {&m_discipline, 58, 30, 232, 14},    {&m_dataTypeLabel, 10, 52, 45, 10},
-        {&m_dataType, 58, 50, 232, 14},       {&m_timeLabel, 10, 72, 45, 10},      {&m_start, 58, 70, 90, 14},
-        {&m_dash, 151, 72, 6, 10},            {&m_end, 160, 70, 90, 14},           {&m_noLimit, 256, 71, 34, 12},
-        {&m_objectLabel, 10, 92, 45, 10},     {&m_objectText, 58, 90, 200, 14},    {&m_chooseObjects, 262, 90, 28, 14},
-        {&m_historyGroup, 6, 102, 288, 30},   {&m_history, 14, 113, 194, 14},      {&m_manage, 212, 113, 30, 14},
-        {&m_run, 228, 136, 62, 16},
-    });
+                                          {&m_propertyLabel, 10, 12, 45, 10},
+                                          {&m_propertyText, 58, 10, 200, 14},
+                                          {&m_chooseProperties, 262, 10, 28, 14},
+                                          {&m_disciplineLabel, 10, 32, 45, 10},
+                                          {&m_discipline, 58, 30, 232, 14},
+                                          {&m_dataTypeLabel, 10, 52, 45, 10},
+                                          {&m_dataType, 58, 50, 232, 14},
+                                          {&m_timeLabel, 10, 72, 45, 10},
+                                          {&m_start, 58, 70, 90, 14},
+                                          {&m_dash, 151, 72, 6, 10},
+                                          {&m_end, 160, 70, 90, 14},
+                                          {&m_noLimit, 256, 71, 34, 12},
+                                          {&m_objectLabel, 10, 92, 45, 10},
+                                          {&m_objectText, 58, 90, 200, 14},
+                                          {&m_chooseObjects, 262, 90, 28, 14},
+                                          {&m_historyGroup, 6, 102, 288, 30},
+                                          {&m_history, 14, 113, 194, 14},
+                                          {&m_manage, 212, 113, 30, 14},
+                                          {&m_run, 228, 136, 62, 16},
+                                      });
     m_propertyText.SetReadOnly();
     m_objectText.SetReadOnly();
     m_start.SetFormat(L"yyyy-MM-dd");
@@ -76,7 +90,8 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
     // The analysis-object library, bound by name from the program folder.
     m_lens = os::LoadModule(kLensLibrary);
     if (m_lens)
-        if (auto get = reinterpret_cast<GetLensImplFn>(os::FindSymbol(m_lens, kGetLensImplSymbol))) m_lensObject = get();
+        if (auto get = reinterpret_cast<GetLensImplFn>(os::FindSymbol(m_lens, kGetLensImplSymbol)))
+            m_lensObject = get();
 }
 
 CDimSelectDlg::~CDimSelectDlg()
@@ -185,10 +200,7 @@ void CDimSelectDlg::JoinWorker()
     if (m_worker.joinable()) m_worker.join();
 }
 
-void CDimSelectDlg::GetSelectedItems(std::vector<StDimFilter>& filters)
-{
-    filters = m_selection.TimeFilters();
-}
+void CDimSelectDlg::GetSelectedItems(std::vector<StDimFilter>& filters) { filters = m_selection.TimeFilters(); }
 
 namespace {
 
@@ -205,7 +217,8 @@ void CDimSelectDlg::OnRun()
     if (m_tree) m_tree->SaveOrgTreeState();
     const bool timed = m_noLimit.GetCheck() == 0;
     if (timed && m_start.GetTime() > m_end.GetTime()) {
-        uikit::MessageBox(L"时间范围错误(开始时间大于结束时间)，请重新输入！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        uikit::MessageBox(L"时间范围错误(开始时间大于结束时间)，请重新输入！", L"提示",
+                          uikit::MB_OK | uikit::MB_ICONWARNING);
         return;
     }
     if (m_objectText.GetWindowText().empty()) {

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "DimSelection.h"
 #include "Arbor/DAInput.h"
 #include "Arbor/ProjTree.h"
+#include "DimSelection.h"
 #include "os/Module.h"
 #include "uikit/Controls.h"
 #include "uikit/DateTimeCtrl.h"
@@ -32,9 +32,11 @@ public:
 class CDimSelectDlg : public uikit::Dialog, public TavrelKVX_DA::IDAInput {
 public:
     static constexpr int IDD = 10000;
-    static constexpr int IDC_PROPERTIES = 10000, IDC_CHOOSE_PROPERTIES = 1107, IDC_DISCIPLINE = 10001, IDC_DATA_TYPE = 10002;
+    static constexpr int IDC_PROPERTIES = 10000, IDC_CHOOSE_PROPERTIES = 1107, IDC_DISCIPLINE = 10001,
+                         IDC_DATA_TYPE = 10002;
     static constexpr int IDC_START_DATE = 1103, IDC_END_DATE = 1104, IDC_NO_LIMIT = 1085, IDC_OBJECTS = 1086;
-    static constexpr int IDC_CHOOSE_OBJECTS = 1105, IDC_RUN = 1106, IDC_HISTORY_GROUP = 1121, IDC_HISTORY = 1053, IDC_MANAGE = 10003;
+    static constexpr int IDC_CHOOSE_OBJECTS = 1105, IDC_RUN = 1106, IDC_HISTORY_GROUP = 1121, IDC_HISTORY = 1053,
+                         IDC_MANAGE = 10003;
     static constexpr unsigned WM_ANALYSIS_DONE = 0x08E2;
 
     explicit CDimSelectDlg(SASources sources = SASources::FromDataLayer());

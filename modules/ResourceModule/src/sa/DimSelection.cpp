@@ -35,13 +35,19 @@ SASources SASources::FromDataLayer()
     s.costDataTypes = [](const std::vector<CString>& keys, std::vector<CString>& types) {
         return GetProjMngExtInterface()->GetZJDataType(keys, types);
     };
-    s.historyFolders = [] { return HistoryFolders{GetWaypoints()->GetAnalyseHistoryDir(), GetWaypoints()->GetTemplateDir()}; };
+    s.historyFolders = [] {
+        return HistoryFolders{GetWaypoints()->GetAnalyseHistoryDir(), GetWaypoints()->GetTemplateDir()};
+    };
     s.analyzer = [] { return TavrelKVX_DA::GetAnalyzer(); };
-    s.findCostUnit = [](const CString& nodeId, ZjModelRefRecord& record) { return GetProjMngObj()->FindZjUnitRecord(nodeId, record); };
+    s.findCostUnit = [](const CString& nodeId, ZjModelRefRecord& record) {
+        return GetProjMngObj()->FindZjUnitRecord(nodeId, record);
+    };
     s.logByProjIds = [](const CString& text, const std::vector<std::pair<int, int>>& pairs) {
         GetActionLog()->AddOperLogByProjIds(text, pairs);
     };
-    s.logByProjList = [](const CString& text, const std::vector<int>& ids) { GetActionLog()->AddOperLogByProjList(text, ids); };
+    s.logByProjList = [](const CString& text, const std::vector<int>& ids) {
+        GetActionLog()->AddOperLogByProjList(text, ids);
+    };
     return s;
 }
 
@@ -61,7 +67,8 @@ CString Joined(const CString& text)
 
 CString ShortDiscipline(const CString& caption)
 {
-    static const std::map<CString, CString> words = {{L"造价工程", L"造价"}, {L"土建预算", L"土建"}, {L"钢筋预算", L"钢筋"}, {L"安装预算", L"安装"}};
+    static const std::map<CString, CString> words = {
+        {L"造价工程", L"造价"}, {L"土建预算", L"土建"}, {L"钢筋预算", L"钢筋"}, {L"安装预算", L"安装"}};
     const auto word = words.find(caption);
     return word == words.end() ? CString() : word->second;
 }
@@ -175,7 +182,8 @@ std::vector<CString> CDimSelection::DataTypeNames(const CString& discipline) con
                     if (type == DataTypeCodeText(code)) names.push_back(DataTypeName(code));
         } else {
             for (const StSLProjAnalysisInfo& info : m_infos)
-                if (info.strProjAttr == key && info.strReserved == discipline) names.push_back(DataTypeName(info.nDataType));
+                if (info.strProjAttr == key && info.strReserved == discipline)
+                    names.push_back(DataTypeName(info.nDataType));
         }
     }
     return RankDataTypeNames(names);
@@ -256,11 +264,13 @@ void CDimSelection::WriteOperLog() const
     std::vector<int> ids;
     for (const auto& [key, name] : m_conditions.selected)
         for (const StSLProjAnalysisInfo& info : m_conditions.infos) {
-            if (info.strProjAttr != key || info.strReserved != m_conditions.discipline || info.nDataType != code) continue;
+            if (info.strProjAttr != key || info.strReserved != m_conditions.discipline || info.nDataType != code)
+                continue;
             const int id = IdOf(info);
             for (const StAreaItem& model : models)
                 if (model.modelId == id) {
-                    add(ShortDiscipline(m_conditions.discipline) + L"—" + model.unitName + L"(" + model.modelName + L"—" + name + L")");
+                    add(ShortDiscipline(m_conditions.discipline) + L"—" + model.unitName + L"(" + model.modelName +
+                        L"—" + name + L")");
                     ids.push_back(id);
                     break;
                 }

@@ -13,7 +13,8 @@ void LoadCheckHeaderImages(uikit::ImageList& images)
     uikit::LoadBitmap(images, 224, kMagenta);
 }
 
-CProjAttrSelectDlg::CProjAttrSelectDlg(NickNames nickNames) : uikit::Dialog(IDD, L"工程性质选择"), m_nickNames(std::move(nickNames))
+CProjAttrSelectDlg::CProjAttrSelectDlg(NickNames nickNames)
+    : uikit::Dialog(IDD, L"工程性质选择"), m_nickNames(std::move(nickNames))
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(160, 180);
     SetInitialSize(size);
@@ -63,7 +64,8 @@ bool CProjAttrSelectDlg::OnInitDialog()
 
 void CProjAttrSelectDlg::SetAll(bool ticked)
 {
-    for (int r = 0; r < m_grid->GetRowCount(); ++r) m_grid->GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(ticked), false);
+    for (int r = 0; r < m_grid->GetRowCount(); ++r)
+        m_grid->GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(ticked), false);
     m_grid->AdjustLayout();
     m_grid->RedrawWindow();
 }

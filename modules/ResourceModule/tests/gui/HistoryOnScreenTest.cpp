@@ -15,7 +15,8 @@ using namespace ResourceModule;
 
 namespace {
 
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ResourceModuleGuiTests"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ResourceModuleGuiTests"));
 
 void ClickButton(uikit::Dialog& d, int id)
 {
@@ -35,14 +36,17 @@ void ClickTick(HistoryReportGridCtrl& grid, int row)
 TEST(HistoryOnScreen, RowsTickedShownPagedDeletedAndTheListWrittenOnClose)
 {
     TestKit::TempFolder history{"kvx-sa-history-gui"}, templates{"kvx-sa-templates-gui"};
-    std::ofstream(templates.Path() + "AHConfigTmpl.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
+    std::ofstream(templates.Path() + "AHConfigTmpl.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
     for (int i = 1; i <= 23; ++i) {
         const std::string path = history.Path() + "一季度分析" + std::to_string(i) + ".kvxrpt";
-        std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnalysisHistory><Head desc=\"土建清单 第" << i
-                            << "次\"/></AnalysisHistory>\n";
-        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(100 - i));
+        std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnalysisHistory><Head desc=\"土建清单 第"
+                            << i << "次\"/></AnalysisHistory>\n";
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(100 - i));
     }
-    const HistoryFolders folders{CString(os::text::FromUtf8(history.Path())), CString(os::text::FromUtf8(templates.Path()))};
+    const HistoryFolders folders{CString(os::text::FromUtf8(history.Path())),
+                                 CString(os::text::FromUtf8(templates.Path()))};
     std::vector<CString> logged;
     CAnalysisHisMngDlg dialog(folders, [&](const CString& line) { logged.push_back(line); });
 
@@ -79,7 +83,8 @@ TEST(HistoryOnScreen, RowsTickedShownPagedDeletedAndTheListWrittenOnClose)
         TestKit::Settle();
         EXPECT_TRUE(uikit::SimulateTyping(L"\r"));
         EXPECT_TRUE(TestKit::PumpWhile([&] {
-            return dlg.Grid().GetRow(1)->GetItem(HistoryReportGridCtrl::kState)->GetValue().GetText() == CString(L"显示");
+            return dlg.Grid().GetRow(1)->GetItem(HistoryReportGridCtrl::kState)->GetValue().GetText() ==
+                   CString(L"显示");
         }));
         EXPECT_FALSE(d.IsEnded());
         d.Close();

@@ -20,8 +20,7 @@ class KVX_API CReportEvent : public CGridppReportEventImpl {
 public:
     CReportEvent(report::Report report, std::unique_ptr<IReportEvent> event)
         : m_report(report), m_event(std::move(event))
-    {
-    }
+    {}
     IReportEvent* GetEvent() const { return m_event.get(); }
 
 protected:
@@ -39,12 +38,21 @@ private:
 class KVX_API CAuditReportDlg : public uikit::Dialog, public CWidget {
 public:
     static constexpr int kTemplateId = 140;
-    static constexpr int kAuditIcon = 150;  // the audit window's icon
+    static constexpr int kAuditIcon = 150;                   // the audit window's icon
     static constexpr unsigned kRaiseMessage = 0x0400 + 140;  // posted to itself: on screen, to the front
     enum : int {
-        IDC_HEADER = 3, IDC_PREVIEW = 4, IDC_PRINT = 5, IDC_EXPORT = 6, IDC_SORT = 7, IDC_VIEWER = 1016,
-        ID_EXPORT_WORD = 32782, ID_EXPORT_EXCEL = 32783, ID_EXPORT_PDF = 32784,
-        ID_SORT_UP = 32777, ID_SORT_DOWN = 32778, ID_SORT_DEFAULT = 32779
+        IDC_HEADER = 3,
+        IDC_PREVIEW = 4,
+        IDC_PRINT = 5,
+        IDC_EXPORT = 6,
+        IDC_SORT = 7,
+        IDC_VIEWER = 1016,
+        ID_EXPORT_WORD = 32782,
+        ID_EXPORT_EXCEL = 32783,
+        ID_EXPORT_PDF = 32784,
+        ID_SORT_UP = 32777,
+        ID_SORT_DOWN = 32778,
+        ID_SORT_DEFAULT = 32779
     };
     // owner: the audit window, whose current unit project the function-use records carry; kind: 1
     // "表格数据", 2 "时间/造价曲线", 3 "明细报表"; parent: the window it opens from (the grid or the chart

@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <map>
-#include <thread>
 #include <memory>
+#include <thread>
 
 #include "Scrutiny/Conversions.h"
 #include "Scrutiny/ItemRows.h"

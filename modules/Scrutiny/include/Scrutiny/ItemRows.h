@@ -43,6 +43,7 @@ KVX_API ItemRowExs PivotItemsByAttr(const std::vector<KVX_SCRUTINY::QtyPriceReco
 // One row per item, the quantity ("gjProj") or the amount (other keys) summed per attribute (report 14).
 KVX_API ItemRows SumItemValues(const std::vector<KVX_SCRUTINY::QtyPriceRecord*>& records, const CString& reportKey);
 // The quantities earned up to the date, per item and price (report 15).
-KVX_API ItemRowExs BuildTimeItemRows(const COleDateTime& date, const std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*>& records);
+KVX_API ItemRowExs BuildTimeItemRows(const COleDateTime& date,
+                                     const std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*>& records);
 
 }  // namespace Scrutiny

@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
-#include <memory>
 #include <vector>
 
 #include "Scrutiny/ItemRows.h"

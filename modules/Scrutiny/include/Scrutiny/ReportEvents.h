@@ -160,7 +160,8 @@ private:
 // same time basis (its reference key), the difference between them.
 class KVX_API CQdQtyAndPriceEvent_EvChart : public CQDQtyAndPriceEvent {
 public:
-    CQdQtyAndPriceEvent_EvChart(const ItemRowExs* rows, const std::vector<CString>& keys, const std::map<CString, int>& timeKeys);
+    CQdQtyAndPriceEvent_EvChart(const ItemRowExs* rows, const std::vector<CString>& keys,
+                                const std::map<CString, int>& timeKeys);
     void AddAttrColumns(int kind) override;
     void ComputeDiffs(ItemRowEx& row, int kind) const override;
     // The key a time key is compared with; empty for none.

@@ -19,7 +19,7 @@ struct ProcessedSourceRecord {
     int unitProjId = 0;  // the unit project (overview row) it belongs to
     CString typeName;    // "土建预算", "钢筋预算", "安装预算", ...
     CString text1;
-    CString sideKey;     // "SLYS" or "SLSG"
+    CString sideKey;  // "SLYS" or "SLSG"
     CString text2;
 };
 

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "AddinHost/CmdContexts.h"
@@ -15,21 +15,21 @@
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/TreeNodes.h"
 #include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/AttrSettingDlg.h"
+#include "Scrutiny/AuditReportDlg.h"
 #include "Scrutiny/ScrutinyDlg.h"
 #include "Scrutiny/ScrutinyModule.h"
 #include "SignInFixture.h"
-#include "TestKit/PrivateRuntime.h"
+#include "TestKit/DirectingPrompter.h"
+#include "TestKit/ExportReadBack.h"
 #include "TestKit/InstallTree.h"
+#include "TestKit/MenuWatch.h"
+#include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
 #include "ViewerGuiKit.h"
-#include "Scrutiny/AttrSettingDlg.h"
-#include "Scrutiny/AuditReportDlg.h"
-#include "TestKit/DirectingPrompter.h"
-#include "TestKit/MenuWatch.h"
-#include "TestKit/ExportReadBack.h"
+#include "uikit/Application.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
-#include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 

@@ -15,13 +15,15 @@ public:
     virtual bool OpenWorkbook(const CString& path) = 0;
     virtual void SelectSheet(const CString& name) = 0;
     // alignment: 0 left, 2 right, anything else centred.
-    virtual void WriteRange(bool merge, std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn,
-                            const CString& text, std::int32_t alignment) = 0;
-    virtual void WriteRangeAt(bool merge, std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn, const CString& lastColumn,
-                              const CString& text, std::int32_t alignment) = 0;
+    virtual void WriteRange(bool merge, std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn,
+                            std::int32_t lastColumn, const CString& text, std::int32_t alignment) = 0;
+    virtual void WriteRangeAt(bool merge, std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn,
+                              const CString& lastColumn, const CString& text, std::int32_t alignment) = 0;
     virtual void FreezePanesAt(const CString& cell) = 0;
-    virtual void DrawBorder(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn, const CString& lastColumn) = 0;
-    virtual void SetFont(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn, const CString& lastColumn, std::int32_t size) = 0;
+    virtual void DrawBorder(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn,
+                            const CString& lastColumn) = 0;
+    virtual void SetFont(std::int32_t firstRow, std::int32_t lastRow, const CString& firstColumn,
+                         const CString& lastColumn, std::int32_t size) = 0;
     virtual void SetBold(std::int32_t row, const CString& column) = 0;
     virtual void SetColumnWidth(std::int32_t column, std::int32_t width) = 0;
 };

@@ -16,10 +16,7 @@ namespace TaskMonitor {
 namespace {
 
 // Not processed here: the cost projects.
-bool IsIgnoredType(const CString& projType)
-{
-    return projType == L"造价工程" || projType == L"tozj";
-}
+bool IsIgnoredType(const CString& projType) { return projType == L"造价工程" || projType == L"tozj"; }
 
 CString ResultText(int state)
 {
@@ -56,7 +53,8 @@ CDataProcessMng::CDataProcessMng(MonitorSettings settings)
     m_scheduler = os::LoadModule(settings.schedulerLibrary);
     if (m_scheduler) {
         using Entry = IKVXSchedulerFrame* (*)();
-        if (auto entry = reinterpret_cast<Entry>(os::FindSymbol(m_scheduler, "GetKVXSchedulerFrame"))) m_frame = entry();
+        if (auto entry = reinterpret_cast<Entry>(os::FindSymbol(m_scheduler, "GetKVXSchedulerFrame")))
+            m_frame = entry();
     }
     if (m_frame) m_frame->StartService();
 
@@ -149,7 +147,8 @@ void CDataProcessMng::DispatchLoop()
         std::vector<StULExtractProj> ready = TakeDispatchable();
         for (StULExtractProj& project : ready) Open(project);
         std::unique_lock<std::mutex> hold(m_stopLock);
-        if (m_stopSignal.wait_for(hold, std::chrono::milliseconds(kDispatchPeriodMs), [this] { return m_stop; })) return;
+        if (m_stopSignal.wait_for(hold, std::chrono::milliseconds(kDispatchPeriodMs), [this] { return m_stop; }))
+            return;
     }
 }
 

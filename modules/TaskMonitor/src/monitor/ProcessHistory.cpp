@@ -48,7 +48,8 @@ std::vector<StProcessRec> ReadRecords(XmlKit::IXMLTree& tree)
         tree.GetChildCount(L"procdetail", lines);
         for (int j = 0; j < lines; ++j) {
             if (!tree.EnterChildAt(L"procdetail", j)) continue;
-            record.procdetail.push_back(StProcDetail{XmlKit::AttributeText(tree, L"pdtime"), XmlKit::AttributeText(tree, L"pdcontent")});
+            record.procdetail.push_back(
+                StProcDetail{XmlKit::AttributeText(tree, L"pdtime"), XmlKit::AttributeText(tree, L"pdcontent")});
             tree.GoParent();
         }
         records.push_back(std::move(record));
@@ -167,7 +168,8 @@ bool CProcessHistory::Save()
         }
         kept = 0;
         XmlKit::CXMLTreeCreator::Allocate(tree);
-        if (!tree->LoadXml(CString(os::text::FromUtf8(kNewHistoryFile))) || !tree->EnterNode(L"dataprocess")) return false;
+        if (!tree->LoadXml(CString(os::text::FromUtf8(kNewHistoryFile))) || !tree->EnterNode(L"dataprocess"))
+            return false;
     }
     if (kept == 0) {
         tree->SetAttribute(L"version", kVersion);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "LogCore/CSLock.h"
-#include "XmlKit/IXMLTree.h"
 #include "ProcLogStore.h"
+#include "XmlKit/IXMLTree.h"
 #include "os/CString.h"
 #include "os/OleDateTime.h"
 

@@ -23,16 +23,28 @@ constexpr unsigned kTimerMs = 1000;
 // Columns of the current-task grid; the hidden first two are the task's key.
 enum CurColumn { kCurMd5, kCurPpid, kCurNo, kCurName, kCurType, kCurDept, kCurTime, kCurState, kCurDetail };
 const std::vector<ColumnDesc> kCurColumns = {
-    {L"MD5", 0, HDF_CENTER, HDF_CENTER, false},       {L"PPID", 0, HDF_CENTER, HDF_CENTER, false},
-    {L"序号", 50, HDF_CENTER, HDF_CENTER, true},       {L"工程", 150, HDF_CENTER, HDF_LEFT, true},
-    {L"专业", 90, HDF_CENTER, HDF_CENTER, true},       {L"所属项目部", 120, HDF_CENTER, HDF_LEFT, true},
-    {L"处理时间", 90, HDF_CENTER, HDF_CENTER, true},   {L"处理状态", 150, HDF_CENTER, HDF_LEFT, true},
+    {L"MD5", 0, HDF_CENTER, HDF_CENTER, false},      {L"PPID", 0, HDF_CENTER, HDF_CENTER, false},
+    {L"序号", 50, HDF_CENTER, HDF_CENTER, true},     {L"工程", 150, HDF_CENTER, HDF_LEFT, true},
+    {L"专业", 90, HDF_CENTER, HDF_CENTER, true},     {L"所属项目部", 120, HDF_CENTER, HDF_LEFT, true},
+    {L"处理时间", 90, HDF_CENTER, HDF_CENTER, true}, {L"处理状态", 150, HDF_CENTER, HDF_LEFT, true},
     {L"查看明细", 60, HDF_CENTER, HDF_CENTER, true}};
 
-enum RecColumn { kRecMd5, kRecPpid, kRecErr, kRecNo, kRecName, kRecType, kRecResult, kRecDept, kRecTime, kRecDate, kRecDetail };
+enum RecColumn {
+    kRecMd5,
+    kRecPpid,
+    kRecErr,
+    kRecNo,
+    kRecName,
+    kRecType,
+    kRecResult,
+    kRecDept,
+    kRecTime,
+    kRecDate,
+    kRecDetail
+};
 const std::vector<ColumnDesc> kRecColumns = {
-    {L"MD5", 0, HDF_CENTER, HDF_CENTER, false},      {L"PPID", 0, HDF_CENTER, HDF_CENTER, false},
-    {L"ErrCode", 0, HDF_CENTER, HDF_CENTER, false},  {L"序号", 50, HDF_CENTER, HDF_CENTER, true},
+    {L"MD5", 0, HDF_CENTER, HDF_CENTER, false},       {L"PPID", 0, HDF_CENTER, HDF_CENTER, false},
+    {L"ErrCode", 0, HDF_CENTER, HDF_CENTER, false},   {L"序号", 50, HDF_CENTER, HDF_CENTER, true},
     {L"工程名称", 150, HDF_CENTER, HDF_LEFT, true},   {L"专业", 90, HDF_CENTER, HDF_CENTER, true},
     {L"处理结果", 90, HDF_CENTER, HDF_CENTER, true},  {L"所属项目部", 120, HDF_CENTER, HDF_LEFT, true},
     {L"处理时间", 120, HDF_CENTER, HDF_CENTER, true}, {L"日期", 150, HDF_CENTER, HDF_LEFT, true},
@@ -49,10 +61,7 @@ Size SizeOf(intptr_t lParam)
     return Size{static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF)};
 }
 
-Rect Shrunk(Rect rect, int by)
-{
-    return Rect{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
-}
+Rect Shrunk(Rect rect, int by) { return Rect{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by}; }
 
 CString CellText(const GridRow& row, int column)
 {
@@ -181,7 +190,8 @@ CString ErrorMessageText(const CString& errCode)
 
 // ---- CDlgProcDetail ----
 
-CDlgProcDetail::CDlgProcDetail(int ppid, CString md5) : Dialog(IDD, L"明细"), m_ppid(ppid), m_md5(std::move(md5)), m_live(true)
+CDlgProcDetail::CDlgProcDetail(int ppid, CString md5)
+    : Dialog(IDD, L"明细"), m_ppid(ppid), m_md5(std::move(md5)), m_live(true)
 {
     CProcLogStore::Get().Copy(m_ppid, m_md5, m_shown);
     Build();
@@ -266,10 +276,7 @@ void CDlgCurTask::Init()
     SetTimer(kRefreshTimer, kTimerMs, [this] { Refresh(); });
 }
 
-void CDlgCurTask::Close()
-{
-    KillTimer(kRefreshTimer);
-}
+void CDlgCurTask::Close() { KillTimer(kRefreshTimer); }
 
 void CDlgCurTask::AddRow(const StCurTask& task)
 {
@@ -313,7 +320,8 @@ void CDlgCurTask::Refresh()
 
 // ---- CDlgTaskRec ----
 
-CDlgTaskRec::CDlgTaskRec(CString historyPath) : FormView(IDD), m_history(std::move(historyPath)), m_delete(IDC_DELETE, L"删除")
+CDlgTaskRec::CDlgTaskRec(CString historyPath)
+    : FormView(IDD), m_history(std::move(historyPath)), m_delete(IDC_DELETE, L"删除")
 {
     m_history.Load();
     m_grid.Create(this);
@@ -369,7 +377,8 @@ void CDlgTaskRec::AddRow(const StProcessRec& record)
     SetCell(*row, kRecDept, record.dept);
     SetCell(*row, kRecTime, record.runtime);
     row->ReplaceItem(kRecResult, std::make_unique<CRecStatusCell>(record.result, record.errcode));
-    row->ReplaceItem(kRecDetail, std::make_unique<CRecProcDetailCell>(record.projmd5, record.proxyid, record.procdetail));
+    row->ReplaceItem(kRecDetail,
+                     std::make_unique<CRecProcDetailCell>(record.projmd5, record.proxyid, record.procdetail));
 }
 
 void CDlgTaskRec::SyncRows()

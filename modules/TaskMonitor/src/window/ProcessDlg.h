@@ -60,8 +60,7 @@ class CRecProcDetailCell : public CProcDetailCell {
 public:
     CRecProcDetailCell(CString md5, int ppid, std::vector<StProcDetail> lines)
         : CProcDetailCell(std::move(md5), ppid), m_lines(std::move(lines))
-    {
-    }
+    {}
     bool OnClickValue(unsigned message, uikit::Point point) override;
     const std::vector<StProcDetail>& GetLines() const { return m_lines; }
 
@@ -74,8 +73,7 @@ class CRecStatusCell : public uikit::GridItem {
 public:
     CRecStatusCell(CString result, CString errCode)
         : uikit::GridItem(uikit::GridValue(result)), m_result(std::move(result)), m_errCode(std::move(errCode))
-    {
-    }
+    {}
     void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
     bool OnClickValue(unsigned message, uikit::Point point) override;
     uikit::InPlaceEdit OnCreateInPlaceEdit() override { return {}; }

@@ -13,7 +13,8 @@
 using namespace TaskMonitor;
 
 namespace {
-const auto* const g_screen = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("TaskMonitorScreenTests"));
+const auto* const g_screen =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("TaskMonitorScreenTests"));
 }  // namespace
 
 TEST(MonitorOnScreen, TheWindowOffersMaximisingAndResizing)
@@ -26,7 +27,8 @@ TEST(MonitorOnScreen, TheWindowOffersMaximisingAndResizing)
         EXPECT_TRUE(d.PutOnScreen());
         EXPECT_TRUE(d.GetPeer()->HasFlag(wxMAXIMIZE_BOX));
         EXPECT_TRUE(d.GetPeer()->HasFlag(wxRESIZE_BORDER));
-        if (auto window = TestKit::xwindows::FindTopLevel("本机处理任务")) actions = TestKit::xwindows::AllowedActions(*window);
+        if (auto window = TestKit::xwindows::FindTopLevel("本机处理任务"))
+            actions = TestKit::xwindows::AllowedActions(*window);
         EXPECT_TRUE(d.SaveScreenshot(TestKit::ShotPath(L"TaskMonitorWindow.png")));
         return uikit::IDCANCEL;
     });

@@ -32,8 +32,10 @@ TEST_F(SignInFixture, AFailedRunsClickShowsThePlatformsTextsForItsCode)
         dialog.TaskRecTab().Grid().ClickCell(1, 6);
         return uikit::IDCANCEL;
     });
-    script.ExpectBox(L"操作失败：本机处理没有打开这个工程：工程包未能解开，或处理服务没有运行。\r\n请确认工程文件完整，重新上传后再处理。",
-                     uikit::IDOK);
+    script.ExpectBox(
+        L"操作失败：本机处理没有打开这个工程：工程包未能解开，或处理服务没有运行。\r\n请确认工程文件完整，重新上传后再"
+        L"处理。",
+        uikit::IDOK);
     // A code the platform does not know is shown as it is.
     script.ExpectBox(L"12345678", uikit::IDOK);
     dialog.ShowModal();

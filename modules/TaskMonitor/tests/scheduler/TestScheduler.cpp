@@ -18,10 +18,7 @@ bool g_block = false;
 bool g_waiting = false;
 std::vector<std::thread> g_reporters;
 
-std::string Narrow(const CString& text)
-{
-    return os::text::ToUtf8(text);
-}
+std::string Narrow(const CString& text) { return os::text::ToUtf8(text); }
 
 class CTestFrame : public IKVXSchedulerFrame {
 public:
@@ -33,9 +30,9 @@ public:
     bool OpenProject(const StOpenProject& p) override
     {
         std::unique_lock<std::mutex> hold(g_lock);
-        g_calls.push_back("Open " + std::to_string(p.nAgentId) + " " + Narrow(p.strProjKey) + " " + std::to_string(p.nDiscipline) +
-                          " " + Narrow(p.strPackPath) + " " + Narrow(p.strServer1) + " " + Narrow(p.strServer2) + " " +
-                          Narrow(p.strServer3) + " " + Narrow(p.strServer4));
+        g_calls.push_back("Open " + std::to_string(p.nAgentId) + " " + Narrow(p.strProjKey) + " " +
+                          std::to_string(p.nDiscipline) + " " + Narrow(p.strPackPath) + " " + Narrow(p.strServer1) +
+                          " " + Narrow(p.strServer2) + " " + Narrow(p.strServer3) + " " + Narrow(p.strServer4));
         g_waiting = g_block;
         g_unblocked.wait(hold, [] { return !g_block; });
         g_waiting = false;
@@ -96,10 +93,7 @@ CTestFrame g_frame;
 
 #define TEST_SCHEDULER_EXPORT extern "C" __attribute__((visibility("default")))
 
-TEST_SCHEDULER_EXPORT IKVXSchedulerFrame* GetKVXSchedulerFrame()
-{
-    return &g_frame;
-}
+TEST_SCHEDULER_EXPORT IKVXSchedulerFrame* GetKVXSchedulerFrame() { return &g_frame; }
 
 TEST_SCHEDULER_EXPORT std::vector<std::string> TestSchedulerCalls()
 {
@@ -133,7 +127,8 @@ TEST_SCHEDULER_EXPORT bool TestSchedulerBlocked()
     return g_waiting;
 }
 
-TEST_SCHEDULER_EXPORT void TestSchedulerReport(char kind, int ppid, const std::wstring& md5, int state, const std::wstring& text)
+TEST_SCHEDULER_EXPORT void TestSchedulerReport(char kind, int ppid, const std::wstring& md5, int state,
+                                               const std::wstring& text)
 {
     IProcessInfoOb* observer = g_frame.Observer();
     std::lock_guard<std::mutex> hold(g_lock);

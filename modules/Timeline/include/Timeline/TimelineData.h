@@ -15,8 +15,8 @@ using NodeHolder = std::shared_ptr<TavrelQX_Tree::INodeComponent>;
 
 // One task of a plan; also the form of added and modified tasks in a save.
 struct StTPLTask {
-    CString detailId;        // task id
-    CString parNodeId;       // parent task id; empty directly below the plan
+    CString detailId;   // task id
+    CString parNodeId;  // parent task id; empty directly below the plan
     CString taskName;
     COleDateTime planBeginDate;
     COleDateTime planEndDate;
@@ -24,8 +24,8 @@ struct StTPLTask {
     COleDateTime factBeginDate;
     COleDateTime factEndDate;
     int factDays = 0;
-    int itemOrder = 0;       // order among its siblings
-    int nodeType = 0;        // 0 a task, 1 a summary task
+    int itemOrder = 0;  // order among its siblings
+    int nodeType = 0;   // 0 a task, 1 a summary task
 };
 
 // A task's relation to a time dimension of a model; also the form of added relations in a save.
@@ -34,7 +34,7 @@ struct StTPLTaskRelation {
     int modelId = 0;
     int planId = 0;
     CString timeDimKey;
-    CString taskId;          // the task's detailId
+    CString taskId;  // the task's detailId
 };
 
 // One save: only what changed.
@@ -50,19 +50,19 @@ struct StTPLTaskChanges {
 struct StTPLTimeDim {
     CString timeDimKey;
     CString floor;
-    CString segment;         // "未分区" outside every segment
-    CString segmentType;     // may be empty
-    CString calcPath;        // names separated by "\"
+    CString segment;      // "未分区" outside every segment
+    CString segmentType;  // may be empty
+    CString calcPath;     // names separated by "\"
 };
 
 // A plan as the department's plan list gives it.
 struct StTPLPlanInfo {
     int planId = 0;
-    int state = 0;           // 0 processed, 1 processing, 2 failed
+    int state = 0;  // 0 processed, 1 processing, 2 failed
     CString planName;
-    CString text1;           // not read by the timing plan
-    CString text2;           // not read by the timing plan
-    CString modifier;        // who last changed the plan
+    CString text1;     // not read by the timing plan
+    CString text2;     // not read by the timing plan
+    CString modifier;  // who last changed the plan
     CString modifyTime;
 };
 
@@ -80,8 +80,8 @@ struct StTPLNewPlan {
 struct StTPLPlanUpdate {
     int planId = 0;
     CString planName;
-    std::vector<int> addModelIds;   // to link
-    std::vector<int> delModelIds;   // to unlink
+    std::vector<int> addModelIds;  // to link
+    std::vector<int> delModelIds;  // to unlink
 };
 
 // Valid only during the ShowPlanMng call it is handed to. Every operation that reports success answers

@@ -13,15 +13,9 @@ using uikit::HTREEITEM;
 
 namespace {
 
-bool Contains(const std::vector<int>& ids, int id)
-{
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-void Erase(std::vector<int>& ids, int id)
-{
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-}
+void Erase(std::vector<int>& ids, int id) { ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end()); }
 
 const TavrelQX_Tree::NodeInfo* InfoOf(const uikit::TreeCtrl& tree, HTREEITEM item)
 {
@@ -33,25 +27,23 @@ const TavrelQX_Tree::NodeInfo* InfoOf(const uikit::TreeCtrl& tree, HTREEITEM ite
 // ---- trees ----
 
 CPlanModelTree::CPlanModelTree(int id)
-    : CMutiTreeCtrl(id, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS | uikit::TVS_CHECKBOXES)
-{
-}
+    : CMutiTreeCtrl(id, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT |
+                            uikit::TVS_SHOWSELALWAYS | uikit::TVS_CHECKBOXES)
+{}
 
 int CPlanModelTree::ImageOf(const TavrelQX_Tree::NodeInfo& node)
 {
     switch (node.nType) {
-    case 3:
-        return 0;
-    case 5:
-        return 6;
-    case 6:
-        return 7;
+    case 3: return 0;
+    case 5: return 6;
+    case 6: return 7;
     case 7:
-        return node.strExtra == L"土建预算" ? 15 : node.strExtra == L"钢筋预算" ? 17 : node.strExtra == L"安装预算" ? 16 : 14;
-    case 8:
-        return 18;
-    default:
-        return 14;
+        return node.strExtra == L"土建预算"   ? 15
+               : node.strExtra == L"钢筋预算" ? 17
+               : node.strExtra == L"安装预算" ? 16
+                                              : 14;
+    case 8: return 18;
+    default: return 14;
     }
 }
 
@@ -167,7 +159,8 @@ void CEditPlanTree::ApplyRule(int modelId, int state)
 // ---- dialogs ----
 
 CPlanDlgBase::CPlanDlgBase(int templateId, const CString& title, int editId, CPlanModelTree& tree)
-    : uikit::Dialog(templateId, title), m_name(editId), m_tree(tree), m_images(uikit::Size{20, 16}), m_states(uikit::Size{14, 14})
+    : uikit::Dialog(templateId, title), m_name(editId), m_tree(tree), m_images(uikit::Size{20, 16}),
+      m_states(uikit::Size{14, 14})
 {
     SetInitialSize(uikit::DialogUnitsToPixels(186, 214));
     // The template's places, in dialog units.
@@ -187,10 +180,7 @@ void CPlanDlgBase::PlaceControl(uikit::Window& control, int x, int y, int cx, in
     control.MoveWindow(uikit::Rect{at.cx, at.cy, at.cx + size.cx, at.cy + size.cy});
 }
 
-void CPlanDlgBase::Warn(const CString& text)
-{
-    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void CPlanDlgBase::Warn(const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 bool CPlanDlgBase::OnInitDialog()
 {
@@ -239,7 +229,8 @@ CString CPlanDlgBase::ListModels(const std::vector<int>& ids, const std::vector<
 {
     CString text;
     for (int id : ids) {
-        auto it = std::find_if(models.begin(), models.end(), [id](const StTPLModelRecord* m) { return m->modelId == id; });
+        auto it =
+            std::find_if(models.begin(), models.end(), [id](const StTPLModelRecord* m) { return m->modelId == id; });
         if (it != models.end()) text += (*it)->unitName + L"(" + (*it)->modelName + L")" + L"\r\n";
     }
     return text;
@@ -337,7 +328,8 @@ void CEditPlanDlg::OnOK()
     const std::vector<int> added = m_editTree.GetAddedModels();
     const std::vector<int> removed = m_editTree.GetRemovedModels();
     if (!removed.empty()) {
-        const CString question = L"取消关联模型：\r\n" + ListModels(removed, m_pool->GetModels()) + L"将会删除该模型与任务的所有关系！";
+        const CString question =
+            L"取消关联模型：\r\n" + ListModels(removed, m_pool->GetModels()) + L"将会删除该模型与任务的所有关系！";
         if (uikit::MessageBox(question, L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) != uikit::IDOK) return;
     }
     StTPLPlanUpdate update;

@@ -12,10 +12,7 @@ namespace Timeline {
 
 namespace {
 
-void Warn(const CString& text)
-{
-    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void Warn(const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 }  // namespace
 
@@ -36,10 +33,7 @@ void CDisplaySetDlg::SetValues(bool plan, bool actual)
     m_actual->SetCheck(actual ? 1 : 0);
 }
 
-int DisplayModeOf(bool plan, bool actual)
-{
-    return plan && actual ? 3 : actual ? 2 : plan ? 1 : 0;
-}
+int DisplayModeOf(bool plan, bool actual) { return plan && actual ? 3 : actual ? 2 : plan ? 1 : 0; }
 
 // ---- toolbar ----
 
@@ -84,7 +78,8 @@ int CTimelineToolBar::FindButton(int id) const
 
 // ---- frame ----
 
-CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan() ? pool.GetPlan()->planName : CString()), m_pool(pool)
+CTimelineFrame::CTimelineFrame(CTPLReservoir& pool)
+    : uikit::Frame(pool.GetPlan() ? pool.GetPlan()->planName : CString()), m_pool(pool)
 {
     SetFrameSize(uikit::Size{1102, 814});
     uikit::SetWindowIcon(*this, kPlanIcon);
@@ -93,7 +88,8 @@ CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan(
     AddTopBar(&m_bar);
     SetView(&m_client);
     m_view.Create(&m_client);
-    AddPane(&m_taskInfo, L"taskinfo", L"任务信息", uikit::DockSide::Bottom, uikit::Size{1102, CTaskInfoBar::kPaneHeight});
+    AddPane(&m_taskInfo, L"taskinfo", L"任务信息", uikit::DockSide::Bottom,
+            uikit::Size{1102, CTaskInfoBar::kPaneHeight});
     SetPaneFixed(&m_taskInfo);
     m_taskInfo.ShowWindow(false);
     m_taskInfo.SetFrame(this);
@@ -128,17 +124,10 @@ void CTimelineFrame::OnUpdateCommandUI(uikit::CmdUI& cmd)
     switch (cmd.id) {
     case kCmdSave:
     case kCmdImport:
-    case kCmdPlanProps:
-        cmd.enabled = editable;
-        break;
-    case kCmdTimeLocate:
-        cmd.enabled = m_view.GetItemCount() > 0;
-        break;
-    case kCmdTaskInfo:
-        cmd.checked = m_taskInfo.IsWindowVisible();
-        break;
-    default:
-        break;
+    case kCmdPlanProps: cmd.enabled = editable; break;
+    case kCmdTimeLocate: cmd.enabled = m_view.GetItemCount() > 0; break;
+    case kCmdTaskInfo: cmd.checked = m_taskInfo.IsWindowVisible(); break;
+    default: break;
     }
 }
 

@@ -40,7 +40,8 @@ void CTPTreeCtrl::OnLButtonDown(unsigned flags, uikit::Point point)
 {
     CItemGapTree::OnLButtonDown(flags, point);
     unsigned hit = 0;
-    if (HitTest(point, &hit) && (hit & (uikit::TVHT_ONITEMLABEL | uikit::TVHT_ONITEMICON | uikit::TVHT_ONITEMSTATEICON)) && notify)
+    if (HitTest(point, &hit) &&
+        (hit & (uikit::TVHT_ONITEMLABEL | uikit::TVHT_ONITEMICON | uikit::TVHT_ONITEMSTATEICON)) && notify)
         notify->PostMessage(WM_TP_TREE_CLICKED);
 }
 
@@ -116,11 +117,13 @@ StTPLPlanRecord* CTPGridCtrl::PlanOfRow(int row) const
 // ---- dialog ----
 
 CTPMngDlg::CTPMngDlg(const CString* context)
-    : uikit::Dialog(19000, L"进度计划"), m_context(context), m_newPlan(19004, L"新建计划"), m_images(uikit::Size{20, 16})
+    : uikit::Dialog(19000, L"进度计划"), m_context(context), m_newPlan(19004, L"新建计划"),
+      m_images(uikit::Size{20, 16})
 {
     SetInitialSize(uikit::DialogUnitsToPixels(622, 459));
     uikit::SetWindowIcon(*this, kPlanIcon);
-    for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_tree, &m_newPlan, &m_grid}) control->Create(this);
+    for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_tree, &m_newPlan, &m_grid})
+        control->Create(this);
     uikit::LoadBitmap(m_images, 19024, uikit::Rgb(255, 255, 255));
     m_runFrame = RunTimelineFrame;
     m_logUse = [](const FunctionUseRecord& record) {
@@ -144,10 +147,7 @@ CTPMngDlg::CTPMngDlg(const CString* context)
     m_grid.SetDblClickHandler([this](int, int) { ViewPlan(false); });
 }
 
-CTPMngDlg::~CTPMngDlg()
-{
-    WaitForLoad();
-}
+CTPMngDlg::~CTPMngDlg() { WaitForLoad(); }
 
 bool CTPMngDlg::OnInitDialog()
 {
@@ -350,7 +350,8 @@ void CTPMngDlg::NewPlan()
     m_grid.AdjustLayout();
     m_changed = true;
     const int row = m_grid.GetRowCount() - 1;
-    if (uikit::MessageBox(L"现在编辑进度计划：" + plan->planName + L"？", L"提示", uikit::MB_YESNO | uikit::MB_ICONQUESTION) == uikit::IDYES)
+    if (uikit::MessageBox(L"现在编辑进度计划：" + plan->planName + L"？", L"提示",
+                          uikit::MB_YESNO | uikit::MB_ICONQUESTION) == uikit::IDYES)
         EditPlan(row, plan);
 }
 
@@ -358,7 +359,8 @@ void CTPMngDlg::DeletePlan()
 {
     StTPLPlanRecord* plan = SelectedPlan();
     if (!plan) return;
-    if (uikit::MessageBox(L"确定要删除该计划？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONQUESTION) != uikit::IDOK) return;
+    if (uikit::MessageBox(L"确定要删除该计划？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONQUESTION) != uikit::IDOK)
+        return;
     const StTPLPlanRecord copy = *plan;
     if (!CTPLocalData::GetInstance().DeletePlan(copy.planId)) {
         uikit::MessageBox(L"计划任务删除失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);

@@ -22,7 +22,8 @@ constexpr unsigned WM_TP_PLAN_LOADED = 2524;
 class CTPTreeCtrl : public CItemGapTree {
 public:
     CTPTreeCtrl()
-        : CItemGapTree(19001, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS)
+        : CItemGapTree(19001,
+                       uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS)
     {
         SetKeepsFocusedLook(true);
     }

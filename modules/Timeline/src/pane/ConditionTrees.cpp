@@ -9,9 +9,9 @@ namespace Timeline {
 using uikit::HTREEITEM;
 
 CTPTreeBase::CTPTreeBase(int id)
-    : CMutiTreeCtrl(id, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS | uikit::TVS_CHECKBOXES)
-{
-}
+    : CMutiTreeCtrl(id, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT |
+                            uikit::TVS_SHOWSELALWAYS | uikit::TVS_CHECKBOXES)
+{}
 
 void CTPTreeBase::FillTree(const CString& rootText, const std::vector<const CString*>& elements)
 {
@@ -99,7 +99,8 @@ void CCalItemTree::ExpandAfterFill()
     if (!root) return;
     Expand(root, uikit::TVE_EXPAND);
     if (m_kind != kInstallDiscipline) return;
-    for (HTREEITEM child = GetChildItem(root); child; child = GetNextSiblingItem(child)) Expand(child, uikit::TVE_EXPAND);
+    for (HTREEITEM child = GetChildItem(root); child; child = GetNextSiblingItem(child))
+        Expand(child, uikit::TVE_EXPAND);
 }
 
 }  // namespace Timeline

@@ -11,11 +11,14 @@ namespace Timeline {
 
 using uikit::HTREEITEM;
 
-CModelTree::CModelTree(int id) : CItemGapTree(id, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS) {}
+CModelTree::CModelTree(int id)
+    : CItemGapTree(id, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS)
+{}
 
 CString CModelTree::ShortDiscipline(const CString& discipline)
 {
-    static const std::map<CString, CString> names{{kCivilDiscipline, L"土建"}, {kRebarDiscipline, L"钢筋"}, {kInstallDiscipline, L"安装"}};
+    static const std::map<CString, CString> names{
+        {kCivilDiscipline, L"土建"}, {kRebarDiscipline, L"钢筋"}, {kInstallDiscipline, L"安装"}};
     auto it = names.find(discipline);
     return it == names.end() ? CString() : it->second;
 }
@@ -70,7 +73,8 @@ void CModelTree::MarkModels(const std::vector<const StTPLModelRecord*>& models)
     };
     collect(GetRootItem());
     auto marked = [&](HTREEITEM item) {
-        return std::find(models.begin(), models.end(), reinterpret_cast<const StTPLModelRecord*>(GetItemData(item))) != models.end();
+        return std::find(models.begin(), models.end(), reinterpret_cast<const StTPLModelRecord*>(GetItemData(item))) !=
+               models.end();
     };
     for (HTREEITEM item : items) {
         const int image = marked(item) ? 0 : 2;
@@ -91,7 +95,8 @@ void CModelTree::OnLButtonDown(unsigned flags, uikit::Point point)
 {
     CItemGapTree::OnLButtonDown(flags, point);
     unsigned hit = 0;
-    if (HitTest(point, &hit) && (hit & (uikit::TVHT_ONITEMLABEL | uikit::TVHT_ONITEMICON | uikit::TVHT_ONITEMSTATEICON)) && GetParent())
+    if (HitTest(point, &hit) &&
+        (hit & (uikit::TVHT_ONITEMLABEL | uikit::TVHT_ONITEMICON | uikit::TVHT_ONITEMSTATEICON)) && GetParent())
         GetParent()->PostMessage(WM_TP_MODEL_SELECTED);
 }
 

@@ -7,13 +7,13 @@
 // worker asks the plan data, and the fixed places of their controls.
 namespace Timeline {
 
-constexpr unsigned WM_TP_MODEL_SELECTED = 7024;     // model tree: a model chosen, or the marking moved the selection
-constexpr unsigned WM_TP_MODEL_KEPT = 7025;         // model tree: the marking kept the selected model
-constexpr unsigned WM_TP_MORE_CONDITIONS = 7027;    // link button
-constexpr unsigned WM_TP_CONDITIONS_CHANGED = 7028; // a condition tree's check box
-constexpr unsigned WM_TP_MODEL_TASKS_READY = 2525;  // editing dialog's worker
-constexpr unsigned WM_TP_LINKED_TASKS_READY = 2526; // viewing dialog's worker
-constexpr unsigned WM_TP_TASK_LINKS_CHANGED = 2527; // to the view: lParam the task's index
+constexpr unsigned WM_TP_MODEL_SELECTED = 7024;      // model tree: a model chosen, or the marking moved the selection
+constexpr unsigned WM_TP_MODEL_KEPT = 7025;          // model tree: the marking kept the selected model
+constexpr unsigned WM_TP_MORE_CONDITIONS = 7027;     // link button
+constexpr unsigned WM_TP_CONDITIONS_CHANGED = 7028;  // a condition tree's check box
+constexpr unsigned WM_TP_MODEL_TASKS_READY = 2525;   // editing dialog's worker
+constexpr unsigned WM_TP_LINKED_TASKS_READY = 2526;  // viewing dialog's worker
+constexpr unsigned WM_TP_TASK_LINKS_CHANGED = 2527;  // to the view: lParam the task's index
 
 // The owner window (the plan's frame) is disabled and the progress shown while a worker asks the plan
 // data; EndLoad gives both back.

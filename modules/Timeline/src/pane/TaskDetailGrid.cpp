@@ -47,8 +47,8 @@ void CTaskDetailGridCtrl::SetRowHeight()
     SetRowMetrics(GetRowHeight(), GetRowHeight() + 10);
 }
 
-void CTaskDetailGridCtrl::AppendRow(const StTPLTimeDim* dim, const CString& unitName, std::unique_ptr<uikit::GridItem> check, bool enabled,
-                                    const CString& otherTask)
+void CTaskDetailGridCtrl::AppendRow(const StTPLTimeDim* dim, const CString& unitName,
+                                    std::unique_ptr<uikit::GridItem> check, bool enabled, const CString& otherTask)
 {
     auto row = MakeRow(kColumns);
     row->SetData(reinterpret_cast<uintptr_t>(dim));
@@ -72,14 +72,15 @@ void CTaskDetailGridCtrl::AddViewRow(const StTPLTimeDim* dim, const CString& uni
     AppendRow(dim, unitName, std::move(check), true, CString());
 }
 
-void CTaskDetailGridCtrl::AddEditRow(const StTPLTimeDim* dim, const std::set<CString>& linked, const std::map<CString, CString>& others, bool hideLinked,
-                                     const CString& unitName)
+void CTaskDetailGridCtrl::AddEditRow(const StTPLTimeDim* dim, const std::set<CString>& linked,
+                                     const std::map<CString, CString>& others, bool hideLinked, const CString& unitName)
 {
     if (!dim) return;
     auto other = others.find(dim->timeDimKey);
     if (hideLinked && other != others.end()) return;
     auto check = std::make_unique<CTaskDetailCheckItem>(this, linked.count(dim->timeDimKey) > 0);
-    AppendRow(dim, unitName, std::move(check), other == others.end(), other == others.end() ? CString() : other->second);
+    AppendRow(dim, unitName, std::move(check), other == others.end(),
+              other == others.end() ? CString() : other->second);
 }
 
 void CTaskDetailGridCtrl::UpdateHeaderCheck()

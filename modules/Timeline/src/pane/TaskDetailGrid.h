@@ -35,15 +35,18 @@ public:
     void AddViewRow(const StTPLTimeDim* dim, const CString& unitName);
     // No row when hideLinked and another task links the key; a row another task links is disabled and
     // names that task.
-    void AddEditRow(const StTPLTimeDim* dim, const std::set<CString>& linked, const std::map<CString, CString>& others, bool hideLinked,
-                    const CString& unitName);
+    void AddEditRow(const StTPLTimeDim* dim, const std::set<CString>& linked, const std::map<CString, CString>& others,
+                    bool hideLinked, const CString& unitName);
     void UpdateHeaderCheck();
     void CheckAllRows(bool check);
     void OnRowCheckChanged(uikit::GridRow* row);
     void ResizeColumns();
     // At x, y of its dialog with a client area of cx by cy, the columns shared out over that width.
     void Place(int x, int y, int cx, int cy);
-    static const StTPLTimeDim* DimOfRow(const uikit::GridRow* row) { return row ? reinterpret_cast<const StTPLTimeDim*>(row->GetData()) : nullptr; }
+    static const StTPLTimeDim* DimOfRow(const uikit::GridRow* row)
+    {
+        return row ? reinterpret_cast<const StTPLTimeDim*>(row->GetData()) : nullptr;
+    }
     void SetRowHeight() override;
 
 protected:
@@ -52,7 +55,8 @@ protected:
     void OnLButtonUp(unsigned keys, uikit::Point point) override;
 
 private:
-    void AppendRow(const StTPLTimeDim* dim, const CString& unitName, std::unique_ptr<uikit::GridItem> check, bool enabled, const CString& otherTask);
+    void AppendRow(const StTPLTimeDim* dim, const CString& unitName, std::unique_ptr<uikit::GridItem> check,
+                   bool enabled, const CString& otherTask);
 
     bool m_editable = false;
     CTaskInfoEditDlg* m_owner = nullptr;

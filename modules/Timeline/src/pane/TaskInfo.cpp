@@ -54,7 +54,9 @@ CTaskInfoViewDlg& CTaskInfoBar::ViewDlg()
 void CTaskInfoBar::Place(Size client)
 {
     const int mode = m_pool ? m_pool->GetMode() : -1;
-    uikit::View* dialog = mode == 0 ? static_cast<uikit::View*>(m_editDlg.get()) : mode == 1 ? static_cast<uikit::View*>(m_viewDlg.get()) : nullptr;
+    uikit::View* dialog = mode == 0   ? static_cast<uikit::View*>(m_editDlg.get())
+                          : mode == 1 ? static_cast<uikit::View*>(m_viewDlg.get())
+                                      : nullptr;
     if (!dialog) return;
     dialog->MoveWindow(Rect{0, 0, client.cx, client.cy});
     dialog->PlaceChildren(client);

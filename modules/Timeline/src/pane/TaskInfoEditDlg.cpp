@@ -21,7 +21,8 @@ struct MaskedBitmap {
     int id;
     bool blackMask;
 };
-constexpr MaskedBitmap kModelBitmaps[] = {{19036, false}, {19030, false}, {19045, true}, {19035, false}, {19041, false}};
+constexpr MaskedBitmap kModelBitmaps[] = {
+    {19036, false}, {19030, false}, {19045, true}, {19035, false}, {19041, false}};
 
 }  // namespace
 
@@ -57,31 +58,33 @@ CTaskInfoEditDlg::CTaskInfoEditDlg(CTPLReservoir* pool, CTimelineView* view)
     SetPlacement([this](Size client) { LayOut(client); });
 }
 
-CTaskInfoEditDlg::~CTaskInfoEditDlg()
-{
-    WaitForLoad();
-}
+CTaskInfoEditDlg::~CTaskInfoEditDlg() { WaitForLoad(); }
 
 void CTaskInfoEditDlg::OnInitDialog()
 {
     for (uikit::Window* control : std::initializer_list<uikit::Window*>{
-             &m_conditionGroup, &m_detailGroup, &m_conditionLabel, &m_detailLabel, &m_modelLabel, &m_segmentLabel, &m_floorLabel, &m_taskLabel,
-             &m_modelTree, &m_segmentTree, &m_floorTree, &m_taskTree, &m_more, &m_hideLinked, &m_byCalcItem, &m_grid})
+             &m_conditionGroup, &m_detailGroup, &m_conditionLabel, &m_detailLabel, &m_modelLabel, &m_segmentLabel,
+             &m_floorLabel, &m_taskLabel, &m_modelTree, &m_segmentTree, &m_floorTree, &m_taskTree, &m_more,
+             &m_hideLinked, &m_byCalcItem, &m_grid})
         control->Create(this);
     uikit::LoadBitmap(m_states, kCheckStateBitmap, uikit::Rgb(255, 255, 255));
-    for (CTPTreeBase* tree : {&m_floorTree, &m_segmentTree, static_cast<CTPTreeBase*>(&m_taskTree)}) tree->SetImageList(&m_states, uikit::TVSIL_STATE);
+    for (CTPTreeBase* tree : {&m_floorTree, &m_segmentTree, static_cast<CTPTreeBase*>(&m_taskTree)})
+        tree->SetImageList(&m_states, uikit::TVSIL_STATE);
     for (const MaskedBitmap& bitmap : kModelBitmaps)
         uikit::LoadBitmap(m_models, bitmap.id, bitmap.blackMask ? uikit::Rgb(0, 0, 0) : uikit::Rgb(255, 255, 255));
     m_modelTree.SetImageList(&m_models, uikit::TVSIL_NORMAL);
     m_grid.SetOwner(this);
     m_grid.SetupColumns(true);
-    for (uikit::Window* hidden : std::initializer_list<uikit::Window*>{&m_floorLabel, &m_floorTree, &m_taskLabel, &m_taskTree, &m_byCalcItem})
+    for (uikit::Window* hidden :
+         std::initializer_list<uikit::Window*>{&m_floorLabel, &m_floorTree, &m_taskLabel, &m_taskTree, &m_byCalcItem})
         hidden->ShowWindow(false);
     m_hideLinked.ShowWindow(true);
     m_hideLinked.SetCheck(1);
     LayOut(GetPlacedSize());
     if (m_pool) m_modelTree.Fill(*m_pool);
-    for (CItemGapTree* tree : std::initializer_list<CItemGapTree*>{&m_modelTree, &m_floorTree, &m_segmentTree, &m_taskTree}) tree->ApplyItemGap();
+    for (CItemGapTree* tree :
+         std::initializer_list<CItemGapTree*>{&m_modelTree, &m_floorTree, &m_segmentTree, &m_taskTree})
+        tree->ApplyItemGap();
 }
 
 void CTaskInfoEditDlg::LayOut(Size client)
@@ -113,7 +116,8 @@ void CTaskInfoEditDlg::LayOut(Size client)
 
 void CTaskInfoEditDlg::LockControls()
 {
-    for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_floorTree, &m_segmentTree, &m_taskTree, &m_byCalcItem, &m_hideLinked, &m_grid}) {
+    for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_floorTree, &m_segmentTree, &m_taskTree,
+                                                                        &m_byCalcItem, &m_hideLinked, &m_grid}) {
         if (control == &m_byCalcItem && !control->IsWindowEnabled()) continue;
         if (std::find(m_locked.begin(), m_locked.end(), control) == m_locked.end()) m_locked.push_back(control);
         control->EnableWindow(false);
@@ -188,7 +192,8 @@ void CTaskInfoEditDlg::RefillDetails(bool restore)
     }
     const CTaskModelLinks::Rows rows = m_links.RowsFor(ShownConditions());
     m_grid.RemoveAll();
-    for (const StTPLTimeDim* dim : rows.dims) m_grid.AddEditRow(dim, rows.linked, rows.others, m_hideLinkedFlag, m_links.Model()->unitName);
+    for (const StTPLTimeDim* dim : rows.dims)
+        m_grid.AddEditRow(dim, rows.linked, rows.others, m_hideLinkedFlag, m_links.Model()->unitName);
     m_grid.AdjustLayout();
     m_grid.UpdateHeaderCheck();
 }
@@ -212,7 +217,8 @@ void CTaskInfoEditDlg::ToggleMoreConditions()
     SetFocus();
     m_expanded = m_more.GetWindowText() == L"更多>>";
     m_more.SetWindowText(m_expanded ? L"收起<<" : L"更多>>");
-    for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_floorLabel, &m_floorTree, &m_taskLabel, &m_taskTree, &m_byCalcItem})
+    for (uikit::Window* control :
+         std::initializer_list<uikit::Window*>{&m_floorLabel, &m_floorTree, &m_taskLabel, &m_taskTree, &m_byCalcItem})
         control->ShowWindow(m_expanded);
     LayOut(GetPlacedSize());
 }

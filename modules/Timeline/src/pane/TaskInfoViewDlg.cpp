@@ -9,7 +9,8 @@ namespace Timeline {
 
 using uikit::Size;
 
-CTaskInfoViewDlg::CTaskInfoViewDlg(CTPLReservoir* pool) : uikit::View(19039), m_pool(pool), m_label(19046, L"任务明细"), m_group(19044, L""), m_grid(8012)
+CTaskInfoViewDlg::CTaskInfoViewDlg(CTPLReservoir* pool)
+    : uikit::View(19039), m_pool(pool), m_label(19046, L"任务明细"), m_group(19044, L""), m_grid(8012)
 {
     SetMessageHandler(WM_TP_LINKED_TASKS_READY, [this](uintptr_t, intptr_t) {
         OnLinkedModelTasksReady();
@@ -18,10 +19,7 @@ CTaskInfoViewDlg::CTaskInfoViewDlg(CTPLReservoir* pool) : uikit::View(19039), m_
     SetPlacement([this](Size client) { LayOut(client); });
 }
 
-CTaskInfoViewDlg::~CTaskInfoViewDlg()
-{
-    WaitForLoad();
-}
+CTaskInfoViewDlg::~CTaskInfoViewDlg() { WaitForLoad(); }
 
 void CTaskInfoViewDlg::OnInitDialog()
 {

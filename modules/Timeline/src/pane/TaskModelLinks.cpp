@@ -11,13 +11,13 @@ namespace {
 
 int DisciplineRank(const CString& discipline)
 {
-    return discipline == kCivilDiscipline ? 1 : discipline == kRebarDiscipline ? 2 : discipline == kInstallDiscipline ? 3 : 1000;
+    return discipline == kCivilDiscipline     ? 1
+           : discipline == kRebarDiscipline   ? 2
+           : discipline == kInstallDiscipline ? 3
+                                              : 1000;
 }
 
-int ModelRank(const CString& name)
-{
-    return name == L"预算模型" ? 1 : name == L"施工模型" ? 2 : 1000;
-}
+int ModelRank(const CString& name) { return name == L"预算模型" ? 1 : name == L"施工模型" ? 2 : 1000; }
 
 // Splits at the first `count` backslashes: count + 1 parts, the missing ones empty.
 std::vector<CString> SplitLevels(const CString& path, int count)
@@ -65,7 +65,8 @@ std::vector<const StTPLModelRecord*> PlanModelsInOrder(const CTPLReservoir& pool
 void SortCalcPaths(const CString& discipline, bool byCalcItem, std::vector<const CString*>& paths)
 {
     auto sortWith = [&paths](const CBaseSortTool& tool) {
-        std::stable_sort(paths.begin(), paths.end(), [&tool](const CString* p, const CString* q) { return tool(p, q); });
+        std::stable_sort(paths.begin(), paths.end(),
+                         [&tool](const CString* p, const CString* q) { return tool(p, q); });
     };
     if (discipline == kCivilDiscipline) sortWith(CTJSortTool(byCalcItem));
     else if (discipline == kRebarDiscipline) sortWith(CGJSortTool());
@@ -142,7 +143,9 @@ void CTaskModelLinks::LoadModelTasks()
 {
     m_dims.clear();
     m_segmentOrder.clear();
-    if (m_model && !CTPLocalData::GetInstance().GetTimeDims(m_model->modelId, m_model->discipline, m_dims, m_segmentOrder)) m_dims.clear();
+    if (m_model &&
+        !CTPLocalData::GetInstance().GetTimeDims(m_model->modelId, m_model->discipline, m_dims, m_segmentOrder))
+        m_dims.clear();
 }
 
 bool CTaskModelLinks::OffersByCalcItem() const
@@ -155,7 +158,8 @@ const CTaskModelLinks::Texts& CTaskModelLinks::TextsOf(const StTPLTimeDim& dim)
 {
     auto it = m_texts.find(dim.timeDimKey);
     if (it != m_texts.end()) return it->second;
-    Texts texts{dim.floor, dim.segmentType.IsEmpty() ? dim.segment : dim.segment + L"\\" + dim.segmentType, dim.calcPath};
+    Texts texts{dim.floor, dim.segmentType.IsEmpty() ? dim.segment : dim.segment + L"\\" + dim.segmentType,
+                dim.calcPath};
     return m_texts.emplace(dim.timeDimKey, texts).first->second;
 }
 
@@ -173,7 +177,8 @@ CTaskModelLinks::Elements CTaskModelLinks::ConditionElements()
         auto it = m_segmentOrder.find(*text);
         return it == m_segmentOrder.end() ? 0 : it->second;
     };
-    std::stable_sort(elements.segments.begin(), elements.segments.end(), [&](const CString* a, const CString* b) { return number(a) < number(b); });
+    std::stable_sort(elements.segments.begin(), elements.segments.end(),
+                     [&](const CString* a, const CString* b) { return number(a) < number(b); });
     return elements;
 }
 
@@ -203,7 +208,8 @@ TaskConditions CTaskModelLinks::StartingConditions() const
         result.insert(links.begin(), links.end());
         return result;
     };
-    return TaskConditions{join(saved.floors, linked.floors), join(saved.segments, linked.segments), join(saved.tasks, linked.tasks)};
+    return TaskConditions{join(saved.floors, linked.floors), join(saved.segments, linked.segments),
+                          join(saved.tasks, linked.tasks)};
 }
 
 void CTaskModelLinks::StoreConditions(TaskConditions conditions)
@@ -232,8 +238,9 @@ CTaskModelLinks::Rows CTaskModelLinks::RowsFor(const TaskConditions& shown)
         auto it = order.find(key);
         if (it != order.end()) it->second -= 10000;
     }
-    std::stable_sort(rows.dims.begin(), rows.dims.end(),
-                     [&](const StTPLTimeDim* a, const StTPLTimeDim* b) { return order[a->timeDimKey] < order[b->timeDimKey]; });
+    std::stable_sort(rows.dims.begin(), rows.dims.end(), [&](const StTPLTimeDim* a, const StTPLTimeDim* b) {
+        return order[a->timeDimKey] < order[b->timeDimKey];
+    });
     {
         std::lock_guard<std::mutex> lock(g_orderLock);
         g_order = order;

@@ -41,10 +41,7 @@ CTPLocalData& CTPLocalData::GetInstance()
 
 CTPLocalData::CTPLocalData() : m_sorter(SortTimeDims) {}
 
-CTPLocalData::~CTPLocalData()
-{
-    Reset();
-}
+CTPLocalData::~CTPLocalData() { Reset(); }
 
 void CTPLocalData::Reset()
 {
@@ -56,10 +53,7 @@ void CTPLocalData::Reset()
     m_segments.clear();
 }
 
-NodeHolder& CTPLocalData::GetProjTree(NodeHolder& holder)
-{
-    return m_data->GetProjTree(holder);
-}
+NodeHolder& CTPLocalData::GetProjTree(NodeHolder& holder) { return m_data->GetProjTree(holder); }
 
 NodeHolder CTPLocalData::GetDeptTree(int deptId, std::vector<StTPLModelRecord*>& models)
 {
@@ -168,7 +162,8 @@ bool CTPLocalData::GetTimeDims(int modelId, const CString& discipline, std::vect
     for (const StTPLTimeDim& dim : read) {
         if (dim.calcPath.IsEmpty()) continue;
         owned.push_back(std::make_unique<StTPLTimeDim>(dim));
-        StTPLSegmentKey key{dim.segmentType.IsEmpty() ? dim.segment : dim.segment + L"\\" + dim.segmentType, dim.segment, dim.segmentType};
+        StTPLSegmentKey key{dim.segmentType.IsEmpty() ? dim.segment : dim.segment + L"\\" + dim.segmentType,
+                            dim.segment, dim.segmentType};
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     }
     for (const auto& dim : owned) dims.push_back(dim.get());
@@ -201,20 +196,14 @@ bool CTPLocalData::SavePlanTasks(int planId, const StTPLTaskChanges& changes, CS
     return m_data->SavePlanTasks(planId, changes, modifier, modifyTime);
 }
 
-bool CTPLocalData::StartTimeSyn(int planId)
-{
-    return m_data->StartPlanTaskTimeSyn(planId);
-}
+bool CTPLocalData::StartTimeSyn(int planId) { return m_data->StartPlanTaskTimeSyn(planId); }
 
 int CTPLocalData::AddOperLog(int deptId, const CString& detail, const CString& operation)
 {
     return m_data->AddOperLog(deptId, detail, operation) ? 1 : 0;
 }
 
-int CTPLocalData::GetPlanIdByProxyId(const CString& id)
-{
-    return m_data->GetPlanInfoByProxyId(id);
-}
+int CTPLocalData::GetPlanIdByProxyId(const CString& id) { return m_data->GetPlanInfoByProxyId(id); }
 
 CString CTPLocalData::GetStateText(int state)
 {

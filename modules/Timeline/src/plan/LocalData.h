@@ -42,7 +42,10 @@ struct StTPLSegmentKey {
     CString text;
     CString segment;
     CString segmentType;
-    bool operator==(const StTPLSegmentKey& o) const { return text + L"$" + segment + L"$" + segmentType == o.text + L"$" + o.segment + L"$" + o.segmentType; }
+    bool operator==(const StTPLSegmentKey& o) const
+    {
+        return text + L"$" + segment + L"$" + segmentType == o.text + L"$" + o.segment + L"$" + o.segmentType;
+    }
 };
 
 // The one plan-data store of the process: forwards to the caller's ITimelineData (bound only while the
@@ -66,7 +69,8 @@ public:
     bool CheckOutPlan(int planId, bool& granted, CString& holder, CString& since);
     bool GetPlanModels(int deptId, std::vector<int>& others, int planId, std::vector<int>& own);
     bool GetPlanTasks(int planId, std::vector<StTPLTask>& tasks);
-    bool GetTimeDims(int modelId, const CString& discipline, std::vector<const StTPLTimeDim*>& dims, std::map<CString, int>& segments);
+    bool GetTimeDims(int modelId, const CString& discipline, std::vector<const StTPLTimeDim*>& dims,
+                     std::map<CString, int>& segments);
     bool GetTaskRelations(int planId, std::vector<StTPLTaskRelation>& relations);
     bool SavePlanTasks(int planId, const StTPLTaskChanges& changes, CString& modifier, CString& modifyTime);
     bool StartTimeSyn(int planId);

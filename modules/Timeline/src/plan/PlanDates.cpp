@@ -14,20 +14,11 @@ const COleDateTime& Unset()
 
 }  // namespace
 
-COleDateTime GetUnsetDate()
-{
-    return Unset();
-}
+COleDateTime GetUnsetDate() { return Unset(); }
 
-bool IsUnsetDate(const COleDateTime& date)
-{
-    return date == Unset();
-}
+bool IsUnsetDate(const COleDateTime& date) { return date == Unset(); }
 
-CString FormatPlanDate(const COleDateTime& date)
-{
-    return IsUnsetDate(date) ? CString() : date.Format(L"%Y-%m-%d");
-}
+CString FormatPlanDate(const COleDateTime& date) { return IsUnsetDate(date) ? CString() : date.Format(L"%Y-%m-%d"); }
 
 COleDateTime ParsePlanDate(const CString& text)
 {
@@ -43,9 +34,6 @@ int GetDaySpan(const COleDateTime& start, const COleDateTime& end)
     return days >= 0 ? days + 1 : days - 1;
 }
 
-bool IsZeroReal(double x)
-{
-    return x >= -0.000001 && x <= 0.000001;
-}
+bool IsZeroReal(double x) { return x >= -0.000001 && x <= 0.000001; }
 
 }  // namespace Timeline

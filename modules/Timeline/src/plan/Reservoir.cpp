@@ -11,16 +11,10 @@ namespace Timeline {
 
 namespace {
 
-bool DateDiffers(const COleDateTime& a, const COleDateTime& b)
-{
-    return !(a == b);
-}
+bool DateDiffers(const COleDateTime& a, const COleDateTime& b) { return !(a == b); }
 
 // A date a check takes as empty: the unset date, or a day count of exactly 0.
-bool IsEmptyDate(const COleDateTime& date)
-{
-    return date.m_dt == 0 || IsUnsetDate(date);
-}
+bool IsEmptyDate(const COleDateTime& date) { return date.m_dt == 0 || IsUnsetDate(date); }
 
 bool ValuesChanged(const StTPLTaskNode& node)
 {
@@ -251,8 +245,10 @@ void CTPLReservoir::UpdateTasks(const std::vector<StTPLTask>& records)
         node->values = record;
         StTPLTaskNode* present = node->parent;
         if (present->id != parent->id) {
-            bool taken = std::any_of(parent->children.begin(), parent->children.end(), [&](const auto& c) { return c->id == node->id; });
-            auto it = std::find_if(present->children.begin(), present->children.end(), [&](const auto& c) { return c->id == node->id; });
+            bool taken = std::any_of(parent->children.begin(), parent->children.end(),
+                                     [&](const auto& c) { return c->id == node->id; });
+            auto it = std::find_if(present->children.begin(), present->children.end(),
+                                   [&](const auto& c) { return c->id == node->id; });
             // A new parent that already has a child of that id keeps the node where it was.
             if (!taken && it != present->children.end()) {
                 std::unique_ptr<StTPLTaskNode> moved = std::move(*it);
@@ -343,20 +339,11 @@ bool CTPLReservoir::UpdatePlan(const StTPLPlanUpdate& update, int& result, std::
     return true;
 }
 
-bool CTPLReservoir::StartTimeSyn()
-{
-    return m_plan && CTPLocalData::GetInstance().StartTimeSyn(m_plan->planId);
-}
+bool CTPLReservoir::StartTimeSyn() { return m_plan && CTPLocalData::GetInstance().StartTimeSyn(m_plan->planId); }
 
-bool CTPLReservoir::IsModified() const
-{
-    return m_root && AnyNeedsSaving(*m_root);
-}
+bool CTPLReservoir::IsModified() const { return m_root && AnyNeedsSaving(*m_root); }
 
-CString CTPLReservoir::NewRelationId()
-{
-    return os::GuidToHex32(os::NewGuid());
-}
+CString CTPLReservoir::NewRelationId() { return os::GuidToHex32(os::NewGuid()); }
 
 CString CTPLReservoir::GetRelationId(const CString& key) const
 {
@@ -381,7 +368,8 @@ void CTPLReservoir::LinkDifferences(const StTPLTaskNode& node, StTPLTaskChanges&
     for (const auto& [model, keys] : node.links) {
         auto was = node.loadedLinks.find(model);
         for (const CString& key : keys)
-            if (was == node.loadedLinks.end() || !was->second.count(key)) changes.addRelas.push_back(NewRelation(node, model, key));
+            if (was == node.loadedLinks.end() || !was->second.count(key))
+                changes.addRelas.push_back(NewRelation(node, model, key));
     }
     for (const auto& [model, keys] : node.loadedLinks) {
         auto now = node.links.find(model);
@@ -421,8 +409,7 @@ void CTPLReservoir::Collect(StTPLTaskNode& node, StTPLTaskChanges& changes)
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     for (auto& child : node.children) {
         if (node.state == 2) child->state = 2;
@@ -470,7 +457,8 @@ bool CTPLReservoir::Save(CString& message)
     StTPLTaskChanges changes = MakeChanges();
     if (!Validate(changes, message)) return false;
     uikit::ShowProgressBar(L"正在保存进度计划信息......", 0);
-    bool saved = CTPLocalData::GetInstance().SavePlanTasks(m_plan->planId, changes, m_plan->modifier, m_plan->modifyTime);
+    bool saved =
+        CTPLocalData::GetInstance().SavePlanTasks(m_plan->planId, changes, m_plan->modifier, m_plan->modifyTime);
     uikit::CloseProgressBar();
     if (!saved) return false;
     for (const StTPLTaskRelation& relation : changes.addRelas) m_relationIds[relation.timeDimKey] = relation.relationId;
@@ -485,7 +473,8 @@ void CTPLReservoir::Commit(StTPLTaskNode& node)
     node.linksTouched = 0;
     node.loadedLinks = node.links;
     auto& children = node.children;
-    children.erase(std::remove_if(children.begin(), children.end(), [](const auto& c) { return c->state == 2; }), children.end());
+    children.erase(std::remove_if(children.begin(), children.end(), [](const auto& c) { return c->state == 2; }),
+                   children.end());
     for (auto& child : children) Commit(*child);
 }
 

@@ -82,7 +82,8 @@ public:
     void RollUp(StTPLTaskNode* node);
 
 private:
-    std::unique_ptr<StTPLTaskNode> NewNode(const StTPLTask& task, StTPLTaskNode* parent, const std::vector<const StTPLTaskRelation*>* relations);
+    std::unique_ptr<StTPLTaskNode> NewNode(const StTPLTask& task, StTPLTaskNode* parent,
+                                           const std::vector<const StTPLTaskRelation*>* relations);
     void Build(StTPLTaskNode& node, std::map<CString, std::vector<const StTPLTask*>>& byParent,
                std::map<CString, std::vector<const StTPLTaskRelation*>>& relationsByTask);
     void Collect(StTPLTaskNode& node, StTPLTaskChanges& changes);

@@ -29,10 +29,7 @@ int Rank(const RankTable& table, const CString& name, int fallback)
     return it == table.end() ? fallback : it->second;
 }
 
-int Compare(int a, int b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
+int Compare(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 // The text before the first "\" and the rest after it; false without one.
 bool SplitOnce(const CString& text, CString& head, CString& rest)
@@ -98,7 +95,8 @@ int CBaseSortTool::GetFloorRank(const CString& floor)
     const double x = number && !hex ? std::wcstod(at, nullptr) : 0;
     if (IsZeroReal(x)) return 500000000;
     const double rank = std::trunc((x + 100) * 1000000);
-    return static_cast<int>(std::clamp(rank, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    return static_cast<int>(
+        std::clamp(rank, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 bool CBaseSortTool::IsSegmentBefore(const CString& s, const CString& t)

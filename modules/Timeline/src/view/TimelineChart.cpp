@@ -10,10 +10,7 @@ using uikit::Rect;
 constexpr Colour kPairLine = uikit::Rgb(185, 208, 237);
 constexpr Colour kPlanSecondFill = uikit::Rgb(61, 152, 213);
 
-bool IsEmptyBar(const uikit::GanttItem& item)
-{
-    return item.start == item.finish;
-}
+bool IsEmptyBar(const uikit::GanttItem& item) { return item.start == item.finish; }
 
 Colour CTPGanttRenderer::Lighten(Colour colour)
 {
@@ -31,15 +28,9 @@ void CTPGanttRenderer::DrawBar(uikit::ItemPainter& painter, uikit::GanttBarConte
     uikit::GanttRenderer::DrawBar(painter, context);
 }
 
-CTimelineChart::CTimelineChart() : uikit::GanttChart(2)
-{
-    SetRenderer(std::make_unique<CTPGanttRenderer>());
-}
+CTimelineChart::CTimelineChart() : uikit::GanttChart(2) { SetRenderer(std::make_unique<CTPGanttRenderer>()); }
 
-CTPGanttRenderer* CTimelineChart::Renderer()
-{
-    return dynamic_cast<CTPGanttRenderer*>(&GetRenderer());
-}
+CTPGanttRenderer* CTimelineChart::Renderer() { return dynamic_cast<CTPGanttRenderer*>(&GetRenderer()); }
 
 void CTimelineChart::SetDisplayMode(int mode)
 {
@@ -57,7 +48,8 @@ void CTimelineChart::OnLayoutBar(int index, Rect& bar) const
 
 void CTimelineChart::OnDrawRowBackground(uikit::ItemPainter& painter, int index, Rect row)
 {
-    if (m_mode == 3 && index >= 0 && index % 2 == 1) painter.FillRect(Rect{row.left, row.bottom - 2, row.right, row.bottom}, kPairLine);
+    if (m_mode == 3 && index >= 0 && index % 2 == 1)
+        painter.FillRect(Rect{row.left, row.bottom - 2, row.right, row.bottom}, kPairLine);
 }
 
 void CTimelineChart::DoPaint(uikit::ItemPainter& painter)

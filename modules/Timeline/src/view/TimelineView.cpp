@@ -25,20 +25,11 @@ constexpr Colour kEarly = uikit::Rgb(0, 255, 0);
 constexpr unsigned kDeleteKey = 46;
 constexpr unsigned kSpaceKey = 32;
 
-bool IsSet(const COleDateTime& date)
-{
-    return !IsUnsetDate(date);
-}
+bool IsSet(const COleDateTime& date) { return !IsUnsetDate(date); }
 
-COleDateTime AddDays(const COleDateTime& date, int days)
-{
-    return COleDateTime(date.m_dt + days);
-}
+COleDateTime AddDays(const COleDateTime& date, int days) { return COleDateTime(date.m_dt + days); }
 
-void Warn(const wchar_t* text)
-{
-    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void Warn(const wchar_t* text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 }  // namespace
 
@@ -47,7 +38,9 @@ void Warn(const wchar_t* text)
 CString CTimelineGridItem::GetLabel() const
 {
     const GridValue& value = GetValue();
-    if (!showZero && (value.GetType() == GridValue::Int || value.GetType() == GridValue::Double) && value.GetDouble() == 0) return CString();
+    if (!showZero && (value.GetType() == GridValue::Int || value.GetType() == GridValue::Double) &&
+        value.GetDouble() == 0)
+        return CString();
     return uikit::GanttGridItem::GetLabel();
 }
 
@@ -62,13 +55,18 @@ void CTimelineGridItem::OnDrawBorders(uikit::ItemPainter& painter, Rect rect)
     if (GetMergeFirst() >= 0 && GetMergeFirst() != GetMergeLast() && GetParentRow()) {
         bottom = GetParentRow()->GetRowId() == GetMergeLast();
         auto* grid = dynamic_cast<uikit::GanttGrid*>(GetOwnerList());
-        if (auto* first = grid ? dynamic_cast<const CTimelineGridItem*>(grid->GetCell(GetMergeFirst(), GetColumnId())) : nullptr) flags = first;
+        if (auto* first =
+                grid ? dynamic_cast<const CTimelineGridItem*>(grid->GetCell(GetMergeFirst(), GetColumnId())) : nullptr)
+            flags = first;
     }
-    if (bottom && b.bottom && flags->thinBottom) painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kThinLine);
+    if (bottom && b.bottom && flags->thinBottom)
+        painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kThinLine);
     if (b.right) painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom + 1}, kThinLine);
     // Two pixels: the edge pixel and the one before it.
-    if (bottom && flags->thickBottom) painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right + 1, rect.bottom + 1}, kThickLine);
-    if (flags->thickRight) painter.FillRect(Rect{rect.right - 1, rect.top, rect.right + 1, rect.bottom + 1}, kThickLine);
+    if (bottom && flags->thickBottom)
+        painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right + 1, rect.bottom + 1}, kThickLine);
+    if (flags->thickRight)
+        painter.FillRect(Rect{rect.right - 1, rect.top, rect.right + 1, rect.bottom + 1}, kThickLine);
 }
 
 CString CTimelineGridItem::ShownLabel() const
@@ -108,10 +106,7 @@ CTimelineDateTimeCtrl::CTimelineDateTimeCtrl()
     });
 }
 
-bool CTimelineDateTimeCtrl::CopyDate() const
-{
-    return uikit::Clipboard::SetText(GetTime().Format(L"%Y-%m-%d"));
-}
+bool CTimelineDateTimeCtrl::CopyDate() const { return uikit::Clipboard::SetText(GetTime().Format(L"%Y-%m-%d")); }
 
 bool CTimelineDateTimeCtrl::PasteDate()
 {
@@ -149,10 +144,7 @@ void CTimelineDateItem::SetDate(const COleDateTime& date)
     SetValue(GridValue(FormatPlanDate(date)));
 }
 
-CString CTimelineDateItem::GetLabel() const
-{
-    return FormatPlanDate(m_date);
-}
+CString CTimelineDateItem::GetLabel() const { return FormatPlanDate(m_date); }
 
 uikit::InPlaceEdit CTimelineDateItem::OnCreateInPlaceEdit()
 {
@@ -243,20 +235,11 @@ std::unique_ptr<uikit::GanttGrid> CTimelineView::CreateGrid()
     return grid;
 }
 
-std::unique_ptr<uikit::GanttChart> CTimelineView::CreateChart()
-{
-    return std::make_unique<CTimelineChart>();
-}
+std::unique_ptr<uikit::GanttChart> CTimelineView::CreateChart() { return std::make_unique<CTimelineChart>(); }
 
-CTimelineChart& CTimelineView::Chart()
-{
-    return static_cast<CTimelineChart&>(GetChart());
-}
+CTimelineChart& CTimelineView::Chart() { return static_cast<CTimelineChart&>(GetChart()); }
 
-CTimelineGanttGrid& CTimelineView::Grid()
-{
-    return static_cast<CTimelineGanttGrid&>(GetGrid());
-}
+CTimelineGanttGrid& CTimelineView::Grid() { return static_cast<CTimelineGanttGrid&>(GetGrid()); }
 
 void CTimelineView::AttachPlan(CTPLReservoir* pool, CTaskInfoBar* pane)
 {
@@ -299,9 +282,11 @@ void CTimelineView::BuildColumns()
         int width;
         int align;
     } columns[] = {
-        {L"序号", 60, uikit::HDF_CENTER},     {L"状态", 42, uikit::HDF_LEFT},       {L"名称", 120, uikit::HDF_LEFT},
-        {L"工期(天)", 35, uikit::HDF_RIGHT},  {L"开始时间", 85, uikit::HDF_CENTER}, {L"结束时间", 85, uikit::HDF_CENTER},
-        {L"开始时间", 85, uikit::HDF_CENTER}, {L"结束时间", 85, uikit::HDF_CENTER}, {L"滞后工期(天)", 60, uikit::HDF_CENTER},
+        {L"序号", 60, uikit::HDF_CENTER},         {L"状态", 42, uikit::HDF_LEFT},
+        {L"名称", 120, uikit::HDF_LEFT},          {L"工期(天)", 35, uikit::HDF_RIGHT},
+        {L"开始时间", 85, uikit::HDF_CENTER},     {L"结束时间", 85, uikit::HDF_CENTER},
+        {L"开始时间", 85, uikit::HDF_CENTER},     {L"结束时间", 85, uikit::HDF_CENTER},
+        {L"滞后工期(天)", 60, uikit::HDF_CENTER},
     };
     for (int c = 0; c < kColumnCount; ++c) {
         grid.InsertColumn(c, columns[c].caption, columns[c].width);
@@ -315,10 +300,7 @@ void CTimelineView::BuildColumns()
     grid.SetColumnVisible(kStatus, false);
 }
 
-void CTimelineView::SetSplitterWidth(bool wide)
-{
-    SetSplitterWidths(wide ? 650 : 480, 20);
-}
+void CTimelineView::SetSplitterWidth(bool wide) { SetSplitterWidths(wide ? 650 : 480, 20); }
 
 void CTimelineView::SetDisplayMode(int mode)
 {
@@ -362,7 +344,8 @@ void CTimelineView::ClearRows()
 
 bool CTimelineView::ShowsRoot(const StTPLTaskNode& task) const
 {
-    const auto shown = std::count_if(task.children.begin(), task.children.end(), [](const auto& c) { return c->state != 2; });
+    const auto shown =
+        std::count_if(task.children.begin(), task.children.end(), [](const auto& c) { return c->state != 2; });
     return shown > 1;
 }
 
@@ -455,7 +438,8 @@ bool CTimelineView::AddPlanRow(StTPLTaskNode* task, int& counter, int level)
     PutTaskCells(row, *task, v.planDays);
     if (!isTask) {
         for (int c : {kPlanStart, kPlanEnd}) {
-            auto text = std::make_unique<CTimelineGridItem>(GridValue(FormatPlanDate(c == kPlanStart ? v.planBeginDate : v.planEndDate)));
+            auto text = std::make_unique<CTimelineGridItem>(
+                GridValue(FormatPlanDate(c == kPlanStart ? v.planBeginDate : v.planEndDate)));
             text->thinBottom = !pair;
             text->AllowEdit(false);
             Put(row, c, std::move(text));
@@ -523,10 +507,7 @@ bool CTimelineView::AddActualRow(StTPLTaskNode* task, int& counter, int level)
     return true;
 }
 
-int CTimelineView::GetStatusImageOf(const StTPLTaskNode& task)
-{
-    return task.links.empty() ? -1 : 0;
-}
+int CTimelineView::GetStatusImageOf(const StTPLTaskNode& task) { return task.links.empty() ? -1 : 0; }
 
 int CTimelineView::GetStatusImage(int row)
 {
@@ -556,15 +537,13 @@ void CTimelineView::RefreshStatusIcons()
 {
     for (int row = 0; row < GetItemCount(); ++row) {
         StTPLTaskNode* task = TaskOfRow(row);
-        if (task && task->kind == 3 && Cell(row, kStatus)) Cell(row, kStatus)->SetValue(GridValue(GetStatusImageOf(*task)));
+        if (task && task->kind == 3 && Cell(row, kStatus))
+            Cell(row, kStatus)->SetValue(GridValue(GetStatusImageOf(*task)));
     }
     Grid().AdjustLayout();
 }
 
-void CTimelineView::LocateTime()
-{
-    Chart().LocateEarliestStart();
-}
+void CTimelineView::LocateTime() { Chart().LocateEarliestStart(); }
 
 bool CTimelineView::GetSelectedTask(int& index, StTPLTaskNode*& task)
 {
@@ -605,18 +584,17 @@ bool CTimelineView::OnCellChanged(int row, int column, const CString& value)
         m_pool->SetTaskName(task, value);
         GetItem(row).name = value;
         return true;
-    case kDays:
-        return OnDurationChanged(row, task, value);
+    case kDays: return OnDurationChanged(row, task, value);
     case kPlanStart:
     case kFactStart:
     case kPlanEnd:
     case kFactEnd: {
         COleDateTime date = value.IsEmpty() ? GetUnsetDate() : ParsePlanDate(value);
         if (date.GetStatus() != COleDateTime::valid) return false;
-        return column == kPlanStart || column == kFactStart ? OnStartChanged(row, task, date) : OnEndChanged(row, task, date);
+        return column == kPlanStart || column == kFactStart ? OnStartChanged(row, task, date)
+                                                            : OnEndChanged(row, task, date);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

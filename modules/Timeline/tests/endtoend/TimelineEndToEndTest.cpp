@@ -33,17 +33,12 @@ namespace {
 const TestKit::PrivateRuntimeFolder privateRuntime("kvx-timeline-e2e-rt");
 const TestKit::TempFolder configFolder("kvx-timeline-e2e-config");
 const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("TimelineEndToEndTests"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("TimelineEndToEndTests"));
 
-CString Shot(const char* name)
-{
-    return os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../" + name);
-}
+CString Shot(const char* name) { return os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../" + name); }
 
-uikit::Point CentreOf(const uikit::Rect& r)
-{
-    return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
+uikit::Point CentreOf(const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 struct CountingObserver : IRefreshObserver {
     int refreshes = 0;
@@ -126,8 +121,8 @@ TEST_F(TimelineEndToEnd, BuilderEditsLinksImportsSavesAndQuits)
             CTimelineView& view = frame.GetView();
             TypeDate(view, PlanRowOf(view, L"土方开挖"), CTimelineView::kPlanEnd, "2024-03-17");
             for (int row = 0; row < view.GetItemCount(); ++row)
-                if (view.TaskOfRow(row) && view.TaskOfRow(row)->values.taskName == L"基础混凝土" && view.IsPlanRow(row) &&
-                    IsUnsetDate(view.TaskOfRow(row)->values.planEndDate))
+                if (view.TaskOfRow(row) && view.TaskOfRow(row)->values.taskName == L"基础混凝土" &&
+                    view.IsPlanRow(row) && IsUnsetDate(view.TaskOfRow(row)->values.planEndDate))
                     TypeDate(view, row, CTimelineView::kPlanEnd, "2024-04-30");
             view.SelectBarOfRow(PlanRowOf(view, L"土方开挖"));
             frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdTaskInfo));

@@ -18,10 +18,7 @@ namespace {
 
 // The display comes up in TimelineViewOnScreenTest.cpp's environment, shared by this program.
 
-CString EditorShot(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
+CString EditorShot(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 void SettleEditor()
 {
@@ -38,7 +35,8 @@ struct EditablePlan {
     EditablePlan()
     {
         data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""}};
-        data.tasks = {Task(L"A1", L"", L"土方开挖", Day(2024, 3, 1), Day(2024, 3, 15)), Task(L"A2", L"", L"基础垫层", Day(2024, 3, 16), Day(2024, 3, 25))};
+        data.tasks = {Task(L"A1", L"", L"土方开挖", Day(2024, 3, 1), Day(2024, 3, 15)),
+                      Task(L"A2", L"", L"基础垫层", Day(2024, 3, 16), Day(2024, 3, 25))};
         CTPLocalData& local = CTPLocalData::GetInstance();
         local.Reset();
         local.SetTimelineData(&data);
@@ -67,7 +65,8 @@ TEST(DateEditorOnScreen, TheCalendarDropsFromAPlanDateAndARealClickPicksADay)
     ASSERT_TRUE(grid.IsEditing());
     uikit::Rect button = grid.GetInPlaceButtonRect();
     ASSERT_GT(button.Width(), 0);
-    ASSERT_TRUE(uikit::SimulateClick(grid, uikit::Point{(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
+    ASSERT_TRUE(
+        uikit::SimulateClick(grid, uikit::Point{(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
     SettleEditor();
     auto* date = dynamic_cast<CTimelineDateItem*>(grid.GetRow(row)->GetItem(CTimelineView::kPlanEnd));
     uikit::Calendar* calendar = date->GetPicker().GetCalendar();
@@ -75,7 +74,8 @@ TEST(DateEditorOnScreen, TheCalendarDropsFromAPlanDateAndARealClickPicksADay)
     EXPECT_TRUE(uikit::SaveScreenArea(frame.GetWindowRect(), EditorShot(L"TimelineDateEditor.png")));
     uikit::Rect day = calendar->GetDayRect(Day(2024, 3, 12));
     uikit::Point origin = calendar->GetScreenOrigin();
-    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{origin.x + (day.left + day.right) / 2, origin.y + (day.top + day.bottom) / 2}));
+    ASSERT_TRUE(uikit::SimulateMouseClick(
+        uikit::Point{origin.x + (day.left + day.right) / 2, origin.y + (day.top + day.bottom) / 2}));
     SettleEditor();
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(FormatPlanDate(plan.pool.FindTask(L"A1")->values.planEndDate), CString(L"2024-03-12"));
@@ -106,7 +106,8 @@ TEST(DateEditorOnScreen, TheDisplaySettingsDialog)
             auto& settings = static_cast<CDisplaySetDlg&>(d);
             if (c.ok) shot = d.SaveScreenshot(EditorShot(L"TimelineDisplaySet.png"));
             else d.PutOnScreen();
-            EXPECT_TRUE(uikit::SimulateClick(settings.ActualBox(), uikit::Point{8, settings.ActualBox().GetWindowRect().Height() / 2}));
+            EXPECT_TRUE(uikit::SimulateClick(settings.ActualBox(),
+                                             uikit::Point{8, settings.ActualBox().GetWindowRect().Height() / 2}));
             EXPECT_TRUE(TestKit::PumpWhile([&] { return !settings.ShowActual(); }));
             uikit::Button& button = c.ok ? settings.OkButton() : settings.CancelButton();
             const uikit::Rect placed = button.GetWindowRect();

@@ -12,17 +12,15 @@ namespace {
 
 // The display comes up in TimelineViewOnScreenTest.cpp's environment, shared by this program.
 
-CString DialogShot(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
+CString DialogShot(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 struct OnScreenData : FakeTimelineData {
     std::vector<StTPLPlanRecord*> records;
     OnScreenData()
     {
         withRebarUnit = true;
-        plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""}, {6, 0, L"2号楼进度计划", L"", L"", L"admin", L""}};
+        plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""},
+                    {6, 0, L"2号楼进度计划", L"", L"", L"admin", L""}};
         planModels = {{5, 11}, {6, 12}};
         CTPLocalData::GetInstance().Reset();
         CTPLocalData::GetInstance().SetTimelineData(this);

@@ -7,10 +7,10 @@
 #include <wx/image.h>
 
 #include "FakeTimelineData.h"
-#include "frame/TimelineFrame.h"
-#include "manager/PlanManager.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/XWindows.h"
+#include "frame/TimelineFrame.h"
+#include "manager/PlanManager.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
@@ -21,10 +21,7 @@ namespace {
 
 // The display comes up in TimelineViewOnScreenTest.cpp's environment, shared by this program.
 
-CString ManagerShot(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
+CString ManagerShot(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 // The RGB bytes of a PNG file (empty when it cannot be read).
 std::vector<unsigned char> PixelsOf(const std::string& png)
@@ -43,8 +40,10 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
     const COleDateTime unset = GetUnsetDate();
     data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L"2024-02-20 00:00:00"},
                      {6, 0, L"2号楼进度计划", L"", L"", L"admin", L"2024-02-21 00:00:00"}};
-    data.tasks = {Task(L"A", L"", L"基础工程", unset, unset, 1), Task(L"A1", L"A", L"土方开挖", Day(2024, 3, 1), Day(2024, 3, 15)),
-                  Task(L"A2", L"A", L"基础垫层", Day(2024, 3, 16), Day(2024, 3, 25)), Task(L"B", L"", L"主体结构", Day(2024, 4, 1), Day(2024, 4, 20))};
+    data.tasks = {Task(L"A", L"", L"基础工程", unset, unset, 1),
+                  Task(L"A1", L"A", L"土方开挖", Day(2024, 3, 1), Day(2024, 3, 15)),
+                  Task(L"A2", L"A", L"基础垫层", Day(2024, 3, 16), Day(2024, 3, 25)),
+                  Task(L"B", L"", L"主体结构", Day(2024, 4, 1), Day(2024, 4, 20))};
     CTPLocalData& local = CTPLocalData::GetInstance();
     local.Reset();
     local.SetTimelineData(&data);
@@ -71,8 +70,7 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
             frame.SetTimer(2, 400, [&] {
                 frame.KillTimer(2);
                 frameShot = frame.SaveScreenshot(ManagerShot(L"TimelineEditOpened.png"));
-                EXPECT_EQ(TestKit::xwindows::IconSizesOf("1号楼主体结构进度计划"),
-                          TestKit::xwindows::kBigAndSmallIcon);
+                EXPECT_EQ(TestKit::xwindows::IconSizesOf("1号楼主体结构进度计划"), TestKit::xwindows::kBigAndSmallIcon);
                 frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdQuit));
             });
         });
@@ -89,7 +87,9 @@ TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
         const uikit::Point middle{(header.left + header.right) / 2, (header.top + header.bottom) / 2};
         for (const wchar_t* first : {L"1号楼主体结构进度计划", L"2号楼进度计划", L"1号楼主体结构进度计划"}) {
             uikit::SimulateClick(dialog.Grid(), middle);
-            EXPECT_EQ(dialog.Grid().GetRow(0) ? dialog.Grid().GetRow(0)->GetItem(CTPGridCtrl::kName)->GetLabel() : CString(), CString(first));
+            EXPECT_EQ(
+                dialog.Grid().GetRow(0) ? dialog.Grid().GetRow(0)->GetItem(CTPGridCtrl::kName)->GetLabel() : CString(),
+                CString(first));
         }
         // The sorted column's cells stand on the tinted ground, the others on the grid's own.
         auto tinted = [&](int column) {
@@ -137,14 +137,16 @@ TEST(PlanManagerOnScreen, TheTreesSelectionKeepsItsLookWhenThePlanListTakesTheFo
         ran = true;
         CTPTreeCtrl& tree = dialog.Tree();
         uikit::HTREEITEM dept = nullptr;
-        for (uikit::HTREEITEM branch = tree.GetChildItem(tree.GetRootItem()); branch && !dept; branch = tree.GetNextSiblingItem(branch))
+        for (uikit::HTREEITEM branch = tree.GetChildItem(tree.GetRootItem()); branch && !dept;
+             branch = tree.GetNextSiblingItem(branch))
             for (uikit::HTREEITEM item = tree.GetChildItem(branch); item && !dept; item = tree.GetNextSiblingItem(item))
                 if (tree.GetItemText(item) == L"工程部") dept = item;
         ASSERT_NE(dept, nullptr);
         uikit::Rect label;
         ASSERT_TRUE(tree.GetItemRect(dept, label, true));
         EXPECT_TRUE(uikit::SimulateClick(tree, TestKit::Centre(label)));
-        EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.Grid().GetRowCount() == 1 && wxWindow::FindFocus() == tree.GetPeer(); }));
+        EXPECT_TRUE(TestKit::PumpWhile(
+            [&] { return dialog.Grid().GetRowCount() == 1 && wxWindow::FindFocus() == tree.GetPeer(); }));
         TestKit::Settle();
         const std::string focused = os::text::ToUtf8(ManagerShot(L"TimelineManagerTreeFocused.png"));
         EXPECT_TRUE(uikit::SaveScreenArea(tree.GetWindowRect(), os::text::FromUtf8(focused)));

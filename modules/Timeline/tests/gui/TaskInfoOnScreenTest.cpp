@@ -12,10 +12,7 @@ namespace {
 
 // The display comes up in TimelineViewOnScreenTest.cpp's environment, shared by this program.
 
-CString PaneShot(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
+CString PaneShot(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
 
 int RowOf(CTimelineView& view, const CString& id)
 {
@@ -24,10 +21,7 @@ int RowOf(CTimelineView& view, const CString& id)
     return -1;
 }
 
-uikit::Point CentreOf(const uikit::Rect& r)
-{
-    return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
+uikit::Point CentreOf(const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 }  // namespace
 
@@ -40,11 +34,15 @@ TEST(TaskInfoOnScreen, ViewingPaneThenTheEditingDialogExpandedAndALinkChecked)
     data.withRebarUnit = true;
     data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""}};
     data.planModels = {{5, 11}, {5, 12}, {5, 13}};
-    data.tasks = {Task(L"A", L"", L"基础工程", unset, unset, 1), Task(L"A1", L"A", L"土方开挖", Day(2024, 3, 1), Day(2024, 3, 15)),
-                  Task(L"A2", L"A", L"基础垫层", Day(2024, 3, 16), Day(2024, 3, 25)), Task(L"B", L"", L"主体结构", Day(2024, 4, 1), Day(2024, 4, 20))};
+    data.tasks = {Task(L"A", L"", L"基础工程", unset, unset, 1),
+                  Task(L"A1", L"A", L"土方开挖", Day(2024, 3, 1), Day(2024, 3, 15)),
+                  Task(L"A2", L"A", L"基础垫层", Day(2024, 3, 16), Day(2024, 3, 25)),
+                  Task(L"B", L"", L"主体结构", Day(2024, 4, 1), Day(2024, 4, 20))};
     for (int i = 0; i < static_cast<int>(data.tasks.size()); ++i) data.tasks[static_cast<size_t>(i)].itemOrder = i;
-    data.dims[11] = {{L"K1", L"1", L"一区", L"", L"墙\\砌体墙\\体积"},   {L"K2", L"1", L"二区", L"后浇", L"柱\\框架柱\\体积"},
-                     {L"K3", L"2", L"一区", L"", L"梁\\框架梁\\模板面积"}, {L"K4", L"2", L"未分区", L"", L"板\\平板\\体积"},
+    data.dims[11] = {{L"K1", L"1", L"一区", L"", L"墙\\砌体墙\\体积"},
+                     {L"K2", L"1", L"二区", L"后浇", L"柱\\框架柱\\体积"},
+                     {L"K3", L"2", L"一区", L"", L"梁\\框架梁\\模板面积"},
+                     {L"K4", L"2", L"未分区", L"", L"板\\平板\\体积"},
                      {L"K5", L"0", L"一区", L"", L"基础\\独立基础\\体积"}};
     data.relations = {{L"X1", 11, 5, L"K1", L"A1"}, {L"X2", 11, 5, L"K5", L"A1"}, {L"X3", 11, 5, L"K3", L"B"}};
     CTPLocalData& local = CTPLocalData::GetInstance();
@@ -77,7 +75,8 @@ TEST(TaskInfoOnScreen, ViewingPaneThenTheEditingDialogExpandedAndALinkChecked)
                     frame.Close();
                     return;
                 }
-                uikit::SimulateClick(dialog->MoreButton(), CentreOf(uikit::Rect{0, 0, dialog->MoreButton().GetWindowRect().Width(), 14}));
+                uikit::SimulateClick(dialog->MoreButton(),
+                                     CentreOf(uikit::Rect{0, 0, dialog->MoreButton().GetWindowRect().Width(), 14}));
                 frame.SetTimer(4, 600, [&, dialog] {
                     frame.KillTimer(4);
                     // K2 is the third row (K1 and K5 are linked, listed first): its check box.

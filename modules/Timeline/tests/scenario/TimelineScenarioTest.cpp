@@ -11,21 +11,21 @@
 #include <set>
 
 #include "Arbor/Refresh.h"
+#include "Dialogs.h"
+#include "KvxTestPaths.h"
+#include "PlanIntakeMng.h"
 #include "SignInFixture.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
 #include "Timeline/TimelinePort.h"
 #include "TreeItems.h"
+#include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "dialogs/PlanDialogs.h"
 #include "frame/TimelineFrame.h"
 #include "manager/PlanManager.h"
 #include "plan/PlanDates.h"
 #include "plan/TimelineDataImpl.h"
-#include "KvxTestPaths.h"
-#include "Dialogs.h"
-#include "PlanIntakeMng.h"
-#include "automation/Automation.h"
-#include "automation/ScheduleProgram.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -314,7 +314,8 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
     // own; the plan's 基础钢筋 (A3) is deleted.
     std::vector<StTPLTask> imported;
     pool.CollectTasks(imported);
-    const auto rebar = std::find_if(imported.begin(), imported.end(), [](const StTPLTask& t) { return t.taskName == L"基础钢筋"; });
+    const auto rebar =
+        std::find_if(imported.begin(), imported.end(), [](const StTPLTask& t) { return t.taskName == L"基础钢筋"; });
     ASSERT_NE(rebar, imported.end());
     EXPECT_NE(rebar->detailId, CString(L"A3"));
     EXPECT_EQ(FormatPlanDate(rebar->planBeginDate), CString(L"2024-03-26"));
@@ -404,10 +405,11 @@ TEST_F(TimelineScenario, TheDemoScheduleFileIsImportedSavedAndReadBack)
     const struct {
         const wchar_t* name;
         const wchar_t* parent;
-    } shape[] = {{L"土方开挖", L"A"}, {L"基础混凝土", L"A"}, {L"一层柱墙钢筋", L"B1"}, {L"一层模板工程", L"B1"},
+    } shape[] = {{L"土方开挖", L"A"},    {L"基础混凝土", L"A"}, {L"一层柱墙钢筋", L"B1"}, {L"一层模板工程", L"B1"},
                  {L"一层混凝土", L"B1"}, {L"屋面防水", L"C"},   {L"外墙保温", L"C"}};
     for (const auto& task : shape) EXPECT_EQ(parentOf(task.name), CString(task.parent)) << os::text::ToUtf8(task.name);
-    for (const wchar_t* gone : {L"一层模板", L"二层", L"二层模板", L"三层", L"三层混凝土"}) EXPECT_EQ(byName.count(gone), 0u) << os::text::ToUtf8(gone);
+    for (const wchar_t* gone : {L"一层模板", L"二层", L"二层模板", L"三层", L"三层混凝土"})
+        EXPECT_EQ(byName.count(gone), 0u) << os::text::ToUtf8(gone);
     ASSERT_EQ(byName.count(L"外墙保温"), 1u);
     EXPECT_EQ(FormatPlanDate(byName[L"外墙保温"]->planBeginDate), CString(L"2024-09-16"));
     // A task the demo plan left without dates takes the schedule's.

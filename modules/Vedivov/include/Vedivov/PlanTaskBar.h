@@ -136,7 +136,8 @@ public:
     void EnableSettingButton(bool playing) { m_modeBox.EnableSettingButton(playing); }
     // Columns and the period of the time type; no rows yet. Tasks are taken from the day before the
     // whole period's begin.
-    void Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end, const COleDateTime& wholeBegin);
+    void Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end,
+               const COleDateTime& wholeBegin);
     // Tasks loaded up to `until`: those since the last call are appended.
     void AppendLoaded(const COleDateTime& until);
     // Marks the current time (23:59:59 of its day after the period begin), scrolls to it and keeps
@@ -165,7 +166,7 @@ private:
     // One run of tasks of a floor: a floor that comes back later starts a group of its own.
     struct GroupRange {
         CString floor;
-        COleDateTime planStart, planEnd;      // earliest start, latest finish
+        COleDateTime planStart, planEnd;  // earliest start, latest finish
         COleDateTime actualStart, actualEnd;
         std::vector<const VedivovItemSummary*> tasks;
         int planRow = -1;    // the group's row of the plan days (its first row)

@@ -48,7 +48,7 @@ KVX_API CString CurveLabel(int grouping, const COleDateTime& date, const COleDat
 KVX_API double CumulativeAt(const std::vector<StCostInfo>& points, const COleDateTime& date);
 // (x, value in ten thousand yuan) of a series over the intervals.
 KVX_API std::vector<std::pair<double, double>> CurvePoints(int grouping, const std::vector<StCostInfo>& points,
-                                                          const std::vector<CurveInterval>& intervals);
+                                                           const std::vector<CurveInterval>& intervals);
 // The text box: current and cumulative values per series at t; the zero text at the period begin.
 KVX_API CString CurveText(const std::vector<CString>& keys, const CostSeriesMap& series,
                           const std::vector<CString>& names, const COleDateTime& t);

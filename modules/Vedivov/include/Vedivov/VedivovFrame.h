@@ -104,7 +104,10 @@ public:
     // The view's commands 3003 (the viewer's operate bar) and 3005-3013 (top, front and south-east
     // views, pan, orbit; each logged "模型功能"): nothing before the model is loaded.
     void OnViewCommand(int id);
-    bool IsCommandEnabled(int id) const { return m_loaded && (id == kCmdOperateBar || (id >= kCmdLookDown && id <= kCmdOrbit)); }
+    bool IsCommandEnabled(int id) const
+    {
+        return m_loaded && (id == kCmdOperateBar || (id >= kCmdLookDown && id <= kCmdOrbit));
+    }
     // 3003 while the operate bar shows, 3011 and 3013 while their operator ("HOpCameraPan",
     // "HOpCameraOrbit") is the current one.
     bool IsCommandChecked(int id) const;

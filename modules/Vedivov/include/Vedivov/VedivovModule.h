@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "AddinHost/KVXModule.h"
+#include "DisplayBridge/VedivovShow.h"
 #include "Reservoir/IVedivovData.h"
 #include "Reservoir/ProjectRecords.h"
-#include "DisplayBridge/VedivovShow.h"
 #include "os/Export.h"
 
 class IQXFunctionLogMgr;

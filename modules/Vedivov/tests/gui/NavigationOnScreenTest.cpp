@@ -8,8 +8,8 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
-#include "VedivovStandIns.h"
 #include "Vedivov/VedivovFrame.h"
+#include "VedivovStandIns.h"
 #include "ViewerGuiKit.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -82,7 +82,10 @@ protected:
         uikit::WaitUntilPlaced(*frame);
     }
     // The closed cockpit's windows gone.
-    static void WaitClosed() { TestKit::PumpWhile([] { return wxTopLevelWindows.IsEmpty(); }); }
+    static void WaitClosed()
+    {
+        TestKit::PumpWhile([] { return wxTopLevelWindows.IsEmpty(); });
+    }
 
     ProjectRecord unit;
     DataStandIn data;
@@ -144,7 +147,8 @@ TEST_F(CockpitOnScreen, TheNavigationBarPlaysTypesAndSeeks)
     ASSERT_TRUE(uikit::SimulateClick(time, uikit::Point{20, 8}));
     SelectAllTyped();
     ASSERT_TRUE(uikit::SimulateTyping(L"2025-02-01\r"));
-    TestKit::PumpWhile([&] { return prompter.AllAnswered() && time.GetDisplayText() == time.FormatTime(Day(2024, 5, 10)); });
+    TestKit::PumpWhile(
+        [&] { return prompter.AllAnswered() && time.GetDisplayText() == time.FormatTime(Day(2024, 5, 10)); });
     EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 5, 10));
     EXPECT_EQ(time.GetTime(), Day(2024, 5, 10));
     EXPECT_TRUE(prompter.AllAnswered());
@@ -322,5 +326,4 @@ TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
     };
     moveTo(bar.right - 1, (bar.top + bar.bottom) / 2, uikit::Cursor::Hand);
     moveTo(bar.right + 40, chart.GetChartArea().bottom - 10, uikit::Cursor::Arrow);
-
 }

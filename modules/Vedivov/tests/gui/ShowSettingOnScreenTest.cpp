@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "VedivovStandIns.h"
 #include "Vedivov/ShowSettingDlg.h"
+#include "VedivovStandIns.h"
 #include "ViewerGuiKit.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"

@@ -7,8 +7,8 @@
 #include <wx/toplevel.h>
 
 #include "ModelStory/StoryScene.h"
-#include "VedivovStandIns.h"
 #include "Vedivov/VedivovFrame.h"
+#include "VedivovStandIns.h"
 #include "ViewerGuiKit.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -50,7 +50,8 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     fs::create_directories(folder);
     const fs::path model = folder / "EngExp.hsf";
     const std::vector<uint8_t> civil = ModelFixtureGen::DemoModelSceneBytes();
-    std::ofstream(model.string(), std::ios::binary).write(reinterpret_cast<const char*>(civil.data()), std::streamsize(civil.size()));
+    std::ofstream(model.string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(civil.data()), std::streamsize(civil.size()));
 
     ProjectRecord unit;
     unit.ProjId = 77;
@@ -150,7 +151,8 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_EQ(viewBar.GetRowHeight(), kViewBarHeight);
     EXPECT_GE(viewBar.GetClientSize().cy, kViewBarHeight);
     EXPECT_EQ(viewBar.GetButton(0).window, &frame->GetColorStyleBox());
-    EXPECT_NEAR(viewBar.GetButtonRect(viewBar.GetCount() - 1).right, viewBar.GetClientSize().cx - kViewBarRightMargin, 2);
+    EXPECT_NEAR(viewBar.GetButtonRect(viewBar.GetCount() - 1).right, viewBar.GetClientSize().cx - kViewBarRightMargin,
+                2);
     for (int i = 1; i < viewBar.GetCount(); ++i) {
         EXPECT_NE(viewBar.Images(uikit::ToolBar::kHotImages).Get(viewBar.GetButton(i).image), nullptr) << i;
         EXPECT_EQ(viewBar.GetToolTipText(i), viewBar.GetButton(i).text);
@@ -160,7 +162,8 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     const int pan = 4, orbit = 5;
     ASSERT_EQ(viewBar.GetButton(pan).id, kCmdPan);
     const uikit::Rect panRect = viewBar.GetButtonRect(pan);
-    ASSERT_TRUE(uikit::SimulateClick(viewBar, uikit::Point{(panRect.left + panRect.right) / 2, (panRect.top + panRect.bottom) / 2}));
+    ASSERT_TRUE(uikit::SimulateClick(
+        viewBar, uikit::Point{(panRect.left + panRect.right) / 2, (panRect.top + panRect.bottom) / 2}));
     TestKit::PumpWhile([&] { return viewBar.GetButton(pan).checked; });
     EXPECT_TRUE(viewBar.GetButton(pan).checked);
     EXPECT_FALSE(viewBar.GetButton(orbit).checked);

@@ -16,18 +16,18 @@
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IVedivovData.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "SignInFixture.h"
 #include "SvcFiles/FileServGrp.h"
 #include "SwarmTestKit/EngineFetch.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
-#include "TransferRecords/TransferRecords.h"
-#include "VedivovStandIns.h"
-#include "Waypoints/Waypoints.h"
-#include "SignInFixture.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
+#include "TransferRecords/TransferRecords.h"
 #include "Vedivov/VedivovFrame.h"
+#include "VedivovStandIns.h"
 #include "ViewerGuiKit.h"
+#include "Waypoints/Waypoints.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
@@ -53,7 +53,8 @@ bool RecordDownloadedModel(int series, const std::string& bytes)
     const CString path = GetWaypoints()->GetUserDataDir() + CString(std::to_wstring(series)) + L"EngExp.hsf";
     // The user's record of local models, empty so far (the installation's template).
     const CString records = GetWaypoints()->GetUserDataDir() + L"3DFile.xml";
-    if (!os::PathExists(records) && !os::WriteFile(records, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile/>\n")))
+    if (!os::PathExists(records) &&
+        !os::WriteFile(records, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile/>\n")))
         return false;
     if (!os::WriteFile(path, bytes)) return false;
     StDLOverParam done;
@@ -169,7 +170,8 @@ TEST_F(VedivovScenario, DeclinedDownloadOpensWithoutAModelAndLoadsEveryWindow)
     for (int i = 0; i < 400 && !frame->IsPaused(); ++i) frame->FireTimer(kPlayTimer);
     EXPECT_TRUE(frame->IsPaused());
     // The last day of the period (its percent reaches 100 there).
-    EXPECT_EQ(frame->GetCurrentTime().Format(L"%Y-%m-%d"), frame->GetNavigationBar().GetPeriodEnd().Format(L"%Y-%m-%d"));
+    EXPECT_EQ(frame->GetCurrentTime().Format(L"%Y-%m-%d"),
+              frame->GetNavigationBar().GetPeriodEnd().Format(L"%Y-%m-%d"));
     frame->GetNavigationBar().ApplyTypedTime(COleDateTime(2024, 6, 15, 0, 0, 0));
     viewer_gui::Settle();
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("VedivovScenario.png"))));
@@ -225,7 +227,8 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
     const auto [red, green] = PlayToTheEnd(*frame);
     EXPECT_GT(red, 0);
     EXPECT_GT(green, 0);
-    EXPECT_EQ(frame->GetCurrentTime().Format(L"%Y-%m-%d"), frame->GetNavigationBar().GetPeriodEnd().Format(L"%Y-%m-%d"));
+    EXPECT_EQ(frame->GetCurrentTime().Format(L"%Y-%m-%d"),
+              frame->GetNavigationBar().GetPeriodEnd().Format(L"%Y-%m-%d"));
     EXPECT_GT(frame->GetPlanTaskBar().GetChart().GetCurrentTime(), lineBefore);
 
     // Pausing on red components stops playback before the end.
@@ -246,10 +249,10 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
     ASSERT_TRUE(GetVedivovData()->GetCompareEntities(kCivilSeries, COleDateTime(start.m_dt - 1), end, records));
     // The day of July to September with the most components green (finished, planned later).
     int most = 0;
-    for (COleDateTime day(2024, 7, 1, 0, 0, 0); day < COleDateTime(2024, 10, 1, 0, 0, 0); day = COleDateTime(day.m_dt + 1)) {
+    for (COleDateTime day(2024, 7, 1, 0, 0, 0); day < COleDateTime(2024, 10, 1, 0, 0, 0);
+         day = COleDateTime(day.m_dt + 1)) {
         int green = 0;
-        for (const VedivovEntityView* r : records)
-            green += r->nState == 1 && r->dtFirst <= day && r->dtSecond > day;
+        for (const VedivovEntityView* r : records) green += r->nState == 1 && r->dtFirst <= day && r->dtSecond > day;
         if (green > most) most = green, mid = day;
     }
     ASSERT_GT(most, 0);
@@ -264,7 +267,8 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
         int x0 = first.w, y0 = first.h, x1 = -1, y1 = -1;
         for (int y = 0; y < first.h; ++y)
             for (int x = 0; x < first.w; ++x)
-                if (!first.White(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                if (!first.White(x, y))
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         ASSERT_GE(x1, x0);
         auto sx = [&](int x) { return 2.0f * float(x) / float(first.w) - 1; };
         auto sy = [&](int y) { return 1 - 2.0f * float(y) / float(first.h); };
@@ -340,7 +344,8 @@ TEST_F(VedivovScenario, ADamagedModelWarnsOnceAndPlaysWithoutIt)
     viewer_gui::Settle();
     EXPECT_FALSE(frame->GetView().IsModelLoaded());
     PlayToTheEnd(*frame);
-    EXPECT_EQ(frame->GetCurrentTime().Format(L"%Y-%m-%d"), frame->GetNavigationBar().GetPeriodEnd().Format(L"%Y-%m-%d"));
+    EXPECT_EQ(frame->GetCurrentTime().Format(L"%Y-%m-%d"),
+              frame->GetNavigationBar().GetPeriodEnd().Format(L"%Y-%m-%d"));
     const std::vector<CString> shown = prompter.Shown();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), CString(L"box:提示:") + kRefusedModel), 1);
     EXPECT_TRUE(prompter.Failures().empty());

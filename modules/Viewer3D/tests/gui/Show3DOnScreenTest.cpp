@@ -6,14 +6,14 @@
 #include <wx/button.h>
 #include <wx/window.h>
 
-#include "ViewerGuiKit.h"
 #include "ModelStory/StoryScene.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/XWindows.h"
 #include "Viewer3D/Frame3D.h"
 #include "Viewer3D/Show3D.h"
+#include "ViewerGuiKit.h"
 #include "os/TextCodec.h"
-#include "TestKit/XWindows.h"
 #include "uikit/Application.h"
 
 using namespace TavrelKVX3D;
@@ -54,9 +54,9 @@ TEST(Show3DOnScreen, TheModelWithItsComponentTree)
         EXPECT_EQ(button.height, preset.height);
     }
     C3DView& view = frame->GetView();
-    view.FireTimer(kLoadTimer);  // the second's wait, without waiting
+    view.FireTimer(kLoadTimer);                 // the second's wait, without waiting
     ASSERT_EQ(view.GetEntityMap().size(), 5u);  // the floors "0", "1", "2", "3,5", "6"
-    frame->GetToolBar().Click(1);  // the tree button
+    frame->GetToolBar().Click(1);               // the tree button
     Settle();
     ASSERT_NE(frame->GetTree(), nullptr);
     EXPECT_TRUE(frame->GetTreePane().IsWindowVisible());
@@ -79,13 +79,14 @@ TEST(Show3DOnScreen, TheModelWithItsComponentTree)
 
     // The time playback: one wall green, one hidden and brought back red, the axis lines of floor 0.
     scene::Scene& model = view.GetHoopsBaseView()->GetModel();
-    const long green = model.Find("/include library/model/1/墙/tj-f1-q1"), red = model.Find("/include library/model/2/墙/tj-f2-q1");
+    const long green = model.Find("/include library/model/1/墙/tj-f1-q1"),
+               red = model.Find("/include library/model/2/墙/tj-f2-q1");
     ASSERT_NE(green, 0);
     ASSERT_NE(red, 0);
     view.ShowQXEntityByKeys({red}, false);
     int reds = 0, greens = 0;
-    view.SetSegmentShowStatusAndGetCount({{green, QVIMViewer::View::ENTITY_SHOW_GREEN}, {red, QVIMViewer::View::ENTITY_SHOW_RED}},
-                                         reds, greens);
+    view.SetSegmentShowStatusAndGetCount(
+        {{green, QVIMViewer::View::ENTITY_SHOW_GREEN}, {red, QVIMViewer::View::ENTITY_SHOW_RED}}, reds, greens);
     EXPECT_EQ(reds, 1);
     view.ShowAxisQXByFlr(L"0", true);
     Settle();

@@ -20,10 +20,10 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TransferRecords/TransferRecords.h"
-#include "ViewerGuiKit.h"
 #include "Viewer3D/Display3D.h"
 #include "Viewer3D/Frame3D.h"
 #include "Viewer3D/Show3D.h"
+#include "ViewerGuiKit.h"
 #include "uikit/Frame.h"
 #include "uikit/Prompter.h"
 
@@ -73,7 +73,8 @@ protected:
     {
         CQXZJTree& tree = panel.CostTree();
         std::vector<HTREEITEM> items;
-        for (HTREEITEM top = tree.Tree().GetRootItem(); top; top = tree.Tree().GetNextSiblingItem(top)) Walk(top, items);
+        for (HTREEITEM top = tree.Tree().GetRootItem(); top; top = tree.Tree().GetNextSiblingItem(top))
+            Walk(top, items);
         for (HTREEITEM item : items) {
             const TavrelQX_Tree::NodeInfo* node = tree.GetNode(item);
             if (node && node->nType == kCostUnit && displaybridge::GetDisplayBridge()->HasModel(node->strId)) {
@@ -95,7 +96,8 @@ protected:
     void ClickPicture()
     {
         CHoopsPicDlg& picture = *panel.CostTree().GetPicture();
-        ASSERT_TRUE(SimulateClick(picture, Point{picture.GetWindowRect().Width() / 2, picture.GetWindowRect().Height() / 2}));
+        ASSERT_TRUE(
+            SimulateClick(picture, Point{picture.GetWindowRect().Width() / 2, picture.GetWindowRect().Height() / 2}));
         viewer_gui::Settle();
     }
 

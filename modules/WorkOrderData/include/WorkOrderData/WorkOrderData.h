@@ -90,8 +90,8 @@ public:
     // shows "班组名称不可重复!".
     virtual int AddTeam(StDispNodeInfo& node) = 0;
     // The new bill's node record (owned by the manager), or null.
-    virtual StDispNodeInfo* AddBill(const CString& teamName, const std::vector<StDimFilter>& filters, const CString& desc,
-                                    const std::vector<CString>& codes) = 0;
+    virtual StDispNodeInfo* AddBill(const CString& teamName, const std::vector<StDimFilter>& filters,
+                                    const CString& desc, const std::vector<CString>& codes) = 0;
     // texts[0] the report head, texts[1] its description.
     virtual bool SetNodeReportInfo(const StDispNodeInfo& node, const CString texts[2]) = 0;
     virtual bool GetNodeReportInfo(const StDispNodeInfo& node, CString texts[2]) = 0;

@@ -249,7 +249,8 @@ void CDispatchData::GetRemainders(const CTaskItem& task, double& byPlan, double&
     byAdjusted = quantity - RoundTo2(item ? item->adjustQty : 0);
 }
 
-void CDispatchData::BuildAdjustList(const std::vector<StDispQDItem>& rows, std::vector<std::pair<CString, double>>& pairs) const
+void CDispatchData::BuildAdjustList(const std::vector<StDispQDItem>& rows,
+                                    std::vector<std::pair<CString, double>>& pairs) const
 {
     for (const StDispQDItem& row : rows) {
         const CString key = FindTaskKey(row.code, row.name, row.characteristic, row.unit);

@@ -38,7 +38,8 @@ public:
     int CollectBillItems(const std::vector<StDimFilter>& filters, const std::vector<CString>& codes,
                          std::vector<CDispatchItem*>& items);
     int CollectCandidates(const StDimFilter& filter, std::vector<StDispQDCandidate*>& candidates);
-    CString FindTaskKey(const CString& code, const CString& name, const CString& characteristic, const CString& unit) const;
+    CString FindTaskKey(const CString& code, const CString& name, const CString& characteristic,
+                        const CString& unit) const;
     CTaskItem* FindTask(const CString& key) const;
     double GetRemainingByPlan(const CString& key) const;
     double GetRemainingByAdjusted(const CString& key) const;

@@ -126,8 +126,8 @@ int CDispatchMng::AddTeam(StDispNodeInfo& node)
     return 1;
 }
 
-StDispNodeInfo* CDispatchMng::AddBill(const CString& teamName, const std::vector<StDimFilter>& filters, const CString& desc,
-                                      const std::vector<CString>& codes)
+StDispNodeInfo* CDispatchMng::AddBill(const CString& teamName, const std::vector<StDimFilter>& filters,
+                                      const CString& desc, const std::vector<CString>& codes)
 {
     ItemList items;
     if (!m_data->CollectBillItems(filters, codes, items)) {
@@ -170,8 +170,7 @@ bool CDispatchMng::SetNodeReportInfo(const StDispNodeInfo& node, const CString t
         ok = WsSetDispBillRptInfo(IdOf(node.id), texts[0], texts[1]);
         target = FindBill(IdOf(node.id));
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (!ok || !target) return false;
     target->reportHead = texts[0];
@@ -240,9 +239,7 @@ CDispatchMng::ItemList* CDispatchMng::GetBillItems(int billId)
 bool CDispatchMng::GetNodeItems(const StDispNodeInfo& node, std::vector<StDispQDItem>& items)
 {
     switch (node.type) {
-    case 0:
-        AppendRows(m_data->DispItems(), items);
-        break;
+    case 0: AppendRows(m_data->DispItems(), items); break;
     case 1: {
         const CDispb_Team* team = FindTeamByName(node.name);
         if (!team) return false;
@@ -259,8 +256,7 @@ bool CDispatchMng::GetNodeItems(const StDispNodeInfo& node, std::vector<StDispQD
         AppendRows(*list, items);
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     SortByCode(items);
     return true;
@@ -302,9 +298,7 @@ int CDispatchMng::DeleteNode(const StDispNodeInfo& node)
 {
     const int id = IdOf(node.id);
     switch (node.type) {
-    case 0:
-        Warn(L"顶级节点不可删除!");
-        return 0;
+    case 0: Warn(L"顶级节点不可删除!"); return 0;
     case 1:
         if (!WsDelDispTeam(id)) return 0;
         RemoveTeam(id);
@@ -313,8 +307,7 @@ int CDispatchMng::DeleteNode(const StDispNodeInfo& node)
         if (!WsDelDispBill(id)) return 0;
         RemoveBill(id);
         break;
-    default:
-        return 0;
+    default: return 0;
     }
     // The server has deleted the node: that is the answer, whether or not the remainders could be
     // read again (after a failed reload they count nothing as dispatched until the next one).

@@ -47,7 +47,8 @@ public:
     // The project's data, for loading it from records held in memory (benchmarks).
     CDispatchData& Data() { return *m_data; }
     // Takes the nodes as a loaded tree would hand them over.
-    void AdoptTree(CDispb_Proj* project, const std::vector<CDispb_Team*>& teams, const std::vector<CDispb_Bill*>& bills);
+    void AdoptTree(CDispb_Proj* project, const std::vector<CDispb_Team*>& teams,
+                   const std::vector<CDispb_Bill*>& bills);
 
 private:
     using ItemList = std::vector<CDispatchItem*>;

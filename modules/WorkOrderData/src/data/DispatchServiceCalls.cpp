@@ -175,31 +175,35 @@ bool WsDelDispBill(int billId)
 
 bool WsDelDispTeam(int teamId)
 {
-    return CallYesNo<IWSIn_DelTeam, IWSOut_DelTeam>(kServDelDispTeam, [&](IWSIn_DelTeam* in) { in->SetDispTeamId(teamId); });
+    return CallYesNo<IWSIn_DelTeam, IWSOut_DelTeam>(kServDelDispTeam,
+                                                    [&](IWSIn_DelTeam* in) { in->SetDispTeamId(teamId); });
 }
 
 bool WsSetDispProjRptInfo(int projNodeId, const CString& head, const CString& desc)
 {
-    return CallYesNo<IWSIn_SetProjRptInfo, IWSOut_SetProjRptInfo>(kServSetDispProjRptInfo, [&](IWSIn_SetProjRptInfo* in) {
-        in->SetDispProjId(projNodeId);
-        in->SetReportInfo(head, desc);
-    });
+    return CallYesNo<IWSIn_SetProjRptInfo, IWSOut_SetProjRptInfo>(kServSetDispProjRptInfo,
+                                                                  [&](IWSIn_SetProjRptInfo* in) {
+                                                                      in->SetDispProjId(projNodeId);
+                                                                      in->SetReportInfo(head, desc);
+                                                                  });
 }
 
 bool WsSetDispTeamRptInfo(int teamId, const CString& head, const CString& desc)
 {
-    return CallYesNo<IWSIn_SetTeamRptInfo, IWSOut_SetTeamRptInfo>(kServSetDispTeamRptInfo, [&](IWSIn_SetTeamRptInfo* in) {
-        in->SetDispTeamId(teamId);
-        in->SetReportInfo(head, desc);
-    });
+    return CallYesNo<IWSIn_SetTeamRptInfo, IWSOut_SetTeamRptInfo>(kServSetDispTeamRptInfo,
+                                                                  [&](IWSIn_SetTeamRptInfo* in) {
+                                                                      in->SetDispTeamId(teamId);
+                                                                      in->SetReportInfo(head, desc);
+                                                                  });
 }
 
 bool WsSetDispBillRptInfo(int billId, const CString& head, const CString& desc)
 {
-    return CallYesNo<IWSIn_SetBillRptInfo, IWSOut_SetBillRptInfo>(kServSetDispBillRptInfo, [&](IWSIn_SetBillRptInfo* in) {
-        in->SetDispBillId(billId);
-        in->SetReportInfo(head, desc);
-    });
+    return CallYesNo<IWSIn_SetBillRptInfo, IWSOut_SetBillRptInfo>(kServSetDispBillRptInfo,
+                                                                  [&](IWSIn_SetBillRptInfo* in) {
+                                                                      in->SetDispBillId(billId);
+                                                                      in->SetReportInfo(head, desc);
+                                                                  });
 }
 
 bool WsGetDispatchedQDInfo(const CString& key, std::vector<StDispQDInfo>& infos)

@@ -169,8 +169,9 @@ TEST_F(DispatchMngScenario, ChangesReachTheServer)
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->type, 2);
     EXPECT_EQ(bill->name, CString(L"派工单004"));
-    const std::string held = One("SELECT item_key, planq, adjustq FROM disp_item WHERE bill_id = " +
-                                 os::text::ToUtf8(bill->id) + " ORDER BY item_key");
+    const std::string held =
+        One("SELECT item_key, planq, adjustq FROM disp_item WHERE bill_id = " + os::text::ToUtf8(bill->id) +
+            " ORDER BY item_key");
     EXPECT_EQ(held, "010502001|42.8|42.8;010503002|55.5|55.5");
     std::vector<StDispQDItem> rows;
     ASSERT_TRUE(mng.GetNodeItems(Node(mng.GetProjNodeId(), L"", 0), rows));

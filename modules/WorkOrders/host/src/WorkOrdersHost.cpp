@@ -49,7 +49,10 @@ public:
         if (&dialog == s_window) s_window = nullptr;
         return result;
     }
-    int TrackPopupMenu(uikit::Menu& menu, uikit::Point screen) override { return m_screen.TrackPopupMenu(menu, screen); }
+    int TrackPopupMenu(uikit::Menu& menu, uikit::Point screen) override
+    {
+        return m_screen.TrackPopupMenu(menu, screen);
+    }
     CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override
     {
         return m_screen.ChooseSaveFile(defaultPath, filter);
@@ -91,7 +94,8 @@ void Handle(const std::string& line)
         };
         uikit::HTREEITEM item = find(tree.GetRootItem());
         if (item) tree.SelectItem(item);
-        Say(std::string("selected=") + (item ? "1" : "0") + " pages=" + std::to_string(window->Viewer().GetPageCount()) +
+        Say(std::string("selected=") + (item ? "1" : "0") +
+            " pages=" + std::to_string(window->Viewer().GetPageCount()) +
             " adjust=" + (window->GetButton(WorkOrders::CDispatchReportDlg::IDC_ADJUST).IsWindowEnabled() ? "1" : "0"));
     } else if (line.rfind("screenshot ", 0) == 0) {
         uikit::PumpEvents();
@@ -135,11 +139,13 @@ int main(int argc, char** argv)
     }
     const CString server(os::text::FromUtf8(args["server"]));
     GetWaypointsInit()->SetServerName(server);
-    os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://" + server + L"/", GetWaypoints()->GetUrlSettingFile());
+    os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://" + server + L"/",
+                                  GetWaypoints()->GetUrlSettingFile());
     const std::wstring user = os::text::FromUtf8(args["user"]), password = os::text::FromUtf8(args["password"]);
     const std::wstring enterprise = os::text::FromUtf8(args.count("enterprise") ? args["enterprise"] : "1001");
     ILoginDataOper* oper = GetLoginOperatorObj();
-    if (oper->ValidateUser(user, password, 0) != kLoginSuccess || oper->Login(user, password, 0, enterprise) != kLoginSuccess) {
+    if (oper->ValidateUser(user, password, 0) != kLoginSuccess ||
+        oper->Login(user, password, 0, enterprise) != kLoginSuccess) {
         std::fputs("sign-in failed\n", stderr);
         return 3;
     }

@@ -25,7 +25,8 @@ void CDispatchEvent::OnInitialize()
     if (nodeType != 2)
         if (report::Column used = report.ColumnByName(L"usedQuan")) used.TitleCell().SetText(L"合计派工量");
     for (int i = 1; i <= 12; ++i)
-        if (report::Column column = report.ColumnByName(CString::Formatted(L"Column%d", i))) column.SetVisible(nodeType == 2);
+        if (report::Column column = report.ColumnByName(CString::Formatted(L"Column%d", i)))
+            column.SetVisible(nodeType == 2);
 }
 
 void CDispatchEvent::OnFetchRecord()
@@ -41,7 +42,8 @@ void CDispatchEvent::OnFetchRecord()
         SetField(report, L"unit", item.unit);
         if (nodeType == 2) {
             SetField(report, L"usedQuan", Two(item.planQty));
-            SetField(report, L"currentAdjustQty", Two(item.adjustQty) == Two(item.planQty) ? CString() : Two(item.adjustQty));
+            SetField(report, L"currentAdjustQty",
+                     Two(item.adjustQty) == Two(item.planQty) ? CString() : Two(item.adjustQty));
             SetField(report, L"remainAdjustQty", Two(item.remainByAdjust));
         } else {
             SetField(report, L"usedQuan", Two(item.adjustQty));

@@ -8,7 +8,8 @@ namespace WorkOrders {
 
 CDispatchReportMng::~CDispatchReportMng() { Close(); }
 
-CString CDispatchReportMng::MakeExportFileName(const CString& extension) {
+CString CDispatchReportMng::MakeExportFileName(const CString& extension)
+{
     return ReportCommon::ExportFolder() + L"DispatchExport" + extension;
 }
 
@@ -65,11 +66,13 @@ void CDispatchReportMng::Export(int command)
 {
     // The menu closed without a pick exports nothing (it is no PDF).
     if (m_noReport || (command != ID_EXPORT_WORD && command != ID_EXPORT_EXCEL && command != ID_EXPORT_PDF)) return;
-    const int type = command == ID_EXPORT_WORD ? report::kExportRichText
+    const int type = command == ID_EXPORT_WORD    ? report::kExportRichText
                      : command == ID_EXPORT_EXCEL ? report::kExportWorkbook
                                                   : report::kExportPdf;
     // The files written are a workbook and RTF, so those are the names proposed.
-    const CString extension = type == report::kExportRichText ? L".rtf" : type == report::kExportWorkbook ? L".xlsx" : L".pdf";
+    const CString extension = type == report::kExportRichText   ? L".rtf"
+                              : type == report::kExportWorkbook ? L".xlsx"
+                                                                : L".pdf";
     report::ExportOptions options = m_report.PrepareExport(type);
     options.SetFileName(MakeExportFileName(extension));
     if (type == report::kExportWorkbook) {

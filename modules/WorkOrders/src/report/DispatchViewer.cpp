@@ -36,8 +36,9 @@ uikit::Point CDispatchViewer::RowPoint(int record) const
         for (const report::PageItem& item : layout.pages[static_cast<size_t>(i)].items)
             if (item.kind == report::PageItem::Kind::Row && item.index == record) {
                 const uikit::Rect r = GetPageRect(i);
-                return uikit::Point{r.left - pos.x + static_cast<int>((layout.left + 20) * reportview::kScreenScale),
-                                    r.top - pos.y + static_cast<int>((item.y + item.height / 2) * reportview::kScreenScale)};
+                return uikit::Point{
+                    r.left - pos.x + static_cast<int>((layout.left + 20) * reportview::kScreenScale),
+                    r.top - pos.y + static_cast<int>((item.y + item.height / 2) * reportview::kScreenScale)};
             }
     return uikit::Point{-1, -1};
 }

@@ -34,7 +34,8 @@ void CAdjustQtyItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
 bool CAdjustQtyItem::OnUpdateValue(const CString& text)
 {
     auto* grid = static_cast<CAdjustQtyGrid*>(GetOwnerList());
-    if (!grid || !GetParentRow() || GetColumnId() != CAdjustQtyGrid::kColAdjust) return uikit::GridItem::OnUpdateValue(text);
+    if (!grid || !GetParentRow() || GetColumnId() != CAdjustQtyGrid::kColAdjust)
+        return uikit::GridItem::OnUpdateValue(text);
     grid->Recalculate(GetParentRow()->GetRowId(), text);
     return true;
 }
@@ -44,8 +45,8 @@ CAdjustQtyGrid::CAdjustQtyGrid() : uikit::GridCtrl(kId)
     const struct {
         const wchar_t* name;
         int width;
-    } columns[] = {{L"序号", 50},     {L"项目编码", 100}, {L"项目名称", 172}, {L"项目特征", 150},  {L"计量单位", 60},
-                   {L"计划", 60},     {L"调整", 60},      {L"尚可派工量", 100}, {L"总工程量", 100}};
+    } columns[] = {{L"序号", 50}, {L"项目编码", 100}, {L"项目名称", 172},   {L"项目特征", 150}, {L"计量单位", 60},
+                   {L"计划", 60}, {L"调整", 60},      {L"尚可派工量", 100}, {L"总工程量", 100}};
     int n = 0;
     for (const auto& c : columns) {
         InsertColumn(n, c.name, c.width);
@@ -94,8 +95,15 @@ void CAdjustQtyGrid::Fill(const std::vector<StDispQDItem>& rows)
     for (const StDispQDItem& r : rows) {
         uikit::GridRow* row = AddRow(false);
         row->SetData(reinterpret_cast<uintptr_t>(&r));
-        const CString texts[] = {CString::Formatted(L"%d", ++n), r.code, r.name, r.characteristic, r.unit, Two(r.planQty),
-                                 r.adjustQty == r.planQty ? CString() : Two(r.adjustQty), Two(r.remainByAdjust), Two(r.taskQty)};
+        const CString texts[] = {CString::Formatted(L"%d", ++n),
+                                 r.code,
+                                 r.name,
+                                 r.characteristic,
+                                 r.unit,
+                                 Two(r.planQty),
+                                 r.adjustQty == r.planQty ? CString() : Two(r.adjustQty),
+                                 Two(r.remainByAdjust),
+                                 Two(r.taskQty)};
         for (int c = 0; c < 9; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
     }
     AdjustLayout();
@@ -126,7 +134,8 @@ void CAdjustQtyGrid::Recalculate(int row, const CString& text)
     Item(row, kColRemain)->SetValue(uikit::GridValue(Two(D2(loaded->remainByAdjust) + D2(loaded->adjustQty) - v)));
 }
 
-CAdjustQuantityDlg::CAdjustQuantityDlg(KVXWorkOrders::IWorkOrdersMng* mng) : uikit::Dialog(kTemplateId, L"调整派工量"), m_mng(mng)
+CAdjustQuantityDlg::CAdjustQuantityDlg(KVXWorkOrders::IWorkOrdersMng* mng)
+    : uikit::Dialog(kTemplateId, L"调整派工量"), m_mng(mng)
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(594, 276);
     SetInitialSize(size);
@@ -217,7 +226,8 @@ void CAdjustQuantityDlg::OnOK()
         EndDialog(uikit::IDOK);
         return;
     }
-    if (uikit::MessageBox(L"派工单调整失败，是否关闭本窗体？", L"", uikit::MB_OKCANCEL) == uikit::IDOK) EndDialog(uikit::IDOK);
+    if (uikit::MessageBox(L"派工单调整失败，是否关闭本窗体？", L"", uikit::MB_OKCANCEL) == uikit::IDOK)
+        EndDialog(uikit::IDOK);
 }
 
 }  // namespace WorkOrders

@@ -3,12 +3,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "AdjustQuantityDlg.h"
 #include "DispatchTipsDlg.h"
 #include "DispatchUi.h"
 #include "NewBillDlgs.h"
-#include "uikit/Bitmaps.h"
-#include "uikit/TipWindow.h"
-#include "AdjustQuantityDlg.h"
 #include "ReportView/ReportViewer.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/IActionLog.h"
@@ -17,8 +15,10 @@
 #include "Reservoir/IPermissionInfo.h"
 #include "Reservoir/Reservoir.h"
 #include "SmallDialogs.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
+#include "uikit/TipWindow.h"
 
 namespace WorkOrders {
 
@@ -41,19 +41,18 @@ unsigned CDispatchReportDlg::LivePeriod()
 
 CString NewBillHead(const CString& projName) { return projName + L"土建工程派工单"; }
 
-CString NewBillDescription(const CString& team, const CString* user, int year, int month, int day, const CString& taskText)
+CString NewBillDescription(const CString& team, const CString* user, int year, int month, int day,
+                           const CString& taskText)
 {
     CString text = L"班组：" + team + L"   ";
-    if (user) text += L"派工人：" + *user + L"   派工时间：" + CString::Formatted(L"%d/%d/%d", year, month, day) + L"\r\n";
+    if (user)
+        text += L"派工人：" + *user + L"   派工时间：" + CString::Formatted(L"%d/%d/%d", year, month, day) + L"\r\n";
     return text + taskText;
 }
 
 CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
-    : uikit::Dialog(kTemplateId, L"施工管理"),
-      m_projId(projId),
-      m_editRequest(editRequest),
-      m_construction(GetConstructionMng()),
-      m_reportMng(std::make_unique<CDispatchReportMng>())
+    : uikit::Dialog(kTemplateId, L"施工管理"), m_projId(projId), m_editRequest(editRequest),
+      m_construction(GetConstructionMng()), m_reportMng(std::make_unique<CDispatchReportMng>())
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(604, 420);
     SetInitialSize(size);
@@ -78,12 +77,13 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
     m_export->GetMenu().AppendMenu(uikit::MF_STRING, ID_EXPORT_WORD, L"WORD文件");
     m_adjust = std::make_unique<uikit::Button>(IDC_ADJUST, L"调整派工量");
     m_viewer = std::make_unique<CDispatchViewer>(IDC_VIEWER);
-    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_group.get(), m_tree.get(), m_newTeam.get(), m_newBill.get(),
-                                                                 m_delete.get(), m_title.get(), m_preview.get(), m_export.get(),
-                                                                 m_adjust.get(), m_viewer.get()})
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{
+             m_group.get(), m_tree.get(), m_newTeam.get(), m_newBill.get(), m_delete.get(), m_title.get(),
+             m_preview.get(), m_export.get(), m_adjust.get(), m_viewer.get()})
         w->Create(this);
     int x = 262;
-    for (uikit::Button* b : std::initializer_list<uikit::Button*>{m_title.get(), m_preview.get(), m_export.get(), m_adjust.get()}) {
+    for (uikit::Button* b :
+         std::initializer_list<uikit::Button*>{m_title.get(), m_preview.get(), m_export.get(), m_adjust.get()}) {
         b->MoveWindow(uikit::Rect{x, 8, x + 90, 32});
         x += 98;
     }
@@ -180,8 +180,8 @@ bool CDispatchReportDlg::OnInitDialog()
         if (!m_locked) {
             m_editing = false;
             // Without a holder the call itself failed and the add-in has said why: view only.
-            if (!user.IsEmpty() &&
-                uikit::MessageBox(L"当前工程正在被" + user + L"派工。点击确定查看派工单。", L"", uikit::MB_OKCANCEL) != uikit::IDOK)
+            if (!user.IsEmpty() && uikit::MessageBox(L"当前工程正在被" + user + L"派工。点击确定查看派工单。", L"",
+                                                     uikit::MB_OKCANCEL) != uikit::IDOK)
                 return fail(CString());
         }
     } else {
@@ -189,12 +189,14 @@ bool CDispatchReportDlg::OnInitDialog()
     }
     if (IActionLog* log = GetActionLog()) log->AddOperLogByModel(m_projId, m_editing);
     m_condition = m_mng->GetCondition();
-    if (m_condition) m_tree->BuildTree(m_condition->GetProjName(), m_mng->GetProjNodeId(), [&] {
-        std::vector<StDispTeamEntry> teams;
-        m_condition->GetTeamTree(teams);
-        return teams;
-    }());
-    m_tree->ModifyStyle(0, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS);
+    if (m_condition)
+        m_tree->BuildTree(m_condition->GetProjName(), m_mng->GetProjNodeId(), [&] {
+            std::vector<StDispTeamEntry> teams;
+            m_condition->GetTeamTree(teams);
+            return teams;
+        }());
+    m_tree->ModifyStyle(
+        0, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS);
     m_tree->Expand(m_tree->GetRootItem(), uikit::TVE_EXPAND);
     m_reportMng->SetManager(m_mng);
     m_reportMng->Init(m_viewer.get());
@@ -297,8 +299,8 @@ void CDispatchReportDlg::NewBill()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const CString texts[2] = {head, NewBillDescription(team, oper ? &user : nullptr, local.tm_year + 1900, local.tm_mon + 1,
-                                                       local.tm_mday, taskText)};
+    const CString texts[2] = {head, NewBillDescription(team, oper ? &user : nullptr, local.tm_year + 1900,
+                                                       local.tm_mon + 1, local.tm_mday, taskText)};
     if (!m_mng->SetNodeReportInfo(node, texts)) Warn(L"设置表头信息失败！");
     const StDispBillEntry entry{m_condition ? m_condition->GetProjId() : m_projId, node.id, team, node.name};
     if (!static_cast<IDispatchTree&>(*m_tree).AddBillNode(entry)) Warn(L"新建派工单节点失败！");
@@ -318,7 +320,8 @@ void CDispatchReportDlg::DeleteNode()
         return;
     }
     if (m_tree->GetParentItem(item) == m_tree->GetRootItem() &&
-        uikit::MessageBox(L"删除班组结点将会删除此班组下所有的派工单。", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) != uikit::IDOK)
+        uikit::MessageBox(L"删除班组结点将会删除此班组下所有的派工单。", L"提示",
+                          uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) != uikit::IDOK)
         return;
     const StDispNodeInfo node = *m_tree->GetNodeInfo(item);
     if (!m_mng->DeleteNode(node)) return;
@@ -340,10 +343,8 @@ void CDispatchReportDlg::EditTitle()
     CTitleSetDlg dialog(texts[0], texts[1]);
     if (dialog.DoModal() != uikit::IDOK) return;
     const CString edited[2] = {dialog.GetHead(), dialog.GetDesc()};
-    if (m_mng->SetNodeReportInfo(node, edited))
-        m_reportMng->ShowNode(node);
-    else
-        Warn(L"设置表头信息失败！");
+    if (m_mng->SetNodeReportInfo(node, edited)) m_reportMng->ShowNode(node);
+    else Warn(L"设置表头信息失败！");
 }
 
 void CDispatchReportDlg::RecordActivated(int recordNo)
@@ -375,7 +376,8 @@ void CDispatchReportDlg::Adjust(int recordNo)
     }
     CAdjustQuantityDlg dialog(m_mng);
     if (dialog.SetNodeAndShow(node, recordNo) == uikit::IDOK) {
-        if (const StDispNodeInfo* selected = m_tree->GetNodeInfo(m_tree->GetSelectedItem())) m_reportMng->ShowNode(*selected);
+        if (const StDispNodeInfo* selected = m_tree->GetNodeInfo(m_tree->GetSelectedItem()))
+            m_reportMng->ShowNode(*selected);
     }
 }
 

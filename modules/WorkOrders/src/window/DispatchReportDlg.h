@@ -90,6 +90,7 @@ private:
 // The report head and description of a new bill.
 CString NewBillHead(const CString& projName);
 // "班组：T   派工人：U   派工时间：Y/M/D\r\n" and the task text; no issuer part without a user.
-CString NewBillDescription(const CString& team, const CString* user, int year, int month, int day, const CString& taskText);
+CString NewBillDescription(const CString& team, const CString* user, int year, int month, int day,
+                           const CString& taskText);
 
 }  // namespace WorkOrders

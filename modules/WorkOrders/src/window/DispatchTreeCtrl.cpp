@@ -18,7 +18,8 @@ uikit::HTREEITEM CDispatchTreeCtrl::AddNode(const CString& text, uikit::HTREEITE
     return item;
 }
 
-void CDispatchTreeCtrl::BuildTree(const CString& projName, const CString& projNodeId, const std::vector<StDispTeamEntry>& teams)
+void CDispatchTreeCtrl::BuildTree(const CString& projName, const CString& projNodeId,
+                                  const std::vector<StDispTeamEntry>& teams)
 {
     StDispNodeInfo project;
     project.id = projNodeId;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kUnchecked = 1, kPartly = 2, kChecked = 3;
 
-
 TavrelQX_Tree::TJTreeNode* NodeOf(const uikit::TreeCtrl& tree, uikit::HTREEITEM item)
 {
     return reinterpret_cast<TavrelQX_Tree::TJTreeNode*>(tree.GetItemData(item));
@@ -25,7 +24,8 @@ TavrelQX_Tree::TJTreeNode* NodeOf(const uikit::TreeCtrl& tree, uikit::HTREEITEM 
 void CutTrailing(CString& text, const wchar_t* tail)
 {
     const CString t(tail);
-    if (text.GetLength() >= t.GetLength() && text.Right(t.GetLength()) == t) text = text.Left(text.GetLength() - t.GetLength());
+    if (text.GetLength() >= t.GetLength() && text.Right(t.GetLength()) == t)
+        text = text.Left(text.GetLength() - t.GetLength());
 }
 
 void AppendTaskText(const uikit::TreeCtrl& tree, uikit::HTREEITEM item, CString& text)
@@ -133,8 +133,8 @@ CTreeSelDlg::CTreeSelDlg(int projId, uikit::Point anchor, std::vector<TavrelQX_T
     // No caption; framed in RGB(185, 208, 237) as wide as the drag width, as the kit frames popups.
     SetCaption(false);
     SetPopupFrame(true);
-    m_tree = std::make_unique<CCheckTree>(IDC_TREE, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT |
-                                                        uikit::TVS_SHOWSELALWAYS);
+    m_tree = std::make_unique<CCheckTree>(
+        IDC_TREE, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT | uikit::TVS_SHOWSELALWAYS);
     // The check boxes: unchecked, partly checked, checked (the project tree's pictures, white the mask).
     m_stateImages.SetImageSize(uikit::Size{14, 16});
     uikit::LoadBitmap(m_stateImages, 40009, 0xFFFFFF);
@@ -191,7 +191,8 @@ void CTreeSelDlg::Restore()
             if ((node->nType == 22 || node->nType == 23) && entry->nState == kChecked)
                 m_tree->SetCheckState(item, uikit::IndexToStateImageMask(kChecked), uikit::TVIS_STATEIMAGEMASK, true);
         }
-        for (uikit::HTREEITEM child = m_tree->GetChildItem(item); child; child = m_tree->GetNextSiblingItem(child)) walk(child);
+        for (uikit::HTREEITEM child = m_tree->GetChildItem(item); child; child = m_tree->GetNextSiblingItem(child))
+            walk(child);
     };
     walk(root);
 }
@@ -227,10 +228,7 @@ void CTreeSelDlg::OnOK()
 
 // ---- CMySearchBox ----
 
-CMySearchBox::CMySearchBox(int id) : uikit::SearchEdit(id, IDC_CLEAR, WM_SEARCH_CLEARED)
-{
-    SetFont(L"宋体", 13);
-}
+CMySearchBox::CMySearchBox(int id) : uikit::SearchEdit(id, IDC_CLEAR, WM_SEARCH_CLEARED) { SetFont(L"宋体", 13); }
 
 bool CMySearchBox::CreateClearButton(const uikit::Rect& boxRect)
 {
@@ -356,7 +354,8 @@ void CDispatchQDDlg::ShowChapters(bool on)
 
 std::vector<StDispQDCandidate*> CDispatchQDDlg::RowCandidates(int row) const
 {
-    return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)] : std::vector<StDispQDCandidate*>();
+    return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)]
+                                                             : std::vector<StDispQDCandidate*>();
 }
 
 void CDispatchQDDlg::ChooseFromGrid()
@@ -393,7 +392,7 @@ void CDispatchQDDlg::Refill()
     m_grid->RemoveAll();
     m_rows.clear();
     m_chapterRows.clear();
-    auto addRow = [this](const CString (&texts)[5], std::vector<StDispQDCandidate*> candidates, bool chapter) {
+    auto addRow = [this](const CString(&texts)[5], std::vector<StDispQDCandidate*> candidates, bool chapter) {
         uikit::GridRow* row = m_grid->AddRow(false);
         const bool chosen = candidates.size() == 1 && candidates.front()->mark != 0;
         for (int col = 0; col < 5; ++col) {
@@ -415,13 +414,16 @@ void CDispatchQDDlg::Refill()
             std::vector<StDispQDCandidate*> firstItems, secondItems;
             for (size_t j = i; j < m_shown.size() && m_shown[j]->chapter1 == c->chapter1; ++j) {
                 firstItems.push_back(m_shown[j]);
-                if (m_shown[j]->chapter2 == c->chapter2 && secondItems.size() == j - i) secondItems.push_back(m_shown[j]);
+                if (m_shown[j]->chapter2 == c->chapter2 && secondItems.size() == j - i)
+                    secondItems.push_back(m_shown[j]);
             }
             if (newFirst) {
-                const CString texts[5] = {CString::Formatted(L"A%d", ++first), CString(), c->chapter1, CString(), CString()};
+                const CString texts[5] = {CString::Formatted(L"A%d", ++first), CString(), c->chapter1, CString(),
+                                          CString()};
                 addRow(texts, firstItems, true);
             }
-            const CString texts[5] = {CString::Formatted(L"B%d", ++second), CString(), c->chapter2, CString(), CString()};
+            const CString texts[5] = {CString::Formatted(L"B%d", ++second), CString(), c->chapter2, CString(),
+                                      CString()};
             addRow(texts, secondItems, true);
         }
         CString remain = CString::Formatted(L"%.2f", c->remainQty);
@@ -470,7 +472,8 @@ void CDispatchQDDlg::OnOK()
 
 // ---- CNewListDlg ----
 
-CNewListDlg::CNewListDlg(std::function<void()> logUse) : uikit::Dialog(kTemplateId, L"新建派工单"), m_logUse(std::move(logUse))
+CNewListDlg::CNewListDlg(std::function<void()> logUse)
+    : uikit::Dialog(kTemplateId, L"新建派工单"), m_logUse(std::move(logUse))
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(250, 130);
     SetInitialSize(size);
@@ -488,12 +491,16 @@ CNewListDlg::CNewListDlg(std::function<void()> logUse) : uikit::Dialog(kTemplate
     m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
     const int right = size.cx - 12;
-    PlaceAll(this, {{m_labels[0].get(), {12, 16, 90, 34}},  {m_teamBox.get(), {90, 12, right, 36}},
-                    {m_labels[1].get(), {12, 52, 90, 70}},  {m_taskEdit.get(), {90, 48, right - 44, 72}},
+    PlaceAll(this, {{m_labels[0].get(), {12, 16, 90, 34}},
+                    {m_teamBox.get(), {90, 12, right, 36}},
+                    {m_labels[1].get(), {12, 52, 90, 70}},
+                    {m_taskEdit.get(), {90, 48, right - 44, 72}},
                     {m_tasks.get(), {right - 38, 48, right, 72}},
-                    {m_labels[2].get(), {12, 88, 90, 106}}, {m_codesEdit.get(), {90, 84, right - 44, 108}},
+                    {m_labels[2].get(), {12, 88, 90, 106}},
+                    {m_codesEdit.get(), {90, 84, right - 44, 108}},
                     {m_items.get(), {right - 38, 84, right, 108}},
-                    {m_labels[3].get(), {12, 124, 90, 142}}, {m_remark.get(), {90, 120, right, 144}},
+                    {m_labels[3].get(), {12, 124, 90, 142}},
+                    {m_remark.get(), {90, 120, right, 144}},
                     {m_ok.get(), {size.cx - 170, size.cy - 38, size.cx - 95, size.cy - 14}},
                     {m_cancel.get(), {size.cx - 85, size.cy - 38, size.cx - 12, size.cy - 14}}});
     SetCommandHandler(IDC_TASKS, [this](int) { ChooseTasks(); });
@@ -524,7 +531,8 @@ void CNewListDlg::ChooseTasks()
 {
     if (m_logUse) m_logUse();
     const uikit::Rect client = GetWindowRect();
-    CTreeSelDlg tasks(m_condition ? m_condition->GetProjId() : 0, uikit::Point{client.right - 20, client.top + 62}, m_state);
+    CTreeSelDlg tasks(m_condition ? m_condition->GetProjId() : 0, uikit::Point{client.right - 20, client.top + 62},
+                      m_state);
     if (tasks.DoModal() != uikit::IDOK) return;
     m_filter = tasks.Filter();
     m_taskText = tasks.TaskText();
@@ -569,8 +577,8 @@ void CNewListDlg::OnOK()
     EndDialog(uikit::IDOK);
 }
 
-void CNewListDlg::GetResult(std::vector<StDimFilter>& filters, std::vector<CString>& codes, CString& team, CString& remark,
-                            CString& taskText) const
+void CNewListDlg::GetResult(std::vector<StDimFilter>& filters, std::vector<CString>& codes, CString& team,
+                            CString& remark, CString& taskText) const
 {
     filters = {m_filter};
     codes = m_codes;

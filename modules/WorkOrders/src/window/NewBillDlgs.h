@@ -139,7 +139,14 @@ private:
 class CNewListDlg : public uikit::Dialog {
 public:
     static constexpr int kTemplateId = 15004;
-    enum : int { IDC_TASKS = 15002, IDC_TEAM = 15020, IDC_TASKTEXT = 15021, IDC_CODES = 15022, IDC_REMARK = 15023, IDC_ITEMS = 15024 };
+    enum : int {
+        IDC_TASKS = 15002,
+        IDC_TEAM = 15020,
+        IDC_TASKTEXT = 15021,
+        IDC_CODES = 15022,
+        IDC_REMARK = 15023,
+        IDC_ITEMS = 15024
+    };
     CNewListDlg(std::function<void()> logUse);
     ~CNewListDlg() override;
     void SetTeamName(const CString& name) { m_team = name; }

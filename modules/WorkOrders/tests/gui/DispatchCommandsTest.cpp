@@ -12,9 +12,9 @@
 #include <wx/uiaction.h>
 
 #include "AdjustQuantityDlg.h"
-#include "KvxTestPaths.h"
 #include "DispatchReportDlg.h"
 #include "DispatchTipsDlg.h"
+#include "KvxTestPaths.h"
 #include "NewBillDlgs.h"
 #include "ReportCommon/ExportPlace.h"
 #include "ReportView/ReportViewer.h"
@@ -26,8 +26,8 @@
 #include "TestKit/MenuWatch.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
-#include "uikit/Popup.h"
 #include "uikit/Controls.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -38,7 +38,8 @@ namespace {
 // A configuration folder of this program's own (the hosts it starts inherit it).
 const TestKit::TempFolder configFolder("kvx-dispatch-scenario-config");
 const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
-const auto* const g_screen = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("WorkOrdersScenarioTests"));
+const auto* const g_screen =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("WorkOrdersScenarioTests"));
 
 // The dialog as the user sees it, in the build folder.
 void Shot(uikit::Dialog& dialog, const wchar_t* name)
@@ -200,7 +201,8 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             return a.IsEnded() ? a.GetEndCode() : uikit::IDCANCEL;
         });
         d.Viewer().DoubleClickRow(0);  // on a bill: the adjustment of the activated record
-        EXPECT_EQ(One("SELECT i.planq, i.adjustq FROM disp_item i JOIN disp_node n ON n.id = i.bill_id WHERE n.name = '派工单001' "
+        EXPECT_EQ(One("SELECT i.planq, i.adjustq FROM disp_item i JOIN disp_node n ON n.id = i.bill_id WHERE n.name = "
+                      "'派工单001' "
                       "AND i.item_key = '010502001'"),
                   "40.0|38.5");
 
@@ -221,7 +223,8 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
         const sheet::Sheet first = book && !book->Sheets().empty() ? book->Sheets().front() : sheet::Sheet(nullptr);
         const sheet::Range used = book && !book->Sheets().empty() ? first.UsedRange() : sheet::Range();
         for (int r = used.firstRow; r < used.firstRow + used.rows; ++r)
-            for (int c = used.firstColumn; c < used.firstColumn + used.columns; ++c) seen = seen || first.Text(r, c) == "010502001001";
+            for (int c = used.firstColumn; c < used.firstColumn + used.columns; ++c)
+                seen = seen || first.Text(r, c) == "010502001001";
         EXPECT_TRUE(seen);
         EXPECT_NE(Shell("cat '" + folder.Path() + "bill.rtf'").find("010502001001"), std::string::npos);
         EXPECT_EQ(CDispatchReportMng::MakeExportFileName(L".pdf"), out + L"DispatchExport.pdf");
@@ -388,7 +391,8 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
     window.DoModal();
     uikit::StopUiTimer(timer);
     EXPECT_TRUE(selected);
-    EXPECT_TRUE(director.boxes.empty()) << (director.boxes.empty() ? std::string() : os::text::ToUtf8(director.boxes.front()));
+    EXPECT_TRUE(director.boxes.empty()) << (director.boxes.empty() ? std::string()
+                                                                   : os::text::ToUtf8(director.boxes.front()));
     ASSERT_EQ(director.savesProposed.size(), std::size(cases));
     ASSERT_EQ(onTop.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {

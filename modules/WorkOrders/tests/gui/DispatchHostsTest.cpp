@@ -35,10 +35,11 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.push_back(*e);
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        m_program = TestKit::StartProgram(std::string(KVX_BIN_DIR) + "/WorkOrdersHost",
-                                          {"--server", "127.0.0.1:" + std::to_string(port), "--user", user, "--password",
-                                           password, "--enterprise", "1001", "--project", "1", "--edit", std::to_string(edit)},
-                                          env, base + ".out", m_fifo);
+        m_program =
+            TestKit::StartProgram(std::string(KVX_BIN_DIR) + "/WorkOrdersHost",
+                                  {"--server", "127.0.0.1:" + std::to_string(port), "--user", user, "--password",
+                                   password, "--enterprise", "1001", "--project", "1", "--edit", std::to_string(edit)},
+                                  env, base + ".out", m_fifo);
         m_in = ::open(m_fifo.c_str(), O_WRONLY);
     }
     ~Host()

@@ -128,7 +128,8 @@ TEST(ItemSelectOnScreen, TheSearchButtonTheGroupBoxesAndEnterOutsideTheSearchBox
 // candidate only (its grid row white again, the other's silver); OK takes the code once.
 TEST(ItemSelectOnScreen, EachChosenCandidateHasItsOwnEntry)
 {
-    ShownSelection shown({{L"X", L"x1", L"01", L"柱一"}, {L"X", L"x2", L"01", L"柱一 二层"}, {L"Y", L"y1", L"02", L"梁"}});
+    ShownSelection shown(
+        {{L"X", L"x1", L"01", L"柱一"}, {L"X", L"x2", L"01", L"柱一 二层"}, {L"Y", L"y1", L"02", L"梁"}});
     CDispatchQDDlg& items = shown.dialog;
     ASSERT_TRUE(shown.OnScreen());
     ASSERT_TRUE(uikit::SimulateClick(*items.GetDlgItem(CDispatchQDDlg::IDC_ADDALL), uikit::Point{10, 10}));
