@@ -13,8 +13,7 @@ namespace FerryLink {
 CFerryLink::CFerryLink(const CString& programFolder, KeepWaiting keepWaiting)
     : programFolder_(programFolder.IsEmpty() ? os::GetProgramFolder() : programFolder),
       keepWaiting_(std::move(keepWaiting))
-{
-}
+{}
 
 bool CFerryLink::KeepOn(int& limit)
 {
@@ -56,10 +55,7 @@ bool CFerryLink::StartFerry()
     return os::process::StartDetached(programFolder_ + kFerryProgram, {}, pid);
 }
 
-bool CFerryLink::ShowFerry(const os::bus::WindowRef& window)
-{
-    return os::bus::ShowAndActivate(window).Ok();
-}
+bool CFerryLink::ShowFerry(const os::bus::WindowRef& window) { return os::bus::ShowAndActivate(window).Ok(); }
 
 os::bus::SendResult CFerryLink::Deliver(int code, const std::string& payload)
 {

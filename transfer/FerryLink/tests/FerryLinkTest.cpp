@@ -84,7 +84,7 @@ TEST_F(FerryLinkTest, AWaitThatRunsOutAsksAndNoStopsTheHandOff)
         const char* title;    // the stub's window title
         const char* readyMs;  // when it sets its ready event
     } cases[] = {
-        {"别的窗口", "0"},           // its window never shows
+        {"别的窗口", "0"},             // its window never shows
         {"上传下载管理器", "600000"},  // its window shows but never gets ready
     };
     for (const Case& c : cases) {

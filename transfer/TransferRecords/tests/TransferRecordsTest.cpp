@@ -163,9 +163,10 @@ TEST(TransferRecords, UploadTaskReadsBackEveryMember)
     StULInParam u;
     u.DeptID = 3;
     u.ProxyID = 88;
-    CString* texts[] = {&u.MD5, &u.GUID, &u.CreateDate, &u.FilePath, &u.ProjTitle, &u.ProjName, &u.ProjType,
-                        &u.Desc, &u.UsrName, &u.EPID, &u.ServUrl, &u.LocalPath, &u.ProjVersion, &u.UUID,
-                        &u.Password, &u.QXUrl, &u.DeptName, &u.ClientType, &u.ProjAttr};
+    CString* texts[] = {&u.MD5,      &u.GUID,      &u.CreateDate,  &u.FilePath, &u.ProjTitle,
+                        &u.ProjName, &u.ProjType,  &u.Desc,        &u.UsrName,  &u.EPID,
+                        &u.ServUrl,  &u.LocalPath, &u.ProjVersion, &u.UUID,     &u.Password,
+                        &u.QXUrl,    &u.DeptName,  &u.ClientType,  &u.ProjAttr};
     int n = 0;
     for (CString* t : texts) t->Format(L"值%d", ++n);
     const std::string text = SaveToText(u);
@@ -174,10 +175,10 @@ TEST(TransferRecords, UploadTaskReadsBackEveryMember)
     ASSERT_TRUE(LoadFromText(text, back));
     EXPECT_EQ(back.DeptID, 3);
     EXPECT_EQ(back.ProxyID, 88);
-    const CString* got[] = {&back.MD5, &back.GUID, &back.CreateDate, &back.FilePath, &back.ProjTitle,
-                            &back.ProjName, &back.ProjType, &back.Desc, &back.UsrName, &back.EPID,
-                            &back.ServUrl, &back.LocalPath, &back.ProjVersion, &back.UUID, &back.Password,
-                            &back.QXUrl, &back.DeptName, &back.ClientType, &back.ProjAttr};
+    const CString* got[] = {&back.MD5,      &back.GUID,      &back.CreateDate,  &back.FilePath, &back.ProjTitle,
+                            &back.ProjName, &back.ProjType,  &back.Desc,        &back.UsrName,  &back.EPID,
+                            &back.ServUrl,  &back.LocalPath, &back.ProjVersion, &back.UUID,     &back.Password,
+                            &back.QXUrl,    &back.DeptName,  &back.ClientType,  &back.ProjAttr};
     for (size_t i = 0; i < std::size(got); ++i) EXPECT_EQ(*got[i], *texts[i]) << i;
 }
 

@@ -19,8 +19,8 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "ServerTestKit/UploadSinkPeer.h"
-#include "TestKit/BenchRounds.h"
 #include "SvcMongoStore/MongoDBServ.h"
+#include "TestKit/BenchRounds.h"
 #include "UpLTaskMng.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -108,7 +108,8 @@ int main()
     os::CreateDirectory(W(work));
     os::CreateDirectory(W(work + "log/"));
     const std::string series = ServerTestKit::QueryStore(
-        server.DbPath(), "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
+        server.DbPath(),
+        "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
     CString password;
     TKVX_TOOLBOX::Md5EnCode(L"estimator123", password);
     const bool curl = ServerTestKit::HaveCurl();
@@ -159,7 +160,8 @@ int main()
                 }
                 viaSender.push_back(Seconds(start));
                 start = Clock::now();
-                if (!PlainLoop(server.BaseUrl() + "/", bytes, md5, W("loop-" + std::to_string(round)), BlockBytes(blockText))) {
+                if (!PlainLoop(server.BaseUrl() + "/", bytes, md5, W("loop-" + std::to_string(round)),
+                               BlockBytes(blockText))) {
                     std::fprintf(stderr, "the plain loop failed at %s\n", blockText.c_str());
                     return 1;
                 }
@@ -184,21 +186,25 @@ int main()
             std::sort(viaLoop.begin(), viaLoop.end());
             std::sort(viaCurl.begin(), viaCurl.end());
             std::printf("%d MiB, blocksize %s\n", sizeMib, blockText.c_str());
-            std::printf("  BlockSender: %7.3f / %7.3f  %8.1f MiB/s (file check, digest, blocks, booking)\n", viaSender.front(),
-                        Median(viaSender), sizeMib / Median(viaSender));
-            std::printf("  plain loop:  %7.3f / %7.3f  %8.1f MiB/s (the same blocks one at a time, SvcMongoStore alone)\n",
-                        viaLoop.front(), Median(viaLoop), sizeMib / Median(viaLoop));
-            std::printf("  BlockSender/plain loop throughput: %.2f (min)  %.2f (median)\n", viaLoop.front() / viaSender.front(),
-                        Median(viaLoop) / Median(viaSender));
+            std::printf("  BlockSender: %7.3f / %7.3f  %8.1f MiB/s (file check, digest, blocks, booking)\n",
+                        viaSender.front(), Median(viaSender), sizeMib / Median(viaSender));
+            std::printf(
+                "  plain loop:  %7.3f / %7.3f  %8.1f MiB/s (the same blocks one at a time, SvcMongoStore alone)\n",
+                viaLoop.front(), Median(viaLoop), sizeMib / Median(viaLoop));
+            std::printf("  BlockSender/plain loop throughput: %.2f (min)  %.2f (median)\n",
+                        viaLoop.front() / viaSender.front(), Median(viaLoop) / Median(viaSender));
             if (curl) {
-                std::printf("  curl -T:     %7.3f / %7.3f  %8.1f MiB/s (to a sink that writes and fsyncs)\n", viaCurl.front(),
-                            Median(viaCurl), sizeMib / Median(viaCurl));
+                std::printf("  curl -T:     %7.3f / %7.3f  %8.1f MiB/s (to a sink that writes and fsyncs)\n",
+                            viaCurl.front(), Median(viaCurl), sizeMib / Median(viaCurl));
                 // The blocks go after the digest: at 0.8 of curl they would have what is left of 1.25 times
                 // curl's time.
-                std::printf("  digest alone: %7.3f / %7.3f  %.2f of curl -T's time; at 0.8 of curl the blocks would have %.3f s\n",
-                            digest.front(), Median(digest), Median(digest) / Median(viaCurl),
-                            1.25 * Median(viaCurl) - Median(digest));
-                TestKit::PrintGoalRow("BlockSender beside curl -T, " + std::to_string(sizeMib) + " MiB, blocks " + blockText + " (medians)",
+                std::printf(
+                    "  digest alone: %7.3f / %7.3f  %.2f of curl -T's time; at 0.8 of curl the blocks would have %.3f "
+                    "s\n",
+                    digest.front(), Median(digest), Median(digest) / Median(viaCurl),
+                    1.25 * Median(viaCurl) - Median(digest));
+                TestKit::PrintGoalRow("BlockSender beside curl -T, " + std::to_string(sizeMib) + " MiB, blocks " +
+                                          blockText + " (medians)",
                                       sizeMib / Median(viaSender), sizeMib / Median(viaCurl), "MiB/s", ">= 0.8x",
                                       Median(viaCurl) >= 0.8 * Median(viaSender));
             }

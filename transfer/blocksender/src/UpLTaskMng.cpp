@@ -92,7 +92,8 @@ void CUpLTaskMng::Replace(std::unique_ptr<CUpLTask> task)
     if (old) old->WaitIdle();
 }
 
-void CUpLTaskMng::AddTasks(const std::vector<Ferry::UpProjXUnit*>& tasks, const std::map<CString, UpProgressInfo>& progress)
+void CUpLTaskMng::AddTasks(const std::vector<Ferry::UpProjXUnit*>& tasks,
+                           const std::map<CString, UpProgressInfo>& progress)
 {
     for (const Ferry::UpProjXUnit* unit : tasks) {
         if (!unit) continue;
@@ -141,7 +142,6 @@ std::unique_ptr<CUpLTask> CUpLTaskMng::MakeTask(const Ferry::UpProjXUnit& unit)
         task->m_endpoint = os::GetPrivateProfileString(L"wsurl", L"endpoint", L"", GetWaypoints()->GetUrlSettingFile());
     return task;
 }
-
 
 bool CUpLTaskMng::StartTask(const CString& taskId)
 {

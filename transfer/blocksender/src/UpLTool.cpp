@@ -122,7 +122,8 @@ void CUpLTool::Run()
 
 void CUpLTool::ReadBlockSize()
 {
-    m_blockSize = ParseBlockSize(os::GetPrivateProfileString(L"upload", L"blocksize", L"50k", m_task.m_places.settingFile));
+    m_blockSize =
+        ParseBlockSize(os::GetPrivateProfileString(L"upload", L"blocksize", L"50k", m_task.m_places.settingFile));
     m_window = BlocksInFlight(m_blockSize);
 }
 
@@ -347,7 +348,8 @@ void CUpLTool::Fly(Flight& flight, const CString& key)
     if (file == FILE_OK) {
         std::vector<char> block(static_cast<std::size_t>(flight.n));
         const int fd = OpenDenyingWrites(m_task.FilePath);
-        const bool read = fd >= 0 && ::pread(fd, block.data(), block.size(), flight.start) == static_cast<ssize_t>(flight.n);
+        const bool read =
+            fd >= 0 && ::pread(fd, block.data(), block.size(), flight.start) == static_cast<ssize_t>(flight.n);
         if (fd >= 0) ::close(fd);
         if (!read) {
             file = FILE_IN_USE;
@@ -377,7 +379,9 @@ CUpLTool::Flight CUpLTool::Land(bool all)
 {
     std::unique_lock<std::mutex> lock(m_flightLock);
     if (all) {
-        m_landed.wait(lock, [&] { return std::all_of(m_flights.begin(), m_flights.end(), [](const Flight& f) { return f.done; }); });
+        m_landed.wait(lock, [&] {
+            return std::all_of(m_flights.begin(), m_flights.end(), [](const Flight& f) { return f.done; });
+        });
         m_flights.clear();
         lock.unlock();
         // Nothing of this run is in flight: another run of the task may take the lanes.
@@ -452,8 +456,9 @@ int CUpLTool::Complete()
 
 void CUpLTool::LogShortOffset(int offset)
 {
-    const CString record = os::FormatLocalTime(L"%Y-%m-%d %H:%M:%S") + L"\r\nFileName:" + m_task.ProjTitle + L"UUID:" + m_task.UUID +
-                           CString::Formatted(L"Offset:%dRetSize:%ld\r\n", m_task.m_upSize.load(), static_cast<long>(offset));
+    const CString record =
+        os::FormatLocalTime(L"%Y-%m-%d %H:%M:%S") + L"\r\nFileName:" + m_task.ProjTitle + L"UUID:" + m_task.UUID +
+        CString::Formatted(L"Offset:%dRetSize:%ld\r\n", m_task.m_upSize.load(), static_cast<long>(offset));
     os::AppendToFile(m_task.m_places.logDir + kUploadLogFile, os::text::ToGbk(record));
 }
 

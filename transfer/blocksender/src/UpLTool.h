@@ -12,7 +12,14 @@
 namespace NORQ_BLOCKUPL {
 
 // Upload kinds by project type; only "tozj" (4) changes a run.
-enum UpLKind { UPL_KIND_NONE = 0, UPL_KIND_GJ = 1, UPL_KIND_TJ = 2, UPL_KIND_AZ = 3, UPL_KIND_TOZJ = 4, UPL_KIND_ZJ = 5 };
+enum UpLKind {
+    UPL_KIND_NONE = 0,
+    UPL_KIND_GJ = 1,
+    UPL_KIND_TJ = 2,
+    UPL_KIND_AZ = 3,
+    UPL_KIND_TOZJ = 4,
+    UPL_KIND_ZJ = 5
+};
 
 // Texts the user is told.
 inline constexpr const wchar_t* kMsgFileMissing = L"工程文件不存在!";
@@ -58,7 +65,7 @@ private:
         int file = FILE_OK;  // the file's state before the block (nothing is sent but for FILE_OK)
         int res = 0;         // the call's
         UploadFileResult answer;
-        CString base;        // the data server's address it goes to
+        CString base;  // the data server's address it goes to
     };
     void ReadBlockSize();
     void DetectKind();

@@ -25,7 +25,7 @@ TEST(UploadBlockSize, TheSettingGivesTheBlock)
         const wchar_t* setting;
         int block;
     } cases[] = {{L"50k", 51200}, {L"1M", 1048576}, {L"2M", 2097152}, {L"512", 51200}, {L"7x", 51200},
-                 {L"0K", 51200}, {L"-3K", 51200}, {L"", 51200},       {L"k", 51200},   {L"4096M", 51200}};
+                 {L"0K", 51200},  {L"-3K", 51200},  {L"", 51200},     {L"k", 51200},   {L"4096M", 51200}};
     for (const auto& c : cases) EXPECT_EQ(ParseBlockSize(c.setting), c.block) << U(c.setting);
 }
 
@@ -56,7 +56,11 @@ TEST_F(UploadManager, SettingsAndTheirDefaults)
         const wchar_t* maxupnum;  // null: not written
         const wchar_t* reconnsecs;
         int max, reconn;
-    } cases[] = {{nullptr, nullptr, 4, 5}, {L"2", L"3", 2, 3}, {L"0", L"0", 4, 5}, {L"abc", L"", 4, 5}, {L"7 tasks", L"9x", 7, 9}};
+    } cases[] = {{nullptr, nullptr, 4, 5},
+                 {L"2", L"3", 2, 3},
+                 {L"0", L"0", 4, 5},
+                 {L"abc", L"", 4, 5},
+                 {L"7 tasks", L"9x", 7, 9}};
     for (const auto& c : cases) {
         os::DeleteFile(Places().settingFile);
         if (c.maxupnum) Setting(L"maxupnum", c.maxupnum);

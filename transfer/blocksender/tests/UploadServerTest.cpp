@@ -69,7 +69,8 @@ protected:
         PointAt(s_server->BaseUrl() + "/");
         ASSERT_TRUE(SignIn(L"estimator", L"estimator123", L"1001"));
         m_series = std::atoi(Query("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                   "WHERE e.code = '1001'").c_str());
+                                   "WHERE e.code = '1001'")
+                                 .c_str());
         ASSERT_GT(m_series, 0);
     }
 
@@ -80,8 +81,11 @@ protected:
     // The bytes stored for a booked version.
     static std::string VersionBytes(int projId, const ServerTestKit::ServerProcess& server = *s_server)
     {
-        std::string row = Query("SELECT s.path FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid "
-                                "WHERE v.project_id = " + std::to_string(projId), server);
+        std::string row = Query(
+            "SELECT s.path FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid "
+            "WHERE v.project_id = " +
+                std::to_string(projId),
+            server);
         if (row.size() < 2) return "<none>";
         std::string bytes;
         os::ReadFile(W(server.StorePath() + "/" + row.substr(0, row.size() - 1)), bytes);
@@ -157,8 +161,9 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
     EXPECT_EQ(info->projSize, 120000);
     EXPECT_EQ(info->projName, L"办公楼");
     EXPECT_EQ(info->uploadUserName, L"estimator");
-    EXPECT_EQ(Query("SELECT serial_id, name, guid, md5, memo, size FROM project WHERE id = " + std::to_string(info->projId)),
-              std::to_string(m_series) + "|办公楼|" + U(u.GUID) + "|" + U(u.MD5) + "|说明|120000;");
+    EXPECT_EQ(
+        Query("SELECT serial_id, name, guid, md5, memo, size FROM project WHERE id = " + std::to_string(info->projId)),
+        std::to_string(m_series) + "|办公楼|" + U(u.GUID) + "|" + U(u.MD5) + "|说明|120000;");
     EXPECT_EQ(SampleMd5(VersionBytes(info->projId)), SampleMd5(bytes));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid WHERE s.md5 = '" +
                     SampleMd5(bytes) + "'"),
@@ -174,15 +179,17 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
 TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
 {
     Setting(L"reconnsecs", L"1");
-    const std::string fault = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                              "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>bad</faultstring>"
-                              "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const std::string fault =
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>bad</faultstring>"
+        "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const struct {
         const char* name;
-        bool holdSecond;        // the second block waits at the relay until the ones after it reached the server
-        const char* refused;    // the block answered the fault once, or null
+        bool holdSecond;      // the second block waits at the relay until the ones after it reached the server
+        const char* refused;  // the block answered the fault once, or null
         bool reconnects;
-    } cases[] = {{"second block late", true, nullptr, false}, {"a block refused mid-flight", false, "<offset>102400<", true}};
+    } cases[] = {{"second block late", true, nullptr, false},
+                 {"a block refused mid-flight", false, "<offset>102400<", true}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +199,10 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
         Ferry::UpProjXUnit u = Task(id, SampleFile("flight.kvx", 0), relay.BaseUrl());
         ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
         if (c.holdSecond) relay.HoldFor("<offset>" + std::to_string(kBlock) + "<");
-        if (c.refused) relay.PushFor(c.refused, {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n", fault});
+        if (c.refused)
+            relay.PushFor(
+                c.refused,
+                {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n", fault});
         IUpLoadMng& m = Manager();
         ASSERT_TRUE(m.AddTask(&u));
         ASSERT_TRUE(m.StartTask(id));
@@ -201,7 +211,9 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
             ASSERT_TRUE(relay.WaitHeld());
             ASSERT_TRUE(WaitFor([&] { return relay.RequestCount() >= static_cast<std::size_t>(kBlocksInFlight) + 1; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the others reach the server and wait
-            EXPECT_EQ(m.GetPercent(id), static_cast<int>(std::int64_t{100} * kBlock / static_cast<std::int64_t>(bytes.size())));  // the first block alone
+            EXPECT_EQ(m.GetPercent(id),
+                      static_cast<int>(std::int64_t{100} * kBlock /
+                                       static_cast<std::int64_t>(bytes.size())));  // the first block alone
             relay.Release();
         }
         const std::vector<int> seen = Drive(m, id);
@@ -220,7 +232,8 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
             // The first two once, each block after the held one within its flight twice, the others once.
             std::vector<std::string> expected;
             for (std::size_t i = 0; i < once.size(); ++i)
-                for (int k = 0; k < (i > 1 && i <= static_cast<std::size_t>(kBlocksInFlight) ? 2 : 1); ++k) expected.push_back(once[i]);
+                for (int k = 0; k < (i > 1 && i <= static_cast<std::size_t>(kBlocksInFlight) ? 2 : 1); ++k)
+                    expected.push_back(once[i]);
             EXPECT_EQ(sent.offsets, expected);
         }
         // After the refusal the next run starts at the refused block.
@@ -235,7 +248,10 @@ TEST_F(UploadToServer, TheBlockSizeSettingCutsTheFile)
     const struct {
         const wchar_t* blocksize;  // null: not written
         std::vector<std::string> offsets;
-    } cases[] = {{nullptr, {"0", "51200", "102400"}}, {L"2M", {"0"}}, {L"7x", {"0", "51200", "102400"}}, {L"100K", {"0", "102400"}}};
+    } cases[] = {{nullptr, {"0", "51200", "102400"}},
+                 {L"2M", {"0"}},
+                 {L"7x", {"0", "51200", "102400"}},
+                 {L"100K", {"0", "102400"}}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blocksize ? U(c.blocksize) : "none");
@@ -267,14 +283,16 @@ TEST_F(UploadToServer, ShortAndZeroAnswers)
         serv->GetInput()->SetSize(kBlock);
         serv->GetInput()->SetOffset(L"0");
         serv->GetInput()->SetIsOver(false);
-        serv->GetInput()->SetFileInfo({L"1001", W(SampleMd5(bytes)), shortTask.UUID, CString::Formatted(L"%d", m_series)});
+        serv->GetInput()->SetFileInfo(
+            {L"1001", W(SampleMd5(bytes)), shortTask.UUID, CString::Formatted(L"%d", m_series)});
         ASSERT_EQ(serv->Run(W(s_server->BaseUrl())), 1);
     }
     shortTask.TotalSize = static_cast<int>(bytes.size());
     Ferry::UpProjXUnit zeroTask = Task(L"zero", file, s_server->BaseUrl());
     zeroTask.TotalSize = shortTask.TotalSize;
     IUpLoadMng& m = Manager();
-    const std::map<CString, UpProgressInfo> progress{{L"short", {L"", 2 * kBlock, 2, L""}}, {L"zero", {L"", kBlock, 1, L""}}};
+    const std::map<CString, UpProgressInfo> progress{{L"short", {L"", 2 * kBlock, 2, L""}},
+                                                     {L"zero", {L"", kBlock, 1, L""}}};
     m.AddTasks({&shortTask, &zeroTask}, progress);
 
     ASSERT_TRUE(m.StartTask(L"short"));
@@ -287,7 +305,8 @@ TEST_F(UploadToServer, ShortAndZeroAnswers)
     EXPECT_EQ(m.GetStatus(L"short"), 5);
     std::string log;
     ASSERT_TRUE(os::ReadFile(Places().logDir + kUploadLogFile, log));
-    const std::string record = os::text::ToGbk(L"\r\nFileName:办公楼.kvxUUID:" + shortTask.UUID + L"Offset:102400RetSize:51200\r\n");
+    const std::string record =
+        os::text::ToGbk(L"\r\nFileName:办公楼.kvxUUID:" + shortTask.UUID + L"Offset:102400RetSize:51200\r\n");
     EXPECT_NE(log.find(record), std::string::npos) << log;
     EXPECT_EQ(log.find(record), 19u);  // after "YYYY-MM-DD hh:mm:ss"
     ASSERT_TRUE(m.PauseTask(L"short"));
@@ -368,7 +387,8 @@ TEST_F(UploadToServer, ARestartAboutTheLastBlockBooksOneVersion)
             EXPECT_EQ(saved[id].FileUUID, fileId);
             EXPECT_EQ(saved[id].BlockIdx, 3);
             // The last block only, and only without the kept id.
-            EXPECT_EQ(BlocksSent(relay).offsets, c.keptId ? std::vector<std::string>{} : std::vector<std::string>{"102400"});
+            EXPECT_EQ(BlocksSent(relay).offsets,
+                      c.keptId ? std::vector<std::string>{} : std::vector<std::string>{"102400"});
         }
     }
 }
@@ -381,7 +401,10 @@ TEST_F(UploadToServer, CompletionsRefusedOrNotRead)
         std::vector<const wchar_t*> boxes;
         int status;
     } cases[] = {
-        {"wrong password", [](Ferry::UpProjXUnit& u) { u.Password = L"0123"; }, {kMsgUserRejected, kMsgServiceFailed}, 3},
+        {"wrong password",
+         [](Ferry::UpProjXUnit& u) { u.Password = L"0123"; },
+         {kMsgUserRejected, kMsgServiceFailed},
+         3},
         {"series gone", [](Ferry::UpProjXUnit& u) { u.ProxyID = 999999; }, {kMsgPlaceDeleted, kMsgServiceFailed}, 3},
         {"unreadable date", [](Ferry::UpProjXUnit& u) { u.CreateDate = L"yesterday"; }, {}, 7},
         {"tozj", [](Ferry::UpProjXUnit& u) { u.ProjType = L"tozj"; }, {}, 7},
@@ -422,8 +445,11 @@ TEST_F(UploadToServer, AServerStoppedHalfWayIsResumedAfterTheCountDown)
     auto server = std::make_unique<ServerTestKit::ServerProcess>(options);
     ASSERT_TRUE(server->Ok()) << server->Error();
     const int port = server->Port();
-    const int series = std::atoi(Query("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                       "WHERE e.code = '1001'", *server).c_str());
+    const int series =
+        std::atoi(Query("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                        "WHERE e.code = '1001'",
+                        *server)
+                      .c_str());
     TestKit::LoopbackHttpServer relay(port);
     Setting(L"reconnsecs", L"2");
     const std::string bytes = SampleBytes(60 * kBlock + 123, 23);

@@ -1,6 +1,3 @@
 #include "FerryApp.h"
 
-int main(int argc, char** argv)
-{
-    return Ferry::RunFerry(argc, argv);
-}
+int main(int argc, char** argv) { return Ferry::RunFerry(argc, argv); }

@@ -38,8 +38,7 @@ std::unique_ptr<DownProjXUnit> RecordFrom(const StDLInParam& in)
 
 DownloadSide::DownloadSide(CProjXReply& reply, JWN_APPCLIENT::IQvDownloader* downloader, IGridPar* owner)
     : m_reply(reply), m_downloader(downloader), m_owner(owner)
-{
-}
+{}
 
 BaseProjXUnit* DownloadSide::FindRecord(const CString& taskId, BaseProjXUnit* row)
 {
@@ -159,8 +158,7 @@ void DownloadSide::PollTask(const CString& taskId, BaseProjXUnit* row)
         m_downloader->SetStatus(taskId, status);
         m_reply.StartWorker([this, taskId] { FinishTask(taskId); });
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -143,7 +143,10 @@ void CFerryDlg::PressButtons()
         const size_t end = std::min(m_pressIds.find(';', from), m_pressIds.size());
         const int id = std::atoi(m_pressIds.substr(from, end - from).c_str());
         from = end + 1;
-        uikit::Button* button = id == kStartButtonId ? m_start : id == kPauseButtonId ? m_pause : id == kDeleteButtonId ? m_delete : nullptr;
+        uikit::Button* button = id == kStartButtonId    ? m_start
+                                : id == kPauseButtonId  ? m_pause
+                                : id == kDeleteButtonId ? m_delete
+                                                        : nullptr;
         if (!button || Grid().GetRowCount() == 0) continue;
         Grid().ClickCell(0, 0);
         const uikit::Rect at = button->GetWindowRect();
@@ -178,8 +181,8 @@ void CFerryDlg::UpdateButtons()
 void CFerryDlg::CloseProcedure()
 {
     if (m_closing) return;
-    if (!m_tasks.AllIdle() &&
-        uikit::MessageBox(L"工程正在上传或下载，是否退出？", L"提示", uikit::MB_YESNO | uikit::MB_ICONQUESTION) != uikit::IDYES)
+    if (!m_tasks.AllIdle() && uikit::MessageBox(L"工程正在上传或下载，是否退出？", L"提示",
+                                                uikit::MB_YESNO | uikit::MB_ICONQUESTION) != uikit::IDYES)
         return;
     if (m_tasks.AnyUnpacking()) {
         uikit::MessageBox(L"工程正在解压中，暂不能关闭！", L"提示", uikit::MB_OK | uikit::MB_ICONINFORMATION);

@@ -33,8 +33,10 @@ CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
     const uikit::Rect box = uikit::DialogUnitsToPixels(7, 25, 346, 132);
     m_listBox = Place(std::make_unique<uikit::GroupBox>(-1, L"文件列表"), box);
     m_start = Place(std::make_unique<uikit::Button>(kStartButtonId, L"开始"), uikit::DialogUnitsToPixels(7, 7, 49, 14));
-    m_pause = Place(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"), uikit::DialogUnitsToPixels(62, 7, 49, 14));
-    m_delete = Place(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"), uikit::DialogUnitsToPixels(117, 7, 49, 14));
+    m_pause =
+        Place(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"), uikit::DialogUnitsToPixels(62, 7, 49, 14));
+    m_delete =
+        Place(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"), uikit::DialogUnitsToPixels(117, 7, 49, 14));
     // The grid fills the group box less 5 pixels left, 16 at the top, 5 right and 5 at the bottom.
     const uikit::Rect inside{box.left + 5, box.top + 16, box.right - 5, box.bottom - 5};
     m_grid = Place(std::make_unique<CMyGridCtrl>(), inside);

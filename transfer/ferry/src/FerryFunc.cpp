@@ -33,10 +33,7 @@ CString WithSlash(const CString& folder)
     return folder + L"/";
 }
 
-int DecimalInt(const CString& text)
-{
-    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
-}
+int DecimalInt(const CString& text) { return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10)); }
 
 CFerryFunc* CFerryFunc::GetInstance()
 {
@@ -121,15 +118,9 @@ bool CFerryFunc::SendToClients(const os::COPYDATASTRUCT& message, const CString&
     return !windows.empty();
 }
 
-CString CFerryFunc::FormatLogTime(std::time_t when)
-{
-    return os::FormatLocalTime(L"[%Y-%m-%d %H:%M:%S]", when);
-}
+CString CFerryFunc::FormatLogTime(std::time_t when) { return os::FormatLocalTime(L"[%Y-%m-%d %H:%M:%S]", when); }
 
-std::string CFerryFunc::ToAnsi(const CString& text)
-{
-    return os::text::ToGbk(text);
-}
+std::string CFerryFunc::ToAnsi(const CString& text) { return os::text::ToGbk(text); }
 
 void CFerryFunc::Log(const CString& text)
 {

@@ -67,22 +67,16 @@ void CMyGridCtrl::AddTaskRow(BaseProjXUnit* record, int percent)
     row->SetData(reinterpret_cast<uintptr_t>(record));
     for (int column = 0; column < m_columns.GetVisibleCount() && column < row->GetItemCount(); ++column) {
         const CString code = m_columns.GetVisibleAt(column)->GetCode();
-        if (code == L"INDEX")
-            row->GetItem(column)->SetValue(uikit::GridValue(number), false);
-        else if (code == L"PROJNAME")
-            row->GetItem(column)->SetValue(uikit::GridValue(record->ProjName), false);
+        if (code == L"INDEX") row->GetItem(column)->SetValue(uikit::GridValue(number), false);
+        else if (code == L"PROJNAME") row->GetItem(column)->SetValue(uikit::GridValue(record->ProjName), false);
         else if (code == L"PROJTYPE")
             row->GetItem(column)->SetValue(uikit::GridValue(ProjectKindText(record->ProjType)), false);
-        else if (code == L"MD5")
-            row->GetItem(column)->SetValue(uikit::GridValue(record->MD5), false);
+        else if (code == L"MD5") row->GetItem(column)->SetValue(uikit::GridValue(record->MD5), false);
         else if (code == L"STATUS")
             row->ReplaceItem(column, std::make_unique<CIconGridItem>(CreateStatusImages(), StatusIconIndex(*record)));
-        else if (code == L"PROGRESS")
-            row->ReplaceItem(column, std::make_unique<CProgressItem>(percent));
-        else if (code == L"SPEED")
-            row->ReplaceItem(column, std::make_unique<CDlSpeedItem>(0));
-        else if (code == L"SIZE")
-            row->ReplaceItem(column, std::make_unique<CProjSizeItem>(record->TotalSize));
+        else if (code == L"PROGRESS") row->ReplaceItem(column, std::make_unique<CProgressItem>(percent));
+        else if (code == L"SPEED") row->ReplaceItem(column, std::make_unique<CDlSpeedItem>(0));
+        else if (code == L"SIZE") row->ReplaceItem(column, std::make_unique<CProjSizeItem>(record->TotalSize));
     }
     AddRow(std::move(row), false);
     AdjustLayout();

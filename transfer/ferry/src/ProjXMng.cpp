@@ -61,34 +61,24 @@ const XmlKit::Field<UpProjXUnit> kUploadFields[] = {
 };
 
 const XmlKit::Field<DownProjXUnit> kDownloadFields[] = {
-    {L"TaskID", &DownProjXUnit::TaskID},
-    {L"ProjName", &DownProjXUnit::ProjName},
-    {L"ProjType", &DownProjXUnit::ProjType},
-    {L"TotalSize", &DownProjXUnit::TotalSize},
-    {L"EPID", &DownProjXUnit::EPID},
-    {L"ServUrl", &DownProjXUnit::ServUrl},
-    {L"FilePath", &DownProjXUnit::FilePath},
-    {L"DeptID", &DownProjXUnit::DeptID},
-    {L"GUID", &DownProjXUnit::GUID},
-    {L"MD5", &DownProjXUnit::MD5},
-    {L"UsrName", &DownProjXUnit::UsrName},
-    {L"LocalPath", &DownProjXUnit::LocalPath},
-    {L"ProjKey", &DownProjXUnit::ProjKey},
-    {L"DLType", &DownProjXUnit::DLType},
-    {L"DLPath", &DownProjXUnit::DLPath},
-    {L"HoopsDLPath", &DownProjXUnit::HoopsDLPath},
+    {L"TaskID", &DownProjXUnit::TaskID},     {L"ProjName", &DownProjXUnit::ProjName},
+    {L"ProjType", &DownProjXUnit::ProjType}, {L"TotalSize", &DownProjXUnit::TotalSize},
+    {L"EPID", &DownProjXUnit::EPID},         {L"ServUrl", &DownProjXUnit::ServUrl},
+    {L"FilePath", &DownProjXUnit::FilePath}, {L"DeptID", &DownProjXUnit::DeptID},
+    {L"GUID", &DownProjXUnit::GUID},         {L"MD5", &DownProjXUnit::MD5},
+    {L"UsrName", &DownProjXUnit::UsrName},   {L"LocalPath", &DownProjXUnit::LocalPath},
+    {L"ProjKey", &DownProjXUnit::ProjKey},   {L"DLType", &DownProjXUnit::DLType},
+    {L"DLPath", &DownProjXUnit::DLPath},     {L"HoopsDLPath", &DownProjXUnit::HoopsDLPath},
 };
 
-CString FromInt(int value)
-{
-    return CString::Formatted(L"%d", value);
-}
+CString FromInt(int value) { return CString::Formatted(L"%d", value); }
 
 // The tree of the task list file with its root current; null when it cannot be read.
 std::unique_ptr<XmlKit::IXMLTree> OpenRoot(const CString& path)
 {
     std::unique_ptr<XmlKit::IXMLTree> tree;
-    if (path.IsEmpty() || !XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(kRootPath))
+    if (path.IsEmpty() || !XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) ||
+        !tree->EnterNode(kRootPath))
         return nullptr;
     return tree;
 }
@@ -97,10 +87,7 @@ std::unique_ptr<XmlKit::IXMLTree> OpenRoot(const CString& path)
 
 CProjXMng::CProjXMng() = default;
 
-CProjXMng::~CProjXMng()
-{
-    Clear();
-}
+CProjXMng::~CProjXMng() { Clear(); }
 
 void CProjXMng::SetUploadMng(NORQ_BLOCKUPL::IUpLoadMng* manager)
 {
@@ -219,15 +206,9 @@ bool CProjXMng::SaveKind(int kind)
     return true;
 }
 
-bool CProjXMng::SaveUploads()
-{
-    return SaveElement(kKindUpload);
-}
+bool CProjXMng::SaveUploads() { return SaveElement(kKindUpload); }
 
-bool CProjXMng::SaveDownloads()
-{
-    return SaveElement(kKindDownload);
-}
+bool CProjXMng::SaveDownloads() { return SaveElement(kKindDownload); }
 
 bool CProjXMng::SaveElement(int kind)
 {
@@ -243,10 +224,8 @@ bool CProjXMng::SaveElement(int kind)
     if (list != m_tasks.end()) {
         std::map<CString, UpProgressInfo> progress;
         std::map<CString, CString> names;
-        if (upload)
-            m_upload->GetTasks(progress);
-        else
-            m_download->GetTasks(names);
+        if (upload) m_upload->GetTasks(progress);
+        else m_download->GetTasks(names);
         for (const auto& record : list->second) {
             if (!tree->AddChild(kProjectElement, CString())) return false;
             if (upload) {

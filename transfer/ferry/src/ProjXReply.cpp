@@ -16,10 +16,7 @@ constexpr const wchar_t* kCost3D = L"造价三维";
 
 }  // namespace
 
-void Warn(const CString& text)
-{
-    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
-}
+void Warn(const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 std::unique_ptr<BaseProjXUnit> CopyTask(CProjXMng& tasks, int kind, const CString& taskId)
 {
@@ -32,10 +29,7 @@ std::unique_ptr<BaseProjXUnit> CopyTask(CProjXMng& tasks, int kind, const CStrin
 
 CProjXReply::CProjXReply(const ReplyParts& parts) : m_parts(parts) {}
 
-CProjXReply::~CProjXReply()
-{
-    JoinWorkers();
-}
+CProjXReply::~CProjXReply() { JoinWorkers(); }
 
 void CProjXReply::Init()
 {
@@ -75,10 +69,8 @@ void CProjXReply::Refresh()
     for (int row = 0; row < Grid().GetRowCount(); ++row) {
         BaseProjXUnit* record = Grid().GetRowRecord(row);
         if (!record || record->Status == kStatusIdle) continue;
-        if (record->Kind == kKindUpload && m_upload)
-            m_upload->PollTask(record->TaskID, record);
-        else if (record->Kind == kKindDownload && m_download)
-            m_download->PollTask(record->TaskID, record);
+        if (record->Kind == kKindUpload && m_upload) m_upload->PollTask(record->TaskID, record);
+        else if (record->Kind == kKindDownload && m_download) m_download->PollTask(record->TaskID, record);
     }
     for (int row = Grid().GetRowCount() - 1; row >= 0; --row) {
         BaseProjXUnit* record = Grid().GetRowRecord(row);
@@ -116,10 +108,8 @@ void CProjXReply::PauseSelected()
     std::lock_guard<std::recursive_mutex> grid(Grid().GridLock());
     BaseProjXUnit* record = Grid().GetSelectedRecord();
     if (!record || record->Status == kStatusIdle || record->Status == kStatusUnpacking) return;
-    if (record->Kind == kKindUpload && m_upload)
-        m_upload->PauseTask(record->TaskID, record);
-    else if (record->Kind == kKindDownload && m_download)
-        m_download->PauseTask(record, record->TaskID);
+    if (record->Kind == kKindUpload && m_upload) m_upload->PauseTask(record->TaskID, record);
+    else if (record->Kind == kKindDownload && m_download) m_download->PauseTask(record, record->TaskID);
 }
 
 void CProjXReply::DeleteSelected()
@@ -128,10 +118,8 @@ void CProjXReply::DeleteSelected()
     BaseProjXUnit* record = Grid().GetSelectedRecord();
     if (!record || record->Status == kStatusUnpacking) return;
     const CString taskId = record->TaskID;
-    if (record->Kind == kKindUpload && m_upload)
-        m_upload->DeleteTask(record, taskId);
-    else if (record->Kind == kKindDownload && m_download)
-        m_download->DeleteTask(record, taskId);
+    if (record->Kind == kKindUpload && m_upload) m_upload->DeleteTask(record, taskId);
+    else if (record->Kind == kKindDownload && m_download) m_download->DeleteTask(record, taskId);
 }
 
 bool CProjXReply::RestartAll()
@@ -166,10 +154,8 @@ void CProjXReply::ClearKind(int kind)
         if (!record) break;
         if (record->Kind != kind) continue;
         const CString taskId = record->TaskID;
-        if (kind == kKindUpload && m_upload)
-            m_upload->DeleteTask(record, taskId);
-        else if (kind == kKindDownload && m_download)
-            m_download->DeleteTask(record, taskId);
+        if (kind == kKindUpload && m_upload) m_upload->DeleteTask(record, taskId);
+        else if (kind == kKindDownload && m_download) m_download->DeleteTask(record, taskId);
     }
 }
 
@@ -246,10 +232,8 @@ bool CProjXReply::ReportCompletion(const CString& clientType, const BaseProjXUni
     LOCAL_FILE::ILocalFileGrp* files = LocalFiles();
     if (!files) return true;
     const CString folder = WithSlash(record->LocalPath);
-    if (download && download->DLType == kCost3D)
-        files->GetZJHoops()->Put(folder, cost3D);
-    else if (clientType == L"qx")
-        files->GetProjFile()->Put(folder, local);
+    if (download && download->DLType == kCost3D) files->GetZJHoops()->Put(folder, cost3D);
+    else if (clientType == L"qx") files->GetProjFile()->Put(folder, local);
     return true;
 }
 

@@ -10,9 +10,9 @@
 
 #include "BlockSender/UpLoadMng.h"
 #include "HttpFetch/QvDownloader.h"
-#include "TransferRecords/LocalFile.h"
 #include "ProjXMng.h"
 #include "TaskGrid.h"
+#include "TransferRecords/LocalFile.h"
 #include "os/Module.h"
 
 namespace Ferry {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "FerryFunc.h"
 #include "Archiver/FaceZip.h"
+#include "FerryFunc.h"
 #include "os/Files.h"
 #include "os/NamedLock.h"
 #include "uikit/Prompter.h"
@@ -21,10 +21,8 @@ constexpr const wchar_t* kRebarExt = L".xkb";
 // Removes a folder with its content, or a file, of that name.
 void DeletePath(const CString& path)
 {
-    if (os::IsDirectory(path))
-        PACKER_NS::CFaceZip::DirectDelDir(path, true);
-    else if (os::PathExists(path))
-        os::DeleteFile(path);
+    if (os::IsDirectory(path)) PACKER_NS::CFaceZip::DirectDelDir(path, true);
+    else if (os::PathExists(path)) os::DeleteFile(path);
 }
 
 bool Rename(const CString& from, const CString& to)

@@ -57,13 +57,9 @@ int RunServerDelete(const UpProjXUnit& record)
 
 UploadSide::UploadSide(CProjXReply& reply, NORQ_BLOCKUPL::IUpLoadMng* manager, IGridPar* owner)
     : m_reply(reply), m_manager(manager), m_owner(owner), m_serverDelete(RunServerDelete)
-{
-}
+{}
 
-void UploadSide::SetStatus(const CString& taskId, int status)
-{
-    m_manager->SetStatus(taskId, status);
-}
+void UploadSide::SetStatus(const CString& taskId, int status) { m_manager->SetStatus(taskId, status); }
 
 void UploadSide::SetRecordStatus(const CString& taskId, int status, int icon)
 {
@@ -200,8 +196,7 @@ void UploadSide::PollTask(const CString& taskId, BaseProjXUnit* row)
         m_reply.StartWorker([this, taskId] { ReportCompletion(taskId); });
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -220,7 +220,8 @@ class Downloader : public JWN_APPCLIENT::IQvDownloader, public Book {
 public:
     void SetShareDir(const CString& folder) override { shareDir = folder; }
     void SetTaskListFile(const CString& path) override { taskListFile = path; }
-    void AddTasks(const std::list<Ferry::DownProjXUnit*>& tasks, const std::map<CString, CString>& restoredNames) override
+    void AddTasks(const std::list<Ferry::DownProjXUnit*>& tasks,
+                  const std::map<CString, CString>& restoredNames) override
     {
         std::lock_guard<std::mutex> hold(lock);
         for (auto* task : tasks) {

@@ -23,12 +23,14 @@ namespace {
 // A client window in this process that counts what it gets.
 struct ClientWindow {
     ClientWindow(const CString& title, bool visible = true)
-        : window(title, [this](const os::COPYDATASTRUCT& data) -> std::intptr_t {
-              codes.push_back(static_cast<int>(data.dwData));
-              return 1;
-          }, nullptr, visible)
-    {
-    }
+        : window(
+              title,
+              [this](const os::COPYDATASTRUCT& data) -> std::intptr_t {
+                  codes.push_back(static_cast<int>(data.dwData));
+                  return 1;
+              },
+              nullptr, visible)
+    {}
     std::vector<int> codes;
     os::bus::BusWindow window;
 };
@@ -101,7 +103,7 @@ TEST_F(ClientSends, WindowsAreFoundByTitleThenByTheFallback)
     } cases[] = {
         {L"qx", true, {&upper, &exact}},
         {L"QX", true, {&upper, &exact}},
-        {L"fq", true, {&fq}},        // no "fq" title: the default "Tavrel QX" matches neither case of it
+        {L"fq", true, {&fq}},  // no "fq" title: the default "Tavrel QX" matches neither case of it
         {L"qk", true, {&qk}},
         {L"QK", true, {&qk}},
         {L"Qk", false, {}},
@@ -113,7 +115,8 @@ TEST_F(ClientSends, WindowsAreFoundByTitleThenByTheFallback)
         EXPECT_EQ(Send(FERRY_MSG_OPEN_READY, c.clientType), c.sent) << c.clientType;
         for (ClientWindow* w : {&upper, &exact, &hidden, &qx, &qxOtherCase, &fq, &qk}) {
             const bool expected = std::find(c.receivers.begin(), c.receivers.end(), w) != c.receivers.end();
-            EXPECT_EQ(w->codes.size(), expected ? 1u : 0u) << c.clientType << " " << os::text::ToUtf8(w->window.GetTitle());
+            EXPECT_EQ(w->codes.size(), expected ? 1u : 0u)
+                << c.clientType << " " << os::text::ToUtf8(w->window.GetTitle());
         }
     }
 }
@@ -160,8 +163,9 @@ TEST_F(ClientSends, TheExtractRecordGoesOnlyToProgramsOfFerrysFolder)
     ASSERT_TRUE(tree.CopyFromBuild("FerryStub"));
     const std::string record = tree.Root() + "record";
     ASSERT_TRUE(os::CreateDirectory(os::text::FromUtf8(record)));
-    auto other = tree.Start("FerryStub", {}, {"KVX_FERRYSTUB_RECORD=" + record, "KVX_FERRYSTUB_TITLE=Tavrel Polvane",
-                                              "KVX_FERRYSTUB_LIFE_MS=30000"});
+    auto other = tree.Start(
+        "FerryStub", {},
+        {"KVX_FERRYSTUB_RECORD=" + record, "KVX_FERRYSTUB_TITLE=Tavrel Polvane", "KVX_FERRYSTUB_LIFE_MS=30000"});
     ASSERT_TRUE(other && other->Started());
     for (int i = 0; i < 500 && os::bus::FindWindows(L"Tavrel Polvane").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

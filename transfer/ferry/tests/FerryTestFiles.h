@@ -7,7 +7,4 @@
 #include "os/Files.h"
 
 // The bytes of a file named by a wide path; empty when it cannot be read.
-inline std::string Bytes(const CString& path)
-{
-    return TestKit::FileBytes(os::NativePath(path));
-}
+inline std::string Bytes(const CString& path) { return TestKit::FileBytes(os::NativePath(path)); }

@@ -183,13 +183,16 @@ TEST_F(TaskList, AttributesAreWrittenInTheirOrder)
         const char* id;
         std::vector<std::string> names;
     } cases[] = {
-        {"Upload", "u1", {"TaskID", "ProjName", "ProjType", "TotalSize", "EPID", "ServUrl", "FilePath", "DeptID", "GUID",
-                          "MD5", "UsrName", "Password", "QXUrl", "LocalPath", "CreateDate", "Desc", "ProjTitle", "ProxyID",
-                          "ProjVersion", "UUID", "DeptName", "ClientType", "DatumUrl", "UpSize", "BlockIdx", "FileUUID"}},
+        {"Upload", "u1", {"TaskID",     "ProjName", "ProjType",  "TotalSize", "EPID",        "ServUrl", "FilePath",
+                          "DeptID",     "GUID",     "MD5",       "UsrName",   "Password",    "QXUrl",   "LocalPath",
+                          "CreateDate", "Desc",     "ProjTitle", "ProxyID",   "ProjVersion", "UUID",    "DeptName",
+                          "ClientType", "DatumUrl", "UpSize",    "BlockIdx",  "FileUUID"}},
         {"Upload", "u2", {"ClientType", "DatumUrl", "UpSize", "BlockIdx"}},
         {"Upload", "u3", {"DeptName", "ClientType"}},
-        {"Download", "d1", {"TaskID", "ProjName", "ProjType", "TotalSize", "EPID", "ServUrl", "FilePath", "DeptID", "GUID",
-                            "MD5", "UsrName", "LocalPath", "ProjKey", "DLType", "DLPath", "HoopsDLPath", "DLName", "ClientType"}},
+        {"Download",
+         "d1",
+         {"TaskID", "ProjName", "ProjType", "TotalSize", "EPID", "ServUrl", "FilePath", "DeptID", "GUID", "MD5",
+          "UsrName", "LocalPath", "ProjKey", "DLType", "DLPath", "HoopsDLPath", "DLName", "ClientType"}},
     };
     for (const auto& c : cases) {
         const std::string element = Element(c.element);

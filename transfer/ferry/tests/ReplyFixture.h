@@ -14,8 +14,8 @@
 #include "FerryFakes.h"
 #include "FerryFunc.h"
 #include "MyGridCtrl.h"
-#include "TaskGridItems.h"
 #include "ProjXReply.h"
+#include "TaskGridItems.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
 #include "TransferRecords/TransferRecords.h"
@@ -72,11 +72,13 @@ protected:
     }
     void OpenClientWindow()
     {
-        client = std::make_unique<os::bus::BusWindow>(L"Tavrel Polvane", [this](const os::COPYDATASTRUCT& data) -> std::intptr_t {
-            std::lock_guard<std::mutex> hold(lock);
-            received.push_back({static_cast<int>(data.dwData), std::string(static_cast<const char*>(data.lpData), data.cbData)});
-            return 1;
-        });
+        client = std::make_unique<os::bus::BusWindow>(
+            L"Tavrel Polvane", [this](const os::COPYDATASTRUCT& data) -> std::intptr_t {
+                std::lock_guard<std::mutex> hold(lock);
+                received.push_back(
+                    {static_cast<int>(data.dwData), std::string(static_cast<const char*>(data.lpData), data.cbData)});
+                return 1;
+            });
     }
     std::vector<int> Codes()
     {

@@ -13,9 +13,9 @@ TEST_F(ReplyTest, EachUploadStatusHasItsReaction)
 {
     const struct {
         int reported;
-        int recordStatus;   // after the refresh
-        int icon;           // kNone: unchanged
-        int written;        // the status the manager holds afterwards
+        int recordStatus;  // after the refresh
+        int icon;          // kNone: unchanged
+        int written;       // the status the manager holds afterwards
         std::vector<int> sent;
         bool removed;
     } cases[] = {
@@ -156,7 +156,8 @@ TEST_F(ReplyTest, EachDownloadStatusHasItsReaction)
         reply->JoinWorkers();
         std::vector<int> written;
         for (const CString& call : downloader.Calls())
-            if (call.Find(L"SetStatus") == 0) written.push_back(std::stoi(os::text::ToUtf8(call.Mid(call.ReverseFind(L' ') + 1))));
+            if (call.Find(L"SetStatus") == 0)
+                written.push_back(std::stoi(os::text::ToUtf8(call.Mid(call.ReverseFind(L' ') + 1))));
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(Codes(), c.sent);
         if (c.removed) {
@@ -251,10 +252,10 @@ TEST_F(ReplyTest, CommandsOnTheSelectedRowByStatus)
         const wchar_t* command;
         bool acts;
     } cases[] = {
-        {1, 2, L"start", false}, {1, 3, L"start", true},  {1, 5, L"start", false}, {1, 6, L"start", false},
-        {1, 3, L"pause", false}, {1, 2, L"pause", true},  {1, 6, L"pause", false}, {1, 6, L"delete", false},
-        {1, 2, L"delete", true}, {2, 2, L"start", false}, {2, 3, L"start", true},  {2, 4, L"start", true},
-        {2, 6, L"start", false}, {2, 3, L"pause", false}, {2, 2, L"pause", true},  {2, 6, L"pause", false},
+        {1, 2, L"start", false},  {1, 3, L"start", true},  {1, 5, L"start", false}, {1, 6, L"start", false},
+        {1, 3, L"pause", false},  {1, 2, L"pause", true},  {1, 6, L"pause", false}, {1, 6, L"delete", false},
+        {1, 2, L"delete", true},  {2, 2, L"start", false}, {2, 3, L"start", true},  {2, 4, L"start", true},
+        {2, 6, L"start", false},  {2, 3, L"pause", false}, {2, 2, L"pause", true},  {2, 6, L"pause", false},
         {2, 6, L"delete", false}, {2, 4, L"delete", true},
     };
     for (const auto& c : cases) {
@@ -266,10 +267,8 @@ TEST_F(ReplyTest, CommandsOnTheSelectedRowByStatus)
         downloader.calls.clear();
         MakeReply();
         const CString id = c.kind == 1 ? CString(L"u1") : CString(L"7打开工程");
-        if (c.kind == 1)
-            AddUpload(L"u1");
-        else
-            AddCreatedDownload(L"7");
+        if (c.kind == 1) AddUpload(L"u1");
+        else AddCreatedDownload(L"7");
         grid.Select(id);
         grid.rows[0].record->Status = c.status;
         const size_t before = c.kind == 1 ? uploader.Calls().size() : downloader.Calls().size();
@@ -512,10 +511,8 @@ TEST_F(ReplyTest, FinishingUnpacksAndReports)
         SCOPED_TRACE(os::text::ToUtf8(c.key));
         const CString id = CString(c.key) + c.kind;
         const CString package = folder + L"dl/" + c.key + L".zip";
-        if (c.good)
-            ASSERT_TRUE(TestKit::WriteZip(os::text::ToUtf8(package), {{"project.ys", "cost 3D"}}));
-        else
-            ASSERT_TRUE(os::WriteFile(package, "PK not a zip"));
+        if (c.good) ASSERT_TRUE(TestKit::WriteZip(os::text::ToUtf8(package), {{"project.ys", "cost 3D"}}));
+        else ASSERT_TRUE(os::WriteFile(package, "PK not a zip"));
         downloader.files[id] = package;
         StDLInParam in = DownloadMessage(c.key, c.kind);
         in.ProjType = c.type;
@@ -555,17 +552,21 @@ TEST_F(ReplyTest, FinishingUnpacksAndReports)
 // The reply object over the window's grid: rows carry their records, cells follow the statuses.
 TEST_F(ReplyTest, TheReplyDrivesTheWindowsGrid)
 {
-    ASSERT_TRUE(os::WriteFile(folder + L"ClientUI.xml",
-                              "<ClientUI Version=\"3\"><ProjX><Col Code=\"INDEX\"/><Col Code=\"STATUS\"/>"
-                              "<Col Code=\"PROJNAME\"/><Col Code=\"PROGRESS\"/><Col Code=\"SPEED\"/><Col Code=\"SIZE\"/>"
-                              "</ProjX></ClientUI>"));
+    ASSERT_TRUE(
+        os::WriteFile(folder + L"ClientUI.xml",
+                      "<ClientUI Version=\"3\"><ProjX><Col Code=\"INDEX\"/><Col Code=\"STATUS\"/>"
+                      "<Col Code=\"PROJNAME\"/><Col Code=\"PROGRESS\"/><Col Code=\"SPEED\"/><Col Code=\"SIZE\"/>"
+                      "</ProjX></ClientUI>"));
     Ferry::CMyGridCtrl window;
     window.SetColumnFile(folder + L"ClientUI.xml");
     ASSERT_TRUE(window.SetupColumns());
     MakeReply(true, true, nullptr, &window);
-    auto label = [&](const wchar_t* code) { return window.GetRow(0)->GetItem(window.Columns().FindColumn(code))->GetLabel(); };
+    auto label = [&](const wchar_t* code) {
+        return window.GetRow(0)->GetItem(window.Columns().FindColumn(code))->GetLabel();
+    };
     auto icon = [&] {
-        return dynamic_cast<Ferry::CIconGridItem*>(window.GetRow(0)->GetItem(window.Columns().FindColumn(L"STATUS")))->GetImageIndex();
+        return dynamic_cast<Ferry::CIconGridItem*>(window.GetRow(0)->GetItem(window.Columns().FindColumn(L"STATUS")))
+            ->GetImageIndex();
     };
     AddUpload(L"u1");
     ASSERT_EQ(window.GetRowCount(), 1);

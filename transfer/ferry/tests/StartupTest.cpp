@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "FerryFakes.h"
-#include "Startup.h"
 #include "FerryTestFiles.h"
+#include "Startup.h"
 #include "TestKit/TempFolder.h"
 #include "UiParts/ColumnSettings.h"
 #include "XmlKit/XMLTreeCreator.h"
@@ -15,10 +15,7 @@
 
 namespace {
 
-CString BinFile(const char* relative)
-{
-    return os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/" + relative);
-}
+CString BinFile(const char* relative) { return os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/" + relative); }
 
 }  // namespace
 
@@ -35,10 +32,12 @@ TEST(FerryStartup, TheTaskListByTheClientTypeAndFromItsTemplate)
         SCOPED_TRACE(c.type ? os::text::ToUtf8(c.type) : "none");
         TestKit::TempFolder temp("kvx-ferry-start");
         const CString root = os::text::FromUtf8(temp.Path());
-        for (const wchar_t* sub : {L"config", L"data", L"exe", L"template"}) ASSERT_TRUE(os::CreateDirectory(root + sub));
+        for (const wchar_t* sub : {L"config", L"data", L"exe", L"template"})
+            ASSERT_TRUE(os::CreateDirectory(root + sub));
         const Ferry::StartupPlaces places{root + L"config/", root + L"data/", root + L"exe/", root + L"template/"};
         if (c.type) os::WritePrivateProfileString(L"CLIENT", L"TYPE", c.type, places.configDir + L"ClientType.ini");
-        ASSERT_TRUE(os::CopyFile(BinFile("common/template/TavrelProjXTmpl.xml"), places.templateDir + L"TavrelProjXTmpl.xml", true));
+        ASSERT_TRUE(os::CopyFile(BinFile("common/template/TavrelProjXTmpl.xml"),
+                                 places.templateDir + L"TavrelProjXTmpl.xml", true));
         Ferry::CProjXMng tasks;
         Ferry::TransferLibraries libraries = Ferry::LoadTransferLibraries(tasks, places);
         const CString expected = (c.inDataFolder ? places.dataDir : places.exeDir) + L"TavrelProjX.xml";
@@ -97,7 +96,8 @@ TEST(FerryStartup, ShippedSettings)
     ASSERT_EQ(columns.Load(), 1);
     std::vector<CString> visible;
     for (int i = 0; i < columns.GetVisibleCount(); ++i) visible.push_back(columns.GetVisibleAt(i)->GetCode());
-    EXPECT_EQ(visible, (std::vector<CString>{L"INDEX", L"STATUS", L"PROJNAME", L"PROJTYPE", L"PROGRESS", L"SPEED", L"SIZE"}));
+    EXPECT_EQ(visible,
+              (std::vector<CString>{L"INDEX", L"STATUS", L"PROJNAME", L"PROJTYPE", L"PROGRESS", L"SPEED", L"SIZE"}));
     ASSERT_EQ(columns.GetHiddenCount(), 1);
     EXPECT_EQ(columns.GetHiddenAt(0)->GetCode(), L"MD5");
 

@@ -103,7 +103,8 @@ TEST_F(TaskGrid, ColumnsAndCellsFromTheSettings)
     grid->SetRowStatus(a.get(), Ferry::kIconFailure);
     EXPECT_EQ(Label(*grid, 0, L"SPEED"), L"");
     const int status = grid->Columns().FindColumn(L"STATUS");
-    EXPECT_EQ(dynamic_cast<Ferry::CIconGridItem*>(grid->GetRow(0)->GetItem(status))->GetImageIndex(), Ferry::kIconFailure);
+    EXPECT_EQ(dynamic_cast<Ferry::CIconGridItem*>(grid->GetRow(0)->GetItem(status))->GetImageIndex(),
+              Ferry::kIconFailure);
     // Numbers stay as they were given when an earlier row goes.
     grid->RemoveTaskRow(a.get());
     grid->AddTaskRow(c.get(), 0);

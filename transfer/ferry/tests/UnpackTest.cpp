@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "TestKit/ProgramRun.h"
 #include "FerryTestFiles.h"
+#include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
 #include "Unpack.h"
@@ -30,12 +30,12 @@ protected:
     static void SetUpTestSuite()
     {
         packages_ = new TestKit::TempFolder("kvx-ferry-fixtures");
-        generated_ = packages_->Ok() &&
-                     TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
-                                         {"--kind", "all", "--out", packages_->Path()}, {})
-                         .Succeeded() &&
-                     TestKit::WriteZip(packages_->Path() + "escape.kvx",
-                                       {{"top/a.wkp", "project"}, {"../x", "outside"}});
+        generated_ =
+            packages_->Ok() &&
+            TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                {"--kind", "all", "--out", packages_->Path()}, {})
+                .Succeeded() &&
+            TestKit::WriteZip(packages_->Path() + "escape.kvx", {{"top/a.wkp", "project"}, {"../x", "outside"}});
     }
     static void TearDownTestSuite()
     {
@@ -244,7 +244,11 @@ TEST(UnpackNames, NamesThatCouldLeaveTheFolderArePlainNames)
     const struct {
         const wchar_t* name;
         const wchar_t* safe;
-    } cases[] = {{L"A/B", L"A_B"}, {L"..", L"__"}, {L".", L"_"}, {L"a:b*c?\"<>|\\", L"a_b_c______"},
-                 {L"办公楼.v2", L"办公楼.v2"}, {L"", L""}};
+    } cases[] = {{L"A/B", L"A_B"},
+                 {L"..", L"__"},
+                 {L".", L"_"},
+                 {L"a:b*c?\"<>|\\", L"a_b_c______"},
+                 {L"办公楼.v2", L"办公楼.v2"},
+                 {L"", L""}};
     for (const auto& c : cases) EXPECT_EQ(Ferry::SafeFileName(c.name), c.safe) << os::text::ToUtf8(c.name);
 }

@@ -64,9 +64,12 @@ std::string SignIn(int port)
     CString digest;
     TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
     const std::string body =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>1001</enterpriseId><password>" +
-        os::text::ToUtf8(digest) + "</password><username>estimator</username></loginParm></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>1001</"
+        "enterpriseId><password>" +
+        os::text::ToUtf8(digest) +
+        "</password><username>estimator</username></loginParm></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const test_http::Response answer = test_http::Connection(port).Request(
         "POST", "/qx/webservice/sys/userService", {{"Content-Type", "text/xml; charset=utf-8"}}, body, false);
     const std::string cookie = answer.Header("set-cookie");
@@ -99,17 +102,21 @@ int main()
     }
     const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(source.c_str());
     const std::string project = ServerTestKit::QueryStore(
-        server.DbPath(), "SELECT v.project_id || '|' || s.enterprise_id FROM version_file v JOIN project p ON p.id = v.project_id "
-                         "JOIN project_serial s ON s.id = p.serial_id WHERE s.kind = '土建预算' LIMIT 1");
+        server.DbPath(),
+        "SELECT v.project_id || '|' || s.enterprise_id FROM version_file v JOIN project p ON p.id = v.project_id "
+        "JOIN project_serial s ON s.id = p.serial_id WHERE s.kind = '土建预算' LIMIT 1");
     const std::string projId = project.substr(0, project.find('|'));
     const std::string enterprise = project.substr(project.find('|') + 1, project.find(';') - project.find('|') - 1);
     std::string error;
-    if (!ServerTestKit::ExecStore(server.DbPath(),
-                                  "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at) VALUES ('bench-uuid', " +
-                                      enterprise + ", " + std::to_string(static_cast<long long>(sizeMib) << 20) + ", '" +
-                                      os::text::ToUtf8(md5) + "', '" + name + "', 0); UPDATE version_file SET file_uuid = 'bench-uuid' "
-                                      "WHERE project_id = " + projId,
-                                  &error))
+    if (!ServerTestKit::ExecStore(
+            server.DbPath(),
+            "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at) VALUES ('bench-uuid', " +
+                enterprise + ", " + std::to_string(static_cast<long long>(sizeMib) << 20) + ", '" +
+                os::text::ToUtf8(md5) + "', '" + name +
+                "', 0); UPDATE version_file SET file_uuid = 'bench-uuid' "
+                "WHERE project_id = " +
+                projId,
+            &error))
         return Fail(error.c_str()) ? 0 : 1;
 
     const std::string cookie = SignIn(server.Port());
@@ -202,15 +209,20 @@ int main()
         info.lstMirrors.assign(urls.begin(), urls.end());
         P2SP_DL::IP2SPTask* task = engine->CreateTask(info);
         if (!task || !task->Start()) return Fail("no engine task") ? 0 : 1;
-        WaitFor([&] { return task->GetState() != P2SP_DL::P2SP_STATE_DOWNLOADING && task->GetState() != P2SP_DL::P2SP_STATE_STOPPED; });
+        WaitFor([&] {
+            return task->GetState() != P2SP_DL::P2SP_STATE_DOWNLOADING &&
+                   task->GetState() != P2SP_DL::P2SP_STATE_STOPPED;
+        });
         if (task->GetState() != P2SP_DL::P2SP_STATE_FINISHED) return Fail("engine download failed") ? 0 : 1;
         viaEngine.push_back(Seconds(start));
         engine->DeleteTask(info.strTaskID);
     }
     // Each round beside the engine's round after it: a slow round of the library's own part shows
     // here, where min and median hide it.
-    std::printf("%d MiB, %d rounds; seconds of each round (HttpFetch, of it until its engine task was made and "
-                "until that task finished; the engine alone; HttpFetch/engine time)\n", sizeMib, runs);
+    std::printf(
+        "%d MiB, %d rounds; seconds of each round (HttpFetch, of it until its engine task was made and "
+        "until that task finished; the engine alone; HttpFetch/engine time)\n",
+        sizeMib, runs);
     double worst = 0;
     for (int round = 0; round < runs; ++round) {
         std::printf("  round %2d: %7.3f (%5.3f %5.3f) %7.3f  %.2f\n", round + 1, viaFetch[round], created[round],
@@ -225,10 +237,10 @@ int main()
     TestKit::PrintGoalRow("slowest download round through HttpFetch, beside the engine alone (median)", viaFetch.back(),
                           median(viaEngine), "s", "<= 1.2x", viaFetch.back() <= 1.2 * median(viaEngine));
     std::printf("%d MiB, %d rounds; seconds min / median, MiB/s from the min\n", sizeMib, runs);
-    std::printf("  HttpFetch: %7.3f / %7.3f  %8.1f MiB/s (service call, engine task, refresh)\n", viaFetch.front(), median(viaFetch),
-                sizeMib / viaFetch.front());
-    std::printf("  engine:    %7.3f / %7.3f  %8.1f MiB/s (the same service call, the engine alone)\n", viaEngine.front(), median(viaEngine),
-                sizeMib / viaEngine.front());
+    std::printf("  HttpFetch: %7.3f / %7.3f  %8.1f MiB/s (service call, engine task, refresh)\n", viaFetch.front(),
+                median(viaFetch), sizeMib / viaFetch.front());
+    std::printf("  engine:    %7.3f / %7.3f  %8.1f MiB/s (the same service call, the engine alone)\n",
+                viaEngine.front(), median(viaEngine), sizeMib / viaEngine.front());
     std::printf("  HttpFetch/engine throughput: %.2f (min)  %.2f (median)\n", viaEngine.front() / viaFetch.front(),
                 median(viaEngine) / median(viaFetch));
     os::FreeModule(swarm);

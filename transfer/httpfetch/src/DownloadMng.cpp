@@ -29,7 +29,10 @@ void Warn(const wchar_t* text) { uikit::MessageBox(text, L"提示", uikit::MB_OK
 // The leading decimal number, as the design's _wtoi reads it.
 int ToInt(const CString& text) { return TKVX_TOOLBOX::LeadingInt(os::text::ToUtf8(text)); }
 
-int ClampInt(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value); }
+int ClampInt(long long value)
+{
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
 
 bool IsProjectOrReport(const CString& dlType) { return dlType == kKindOpenProject || dlType == kKindViewReport; }
 
@@ -39,8 +42,7 @@ bool IsFile(const CString& path) { return os::PathExists(path) && !os::IsDirecto
 
 CDownloadMng::CDownloadMng(P2SP_DL::IP2SPDownload* engine, int maxDownNum, os::ModuleHandle swarm)
     : m_engine(engine), m_maxDownNum(maxDownNum), m_swarm(swarm)
-{
-}
+{}
 
 CDownloadMng::~CDownloadMng()
 {
@@ -168,10 +170,8 @@ void CDownloadMng::AddThread(const Ferry::DownProjXUnit& task)
     P2SP_DL::IP2SPTask* engineTask = nullptr;
     if (FetchDownloadInfo(task, info, p2pServer)) {
         engineTask = m_engine->CreateTask(info);
-        if (engineTask)
-            engineTask->SetP2PServer(p2pServer);
-        else
-            Warn(L"创建下载任务失败!");
+        if (engineTask) engineTask->SetP2PServer(p2pServer);
+        else Warn(L"创建下载任务失败!");
     }
     auto rec = std::make_unique<DownloadTaskRec>();
     rec->task = engineTask;
@@ -437,8 +437,7 @@ void CDownloadMng::RefreshStatus(DownloadTaskRec& rec)
         rec.status = QVDL_STATUS_FAILED;
         rec.active = false;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

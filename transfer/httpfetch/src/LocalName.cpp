@@ -18,11 +18,10 @@ CString MakeLocalName(const Ferry::DownProjXUnit& task)
     CString name = FileNameSafe(task.ProjName);
     if (task.Unpack) name += L"_" + FileNameSafe(task.ProjKey);
     // "." and ".." (and nothing at all) would name the folder or its parent, not a file in it.
-    if (name.find_first_not_of(L'.') == CString::npos) name = CString(L'_', name.GetLength() > 0 ? name.GetLength() : 1);
-    if (task.ProjType == kTypeCost)
-        name += L".qvzj";
-    else if (task.DLType == kKindQuantity3D)
-        name += L".hsf";
+    if (name.find_first_not_of(L'.') == CString::npos)
+        name = CString(L'_', name.GetLength() > 0 ? name.GetLength() : 1);
+    if (task.ProjType == kTypeCost) name += L".qvzj";
+    else if (task.DLType == kKindQuantity3D) name += L".hsf";
     else if (task.ProjType == kTypeCivil || task.ProjType == kTypeRebar || task.ProjType == kTypeInstall)
         name += L".kvx";
     return name;

@@ -49,7 +49,8 @@ protected:
         ASSERT_TRUE(os::WriteFile(FileOf(rec), bytes));
     }
     // Restores the records, as the transfer manager does after a restart.
-    static void Restore(CDownloadMng& mng, std::list<Ferry::DownProjXUnit> records, std::map<CString, CString> names = {})
+    static void Restore(CDownloadMng& mng, std::list<Ferry::DownProjXUnit> records,
+                        std::map<CString, CString> names = {})
     {
         std::list<Ferry::DownProjXUnit*> list;
         for (auto& r : records) list.push_back(&r);
@@ -129,10 +130,15 @@ TEST_F(DownloadMngTest, EngineStatesGiveTheDisplayStatuses)
         const char* name;
         std::vector<Step> steps;
     };
-    const int run = P2SP_DL::P2SP_STATE_DOWNLOADING, fin = P2SP_DL::P2SP_STATE_FINISHED, stop = P2SP_DL::P2SP_STATE_STOPPED;
+    const int run = P2SP_DL::P2SP_STATE_DOWNLOADING, fin = P2SP_DL::P2SP_STATE_FINISHED,
+              stop = P2SP_DL::P2SP_STATE_STOPPED;
     const Case cases[] = {
         {"size unknown, then known, then running, then finished",
-         {{run, 0, false, 0, 2}, {run, 100, false, 2, 2}, {run, 100, false, 1, 2}, {run, 100, false, 1, 2}, {fin, 100, true, 11, 4},
+         {{run, 0, false, 0, 2},
+          {run, 100, false, 2, 2},
+          {run, 100, false, 1, 2},
+          {run, 100, false, 1, 2},
+          {fin, 100, true, 11, 4},
           {run, 100, true, 11, 4}}},
         {"finished before any report: 2 once, then 11", {{fin, 100, true, 2, 2}, {fin, 100, true, 11, 4}}},
         {"finished without the file", {{run, 100, false, 2, 2}, {fin, 100, false, 8, 2}, {fin, 100, true, 8, 2}}},
@@ -140,7 +146,8 @@ TEST_F(DownloadMngTest, EngineStatesGiveTheDisplayStatuses)
         {"copy failed", {{P2SP_DL::P2SP_STATE_COPY_FAILED, 100, true, 8, 2}}},
         {"share failed", {{P2SP_DL::P2SP_STATE_SHARE_FAILED, 100, true, 8, 2}}},
         {"not initialised", {{P2SP_DL::P2SP_STATE_NOT_INITIALISED, 0, false, 8, 2}}},
-        {"stopped and unknown states change nothing", {{stop, 100, false, 0, 2}, {42, 100, false, 0, 2}, {run, 100, false, 2, 2}}},
+        {"stopped and unknown states change nothing",
+         {{stop, 100, false, 0, 2}, {42, 100, false, 0, 2}, {run, 100, false, 2, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +227,8 @@ TEST_F(DownloadMngTest, OneSlotIsFreedWhenTheRunningDownloadEnds)
         std::function<void(CDownloadMng&, FakeTask&, const Ferry::DownProjXUnit&)> end;
     };
     const Case cases[] = {
-        {"finished", [this](CDownloadMng& mng, FakeTask& first, const Ferry::DownProjXUnit& rec) {
+        {"finished",
+         [this](CDownloadMng& mng, FakeTask& first, const Ferry::DownProjXUnit& rec) {
              first.state = P2SP_DL::P2SP_STATE_FINISHED;
              first.total = first.done = 10;
              PutFile(rec);
@@ -228,14 +236,16 @@ TEST_F(DownloadMngTest, OneSlotIsFreedWhenTheRunningDownloadEnds)
              mng.UpdateStatus(L"a");  // 11: the slot is free
              EXPECT_EQ(mng.GetState(L"a"), QVDL_FINISHED);
          }},
-        {"paused", [](CDownloadMng& mng, FakeTask& first, const Ferry::DownProjXUnit&) {
+        {"paused",
+         [](CDownloadMng& mng, FakeTask& first, const Ferry::DownProjXUnit&) {
              ASSERT_TRUE(mng.PauseTask(L"a"));
              mng.WaitIdle();
              EXPECT_EQ(first.stops, 1);
              EXPECT_EQ(mng.GetState(L"a"), QVDL_STOPPED);
              EXPECT_EQ(mng.GetStatus(L"a"), QVDL_STATUS_STOPPED);
          }},
-        {"deleted", [](CDownloadMng& mng, FakeTask&, const Ferry::DownProjXUnit&) {
+        {"deleted",
+         [](CDownloadMng& mng, FakeTask&, const Ferry::DownProjXUnit&) {
              ASSERT_TRUE(mng.DeleteTask(L"a"));
              mng.WaitIdle();
              EXPECT_EQ(mng.GetState(L"a"), 0);
@@ -300,7 +310,8 @@ TEST_F(DownloadMngTest, RestoreKeepsWhatTheEngineOrTheDiskHolds)
 
     std::map<CString, CString> names{{L"stale", L"y"}};
     mng.GetTasks(names);
-    EXPECT_EQ(names, (std::map<CString, CString>{{L"disk", L"Pdisk_7.hsf"}, {L"engine", L"Pengine_7.hsf"}, {L"renamed", L"saved.kvx"}}));
+    EXPECT_EQ(names, (std::map<CString, CString>{
+                         {L"disk", L"Pdisk_7.hsf"}, {L"engine", L"Pengine_7.hsf"}, {L"renamed", L"saved.kvx"}}));
     for (const wchar_t* id : {L"engine", L"disk", L"renamed"}) {
         EXPECT_EQ(mng.GetState(id), QVDL_STOPPED) << U(id);
         EXPECT_EQ(mng.GetStatus(id), QVDL_STATUS_NONE) << U(id);

@@ -76,8 +76,7 @@ protected:
     HttpFetchServerTest()
         : AddinTestKit::AddinFixture(L"httpfetch"), m_work("httpfetch-server"), m_dataDir(W(m_work.Path() + "/data/")),
           m_dlPath(W(m_work.Path() + "/dl/"))
-    {
-    }
+    {}
 
     static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
     static void TearDownTestSuite() { s_server.reset(); }
@@ -108,7 +107,8 @@ protected:
         return cells;
     }
 
-    Ferry::DownProjXUnit Record(const std::string& id, const wchar_t* dlType, const std::string& key, const std::string& projType) const
+    Ferry::DownProjXUnit Record(const std::string& id, const wchar_t* dlType, const std::string& key,
+                                const std::string& projType) const
     {
         Ferry::DownProjXUnit rec;
         rec.Kind = 2;
@@ -175,7 +175,8 @@ void ExpectFinishedRun(const std::vector<int>& seen)
     EXPECT_EQ(seen.front(), QVDL_STATUS_CREATED);
     EXPECT_EQ(seen[1], QVDL_STATUS_STARTED);
     EXPECT_EQ(seen.back(), QVDL_STATUS_FINISHED) << ::testing::PrintToString(seen);
-    for (size_t i = 2; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i], QVDL_STATUS_DOWNLOADING) << ::testing::PrintToString(seen);
+    for (size_t i = 2; i + 1 < seen.size(); ++i)
+        EXPECT_EQ(seen[i], QVDL_STATUS_DOWNLOADING) << ::testing::PrintToString(seen);
 }
 
 TEST_F(HttpFetchServerTest, EachKindAsksItsServiceAndDownloadsTheWholeFile)
@@ -184,10 +185,12 @@ TEST_F(HttpFetchServerTest, EachKindAsksItsServiceAndDownloadsTheWholeFile)
     const auto report = Row(std::string(kVersionSql) + "LIMIT 1 OFFSET 1");
     ASSERT_EQ(project.size(), 3u);
     ASSERT_EQ(report.size(), 3u);
-    const auto series = Row("SELECT p.serial_id, f.md5 FROM model_3d_file m JOIN project p ON p.id = m.project_id JOIN stored_file f "
-                            "ON f.uuid = m.file_uuid WHERE m.unit_id IS NULL AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
-    const auto unit = Row("SELECT u.unit_key, f.md5 FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN stored_file f "
-                          "ON f.uuid = m.file_uuid LIMIT 1");
+    const auto series =
+        Row("SELECT p.serial_id, f.md5 FROM model_3d_file m JOIN project p ON p.id = m.project_id JOIN stored_file f "
+            "ON f.uuid = m.file_uuid WHERE m.unit_id IS NULL AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+    const auto unit =
+        Row("SELECT u.unit_key, f.md5 FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN stored_file f "
+            "ON f.uuid = m.file_uuid LIMIT 1");
     ASSERT_EQ(series.size(), 2u);
     ASSERT_EQ(unit.size(), 2u);
 
@@ -221,12 +224,15 @@ TEST_F(HttpFetchServerTest, EachKindAsksItsServiceAndDownloadsTheWholeFile)
         if (std::string(c.id) == "open") {
             std::string hash;
             EXPECT_TRUE(TestKit::ReadZipEntry(U(path), "hash.ini", hash)) << U(path);
-            EXPECT_NE(hash.find("MD5Value=" + Query("SELECT md5 FROM project WHERE id = " + c.key).substr(0, 32)), std::string::npos) << hash;
+            EXPECT_NE(hash.find("MD5Value=" + Query("SELECT md5 FROM project WHERE id = " + c.key).substr(0, 32)),
+                      std::string::npos)
+                << hash;
         }
         EXPECT_EQ(dl->GetState(rec.TaskID), QVDL_FINISHED);
         EXPECT_EQ(dl->GetPercent(rec.TaskID), 100);
         // Download notices only for projects and reports.
-        EXPECT_EQ(Query("SELECT status FROM download_notice WHERE proj_id = '" + c.key + "' AND user_name = 'estimator' "
+        EXPECT_EQ(Query("SELECT status FROM download_notice WHERE proj_id = '" + c.key +
+                        "' AND user_name = 'estimator' "
                         "AND enterprise_id = '1001' ORDER BY rowid"),
                   c.notices);
     }
@@ -283,10 +289,12 @@ TEST_F(HttpFetchServerTest, ServiceQuestionsAndRefusals)
     const auto answer = [&](const std::string& op, const std::string& blockInfo) {
         TestKit::LoopbackHttpServer::Reply reply = empty;
         reply.body = AddinTestKit::StubHttpServer::Envelope(AddinTestKit::StubHttpServer::Response(
-            "urn:platform:fileService", op, "<return><blockInfo>" + blockInfo + "</blockInfo><p2pServerURL/></return>"));
+            "urn:platform:fileService", op,
+            "<return><blockInfo>" + blockInfo + "</blockInfo><p2pServerURL/></return>"));
         return reply;
     };
-    const std::string refused = "&lt;QVFileBlockInfo FileMD5=\"00000000000000000000000000000000\" BlockSize=\"0\" FileSize=\"1\"/&gt;";
+    const std::string refused =
+        "&lt;QVFileBlockInfo FileMD5=\"00000000000000000000000000000000\" BlockSize=\"0\" FileSize=\"1\"/&gt;";
     struct Case {
         const char* id;
         const wchar_t* dlType;
@@ -297,13 +305,19 @@ TEST_F(HttpFetchServerTest, ServiceQuestionsAndRefusals)
     };
     const Case cases[] = {
         {"proj", L"打开工程", "15", answer("getProjDLInfo", ""), L"下载文件不存在，请确认！", "<projId>15</projId>"},
-        {"sl", L"算量三维", "16", answer("getProj3DDLInfo", ""), L"下载算量三维文件不存在，请确认！", "<ppid>16</ppid>"},
-        {"zj", L"造价三维", "UP-17", answer("getUnitProj3DDLInfo", ""), L"下载文件不存在，请确认！", "<unitProjKey>UP-17</unitProjKey>"},
+        {"sl", L"算量三维", "16", answer("getProj3DDLInfo", ""), L"下载算量三维文件不存在，请确认！",
+         "<ppid>16</ppid>"},
+        {"zj", L"造价三维", "UP-17", answer("getUnitProj3DDLInfo", ""), L"下载文件不存在，请确认！",
+         "<unitProjKey>UP-17</unitProjKey>"},
         {"bad-table", L"查看报表", "18", answer("getProjDLInfo", refused), L"创建下载任务失败!", "<projId>18</projId>"},
-        {"fault", L"打开工程", "19", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                                       AddinTestKit::StubHttpServer::Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
-                                                                              "<faultstring>工程不存在</faultstring></SOAP-ENV:Fault>")},
-         L"下载服务调用失败！", "<projId>19</projId>"},
+        {"fault",
+         L"打开工程",
+         "19",
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n",
+          AddinTestKit::StubHttpServer::Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+                                                 "<faultstring>工程不存在</faultstring></SOAP-ENV:Fault>")},
+         L"下载服务调用失败！",
+         "<projId>19</projId>"},
     };
     LoadedDownloader dl(m_dataDir);
     ASSERT_TRUE(dl.get());
@@ -326,7 +340,8 @@ TEST_F(HttpFetchServerTest, ServiceQuestionsAndRefusals)
     // An unknown project at the real server.
     uikit::ScriptedPrompter prompter;
     prompter.ExpectBox(L"下载服务调用失败！", uikit::IDOK);
-    EXPECT_EQ(Run(dl.get(), Record("unknown", L"打开工程", "999999", "土建预算")), std::vector<int>{QVDL_STATUS_CREATE_FAILED});
+    EXPECT_EQ(Run(dl.get(), Record("unknown", L"打开工程", "999999", "土建预算")),
+              std::vector<int>{QVDL_STATUS_CREATE_FAILED});
     EXPECT_TRUE(prompter.AllAnswered());
 }
 
@@ -334,8 +349,9 @@ TEST_F(HttpFetchServerTest, ServiceQuestionsAndRefusals)
 // are handed back. Those the engine or the download folder still holds stay.
 TEST_F(HttpFetchServerTest, RestoreAfterTheLibraryWasLoadedAgain)
 {
-    const std::string versions = "SELECT p.id, s.kind FROM version_file v JOIN project p ON p.id = v.project_id JOIN project_serial s "
-                                 "ON s.id = p.serial_id ORDER BY p.id DESC ";
+    const std::string versions =
+        "SELECT p.id, s.kind FROM version_file v JOIN project p ON p.id = v.project_id JOIN project_serial s "
+        "ON s.id = p.serial_id ORDER BY p.id DESC ";
     const auto v = Row(versions + "LIMIT 1");
     const auto w = Row(versions + "LIMIT 1 OFFSET 1");
     ASSERT_EQ(v.size(), 2u);
@@ -384,13 +400,15 @@ TEST_F(HttpFetchServerTest, RestoreAfterTheLibraryWasLoadedAgain)
     ASSERT_TRUE(dl->StartTask(fileOnly.TaskID));
     ASSERT_TRUE(WaitFor([&] { return dl->GetState(fileOnly.TaskID) == QVDL_FINISHED; }));
     EXPECT_EQ(dl->GetStatus(fileOnly.TaskID), QVDL_STATUS_FINISHED);
-    EXPECT_EQ(Query("SELECT status FROM download_notice WHERE proj_id = '" + w[0] + "' ORDER BY rowid DESC LIMIT 1"), "2;");
+    EXPECT_EQ(Query("SELECT status FROM download_notice WHERE proj_id = '" + w[0] + "' ORDER BY rowid DESC LIMIT 1"),
+              "2;");
     EXPECT_GT(dl->GetTotalSize(fileOnly.TaskID), 0);
     // The engine's task, found again in its task list, finishes again.
     ASSERT_TRUE(dl->StartTask(finished.TaskID));
     ASSERT_TRUE(WaitFor([&] {
         dl->UpdateStatus(finished.TaskID);
-        return dl->GetStatus(finished.TaskID) == QVDL_STATUS_FINISHED || dl->GetStatus(finished.TaskID) == QVDL_STATUS_FAILED;
+        return dl->GetStatus(finished.TaskID) == QVDL_STATUS_FINISHED ||
+               dl->GetStatus(finished.TaskID) == QVDL_STATUS_FAILED;
     }));
     EXPECT_EQ(dl->GetStatus(finished.TaskID), QVDL_STATUS_FINISHED);
     EXPECT_NE(Query("SELECT COUNT(*) FROM download_notice"), before);

@@ -43,8 +43,7 @@ int main(int argc, char** argv)
     info.strFinalFullPath = W(work + "/swarm.out");
     info.pBlockInfo = swarm_test::NewBuffer(table);
     info.nBlockInfoLen = static_cast<int>(table.size());
-    for (const auto& u : urls)
-        info.lstMirrors.push_back(W(u));
+    for (const auto& u : urls) info.lstMirrors.push_back(W(u));
 
     const auto start = std::chrono::steady_clock::now();
     P2SP_DL::IP2SPTask* task = engine->CreateTask(info);

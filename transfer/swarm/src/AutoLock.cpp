@@ -9,7 +9,10 @@ CString FullName(const CString& lockName)
 
 }  // namespace
 
-CAutoLock::CAutoLock(const CString& lockName, unsigned timeoutMs) : m_lock(FullName(lockName)) { m_lock.Acquire(timeoutMs); }
+CAutoLock::CAutoLock(const CString& lockName, unsigned timeoutMs) : m_lock(FullName(lockName))
+{
+    m_lock.Acquire(timeoutMs);
+}
 
 CAutoLock::CAutoLock(const CString& lockName, NoWait) : m_lock(FullName(lockName)) {}
 

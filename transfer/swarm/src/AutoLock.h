@@ -38,7 +38,7 @@ private:
 // in a tight loop, such as a data file's for each piece a peer reads.
 class CLockNameUse {
 public:
-    explicit CLockNameUse(const CString& lockName) : m_use(lockName, CAutoLock::NoWait {}) {}
+    explicit CLockNameUse(const CString& lockName) : m_use(lockName, CAutoLock::NoWait{}) {}
 
 private:
     CAutoLock m_use;

@@ -17,15 +17,13 @@ std::unique_ptr<unsigned char[]> CBufferPool::Take(int capacity)
 
 void CBufferPool::Give(std::unique_ptr<unsigned char[]> buffer, int capacity)
 {
-    if (!buffer)
-        return;
+    if (!buffer) return;
     std::lock_guard<std::mutex> guard(m_guard);
     if (capacity != m_capacity) {
         m_buffers.clear();
         m_capacity = capacity;
     }
-    if (static_cast<long long>(m_buffers.size() + 1) * capacity <= m_mostBytes)
-        m_buffers.push_back(std::move(buffer));
+    if (static_cast<long long>(m_buffers.size() + 1) * capacity <= m_mostBytes) m_buffers.push_back(std::move(buffer));
 }
 
 }  // namespace Swarm

@@ -1,10 +1,10 @@
 #include "Digest.h"
 
-#include <cstdio>
-#include <new>
-#include <openssl/evp.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <openssl/evp.h>
+#include <cstdio>
+#include <new>
 
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -42,8 +42,7 @@ MD5Context::~MD5Context()
 
 void MD5Context::Update(const void* data, std::size_t length)
 {
-    if (!m_finalised && length > 0)
-        EVP_DigestUpdate(m_impl->ctx, data, length);
+    if (!m_finalised && length > 0) EVP_DigestUpdate(m_impl->ctx, data, length);
 }
 
 void MD5Context::Final()
@@ -89,13 +88,11 @@ CString MD5OfBuffer(const void* data, std::size_t length)
 CString MD5OfFile(const CString& path)
 {
     FILE* f = std::fopen(os::text::ToUtf8(path).c_str(), "rb");
-    if (!f)
-        return CString();
+    if (!f) return CString();
     MD5Context ctx;
     std::vector<unsigned char> buf(1 << 20);
     size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
-        ctx.Update(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) ctx.Update(buf.data(), n);
     std::fclose(f);
     return ctx.HexDigest();
 }
@@ -135,8 +132,7 @@ std::string Base64EncodeBytes(const std::string& bytes)
 CString Base64Encode(const wchar_t* text, int length)
 {
     std::string bytes;
-    for (int i = 0; i < length; ++i)
-        bytes.push_back(static_cast<char>(text[i] & 0xff));
+    for (int i = 0; i < length; ++i) bytes.push_back(static_cast<char>(text[i] & 0xff));
     return CString(os::text::FromUtf8(Base64EncodeBytes(bytes)));
 }
 
@@ -157,18 +153,14 @@ int Base64DecodeBytes(const unsigned char* in, std::vector<unsigned char>& out, 
     int n = 0;
     for (int i = 0; i < length; ++i) {
         const unsigned char c = in[i];
-        if (c == '\r' || c == '\n' || c == 0x01 || c == 0x02)
-            continue;
+        if (c == '\r' || c == '\n' || c == 0x01 || c == 0x02) continue;
         group[n++] = c;
-        if (n < 4)
-            continue;
+        if (n < 4) continue;
         n = 0;
         const int a = B64Value(group[0]), b = B64Value(group[1]), c3 = B64Value(group[2]), d = B64Value(group[3]);
         out.push_back(static_cast<unsigned char>((a << 2) | (b >> 4)));
-        if (group[2] != '=')
-            out.push_back(static_cast<unsigned char>(((b & 15) << 4) | (c3 >> 2)));
-        if (group[3] != '=')
-            out.push_back(static_cast<unsigned char>(((c3 & 3) << 6) | d));
+        if (group[2] != '=') out.push_back(static_cast<unsigned char>(((b & 15) << 4) | (c3 >> 2)));
+        if (group[3] != '=') out.push_back(static_cast<unsigned char>(((c3 & 3) << 6) | d));
     }
     const int produced = static_cast<int>(out.size());
     out.push_back(0);
@@ -179,62 +171,52 @@ int Base64Decode(const CString& in, CString& out)
 {
     const std::string ansi = os::text::ToGbk(in);
     std::vector<unsigned char> bytes;
-    const int n = Base64DecodeBytes(reinterpret_cast<const unsigned char*>(ansi.data()), bytes,
-                                    static_cast<int>(ansi.size()));
+    const int n =
+        Base64DecodeBytes(reinterpret_cast<const unsigned char*>(ansi.data()), bytes, static_cast<int>(ansi.size()));
     out = CString(os::text::FromGbk(std::string(reinterpret_cast<const char*>(bytes.data()))));
     return n;
 }
 
 void SplitText(CString text, const CString& separator, std::vector<CString>& parts)
 {
-    if (separator.IsEmpty())
-        return;
+    if (separator.IsEmpty()) return;
     int pos;
     while ((pos = text.Find(std::wstring_view(separator))) >= 0) {
         parts.push_back(text.Left(pos));
         text = text.Mid(pos + separator.GetLength());
     }
-    if (!text.IsEmpty() && text != separator)
-        parts.push_back(text);
+    if (!text.IsEmpty() && text != separator) parts.push_back(text);
 }
 
 static CString FolderOf(const std::wstring& path)
 {
     const size_t slash = path.rfind(L'/');
-    if (slash == std::wstring::npos || slash == 0)
-        return CString(L"/");
+    if (slash == std::wstring::npos || slash == 0) return CString(L"/");
     return CString(path.substr(0, slash + 1));
 }
 
-CString GetExeFolder()
-{
-    return os::GetProgramFolder();
-}
+CString GetExeFolder() { return os::GetProgramFolder(); }
 
 CString GetEngineFolder()
 {
     // The platform's updater and network service keep the shared folder beside them when loaded.
     for (const char* name : {"libNetUpdate.so", "libTavrelNet.so"}) {
         void* h = dlopen(name, RTLD_NOLOAD | RTLD_LAZY);
-        if (!h)
-            continue;
+        if (!h) continue;
         link_map* map = nullptr;
         CString folder;
         if (dlinfo(h, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name)
             folder = FolderOf(os::text::FromUtf8(map->l_name));
         dlclose(h);
-        if (!folder.IsEmpty())
-            return folder;
+        if (!folder.IsEmpty()) return folder;
     }
     return GetExeFolder();
 }
 
 bool IsSafeFileToken(const CString& token)
 {
-    if (token.IsEmpty() || token == L"." || token.Find(L"..") >= 0)
-        return false;
+    if (token.IsEmpty() || token == L"." || token.Find(L"..") >= 0) return false;
     for (wchar_t c : token)
-        if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7f)
-            return false;
+        if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7f) return false;
     return true;
 }

@@ -1,11 +1,11 @@
 #include "Log4C.h"
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 
 #include "Digest.h"
 #include "os/TextCodec.h"
@@ -15,16 +15,12 @@ std::mutex g_logInstanceMutex;
 CLog4C* g_log = nullptr;
 }  // namespace
 
-unsigned CurrentThreadTag()
-{
-    return static_cast<unsigned>(::syscall(SYS_gettid));
-}
+unsigned CurrentThreadTag() { return static_cast<unsigned>(::syscall(SYS_gettid)); }
 
 CLog4C* GetLog4C()
 {
     std::lock_guard<std::mutex> guard(g_logInstanceMutex);
-    if (!g_log)
-        g_log = new CLog4C;
+    if (!g_log) g_log = new CLog4C;
     return g_log;
 }
 
@@ -50,37 +46,33 @@ CLog4C::~CLog4C()
         m_stop = true;
     }
     m_wake.notify_all();
-    if (m_writer.joinable())
-        m_writer.join();
+    if (m_writer.joinable()) m_writer.join();
 }
 
 int CLog4C::Write(const CString& text)
 {
-    if (text.IsEmpty())
-        return 0;
+    if (text.IsEmpty()) return 0;
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
     const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&t, &tm);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms, CurrentThreadTag());
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms, CurrentThreadTag());
     // Lines are stored as the file takes them: ANSI, CR LF.
     std::string line = stamp + os::text::ToGbk(text);
     std::string withCrLf;
     withCrLf.reserve(line.size() + 2);
     for (char c : line) {
-        if (c == '\n')
-            withCrLf += '\r';
+        if (c == '\n') withCrLf += '\r';
         withCrLf += c;
     }
     withCrLf += "\r\n";
     CSAutoLock guard(&m_lock);
     // While the file cannot be written the queue is bounded: the oldest lines go first.
-    if (m_lines.size() >= kMaxQueuedLines)
-        m_lines.pop_front();
+    if (m_lines.size() >= kMaxQueuedLines) m_lines.pop_front();
     m_lines.push_back(std::move(withCrLf));
     return text.GetLength();
 }
@@ -98,16 +90,11 @@ void CLog4C::WritePass()
     const std::string path = os::text::ToUtf8(m_path);
     struct stat st {};
     FILE* f = nullptr;
-    if (::stat(path.c_str(), &st) != 0)
-        f = std::fopen(path.c_str(), "w");
-    else if (st.st_size <= kMaxFileSize)
-        f = std::fopen(path.c_str(), "a+");
-    else if (std::remove(path.c_str()) == 0)
-        f = std::fopen(path.c_str(), "w");
-    if (!f)
-        return;
-    for (const std::string& line : TakeLines())
-        std::fwrite(line.data(), 1, line.size(), f);
+    if (::stat(path.c_str(), &st) != 0) f = std::fopen(path.c_str(), "w");
+    else if (st.st_size <= kMaxFileSize) f = std::fopen(path.c_str(), "a+");
+    else if (std::remove(path.c_str()) == 0) f = std::fopen(path.c_str(), "w");
+    if (!f) return;
+    for (const std::string& line : TakeLines()) std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);
 }
 

@@ -11,8 +11,7 @@ CP2SPConfig* g_config = nullptr;
 
 CP2SPConfig* CP2SPConfig::Instance()
 {
-    if (!g_config)
-        g_config = new CP2SPConfig;
+    if (!g_config) g_config = new CP2SPConfig;
     return g_config;
 }
 
@@ -28,8 +27,7 @@ CString CP2SPConfig::GetShareDir()
 {
     if (!m_shareDir.IsEmpty()) {
         ::mkdir(os::text::ToUtf8(m_shareDir).c_str(), 0755);
-        if (m_shareDir.Right(1) != L"/")
-            m_shareDir += L'/';
+        if (m_shareDir.Right(1) != L"/") m_shareDir += L'/';
     }
     return m_shareDir;
 }

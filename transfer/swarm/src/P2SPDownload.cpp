@@ -1,7 +1,7 @@
 #include "P2SPDownload.h"
 
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 
 #include "AutoLock.h"
 #include "Log4C.h"
@@ -19,8 +19,7 @@ CP2SPDownload* g_engine = nullptr;
 
 CP2SPDownload* GetEngine()
 {
-    if (!g_engine)
-        g_engine = new CP2SPDownload;
+    if (!g_engine) g_engine = new CP2SPDownload;
     return g_engine;
 }
 
@@ -51,13 +50,11 @@ P2SP_DL::IP2SPTask* CP2SPDownload::CreateTask(P2SP_DL::P2SPTaskInfo& info)
         // fresh answer of the file service) join the stored ones, which may no longer answer.
         delete[] info.pBlockInfo;
         info.pBlockInfo = nullptr;
-        if (it->second->AddMirrors(info.lstMirrors))
-            SaveTaskList();
+        if (it->second->AddMirrors(info.lstMirrors)) SaveTaskList();
         return it->second.get();
     }
     auto task = std::make_unique<CTaskProxy>();
-    if (!task->Init(info))
-        return nullptr;
+    if (!task->Init(info)) return nullptr;
     CTaskProxy* raw = task.get();
     m_tasks.emplace(info.strTaskID, std::move(task));
     SaveTaskList();
@@ -73,17 +70,13 @@ P2SP_DL::IP2SPTask* CP2SPDownload::FindTask(const CString& taskId)
 int CP2SPDownload::DeleteTask(const CString& taskId)
 {
     auto it = m_tasks.find(taskId);
-    if (it == m_tasks.end())
-        return 0;
+    if (it == m_tasks.end()) return 0;
     m_tasks.erase(it);
     SaveTaskList();
     return 1;
 }
 
-void CP2SPDownload::SetShareDir(const CString& folder)
-{
-    CP2SPConfig::Instance()->SetShareDir(folder);
-}
+void CP2SPDownload::SetShareDir(const CString& folder) { CP2SPConfig::Instance()->SetShareDir(folder); }
 
 int CP2SPDownload::SetTaskListFile(const CString& path)
 {
@@ -100,8 +93,7 @@ int CP2SPDownload::SetTaskListFile(const CString& path)
 
 int CP2SPDownload::LoadTaskList()
 {
-    if (!os::PathExists(m_taskListPath))
-        return 0;
+    if (!os::PathExists(m_taskListPath)) return 0;
     auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_taskListPath)) {
         P2SPLog(L"[ERROR]: Load P2SPDLRec File Failed('%s')!", m_taskListPath);
@@ -114,8 +106,7 @@ int CP2SPDownload::LoadTaskList()
     tree->GetChildCount(L"Task", count);
     for (int i = 0; i < count; ++i) {
         tree->SetCurNodeByAbs(L"/P2SPDL");
-        if (!tree->EnterChildAt(L"Task", i))
-            continue;
+        if (!tree->EnterChildAt(L"Task", i)) continue;
         P2SP_DL::P2SPTaskInfo info;
         tree->GetAttribute(L"TaskID", info.strTaskID);
         tree->GetAttribute(L"FinalFullPath", info.strFinalFullPath);
@@ -125,8 +116,7 @@ int CP2SPDownload::LoadTaskList()
         int mirrors = 0;
         tree->GetChildCount(L"Mirror", mirrors);
         for (int m = 0; m < mirrors; ++m) {
-            if (!tree->EnterChildAt(L"Mirror", m))
-                continue;
+            if (!tree->EnterChildAt(L"Mirror", m)) continue;
             CString url;
             tree->GetText(url);
             info.lstMirrors.push_back(url);
@@ -135,16 +125,14 @@ int CP2SPDownload::LoadTaskList()
         int heads = 0;
         tree->GetChildCount(L"HttpHead", heads);
         for (int h = 0; h < heads; ++h) {
-            if (!tree->EnterChildAt(L"HttpHead", h))
-                continue;
+            if (!tree->EnterChildAt(L"HttpHead", h)) continue;
             CString key, value;
             tree->GetAttribute(L"Key", key);
             tree->GetAttribute(L"Val", value);
             info.mapHttpHeads[key] = value;
             tree->GoParent();
         }
-        if (P2SP_DL::IP2SPTask* task = CreateTask(info))
-            task->SetP2PServer(server);
+        if (P2SP_DL::IP2SPTask* task = CreateTask(info)) task->SetP2PServer(server);
     }
     return 1;
 }
@@ -152,20 +140,17 @@ int CP2SPDownload::LoadTaskList()
 int CP2SPDownload::SaveTaskList()
 {
     CAutoLock lock(L"SAVEP2SPXML");
-    if (m_taskListPath.IsEmpty() || !os::PathExists(m_taskListPath))
-        return 0;
+    if (m_taskListPath.IsEmpty() || !os::PathExists(m_taskListPath)) return 0;
     auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_taskListPath)) {
         P2SPLog(L"[ERROR]: Load %s Failed When Save!", m_taskListPath);
         return 0;
     }
-    if (!tree->SetCurNodeByAbs(L"/P2SPDL"))
-        return 0;
+    if (!tree->SetCurNodeByAbs(L"/P2SPDL")) return 0;
     int count = 0;
     tree->GetChildCount(L"Task", count);
     for (int i = count - 1; i >= 0; --i)
-        if (tree->EnterChildAt(L"Task", i))
-            tree->RemoveNode();
+        if (tree->EnterChildAt(L"Task", i)) tree->RemoveNode();
     for (const auto& [id, task] : m_tasks) {
         const P2SP_DL::P2SPTaskInfo& info = task->GetInfo();
         tree->AddChild(L"Task", L"");

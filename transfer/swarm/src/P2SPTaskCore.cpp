@@ -56,7 +56,8 @@ struct P2SPTaskCore::ReaderHash {
 };
 
 P2SPTaskCore::P2SPTaskCore(const CString& taskId, const CString& finalFullPath)
-    : m_progress(std::make_unique<CP2SPTaskProgress>(taskId, finalFullPath)), m_buffers(kMaxPooledBytes), m_taskId(taskId)
+    : m_progress(std::make_unique<CP2SPTaskProgress>(taskId, finalFullPath)), m_buffers(kMaxPooledBytes),
+      m_taskId(taskId)
 {
     m_peerService = std::make_unique<CPeerUpdatingSrv>(this, m_progress.get());
     m_progress->SetBufferReturn(
@@ -83,16 +84,12 @@ void P2SPTaskCore::SetP2PServer(const CString& server)
     m_server = server;
 }
 
-P2SPSourceLists& P2SPTaskCore::GetSourceLists()
-{
-    return m_peerService->GetSourceLists();
-}
+P2SPSourceLists& P2SPTaskCore::GetSourceLists() { return m_peerService->GetSourceLists(); }
 
 CString P2SPTaskCore::CreateBreakPointFile(char* buffer, int length)
 {
     const CString path = m_progress->CreateBreakPointFile(buffer, length);
-    if (path.IsEmpty())
-        m_progress->SetOutcome(P2SP_OUTCOME_FAILED);
+    if (path.IsEmpty()) m_progress->SetOutcome(P2SP_OUTCOME_FAILED);
     return path;
 }
 
@@ -125,8 +122,7 @@ int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
             [this, raw, name] {
                 DownloadThreadProc(raw);
                 // Only the peer threads counted themselves in; each that ends makes room for another.
-                if (std::wcscmp(name, kPeerThreadName) == 0)
-                    --m_peerThreads;
+                if (std::wcscmp(name, kPeerThreadName) == 0) --m_peerThreads;
             },
             name);
         if (!thread.joinable()) {
@@ -142,8 +138,7 @@ int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
 bool P2SPTaskCore::Start()
 {
     // Threads of an earlier run that was not stopped are still the task's threads.
-    if (m_runState == 1 || m_commitThread.joinable())
-        return true;
+    if (m_runState == 1 || m_commitThread.joinable()) return true;
     m_runState = 1;
     m_stop = false;
     m_peerService->Start();
@@ -154,8 +149,7 @@ bool P2SPTaskCore::Start()
             CommitThreadProc();
             m_queueRoom.notify_all();
             // Nothing writes the data file any more.
-            if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)
-                m_progress->DiscardDataFile();
+            if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED) m_progress->DiscardDataFile();
         },
         L"commit-block-data");
     m_shareThread = StartWorkerThread([this] { ShareThreadProc(); }, L"share-block-data");
@@ -168,8 +162,7 @@ bool P2SPTaskCore::Start()
     for (const CString& url : mirrors) {
         P2SPSource mirror = P2SPSource::Mirror(url, server);
         mirror.SetSpeed(kMirrorSpeed);
-        if (!GetSourceLists().Contains(false, mirror))
-            GetSourceLists().InsertSorted(mirror);
+        if (!GetSourceLists().Contains(false, mirror)) GetSourceLists().InsertSorted(mirror);
     }
     StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(mirrors.size()),
                          L"p2s-downloading");
@@ -187,8 +180,7 @@ void P2SPTaskCore::AddMirrors(const std::list<CString>& mirrors)
                 added.push_back(url);
             }
     }
-    if (added.empty() || m_runState != 1 || m_stop)
-        return;
+    if (added.empty() || m_runState != 1 || m_stop) return;
     const CString server = GetP2PServer();
     for (const CString& url : added) {
         P2SPSource mirror = P2SPSource::Mirror(url, server);
@@ -220,8 +212,7 @@ void P2SPTaskCore::DropLyingPeer(const P2SPSource& source)
 {
     // A peer whose data failed the digest is dropped and black-listed, so the block is fetched
     // again from another source.
-    if (source.IsMirror() || source.strPublicAddr.IsEmpty())
-        return;
+    if (source.IsMirror() || source.strPublicAddr.IsEmpty()) return;
     P2SPLog(L"[EVENT]: Add peer -- '%s' to black list!", source.GetText());
     GetSourceLists().Remove(source);
     GetSourceLists().AddBlack(source);
@@ -231,8 +222,7 @@ int P2SPTaskCore::BlockFailures(int blockId, const P2SPSource& source)
 {
     std::lock_guard<std::mutex> guard(m_blockFailGuard);
     auto block = m_blockFailures.find(blockId);
-    if (block == m_blockFailures.end())
-        return 0;
+    if (block == m_blockFailures.end()) return 0;
     auto entry = block->second.find(source.GetText());
     return entry == block->second.end() ? 0 : entry->second;
 }
@@ -241,8 +231,9 @@ bool P2SPTaskCore::SelectSourceFor(const P2SPBlock& block, P2SPSource& source)
 {
     const int id = block.nBlockId;
     const int bound = CP2SPConfig::Instance()->GetMaxBlockFailuresPerSource();
-    return GetSourceLists().SelectSource(id, source, [&](const P2SPSource& s) { return BlockFailures(id, s) > 0; }) ||
-           GetSourceLists().SelectSource(id, source, [&](const P2SPSource& s) { return BlockFailures(id, s) >= bound; });
+    return GetSourceLists().SelectSource(id, source, [&](const P2SPSource& s) {
+        return BlockFailures(id, s) > 0;
+    }) || GetSourceLists().SelectSource(id, source, [&](const P2SPSource& s) { return BlockFailures(id, s) >= bound; });
 }
 
 bool P2SPTaskCore::BlockExhausted(int blockId)
@@ -282,16 +273,14 @@ bool P2SPTaskCore::SourcelessTooLong(std::chrono::steady_clock::time_point& sinc
         since = {};
         return false;
     }
-    if (since == std::chrono::steady_clock::time_point {})
-        since = now;
+    if (since == std::chrono::steady_clock::time_point{}) since = now;
     return now - since >= std::chrono::milliseconds(CP2SPConfig::Instance()->GetUnreachableBudget());
 }
 
 bool P2SPTaskCore::Stop()
 {
     P2SPLog(L"[INFO]: P2SP task is stopping...");
-    if (m_runState == 0 && !m_commitThread.joinable())
-        return true;
+    if (m_runState == 0 && !m_commitThread.joinable()) return true;
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_stop = true;
@@ -304,18 +293,15 @@ bool P2SPTaskCore::Stop()
     // Every thread of the task sees the stop request between its steps (a socket wait included)
     // and ends by itself; none is ended from outside. The commit thread goes first, so that it
     // starts no reader while the readers are being joined.
-    if (m_commitThread.joinable())
-        m_commitThread.join();
-    if (m_shareThread.joinable())
-        m_shareThread.join();
+    if (m_commitThread.joinable()) m_commitThread.join();
+    if (m_shareThread.joinable()) m_shareThread.join();
     std::list<std::thread> threads;
     {
         std::lock_guard<std::mutex> guard(m_threadsGuard);
         threads.swap(m_downloadThreads);
     }
     for (auto& t : threads)
-        if (t.joinable())
-            t.join();
+        if (t.joinable()) t.join();
     {
         std::lock_guard<std::mutex> lock(m_blockQueueGuard);
         m_blockQueue.clear();
@@ -323,11 +309,9 @@ bool P2SPTaskCore::Stop()
     }
     m_progress->StopFileHash();
     // A task that failed as the stop came may have been written to since its commit thread looked.
-    if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)
-        m_progress->DiscardDataFile();
+    if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED) m_progress->DiscardDataFile();
     m_progress->RequeueDownloading();
-    if (m_runState == 1)
-        m_runState = 0;
+    if (m_runState == 1) m_runState = 0;
     P2SPLog(L"[INFO]: P2SP task is stopped.");
     return true;
 }
@@ -340,7 +324,8 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
     CString exitLine = CString::Formatted(L"[INFO]: Thread-%d(0x%x) for downloading will exit as request!", n, t);
     while (!m_stop) {
         if (m_progress->IsAllFinished()) {
-            exitLine = CString::Formatted(L"[INFO]: Thread-%d(0x%x) for downloading will exit because task is finished!", n, t);
+            exitLine = CString::Formatted(
+                L"[INFO]: Thread-%d(0x%x) for downloading will exit because task is finished!", n, t);
             break;
         }
         P2SPBlock block;
@@ -348,8 +333,9 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
             WaitStop(kNoBlockSleepMs);
             continue;
         }
-        P2SPLog(L"[INFO]: Thread-%d(0x%x) select block-%d to download!block_pos:%lld; block_size:%d; downloaded_size:%d", n, t,
-                block.nBlockId, block.nOffset, block.nLength, block.nDownloaded);
+        P2SPLog(
+            L"[INFO]: Thread-%d(0x%x) select block-%d to download!block_pos:%lld; block_size:%d; downloaded_size:%d", n,
+            t, block.nBlockId, block.nOffset, block.nLength, block.nDownloaded);
         hash.Begin(block);
         bool leave = false;
         for (;;) {
@@ -363,14 +349,16 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
                 int retryWait;
                 if (GetSourceLists().AllGivenUp()) {
                     // Every source has failed too often: the task has failed.
-                    P2SPLog(L"[ERROR]: Thread-%d(0x%x) every source of block-%d has failed, the task is given up!", n, t,
-                            block.nBlockId);
+                    P2SPLog(L"[ERROR]: Thread-%d(0x%x) every source of block-%d has failed, the task is given up!", n,
+                            t, block.nBlockId);
                     GiveUpTask();
                     exitLine.Empty();
                 } else if (BlockExhausted(block.nBlockId)) {
                     // The block cannot be had: fetching it again would only repeat the failures.
-                    P2SPLog(L"[ERROR]: Thread-%d(0x%x) block-%d of task %s failed %d times on every source, the task is given up!",
-                            n, t, block.nBlockId, m_taskId, CP2SPConfig::Instance()->GetMaxBlockFailuresPerSource());
+                    P2SPLog(
+                        L"[ERROR]: Thread-%d(0x%x) block-%d of task %s failed %d times on every source, the task is "
+                        L"given up!",
+                        n, t, block.nBlockId, m_taskId, CP2SPConfig::Instance()->GetMaxBlockFailuresPerSource());
                     GiveUpTask();
                     exitLine.Empty();
                 } else if ((retryWait = GetSourceLists().RetryWait()) >= 0) {
@@ -378,14 +366,15 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
                     WaitStop(std::clamp(retryWait, 10, kNoBlockSleepMs));
                     break;
                 } else {
-                    P2SPLog(L"[ERROR]: Thread-%d(0x%x) select source peer for block-%d failed,throw back and exit!", n, t,
-                            block.nBlockId);
+                    P2SPLog(L"[ERROR]: Thread-%d(0x%x) select source peer for block-%d failed,throw back and exit!", n,
+                            t, block.nBlockId);
                     exitLine.Empty();
                 }
                 leave = true;
                 break;
             }
-            P2SPLog(L"[INFO]: Thread-%d(0x%x) select source peer for block-%d ok!%s", n, t, block.nBlockId, source.GetText());
+            P2SPLog(L"[INFO]: Thread-%d(0x%x) select source peer for block-%d ok!%s", n, t, block.nBlockId,
+                    source.GetText());
             if (ReadBlock(source, block, hash)) {
                 context->doneBlocks.push_back(block);
                 context->doneSources.push_back(source);
@@ -397,22 +386,19 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
                 GetSourceLists().Remove(source);
             }
         }
-        if (leave)
-            break;
+        if (leave) break;
     }
-    if (!exitLine.IsEmpty())
-        P2SPLog(exitLine);
+    if (!exitLine.IsEmpty()) P2SPLog(exitLine);
 }
 
-std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, const P2SPSource& source, int& bufferSize,
-                                                       int& writeUnit, int& readUnit)
+std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, const P2SPSource& source,
+                                                       int& bufferSize, int& writeUnit, int& readUnit)
 {
     CP2SPConfig* config = CP2SPConfig::Instance();
     if (!source.IsMirror()) {
         CP2PClient* client = CreateP2PClientInstance(GetP2PServer());
         std::unique_ptr<CP2PSessionOnUDP> peer = client ? client->CreateSession(source, &m_stop) : nullptr;
-        if (!peer)
-            return nullptr;
+        if (!peer) return nullptr;
         peer->SetReadLimit(block.nOffset + block.nLength);
         GetSourceLists().AddReference(source);
         P2SPSource copy = source;
@@ -425,11 +411,11 @@ std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, c
         return peer;
     }
     auto session = std::make_unique<CHttpSessionOnHttpSock>(source.GetUrl());
-    for (const auto& [name, value] : m_httpHeads)
-        session->SetHeader(name, value);
+    for (const auto& [name, value] : m_httpHeads) session->SetHeader(name, value);
     session->SetRange(block.nOffset + block.nDownloaded, block.nOffset + block.nLength - 1);
     session->SetStopFlag(&m_stop);
-    session->SetHandOver(config->GetStallHandOver(), [this, source] { return GetSourceLists().HasIdleMirrorBesides(source); });
+    session->SetHandOver(config->GetStallHandOver(),
+                         [this, source] { return GetSourceLists().HasIdleMirrorBesides(source); });
     GetSourceLists().AddReference(source);
     writeUnit = config->GetHttpWriteUnit();
     readUnit = config->GetHttpWriteUnit();
@@ -449,8 +435,7 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
     }
     int bufferSize = 0, writeUnit = 0, readUnit = 0;
     std::unique_ptr<INetSession> session = OpenSession(block, source, bufferSize, writeUnit, readUnit);
-    if (!session)
-        return false;
+    if (!session) return false;
     // Not zeroed: every byte handed on was received first.
     std::unique_ptr<unsigned char[]> buffer = m_buffers.Take(bufferSize);
     int buffered = 0;
@@ -464,8 +449,10 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
         }
         const long long position = block.nOffset + block.nDownloaded;
         if (position < block.nOffset || position >= block.nOffset + block.nLength) {
-            P2SPLog(L"[EXCEPTION]: Thread(0x%x) read position is invalid!read_pos:%lld, block_pos:%lld, block_size:%d,exit!", t,
-                    position, block.nOffset, block.nLength);
+            P2SPLog(
+                L"[EXCEPTION]: Thread(0x%x) read position is invalid!read_pos:%lld, block_pos:%lld, "
+                L"block_size:%d,exit!",
+                t, position, block.nOffset, block.nLength);
             break;
         }
         const int want = std::min(readUnit, block.nLength - block.nDownloaded);
@@ -476,12 +463,12 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
         }
         int got = session->Read(block.strFileMD5, buffer.get() + buffered, bufferSize - buffered, position, want, true);
         if (got > want) {
-            P2SPLog(L"[EXCEPTION]: Thread(0x%x) received unexpected size!read size:%d,return size:%d,resolve!", t, want, got);
+            P2SPLog(L"[EXCEPTION]: Thread(0x%x) received unexpected size!read size:%d,return size:%d,resolve!", t, want,
+                    got);
             got = want;
         }
         if (got <= 0) {
-            if (buffered > 0)
-                ReserveData(block, std::move(buffer), bufferSize, buffered, false, CString());
+            if (buffered > 0) ReserveData(block, std::move(buffer), bufferSize, buffered, false, CString());
             P2SPLog(L"[ERROR]: Thread(0x%x) read block-%d failed(%d:%d),exit!", t, block.nBlockId, want, got);
             // A read ended by a stop request is no fault of the source: pausing a task must not
             // use up its mirrors' failures. A source that took no connection is tried again later
@@ -547,12 +534,9 @@ void P2SPTaskCore::LearnPeerBlocks(CP2PSessionOnUDP& session, const P2SPSource& 
 {
     std::list<int> blocks;
     bool whole = false;
-    if (!session.QueryFinishedBlocks(m_progress->GetFileMD5(), blocks, whole))
-        return;
-    if (whole)
-        GetSourceLists().SetWholeFile(source, true);
-    else
-        GetSourceLists().SetBlocks(source, blocks);
+    if (!session.QueryFinishedBlocks(m_progress->GetFileMD5(), blocks, whole)) return;
+    if (whole) GetSourceLists().SetWholeFile(source, true);
+    else GetSourceLists().SetBlocks(source, blocks);
 }
 
 void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int capacity, int count,
@@ -573,15 +557,14 @@ void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned 
         entry.last = last;
         entry.reservingThread = CurrentThreadTag();
         entry.readerDigest = readerDigest;
-        if (source)
-            entry.source = *source;
+        if (source) entry.source = *source;
         m_blockQueue.push_back(std::move(entry));
     }
     // One line per block (its last piece), not per piece: at full speed a line per 50 KB piece
     // made formatting the log a noticeable share of the engine's time.
     if (last)
-        P2SPLog(L"[INFO]: Thread(0x%x) reserve %d bytes data for block-%d,current downloaded size:%d.", CurrentThreadTag(),
-                count, block.nBlockId, block.nDownloaded);
+        P2SPLog(L"[INFO]: Thread(0x%x) reserve %d bytes data for block-%d,current downloaded size:%d.",
+                CurrentThreadTag(), count, block.nBlockId, block.nDownloaded);
     {
         std::lock_guard<std::mutex> lock(m_reserveMutex);
         m_reserveSignalled = true;
@@ -602,8 +585,7 @@ std::list<P2SPBlockData> P2SPTaskCore::TakeBlockQueue(std::size_t most, bool& mo
             taken.splice(taken.end(), m_blockQueue, m_blockQueue.begin(), end);
         }
         more = !m_blockQueue.empty();
-        for (const P2SPBlockData& entry : taken)
-            m_queuedBytes -= entry.capacity;
+        for (const P2SPBlockData& entry : taken) m_queuedBytes -= entry.capacity;
     }
     m_queueRoom.notify_all();
     return taken;
@@ -635,15 +617,13 @@ void P2SPTaskCore::CommitThreadProc()
     // What was committed since the last rewrite reaches the break-point file before the thread
     // ends (a finished file has none: it is deleted).
     auto saveLeftover = [this, &unsaved, &unsavedBytes] {
-        if (unsaved && !m_progress->IsAllFinished())
-            m_progress->SaveBlockItem();
+        if (unsaved && !m_progress->IsAllFinished()) m_progress->SaveBlockItem();
         unsaved = false;
         unsavedBytes = 0;
     };
-    std::chrono::steady_clock::time_point sourceless {};
+    std::chrono::steady_clock::time_point sourceless{};
     while (!m_stop) {
-        if (m_progress->IsAllFinished())
-            break;
+        if (m_progress->IsAllFinished()) break;
         {
             std::unique_lock<std::mutex> lock(m_reserveMutex);
             if (!m_reserveEvent.wait_for(lock, std::chrono::milliseconds(kCommitWaitMs),
@@ -710,21 +690,21 @@ void P2SPTaskCore::CommitThreadProc()
                 const bool ok = m_progress->CommitBlockData(entry.block, bytes, entry.length);
                 m_buffers.Give(std::move(entry.data), entry.capacity);
                 if (!ok) {
-                    if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)
-                        RequestStop();
+                    if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED) RequestStop();
                     continue;
                 }
                 unsavedBytes += entry.length;
             }
-            if (entry.last)
-                PreshareBlock(entry.block);
+            if (entry.last) PreshareBlock(entry.block);
         }
         // A finished file that failed its digest put damaged blocks back: they need readers.
         if (m_progress->TakeRequeuedFlag())
-            StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * MirrorCount(), L"p2s-downloading");
+            StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * MirrorCount(),
+                                 L"p2s-downloading");
         unsaved = unsaved || committed;
         const auto now = std::chrono::steady_clock::now();
-        if (unsaved && (unsavedBytes >= saveBytes || now - lastSave >= std::chrono::milliseconds(kBreakPointSaveIntervalMs))) {
+        if (unsaved &&
+            (unsavedBytes >= saveBytes || now - lastSave >= std::chrono::milliseconds(kBreakPointSaveIntervalMs))) {
             saveLeftover();
             lastSave = now;
         }

@@ -115,12 +115,12 @@ private:
     std::condition_variable m_reserveEvent;  // the design's "RESERVE_DATA" event
     bool m_reserveSignalled = false;
     std::thread m_shareThread;
-    std::atomic<bool> m_commitFinished {false};
+    std::atomic<bool> m_commitFinished{false};
     std::list<P2SPBlock> m_preshare;
-    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_stop{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopEvent;
-    std::atomic<int> m_runState {0};
+    std::atomic<int> m_runState{0};
     std::map<CString, CString> m_httpHeads;
     std::list<std::unique_ptr<P2SPThreadContext>> m_contexts;
     // The block queue and the preshare list live in this process only: in-process locks guard them.
@@ -131,7 +131,7 @@ private:
     std::mutex m_preshareGuard;
     Swarm::CBufferPool m_buffers;  // piece buffers, used again once committed
     std::thread m_commitThread;
-    std::atomic<int> m_peerThreads {0};
+    std::atomic<int> m_peerThreads{0};
     mutable std::mutex m_serverGuard;
     CString m_server;
     CString m_taskId;

@@ -13,8 +13,7 @@ CTaskProxy::CTaskProxy() = default;
 
 CTaskProxy::~CTaskProxy()
 {
-    if (m_startThread.joinable())
-        m_startThread.join();
+    if (m_startThread.joinable()) m_startThread.join();
     m_core.reset();
 }
 
@@ -46,8 +45,7 @@ bool CTaskProxy::Init(P2SP_DL::P2SPTaskInfo& info)
     }
     P2SPLog(L"[INFO]: Checked %d download servers!", static_cast<int>(m_info.lstMirrors.size()));
     m_core->SetMirrors(m_info.lstMirrors);
-    for (const auto& [name, value] : m_info.mapHttpHeads)
-        m_core->SetHttpHead(name, value);
+    for (const auto& [name, value] : m_info.mapHttpHeads) m_core->SetHttpHead(name, value);
     if (!progress->Initialize()) {
         P2SPLog(L"[ERROR]: InitTaskProgress failed!");
         return false;
@@ -62,8 +60,7 @@ bool CTaskProxy::AddMirrors(const std::list<CString>& mirrors)
         if (std::find(m_info.lstMirrors.begin(), m_info.lstMirrors.end(), url) == m_info.lstMirrors.end() &&
             std::find(added.begin(), added.end(), url) == added.end())
             added.push_back(url);
-    if (added.empty() || !m_core)
-        return false;
+    if (added.empty() || !m_core) return false;
     P2SPLog(L"[INFO]: Task %s takes %d more download servers!", m_info.strTaskID, static_cast<int>(added.size()));
     m_info.lstMirrors.insert(m_info.lstMirrors.end(), added.begin(), added.end());
     m_core->AddMirrors(added);
@@ -72,10 +69,8 @@ bool CTaskProxy::AddMirrors(const std::list<CString>& mirrors)
 
 int CTaskProxy::Start()
 {
-    if (!m_core)
-        return 0;
-    if (m_startThread.joinable())
-        return 1;
+    if (!m_core) return 0;
+    if (m_startThread.joinable()) return 1;
     P2SPTaskCore* core = m_core.get();
     int error = 0;
     m_startThread = TryStartThread([core] { core->Start(); }, error);
@@ -89,8 +84,7 @@ int CTaskProxy::Start()
 
 int CTaskProxy::Stop()
 {
-    if (!m_core || !m_startThread.joinable())
-        return 1;
+    if (!m_core || !m_startThread.joinable()) return 1;
     m_startThread.join();
     m_core->Stop();
     return 1;
@@ -98,39 +92,22 @@ int CTaskProxy::Stop()
 
 namespace {
 // The 32-bit getters stop at their largest value for a file past it; the 64-bit ones tell all.
-int Clamped(long long size)
-{
-    return static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max()));
-}
+int Clamped(long long size) { return static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max())); }
 }  // namespace
 
-int CTaskProxy::GetDownloadedSize()
-{
-    return Clamped(GetDownloadedSize64());
-}
+int CTaskProxy::GetDownloadedSize() { return Clamped(GetDownloadedSize64()); }
 
-int CTaskProxy::GetTotalSize()
-{
-    return Clamped(GetTotalSize64());
-}
+int CTaskProxy::GetTotalSize() { return Clamped(GetTotalSize64()); }
 
-long long CTaskProxy::GetDownloadedSize64()
-{
-    return m_core ? m_core->GetProgress()->GetDownloadedSize() : -2;
-}
+long long CTaskProxy::GetDownloadedSize64() { return m_core ? m_core->GetProgress()->GetDownloadedSize() : -2; }
 
-long long CTaskProxy::GetTotalSize64()
-{
-    return m_core ? m_core->GetProgress()->GetFileSize() : -2;
-}
+long long CTaskProxy::GetTotalSize64() { return m_core ? m_core->GetProgress()->GetFileSize() : -2; }
 
 int CTaskProxy::GetState()
 {
-    if (!m_core)
-        return P2SP_DL::P2SP_STATE_NOT_INITIALISED;
+    if (!m_core) return P2SP_DL::P2SP_STATE_NOT_INITIALISED;
     const int outcome = m_core->GetProgress()->GetOutcome();
-    if (outcome != P2SP_OUTCOME_NONE)
-        m_core->SetRunState(outcome);
+    if (outcome != P2SP_OUTCOME_NONE) m_core->SetRunState(outcome);
     switch (m_core->GetRunState()) {
     case 2: return P2SP_DL::P2SP_STATE_FINISHED;
     case 1: return P2SP_DL::P2SP_STATE_DOWNLOADING;
@@ -144,11 +121,7 @@ int CTaskProxy::GetState()
 
 void CTaskProxy::SetP2PServer(const CString& server)
 {
-    if (m_core)
-        m_core->SetP2PServer(server);
+    if (m_core) m_core->SetP2PServer(server);
 }
 
-CString CTaskProxy::GetP2PServer() const
-{
-    return m_core ? m_core->GetP2PServer() : CString();
-}
+CString CTaskProxy::GetP2PServer() const { return m_core ? m_core->GetP2PServer() : CString(); }

@@ -24,7 +24,6 @@ std::thread StartWorkerThread(std::function<void()> routine, const wchar_t* name
             routine();
         },
         error);
-    if (!thread.joinable())
-        P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, error);
+    if (!thread.joinable()) P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, error);
     return thread;
 }

@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include "XMLTree.h"
 #include "os/TextCodec.h"
@@ -37,19 +37,16 @@ public:
     {
         Reset();
         const std::string p = U8(path);
-        if (::access(p.c_str(), R_OK) == 0)
-            m_doc = xmlReadFile(p.c_str(), nullptr, kParseOptions);
+        if (::access(p.c_str(), R_OK) == 0) m_doc = xmlReadFile(p.c_str(), nullptr, kParseOptions);
         const bool ok = m_doc != nullptr;
-        if (!m_doc)
-            m_doc = xmlNewDoc(X("1.0"));
+        if (!m_doc) m_doc = xmlNewDoc(X("1.0"));
         m_cur = reinterpret_cast<xmlNodePtr>(m_doc);
         return ok;
     }
 
     bool SaveFile(const CString& path) override
     {
-        if (!m_doc)
-            return false;
+        if (!m_doc) return false;
         const std::string p = U8(path);
         const std::string tmp = p + ".saving";
         const char* enc = m_doc->encoding ? reinterpret_cast<const char*>(m_doc->encoding) : "UTF-8";
@@ -67,36 +64,28 @@ public:
     bool GetValueByPath(const CString& path, CString& out) override
     {
         xmlNodePtr n = Select(reinterpret_cast<xmlNodePtr>(m_doc), path);
-        if (!n)
-            return false;
+        if (!n) return false;
         return TextOf(n, out);
     }
 
     bool AddChild(const CString& name, const CString& text) override
     {
-        if (!m_cur)
-            return false;
+        if (!m_cur) return false;
         // A document holds one element: a second is refused, as the DOM refuses it (setting the
         // root would drop the old one with everything in it).
-        if (m_cur->type == XML_DOCUMENT_NODE && xmlDocGetRootElement(m_doc))
-            return false;
+        if (m_cur->type == XML_DOCUMENT_NODE && xmlDocGetRootElement(m_doc)) return false;
         xmlNodePtr n = xmlNewDocNode(m_doc, nullptr, X(U8(name)), nullptr);
-        if (!n)
-            return false;
-        if (m_cur->type == XML_DOCUMENT_NODE)
-            xmlDocSetRootElement(m_doc, n);
-        else
-            xmlAddChild(m_cur, n);
+        if (!n) return false;
+        if (m_cur->type == XML_DOCUMENT_NODE) xmlDocSetRootElement(m_doc, n);
+        else xmlAddChild(m_cur, n);
         m_cur = n;
-        if (!text.IsEmpty())
-            xmlNodeAddContent(n, X(U8(text)));
+        if (!text.IsEmpty()) xmlNodeAddContent(n, X(U8(text)));
         return true;
     }
 
     bool RemoveNode() override
     {
-        if (!m_cur || !m_cur->parent)
-            return false;
+        if (!m_cur || !m_cur->parent) return false;
         xmlNodePtr old = m_cur;
         m_cur = m_cur->parent;
         ForgetWalk();  // the walk may be inside what goes
@@ -107,8 +96,7 @@ public:
 
     bool RemoveAllChildren() override
     {
-        if (!m_cur)
-            return false;
+        if (!m_cur) return false;
         ForgetWalk();
         while (m_cur->children) {
             xmlNodePtr c = m_cur->children;
@@ -120,8 +108,7 @@ public:
 
     bool EnterChildAt(const CString& name, int index) override
     {
-        if (!m_cur || index < 0)
-            return false;
+        if (!m_cur || index < 0) return false;
         const std::string n = U8(name);
         // Walking the items of one parent in order costs one step per item, not a scan from the
         // first child each time.
@@ -147,31 +134,26 @@ public:
     bool SetCurNodeByAbs(const CString& path) override
     {
         xmlNodePtr n = Select(reinterpret_cast<xmlNodePtr>(m_doc), path);
-        if (!n)
-            return false;
+        if (!n) return false;
         m_cur = n;
         return true;
     }
 
     bool GetAllChildCount(int& count) override
     {
-        if (!m_cur)
-            return false;
+        if (!m_cur) return false;
         count = 0;
-        for (xmlNodePtr c = m_cur->children; c; c = c->next)
-            ++count;
+        for (xmlNodePtr c = m_cur->children; c; c = c->next) ++count;
         return true;
     }
 
     bool GetChildCount(const CString& name, int& count) override
     {
-        if (!m_cur)
-            return false;
+        if (!m_cur) return false;
         const std::string n = U8(name);
         count = 0;
         for (xmlNodePtr c = m_cur->children; c; c = c->next)
-            if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, X(n)))
-                ++count;
+            if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, X(n))) ++count;
         return true;
     }
 
@@ -179,11 +161,9 @@ public:
 
     bool GetAttribute(const CString& name, CString& out) override
     {
-        if (!m_cur || m_cur->type != XML_ELEMENT_NODE)
-            return false;
+        if (!m_cur || m_cur->type != XML_ELEMENT_NODE) return false;
         const std::string n = U8(name);
-        if (!xmlHasProp(m_cur, X(n)))
-            return false;
+        if (!xmlHasProp(m_cur, X(n))) return false;
         xmlChar* v = xmlGetProp(m_cur, X(n));
         out = W(v);
         xmlFree(v);
@@ -192,50 +172,43 @@ public:
 
     bool SetAttribute(const CString& name, const CString& value) override
     {
-        if (!m_cur || m_cur->type != XML_ELEMENT_NODE)
-            return false;
+        if (!m_cur || m_cur->type != XML_ELEMENT_NODE) return false;
         return xmlSetProp(m_cur, X(U8(name)), X(U8(value))) != nullptr;
     }
 
     bool GetChildTextAt(int index, CString& out) override
     {
-        if (!m_cur || index < 0)
-            return false;
+        if (!m_cur || index < 0) return false;
         int i = 0;
         for (xmlNodePtr c = m_cur->children; c; c = c->next)
-            if (i++ == index)
-                return TextOf(c, out);
+            if (i++ == index) return TextOf(c, out);
         return false;
     }
 
     bool GetChildText(const CString& path, CString& out) override
     {
-        if (!m_cur)
-            return false;
+        if (!m_cur) return false;
         xmlNodePtr n = Select(m_cur, path);
         return n && TextOf(n, out);
     }
 
     bool GoParent() override
     {
-        if (!m_cur || !m_cur->parent)
-            return false;
+        if (!m_cur || !m_cur->parent) return false;
         m_cur = m_cur->parent;
         return true;
     }
 
     bool GetNodeName(CString& out) override
     {
-        if (!m_cur)
-            return false;
+        if (!m_cur) return false;
         out = m_cur->type == XML_DOCUMENT_NODE ? CString(L"#document") : W(m_cur->name);
         return true;
     }
 
     bool EnterChildByIndex(int index) override
     {
-        if (!m_cur || index < 0)
-            return false;
+        if (!m_cur || index < 0) return false;
         int i = 0;
         for (xmlNodePtr c = m_cur->children; c; c = c->next)
             if (i++ == index) {
@@ -247,10 +220,8 @@ public:
 
     bool SetText(const CString& text) override
     {
-        if (!m_cur)
-            return false;
-        if (text.IsEmpty())
-            return true;
+        if (!m_cur) return false;
+        if (text.IsEmpty()) return true;
         ForgetWalk();  // the children go
         xmlNodeSetContent(m_cur, nullptr);
         xmlNodeAddContent(m_cur, X(U8(text)));
@@ -268,34 +239,29 @@ private:
     void Reset()
     {
         ForgetWalk();
-        if (m_doc)
-            xmlFreeDoc(m_doc);
+        if (m_doc) xmlFreeDoc(m_doc);
         m_doc = nullptr;
         m_cur = nullptr;
     }
 
     xmlNodePtr Select(xmlNodePtr from, const CString& path)
     {
-        if (!m_doc || !from)
-            return nullptr;
+        if (!m_doc || !from) return nullptr;
         // A plain element name (or "./name") is a child look-up; anything else goes to XPath.
         CString simple = path.Left(2) == L"./" ? path.Mid(2) : path;
         if (!simple.IsEmpty() && simple.FindOneOf(L"/[]()@*:|=. ") < 0) {
             const std::string n = U8(simple);
             for (xmlNodePtr c = from->children; c; c = c->next)
-                if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, X(n)))
-                    return c;
+                if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, X(n))) return c;
             return nullptr;
         }
         xmlXPathContextPtr ctx = xmlXPathNewContext(m_doc);
-        if (!ctx)
-            return nullptr;
+        if (!ctx) return nullptr;
         xmlXPathObjectPtr res = xmlXPathNodeEval(from, X(U8(path)), ctx);
         xmlNodePtr found = nullptr;
         if (res && res->type == XPATH_NODESET && res->nodesetval && res->nodesetval->nodeNr > 0)
             found = res->nodesetval->nodeTab[0];
-        if (res)
-            xmlXPathFreeObject(res);
+        if (res) xmlXPathFreeObject(res);
         xmlXPathFreeContext(ctx);
         return found;
     }
@@ -322,9 +288,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IXMLTree> CreateXMLTree()
-{
-    return std::make_unique<CXMLTreeImp>();
-}
+std::unique_ptr<IXMLTree> CreateXMLTree() { return std::make_unique<CXMLTreeImp>(); }
 
 }  // namespace Swarm

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <thread>
 
 #include "AutoLock.h"
 #include "SwarmTestUtil.h"
@@ -17,8 +17,7 @@ namespace {
 // Whether the thread `tid` of this process sleeps (waits in the kernel).
 bool ThreadIsSleeping(pid_t tid)
 {
-    if (tid == 0)
-        return false;
+    if (tid == 0) return false;
     std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const size_t close = text.rfind(')');
@@ -40,8 +39,8 @@ ino_t LockFileInode(const CString& text)
 
 TEST(AutoLockTest, NamedLockIsExclusiveBetweenThreads)
 {
-    std::atomic<int> inside {0};
-    std::atomic<int> most {0};
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
     auto work = [&] {
         for (int i = 0; i < 200; ++i) {
             CAutoLock lock(L"PEER_ACCESS_TEST");
@@ -60,7 +59,7 @@ TEST(AutoLockTest, NamedLockIsExclusiveBetweenThreads)
 TEST(AutoLockTest, TryTakeAndCaseSensitiveNames)
 {
     CAutoLock held(L"FinishFileTEST");
-    std::atomic<bool> gotSame {true}, gotOther {false};
+    std::atomic<bool> gotSame{true}, gotOther{false};
     std::thread t([&] {
         gotSame = CAutoLock::TryTake(L"FinishFileTEST") != nullptr;
         gotOther = CAutoLock::TryTake(L"finishfiletest") != nullptr;
@@ -112,8 +111,8 @@ TEST(AutoLockTest, TimedWaitGivesUp)
 TEST(AutoLockTest, CriticalSectionIsReentrantAndStillExclusive)
 {
     CSLock lock;
-    std::atomic<bool> entered {false};
-    std::atomic<pid_t> waiter {0};
+    std::atomic<bool> entered{false};
+    std::atomic<pid_t> waiter{0};
     std::thread other;
     {
         CSAutoLock outer(&lock);
@@ -164,8 +163,7 @@ TEST(AutoLockTest, NameKeptInUseKeepsItsLockFileUntilTheUseEnds)
         ino_t inode = 0;
         for (int i = 0; i < 3; ++i) {
             CAutoLock guard(name);
-            if (i == 0)
-                inode = LockFileInode(file);
+            if (i == 0) inode = LockFileInode(file);
             ASSERT_NE(inode, 0u);
             ASSERT_TRUE(guard.IsHeld());
             bool takenElsewhere = true;

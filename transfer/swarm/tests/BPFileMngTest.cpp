@@ -9,10 +9,11 @@ namespace {
 
 std::string Table(long long fileSize, int blockSize, const std::vector<std::string>& items)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?><QVFileBlockInfo FileMD5=\"0123456789abcdef0123456789abcdef\" BlockSize=\"" +
-                      std::to_string(blockSize) + "\" FileSize=\"" + std::to_string(fileSize) + "\" Extra=\"keep\">";
-    for (const auto& item : items)
-        xml += item;
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?><QVFileBlockInfo FileMD5=\"0123456789abcdef0123456789abcdef\" "
+        "BlockSize=\"" +
+        std::to_string(blockSize) + "\" FileSize=\"" + std::to_string(fileSize) + "\" Extra=\"keep\">";
+    for (const auto& item : items) xml += item;
     return xml + "</QVFileBlockInfo>";
 }
 
@@ -26,7 +27,11 @@ std::string Item(int id, const char* extra = "")
 
 TEST(BPFileMngTest, GeometryOfTheBlocks)
 {
-    struct Case { long long fileSize; int blockSize; std::vector<std::pair<long long, int>> blocks; } cases[] = {
+    struct Case {
+        long long fileSize;
+        int blockSize;
+        std::vector<std::pair<long long, int>> blocks;
+    } cases[] = {
         {2500, 1000, {{0, 1000}, {1000, 1000}, {2000, 500}}},
         {2000, 1000, {{0, 1000}, {1000, 1000}}},
         {(3LL << 30) + 1000, 1 << 30, {{0, 1 << 30}, {1LL << 30, 1 << 30}, {2LL << 30, 1 << 30}, {3LL << 30, 1000}}},
@@ -34,8 +39,7 @@ TEST(BPFileMngTest, GeometryOfTheBlocks)
     for (const auto& c : cases) {
         TempDir dir;
         std::vector<std::string> items;
-        for (size_t i = 0; i < c.blocks.size(); ++i)
-            items.push_back(Item(static_cast<int>(i) + 1));
+        for (size_t i = 0; i < c.blocks.size(); ++i) items.push_back(Item(static_cast<int>(i) + 1));
         const std::string table = Table(c.fileSize, c.blockSize, items);
         CBPFileMng bp;
         ASSERT_TRUE(bp.CreateBPFile(NewBuffer(table), static_cast<int>(table.size()), dir.WSub("t.bp")));
@@ -66,11 +70,14 @@ TEST(BPFileMngTest, FinishTagsAndDownloadedSum)
     TempDir dir;
     // Written by hand: "TRUE" is finished for one reader and not for the other; item 3 has no
     // DownloadedSize.
-    const std::string xml = "<?xml version=\"1.0\"?><QVFileBlockInfo DownloadedSize=\"99\" FileMD5=\"m\" BlockSize=\"10\" FileSize=\"30\">"
-                            "<BlockItem FinishTag=\"TRUE\"><BlockId>1</BlockId><BlockMD5>a</BlockMD5><DownloadedSize>10</DownloadedSize></BlockItem>"
-                            "<BlockItem FinishTag=\"false\"><BlockId>2</BlockId><BlockMD5>b</BlockMD5><DownloadedSize> 4x</DownloadedSize></BlockItem>"
-                            "<BlockItem FinishTag=\"true\"><BlockId>3</BlockId><BlockMD5>c</BlockMD5></BlockItem>"
-                            "</QVFileBlockInfo>";
+    const std::string xml =
+        "<?xml version=\"1.0\"?><QVFileBlockInfo DownloadedSize=\"99\" FileMD5=\"m\" BlockSize=\"10\" FileSize=\"30\">"
+        "<BlockItem "
+        "FinishTag=\"TRUE\"><BlockId>1</BlockId><BlockMD5>a</BlockMD5><DownloadedSize>10</DownloadedSize></BlockItem>"
+        "<BlockItem FinishTag=\"false\"><BlockId>2</BlockId><BlockMD5>b</BlockMD5><DownloadedSize> "
+        "4x</DownloadedSize></BlockItem>"
+        "<BlockItem FinishTag=\"true\"><BlockId>3</BlockId><BlockMD5>c</BlockMD5></BlockItem>"
+        "</QVFileBlockInfo>";
     std::ofstream(dir.Sub("h.bp")) << xml;
     CBPFileMng bp;
     ASSERT_TRUE(bp.OpenBPFile(dir.WSub("h.bp")));

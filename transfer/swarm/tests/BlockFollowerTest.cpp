@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 // a rewind must not wait for a block being fed, and a block fed across a rewind is fed again.
 class GatedFollower : public Swarm::CBlockFollower {
 public:
-    GatedFollower(CBPFileMng& table, Swarm::CBlockQueue& queue, int held)
-        : CBlockFollower(table, queue), m_held(held) {}
+    GatedFollower(CBPFileMng& table, Swarm::CBlockQueue& queue, int held) : CBlockFollower(table, queue), m_held(held)
+    {}
     ~GatedFollower() override
     {
         Release();
@@ -82,7 +82,7 @@ TEST(BlockFollowerTest, AWakeOrARewindDuringAFeedDoesNotWaitAndTheRewoundBlockIs
     follower.Wake();
     ASSERT_TRUE(follower.WaitFed(4));
     follower.Stop();
-    EXPECT_EQ(follower.Fed(), (std::vector<int> {1, 2, 2, 3}));
+    EXPECT_EQ(follower.Fed(), (std::vector<int>{1, 2, 2, 3}));
     EXPECT_EQ(follower.Front(), 3);
 }
 

@@ -27,12 +27,16 @@ TEST(DigestTest, Base64)
     EXPECT_EQ(Base64Encode(L"abc", 3), L"YWJj");
     EXPECT_EQ(Base64Encode(L"a", 1), L"YQ==");
     EXPECT_EQ(Base64Encode(L"ab", 2), L"YWI=");
-    struct Case { const char* in; const char* out; } cases[] = {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"YWJj", "abc"}, {"YW\r\nJj", "abc"}, {"YQ==", "a"}, {"YWI=", "ab"}, {"\x01YWJj\x02", "abc"},
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> out;
-        const int n = Base64DecodeBytes(reinterpret_cast<const unsigned char*>(c.in), out, static_cast<int>(strlen(c.in)));
+        const int n =
+            Base64DecodeBytes(reinterpret_cast<const unsigned char*>(c.in), out, static_cast<int>(strlen(c.in)));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(n)), c.out) << c.in;
         EXPECT_EQ(out.back(), 0);
     }
@@ -59,8 +63,7 @@ TEST(DigestTest, SplitText)
 
 TEST(DigestTest, SafeFileTokens)
 {
-    for (const wchar_t* ok : {L"task1", L"工程-7", L"a.b"})
-        EXPECT_TRUE(IsSafeFileToken(ok)) << os::text::ToUtf8(ok);
+    for (const wchar_t* ok : {L"task1", L"工程-7", L"a.b"}) EXPECT_TRUE(IsSafeFileToken(ok)) << os::text::ToUtf8(ok);
     for (const wchar_t* bad : {L"", L".", L"..", L"../x", L"a/b", L"a\\b", L"a\nb"})
         EXPECT_FALSE(IsSafeFileToken(bad)) << os::text::ToUtf8(bad);
 }

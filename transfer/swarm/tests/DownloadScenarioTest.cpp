@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "Log4C.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "TestKit/LoopbackHttp.h"
 #include "SwarmTestUtil.h"
+#include "TestKit/LoopbackHttp.h"
 #include "net/HttpSocket.h"
 #include "os/Process.h"
 #include "store/BPFileMng.h"
-#include "Log4C.h"
 
 using namespace swarm_test;
 
@@ -51,7 +51,7 @@ public:
     GatedRelay(int serverPort, long long budget) : m_serverPort(serverPort), m_budget(budget)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr {};
+        sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
@@ -64,8 +64,7 @@ public:
     {
         m_stopping = true;
         m_acceptor.join();
-        for (auto& t : m_pipes)
-            t.join();
+        for (auto& t : m_pipes) t.join();
         ::close(m_listener);
     }
     int Port() const { return m_port; }
@@ -77,14 +76,12 @@ private:
     void Accept()
     {
         while (!m_stopping) {
-            pollfd pfd {m_listener, POLLIN, 0};
-            if (::poll(&pfd, 1, 20) <= 0)
-                continue;
+            pollfd pfd{m_listener, POLLIN, 0};
+            if (::poll(&pfd, 1, 20) <= 0) continue;
             const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0)
-                continue;
+            if (client < 0) continue;
             const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in addr {};
+            sockaddr_in addr{};
             addr.sin_family = AF_INET;
             addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             addr.sin_port = htons(static_cast<uint16_t>(m_serverPort));
@@ -102,18 +99,15 @@ private:
         while (!m_stopping) {
             const bool mayPass = m_budget > 0;
             pollfd pfd[2] = {{client, POLLIN, 0}, {server, static_cast<short>(mayPass ? POLLIN : 0), 0}};
-            if (::poll(pfd, 2, 20) <= 0)
-                continue;
+            if (::poll(pfd, 2, 20) <= 0) continue;
             if (pfd[0].revents) {
                 const ssize_t n = ::read(client, buffer, sizeof buffer);
-                if (n <= 0 || ::send(server, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
-                    break;
+                if (n <= 0 || ::send(server, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
             }
             if (pfd[1].revents) {
                 const size_t want = static_cast<size_t>(std::min<long long>(sizeof buffer, m_budget.load()));
                 const ssize_t n = ::read(server, buffer, want);
-                if (n <= 0 || ::send(client, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
-                    break;
+                if (n <= 0 || ::send(client, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
                 m_budget -= n;
             }
         }
@@ -125,7 +119,7 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<long long> m_budget;
-    std::atomic<bool> m_stopping {false};
+    std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;
     std::vector<std::thread> m_pipes;
 };
@@ -173,8 +167,7 @@ protected:
         info.strFinalFullPath = work_.WSub(id + ".out");
         info.pBlockInfo = NewBuffer(table);
         info.nBlockInfoLen = static_cast<int>(table.size());
-        for (const auto& prefix : mirrors)
-            info.lstMirrors.push_back(W(s_server->FileUrl(file, prefix)));
+        for (const auto& prefix : mirrors) info.lstMirrors.push_back(W(s_server->FileUrl(file, prefix)));
         return engine_->CreateTask(info);
     }
 
@@ -324,7 +317,7 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
     CP2SPConfig::Instance()->SetHttpReceiveTimeout(60000);
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_in addr {};
+    sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
@@ -336,11 +329,10 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
     auto acceptMore = [&](size_t count) {
         const size_t want = accepted.size() + count;
         for (int i = 0; i < 100 && accepted.size() < want; ++i) {
-            pollfd pfd {listener, POLLIN, 0};
+            pollfd pfd{listener, POLLIN, 0};
             if (::poll(&pfd, 1, 50) > 0) {
                 const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0)
-                    accepted.push_back(fd);
+                if (fd >= 0) accepted.push_back(fd);
             }
         }
         return accepted.size() >= want;
@@ -362,8 +354,7 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
         EXPECT_EQ(task->Stop(), 1);
         EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
     }
-    for (int fd : accepted)
-        ::close(fd);
+    for (int fd : accepted) ::close(fd);
     ::close(listener);
 }
 
@@ -374,10 +365,11 @@ TEST_F(DownloadScenarioTest, DownloadKilledHalfWayResumes)
     const std::string share = work_.Sub("Shared");
     const std::string list = work_.Sub("P2SPTask.xml");
     os::process::ProcessId pid = 0;
-    ASSERT_TRUE(os::process::Start(W(std::string(KVX_BIN_DIR) + "/SwarmDownloadChild"),
-                                   {W(share), W(list), L"killed", W(Out("killed")), W(tablePath), L"50",
-                                    W(s_server->FileUrl("big.bin", "/mirror1")), W(s_server->FileUrl("big.bin", "/mirror2"))},
-                                   pid));
+    ASSERT_TRUE(
+        os::process::Start(W(std::string(KVX_BIN_DIR) + "/SwarmDownloadChild"),
+                           {W(share), W(list), L"killed", W(Out("killed")), W(tablePath), L"50",
+                            W(s_server->FileUrl("big.bin", "/mirror1")), W(s_server->FileUrl("big.bin", "/mirror2"))},
+                           pid));
     int code = 0;
     ASSERT_EQ(os::process::Wait(pid, 60000, &code), os::process::WaitResult::Exited);
     ASSERT_EQ(code, 128 + SIGKILL) << "the child should have been killed half-way";
@@ -401,8 +393,7 @@ std::string Edited(std::string table, const std::string& from, const std::string
 {
     const size_t at = table.find(from);
     EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        table.replace(at, from.size(), to);
+    if (at != std::string::npos) table.replace(at, from.size(), to);
     return table;
 }
 
@@ -419,7 +410,10 @@ TEST_F(DownloadScenarioTest, TablesThatCannotBeDownloadedAreRefusedAtOnce)
     const std::string item2 = Item(t, 2), item6 = Item(t, 6);
     const std::string md5of2 = item2.substr(item2.find("<BlockMD5>"), 53);
     const std::string blockSize = "BlockSize=\"" + Attribute(t, "BlockSize");
-    struct Case { const char* name; std::string table; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string table;
+    } cases[] = {
         {"zero block size", Edited(t, blockSize, "BlockSize=\"0")},
         {"negative block size", Edited(t, blockSize, "BlockSize=\"-5")},
         {"missing digest", Edited(t, md5of2, "")},
@@ -435,8 +429,7 @@ TEST_F(DownloadScenarioTest, TablesThatCannotBeDownloadedAreRefusedAtOnce)
         std::string leftovers;
         if (DIR* d = opendir(work_.Sub("Shared").c_str())) {
             while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
-                    leftovers += e->d_name;
+                if (e->d_name[0] != '.') leftovers += e->d_name;
             closedir(d);
         }
         EXPECT_EQ(leftovers, "");
@@ -465,7 +458,10 @@ TEST_F(DownloadScenarioTest, TablesTheFileCannotMeetEndFailed)
     const size_t digestAt = item3.find("<BlockMD5>") + 10;
     std::string wrong3 = item3;
     wrong3[digestAt] = wrong3[digestAt] == '0' ? '1' : '0';
-    struct Case { const char* id; std::string table; } cases[] = {
+    struct Case {
+        const char* id;
+        std::string table;
+    } cases[] = {
         {"wrongdigest", Edited(t, item3, wrong3)},
         {"sizeless", Edited(t, "FileSize=\"" + size, "FileSize=\"" + std::to_string(std::stoll(size) - 1))},
         {"sizemore", Edited(t, "FileSize=\"" + size, "FileSize=\"" + std::to_string(std::stoll(size) + 1))},
@@ -602,7 +598,7 @@ TEST_F(DownloadScenarioTest, BlocksStalledOnOneMirrorMoveToAnIdleOne)
     CP2SPConfig::Instance()->SetHttpReceiveTimeout(600000);
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_in addr {};
+    sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;

@@ -4,12 +4,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+#include <thread>
 
 #include "ServerTestKit/ServerProcess.h"
-#include "TestKit/LoopbackHttp.h"
 #include "SwarmTestUtil.h"
+#include "TestKit/LoopbackHttp.h"
 #include "net/HttpSessionOnHttpSock.h"
 #include "net/HttpSocket.h"
 #include "net/ProxyAssist.h"
@@ -18,7 +18,10 @@ using namespace swarm_test;
 
 TEST(HttpSocketTest, RequestText)
 {
-    struct Case { const wchar_t* url; const wchar_t* firstLines; } cases[] = {
+    struct Case {
+        const wchar_t* url;
+        const wchar_t* firstLines;
+    } cases[] = {
         {L"http://files.example:80/a/b.zip", L"GET /a/b.zip HTTP/1.1\r\nhost: files.example\r\n"},
         {L"files.example:8080/x", L"GET /x HTTP/1.1\r\nhost: files.example:8080\r\n"},
         {L"http://h", L"GET / HTTP/1.1\r\nhost: h\r\n"},
@@ -117,7 +120,8 @@ TEST_F(HttpAgainstServerTest, RangeReadsTheBytesAskedFor)
     std::vector<unsigned char> buf(4096);
     std::string got;
     while (got.size() < 1000) {
-        const int n = session.Read(L"", buf.data(), static_cast<int>(buf.size()), 0, 1000 - static_cast<int>(got.size()), true);
+        const int n =
+            session.Read(L"", buf.data(), static_cast<int>(buf.size()), 0, 1000 - static_cast<int>(got.size()), true);
         ASSERT_GT(n, 0);
         got.append(reinterpret_cast<char*>(buf.data()), static_cast<size_t>(n));
     }
@@ -153,8 +157,7 @@ TEST_F(HttpAgainstServerTest, ShortBodyIsAFailedRead)
     session.SetRange(0, 99999);
     std::vector<unsigned char> buf(65536);
     int total = 0, n;
-    while ((n = session.Read(L"", buf.data(), static_cast<int>(buf.size()), 0, 100000 - total, true)) > 0)
-        total += n;
+    while ((n = session.Read(L"", buf.data(), static_cast<int>(buf.size()), 0, 100000 - total, true)) > 0) total += n;
     EXPECT_LT(total, 100000);
     EXPECT_LE(n, 0);
     CP2SPConfig::Release();
@@ -164,7 +167,7 @@ TEST(HttpStatusLineTest, OnlyARealStatusLineCounts)
 {
     // A server that answers garbage: the engine's own loopback listener stands in.
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
+    sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
@@ -202,8 +205,10 @@ TEST(HttpSessionHeadTest, OnlyTheBytesAskedForAreBody)
         int rangeStart, rangeEnd;
         bool read;
     } cases[] = {
-        {"head of 2000 bytes", "HTTP/1.1 206 Partial Content\r\n" + pad2000 + "Content-Range: bytes 0-9/10\r\n", 0, 9, true},
-        {"head of 20000 bytes", "HTTP/1.1 206 Partial Content\r\n" + pad20000 + "Content-Range: bytes 0-9/10\r\n", 0, 9, false},
+        {"head of 2000 bytes", "HTTP/1.1 206 Partial Content\r\n" + pad2000 + "Content-Range: bytes 0-9/10\r\n", 0, 9,
+         true},
+        {"head of 20000 bytes", "HTTP/1.1 206 Partial Content\r\n" + pad20000 + "Content-Range: bytes 0-9/10\r\n", 0, 9,
+         false},
         {"range ends short", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 2-8/10\r\n", 2, 9, false},
         {"whole file shorter", "HTTP/1.1 200 OK\r\n", 0, 10, false},
     };

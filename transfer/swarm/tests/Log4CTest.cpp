@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <unistd.h>
+#include <regex>
 
 #include "Log4C.h"
 #include "SwarmTestUtil.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "Log4C.h"
 #include "PeerWire/PeerMessage.h"
 #include "PeerWire/UdpSocket.h"
-#include "Log4C.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SwarmTestUtil.h"
 #include "net/P2PClient.h"
@@ -57,13 +57,11 @@ int Count(Socket& at, int type, int wanted, int timeoutMs, pw::Endpoint* from = 
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (n < wanted) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
+        if (left.count() <= 0) break;
         pw::Endpoint sender;
         if (TypeOf(at.Receive(sender, static_cast<int>(left.count()))) == type) {
             ++n;
-            if (from)
-                *from = sender;
+            if (from) *from = sender;
         }
     }
     return n;
@@ -89,12 +87,11 @@ CP2PClient* LogInBehindOneAddress(Socket& fake, pw::Endpoint& clientAt)
 {
     CP2PClient::SetTimings(2000, 100);
     Socket fake;
-    std::atomic<bool> done {false};
+    std::atomic<bool> done{false};
     std::thread serve([&] {
         while (!done) {
             pw::Endpoint from;
-            if (TypeOf(fake.Receive(from, 100)) == pw::LOGIN)
-                fake.udp.SendTo(from, pw::BuildWelcome(from, "id", 0));
+            if (TypeOf(fake.Receive(from, 100)) == pw::LOGIN) fake.udp.SendTo(from, pw::BuildWelcome(from, "id", 0));
         }
     });
     P2SPLog(L"[INFO]: The log writer runs before the limit.");
@@ -108,10 +105,8 @@ CP2PClient* LogInBehindOneAddress(Socket& fake, pw::Endpoint& clientAt)
         }
     }
     // Each way of failing ends with a code of its own.
-    if (!client)
-        std::_Exit(3);
-    if (!refused)
-        std::_Exit(client->IsStarted() ? 4 : 2);
+    if (!client) std::_Exit(3);
+    if (!refused) std::_Exit(client->IsStarted() ? 4 : 2);
     std::_Exit(client->Start() ? 0 : 5);
 }
 
@@ -224,10 +219,7 @@ TEST_F(P2PClientTest, StartFailsAfterTwoAttemptsAgainstASilentServer)
     EXPECT_TRUE(client->Stop());
 }
 
-TEST_F(P2PClientTest, ServerTextsWithoutPortGiveNoClient)
-{
-    EXPECT_EQ(CreateP2PClientInstance(L"127.0.0.1"), nullptr);
-}
+TEST_F(P2PClientTest, ServerTextsWithoutPortGiveNoClient) { EXPECT_EQ(CreateP2PClientInstance(L"127.0.0.1"), nullptr); }
 
 TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
 {
@@ -236,7 +228,8 @@ TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
     std::atomic<bool> done{false};
     // A shared copy in the shared folder.
     swarm_test::MakeFile(share_.Sub("copy.shr"), 1000, 9);
-    const std::string shared = pw::ToAnsiText(std::wstring(MD5OfFile(swarm_test::W(share_.Sub("copy.shr"))).GetString()));
+    const std::string shared =
+        pw::ToAnsiText(std::wstring(MD5OfFile(swarm_test::W(share_.Sub("copy.shr"))).GetString()));
     std::thread serve([&] {
         bool told = false;
         while (!done) {
@@ -252,8 +245,7 @@ TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
                 told = told || refuse;
                 fake.udp.SendTo(from, pw::BuildHeartBeatReply(refuse ? pw::RESULT_UNKNOW_PEER : pw::RESULT_OK));
             } else if (type == pw::SHARE_RSRC) {
-                if (d.find(shared) != std::string::npos && logins >= 2)
-                    ++shares;
+                if (d.find(shared) != std::string::npos && logins >= 2) ++shares;
                 fake.udp.SendTo(from, pw::BuildShareResourceReply("OK"));
             }
         }

@@ -9,7 +9,13 @@ using namespace swarm_test;
 
 TEST(ProxyTest, ProxyFromTheUserSettings)
 {
-    struct Case { const char* proxy; const char* noProxy; const wchar_t* host; bool found; const wchar_t* text; } cases[] = {
+    struct Case {
+        const char* proxy;
+        const char* noProxy;
+        const wchar_t* host;
+        bool found;
+        const wchar_t* text;
+    } cases[] = {
         {"", "", L"files.example", false, L""},
         {"10.0.0.1:8080", "", L"files.example", true, L"10.0.0.1:8080"},
         {"http://user@proxy.corp:3128/", "", L"files.example", true, L"proxy.corp:3128"},
@@ -36,23 +42,29 @@ TEST(ProxyTest, ProxyFromTheUserSettings)
 
 TEST(ProxyTest, OldPasswordFormDecrypts)
 {
-    struct Case { std::string plain; const wchar_t* password; } cases[] = {
+    struct Case {
+        std::string plain;
+        const wchar_t* password;
+    } cases[] = {
         {std::string("abc\n") + "\x11\x22\x33\x44", L"abc"},
         {std::string("a\nb\nxyz") + std::string(9, '\x05'), L"a\nb"},
         {"nolinefd", L""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DecryptProxyPassword(W(EncryptProxyPasswordForTest(c.plain))), c.password);
+    for (const auto& c : cases) EXPECT_EQ(DecryptProxyPassword(W(EncryptProxyPasswordForTest(c.plain))), c.password);
     EXPECT_EQ(DecryptProxyPassword(L"YWJjZGVmZ2hpamts"), L"");  // 12 bytes: not whole blocks
 
     // Values computed apart from this code (tests/legacy_des_vectors.py, whose plain DES agrees
     // with openssl's des-ecb), with the built-in key.
-    struct Vector { const wchar_t* stored; bool ok; const wchar_t* password; } vectors[] = {
+    struct Vector {
+        const wchar_t* stored;
+        bool ok;
+        const wchar_t* password;
+    } vectors[] = {
         {L"YOJVUixD2Es=", true, L"kvx-pw"},
-        {L"xoGChsom88Q=", true, L"密码12"},                      // GBK text
-        {L"bwtAbIvA7oWCIs71l0NTRQ==", true, L"p@ss w0rd!"},      // a zero in the filler
-        {L"8fnhhaW2E3eSDJYPTkIl6A==", true, L"a\nb"},           // up to the last line feed
-        {L"bwtAbIvA7oWzw62JTAAS4Q==", false, L""},              // the cipher text holds a zero byte
+        {L"xoGChsom88Q=", true, L"密码12"},                  // GBK text
+        {L"bwtAbIvA7oWCIs71l0NTRQ==", true, L"p@ss w0rd!"},  // a zero in the filler
+        {L"8fnhhaW2E3eSDJYPTkIl6A==", true, L"a\nb"},        // up to the last line feed
+        {L"bwtAbIvA7oWzw62JTAAS4Q==", false, L""},           // the cipher text holds a zero byte
     };
     for (const auto& v : vectors) {
         CString password = L"before";
@@ -80,10 +92,11 @@ TEST(ProxyTest, CredentialsAreReadAndTheOldFormIsSealed)
     CString user, password;
     EXPECT_FALSE(GetProxyCredentials(user, password));
 
-    const os::registry::Key key {os::registry::Root::CurrentUser, os::text::FromUtf8(kProxyCredentialKey)};
+    const os::registry::Key key{os::registry::Root::CurrentUser, os::text::FromUtf8(kProxyCredentialKey)};
     ASSERT_TRUE(os::registry::CreateKey(key));
     ASSERT_TRUE(os::registry::SetString(key, L"proxyName", L"张三"));
-    ASSERT_TRUE(os::registry::SetString(key, L"proxyPW", W(EncryptProxyPasswordForTest(std::string("s3cret\n\x7f\x7f", 9) + std::string(7, 'f')))));
+    ASSERT_TRUE(os::registry::SetString(
+        key, L"proxyPW", W(EncryptProxyPasswordForTest(std::string("s3cret\n\x7f\x7f", 9) + std::string(7, 'f')))));
     ResetProxyCredentials();
     ASSERT_TRUE(GetProxyCredentials(user, password));
     EXPECT_EQ(user, L"张三");

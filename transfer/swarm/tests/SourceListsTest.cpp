@@ -39,8 +39,7 @@ TEST(SourceListsTest, OrderAndSelection)
     ASSERT_TRUE(lists.SelectSource(1, out));
     EXPECT_EQ(out.strPublicAddr, L"1.2.3.4");
     // A peer at its use limit, and a mirror at its limit, are passed over.
-    for (int i = 0; i < 4; ++i)
-        lists.AddReference(order[0]);
+    for (int i = 0; i < 4; ++i) lists.AddReference(order[0]);
     lists.AddReference(order[1]);
     lists.AddReference(order[1]);
     ASSERT_TRUE(lists.SelectSource(1, out));
@@ -54,8 +53,7 @@ TEST(SourceListsTest, OrderAndSelection)
     ASSERT_TRUE(lists.SelectSource(1, out));
     EXPECT_EQ(out.strUrl, L"http://m1/f");
     // Given up after five failures; the task fails only when every source is given up.
-    for (int i = 0; i < 3; ++i)
-        lists.AddFailure(order[2]);
+    for (int i = 0; i < 3; ++i) lists.AddFailure(order[2]);
     EXPECT_FALSE(lists.SelectSource(1, out));
     EXPECT_FALSE(lists.AllGivenUp());
 }
@@ -95,15 +93,13 @@ TEST(SourceListsTest, ReadersSpreadOverEquallyFastPeers)
     const P2SPSource failed = Peer(L"3.3.3.3:3", 2000);
     const P2SPSource second = Peer(L"2.2.2.2:2", 2000);
     const P2SPSource first = Peer(L"1.1.1.1:1", 2000);
-    for (const P2SPSource& s : {slow, partial, failed, second, first})
-        lists.InsertSorted(s);
+    for (const P2SPSource& s : {slow, partial, failed, second, first}) lists.InsertSorted(s);
     lists.SetBlocks(partial, {9});
     lists.AddFailure(failed);
     lists.AddFailure(failed);
     // The reference each pick takes, and the peer expected for it.
-    const std::vector<const wchar_t*> picks = {L"1.1.1.1", L"2.2.2.2", L"1.1.1.1", L"2.2.2.2",
-                                               L"1.1.1.1", L"2.2.2.2", L"1.1.1.1", L"2.2.2.2",
-                                               L"5.5.5.5", L"5.5.5.5", L"5.5.5.5", L"5.5.5.5",
+    const std::vector<const wchar_t*> picks = {L"1.1.1.1", L"2.2.2.2", L"1.1.1.1", L"2.2.2.2", L"1.1.1.1", L"2.2.2.2",
+                                               L"1.1.1.1", L"2.2.2.2", L"5.5.5.5", L"5.5.5.5", L"5.5.5.5", L"5.5.5.5",
                                                L"3.3.3.3", L"3.3.3.3", L"3.3.3.3", L"3.3.3.3"};
     for (std::size_t i = 0; i < picks.size(); ++i) {
         P2SPSource out;

@@ -15,21 +15,20 @@ namespace swarm_test {
 // One engine process; it is killed when the test is done with it.
 class Node {
 public:
-    Node(const TempDir& work, const std::string& name, std::vector<std::string> args) : status_(work.Sub(name + ".status"))
+    Node(const TempDir& work, const std::string& name, std::vector<std::string> args)
+        : status_(work.Sub(name + ".status"))
     {
         std::vector<std::wstring> wide;
         args.insert(args.end(), {"--status", status_, "--fast"});
-        for (const auto& a : args)
-            wide.push_back(std::wstring(os::text::FromUtf8(a)));
-        ok_ = os::process::Start(std::wstring(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/SwarmPeerNode")), wide, pid_);
+        for (const auto& a : args) wide.push_back(std::wstring(os::text::FromUtf8(a)));
+        ok_ = os::process::Start(std::wstring(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/SwarmPeerNode")), wide,
+                                 pid_);
     }
     ~Node() { Kill(); }
     void Kill()
     {
-        if (pid_ > 0 && os::process::IsRunning(pid_))
-            os::process::Terminate(pid_);
-        else if (pid_ > 0)
-            os::process::Wait(pid_, 5000);
+        if (pid_ > 0 && os::process::IsRunning(pid_)) os::process::Terminate(pid_);
+        else if (pid_ > 0) os::process::Wait(pid_, 5000);
         pid_ = 0;
     }
     // The status line that starts with `prefix` (empty when the node ended or the bound passed).
@@ -39,10 +38,8 @@ public:
         while (std::chrono::steady_clock::now() < deadline) {
             std::istringstream lines(ReadAll(status_));
             for (std::string line; std::getline(lines, line);)
-                if (line.rfind(prefix, 0) == 0)
-                    return line;
-            if (pid_ > 0 && !os::process::IsRunning(pid_))
-                break;
+                if (line.rfind(prefix, 0) == 0) return line;
+            if (pid_ > 0 && !os::process::IsRunning(pid_)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return std::string();
@@ -50,8 +47,7 @@ public:
     int Exit(int ms = 30000)
     {
         int code = -1;
-        if (pid_ > 0 && os::process::Wait(pid_, ms, &code) == os::process::WaitResult::Exited)
-            pid_ = 0;
+        if (pid_ > 0 && os::process::Wait(pid_, ms, &code) == os::process::WaitResult::Exited) pid_ = 0;
         return code;
     }
     bool Ok() const { return ok_; }

@@ -26,13 +26,11 @@ public:
     TempDir()
     {
         char tmpl[] = "/tmp/kvx-swarm-XXXXXX";
-        if (mkdtemp(tmpl))
-            path_ = tmpl;
+        if (mkdtemp(tmpl)) path_ = tmpl;
     }
     ~TempDir()
     {
-        if (!path_.empty())
-            std::system(("rm -rf '" + path_ + "'").c_str());
+        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
     }
     const std::string& Path() const { return path_; }
     std::string Sub(const std::string& name) const { return path_ + "/" + name; }
@@ -55,7 +53,7 @@ public:
         mallopt(M_ARENA_MAX, 1);
         getrlimit(RLIMIT_AS, &saved_);
         const long long mapped = VirtualBytes();
-        const rlimit tight {static_cast<rlim_t>(mapped + (1 << 20)), saved_.rlim_max};
+        const rlimit tight{static_cast<rlim_t>(mapped + (1 << 20)), saved_.rlim_max};
         held_ = mapped > 0 && setrlimit(RLIMIT_AS, &tight) == 0;
     }
     ~NoRoomForThreads() { Release(); }
@@ -64,8 +62,7 @@ public:
     bool Held() const { return held_; }
     void Release()
     {
-        if (held_)
-            setrlimit(RLIMIT_AS, &saved_);
+        if (held_) setrlimit(RLIMIT_AS, &saved_);
         held_ = false;
     }
 
@@ -74,11 +71,10 @@ private:
     {
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmSize:", 0) == 0)
-                return std::atoll(line.c_str() + 7) * 1024;
+            if (line.rfind("VmSize:", 0) == 0) return std::atoll(line.c_str() + 7) * 1024;
         return -1;
     }
-    rlimit saved_ {};
+    rlimit saved_{};
     bool held_ = false;
 };
 
@@ -86,8 +82,7 @@ private:
 inline int OpenDescriptors()
 {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
     return count;
 }
 
@@ -96,8 +91,7 @@ inline int LockFilesNaming(const CString& text)
 {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(os::NativePath(GetLockFolder())))
-        if (entry.path().filename().string().find(os::text::ToUtf8(text)) != std::string::npos)
-            ++count;
+        if (entry.path().filename().string().find(os::text::ToUtf8(text)) != std::string::npos) ++count;
     return count;
 }
 
@@ -144,8 +138,7 @@ inline std::string BlockTable(const std::string& path, int blockSize)
     for (int id = 1;; ++id) {
         in.read(&block[0], blockSize);
         const size_t len = static_cast<size_t>(in.gcount());
-        if (len == 0)
-            break;
+        if (len == 0) break;
         whole.Update(block.data(), len);
         size += static_cast<long long>(len);
         items += "  <BlockItem><BlockId>" + std::to_string(id) + "</BlockId><BlockMD5>" +

@@ -23,8 +23,7 @@ namespace {
     const int slots = CP2SPConfig::Instance()->GetMaxPeerThreads();
     NoRoomForThreads limit;
     if (limit.Held()) {
-        for (int i = 0; i < 20 * slots && refused < slots; ++i)
-            refused += core.AddPeerThread() ? 0 : 1;
+        for (int i = 0; i < 20 * slots && refused < slots; ++i) refused += core.AddPeerThread() ? 0 : 1;
         limit.Release();
     }
     // The C library may give a new thread the stack of one that has ended, which needs no new

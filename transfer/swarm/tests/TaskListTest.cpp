@@ -40,8 +40,7 @@ protected:
 TEST_F(TaskListTest, MissingListIsCreatedWithTheFixedText)
 {
     ASSERT_EQ(engine_->SetTaskListFile(dir_.WSub("P2SPTask.xml")), 1);
-    EXPECT_EQ(ReadAll(dir_.Sub("P2SPTask.xml")),
-              "<?xml version=\"1.0\" encoding=\"gb2312\"?><P2SPDL Version=\"1\"/>");
+    EXPECT_EQ(ReadAll(dir_.Sub("P2SPTask.xml")), "<?xml version=\"1.0\" encoding=\"gb2312\"?><P2SPDL Version=\"1\"/>");
     EXPECT_EQ(ReadAll(dir_.Sub("P2SPTask.xml")).size(), 60u);
 }
 
@@ -103,7 +102,9 @@ TEST_F(TaskListTest, TaskWhoseBreakPointFileVanishedDropsOut)
 {
     ASSERT_EQ(engine_->SetTaskListFile(dir_.WSub("P2SPTask.xml")), 1);
     ASSERT_NE(Create("gone"), nullptr);
-    const CString bp = engine_->FindTask(L"gone") ? static_cast<CTaskProxy*>(engine_->FindTask(L"gone"))->GetInfo().strBPPath : CString();
+    const CString bp = engine_->FindTask(L"gone")
+                           ? static_cast<CTaskProxy*>(engine_->FindTask(L"gone"))->GetInfo().strBPPath
+                           : CString();
     ReleaseEngine();
     std::remove(os::text::ToUtf8(bp).c_str());
     engine_ = GetEngine();
@@ -116,7 +117,8 @@ TEST_F(TaskListTest, ListsThatCannotBeUsed)
 {
     std::ofstream(dir_.Sub("bad.xml")) << "<P2SPDL Version=\"1\"><Task";
     EXPECT_EQ(engine_->SetTaskListFile(dir_.WSub("bad.xml")), 0);
-    std::ofstream(dir_.Sub("v2.xml")) << "<?xml version=\"1.0\" encoding=\"gb2312\"?><P2SPDL Version=\"2\"><Task TaskID=\"x\"/></P2SPDL>";
+    std::ofstream(dir_.Sub("v2.xml"))
+        << "<?xml version=\"1.0\" encoding=\"gb2312\"?><P2SPDL Version=\"2\"><Task TaskID=\"x\"/></P2SPDL>";
     EXPECT_EQ(engine_->SetTaskListFile(dir_.WSub("v2.xml")), 0);
     EXPECT_EQ(engine_->FindTask(L"x"), nullptr);
 }

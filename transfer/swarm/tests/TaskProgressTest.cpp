@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include "AutoLock.h"
 #include "SwarmTestUtil.h"
@@ -17,10 +17,7 @@ namespace {
 
 class TaskProgressTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        GetEngine()->SetShareDir(dir_.WSub("Shared"));
-    }
+    void SetUp() override { GetEngine()->SetShareDir(dir_.WSub("Shared")); }
     void TearDown() override { ReleaseEngine(); }
 
     // A progress over a file of `blocks` blocks of `blockSize` bytes.
@@ -38,10 +35,11 @@ protected:
     bool CommitWhole(CP2SPTaskProgress& p, P2SPBlock block, const std::string& src)
     {
         block.nDownloaded = block.nLength;
-        block.bVerified = p.VerifyBlockMD5(block, reinterpret_cast<const unsigned char*>(src.data()) + block.nOffset, block.nLength);
-        if (!block.bVerified)
-            return false;
-        return p.CommitBlockData(block, reinterpret_cast<const unsigned char*>(src.data()) + block.nOffset, block.nLength);
+        block.bVerified =
+            p.VerifyBlockMD5(block, reinterpret_cast<const unsigned char*>(src.data()) + block.nOffset, block.nLength);
+        if (!block.bVerified) return false;
+        return p.CommitBlockData(block, reinterpret_cast<const unsigned char*>(src.data()) + block.nOffset,
+                                 block.nLength);
     }
 
     TempDir dir_;
@@ -65,15 +63,14 @@ TEST_F(TaskProgressTest, DealsTheFrontFirstWithAFewTailBlocksBetween)
         auto p = Make("deal" + std::to_string(c.blocks), c.blocks, 100);
         std::vector<int> order;
         P2SPBlock b;
-        while (p->GetNextBlock(b))
-            order.push_back(b.nBlockId);
+        while (p->GetNextBlock(b)) order.push_back(b.nBlockId);
         ASSERT_EQ(order.size(), static_cast<size_t>(c.blocks)) << c.blocks;
-        EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + static_cast<long>(c.head.size())), c.head) << c.blocks;
+        EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + static_cast<long>(c.head.size())), c.head)
+            << c.blocks;
         // Every block once, and after the tail blocks the rest in file order.
         std::vector<int> sorted = order;
         std::sort(sorted.begin(), sorted.end());
-        for (int i = 0; i < c.blocks; ++i)
-            EXPECT_EQ(sorted[static_cast<size_t>(i)], i + 1);
+        for (int i = 0; i < c.blocks; ++i) EXPECT_EQ(sorted[static_cast<size_t>(i)], i + 1);
         EXPECT_TRUE(std::is_sorted(order.begin() + static_cast<long>(c.head.size()) - 1, order.end())) << c.blocks;
         EXPECT_FALSE(p->GetNextBlock(b));
     }
@@ -83,8 +80,7 @@ TEST_F(TaskProgressTest, ReturnedBlocks)
 {
     auto p = Make("ret", 25);
     std::vector<P2SPBlock> dealt(12);
-    for (auto& b : dealt)
-        ASSERT_TRUE(p->GetNextBlock(b));
+    for (auto& b : dealt) ASSERT_TRUE(p->GetNextBlock(b));
     // The waiting queue now holds 10 (one pending moved in per deal): a return joins the pending list.
     P2SPBlock first = dealt[0];
     first.nDownloaded = 7;
@@ -92,8 +88,7 @@ TEST_F(TaskProgressTest, ReturnedBlocks)
     p->ReturnBlock(first, false);  // no longer held: only logged
     std::vector<int> rest;
     P2SPBlock b;
-    while (p->GetNextBlock(b))
-        rest.push_back(b.nBlockId);
+    while (p->GetNextBlock(b)) rest.push_back(b.nBlockId);
     EXPECT_EQ(rest.back(), first.nBlockId);
 }
 
@@ -112,12 +107,13 @@ TEST_F(TaskProgressTest, CommitsVerifyAndFinishTheFile)
     ASSERT_TRUE(p->CommitBlockData(b, reinterpret_cast<const unsigned char*>(src.data()) + b.nOffset, 400));
     EXPECT_EQ(p->GetDownloadedSize(), 400);
     b.nDownloaded = b.nLength;
-    b.bVerified = p->VerifyBlockMD5(b, reinterpret_cast<const unsigned char*>(src.data()) + b.nOffset + 400, b.nLength - 400);
+    b.bVerified =
+        p->VerifyBlockMD5(b, reinterpret_cast<const unsigned char*>(src.data()) + b.nOffset + 400, b.nLength - 400);
     ASSERT_TRUE(b.bVerified);
-    ASSERT_TRUE(p->CommitBlockData(b, reinterpret_cast<const unsigned char*>(src.data()) + b.nOffset + 400, b.nLength - 400));
+    ASSERT_TRUE(
+        p->CommitBlockData(b, reinterpret_cast<const unsigned char*>(src.data()) + b.nOffset + 400, b.nLength - 400));
     EXPECT_TRUE(p->IsBlockFinished(b.nBlockId));
-    while (p->GetNextBlock(b))
-        ASSERT_TRUE(CommitWhole(*p, b, src));
+    while (p->GetNextBlock(b)) ASSERT_TRUE(CommitWhole(*p, b, src));
     EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
     EXPECT_EQ(p->GetDownloadedSize(), 3000);
     EXPECT_EQ(ReadAll(dir_.Sub("fin.out")), src);
@@ -145,19 +141,17 @@ TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
         SCOPED_TRACE(following ? "following" : "at the end");
         const std::string id = following ? "dmgf" : "dmg";
         auto p = Make(id, 4);
-        if (following)
-            p->StartFileHash();
+        if (following) p->StartFileHash();
         const std::string src = ReadAll(dir_.Sub(id + ".src"));
         P2SPBlock b;
         std::vector<P2SPBlock> blocks;
-        while (p->GetNextBlock(b))
-            blocks.push_back(b);
+        while (p->GetNextBlock(b)) blocks.push_back(b);
         // Three blocks committed; then the data file is damaged behind the engine's back, in a
         // block the following digest cannot have reached yet (one after the missing block).
-        std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
         std::swap(blocks[0], blocks[3]);  // block 4, 2, 3 first; block 1 last
-        for (size_t i = 0; i < 3; ++i)
-            ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
+        for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
         CFileMappingFile* data = p->GetDownloadingFile();
         ASSERT_NE(data, nullptr);
         const char junk[3] = {'j', 'u', 'n'};
@@ -199,9 +193,9 @@ TEST_F(TaskProgressTest, TheFileDigestTakesKeptPiecesNotStaleOnes)
         };
         std::vector<P2SPBlock> blocks;
         P2SPBlock b;
-        while (p->GetNextBlock(b))
-            blocks.push_back(b);
-        std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
+        while (p->GetNextBlock(b)) blocks.push_back(b);
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
         for (P2SPBlock& block : blocks) {
             if (refetched && block.nBlockId == 1) {
                 const std::string junk(600, 'j');
@@ -218,8 +212,7 @@ TEST_F(TaskProgressTest, TheFileDigestTakesKeptPiecesNotStaleOnes)
                 auto buffer = piece(bytes, end - start);
                 const unsigned char* raw = buffer.get();
                 kept += p->KeepPiece(block, buffer, end - start, end - start) ? 1 : 0;
-                if (end == block.nLength)
-                    block.bVerified = p->VerifyBlockMD5(block, raw, end - start);
+                if (end == block.nLength) block.bVerified = p->VerifyBlockMD5(block, raw, end - start);
                 ASSERT_TRUE(p->CommitBlockData(block, raw, end - start));
             }
         }
@@ -239,8 +232,7 @@ TEST_F(TaskProgressTest, FinishingIntoAMissingFolderFailsTheCopy)
     ASSERT_FALSE(p.CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size())).IsEmpty());
     ASSERT_TRUE(p.Initialize());
     P2SPBlock b;
-    while (p.GetNextBlock(b))
-        CommitWhole(p, b, src);
+    while (p.GetNextBlock(b)) CommitWhole(p, b, src);
     EXPECT_EQ(p.GetOutcome(), P2SP_OUTCOME_COPY_FAILED);
 }
 
@@ -255,14 +247,13 @@ TEST_F(TaskProgressTest, ACopyThatFailsHalfWayKeepsTheFileAtTheFinalPath)
     ASSERT_EQ(mkdir(dir_.Sub("keep.out.p2sp.part").c_str(), 0700), 0);
     std::vector<P2SPBlock> blocks;
     P2SPBlock b;
-    while (p->GetNextBlock(b))
-        blocks.push_back(b);
+    while (p->GetNextBlock(b)) blocks.push_back(b);
     ASSERT_EQ(blocks.size(), 3u);
     // The file's end first: the last block written (the first) stays below the size limit.
-    std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId > y.nBlockId; });
-    for (size_t i = 0; i < 2; ++i)
-        ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
-    rlimit saved {};
+    std::sort(blocks.begin(), blocks.end(),
+              [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId > y.nBlockId; });
+    for (size_t i = 0; i < 2; ++i) ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
+    rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
     small.rlim_cur = 1500;
@@ -277,8 +268,9 @@ TEST_F(TaskProgressTest, ACopyThatFailsHalfWayKeepsTheFileAtTheFinalPath)
 
 TEST_F(TaskProgressTest, ServerNamesCannotLeaveTheSharedFolder)
 {
-    const std::string table = "<QVFileBlockInfo FileMD5=\"../../escape\" BlockSize=\"10\" FileSize=\"10\">"
-                              "<BlockItem><BlockId>1</BlockId><BlockMD5>x</BlockMD5></BlockItem></QVFileBlockInfo>";
+    const std::string table =
+        "<QVFileBlockInfo FileMD5=\"../../escape\" BlockSize=\"10\" FileSize=\"10\">"
+        "<BlockItem><BlockId>1</BlockId><BlockMD5>x</BlockMD5></BlockItem></QVFileBlockInfo>";
     CP2SPTaskProgress p(L"t", dir_.WSub("t.out"));
     EXPECT_TRUE(p.CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size())).IsEmpty());
     unsigned char buf[16];
@@ -293,13 +285,17 @@ TEST_F(TaskProgressTest, PoolOpensAFileOnceAndRefusesAFileBeingFinished)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(pool->AddBusyFile(path, 4096), a);
     EXPECT_EQ(a->GetSize(), 4096);
-    EXPECT_EQ(a->Write(4000, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789", 100), 96);
+    EXPECT_EQ(a->Write(4000,
+                       "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde"
+                       "f0123456789",
+                       100),
+              96);
     char out[8];
     EXPECT_EQ(a->Read(5000, out, 8), 0);
     pool->FreeBusyFile(path, L"key");
     {
         CAutoLock finishing(FinishFileLockName(MD5OfText(path)));
-        std::atomic<bool> refused {false};
+        std::atomic<bool> refused{false};
         std::thread([&] { refused = GetMappingFileMng()->AddBusyFile(path, 4096) == nullptr; }).join();
         EXPECT_TRUE(refused);
     }

@@ -44,7 +44,7 @@ struct DownProjXUnit : BaseProjXUnit {
     CString DLType;
     CString DLPath;
     CString HoopsDLPath;
-    bool Unpack = false;  // from the download message; never stored in the task list
+    bool Unpack = false;    // from the download message; never stored in the task list
     CString SessionCookie;  // from the download message, for the address calls; a secret, never stored
 };
 

@@ -17,28 +17,28 @@
 
 // dwData of the messages.
 enum FerryMessage : int {
-    FERRY_MSG_DOWNLOAD_TASK = 7000,   // StDLInParam, client side -> Ferry
-    FERRY_MSG_UPLOAD_TASK = 7001,     // StULInParam, client side -> Ferry
-    FERRY_MSG_UPLOAD_DONE = 7002,     // StULOverParam, Ferry -> client windows
-    FERRY_MSG_OPEN_READY = 7003,      // StDLOverParam, Ferry -> client windows
-    FERRY_MSG_UPLOAD_EXTRACT = 7004,  // StULExtractProj, Ferry -> client windows
-    FERRY_MSG_UPLOAD_PAUSED = 7005,   // StULProject, Ferry -> client windows
-    FERRY_MSG_UPLOAD_DELETED = 7006,  // StULProject, Ferry -> client windows
+    FERRY_MSG_DOWNLOAD_TASK = 7000,      // StDLInParam, client side -> Ferry
+    FERRY_MSG_UPLOAD_TASK = 7001,        // StULInParam, client side -> Ferry
+    FERRY_MSG_UPLOAD_DONE = 7002,        // StULOverParam, Ferry -> client windows
+    FERRY_MSG_OPEN_READY = 7003,         // StDLOverParam, Ferry -> client windows
+    FERRY_MSG_UPLOAD_EXTRACT = 7004,     // StULExtractProj, Ferry -> client windows
+    FERRY_MSG_UPLOAD_PAUSED = 7005,      // StULProject, Ferry -> client windows
+    FERRY_MSG_UPLOAD_DELETED = 7006,     // StULProject, Ferry -> client windows
     FERRY_MSG_PROCESSING_RESULT = 7007,  // StPollingRes, the client's result poll -> its own window
     FERRY_MSG_PROCESSED_LOCALLY = 7008,  // StPollingParam, processing monitor -> client window
-    FERRY_MSG_CLEAR_DOWNLOADS = 7009, // no payload, client side -> Ferry
-    FERRY_MSG_CLEAR_UPLOADS = 7010,   // no payload, client side -> Ferry
+    FERRY_MSG_CLEAR_DOWNLOADS = 7009,    // no payload, client side -> Ferry
+    FERRY_MSG_CLEAR_UPLOADS = 7010,      // no payload, client side -> Ferry
 };
 
 // A download task.
 struct StDLInParam {
     int DeptID = 0;
-    CString ProjKey;      // the project's key on the server; decimal for projects
+    CString ProjKey;  // the project's key on the server; decimal for projects
     CString ProjName;
     CString GUID;
     CString MD5;
-    CString ProjType;     // "土建预算", "安装预算", "钢筋预算", ...
-    CString DLPath;       // folder that receives the download
+    CString ProjType;  // "土建预算", "安装预算", "钢筋预算", ...
+    CString DLPath;    // folder that receives the download
     CString UsrName;
     CString EPID;
     CString ServUrl;
@@ -55,9 +55,9 @@ struct StDLInParam {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int version)
     {
-        ar & DeptID & ProjKey & ProjName & GUID & MD5 & ProjType & DLPath & UsrName & EPID & ServUrl & LocalPath &
-            DLType & HoopsDLPath & Unpack & ClientType;
-        if (version >= kDLInParamWithSession) ar & SessionCookie;
+        ar& DeptID& ProjKey& ProjName& GUID& MD5& ProjType& DLPath& UsrName& EPID& ServUrl& LocalPath& DLType&
+            HoopsDLPath& Unpack& ClientType;
+        if (version >= kDLInParamWithSession) ar& SessionCookie;
     }
     static constexpr unsigned kDLInParamWithSession = 1;
 };
@@ -74,7 +74,7 @@ struct StULInParam {
     CString FilePath;
     CString ProjTitle;
     CString ProjName;
-    CString ProjType;     // "tozj": an upload that is not reported on completion
+    CString ProjType;  // "tozj": an upload that is not reported on completion
     CString Desc;
     CString UsrName;
     CString EPID;
@@ -86,14 +86,13 @@ struct StULInParam {
     CString QXUrl;
     CString DeptName;
     CString ClientType;
-    CString ProjAttr;     // key and value pieces joined by "$$"; passed on into StULOverParam
+    CString ProjAttr;  // key and value pieces joined by "$$"; passed on into StULOverParam
 
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & DeptID & ProxyID & MD5 & GUID & CreateDate & FilePath & ProjTitle & ProjName & ProjType & Desc &
-            UsrName & EPID & ServUrl & LocalPath & ProjVersion & UUID & Password & QXUrl & DeptName & ClientType &
-            ProjAttr;
+        ar& DeptID& ProxyID& MD5& GUID& CreateDate& FilePath& ProjTitle& ProjName& ProjType& Desc& UsrName& EPID&
+            ServUrl& LocalPath& ProjVersion& UUID& Password& QXUrl& DeptName& ClientType& ProjAttr;
     }
 };
 
@@ -116,14 +115,14 @@ struct StULOverParam {
     CString UploadUser;
     CString ProjMemo;
     CString Reserved3;
-    CString FilePath;     // the uploaded file
+    CString FilePath;  // the uploaded file
     CString ProjAttr;
 
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & ProjID & DeptID & ProxyID & Status & ProjSize & ZJCount & Reserved1 & ProjName & GUID & MD5 & ProjType &
-            UploadDate & CreateDate & Reserved2 & UploadUser & ProjMemo & Reserved3 & FilePath & ProjAttr;
+        ar& ProjID& DeptID& ProxyID& Status& ProjSize& ZJCount& Reserved1& ProjName& GUID& MD5& ProjType& UploadDate&
+            CreateDate& Reserved2& UploadUser& ProjMemo& Reserved3& FilePath& ProjAttr;
     }
 };
 
@@ -134,14 +133,14 @@ struct StDLOverParam {
     CString ProjName;
     CString GUID;
     CString MD5;
-    CString FilePath;     // the file or folder to open, after unpacking
+    CString FilePath;  // the file or folder to open, after unpacking
     CString ProjType;
     CString DLType;
 
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & DeptID & ProjKey & ProjName & GUID & MD5 & FilePath & ProjType & DLType;
+        ar& DeptID& ProjKey& ProjName& GUID& MD5& FilePath& ProjType& DLType;
     }
 };
 
@@ -162,7 +161,7 @@ struct StULExtractProj {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & ProxyID & MD5 & ProjName & FilePath & ProjType & QXUrl & UsrName & Password & EPID & DeptName & Reserved;
+        ar& ProxyID& MD5& ProjName& FilePath& ProjType& QXUrl& UsrName& Password& EPID& DeptName& Reserved;
     }
 };
 
@@ -174,7 +173,7 @@ struct StULProject {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & ProxyID & MD5;
+        ar& ProxyID& MD5;
     }
 };
 
@@ -188,7 +187,7 @@ struct StPollingParam {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & ppid & MD5 & ProjName & ProjType;
+        ar& ppid& MD5& ProjName& ProjType;
     }
 };
 
@@ -203,7 +202,7 @@ struct StPollingRes {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & ppid & MD5 & ProjType & ProjName & Status;
+        ar& ppid& MD5& ProjType& ProjName& Status;
     }
 };
 

@@ -12,7 +12,8 @@ namespace FerryGuiTest {
 inline bool InstallFerry(const TestKit::InstallTree& tree)
 {
     if (!tree.Ok()) return false;
-    for (const char* folder : {"config", "common/template"}) std::filesystem::create_directories(tree.ExeDir() + folder);
+    for (const char* folder : {"config", "common/template"})
+        std::filesystem::create_directories(tree.ExeDir() + folder);
     if (!tree.CopyFromBuild("Ferry")) return false;
     for (const char* file : {"config/ClientUI.xml", "config/ClientWndTitle.ini", "config/setting.ini",
                              "common/template/TavrelProjXTmpl.xml"})

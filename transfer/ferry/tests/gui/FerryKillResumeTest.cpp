@@ -85,9 +85,10 @@ protected:
         s_server = new ServerTestKit::ServerProcess(options);
         s_fixtures = new TestKit::TempFolder("kvx-ferry-kill");
         // A civil-works package of about 1.2 MB: two dozen blocks of 50k.
-        s_generated = s_fixtures->Ok() && TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
-                                                               {"--kind", "tj", "--out", s_fixtures->Path(), "--scale", "200"}, {})
-                                              .Succeeded();
+        s_generated =
+            s_fixtures->Ok() && TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                                    {"--kind", "tj", "--out", s_fixtures->Path(), "--scale", "200"}, {})
+                                    .Succeeded();
     }
     static void TearDownTestSuite()
     {
@@ -106,8 +107,9 @@ protected:
             ASSERT_TRUE(tree.CopyFromBuild(std::string("common/template/") + name)) << name;
         package = s_fixtures->Path() + "tj/tj.kvx";
         packageMd5 = TKVX_TOOLBOX::GetFileMD5Code(package.c_str());
-        series = ServerTestKit::QueryStore(s_server->DbPath(), "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e "
-                                                               "ON e.id = s.enterprise_id WHERE e.code = '1001'");
+        series = ServerTestKit::QueryStore(s_server->DbPath(),
+                                           "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e "
+                                           "ON e.id = s.enterprise_id WHERE e.code = '1001'");
         series = series.substr(0, series.find(';'));
         ASSERT_FALSE(series.empty());
         relay.SetPace(kPaceMs);
@@ -130,8 +132,9 @@ protected:
     {
         if (const auto ferry = os::bus::FindWindow(kTitle)) os::process::Terminate(ferry->pid);
         if (client) os::process::Terminate(client);
-        for (const char* name : {"KVX_STUBCLIENT_RECORD", "KVX_STUBCLIENT_CODES", "KVX_STUBCLIENT_READY", "KVX_CONFIG_DIR",
-                                 "LD_LIBRARY_PATH", Ferry::kLogPromptsVariable, Ferry::kPressVariable})
+        for (const char* name :
+             {"KVX_STUBCLIENT_RECORD", "KVX_STUBCLIENT_CODES", "KVX_STUBCLIENT_READY", "KVX_CONFIG_DIR",
+              "LD_LIBRARY_PATH", Ferry::kLogPromptsVariable, Ferry::kPressVariable})
             ::unsetenv(name);
     }
 
@@ -203,7 +206,8 @@ protected:
         for (const auto& e : fs::recursive_directory_iterator(tree.Root())) {
             out += e.path().string() + "\n";
             const std::string name = e.path().filename().string();
-            if (name == "Ferry.log" || name == "TavrelProjX.xml" || name == "P2SPTask.xml") out += killresume::Read(e.path().string()) + "\n";
+            if (name == "Ferry.log" || name == "TavrelProjX.xml" || name == "P2SPTask.xml")
+                out += killresume::Read(e.path().string()) + "\n";
         }
         for (const auto& e : fs::recursive_directory_iterator(temp.Path())) out += e.path().string() + "\n";
         return out;
@@ -255,8 +259,10 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
         {"kill-before-completion", "uploadComplete", size},
     };
     const std::string md5 = killresume::U(packageMd5);
-    const std::string versions = "SELECT COUNT(*) FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid "
-                                 "WHERE s.md5 = '" + md5 + "'";
+    const std::string versions =
+        "SELECT COUNT(*) FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid "
+        "WHERE s.md5 = '" +
+        md5 + "'";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string id = c.id + std::string("-") + std::to_string(os::process::CurrentId());
@@ -266,7 +272,8 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
 
         relay.HoldFor(c.held);
         ASSERT_EQ(HandOff(FERRY_MSG_UPLOAD_TASK, payload, temp.Path() + id + "-1.log"), 1);
-        ASSERT_TRUE(relay.WaitHeld(15000)) << "the upload reached " << c.held << "\n" << Seen() << killresume::Read(temp.Path() + id + "-1.log");
+        ASSERT_TRUE(relay.WaitHeld(15000)) << "the upload reached " << c.held << "\n"
+                                           << Seen() << killresume::Read(temp.Path() + id + "-1.log");
         KillFerry();
         // The held request dies with Ferry and is dropped: it never reaches the server.
         EXPECT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == 0; }));
@@ -277,7 +284,8 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
         ::setenv(Ferry::kPressVariable, "1000", 1);
         EXPECT_EQ(HandOff(FERRY_MSG_UPLOAD_TASK, payload, log), 1);
         ::unsetenv(Ferry::kPressVariable);
-        ASSERT_TRUE(killresume::WaitFor([&] { return killresume::CountLines(Codes(), "7002") > reports; })) << killresume::Read(log);
+        ASSERT_TRUE(killresume::WaitFor([&] { return killresume::CountLines(Codes(), "7002") > reports; }))
+            << killresume::Read(log);
         // Listed paused (status 3) before "开始" was clicked.
         EXPECT_NE(killresume::Read(log).find("row 0 " + id + " 3\n"), std::string::npos) << killresume::Read(log);
         EXPECT_TRUE(FerryEnded());
@@ -286,16 +294,18 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
         const std::vector<long> sent = BlocksSent(restart);
         EXPECT_LE(TestKit::BlocksSentAgain(sent, c.stored), 1) << ::testing::PrintToString(sent);
         const std::set<long> offsets(sent.begin(), sent.end());
-        for (long at = c.stored; at < size; at += kBlock) EXPECT_TRUE(offsets.count(at)) << at << " " << ::testing::PrintToString(sent);
+        for (long at = c.stored; at < size; at += kBlock)
+            EXPECT_TRUE(offsets.count(at)) << at << " " << ::testing::PrintToString(sent);
 
         EXPECT_EQ(std::atoi(Query(versions).c_str()), std::atoi(before.c_str()) + 1);
         EXPECT_EQ(killresume::CountLines(Codes(), "7002"), reports + 1);
         const std::string booked = Query("SELECT p.id FROM project p WHERE p.guid = '{" + id + "}'");
         ASSERT_NE(booked, "");
         const std::string projId = booked.substr(0, booked.find(';'));
-        EXPECT_EQ(Query("SELECT s.md5 FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid WHERE v.project_id = " +
-                        projId),
-                  md5 + ";");
+        EXPECT_EQ(
+            Query("SELECT s.md5 FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid WHERE v.project_id = " +
+                  projId),
+            md5 + ";");
         const std::string local = killresume::Read(DataFolder() + "LocalProj.xml");
         EXPECT_NE(local.find("{" + id + "}"), std::string::npos) << local;
     }
@@ -332,7 +342,8 @@ TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
     // The signed-in client's session, which the address call carries.
     CString digest;
     TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
-    d.SessionCookie = killresume::W(ServerTestKit::SignInCookie(s_server->Port(), "estimator", killresume::U(digest), "1001"));
+    d.SessionCookie =
+        killresume::W(ServerTestKit::SignInCookie(s_server->Port(), "estimator", killresume::U(digest), "1001"));
     ASSERT_FALSE(d.SessionCookie.IsEmpty());
     const std::string payload = TextArchive::SaveToText(d);
 

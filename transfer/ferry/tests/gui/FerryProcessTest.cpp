@@ -43,8 +43,8 @@ protected:
     }
     static std::intptr_t Send(const os::bus::WindowRef& window, int code, const std::string& payload)
     {
-        const os::bus::SendResult result = os::bus::SendMessageTimeout(window, static_cast<std::uintptr_t>(code),
-                                                                       payload.data(), payload.size());
+        const os::bus::SendResult result =
+            os::bus::SendMessageTimeout(window, static_cast<std::uintptr_t>(code), payload.data(), payload.size());
         return result.Ok() ? result.reply : -1;
     }
 

@@ -25,7 +25,8 @@ const CString kUnpacking = L"工程正在解压中，暂不能关闭！";
 
 std::string Text(const uikit::Rect& r)
 {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," + std::to_string(r.bottom);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
 }
 
 // Ferry's window in this process, over an installation's folders in a temporary folder.
@@ -35,7 +36,8 @@ protected:
     {
         ASSERT_TRUE(temp.Ok());
         const CString root = os::text::FromUtf8(temp.Path());
-        for (const wchar_t* sub : {L"config", L"data", L"exe", L"template"}) ASSERT_TRUE(os::CreateDirectory(root + sub));
+        for (const wchar_t* sub : {L"config", L"data", L"exe", L"template"})
+            ASSERT_TRUE(os::CreateDirectory(root + sub));
         places = {root + L"config/", root + L"data/", root + L"exe/", root + L"template/"};
         ASSERT_TRUE(os::CopyFile(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/common/template/TavrelProjXTmpl.xml"),
                                  places.templateDir + L"TavrelProjXTmpl.xml", true));

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fields.size() >= 2) peerwire::ParseBlockList(body.substr(fields[0].size() + 1));
     peerwire::GetResultCode(body);
     const std::string key = fields.size() > 1 ? fields[1] : std::string();
-    auto reply = peerwire::ParseReadFileReply(bytes, size, key, fields.size() > 2 ? peerwire::ReadNumber(fields[2]) : 0);
+    auto reply =
+        peerwire::ParseReadFileReply(bytes, size, key, fields.size() > 2 ? peerwire::ReadNumber(fields[2]) : 0);
     if (reply.status == peerwire::ReadReplyStatus::Data && reply.size > 0) {
         volatile char last = reply.data[reply.size - 1];
         (void)last;

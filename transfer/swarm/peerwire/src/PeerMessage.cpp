@@ -10,10 +10,29 @@ namespace {
 
 // The type table: the row's index is its code.
 const char* const kMessageNames[] = {
-    "UNKONW",         "LOGIN",          "QUIT",          "HEART_BEAT",         "SHARE_RSRC",   "MAKE_HOLE",
-    "FIN_HOLE",       "QUERY_RSRC",     "WELCOME",       "HEART_BEAT_RES",     "SHARE_RSRC_RES", "QUERY_RSRC_RES",
-    "P2P_TRASH",      "P2P_CONNECT",    "P2P_CONNECT_RE", "TEST_SPEED",        "TEST_SPEED_RES", "READ_FILE",
-    "READ_FILE_RES",  "READ_TEST_FILE", "READ_TEST_FILE_RES", "QUERY_FINBLK",   "QUERY_FINBLK_RES",
+    "UNKONW",
+    "LOGIN",
+    "QUIT",
+    "HEART_BEAT",
+    "SHARE_RSRC",
+    "MAKE_HOLE",
+    "FIN_HOLE",
+    "QUERY_RSRC",
+    "WELCOME",
+    "HEART_BEAT_RES",
+    "SHARE_RSRC_RES",
+    "QUERY_RSRC_RES",
+    "P2P_TRASH",
+    "P2P_CONNECT",
+    "P2P_CONNECT_RE",
+    "TEST_SPEED",
+    "TEST_SPEED_RES",
+    "READ_FILE",
+    "READ_FILE_RES",
+    "READ_TEST_FILE",
+    "READ_TEST_FILE_RES",
+    "QUERY_FINBLK",
+    "QUERY_FINBLK_RES",
 };
 constexpr int kMessageCount = static_cast<int>(sizeof kMessageNames / sizeof kMessageNames[0]);
 static_assert(kMessageCount == 23, "the type table has 23 rows");
@@ -182,7 +201,8 @@ std::string BuildHeartBeat(const std::string& peerId)
     std::string text = Message(HEART_BEAT);
     return Field(text, peerId);
 }
-std::string BuildShareResource(const std::string& peerId, const std::string& key, bool whole, const std::vector<int>& blocks)
+std::string BuildShareResource(const std::string& peerId, const std::string& key, bool whole,
+                               const std::vector<int>& blocks)
 {
     std::string text = Message(SHARE_RSRC);
     Field(text, peerId);

@@ -110,7 +110,8 @@ int UdpSocket::ReceiveFrom(char* buffer, std::size_t capacity, int timeoutMs, En
     }
     sockaddr_in source{};
     socklen_t length = sizeof source;
-    ssize_t n = ::recvfrom(fd, buffer, capacity, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&source), &length);
+    ssize_t n =
+        ::recvfrom(fd, buffer, capacity, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&source), &length);
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (timedOut) *timedOut = true;

@@ -8,7 +8,10 @@ namespace {
 
 const std::string kKey = "0123456789abcdef0123456789abcdef";
 
-int TypeOf(const std::string& datagram, std::size_t& body) { return GetPacketType(datagram.data(), datagram.size(), body); }
+int TypeOf(const std::string& datagram, std::size_t& body)
+{
+    return GetPacketType(datagram.data(), datagram.size(), body);
+}
 
 }  // namespace
 
@@ -98,7 +101,8 @@ TEST(PeerMessageTest, Builders)
         {BuildQueryFinishedBlocksReply(false, {}), "QUERY_FINBLK_RES\tPARTIAL\t"},
         {BuildDummy(), "MSG_DUMMY"},
         {BuildWelcome({"1.2.3.4", 5000}, "id", 3), "WELCOME\t1.2.3.4:5000\tid\t3"},
-        {BuildQueryResourceReply({"1.2.3.4:5;6.7.8.9:10", "2.2.2.2:2"}), "QUERY_RSRC_RES\t1.2.3.4:5;6.7.8.9:10 2.2.2.2:2"},
+        {BuildQueryResourceReply({"1.2.3.4:5;6.7.8.9:10", "2.2.2.2:2"}),
+         "QUERY_RSRC_RES\t1.2.3.4:5;6.7.8.9:10 2.2.2.2:2"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.built, c.expected);
     EXPECT_EQ(BuildTestSpeedReply(1024).size(), 1024u + 14u);

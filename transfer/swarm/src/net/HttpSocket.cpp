@@ -1,18 +1,18 @@
 #include "net/HttpSocket.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <cwchar>
-#include <strings.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
 
 #include "Digest.h"
 #include "Log4C.h"
@@ -20,24 +20,20 @@
 
 namespace {
 
-std::atomic<long long> g_bytesReceived {0};
+std::atomic<long long> g_bytesReceived{0};
 
 const wchar_t* const kVerbs[] = {L"POST", L"GET", L"HEAD", L"PUT", L"LINK", L"DELETE", L"UNLINK", L"CONNECT"};
 constexpr int kVerbCount = 8;
 constexpr int kWaitSliceMs = 100;
 constexpr int kDefaultConnectTimeoutMs = 20000;
 
-int ParseDecimalPort(const CString& text)
-{
-    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10) & 0xffff);
-}
+int ParseDecimalPort(const CString& text) { return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10) & 0xffff); }
 
 CString Widen(const std::string& bytes)
 {
     CString out;
     out.reserve(bytes.size());
-    for (char c : bytes)
-        out.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));
+    for (char c : bytes) out.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));
     return out;
 }
 
@@ -56,24 +52,17 @@ size_t FindField(const std::string& header, const std::string& name)
 
 }  // namespace
 
-long long CHttpSocket::TotalBytesReceived()
-{
-    return g_bytesReceived.load();
-}
+long long CHttpSocket::TotalBytesReceived() { return g_bytesReceived.load(); }
 
 CHttpSocket::CHttpSocket() = default;
 
-CHttpSocket::~CHttpSocket()
-{
-    Close();
-}
+CHttpSocket::~CHttpSocket() { Close(); }
 
 int CHttpSocket::SetUrl(const CString& url, int verb)
 {
     m_url = url;
     CString full = url;
-    if (full.Left(7).CompareNoCase(L"http://") != 0)
-        full = L"http://" + full;
+    if (full.Left(7).CompareNoCase(L"http://") != 0) full = L"http://" + full;
     // scheme://host[:port][/path]
     CString rest = full.Mid(7);
     const int slash = rest.Find(L'/');
@@ -117,8 +106,7 @@ void CHttpSocket::BuildRequestHead()
     ResetBuffers();
     CString text = m_verb + L" " + (m_proxyOn ? m_url : m_path) + L" HTTP/1.1\r\n";
     CString hostLine = m_port == 80 ? m_host : CString::Formatted(L"%s:%d", m_host, m_port);
-    if (hostLine.GetLength() > kHostLineCapacity)
-        hostLine = hostLine.Left(kHostLineCapacity);
+    if (hostLine.GetLength() > kHostLineCapacity) hostLine = hostLine.Left(kHostLineCapacity);
     text += L"host: " + hostLine + L"\r\n";
     text += L"user-Agent: HttpSocket\r\nconnection: Keep-Alive\r\naccept: */*\r\n";
     // A request line that does not fit is refused at send time rather than cut.
@@ -127,8 +115,7 @@ void CHttpSocket::BuildRequestHead()
 
 bool CHttpSocket::AppendExtraHeader(const CString& line)
 {
-    if (m_extraHeaders.GetLength() + line.GetLength() > kTextCapacity)
-        return false;
+    if (m_extraHeaders.GetLength() + line.GetLength() > kTextCapacity) return false;
     m_extraHeaders += line;
     return true;
 }
@@ -136,8 +123,7 @@ bool CHttpSocket::AppendExtraHeader(const CString& line)
 void CHttpSocket::SetProxy(const CString& host, int port)
 {
     CString h = host;
-    if (h.Find(L"http=") >= 0)
-        h = h.Mid(5);
+    if (h.Find(L"http=") >= 0) h = h.Mid(5);
     m_proxyHost = h;
     m_proxyPort = port;
     m_proxyOn = true;
@@ -146,10 +132,8 @@ void CHttpSocket::SetProxy(const CString& host, int port)
 void CHttpSocket::SetProxyText(const CString& text)
 {
     const int colon = text.Find(L':');
-    if (colon < 0)
-        SetProxy(text, 80);
-    else
-        SetProxy(text.Left(colon), ParseDecimalPort(text.Mid(colon + 1)));
+    if (colon < 0) SetProxy(text, 80);
+    else SetProxy(text.Left(colon), ParseDecimalPort(text.Mid(colon + 1)));
 }
 
 void CHttpSocket::SetProxyAuth(const CString& user, const CString& password)
@@ -172,8 +156,7 @@ CString CHttpSocket::GetRequestText() const
 CString CHttpSocket::GetLoggableRequestText() const
 {
     CString text = m_requestText + m_extraHeaders;
-    if (m_proxyAuthOn)
-        text += L"Proxy-Authorization: \r\n";
+    if (m_proxyAuthOn) text += L"Proxy-Authorization: \r\n";
     return text + L"\r\n";
 }
 
@@ -189,17 +172,15 @@ bool CHttpSocket::CreateSocket()
 
 bool CHttpSocket::Connect(const CString& host, int port)
 {
-    if (host.IsEmpty())
-        return false;
-    if (m_connected)
-        Close();
+    if (host.IsEmpty()) return false;
+    if (m_connected) Close();
     if (!CreateSocket()) {
         P2SPLog(L"[ERROR]: Create socket failed!Error code:%d.", errno);
         return false;
     }
     const CString target = m_proxyOn ? m_proxyHost : host;
     const int targetPort = m_proxyOn ? m_proxyPort : port;
-    addrinfo hints {};
+    addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
@@ -223,7 +204,7 @@ bool CHttpSocket::Connect(const CString& host, int port)
         const int limit = m_receiveTimeoutMs > 0 ? m_receiveTimeoutMs : kDefaultConnectTimeoutMs;
         error = ETIMEDOUT;
         for (int waited = 0; waited < limit && !(m_stop && m_stop->load()); waited += kWaitSliceMs) {
-            pollfd pfd {m_socket, POLLOUT, 0};
+            pollfd pfd{m_socket, POLLOUT, 0};
             const int r = ::poll(&pfd, 1, kWaitSliceMs);
             if (r > 0) {
                 socklen_t len = sizeof error;
@@ -234,17 +215,13 @@ bool CHttpSocket::Connect(const CString& host, int port)
     }
     ::fcntl(m_socket, F_SETFL, flags);
     if (error != 0) {
-        if (m_proxyOn)
-            P2SPLog(L"[ERROR]: Connect to proxy '%s' failed!Error code:%d.", m_proxyHost, error);
-        else
-            P2SPLog(L"[ERROR]: Connect to server '%s' failed!Error code:%d.", host, error);
+        if (m_proxyOn) P2SPLog(L"[ERROR]: Connect to proxy '%s' failed!Error code:%d.", m_proxyHost, error);
+        else P2SPLog(L"[ERROR]: Connect to server '%s' failed!Error code:%d.", host, error);
         Close();
         return false;
     }
-    if (m_proxyOn)
-        P2SPLog(L"[INFO]: Connect to proxy '%s' ok!", m_proxyHost);
-    else
-        P2SPLog(L"[INFO]: Connect to server '%s' ok!", host);
+    if (m_proxyOn) P2SPLog(L"[INFO]: Connect to proxy '%s' ok!", m_proxyHost);
+    else P2SPLog(L"[INFO]: Connect to server '%s' ok!", host);
     m_connected = true;
     return true;
 }
@@ -265,18 +242,13 @@ int CHttpSocket::WaitReadable()
 {
     const int limit = m_receiveTimeoutMs;
     for (int waited = 0;; waited += kWaitSliceMs) {
-        if (m_stop && m_stop->load())
-            return -1;
-        if (limit > 0 && waited >= limit)
-            return 0;
-        if (m_handOver && waited >= m_handOverAfterMs && waited % 500 == 0 && m_handOver())
-            return 0;
-        pollfd pfd {m_socket, POLLIN, 0};
+        if (m_stop && m_stop->load()) return -1;
+        if (limit > 0 && waited >= limit) return 0;
+        if (m_handOver && waited >= m_handOverAfterMs && waited % 500 == 0 && m_handOver()) return 0;
+        pollfd pfd{m_socket, POLLIN, 0};
         const int r = ::poll(&pfd, 1, kWaitSliceMs);
-        if (r > 0)
-            return 1;
-        if (r < 0 && errno != EINTR)
-            return -1;
+        if (r > 0) return 1;
+        if (r < 0 && errno != EINTR) return -1;
     }
 }
 
@@ -288,8 +260,7 @@ bool CHttpSocket::SendRequest()
         return false;
     }
     m_connectFailed = !Connect(m_host, m_port);
-    if (m_connectFailed)
-        return false;
+    if (m_connectFailed) return false;
     const std::string bytes = os::text::ToGbk(request);
     if (::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
         P2SPLog(L"[ERROR]: Send data to server failed!Error code:%d.\n%s", errno, GetLoggableRequestText());
@@ -311,8 +282,7 @@ bool CHttpSocket::SendRequest()
 
 bool CHttpSocket::ReadResponseHeader()
 {
-    if (m_headerRead)
-        return true;
+    if (m_headerRead) return true;
     m_responseHeader.clear();
     for (;;) {
         if (static_cast<int>(m_responseHeader.size()) >= kMaxResponseHeader) {
@@ -322,8 +292,10 @@ bool CHttpSocket::ReadResponseHeader()
         }
         const int ready = WaitReadable();
         if (ready <= 0) {
-            P2SPLog(L"[ERROR]: Recv data from server failed while reading response header!Error code:%d.\nReceived data:\n%s.",
-                    ready == 0 ? ETIMEDOUT : errno, Widen(m_responseHeader));
+            P2SPLog(
+                L"[ERROR]: Recv data from server failed while reading response header!Error code:%d.\nReceived "
+                L"data:\n%s.",
+                ready == 0 ? ETIMEDOUT : errno, Widen(m_responseHeader));
             return false;
         }
         char c;
@@ -334,16 +306,16 @@ bool CHttpSocket::ReadResponseHeader()
             return false;
         }
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            P2SPLog(L"[ERROR]: Recv data from server failed while reading response header!Error code:%d.\nReceived data:\n%s.",
-                    errno, Widen(m_responseHeader));
+            if (errno == EINTR || errno == EAGAIN) continue;
+            P2SPLog(
+                L"[ERROR]: Recv data from server failed while reading response header!Error code:%d.\nReceived "
+                L"data:\n%s.",
+                errno, Widen(m_responseHeader));
             return false;
         }
         m_responseHeader.push_back(c);
         const size_t len = m_responseHeader.size();
-        if (len >= 4 && m_responseHeader.compare(len - 4, 4, "\r\n\r\n") == 0)
-            break;
+        if (len >= 4 && m_responseHeader.compare(len - 4, 4, "\r\n\r\n") == 0) break;
     }
     m_headerLength = static_cast<int>(m_responseHeader.size());
     m_headerRead = true;
@@ -359,32 +331,25 @@ int CHttpSocket::GetStatusCode() const
     int code = 0;
     for (int i = 9; i < 12; ++i) {
         const char c = m_responseHeader[static_cast<size_t>(i)];
-        if (c < '0' || c > '9')
-            return -1;
+        if (c < '0' || c > '9') return -1;
         code = code * 10 + (c - '0');
     }
-    if (m_responseHeader.size() > 12 && m_responseHeader[12] != ' ' && m_responseHeader[12] != '\r')
-        return -1;
+    if (m_responseHeader.size() > 12 && m_responseHeader[12] != ' ' && m_responseHeader[12] != '\r') return -1;
     return code;
 }
 
 bool CHttpSocket::GetHeaderValue(const CString& name, CString& value) const
 {
-    if (!m_headerRead || name.IsEmpty())
-        return false;
+    if (!m_headerRead || name.IsEmpty()) return false;
     const std::string n = os::text::ToGbk(name);
     const size_t pos = FindField(m_responseHeader, n);
-    if (pos == std::string::npos)
-        return false;
+    if (pos == std::string::npos) return false;
     size_t start = pos + n.size() + 1;
-    while (start < m_responseHeader.size() && m_responseHeader[start] == ' ')
-        ++start;
+    while (start < m_responseHeader.size() && m_responseHeader[start] == ' ') ++start;
     const size_t end = m_responseHeader.find("\r\n", start);
-    if (end == std::string::npos)
-        return false;
+    if (end == std::string::npos) return false;
     std::string v = m_responseHeader.substr(start, end - start);
-    if (static_cast<int>(v.size()) >= kHeaderValueCapacity)
-        v.resize(kHeaderValueCapacity - 1);
+    if (static_cast<int>(v.size()) >= kHeaderValueCapacity) v.resize(kHeaderValueCapacity - 1);
     value = Widen(v);
     return true;
 }
@@ -394,11 +359,9 @@ long long CHttpSocket::GetContentLength() const
     CString value;
     if (GetHeaderValue(L"Content-Range", value)) {
         const int slash = value.Find(L'/');
-        if (slash >= 0)
-            return std::wcstoll(value.Mid(slash + 1).c_str(), nullptr, 10);
+        if (slash >= 0) return std::wcstoll(value.Mid(slash + 1).c_str(), nullptr, 10);
     }
-    if (GetHeaderValue(L"Content-Length", value))
-        return std::wcstoll(value.c_str(), nullptr, 10);
+    if (GetHeaderValue(L"Content-Length", value)) return std::wcstoll(value.c_str(), nullptr, 10);
     return -1;
 }
 
@@ -408,8 +371,7 @@ int CHttpSocket::Receive(unsigned char* buffer, int size)
         P2SPLog(L"[ERROR]: There is no connection to receive data.");
         return -1;
     }
-    if (GetContentLength() == 0)
-        return 0;
+    if (GetContentLength() == 0) return 0;
     const int ready = WaitReadable();
     ssize_t n = -1;
     int error = ready == 0 ? ETIMEDOUT : 0;
@@ -417,15 +379,14 @@ int CHttpSocket::Receive(unsigned char* buffer, int size)
         do {
             n = ::recv(m_socket, buffer, static_cast<size_t>(size), 0);
         } while (n < 0 && errno == EINTR);
-        if (n < 0)
-            error = errno;
+        if (n < 0) error = errno;
     }
     if (n > 0) {
         g_bytesReceived += n;
         return static_cast<int>(n);
     }
-    P2SPLog(L"[ERROR]: Recv %d bytes data from server failed!Return code:%d,Error code:%d.", size,
-            static_cast<int>(n), error);
+    P2SPLog(L"[ERROR]: Recv %d bytes data from server failed!Return code:%d,Error code:%d.", size, static_cast<int>(n),
+            error);
     Close();
     return static_cast<int>(n);
 }

@@ -45,15 +45,17 @@ bool ResolveIPv4(const std::string& host, std::string& address)
 }  // namespace
 
 CString WireToText(const std::string& text) { return CString(pw::FromAnsiText(text).c_str()); }
-std::string TextToWire(const CString& text) { return pw::ToAnsiText(std::wstring_view(text.GetString(), text.GetLength())); }
+std::string TextToWire(const CString& text)
+{
+    return pw::ToAnsiText(std::wstring_view(text.GetString(), text.GetLength()));
+}
 
 bool MakeUDPSocket(pw::UdpSocket& socket, unsigned short port)
 {
     // With the binding setting every engine socket takes the local address.
     std::string bindTo = CP2SPConfig::Instance()->GetBindLocal() ? A(GetLocalIP()) : std::string();
     if (!socket.Open(bindTo, port)) {
-        if (port == 0)
-            P2SPLog(L"[ERROR]: Create socket failed!Error code is:%d.", errno);
+        if (port == 0) P2SPLog(L"[ERROR]: Create socket failed!Error code is:%d.", errno);
         return false;
     }
     return true;
@@ -207,7 +209,8 @@ int CP2PClient::ReceiveFromServer(pw::UdpSocket& socket, int timeoutMs, std::str
     }
 }
 
-int CP2PClient::Exchange(const std::string& request, int expected, pw::UdpSocket& socket, int timeoutMs, std::string& answer)
+int CP2PClient::Exchange(const std::string& request, int expected, pw::UdpSocket& socket, int timeoutMs,
+                         std::string& answer)
 {
     answer.clear();
     for (int attempt = 0; attempt < 2 && !m_stop; ++attempt) {
@@ -297,8 +300,7 @@ void CP2PClient::AcceptHoleRequest(const std::string& peerAddress)
     P2SPSource requester;
     requester.ParsePeerAddress(W(peerAddress));
     requester.strServer = m_serverText;
-    if (requester.strPublicAddr.IsEmpty())
-        return;
+    if (requester.strPublicAddr.IsEmpty()) return;
     if (IsSameNetwork(requester)) {
         CString self;
         {
@@ -315,10 +317,8 @@ void CP2PClient::AcceptHoleRequest(const std::string& peerAddress)
     // Services that have ended for other requesters are let go (each new session of a requester
     // comes from a port of its own, so its text seldom recurs).
     for (auto it = m_accepts.begin(); it != m_accepts.end();) {
-        if (it->first != peerAddress && !it->second->IsAccepting())
-            it = m_accepts.erase(it);
-        else
-            ++it;
+        if (it->first != peerAddress && !it->second->IsAccepting()) it = m_accepts.erase(it);
+        else ++it;
     }
     auto& session = m_accepts[peerAddress];
     if (session && session->IsAccepting()) {
@@ -326,8 +326,7 @@ void CP2PClient::AcceptHoleRequest(const std::string& peerAddress)
         session->PunchHole();
         return;
     }
-    if (!session)
-        session = std::make_unique<CP2PSessionOnUDP>(requester, m_server, m_serverText);
+    if (!session) session = std::make_unique<CP2PSessionOnUDP>(requester, m_server, m_serverText);
     session->StartAcceptService();
 }
 
@@ -349,8 +348,7 @@ std::unique_ptr<CP2PSessionOnUDP> CP2PClient::CreateSession(const P2SPSource& pe
     }
     auto session = std::make_unique<CP2PSessionOnUDP>(peer, m_server, m_serverText);
     session->SetStopFlag(stop);
-    if (!session->Connect())
-        return nullptr;
+    if (!session->Connect()) return nullptr;
     return session;
 }
 

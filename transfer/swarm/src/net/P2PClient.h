@@ -60,7 +60,8 @@ private:
     bool Login();
     // Sends `request` and waits for an answer of `expected` type from the server, two attempts;
     // the answer's body offset, or -1. `answer` holds the last datagram received.
-    int Exchange(const std::string& request, int expected, peerwire::UdpSocket& socket, int timeoutMs, std::string& answer);
+    int Exchange(const std::string& request, int expected, peerwire::UdpSocket& socket, int timeoutMs,
+                 std::string& answer);
     int ReceiveFromServer(peerwire::UdpSocket& socket, int timeoutMs, std::string& text);
     bool LearnLocalEndpoint();
     bool OpenSocket(peerwire::UdpSocket& socket);
@@ -89,8 +90,8 @@ private:
     std::map<std::string, std::unique_ptr<CP2PSessionOnUDP>> m_accepts;
     int m_welcome = 0;
     CString m_serverText;
-    mutable std::mutex m_fields;   // public and local endpoint, peer id
-    std::mutex m_startStop;        // around Start and Stop
+    mutable std::mutex m_fields;  // public and local endpoint, peer id
+    std::mutex m_startStop;       // around Start and Stop
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseWake;
 };

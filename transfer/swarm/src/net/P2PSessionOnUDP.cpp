@@ -20,9 +20,9 @@ namespace pw = peerwire;
 
 namespace {
 
-std::atomic<int> g_sessionReceiveMs {5000};
-std::atomic<int> g_acceptIdleMs {60000};
-std::atomic<int> g_speedTestMs {3000};
+std::atomic<int> g_sessionReceiveMs{5000};
+std::atomic<int> g_acceptIdleMs{60000};
+std::atomic<int> g_speedTestMs{3000};
 
 constexpr int kAttempts = 2;
 constexpr int kBindTries = 10;
@@ -75,8 +75,7 @@ void CP2PSessionOnUDP::SetTimings(int receiveMs, int acceptIdleMs, int speedTest
 
 CP2PSessionOnUDP::CP2PSessionOnUDP(const P2SPSource& peer, const pw::Endpoint& server, const CString& serverText)
     : m_server(server), m_serverText(serverText), m_peer(peer)
-{
-}
+{}
 
 CP2PSessionOnUDP::~CP2PSessionOnUDP()
 {
@@ -88,8 +87,7 @@ void CP2PSessionOnUDP::StopAcceptService()
 {
     m_stop = true;
     m_socket.Shutdown();  // wakes the accept thread's receive
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
+    if (m_acceptThread.joinable()) m_acceptThread.join();
 }
 
 P2SPSource CP2PSessionOnUDP::GetPeer() const
@@ -119,21 +117,16 @@ int CP2PSessionOnUDP::Receive(char* buffer, std::size_t capacity, pw::Endpoint& 
     const int limit = timeoutMs < 0 ? g_sessionReceiveMs.load() : timeoutMs;
     for (;;) {
         const long long left = limit - ElapsedMs(start);
-        if (left <= 0 || Stopping())
-            return 0;
+        if (left <= 0 || Stopping()) return 0;
         bool timedOut = false;
-        const int n = m_socket.ReceiveFrom(buffer, capacity, static_cast<int>(std::min<long long>(left, kSliceMs)), from,
-                                           &timedOut);
-        if (n < 0)
-            return -1;
+        const int n = m_socket.ReceiveFrom(buffer, capacity, static_cast<int>(std::min<long long>(left, kSliceMs)),
+                                           from, &timedOut);
+        if (n < 0) return -1;
         // Text answers are read up to their end: the byte after the datagram ends them.
-        if (static_cast<std::size_t>(n) < capacity)
-            buffer[n] = 0;
-        if (timedOut)
-            continue;
+        if (static_cast<std::size_t>(n) < capacity) buffer[n] = 0;
+        if (timedOut) continue;
         // Only the parties of this conversation are heard; anyone else's datagram is dropped.
-        if (fromServer ? from == m_server || FromPeer(from) : FromPeer(from))
-            return n;
+        if (fromServer ? from == m_server || FromPeer(from) : FromPeer(from)) return n;
     }
 }
 
@@ -146,8 +139,7 @@ pw::Endpoint CP2PSessionOnUDP::GetTargetAddress(bool* sameNetwork)
 {
     std::lock_guard<std::mutex> guard(m_peerGuard);
     const P2SPSource::Endpoint which = TargetEndpointLocked();
-    if (sameNetwork)
-        *sameNetwork = which == P2SPSource::LOCAL_ENDPOINT;
+    if (sameNetwork) *sameNetwork = which == P2SPSource::LOCAL_ENDPOINT;
     return EndpointOf(m_peer, which);
 }
 
@@ -159,16 +151,14 @@ void CP2PSessionOnUDP::AdoptPeerEndpoint(const pw::Endpoint& seen)
 
 bool CP2PSessionOnUDP::Connect()
 {
-    if (!m_socket.IsOpen() && !OpenSocket())
-        return false;
+    if (!m_socket.IsOpen() && !OpenSocket()) return false;
     return MakeHole() && P2PConnect();
 }
 
 unsigned short CP2PSessionOnUDP::BindSessionPort(bool& ok)
 {
     ok = true;
-    if (m_boundPort != 0)
-        return m_boundPort;
+    if (m_boundPort != 0) return m_boundPort;
     ok = false;
     if (m_socket.SendTo(m_server, pw::BuildDummy()) < 0) {
         P2SPLog(L"[ERROR]: Send [MSG_DUMMY] packet to server failed!Error code:%d", errno);
@@ -226,8 +216,7 @@ bool CP2PSessionOnUDP::MakeHole()
             pw::Endpoint from;
             const int n = Receive(buffer, sizeof buffer - 1, from, true, trashCount > 0 ? kTrashLingerMs : -1);
             if (n <= 0) {
-                if (trashCount == 0)
-                    P2SPLog(L"[ERROR]: Recv [FIN_HOLE] packet error!Error code:%d", errno);
+                if (trashCount == 0) P2SPLog(L"[ERROR]: Recv [FIN_HOLE] packet error!Error code:%d", errno);
                 break;
             }
             const std::string datagram(buffer, static_cast<std::size_t>(n));
@@ -252,14 +241,12 @@ bool CP2PSessionOnUDP::MakeHole()
                 P2SPLog(L"[INFO]: Recv [P2P_TRASH] packet ok,remote hole address is'%s'.", EndpointText(from));
                 // A peer on this network punches with two P2P_TRASH and sends no FIN_HOLE: its
                 // second ends the wait (otherwise a third, or the server's FIN_HOLE, is waited for).
-                if (++trashCount >= (near ? 2 : 3))
-                    break;
+                if (++trashCount >= (near ? 2 : 3)) break;
                 continue;
             }
             break;
         }
-        if (trashSeen)
-            break;
+        if (trashSeen) break;
     }
     if (!trashSeen) {
         P2SPLog(L"[ERROR]: Request make hole to '%s' failed!", publicText);
@@ -286,11 +273,9 @@ bool CP2PSessionOnUDP::P2PConnect()
             pw::Endpoint from;
             const int n = Receive(buffer, sizeof buffer - 1, from, false,
                                   static_cast<int>(std::max<long long>(1, g_sessionReceiveMs - ElapsedMs(start))));
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             std::size_t at = 0;
-            if (pw::GetPacketType(buffer, static_cast<std::size_t>(n), at) != pw::P2P_CONNECT_RE)
-                continue;
+            if (pw::GetPacketType(buffer, static_cast<std::size_t>(n), at) != pw::P2P_CONNECT_RE) continue;
             P2SPLog(L"[INFO]: Recv [P2P_CONNECT_RES] packet from '%s'ok.", EndpointText(from));
             if (from != target) {
                 P2SPLog(L"[EXCEPTION]: [P2P_CONNECT_RES] comes from an unexpected peer '%s'!\n", EndpointText(from));
@@ -305,8 +290,8 @@ bool CP2PSessionOnUDP::P2PConnect()
     return false;
 }
 
-int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, long long position, int length,
-                           bool)
+int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, long long position,
+                           int length, bool)
 {
     m_wrongAnswer = false;
     const int asked = std::min(length, bufferSize);
@@ -315,13 +300,11 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
     if (key != m_aheadKey) {
         m_aheadKey = key;
         m_asked.clear();
-        while (!m_early.empty())
-            DropEarlyAnswer(m_early.begin());
+        while (!m_early.empty()) DropEarlyAnswer(m_early.begin());
     }
     // Pieces before this one are not read any more.
     m_asked.erase(m_asked.begin(), m_asked.lower_bound(offset));
-    while (!m_early.empty() && m_early.begin()->first < offset)
-        DropEarlyAnswer(m_early.begin());
+    while (!m_early.empty() && m_early.begin()->first < offset) DropEarlyAnswer(m_early.begin());
     const int early = TakeEarlyAnswer(key, offset, buffer, bufferSize);
     if (early >= 0) {
         AskAhead(key, offset, asked);
@@ -332,7 +315,7 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
     std::vector<char>& received = m_received;
     if (received.size() < static_cast<std::size_t>(asked) + 1024)
         received.resize(static_cast<std::size_t>(asked) + 1024);
-    auto failedSince = Clock::time_point {};
+    auto failedSince = Clock::time_point{};
     for (int attempt = 0; attempt < kAttempts && !Stopping(); ++attempt) {
         const pw::Endpoint target = GetTargetAddress();
         // A piece asked ahead already is waited for; a second attempt asks again.
@@ -349,14 +332,11 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
             pw::Endpoint from;
             const long long left = g_sessionReceiveMs - ElapsedMs(start);
             n = left > 0 ? Receive(received.data(), received.size(), from, false, static_cast<int>(left)) : 0;
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             std::size_t at = 0;
-            if (pw::GetPacketType(received.data(), static_cast<std::size_t>(n), at) != pw::READ_FILE_RES)
-                continue;
+            if (pw::GetPacketType(received.data(), static_cast<std::size_t>(n), at) != pw::READ_FILE_RES) continue;
             bool laterCame = false;
-            if (!KeepEarlyAnswer(key, offset, n, laterCame))
-                break;
+            if (!KeepEarlyAnswer(key, offset, n, laterCame)) break;
             // The peer answers in the order asked: a later piece's answer means this one's was lost.
             if (laterCame && !askedAgain) {
                 askedAgain = true;
@@ -374,26 +354,19 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
             P2SPLog(L"[EVENT]: Thread(0x%x) read %d bytes from '%s'!", CurrentThreadTag(), 0,
                     GetPeer().GetEndpointText(P2SPSource::PUBLIC_ENDPOINT));
             return 0;
-        case pw::ReadReplyStatus::Data:
-            return CopyReadAnswer(reply, buffer, bufferSize);
-        case pw::ReadReplyStatus::WrongKey:
-            P2SPLog(L"[EXCEPTION]: Recved unexpected file data!");
-            break;
-        case pw::ReadReplyStatus::WrongOffset:
-            P2SPLog(L"[EXCEPTION]: Recved unexpected file block data!");
-            break;
+        case pw::ReadReplyStatus::Data: return CopyReadAnswer(reply, buffer, bufferSize);
+        case pw::ReadReplyStatus::WrongKey: P2SPLog(L"[EXCEPTION]: Recved unexpected file data!"); break;
+        case pw::ReadReplyStatus::WrongOffset: P2SPLog(L"[EXCEPTION]: Recved unexpected file block data!"); break;
         default:
             P2SPLog(L"[EXCEPTION]: Remote peer read file failed!");
             m_asked.clear();  // the pause below drops whatever answers them
-            if (failedSince == Clock::time_point {})
-                failedSince = Clock::now();
+            if (failedSince == Clock::time_point{}) failedSince = Clock::now();
             if (ElapsedMs(failedSince) + kFailedAnswerPauseMs <= kFailedAnswerGraceMs) {
                 // The pause also takes in late answers to the requests made so far.
                 const auto pause = Clock::now();
                 for (long long left = kFailedAnswerPauseMs; left > 0; left = kFailedAnswerPauseMs - ElapsedMs(pause)) {
                     pw::Endpoint from;
-                    if (Receive(received.data(), received.size(), from, false, static_cast<int>(left)) <= 0)
-                        break;
+                    if (Receive(received.data(), received.size(), from, false, static_cast<int>(left)) <= 0) break;
                 }
                 --attempt;
                 continue;
@@ -416,22 +389,17 @@ int CP2PSessionOnUDP::CopyReadAnswer(const pw::ReadReply& reply, unsigned char* 
 
 void CP2PSessionOnUDP::AskAhead(const std::string& key, long long offset, int length)
 {
-    if (m_readEnd < 0 || length <= 0)
-        return;
-    if (m_receiveRoom == 0)
-        m_receiveRoom = std::max(1, m_socket.SetReceiveBuffer(kReadAheadBuffer));
+    if (m_readEnd < 0 || length <= 0) return;
+    if (m_receiveRoom == 0) m_receiveRoom = std::max(1, m_socket.SetReceiveBuffer(kReadAheadBuffer));
     // The answers on their way and kept must fit the receive buffer with room to spare, or the
     // kernel drops them.
     const int window = std::min(kMaxReadAhead, m_receiveRoom / (length + length / 4 + 1024) - 1);
     const pw::Endpoint target = GetTargetAddress();
     for (long long next = offset + length; next < m_readEnd; next += length) {
-        if (m_asked.count(next) || m_early.count(next))
-            continue;
-        if (static_cast<int>(m_asked.size() + m_early.size()) >= window)
-            break;
+        if (m_asked.count(next) || m_early.count(next)) continue;
+        if (static_cast<int>(m_asked.size() + m_early.size()) >= window) break;
         const int piece = static_cast<int>(std::min<long long>(length, m_readEnd - next));
-        if (m_socket.SendTo(target, pw::BuildReadFile(key, next, piece)) < 0)
-            break;
+        if (m_socket.SendTo(target, pw::BuildReadFile(key, next, piece)) < 0) break;
         m_asked.insert(next);
     }
 }
@@ -439,8 +407,7 @@ void CP2PSessionOnUDP::AskAhead(const std::string& key, long long offset, int le
 bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, long long awaited, int size, bool& laterCame)
 {
     const pw::ReadReply reply = pw::ParseReadFileReply(m_received.data(), static_cast<std::size_t>(size), key);
-    if (reply.status != pw::ReadReplyStatus::Data || reply.offset == awaited)
-        return false;
+    if (reply.status != pw::ReadReplyStatus::Data || reply.offset == awaited) return false;
     if (m_asked.erase(reply.offset)) {
         // The datagram stays where it was received; the next receive goes to a spare buffer.
         EarlyAnswer& kept = m_early[reply.offset];
@@ -451,8 +418,7 @@ bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, long long awaited
             m_received.swap(m_spare.back());
             m_spare.pop_back();
         }
-        if (m_received.size() < capacity)
-            m_received.resize(capacity);
+        if (m_received.size() < capacity) m_received.resize(capacity);
         laterCame = reply.offset > awaited;
         return true;
     }
@@ -464,11 +430,11 @@ bool CP2PSessionOnUDP::KeepEarlyAnswer(const std::string& key, long long awaited
 int CP2PSessionOnUDP::TakeEarlyAnswer(const std::string& key, long long offset, unsigned char* buffer, int bufferSize)
 {
     const auto kept = m_early.find(offset);
-    if (kept == m_early.end())
-        return -1;
+    if (kept == m_early.end()) return -1;
     const EarlyAnswer& answer = kept->second;
-    const int size = CopyReadAnswer(
-        pw::ParseReadFileReply(answer.bytes.data(), static_cast<std::size_t>(answer.size), key, offset), buffer, bufferSize);
+    const int size =
+        CopyReadAnswer(pw::ParseReadFileReply(answer.bytes.data(), static_cast<std::size_t>(answer.size), key, offset),
+                       buffer, bufferSize);
     DropEarlyAnswer(kept);
     return size;
 }
@@ -520,22 +486,18 @@ bool CP2PSessionOnUDP::QueryFinishedBlocks(const CString& fileMD5, std::list<int
         }
         const std::string datagram(buffer.data(), static_cast<std::size_t>(n));
         std::size_t at = 0;
-        if (pw::GetPacketType(datagram, at) != pw::QUERY_FINBLK_RES)
-            continue;
+        if (pw::GetPacketType(datagram, at) != pw::QUERY_FINBLK_RES) continue;
         const pw::BlockList list = pw::ParseBlockList(pw::BodyOf(datagram, at));
         whole = list.whole;
-        for (int id : list.blocks)
-            blocks.push_back(id);
+        for (int id : list.blocks) blocks.push_back(id);
         return true;
     }
 }
 
 bool CP2PSessionOnUDP::StartAcceptService()
 {
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();  // a service that ended: it starts again on the same session
-    if (!m_socket.IsOpen() && !OpenSocket())
-        return false;
+    if (m_acceptThread.joinable()) m_acceptThread.join();  // a service that ended: it starts again on the same session
+    if (!m_socket.IsOpen() && !OpenSocket()) return false;
     m_stop = false;
     m_accepting = true;
     int error = 0;
@@ -554,10 +516,8 @@ bool CP2PSessionOnUDP::PunchHole()
     const pw::Endpoint target = GetTargetAddress(&sameNetwork);
     const P2SPSource requester = GetPeer();
     for (int i = 0; i < 2; ++i) {
-        if (m_socket.SendTo(target, pw::BuildTrash()) < 0)
-            P2SPLog(L"[ERROR]: Send [P2P_TRASH] packet failed!");
-        else
-            P2SPLog(L"[INFO]: Send [P2P_TRASH] to '%s' ok!", EndpointText(target));
+        if (m_socket.SendTo(target, pw::BuildTrash()) < 0) P2SPLog(L"[ERROR]: Send [P2P_TRASH] packet failed!");
+        else P2SPLog(L"[INFO]: Send [P2P_TRASH] to '%s' ok!", EndpointText(target));
     }
     if (sameNetwork) {
         P2SPLog(L"[INFO]: %s is a local peer!", requester.GetEndpointText(P2SPSource::LOCAL_ENDPOINT));
@@ -574,7 +534,8 @@ void CP2PSessionOnUDP::AcceptLoop()
     PunchHole();
     const P2SPSource requester = GetPeer();
     P2SPLog(L"[EVENT]: Accept service(0x%x) is running for '%s-%s'.", t,
-            requester.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT), requester.GetEndpointText(P2SPSource::LOCAL_ENDPOINT));
+            requester.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT),
+            requester.GetEndpointText(P2SPSource::LOCAL_ENDPOINT));
     // Every read looks its key up in the shared-file map, under the map's lock.
     const CLockNameUse mapLockName(L"AccessFilenameMap");
     auto idleSince = Clock::now();
@@ -583,12 +544,9 @@ void CP2PSessionOnUDP::AcceptLoop()
         pw::Endpoint from;
         const int n = Receive(buffer, sizeof buffer - 1, from, false,
                               static_cast<int>(std::max<long long>(1, g_acceptIdleMs - ElapsedMs(idleSince))));
-        if (n < 0 && !m_stop)
-            P2SPLog(L"[ERROR]: Recv error in accept service ,Error code:%d.", errno);
-        if (n < 0)
-            break;
-        if (n == 0)
-            continue;
+        if (n < 0 && !m_stop) P2SPLog(L"[ERROR]: Recv error in accept service ,Error code:%d.", errno);
+        if (n < 0) break;
+        if (n == 0) continue;
         idleSince = Clock::now();
         const std::string datagram(buffer, static_cast<std::size_t>(n));
         std::size_t at = 0;
@@ -596,15 +554,14 @@ void CP2PSessionOnUDP::AcceptLoop()
         const std::string body(pw::BodyOf(datagram, at));
         if (type == pw::P2P_CONNECT) {
             if (m_socket.SendTo(from, pw::BuildConnectReply()) < 0)
-                P2SPLog(L"[ERROR]: Send [P2P_CONNECT_RES] packet to '%s' failed!Error code:%d", EndpointText(from), errno);
-            else
-                P2SPLog(L"[INFO]: Send [P2P_CONNECT_RES] packet to '%s' ok!", EndpointText(from));
+                P2SPLog(L"[ERROR]: Send [P2P_CONNECT_RES] packet to '%s' failed!Error code:%d", EndpointText(from),
+                        errno);
+            else P2SPLog(L"[INFO]: Send [P2P_CONNECT_RES] packet to '%s' ok!", EndpointText(from));
         } else if (type == pw::TEST_SPEED) {
             const int size = std::min(pw::ReadNumber(body), kMaxSpeedAnswer);
             if (m_socket.SendTo(from, pw::BuildTestSpeedReply(size)) < 0)
                 P2SPLog(L"[ERROR]: Send [TEST_SPEED_RES] packet to remote failed!Error code:%d", errno);
-            else
-                P2SPLog(L"[INFO]: Send [TEST_SPEED_RES] packet to '%s' ok!", EndpointText(from));
+            else P2SPLog(L"[INFO]: Send [TEST_SPEED_RES] packet to '%s' ok!", EndpointText(from));
         } else if (type == pw::READ_FILE) {
             AnswerReadFile(body, from);
         } else if (type == pw::QUERY_FINBLK) {
@@ -635,8 +592,7 @@ void CP2PSessionOnUDP::AnswerReadFile(const std::string& body, const pw::Endpoin
     CString fileName;
     // A key from another peer is looked up, never added, and names a file only as 32 hex digits.
     SharedFileEntry entry;
-    if (pw::IsFileKey(key) && GetSharedFileMng()->FindEntry(WireToText(key), entry))
-        fileName = entry.strFileName;
+    if (pw::IsFileKey(key) && GetSharedFileMng()->FindEntry(WireToText(key), entry)) fileName = entry.strFileName;
     if (fileName.IsEmpty()) {
         P2SPLog(L"[ERROR]: Can not find shared file('%s').", pw::IsFileKey(key) ? WireToText(key) : CString());
     } else if (offset >= 0 && length >= 0) {
@@ -650,17 +606,16 @@ void CP2PSessionOnUDP::AnswerReadFile(const std::string& body, const pw::Endpoin
             P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
             m_servedFile.reset();
         }
-        if (count >= 1)
-            P2SPLog(L"[INFO]: Accept service(0x%x) read %d bytes for '%s'.", t, count, EndpointText(to));
+        if (count >= 1) P2SPLog(L"[INFO]: Accept service(0x%x) read %d bytes for '%s'.", t, count, EndpointText(to));
     }
     if (count < 1)
-        P2SPLog(L"[ERROR]: Accept service(0x%x) read bytes for '%s' failed!\nFile name: '%s'", t, EndpointText(to), fileName);
+        P2SPLog(L"[ERROR]: Accept service(0x%x) read bytes for '%s' failed!\nFile name: '%s'", t, EndpointText(to),
+                fileName);
 #ifdef SWARM_LYING_PEER
     lying_peer::SpoilReadAnswer(data.data(), count, offset);
 #endif
     std::vector<char>& answer = m_answer;
-    if (answer.size() < data.size() + 1024)
-        answer.resize(data.size() + 1024);
+    if (answer.size() < data.size() + 1024) answer.resize(data.size() + 1024);
     const int size = pw::BuildReadFileReply(answer.data(), answer.size(), key, offset,
                                             reinterpret_cast<const char*>(data.data()), count);
     if (size < 0 || m_socket.SendTo(to, answer.data(), static_cast<std::size_t>(size)) < 0)
@@ -670,7 +625,8 @@ void CP2PSessionOnUDP::AnswerReadFile(const std::string& body, const pw::Endpoin
 void CP2PSessionOnUDP::AnswerFinishedBlocks(const std::string& body, const pw::Endpoint& to)
 {
     SharedFileEntry entry;
-    if (!pw::IsFileKey(body) || !GetSharedFileMng()->FindEntry(WireToText(body), entry) || entry.strFileName.IsEmpty()) {
+    if (!pw::IsFileKey(body) || !GetSharedFileMng()->FindEntry(WireToText(body), entry) ||
+        entry.strFileName.IsEmpty()) {
         P2SPLog(L"[ERROR]: Can not find shared file('%s').", pw::IsFileKey(body) ? WireToText(body) : CString());
         entry = SharedFileEntry();
     }
@@ -687,6 +643,5 @@ void CP2PSessionOnUDP::AnswerFinishedBlocks(const std::string& body, const pw::E
     }
     if (m_socket.SendTo(to, answer) < 0)
         P2SPLog(L"[ERROR]: Send [QUERY_FINBLK_RES] packet to '%s' failed!Error code:%d", EndpointText(to), errno);
-    else
-        P2SPLog(L"[INFO]: Send [QUERY_FINBLK_RES] to '%s' ok!", EndpointText(to));
+    else P2SPLog(L"[INFO]: Send [QUERY_FINBLK_RES] to '%s' ok!", EndpointText(to));
 }

@@ -92,10 +92,10 @@ private:
     peerwire::Endpoint m_server;
     CString m_serverText;
     unsigned short m_boundPort = 0;
-    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_stop{false};
     const std::atomic<bool>* m_externalStop = nullptr;
-    std::atomic<bool> m_accepting {false};
-    std::atomic<bool> m_wrongAnswer {false};
+    std::atomic<bool> m_accepting{false};
+    std::atomic<bool> m_wrongAnswer{false};
     std::thread m_acceptThread;
     mutable std::mutex m_peerGuard;  // the peer record: the accept thread and the main loop's PunchHole
     P2SPSource m_peer;

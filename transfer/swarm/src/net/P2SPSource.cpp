@@ -42,8 +42,7 @@ P2SPSource* FindEntry(std::list<P2SPSource>& list, Pred pred)
             CAutoLock lock(kPeerAccess);
             match = pred(e);
         }
-        if (match)
-            return &e;
+        if (match) return &e;
     }
     return nullptr;
 }
@@ -65,8 +64,7 @@ P2SPSource P2SPSource::Mirror(const CString& url, const CString& server)
 bool ParseEndpoint(const CString& text, CString& address, unsigned short& port)
 {
     peerwire::Endpoint endpoint;
-    if (!peerwire::ParseEndpoint(peerwire::ToAnsiText(text.GetString()), endpoint))
-        return false;
+    if (!peerwire::ParseEndpoint(peerwire::ToAnsiText(text.GetString()), endpoint)) return false;
     address = CString(peerwire::FromAnsiText(endpoint.address).c_str());
     port = endpoint.port;
     return true;
@@ -84,10 +82,7 @@ void P2SPSource::ParsePeerAddress(const CString& text)
                     peer.localEndpoint.port);
 }
 
-bool P2SPSource::IsMirror() const
-{
-    return !strUrl.IsEmpty();
-}
+bool P2SPSource::IsMirror() const { return !strUrl.IsEmpty(); }
 
 void P2SPSource::SetSpeed(int speed)
 {
@@ -115,19 +110,19 @@ void P2SPSource::SetEndpoint(Endpoint which, const CString& address, unsigned sh
 
 bool TakeBlockReport(std::list<P2SPSource>& entries, int blockId, const P2SPSource& report)
 {
-    auto entry = std::find_if(entries.begin(), entries.end(), [&](const P2SPSource& e) { return FullMatch(e, report); });
+    auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const P2SPSource& e) { return FullMatch(e, report); });
     if (entry == entries.end()) {
-        entry = std::find_if(entries.begin(), entries.end(), [&](const P2SPSource& e) { return PublicMatch(e, report); });
-        if (entry == entries.end())
-            return false;
+        entry =
+            std::find_if(entries.begin(), entries.end(), [&](const P2SPSource& e) { return PublicMatch(e, report); });
+        if (entry == entries.end()) return false;
         CString address;
         unsigned short port = 0;
         report.GetEndpoint(P2SPSource::LOCAL_ENDPOINT, address, port);
         entry->SetEndpoint(P2SPSource::LOCAL_ENDPOINT, address, port);
         entry->lstFinishedBlocks.clear();
     }
-    if (!entry->HasBlock(blockId))
-        entry->lstFinishedBlocks.push_back(blockId);
+    if (!entry->HasBlock(blockId)) entry->lstFinishedBlocks.push_back(blockId);
     return true;
 }
 
@@ -137,18 +132,14 @@ bool P2SPSource::SameEndpoint(Endpoint which, const P2SPSource& other) const
                                     : strLocalAddr == other.strLocalAddr && nLocalPort == other.nLocalPort;
 }
 
-CString P2SPSource::GetText() const
-{
-    return IsMirror() ? strUrl : GetEndpointText(PUBLIC_ENDPOINT);
-}
+CString P2SPSource::GetText() const { return IsMirror() ? strUrl : GetEndpointText(PUBLIC_ENDPOINT); }
 
 bool P2SPSource::CanServe(int blockId) const
 {
     CP2SPConfig* config = CP2SPConfig::Instance();
     CAutoLock lock(kPeerAccess);
     P2SPLog(L"[INFO]: Reference is %d.", nReferences);
-    if (IsMirror())
-        return nReferences < config->GetHttpThreadsPerMirror();
+    if (IsMirror()) return nReferences < config->GetHttpThreadsPerMirror();
     if (nReferences >= config->GetMaxPeerReferences()) {
         P2SPLog(L"[INFO]: Peer-'%s:%d' reference is full(%d)!", strPublicAddr, nPublicPort, nReferences);
         return false;
@@ -173,16 +164,12 @@ bool P2SPSource::HasBlock(int blockId) const
     return std::find(lstFinishedBlocks.begin(), lstFinishedBlocks.end(), blockId) != lstFinishedBlocks.end();
 }
 
-CString P2SPSource::GetUrl() const
-{
-    return strUrl;
-}
+CString P2SPSource::GetUrl() const { return strUrl; }
 
 void P2SPSource::SetFinishedBlocks(const std::list<int>& blocks)
 {
     CAutoLock lock(kPeerAccess);
-    if (!blocks.empty())
-        lstFinishedBlocks = blocks;
+    if (!blocks.empty()) lstFinishedBlocks = blocks;
 }
 
 void P2SPSource::SetWholeFile(bool whole)
@@ -220,27 +207,22 @@ bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out, const std::func
         }
         // Peers as fast as the one chosen share the readers: the least busy of them is taken, so
         // two readers do not both ask one peer while another as good waits.
-        if (chosen && (copy.IsMirror() || copy.nSpeed != out.nSpeed))
-            break;
+        if (chosen && (copy.IsMirror() || copy.nSpeed != out.nSpeed)) break;
         // A source given up is chosen no more: one dead mirror must not end a task that others
         // can still serve. One that took no connection waits for its next try.
-        if (failures >= giveUp || copy.nRetryAt > now || (skip && skip(copy)))
-            continue;
+        if (failures >= giveUp || copy.nRetryAt > now || (skip && skip(copy))) continue;
         if (failures >= 2) {
-            if (!chosen)
-                failedGroups[failures].push_back(copy);
+            if (!chosen) failedGroups[failures].push_back(copy);
             continue;
         }
         if ((!chosen || copy.nReferences < out.nReferences) && copy.CanServe(blockId)) {
             const bool idle = copy.nReferences == 0;
             out = copy;
             chosen = true;
-            if (out.IsMirror() || idle)
-                return true;
+            if (out.IsMirror() || idle) return true;
         }
     }
-    if (chosen)
-        return true;
+    if (chosen) return true;
     for (auto& [failures, group] : failedGroups)
         for (auto& copy : group)
             if (copy.CanServe(blockId)) {
@@ -253,8 +235,7 @@ bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out, const std::func
 bool P2SPSourceLists::AllGivenUp()
 {
     CAutoLock lock(kSortedLock);
-    if (m_sorted.empty())
-        return false;
+    if (m_sorted.empty()) return false;
     const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
     CAutoLock peer(kPeerAccess);
     return std::all_of(m_sorted.begin(), m_sorted.end(), [&](const P2SPSource& s) { return s.nFailures >= giveUp; });
@@ -264,8 +245,7 @@ bool P2SPSourceLists::HasUsableSource()
 {
     const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
     for (const P2SPSource& source : Snapshot())
-        if (source.nFailures < giveUp && !IsBlack(source))
-            return true;
+        if (source.nFailures < giveUp && !IsBlack(source)) return true;
     return false;
 }
 
@@ -274,8 +254,7 @@ bool P2SPSourceLists::MarkUnreachable(const P2SPSource& source)
     CP2SPConfig* config = CP2SPConfig::Instance();
     CAutoLock lock(kSortedLock);
     P2SPSource* e = FindEntry(m_sorted, [&](const P2SPSource& x) { return FullMatch(x, source); });
-    if (!e)
-        return false;
+    if (!e) return false;
     CAutoLock peer(kPeerAccess);
     const long long now = SteadyMs();
     if (e->nUnreachableSince == 0) {
@@ -286,8 +265,7 @@ bool P2SPSourceLists::MarkUnreachable(const P2SPSource& source)
         e->nRetryDelay = std::min(e->nRetryDelay * 2, kMaxRetryDelayMs);
     }
     e->nRetryAt = now + e->nRetryDelay;
-    if (now - e->nUnreachableSince < config->GetUnreachableBudget())
-        return false;
+    if (now - e->nUnreachableSince < config->GetUnreachableBudget()) return false;
     e->nFailures = std::max(e->nFailures, config->GetMaxSourceFailures());
     e->nRetryAt = 0;
     return true;
@@ -312,8 +290,7 @@ int P2SPSourceLists::RetryWait()
     CAutoLock lock(kSortedLock);
     CAutoLock peer(kPeerAccess);
     for (const auto& e : m_sorted)
-        if (e.nFailures < giveUp && e.nRetryAt > 0 && (first < 0 || e.nRetryAt < first))
-            first = e.nRetryAt;
+        if (e.nFailures < giveUp && e.nRetryAt > 0 && (first < 0 || e.nRetryAt < first)) first = e.nRetryAt;
     return first < 0 ? -1 : static_cast<int>(std::max<long long>(first - now, 0));
 }
 
@@ -324,8 +301,8 @@ bool P2SPSourceLists::HasIdleMirrorBesides(const P2SPSource& busy)
     CAutoLock lock(kSortedLock);
     CAutoLock peer(kPeerAccess);
     return std::any_of(m_sorted.begin(), m_sorted.end(), [&](const P2SPSource& e) {
-        return e.IsMirror() && !FullMatch(e, busy) && e.nFailures < config->GetMaxSourceFailures() && e.nRetryAt <= now &&
-               e.nReferences < config->GetHttpThreadsPerMirror();
+        return e.IsMirror() && !FullMatch(e, busy) && e.nFailures < config->GetMaxSourceFailures() &&
+               e.nRetryAt <= now && e.nReferences < config->GetHttpThreadsPerMirror();
     });
 }
 
@@ -341,8 +318,7 @@ void P2SPSourceLists::InsertSorted(const P2SPSource& source)
     CAutoLock lock(kSortedLock);
     CAutoLock peer(kPeerAccess);
     auto it = m_sorted.begin();
-    while (it != m_sorted.end() && it->nSpeed > source.nSpeed)
-        ++it;
+    while (it != m_sorted.end() && it->nSpeed > source.nSpeed) ++it;
     m_sorted.insert(it, source);
 }
 
@@ -373,8 +349,9 @@ bool P2SPSourceLists::Remove(const P2SPSource& source)
 bool P2SPSourceLists::Contains(bool publicOnly, const P2SPSource& source)
 {
     CAutoLock lock(kSortedLock);
-    return FindEntry(m_sorted, [&](const P2SPSource& e) { return publicOnly ? PublicMatch(e, source) : FullMatch(e, source); }) !=
-           nullptr;
+    return FindEntry(m_sorted, [&](const P2SPSource& e) {
+               return publicOnly ? PublicMatch(e, source) : FullMatch(e, source);
+           }) != nullptr;
 }
 
 void P2SPSourceLists::AddReference(const P2SPSource& source)
@@ -406,8 +383,7 @@ void P2SPSourceLists::AddFailure(const P2SPSource& source)
 
 void P2SPSourceLists::SetBlocks(const P2SPSource& source, const std::list<int>& blocks)
 {
-    if (blocks.empty())
-        return;
+    if (blocks.empty()) return;
     CAutoLock lock(kSortedLock);
     for (auto& e : m_sorted) {
         bool match;
@@ -415,8 +391,7 @@ void P2SPSourceLists::SetBlocks(const P2SPSource& source, const std::list<int>& 
             CAutoLock peer(kPeerAccess);
             match = FullMatch(e, source);
         }
-        if (match)
-            e.SetFinishedBlocks(blocks);
+        if (match) e.SetFinishedBlocks(blocks);
     }
 }
 

@@ -11,8 +11,8 @@
 #include "store/P2SPTaskProgress.h"
 
 namespace {
-std::atomic<int> g_updateMs {10000};
-std::atomic<int> g_idleTestMs {3000};
+std::atomic<int> g_updateMs{10000};
+std::atomic<int> g_idleTestMs{3000};
 constexpr int kSameNetworkSpeed = 1048576;
 
 bool SamePublic(const P2SPSource& a, const P2SPSource& b)
@@ -31,8 +31,7 @@ bool CPeerListUnhandled::Contains(const P2SPSource& peer)
 {
     std::lock_guard<std::mutex> guard(m_guard);
     for (const auto& p : m_peers)
-        if (SamePublic(p, peer))
-            return true;
+        if (SamePublic(p, peer)) return true;
     return false;
 }
 
@@ -45,8 +44,7 @@ bool CPeerListUnhandled::AddBlock(int blockId, const P2SPSource& peer)
 bool CPeerListUnhandled::Pop(P2SPSource& peer)
 {
     std::lock_guard<std::mutex> guard(m_guard);
-    if (m_peers.empty())
-        return false;
+    if (m_peers.empty()) return false;
     peer = m_peers.back();
     m_peers.pop_back();
     return true;
@@ -69,11 +67,9 @@ CPeerUpdatingSrv::~CPeerUpdatingSrv() { Stop(); }
 bool CPeerUpdatingSrv::Start()
 {
     const CString server = m_core->GetP2PServer();
-    if (server.IsEmpty())
-        return false;
+    if (server.IsEmpty()) return false;
     CP2PClient* client = CreateP2PClientInstance(server);
-    if (!client || !client->Start())
-        return false;
+    if (!client || !client->Start()) return false;
     Stop();  // threads of an earlier run that ended by themselves
     m_stop = false;
     m_updating = StartWorkerThread([this] { PeerUpdatingThread(); }, L"peer-updating");
@@ -89,10 +85,8 @@ bool CPeerUpdatingSrv::Stop()
         m_stop = true;
     }
     m_pauseWake.notify_all();
-    if (m_updating.joinable())
-        m_updating.join();
-    if (m_testing.joinable())
-        m_testing.join();
+    if (m_updating.joinable()) m_updating.join();
+    if (m_testing.joinable()) m_testing.join();
     m_started = false;
     return true;
 }
@@ -106,9 +100,9 @@ bool CPeerUpdatingSrv::Pause(int ms)
 bool CPeerUpdatingSrv::PauseForPeer(int ms)
 {
     std::unique_lock<std::mutex> lock(m_pauseGuard);
-    const bool stopped =
-        m_pauseWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load() || m_peerWaiting; }) &&
-        m_stop;
+    const bool stopped = m_pauseWake.wait_for(lock, std::chrono::milliseconds(ms), [this] {
+        return m_stop.load() || m_peerWaiting;
+    }) && m_stop;
     m_peerWaiting = false;
     return stopped;
 }
@@ -127,14 +121,11 @@ bool CPeerUpdatingSrv::TaskComplete() { return m_progress->IsAllFinished(); }
 void CPeerUpdatingSrv::PeerUpdatingThread()
 {
     CP2PClient* client = CreateP2PClientInstance(m_core->GetP2PServer());
-    if (!client)
-        return;
+    if (!client) return;
     while (!m_stop) {
-        if (TaskComplete())
-            break;
+        if (TaskComplete()) break;
         for (const P2SPBlock& block : m_progress->GetWaitingBlocks()) {
-            if (m_stop)
-                break;
+            if (m_stop) break;
             std::list<P2SPSource> peers;
             if (!client->QueryResource(block.strFileMD5, block.nBlockId, peers)) {
                 P2SPLog(L"[INFO]: Query resource by P2P server failed!");
@@ -156,8 +147,7 @@ void CPeerUpdatingSrv::PeerUpdatingThread()
                 }
             }
         }
-        if (Pause(g_updateMs))
-            break;
+        if (Pause(g_updateMs)) break;
     }
     P2SPLog(L"[INFO]: Thread(0x%x) for peer updating will exit as request!", CurrentThreadTag());
 }
@@ -166,12 +156,10 @@ void CPeerUpdatingSrv::PeerTestingThread()
 {
     CreateP2PClientInstance(m_core->GetP2PServer());
     while (!m_stop) {
-        if (TaskComplete())
-            break;
+        if (TaskComplete()) break;
         P2SPSource peer;
         if (!m_waiting.Pop(peer)) {
-            if (PauseForPeer(g_idleTestMs))
-                break;
+            if (PauseForPeer(g_idleTestMs)) break;
             continue;
         }
         TestPeer(peer);
@@ -194,8 +182,7 @@ void CPeerUpdatingSrv::TestPeer(const P2SPSource& candidate)
     CP2PClient* client = CreateP2PClientInstance(m_core->GetP2PServer());
     std::unique_ptr<CP2PSessionOnUDP> session = client ? client->CreateSession(peer, &m_stop) : nullptr;
     if (!session) {
-        if (m_stop)
-            return;  // cut short by the stop request: nothing is known of the peer
+        if (m_stop) return;  // cut short by the stop request: nothing is known of the peer
         P2SPLog(L"[EVENT]: Add peer -- '%s' to black list!", text);
         m_lists.AddBlack(peer);
         return;
@@ -203,22 +190,17 @@ void CPeerUpdatingSrv::TestPeer(const P2SPSource& candidate)
     int speed = kSameNetworkSpeed;
     if (!IsSameNetwork(peer)) {
         speed = session->TestSpeed();
-        if (speed <= 0 || m_stop)
-            return;
+        if (speed <= 0 || m_stop) return;
     }
     std::list<int> blocks;
     bool whole = false;
     if (session->QueryFinishedBlocks(m_progress->GetFileMD5(), blocks, whole)) {
-        if (whole)
-            peer.SetWholeFile(true);
-        else
-            peer.SetFinishedBlocks(blocks);
+        if (whole) peer.SetWholeFile(true);
+        else peer.SetFinishedBlocks(blocks);
     }
-    if (m_stop)
-        return;
+    if (m_stop) return;
     peer.SetSpeed(speed);
     m_lists.InsertSorted(peer);
-    for (int i = 0; i < CP2SPConfig::Instance()->GetThreadsPerPeer(); ++i)
-        m_core->AddPeerThread();
+    for (int i = 0; i < CP2SPConfig::Instance()->GetThreadsPerPeer(); ++i) m_core->AddPeerThread();
     P2SPLog(L"[EVENT]: Add new valid peer '%s'!", text);
 }

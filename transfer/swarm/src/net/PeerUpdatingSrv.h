@@ -59,7 +59,7 @@ private:
 
     P2SPTaskCore* m_core;
     CP2SPTaskProgress* m_progress;
-    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_stop{false};
     CPeerListUnhandled m_waiting;
     P2SPSourceLists m_lists;
     std::thread m_updating, m_testing;

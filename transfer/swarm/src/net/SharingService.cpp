@@ -29,12 +29,12 @@ bool ListSharedFolder(const CString& folder, std::vector<os::FindEntry>& files)
 {
     const CString pattern = TrimmedFolder(folder) + L"/*";
     if (pattern.GetLength() + 1 > kPatternLimit || !os::IsDirectory(TrimmedFolder(folder))) {
-        P2SPLog(L"[ERROR]: FindFirstFile(%s) failed.\nError code:%d", pattern, pattern.GetLength() + 1 > kPatternLimit ? ENAMETOOLONG : ENOENT);
+        P2SPLog(L"[ERROR]: FindFirstFile(%s) failed.\nError code:%d", pattern,
+                pattern.GetLength() + 1 > kPatternLimit ? ENAMETOOLONG : ENOENT);
         return false;
     }
     for (auto& entry : os::FindFiles(pattern))
-        if (!entry.isDirectory)
-            files.push_back(std::move(entry));
+        if (!entry.isDirectory) files.push_back(std::move(entry));
     return true;
 }
 
@@ -53,15 +53,12 @@ bool ScanSharedFolder(const CString& folder, std::list<CString>& copies, std::li
     copies.clear();
     breakPoints.clear();
     std::vector<os::FindEntry> files;
-    if (!ListSharedFolder(folder, files))
-        return false;
+    if (!ListSharedFolder(folder, files)) return false;
     for (const auto& file : files) {
         CString base, extension;
         SplitName(file.name, base, extension);
-        if (extension == L"shr")
-            copies.push_back(file.name);
-        else if (extension == L"bp")
-            breakPoints.push_back(base);
+        if (extension == L"shr") copies.push_back(file.name);
+        else if (extension == L"bp") breakPoints.push_back(base);
     }
     return true;
 }
@@ -73,33 +70,26 @@ void SharingResourceThread(CP2PClient& client)
     std::list<CString> copies, breakPoints;
     ScanSharedFolder(folder, copies, breakPoints);
     auto stopped = [&client] {
-        if (!client.StopRequested())
-            return false;
+        if (!client.StopRequested()) return false;
         P2SPLog(L"[INFO]: Share resource service thread exit as request!");
         return true;
     };
     for (const CString& name : breakPoints) {
-        if (stopped())
-            return;
+        if (stopped()) return;
         CBPFileMng bp;
-        if (!bp.OpenBPFile(folder + L"/" + name + L".bp"))
-            continue;
+        if (!bp.OpenBPFile(folder + L"/" + name + L".bp")) continue;
         const CString key = bp.GetFileMD5();
         const std::list<int> finished = bp.GetFinishedBlock();
         bp.ForgetFile();
-        if (key.IsEmpty() || finished.empty())
-            continue;
+        if (key.IsEmpty() || finished.empty()) continue;
         client.ShareResource(key, finished);
         GetSharedFileMng()->SetFilePath(key, name + L".p2sp");
     }
     for (const CString& name : copies) {
-        if (stopped())
-            return;
+        if (stopped()) return;
         const CString key = MD5OfFile(folder + L"/" + name);
-        if (key.IsEmpty())
-            continue;
-        if (GetSharedFileMng()->IsFullShared(key))
-            continue;
+        if (key.IsEmpty()) continue;
+        if (GetSharedFileMng()->IsFullShared(key)) continue;
         client.ShareResource(key, {});
         GetSharedFileMng()->SetFilePath(key, name);
         CAutoLock lock(L"AccessFilenameMap");
@@ -112,17 +102,13 @@ void ClearSharingFiles()
 {
     const CString folder = TrimmedFolder(CP2SPConfig::Instance()->GetShareDir());
     std::vector<os::FindEntry> files;
-    if (folder.IsEmpty() || !ListSharedFolder(folder, files))
-        return;
+    if (folder.IsEmpty() || !ListSharedFolder(folder, files)) return;
     for (const auto& file : files) {
         CString base, extension;
         SplitName(file.name, base, extension);
-        if (extension != L"shr")
-            continue;
+        if (extension != L"shr") continue;
         const CString path = folder + L"/" + file.name;
-        if (os::DeleteFile(path))
-            P2SPLog(L"[INFO]: Clear sharing file '%s' ok!", path);
-        else
-            P2SPLog(L"[ERROR]: Clear sharing file '%s' failed!Error code:%d", path, errno);
+        if (os::DeleteFile(path)) P2SPLog(L"[INFO]: Clear sharing file '%s' ok!", path);
+        else P2SPLog(L"[ERROR]: Clear sharing file '%s' failed!Error code:%d", path, errno);
     }
 }

@@ -1,10 +1,10 @@
 #include "store/BPFileMng.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <cwctype>
-#include <sys/stat.h>
+#include <set>
 
 #include "AutoLock.h"
 #include "Log4C.h"
@@ -17,7 +17,8 @@ const wchar_t kRoot[] = L"/QVFileBlockInfo";
 
 bool IsHexDigest(const CString& text)
 {
-    return text.GetLength() == 32 && std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswxdigit(c) != 0; });
+    return text.GetLength() == 32 &&
+           std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswxdigit(c) != 0; });
 }
 }  // namespace
 
@@ -25,11 +26,9 @@ long long ParseDecimal64(const CString& text)
 {
     constexpr long long kMost = 0x7fffffffffffffffLL;
     size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i]))
-        ++i;
+    while (i < text.size() && std::iswspace(text[i])) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
-        negative = text[i++] == L'-';
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
     long long value = 0;
     while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
         const int digit = text[i++] - L'0';
@@ -46,8 +45,7 @@ int ParseDecimal(const CString& text)
 
 CBPFileMng::~CBPFileMng()
 {
-    if (!os::PathExists(m_path))
-        return;
+    if (!os::PathExists(m_path)) return;
     auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_path) || !tree->SetCurNodeByAbs(kRoot)) {
         P2SPLog(L"[ERROR]: Load break point file failed('%s')!", m_path);
@@ -71,8 +69,7 @@ bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
         P2SPLog(L"创建升级文件分块信息文件失败！");
         return false;
     }
-    if (length > 0)
-        std::fwrite(buffer, 1, static_cast<size_t>(length), f);
+    if (length > 0) std::fwrite(buffer, 1, static_cast<size_t>(length), f);
     std::fflush(f);
     std::fclose(f);
     delete[] buffer;
@@ -93,8 +90,7 @@ bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
     tree->GetAllChildCount(count);
     for (int i = 0; i < count; ++i) {
         tree->SetCurNodeByAbs(kRoot);
-        if (!tree->EnterChildAt(L"BlockItem", i))
-            continue;
+        if (!tree->EnterChildAt(L"BlockItem", i)) continue;
         tree->SetAttribute(L"FinishTag", L"false");
         tree->AddChild(L"DownloadedSize", L"0");
     }
@@ -113,15 +109,13 @@ bool CBPFileMng::OpenBPFile(const CString& path)
     // file it cannot read may be one that its task is still writing (the sharing scan finds
     // every break-point file of the shared folder).
     m_path.Empty();
-    if (!os::PathExists(path))
-        return false;
+    if (!os::PathExists(path)) return false;
     auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(path)) {
         P2SPLog(L"[ERROR]: Load break point file %s failed!", path);
         return false;
     }
-    if (!tree->SetCurNodeByAbs(kRoot))
-        return false;
+    if (!tree->SetCurNodeByAbs(kRoot)) return false;
     CString value;
     if (!tree->GetAttribute(L"DownloadedSize", value)) {
         P2SPLog(L"[ERROR]: Read DownloadedSize failed!");
@@ -150,12 +144,9 @@ bool CBPFileMng::OpenBPFile(const CString& path)
 bool CBPFileMng::CheckBlockTable()
 {
     CString why;
-    if (m_nBlockSize <= 0)
-        why = CString::Formatted(L"block size %d", m_nBlockSize);
-    else if (m_nFileSize < 0)
-        why = CString::Formatted(L"file size %I64d", m_nFileSize);
-    else if (!IsHexDigest(m_fileMD5))
-        why = L"file digest '" + m_fileMD5 + L"'";
+    if (m_nBlockSize <= 0) why = CString::Formatted(L"block size %d", m_nBlockSize);
+    else if (m_nFileSize < 0) why = CString::Formatted(L"file size %I64d", m_nFileSize);
+    else if (!IsHexDigest(m_fileMD5)) why = L"file digest '" + m_fileMD5 + L"'";
     const int count = GetBlockCount();
     std::set<int> seen;
     int items = 0;
@@ -164,28 +155,22 @@ bool CBPFileMng::CheckBlockTable()
             CString id, md5;
             const bool hasId = item.GetChildText(L"BlockId", id);
             const int value = ParseDecimal(id);
-            if (!why.IsEmpty())
-                return;
-            if (!hasId || value < 1 || value > count)
-                why = L"block id '" + id + L"' out of range";
-            else if (!seen.insert(value).second)
-                why = L"block id " + id + L" twice";
+            if (!why.IsEmpty()) return;
+            if (!hasId || value < 1 || value > count) why = L"block id '" + id + L"' out of range";
+            else if (!seen.insert(value).second) why = L"block id " + id + L" twice";
             else if (!item.GetChildText(L"BlockMD5", md5) || !IsHexDigest(md5))
                 why = L"block " + id + L" without a digest";
         }))
         why = L"no table";
-    if (why.IsEmpty() && items != count)
-        why = CString::Formatted(L"%d blocks listed for %d", items, count);
-    if (why.IsEmpty())
-        return true;
+    if (why.IsEmpty() && items != count) why = CString::Formatted(L"%d blocks listed for %d", items, count);
+    if (why.IsEmpty()) return true;
     P2SPLog(L"[ERROR]: Invalid block table('%s'): %s!", m_path, why);
     return false;
 }
 
 int CBPFileMng::GetBlockCount() const
 {
-    if (m_nBlockSize <= 0 || m_nFileSize <= 0)
-        return 0;
+    if (m_nBlockSize <= 0 || m_nFileSize <= 0) return 0;
     return static_cast<int>((m_nFileSize + m_nBlockSize - 1) / m_nBlockSize);
 }
 
@@ -198,22 +183,19 @@ void CBPFileMng::GetBlockGeometry(int blockId, long long& offset, int& length) c
 }
 
 std::unique_ptr<Swarm::IXMLTree> CBPFileMng::WalkBlockItems(const wchar_t* caller,
-                                                     const std::function<void(Swarm::IXMLTree&)>& visit)
+                                                            const std::function<void(Swarm::IXMLTree&)>& visit)
 {
     auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_path)) {
-        if (caller)
-            P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::%s() failed!\n", m_path, caller);
+        if (caller) P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::%s() failed!\n", m_path, caller);
         return nullptr;
     }
-    if (!tree->SetCurNodeByAbs(kRoot))
-        return nullptr;
+    if (!tree->SetCurNodeByAbs(kRoot)) return nullptr;
     int count = 0;
     tree->GetAllChildCount(count);
     for (int i = 0; i < count; ++i) {
         tree->SetCurNodeByAbs(kRoot);
-        if (tree->EnterChildAt(L"BlockItem", i))
-            visit(*tree);
+        if (tree->EnterChildAt(L"BlockItem", i)) visit(*tree);
     }
     tree->SetCurNodeByAbs(kRoot);
     return tree;
@@ -241,8 +223,7 @@ std::list<P2SPBlock> CBPFileMng::GetUnfinishedBlock()
             const int downloaded = item.GetChildText(L"DownloadedSize", text) ? ParseDecimal(text) : 0;
             sum += downloaded;
             CString tag;
-            if (item.GetAttribute(L"FinishTag", tag) && tag == L"true")
-                return;
+            if (item.GetAttribute(L"FinishTag", tag) && tag == L"true") return;
             P2SPBlock block;
             block.strFileMD5 = m_fileMD5;
             text.Empty();
@@ -290,36 +271,28 @@ int CBPFileMng::SetBlockState(const P2SPBlock& block)
                           std::make_pair(CString(block.nDownloaded == block.nLength ? L"true" : L"false"), downloaded));
     } else {
         it->second.second = downloaded;
-        if (block.nDownloaded == block.nLength)
-            it->second.first = L"true";
+        if (block.nDownloaded == block.nLength) it->second.first = L"true";
     }
     return 1;
 }
 
-void CBPFileMng::ResetBlockState(int blockId)
-{
-    m_pending[blockId] = std::make_pair(CString(L"false"), CString(L"0"));
-}
+void CBPFileMng::ResetBlockState(int blockId) { m_pending[blockId] = std::make_pair(CString(L"false"), CString(L"0")); }
 
 bool CBPFileMng::UpdateBreakPoint()
 {
     CAutoLock lock(L"UpdateBreakPoint" + m_fileMD5);
-    if (!os::PathExists(m_path))
-        return false;
+    if (!os::PathExists(m_path)) return false;
     auto tree = WalkBlockItems(L"SaveBlockItem", [this](Swarm::IXMLTree& item) {
         CString id;
         item.GetChildText(L"BlockId", id);
         auto it = m_pending.find(ParseDecimal(id));
-        if (it == m_pending.end())
-            return;
+        if (it == m_pending.end()) return;
         item.SetAttribute(L"FinishTag", it->second.first);
         // An item made elsewhere without the element simply gains one.
-        if (item.EnterChildAt(L"DownloadedSize", 0))
-            item.RemoveNode();
+        if (item.EnterChildAt(L"DownloadedSize", 0)) item.RemoveNode();
         item.AddChild(L"DownloadedSize", it->second.second);
     });
-    if (!tree)
-        return false;
+    if (!tree) return false;
     tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%lld", m_nDownloaded.load()));
     return tree->SaveFile(m_path);
 }

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <functional>
 #include <list>
-#include <memory>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "store/P2SPBlock.h"
@@ -45,7 +45,7 @@ public:
     void GetBlockGeometry(int blockId, long long& offset, int& length) const;
 
     // Kept by the task progress.
-    std::atomic<long long> m_nDownloaded {-1};
+    std::atomic<long long> m_nDownloaded{-1};
     int m_nBlockSize = 0;
     long long m_nFileSize = 0;
 
@@ -56,7 +56,8 @@ private:
     // Loads the file and calls `visit` with the tree standing on each "BlockItem" in turn; returns
     // the tree (for a caller that saves it) or null when the file does not load. A load failure is
     // logged under `caller` when one is named.
-    std::unique_ptr<Swarm::IXMLTree> WalkBlockItems(const wchar_t* caller, const std::function<void(Swarm::IXMLTree&)>& visit);
+    std::unique_ptr<Swarm::IXMLTree> WalkBlockItems(const wchar_t* caller,
+                                                    const std::function<void(Swarm::IXMLTree&)>& visit);
 
     CString m_path;
     CString m_fileMD5;

@@ -1,10 +1,10 @@
 #include "store/BlockFollowers.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "Digest.h"
 #include "Log4C.h"
@@ -17,8 +17,7 @@ namespace Swarm {
 
 void CBlockFollower::Start()
 {
-    if (m_thread.joinable())
-        return;
+    if (m_thread.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(m_guard);
         m_stop = false;
@@ -33,8 +32,7 @@ void CBlockFollower::Stop()
         m_stop = true;
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
 void CBlockFollower::Wake()
@@ -62,19 +60,15 @@ void CBlockFollower::Rewind(int blocks)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     ++m_rewinds;
-    if (blocks < m_front)
-        m_front = blocks;
+    if (blocks < m_front) m_front = blocks;
 }
 
 bool CBlockFollower::Advance(bool untilEnd)
 {
     switch (Prepare()) {
-    case Readiness::Broken:
-        return false;
-    case Readiness::NotYet:
-        return !untilEnd;
-    case Readiness::Ready:
-        break;
+    case Readiness::Broken: return false;
+    case Readiness::NotYet: return !untilEnd;
+    case Readiness::Ready: break;
     }
     const int count = m_table.GetBlockCount();
     for (;;) {
@@ -82,28 +76,23 @@ bool CBlockFollower::Advance(bool untilEnd)
         unsigned rewinds = 0;
         {
             std::lock_guard<std::mutex> lock(m_guard);
-            if (m_front >= count || (!untilEnd && m_stop))
-                return true;
+            if (m_front >= count || (!untilEnd && m_stop)) return true;
             next = m_front + 1;
             rewinds = m_rewinds;
         }
-        if (!m_queue.IsFinished(next))
-            return !untilEnd;
+        if (!m_queue.IsFinished(next)) return !untilEnd;
         long long offset = 0;
         int length = 0;
         m_table.GetBlockGeometry(next, offset, length);
-        if (!Follow(next, offset, length))
-            return false;
+        if (!Follow(next, offset, length)) return false;
         std::lock_guard<std::mutex> lock(m_guard);
-        if (rewinds == m_rewinds)
-            m_front = next;
+        if (rewinds == m_rewinds) m_front = next;
     }
 }
 
 CFileDigestFollower::CFileDigestFollower(CBPFileMng& table, CBlockQueue& queue, CKeptPieces& kept)
     : CBlockFollower(table, queue), m_kept(kept)
-{
-}
+{}
 
 CFileDigestFollower::~CFileDigestFollower()
 {
@@ -131,10 +120,10 @@ bool CFileDigestFollower::Follow(int blockId, long long offset, int length)
     bool readable = true;
     for (const auto& [at, piece] : pieces) {
         const int end = std::min(at + piece.length, length);
-        if (at > done)
-            readable = readable && FromFile(offset, done, at);
+        if (at > done) readable = readable && FromFile(offset, done, at);
         if (readable && end > std::max(at, done))
-            m_digest->Update(piece.data.get() + (std::max(at, done) - at), static_cast<size_t>(end - std::max(at, done)));
+            m_digest->Update(piece.data.get() + (std::max(at, done) - at),
+                             static_cast<size_t>(end - std::max(at, done)));
         done = std::max(done, end);
     }
     m_kept.GiveBack(pieces);
@@ -143,18 +132,14 @@ bool CFileDigestFollower::Follow(int blockId, long long offset, int length)
 
 bool CFileDigestFollower::FromFile(long long offset, int from, int to)
 {
-    if (m_source < 0)
-        m_source = ::open(os::text::ToUtf8(m_dataFilePath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_source < 0)
-        return false;
+    if (m_source < 0) m_source = ::open(os::text::ToUtf8(m_dataFilePath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_source < 0) return false;
     m_buffer.resize(kDigestReadUnit);
     for (int done = from; done < to;) {
         const size_t want = std::min<size_t>(m_buffer.size(), static_cast<size_t>(to - done));
         const ssize_t n = ::pread(m_source, m_buffer.data(), want, static_cast<off_t>(offset) + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         m_digest->Update(m_buffer.data(), static_cast<size_t>(n));
         done += static_cast<int>(n);
     }
@@ -163,8 +148,7 @@ bool CFileDigestFollower::FromFile(long long offset, int from, int to)
 
 CString CFileDigestFollower::DigestToEnd()
 {
-    if (Advance(true) && Front() == m_table.GetBlockCount())
-        return m_digest->HexDigest();
+    if (Advance(true) && Front() == m_table.GetBlockCount()) return m_digest->HexDigest();
     return CString();
 }
 
@@ -177,8 +161,7 @@ void CFileDigestFollower::Reset()
 
 void CFileDigestFollower::CloseSource()
 {
-    if (m_source >= 0)
-        ::close(m_source);
+    if (m_source >= 0) ::close(m_source);
     m_source = -1;
 }
 
@@ -196,8 +179,7 @@ void CSideCopyFollower::SetPaths(const CString& dataFilePath, const CString& cop
 
 CBlockFollower::Readiness CSideCopyFollower::Prepare()
 {
-    if (m_broken)
-        return Readiness::Broken;
+    if (m_broken) return Readiness::Broken;
     // Made when the first block is there to copy. A side file of an earlier run is written over
     // from its start: its blocks may have been downloaded again since.
     if (m_target < 0 && m_table.GetBlockCount() > 0 && m_queue.IsFinished(1)) {
@@ -208,8 +190,7 @@ CBlockFollower::Readiness CSideCopyFollower::Prepare()
         if (m_target < 0) {
             P2SPLog(L"[EXCEPTION]: Side copy('%s') cannot be made, error code:%d; the file is copied when finished.",
                     m_copyPath, errno);
-            if (m_source >= 0)
-                ::close(m_source);
+            if (m_source >= 0) ::close(m_source);
             m_source = -1;
             m_broken = true;
             return Readiness::Broken;
@@ -223,11 +204,10 @@ bool CSideCopyFollower::Follow(int /*blockId*/, long long offset, int length)
     loff_t in = offset, out = offset;
     for (int left = length; left > 0;) {
         const ssize_t n = ::copy_file_range(m_source, &in, m_target, &out, static_cast<size_t>(left), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            P2SPLog(L"[EXCEPTION]: Side copy('%s') failed, error code:%d; the file is copied when finished.", m_copyPath,
-                    n < 0 ? errno : 0);
+            P2SPLog(L"[EXCEPTION]: Side copy('%s') failed, error code:%d; the file is copied when finished.",
+                    m_copyPath, n < 0 ? errno : 0);
             m_broken = true;
             return false;
         }
@@ -238,10 +218,8 @@ bool CSideCopyFollower::Follow(int /*blockId*/, long long offset, int length)
 
 void CSideCopyFollower::Close()
 {
-    if (m_source >= 0)
-        ::close(m_source);
-    if (m_target >= 0 && ::close(m_target) != 0)
-        m_broken = true;  // a write that failed late: the copy is not trusted
+    if (m_source >= 0) ::close(m_source);
+    if (m_target >= 0 && ::close(m_target) != 0) m_broken = true;  // a write that failed late: the copy is not trusted
     m_source = m_target = -1;
 }
 
@@ -257,8 +235,7 @@ bool CSideCopyFollower::Place(const CString& finalPath, long long fileSize)
                         std::rename(os::text::ToUtf8(m_copyPath).c_str(), os::text::ToUtf8(finalPath).c_str()) == 0;
     Rewind(0);
     m_broken = false;
-    if (!placed)
-        std::remove(os::text::ToUtf8(m_copyPath).c_str());
+    if (!placed) std::remove(os::text::ToUtf8(m_copyPath).c_str());
     return placed;
 }
 

@@ -58,9 +58,9 @@ private:
     std::mutex m_guard;
     std::condition_variable m_wake;
     bool m_stop = false;
-    bool m_pending = false;    // a block finished since the thread last looked
-    unsigned m_rewinds = 0;    // a block fed across a rewind is fed again
-    std::atomic<int> m_front {0};  // written under the lock, read without it
+    bool m_pending = false;       // a block finished since the thread last looked
+    unsigned m_rewinds = 0;       // a block fed across a rewind is fed again
+    std::atomic<int> m_front{0};  // written under the lock, read without it
     std::thread m_thread;
 };
 

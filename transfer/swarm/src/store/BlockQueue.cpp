@@ -64,14 +64,12 @@ bool CBlockQueue::IsFinished(int blockId)
 bool CBlockQueue::Next(P2SPBlock& out)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    if (m_waiting.empty() && m_pending.empty() && m_downloading.empty())
-        return false;
+    if (m_waiting.empty() && m_pending.empty() && m_downloading.empty()) return false;
     if (!m_pending.empty()) {
         m_waiting.push_back(m_pending.front());
         m_pending.pop_front();
     }
-    if (m_waiting.empty())
-        return false;
+    if (m_waiting.empty()) return false;
     m_waiting.front().nHolders = 1;
     out = m_waiting.front();
     m_waiting.pop_front();
@@ -85,8 +83,7 @@ std::list<P2SPBlock> CBlockQueue::Waiting(std::size_t most)
     std::list<P2SPBlock> blocks;
     for (const auto* queue : {&m_waiting, &m_pending, &m_downloading})
         for (const P2SPBlock& block : *queue)
-            if (blocks.size() < most)
-                blocks.push_back(block);
+            if (blocks.size() < most) blocks.push_back(block);
     return blocks;
 }
 
@@ -94,10 +91,8 @@ CBlockQueue::Returned CBlockQueue::Return(P2SPBlock block, int queueLength, int&
 {
     std::lock_guard<std::mutex> lock(m_guard);
     auto it = m_downloading.begin();
-    while (it != m_downloading.end() && it->nBlockId != block.nBlockId)
-        ++it;
-    if (it == m_downloading.end())
-        return Returned::NotReading;
+    while (it != m_downloading.end() && it->nBlockId != block.nBlockId) ++it;
+    if (it == m_downloading.end()) return Returned::NotReading;
     counted = it->nDownloaded;
     if (--it->nHolders >= 1) {
         it->nDigestFailures = block.nDigestFailures;
@@ -105,10 +100,8 @@ CBlockQueue::Returned CBlockQueue::Return(P2SPBlock block, int queueLength, int&
     }
     m_downloading.erase(it);
     block.nHolders = 0;
-    if (static_cast<int>(m_waiting.size()) < queueLength)
-        m_waiting.push_back(block);
-    else
-        m_pending.push_back(block);
+    if (static_cast<int>(m_waiting.size()) < queueLength) m_waiting.push_back(block);
+    else m_pending.push_back(block);
     return Returned::Queued;
 }
 
@@ -128,10 +121,8 @@ bool CBlockQueue::MarkFinished(int blockId)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     auto it = m_downloading.begin();
-    while (it != m_downloading.end() && it->nBlockId != blockId)
-        ++it;
-    if (it == m_downloading.end())
-        return false;
+    while (it != m_downloading.end() && it->nBlockId != blockId) ++it;
+    if (it == m_downloading.end()) return false;
     m_downloading.erase(it);
     m_finished.insert(blockId);
     return true;
@@ -140,8 +131,7 @@ bool CBlockQueue::MarkFinished(int blockId)
 void CBlockQueue::RequeueDownloading()
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    for (auto& block : m_downloading)
-        block.nHolders = 0;
+    for (auto& block : m_downloading) block.nHolders = 0;
     m_waiting.splice(m_waiting.end(), m_downloading);
 }
 

@@ -6,10 +6,7 @@
 
 CFileMappingFile::CFileMappingFile() = default;
 
-CFileMappingFile::~CFileMappingFile()
-{
-    Close();
-}
+CFileMappingFile::~CFileMappingFile() { Close(); }
 
 bool CFileMappingFile::Open(const CString& path, long long defaultSize, bool writable, bool exclusive)
 {
@@ -50,8 +47,7 @@ unsigned char* CFileMappingFile::GetPointer(long long position)
 
 int CFileMappingFile::ClampLength(long long position, int length)
 {
-    if (length < 0)
-        length = 0;
+    if (length < 0) length = 0;
     if (position + length > m_map.Size()) {
         P2SPLog(L"[ERROR]: Specified file access length exceeds file total size,set as left size.");
         return static_cast<int>(GetSize() - position);
@@ -62,8 +58,7 @@ int CFileMappingFile::ClampLength(long long position, int length)
 int CFileMappingFile::Write(long long position, const void* source, int length)
 {
     CAutoLock lock(L"AccessFile" + m_key);
-    if (!GetPointer(position))
-        return 0;
+    if (!GetPointer(position)) return 0;
     const int n = ClampLength(position, length);
     // Through the file, so that fresh pages are not first read in; the view shares the pages.
     const long long written = m_map.Write(position, source, n);
@@ -77,8 +72,7 @@ int CFileMappingFile::Write(long long position, const void* source, int length)
 int CFileMappingFile::Read(long long position, void* destination, int length)
 {
     CAutoLock lock(L"AccessFile" + m_key);
-    if (!GetPointer(position))
-        return 0;
+    if (!GetPointer(position)) return 0;
     const int n = ClampLength(position, length);
     // Through the file, not the view: pages touched in the view stay in the process's resident
     // memory until it is unmapped, and a data file may be larger than the memory.

@@ -9,11 +9,9 @@ constexpr long long kKeptCapacity = 32ll << 20;  // pieces kept for the digest, 
 bool CKeptPieces::Keep(int blockId, int start, int digested, int blockLength, std::unique_ptr<unsigned char[]>& data,
                        int capacity, int count)
 {
-    if (!data || count <= 0 || start < 0 || blockId <= digested)
-        return false;
+    if (!data || count <= 0 || start < 0 || blockId <= digested) return false;
     // Only blocks the digest reaches soon: a block far ahead would hold its memory long.
-    if (static_cast<long long>(blockId - digested - 1) * blockLength >= kKeptCapacity / 2)
-        return false;
+    if (static_cast<long long>(blockId - digested - 1) * blockLength >= kKeptCapacity / 2) return false;
     Block superseded;
     {
         std::lock_guard<std::mutex> guard(m_guard);
@@ -24,8 +22,7 @@ bool CKeptPieces::Keep(int blockId, int start, int digested, int blockLength, st
             superseded.insert(pieces.extract(it++));
         }
         if (m_capacity + capacity > kKeptCapacity) {
-            if (pieces.empty())
-                m_kept.erase(blockId);
+            if (pieces.empty()) m_kept.erase(blockId);
         } else {
             Piece& piece = pieces[start];
             piece.data = std::move(data);
@@ -46,8 +43,7 @@ CKeptPieces::Block CKeptPieces::Take(int blockId)
     if (it != m_kept.end()) {
         pieces.swap(it->second);
         m_kept.erase(it);
-        for (const auto& [at, piece] : pieces)
-            m_capacity -= piece.capacity;
+        for (const auto& [at, piece] : pieces) m_capacity -= piece.capacity;
     }
     return pieces;
 }
@@ -55,8 +51,7 @@ CKeptPieces::Block CKeptPieces::Take(int blockId)
 void CKeptPieces::GiveBack(Block& pieces)
 {
     for (auto& [at, piece] : pieces)
-        if (m_giveBack)
-            m_giveBack(std::move(piece.data), piece.capacity);
+        if (m_giveBack) m_giveBack(std::move(piece.data), piece.capacity);
     pieces.clear();
 }
 
@@ -74,8 +69,7 @@ void CKeptPieces::DropAll()
         kept.swap(m_kept);
         m_capacity = 0;
     }
-    for (auto& [id, pieces] : kept)
-        GiveBack(pieces);
+    for (auto& [id, pieces] : kept) GiveBack(pieces);
 }
 
 }  // namespace Swarm

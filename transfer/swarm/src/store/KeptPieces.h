@@ -25,8 +25,8 @@ public:
     // Takes the buffer of the piece at `start` of block `blockId` when the digest, which has blocks
     // 1..`digested`, reaches it soon (blocks of `blockLength` bytes); else leaves it to the caller.
     // What was kept of the block from `start` on is stale and goes.
-    bool Keep(int blockId, int start, int digested, int blockLength, std::unique_ptr<unsigned char[]>& data, int capacity,
-              int count);
+    bool Keep(int blockId, int start, int digested, int blockLength, std::unique_ptr<unsigned char[]>& data,
+              int capacity, int count);
     Block Take(int blockId);
     void GiveBack(Block& pieces);
     void Drop(int blockId);

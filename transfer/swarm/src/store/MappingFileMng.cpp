@@ -18,8 +18,7 @@ std::mutex g_poolGuard;
 CMappingFileMng* GetMappingFileMng()
 {
     std::lock_guard<std::mutex> guard(g_poolGuard);
-    if (!g_pool)
-        g_pool = new CMappingFileMng;
+    if (!g_pool) g_pool = new CMappingFileMng;
     return g_pool;
 }
 
@@ -33,10 +32,7 @@ void ReleaseMappingFileMng()
     }
 }
 
-CString FinishFileLockName(const CString& pathDigest)
-{
-    return L"FinishFile" + pathDigest;
-}
+CString FinishFileLockName(const CString& pathDigest) { return L"FinishFile" + pathDigest; }
 
 CFileMappingFile* CMappingFileMng::AddBusyFile(const CString& path, long long size)
 {
@@ -51,8 +47,7 @@ std::shared_ptr<CFileMappingFile> CMappingFileMng::Acquire(const CString& path, 
     {
         std::lock_guard<std::mutex> guard(m_mapGuard);
         auto& slot = m_files[path];
-        if (slot)
-            return slot;
+        if (slot) return slot;
     }
     CAutoLock eventLock(L"CREATE_KERNEL_EVENT" + digest);
     // The design's "FinishFile" event, reset while a file is finished, is a lock here: held by
@@ -63,8 +58,7 @@ std::shared_ptr<CFileMappingFile> CMappingFileMng::Acquire(const CString& path, 
     }
     // A peer's read (no size) never makes the file: a data file removed after a failed download
     // would come back empty.
-    if (size <= 0 && !os::PathExists(path))
-        return nullptr;
+    if (size <= 0 && !os::PathExists(path)) return nullptr;
     auto file = std::make_shared<CFileMappingFile>();
     // A process that mapped the file and has just been killed lets go of its lock only once the
     // system has torn its memory down, some time after it has been reaped (up to about 100 ms
@@ -95,8 +89,7 @@ bool CMappingFileMng::FreeBusyFile(const CString& path, const CString& fileKey)
     {
         std::lock_guard<std::mutex> guard(m_mapGuard);
         auto it = m_files.find(path);
-        if (it != m_files.end())
-            file = std::move(it->second);
+        if (it != m_files.end()) file = std::move(it->second);
     }
     if (file) {
         // A peer's read still under way keeps the mapping until it is done; the last holder

@@ -5,7 +5,7 @@
 // One block of a download, as the progress and the transfer side pass it around.
 struct P2SPBlock {
     CString strFileMD5;
-    int nBlockId = 0;   // from 1
+    int nBlockId = 0;  // from 1
     long long nOffset = 0;
     int nLength = 0;
     CString strBlockMD5;

@@ -1,12 +1,12 @@
 #include "store/P2SPTaskProgress.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "AutoLock.h"
@@ -28,12 +28,12 @@ std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 // the file ends or cannot be read.
 long long DigestFromFile(CFileMappingFile& file, long long offset, long long length, MD5Context& ctx)
 {
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<long long>(Swarm::kDigestReadUnit, std::max(length, 0LL))));
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<long long>(Swarm::kDigestReadUnit, std::max(length, 0LL))));
     for (long long done = 0; done < length;) {
         const int want = static_cast<int>(std::min<long long>(buffer.size(), length - done));
         const int got = file.Read(offset + done, buffer.data(), want);
-        if (got <= 0)
-            return done;
+        if (got <= 0) return done;
         ctx.Update(buffer.data(), static_cast<std::size_t>(got));
         done += got;
     }
@@ -43,21 +43,16 @@ long long DigestFromFile(CFileMappingFile& file, long long offset, long long len
 }  // namespace
 
 CP2SPTaskProgress::CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath)
-    : m_taskId(taskId),
-      m_finalFullPath(finalFullPath),
-      m_bp(std::make_unique<CBPFileMng>()),
-      m_digest(*m_bp, m_queue, m_kept),
-      m_copy(*m_bp, m_queue)
-{
-}
+    : m_taskId(taskId), m_finalFullPath(finalFullPath), m_bp(std::make_unique<CBPFileMng>()),
+      m_digest(*m_bp, m_queue, m_kept), m_copy(*m_bp, m_queue)
+{}
 
 CP2SPTaskProgress::~CP2SPTaskProgress()
 {
     StopFileHash();
     // With every block finished the break-point file is left alone; otherwise the manager's
     // destruction stores the downloaded total.
-    if (IsAllFinished())
-        m_bp->ForgetFile();
+    if (IsAllFinished()) m_bp->ForgetFile();
     m_bp.reset();
 }
 
@@ -77,10 +72,10 @@ CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
         return CString();
     }
     const CString share = CP2SPConfig::Instance()->GetShareDir();
-    const CString provisional = CString::Formatted(L"%s%s.bp", share, m_taskId + MD5OfBuffer(buffer, length > 0 ? length : 0));
+    const CString provisional =
+        CString::Formatted(L"%s%s.bp", share, m_taskId + MD5OfBuffer(buffer, length > 0 ? length : 0));
     CBPFileMng temp;
-    if (!temp.CreateBPFile(buffer, length, provisional) || !temp.OpenBPFile(provisional))
-        return CString();
+    if (!temp.CreateBPFile(buffer, length, provisional) || !temp.OpenBPFile(provisional)) return CString();
     // A table that cannot be downloaded is refused before it names any file of the task.
     if (!temp.CheckBlockTable()) {
         std::remove(U8(provisional).c_str());
@@ -95,15 +90,12 @@ CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
     }
     SetFilePaths(fileMD5);
     if (os::PathExists(m_bpPath)) {
-        if (!m_bp->OpenBPFile(m_bpPath))
-            return CString();
+        if (!m_bp->OpenBPFile(m_bpPath)) return CString();
         if (m_bp->GetFileMD5() != fileMD5) {
             std::remove(U8(m_dataFilePath).c_str());
-            if (!os::CopyFile(provisional, m_bpPath, false) || !m_bp->OpenBPFile(m_bpPath))
-                return CString();
+            if (!os::CopyFile(provisional, m_bpPath, false) || !m_bp->OpenBPFile(m_bpPath)) return CString();
         }
-        if (std::remove(U8(provisional).c_str()) != 0)
-            return CString();
+        if (std::remove(U8(provisional).c_str()) != 0) return CString();
     } else {
         if (std::rename(U8(provisional).c_str(), U8(m_bpPath).c_str()) != 0 || !m_bp->OpenBPFile(m_bpPath))
             return CString();
@@ -114,13 +106,10 @@ CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
 bool CP2SPTaskProgress::SetBreakPointFile(const CString& path)
 {
     CBPFileMng temp;
-    if (!temp.OpenBPFile(path))
-        return false;
-    if (!IsSafeFileToken(temp.GetFileMD5()) || !temp.CheckBlockTable())
-        return false;
+    if (!temp.OpenBPFile(path)) return false;
+    if (!IsSafeFileToken(temp.GetFileMD5()) || !temp.CheckBlockTable()) return false;
     SetFilePaths(temp.GetFileMD5());
-    if (!os::PathExists(m_bpPath))
-        return true;
+    if (!os::PathExists(m_bpPath)) return true;
     return m_bp->OpenBPFile(m_bpPath);
 }
 
@@ -128,26 +117,22 @@ void CP2SPTaskProgress::ResetDataIfMissing()
 {
     // Blocks the break-point file counts as stored are gone with a lost data file: fetch them
     // again instead of finishing a file of zeros.
-    if (os::PathExists(m_dataFilePath) || (m_bp->m_nDownloaded == 0 && m_bp->GetFinishedBlock().empty()))
-        return;
+    if (os::PathExists(m_dataFilePath) || (m_bp->m_nDownloaded == 0 && m_bp->GetFinishedBlock().empty())) return;
     P2SPLog(L"[EXCEPTION]: Data file('%s') is missing, every block is downloaded again.", m_dataFilePath);
-    for (const auto& [id, md5] : m_bp->GetAllBlocks())
-        m_bp->ResetBlockState(id);
+    for (const auto& [id, md5] : m_bp->GetAllBlocks()) m_bp->ResetBlockState(id);
     m_bp->m_nDownloaded = 0;
     m_bp->UpdateBreakPoint();
 }
 
 bool CP2SPTaskProgress::Initialize()
 {
-    if (m_bpPath.IsEmpty() || m_bp->GetBlockCount() < 0 || m_bp->GetPath().IsEmpty())
-        return false;
+    if (m_bpPath.IsEmpty() || m_bp->GetBlockCount() < 0 || m_bp->GetPath().IsEmpty()) return false;
     ResetDataIfMissing();
     m_queue.SetFinished(m_bp->GetFinishedBlock());
     if (m_queue.FinishedCount() == m_bp->GetBlockCount()) {
         m_bp->m_nDownloaded = m_bp->m_nFileSize;
         const FinishResult result = FinishFile();
-        if (result == FinishResult::Failed)
-            return false;
+        if (result == FinishResult::Failed) return false;
         if (result == FinishResult::Done) {
             m_outcome = P2SP_OUTCOME_FINISHED;
             return true;
@@ -164,8 +149,7 @@ bool CP2SPTaskProgress::Initialize()
 
 bool CP2SPTaskProgress::IsAllFinished()
 {
-    if (!m_queue.AllFinished(m_bp->GetBlockCount()))
-        return false;
+    if (!m_queue.AllFinished(m_bp->GetBlockCount())) return false;
     m_bp->m_nDownloaded = m_bp->m_nFileSize;
     return true;
 }
@@ -185,16 +169,14 @@ void CP2SPTaskProgress::ReturnBlock(P2SPBlock block, bool subtract)
         m_queue.Return(std::move(block), CP2SPConfig::Instance()->GetWaitingQueueLength(), counted);
     if (returned == Swarm::CBlockQueue::Returned::NotReading)
         P2SPLog(L"[EXCEPTION]: Block-%d may be finished!", blockId);
-    else if (returned == Swarm::CBlockQueue::Returned::Queued && subtract)
-        m_bp->m_nDownloaded -= counted;
+    else if (returned == Swarm::CBlockQueue::Returned::Queued && subtract) m_bp->m_nDownloaded -= counted;
 }
 
 int CP2SPTaskProgress::SetBlockDownloaded(const P2SPBlock& block) { return m_queue.SetDownloaded(block); }
 
 bool CP2SPTaskProgress::MarkBlockFinished(int blockId)
 {
-    if (!m_queue.MarkFinished(blockId))
-        return false;
+    if (!m_queue.MarkFinished(blockId)) return false;
     m_digest.Wake();
     m_copy.Wake();
     return true;
@@ -233,7 +215,8 @@ void CP2SPTaskProgress::ResetFileHash()
     m_kept.DropAll();
 }
 
-bool CP2SPTaskProgress::KeepPiece(const P2SPBlock& block, std::unique_ptr<unsigned char[]>& data, int capacity, int count)
+bool CP2SPTaskProgress::KeepPiece(const P2SPBlock& block, std::unique_ptr<unsigned char[]>& data, int capacity,
+                                  int count)
 {
     long long offset = 0;
     int length = 0;
@@ -252,8 +235,7 @@ CString CP2SPTaskProgress::FinalFileDigest()
         return CString();
     if (m_bp->m_nFileSize > 0) {
         const CString digest = m_digest.DigestToEnd();
-        if (!digest.IsEmpty())
-            return digest;
+        if (!digest.IsEmpty()) return digest;
     }
     return MD5OfFile(m_dataFilePath);
 }
@@ -277,8 +259,7 @@ CFileMappingFile* CP2SPTaskProgress::GetDownloadingFile()
 {
     if (!m_dataFile) {
         m_dataFile = GetMappingFileMng()->AddBusyFile(m_dataFilePath, m_bp->m_nFileSize);
-        if (!m_dataFile)
-            P2SPLog(L"[ERROR]: CP2SPTaskProgress::GetDownloadingFile Error");
+        if (!m_dataFile) P2SPLog(L"[ERROR]: CP2SPTaskProgress::GetDownloadingFile Error");
     }
     return m_dataFile.load();
 }
@@ -297,8 +278,7 @@ bool CP2SPTaskProgress::VerifyBlockMD5(const P2SPBlock& block, const unsigned ch
                                        const CString& readerDigest)
 {
     // Digests are hexadecimal text: a table may write them in capitals.
-    if (!readerDigest.IsEmpty())
-        return readerDigest.CompareNoCase(block.strBlockMD5) == 0;
+    if (!readerDigest.IsEmpty()) return readerDigest.CompareNoCase(block.strBlockMD5) == 0;
     MD5Context ctx;
     if (count < block.nLength) {
         CFileMappingFile* file = GetDownloadingFile();
@@ -328,8 +308,7 @@ bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned c
     }
     m_bp->SetBlockState(block);
     const int previous = SetBlockDownloaded(block);
-    if (previous == -1)
-        return false;
+    if (previous == -1) return false;
     if (block.nDownloaded == block.nLength) {
         if (!block.bVerified) {
             P2SPLog(L"[EXCEPTION]: Block size has exception!");
@@ -352,8 +331,7 @@ bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned c
             P2SPLog(L"[ERROR]:FinishFile Error!");
             return false;
         }
-        if (result == FinishResult::Retry)
-            return true;
+        if (result == FinishResult::Retry) return true;
         total = m_bp->m_nFileSize;
         P2SPLog(L"[INFO]: File('%s') downloading is completed!", m_finalFullPath);
         m_outcome = P2SP_OUTCOME_FINISHED;
@@ -361,8 +339,9 @@ bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned c
         total = m_bp->m_nDownloaded + block.nDownloaded - previous;
     }
     if (total > m_bp->m_nFileSize) {
-        P2SPLog(L"[EXCEPTION]: Thread(0x%x) downloaded size can not be greater than total size.\n%lld=%lld-%d+%d(%lld).",
-                CurrentThreadTag(), total, m_bp->m_nDownloaded.load(), previous, block.nDownloaded, m_bp->m_nFileSize);
+        P2SPLog(
+            L"[EXCEPTION]: Thread(0x%x) downloaded size can not be greater than total size.\n%lld=%lld-%d+%d(%lld).",
+            CurrentThreadTag(), total, m_bp->m_nDownloaded.load(), previous, block.nDownloaded, m_bp->m_nFileSize);
         return false;
     }
     m_bp->m_nDownloaded = total;
@@ -384,8 +363,7 @@ std::list<int> CP2SPTaskProgress::FindDamagedBlocks()
             MD5Context ctx;
             good = DigestFromFile(file, offset, length, ctx) == length && ctx.HexDigest().CompareNoCase(md5) == 0;
         }
-        if (!good)
-            damaged.push_back(id);
+        if (!good) damaged.push_back(id);
     }
     return damaged;
 }
@@ -420,8 +398,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
             block.nBlockId = id;
             m_bp->GetBlockGeometry(id, block.nOffset, block.nLength);
             for (const auto& [bid, md5] : m_bp->GetAllBlocks())
-                if (bid == id)
-                    block.strBlockMD5 = md5;
+                if (bid == id) block.strBlockMD5 = md5;
             again.push_back(block);
             m_bp->m_nDownloaded -= block.nLength;
             P2SPLog(L"[EVENT]: Block-%d of '%s' is damaged and is downloaded again.", id, m_dataFilePath);
@@ -461,13 +438,13 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
     return FinishResult::Done;
 }
 
-int CP2SPTaskProgress::ReadFile(const CString& fileName, long long offset, int length, unsigned char* buffer, int bufferSize)
+int CP2SPTaskProgress::ReadFile(const CString& fileName, long long offset, int length, unsigned char* buffer,
+                                int bufferSize)
 {
     std::fill(buffer, buffer + bufferSize, 0);
     const std::shared_ptr<CFileMappingFile> file = OpenForPeer(fileName);
     const int count = file ? file->Read(offset, buffer, std::min(bufferSize, length)) : -1;
-    if (file && count < 0)
-        P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
+    if (file && count < 0) P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
     return count;
 }
 
@@ -483,7 +460,6 @@ std::shared_ptr<CFileMappingFile> CP2SPTaskProgress::OpenForPeer(const CString& 
         CAutoLock wait(L"FreeFilePointer" + MD5OfText(path));  // a free under way ends first
     }
     std::shared_ptr<CFileMappingFile> file = GetMappingFileMng()->HoldBusyFile(path);
-    if (!file)
-        P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
+    if (!file) P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
     return file;
 }

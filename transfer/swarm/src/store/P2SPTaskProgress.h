@@ -123,11 +123,11 @@ private:
     CString m_taskId;
     CString m_dataFilePath;
     CString m_finalFullPath;
-    std::atomic<int> m_outcome {P2SP_OUTCOME_NONE};
-    std::atomic<CFileMappingFile*> m_dataFile {nullptr};
+    std::atomic<int> m_outcome{P2SP_OUTCOME_NONE};
+    std::atomic<CFileMappingFile*> m_dataFile{nullptr};
     std::unique_ptr<CBPFileMng> m_bp;
     CString m_bpPath;
-    std::atomic<bool> m_requeued {false};
+    std::atomic<bool> m_requeued{false};
     std::mutex m_sizeGuard;  // the downloaded total, as each commit adds to it
 
     Swarm::CBlockQueue m_queue;

@@ -12,10 +12,7 @@ CSharedFileMng* GetSharedFileMng()
     return instance;
 }
 
-SharedFileEntry& CSharedFileMng::GetEntry(const CString& key)
-{
-    return m_entries[key];
-}
+SharedFileEntry& CSharedFileMng::GetEntry(const CString& key) { return m_entries[key]; }
 
 CString CSharedFileMng::GetFilePath(const CString& key)
 {
@@ -51,8 +48,7 @@ bool CSharedFileMng::FindEntry(const CString& key, SharedFileEntry& entry)
 {
     CAutoLock lock(kMapLock);
     auto it = m_entries.find(key);
-    if (it == m_entries.end())
-        return false;
+    if (it == m_entries.end()) return false;
     entry = it->second;
     return true;
 }

@@ -35,7 +35,8 @@ inline std::string EngineFetch(const CString& block, const std::vector<CString>&
     if (!task || task->Start() != 1) return "<no task>";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int state = task->GetState();
-    while ((state == P2SP_DL::P2SP_STATE_DOWNLOADING || state == P2SP_DL::P2SP_STATE_STOPPED) && std::chrono::steady_clock::now() < deadline) {
+    while ((state == P2SP_DL::P2SP_STATE_DOWNLOADING || state == P2SP_DL::P2SP_STATE_STOPPED) &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         state = task->GetState();
     }

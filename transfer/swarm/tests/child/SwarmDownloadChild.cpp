@@ -30,19 +30,16 @@ int main(int argc, char** argv)
     info.pBlockInfo = new char[table.size()];
     std::copy(table.begin(), table.end(), info.pBlockInfo);
     info.nBlockInfoLen = static_cast<int>(table.size());
-    for (int i = 7; i < argc; ++i)
-        info.lstMirrors.push_back(w(argv[i]));
+    for (int i = 7; i < argc; ++i) info.lstMirrors.push_back(w(argv[i]));
     P2SP_DL::IP2SPTask* task = engine->CreateTask(info);
-    if (!task)
-        return 3;
+    if (!task) return 3;
     const long long killPercent = std::atoll(argv[6]);
     task->Start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         const long long done = task->GetDownloadedSize();
         const long long total = task->GetTotalSize();
-        if (total > 0 && done * 100 >= killPercent * total)
-            std::raise(SIGKILL);
+        if (total > 0 && done * 100 >= killPercent * total) std::raise(SIGKILL);
         if (task->GetState() != P2SP_DL::P2SP_STATE_DOWNLOADING && task->GetState() != P2SP_DL::P2SP_STATE_STOPPED)
             return task->GetState() == P2SP_DL::P2SP_STATE_FINISHED ? 0 : 4;
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -88,8 +88,7 @@ TEST_F(EngineScaleTest, ManyDownloadsKeepDescriptorsFlat)
     const CString prefix = CString::Formatted(L"scale%d_", static_cast<int>(::getpid()));
     int warm = 0;
     for (int i = 0; i < 300; ++i) {
-        if (i == 20)
-            warm = OpenDescriptors();  // the log, the task list and the like are open by now
+        if (i == 20) warm = OpenDescriptors();  // the log, the task list and the like are open by now
         const CString id = prefix + CString::Formatted(L"%d", i);
         P2SP_DL::IP2SPTask* task = Create(id, table, "tiny.bin");
         ASSERT_NE(task, nullptr) << i;

@@ -7,8 +7,8 @@
 namespace lying_peer {
 
 namespace {
-std::atomic<Lie> g_lie {Lie::None};
-std::atomic<int> g_answerDelayMs {0};
+std::atomic<Lie> g_lie{Lie::None};
+std::atomic<int> g_answerDelayMs{0};
 }  // namespace
 
 void SetLie(Lie lie) { g_lie = lie; }
@@ -21,17 +21,11 @@ void SpoilReadAnswer(unsigned char* data, int& count, long long& offset)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     switch (g_lie.load()) {
     case Lie::FlipBytes:
-        for (int i = 0; i < count; ++i)
-            data[i] ^= 0x5a;
+        for (int i = 0; i < count; ++i) data[i] ^= 0x5a;
         break;
-    case Lie::FullButFails:
-        count = -1;
-        break;
-    case Lie::OtherOffset:
-        offset += 1;
-        break;
-    case Lie::None:
-        break;
+    case Lie::FullButFails: count = -1; break;
+    case Lie::OtherOffset: offset += 1; break;
+    case Lie::None: break;
     }
 }
 

@@ -56,16 +56,14 @@ std::string U(const CString& s) { return os::text::ToUtf8(s); }
 
 void Report(const Options& o, const std::string& line)
 {
-    if (o.status.empty())
-        return;
+    if (o.status.empty()) return;
     std::ofstream(o.status, std::ios::app) << line << "\n";
 }
 
 int ThreadCount()
 {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
     return count;
 }
 
@@ -74,8 +72,7 @@ long long PeakResidentKb()
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atoll(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6);
     return -1;
 }
 
@@ -87,20 +84,16 @@ bool PlaceSeed(const Options& o, CString& key)
     std::error_code error;
     std::filesystem::copy_file(o.seed, base + (o.blocks.empty() ? ".shr" : ".p2sp"),
                                std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        return false;
-    if (o.blocks.empty())
-        return true;
+    if (error) return false;
+    if (o.blocks.empty()) return true;
     const std::string table = BlockTable(o.seed, o.blockSize);
     char* buffer = new char[table.size()];
     std::memcpy(buffer, table.data(), table.size());
     CBPFileMng bp;
-    if (!bp.CreateBPFile(buffer, static_cast<int>(table.size()), W(base + ".bp")))
-        return false;
+    if (!bp.CreateBPFile(buffer, static_cast<int>(table.size()), W(base + ".bp"))) return false;
     for (std::size_t at = 0; at < o.blocks.size();) {
         std::size_t comma = o.blocks.find(',', at);
-        if (comma == std::string::npos)
-            comma = o.blocks.size();
+        if (comma == std::string::npos) comma = o.blocks.size();
         P2SPBlock block;
         block.nBlockId = std::atoi(o.blocks.substr(at, comma - at).c_str());
         long long offset = 0;
@@ -118,8 +111,7 @@ void WaitAnnounced(const CString& key)
 {
     for (int i = 0; i < 3000; ++i) {
         SharedFileEntry entry;
-        if (GetSharedFileMng()->FindEntry(key, entry) && (entry.bWholeFile || !entry.lstBlocks.empty()))
-            return;
+        if (GetSharedFileMng()->FindEntry(key, entry) && (entry.bWholeFile || !entry.lstBlocks.empty())) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -172,39 +164,32 @@ int main(int argc, char** argv)
     engine->SetShareDir(W(o.share));
     CP2SPConfig::Instance()->SetLocalAddress(W(o.local));
     CP2SPConfig::Instance()->SetBindLocal(o.bind);
-    if (o.budgetMs >= 0)
-        CP2SPConfig::Instance()->SetUnreachableBudget(o.budgetMs);
+    if (o.budgetMs >= 0) CP2SPConfig::Instance()->SetUnreachableBudget(o.budgetMs);
     if (o.fast) {
         CPeerUpdatingSrv::SetTimings(500, 100);
         CP2PSessionOnUDP::SetTimings(1000, 20000, 300);
     }
     lying_peer::SetAnswerDelay(o.answerDelayMs);
-    if (o.lie == "flip")
-        lying_peer::SetLie(lying_peer::Lie::FlipBytes);
-    else if (o.lie == "fd")
-        lying_peer::SetLie(lying_peer::Lie::FullButFails);
-    else if (o.lie == "offset")
-        lying_peer::SetLie(lying_peer::Lie::OtherOffset);
+    if (o.lie == "flip") lying_peer::SetLie(lying_peer::Lie::FlipBytes);
+    else if (o.lie == "fd") lying_peer::SetLie(lying_peer::Lie::FullButFails);
+    else if (o.lie == "offset") lying_peer::SetLie(lying_peer::Lie::OtherOffset);
 
     CString seedKey;
-    if (!o.seed.empty() && !PlaceSeed(o, seedKey))
-        return 3;
+    if (!o.seed.empty() && !PlaceSeed(o, seedKey)) return 3;
     // Without a peer exchange the node downloads from its mirrors only.
-    if (!o.server.empty() && (!CreateP2PClientInstance(W(o.server)) || !CreateP2PClientInstance(W(o.server))->IsStarted()))
+    if (!o.server.empty() &&
+        (!CreateP2PClientInstance(W(o.server)) || !CreateP2PClientInstance(W(o.server))->IsStarted()))
         return 4;
-    if (!seedKey.IsEmpty())
-        WaitAnnounced(seedKey);
+    if (!seedKey.IsEmpty()) WaitAnnounced(seedKey);
     Report(o, "ready");
 
     if (!o.task.empty()) {
-        if (!o.taskList.empty())
-            engine->SetTaskListFile(W(o.taskList));
+        if (!o.taskList.empty()) engine->SetTaskListFile(W(o.taskList));
         P2SP_DL::IP2SPTask* task = nullptr;
         if (o.resume) {
             task = engine->FindTask(W(o.task));
         } else {
-            if (!o.tableFrom.empty())
-                std::ofstream(o.table, std::ios::binary) << BlockTable(o.tableFrom, o.blockSize);
+            if (!o.tableFrom.empty()) std::ofstream(o.table, std::ios::binary) << BlockTable(o.tableFrom, o.blockSize);
             const std::string table = ReadAll(o.table);
             P2SP_DL::P2SPTaskInfo info;
             info.strTaskID = W(o.task);
@@ -212,12 +197,10 @@ int main(int argc, char** argv)
             info.pBlockInfo = new char[table.size()];
             std::memcpy(info.pBlockInfo, table.data(), table.size());
             info.nBlockInfoLen = static_cast<int>(table.size());
-            for (const auto& m : o.mirrors)
-                info.lstMirrors.push_back(W(m));
+            for (const auto& m : o.mirrors) info.lstMirrors.push_back(W(m));
             task = engine->CreateTask(info);
         }
-        if (!task)
-            return 5;
+        if (!task) return 5;
         task->SetP2PServer(W(o.server));
         const auto started = std::chrono::steady_clock::now();
         task->Start();
@@ -227,19 +210,18 @@ int main(int argc, char** argv)
             state = task->GetState();
             const long long done = task->GetDownloadedSize64(), total = task->GetTotalSize64();
             // Never once the file is whole: the test means a download cut in the middle.
-            if (o.killAt >= 0 && total > 0 && done < total && done * 100 >= o.killAt * total)
-                raise(SIGKILL);
+            if (o.killAt >= 0 && total > 0 && done < total && done * 100 >= o.killAt * total) raise(SIGKILL);
             if (o.stopAt >= 0 && total > 0 && done * 100 >= o.stopAt * total) {
                 task->Stop();
                 Report(o, "stopped " + std::to_string(done));
                 break;
             }
-            if (state != P2SP_DL::P2SP_STATE_DOWNLOADING && state != P2SP_DL::P2SP_STATE_STOPPED)
-                break;
+            if (state != P2SP_DL::P2SP_STATE_DOWNLOADING && state != P2SP_DL::P2SP_STATE_STOPPED) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (o.stopAt < 0) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             // Before the check of the file, which is the node's and not the engine's.
             Report(o, "peak " + std::to_string(PeakResidentKb()));
             Report(o, "done " + std::to_string(state) + " " + U(MD5OfFile(W(o.out))));
@@ -249,8 +231,7 @@ int main(int argc, char** argv)
         }
     }
     if (o.linger || (o.task.empty()))
-        for (;;)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     ReleaseEngine();
     Report(o, "released " + std::to_string(ThreadCount()));
     return 0;

@@ -14,9 +14,7 @@ TEST(LyingPeerBuildTest, OnlyTheTestNodeCanLie)
     ASSERT_FALSE(library.empty());
     ASSERT_FALSE(node.empty());
     // Names are there to look for: the build keeps its symbol tables.
-    if (library.find("CP2PSessionOnUDP") == std::string::npos)
-        GTEST_SKIP() << "the library carries no symbol names";
+    if (library.find("CP2PSessionOnUDP") == std::string::npos) GTEST_SKIP() << "the library carries no symbol names";
     EXPECT_NE(node.find("lying_peer"), std::string::npos);
-    for (const char* name : {"lying_peer", "AnswerFault"})
-        EXPECT_EQ(library.find(name), std::string::npos) << name;
+    for (const char* name : {"lying_peer", "AnswerFault"}) EXPECT_EQ(library.find(name), std::string::npos) << name;
 }

@@ -51,17 +51,17 @@ protected:
     // Options of an engine at 127.0.0.`n`, bound to it in the bound setup.
     std::vector<std::string> Engine(int n, bool bound, const std::string& share)
     {
-        std::vector<std::string> args = {"--share", work_.Sub(share), "--server", s_server->PeerExchangeAddress(), "--local",
-                                         "127.0.0." + std::to_string(n)};
-        if (bound)
-            args.push_back("--bind");
+        std::vector<std::string> args = {"--share",  work_.Sub(share),
+                                         "--server", s_server->PeerExchangeAddress(),
+                                         "--local",  "127.0.0." + std::to_string(n)};
+        if (bound) args.push_back("--bind");
         return args;
     }
     std::unique_ptr<Node> Seeder(int n, bool bound, std::vector<std::string> extra = {})
     {
         auto args = Engine(n, bound, "share" + std::to_string(n));
-        args.insert(args.end(), {"--seed", s_store->Sub("file.bin"), "--seed-id", "seed" + std::to_string(n), "--block-size",
-                                 std::to_string(kBlockSize)});
+        args.insert(args.end(), {"--seed", s_store->Sub("file.bin"), "--seed-id", "seed" + std::to_string(n),
+                                 "--block-size", std::to_string(kBlockSize)});
         args.insert(args.end(), extra.begin(), extra.end());
         auto node = std::make_unique<Node>(work_, "seed" + std::to_string(n), args);
         EXPECT_TRUE(node->Ok());
@@ -71,7 +71,8 @@ protected:
     std::unique_ptr<Node> Downloader(int n, bool bound, std::vector<std::string> extra = {})
     {
         auto args = Engine(n, bound, "share" + std::to_string(n));
-        args.insert(args.end(), {"--download", work_.Sub("file.table"), "--task", "down", "--out", work_.Sub("out.bin")});
+        args.insert(args.end(),
+                    {"--download", work_.Sub("file.table"), "--task", "down", "--out", work_.Sub("out.bin")});
         args.insert(args.end(), extra.begin(), extra.end());
         auto node = std::make_unique<Node>(work_, "down" + std::to_string(n), args);
         EXPECT_TRUE(node->Ok());
@@ -115,14 +116,12 @@ protected:
         void Stop()
         {
             stop_ = true;
-            if (thread_.joinable())
-                thread_.join();
+            if (thread_.joinable()) thread_.join();
         }
         void Poll(bool skip)
         {
             struct stat st {};
-            if (::stat(path_.c_str(), &st) != 0)
-                return;
+            if (::stat(path_.c_str(), &st) != 0) return;
             if (st.st_ino != inode_ || static_cast<std::size_t>(st.st_size) < offset_) {
                 inode_ = st.st_ino;
                 offset_ = 0;
@@ -131,8 +130,7 @@ protected:
             in.seekg(static_cast<std::streamoff>(offset_));
             const std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             offset_ += added.size();
-            if (!skip)
-                text_ += added;
+            if (!skip) text_ += added;
         }
 
         std::string path_;
@@ -224,15 +222,15 @@ TEST_F(PeerScenarioTest, DownloadFromALiarAloneFails)
         auto liar = Seeder(5, false, {"--lie", lie});
         auto down = Downloader(3, false, {"--budget", "2000", "--seconds", "100"});
         const std::string done = Finished(*down);
-        EXPECT_EQ(done.substr(0, done.rfind(' ')), "done " + std::to_string(P2SP_DL::P2SP_STATE_FAILED)) << down->Story();
+        EXPECT_EQ(done.substr(0, done.rfind(' ')), "done " + std::to_string(P2SP_DL::P2SP_STATE_FAILED))
+            << down->Story();
         const std::string black = down->WaitFor("black");
         EXPECT_GE(std::atoi(black.c_str() + std::min<std::size_t>(black.size(), 6)), 1) << black;
         EXPECT_FALSE(std::filesystem::exists(work_.Sub("share3/down" + *s_md5 + ".p2sp")));
         EXPECT_FALSE(std::filesystem::exists(work_.Sub("out.bin")));
         down.reset();
         liar.reset();
-        for (const char* name : {"down3.status", "seed5.status"})
-            std::remove(work_.Sub(name).c_str());
+        for (const char* name : {"down3.status", "seed5.status"}) std::remove(work_.Sub(name).c_str());
         std::system(("rm -rf '" + work_.Sub("share3") + "'").c_str());
     }
 }

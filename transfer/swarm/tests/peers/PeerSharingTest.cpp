@@ -53,8 +53,7 @@ struct Peer {
     {
         for (int i = 0; i < 20; ++i) {
             std::string d = Receive(from, timeoutMs);
-            if (d.empty() || TypeOf(d) == type)
-                return d;
+            if (d.empty() || TypeOf(d) == type) return d;
         }
         return std::string();
     }
@@ -72,19 +71,14 @@ public:
               while (!m_done) {
                   pw::Endpoint from;
                   const std::string asked = server.Receive(from, 50);
-                  if (TypeOf(asked) == pw::LOGIN)
-                      server.udp.SendTo(from, pw::BuildWelcome({"9.9.9.9", 1}, "id", 0));
-                  if (TypeOf(asked) == pw::MAKE_HOLE)
-                      server.udp.SendTo(from, hole());
+                  if (TypeOf(asked) == pw::LOGIN) server.udp.SendTo(from, pw::BuildWelcome({"9.9.9.9", 1}, "id", 0));
+                  if (TypeOf(asked) == pw::MAKE_HOLE) server.udp.SendTo(from, hole());
                   const std::string greeted = peer.Receive(from, 50);
-                  if (TypeOf(greeted) == pw::P2P_CONNECT)
-                      peer.udp.SendTo(from, pw::BuildConnectReply());
-                  else if (!greeted.empty() && other)
-                      other(greeted, from);
+                  if (TypeOf(greeted) == pw::P2P_CONNECT) peer.udp.SendTo(from, pw::BuildConnectReply());
+                  else if (!greeted.empty() && other) other(greeted, from);
               }
           })
-    {
-    }
+    {}
     ~ScriptedServerAndPeer()
     {
         m_done = true;
@@ -92,7 +86,7 @@ public:
     }
 
 private:
-    std::atomic<bool> m_done {false};
+    std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
 
@@ -152,8 +146,7 @@ protected:
 
 TEST_F(PeerSharingTest, ScanFindsBreakPointFilesAndSharedCopiesWithTheirExactExtensions)
 {
-    for (const char* name : {"a.bp", "b.shr", "c.SHR", "d.Bp", "noext", "x.p2sp"})
-        std::ofstream(Shared(name)) << "x";
+    for (const char* name : {"a.bp", "b.shr", "c.SHR", "d.Bp", "noext", "x.p2sp"}) std::ofstream(Shared(name)) << "x";
     std::filesystem::create_directory(Shared("e.shr"));
     std::list<CString> copies, breakPoints;
     ASSERT_TRUE(ScanSharedFolder(work_.WSub("Shared/"), copies, breakPoints));
@@ -227,7 +220,7 @@ TEST_F(PeerSharingTest, AcceptServiceAnswersOnlyTheBrokeredRequester)
     options.peerExchange = true;
     ServerTestKit::ServerProcess server(options);
     ASSERT_TRUE(server.Ok()) << server.Error();
-    const pw::Endpoint exchange {"127.0.0.1", static_cast<unsigned short>(server.PeerExchangePort())};
+    const pw::Endpoint exchange{"127.0.0.1", static_cast<unsigned short>(server.PeerExchangePort())};
     CP2PClient* client = CreateP2PClientInstance(W(server.PeerExchangeAddress()));
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(client->IsStarted());
@@ -307,19 +300,18 @@ TEST_F(PeerSharingTest, PeerReadOfAFileBeingFinishedFailsCleanly)
     GetMappingFileMng()->FreeBusyFile(path, L"00112233445566778899aabbccddeeff");
     {
         CAutoLock finishing(FinishFileLockName(MD5OfText(path)));
-        std::atomic<int> got {0};
+        std::atomic<int> got{0};
         std::thread([&] { got = CP2SPTaskProgress::ReadFile(L"h.p2sp", 0, 4096, buffer.data(), 4096); }).join();
         EXPECT_EQ(got, -1);
     }
     // Reads under way while the file is freed again and again keep the mapping they read from.
-    std::atomic<bool> stop {false};
-    std::atomic<int> bad {0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
     std::thread reader([&] {
         std::vector<unsigned char> mine(4096);
         while (!stop) {
             const int n = CP2SPTaskProgress::ReadFile(L"h.p2sp", 8192, 4096, mine.data(), 4096);
-            if (n != 4096 && n != -1)
-                ++bad;
+            if (n != 4096 && n != -1) ++bad;
         }
     });
     for (int i = 0; i < 200; ++i) {
@@ -339,20 +331,21 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
 {
     Peer server("127.0.0.1"), peer("127.0.0.1"), stranger("127.0.0.9");
     const std::string key = "00112233445566778899aabbccddeeff";
-    std::atomic<int> mode {0};
-    std::atomic<int> reads {0};
-    std::atomic<long long> failUntil {0};  // mode 5: "FD" until then (steady milliseconds)
+    std::atomic<int> mode{0};
+    std::atomic<int> reads{0};
+    std::atomic<long long> failUntil{0};  // mode 5: "FD" until then (steady milliseconds)
     auto nowMs = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
     std::mutex askedGuard;
     std::string askedOffset;  // the offset field of the last READ_FILE
     const auto answer = [&](const std::string& d, const pw::Endpoint& from) {
         if (TypeOf(d) == pw::QUERY_FINBLK)
-            peer.udp.SendTo(from, mode == 0 ? std::string("QUERY_FINBLK_RES\tPARTIAL\t 0 3 7") : "QUERY_FINBLK_RES\tFULL");
-        if (TypeOf(d) != pw::READ_FILE)
-            return;
+            peer.udp.SendTo(from,
+                            mode == 0 ? std::string("QUERY_FINBLK_RES\tPARTIAL\t 0 3 7") : "QUERY_FINBLK_RES\tFULL");
+        if (TypeOf(d) != pw::READ_FILE) return;
         ++reads;
         std::size_t body = 0;
         pw::GetPacketType(d, body);
@@ -367,12 +360,8 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
         case 0:
             peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
             break;
-        case 1:
-            peer.udp.SendTo(from, "READ_FILE_RES\tFD");
-            break;
-        case 2:
-            peer.udp.SendTo(from, "READ_FILE_RES\tEND");
-            break;
+        case 1: peer.udp.SendTo(from, "READ_FILE_RES\tFD"); break;
+        case 2: peer.udp.SendTo(from, "READ_FILE_RES\tEND"); break;
         case 3:
             peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 41, data.data(), 10));
             break;
@@ -380,18 +369,17 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
             stranger.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
             break;
         case 6:  // the data of whatever offset was asked for
-            peer.udp.SendTo(from, "READ_FILE_RES\tOK\t" + key + "\t" + (fields.size() > 1 ? fields[1] : "") +
-                                      "\t" + data);
+            peer.udp.SendTo(from,
+                            "READ_FILE_RES\tOK\t" + key + "\t" + (fields.size() > 1 ? fields[1] : "") + "\t" + data);
             break;
         case 5:  // a peer that finishes its file: "FD" for a moment, then the data
-            if (nowMs() < failUntil)
-                peer.udp.SendTo(from, "READ_FILE_RES\tFD");
-            else
-                peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
+            if (nowMs() < failUntil) peer.udp.SendTo(from, "READ_FILE_RES\tFD");
+            else peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
             break;
         }
     };
-    ScriptedServerAndPeer scripted(server, peer, [&] { return pw::BuildRelayedFinHole(peer.self); }, answer);
+    ScriptedServerAndPeer scripted(
+        server, peer, [&] { return pw::BuildRelayedFinHole(peer.self); }, answer);
     const CString serverText = W(pw::FormatEndpoint(server.self));
     CP2PClient* client = CreateP2PClientInstance(serverText);
     ASSERT_NE(client, nullptr);
@@ -467,8 +455,7 @@ TEST_F(PeerSharingTest, FinHoleWithoutAnEndpointIsAskedAgain)
         }
         std::unique_ptr<CP2PSessionOnUDP> session = client->CreateSession(ThroughServer(serverText));
         EXPECT_NE(session, nullptr);
-        if (!session)
-            continue;
+        if (!session) continue;
         EXPECT_EQ(session->GetPeer().strPublicAddr, L"127.0.0.1");
         EXPECT_EQ(session->GetPeer().nPublicPort, peer.self.port);
         std::lock_guard<std::mutex> lock(guard);

@@ -41,8 +41,8 @@ enum MessageCode {
 enum ResultCode { RESULT_UNDEFINED = 0, RESULT_OK = 1, RESULT_UNKNOW_PEER = 2 };
 
 constexpr char kTab = '\t';
-constexpr const char* kDummy = "MSG_DUMMY";  // not in the table: opens a socket's way out, never answered
-constexpr std::size_t kNameLimit = 50;       // a type name or a status field is read up to this many bytes
+constexpr const char* kDummy = "MSG_DUMMY";    // not in the table: opens a socket's way out, never answered
+constexpr std::size_t kNameLimit = 50;         // a type name or a status field is read up to this many bytes
 constexpr std::size_t kServerDatagram = 1024;  // receive buffer of server and hole-punch messages
 
 // Name of a code (empty text when no row has it) and code of a name (exact bytes; UNKONW when none).
@@ -106,7 +106,8 @@ std::string BuildLogin();
 std::string BuildQuit(const std::string& peerId);
 std::string BuildHeartBeat(const std::string& peerId);
 // No blocks and not whole: still "FULL", as an empty PARTIAL list is never shared.
-std::string BuildShareResource(const std::string& peerId, const std::string& key, bool whole, const std::vector<int>& blocks);
+std::string BuildShareResource(const std::string& peerId, const std::string& key, bool whole,
+                               const std::vector<int>& blocks);
 std::string BuildMakeHole(const Endpoint& requester, const Endpoint& targetPublic);
 std::string BuildFinHole(const Endpoint& requesterPublic);
 std::string BuildQueryResource(const std::string& key, int block);
