@@ -19,8 +19,10 @@ struct DisciplineInfo {
     int axisMode;   // the axis service's mode of the discipline's preprocessing module
 };
 
-constexpr DisciplineInfo kDisciplines[] = {{Discipline::TJ, "tj", 1, 1, 1}, {Discipline::AZ, "az", 2, 2, 2},
-                                           {Discipline::GJ, "gj", 0, 0, 0}, {Discipline::Revit, "revit", 3, -1, 3}};
+constexpr DisciplineInfo kDisciplines[] = {{Discipline::TJ, "tj", 1, 1, 1},
+                                           {Discipline::AZ, "az", 2, 2, 2},
+                                           {Discipline::GJ, "gj", 0, 0, 0},
+                                           {Discipline::Revit, "revit", 3, -1, 3}};
 
 const DisciplineInfo& Info(Discipline d)
 {

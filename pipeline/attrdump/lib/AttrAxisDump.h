@@ -33,8 +33,8 @@ class DumpPart {
 public:
     virtual ~DumpPart() = default;
     // Reads the model; false when the library refused it (the part then prints one line and nothing more).
-    virtual bool Init(QVIMEXPIMP::Interface::CQVIMDBManager& manager, QVIMEXPIMP::Interface::IQVIMProjectObject& project,
-                      Discipline discipline, std::string& out) = 0;
+    virtual bool Init(QVIMEXPIMP::Interface::CQVIMDBManager& manager,
+                      QVIMEXPIMP::Interface::IQVIMProjectObject& project, Discipline discipline, std::string& out) = 0;
     // The records of one floor, by the floor's name ("3,5").
     virtual void Floor(const CString& floorName, std::string& out) = 0;
     // What the part holds for the whole model, after the floors.

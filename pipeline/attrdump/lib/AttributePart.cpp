@@ -27,7 +27,8 @@ public:
         catalogue_->GetAttributes(key, texts);
         out += "  attributes " + std::to_string(texts.size()) + "\n";
         for (const auto& [component, pair] : texts)
-            out += "    " + Utf8(component) + "\n      template " + Utf8(pair.first) + "\n      full " + Utf8(pair.second) + "\n";
+            out += "    " + Utf8(component) + "\n      template " + Utf8(pair.first) + "\n      full " +
+                   Utf8(pair.second) + "\n";
         std::map<CString, CString> categories;
         catalogue_->GetSectionCategories(categories);
         out += "  section categories " + std::to_string(categories.size()) + "\n";
@@ -56,7 +57,8 @@ public:
         revit_->GetTemplateAttributes(templates);
         out += "templates " + std::to_string(templates.size()) + "\n";
         for (const REVIT_PUB::StTmplAttr& t : templates) {
-            out += "  " + Guid(t.guid) + " | " + Utf8(t.category1) + " | " + Utf8(t.category2) + " | " + Utf8(t.text) + "\n";
+            out += "  " + Guid(t.guid) + " | " + Utf8(t.category1) + " | " + Utf8(t.category2) + " | " + Utf8(t.text) +
+                   "\n";
             Groups(t.groups, "    ", out);
         }
         return true;
@@ -69,8 +71,8 @@ public:
         revit_->GetFloorAttributes(key, components);
         out += "  components " + std::to_string(components.size()) + "\n";
         for (const REVIT_PUB::StHandleAttr& c : components) {
-            out += "    " + Utf8(c.key) + " | " + Utf8(c.category1) + " | " + Utf8(c.category2) + " | " + Utf8(c.text) + " | " +
-                   (c.templateGuid.IsEmpty() ? std::string("no template") : Guid(c.templateGuid)) + "\n";
+            out += "    " + Utf8(c.key) + " | " + Utf8(c.category1) + " | " + Utf8(c.category2) + " | " + Utf8(c.text) +
+                   " | " + (c.templateGuid.IsEmpty() ? std::string("no template") : Guid(c.templateGuid)) + "\n";
             Groups(c.groups, "      ", out);
         }
     }

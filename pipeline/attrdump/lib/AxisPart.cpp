@@ -25,8 +25,8 @@ public:
         service_->GetAxisPos(floorName, points);
         out += "  crossings " + std::to_string(points.size()) + "\n";
         for (const AxisPosMng_Extract::AxisPointRec& p : points)
-            out += "    " + Utf8(p.label) + " | " + Utf8(p.axis1) + " | " + Utf8(p.axis2) + " | " + Utf8(p.x) + " | " + Utf8(p.y) +
-                   " | " + Utf8(p.elevation) + "\n";
+            out += "    " + Utf8(p.label) + " | " + Utf8(p.axis1) + " | " + Utf8(p.axis2) + " | " + Utf8(p.x) + " | " +
+                   Utf8(p.y) + " | " + Utf8(p.elevation) + "\n";
     }
 
     void Tail(std::string& out) override

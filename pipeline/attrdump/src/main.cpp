@@ -46,7 +46,8 @@ int main(int argc, char** argv)
 
     const std::wstring work = PACKER_NS::CFaceZip::GetAppTempDir(L"AttrAxisDump");
     if (work.empty()) return 1;
-    if (config.empty()) config = ModelDbTestKit::ToolConfiguration(GetServerPaths()->GetConfigFolder(), work + L"/config");
+    if (config.empty())
+        config = ModelDbTestKit::ToolConfiguration(GetServerPaths()->GetConfigFolder(), work + L"/config");
     if (config.empty()) return 1;
     const std::wstring models = work + L"/models";
     os::CreateDirectory(models);

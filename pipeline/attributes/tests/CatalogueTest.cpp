@@ -22,7 +22,8 @@ constexpr int kHeight = 10, kThickness = 11, kLength = 14, kWidth = 15, kCSCateg
 constexpr int kCutColumnHat = 6002, kSlopingType = 9005, kSlopingValue = 9006;
 constexpr int kProtection = 20004, kPress = 20005;
 
-const wchar_t kCivilDefinitions[] = LR"x(<r><spec name="建筑">
+const wchar_t kCivilDefinitions[] =
+    LR"x(<r><spec name="建筑">
  <type name="墙"><attr name="几何"><key name="长度(m)">Length</key><key name="高度(mm)">Height</key><key name="厚度">Thickness</key></attr>
   <attr name="其他"><key name="类型">QVIMType</key><key name="自定义">自定义</key><key name="施工段类别">CSCategory</key></attr></type>
  <type name="墙-QVIMBeam"><attr name="部件"><key name="长度(m)">Length</key><key name="类型">QVIMType</key></attr></type>
@@ -51,8 +52,8 @@ Model CivilModel()
     s1.attributes.values = {{1, {{kCSCategory, L""}}}};
     Component s2 = MakeComponent(L"S2", L"F1", 0, 1210, L"施工段2", L"施工段2", L"墙模板");
     s2.attributes.values = {{1, {{kCSCategory, L"主体"}}}};
-    Component i1 = MakeComponent(L"I1", L"F1", 0, QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE, L"实例1", L"结构\\实例1",
-                                 L"墙模板");
+    Component i1 =
+        MakeComponent(L"I1", L"F1", 0, QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE, L"实例1", L"结构\\实例1", L"墙模板");
     Component dependentChild = MakeComponent(L"I1-a", L"F1", 0, 1001, L"子墙", L"结构\\墙\\子墙", L"", L"", true);
     dependentChild.attributes.values = {{1, {{kThickness, L"200"}}}};
     Component freeChild = MakeComponent(L"I1-b", L"F1", 0, 1002, L"子柱", L"结构\\柱\\子柱");
@@ -90,8 +91,10 @@ TEST_F(AttrCatalogue, CivilWorksKeysTextsAndSections)
     const std::wstring partA = L"é#$#é部件é$#$é长度(m)é*$*é0.50é$#$é类型é*$*éQVIMBeam";
     const Texts expected = {
         // Own attributes win over the template's; discipline values over common ones.
-        {L"W1", {wallTemplate, L"é#$#é几何é$#$é长度(m)é*$*é12é$#$é高度(mm)é*$*é3000é$#$é厚度é*$*é240"
-                               L"é#$#é其他é$#$é类型é*$*éQVIMWallé$#$é自定义é*$*é甲é$#$é施工段类别é*$*é模板类"}},
+        {L"W1",
+         {wallTemplate,
+          L"é#$#é几何é$#$é长度(m)é*$*é12é$#$é高度(mm)é*$*é3000é$#$é厚度é*$*é240"
+          L"é#$#é其他é$#$é类型é*$*éQVIMWallé$#$é自定义é*$*é甲é$#$é施工段类别é*$*é模板类"}},
         // A template part: only a template text, named with the part's type.
         {L"墙1#A文本", {partA, L""}},
         // A dependent door on a wall: "-" and the host's name; 装饰 reads as 建筑.
@@ -200,11 +203,18 @@ TEST_F(AttrCatalogue, OwnAttributesAsTheAttributeMapHoldsThem)
          {}},
         {"a user attribute named as a number's key loses, one named otherwise joins in key order",
          {{1, {{kLength, L"1"}, {kWidth, L"2"}}}},
-         {{{4, L"Length"}, {1, L"user"}}, {{4, L"Height"}, {1, L"h"}}, {{4, L"Zeta"}, {1, L"z"}}, {{4, L"甲"}, {1, L"j"}}}},
+         {{{4, L"Length"}, {1, L"user"}},
+          {{4, L"Height"}, {1, L"h"}},
+          {{4, L"Zeta"}, {1, L"z"}},
+          {{4, L"甲"}, {1, L"j"}}}},
         {"the first of two user attributes of a name wins; no name, an empty name or no value count for nothing",
          {},
-         {{{4, L"B"}, {1, L"first"}}, {{4, L"A"}, {1, L"a"}}, {{4, L"B"}, {1, L"second"}}, {{1, L"nameless"}},
-          {{4, L""}, {1, L"empty"}}, {{4, L"C"}}}},
+         {{{4, L"B"}, {1, L"first"}},
+          {{4, L"A"}, {1, L"a"}},
+          {{4, L"B"}, {1, L"second"}},
+          {{1, L"nameless"}},
+          {{4, L""}, {1, L"empty"}},
+          {{4, L"C"}}}},
     };
     Model m = CivilModel();
     m.components.clear();
@@ -250,11 +260,17 @@ TEST_F(AttrCatalogue, InstallationKeysAndLeads)
     Component lead = MakeComponent(L"L1", L"F1", 2, QVIM::Product::QVIM_COMP_INSTALL_LEAD, L"引线1", L"电\\l1.dwg");
     lead.attributes.values = {{-1, {{kLength, L"1"}}}};
     lead.relations = {{L"Lead", L"W1"}, {L"Lead", L"W3"}, {L"Lead", L"W4"}, {L"Other", L"P1"}, {L"Lead", L"none"}};
-    m.components = {pipe(L"P1", L"给排水\\a\\b.dwg"), pipe(L"P2", L"c.dwg"), pipe(L"P3", L""), pipe(L"P4", L"x\\"),
-                    wire(L"W1", L"电\\w1.dwg", L"3000"), wire(L"W3", L"其他\\w1.dwg", L"5000"),
-                    wire(L"W4", L"w1.dwg", L""), lead};
+    m.components = {pipe(L"P1", L"给排水\\a\\b.dwg"),
+                    pipe(L"P2", L"c.dwg"),
+                    pipe(L"P3", L""),
+                    pipe(L"P4", L"x\\"),
+                    wire(L"W1", L"电\\w1.dwg", L"3000"),
+                    wire(L"W3", L"其他\\w1.dwg", L"5000"),
+                    wire(L"W4", L"w1.dwg", L""),
+                    lead};
     CAttributeMng catalogue;
-    ASSERT_TRUE(Init(catalogue, m, 2, LR"x(<r><spec name="给排水"><type name="管道"><attr name="管">
+    ASSERT_TRUE(Init(catalogue, m, 2,
+                     LR"x(<r><spec name="给排水"><type name="管道"><attr name="管">
         <key name="压力">ConduitPress</key><key name="保护层">ThicknessOfProtection</key></attr></type></spec>
         <spec name="电气"><type name="电线导管"><attr name="线"><key name="长度(m)">Length</key></attr></type></spec></r>)x"));
     std::vector<std::string> calls;
@@ -262,12 +278,14 @@ TEST_F(AttrCatalogue, InstallationKeysAndLeads)
     const Texts texts = Floor(catalogue, L"1");
     QVIMDB::SetCallRecorder({});
     const std::wstring pipeText = L"é#$#é管é$#$é压力é*$*é1.6é$#$é保护层é*$*é50";
-    const Texts expected = {
-        {L"P1@b.dwg", {L"", pipeText}}, {L"P2@c.dwg", {L"", pipeText}}, {L"P3", {L"", pipeText}},
-        {L"P4", {L"", pipeText}}, {L"W1@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é3"}},
-        {L"W3@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é5"}},
-        // W3 writes after W1 under the same key; W4 has no text and replaces nothing.
-        {L"L1@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é5"}}};
+    const Texts expected = {{L"P1@b.dwg", {L"", pipeText}},
+                            {L"P2@c.dwg", {L"", pipeText}},
+                            {L"P3", {L"", pipeText}},
+                            {L"P4", {L"", pipeText}},
+                            {L"W1@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é3"}},
+                            {L"W3@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é5"}},
+                            // W3 writes after W1 under the same key; W4 has no text and replaces nothing.
+                            {L"L1@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é5"}}};
     EXPECT_EQ(texts, expected);
     // Relations are asked with 1, then with 0; the collection is finished last.
     const auto at = [&](const std::string& call) {
@@ -287,7 +305,8 @@ TEST_F(AttrCatalogue, RebarRepairsAndGeometricComponents)
     m.product = QVIM::QVIM_PRODUCT_GJ;
     m.floors = {MakeFloor(L"F1", L"1", L"首层")};
     Component column = MakeComponent(L"C1", L"F1", 7, 2001, L"柱1");
-    column.attributes.values = {{0, {{kSlopingType, L"按放坡角度"}, {kSlopingValue, L"30@0.5"}, {kCutColumnHat, L"0"}}}};
+    column.attributes.values = {
+        {0, {{kSlopingType, L"按放坡角度"}, {kSlopingValue, L"30@0.5"}, {kCutColumnHat, L"0"}}}};
     Component geometric = MakeComponent(L"G1", L"F1", 0, QVIM::Product::QVIM_COMP_REBAR_GEOMETRIC_FIRST + 13, L"几何1");
     geometric.attributes.values = {{0, {{kHeight, L"450"}}}};
     Component first = MakeComponent(L"G0", L"F1", 0, QVIM::Product::QVIM_COMP_REBAR_GEOMETRIC_FIRST, L"几何0");
@@ -303,7 +322,8 @@ TEST_F(AttrCatalogue, RebarRepairsAndGeometricComponents)
     std::ofstream(mapPath, std::ios::binary)
         << G(L"EQVIMComponentType QVIMRebarColumn 柱 QVIMGeoPoint 点 QVIMGeoOther 其他 EQVIMDomainType 0 结构 7 钢筋");
     CAttributeMng catalogue;
-    ASSERT_TRUE(Init(catalogue, m, 0, LR"x(<r><spec name="建筑"><type name="柱"><attr name="放坡">
+    ASSERT_TRUE(Init(catalogue, m, 0,
+                     LR"x(<r><spec name="建筑"><type name="柱"><attr name="放坡">
         <key name="放坡值">SlopingValue</key><key name="切柱帽">CutCloumnHatBySlabEdge</key></attr></type></spec>
         <spec name="结构"><type name="几何构件"><attr name="几何"><key name="高度">Height</key></attr></type></spec></r>)x"));
     EXPECT_EQ(catalogue.Domains(), (std::vector<int>{0, 7}));

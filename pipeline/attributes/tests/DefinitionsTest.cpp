@@ -34,8 +34,8 @@ protected:
 TEST_F(AttrDefinitions, KeysAreNamedByTheirOutermostSpecAndType)
 {
     CAttrConfigMng config;
-    config.LoadDefinitionFile(Write(
-        LR"x(<root>
+    config.LoadDefinitionFile(
+        Write(LR"x(<root>
   <spec name="建筑"><category><spec name="内层"><type name="墙">
     <attr name="几何"><key name="高度(mm)">Height</key><key name="厚度">Thickness</key></attr>
     <type name="内墙"><attr name="材料"><key name="砼标号">ConcreteGrade</key></attr></type>
@@ -68,7 +68,8 @@ TEST_F(AttrDefinitions, KeysAreNamedByTheirOutermostSpecAndType)
 TEST_F(AttrDefinitions, ALaterKeyReplacesTheEarlierWithAHigherNumber)
 {
     CAttrConfigMng config;
-    const std::string path = Write(LR"x(<r><spec name="S"><type name="T">
+    const std::string path = Write(
+        LR"x(<r><spec name="S"><type name="T">
       <attr name="A"><key name="first">Height</key></attr>
       <attr name="B"><key name="second">Height</key></attr></type></spec></r>)x");
     config.LoadDefinitionFile(path);
@@ -86,7 +87,8 @@ TEST_F(AttrDefinitions, ALaterKeyReplacesTheEarlierWithAHigherNumber)
     other.LoadDefinitionFile(path);
     EXPECT_EQ(Find(other, L"S", L"T", "Height")->number, first.number + 4);
     // The same file rewritten to the same length is read again.
-    Write(LR"x(<r><spec name="S"><type name="T">
+    Write(
+        LR"x(<r><spec name="S"><type name="T">
       <attr name="A"><key name="first">Height</key></attr>
       <attr name="B"><key name="latest">Height</key></attr></type></spec></r>)x");
     other.LoadDefinitionFile(path);
@@ -96,7 +98,8 @@ TEST_F(AttrDefinitions, ALaterKeyReplacesTheEarlierWithAHigherNumber)
 TEST_F(AttrDefinitions, KeysOrderByteWise)
 {
     CAttrConfigMng config;
-    config.LoadDefinitionFile(Write(LR"x(<r><spec name="a"><attr name="g"><key name="x">b</key><key name="y">ab</key>
+    config.LoadDefinitionFile(
+        Write(LR"x(<r><spec name="a"><attr name="g"><key name="x">b</key><key name="y">ab</key>
       <key name="z">B</key><key name="w">编号</key></attr></spec></r>)x"));
     std::vector<std::string> keys;
     for (const auto& [key, entry] : config.Definitions()) keys.push_back(key.key);
@@ -132,10 +135,17 @@ TEST(AttrKeyTable, HoldsTheModelsKeys)
     const AttrCatalog::AttrKeyTable table = AttrCatalog::BuildAttrKeyTable();
     EXPECT_EQ(AttrCatalog::AttrKeyTableRows(), 459);
     EXPECT_EQ(table.size(), 458u);
-    const std::pair<int, const wchar_t*> rows[] = {
-        {0, L"TopHeight"}, {41, L"QVIMType"}, {63, L"RotationAngle"}, {130, L"LineWidth"},
-        {6002, L"CutCloumnHatBySlabEdge"}, {8011, L"CSCategory"}, {8044, L"BrichWallIntSWG"}, {9026, L"RigheAngle"},
-        {9030, L"WallEffectiveLenght"}, {20005, L"ConduitPress"}, {78009, L"DongRelProjSpecialty"}};
+    const std::pair<int, const wchar_t*> rows[] = {{0, L"TopHeight"},
+                                                   {41, L"QVIMType"},
+                                                   {63, L"RotationAngle"},
+                                                   {130, L"LineWidth"},
+                                                   {6002, L"CutCloumnHatBySlabEdge"},
+                                                   {8011, L"CSCategory"},
+                                                   {8044, L"BrichWallIntSWG"},
+                                                   {9026, L"RigheAngle"},
+                                                   {9030, L"WallEffectiveLenght"},
+                                                   {20005, L"ConduitPress"},
+                                                   {78009, L"DongRelProjSpecialty"}};
     for (const auto& [number, key] : rows) EXPECT_EQ(table.at(number), key) << number;
     EXPECT_EQ(table.count(129), 0u);
     EXPECT_EQ(table.begin()->first, 0);

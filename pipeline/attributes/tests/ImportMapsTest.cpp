@@ -37,7 +37,10 @@ protected:
     TestKit::TempFolder root_{"attrmaps"};
 };
 
-const std::string kEnd = "\xA8\xA6" "End" "\xA8\xA6";
+const std::string kEnd =
+    "\xA8\xA6"
+    "End"
+    "\xA8\xA6";
 
 TEST_F(CompImportMaps, TokensSectionsAndPairs)
 {
@@ -52,26 +55,47 @@ TEST_F(CompImportMaps, TokensSectionsAndPairs)
         {"a key without its value is dropped", "EQVIMComponentType K1 V1 K2 " + kEnd, {{"K1", "V1"}}, {}, {}},
         {"a quoted stretch keeps its blanks", "EQVIMComponentType K \"a b\"c " + kEnd, {{"K", "a bc"}}, {}, {}},
         {"the stretch may sit inside the token", "EQVIMComponentType K ab\"c d\"e", {{"K", "abc de"}}, {}, {}},
-        {"only the first stretch counts", "EQVIMComponentType K x\"a b\"c\"d e L", {{"K", "xa bcd"}, {"e", "L"}}, {},
+        {"only the first stretch counts",
+         "EQVIMComponentType K x\"a b\"c\"d e L",
+         {{"K", "xa bcd"}, {"e", "L"}},
+         {},
          {}},
         {"an empty stretch makes no token", "EQVIMComponentType \"\" K V", {{"K", "V"}}, {}, {}},
-        {"a header where a value was due drops the key", "EQVIMComponentType K1 EQVIMDomainType 5 D5 " + kEnd, {},
-         {{5, "D5"}}, {}},
-        {"domain keys are leading decimal digits", "EQVIMDomainType 007 A x B y C -3z D +4 E", {},
-         {{7, "A"}, {0, "B"}, {-3, "D"}, {4, "E"}}, {}},
-        {"the first pair of a key wins", "EQVIMComponentType K V1 K V2 EQVIMBigComponentType 10 G 10 H",
-         {{"K", "V1"}}, {}, {{10, "G"}}},
+        {"a header where a value was due drops the key",
+         "EQVIMComponentType K1 EQVIMDomainType 5 D5 " + kEnd,
+         {},
+         {{5, "D5"}},
+         {}},
+        {"domain keys are leading decimal digits",
+         "EQVIMDomainType 007 A x B y C -3z D +4 E",
+         {},
+         {{7, "A"}, {0, "B"}, {-3, "D"}, {4, "E"}},
+         {}},
+        {"the first pair of a key wins",
+         "EQVIMComponentType K V1 K V2 EQVIMBigComponentType 10 G 10 H",
+         {{"K", "V1"}},
+         {},
+         {{10, "G"}}},
         {"tokens before the first header are ignored", "A B EQVIMComponentType K V", {{"K", "V"}}, {}, {}},
-        {"a repeated section adds to its map", "EQVIMDomainType 1 A EQVIMComponentType K V EQVIMDomainType 2 B", {{"K", "V"}},
-         {{1, "A"}, {2, "B"}}, {}},
+        {"a repeated section adds to its map",
+         "EQVIMDomainType 1 A EQVIMComponentType K V EQVIMDomainType 2 B",
+         {{"K", "V"}},
+         {{1, "A"}, {2, "B"}},
+         {}},
         {"nothing after the end marker is read", "EQVIMComponentType K V " + kEnd + " L W", {{"K", "V"}}, {}, {}},
         {"the end marker ends a token run anywhere", "EQVIMComponentType K " + kEnd + " V", {}, {}, {}},
-        {"without the marker the file is read to its end", "EQVIMComponentType\r\nK V\r\nL W", {{"K", "V"}, {"L", "W"}},
-         {}, {}},
+        {"without the marker the file is read to its end",
+         "EQVIMComponentType\r\nK V\r\nL W",
+         {{"K", "V"}, {"L", "W"}},
+         {},
+         {}},
         {"CR LF reads as LF inside a stretch", "EQVIMComponentType K \"a\r\nb\"", {{"K", "a\nb"}}, {}, {}},
         {"every white-space byte separates", "EQVIMComponentType\tK\vV\fL\rW", {{"K", "V"}, {"L", "W"}}, {}, {}},
-        {"GBK bytes stay as they are", "EQVIMComponentType QVIMWall " + os::text::ToGbk(L"\"墙 体\"") + " " + kEnd,
-         {{"QVIMWall", os::text::ToGbk(L"墙 体")}}, {}, {}},
+        {"GBK bytes stay as they are",
+         "EQVIMComponentType QVIMWall " + os::text::ToGbk(L"\"墙 体\"") + " " + kEnd,
+         {{"QVIMWall", os::text::ToGbk(L"墙 体")}},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +136,7 @@ TEST_F(CompImportMaps, ComponentNamesFallBackToTheModelsName)
     LoadCompImportMaps(1);
     EXPECT_EQ(AttrCatalog::GetCompImportName(1001), os::text::ToGbk(L"墙"));
     EXPECT_EQ(AttrCatalog::GetCompImportName(1002), "QVIMColumn");  // not in the map
-    EXPECT_EQ(AttrCatalog::GetCompImportName(987654), "");         // the model knows no name
+    EXPECT_EQ(AttrCatalog::GetCompImportName(987654), "");          // the model knows no name
 }
 
 // The maps are bytes: a load neither needs nor changes the process locale.

@@ -16,7 +16,8 @@
 // manager's files from the pipeline's configuration folder, nothing else.
 class InstalledFixture {
 public:
-    InstalledFixture(const std::string& kind, QVIM::EQVIMPruductType product, const std::vector<std::string>& extra = {})
+    InstalledFixture(const std::string& kind, QVIM::EQVIMPruductType product,
+                     const std::vector<std::string>& extra = {})
     {
         std::vector<std::string> args = {"--kind", kind, "--out", temp_.Path()};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -31,7 +32,8 @@ public:
             config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml", config + L"QVIMDataSaveConfig.xml",
             os::text::FromUtf8(temp_.Path() + "work/"));
         std::wstring folder;
-        if (!manager_->BoundQVIMRWProjectObject(product, os::text::FromUtf8(package.u8string()), folder, project_, false))
+        if (!manager_->BoundQVIMRWProjectObject(product, os::text::FromUtf8(package.u8string()), folder, project_,
+                                                false))
             project_ = nullptr;
     }
     ~InstalledFixture()

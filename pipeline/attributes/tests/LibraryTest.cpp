@@ -21,9 +21,10 @@ protected:
         unsetenv("KVX_SERVER_DIR");
         module_ = os::LoadModule(L"AttrCatalog.dll");
         ASSERT_NE(module_, nullptr) << os::text::ToUtf8(os::LastModuleError());
-        getMng_ = reinterpret_cast<AttrMng_Extract::IAttributeMng* (*)()>(os::FindSymbol(module_, "_Z15GetAttributeMngv"));
-        getRevit_ =
-            reinterpret_cast<AttrMng_Extract::IAttributeRevit* (*)()>(os::FindSymbol(module_, "_Z17GetAttributeRevitv"));
+        getMng_ =
+            reinterpret_cast<AttrMng_Extract::IAttributeMng* (*)()>(os::FindSymbol(module_, "_Z15GetAttributeMngv"));
+        getRevit_ = reinterpret_cast<AttrMng_Extract::IAttributeRevit* (*)()>(
+            os::FindSymbol(module_, "_Z17GetAttributeRevitv"));
         ASSERT_TRUE(getMng_ && getRevit_);
     }
     void TearDown() override

@@ -21,27 +21,33 @@ TEST(RevitParameterGroups, EntryRules)
         const char* what;
         std::vector<Parameter> parameters;
         // group: (name, value, third, entry-4 flag, entry-9 flag) ...
-        std::vector<std::pair<std::wstring, std::vector<std::tuple<std::wstring, std::wstring, std::wstring, bool, bool>>>>
+        std::vector<
+            std::pair<std::wstring, std::vector<std::tuple<std::wstring, std::wstring, std::wstring, bool, bool>>>>
             groups;
     };
     const Case cases[] = {
-        {"entry 4 names and sets the flag", {{{8, L"G"}, {4, L"宽"}, {0, L"W"}, {1, L"1"}, {3, L"mm"}, {9, L"1"}}},
+        {"entry 4 names and sets the flag",
+         {{{8, L"G"}, {4, L"宽"}, {0, L"W"}, {1, L"1"}, {3, L"mm"}, {9, L"1"}}},
          {{L"G", {{L"宽", L"1", L"mm", true, true}}}}},
-        {"entry 0 names without entry 4", {{{8, L"G"}, {0, L"W"}, {1, L"1"}}}, {{L"G", {{L"W", L"1", L"", false, false}}}}},
+        {"entry 0 names without entry 4",
+         {{{8, L"G"}, {0, L"W"}, {1, L"1"}}},
+         {{L"G", {{L"W", L"1", L"", false, false}}}}},
         {"an empty entry 4 skips, never entry 0", {{{8, L"G"}, {4, L""}, {0, L"W"}, {1, L"1"}}}, {}},
         {"an empty entry 0 skips", {{{8, L"G"}, {0, L""}, {1, L"1"}}}, {}},
         {"no name skips", {{{8, L"G"}, {1, L"1"}}}, {}},
         {"no value skips", {{{8, L"G"}, {4, L"宽"}}}, {}},
         {"no group skips", {{{4, L"宽"}, {1, L"1"}}}, {}},
         {"an empty group is a group", {{{8, L""}, {4, L"宽"}, {1, L""}}}, {{L"", {{L"宽", L"", L"", true, false}}}}},
-        {"entry 9 only for exactly 1", {{{8, L"G"}, {4, L"a"}, {1, L"1"}, {9, L"01"}},
-                                        {{8, L"G"}, {4, L"b"}, {1, L"1"}, {9, L" 1"}},
-                                        {{8, L"G"}, {4, L"c"}, {1, L"1"}, {9, L"1"}}},
+        {"entry 9 only for exactly 1",
+         {{{8, L"G"}, {4, L"a"}, {1, L"1"}, {9, L"01"}},
+          {{8, L"G"}, {4, L"b"}, {1, L"1"}, {9, L" 1"}},
+          {{8, L"G"}, {4, L"c"}, {1, L"1"}, {9, L"1"}}},
          {{L"G", {{L"a", L"1", L"", true, false}, {L"b", L"1", L"", true, false}, {L"c", L"1", L"", true, true}}}}},
-        {"groups in order of first appearance", {{{8, L"A"}, {4, L"1"}, {1, L"x"}},
-                                                 {{8, L"B"}, {4, L"2"}, {1, L"y"}},
-                                                 {{8, L"A"}, {4, L"3"}, {1, L"z"}},
-                                                 {{8, L"a"}, {4, L"4"}, {1, L"w"}}},
+        {"groups in order of first appearance",
+         {{{8, L"A"}, {4, L"1"}, {1, L"x"}},
+          {{8, L"B"}, {4, L"2"}, {1, L"y"}},
+          {{8, L"A"}, {4, L"3"}, {1, L"z"}},
+          {{8, L"a"}, {4, L"4"}, {1, L"w"}}},
          {{L"A", {{L"1", L"x", L"", true, false}, {L"3", L"z", L"", true, false}}},
           {L"B", {{L"2", L"y", L"", true, false}}},
           {L"a", {{L"4", L"w", L"", true, false}}}}},

@@ -41,8 +41,14 @@ std::vector<AxisLine> GridLines(const std::wstring& prefix, double offset)
         lines.push_back({prefix + L"V" + std::to_wstring(i), Curve{89, {{at, -1000, 0}, {at, 31000, 0}}}});
         lines.push_back({prefix + L"H" + std::to_wstring(i), Curve{89, {{-1000, at, 0}, {31000, at, 0}}}});
     }
-    lines.push_back({prefix + L"R1", Curve{97, {{0, 15000 + offset, 0}, {15000 + offset, 30000, 0}, {30000, 15000 + offset, 0}, {15000, 15000, 0}}}});
-    lines.push_back({prefix + L"R2", Curve{97, {{5000, 5000 + offset, 0}, {10000, 10000 + offset, 0}, {15000, 5000 + offset, 0}, {10000, 5000, 0}}}});
+    lines.push_back(
+        {prefix + L"R1",
+         Curve{97,
+               {{0, 15000 + offset, 0}, {15000 + offset, 30000, 0}, {30000, 15000 + offset, 0}, {15000, 15000, 0}}}});
+    lines.push_back(
+        {prefix + L"R2",
+         Curve{97,
+               {{5000, 5000 + offset, 0}, {10000, 10000 + offset, 0}, {15000, 5000 + offset, 0}, {10000, 5000, 0}}}});
     return lines;
 }
 
@@ -68,10 +74,8 @@ std::vector<CAxisObj> FloorAxes(const Model& m, int floor)
         for (const AxisLine& line : grid->lines) {
             const auto& p = line.curve->points;
             const auto pos = [&](size_t i) { return GPR::CQVIMPosition(p[i].x, p[i].y, p[i].z); };
-            if (line.curve->type == 89)
-                curves.emplace_back(new GPR::CQVIMLineSegment(pos(0), pos(1)));
-            else
-                curves.emplace_back(new GPR::CQVIMBoundArc(pos(0), pos(1), pos(2), pos(3)));
+            if (line.curve->type == 89) curves.emplace_back(new GPR::CQVIMLineSegment(pos(0), pos(1)));
+            else curves.emplace_back(new GPR::CQVIMBoundArc(pos(0), pos(1), pos(2), pos(3)));
             refs.push_back({CString(line.label), curves.back().get()});
         }
     }

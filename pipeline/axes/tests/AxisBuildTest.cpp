@@ -124,7 +124,9 @@ TEST(AxisBuildTest, PointsAreSinglePrecisionAndLabelsGbk)
     EXPECT_EQ(axes[0].points[0].x, 1234567.875f);
     EXPECT_EQ(static_cast<double>(axes[0].points[0].x), 1234567.875);
     EXPECT_EQ(axes[0].points[0].y, -0.1f);
-    EXPECT_EQ(axes[0].label, std::string("\xD6\xE1" "A" "\xA8\xA6"));  // é is in GBK
+    EXPECT_EQ(axes[0].label, std::string("\xD6\xE1"
+                                         "A"
+                                         "\xA8\xA6"));  // é is in GBK
     // A character GBK lacks comes back as '?'.
     EXPECT_EQ(LabelFromAnsi(LabelToAnsi(L"B\U0001F600")), CString(L"B?"));
     EXPECT_EQ(LabelFromAnsi(axes[0].label), CString(L"轴A\u00e9"));

@@ -34,8 +34,10 @@ Model GridModel()
     Model m;
     m.product = QVIM::QVIM_PRODUCT_TJ;
     m.floors = {ServiceFloor(L"F1", L"1", {L"3000", 4}, {L"0", 1}), ServiceFloor(L"F2", L"2", {L"3000", 4}, {L"3", 1}),
-                ServiceFloor(L"F3", L"3,5", {L"3600", 4}, {L"6", 1}), ServiceFloor(L"F6", L"6", {L"3000", 4}, {L"3.6", 4})};
-    m.grids = {{L"主轴网", std::nullopt,
+                ServiceFloor(L"F3", L"3,5", {L"3600", 4}, {L"6", 1}),
+                ServiceFloor(L"F6", L"6", {L"3000", 4}, {L"3.6", 4})};
+    m.grids = {{L"主轴网",
+                std::nullopt,
                 {{L"A", Segment(0, 0, 0, 20000)},
                  {L"1/A", Segment(-1000, 5000, 20000, 5000)},
                  {L"3", Segment(9000, 0, 9000, 20000)},
@@ -71,8 +73,14 @@ TEST(AxisPosServiceTest, FloorElevationsOfEveryKindOfFloorName)
         std::vector<Floor> floors;
         std::map<CString, CString> expected;
     } const cases[] = {
-        {"range", 1, {ServiceFloor(L"a", L"3,5", {L"3600", 4}, {L"3", 1})}, {{L"3", L"3000"}, {L"4", L"6600"}, {L"5", L"10200"}}},
-        {"full-width comma", 1, {ServiceFloor(L"a", L"1，3", {L"3", 1}, {L"0", 1})}, {{L"1", L"0"}, {L"2", L"3000"}, {L"3", L"6000"}}},
+        {"range",
+         1,
+         {ServiceFloor(L"a", L"3,5", {L"3600", 4}, {L"3", 1})},
+         {{L"3", L"3000"}, {L"4", L"6600"}, {L"5", L"10200"}}},
+        {"full-width comma",
+         1,
+         {ServiceFloor(L"a", L"1，3", {L"3", 1}, {L"0", 1})},
+         {{L"1", L"0"}, {L"2", L"3000"}, {L"3", L"6000"}}},
         {"slash", 1, {ServiceFloor(L"a", L"B1/B2", {L"3", 1}, {L"-6", 1})}, {{L"B1", L"-6000"}, {L"B2", L"-3000"}}},
         {"descending range", 1, {ServiceFloor(L"a", L"5,3", {L"3000", 4}, {L"0", 1})}, {{L"5", L"0"}, {L"3", L"3000"}}},
         {"fraction cut", 1, {ServiceFloor(L"a", L"2", {L"3000", 4}, {L"3.6", 1})}, {{L"2", L"3000"}}},
@@ -80,12 +88,14 @@ TEST(AxisPosServiceTest, FloorElevationsOfEveryKindOfFloorName)
         {"mode 0 takes the second", 0, {ServiceFloor(L"a", L"1", {L"1", 4}, {L"1", 1}, {L"2", 1})}, {{L"1", L"2000"}}},
         {"mode 2 takes the first", 2, {ServiceFloor(L"a", L"1", {L"1", 4}, {L"1", 1}, {L"2", 1})}, {{L"1", L"1000"}}},
         {"mode 3 takes the first", 3, {ServiceFloor(L"a", L"1", {L"1", 4}, {L"1", 1}, {L"2", 1})}, {{L"1", L"1000"}}},
-        {"unit factors", 1,
+        {"unit factors",
+         1,
          {ServiceFloor(L"a", L"k", {L"0", 4}, {L"2", 0}), ServiceFloor(L"b", L"d", {L"0", 4}, {L"2", 2}),
           ServiceFloor(L"c", L"c", {L"0", 4}, {L"2", 3}), ServiceFloor(L"d", L"o", {L"0", 4}, {L"2", 6}),
           ServiceFloor(L"e", L"s", {L"0", 4}, {L" -2.9m", 1}), ServiceFloor(L"f", L"z", {L"0", 4}, {L"abc", 1})},
          {{L"k", L"2000000"}, {L"d", L"200"}, {L"c", L"20"}, {L"o", L"2"}, {L"s", L"-2000"}, {L"z", L"0"}}},
-        {"later floor overwrites", 1,
+        {"later floor overwrites",
+         1,
          {ServiceFloor(L"a", L"2,3", {L"1", 1}, {L"0", 1}), ServiceFloor(L"b", L"3", {L"1", 1}, {L"7", 1})},
          {{L"2", L"0"}, {L"3", L"7000"}}},
     };
@@ -252,18 +262,19 @@ TEST(AxisPosServiceTest, CallOrderThroughTheModel)
         if (c.rfind("IQVIMAxisLine::", 0) && c.rfind("IQVIMFloor::", 0) && c.rfind("IQVIMFloorAxisLine::", 0) &&
             c.rfind("IQVIMAxisGrid::", 0))
             joined += c + "\n";
-    EXPECT_EQ(joined, "CQVIMDBManager::GetBoundQVIMRWProjectObjectPtr()\n"
-                      "IQVIMRWProjectObject::GetSelectionView()\n"
-                      "IQVIMSelectionView::ResetSelection()\n"
-                      "IQVIMProjectObject::GetAxisGridCollection(1)\n"
-                      "IQVIMAxisGridCollection::GetGrids()\n"
-                      "IQVIMAxisGridCollection::Finish()\n"
-                      "IQVIMProjectObject::GetModelData(1)\n"
-                      "IQVIMModelData::GetFloorObject(1)\n"
-                      "IQVIMFloorSource::GetFloors()\n"
-                      "IQVIMSelectionView::SelectFloor(\"F3\")\n"
-                      "IQVIMAxisGridCollection::GetGrids()\n"
-                      "IQVIMAxisGridCollection::GetFloorAxisLines()\n"
-                      "IQVIMAxisGridCollection::Finish()\n"
-                      "IQVIMAxisGridCollection::Close()\n");
+    EXPECT_EQ(joined,
+              "CQVIMDBManager::GetBoundQVIMRWProjectObjectPtr()\n"
+              "IQVIMRWProjectObject::GetSelectionView()\n"
+              "IQVIMSelectionView::ResetSelection()\n"
+              "IQVIMProjectObject::GetAxisGridCollection(1)\n"
+              "IQVIMAxisGridCollection::GetGrids()\n"
+              "IQVIMAxisGridCollection::Finish()\n"
+              "IQVIMProjectObject::GetModelData(1)\n"
+              "IQVIMModelData::GetFloorObject(1)\n"
+              "IQVIMFloorSource::GetFloors()\n"
+              "IQVIMSelectionView::SelectFloor(\"F3\")\n"
+              "IQVIMAxisGridCollection::GetGrids()\n"
+              "IQVIMAxisGridCollection::GetFloorAxisLines()\n"
+              "IQVIMAxisGridCollection::Finish()\n"
+              "IQVIMAxisGridCollection::Close()\n");
 }

@@ -7,10 +7,7 @@ namespace {
 
 const std::string kHeader = "22 serialization::archive 9";
 
-std::string U16(const std::wstring& s)
-{
-    return os::text::ToUtf16Le(s);
-}
+std::string U16(const std::wstring& s) { return os::text::ToUtf16Le(s); }
 
 std::string Save(const BlockOutput& out)
 {
@@ -94,8 +91,8 @@ TEST(BlockOutputRecord, RegionRecordHoldsKeyBeforeFloors)
     std::vector<GJFILESERIAL::RegionCompInfo> regions{{L"1", L"k", {L"e", L"e"}}};
     std::string text;
     ASSERT_TRUE(TextArchive::SaveToText(regions, text));
-    EXPECT_EQ(text, kHeader + " 0 0 1 0 0 0 0 0 1 " + U16(L"k") + " 1 " + U16(L"1") + " 0 0 2 0 1 " + U16(L"e") + " 1 " +
-                        U16(L"e"));
+    EXPECT_EQ(text, kHeader + " 0 0 1 0 0 0 0 0 1 " + U16(L"k") + " 1 " + U16(L"1") + " 0 0 2 0 1 " + U16(L"e") +
+                        " 1 " + U16(L"e"));
     std::vector<GJFILESERIAL::RegionCompInfo> back;
     ASSERT_TRUE(TextArchive::LoadFromText(text, back));
     ASSERT_EQ(back.size(), 1u);

@@ -11,12 +11,8 @@ TEST(BlockText, EscapeField)
     const struct {
         std::wstring in, out;
     } cases[] = {
-        {L"", L""},
-        {L"\\t", L"\\\\t"},  // a backslash and "t": three characters out
-        {L"\t", L"\\t"},
-        {L"a\nb\rc", L"a\\nb\\rc"},
-        {L"\\\t", L"\\\\\\t"},
-        {L"中$文", L"中$文"},
+        {L"", L""},      {L"\\t", L"\\\\t"},  // a backslash and "t": three characters out
+        {L"\t", L"\\t"}, {L"a\nb\rc", L"a\\nb\\rc"}, {L"\\\t", L"\\\\\\t"}, {L"中$文", L"中$文"},
     };
     for (const auto& c : cases) EXPECT_EQ(EscapeField(c.in), c.out) << CString(c.in);
     EXPECT_EQ(EscapeField(L"\\t").size(), 3u);
@@ -54,7 +50,7 @@ struct OneText {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & text;
+        ar& text;
     }
 };
 

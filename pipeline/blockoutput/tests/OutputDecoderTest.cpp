@@ -38,7 +38,8 @@ TEST(OutputDecoder, Unescape)
 {
     const struct {
         std::wstring in, out;
-    } cases[] = {{L"\\\\t", L"\\t"}, {L"\\t", L"\t"}, {L"\\n\\r", L"\n\r"}, {L"\\x", L"\\x"}, {L"end\\", L"end\\"}, {L"", L""}};
+    } cases[] = {{L"\\\\t", L"\\t"}, {L"\\t", L"\t"},      {L"\\n\\r", L"\n\r"},
+                 {L"\\x", L"\\x"},   {L"end\\", L"end\\"}, {L"", L""}};
     for (const auto& c : cases) EXPECT_EQ(UnescapeField(c.in), c.out) << CString(c.in);
     EXPECT_EQ(SplitTable(L"a\\tb\tc\r\n", false), (std::vector<Row>{{L"a\\tb", L"c"}}));
     EXPECT_TRUE(SplitTable(L"").empty());

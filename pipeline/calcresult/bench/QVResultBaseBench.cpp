@@ -60,7 +60,8 @@ void Round(const std::function<void()>& work, TestKit::BenchRounds& wall, TestKi
 
 void Report(const char* what, std::size_t rows, double ours, double raw)
 {
-    std::printf("%-34s %8zu rows  ours %9.0f rows/s  raw SQLite %9.0f rows/s  ratio %.2f\n", what, rows, rows / ours, rows / raw, ours / raw);
+    std::printf("%-34s %8zu rows  ours %9.0f rows/s  raw SQLite %9.0f rows/s  ratio %.2f\n", what, rows, rows / ours,
+                rows / raw, ours / raw);
 }
 
 // Raw SQLite: one prepared statement per table, bound per row.
@@ -107,53 +108,86 @@ void RawSave(const std::string& file, CalResultSet& set)
         sqlite3_finalize(s);
         raw.Exec("COMMIT");
     };
-    table("INSERT INTO EngTable_QD (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (?,?,?,?,?,?)",
-          [&](auto put) { for (auto& r : set.Engs) r.ID = put(r); },
-          [](sqlite3_stmt* s, EngRow& r) {
-              Text(s, 1, r.QDCode), Text(s, 2, r.DECode), Text(s, 3, r.QDName), Text(s, 4, r.DEName);
-              sqlite3_bind_double(s, 5, r.OutDesignLevel), sqlite3_bind_double(s, 6, r.NaturalLevel);
-          });
-    table("INSERT INTO FloorTable_QD (EngFloor, QualityFloor, FloorUnderLevel, FloorHeight) VALUES (?,?,?,?)",
-          [&](auto put) { for (auto& r : set.Floors) r.ID = put(r); },
-          [](sqlite3_stmt* s, FloorRow& r) {
-              Text(s, 1, r.EngFloor), Text(s, 2, r.QualityFloor), sqlite3_bind_double(s, 3, r.FloorUnderLevel), sqlite3_bind_double(s, 4, r.FloorHeight);
-          });
-    table("INSERT INTO ComponentTable_QD (EngFloor, CompGUID, AxisPosition, CompType, RelativeItems, AddInfoItems) VALUES (?,?,?,?,?,?)",
-          [&](auto put) { for (auto& r : set.Components) r.ID = put(r); },
-          [](sqlite3_stmt* s, ComponentRow& r) {
-              Text(s, 1, r.EngFloor), Text(s, 2, r.CompGUID), Text(s, 3, r.AxisPosition), sqlite3_bind_int(s, 4, r.CompType);
-              Text(s, 5, EncodeList(r.RelativeItems)), Text(s, 6, EncodeList(r.AddInfoItems));
-          });
-    table("INSERT INTO AttrTable_QD (AttrIdentity, SectCode, SectInfo, DispName, Paramters, MainAttrGUID, SubCompType) VALUES (?,?,?,?,?,?,?)",
-          [&](auto put) { for (auto& r : set.Attrs) r.ID = put(r); },
-          [](sqlite3_stmt* s, AttrRow& r) {
-              Text(s, 1, EncodeElement(r.Identity)), sqlite3_bind_int(s, 2, r.SectCode), Text(s, 3, r.SectInfo), Text(s, 4, r.DispName);
-              Text(s, 5, EncodeList(r.Paramters)), Text(s, 6, r.MainAttrGUID), sqlite3_bind_int(s, 7, r.SubCompType);
-          });
-    table("INSERT INTO AttrRecordTable_QD (RefGUID, [Index], Name, Unit, ItemType, Expression) VALUES (?,?,?,?,?,?)",
-          [&](auto put) { for (auto& r : set.AttrRecords) r.ID = put(r); },
-          [](sqlite3_stmt* s, AttrRecordRow& r) {
-              Text(s, 1, r.RefGUID), Text(s, 2, r.Index), Text(s, 3, r.Name), Text(s, 4, r.Unit), sqlite3_bind_int(s, 5, r.ItemType);
-              Text(s, 6, r.Expression);
-          });
-    table("INSERT INTO ResultTable_QD (ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, "
-          "Category, QdListIndex) VALUES (?,?,?,?,?,?,?,?,?,?)",
-          [&](auto put) { for (auto& r : set.Results) r->ID = put(*r); },
-          [](sqlite3_stmt* s, ResultRow& r) {
-              Text(s, 1, EncodeList(r.ResultItems)), Text(s, 2, EncodeList(r.ResultZengJias)), Text(s, 3, EncodeList(r.ResultKouJians));
-              sqlite3_bind_int(s, 4, r.CalResultType);
-              if (AreAllTextsEmpty(r.UserEditResult)) sqlite3_bind_null(s, 5);
-              else Text(s, 5, EncodeUserEditResult(r.UserEditResult));
-              sqlite3_bind_int(s, 6, r.UnitType), sqlite3_bind_int(s, 7, r.MutiType), sqlite3_bind_int(s, 8, r.IsQD ? -1 : 0);
-              Text(s, 9, EncodeCategory(r)), sqlite3_bind_int(s, 10, r.QdListIndex);
-          });
-    table("INSERT INTO ResultMappingTable_QD (EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID) VALUES (?,?,?,?,?,?)",
-          [&](auto put) { for (auto& e : set.Entries) put(e); },
-          [&set](sqlite3_stmt* s, CalResultEntry& e) {
-              sqlite3_bind_int(s, 1, set.Engs[e.EngIndex].ID), sqlite3_bind_int(s, 2, set.Floors[e.FloorIndex].ID);
-              sqlite3_bind_int(s, 3, set.Components[e.ComponentIndex].ID), sqlite3_bind_int(s, 4, set.Attrs[e.AttrIndex].ID);
-              sqlite3_bind_int(s, 5, set.AttrRecords[e.AttrRecordIndex].ID), sqlite3_bind_int(s, 6, set.Results[e.ResultIndex]->ID);
-          });
+    table(
+        "INSERT INTO EngTable_QD (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (?,?,?,?,?,?)",
+        [&](auto put) {
+            for (auto& r : set.Engs) r.ID = put(r);
+        },
+        [](sqlite3_stmt* s, EngRow& r) {
+            Text(s, 1, r.QDCode), Text(s, 2, r.DECode), Text(s, 3, r.QDName), Text(s, 4, r.DEName);
+            sqlite3_bind_double(s, 5, r.OutDesignLevel), sqlite3_bind_double(s, 6, r.NaturalLevel);
+        });
+    table(
+        "INSERT INTO FloorTable_QD (EngFloor, QualityFloor, FloorUnderLevel, FloorHeight) VALUES (?,?,?,?)",
+        [&](auto put) {
+            for (auto& r : set.Floors) r.ID = put(r);
+        },
+        [](sqlite3_stmt* s, FloorRow& r) {
+            Text(s, 1, r.EngFloor), Text(s, 2, r.QualityFloor), sqlite3_bind_double(s, 3, r.FloorUnderLevel),
+                sqlite3_bind_double(s, 4, r.FloorHeight);
+        });
+    table(
+        "INSERT INTO ComponentTable_QD (EngFloor, CompGUID, AxisPosition, CompType, RelativeItems, AddInfoItems) "
+        "VALUES (?,?,?,?,?,?)",
+        [&](auto put) {
+            for (auto& r : set.Components) r.ID = put(r);
+        },
+        [](sqlite3_stmt* s, ComponentRow& r) {
+            Text(s, 1, r.EngFloor), Text(s, 2, r.CompGUID), Text(s, 3, r.AxisPosition),
+                sqlite3_bind_int(s, 4, r.CompType);
+            Text(s, 5, EncodeList(r.RelativeItems)), Text(s, 6, EncodeList(r.AddInfoItems));
+        });
+    table(
+        "INSERT INTO AttrTable_QD (AttrIdentity, SectCode, SectInfo, DispName, Paramters, MainAttrGUID, SubCompType) "
+        "VALUES (?,?,?,?,?,?,?)",
+        [&](auto put) {
+            for (auto& r : set.Attrs) r.ID = put(r);
+        },
+        [](sqlite3_stmt* s, AttrRow& r) {
+            Text(s, 1, EncodeElement(r.Identity)), sqlite3_bind_int(s, 2, r.SectCode), Text(s, 3, r.SectInfo),
+                Text(s, 4, r.DispName);
+            Text(s, 5, EncodeList(r.Paramters)), Text(s, 6, r.MainAttrGUID), sqlite3_bind_int(s, 7, r.SubCompType);
+        });
+    table(
+        "INSERT INTO AttrRecordTable_QD (RefGUID, [Index], Name, Unit, ItemType, Expression) VALUES (?,?,?,?,?,?)",
+        [&](auto put) {
+            for (auto& r : set.AttrRecords) r.ID = put(r);
+        },
+        [](sqlite3_stmt* s, AttrRecordRow& r) {
+            Text(s, 1, r.RefGUID), Text(s, 2, r.Index), Text(s, 3, r.Name), Text(s, 4, r.Unit),
+                sqlite3_bind_int(s, 5, r.ItemType);
+            Text(s, 6, r.Expression);
+        });
+    table(
+        "INSERT INTO ResultTable_QD (ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, "
+        "UnitType, MutiType, IsQD, "
+        "Category, QdListIndex) VALUES (?,?,?,?,?,?,?,?,?,?)",
+        [&](auto put) {
+            for (auto& r : set.Results) r->ID = put(*r);
+        },
+        [](sqlite3_stmt* s, ResultRow& r) {
+            Text(s, 1, EncodeList(r.ResultItems)), Text(s, 2, EncodeList(r.ResultZengJias)),
+                Text(s, 3, EncodeList(r.ResultKouJians));
+            sqlite3_bind_int(s, 4, r.CalResultType);
+            if (AreAllTextsEmpty(r.UserEditResult)) sqlite3_bind_null(s, 5);
+            else Text(s, 5, EncodeUserEditResult(r.UserEditResult));
+            sqlite3_bind_int(s, 6, r.UnitType), sqlite3_bind_int(s, 7, r.MutiType),
+                sqlite3_bind_int(s, 8, r.IsQD ? -1 : 0);
+            Text(s, 9, EncodeCategory(r)), sqlite3_bind_int(s, 10, r.QdListIndex);
+        });
+    table(
+        "INSERT INTO ResultMappingTable_QD (EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID) VALUES "
+        "(?,?,?,?,?,?)",
+        [&](auto put) {
+            for (auto& e : set.Entries) put(e);
+        },
+        [&set](sqlite3_stmt* s, CalResultEntry& e) {
+            sqlite3_bind_int(s, 1, set.Engs[e.EngIndex].ID), sqlite3_bind_int(s, 2, set.Floors[e.FloorIndex].ID);
+            sqlite3_bind_int(s, 3, set.Components[e.ComponentIndex].ID),
+                sqlite3_bind_int(s, 4, set.Attrs[e.AttrIndex].ID);
+            sqlite3_bind_int(s, 5, set.AttrRecords[e.AttrRecordIndex].ID),
+                sqlite3_bind_int(s, 6, set.Results[e.ResultIndex]->ID);
+        });
 }
 
 CString Col(sqlite3_stmt* s, int i)
@@ -164,12 +198,17 @@ CString Col(sqlite3_stmt* s, int i)
 
 // The seven-table join the loads read.
 const char* const kJoin =
-    "SELECT m.ID, EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID, QDCode, DECode, QDName, DEName, OutDesignLevel, "
-    "NaturalLevel, f.EngFloor, QualityFloor, FloorUnderLevel, FloorHeight, CompGUID, AxisPosition, CompType, RelativeItems, "
-    "AddInfoItems, AttrIdentity, SectCode, DispName, Paramters, MainAttrGUID, SubCompType, RefGUID, [Index], Name, Unit, ItemType, "
-    "Expression, ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, "
+    "SELECT m.ID, EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID, QDCode, DECode, QDName, DEName, "
+    "OutDesignLevel, "
+    "NaturalLevel, f.EngFloor, QualityFloor, FloorUnderLevel, FloorHeight, CompGUID, AxisPosition, CompType, "
+    "RelativeItems, "
+    "AddInfoItems, AttrIdentity, SectCode, DispName, Paramters, MainAttrGUID, SubCompType, RefGUID, [Index], Name, "
+    "Unit, ItemType, "
+    "Expression, ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, "
+    "Category, "
     "QdListIndex FROM ResultMappingTable_QD m, EngTable_QD g, FloorTable_QD f, ComponentTable_QD c, AttrTable_QD a, "
-    "AttrRecordTable_QD r, ResultTable_QD s WHERE m.EngID=g.ID AND m.FloorID=f.ID AND m.ComponentID=c.ID AND m.AttrID=a.ID AND "
+    "AttrRecordTable_QD r, ResultTable_QD s WHERE m.EngID=g.ID AND m.FloorID=f.ID AND m.ComponentID=c.ID AND "
+    "m.AttrID=a.ID AND "
     "m.AttrRecordID=r.ID AND m.ResultID=s.ID";
 
 // The seven-table join of one floor (every floor when empty) into the same records.
@@ -207,16 +246,19 @@ std::size_t RawLoad(const std::string& file, const std::string& floor)
             DecodeList(Col(s, 25), r.Paramters), r.MainAttrGUID = Col(s, 26), r.SubCompType = sqlite3_column_int(s, 27);
         });
         e.AttrRecordIndex = find(recs, sqlite3_column_int(s, 5), set.AttrRecords, [&](AttrRecordRow& r) {
-            r.RefGUID = Col(s, 28), r.Index = Col(s, 29), r.Name = Col(s, 30), r.Unit = Col(s, 31), r.ItemType = sqlite3_column_int(s, 32);
+            r.RefGUID = Col(s, 28), r.Index = Col(s, 29), r.Name = Col(s, 30), r.Unit = Col(s, 31),
+            r.ItemType = sqlite3_column_int(s, 32);
             r.Expression = Col(s, 33);
         });
         const int rid = sqlite3_column_int(s, 6);
         auto it = results.find(rid);
         if (it == results.end()) {
             auto r = std::make_unique<ResultRow>();
-            DecodeList(Col(s, 34), r->ResultItems), DecodeList(Col(s, 35), r->ResultZengJias), DecodeList(Col(s, 36), r->ResultKouJians);
+            DecodeList(Col(s, 34), r->ResultItems), DecodeList(Col(s, 35), r->ResultZengJias),
+                DecodeList(Col(s, 36), r->ResultKouJians);
             r->CalResultType = sqlite3_column_int(s, 37), DecodeUserEditResult(Col(s, 38), r->UserEditResult);
-            r->UnitType = sqlite3_column_int(s, 39), r->MutiType = sqlite3_column_int(s, 40), r->IsQD = sqlite3_column_int(s, 41) != 0;
+            r->UnitType = sqlite3_column_int(s, 39), r->MutiType = sqlite3_column_int(s, 40),
+            r->IsQD = sqlite3_column_int(s, 41) != 0;
             DecodeCategory(Col(s, 42), *r), r->QdListIndex = sqlite3_column_int(s, 43);
             set.Results.push_back(std::move(r));
             it = results.emplace(rid, static_cast<int>(set.Results.size() - 1)).first;
@@ -252,7 +294,9 @@ const struct {
     {"ComponentTable_QD", "EngFloor, CompGUID, AxisPosition, CompType, RelativeItems, AddInfoItems"},
     {"AttrTable_QD", "AttrIdentity, SectCode, SectInfo, DispName, Paramters, MainAttrGUID, SubCompType"},
     {"AttrRecordTable_QD", "RefGUID, [Index], Name, Unit, ItemType, Expression"},
-    {"ResultTable_QD", "ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, QdListIndex"},
+    {"ResultTable_QD",
+     "ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, "
+     "QdListIndex"},
     {"ResultMappingTable_QD", "EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID"},
 };
 
@@ -277,7 +321,9 @@ std::vector<CopiedTable> ReadStoredRows(const std::string& file, std::size_t& ro
                 v.type = sqlite3_column_type(s, k);
                 if (v.type == SQLITE_INTEGER) v.i = sqlite3_column_int64(s, k);
                 else if (v.type == SQLITE_FLOAT) v.d = sqlite3_column_double(s, k);
-                else if (v.type != SQLITE_NULL) v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, k)), static_cast<std::size_t>(sqlite3_column_bytes(s, k)));
+                else if (v.type != SQLITE_NULL)
+                    v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, k)),
+                                  static_cast<std::size_t>(sqlite3_column_bytes(s, k)));
             }
             c.rows.push_back(std::move(row));
         }
@@ -323,7 +369,8 @@ std::size_t BareJoinRead(const std::string& file)
             const int type = sqlite3_column_type(s, k);
             if (type == SQLITE_INTEGER) bytes += static_cast<std::size_t>(sqlite3_column_int(s, k) & 1);
             else if (type == SQLITE_FLOAT) bytes += sqlite3_column_double(s, k) > 0;
-            else if (type != SQLITE_NULL) bytes += sqlite3_column_text(s, k) ? static_cast<std::size_t>(sqlite3_column_bytes(s, k)) : 0;
+            else if (type != SQLITE_NULL)
+                bytes += sqlite3_column_text(s, k) ? static_cast<std::size_t>(sqlite3_column_bytes(s, k)) : 0;
         }
         ++rows;
     }
@@ -331,10 +378,11 @@ std::size_t BareJoinRead(const std::string& file)
     return bytes > 0 ? rows : 0;
 }
 
-void ReportRounds(const char* what, std::size_t rows, const TestKit::BenchRounds& ours, const char* peer, const TestKit::BenchRounds& raw)
+void ReportRounds(const char* what, std::size_t rows, const TestKit::BenchRounds& ours, const char* peer,
+                  const TestKit::BenchRounds& raw)
 {
-    std::printf("%-34s %8zu rows  ours %9.0f rows/s  %s %9.0f rows/s  ratio best %.2f median %.2f\n", what, rows, rows / ours.Best(), peer,
-                rows / raw.Best(), ours.Best() / raw.Best(), ours.Median() / raw.Median());
+    std::printf("%-34s %8zu rows  ours %9.0f rows/s  %s %9.0f rows/s  ratio best %.2f median %.2f\n", what, rows,
+                rows / ours.Best(), peer, rows / raw.Best(), ours.Best() / raw.Best(), ours.Median() / raw.Median());
 }
 
 }  // namespace
@@ -398,9 +446,11 @@ int main()
     // faulted the memory in page by page (47,000 faults, none in the later rounds).
     for (int round = 0; round <= kRounds; ++round) {
         if (round == 1) {
-            for (TestKit::BenchRounds* r : {&saves, &copies, &loads, &reads, &saveCpu, &copyCpu, &loadCpu, &readCpu}) r->seconds.clear();
+            for (TestKit::BenchRounds* r : {&saves, &copies, &loads, &reads, &saveCpu, &copyCpu, &loadCpu, &readCpu})
+                r->seconds.clear();
         }
-        const std::string again = folder + "again" + std::to_string(round) + ".mdb", copy = folder + "copy" + std::to_string(round) + ".mdb";
+        const std::string again = folder + "again" + std::to_string(round) + ".mdb",
+                          copy = folder + "copy" + std::to_string(round) + ".mdb";
         if (!QVResultTestKit::CreateEmptyDatabase(again, 5) || !QVResultTestKit::CreateEmptyDatabase(copy, 5)) return 1;
         CalResultSet set = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
         CQVDMDatabaseOper into;
@@ -419,8 +469,8 @@ int main()
     ReportRounds("SaveResultData, thread time", rows, saveCpu, "raw copy", copyCpu);
     ReportRounds("LoadResultData, thread time", whole, loadCpu, "bare read", readCpu);
     if (read != rows) std::printf("rows read by the bare join: %zu of %zu\n", read, rows);
-    TestKit::PrintGoalRow("LoadResultData beside the bare read (median)", loads.Median(), reads.Median(), "s", "<= 1.3x",
-                          loads.Median() <= 1.3 * reads.Median());
+    TestKit::PrintGoalRow("LoadResultData beside the bare read (median)", loads.Median(), reads.Median(), "s",
+                          "<= 1.3x", loads.Median() <= 1.3 * reads.Median());
     std::string rm = "rm -rf " + folder;
     return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

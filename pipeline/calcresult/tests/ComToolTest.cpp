@@ -50,8 +50,11 @@ TEST(ComTool, TypeNames)
         bool ok;
         const wchar_t* to;
     } toName[] = {
-        {L"J\\TTJ\\DC", true, L"基础\\砼条基\\垫层"}, {L"J\\TTJ", true, L"基础\\砼条基实体"}, {L"Q\\TWQ\\DC", true, L"墙\\砼外墙"},
-        {L"QTXM", false, L"kept"},                  {L"", false, L"kept"},
+        {L"J\\TTJ\\DC", true, L"基础\\砼条基\\垫层"},
+        {L"J\\TTJ", true, L"基础\\砼条基实体"},
+        {L"Q\\TWQ\\DC", true, L"墙\\砼外墙"},
+        {L"QTXM", false, L"kept"},
+        {L"", false, L"kept"},
     };
     for (const auto& c : toName) {
         CString out = L"kept";
@@ -63,7 +66,9 @@ TEST(ComTool, TypeNames)
         bool ok;
         const wchar_t* to;
     } toShort[] = {
-        {L"基础\\砼条基\\实体", true, L"J\\TTJ"}, {L"墙\\砼外墙\\垫层", true, L"Q\\TWQ\\DC"}, {L"基础\\砼条基实体", false, L"kept"},
+        {L"基础\\砼条基\\实体", true, L"J\\TTJ"},
+        {L"墙\\砼外墙\\垫层", true, L"Q\\TWQ\\DC"},
+        {L"基础\\砼条基实体", false, L"kept"},
         {L"墙\\砼外墙\\", true, L"Q\\TWQ"},
     };
     for (const auto& c : toShort) {
@@ -85,7 +90,9 @@ TEST(ComTool, TypeNames)
 TEST(ComTool, Grades)
 {
     CQVDMComTool tool;
-    AttrRow attr = WithParams({{L"", L"MortarGrade", L"M5"}, {L"", L"ConcreteGrade", L"C30"}, {L"", L"DianCengConcreteGrade", L"C15"},
+    AttrRow attr = WithParams({{L"", L"MortarGrade", L"M5"},
+                               {L"", L"ConcreteGrade", L"C30"},
+                               {L"", L"DianCengConcreteGrade", L"C15"},
                                {L"", L"ConcreteGrade", L"second"}});
     EXPECT_EQ(tool.GetMortarGrade(false, 1, 24, attr), L"M5");
     EXPECT_EQ(tool.GetMortarGrade(false, 2, 24, attr), L"");
@@ -96,10 +103,11 @@ TEST(ComTool, Grades)
         int item, type;
         const wchar_t* grade;
     } concrete[] = {
-        {false, 1, 53, L""}, {false, 33, 53, L"C30"}, {false, 50, 54, L"C30"}, {false, 89, 11, L"C15"},
-        {false, 1, 11, L"C30"}, {false, 50, 11, L""}, {true, 1, 11, L""},
+        {false, 1, 53, L""},    {false, 33, 53, L"C30"}, {false, 50, 54, L"C30"}, {false, 89, 11, L"C15"},
+        {false, 1, 11, L"C30"}, {false, 50, 11, L""},    {true, 1, 11, L""},
     };
-    for (const auto& c : concrete) EXPECT_EQ(tool.GetConcreteGrade(c.flag, c.item, c.type, attr), c.grade) << c.item << "/" << c.type;
+    for (const auto& c : concrete)
+        EXPECT_EQ(tool.GetConcreteGrade(c.flag, c.item, c.type, attr), c.grade) << c.item << "/" << c.type;
 
     ResultRow r;
     r.ResultItems = {{1, L"砼等级", L"no", 0}, {0, L"砼等级", L"C30", 0}, {0, L"砼等级", L"C40", 0}};
@@ -143,7 +151,8 @@ TEST(ComTool, ComponentsAndRecords)
         EXPECT_TRUE(tool.CollectGroupGuids(rows, g.guid, g.floor, out));
         EXPECT_EQ(out, g.out) << U8(g.guid);
     }
-    AttrRecordRow a{1, L"G", L"1", L"n", L"m", 2, L"e"}, b{2, L"G", L"9", L"x", L"y", 3, L"z"}, c{3, L"H", L"1", L"n", L"m", 2, L"e"};
+    AttrRecordRow a{1, L"G", L"1", L"n", L"m", 2, L"e"}, b{2, L"G", L"9", L"x", L"y", 3, L"z"},
+        c{3, L"H", L"1", L"n", L"m", 2, L"e"};
     EXPECT_TRUE(tool.IsSameAttrRecord(a, b));
     EXPECT_TRUE(tool.IsSameAttrRecord(a, c));
     c.Unit = L"m2";
@@ -177,7 +186,9 @@ TEST(ComTool, CopyFileIfMissing)
     TestKit::TempFolder dir("comtool");
     std::ofstream((std::filesystem::path(dir.Path()) / "src").string()) << "source";
     std::ofstream((std::filesystem::path(dir.Path()) / "dst").string()) << "kept";
-    auto path = [&](const char* name) { return CString(os::text::FromUtf8((std::filesystem::path(dir.Path()) / name).string())); };
+    auto path = [&](const char* name) {
+        return CString(os::text::FromUtf8((std::filesystem::path(dir.Path()) / name).string()));
+    };
     EXPECT_TRUE(tool.CopyFileIfMissing(path("dst"), path("src")));
     std::ifstream kept((std::filesystem::path(dir.Path()) / "dst").string());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");

@@ -127,7 +127,8 @@ TEST_F(DatabaseOperTest, ListsAndFilters)
         const wchar_t* text;
         bool set;
     } filters[] = {{L"", false}, {L"0", false}, {L"-1", false}, {L"00", true}, {L" ", true}, {L"010101001", true}};
-    for (const auto& f : filters) EXPECT_EQ(CQVDMDatabaseOper::IsFilterValue(f.text), f.set) << os::text::ToUtf8(f.text);
+    for (const auto& f : filters)
+        EXPECT_EQ(CQVDMDatabaseOper::IsFilterValue(f.text), f.set) << os::text::ToUtf8(f.text);
     auto columns = CQVDMDatabaseOper::QualifiedColumns(L"EngTable_DE");
     ASSERT_EQ(columns.size(), 7u);
     EXPECT_EQ(columns[0], L"EngTable_DE.[ID]");

@@ -13,7 +13,10 @@ class CategorySettingTest : public ::testing::Test {
 protected:
     CString Folder() const { return CString(os::text::FromUtf8(dir_.Path())); }
     CString Ini() const { return Folder() + L"/ProjInfo.ini"; }
-    CString Read(const wchar_t* section, const wchar_t* key) const { return os::GetPrivateProfileString(section, key, L"<none>", Ini()); }
+    CString Read(const wchar_t* section, const wchar_t* key) const
+    {
+        return os::GetPrivateProfileString(section, key, L"<none>", Ini());
+    }
     void Write(const wchar_t* section, const wchar_t* key, const wchar_t* value) const
     {
         os::WritePrivateProfileString(section, key, value, Ini());

@@ -19,7 +19,10 @@ namespace {
 
 class DeletionTest : public ResultFileTest {
 protected:
-    int Count(const std::string& table) const { return std::stoi(QueryRows(file_, "SELECT COUNT(*) FROM " + table)[0]); }
+    int Count(const std::string& table) const
+    {
+        return std::stoi(QueryRows(file_, "SELECT COUNT(*) FROM " + table)[0]);
+    }
     std::string Bytes() const
     {
         std::ifstream in(file_, std::ios::binary);
@@ -42,7 +45,8 @@ TEST_F(DeletionTest, FilterTexts)
     alternatives.QDCode = L"0";
     alternatives.ComponentFilters = {{5, {}, {}}, {-1, {L"g1", L"g2"}, {1, 3}}};
     EXPECT_EQ(db_.BuildFilterWhere(alternatives),
-              L" 1=1  AND (ComponentTable_QD.[CompType]=5 OR ComponentTable_QD.[CompGUID] IN ('g1','g2') AND AttrRecordTable_QD.[ItemType] IN (1,3))");
+              L" 1=1  AND (ComponentTable_QD.[CompType]=5 OR ComponentTable_QD.[CompGUID] IN ('g1','g2') AND "
+              L"AttrRecordTable_QD.[ItemType] IN (1,3))");
     ResultFilter emptyFirst;
     emptyFirst.ComponentFilters = {{}, {7, {}, {}}};
     EXPECT_EQ(db_.BuildFilterWhere(emptyFirst), L" 1=1  AND (ComponentTable_QD.[CompType]=7)");
@@ -52,7 +56,8 @@ TEST_F(DeletionTest, FilterTexts)
     ResultFilter floors;
     floors.QDCode = L"010";
     floors.EngFloors = {L"B'1"};
-    EXPECT_EQ(db_.BuildFilterWhere(floors), L" 1=1  AND EngTable_QD.[QDCode]='010' AND FloorTable_QD.[EngFloor] IN ('B''1')");
+    EXPECT_EQ(db_.BuildFilterWhere(floors),
+              L" 1=1  AND EngTable_QD.[QDCode]='010' AND FloorTable_QD.[EngFloor] IN ('B''1')");
 
     CQVDMDatabaseOper norm;
     norm.SetItemKind(false);
@@ -63,20 +68,22 @@ TEST_F(DeletionTest, FilterTexts)
 
     EXPECT_EQ(Complement({}), (std::vector<CString>{L"1=1"}));
     EXPECT_EQ(Complement({5}), (std::vector<CString>{L"[ID]<>5"}));
-    EXPECT_EQ(Complement({3, 5, 6, 10, 20}),
-              (std::vector<CString>{L"[ID]<3", L"[ID]>20", L"[ID]=4", L"[ID]>=7 AND [ID]<=9", L"[ID]>=11 AND [ID]<=19"}));
+    EXPECT_EQ(Complement({3, 5, 6, 10, 20}), (std::vector<CString>{L"[ID]<3", L"[ID]>20", L"[ID]=4",
+                                                                   L"[ID]>=7 AND [ID]<=9", L"[ID]>=11 AND [ID]<=19"}));
     EXPECT_EQ(CQVDMDatabaseOper::JoinConditionsWithOr(Complement({1, 4})), L"([ID]<1) OR ([ID]>4) OR [ID]=2 OR [ID]=3");
     std::set<int> twelve, nine;
     for (int i = 0; i <= 36; i += 3) twelve.insert(i);  // gaps of two: 24 single keys
     for (int i = 0; i <= 18; i += 2) nine.insert(i);    // gaps of one: 9 single keys
     EXPECT_EQ(Complement(twelve)[2].Find(L" [ID] IN (1,2,4,5,"), 0);
-    EXPECT_EQ(Complement(nine)[2], L"[ID]=1 OR [ID]=3 OR [ID]=5 OR [ID]=7 OR [ID]=9 OR [ID]=11 OR [ID]=13 OR [ID]=15 OR [ID]=17");
+    EXPECT_EQ(Complement(nine)[2],
+              L"[ID]=1 OR [ID]=3 OR [ID]=5 OR [ID]=7 OR [ID]=9 OR [ID]=11 OR [ID]=13 OR [ID]=15 OR [ID]=17");
     EXPECT_EQ(CQVDMDatabaseOper::JoinConditionsWithOr({}), L"");
 }
 
 TEST_F(DeletionTest, DeleteWhereBatchesAndReportsFailures)
 {
-    for (int i = 1; i <= 120; ++i) ASSERT_TRUE(RunSql(file_, "INSERT INTO FloorTable_QD (ID, EngFloor) VALUES (" + std::to_string(i) + ", 'f')"));
+    for (int i = 1; i <= 120; ++i)
+        ASSERT_TRUE(RunSql(file_, "INSERT INTO FloorTable_QD (ID, EngFloor) VALUES (" + std::to_string(i) + ", 'f')"));
     dblink::ConnectionPtr conn;
     ASSERT_TRUE(db_.Connect(conn));
     std::vector<CString> conditions;
@@ -96,8 +103,9 @@ TEST_F(DeletionTest, DeleteByKeysInOneTransaction)
     ResultDeleteKeys keys{L"1F", L"第1层", {{L"g1", {L"g2"}, {1, 3}, 5}}};
     const auto one = db_.BuildDeleteByKeys(L"-1", L"", keys);
     ASSERT_EQ(one.size(), 1u);
-    const CString clause = L" AND ( (ComponentTable_QD.[CompType]=5 AND ComponentTable_QD.[CompGUID] IN ( 'g1', 'g2') AND "
-                           L"AttrRecordTable_QD.[ItemType] IN (1,3))) );";
+    const CString clause =
+        L" AND ( (ComponentTable_QD.[CompType]=5 AND ComponentTable_QD.[CompGUID] IN ( 'g1', 'g2') AND "
+        L"AttrRecordTable_QD.[ItemType] IN (1,3))) );";
     EXPECT_EQ(one[0].Right(static_cast<int>(clause.size())), clause) << U8(one[0]);
     EXPECT_EQ(one[0].Find(L"DELETE * FROM ResultMappingTable_QD WHERE ResultMappingTable_QD.[ID] IN ( SELECT"), 0);
     EXPECT_EQ(one[0].Find(L"QDCode"), -1);
@@ -116,7 +124,8 @@ TEST_F(DeletionTest, DeleteByKeysInOneTransaction)
     ASSERT_EQ(db_.BuildDeleteByKeys(L"", L"", all).size(), 3u);
     // The second statement fails: the first is rolled back, the file stays as it was.
     ASSERT_TRUE(RunSql(file_, "CREATE TRIGGER refuse BEFORE DELETE ON ResultMappingTable_QD WHEN OLD.ComponentID = " +
-                                  std::to_string(set.Components[70].ID) + " BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+                                  std::to_string(set.Components[70].ID) +
+                                  " BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     const std::string before = Bytes();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(db_.DeleteResultsByKeys(L"", L"", all));
@@ -126,15 +135,19 @@ TEST_F(DeletionTest, DeleteByKeysInOneTransaction)
     EXPECT_TRUE(db_.DeleteResultsByKeys(L"", L"", all));
     EXPECT_EQ(Count("ResultMappingTable_QD"), 0);
     EXPECT_TRUE(db_.PurgeUnmappedRows());
-    for (const char* t : {"EngTable_QD", "FloorTable_QD", "ComponentTable_QD", "AttrTable_QD", "AttrRecordTable_QD", "ResultTable_QD"})
+    for (const char* t :
+         {"EngTable_QD", "FloorTable_QD", "ComponentTable_QD", "AttrTable_QD", "AttrRecordTable_QD", "ResultTable_QD"})
         EXPECT_EQ(Count(t), 0) << t;
 }
 
 TEST_F(DeletionTest, PurgeKeepsWhatIsMapped)
 {
-    for (int i = 1; i <= 9; ++i) ASSERT_TRUE(RunSql(file_, "INSERT INTO EngTable_QD (ID) VALUES (" + std::to_string(i) + ")"));
-    ASSERT_TRUE(RunSql(file_, "INSERT INTO ResultMappingTable_QD (EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID) VALUES "
-                              "(3,1,1,1,1,1), (5,1,1,1,1,1), (6,1,1,1,1,1)"));
+    for (int i = 1; i <= 9; ++i)
+        ASSERT_TRUE(RunSql(file_, "INSERT INTO EngTable_QD (ID) VALUES (" + std::to_string(i) + ")"));
+    ASSERT_TRUE(
+        RunSql(file_,
+               "INSERT INTO ResultMappingTable_QD (EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID) VALUES "
+               "(3,1,1,1,1,1), (5,1,1,1,1,1), (6,1,1,1,1,1)"));
     EXPECT_TRUE(db_.PurgeUnmappedRows());
     EXPECT_EQ(QueryRows(file_, "SELECT ID FROM EngTable_QD ORDER BY ID"), (std::vector<std::string>{"3", "5", "6"}));
     // Without the mapping rows nothing is deleted.
@@ -159,16 +172,20 @@ TEST_F(DeletionTest, DeleteInAndOutsideASelection)
     keepQuote.EngFloors = {L"it's"};
     ASSERT_TRUE(db_.DeleteResultsNotIn({keep1, keepQuote}));
     EXPECT_EQ(Count("ResultMappingTable_QD"), total / 2);
-    EXPECT_EQ(QueryRows(file_, "SELECT ByFloor FROM ObjectNumTable ORDER BY ByFloor"), (std::vector<std::string>{"1F", "it's"}));
-    EXPECT_EQ(QueryRows(file_, "SELECT EngFloor FROM SysVariableTable ORDER BY EngFloor"), (std::vector<std::string>{"1F", "it's"}));
+    EXPECT_EQ(QueryRows(file_, "SELECT ByFloor FROM ObjectNumTable ORDER BY ByFloor"),
+              (std::vector<std::string>{"1F", "it's"}));
+    EXPECT_EQ(QueryRows(file_, "SELECT EngFloor FROM SysVariableTable ORDER BY EngFloor"),
+              (std::vector<std::string>{"1F", "it's"}));
 
     // A code selection, with one component excluded.
     ResultFilter byCode;
     byCode.QDCode = set.Engs[0].QDCode;
     byCode.ExcludedCompGUIDs = {set.Components[0].CompGUID};
-    const int coded = std::stoi(QueryRows(file_, "SELECT COUNT(*) FROM ResultMappingTable_QD m, EngTable_QD e, ComponentTable_QD c WHERE "
-                                                 "m.EngID=e.ID AND m.ComponentID=c.ID AND e.QDCode='" + U8(byCode.QDCode) +
-                                                 "' AND c.CompGUID<>'" + U8(set.Components[0].CompGUID) + "'")[0]);
+    const int coded =
+        std::stoi(QueryRows(file_,
+                            "SELECT COUNT(*) FROM ResultMappingTable_QD m, EngTable_QD e, ComponentTable_QD c WHERE "
+                            "m.EngID=e.ID AND m.ComponentID=c.ID AND e.QDCode='" +
+                                U8(byCode.QDCode) + "' AND c.CompGUID<>'" + U8(set.Components[0].CompGUID) + "'")[0]);
     ASSERT_GT(coded, 0);
     const int before = Count("ResultMappingTable_QD");
     ASSERT_TRUE(db_.DeleteResultsIn(byCode));
@@ -176,7 +193,8 @@ TEST_F(DeletionTest, DeleteInAndOutsideASelection)
 
     // Alternatives that list components: one statement each.
     ResultFilter byComponents;
-    byComponents.ComponentFilters = {{-1, {set.Components[1].CompGUID}, {}}, {}, {-1, {set.Components[2].CompGUID}, {95}}};
+    byComponents.ComponentFilters = {
+        {-1, {set.Components[1].CompGUID}, {}}, {}, {-1, {set.Components[2].CompGUID}, {95}}};
     std::vector<CString> statements;
     EXPECT_TRUE(db_.BuildDeleteResultsIn(byComponents, statements).empty());
     EXPECT_EQ(statements.size(), 2u);

@@ -60,10 +60,12 @@ TEST_F(DetailExportTest, ListingsMatchTheGoldenText)
             os::WritePrivateProfileString(L"ExportOption", L"NeedUnitResult", c.unit, options);
             os::WritePrivateProfileString(L"ExportOption", L"NeedFormulaDetail", c.detail, options);
         }
-        ASSERT_TRUE(ExportResultDetail(director_, Wide(file_).c_str(), Wide(out).c_str(), true, c.unit ? options.c_str() : nullptr));
+        ASSERT_TRUE(ExportResultDetail(director_, Wide(file_).c_str(), Wide(out).c_str(), true,
+                                       c.unit ? options.c_str() : nullptr));
         const std::string bytes = ReadBytes(out);
         listing += "== " + std::string(c.unit ? os::text::ToUtf8(c.unit) : "default") + "/" +
-                   (c.detail ? os::text::ToUtf8(c.detail) : "default") + "\n" + os::text::ToUtf8(os::text::FromGbk(bytes));
+                   (c.detail ? os::text::ToUtf8(c.detail) : "default") + "\n" +
+                   os::text::ToUtf8(os::text::FromGbk(bytes));
     }
     const std::string golden = std::string(QVRESULT_TEST_DATA) + "/DetailExport.golden";
     if (std::getenv("KVX_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << listing;

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,9 +63,10 @@ TEST(Director, MembersAndFiles)
     const std::string result = dir.Path() + "result.xml";
     IQVDMQTXMResult* file = director.GetQTXMResult(W(result));
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Unindented(TestKit::FileBytes(result)).rfind("<Result Version=\"9.0\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/>"
-                                  "</工程量结果数据></Result>",
-                                  0),
+    EXPECT_EQ(Unindented(TestKit::FileBytes(result))
+                  .rfind("<Result Version=\"9.0\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/>"
+                         "</工程量结果数据></Result>",
+                         0),
               0u)
         << TestKit::FileBytes(result);  // no declaration
     std::ofstream(result) << "kept";

@@ -14,20 +14,45 @@ TEST(EditFormulaParser, Calculate)
         double value;
         bool ok;
     } cases[] = {
-        {L"2^3^2", 64, true},       {L"-2^2", 4, true},         {L"7%3", 1, true},
-        {L"-7%3", -1, true},        {L"(-2)^2", 4, true},       {L"0^1", 0, true},
-        {L"(-2)^1", -2, true},      {L"(-8)^(1/3)", -8, true},  {L"SIN(30)", 0.5, true},
-        {L"sin(30)", 0.5, true},    {L"RAD(180)", 3.141592653589793, true},
-        {L"TAN(450)", 450, true},   {L"TAN(-90)", -90, true},   {L"TAN(45.5)", std::tan(45.5 * 3.14159265358979 / 180), true},
-        {L"ARCSIN(1)", 1, true},    {L"ARCCOS(1)", 0, true},    {L"ARCTAN(1)", std::atan(1.0), true},
-        {L"EXP(41)", std::exp(41.0), true}, {L"EXP(41.5)", 41.5, true},
-        {L"SQR(3)", 9, true},       {L"ROUND(2.5)", 3, true},   {L"ROUND(-2.5)", -2, true},
-        {L"ROUND(-2.6)", -2, true}, {L"INT(-2.7)", -2, true},   {L"FRAC(-2.75)", -0.75, true},
-        {L"pi", 3.14159265358979, true}, {L"1.2.3", 1.2, true}, {L"1 2", 1, true},
-        {L"a", 0, true},            {L"AB", 0, false},          {L"(1+2", 3, true},
-        {L"6/0", 6, true},          {L"5%0", 5, true},          {L"LN(-1)", -1, true},
-        {L"SUM(1:3)", 0, true},    {L"SUM(1,2,3)", 6, true},   {L"AVERAGE(2,4)", 3, true},
-        {L"POW(2,10)", 1024, true}, {L"2[米]*3", 6, true},
+        {L"2^3^2", 64, true},
+        {L"-2^2", 4, true},
+        {L"7%3", 1, true},
+        {L"-7%3", -1, true},
+        {L"(-2)^2", 4, true},
+        {L"0^1", 0, true},
+        {L"(-2)^1", -2, true},
+        {L"(-8)^(1/3)", -8, true},
+        {L"SIN(30)", 0.5, true},
+        {L"sin(30)", 0.5, true},
+        {L"RAD(180)", 3.141592653589793, true},
+        {L"TAN(450)", 450, true},
+        {L"TAN(-90)", -90, true},
+        {L"TAN(45.5)", std::tan(45.5 * 3.14159265358979 / 180), true},
+        {L"ARCSIN(1)", 1, true},
+        {L"ARCCOS(1)", 0, true},
+        {L"ARCTAN(1)", std::atan(1.0), true},
+        {L"EXP(41)", std::exp(41.0), true},
+        {L"EXP(41.5)", 41.5, true},
+        {L"SQR(3)", 9, true},
+        {L"ROUND(2.5)", 3, true},
+        {L"ROUND(-2.5)", -2, true},
+        {L"ROUND(-2.6)", -2, true},
+        {L"INT(-2.7)", -2, true},
+        {L"FRAC(-2.75)", -0.75, true},
+        {L"pi", 3.14159265358979, true},
+        {L"1.2.3", 1.2, true},
+        {L"1 2", 1, true},
+        {L"a", 0, true},
+        {L"AB", 0, false},
+        {L"(1+2", 3, true},
+        {L"6/0", 6, true},
+        {L"5%0", 5, true},
+        {L"LN(-1)", -1, true},
+        {L"SUM(1:3)", 0, true},
+        {L"SUM(1,2,3)", 6, true},
+        {L"AVERAGE(2,4)", 3, true},
+        {L"POW(2,10)", 1024, true},
+        {L"2[米]*3", 6, true},
     };
     CQVDMEditQTXMFormulaParser parser;
     for (const auto& c : cases) {
@@ -77,8 +102,8 @@ TEST(EditFormulaParser, ErrorPosition)
         const wchar_t* formula;
         int index;
     } cases[] = {
-        {L"", -1}, {L"+3", 0}, {L"3+", 1}, {L"2*-3", 1}, {L"2^-3", -1}, {L"()", 1}, {L")(", 0}, {L"(1+2", 3},
-        {L"2 * 3", -1}, {L"^2", 0}, {L"(2)(3)", 2},
+        {L"", -1},  {L"+3", 0},   {L"3+", 1},     {L"2*-3", 1}, {L"2^-3", -1},  {L"()", 1},
+        {L")(", 0}, {L"(1+2", 3}, {L"2 * 3", -1}, {L"^2", 0},   {L"(2)(3)", 2},
     };
     CQVDMEditQTXMFormulaParser parser;
     for (const auto& c : cases) EXPECT_EQ(parser.GetErrorPosition(c.formula), c.index) << U8(c.formula);
@@ -126,14 +151,10 @@ TEST(EditFormulaParser, GetVariables)
         bool ok;
         std::vector<CString> names;
     } cases[] = {
-        {L"A1+A1", true, {L"A1", L"A1"}},
-        {L"SUM(A1:A3,2)*L", true, {L"A1", L"A2", L"A3", L"L"}},
-        {L"(R1*PI)", true, {L"R1"}},
-        {L"A1*2[B1 is text]", true, {L"A1"}},
-        {L"X1:X3", true, {L"X1", L"X3"}},
-        {L"SIN(长度)+SIN30", true, {L"SIN30"}},
-        {L"POW(A1:A2,2)", false, {}},
-        {L"(A1", false, {L"A1"}},
+        {L"A1+A1", true, {L"A1", L"A1"}}, {L"SUM(A1:A3,2)*L", true, {L"A1", L"A2", L"A3", L"L"}},
+        {L"(R1*PI)", true, {L"R1"}},      {L"A1*2[B1 is text]", true, {L"A1"}},
+        {L"X1:X3", true, {L"X1", L"X3"}}, {L"SIN(长度)+SIN30", true, {L"SIN30"}},
+        {L"POW(A1:A2,2)", false, {}},     {L"(A1", false, {L"A1"}},
         {L"A 1%B", true, {L"A 1%B"}},
     };
     CQVDMEditQTXMFormulaParser parser;

@@ -221,8 +221,7 @@ TEST(AdjustKinds, Lookups)
     EXPECT_EQ(FindAdditionKindName(48), L"S>1m2门.窗侧壁");
     ASSERT_NE(FindDeductionKind(26), nullptr);
     EXPECT_STREQ(FindDeductionKind(26)->name, L"平行框架梁");
-    for (int code : {-2, 10000, 10008, 10013, 10018, 167})
-        EXPECT_NE(FindDeductionKind(code), nullptr) << code;
+    for (int code : {-2, 10000, 10008, 10013, 10018, 167}) EXPECT_NE(FindDeductionKind(code), nullptr) << code;
     EXPECT_STREQ(FindDeductionKind(-2)->name, L"搁置");
     EXPECT_EQ(FindDeductionKind(0), nullptr);
     EXPECT_EQ(FindDeductionKind(9), nullptr);

@@ -85,7 +85,8 @@ TEST(WStrHelpers, Cases)
         const wchar_t* text;
         int i;
         double d;
-    } numbers[] = {{L"", 0, 0}, {L"12", 12, 12}, {L" -7x", -7, -7}, {L"+3.5", 3, 3.5}, {L"abc", 0, 0}, {L"1e3", 1, 1000}};
+    } numbers[] = {{L"", 0, 0},       {L"12", 12, 12}, {L" -7x", -7, -7},
+                   {L"+3.5", 3, 3.5}, {L"abc", 0, 0},  {L"1e3", 1, 1000}};
     for (const auto& n : numbers) {
         EXPECT_EQ(ReadWInt(n.text), n.i) << os::text::ToUtf8(n.text);
         EXPECT_DOUBLE_EQ(ReadWReal(n.text), n.d);
@@ -95,8 +96,9 @@ TEST(WStrHelpers, Cases)
 // The lists' decimals read exactly as from_chars reads them (a short cut takes the plain ones).
 TEST(ListText, RealsReadAsFromChars)
 {
-    std::vector<std::string> texts = {"0.000000", "-0.000000", "5.", "12.5.3", "-.5", ".5", "123456789012345", "1234567890123456",
-                                      "0.1", "-2.675000", "999999999.999999", "1.5e3", "7.25E-2", "00000000000000001.5"};
+    std::vector<std::string> texts = {
+        "0.000000",         "-0.000000", "5.",        "12.5.3",           "-.5",   ".5",      "123456789012345",
+        "1234567890123456", "0.1",       "-2.675000", "999999999.999999", "1.5e3", "7.25E-2", "00000000000000001.5"};
     for (int k = 0; k < 20000; ++k) {
         char text[64];
         std::snprintf(text, sizeof(text), "%.6f", (k * 7919.123457) / 3.0 - 50000.0 + k * 1e-7);
@@ -152,9 +154,11 @@ TEST(ListText, ElementCases)
 
 TEST(ListText, AdjustItemsRoundTrip)
 {
-    AdjustItem item{3, 4, 1.25, L"扣", {{L"g1", {{L"a", L"b", 1}, {L"c", L"d", 2}}}, {L"g2", {{L"e", L"f", 3}, {L"g", L"h", 4}}}}};
+    AdjustItem item{
+        3, 4, 1.25, L"扣", {{L"g1", {{L"a", L"b", 1}, {L"c", L"d", 2}}}, {L"g2", {{L"e", L"f", 3}, {L"g", L"h", 4}}}}};
     CString text = EncodeElement(item);
-    EXPECT_EQ(text, L"3%%4%%1.250000%%扣%%g1$$a~~b~~1.000000__c~~d~~2.000000__//g2$$e~~f~~3.000000__g~~h~~4.000000__//");
+    EXPECT_EQ(text,
+              L"3%%4%%1.250000%%扣%%g1$$a~~b~~1.000000__c~~d~~2.000000__//g2$$e~~f~~3.000000__g~~h~~4.000000__//");
     AdjustItem back;
     ASSERT_TRUE(DecodeElement(text, back));
     ASSERT_EQ(back.Groups.size(), 2u);
@@ -246,13 +250,33 @@ TEST(ListText, PiecesInPlaceAreTheSplitsPieces)
         const wchar_t* text;
         const wchar_t* separator;
     } cases[] = {
-        {L"", L"~~"},       {L"a", L"~~"},     {L"a~~b", L"~~"},   {L"a~~b~~", L"~~"}, {L"a~", L"~~"},
-        {L"a~~b~", L"~~"},  {L"~", L"~~"},     {L"~~~", L"~~"},    {L"a~~~~b", L"~~"}, {L"x@@y@", L"@@"},
-        {L"abab", L"aba"},  {L"xab", L"aba"},  {L"xa", L"aba"},    {L"xaab", L"aab"},  {L"a,b", L","},
-        {L"a,b,", L","},    {L"工程$$1", L"$$"}, {L"1%%2%%3%", L"%%"}, {L"q", L""},
+        {L"", L"~~"},
+        {L"a", L"~~"},
+        {L"a~~b", L"~~"},
+        {L"a~~b~~", L"~~"},
+        {L"a~", L"~~"},
+        {L"a~~b~", L"~~"},
+        {L"~", L"~~"},
+        {L"~~~", L"~~"},
+        {L"a~~~~b", L"~~"},
+        {L"x@@y@", L"@@"},
+        {L"abab", L"aba"},
+        {L"xab", L"aba"},
+        {L"xa", L"aba"},
+        {L"xaab", L"aab"},
+        {L"a,b", L","},
+        {L"a,b,", L","},
+        {L"工程$$1", L"$$"},
+        {L"1%%2%%3%", L"%%"},
+        {L"q", L""},
         // Longer texts, searched four places a step: separators across and at the ends of a step.
-        {L"abcdefgh~~ijklmnop~~q", L"~~"}, {L"abcdefg~~", L"~~"}, {L"abc~~def~~", L"~~"}, {L"~a~a~a~a~a~a~~", L"~~"},
-        {L"~~~~~~~~~", L"~~"}, {L"工程名称@@第二层@@x", L"@@"}, {L"abcdefghi~", L"~~"},
+        {L"abcdefgh~~ijklmnop~~q", L"~~"},
+        {L"abcdefg~~", L"~~"},
+        {L"abc~~def~~", L"~~"},
+        {L"~a~a~a~a~a~a~~", L"~~"},
+        {L"~~~~~~~~~", L"~~"},
+        {L"工程名称@@第二层@@x", L"@@"},
+        {L"abcdefghi~", L"~~"},
     };
     for (const auto& c : cases) {
         std::vector<CString> inPlace;
@@ -268,8 +292,9 @@ TEST(ListText, PiecesInPlaceAreTheSplitsPieces)
 TEST(ListText, NestedPartsAsReplaced)
 {
     const wchar_t* texts[] = {
-        L"g$$a~~d~~1.5__b~~e~~2__", L"g$$a~~d~~1.5__b~~e~~2", L"g$$a~~d~~1.5__b~~e~~2_", L"g$$a~~d~~1.5__b~~e~~2___",
-        L"g$$a~~d~~1.5____b~~e~~2____", L"g$$a@~~d~~1__b~~e~~2__", L"g$$a~~d@~~1_@_b~~e~~2", L"g$$_a~~d~~1___b~~e~~3",
+        L"g$$a~~d~~1.5__b~~e~~2__",  L"g$$a~~d~~1.5__b~~e~~2",       L"g$$a~~d~~1.5__b~~e~~2_",
+        L"g$$a~~d~~1.5__b~~e~~2___", L"g$$a~~d~~1.5____b~~e~~2____", L"g$$a@~~d~~1__b~~e~~2__",
+        L"g$$a~~d@~~1_@_b~~e~~2",    L"g$$_a~~d~~1___b~~e~~3",
     };
     for (const wchar_t* text : texts) {
         AdjustGroup group;
@@ -309,7 +334,8 @@ TEST(ListText, NestedEncodingTurnsOnlyTheListsOwnText)
         const CString groups = replaced(group(g1) + L"@@" + group(g2) + L"@@", L"//");
         EXPECT_EQ(EncodeElement(g1), group(g1)) << os::text::ToUtf8(name);
         EXPECT_EQ(EncodeElement(item), L"3%%4%%1.500000%%" + item.Text + L"%%" + groups) << os::text::ToUtf8(name);
-        EXPECT_EQ(EncodeList(std::vector<AdjustItem>{item, item}), EncodeElement(item) + L"@@" + EncodeElement(item) + L"@@");
+        EXPECT_EQ(EncodeList(std::vector<AdjustItem>{item, item}),
+                  EncodeElement(item) + L"@@" + EncodeElement(item) + L"@@");
     }
 }
 
@@ -317,7 +343,8 @@ TEST(ListText, NestedEncodingTurnsOnlyTheListsOwnText)
 // every kind of list, with texts that hold separators, non-ASCII and what is no character.
 TEST(ListText, Utf8FormIsTheWideFormsBytes)
 {
-    const CString names[] = {L"", L"a", L"a@@b", L"@", L"@@@", L"x@", L"__@", L"//@@//", L"砼等级", L"中@@文", CString(1, wchar_t(0xD800))};
+    const CString names[] = {
+        L"", L"a", L"a@@b", L"@", L"@@@", L"x@", L"__@", L"//@@//", L"砼等级", L"中@@文", CString(1, wchar_t(0xD800))};
     for (const CString& name : names) {
         auto same = [&name](const auto& list) {
             Utf8Text utf8;

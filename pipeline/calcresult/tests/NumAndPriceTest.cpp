@@ -34,7 +34,8 @@ protected:
 QdPriceMap TwoItems()
 {
     QdPriceMap m;
-    m[QdItemKey{L"1", L"挖土方", L"m3", L"1.土类\r\n2.深度", {{L"A1-1", L"人工挖土", L"m3", L"土方"}}}] = {L"a", L"b", L"12.5"};
+    m[QdItemKey{L"1", L"挖土方", L"m3", L"1.土类\r\n2.深度", {{L"A1-1", L"人工挖土", L"m3", L"土方"}}}] = {L"a", L"b",
+                                                                                                           L"12.5"};
     m[QdItemKey{L"2", L"回填", L"m3", L"", {}}] = {L"", L"", L"8"};
     return m;
 }
@@ -75,34 +76,39 @@ TEST_F(NumAndPriceTest, BillPricesRoundTrip)
 TEST_F(NumAndPriceTest, OldAndUnreadableFiles)
 {
     const std::string map = dir_.Path() + "map.xml";
-    std::ofstream(map) << "<LibUpgrade Version=\"1.0.0\"><Product Name=\"TJ\"><Quota><NewLib Guid=\"{Q}\" Name=\"n\" Area=\"a\" Year=\"y\">"
+    std::ofstream(map) << "<LibUpgrade Version=\"1.0.0\"><Product Name=\"TJ\"><Quota><NewLib Guid=\"{Q}\" Name=\"n\" "
+                          "Area=\"a\" Year=\"y\">"
                           "<OldLib Code=\"7\"/></NewLib></Quota></Product></LibUpgrade>";
     director_.SetLibUpgradeMapPath(CString(os::text::FromUtf8(map)));
-    std::ofstream(De()) << "<定额单价列表 Version=\"1\">\n  <DeLibCode DeCode=\"7\">\n    <DePrice Index=\"1\" Name=\"挖\" Unit=\"m3\" "
-                           "Category=\"\">3.5</DePrice>\n    <DePrice Index=\"2\" Name=\"填\" Unit=\"m3\" Category=\"\"/>\n  </DeLibCode>\n"
-                           "</定额单价列表>\n";
+    std::ofstream(De())
+        << "<定额单价列表 Version=\"1\">\n  <DeLibCode DeCode=\"7\">\n    <DePrice Index=\"1\" Name=\"挖\" Unit=\"m3\" "
+           "Category=\"\">3.5</DePrice>\n    <DePrice Index=\"2\" Name=\"填\" Unit=\"m3\" Category=\"\"/>\n  "
+           "</DeLibCode>\n"
+           "</定额单价列表>\n";
     DePriceMap read{{DeItemKey{L"stale"}, L"x"}};
     ASSERT_TRUE(prices_->GetDePrice(L"{Q}", read));
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read.begin()->second, L"3.5");
     EXPECT_EQ(std::next(read.begin())->second, L"");
     ASSERT_TRUE(prices_->SetDePrice(L"{Q}", read));
-    EXPECT_NE(TestKit::FileBytes(De()).find("<DeLibCode DeCode=\"{Q}\">"), std::string::npos) << TestKit::FileBytes(De());
+    EXPECT_NE(TestKit::FileBytes(De()).find("<DeLibCode DeCode=\"{Q}\">"), std::string::npos)
+        << TestKit::FileBytes(De());
     EXPECT_EQ(TestKit::FileBytes(De()).rfind("<定额单价列表 Version=\"2\">", 0), 0u);
 
     // A version-1 group whose number the map lacks matches no code, "-1" included.
-    std::ofstream(De(), std::ios::trunc) << "<定额单价列表 Version=\"1\"><DeLibCode DeCode=\"99\"><DePrice Index=\"1\">2</DePrice>"
-                                            "</DeLibCode></定额单价列表>";
+    std::ofstream(De(), std::ios::trunc)
+        << "<定额单价列表 Version=\"1\"><DeLibCode DeCode=\"99\"><DePrice Index=\"1\">2</DePrice>"
+           "</DeLibCode></定额单价列表>";
     EXPECT_TRUE(prices_->GetDePrice(L"-1", read));
     EXPECT_TRUE(read.empty());
 
     const struct {
         const char* content;
     } unreadable[] = {
-        {"<定额单价列表 Version=\"2\"><DeLibCode DeCode=\"a\">"},                                   // not well-formed
-        {"<其他 Version=\"2\"><DeLibCode DeCode=\"a\"/></其他>"},                                  // another root
-        {"<定额单价列表 Version=\"3\"><DeLibCode DeCode=\"a\"/></定额单价列表>"},                  // another version
-        {"<定额单价列表 Version=\"1\"><DeLibCode DeCode=\"99\"/></定额单价列表>"},                 // unresolved code
+        {"<定额单价列表 Version=\"2\"><DeLibCode DeCode=\"a\">"},                   // not well-formed
+        {"<其他 Version=\"2\"><DeLibCode DeCode=\"a\"/></其他>"},                   // another root
+        {"<定额单价列表 Version=\"3\"><DeLibCode DeCode=\"a\"/></定额单价列表>"},   // another version
+        {"<定额单价列表 Version=\"1\"><DeLibCode DeCode=\"99\"/></定额单价列表>"},  // unresolved code
         {"<定额单价列表 Version=\"2\"><DeLibCode DeCode=\"a\"/><!--x--><DeLibCode DeCode=\"b\"/></定额单价列表>"},
     };
     for (const auto& u : unreadable) {

@@ -58,8 +58,10 @@ std::vector<CString> Ids(const std::vector<QTResultItem>& items)
 
 TEST_F(QTResultFile, OlderVersionsAreRewrittenAs83)
 {
-    const std::string items = ItemXml("r1", 21, {"a", "1", "2"}) + ItemXml("r2", 21, {"b", "1", "2"}) + ItemXml("r5", 21, {"c"});
-    const CString path = Write("<Result Version=\"8.1\"><工程量结果数据 length=\"21\">" + items + "</工程量结果数据></Result>");
+    const std::string items =
+        ItemXml("r1", 21, {"a", "1", "2"}) + ItemXml("r2", 21, {"b", "1", "2"}) + ItemXml("r5", 21, {"c"});
+    const CString path =
+        Write("<Result Version=\"8.1\"><工程量结果数据 length=\"21\">" + items + "</工程量结果数据></Result>");
     CQVDMQTResult file;
     ASSERT_TRUE(file.OpenFile(path, false));
     file.LoadFile();
@@ -105,8 +107,8 @@ TEST_F(QTResultFile, OlderVersionsAreRewrittenAs83)
     EXPECT_EQ(Read(), nine);
 
     // An item that cannot be read ends the load: an 8.1 file is then not rewritten.
-    const std::string broken = "<Result Version=\"8.1\"><工程量结果数据>" + ItemXml("r1", 21, {}) + ItemXml("r2", 5, {}) +
-                               "</工程量结果数据></Result>";
+    const std::string broken = "<Result Version=\"8.1\"><工程量结果数据>" + ItemXml("r1", 21, {}) +
+                               ItemXml("r2", 5, {}) + "</工程量结果数据></Result>";
     Write(broken);
     CQVDMQTResult cut;
     ASSERT_TRUE(cut.OpenFile(path, true));
@@ -124,8 +126,9 @@ TEST_F(QTResultFile, NumbersLinesAndSaving)
     v[23] = "one&#10;two";
     std::vector<std::string> w = Values("k", "1", "2");
     w[23] = "one&#13;&#10;two&#10;three";
-    const CString path = Write("<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版>" + ItemXml("r3", 24, v) +
-                               ItemXml("r17", 24, w) + ItemXml("rX", 24, {}) + "</QD版><DE版/></工程量结果数据></Result>");
+    const CString path =
+        Write("<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版>" + ItemXml("r3", 24, v) +
+              ItemXml("r17", 24, w) + ItemXml("rX", 24, {}) + "</QD版><DE版/></工程量结果数据></Result>");
     CQVDMQTResult file;
     ASSERT_FALSE(file.OpenFile(path + L".missing", true));
     ASSERT_TRUE(file.OpenFile(path, true));
@@ -162,8 +165,8 @@ TEST_F(QTResultFile, NumbersLinesAndSaving)
 
 TEST(QTResult, SelectionsAndGroups)
 {
-    auto item = [](const wchar_t* id, const wchar_t* v0, const wchar_t* v1, const wchar_t* v2, int v15, const wchar_t* v12 = L"g",
-                   const wchar_t* v13 = L"h") {
+    auto item = [](const wchar_t* id, const wchar_t* v0, const wchar_t* v1, const wchar_t* v2, int v15,
+                   const wchar_t* v12 = L"g", const wchar_t* v13 = L"h") {
         QTResultItem i;
         i.Id = id;
         i.Value0 = v0;

@@ -180,7 +180,8 @@ TEST_F(QTXMResultFile, SaveReadAndPrune)
         delete one;
     }
 
-    std::vector<QTXMSysVarRec> vars = {{L"k1", L"V1", L"", L"1", L"m"}, {L"k2", L"V2", L"", L"2", L"m"}, {L"k3", L"V3", L"", L"3", L"m"}};
+    std::vector<QTXMSysVarRec> vars = {
+        {L"k1", L"V1", L"", L"1", L"m"}, {L"k2", L"V2", L"", L"2", L"m"}, {L"k3", L"V3", L"", L"3", L"m"}};
     EXPECT_TRUE(file_.SaveSysVariables(vars));
     std::vector<QTXMSysVarRec> back = {{L"stale"}};
     EXPECT_TRUE(file_.LoadSysVariables(back));
@@ -211,7 +212,9 @@ TEST_F(QTXMResultFile, FilesThatDoNotLoadAreLeftAlone)
     EXPECT_EQ(Floors(L"a", L"b", true), std::vector<CString>{L"1"});
 
     // An old file: the savers stamp it 9.0; the pruning operations and the section list refuse it.
-    Write("<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/></工程量结果数据></Result>");
+    Write(
+        "<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 "
+        "length=\"24\"><QD版/><DE版/><系统变量/></工程量结果数据></Result>");
     EXPECT_FALSE(file_.KeepFloors({}, 3));
     {
         uikit::ScriptedPrompter prompter;
@@ -256,13 +259,14 @@ std::vector<CString> Names(const std::vector<QTXMItemRec>& items)
 
 TEST_F(QTXMResultFile, Version83IsUpgradedOnRead)
 {
-    const std::string bill = V83Item("1", "F1", 1) + V83Item("2", "F1", 0) + V83Item("3", "F1", 0) + V83Item("4", "F1", 1, "z") +
-                             V83Item("5", "F2", 0, "") + V83Item("6", "F2", 0, "");
+    const std::string bill = V83Item("1", "F1", 1) + V83Item("2", "F1", 0) + V83Item("3", "F1", 0) +
+                             V83Item("4", "F1", 1, "z") + V83Item("5", "F2", 0, "") + V83Item("6", "F2", 0, "");
     const std::string quota = V83Item("7", "F1", 0) + V83Item("8", "F2", 0) + V83Item("9", "F1", 0);
-    const std::string old = "<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版>" + bill + "</QD版><DE版>" + quota +
-                            "</DE版></工程量结果数据></Result>";
+    const std::string old = "<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版>" + bill +
+                            "</QD版><DE版>" + quota + "</DE版></工程量结果数据></Result>";
     // A file the 8.3 reader cannot read stays byte for byte as it was.
-    const std::string unreadable = old.substr(0, old.find("<r9")) + "<r9 value0=\"F1\"/></DE版></工程量结果数据></Result>";
+    const std::string unreadable =
+        old.substr(0, old.find("<r9")) + "<r9 value0=\"F1\"/></DE版></工程量结果数据></Result>";
     Write(unreadable);
     EXPECT_TRUE(Floors(L"3", L"7", false).empty());
     EXPECT_EQ(Read(), unreadable);

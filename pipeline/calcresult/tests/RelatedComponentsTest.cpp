@@ -79,7 +79,13 @@ TEST_F(RelatedComponentsTest, ComponentsWithTies)
     EXPECT_FALSE(db_.GetRelatedComponentsByFloors({}, byFloor));
     ASSERT_TRUE(db_.GetRelatedComponentsByFloors({L"1F", L"2F"}, byFloor));
     ASSERT_EQ(byFloor.size(), 1u);
-    const std::vector<CString> expected = {L"kept", set_.Components[0].CompGUID, L"W1", L"W2", set_.Components[1].CompGUID, L"A%B_C",
-                                           set_.Components[2].CompGUID, set_.Components[3].CompGUID};
+    const std::vector<CString> expected = {L"kept",
+                                           set_.Components[0].CompGUID,
+                                           L"W1",
+                                           L"W2",
+                                           set_.Components[1].CompGUID,
+                                           L"A%B_C",
+                                           set_.Components[2].CompGUID,
+                                           set_.Components[3].CompGUID};
     EXPECT_EQ(byFloor[L"1F"], expected);
 }

@@ -36,14 +36,10 @@ TEST(ResultItemText, DisplayTexts)
         bool isQD;
         const wchar_t *edit5, *edit6, *text;
     } cases[] = {
-        {109, 95, true, L"", L"", L"混凝土[C30]"},
-        {109, 96, true, L"", L"", L"混凝土"},
-        {109, 95, true, L"", L"C50", L"混凝土[C50]"},
-        {22, 95, true, L"", L"", L"混凝土"},
-        {22, 95, false, L"改名", L"", L"改名"},
-        {1010, 95, false, L"改名", L"C50", L"改名[C50]"},
-        {1010, 95, false, L"", L"", L"混凝土[C30]"},
-        {22, 95, false, L"", L"", L"混凝土"},
+        {109, 95, true, L"", L"", L"混凝土[C30]"},    {109, 96, true, L"", L"", L"混凝土"},
+        {109, 95, true, L"", L"C50", L"混凝土[C50]"}, {22, 95, true, L"", L"", L"混凝土"},
+        {22, 95, false, L"改名", L"", L"改名"},       {1010, 95, false, L"改名", L"C50", L"改名[C50]"},
+        {1010, 95, false, L"", L"", L"混凝土[C30]"},  {22, 95, false, L"", L"", L"混凝土"},
     };
     for (const auto& c : cases) {
         OneResult one(c.compType, L"混凝土", c.itemType, c.isQD);

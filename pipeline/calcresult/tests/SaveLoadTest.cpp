@@ -13,8 +13,8 @@
 #include "tool/ComTool.h"
 
 using QVResultTestKit::EntryText;
-using QVResultTestKit::GeneratorOptions;
 using QVResultTestKit::GenerateResultSet;
+using QVResultTestKit::GeneratorOptions;
 using QVResultTestKit::QueryRows;
 
 namespace {
@@ -28,7 +28,10 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    int Count(const char* table) const { return std::stoi(QueryRows(file_, std::string("SELECT COUNT(*) FROM ") + table)[0]); }
+    int Count(const char* table) const
+    {
+        return std::stoi(QueryRows(file_, std::string("SELECT COUNT(*) FROM ") + table)[0]);
+    }
 
     // The index positions as entry texts: every group's bill entry with its norm entries, then the
     // loose ones, so two sets with their entries in different orders compare.
@@ -121,13 +124,15 @@ TEST_F(SaveLoadTest, WrittenBackIdsNameTheStoredRows)
     ASSERT_TRUE(db_.SaveResultData(second));
     EXPECT_EQ(second.Results.front()->ID, static_cast<int>(first.Results.size()) + 1);
     for (std::size_t i = 0; i < second.Results.size(); ++i) {
-        EXPECT_EQ(QueryRows(file_, "SELECT QdListIndex FROM ResultTable_QD WHERE ID=" + std::to_string(second.Results[i]->ID)),
+        EXPECT_EQ(QueryRows(file_,
+                            "SELECT QdListIndex FROM ResultTable_QD WHERE ID=" + std::to_string(second.Results[i]->ID)),
                   (std::vector<std::string>{std::to_string(1000 + i)}));
     }
-    const std::vector<std::string> mapped = QueryRows(
-        file_, "SELECT ResultID FROM ResultMappingTable_QD WHERE ID > " + std::to_string(first.Entries.size()) + " ORDER BY ID");
+    const std::vector<std::string> mapped = QueryRows(file_, "SELECT ResultID FROM ResultMappingTable_QD WHERE ID > " +
+                                                                 std::to_string(first.Entries.size()) + " ORDER BY ID");
     ASSERT_EQ(mapped.size(), second.Entries.size());
-    for (std::size_t i = 0; i < mapped.size(); ++i) EXPECT_EQ(mapped[i], std::to_string(second.Results[second.Entries[i].ResultIndex]->ID));
+    for (std::size_t i = 0; i < mapped.size(); ++i)
+        EXPECT_EQ(mapped[i], std::to_string(second.Results[second.Entries[i].ResultIndex]->ID));
 }
 
 // Rows already stored are reused: equal engineering rows and floors, components by type and GUID
@@ -160,11 +165,13 @@ TEST_F(SaveLoadTest, ReuseRules)
     EXPECT_EQ(Count("ComponentTable_QD"), static_cast<int>(first.Components.size()));
     EXPECT_EQ(Count("ResultTable_QD"), static_cast<int>(2 * first.Results.size()));
     const std::string comp = std::to_string(first.Components[0].ID);
-    EXPECT_EQ(QueryRows(file_, "SELECT EngFloor, AxisPosition FROM ComponentTable_QD WHERE ID=" + comp), (std::vector<std::string>{"1F|moved"}));
+    EXPECT_EQ(QueryRows(file_, "SELECT EngFloor, AxisPosition FROM ComponentTable_QD WHERE ID=" + comp),
+              (std::vector<std::string>{"1F|moved"}));
     EXPECT_EQ(QueryRows(file_, "SELECT DispName FROM AttrTable_QD WHERE ID=" + std::to_string(first.Attrs[0].ID)),
               (std::vector<std::string>{"renamed"}));
-    EXPECT_EQ(QueryRows(file_, "SELECT Name FROM AttrRecordTable_QD WHERE ID=" + std::to_string(first.AttrRecords[0].ID)),
-              (std::vector<std::string>{"混凝土"}));
+    EXPECT_EQ(
+        QueryRows(file_, "SELECT Name FROM AttrRecordTable_QD WHERE ID=" + std::to_string(first.AttrRecords[0].ID)),
+        (std::vector<std::string>{"混凝土"}));
 
     // Within one set: two new components of one type and GUID are two rows; two attribute sets of
     // one identity one row; two records of one RefGUID one row; names keep their last 255 characters.
@@ -185,7 +192,8 @@ TEST_F(SaveLoadTest, ReuseRules)
     EXPECT_NE(twins.Components[0].ID, twins.Components[1].ID);
     EXPECT_EQ(twins.Attrs[0].ID, twins.Attrs[1].ID);
     EXPECT_EQ(twins.AttrRecords[0].ID, twins.AttrRecords[1].ID);
-    EXPECT_EQ(QueryRows(file_, "SELECT length(QDName), substr(QDName, 1, 1) FROM EngTable_QD WHERE ID=" + std::to_string(twins.Engs[0].ID)),
+    EXPECT_EQ(QueryRows(file_, "SELECT length(QDName), substr(QDName, 1, 1) FROM EngTable_QD WHERE ID=" +
+                                   std::to_string(twins.Engs[0].ID)),
               (std::vector<std::string>{"255|y"}));
     // The same name offered again matches the stored one.
     CalResultSet again = GenerateResultSet(GeneratorOptions{});
@@ -214,8 +222,10 @@ TEST_F(SaveLoadTest, RefusalsAndFailures)
 
     // A failure while results are written: the rows of the earlier tables stay, no result and no
     // mapping row is stored.
-    ASSERT_TRUE(QVResultTestKit::RunSql(file_, "CREATE TRIGGER refuse BEFORE INSERT ON ResultTable_QD WHEN NEW.QdListIndex = 1 "
-                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    ASSERT_TRUE(
+        QVResultTestKit::RunSql(file_,
+                                "CREATE TRIGGER refuse BEFORE INSERT ON ResultTable_QD WHEN NEW.QdListIndex = 1 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     CalResultSet failing = GenerateResultSet(GeneratorOptions{});
     EXPECT_FALSE(db_.SaveResultData(failing));
     EXPECT_EQ(Count("AttrRecordTable_QD"), static_cast<int>(failing.AttrRecords.size()));
@@ -251,8 +261,7 @@ TEST_F(SaveLoadTest, ComponentLoads)
         for (const auto& e : set.Entries) EXPECT_EQ(set.Components[e.ComponentIndex].CompGUID, wanted);
         if (fill == 9998) {
             EXPECT_EQ(set.Components.size(), 1u);
-        }
-        else EXPECT_EQ(set.Components.size(), 4u);  // the floor's other components came along
+        } else EXPECT_EQ(set.Components.size(), 4u);  // the floor's other components came along
     }
     CalResultSet floorOnly;
     ASSERT_TRUE(db_.LoadResultsByComponents({}, L"2F", L"", L"", floorOnly, false));

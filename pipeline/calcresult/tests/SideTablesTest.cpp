@@ -26,8 +26,10 @@ TEST_F(SideTablesTest, StatementsOfTheDeletions)
          L"DELETE * FROM ObjectNumTable  WHERE 1=1  AND [ByFloor] IN ( '1F','2F') AND [CompType] IN ( 5,7);"},
         {CQVDMDatabaseOper::BuildDeleteObjectNums({}, {}), L"DELETE * FROM ObjectNumTable  WHERE 1=1 ;"},
         {CQVDMDatabaseOper::BuildDeleteSysVariables({{L"1F", {L"a", L"b"}}, {L"2F", {}}}),
-         L"DELETE * FROM SysVariableTable WHERE 1=1 AND([EngFloor]='1F' AND [VarName] IN ( 'a','b') OR [EngFloor]='2F');"},
-        {CQVDMDatabaseOper::BuildDeleteSysVariables({{L"it's", {}}}), L"DELETE * FROM SysVariableTable WHERE 1=1 AND([EngFloor]='it''s');"},
+         L"DELETE * FROM SysVariableTable WHERE 1=1 AND([EngFloor]='1F' AND [VarName] IN ( 'a','b') OR "
+         L"[EngFloor]='2F');"},
+        {CQVDMDatabaseOper::BuildDeleteSysVariables({{L"it's", {}}}),
+         L"DELETE * FROM SysVariableTable WHERE 1=1 AND([EngFloor]='it''s');"},
         {db_.BuildDeleteMappingRows({4, 9}),
          L"DELETE * FROM ResultMappingTable_QD WHERE ResultMappingTable_QD.[ID]=4 OR ResultMappingTable_QD.[ID]=9;"},
     };
@@ -40,7 +42,8 @@ TEST_F(SideTablesTest, StatementsOfTheDeletions)
 TEST_F(SideTablesTest, ObjectNumbersAndSystemVariables)
 {
     EXPECT_TRUE(db_.SaveObjectNums({}));
-    ASSERT_TRUE(db_.SaveObjectNums({{5, L"1F", L"a", L"p", L"s"}, {7, L"2F", L"b", L"q", L"t"}, {5, L"2F", L"c", L"", L""}}));
+    ASSERT_TRUE(
+        db_.SaveObjectNums({{5, L"1F", L"a", L"p", L"s"}, {7, L"2F", L"b", L"q", L"t"}, {5, L"2F", L"c", L"", L""}}));
     std::vector<ObjectNumRow> nums(1);
     ASSERT_TRUE(db_.LoadObjectNums(nums));
     ASSERT_EQ(nums.size(), 4u);
@@ -51,7 +54,8 @@ TEST_F(SideTablesTest, ObjectNumbersAndSystemVariables)
     ASSERT_TRUE(db_.DeleteObjectNums({}, {}));
     EXPECT_TRUE(Rows("SELECT * FROM ObjectNumTable").empty());
 
-    ASSERT_TRUE(db_.SaveSysVariables({{L"1F", L"a", 1.5, L"1+0.5", L"m"}, {L"1F", L"b", 2, L"2", L"m"}, {L"2F", L"a", 3, L"3", L""}}));
+    ASSERT_TRUE(db_.SaveSysVariables(
+        {{L"1F", L"a", 1.5, L"1+0.5", L"m"}, {L"1F", L"b", 2, L"2", L"m"}, {L"2F", L"a", 3, L"3", L""}}));
     std::vector<SysVariableRow> vars(2);
     ASSERT_TRUE(db_.LoadSysVariables(vars));
     ASSERT_EQ(vars.size(), 5u);
@@ -78,10 +82,12 @@ TEST_F(SideTablesTest, MappingRowsAndRelinking)
     const int mapped = static_cast<int>(set.Entries.size());
     EXPECT_TRUE(db_.DeleteMappingRows({}));  // deletes nothing
     ASSERT_TRUE(db_.DeleteMappingRows({4, 9}));
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ResultMappingTable_QD"), (std::vector<std::string>{std::to_string(mapped - 2)}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ResultMappingTable_QD"),
+              (std::vector<std::string>{std::to_string(mapped - 2)}));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ResultTable_QD"), (std::vector<std::string>{std::to_string(mapped)}));
 
-    ASSERT_TRUE(QVResultTestKit::RunSql(file_, "INSERT INTO AttrRecordTable_QD (ID, RefGUID, ItemType) VALUES (120, 'last', 1)"));
+    ASSERT_TRUE(QVResultTestKit::RunSql(
+        file_, "INSERT INTO AttrRecordTable_QD (ID, RefGUID, ItemType) VALUES (120, 'last', 1)"));
     AttrRecordRow record{77, L"new", L"001", L"新", L"m", 95, L"L"};
     CalResultEntry entry;
     entry.MappingID = 3;

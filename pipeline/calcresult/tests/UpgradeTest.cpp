@@ -18,10 +18,12 @@ namespace {
 
 const char kMap[] =
     "<LibUpgrade Version=\"1.0.0\">\n"
-    "  <Product Name=\"GJ\"><Bill><NewLib Guid=\"{WRONG}\" Name=\"x\" Corp=\"y\"><OldLib Code=\"12\"/></NewLib></Bill></Product>\n"
+    "  <Product Name=\"GJ\"><Bill><NewLib Guid=\"{WRONG}\" Name=\"x\" Corp=\"y\"><OldLib "
+    "Code=\"12\"/></NewLib></Bill></Product>\n"
     "  <Product Name=\"TJ\">\n"
     "    <Bill>\n"
-    "      <NewLib Guid=\"{B-2013}\" Name=\"清单2013\" Corp=\"国标\"><OldLib Code=\"12\"/><OldLib Code=\"14\"/></NewLib>\n"
+    "      <NewLib Guid=\"{B-2013}\" Name=\"清单2013\" Corp=\"国标\"><OldLib Code=\"12\"/><OldLib "
+    "Code=\"14\"/></NewLib>\n"
     "      <NewLib Guid=\"{B-LATER}\" Name=\"later\" Corp=\"c\"><OldLib Code=\"12\"/></NewLib>\n"
     "    </Bill>\n"
     "    <Quota>\n"
@@ -58,16 +60,18 @@ protected:
     void MakeVersion4(const std::string& extra = "")
     {
         ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 4));
-        ASSERT_TRUE(RunSql(file_,
-                           "INSERT INTO EngTable_QD (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES "
-                           "(12, 7, 'old', 'oldde', 0, 0), (13, 0, 'kept', '', 0, 0);"
-                           "INSERT INTO EngTable_DE (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (0, 7, '', 'de', 0, 0);"
-                           "INSERT INTO ResultTable_QD (ID, IsQD, Category, CalResultType, UnitType, MutiType, QdListIndex) VALUES "
-                           "(1, -1, '0$$9~~p~~q@@', 0, 0, 1, 0), (2, -1, '1$$text', 0, 0, 1, 0), (3, -1, '', 0, 0, 1, 0),"
-                           "(4, 0, '0$$9~~p~~q@@', 0, 0, 1, 0), (9001, -1, '0$$1~~a~~b@@2~~c~~d@@', 0, 0, 1, 0);"
-                           "INSERT INTO ResultTable_DE (ID, IsQD, Category, CalResultType, UnitType, MutiType, QdListIndex) VALUES "
-                           "(1, 0, '0$$9~~p~~q@@', 0, 0, 1, 0);" +
-                               extra));
+        ASSERT_TRUE(RunSql(
+            file_,
+            "INSERT INTO EngTable_QD (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES "
+            "(12, 7, 'old', 'oldde', 0, 0), (13, 0, 'kept', '', 0, 0);"
+            "INSERT INTO EngTable_DE (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (0, 7, '', "
+            "'de', 0, 0);"
+            "INSERT INTO ResultTable_QD (ID, IsQD, Category, CalResultType, UnitType, MutiType, QdListIndex) VALUES "
+            "(1, -1, '0$$9~~p~~q@@', 0, 0, 1, 0), (2, -1, '1$$text', 0, 0, 1, 0), (3, -1, '', 0, 0, 1, 0),"
+            "(4, 0, '0$$9~~p~~q@@', 0, 0, 1, 0), (9001, -1, '0$$1~~a~~b@@2~~c~~d@@', 0, 0, 1, 0);"
+            "INSERT INTO ResultTable_DE (ID, IsQD, Category, CalResultType, UnitType, MutiType, QdListIndex) VALUES "
+            "(1, 0, '0$$9~~p~~q@@', 0, 0, 1, 0);" +
+                extra));
         ASSERT_TRUE(db_.Open(W(file_), true));
     }
 
@@ -95,11 +99,15 @@ TEST_F(UpgradeTest, MapFile)
         const char* xml;
         int bill12, bill13;
     } cases[] = {
-        {"<LibUpgrade Version=\"1.0\"><Product Name=\"TJ\"><Bill><NewLib Guid=\"g\"><OldLib Code=\"12\"/></NewLib></Bill></Product></LibUpgrade>", 0, 0},
-        {"<LibUpgrade Version=\"1.0.0\"><Product Name=\"TJ\"><Bill><NewLib Guid=\"g\"><OldLib Code=\"12\"/><OldLib Code=\"abc\"/>"
+        {"<LibUpgrade Version=\"1.0\"><Product Name=\"TJ\"><Bill><NewLib Guid=\"g\"><OldLib "
+         "Code=\"12\"/></NewLib></Bill></Product></LibUpgrade>",
+         0, 0},
+        {"<LibUpgrade Version=\"1.0.0\"><Product Name=\"TJ\"><Bill><NewLib Guid=\"g\"><OldLib Code=\"12\"/><OldLib "
+         "Code=\"abc\"/>"
          "<OldLib Code=\"13\"/></NewLib></Bill></Product></LibUpgrade>",
          1, 0},
-        {"<LibUpgrade Version=\"1.0.0\"><Product Name=\"TJ\"><Bill><NewLib Guid=\"g\"><OldLib Code=\"12\"/></NewLib><Other Guid=\"h\">"
+        {"<LibUpgrade Version=\"1.0.0\"><Product Name=\"TJ\"><Bill><NewLib Guid=\"g\"><OldLib "
+         "Code=\"12\"/></NewLib><Other Guid=\"h\">"
          "<OldLib Code=\"13\"/></Other></Bill></Product></LibUpgrade>",
          1, 1},
     };
@@ -125,13 +133,16 @@ TEST_F(UpgradeTest, Version4BecomesVersion5)
     EXPECT_EQ(Rows("SELECT QDCode, QDName, DECode, DEName FROM EngTable_QD ORDER BY ID"),
               (std::vector<std::string>{"{B-2013}|国标\\清单2013|{Q-2015}|浙江\\2015\\定额", "13|kept|0|"}));
     EXPECT_EQ(Rows("SELECT DECode FROM EngTable_DE"), (std::vector<std::string>{"{Q-2015}"}));
-    EXPECT_EQ(Rows("SELECT ID, Category FROM ResultTable_QD ORDER BY ID"),
-              (std::vector<std::string>{"1|0$$p~~q@@", "2|1$$text", "3|1$$", "4|0$$9~~p~~q@@", "9001|0$$a~~b@@c~~d@@"}));
+    EXPECT_EQ(
+        Rows("SELECT ID, Category FROM ResultTable_QD ORDER BY ID"),
+        (std::vector<std::string>{"1|0$$p~~q@@", "2|1$$text", "3|1$$", "4|0$$9~~p~~q@@", "9001|0$$a~~b@@c~~d@@"}));
     EXPECT_EQ(Rows("SELECT Category FROM ResultTable_DE"), (std::vector<std::string>{"0$$9~~p~~q@@"}));
-    EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE name='SysVariableTable'"), (std::vector<std::string>{"SysVariableTable"}));
+    EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE name='SysVariableTable'"),
+              (std::vector<std::string>{"SysVariableTable"}));
     // The code columns are text columns now: a code saved afterwards keeps its leading zeros.
     ASSERT_TRUE(RunSql(file_, "INSERT INTO EngTable_QD (QDCode, DECode) VALUES ('007', '012')"));
-    EXPECT_EQ(Rows("SELECT QDCode, DECode, typeof(QDCode) FROM EngTable_QD WHERE ID=3"), (std::vector<std::string>{"007|012|text"}));
+    EXPECT_EQ(Rows("SELECT QDCode, DECode, typeof(QDCode) FROM EngTable_QD WHERE ID=3"),
+              (std::vector<std::string>{"007|012|text"}));
     EXPECT_TRUE(db_.CheckDatabaseVersion());  // nothing more to do
 }
 
@@ -139,13 +150,18 @@ TEST_F(UpgradeTest, Version4BecomesVersion5)
 TEST_F(UpgradeTest, FailedStepChangesNothing)
 {
     ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 4));
-    ASSERT_TRUE(RunSql(file_, "DROP TABLE EngTable_DE; CREATE TABLE EngTable_DE (ID INTEGER PRIMARY KEY AUTOINCREMENT, [QDCode] INTEGER DEFAULT 0, "
-                              "[DECode] INTEGER DEFAULT 0, [QDName] varchar(50), [DEName] varchar(50), "
-                              "[OutDesignLevel] FLOAT, [NaturalLevel] FLOAT, CHECK (length(DEName) < 5));"
-                              "INSERT INTO EngTable_QD (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (12, 7, 'a', 'b', 0, 0);"
-                              "INSERT INTO EngTable_DE (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (0, 7, '', 'de', 0, 0);"
-                              "INSERT INTO ResultTable_QD (IsQD, Category, CalResultType, UnitType, MutiType, QdListIndex) VALUES "
-                              "(-1, '0$$9~~p~~q@@', 0, 0, 1, 0);"));
+    ASSERT_TRUE(
+        RunSql(file_,
+               "DROP TABLE EngTable_DE; CREATE TABLE EngTable_DE (ID INTEGER PRIMARY KEY AUTOINCREMENT, [QDCode] "
+               "INTEGER DEFAULT 0, "
+               "[DECode] INTEGER DEFAULT 0, [QDName] varchar(50), [DEName] varchar(50), "
+               "[OutDesignLevel] FLOAT, [NaturalLevel] FLOAT, CHECK (length(DEName) < 5));"
+               "INSERT INTO EngTable_QD (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (12, 7, "
+               "'a', 'b', 0, 0);"
+               "INSERT INTO EngTable_DE (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (0, 7, "
+               "'', 'de', 0, 0);"
+               "INSERT INTO ResultTable_QD (IsQD, Category, CalResultType, UnitType, MutiType, QdListIndex) VALUES "
+               "(-1, '0$$9~~p~~q@@', 0, 0, 1, 0);"));
     ASSERT_TRUE(db_.Open(W(file_), true));
     const std::string before = Bytes();
     testing::internal::CaptureStderr();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ResultFileTest.h"
 #include <sys/stat.h>
 #include <unistd.h>
+#include "ResultFileTest.h"
 
 #include <filesystem>
 
@@ -43,20 +43,26 @@ UserEditEntry Entry(uint32_t mapping, std::initializer_list<std::pair<int, const
 TEST_F(UserEditCompactTest, UpdatesAreAllOrNothing)
 {
     EXPECT_TRUE(db_.UpdateUserEditResults({}));
-    ASSERT_TRUE(db_.UpdateUserEditResults({Entry(1, {{2, L"it's 5"}}), Entry(2, {{9, L"1+2"}}), Entry(9999, {{2, L"x"}})}));
-    EXPECT_EQ(Rows("SELECT s.UserEditResult FROM ResultTable_QD s, ResultMappingTable_QD m WHERE m.ResultID=s.ID AND m.ID=1"),
-              (std::vector<std::string>{"~~~~it's 5~~~~~~~~~~~~~~"}));
-    EXPECT_EQ(db_.BuildUpdateUserEdit(Entry(7, {{0, L"a"}})),
-              L"UPDATE ResultMappingTable_QD,ResultTable_QD SET ResultTable_QD.[UserEditResult]='a~~~~~~~~~~~~~~~~~~' WHERE "
-              L"ResultMappingTable_QD.[ResultID]=ResultTable_QD.[ID] AND ResultMappingTable_QD.[ID]=7;");
+    ASSERT_TRUE(
+        db_.UpdateUserEditResults({Entry(1, {{2, L"it's 5"}}), Entry(2, {{9, L"1+2"}}), Entry(9999, {{2, L"x"}})}));
+    EXPECT_EQ(
+        Rows("SELECT s.UserEditResult FROM ResultTable_QD s, ResultMappingTable_QD m WHERE m.ResultID=s.ID AND m.ID=1"),
+        (std::vector<std::string>{"~~~~it's 5~~~~~~~~~~~~~~"}));
+    EXPECT_EQ(
+        db_.BuildUpdateUserEdit(Entry(7, {{0, L"a"}})),
+        L"UPDATE ResultMappingTable_QD,ResultTable_QD SET ResultTable_QD.[UserEditResult]='a~~~~~~~~~~~~~~~~~~' WHERE "
+        L"ResultMappingTable_QD.[ResultID]=ResultTable_QD.[ID] AND ResultMappingTable_QD.[ID]=7;");
     // A failing third statement takes the first two back.
-    ASSERT_TRUE(QVResultTestKit::RunSql(file_, "CREATE TRIGGER refuse BEFORE UPDATE ON ResultTable_QD WHEN NEW.UserEditResult LIKE 'bad%' "
-                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    ASSERT_TRUE(QVResultTestKit::RunSql(
+        file_,
+        "CREATE TRIGGER refuse BEFORE UPDATE ON ResultTable_QD WHEN NEW.UserEditResult LIKE 'bad%' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(db_.UpdateUserEditResults({Entry(3, {{0, L"x"}}), Entry(4, {{0, L"y"}}), Entry(5, {{0, L"bad"}})}));
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ResultTable_QD WHERE UserEditResult LIKE 'x~~%' OR UserEditResult LIKE 'y~~%'"),
-              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(
+        Rows("SELECT COUNT(*) FROM ResultTable_QD WHERE UserEditResult LIKE 'x~~%' OR UserEditResult LIKE 'y~~%'"),
+        (std::vector<std::string>{"0"}));
 }
 
 TEST_F(UserEditCompactTest, AddedResultBesideAnother)
@@ -69,14 +75,18 @@ TEST_F(UserEditCompactTest, AddedResultBesideAnother)
     const int norm = db_.AddUserEditedResult(Entry(2, {{2, L"7"}}));
     EXPECT_EQ(norm, mappings + 2);
     auto row = [&](int mapping) {
-        return Rows("SELECT s.UserEditResult, s.CalResultType, ifnull(s.ResultItems, 'null'), s.QdListIndex, s.Category, m.ComponentID FROM "
-                    "ResultTable_QD s, ResultMappingTable_QD m WHERE m.ResultID=s.ID AND m.ID=" + std::to_string(mapping));
+        return Rows(
+            "SELECT s.UserEditResult, s.CalResultType, ifnull(s.ResultItems, 'null'), s.QdListIndex, s.Category, "
+            "m.ComponentID FROM "
+            "ResultTable_QD s, ResultMappingTable_QD m WHERE m.ResultID=s.ID AND m.ID=" +
+            std::to_string(mapping));
     };
     const auto original = row(2)[0];
     EXPECT_EQ(row(bill), (std::vector<std::string>{"~~~~~~~~~~~~~~~~~~|1|null|-1|1$$综合|1"}));
     const auto added = row(norm)[0];
     EXPECT_EQ(added.substr(0, added.find('|', added.find('|') + 1)), "~~~~7~~~~~~~~~~~~~~|1");
-    EXPECT_EQ(added.substr(added.find("|0|") + 3), original.substr(original.find("|0|") + 3));  // list index, category, component
+    EXPECT_EQ(added.substr(added.find("|0|") + 3),
+              original.substr(original.find("|0|") + 3));  // list index, category, component
 }
 
 TEST_F(UserEditCompactTest, Compaction)

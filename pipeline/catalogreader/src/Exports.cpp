@@ -21,8 +21,8 @@ __attribute__((destructor)) void Detach()
 
 // One visitor factory: argument check, path, manager.
 template <class Visitor, class Path, class Get>
-Visitor* Factory(const wchar_t* op, bool argumentsOk, const wchar_t* argumentFailure, Path path, const wchar_t* pathFailure,
-                 const wchar_t* pathMessage, Get get)
+Visitor* Factory(const wchar_t* op, bool argumentsOk, const wchar_t* argumentFailure, Path path,
+                 const wchar_t* pathFailure, const wchar_t* pathMessage, Get get)
 {
     CatalogReader::TraceExport(L"开始执行函数...", op);
     if (!argumentsOk) {
@@ -54,7 +54,10 @@ void InitializationSupportProduct(const wchar_t* moduleFolder, int productKind)
     CatalogReader::TraceExport(productKind ? L"当前使用该模块的产品为造价软件" : L"当前使用该模块的产品为算量软件", op);
 }
 
-void InitializationCatalogReaderLogFilePath(const wchar_t* logFilePath) { CatalogReader::LogFilePath() = CatalogReader::OrEmpty(logFilePath); }
+void InitializationCatalogReaderLogFilePath(const wchar_t* logFilePath)
+{
+    CatalogReader::LogFilePath() = CatalogReader::OrEmpty(logFilePath);
+}
 
 LibraryVisitor::ILibraryDirectoryVisitor* GetLibraryDirectoryVisitor()
 {
@@ -66,17 +69,23 @@ LibraryVisitor::ILibraryGlobalConfigVisitor* GetLibraryGlobalConfigVisitor(const
     LibraryConfigManager& m = LibraryConfigManager::Instance();
     return Factory<LibraryVisitor::ILibraryGlobalConfigVisitor>(
         L"GetLibraryGlobalConfigVisitor", region && year, L"地区或年份为空!",
-        [&] { return m.GetLibraryGlobalConfigFilePath(CatalogReader::OrEmpty(region), CatalogReader::OrEmpty(year)); }, L"获取Library.config文件的路径失败!",
-        L"获取Library.config文件的路径成功,其路径为:", [&](const CString& p) { return m.GetLibraryGlobalConfigVisitor(p); });
+        [&] { return m.GetLibraryGlobalConfigFilePath(CatalogReader::OrEmpty(region), CatalogReader::OrEmpty(year)); },
+        L"获取Library.config文件的路径失败!", L"获取Library.config文件的路径成功,其路径为:",
+        [&](const CString& p) { return m.GetLibraryGlobalConfigVisitor(p); });
 }
 
-LibraryVisitor::IBillCatalogReader* GetBillCatalogReader(const wchar_t* region, const wchar_t* year, const wchar_t* name)
+LibraryVisitor::IBillCatalogReader* GetBillCatalogReader(const wchar_t* region, const wchar_t* year,
+                                                         const wchar_t* name)
 {
     LibraryConfigManager& m = LibraryConfigManager::Instance();
     return Factory<LibraryVisitor::IBillCatalogReader>(
         L"GetBillCatalogReader", region && year && name, L"地区、年份或清单库名称为空!",
-        [&] { return m.GetBillLibraryConfigFilePath(CatalogReader::OrEmpty(region), CatalogReader::OrEmpty(year), CatalogReader::OrEmpty(name)); }, L"获取清单库关联配置文件路径失败!",
-        L"获取清单库关联配置文件成功,其路径为:", [&](const CString& p) { return m.GetBillCatalogReader(p); });
+        [&] {
+            return m.GetBillLibraryConfigFilePath(CatalogReader::OrEmpty(region), CatalogReader::OrEmpty(year),
+                                                  CatalogReader::OrEmpty(name));
+        },
+        L"获取清单库关联配置文件路径失败!", L"获取清单库关联配置文件成功,其路径为:",
+        [&](const CString& p) { return m.GetBillCatalogReader(p); });
 }
 
 LibraryVisitor::IEnterpriseBillCatalogReader* GetEnterpriseBillCatalogReader(const wchar_t* enterpriseCode)
@@ -84,8 +93,9 @@ LibraryVisitor::IEnterpriseBillCatalogReader* GetEnterpriseBillCatalogReader(con
     LibraryConfigManager& m = LibraryConfigManager::Instance();
     return Factory<LibraryVisitor::IEnterpriseBillCatalogReader>(
         L"GetEnterpriseBillCatalogReader", enterpriseCode != nullptr, L"企业序列号为空!",
-        [&] { return m.GetEnterpriseLibraryConfigFilePath(CatalogReader::OrEmpty(enterpriseCode)); }, L"获取Bill.config文件的路径失败!",
-        L"获取Bill.config文件的路径成功,其路径为:", [&](const CString& p) { return m.GetEnterpriseBillCatalogReader(p); });
+        [&] { return m.GetEnterpriseLibraryConfigFilePath(CatalogReader::OrEmpty(enterpriseCode)); },
+        L"获取Bill.config文件的路径失败!", L"获取Bill.config文件的路径成功,其路径为:",
+        [&](const CString& p) { return m.GetEnterpriseBillCatalogReader(p); });
 }
 
 LibraryVisitor::IMaterialConfigVisitor* GetMaterialConfigVisitor(const wchar_t* materialLibraryPath)

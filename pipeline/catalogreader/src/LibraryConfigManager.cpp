@@ -16,16 +16,17 @@ void ManagerTrace(const CString& message, const wchar_t* operation) { TraceLog(m
 CString RegionYear(const CString& region, const CString& year) { return L"地区:" + region + L"\t年份:" + year; }
 
 // Texts of one cache's Get: empty path, cache hit, create, success, failure.
-const wchar_t* const kGlobalTexts[5] = {
-    L"配置文件Library.config的路径为空!", L"从内存中获取ILibraryGlobalConfigVisitor接口指针!",
-    L"加载配置文件Library.config,创建ILibraryGlobalConfigVisitor接口指针!", L"配置文件Library.config加载成功!",
-    L"配置文件Library.config加载失败!"};
+const wchar_t* const kGlobalTexts[5] = {L"配置文件Library.config的路径为空!",
+                                        L"从内存中获取ILibraryGlobalConfigVisitor接口指针!",
+                                        L"加载配置文件Library.config,创建ILibraryGlobalConfigVisitor接口指针!",
+                                        L"配置文件Library.config加载成功!", L"配置文件Library.config加载失败!"};
 const wchar_t* const kBillTexts[5] = {L"清单关联配置文件路径为空!", L"从内存中获取IBillCatalogReader接口!",
                                       L"加载清单关联配置文件,创建IBillCatalogReader接口!", L"清单关联配置文件加载成功!",
                                       L"清单关联配置文件加载失败!"};
-const wchar_t* const kEnterpriseTexts[5] = {
-    L"配置文件Bill.config的路径为空!", L"从内存中获取IEnterpriseBillCatalogReader接口!",
-    L"加载Bill.config文件,创建IEnterpriseBillCatalogReader接口!", L"加载Bill.config文件成功!", L"加载Bill.config文件失败!"};
+const wchar_t* const kEnterpriseTexts[5] = {L"配置文件Bill.config的路径为空!",
+                                            L"从内存中获取IEnterpriseBillCatalogReader接口!",
+                                            L"加载Bill.config文件,创建IEnterpriseBillCatalogReader接口!",
+                                            L"加载Bill.config文件成功!", L"加载Bill.config文件失败!"};
 const wchar_t* const kMaterialTexts[5] = {L"人材机库配置文件的路径为空!", L"从内存中获取IMaterialConfigVisitor接口!",
                                           L"加载人材机库配置文件,创建IMaterialConfigVisitor接口!",
                                           L"加载人材机库配置文件成功!", L"加载人材机库配置文件失败!"};
@@ -86,10 +87,11 @@ Visitor* LibraryConfigManager::GetVisitor(Cache<Visitor>& cache, const CString& 
 
 CLibraryGlobalConfigVisitor* LibraryConfigManager::GetLibraryGlobalConfigVisitor(const CString& path)
 {
-    return GetVisitor(m_global, path, L"GetLibraryGlobalConfigVisitor", kGlobalTexts, [&]() -> CLibraryGlobalConfigVisitor* {
-        auto v = std::make_unique<CLibraryGlobalConfigVisitor>();
-        return v->LoadConfig(path) ? v.release() : nullptr;
-    });
+    return GetVisitor(m_global, path, L"GetLibraryGlobalConfigVisitor", kGlobalTexts,
+                      [&]() -> CLibraryGlobalConfigVisitor* {
+                          auto v = std::make_unique<CLibraryGlobalConfigVisitor>();
+                          return v->LoadConfig(path) ? v.release() : nullptr;
+                      });
 }
 
 CBillCatalogReader* LibraryConfigManager::GetBillCatalogReader(const CString& path)
@@ -162,7 +164,8 @@ void LibraryConfigManager::ClearData()
     ManagerTrace(L"清空各缓存数据!", L"ClearData");
     ClearCache(m_global, L"ClearGlobalConfigVisitorData", L"清空ILibraryGlobalConfigVisitor接口缓存数据!");
     ClearCache(m_bill, L"ClearBillConfigVisitorData", L"清空IBillCatalogReader接口缓存数据!");
-    ClearCache(m_enterpriseBill, L"ClearEnterpriseBillConfigVisitorData", L"清空IEnterpriseBillCatalogReader接口缓存数据!");
+    ClearCache(m_enterpriseBill, L"ClearEnterpriseBillConfigVisitorData",
+               L"清空IEnterpriseBillCatalogReader接口缓存数据!");
     ClearCache(m_material, L"ClearMaterialConfigVisitorData", L"清空IMaterialConfigVisitor接口缓存数据!");
 }
 
@@ -248,7 +251,8 @@ CString LibraryConfigManager::GetLibraryGlobalConfigFilePath(const CString& regi
     return folder + L"Library.config";
 }
 
-CString LibraryConfigManager::GetBillLibraryConfigFilePath(const CString& region, const CString& year, const CString& name)
+CString LibraryConfigManager::GetBillLibraryConfigFilePath(const CString& region, const CString& year,
+                                                           const CString& name)
 {
     const wchar_t* op = L"GetBillLibraryConfigFilePath";
     ManagerTrace(L"函数开始执行...", op);
@@ -278,7 +282,8 @@ CString LibraryConfigManager::GetEnterpriseBillLibraryDirectory(const CString& e
     const wchar_t* op = L"GetEnterpriseBillLibraryDirectory";
     ManagerTrace(L"函数开始执行...", op);
     if (enterpriseCode.IsEmpty()) return CString();
-    CLibraryDirectoryVisitor* visitor = AskDirectoryVisitor(op, L"'获取ILibraryDirectoryVisitor接口!", kAskFailed, kAskSucceeded);
+    CLibraryDirectoryVisitor* visitor =
+        AskDirectoryVisitor(op, L"'获取ILibraryDirectoryVisitor接口!", kAskFailed, kAskSucceeded);
     if (!visitor) return CString();
     const CString folder = visitor->GetLibraryDirectory({enterpriseCode, L"", LibraryVisitor::kEnterpriseDirectory});
     if (folder.IsEmpty()) ManagerTrace(L"获取配置文件bill.config的存储目录失败!", op);
@@ -341,7 +346,8 @@ CString LibraryConfigManager::GetEnterpriseBillLibraryFilePath(const CString& en
     return folder + library->Name;
 }
 
-CString LibraryConfigManager::LibraryFilePath(const CString& region, const CString& year, const CString& guid, int32_t group)
+CString LibraryConfigManager::LibraryFilePath(const CString& region, const CString& year, const CString& guid,
+                                              int32_t group)
 {
     const bool quota = group == LibraryVisitor::kQuotaGroup;
     const wchar_t* op = quota ? L"GetQuotaLibraryFilePath" : L"GetMaterialLibraryFilePath";
@@ -385,7 +391,8 @@ CString LibraryConfigManager::GetQuotaLibraryFilePath(const CString& region, con
     return LibraryFilePath(region, year, guid, LibraryVisitor::kQuotaGroup);
 }
 
-CString LibraryConfigManager::GetMaterialLibraryFilePath(const CString& region, const CString& year, const CString& guid)
+CString LibraryConfigManager::GetMaterialLibraryFilePath(const CString& region, const CString& year,
+                                                         const CString& guid)
 {
     return LibraryFilePath(region, year, guid, LibraryVisitor::kMaterialGroup);
 }
@@ -407,8 +414,8 @@ bool LibraryConfigManager::LoadLibraryConfigFile(ConfigXml& xml)
 }
 
 template <class Reader>
-bool LibraryConfigManager::GetMaterialList(bool cached, const wchar_t* op, const wchar_t* opening, const wchar_t* failure,
-                                           Reader read)
+bool LibraryConfigManager::GetMaterialList(bool cached, const wchar_t* op, const wchar_t* opening,
+                                           const wchar_t* failure, Reader read)
 {
     if (opening) ManagerTrace(opening, op);
     if (cached) return true;
@@ -440,8 +447,9 @@ bool ReadNames(ConfigXml& xml, const wchar_t* list, const wchar_t* child, std::v
 bool LibraryConfigManager::GetMaterialUnits(std::vector<CString>& units)
 {
     const wchar_t* op = L"GetMaterialUnits";
-    if (!GetMaterialList(!m_materialUnits.empty(), op, L"开始获取人材机单位列表...!", L"获取人材机单位列表失败!",
-                         [&](ConfigXml& xml) { return ReadNames(xml, L"//Config//MaterialUnit", L"Unit", m_materialUnits); }))
+    if (!GetMaterialList(
+            !m_materialUnits.empty(), op, L"开始获取人材机单位列表...!", L"获取人材机单位列表失败!",
+            [&](ConfigXml& xml) { return ReadNames(xml, L"//Config//MaterialUnit", L"Unit", m_materialUnits); }))
         return false;
     units.insert(units.end(), m_materialUnits.begin(), m_materialUnits.end());
     ManagerTrace(L"获取人材机单位列表成功!", op);
@@ -451,8 +459,9 @@ bool LibraryConfigManager::GetMaterialUnits(std::vector<CString>& units)
 bool LibraryConfigManager::GetBigMaterialTypes(std::vector<CString>& types)
 {
     const wchar_t* op = L"GetBigMaterialTypes";
-    if (!GetMaterialList(!m_bigMaterialTypes.empty(), op, nullptr, L"获取大材分类列表失败!",
-                         [&](ConfigXml& xml) { return ReadNames(xml, L"//Config//BigMaterial", L"Item", m_bigMaterialTypes); }))
+    if (!GetMaterialList(!m_bigMaterialTypes.empty(), op, nullptr, L"获取大材分类列表失败!", [&](ConfigXml& xml) {
+            return ReadNames(xml, L"//Config//BigMaterial", L"Item", m_bigMaterialTypes);
+        }))
         return false;
     types.insert(types.end(), m_bigMaterialTypes.begin(), m_bigMaterialTypes.end());
     ManagerTrace(L"获取大材分类列表成功!", op);
@@ -462,14 +471,15 @@ bool LibraryConfigManager::GetBigMaterialTypes(std::vector<CString>& types)
 bool LibraryConfigManager::GetMaterialTypes(std::vector<CString>& types, int32_t flags)
 {
     const wchar_t* op = L"GetMaterialTypes";
-    const bool ok = GetMaterialList(!m_materialTypes.empty(), op, L"开始获取人材机类型列表...!", L"获取人材机类型列表失败!",
-                                    [&](ConfigXml& xml) {
+    const bool ok = GetMaterialList(!m_materialTypes.empty(), op, L"开始获取人材机类型列表...!",
+                                    L"获取人材机类型列表失败!", [&](ConfigXml& xml) {
                                         if (!xml.Select(L"//Config//MaterialType")) return false;
                                         return xml.WalkElements([&](const CString& tag) {
                                             if (tag != L"Type") return true;
                                             const CString code = xml.Attribute(L"code");
                                             const CString detail = xml.Attribute(L"detailcode");
-                                            if (code.IsEmpty() || detail.IsEmpty() || m_materialTypes.count(code)) return true;
+                                            if (code.IsEmpty() || detail.IsEmpty() || m_materialTypes.count(code))
+                                                return true;
                                             SplitText(detail, L";", m_materialTypes[code]);
                                             return true;
                                         });
@@ -477,7 +487,8 @@ bool LibraryConfigManager::GetMaterialTypes(std::vector<CString>& types, int32_t
     if (!ok) return false;
     for (const auto& [flag, code] : {std::pair<int32_t, const wchar_t*>{1, L"C"}, {2, L"J"}}) {
         const auto it = m_materialTypes.find(code);
-        if ((flags & flag) && it != m_materialTypes.end()) types.insert(types.end(), it->second.begin(), it->second.end());
+        if ((flags & flag) && it != m_materialTypes.end())
+            types.insert(types.end(), it->second.begin(), it->second.end());
     }
     ManagerTrace(L"获取人材机类型列表成功!", op);
     return true;

@@ -62,8 +62,8 @@ private:
         std::mutex lock;
     };
     template <class Visitor, class Load>
-    Visitor* GetVisitor(Cache<Visitor>& cache, const CString& path, const wchar_t* operation, const wchar_t* const texts[5],
-                        Load load);
+    Visitor* GetVisitor(Cache<Visitor>& cache, const CString& path, const wchar_t* operation,
+                        const wchar_t* const texts[5], Load load);
     template <class Visitor>
     void FreeVisitor(Cache<Visitor>& cache, Visitor* visitor);
     template <class Visitor>
@@ -71,12 +71,13 @@ private:
     void ClearData();
 
     // The directory visitor asked for as the path rules ask for it; null after the failure line.
-    CLibraryDirectoryVisitor* AskDirectoryVisitor(const wchar_t* operation, const wchar_t* asking, const wchar_t* failed,
-                                                  const wchar_t* succeeded);
+    CLibraryDirectoryVisitor* AskDirectoryVisitor(const wchar_t* operation, const wchar_t* asking,
+                                                  const wchar_t* failed, const wchar_t* succeeded);
     CString LibraryFilePath(const CString& region, const CString& year, const CString& guid, int32_t group);
     bool LoadLibraryConfigFile(ConfigXml& xml);
     template <class Reader>
-    bool GetMaterialList(bool cached, const wchar_t* operation, const wchar_t* opening, const wchar_t* failure, Reader read);
+    bool GetMaterialList(bool cached, const wchar_t* operation, const wchar_t* opening, const wchar_t* failure,
+                         Reader read);
 
     Cache<CLibraryGlobalConfigVisitor> m_global;
     Cache<CBillCatalogReader> m_bill;

@@ -29,11 +29,10 @@ void LibDirItem::AddChild(std::unique_ptr<LibDirItem> child)
 CString DirectoryTag(int32_t code)
 {
     static const wchar_t* const kTags[] = {
-        L"#series#",          L"#region#",         L"#year#",           L"#bill#",
-        L"#tavrel#",          L"#enterprise#",     L"#billconfig#",     L"#quota#",
-        L"#material#",        L"#programtemplate#", L"#projecttemplate#", L"#costtemplate#",
-        L"#reporttemplate#",  L"#specialism#",     L"#marketprice#",    L"#informationprice#",
-        L"#validcheckrule#"};
+        L"#series#",           L"#region#",        L"#year#",           L"#bill#",       L"#tavrel#",
+        L"#enterprise#",       L"#billconfig#",    L"#quota#",          L"#material#",   L"#programtemplate#",
+        L"#projecttemplate#",  L"#costtemplate#",  L"#reporttemplate#", L"#specialism#", L"#marketprice#",
+        L"#informationprice#", L"#validcheckrule#"};
     if (code < 0 || code >= static_cast<int32_t>(sizeof kTags / sizeof kTags[0])) return CString();
     return kTags[code];
 }

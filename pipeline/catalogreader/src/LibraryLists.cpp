@@ -77,7 +77,8 @@ bool GetBillLibraryInformation(const wchar_t* enterpriseCodeText, const wchar_t*
     info->FileName = library->Name;
     info->Name = NameOf(info->FileName, L".qdk");
     info->Path = LibraryConfigManager::Instance().GetEnterpriseBillLibraryFilePath(enterpriseCode, guid);
-    CatalogReader::TraceExport(L"清单库Guid:" + guid + L"\t清单库名称:" + info->FileName + L"\t清单库路径:" + info->Path, op);
+    CatalogReader::TraceExport(
+        L"清单库Guid:" + guid + L"\t清单库名称:" + info->FileName + L"\t清单库路径:" + info->Path, op);
     if (FileExists(info->Path)) {
         CatalogReader::TraceExport(L"函数执行完毕!", op);
         return true;
@@ -86,10 +87,12 @@ bool GetBillLibraryInformation(const wchar_t* enterpriseCodeText, const wchar_t*
     return false;
 }
 
-bool GetQuotaLibraryInformation(const wchar_t* regionText, const wchar_t* yearText, const wchar_t* guidText, LibraryInfo* info)
+bool GetQuotaLibraryInformation(const wchar_t* regionText, const wchar_t* yearText, const wchar_t* guidText,
+                                LibraryInfo* info)
 {
     const wchar_t* op = L"GetQuotaLibraryInformation";
-    const CString region = CatalogReader::OrEmpty(regionText), year = CatalogReader::OrEmpty(yearText), guid = CatalogReader::OrEmpty(guidText);
+    const CString region = CatalogReader::OrEmpty(regionText), year = CatalogReader::OrEmpty(yearText),
+                  guid = CatalogReader::OrEmpty(guidText);
     CatalogReader::TraceExport(L"开始执行函数...", op);
     const CString echo = L"地区:" + region + L"\t年份:" + year + L"定额库Guid:" + guid;
     if (region.IsEmpty() || year.IsEmpty() || guid.IsEmpty() || !info) {
@@ -117,7 +120,8 @@ bool GetQuotaLibraryInformation(const wchar_t* regionText, const wchar_t* yearTe
     info->FileName = entry->FileName;
     info->Name = NameOf(info->FileName, L".dek");
     info->Path = LibraryConfigManager::Instance().GetQuotaLibraryFilePath(region, year, guid);
-    CatalogReader::TraceExport(L"定额库Guid:" + guid + L"\t定额库名称:" + info->FileName + L"\t定额库路径:" + info->Path, op);
+    CatalogReader::TraceExport(
+        L"定额库Guid:" + guid + L"\t定额库名称:" + info->FileName + L"\t定额库路径:" + info->Path, op);
     if (FileExists(info->Path)) {
         CatalogReader::TraceExport(L"函数执行完毕!", op);
         return true;
@@ -126,13 +130,14 @@ bool GetQuotaLibraryInformation(const wchar_t* regionText, const wchar_t* yearTe
     return false;
 }
 
-bool GetBillIndexLibraryPath(CString* path, const wchar_t* regionText, const wchar_t* yearText, const wchar_t* enterpriseText,
-                             const wchar_t* guidText)
+bool GetBillIndexLibraryPath(CString* path, const wchar_t* regionText, const wchar_t* yearText,
+                             const wchar_t* enterpriseText, const wchar_t* guidText)
 {
     const wchar_t* op = L"GetBillIndexLibraryPath";
     if (!path) return false;
     path->Empty();
-    const CString region = CatalogReader::OrEmpty(regionText), year = CatalogReader::OrEmpty(yearText), enterprise = CatalogReader::OrEmpty(enterpriseText), guid = CatalogReader::OrEmpty(guidText);
+    const CString region = CatalogReader::OrEmpty(regionText), year = CatalogReader::OrEmpty(yearText),
+                  enterprise = CatalogReader::OrEmpty(enterpriseText), guid = CatalogReader::OrEmpty(guidText);
     CatalogReader::TraceExport(L"开始执行函数...", op);
     const CString echo = L"地区:" + region + L"\t年份:" + year + L"\t企业编码:" + enterprise + L"清单库Guid:" + guid;
     if (region.IsEmpty() || year.IsEmpty() || enterprise.IsEmpty() || guid.IsEmpty()) {
@@ -185,7 +190,8 @@ bool GetLibraryAttributes(std::vector<LibraryVisitor::LibraryAttributes*>* attri
         for (const CString& year : years) {
             auto* visitor = GlobalVisitor(region, year);
             if (!visitor) {
-                CatalogReader::TraceExport(L"获取" + region + L"\\" + year + L"下的Library.config配置文件访问接口失败!", op);
+                CatalogReader::TraceExport(L"获取" + region + L"\\" + year + L"下的Library.config配置文件访问接口失败!",
+                                           op);
                 continue;
             }
             auto record = std::make_unique<LibraryVisitor::LibraryAttributes>();
@@ -275,13 +281,16 @@ bool GetBillLibraryList(std::vector<LibraryInfo*>* list, const wchar_t* region, 
 {
     if (!list) return false;
     return ListLibraries(L"GetBillLibraryList", region, year, L"地区或年份为空!", LibraryVisitor::kBillGroup,
-                         [&](CatalogReader::CLibraryGlobalConfigVisitor& visitor, const CString&, const LibraryVisitor::LibraryEntry& e) {
+                         [&](CatalogReader::CLibraryGlobalConfigVisitor& visitor, const CString&,
+                             const LibraryVisitor::LibraryEntry& e) {
                              const CString enterprise = visitor.GetEnterpriseCode();
-                             AppendIf(list, [&](LibraryInfo* r) { return GetBillLibraryInformation(enterprise, e.Guid, r); });
+                             AppendIf(list,
+                                      [&](LibraryInfo* r) { return GetBillLibraryInformation(enterprise, e.Guid, r); });
                          });
 }
 
-bool GetQuotaLibraryList(std::vector<LibraryInfo*>* list, const wchar_t* region, const wchar_t* year, const wchar_t* specialty)
+bool GetQuotaLibraryList(std::vector<LibraryInfo*>* list, const wchar_t* region, const wchar_t* year,
+                         const wchar_t* specialty)
 {
     if (!list) return false;
     CString specialtyCode;
@@ -291,22 +300,24 @@ bool GetQuotaLibraryList(std::vector<LibraryInfo*>* list, const wchar_t* region,
         if (LibraryVisitor::ILibraryDirectoryVisitor* directory = GetLibraryDirectoryVisitor())
             specialtyCode = directory->GetSpecialtyCode(specialty);
     }
-    return ListLibraries(L"GetQuotaLibraryList", region, year, L"地区或年份为空!", LibraryVisitor::kQuotaGroup,
-                         [&](CatalogReader::CLibraryGlobalConfigVisitor&, const CString& y, const LibraryVisitor::LibraryEntry& e) {
-                             if (bySpecialty && !Contains(e.SpecialtyCodes, specialtyCode)) return;
-                             AppendIf(list, [&](LibraryInfo* r) { return GetQuotaLibraryInformation(region, y, e.Guid, r); });
-                         });
+    return ListLibraries(
+        L"GetQuotaLibraryList", region, year, L"地区或年份为空!", LibraryVisitor::kQuotaGroup,
+        [&](CatalogReader::CLibraryGlobalConfigVisitor&, const CString& y, const LibraryVisitor::LibraryEntry& e) {
+            if (bySpecialty && !Contains(e.SpecialtyCodes, specialtyCode)) return;
+            AppendIf(list, [&](LibraryInfo* r) { return GetQuotaLibraryInformation(region, y, e.Guid, r); });
+        });
 }
 
 bool GetMaterialLibraryList(std::vector<LibraryInfo*>* list, const wchar_t* region, const wchar_t* year)
 {
     if (!list) return false;
-    return ListLibraries(L"GetMaterialLibraryList", region, year, L"地区为空!", LibraryVisitor::kMaterialGroup,
-                         [&](CatalogReader::CLibraryGlobalConfigVisitor&, const CString& y, const LibraryVisitor::LibraryEntry& e) {
-                             const CString path = LibraryConfigManager::Instance().GetMaterialLibraryFilePath(region, y, e.Guid);
-                             if (!FileExists(path)) return;
-                             list->push_back(new LibraryInfo{NameOf(e.FileName, L".rcj"), e.FileName, e.Guid, path});
-                         });
+    return ListLibraries(
+        L"GetMaterialLibraryList", region, year, L"地区为空!", LibraryVisitor::kMaterialGroup,
+        [&](CatalogReader::CLibraryGlobalConfigVisitor&, const CString& y, const LibraryVisitor::LibraryEntry& e) {
+            const CString path = LibraryConfigManager::Instance().GetMaterialLibraryFilePath(region, y, e.Guid);
+            if (!FileExists(path)) return;
+            list->push_back(new LibraryInfo{NameOf(e.FileName, L".rcj"), e.FileName, e.Guid, path});
+        });
 }
 
 void FreeLibraryList(std::vector<LibraryInfo*>* list)

@@ -103,10 +103,7 @@ bool Contains(const std::vector<CString>& list, const CString& text)
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-bool EndsWithSeparator(const CString& text)
-{
-    return !text.IsEmpty() && (text.back() == L'/' || text.back() == L'\\');
-}
+bool EndsWithSeparator(const CString& text) { return !text.IsEmpty() && (text.back() == L'/' || text.back() == L'\\'); }
 
 CString OrEmpty(const wchar_t* text) { return text ? CString(text) : CString(); }
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "CatalogReader/CatalogReader.h"
@@ -65,8 +65,10 @@ protected:
         module = temp.Path() + "mod/";
         root = temp.Path() + "lib/";
         std::filesystem::create_directories(module);
-        std::filesystem::create_symlink(TestKit::InstallTree::BuildDir() + "libLogKeeper.so", module + "libLogKeeper.so");
-        std::filesystem::copy_file(TestKit::InstallTree::BuildDir() + "LibraryVisitor.config", module + "LibraryVisitor.config");
+        std::filesystem::create_symlink(TestKit::InstallTree::BuildDir() + "libLogKeeper.so",
+                                        module + "libLogKeeper.so");
+        std::filesystem::copy_file(TestKit::InstallTree::BuildDir() + "LibraryVisitor.config",
+                                   module + "LibraryVisitor.config");
         std::string error;
         ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(root, error)) << error;
         os::registry::SetRegistryFolder(W(temp.Path() + "registry"));

@@ -24,7 +24,8 @@ TEST_F(CatalogFixture, GlobalConfigOfARegionAndYear)
     EXPECT_EQ(quota->FileName, std::wstring(ItemVaultGen::kQuotaName) + L".dek");
     EXPECT_EQ(quota->SupportProducts, (std::vector<CString>{L"SL", L"ZJ"}));
     EXPECT_EQ(v->FindLibraryByGuid(ItemVaultGen::kQuotaGuid, kBillGroup), nullptr);
-    EXPECT_EQ(v->FindLibraryByGuid(ItemVaultGen::kMaterialGuid, -1)->FileName, std::wstring(ItemVaultGen::kMaterialName) + L".rcj");
+    EXPECT_EQ(v->FindLibraryByGuid(ItemVaultGen::kMaterialGuid, -1)->FileName,
+              std::wstring(ItemVaultGen::kMaterialName) + L".rcj");
     EXPECT_EQ(v->FindLibraryByGuid(L"", -1), nullptr);
     EXPECT_EQ(v->FindLibraryByFileName(std::wstring(ItemVaultGen::kQuotaName) + L".dek", -1), quota);
     std::map<CString, const LibraryEntry*> quotas{{L"keep", nullptr}};
@@ -66,7 +67,8 @@ class GlobalConfigTest : public CatalogFixture, public ::testing::WithParamInter
 TEST_P(GlobalConfigTest, LoadsAsTheFileSays)
 {
     const GlobalCase& c = GetParam();
-    WriteFile(root + "地区库/1/测试/" + c.name + "/Library.config", "<?xml version=\"1.0\"?><Config>" + c.body + "</Config>");
+    WriteFile(root + "地区库/1/测试/" + c.name + "/Library.config",
+              "<?xml version=\"1.0\"?><Config>" + c.body + "</Config>");
     ILibraryGlobalConfigVisitor* v = x.global(L"测试", W(c.name).c_str());
     ASSERT_EQ(v != nullptr, c.loads);
     if (v) c.check(*v);
@@ -84,14 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(v.IsSplitMachine());
                        EXPECT_EQ(v.GetAreaCode(), L"");
                    }},
-        GlobalCase{"trueTexts", "<IsEnterpriceLib>TRUE</IsEnterpriceLib><SplitMachine>yes</SplitMachine><LibsInfo/>", true,
+        GlobalCase{"trueTexts", "<IsEnterpriceLib>TRUE</IsEnterpriceLib><SplitMachine>yes</SplitMachine><LibsInfo/>",
+                   true,
                    [](ILibraryGlobalConfigVisitor& v) {
                        EXPECT_TRUE(v.IsEnterpriseLib());
                        EXPECT_FALSE(v.IsSplitMachine());
                    }},
         GlobalCase{"extensions",
-                   std::string("<LibsInfo><LibGroup Name=\"定额库\">") + kLib + "</LibGroup><LibGroup Name=\"清单库\">" + kLib +
-                       "</LibGroup></LibsInfo>",
+                   std::string("<LibsInfo><LibGroup Name=\"定额库\">") + kLib +
+                       "</LibGroup><LibGroup Name=\"清单库\">" + kLib + "</LibGroup></LibsInfo>",
                    true,
                    [](ILibraryGlobalConfigVisitor& v) {
                        EXPECT_EQ(v.FindLibraryByGuid(L"G1", kQuotaGroup)->FileName, L"2013-A.dek");
@@ -100,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(v.FindLibraryByGuid(L"G1", -1)->FileName, L"2013-A.qdk");
                    }},
         GlobalCase{"repeatedGuid",
-                   "<LibsInfo><LibGroup Name=\"定额库\"><Lib Name=\"a\"><Guid>G</Guid></Lib><Lib Name=\"b\"><Guid>G</Guid></Lib>"
+                   "<LibsInfo><LibGroup Name=\"定额库\"><Lib Name=\"a\"><Guid>G</Guid></Lib><Lib "
+                   "Name=\"b\"><Guid>G</Guid></Lib>"
                    "<Lib Name=\"c\"><Path>p</Path></Lib></LibGroup></LibsInfo>",
                    true,
                    [](ILibraryGlobalConfigVisitor& v) {
@@ -112,12 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(all.size(), 1u);
                    }},
         GlobalCase{"commentHidesTheGroup",
-                   std::string("<LibsInfo><LibGroup Name=\"定额库\"><!-- none -->") + kLib + "</LibGroup></LibsInfo>", true,
-                   [](ILibraryGlobalConfigVisitor& v) { EXPECT_EQ(v.FindLibraryByGuid(L"G1", -1), nullptr); }},
-        GlobalCase{"emptySupportProduct",
-                   "<LibsInfo><LibGroup Name=\"人材机库\"><Lib Name=\"m\"><Guid>M</Guid><SupportProduct/></Lib></LibGroup></LibsInfo>",
-                   true, [](ILibraryGlobalConfigVisitor& v) { EXPECT_TRUE(v.FindLibraryByGuid(L"M", 2)->SupportProducts.empty()); }},
-        GlobalCase{"unknownGroup", std::string("<LibsInfo><LibGroup Name=\"其他\">") + kLib + "</LibGroup></LibsInfo>", false, {}},
+                   std::string("<LibsInfo><LibGroup Name=\"定额库\"><!-- none -->") + kLib + "</LibGroup></LibsInfo>",
+                   true, [](ILibraryGlobalConfigVisitor& v) { EXPECT_EQ(v.FindLibraryByGuid(L"G1", -1), nullptr); }},
+        GlobalCase{
+            "emptySupportProduct",
+            "<LibsInfo><LibGroup Name=\"人材机库\"><Lib "
+            "Name=\"m\"><Guid>M</Guid><SupportProduct/></Lib></LibGroup></LibsInfo>",
+            true,
+            [](ILibraryGlobalConfigVisitor& v) { EXPECT_TRUE(v.FindLibraryByGuid(L"M", 2)->SupportProducts.empty()); }},
+        GlobalCase{"unknownGroup",
+                   std::string("<LibsInfo><LibGroup Name=\"其他\">") + kLib + "</LibGroup></LibsInfo>",
+                   false,
+                   {}},
         GlobalCase{"groupWithoutName", "<LibsInfo><LibGroup/></LibsInfo>", false, {}},
         GlobalCase{"noLibsInfo", "<Year>2013</Year>", false, {}}),
     [](const ::testing::TestParamInfo<GlobalCase>& info) { return info.param.name; });
@@ -131,8 +141,8 @@ TEST_F(CatalogFixture, BillRelationSettings)
     EXPECT_EQ(info.Length, 12);
     EXPECT_EQ(info.WaterCode, 3);
     EXPECT_TRUE(info.AutoAddDirect);
-    EXPECT_TRUE(Traced("清单库关联配置文件的路径为:" + YearFolder(L"北京", L"2013") + "清单配置/" + U(ItemVaultGen::kBillName) +
-                       ".config"));
+    EXPECT_TRUE(Traced("清单库关联配置文件的路径为:" + YearFolder(L"北京", L"2013") + "清单配置/" +
+                       U(ItemVaultGen::kBillName) + ".config"));
     x.freeBill(v);
 
     struct Case {
@@ -142,8 +152,12 @@ TEST_F(CatalogFixture, BillRelationSettings)
     };
     const Case cases[] = {
         {"bare", "<Bill/>", {9, 3, false}},
-        {"nested", "<Bill><X><Code Length=\"12\" WaterCode=\"4\"/></X><AutoAddDirect Value=\"1\"/></Bill>", {9, 3, false}},
-        {"deep", "<Root><Bill><Code Length=\"10\" WaterCode=\"2\"/><AutoAddDirect Value=\"TRUE\"/></Bill></Root>", {10, 2, true}},
+        {"nested",
+         "<Bill><X><Code Length=\"12\" WaterCode=\"4\"/></X><AutoAddDirect Value=\"1\"/></Bill>",
+         {9, 3, false}},
+        {"deep",
+         "<Root><Bill><Code Length=\"10\" WaterCode=\"2\"/><AutoAddDirect Value=\"TRUE\"/></Bill></Root>",
+         {10, 2, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +230,8 @@ TEST_F(CatalogFixture, MaterialConversionElements)
 
     WriteFile(temp.Path() + "steel.conv",
               "<Material><Element><Item Id=\"1\" Name=\"a\" Type=\"t\" Code=\"C\"/><item Id=\"2\" Code=\"X\"/>"
-              "<Item Id=\"3\" Name=\"b\" Code=\"C\"/><Item Id=\"4\" Code=\"\"/><!-- end --><Item Id=\"5\" Code=\"Z\"/></Element></Material>");
+              "<Item Id=\"3\" Name=\"b\" Code=\"C\"/><Item Id=\"4\" Code=\"\"/><!-- end --><Item Id=\"5\" "
+              "Code=\"Z\"/></Element></Material>");
     for (const std::string& path : {temp.Path() + "steel.rcj", temp.Path() + "steel"}) {
         IMaterialConfigVisitor* s = x.material(W(path).c_str());
         ASSERT_NE(s, nullptr) << path;

@@ -109,18 +109,23 @@ const std::string kSpecialties = "<AllSpecialties><Specialty name=\"土建\" cod
 INSTANTIATE_TEST_SUITE_P(
     CatalogReader, LayoutTest,
     ::testing::Values(
-        LayoutCase{"seven", "<LibDirItem Name=\"X\" Code=\"#tavrel#\"><LibDirItem Name=\"7\" Code=\"#series#\"/></LibDirItem>",
+        LayoutCase{"seven",
+                   "<LibDirItem Name=\"X\" Code=\"#tavrel#\"><LibDirItem Name=\"7\" Code=\"#series#\"/></LibDirItem>",
                    kSpecialties, 7, "配置文件LibraryVisitor.config中系列的名称为:7"},
-        LayoutCase{"digitsFirst", "<LibDirItem Name=\"7a\" Code=\"#series#\"/>", kSpecialties, 7, "配置文件LibraryVisitor.config中系列的名称为:7a"},
-        LayoutCase{"noDigits", "<LibDirItem Name=\"a7\" Code=\"#series#\"/>", kSpecialties, 0, "配置文件LibraryVisitor.config中系列的名称为:a7"},
-        LayoutCase{"emptyName", "<LibDirItem Code=\"#series#\"/>", kSpecialties, -1, "配置文件LibraryVisitor.config中系列的名称为空!"},
+        LayoutCase{"digitsFirst", "<LibDirItem Name=\"7a\" Code=\"#series#\"/>", kSpecialties, 7,
+                   "配置文件LibraryVisitor.config中系列的名称为:7a"},
+        LayoutCase{"noDigits", "<LibDirItem Name=\"a7\" Code=\"#series#\"/>", kSpecialties, 0,
+                   "配置文件LibraryVisitor.config中系列的名称为:a7"},
+        LayoutCase{"emptyName", "<LibDirItem Code=\"#series#\"/>", kSpecialties, -1,
+                   "配置文件LibraryVisitor.config中系列的名称为空!"},
         LayoutCase{"noSeries", "<LibDirItem Name=\"X\" Code=\"#tavrel#\"/>", kSpecialties, -1, "未找到指定的目录节点!"},
         // Parents before children: the outer level named 3 wins over its child named 4.
         LayoutCase{"firstInDocumentOrder",
-                   "<LibDirItem Name=\"3\" Code=\"#series#\"><!-- c --><LibDirItem Name=\"4\" Code=\"#series#\"/></LibDirItem>",
+                   "<LibDirItem Name=\"3\" Code=\"#series#\"><!-- c --><LibDirItem Name=\"4\" "
+                   "Code=\"#series#\"/></LibDirItem>",
                    kSpecialties, 3, "配置文件LibraryVisitor.config中系列的名称为:3"},
-        LayoutCase{"levelWithoutCode", "<LibDirItem Name=\"1\" Code=\"#series#\"><LibDirItem Name=\"x\"/></LibDirItem>", kSpecialties,
-                   -2, "加载LibraryVisitor.config文件中的目录配置信息失败!"},
+        LayoutCase{"levelWithoutCode", "<LibDirItem Name=\"1\" Code=\"#series#\"><LibDirItem Name=\"x\"/></LibDirItem>",
+                   kSpecialties, -2, "加载LibraryVisitor.config文件中的目录配置信息失败!"},
         LayoutCase{"noSpecialties", "<LibDirItem Name=\"1\" Code=\"#series#\"/>", "", -2,
                    "加载LibraryVisitor.config文件中的专业配置信息失败!"},
         LayoutCase{"notXml", "<LibDirItem", kSpecialties, -2, "调用load函数加载Xml文件失败!"}),
@@ -131,7 +136,8 @@ TEST_F(CatalogFixture, SpecialtiesKeepTheirFirstEntries)
     Unload();
     WriteFile(module + "LibraryVisitor.config",
               "<Config><Directory><LibDirItem Name=\"1\" Code=\"#series#\"/></Directory><AllSpecialties>"
-              "<Specialty name=\"土建\" code=\"TJ\"/><Specialty name=\"建筑\" code=\"TJ\"/><Specialty name=\"土建\" code=\"T2\"/>"
+              "<Specialty name=\"土建\" code=\"TJ\"/><Specialty name=\"建筑\" code=\"TJ\"/><Specialty name=\"土建\" "
+              "code=\"T2\"/>"
               "<Specialty name=\"无码\"/></AllSpecialties></Config>");
     Load();
     LibraryVisitor::ILibraryDirectoryVisitor* v = x.directory();
@@ -163,8 +169,9 @@ TEST_F(CatalogFixture, AReloadReadsAChangedLayout)
     Load(0, false);
     x.logPath(W(temp.Path() + "bare.lm").c_str());
     EXPECT_EQ(x.series(), 1);
-    EXPECT_NE(TestKit::FileBytes(temp.Path() + "bare.lm").find("配置文件LibraryVisitor.config的路径为:LibraryVisitor.config"),
-              std::string::npos);
+    EXPECT_NE(
+        TestKit::FileBytes(temp.Path() + "bare.lm").find("配置文件LibraryVisitor.config的路径为:LibraryVisitor.config"),
+        std::string::npos);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ TEST_F(CatalogFixture, BillLibrariesOfferedToTheProduct)
     EXPECT_FALSE(x.billInfo(L"E1001", install.c_str(), &info));
     EXPECT_TRUE(Traced("指定清单不支持算量软件"));
     EXPECT_FALSE(x.billInfo(L"", bill.c_str(), &info));
-    EXPECT_TRUE(Traced("企业编码或清单库Guid为空!企业序列号: 清单库Guid:" + U(bill)));  // LogKeeper turns a TAB into a space
+    EXPECT_TRUE(
+        Traced("企业编码或清单库Guid为空!企业序列号: 清单库Guid:" + U(bill)));  // LogKeeper turns a TAB into a space
 
     // Every year folder of the region, in Guid order within a year; appended to what the list holds.
     std::vector<LibraryInfo*> list{new LibraryInfo{L"old", L"", L"", L""}};
@@ -137,7 +138,8 @@ TEST_F(CatalogFixture, MaterialListsOfTheLayout)
     Unload();
     WriteFile(module + "LibraryVisitor.config",
               "<Config><MaterialUnit><Unit name=\"a\"/><Unit name=\"\"/><!-- end --><Unit name=\"b\"/></MaterialUnit>"
-              "<MaterialType><Type code=\"C\" detailcode=\"x;;y;\"/><Type code=\"C\" detailcode=\"z\"/></MaterialType></Config>");
+              "<MaterialType><Type code=\"C\" detailcode=\"x;;y;\"/><Type code=\"C\" "
+              "detailcode=\"z\"/></MaterialType></Config>");
     Load();
     units.clear();
     ASSERT_TRUE(x.units(&units));
@@ -152,20 +154,23 @@ TEST_F(CatalogFixture, MaterialListsOfTheLayout)
 TEST_F(CatalogFixture, TraceLinesGoToTheChosenFile)
 {
     const std::string lines = TestKit::FileBytes(module + "LogMsg.lm");
-    EXPECT_NE(lines.find("\tCatalogReader.dll\tCatalogReader\tInitializationSupportProduct\t初始化当前模块所在路径为:" + module + "\n"),
+    EXPECT_NE(lines.find("\tCatalogReader.dll\tCatalogReader\tInitializationSupportProduct\t初始化当前模块所在路径为:" +
+                         module + "\n"),
               std::string::npos);
     EXPECT_TRUE(Traced("当前使用该模块的产品为算量软件"));
     x.logPath(W(temp.Path() + "other.lm").c_str());
     x.series();
     EXPECT_EQ(TestKit::FileBytes(module + "LogMsg.lm"), lines);
-    EXPECT_NE(TestKit::FileBytes(temp.Path() + "other.lm").find("\tLibraryDirectoryVisitor\tGetLibrarySeries\t"), std::string::npos);
+    EXPECT_NE(TestKit::FileBytes(temp.Path() + "other.lm").find("\tLibraryDirectoryVisitor\tGetLibrarySeries\t"),
+              std::string::npos);
 
     // A log file chosen before the first line is the one LogKeeper is made with.
     Unload();
     Load(0, false);
     x.logPath(W(temp.Path() + "first.lm").c_str());
     x.init(W(module).c_str(), 0);
-    EXPECT_NE(TestKit::FileBytes(temp.Path() + "first.lm").find("初始化当前模块所在路径为:" + module), std::string::npos);
+    EXPECT_NE(TestKit::FileBytes(temp.Path() + "first.lm").find("初始化当前模块所在路径为:" + module),
+              std::string::npos);
 
     // A folder without a separator gets one; without LogKeeper in the module folder nothing is traced.
     Unload();

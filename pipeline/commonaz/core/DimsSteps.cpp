@@ -20,7 +20,8 @@ CString SystemRow(const CString& path, int projectId)
     std::vector<CString> levels;
     TKVX_TOOLBOX::SplitCString(path, L"&", levels);
     if (levels.empty()) return CString();
-    CString row = DimsCommon::RowKey(path) + BlockText::kColumnSeparator + BlockText::IntText(projectId) + BlockText::kColumnSeparator;
+    CString row = DimsCommon::RowKey(path) + BlockText::kColumnSeparator + BlockText::IntText(projectId) +
+                  BlockText::kColumnSeparator;
     BlockText::AppendEscaped(row, levels[0]);
     const auto column = [&row](const CString& level, bool repeated) {
         row += BlockText::kColumnSeparator;
@@ -28,9 +29,20 @@ CString SystemRow(const CString& path, int projectId)
         BlockText::AppendEscaped(row, level);
     };
     switch (levels.size()) {
-    case 2: column(levels[1], false); column(levels[1], true); break;
-    case 3: column(levels[1], false); column(levels[2], false); column(levels[2], true); break;
-    case 4: column(levels[1], false); column(levels[2], false); column(levels[3], false); break;
+    case 2:
+        column(levels[1], false);
+        column(levels[1], true);
+        break;
+    case 3:
+        column(levels[1], false);
+        column(levels[2], false);
+        column(levels[2], true);
+        break;
+    case 4:
+        column(levels[1], false);
+        column(levels[2], false);
+        column(levels[3], false);
+        break;
     default: break;  // one level, or five and more: the first alone
     }
     return row + BlockText::kRowEnd;
@@ -40,8 +52,9 @@ CString RegionRow(const AZ_V8::RegionItem& item)
 {
     const CString id = BlockText::IntText(item.ProjectId);
     CString row;
-    BlockText::AppendRow(row, {DimsCommon::RowKey(BlockText::JoinKeyText({id, item.Region, item.Type})), id, item.Region, item.Type},
-                         true);
+    BlockText::AppendRow(
+        row, {DimsCommon::RowKey(BlockText::JoinKeyText({id, item.Region, item.Type})), id, item.Region, item.Type},
+        true);
     return row;
 }
 
@@ -73,8 +86,7 @@ bool CSysProcessTask::Run()
 
 CQDDEProcessTask::CQDDEProcessTask(const AZ_V8::QDDEDimInfo* input, ITaskMng* mng)
     : m_input(input), m_mng(mng), m_fetcher(Tools().library.fetcher ? Tools().library.fetcher() : nullptr)
-{
-}
+{}
 
 CQDDEProcessTask::~CQDDEProcessTask() = default;
 
@@ -139,15 +151,27 @@ struct PartTexts {
     const wchar_t* initFailed;
     const wchar_t* processing;
     int progressEvery;
-    const wchar_t* progress;      // "%d" the item count, "%d" the count so far
+    const wchar_t* progress;  // "%d" the item count, "%d" the count so far
 };
 
 namespace {
 
-const PartTexts kBillTexts{L"清单维度没有清单条目", L"正在获取清单库", L"正在初始化清单库", true, L"初始化清单库失败！",
-                           L"正在处理清单条目", 100, L"一共有%d条清单，已经处理%d条"};
-const PartTexts kQuotaTexts{L"定额维度没有定额条目。", L"正在获取定额库", L"正在初始化定额库", false, L"初始化定额库失败！",
-                            L"正在处理定额条目", 20, L"一共有%d条定额，已经处理%d条。"};
+const PartTexts kBillTexts{L"清单维度没有清单条目",
+                           L"正在获取清单库",
+                           L"正在初始化清单库",
+                           true,
+                           L"初始化清单库失败！",
+                           L"正在处理清单条目",
+                           100,
+                           L"一共有%d条清单，已经处理%d条"};
+const PartTexts kQuotaTexts{L"定额维度没有定额条目。",
+                            L"正在获取定额库",
+                            L"正在初始化定额库",
+                            false,
+                            L"初始化定额库失败！",
+                            L"正在处理定额条目",
+                            20,
+                            L"一共有%d条定额，已经处理%d条。"};
 
 }  // namespace
 
@@ -189,8 +213,15 @@ bool CQDDEProcessTask::BillPart()
     const AZ_V8::LibraryTexts& libs = m_input->Libs;
     const int id = m_mng->GetProjectId();
     auto row = [&](const AZ_V8::QD& q, const ZJPUBLIB::StdItemInfo* found) {
-        return DimsCommon::BillDimRow{id, libs.QDLibGuid, libs.QDLibName, q.Code, q.Name, q.Unit, q.Features,
-                                      found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(q.Code, q.Name, q.Unit)};
+        return DimsCommon::BillDimRow{
+            id,
+            libs.QDLibGuid,
+            libs.QDLibName,
+            q.Code,
+            q.Name,
+            q.Unit,
+            q.Features,
+            found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(q.Code, q.Name, q.Unit)};
     };
     const auto& tools = Tools().library;
     return LinkPart(kBillTexts, 0, tools.bills ? tools.bills() : nullptr, m_input->QDs, DimsCommon::kBillTable, row,
@@ -202,8 +233,14 @@ bool CQDDEProcessTask::QuotaPart()
     const AZ_V8::LibraryTexts& libs = m_input->Libs;
     const int id = m_mng->GetProjectId();
     auto row = [&](const AZ_V8::DE& d, const ZJPUBLIB::StdItemInfo* found) {
-        return DimsCommon::QuotaDimRow{id, libs.DELibGuid, libs.DELibName, d.Code, d.Name, d.Unit,
-                                       found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(d.Code, d.Name, d.Unit)};
+        return DimsCommon::QuotaDimRow{
+            id,
+            libs.DELibGuid,
+            libs.DELibName,
+            d.Code,
+            d.Name,
+            d.Unit,
+            found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(d.Code, d.Name, d.Unit)};
     };
     const auto& tools = Tools().library;
     return LinkPart(kQuotaTexts, 1, tools.quotas ? tools.quotas() : nullptr, m_input->DEs, DimsCommon::kQuotaTable, row,
@@ -214,7 +251,9 @@ bool CQDDEProcessTask::QuotaPart()
 
 bool CRegionProcessTask::Run()
 {
-    const auto item = [](int id, const AZ_V8::RegionRec& r) { return AZ_V8::RegionItem{id, r.FloorText, r.Region, r.Type}; };
+    const auto item = [](int id, const AZ_V8::RegionRec& r) {
+        return AZ_V8::RegionItem{id, r.FloorText, r.Region, r.Type};
+    };
     return DimsCommon::RegionDimension(*m_mng, WriteLog, m_regions, item, m_items, m_recorded, m_code, RegionRow);
 }
 

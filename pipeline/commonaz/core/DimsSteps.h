@@ -63,8 +63,7 @@ class CRegionProcessTask : public ITask {
 public:
     CRegionProcessTask(const AZ_V8::RegionDimInfo* input, ITaskMng* mng)
         : m_recorded(input->CheckCode), m_regions(input->Regions), m_mng(mng)
-    {
-    }
+    {}
     // False only when no code could be made (the run then fails; the table would be lost).
     bool Run() override;
     CString GetErrorCode() override { return PIPELINE_ERR::k03050003; }

@@ -6,7 +6,10 @@ namespace CommonAZ {
 
 namespace {
 
-CString Absolute(const CString& relative) { return relative.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(relative); }
+CString Absolute(const CString& relative)
+{
+    return relative.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(relative);
+}
 
 bool Exists(const CString& path) { return !path.IsEmpty() && KVX_TOOLS::SeekFile(path) != 0; }
 

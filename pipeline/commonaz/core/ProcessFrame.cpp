@@ -19,8 +19,8 @@ void CProcessFrame::Run()
     if (!Upload3DFiles()) return ReportFailure();
     m_output.projectId = m_projectId;
     m_output.projectKey = m_projectMd5;
-    for (bool (CProcessFrame::*step)() : {&CProcessFrame::RunSysStep, &CProcessFrame::RunQDDEStep,
-                                          &CProcessFrame::RunRegionStep}) {
+    for (bool (CProcessFrame::*step)() :
+         {&CProcessFrame::RunSysStep, &CProcessFrame::RunQDDEStep, &CProcessFrame::RunRegionStep}) {
         if (m_paused) return Report(PROCESS_R_PAUSED);
         if (!(this->*step)()) return ReportFailure();
     }
@@ -53,7 +53,8 @@ bool CProcessFrame::ExportPDF()
     if (!exporter) return false;  // no message: the report's code tells
     CString error;
     const auto report = [this](const CString& line) { Notify(line); };
-    if (DimsCommon::ExportDrawings(*exporter, report, m_projectId, m_projectMd5, m_data.ProjectPath, error)) return true;
+    if (DimsCommon::ExportDrawings(*exporter, report, m_projectId, m_projectMd5, m_data.ProjectPath, error))
+        return true;
     SetError(kModelError, error);
     return false;
 }

@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <future>
-#include <thread>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "DimsScriptKit/FrameRun.h"
 #include "DimsScriptKit/LogMark.h"
-#include "DimsScriptKit/StepKit.h"
 #include "DimsScriptKit/ScriptedTools.h"
+#include "DimsScriptKit/StepKit.h"
 #include "DimsSteps.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ProcessFrame.h"

@@ -40,10 +40,11 @@ TEST_F(CommonAZFrame, AFullRunAndAnUnchangedSecondRun)
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 2, 6, 3, 4}));
     EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");
     for (const wchar_t* line :
-         {L"[开始]反序列化输入数据", L"[结束]反序列化输入数据", L"[正在]上传工程三维文件", L"[开始]上传文件0", L"[结束]上传工程三维文件",
-          L"[开始]升级新格式三维文件", L"[开始]生成Hoops三维应用信息", L"[开始]处理系统数据", L"[结束]处理系统数据",
-          L"[开始]处理清单定额数据", L"[结束]处理清单定额数据", L"[开始]处理分区数据", L"[结束]处理分区数据", L"[开始]序列化输出",
-          L"[结束]序列化输出", L"[开始]导出工程PDF文件", L"[结束]导出工程PDF文件"})
+         {L"[开始]反序列化输入数据", L"[结束]反序列化输入数据", L"[正在]上传工程三维文件", L"[开始]上传文件0",
+          L"[结束]上传工程三维文件", L"[开始]升级新格式三维文件", L"[开始]生成Hoops三维应用信息", L"[开始]处理系统数据",
+          L"[结束]处理系统数据", L"[开始]处理清单定额数据", L"[结束]处理清单定额数据", L"[开始]处理分区数据",
+          L"[结束]处理分区数据", L"[开始]序列化输出", L"[结束]序列化输出", L"[开始]导出工程PDF文件",
+          L"[结束]导出工程PDF文件"})
         EXPECT_TRUE(run.Has(line)) << os::text::ToUtf8(CString(line));
     std::vector<CString> names;
     for (const auto& t : run.output.tables) names.push_back(t.name);
@@ -81,18 +82,26 @@ TEST_F(CommonAZFrame, FailuresCarryTheirMessageAndKind)
         {"not an archive", [](auto&, auto&, std::string& in) { in = "22 serialization::archive 9 0 0 0 0 3"; },
          L"反序列化输入失败！", L"数据错误", L""},
         {"empty input", [](auto&, auto&, std::string& in) { in.clear(); }, L"反序列化输入失败！", L"数据错误", L""},
-        {"model upload", [](auto& s, auto&, std::string&) { s.failingKinds = {0}; }, L"上传工程三维文件失败！", L"三维错误", L""},
-        {"section upload", [](auto& s, auto&, std::string&) { s.failingKinds = {1}; }, L"上传施工段三维文件失败！", L"三维错误",
+        {"model upload", [](auto& s, auto&, std::string&) { s.failingKinds = {0}; }, L"上传工程三维文件失败！",
+         L"三维错误", L""},
+        {"section upload", [](auto& s, auto&, std::string&) { s.failingKinds = {1}; }, L"上传施工段三维文件失败！",
+         L"三维错误", L""},
+        {"conversion", [](auto& s, auto&, std::string&) { s.convert = false; }, L"升级新格式三维文件失败:damaged",
+         L"三维错误", L""},
+        {"graphics upload", [](auto& s, auto&, std::string&) { s.failingKinds = {6}; }, L"上传文件6失败！", L"三维错误",
          L""},
-        {"conversion", [](auto& s, auto&, std::string&) { s.convert = false; }, L"升级新格式三维文件失败:damaged", L"三维错误",
-         L""},
-        {"graphics upload", [](auto& s, auto&, std::string&) { s.failingKinds = {6}; }, L"上传文件6失败！", L"三维错误", L""},
         {"application information", [](auto& s, auto&, std::string&) { s.snapshot = false; },
          L"生成Hoops三维应用信息失败！", L"三维错误", L""},
-        {"large picture", [](auto& s, auto&, std::string&) { s.failingKinds = {4}; }, L"上传文件4失败！", L"三维错误", L""},
-        {"library", [](auto& s, auto&, std::string&) { s.address = false; }, L"获取服务路径失败 ！", L"标准库错误", L""},
-        {"export", [](auto& s, auto&, std::string&) { s.exportEnabled = true; s.exportOk = false; }, L"导出工程PDF文件失败！",
-         L"三维错误", L""},
+        {"large picture", [](auto& s, auto&, std::string&) { s.failingKinds = {4}; }, L"上传文件4失败！", L"三维错误",
+         L""},
+        {"library", [](auto& s, auto&, std::string&) { s.address = false; }, L"获取服务路径失败 ！", L"标准库错误",
+         L""},
+        {"export",
+         [](auto& s, auto&, std::string&) {
+             s.exportEnabled = true;
+             s.exportOk = false;
+         },
+         L"导出工程PDF文件失败！", L"三维错误", L""},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +216,7 @@ TEST_F(CommonAZFrame, ASecondStartWhileRunningIsRefused)
     std::shared_future<void> released = release.get_future().share();
     auto convert = CommonAZ::Tools().model.convert;
     CommonAZ::Tools().model.convert = [&, released](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b,
-                                                     CString& m) {
+                                                    CString& m) {
         released.wait();
         return convert(in, out, a, b, m);
     };

@@ -92,14 +92,15 @@ TEST_F(CommonAZSteps, SystemStepWritesItsTableOnlyWhenChanged)
 TEST_F(CommonAZSteps, RegionCodeIgnoresTheSetOrderAndRowsRepeat)
 {
     AZ_V8::RegionDimInfo in;
-    in.Regions = {{L"2.000000.", L"A区", L"给排水"}, {L"1.000000.", L"A区", L"给排水"}, {L"1.000000.", L"B区", L"电气"}};
+    in.Regions = {
+        {L"2.000000.", L"A区", L"给排水"}, {L"1.000000.", L"A区", L"给排水"}, {L"1.000000.", L"B区", L"电气"}};
     FakeMng mng;
     CRegionProcessTask task(&in, &mng);
     EXPECT_TRUE(task.Run());
     EXPECT_EQ(task.GetErrorCode(), L"03050003");
     const CString code = mng.output.checkCodes.at(kRegionTable);
-    std::vector<AZ_V8::RegionItem> items{{7, L"1.000000.", L"A区", L"给排水"}, {7, L"1.000000.", L"B区", L"电气"},
-                                         {7, L"2.000000.", L"A区", L"给排水"}};
+    std::vector<AZ_V8::RegionItem> items{
+        {7, L"1.000000.", L"A区", L"给排水"}, {7, L"1.000000.", L"B区", L"电气"}, {7, L"2.000000.", L"A区", L"给排水"}};
     EXPECT_EQ(code, BlockText::ArchiveTextModeDigest(items));
     const std::vector<Row> rows = SplitTable(Table(mng.output, kRegionTable)->rows);
     ASSERT_EQ(rows.size(), 3u);
@@ -137,19 +138,20 @@ TEST_F(CommonAZSteps, BillAndNormRowsLinkToTheLibraryOrTheOtherChapter)
     const std::vector<Row> bills = SplitTable(mng.output.tables[0]->rows);
     ASSERT_EQ(bills.size(), 2u);
     EXPECT_EQ(bills[0], (Row{RowKey(L"QG-1$030411001001$配管$m$材质:钢管"), L"7", L"通用安装工程工程量计算规范",
-                             L"电气设备安装工程φ配管、配线", L"030411", L"030411001", L"配管", L"m", L"030411001001", L"配管",
-                             L"m", L"材质:钢管"}));
+                             L"电气设备安装工程φ配管、配线", L"030411", L"030411001", L"配管", L"m", L"030411001001",
+                             L"配管", L"m", L"材质:钢管"}));
     EXPECT_EQ(bills[1][3], L"其他章φ其他节");
     EXPECT_EQ(bills[1][4], L"999999999999");
     EXPECT_EQ(bills[1][5], L"030999999001");
     const std::vector<Row> quotas = SplitTable(mng.output.tables[1]->rows);
     ASSERT_EQ(quotas.size(), 2u);
-    EXPECT_EQ(quotas[0], (Row{RowKey(L"DG-1$4-1142$暗配钢管$100m"), L"7", L"安装工程消耗量定额", L"配管配线φ钢管敷设", L"4-11",
-                              L"4-1142", L"砖、混凝土结构暗配 钢管", L"100m", L"4-1142", L"暗配钢管", L"100m"}));
+    EXPECT_EQ(quotas[0],
+              (Row{RowKey(L"DG-1$4-1142$暗配钢管$100m"), L"7", L"安装工程消耗量定额", L"配管配线φ钢管敷设", L"4-11",
+                   L"4-1142", L"砖、混凝土结构暗配 钢管", L"100m", L"4-1142", L"暗配钢管", L"100m"}));
     EXPECT_EQ(quotas[1].size(), 11u);
     EXPECT_EQ(quotas[1][3], L"其他章φ其他节");
-    EXPECT_EQ(mng.lines, (std::vector<CString>{L"正在获取清单库", L"正在初始化清单库", L"正在处理清单条目", L"正在获取定额库",
-                                               L"正在初始化定额库", L"正在处理定额条目"}));
+    EXPECT_EQ(mng.lines, (std::vector<CString>{L"正在获取清单库", L"正在初始化清单库", L"正在处理清单条目",
+                                               L"正在获取定额库", L"正在初始化定额库", L"正在处理定额条目"}));
 
     // The same record with its code: nothing asked of the libraries, no table.
     AZ_V8::QDDEDimInfo probe = in;
@@ -200,8 +202,8 @@ TEST_F(CommonAZSteps, BillAndNormFailures)
         {"no address", [](auto& s, auto&) { s.address = false; }, L"获取服务路径失败 ！", 0},
         {"no bill library", [](auto& s, auto&) { s.localBill = false; },
          L"获取清单库失败, 库Guid:QG-1, 库名称:通用安装工程工程量计算规范", 0},
-        {"no norm library", [](auto& s, auto&) { s.localQuota = false; }, L"获取定额库失败, 库Guid:DG-1, 库名称:安装工程消耗量定额",
-         1},
+        {"no norm library", [](auto& s, auto&) { s.localQuota = false; },
+         L"获取定额库失败, 库Guid:DG-1, 库名称:安装工程消耗量定额", 1},
         {"norm name leaving the library folder", [](auto&, auto& in) { in.Libs.DELibName = L"../x"; },
          L"获取定额库失败, 库Guid:DG-1, 库名称:../x", 1},
         {"norm folder leaving the library folder", [](auto&, auto& in) { in.Libs.DELibPath = L"a/../../b"; },

@@ -15,13 +15,24 @@ CString RegionRow(const GJ_V8::GJRegionItem& item)
 {
     const CString id = BlockText::IntText(item.projectId);
     CString row;
-    BlockText::AppendRow(
-        row, {DimsCommon::RowKey(BlockText::JoinKeyText({id, item.zone, item.category})), item.blockText, id, item.zone, item.category},
-        true);
+    BlockText::AppendRow(row,
+                         {DimsCommon::RowKey(BlockText::JoinKeyText({id, item.zone, item.category})), item.blockText,
+                          id, item.zone, item.category},
+                         true);
     return row;
 }
 
-DimsCommon::BillDimRow BillRow(int projectId, const CString& libName, const GJ_V8::QD& item, const ZJPUBLIB::StdItemInfo* found)
+DimsCommon::BillDimRow BillRow(int projectId, const CString& libName, const GJ_V8::QD& item,
+                               const ZJPUBLIB::StdItemInfo* found)
+{
+    return {projectId,   libName,
+            libName,     item.Code,
+            item.Name,   item.Units,
+            item.QdXMTZ, found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(item.Code, item.Name, item.Units)};
+}
+
+DimsCommon::QuotaDimRow QuotaRow(int projectId, const CString& libName, const GJ_V8::DE& item,
+                                 const ZJPUBLIB::StdItemInfo* found)
 {
     return {projectId,
             libName,
@@ -29,19 +40,13 @@ DimsCommon::BillDimRow BillRow(int projectId, const CString& libName, const GJ_V
             item.Code,
             item.Name,
             item.Units,
-            item.QdXMTZ,
-            found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(item.Code, item.Name, item.Units)};
-}
-
-DimsCommon::QuotaDimRow QuotaRow(int projectId, const CString& libName, const GJ_V8::DE& item, const ZJPUBLIB::StdItemInfo* found)
-{
-    return {projectId, libName, libName, item.Code, item.Name, item.Units,
             found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(item.Code, item.Name, item.Units)};
 }
 
 // ---- the template ----
 
-bool LoadTemplate(IKVXPublicFile& templates, const CString& folder, const CString& projectGuid, GJ_V8::QDDETempDimInfo& info)
+bool LoadTemplate(IKVXPublicFile& templates, const CString& folder, const CString& projectGuid,
+                  GJ_V8::QDDETempDimInfo& info)
 {
     std::vector<QDDETempItem> bills;
     if (!templates.GetTemplateQDList(folder, projectGuid, bills)) return false;
@@ -68,12 +73,9 @@ bool LoadTemplate(IKVXPublicFile& templates, const CString& folder, const CStrin
 // ---- bill and norm ----
 
 CQDDETask::CQDDETask(const GJ_V8::QDDEDimInfo& input, ITaskMng* mng)
-    : m_folder(input.qddeDir),
-      m_recorded(input.checkCode),
-      m_mng(mng),
+    : m_folder(input.qddeDir), m_recorded(input.checkCode), m_mng(mng),
       m_fetcher(Tools().dims.library.fetcher ? Tools().dims.library.fetcher() : nullptr)
-{
-}
+{}
 
 CQDDETask::~CQDDETask() = default;
 
@@ -124,16 +126,28 @@ struct LibraryPart {
     bool progressNotified;      // else logged
     const wchar_t* readerMade;  // notified once the reader is made, or null
     const wchar_t* loopStart;
-    const wchar_t* loopEnd;     // or null
+    const wchar_t* loopEnd;  // or null
     const wchar_t* table;
 };
 
 namespace {
 
-const LibraryPart kBillPart{true, L"清单", L"一共有%d条清单，已经处理%d条", true, nullptr, L"[开始]处理清单条目",
-                            L"[结束]处理清单条目", DimsCommon::kBillTable};
-const LibraryPart kQuotaPart{false, L"定额", L"一共有%d条定额，已经处理%d条。", false, L"正在初始化定额库", L"正在处理定额条目",
-                             nullptr, DimsCommon::kQuotaTable};
+const LibraryPart kBillPart{true,
+                            L"清单",
+                            L"一共有%d条清单，已经处理%d条",
+                            true,
+                            nullptr,
+                            L"[开始]处理清单条目",
+                            L"[结束]处理清单条目",
+                            DimsCommon::kBillTable};
+const LibraryPart kQuotaPart{false,
+                             L"定额",
+                             L"一共有%d条定额，已经处理%d条。",
+                             false,
+                             L"正在初始化定额库",
+                             L"正在处理定额条目",
+                             nullptr,
+                             DimsCommon::kQuotaTable};
 
 }  // namespace
 
@@ -153,12 +167,15 @@ bool CQDDETask::FetchLibrary(const LibraryPart& part, CString& path)
     bool found = false;
     if (part.bill) {
         const ZJPUBLIB::BillLibraryQuery query{m_version, name, guid, m_info.LibCorp};
-        found = m_fetcher && DimsCommon::BillLibraryFile(*m_fetcher, query, address, path,
-                                                         DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName));
+        found = m_fetcher &&
+                DimsCommon::BillLibraryFile(*m_fetcher, query, address, path,
+                                            DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName));
     } else {
-        const ZJPUBLIB::QuotaLibraryQuery query{m_version, int(KVX_TOOLS::LeadingInteger(m_info.DeYear)), m_info.DeLibRegion, name, guid};
-        found = m_fetcher && DimsCommon::QuotaLibraryFile(*m_fetcher, query, address, path,
-                                                          DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName));
+        const ZJPUBLIB::QuotaLibraryQuery query{m_version, int(KVX_TOOLS::LeadingInteger(m_info.DeYear)),
+                                                m_info.DeLibRegion, name, guid};
+        found = m_fetcher &&
+                DimsCommon::QuotaLibraryFile(*m_fetcher, query, address, path,
+                                             DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName));
     }
     if (!found) m_error = CString(L"获取") + part.name + L"库失败, " + description;
     return found;
@@ -183,8 +200,8 @@ bool CQDDETask::OpenLibrary(const LibraryPart& part, CString& path)
 // The library opened, every item linked (the pause read before each, a progress line every 20), the
 // part's table appended. False at a pause without a message.
 template <class Reader, class Items, class MakeRow, class AppendRow>
-bool CQDDETask::LinkPart(const LibraryPart& part, const CString& path, boost::shared_ptr<Reader> reader, const Items& items,
-                         MakeRow makeRow, AppendRow appendRow)
+bool CQDDETask::LinkPart(const LibraryPart& part, const CString& path, boost::shared_ptr<Reader> reader,
+                         const Items& items, MakeRow makeRow, AppendRow appendRow)
 {
     if (part.readerMade) m_mng->Notify(part.readerMade);
     if (!reader || !reader->InitLibrary(path)) {
@@ -219,8 +236,11 @@ bool CQDDETask::BillPart()
     if (!OpenLibrary(kBillPart, path)) return false;
     const auto& library = Tools().dims.library;
     const CString& libName = m_info.QDLibName;
-    const auto row = [&libName](int id, const GJ_V8::QD& q, const ZJPUBLIB::StdItemInfo* found) { return BillRow(id, libName, q, found); };
-    return LinkPart(kBillPart, path, library.bills ? library.bills() : nullptr, m_info.QDItems, row, DimsCommon::AppendBillDimRow);
+    const auto row = [&libName](int id, const GJ_V8::QD& q, const ZJPUBLIB::StdItemInfo* found) {
+        return BillRow(id, libName, q, found);
+    };
+    return LinkPart(kBillPart, path, library.bills ? library.bills() : nullptr, m_info.QDItems, row,
+                    DimsCommon::AppendBillDimRow);
 }
 
 bool CQDDETask::QuotaPart()
@@ -230,15 +250,20 @@ bool CQDDETask::QuotaPart()
     if (!OpenLibrary(kQuotaPart, path)) return false;
     const auto& library = Tools().dims.library;
     const CString& libName = m_info.DELibName;
-    const auto row = [&libName](int id, const GJ_V8::DE& d, const ZJPUBLIB::StdItemInfo* found) { return QuotaRow(id, libName, d, found); };
-    return LinkPart(kQuotaPart, path, library.quotas ? library.quotas() : nullptr, m_info.DEItems, row, DimsCommon::AppendQuotaDimRow);
+    const auto row = [&libName](int id, const GJ_V8::DE& d, const ZJPUBLIB::StdItemInfo* found) {
+        return QuotaRow(id, libName, d, found);
+    };
+    return LinkPart(kQuotaPart, path, library.quotas ? library.quotas() : nullptr, m_info.DEItems, row,
+                    DimsCommon::AppendQuotaDimRow);
 }
 
 // ---- region ----
 
 bool CRegionTask::Run()
 {
-    const auto item = [](int id, const GJ_V8::RegionRec& r) { return GJ_V8::GJRegionItem{id, r.region, r.category, r.blockName}; };
+    const auto item = [](int id, const GJ_V8::RegionRec& r) {
+        return GJ_V8::GJRegionItem{id, r.region, r.category, r.blockName};
+    };
     return DimsCommon::RegionDimension(*m_mng, WriteLog, m_regions, item, m_items, m_recorded, m_code, RegionRow);
 }
 

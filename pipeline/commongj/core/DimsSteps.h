@@ -17,12 +17,15 @@ namespace CommonGJ {
 // The "regiondim" row of one region item: key id$zone$class; block text, id, zone, class.
 CString RegionRow(const GJ_V8::GJRegionItem& item);
 // The "projqddim" and "projdedim" rows: the key opens with the library's name.
-DimsCommon::BillDimRow BillRow(int projectId, const CString& libName, const GJ_V8::QD& item, const ZJPUBLIB::StdItemInfo* found);
-DimsCommon::QuotaDimRow QuotaRow(int projectId, const CString& libName, const GJ_V8::DE& item, const ZJPUBLIB::StdItemInfo* found);
+DimsCommon::BillDimRow BillRow(int projectId, const CString& libName, const GJ_V8::QD& item,
+                               const ZJPUBLIB::StdItemInfo* found);
+DimsCommon::QuotaDimRow QuotaRow(int projectId, const CString& libName, const GJ_V8::DE& item,
+                                 const ZJPUBLIB::StdItemInfo* found);
 
 // The template's libraries and valid items, read through ModelExtras' lists; false when either list
 // cannot be read (what the first filled stays).
-bool LoadTemplate(IKVXPublicFile& templates, const CString& folder, const CString& projectGuid, GJ_V8::QDDETempDimInfo& info);
+bool LoadTemplate(IKVXPublicFile& templates, const CString& folder, const CString& projectGuid,
+                  GJ_V8::QDDETempDimInfo& info);
 
 struct LibraryPart;
 
@@ -39,8 +42,8 @@ private:
     bool OpenLibrary(const LibraryPart& part, CString& path);
     bool FetchLibrary(const LibraryPart& part, CString& path);
     template <class Reader, class Items, class MakeRow, class AppendRow>
-    bool LinkPart(const LibraryPart& part, const CString& path, boost::shared_ptr<Reader> reader, const Items& items, MakeRow makeRow,
-                  AppendRow appendRow);
+    bool LinkPart(const LibraryPart& part, const CString& path, boost::shared_ptr<Reader> reader, const Items& items,
+                  MakeRow makeRow, AppendRow appendRow);
 
     CString m_folder, m_recorded;
     GJ_V8::QDDETempDimInfo m_info;
@@ -55,8 +58,7 @@ class CRegionTask : public ITask {
 public:
     CRegionTask(const GJ_V8::RegionDimInfo& input, ITaskMng* mng)
         : m_regions(input.regions), m_recorded(input.checkCode), m_mng(mng)
-    {
-    }
+    {}
     // False only when no code could be made (the run then fails; the table would be lost).
     bool Run() override;
     CString GetErrorCode() override { return PIPELINE_ERR::k03050003; }

@@ -58,8 +58,8 @@ bool CGJProcessFrame::Upload3DFiles()
 
     const auto report = [this](const CString& line) { Notify(line); };
     StHoopsAppOut app;
-    if (!DimsCommon::MakeApplicationInfo(Tools().dims.model, report, {converted.strGraphicsPath, m_enterpriseId, m_projectId},
-                                         app, message))
+    if (!DimsCommon::MakeApplicationInfo(Tools().dims.model, report,
+                                         {converted.strGraphicsPath, m_enterpriseId, m_projectId}, app, message))
         return ModelError(message);
     DimsCommon::CopySummaries(app, DimsCommon::FolderPath(m_data.uploadDir));
     if (!UploadFile(app.strSmallPicture, DimsCommon::kSmallPicture, message) ||

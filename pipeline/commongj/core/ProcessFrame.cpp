@@ -13,8 +13,9 @@ CString CGJProcessFrame::RunningLine() const
 
 CString CGJProcessFrame::NoticeLine(const wchar_t* what, bool done) const
 {
-    return CString::Formatted(done ? L"钢筋公共分块:对象地址:%s--处理%s通知完成" : L"钢筋公共分块:对象地址:%s--处理%s通知开始",
-                              Address().c_str(), what);
+    return CString::Formatted(
+        done ? L"钢筋公共分块:对象地址:%s--处理%s通知完成" : L"钢筋公共分块:对象地址:%s--处理%s通知开始",
+        Address().c_str(), what);
 }
 
 void CGJProcessFrame::Run()

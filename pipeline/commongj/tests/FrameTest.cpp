@@ -13,7 +13,8 @@ protected:
     void SetUp() override
     {
         ScriptedGj::SetUp();
-        const std::string work = DimsScripted::WorkFolder(temp_.Path(), {"EngExp.hsf", "Region.hsf", "GraphTagging.hsf"});
+        const std::string work =
+            DimsScripted::WorkFolder(temp_.Path(), {"EngExp.hsf", "Region.hsf", "GraphTagging.hsf"});
         data_.projectModelFile = Relative(work + "pubfiles/EngExp.hsf");
         data_.regionModelFile = Relative(work + "pubfiles/Region.hsf");
         data_.tagModelFile = Relative(work + "pubfiles/GraphTagging.hsf");
@@ -38,15 +39,33 @@ TEST_F(CommonGJFrame, AFullRunAndAnUnchangedSecondRun)
     if (HasFatalFailure()) return;
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 5, 7, 2, 6, 3, 4}));
     EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");  // the last conversion: the project model
-    const std::vector<CString> lines{
-        L"[开始]上传文件0", L"[结束]上传文件0", L"[开始]上传文件1", L"[结束]上传文件1", L"[开始]升级新格式三维文件",
-        L"[结束]升级新格式三维文件", L"[开始]上传文件5", L"[结束]上传文件5", L"[开始]上传文件7", L"[结束]上传文件7",
-        L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件", L"[开始]上传文件2", L"[结束]上传文件2", L"[开始]上传文件6",
-        L"[结束]上传文件6", L"[开始]生成Hoops三维应用信息", L"[结束]生成Hoops三维应用信息", L"[开始]上传文件3", L"[结束]上传文件3",
-        L"[开始]上传文件4", L"[结束]上传文件4", L"[开始]处理清单定额数据", L"[开始]读取清单定额模板"};
+    const std::vector<CString> lines{L"[开始]上传文件0",
+                                     L"[结束]上传文件0",
+                                     L"[开始]上传文件1",
+                                     L"[结束]上传文件1",
+                                     L"[开始]升级新格式三维文件",
+                                     L"[结束]升级新格式三维文件",
+                                     L"[开始]上传文件5",
+                                     L"[结束]上传文件5",
+                                     L"[开始]上传文件7",
+                                     L"[结束]上传文件7",
+                                     L"[开始]升级新格式三维文件",
+                                     L"[结束]升级新格式三维文件",
+                                     L"[开始]上传文件2",
+                                     L"[结束]上传文件2",
+                                     L"[开始]上传文件6",
+                                     L"[结束]上传文件6",
+                                     L"[开始]生成Hoops三维应用信息",
+                                     L"[结束]生成Hoops三维应用信息",
+                                     L"[开始]上传文件3",
+                                     L"[结束]上传文件3",
+                                     L"[开始]上传文件4",
+                                     L"[结束]上传文件4",
+                                     L"[开始]处理清单定额数据",
+                                     L"[开始]读取清单定额模板"};
     EXPECT_EQ(std::vector<CString>(run.lines.begin(), run.lines.begin() + lines.size()), lines);
-    const std::vector<CString> tail{L"[结束]处理清单定额数据", L"[开始]处理分区数据", L"正在处理分区维度", L"[结束]处理分区数据",
-                                    L"[开始]序列化输出", L"[结束]序列化输出"};
+    const std::vector<CString> tail{L"[结束]处理清单定额数据", L"[开始]处理分区数据", L"正在处理分区维度",
+                                    L"[结束]处理分区数据",     L"[开始]序列化输出",   L"[结束]序列化输出"};
     EXPECT_EQ(std::vector<CString>(run.lines.end() - tail.size(), run.lines.end()), tail);
     EXPECT_FALSE(run.Has(L"开始反序列化输入数据。"));  // the log's alone
     EXPECT_TRUE(log.Has(L"开始反序列化输入数据。"));
@@ -82,7 +101,10 @@ TEST_F(CommonGJFrame, The3DFilesThatAreThere)
     } kCases[] = {
         {"no project file", [](auto& d) { d.projectModelFile = L"nothing/EngExp.hsf"; }, {}, false},
         {"no segments", [](auto& d) { d.regionModelFile.Empty(); }, {0, 5, 7, 2, 6, 3, 4}, true},
-        {"segments named, missing", [](auto& d) { d.regionModelFile = L"nothing/Region.hsf"; }, {0, 5, 7, 2, 6, 3, 4}, true},
+        {"segments named, missing",
+         [](auto& d) { d.regionModelFile = L"nothing/Region.hsf"; },
+         {0, 5, 7, 2, 6, 3, 4},
+         true},
         {"no annotation", [](auto& d) { d.tagModelFile.Empty(); }, {0, 1, 2, 6, 3, 4}, true},
     };
     for (const auto& c : kCases) {
@@ -115,16 +137,22 @@ TEST_F(CommonGJFrame, FailuresCarryTheirMessageAndKind)
     } kCases[] = {
         {"not an archive", [](auto&, auto&, std::string& in) { in = "22 serialization::archive 9 0 0 0 0 3"; },
          L"反序列化输入失败！", L"数据错误", L"", false},
-        {"empty input", [](auto&, auto&, std::string& in) { in.clear(); }, L"反序列化输入失败！", L"数据错误", L"", false},
-        {"model upload", [](auto& s, auto&, std::string&) { s.failingKinds = {0}; }, L"上传文件0失败！", L"三维错误", L"", true},
-        {"annotation conversion", [](auto& s, auto&, std::string&) { s.convert = false; }, L"升级新格式三维文件失败:damaged",
+        {"empty input", [](auto&, auto&, std::string& in) { in.clear(); }, L"反序列化输入失败！", L"数据错误", L"",
+         false},
+        {"model upload", [](auto& s, auto&, std::string&) { s.failingKinds = {0}; }, L"上传文件0失败！", L"三维错误",
+         L"", true},
+        {"annotation conversion", [](auto& s, auto&, std::string&) { s.convert = false; },
+         L"升级新格式三维文件失败:damaged", L"三维错误", L"", true},
+        {"annotation graphics", [](auto& s, auto&, std::string&) { s.failingKinds = {7}; }, L"上传文件7失败！",
          L"三维错误", L"", true},
-        {"annotation graphics", [](auto& s, auto&, std::string&) { s.failingKinds = {7}; }, L"上传文件7失败！", L"三维错误", L"", true},
-        {"snapshot", [](auto& s, auto&, std::string&) { s.snapshot = false; }, L"生成Hoops三维应用信息失败！", L"三维错误", L"", true},
-        {"small picture", [](auto& s, auto&, std::string&) { s.failingKinds = {3}; }, L"上传文件3失败！", L"三维错误", L"", true},
-        {"template", [](auto&, auto& t, std::string&) { t.templatesAnswer = false; }, L"读取清单定额模板失败！", L"标准库错误", L"",
-         true},
-        {"library address", [](auto& s, auto&, std::string&) { s.address = false; }, L"获取服务路径失败！", L"标准库错误", L"", true},
+        {"snapshot", [](auto& s, auto&, std::string&) { s.snapshot = false; }, L"生成Hoops三维应用信息失败！",
+         L"三维错误", L"", true},
+        {"small picture", [](auto& s, auto&, std::string&) { s.failingKinds = {3}; }, L"上传文件3失败！", L"三维错误",
+         L"", true},
+        {"template", [](auto&, auto& t, std::string&) { t.templatesAnswer = false; }, L"读取清单定额模板失败！",
+         L"标准库错误", L"", true},
+        {"library address", [](auto& s, auto&, std::string&) { s.address = false; }, L"获取服务路径失败！",
+         L"标准库错误", L"", true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +226,8 @@ TEST_F(CommonGJFrame, TheFramesLinesInTheLog)
         const char* name;
         bool pause, fail;
         const wchar_t* what;
-    } kCases[] = {{"success", false, false, L"成功"}, {"failure", false, true, L"失败"}, {"pause", true, false, L"暂停"}};
+    } kCases[] = {
+        {"success", false, false, L"成功"}, {"failure", false, true, L"失败"}, {"pause", true, false, L"暂停"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         ResetScript();
@@ -206,7 +235,8 @@ TEST_F(CommonGJFrame, TheFramesLinesInTheLog)
         CGJProcessFrame frame;
         const CString address = CString::Formatted(L"%p", static_cast<const void*>(&frame));
         auto snapshot = CommonGJ::Tools().dims.model.snapshot;
-        CommonGJ::Tools().dims.model.snapshot = [&](const StHoopsAppIn& in, StHoopsAppOut& out, bool a, bool b, CString& m) {
+        CommonGJ::Tools().dims.model.snapshot = [&](const StHoopsAppIn& in, StHoopsAppOut& out, bool a, bool b,
+                                                    CString& m) {
             EXPECT_EQ(frame.GetStatus(), S_RUN);
             if (c.pause) frame.Pause();
             return !c.fail && snapshot(in, out, a, b, m);

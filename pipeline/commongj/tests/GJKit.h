@@ -52,10 +52,10 @@ protected:
         CommonGJ::Tools().dims = ScriptTools(temp_.Path(), GjCatalogue);
         CommonGJ::Tools().templates = [this] { return &templates_; };
         templates_.templatesAnswer = true;
-        templates_.billItems = {Entry({L"010515001001", L"现浇构件钢筋", L"t", L"直径≤10", L"房屋建筑与装饰工程工程量计算规范", L"GB50854",
-                                       L"QG-GJ"}),
-                                Entry({L"010515001002", L"现浇构件钢筋", L"kg", L"", L"房屋建筑与装饰工程工程量计算规范", L"GB50854",
-                                       L"QG-GJ"})};
+        templates_.billItems = {Entry({L"010515001001", L"现浇构件钢筋", L"t", L"直径≤10",
+                                       L"房屋建筑与装饰工程工程量计算规范", L"GB50854", L"QG-GJ"}),
+                                Entry({L"010515001002", L"现浇构件钢筋", L"kg", L"",
+                                       L"房屋建筑与装饰工程工程量计算规范", L"GB50854", L"QG-GJ"})};
         templates_.normItems = {Entry({L"5-294", L"圆钢筋", L"t", L"建筑工程消耗量定额", L"DG-GJ", L"2013", L"北京"}),
                                 Entry({L"5-999", L"补充", L"10个"})};
     }

@@ -38,12 +38,16 @@ TEST(CommonGJRows, BillAndNormRowsKeyTheLibraryName)
         const ZJPUBLIB::StdItemInfo* found;
         Row row;
     } kBills[] = {
-        {"found", {L"010515001001", L"钢筋", L"t", L"直径≤10"}, &found,
-         {RowKey(L"规范$010515001001$钢筋$t$直径≤10"), L"7", L"规范", L"混凝土φ钢筋工程", L"010515", L"010515001", L"现浇构件钢筋", L"t",
-          L"010515001001", L"钢筋", L"t", L"直径≤10"}},
-        {"unknown", {L"999", L"自编", L"kg", L""}, nullptr,
-         {RowKey(L"规范$999$自编$kg$"), L"7", L"规范", L"其他章φ其他节", L"999999999999", L"999", L"自编", L"kg", L"999", L"自编", L"kg",
-          L""}},
+        {"found",
+         {L"010515001001", L"钢筋", L"t", L"直径≤10"},
+         &found,
+         {RowKey(L"规范$010515001001$钢筋$t$直径≤10"), L"7", L"规范", L"混凝土φ钢筋工程", L"010515", L"010515001",
+          L"现浇构件钢筋", L"t", L"010515001001", L"钢筋", L"t", L"直径≤10"}},
+        {"unknown",
+         {L"999", L"自编", L"kg", L""},
+         nullptr,
+         {RowKey(L"规范$999$自编$kg$"), L"7", L"规范", L"其他章φ其他节", L"999999999999", L"999", L"自编", L"kg",
+          L"999", L"自编", L"kg", L""}},
     };
     for (const auto& c : kBills) {
         SCOPED_TRACE(c.name);
@@ -53,8 +57,8 @@ TEST(CommonGJRows, BillAndNormRowsKeyTheLibraryName)
     }
     CString rows;
     DimsCommon::AppendQuotaDimRow(rows, QuotaRow(7, L"定额库", {L"5-1", L"", L"t"}, nullptr));
-    EXPECT_EQ(SplitTable(rows)[0], (Row{RowKey(L"定额库$5-1$$t"), L"7", L"定额库", L"其他章φ其他节", L"999999999999", L"5-1", L"",
-                                        L"t", L"5-1", L"", L"t"}));
+    EXPECT_EQ(SplitTable(rows)[0], (Row{RowKey(L"定额库$5-1$$t"), L"7", L"定额库", L"其他章φ其他节", L"999999999999",
+                                        L"5-1", L"", L"t", L"5-1", L"", L"t"}));
 }
 
 TEST_F(CommonGJSteps, TheTemplateFillsTheDimensionRecord)
@@ -100,14 +104,28 @@ TEST_F(CommonGJSteps, BillAndNormStepWritesBothTablesThenFindsThemUnchanged)
     ASSERT_EQ(norms.size(), 2u);
     EXPECT_EQ(norms[0].size(), 11u);
     EXPECT_EQ(norms[1][3], L"其他章φ其他节");  // "5-999" is no library item
-    EXPECT_EQ(mng.lines,
-              (std::vector<CString>{L"[开始]读取清单定额模板", L"[结束]读取清单定额模板", L"[开始]处理清单数据", L"[开始]获取清单库",
-                                    L"正在获取清单库, 库Guid:QG-GJ, 库名称:房屋建筑与装饰工程工程量计算规范", L"[结束]获取清单库",
-                                    L"[开始]初始化清单库", L"清单库:/local/房屋建筑与装饰工程工程量计算规范", L"[结束]初始化清单库",
-                                    L"[开始]处理清单条目", L"[结束]处理清单条目", L"[结束]处理清单数据", L"[开始]处理定额数据",
-                                    L"[开始]获取定额库", L"正在获取定额库, 库Guid:DG-GJ, 库名称:建筑工程消耗量定额", L"[结束]获取定额库",
-                                    L"[开始]初始化定额库", L"定额库:/local/建筑工程消耗量定额", L"正在初始化定额库", L"[结束]初始化定额库",
-                                    L"正在处理定额条目", L"[结束]处理定额数据"}));
+    EXPECT_EQ(mng.lines, (std::vector<CString>{L"[开始]读取清单定额模板",
+                                               L"[结束]读取清单定额模板",
+                                               L"[开始]处理清单数据",
+                                               L"[开始]获取清单库",
+                                               L"正在获取清单库, 库Guid:QG-GJ, 库名称:房屋建筑与装饰工程工程量计算规范",
+                                               L"[结束]获取清单库",
+                                               L"[开始]初始化清单库",
+                                               L"清单库:/local/房屋建筑与装饰工程工程量计算规范",
+                                               L"[结束]初始化清单库",
+                                               L"[开始]处理清单条目",
+                                               L"[结束]处理清单条目",
+                                               L"[结束]处理清单数据",
+                                               L"[开始]处理定额数据",
+                                               L"[开始]获取定额库",
+                                               L"正在获取定额库, 库Guid:DG-GJ, 库名称:建筑工程消耗量定额",
+                                               L"[结束]获取定额库",
+                                               L"[开始]初始化定额库",
+                                               L"定额库:/local/建筑工程消耗量定额",
+                                               L"正在初始化定额库",
+                                               L"[结束]初始化定额库",
+                                               L"正在处理定额条目",
+                                               L"[结束]处理定额数据"}));
     const CString code = mng.output.checkCodes.at(L"qddedim");
     GJ_V8::QDDETempDimInfo info;
     ASSERT_TRUE(LoadTemplate(templates_, L"", L"", info));
@@ -140,12 +158,14 @@ TEST_F(CommonGJSteps, BillAndNormFailuresAndWhatTheyLeave)
         {"address", [](auto& s, auto&) { s.address = false; }, L"获取服务路径失败！", true, 0},
         {"bill library", [](auto& s, auto&) { s.localBill = false; },
          L"获取清单库失败, 库Guid:QG-GJ, 库名称:房屋建筑与装饰工程工程量计算规范", true, 0},
-        {"norm library", [](auto& s, auto&) { s.localQuota = false; }, L"获取定额库失败, 库Guid:DG-GJ, 库名称:建筑工程消耗量定额", true,
-         1},
-        {"norm name leaving the library folder",
-         [](auto&, auto& t) { t.normItems[0].strText[6] = L"../x"; }, L"获取定额库失败, 库Guid:DG-GJ, 库名称:../x", true, 1},
+        {"norm library", [](auto& s, auto&) { s.localQuota = false; },
+         L"获取定额库失败, 库Guid:DG-GJ, 库名称:建筑工程消耗量定额", true, 1},
+        {"norm name leaving the library folder", [](auto&, auto& t) { t.normItems[0].strText[6] = L"../x"; },
+         L"获取定额库失败, 库Guid:DG-GJ, 库名称:../x", true, 1},
         {"bill location leaving the library folder",
-         [](auto&, auto& t) { for (auto& e : t.billItems) e.strText[8] = L"a/../../b"; },
+         [](auto&, auto& t) {
+             for (auto& e : t.billItems) e.strText[8] = L"a/../../b";
+         },
          L"获取清单库失败, 库Guid:QG-GJ, 库名称:房屋建筑与装饰工程工程量计算规范", true, 0},
         {"norm region leaving the library folder", [](auto&, auto& t) { t.normItems[0].strText[9] = L".."; },
          L"获取定额库失败, 库Guid:DG-GJ, 库名称:建筑工程消耗量定额", true, 1},
@@ -203,8 +223,10 @@ TEST_F(CommonGJSteps, ProgressEveryTwentyItemsAndAPauseBetweenThem)
 {
     const auto items = [](int bills, int norms) {
         std::vector<QDDETempItem> b, n;
-        for (int i = 0; i < bills; ++i) b.push_back(Entry({CString::Formatted(L"010515001%03d", i), L"钢筋", L"t", L"", L"规范", L"", L"Q"}));
-        for (int i = 0; i < norms; ++i) n.push_back(Entry({CString::Formatted(L"5-%d", 300 + i), L"钢筋", L"t", L"定额", L"D", L"2013", L"北京"}));
+        for (int i = 0; i < bills; ++i)
+            b.push_back(Entry({CString::Formatted(L"010515001%03d", i), L"钢筋", L"t", L"", L"规范", L"", L"Q"}));
+        for (int i = 0; i < norms; ++i)
+            n.push_back(Entry({CString::Formatted(L"5-%d", 300 + i), L"钢筋", L"t", L"定额", L"D", L"2013", L"北京"}));
         return std::make_pair(b, n);
     };
     const struct {
@@ -262,7 +284,8 @@ TEST_F(CommonGJSteps, RegionStepCodesTheItemsWithoutTheProjectId)
     EXPECT_EQ(task.GetErrorCode(), L"03050003");
     EXPECT_EQ(mng.lines, std::vector<CString>{L"正在处理分区维度"});
     const CString code = mng.output.checkCodes.at(L"regiondim");
-    const std::vector<GJ_V8::GJRegionItem> items{{0, L"A区", L"柱", L"1$$柱"}, {0, L"未分区", L"未分类", L"1$$梁"}, {0, L"未分区", L"未分类", L"2$$梁"}};
+    const std::vector<GJ_V8::GJRegionItem> items{
+        {0, L"A区", L"柱", L"1$$柱"}, {0, L"未分区", L"未分类", L"1$$梁"}, {0, L"未分区", L"未分类", L"2$$梁"}};
     EXPECT_EQ(code, BlockText::ArchiveTextModeDigest(items));  // the id is not archived
     const std::vector<Row> rows = SplitTable(Table(mng.output, L"regiondim")->rows);
     ASSERT_EQ(rows.size(), 3u);

@@ -27,8 +27,8 @@ std::vector<REVIT_PUB::StGroupAttr> Groups(int seed)
     for (const wchar_t* name : {L"尺寸标注", L"材质和装饰", L"标识数据"}) {
         REVIT_PUB::StGroupAttr g{name, {}};
         for (int i = 0; i < 5; ++i)
-            g.items.push_back({CString::Formatted(L"参数%d", i), CString::Formatted(L"%d", seed * 7 + i), i % 2 ? L"mm" : L"",
-                               i % 3 == 0, i % 2 == 0});
+            g.items.push_back({CString::Formatted(L"参数%d", i), CString::Formatted(L"%d", seed * 7 + i),
+                               i % 2 ? L"mm" : L"", i % 3 == 0, i % 2 == 0});
         groups.push_back(g);
     }
     return groups;
@@ -39,12 +39,14 @@ REVIT_PUB::PublicData Data(const CString& uploadDir)
     REVIT_PUB::PublicData d;
     d.uploadDir = uploadDir;
     for (int t = 0; t < 100; ++t)
-        d.templates.push_back({CString::Formatted(L"%032x", t), L"结构柱", L"混凝土", CString::Formatted(L"类型%d", t), Groups(t)});
+        d.templates.push_back(
+            {CString::Formatted(L"%032x", t), L"结构柱", L"混凝土", CString::Formatted(L"类型%d", t), Groups(t)});
     for (int f = 0; f < 10; ++f) {
         REVIT_PUB::StFloorAttr floor{CString::Formatted(L"%d", f + 1), {}};
         for (int e = 0; e < 2000; ++e)
-            floor.elements.push_back({L"结构柱", L"混凝土", CString::Formatted(L"柱%d", e), CString::Formatted(L"%032x", e % 100),
-                                      CString::Formatted(L"%d", f * 100000 + e), Groups(e)});
+            floor.elements.push_back({L"结构柱", L"混凝土", CString::Formatted(L"柱%d", e),
+                                      CString::Formatted(L"%032x", e % 100), CString::Formatted(L"%d", f * 100000 + e),
+                                      Groups(e)});
         d.floors.push_back(floor);
     }
     return d;
@@ -81,8 +83,8 @@ void JsonAlone(const REVIT_PUB::PublicData& d, const std::string& folder)
         }
         return at;
     };
-    std::ofstream t(folder + "revit.templateAttr", std::ios::binary), c(folder + "revit.componentAttr", std::ios::binary),
-        l(folder + "revit.attrList", std::ios::binary);
+    std::ofstream t(folder + "revit.templateAttr", std::ios::binary),
+        c(folder + "revit.componentAttr", std::ios::binary), l(folder + "revit.attrList", std::ios::binary);
     for (const auto& tm : d.templates) {
         Json::Value o;
         o["ti"] = U(tm.guid);
@@ -149,10 +151,11 @@ int AttributeHalf()
     frame.SetServerInfo(servers);
     frame.SetProjectId(25);
     if (!frame.ReadInput()) return 1;
-    const auto [task, alone] = TestKit::BestOfBoth([&] { CommonRevit::CRevitAttrTask(&frame).Run(); },
-                                                   [&] { JsonAlone(data, peer); }, 5);
-    std::printf("CommonRevit attribute step, 20,000 elements of three groups of five items: %.3f s; jsoncpp alone %.3f s; "
-                "ratio %.2f (goal <= 1.5)\n",
-                task, alone, task / alone);
+    const auto [task, alone] =
+        TestKit::BestOfBoth([&] { CommonRevit::CRevitAttrTask(&frame).Run(); }, [&] { JsonAlone(data, peer); }, 5);
+    std::printf(
+        "CommonRevit attribute step, 20,000 elements of three groups of five items: %.3f s; jsoncpp alone %.3f s; "
+        "ratio %.2f (goal <= 1.5)\n",
+        task, alone, task / alone);
     return 0;
 }

@@ -28,8 +28,8 @@ size_t ReadCatalogues(const CString& modelFile)
     IQVIMProjectObject* project = nullptr;
     std::wstring folder;
     size_t records = 0;
-    if (manager && manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_REVIT, std::wstring(modelFile), folder, project,
-                                                     false) &&
+    if (manager &&
+        manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_REVIT, std::wstring(modelFile), folder, project, false) &&
         project) {
         std::vector<CString> keys;
         for (IQVIMFloor* floor : project->GetFloorSource()->GetFloors()) keys.emplace_back(floor->GetCode());
@@ -74,7 +74,7 @@ int PrepRevitHalf()
     const auto [prep, read] = TestKit::BestOfBoth(
         [&] {
             ModuleTestKit::LogicRun<PrepRevit::CMainLogic, RecordingTool>(package.Tree() + L"/", package.WorkPath(),
-                                                                         CString::Formatted(L"bench%d", ++key), 1)
+                                                                          CString::Formatted(L"bench%d", ++key), 1)
                 .Run();
         },
         [&] { ReadCatalogues(modelFile); });

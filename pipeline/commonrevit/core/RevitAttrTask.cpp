@@ -139,7 +139,8 @@ std::string CRevitAttrTask::CatalogueLine(Kind kind)
         Json::Value sa;
         for (const StAggItem& item : group.items) {
             Json::Value o(Json::objectValue);
-            o["ik"] = Utf8(BlockText::MakeFieldsKey({project, it, FlagText(item.iu), FlagText(item.ic), group.name, item.name}));
+            o["ik"] = Utf8(
+                BlockText::MakeFieldsKey({project, it, FlagText(item.iu), FlagText(item.ic), group.name, item.name}));
             o["nm"] = Utf8(item.name);
             o["iu"] = item.iu;
             o["ic"] = item.ic;

@@ -23,8 +23,8 @@ bool RevitAxisJDTask::Run()
     CString rows;
     for (const REVIT_PUB::AxisJDPoint& p : m_frame->Data().axisPoints) {
         const CString key = BlockText::MakeFieldsKey({project, epid, p.floorKey, p.x, p.y, p.floorLevel});
-        BlockText::AppendRow(rows, {key, project, epid, p.floorKey, p.axis1, p.axis2, p.label, p.x, p.y, p.floorLevel, code},
-                             true);
+        BlockText::AppendRow(
+            rows, {key, project, epid, p.floorKey, p.axis1, p.axis2, p.label, p.x, p.y, p.floorLevel, code}, true);
     }
     if (rows.IsEmpty()) return true;
     BlockOutput& out = m_frame->Output();

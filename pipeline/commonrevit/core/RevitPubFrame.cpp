@@ -88,8 +88,10 @@ RunResult Wrapped(CRevitPubFrame& frame, const wchar_t* name, const wchar_t* fai
 RunResult CRevitPubFrame::RunSequence()
 {
     RunResult r = Wrapped(*this, L"反序列化输入数据", L"反序列化输入失败！", [this] { return ReadInput(); });
-    if (r == RunResult::Done) r = Wrapped(*this, L"处理属性信息", L"处理属性失败！", [this] { return CRevitAttrTask(this).Run(); });
-    if (r == RunResult::Done) r = Wrapped(*this, L"处理交点信息", L"处理交点失败！", [this] { return RevitAxisJDTask(this).Run(); });
+    if (r == RunResult::Done)
+        r = Wrapped(*this, L"处理属性信息", L"处理属性失败！", [this] { return CRevitAttrTask(this).Run(); });
+    if (r == RunResult::Done)
+        r = Wrapped(*this, L"处理交点信息", L"处理交点失败！", [this] { return RevitAxisJDTask(this).Run(); });
     if (r != RunResult::Done) return r;
     if (m_paused) return RunResult::Paused;
     if (!Do3DFiles()) return m_paused ? RunResult::Paused : RunResult::Failed;

@@ -135,8 +135,7 @@ bool CRevitReportTask::UploadToDocStore(const CString request[5], int size, StRe
             return false;
         }
         if (state == Doc_Upload::STATUS_UPLOADING)
-            m_frame->ReportProgress(CString::Formatted(L"上传报表文件到资料库大小：%d--已上传:%d！",
-                                                       size, done));
+            m_frame->ReportProgress(CString::Formatted(L"上传报表文件到资料库大小：%d--已上传:%d！", size, done));
     }
 }
 

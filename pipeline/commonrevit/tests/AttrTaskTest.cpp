@@ -17,7 +17,10 @@ REVIT_PUB::PublicData WorkedExample(const CString& uploadDir)
     return d;
 }
 
-std::string Read(const std::string& path) { return fs::exists(path) ? TestKit::FileBytes(path) : std::string("<none>"); }
+std::string Read(const std::string& path)
+{
+    return fs::exists(path) ? TestKit::FileBytes(path) : std::string("<none>");
+}
 
 }  // namespace
 
@@ -28,13 +31,15 @@ TEST_F(RevitAttrTask, TheWorkedExampleByteForByte)
     StepFrame f(WorkedExample(data_.uploadDir));
     ASSERT_TRUE(CRevitAttrTask(&f.frame).Run());
     EXPECT_EQ(Read(Upload() + "revit.templateAttr"),
-              "{\"at\":{\"D\":{\"sa\":{\"B\":{\"iu\":false,\"st\":2,\"va\":\"200\"},\"L\":{\"iu\":true,\"st\":1,\"un\":\"mm\","
+              "{\"at\":{\"D\":{\"sa\":{\"B\":{\"iu\":false,\"st\":2,\"va\":\"200\"},\"L\":{\"iu\":true,\"st\":1,\"un\":"
+              "\"mm\","
               "\"va\":\"3000\"}},\"st\":1}},\"epid\":1001,\"fa\":\"W\",\"ppid\":25,\"sf\":\"G\","
               "\"ti\":\"0123456789abcdef0123456789abcdef\",\"tp\":\"C\"}\n");
-    EXPECT_EQ(Read(Upload() + "revit.componentAttr"),
-              "{\"at\":{\"D\":{\"sa\":{\"L\":{\"ic\":true,\"iu\":true,\"st\":1,\"un\":\"mm\",\"va\":\"3000\"}},\"st\":1}},"
-              "\"epid\":1001,\"fa\":\"W\",\"fl\":\"F1\",\"gu\":\"e1\",\"ppid\":25,\"sf\":\"G\","
-              "\"ti\":\"0123456789abcdef0123456789abcdef\",\"tp\":\"C\"}\n");
+    EXPECT_EQ(
+        Read(Upload() + "revit.componentAttr"),
+        "{\"at\":{\"D\":{\"sa\":{\"L\":{\"ic\":true,\"iu\":true,\"st\":1,\"un\":\"mm\",\"va\":\"3000\"}},\"st\":1}},"
+        "\"epid\":1001,\"fa\":\"W\",\"fl\":\"F1\",\"gu\":\"e1\",\"ppid\":25,\"sf\":\"G\","
+        "\"ti\":\"0123456789abcdef0123456789abcdef\",\"tp\":\"C\"}\n");
     // Digests of "25$2$D", "25$2$true$true$D$L", "25$2$false$false$D$B", "25$1$D", "25$1$true$true$D$L".
     EXPECT_EQ(Read(Upload() + "revit.attrList"),
               "{\"at\":[{\"ik\":\"058bbe5b81342d4043a1e361e5542b2e\",\"nm\":\"D\",\"sa\":["
@@ -45,11 +50,19 @@ TEST_F(RevitAttrTask, TheWorkedExampleByteForByte)
               "{\"ic\":true,\"ik\":\"81312b8f42b84383f36007e9aa7a4d72\",\"iu\":true,\"nm\":\"L\"}]}],"
               "\"epid\":1001,\"it\":1,\"ppid\":25}\n");
     const CString folder = os::text::FromUtf8(Upload());
-    const std::vector<CString> expected = {L"[开始]处理模板属性", L"模板属性共1条", L"生成文件：" + folder + L"revit.templateAttr",
-                                           L"[结束]处理模板属性", L"[开始]处理构件属性", L"构件属性共1条",
-                                           L"生成文件：" + folder + L"revit.componentAttr", L"[结束]处理构件属性",
-                                           L"[开始]处理聚合属性", L"模板聚合属性共1条", L"构件聚合属性共1条",
-                                           L"生成文件：" + folder + L"revit.attrList", L"[结束]处理聚合属性"};
+    const std::vector<CString> expected = {L"[开始]处理模板属性",
+                                           L"模板属性共1条",
+                                           L"生成文件：" + folder + L"revit.templateAttr",
+                                           L"[结束]处理模板属性",
+                                           L"[开始]处理构件属性",
+                                           L"构件属性共1条",
+                                           L"生成文件：" + folder + L"revit.componentAttr",
+                                           L"[结束]处理构件属性",
+                                           L"[开始]处理聚合属性",
+                                           L"模板聚合属性共1条",
+                                           L"构件聚合属性共1条",
+                                           L"生成文件：" + folder + L"revit.attrList",
+                                           L"[结束]处理聚合属性"};
     EXPECT_EQ(f.recorder.Lines(), expected);
 }
 
@@ -81,7 +94,8 @@ TEST_F(RevitAttrTask, EdgeCases)
          "<none>",
          "\"sa\":[{\"ic\":true,\"ik\":"},
         {"one group name in two templates: one catalogue group, items in first-appearance order with first flags",
-         {{L"t1", L"", L"", L"", {G{L"A", {b}}}}, {L"t2", L"", L"", L"", {G{L"A", {Item(L"B", L"9", L"", true, false), a}}}}},
+         {{L"t1", L"", L"", L"", {G{L"A", {b}}}},
+          {L"t2", L"", L"", L"", {G{L"A", {Item(L"B", L"9", L"", true, false), a}}}}},
          {},
          "\"st\":1}},\"epid\":1001,\"fa\":\"\",\"ppid\":25,\"sf\":\"\",\"ti\":\"t2\",\"tp\":\"\"}\n",
          "<none>",
@@ -89,13 +103,18 @@ TEST_F(RevitAttrTask, EdgeCases)
          "{\"ic\":true,\"ik\":"},
         {"components of two floors share the catalogue; a repeated name replaces and still counts",
          {},
-         {{L"一层", {{L"", L"", L"", L"t", L"g1", {G{L"A", {a, a}}, G{L"A", {b}}}}}}, {L"2", {{L"", L"", L"", L"t", L"g2", {G{L"Z", {}}}}}}},
+         {{L"一层", {{L"", L"", L"", L"t", L"g1", {G{L"A", {a, a}}, G{L"A", {b}}}}}},
+          {L"2", {{L"", L"", L"", L"t", L"g2", {G{L"Z", {}}}}}}},
          "<none>",
          "{\"at\":{\"A\":{\"sa\":{\"B\":{\"ic\":false,\"iu\":true,\"st\":1,\"un\":\"m\",\"va\":\"2\"}},\"st\":2}},"
          "\"epid\":1001,\"fa\":\"\",\"fl\":\"一层\",\"gu\":\"g1\"",
          "{\"at\":[{\"ik\":\"7217de17e62ba1028ef5966a52b1bbcc\",\"nm\":\"A\",\"sa\":[{\"ic\":true,\"ik\":"},
         {"Chinese keys follow their UTF-8 bytes",
-         {{L"t1", L"", L"", L"", {G{L"组", {Item(L"乙", L"", L"", false, false), Item(L"Z", L"", L"", false, false)}}, G{L"A", {}}}}},
+         {{L"t1",
+           L"",
+           L"",
+           L"",
+           {G{L"组", {Item(L"乙", L"", L"", false, false), Item(L"Z", L"", L"", false, false)}}, G{L"A", {}}}}},
          {},
          "{\"at\":{\"A\":{\"sa\":null,\"st\":2},\"组\":{\"sa\":{\"Z\":{\"iu\":false,\"st\":2,\"va\":\"\"},\"乙\":",
          "<none>",
@@ -111,9 +130,11 @@ TEST_F(RevitAttrTask, EdgeCases)
         d.floors = c.floors;
         StepFrame f(d);
         ASSERT_TRUE(CRevitAttrTask(&f.frame).Run());
-        const std::pair<const char*, const char*> files[] = {
-            {"revit.templateAttr", c.templateText}, {"revit.componentAttr", c.componentText}, {"revit.attrList", c.listText}};
-        for (const auto& [name, text] : files) EXPECT_NE(Read(Upload() + name).find(text), std::string::npos) << name << "\n" << Read(Upload() + name);
+        const std::pair<const char*, const char*> files[] = {{"revit.templateAttr", c.templateText},
+                                                             {"revit.componentAttr", c.componentText},
+                                                             {"revit.attrList", c.listText}};
+        for (const auto& [name, text] : files)
+            EXPECT_NE(Read(Upload() + name).find(text), std::string::npos) << name << "\n" << Read(Upload() + name);
     }
 }
 
@@ -122,8 +143,11 @@ TEST_F(RevitAttrTask, CountsAndCatalogueLines)
     using G = REVIT_PUB::StGroupAttr;
     REVIT_PUB::PublicData d;
     d.uploadDir = data_.uploadDir;
-    d.templates = {{L"t1", L"", L"", L"", {G{L"A", {}}, G{L"B", {}}}}, {L"t2", L"", L"", L"", {G{L"A", {}}}}, {L"t3", L"", L"", L"", {}}};
-    d.floors = {{L"1", {{L"", L"", L"", L"t1", L"g1", {}}}}, {L"2", {{L"", L"", L"", L"t1", L"g2", {}}, {L"", L"", L"", L"t1", L"g3", {}}}}};
+    d.templates = {{L"t1", L"", L"", L"", {G{L"A", {}}, G{L"B", {}}}},
+                   {L"t2", L"", L"", L"", {G{L"A", {}}}},
+                   {L"t3", L"", L"", L"", {}}};
+    d.floors = {{L"1", {{L"", L"", L"", L"t1", L"g1", {}}}},
+                {L"2", {{L"", L"", L"", L"t1", L"g2", {}}, {L"", L"", L"", L"t1", L"g3", {}}}}};
     StepFrame f(d);
     ASSERT_TRUE(CRevitAttrTask(&f.frame).Run());
     EXPECT_TRUE(f.recorder.Logged(L"模板属性共3条"));
@@ -141,8 +165,9 @@ TEST_F(RevitAttrTask, NothingToWriteWritesNoFileAndKeepsOlderOnes)
     EXPECT_FALSE(fs::exists(Upload() + "revit.templateAttr"));
     EXPECT_FALSE(fs::exists(Upload() + "revit.componentAttr"));
     EXPECT_EQ(Read(Upload() + "revit.attrList"), "older");
-    const std::vector<CString> expected = {L"[开始]处理模板属性", L"模板属性共0条", L"[结束]处理模板属性", L"[开始]处理构件属性",
-                                           L"构件属性共0条", L"[结束]处理构件属性", L"[开始]处理聚合属性", L"[结束]处理聚合属性"};
+    const std::vector<CString> expected = {L"[开始]处理模板属性", L"模板属性共0条",     L"[结束]处理模板属性",
+                                           L"[开始]处理构件属性", L"构件属性共0条",     L"[结束]处理构件属性",
+                                           L"[开始]处理聚合属性", L"[结束]处理聚合属性"};
     EXPECT_EQ(f.recorder.Lines(), expected);
 }
 
@@ -156,7 +181,8 @@ TEST_F(RevitAttrTask, FailsWithoutAFrameOrAWritableFolder)
 
 TEST_F(RevitAttrTask, EnterpriseCodesThatAreNoNumberGiveZero)
 {
-    const std::pair<const wchar_t*, const char*> cases[] = {{L"1001abc", "\"epid\":1001"}, {L"x1", "\"epid\":0"}, {L"", "\"epid\":0"}, {L"-7", "\"epid\":-7"}};
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"1001abc", "\"epid\":1001"}, {L"x1", "\"epid\":0"}, {L"", "\"epid\":0"}, {L"-7", "\"epid\":-7"}};
     for (const auto& [code, text] : cases) {
         StepFrame f(WorkedExample(data_.uploadDir), code);
         ASSERT_TRUE(CRevitAttrTask(&f.frame).Run());

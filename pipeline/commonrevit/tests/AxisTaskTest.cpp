@@ -48,7 +48,8 @@ TEST(RevitAxisJDTask, RowsEscapeTheirFieldsButKeyTheTextsAsTheyAre)
     const std::vector<BlockOutputTestKit::Row> split = BlockOutputTestKit::SplitTable(rows);
     ASSERT_EQ(split.size(), 3u);
     EXPECT_NE(rows.Find(L"\tF\\t1\ta\\\\b\\r\\n\t"), -1) << os::text::ToUtf8(rows);
-    EXPECT_EQ(split[0][0], BlockText::MakeTextDigest(L"25$1001$F\t1$t5$t6$t1")) << "the key is made over unescaped texts";
+    EXPECT_EQ(split[0][0], BlockText::MakeTextDigest(L"25$1001$F\t1$t5$t6$t1"))
+        << "the key is made over unescaped texts";
     EXPECT_EQ(split[0][0], split[1][0]) << "equal floor, texts 5, 6 and 1: equal keys, both rows kept";
     EXPECT_NE(split[0][0], split[2][0]);
     for (const auto& row : split) {

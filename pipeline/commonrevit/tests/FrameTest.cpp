@@ -63,11 +63,20 @@ TEST_F(RevitFrame, AFullRun)
     EXPECT_EQ(run.ret.strBlockKey, L"blocksfile-1");
     EXPECT_EQ(run.ret.strExtValue3, L"u1");
     EXPECT_TRUE(run.ret.strErrorCode.IsEmpty());
-    const std::vector<CString> steps = {L"[开始]反序列化输入数据", L"[结束]反序列化输入数据", L"[开始]处理属性信息",
-                                        L"[结束]处理属性信息", L"[开始]处理交点信息", L"[结束]处理交点信息",
-                                        L"[开始]上传工程三维文件", L"[结束]上传工程三维文件", L"[开始]生成Hoops三维应用信息",
-                                        L"[结束]生成Hoops三维应用信息", L"[开始]上传报表文件到服务器",
-                                        L"[结束]上传报表文件到服务器", L"[开始]序列化输出", L"[结束]序列化输出"};
+    const std::vector<CString> steps = {L"[开始]反序列化输入数据",
+                                        L"[结束]反序列化输入数据",
+                                        L"[开始]处理属性信息",
+                                        L"[结束]处理属性信息",
+                                        L"[开始]处理交点信息",
+                                        L"[结束]处理交点信息",
+                                        L"[开始]上传工程三维文件",
+                                        L"[结束]上传工程三维文件",
+                                        L"[开始]生成Hoops三维应用信息",
+                                        L"[结束]生成Hoops三维应用信息",
+                                        L"[开始]上传报表文件到服务器",
+                                        L"[结束]上传报表文件到服务器",
+                                        L"[开始]序列化输出",
+                                        L"[结束]序列化输出"};
     size_t at = 0;
     for (const CString& line : run.lines)
         if (at < steps.size() && line == steps[at]) ++at;
@@ -81,8 +90,8 @@ TEST_F(RevitFrame, AFullRun)
     EXPECT_TRUE(run.output.serialFiles.empty());
     EXPECT_EQ(script_.uploaded, (std::vector<int>{2, 6, 3, 4}));
     EXPECT_EQ(script_.cvtIn.strSectionModelPath, L"") << "the second model file is passed empty";
-    for (const char* f : {"revit.templateAttr", "revit.componentAttr", "revit.attrList", "revit.reportFile", "comp.region",
-                          "comp.componentdetail"})
+    for (const char* f : {"revit.templateAttr", "revit.componentAttr", "revit.attrList", "revit.reportFile",
+                          "comp.region", "comp.componentdetail"})
         EXPECT_TRUE(fs::exists(Upload() + f)) << f;
     // The report went to store 0 under the verified name, with the five texts.
     EXPECT_EQ(docs_.store, Doc_Upload::STORE_MODEL_DB);
@@ -116,12 +125,24 @@ TEST_F(RevitFrame, FailuresEndTheRunWithTheirKindAndMessage)
              t.data_.uploadDir = Relative(t.temp_.Path() + "no-such-folder/");
          },
          L"数据错误", L"处理属性失败！", L"[开始]处理模板属性"},
-        {"the conversion failing", [](RevitFrame& t) { t.FullData(); t.script_.convert = false; }, L"数据错误",
-         L"上传工程三维文件失败！", L"[开始]升级新格式三维文件"},
-        {"the snapshot failing", [](RevitFrame& t) { t.FullData(); t.script_.snapshot = false; }, L"三维错误",
-         L"生成Hoops三维应用信息失败！", L"[开始]生成Hoops三维应用信息"},
-        {"the report's verify call failing", [](RevitFrame& t) { t.FullData(); t.verify_ = false; }, L"数据错误",
-         L"上传报表文件失败！", L"[开始]上传报表文件到服务器"},
+        {"the conversion failing",
+         [](RevitFrame& t) {
+             t.FullData();
+             t.script_.convert = false;
+         },
+         L"数据错误", L"上传工程三维文件失败！", L"[开始]升级新格式三维文件"},
+        {"the snapshot failing",
+         [](RevitFrame& t) {
+             t.FullData();
+             t.script_.snapshot = false;
+         },
+         L"三维错误", L"生成Hoops三维应用信息失败！", L"[开始]生成Hoops三维应用信息"},
+        {"the report's verify call failing",
+         [](RevitFrame& t) {
+             t.FullData();
+             t.verify_ = false;
+         },
+         L"数据错误", L"上传报表文件失败！", L"[开始]上传报表文件到服务器"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,8 +193,10 @@ TEST_F(RevitFrame, ASecondStartWhileRunningIsRefusedAndAPauseEndsTheRunBeforeIts
     EXPECT_TRUE(ret.strResult.empty());
     EXPECT_EQ(recorder.Results(), 1);
     const std::vector<CString> lines = recorder.Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), CString(L"[结束]处理属性信息")), lines.end()) << "the step under way ends";
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), CString(L"[开始]处理交点信息")), lines.end()) << "no step begins after it";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), CString(L"[结束]处理属性信息")), lines.end())
+        << "the step under way ends";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), CString(L"[开始]处理交点信息")), lines.end())
+        << "no step begins after it";
     EXPECT_TRUE(log.Has(L"Revit公共处理线程:状态在运行中，开启运行失败。"));
     EXPECT_TRUE(log.Has(L"收到处理25工程暂停命令。"));
     EXPECT_TRUE(log.Has(L"--查询状态为运行中####################"));
@@ -199,7 +222,8 @@ TEST_F(RevitFrame, APauseOrTheFramesEndStopsAReportUploadToAStoreThatNeverAnswer
         {
             CRevitPubFrame frame;
             ASSERT_TRUE(Dispatch(frame, recorder));
-            for (int i = 0; i < 3000 && store.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 3000 && store.RequestCount() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_EQ(store.RequestCount(), 1u) << "the upload reached the store";
             if (!destroy) {
                 EXPECT_TRUE(frame.Pause());
@@ -225,7 +249,8 @@ TEST_F(RevitFrame, APauseStopsThe3DUploadUnderWay)
     ASSERT_TRUE(Dispatch(frame, recorder));
     {
         std::unique_lock<std::mutex> hold(script_.lock);
-        ASSERT_TRUE(script_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return !script_.uploaded.empty(); }));
+        ASSERT_TRUE(
+            script_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return !script_.uploaded.empty(); }));
     }
     EXPECT_TRUE(frame.Pause());
     ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));

@@ -11,29 +11,55 @@ TEST_F(RevitModelFiles, Cases)
         std::function<void(RevitModelFiles&)> arrange;
         std::vector<int> uploaded;
         bool ok;
-        const wchar_t* message;                 // error message, or a line the run reported
-        std::vector<const char*> copied;        // "comp.*" in the upload folder
+        const wchar_t* message;           // error message, or a line the run reported
+        std::vector<const char*> copied;  // "comp.*" in the upload folder
     };
     const Case cases[] = {
-        {"a model", [](RevitModelFiles& t) { t.AddModel(); }, {2, 6, 3, 4}, true, L"[结束]上传工程三维文件",
+        {"a model",
+         [](RevitModelFiles& t) { t.AddModel(); },
+         {2, 6, 3, 4},
+         true,
+         L"[结束]上传工程三维文件",
          {"comp.region", "comp.componentdetail"}},
-        {"no 3D file: an empty model for the application files", [](RevitModelFiles&) {}, {3, 4}, true,
-         L"[开始]生成Hoops三维应用信息", {"comp.region", "comp.componentdetail"}},
-        {"the source upload failing", [](RevitModelFiles& t) { t.AddModel(); t.script_.failingKinds = {2}; }, {2}, false,
-         L"上传工程三维文件失败！", {}},
+        {"no 3D file: an empty model for the application files",
+         [](RevitModelFiles&) {},
+         {3, 4},
+         true,
+         L"[开始]生成Hoops三维应用信息",
+         {"comp.region", "comp.componentdetail"}},
+        {"the source upload failing",
+         [](RevitModelFiles& t) {
+             t.AddModel();
+             t.script_.failingKinds = {2};
+         },
+         {2},
+         false,
+         L"上传工程三维文件失败！",
+         {}},
         {"an empty region path: the detail is still copied",
          [](RevitModelFiles& t) {
              t.AddModel();
              auto snapshot = CommonRevit::Tools().model.snapshot;
-             CommonRevit::Tools().model.snapshot = [snapshot](const StHoopsAppIn& in, StHoopsAppOut& out, bool a, bool b, CString& e) {
+             CommonRevit::Tools().model.snapshot = [snapshot](const StHoopsAppIn& in, StHoopsAppOut& out, bool a,
+                                                              bool b, CString& e) {
                  const bool ok = snapshot(in, out, a, b, e);
                  out.strRegionSummary.Empty();
                  return ok;
              };
          },
-         {2, 6, 3, 4}, true, L"", {"comp.componentdetail"}},
-        {"the small picture failing: no large one", [](RevitModelFiles& t) { t.AddModel(); t.script_.failingKinds = {3}; },
-         {2, 6, 3}, false, L"上传文件3失败！", {"comp.region", "comp.componentdetail"}},
+         {2, 6, 3, 4},
+         true,
+         L"",
+         {"comp.componentdetail"}},
+        {"the small picture failing: no large one",
+         [](RevitModelFiles& t) {
+             t.AddModel();
+             t.script_.failingKinds = {3};
+         },
+         {2, 6, 3},
+         false,
+         L"上传文件3失败！",
+         {"comp.region", "comp.componentdetail"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,7 +78,8 @@ TEST_F(RevitModelFiles, Cases)
             EXPECT_EQ(run.ret.strErrorText, c.message);
         }
         for (const char* f : {"comp.region", "comp.componentdetail"}) {
-            const bool expected = std::find_if(c.copied.begin(), c.copied.end(), [&](const char* n) { return std::string(n) == f; }) != c.copied.end();
+            const bool expected = std::find_if(c.copied.begin(), c.copied.end(),
+                                               [&](const char* n) { return std::string(n) == f; }) != c.copied.end();
             EXPECT_EQ(fs::exists(Upload() + f), expected) << f;
         }
         if (data_.modelFile.IsEmpty()) {

@@ -54,8 +54,8 @@ std::vector<std::string> CatalogueGroups(const std::string& line)
 // The crossings AttrAxisDump prints for the package, "floor|label|axis|axis|X|Y" each.
 std::multiset<std::string> DumpedCrossings(const std::string& model)
 {
-    const TestKit::ProgramRun dump =
-        TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump", {"--discipline", "revit", model}, {});
+    const TestKit::ProgramRun dump = TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump",
+                                                         {"--discipline", "revit", model}, {});
     std::multiset<std::string> out;
     std::istringstream in(dump.output);
     std::string floor;
@@ -81,8 +81,8 @@ protected:
     std::string ProjectFolder() const { return package_.Work() + "rvchain-" + std::to_string(kChainSeries) + "/"; }
     std::string Stored(const CString& uuid) const
     {
-        const std::string row = ServerTestKit::QueryStore(DbPath(), "SELECT path FROM stored_file WHERE uuid = '" +
-                                                                        os::text::ToUtf8(uuid) + "'");
+        const std::string row = ServerTestKit::QueryStore(
+            DbPath(), "SELECT path FROM stored_file WHERE uuid = '" + os::text::ToUtf8(uuid) + "'");
         return row.size() < 2 ? "<none>" : TestKit::FileBytes(StorePath() + "/" + row.substr(0, row.size() - 1));
     }
 };
@@ -106,11 +106,13 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
         std::vector<std::string> groups;
         for (const auto& g : pub.templates[i].groups) groups.push_back(os::text::ToUtf8(g.name));
         EXPECT_EQ(groups, Strings(results["templates"][Json::ArrayIndex(i)]["groups"])) << i;
-        EXPECT_EQ(os::text::ToUtf8(pub.templates[i].text), results["templates"][Json::ArrayIndex(i)]["text"].asString());
+        EXPECT_EQ(os::text::ToUtf8(pub.templates[i].text),
+                  results["templates"][Json::ArrayIndex(i)]["text"].asString());
     }
     ASSERT_EQ(pub.floors.size(), results["elements"].size());
     for (const auto& f : pub.floors)
-        EXPECT_EQ(f.elements.size(), results["elements"][os::text::ToUtf8(f.floorKey)].asUInt()) << os::text::ToUtf8(f.floorKey);
+        EXPECT_EQ(f.elements.size(), results["elements"][os::text::ToUtf8(f.floorKey)].asUInt())
+            << os::text::ToUtf8(f.floorKey);
     std::set<std::string> crossed;
     for (const auto& p : pub.axisPoints) crossed.insert(os::text::ToUtf8(p.floorKey));
     const std::vector<std::string> axisFloors = Strings(results["axisFloors"]);
@@ -121,12 +123,14 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
         if (crossed.count(c.substr(0, c.find('|')))) dumped.insert(c);
     std::multiset<std::string> recorded;
     for (const auto& p : pub.axisPoints)
-        recorded.insert(os::text::ToUtf8(p.floorKey + L"|" + p.label + L"|" + p.axis1 + L"|" + p.axis2 + L"|" + p.x + L"|" + p.y));
+        recorded.insert(
+            os::text::ToUtf8(p.floorKey + L"|" + p.label + L"|" + p.axis1 + L"|" + p.axis2 + L"|" + p.x + L"|" + p.y));
     EXPECT_FALSE(dumped.empty());
     EXPECT_EQ(recorded, dumped);
     const std::string schedule = TestKit::FileBytes(ProjectFolder() + "pubfiles/Schedule.rar");
     ASSERT_EQ(schedule.rfind("PK", 0), 0u) << "a zip";
-    for (const std::string& name : Strings(results["schedule"])) EXPECT_NE(schedule.find(name), std::string::npos) << name;
+    for (const std::string& name : Strings(results["schedule"]))
+        EXPECT_NE(schedule.find(name), std::string::npos) << name;
     EXPECT_TRUE(fs::exists(ProjectFolder() + "pubfiles/EngExp.hsf"));
 
     ModuleTestKit::ModuleRun common(L"CommonRevit.dll");
@@ -148,7 +152,8 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
     std::vector<std::string> templateGroups;
     for (const Json::Value& t : results["templates"])
         for (const std::string& g : Strings(t["groups"]))
-            if (std::find(templateGroups.begin(), templateGroups.end(), g) == templateGroups.end()) templateGroups.push_back(g);
+            if (std::find(templateGroups.begin(), templateGroups.end(), g) == templateGroups.end())
+                templateGroups.push_back(g);
     EXPECT_EQ(ChainFileLines(upload + "revit.templateAttr").size(), results["templates"].size());
     EXPECT_EQ(ChainFileLines(upload + "revit.componentAttr").size(), elements);
     const std::vector<std::string> list = ChainFileLines(upload + "revit.attrList");
@@ -162,12 +167,14 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
     EXPECT_EQ(rows.size(), pub.axisPoints.size());
     for (const auto& row : rows) EXPECT_EQ(row[10], output.checkCodes.at(L"ikor_axis_dim"));
     // The model files of kinds 2, 6, 3, 4 on the server; the report under the result's last text.
-    EXPECT_EQ(ServerTestKit::QueryStore(DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload "
-                                                  "WHERE serial_id = 7 AND md5 = 'rvchain' ORDER BY file_type)"),
+    EXPECT_EQ(ServerTestKit::QueryStore(DbPath(),
+                                        "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload "
+                                        "WHERE serial_id = 7 AND md5 = 'rvchain' ORDER BY file_type)"),
               "hsfpic,hsfpic_big,newhsf,newqvg;");
     ASSERT_EQ(out.strExtValue3.GetLength(), 32);
     EXPECT_EQ(Stored(out.strExtValue3), schedule);
-    EXPECT_NE(TestKit::FileBytes(upload + "revit.reportFile").find(os::text::ToUtf8(out.strExtValue3)), std::string::npos);
+    EXPECT_NE(TestKit::FileBytes(upload + "revit.reportFile").find(os::text::ToUtf8(out.strExtValue3)),
+              std::string::npos);
 }
 
 // Bad conditions along the chain, one table: each ends in a clear answer of the stage it concerns, and
@@ -218,7 +225,8 @@ TEST_F(RevitModuleChain, BadConditions)
         ASSERT_TRUE(prep.Ok()) << prep.Error();
         tagProcessRet ret;
         ASSERT_TRUE(prep.Run(d, ret));
-        const std::string project = package.Work() + os::text::ToUtf8(CString(c.key)) + "-" + std::to_string(kChainSeries) + "/";
+        const std::string project =
+            package.Work() + os::text::ToUtf8(CString(c.key)) + "-" + std::to_string(kChainSeries) + "/";
         if (*c.prepCode || *c.prepMessage) {
             EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
             EXPECT_EQ(ret.strErrorCode, c.prepCode);
@@ -252,9 +260,11 @@ TEST_F(RevitModuleChain, BadConditions)
             continue;
         }
         ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
-        const std::string kinds = ServerTestKit::QueryStore(
-            DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = 7 AND md5 = '" +
-                          os::text::ToUtf8(CString(c.key)) + "' ORDER BY file_type)");
+        const std::string kinds =
+            ServerTestKit::QueryStore(DbPath(),
+                                      "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload "
+                                      "WHERE serial_id = 7 AND md5 = '" +
+                                          os::text::ToUtf8(CString(c.key)) + "' ORDER BY file_type)");
         const bool has3D = c.variants != std::vector<std::string>{"no-3d"};
         EXPECT_EQ(kinds, has3D ? "hsfpic,hsfpic_big,newhsf,newqvg;" : "hsfpic,hsfpic_big;");
         EXPECT_EQ(fs::exists(project + "uploadfile/comp.componentdetail"), has3D);

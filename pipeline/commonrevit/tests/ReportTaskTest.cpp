@@ -43,24 +43,48 @@ TEST_F(RevitReport, Cases)
         {"no package", [](RevitReport& t) { t.data_.scheduleFile.Empty(); }, true, {L"此工程没有报表文件"}, L""},
         {"a package", [](RevitReport&) {}, true, {L"上传报表文件到资料库：上传成功！"}, L"u1"},
         {"three polls uploading",
-         [](RevitReport& t) { t.docs_.answers = {A{1, 3}, A{1, 6}, A{1, 8}, A{3, 9}}; },
+         [](RevitReport& t) {
+             t.docs_.answers = {A{1, 3}, A{1, 6}, A{1, 8}, A{3, 9}};
+         },
          true,
          {L"上传报表文件到资料库大小：9--已上传:3！", L"上传报表文件到资料库大小：9--已上传:6！",
           L"上传报表文件到资料库大小：9--已上传:8！", L"上传报表文件到资料库：上传成功！"},
          L"u1"},
-        {"finished with an empty uuid", [](RevitReport& t) { t.docs_.uuid.Empty(); }, true, {L"上传报表文件到资料库：上传成功！"}, L""},
-        {"the store failing", [](RevitReport& t) { t.docs_.answers = {A{1, 3}, A{2, 3}}; }, false,
-         {L"上传报表文件到资料库：上传失败！", L"上传报表文件到资料库：25-projkey上传失败"}, L""},
-        {"a stalled upload", [](RevitReport& t) {
+        {"finished with an empty uuid",
+         [](RevitReport& t) { t.docs_.uuid.Empty(); },
+         true,
+         {L"上传报表文件到资料库：上传成功！"},
+         L""},
+        {"the store failing",
+         [](RevitReport& t) {
+             t.docs_.answers = {A{1, 3}, A{2, 3}};
+         },
+         false,
+         {L"上传报表文件到资料库：上传失败！", L"上传报表文件到资料库：25-projkey上传失败"},
+         L""},
+        {"a stalled upload",
+         [](RevitReport& t) {
              t.docs_.answers = {A{1, 4}};
              CommonRevit::Tools().timings.stallLimit = std::chrono::milliseconds(50);
          },
-         false, {L"上传报表文件到资料库：上传失败！", L"上传报表文件到资料库：25-projkey上传失败"}, L""},
-        {"the progress unknown", [](RevitReport& t) { t.docs_.known = false; }, false,
-         {L"上传报表文件到资料库:获得上传信息失败！", L"上传报表文件到资料库：25-projkey上传失败"}, L""},
-        {"the verify call failing", [](RevitReport& t) { t.verify_ = false; }, false, {L"上传报表文件：25-projkey获得验证文件名失败"}, L""},
-        {"no store address at all", [](RevitReport& t) { t.serviceAddress_.Empty(); }, false,
-         {L"获取mongodb服务地址失败", L"读取资料服务地址失败"}, L""},
+         false,
+         {L"上传报表文件到资料库：上传失败！", L"上传报表文件到资料库：25-projkey上传失败"},
+         L""},
+        {"the progress unknown",
+         [](RevitReport& t) { t.docs_.known = false; },
+         false,
+         {L"上传报表文件到资料库:获得上传信息失败！", L"上传报表文件到资料库：25-projkey上传失败"},
+         L""},
+        {"the verify call failing",
+         [](RevitReport& t) { t.verify_ = false; },
+         false,
+         {L"上传报表文件：25-projkey获得验证文件名失败"},
+         L""},
+        {"no store address at all",
+         [](RevitReport& t) { t.serviceAddress_.Empty(); },
+         false,
+         {L"获取mongodb服务地址失败", L"读取资料服务地址失败"},
+         L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

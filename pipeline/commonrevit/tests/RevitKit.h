@@ -67,7 +67,10 @@ public:
 };
 
 // A path the public data names: relative to the program folder.
-inline CString Relative(const std::string& absolute) { return KVX_TOOLS::GetRPathFromAPath(os::text::FromUtf8(absolute)); }
+inline CString Relative(const std::string& absolute)
+{
+    return KVX_TOOLS::GetRPathFromAPath(os::text::FromUtf8(absolute));
+}
 
 inline REVIT_PUB::StItemAttr Item(const CString& name, const CString& value, const CString& unit, bool ic, bool iu)
 {
@@ -131,7 +134,8 @@ public:
     }
     void SetHostPort(const std::string& value)
     {
-        ASSERT_TRUE(DimsScripted::WriteText(temp_.Path() + "config/ServicesTime.ini", "[FILEUPDOWN]\nHOSTPORT=" + value + "\n"));
+        ASSERT_TRUE(DimsScripted::WriteText(temp_.Path() + "config/ServicesTime.ini",
+                                            "[FILEUPDOWN]\nHOSTPORT=" + value + "\n"));
     }
 
     // One run of a new frame over the public data; the frame is deleted after its report.

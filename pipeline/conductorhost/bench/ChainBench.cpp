@@ -9,8 +9,8 @@
 //
 // The scale is the fixture generator's (every discipline's model N times over). A tracer or profiler
 // set in LD_PRELOAD reaches the pipeline processes (the host starts with an environment of its own).
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -61,15 +61,21 @@ struct Discipline {
 const std::vector<Discipline>& Disciplines()
 {
     static const std::vector<Discipline> all = {
-        {"tj", 1, true,
+        {"tj",
+         1,
+         true,
          {"LibraryVisitor.config", "PrepTJ.so", "SplitTJ.so", "DimsTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so",
           "SnapshotTool", "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so"}},
-        {"az", 2, true,
+        {"az",
+         2,
+         true,
          {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool", "PdfBatch", "libSwarm.so",
           "libItemVault.so", "libCatalogReader.so"}},
-        {"gj", 3, false,
-         {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool", "libSwarm.so", "libItemVault.so",
-          "libCatalogReader.so"}},
+        {"gj",
+         3,
+         false,
+         {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool", "libSwarm.so",
+          "libItemVault.so", "libCatalogReader.so"}},
         {"revit", 5, false, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}},
     };
     return all;
@@ -183,7 +189,8 @@ private:
             const std::uint64_t from = std::stoull(line, nullptr, 16);
             const std::uint64_t to = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
             entries.resize((to - from) / std::uint64_t(page));
-            const ssize_t bytes = ::pread(pagemap, entries.data(), entries.size() * 8, off_t(from / std::uint64_t(page) * 8));
+            const ssize_t bytes =
+                ::pread(pagemap, entries.data(), entries.size() * 8, off_t(from / std::uint64_t(page) * 8));
             for (ssize_t i = 0; i < bytes / 8; ++i) {
                 const std::uint64_t entry = entries[std::size_t(i)];
                 if (!(entry >> 63)) continue;  // not present
@@ -237,7 +244,8 @@ PlainRead ReadModel(const std::string& folder, const std::string& unpacked)
         if (!e.is_regular_file() || !StartsWith(e.path().string(), "PK\x03\x04")) continue;
         const std::string into = unpacked + std::to_string(++archives) + "/";
         fs::create_directories(into);
-        if (PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(e.path().string()), os::text::FromUtf8(into)) > 0) folders.push_back(into);
+        if (PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(e.path().string()), os::text::FromUtf8(into)) > 0)
+            folders.push_back(into);
     }
     const auto start = Clock::now();
     for (const std::string& root : folders) {
@@ -250,8 +258,10 @@ PlainRead ReadModel(const std::string& folder, const std::string& unpacked)
             }
             std::vector<std::string> tables;
             sqlite3_stmt* list = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr) == SQLITE_OK)
-                while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+            if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr) ==
+                SQLITE_OK)
+                while (sqlite3_step(list) == SQLITE_ROW)
+                    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
             sqlite3_finalize(list);
             for (const std::string& table : tables) {
                 sqlite3_stmt* rows = nullptr;
@@ -299,7 +309,8 @@ ChainRun RunChain(const Discipline& d, int scale)
     if (!server.Ok()) return run.error = server.Error(), run;
     TestKit::InstallTree tree(std::string("kvx-chainbench-") + d.kind);
     std::string missing;
-    if (!tree.Ok() || !HostChainKit::InstallScheduler(tree, d.files, missing)) return run.error = "not installed: " + missing, run;
+    if (!tree.Ok() || !HostChainKit::InstallScheduler(tree, d.files, missing))
+        return run.error = "not installed: " + missing, run;
     const std::string fixtures = tree.Root() + "fixtures";
     if (!TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
                              {"--kind", d.kind, "--scale", std::to_string(scale), "--out", fixtures}, {})
@@ -320,7 +331,8 @@ ChainRun RunChain(const Discipline& d, int scale)
     MemorySampler sampler(tree.ExeDir());
     const auto start = Clock::now();
     std::string output;
-    const bool ran = HostChainKit::RunHost(tree, server, series, key, base + d.kind + ".kvx", output, d.code, PassedEnvironment());
+    const bool ran =
+        HostChainKit::RunHost(tree, server, series, key, base + d.kind + ".kvx", output, d.code, PassedEnvironment());
     run.wall = std::chrono::duration<double>(Clock::now() - start).count();
     sampler.Stop();
     getrusage(RUSAGE_CHILDREN, &after);
@@ -358,8 +370,8 @@ int main(int argc, char** argv)
     }
     const HostChainKit::InstalledLibraries libraries;
     if (!libraries.Ok()) return std::fprintf(stderr, "ChainBench: the installed libraries could not be written\n"), 1;
-    std::printf("%-6s %5s %8s %8s %8s %10s %10s %10s %10s %8s %8s %10s %8s\n", "kind", "scale", "wall s", "CPU s", "wall/CPU",
-                "all MB", "workers MB", "once MB", "PSS MB", "workers", "at once", "plain ms", "rows");
+    std::printf("%-6s %5s %8s %8s %8s %10s %10s %10s %10s %8s %8s %10s %8s\n", "kind", "scale", "wall s", "CPU s",
+                "wall/CPU", "all MB", "workers MB", "once MB", "PSS MB", "workers", "at once", "plain ms", "rows");
     int failed = 0;
     for (const Discipline& d : Disciplines()) {
         if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), d.kind) == kinds.end()) continue;
@@ -370,9 +382,9 @@ int main(int argc, char** argv)
                 ++failed;
                 continue;
             }
-            std::printf("%-6s %4sx %8.2f %8.2f %8.2f %10.0f %10.0f %10.0f %10.0f %8zu %8zu %10.2f %8lld\n", d.kind, scale.c_str(),
-                        r.wall, r.cpu, r.wall / r.cpu, r.peakAllMb, r.peakWorkersMb, r.workersOnceMb, r.peakWorkersPssMb, r.workers,
-                        r.mostAtOnce, r.plain.seconds * 1000, r.plain.rows);
+            std::printf("%-6s %4sx %8.2f %8.2f %8.2f %10.0f %10.0f %10.0f %10.0f %8zu %8zu %10.2f %8lld\n", d.kind,
+                        scale.c_str(), r.wall, r.cpu, r.wall / r.cpu, r.peakAllMb, r.peakWorkersMb, r.workersOnceMb,
+                        r.peakWorkersPssMb, r.workers, r.mostAtOnce, r.plain.seconds * 1000, r.plain.rows);
             const std::string at = std::string(d.kind) + " at " + scale + "x";
             TestKit::PrintGoalRow("chain wall beside its CPU, " + at, r.wall, r.cpu, "s", "<= 2x the CPU",
                                   r.wall <= kWallPerCpuGoal * r.cpu);
@@ -380,12 +392,14 @@ int main(int argc, char** argv)
                 // Each page once; the proportional share where the page frames cannot be read.
                 const bool once = r.workersOnceMb >= 0;
                 const double together = once ? r.workersOnceMb : r.peakWorkersPssMb;
-                TestKit::PrintGoalRow(std::string("workers' peak together (") + (once ? "each page once" : "PSS") + "), " + at,
-                                      together, kWorkersPeakGoalMb, "MB", "<= 300 MB", together <= kWorkersPeakGoalMb);
+                TestKit::PrintGoalRow(
+                    std::string("workers' peak together (") + (once ? "each page once" : "PSS") + "), " + at, together,
+                    kWorkersPeakGoalMb, "MB", "<= 300 MB", together <= kWorkersPeakGoalMb);
             }
         }
     }
-    std::printf("goals: wall/CPU <= %.1f at every scale; cost linear in the scale; workers' peak together <= %.0f MB at 10x\n",
-                kWallPerCpuGoal, kWorkersPeakGoalMb);
+    std::printf(
+        "goals: wall/CPU <= %.1f at every scale; cost linear in the scale; workers' peak together <= %.0f MB at 10x\n",
+        kWallPerCpuGoal, kWorkersPeakGoalMb);
     return failed ? 1 : 0;
 }

@@ -8,15 +8,9 @@
 namespace ConductorHost {
 namespace {
 
-std::string Utf8(const CString& text)
-{
-    return os::text::ToUtf8(text);
-}
+std::string Utf8(const CString& text) { return os::text::ToUtf8(text); }
 
-std::string ProjectText(int agentId, const CString& key)
-{
-    return std::to_string(agentId) + " " + Utf8(key);
-}
+std::string ProjectText(int agentId, const CString& key) { return std::to_string(agentId) + " " + Utf8(key); }
 
 bool ParsePackage(const std::string& value, StOpenProject& project)
 {

@@ -12,9 +12,10 @@ int main(int argc, char** argv)
 {
     const ConductorHost::Options options = ConductorHost::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
-        std::fprintf(stderr,
-                     "ConductorHost: %s\nusage: ConductorHost [--server1..4 TEXT] [--package AGENT,KEY,DISCIPLINE,PATH]...\n",
-                     options.error.c_str());
+        std::fprintf(
+            stderr,
+            "ConductorHost: %s\nusage: ConductorHost [--server1..4 TEXT] [--package AGENT,KEY,DISCIPLINE,PATH]...\n",
+            options.error.c_str());
         return 2;
     }
     // Signed in as the client process that hosts the product's monitor is; a refused sign-in leaves
@@ -25,8 +26,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ConductorHost: the sign-in to %s failed\n", os::text::ToUtf8(p.strServer1).c_str());
     }
     os::ModuleHandle library = os::LoadModule(L"Conductor.dll");
-    auto* getFrame = library ? reinterpret_cast<IKVXSchedulerFrame* (*)()>(os::FindSymbol(library, "GetKVXSchedulerFrame"))
-                             : nullptr;
+    auto* getFrame = library
+                         ? reinterpret_cast<IKVXSchedulerFrame* (*)()>(os::FindSymbol(library, "GetKVXSchedulerFrame"))
+                         : nullptr;
     IKVXSchedulerFrame* frame = getFrame ? getFrame() : nullptr;
     if (!frame) {
         std::fprintf(stderr, "ConductorHost: no scheduler frame from Conductor.dll: %s\n",

@@ -62,10 +62,10 @@ bool HasLineStarting(const std::vector<std::string>& lines, const std::string& s
 std::unique_ptr<TestKit::StartedProgram> RunOnAMissingPackage(HostRun& run)
 {
     const std::string server = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
-    auto host = run.tree.Start("ConductorHost",
-                               {"--server1", server, "--server2", "admin", "--package",
-                                "5,key5,1," + run.tree.Root() + "missing.kvx"},
-                               {}, run.input);
+    auto host = run.tree.Start(
+        "ConductorHost",
+        {"--server1", server, "--server2", "admin", "--package", "5,key5,1," + run.tree.Root() + "missing.kvx"}, {},
+        run.input);
     if (!host || !host->Started() || !run.Type("uploaded\nexit\n")) return nullptr;
     EXPECT_TRUE(host->WaitForEnd(60000)) << host->Output();
     return host;

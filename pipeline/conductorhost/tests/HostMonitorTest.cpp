@@ -30,8 +30,14 @@ TEST(ConductorHostOptions, PackagesAndServerTexts)
     EXPECT_TRUE(ParseOptions({}).projects.empty());
 
     const std::vector<std::vector<std::string>> refused = {
-        {"--package"}, {"--package", "7,abc,1"}, {"--package", "7,abc,1,"}, {"--package", "x,abc,1,p"},
-        {"--package", "7,abc,,p"}, {"--server5", "s"}, {"--server", "s"}, {"-v", "1"},
+        {"--package"},
+        {"--package", "7,abc,1"},
+        {"--package", "7,abc,1,"},
+        {"--package", "x,abc,1,p"},
+        {"--package", "7,abc,,p"},
+        {"--server5", "s"},
+        {"--server", "s"},
+        {"-v", "1"},
     };
     for (const auto& args : refused) EXPECT_FALSE(ParseOptions(args).error.empty()) << args[0] << " " << args.size();
 }
@@ -108,18 +114,19 @@ TEST(ConductorHostMonitor, RunsTheCommandsAndPrintsEveryCall)
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"StartService", "SetObserver", "OpenProject 7", "OpenProject 8",
                                                      "NotifyProjectUploaded 7 k7", "NotifyProjectUploaded 8 k8",
                                                      "PauseProject 8 k8", "Exit"}));
-    EXPECT_EQ(Printed(file), "StartService 1\n"
-                             "OnTaskState 7 k7\n"
-                             "OpenProject 7 k7 1\n"
-                             "OnTaskState 8 k8\n"
-                             "OpenProject 8 k8 0\n"
-                             "NotifyProjectUploaded 7 k7 1\n"
-                             "NotifyProjectUploaded 8 k8 0\n"
-                             "PauseProject 8 k8 0\n"
-                             "unknown command: start\n"
-                             "Exit 1\n"
-                             "OnProcessInfo 7 k7 2 03050001\n"
-                             "OnProcessLog 7 k7 预处理开始\n");
+    EXPECT_EQ(Printed(file),
+              "StartService 1\n"
+              "OnTaskState 7 k7\n"
+              "OpenProject 7 k7 1\n"
+              "OnTaskState 8 k8\n"
+              "OpenProject 8 k8 0\n"
+              "NotifyProjectUploaded 7 k7 1\n"
+              "NotifyProjectUploaded 8 k8 0\n"
+              "PauseProject 8 k8 0\n"
+              "unknown command: start\n"
+              "Exit 1\n"
+              "OnProcessInfo 7 k7 2 03050001\n"
+              "OnProcessLog 7 k7 预处理开始\n");
     std::fclose(file);
 }
 

@@ -13,7 +13,8 @@ bool ParsePublicData(const std::string& text, TJ_V7_1::TJPublicData& data)
     return TextArchive::LoadFromText(text, data, &error);
 }
 
-bool QdDeTransToText(const std::vector<TJ_V7_1::ProjQd>& bills, const std::vector<TJ_V7_1::DE>& quotas, std::string& text)
+bool QdDeTransToText(const std::vector<TJ_V7_1::ProjQd>& bills, const std::vector<TJ_V7_1::DE>& quotas,
+                     std::string& text)
 {
     TJ_V7_1::StQdDETrans trans{bills, quotas};
     std::string out;

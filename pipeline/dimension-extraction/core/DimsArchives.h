@@ -22,7 +22,7 @@ public:
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & nProjId & strQDLibName & strCode & strName & strText3 & strText4;
+        ar& nProjId& strQDLibName& strCode& strName& strText3& strText4;
     }
 };
 
@@ -35,7 +35,7 @@ struct StQdDETrans {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & vecProjQd & vecDE;
+        ar& vecProjQd& vecDE;
     }
 };
 
@@ -47,7 +47,8 @@ namespace DimsTJ {
 bool ParsePublicData(const std::string& text, TJ_V7_1::TJPublicData& data);
 // Archive texts without the closing line feed; false on an archive error (reported on the standard
 // output, `text` left as it was).
-bool QdDeTransToText(const std::vector<TJ_V7_1::ProjQd>& bills, const std::vector<TJ_V7_1::DE>& quotas, std::string& text);
+bool QdDeTransToText(const std::vector<TJ_V7_1::ProjQd>& bills, const std::vector<TJ_V7_1::DE>& quotas,
+                     std::string& text);
 bool RegionListToText(const std::vector<TJ_V7_1::RegionRec>& regions, std::string& text);
 void BlockOutputToText(std::string* text, const BlockOutput& output);
 // MD5 of the bytes / of the text's GBK bytes, 32 lower-case digits; empty for an empty input.

@@ -1,7 +1,7 @@
 #include "DimsLog.h"
 
-#include "Journal/QXLog.h"
 #include "DimsCommon/ModuleLog.h"
+#include "Journal/QXLog.h"
 
 namespace DimsTJ {
 

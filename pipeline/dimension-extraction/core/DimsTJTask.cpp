@@ -7,8 +7,7 @@ namespace DimsTJ {
 
 DimsTJTask::DimsTJTask(IProcStatusNotify* sink, const DimsTools& tools)
     : sink_(sink), tools_(tools), fetcher_(tools.library.fetcher ? tools.library.fetcher() : nullptr)
-{
-}
+{}
 
 DimsTJTask::~DimsTJTask() = default;
 

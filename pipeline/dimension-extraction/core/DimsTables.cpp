@@ -59,7 +59,8 @@ void ExtractRegionDims(BlockOutput& output, TJ_V7_1::RegionDimInfo& info, const 
     if (code == previous) return;
     auto* table = new ImportTableData{kRegionTable, {}};
     for (const auto& r : info.vecRegion)
-        BlockText::AppendRow(table->rows, {RegionRowKey(r, projectId), r.strFloor, projectId, r.strRegion, r.strCategory}, true);
+        BlockText::AppendRow(table->rows,
+                             {RegionRowKey(r, projectId), r.strFloor, projectId, r.strRegion, r.strCategory}, true);
     output.checkCodes[kRegionTable] = code;
     output.tables.push_back(table);
 }

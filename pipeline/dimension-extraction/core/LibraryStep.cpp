@@ -1,5 +1,5 @@
-#include "DimsLog.h"
 #include "DimsCommon/LibraryFiles.h"
+#include "DimsLog.h"
 #include "DimsTJTask.h"
 #include "Utilities/Tools.h"
 
@@ -120,7 +120,9 @@ bool DimsTJTask::ProcessLibraries(CString& error)
 
 bool DimsTJTask::ManagementAddress(CString& address, CString& error)
 {
-    if (tools_.library.serviceAddress && tools_.library.serviceAddress(agentId_, projectKey_, DimsCommon::kLibraryService, address)) return true;
+    if (tools_.library.serviceAddress &&
+        tools_.library.serviceAddress(agentId_, projectKey_, DimsCommon::kLibraryService, address))
+        return true;
     error = L"获取服务路径失败！";
     return false;
 }

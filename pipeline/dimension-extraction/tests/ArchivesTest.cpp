@@ -95,8 +95,8 @@ TEST(DimsArchives, LibraryNames)
     const struct {
         const wchar_t* file;
         const wchar_t* name;
-    } kCases[] = {{L"bomb.mdb", L"bomb"}, {L"x.mdb.mdb", L"x"}, {L"房屋建筑", L"房屋建筑"}, {L"a.mdbx", L"a"},
-                  {L".mdb.mdb", L".mdb"}, {L"", L""}};
+    } kCases[] = {{L"bomb.mdb", L"bomb"}, {L"x.mdb.mdb", L"x"},   {L"房屋建筑", L"房屋建筑"},
+                  {L"a.mdbx", L"a"},      {L".mdb.mdb", L".mdb"}, {L"", L""}};
     for (const auto& c : kCases) EXPECT_EQ(LibraryName(c.file), c.name) << os::text::ToUtf8(c.file);
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "BlockOutputTestKit/OutputDecoder.h"
+#include "DimsScriptKit/FrameRun.h"
+#include "DimsScriptKit/ScriptedTools.h"
 #include "DimsTestKit/DimsTestKit.h"
 #include "ModelFrame.h"
 #include "ModuleTestKit/ModuleTestKit.h"
-#include "DimsScriptKit/FrameRun.h"
-#include "DimsScriptKit/ScriptedTools.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 
@@ -26,7 +26,8 @@ protected:
     {
         fixture_ = new TestKit::TempFolder("kvx-dims-fixture");
         const bool ok = TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
-                                            {"--kind", "tj", "--out", fixture_->Path()}, {}).Succeeded();
+                                            {"--kind", "tj", "--out", fixture_->Path()}, {})
+                            .Succeeded();
         ASSERT_TRUE(ok);
     }
     static void TearDownTestSuite()

@@ -13,13 +13,28 @@ std::vector<CString> LibraryLines()
 {
     const CString billText = L"库Guid:7D3E2A10-0C4B-4F7A-9B51-QD2013000001, 库名称:" + kBillLib + L".mdb";
     const CString quotaText = L"库Guid:7D3E2A10-0C4B-4F7A-9B51-DE2013000001, 库名称:" + kQuotaLib + L".mdb";
-    return {L"[开始]生成库校验码", L"[结束]生成库校验码",
-            L"[开始]关联标准清单库", L"[开始]获取清单库", L"正在获取清单库, " + billText, L"[结束]获取清单库",
-            L"[开始]初始化清单库", L"正在初始化清单库:/local/" + kBillLib + L".mdb", L"[结束]初始化清单库",
-            L"[结束]关联标准清单库", L"[开始]生成清单导入文件", L"[结束]生成清单导入文件",
-            L"[开始]关联标准定额库", L"[开始]获取定额库", L"正在获取定额库, " + quotaText, L"[结束]获取定额库",
-            L"正在初始化定额库:/local/" + kQuotaLib + L".mdb", L"[开始]初始化定额库", L"[结束]初始化定额库",
-            L"[结束]关联标准定额库", L"[开始]生成定额导入文件", L"[结束]生成定额导入文件"};
+    return {L"[开始]生成库校验码",
+            L"[结束]生成库校验码",
+            L"[开始]关联标准清单库",
+            L"[开始]获取清单库",
+            L"正在获取清单库, " + billText,
+            L"[结束]获取清单库",
+            L"[开始]初始化清单库",
+            L"正在初始化清单库:/local/" + kBillLib + L".mdb",
+            L"[结束]初始化清单库",
+            L"[结束]关联标准清单库",
+            L"[开始]生成清单导入文件",
+            L"[结束]生成清单导入文件",
+            L"[开始]关联标准定额库",
+            L"[开始]获取定额库",
+            L"正在获取定额库, " + quotaText,
+            L"[结束]获取定额库",
+            L"正在初始化定额库:/local/" + kQuotaLib + L".mdb",
+            L"[开始]初始化定额库",
+            L"[结束]初始化定额库",
+            L"[结束]关联标准定额库",
+            L"[开始]生成定额导入文件",
+            L"[结束]生成定额导入文件"};
 }
 
 std::vector<CString> Concat(std::vector<CString> a, const std::vector<CString>& b)
@@ -130,16 +145,18 @@ TEST_F(DimsFlow, LibraryFailuresAndPauses)
         CString detail;
     };
     const Case cases[] = {
-        {"no service address though a local copy exists", [](auto& s, auto&, auto&) { s.address = false; }, PROCESS_R_FAILED,
-         L"获取服务路径失败！"},
+        {"no service address though a local copy exists", [](auto& s, auto&, auto&) { s.address = false; },
+         PROCESS_R_FAILED, L"获取服务路径失败！"},
         {"no local bill library and no download", [](auto& s, auto&, auto&) { s.localBill = false; }, PROCESS_R_FAILED,
          L"获取清单库失败, 库Guid:7D3E2A10-0C4B-4F7A-9B51-QD2013000001, 库名称:" + kBillLib + L".mdb"},
-        {"quota library neither local nor on the server", [](auto& s, auto&, auto&) { s.localQuota = false; }, PROCESS_R_FAILED,
+        {"quota library neither local nor on the server", [](auto& s, auto&, auto&) { s.localQuota = false; },
+         PROCESS_R_FAILED,
          L"获取定额库失败, 库Guid:7D3E2A10-0C4B-4F7A-9B51-DE2013000001, 库名称:" + kQuotaLib + L".mdb"},
         {"no supported version", [](auto& s, auto&, auto&) { s.support = false; }, PROCESS_R_FAILED,
          L"获取造价库模块支持的大版本号失败！"},
-        {"pause while linking", [](auto& s, auto&, DimsFlow& t) { s.onItem = [&t](const CString&) { t.frame_->Pause(); }; },
-         PROCESS_R_PAUSED, L"关联标准清单库失败！"},
+        {"pause while linking",
+         [](auto& s, auto&, DimsFlow& t) { s.onItem = [&t](const CString&) { t.frame_->Pause(); }; }, PROCESS_R_PAUSED,
+         L"关联标准清单库失败！"},
         {"pause before the quota library",
          [](auto& s, auto& in, DimsFlow& t) {
              in.bills.clear();
@@ -180,7 +197,8 @@ TEST_F(DimsFlow, APauseWhileCollectingStopsTheRun)
 {
     // The conversion runs before the library step: a pause there is seen while collecting.
     auto convert = DimsTJ::Tools().model.convert;
-    DimsTJ::Tools().model.convert = [this, convert](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b, CString& m) {
+    DimsTJ::Tools().model.convert = [this, convert](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b,
+                                                    CString& m) {
         frame_->Pause();
         return convert(in, out, a, b, m);
     };

@@ -28,18 +28,20 @@ TEST_F(DimsFlow, ModelFilesAreUploadedConvertedAndSummarised)
     EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(run.ret.strErrorText);
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 2, 6, 3, 4}));
     EXPECT_EQ(Between(run.lines, L"[结束]反序列化输入文件", L"[结束]导出工程PDF文件"),
-              (std::vector<CString>{L"[结束]反序列化输入文件", L"[开始]上传文件0", L"[结束]上传文件0", L"[开始]上传文件1", L"[结束]上传文件1",
-                                    L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件", L"[开始]上传文件2", L"[结束]上传文件2",
-                                    L"[开始]上传文件6", L"[结束]上传文件6", L"[开始]生成Hoops三维应用信息",
-                                    L"[结束]生成Hoops三维应用信息", L"[开始]上传文件3", L"[结束]上传文件3", L"[开始]上传文件4",
-                                    L"[结束]上传文件4", L"[开始]导出工程PDF文件", L"[结束]导出工程PDF文件"}));
+              (std::vector<CString>{
+                  L"[结束]反序列化输入文件", L"[开始]上传文件0", L"[结束]上传文件0", L"[开始]上传文件1",
+                  L"[结束]上传文件1", L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件", L"[开始]上传文件2",
+                  L"[结束]上传文件2", L"[开始]上传文件6", L"[结束]上传文件6", L"[开始]生成Hoops三维应用信息",
+                  L"[结束]生成Hoops三维应用信息", L"[开始]上传文件3", L"[结束]上传文件3", L"[开始]上传文件4",
+                  L"[结束]上传文件4", L"[开始]导出工程PDF文件", L"[结束]导出工程PDF文件"}));
     EXPECT_EQ(script_.cvtIn.strModelPath, KVX_TOOLS::GetAPathFromRPath(data_.strEngExpFile));
     EXPECT_EQ(script_.cvtIn.strSectionModelPath, KVX_TOOLS::GetAPathFromRPath(data_.strRegionFile));
     EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");
     std::ifstream region(upload / "comp.region"), detail(upload / "comp.componentdetail");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(region), {}), "older");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(detail), {}), "comp.componentdetail");
-    EXPECT_EQ(script_.exportCalls, (std::vector<CString>{L"id 12", L"key projkey", L"dir " + data_.strProjectPath, L"by tool"}));
+    EXPECT_EQ(script_.exportCalls,
+              (std::vector<CString>{L"id 12", L"key projkey", L"dir " + data_.strProjectPath, L"by tool"}));
 }
 
 TEST_F(DimsFlow, ModelFileEdges)
@@ -52,18 +54,25 @@ TEST_F(DimsFlow, ModelFileEdges)
     };
     const Case cases[] = {
         {"export switched off", [](auto&, auto&) {}, {0, 1, 2, 6, 3, 4}, L""},
-        {"no section model", [](auto&, const fs::path& w) { fs::remove(w / "pubfiles/Region.hsf"); }, {0, 2, 6, 3, 4}, L""},
+        {"no section model",
+         [](auto&, const fs::path& w) { fs::remove(w / "pubfiles/Region.hsf"); },
+         {0, 2, 6, 3, 4},
+         L""},
         {"no summaries", [](auto& s, auto&) { s.summaries = false; }, {0, 1, 2, 6, 3, 4}, L""},
         {"old model upload fails", [](auto& s, auto&) { s.failingKinds = {0}; }, {0}, L"上传文件0失败！"},
         {"conversion fails", [](auto& s, auto&) { s.convert = false; }, {0, 1}, L"升级新格式三维文件失败:damaged"},
         {"snapshot fails", [](auto& s, auto&) { s.snapshot = false; }, {0, 1, 2, 6}, L"生成Hoops三维应用信息失败！"},
-        {"large picture upload fails", [](auto& s, auto&) { s.failingKinds = {4}; }, {0, 1, 2, 6, 3, 4}, L"上传文件4失败！"},
+        {"large picture upload fails",
+         [](auto& s, auto&) { s.failingKinds = {4}; },
+         {0, 1, 2, 6, 3, 4},
+         L"上传文件4失败！"},
         {"export fails",
          [](auto& s, auto&) {
              s.exportEnabled = true;
              s.exportOk = false;
          },
-         {0, 1, 2, 6, 3, 4}, L"导出工程PDF文件失败！"},
+         {0, 1, 2, 6, 3, 4},
+         L"导出工程PDF文件失败！"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -23,7 +23,7 @@ TEST(DimsTJPlugIn, LoadedByItsDesignNameItRunsACommonDispatch)
     EXPECT_EQ(ret.strErrorText, L"反序列化输入文件失败！");
     EXPECT_EQ(ret.nProjId, 3);
     // The entry is exported under its plain name.
-    const TestKit::ProgramRun nm = TestKit::RunProgram("/usr/bin/nm", {"-D", "--defined-only", std::string(KVX_BIN_DIR) + "/DimsTJ.so"},
-                                                       {"PATH=/usr/bin:/bin"});
+    const TestKit::ProgramRun nm = TestKit::RunProgram(
+        "/usr/bin/nm", {"-D", "--defined-only", std::string(KVX_BIN_DIR) + "/DimsTJ.so"}, {"PATH=/usr/bin:/bin"});
     EXPECT_NE(nm.output.find(" T GetBaseModule\n"), std::string::npos) << nm.output;
 }

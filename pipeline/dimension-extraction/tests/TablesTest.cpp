@@ -32,8 +32,9 @@ TEST(DimsTables, BillRowColumnsAndKey)
     row.link = {L"010101001", L"平整场地(标准)", L"m2", L"土石方工程φ土方工程", L"010101"};
     const std::vector<Row> rows = SplitTable(QdDimRowText(row));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (Row{RowKey(L"GQ$010101001$平整场地$土壤类别$场地找平"), L"7", L"清单库", L"土石方工程φ土方工程", L"010101",
-                            L"010101001", L"平整场地(标准)", L"m2", L"010101001", L"平整场地", L"土壤类别", L"场地找平"}));
+    EXPECT_EQ(rows[0], (Row{RowKey(L"GQ$010101001$平整场地$土壤类别$场地找平"), L"7", L"清单库", L"土石方工程φ土方工程",
+                            L"010101", L"010101001", L"平整场地(标准)", L"m2", L"010101001", L"平整场地", L"土壤类别",
+                            L"场地找平"}));
     // The library name is not part of the key.
     EXPECT_EQ(QdDimRowKey(Bill(L"other", L"010101001")), QdDimRowKey(row));
     EXPECT_NE(QdDimRowKey(Bill(L"清单库", L"010101002")), QdDimRowKey(row));
@@ -53,8 +54,8 @@ TEST(DimsTables, AnItemTheLibraryLacksTakesTheOtherChapter)
     EXPECT_TRUE(DeDimTableText(table, {row, row}));
     const std::vector<Row> rows = SplitTable(table.rows);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (Row{RowKey(L"GD$4-1$砖墙$10m3"), L"3", L"定额库", L"其他章φ其他节", L"999999999999", L"4-1", L"砖墙",
-                            L"10m3", L"4-1", L"砖墙", L"10m3"}));
+    EXPECT_EQ(rows[0], (Row{RowKey(L"GD$4-1$砖墙$10m3"), L"3", L"定额库", L"其他章φ其他节", L"999999999999", L"4-1",
+                            L"砖墙", L"10m3", L"4-1", L"砖墙", L"10m3"}));
 }
 
 TEST(DimsTables, RegionRowsAreEscapedAndKeyedOnTheirPlainTexts)

@@ -28,13 +28,15 @@ int CommonFrame::GetStatus()
 
 CString CommonFrame::RunningLine() const
 {
-    return m_prefix + CString::Formatted(L"公共分块:对象地址:%s--查询状态为运行中####################", Address().c_str());
+    return m_prefix +
+           CString::Formatted(L"公共分块:对象地址:%s--查询状态为运行中####################", Address().c_str());
 }
 
 CString CommonFrame::NoticeLine(const wchar_t* what, bool done) const
 {
-    return m_prefix + CString::Formatted(done ? L"公共分块:对象地址%s--处理%s通知完成" : L"公共分块:对象地址%s--处理%s通知开始",
-                                         Address().c_str(), what);
+    return m_prefix +
+           CString::Formatted(done ? L"公共分块:对象地址%s--处理%s通知完成" : L"公共分块:对象地址%s--处理%s通知开始",
+                              Address().c_str(), what);
 }
 
 CString CommonFrame::DestroyedLine() const

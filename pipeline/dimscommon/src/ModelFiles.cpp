@@ -22,7 +22,8 @@ bool UploadModelFile(const ModelFileTools& tools, const Report& report, int agen
 
 void StopModelUploads(const ModelFileTools& tools, int agentId, const CString& projectKey)
 {
-    if (V_8_0::IUpload3DFile* upload = tools.upload ? tools.upload() : nullptr) upload->StopUploads(agentId, projectKey);
+    if (V_8_0::IUpload3DFile* upload = tools.upload ? tools.upload() : nullptr)
+        upload->StopUploads(agentId, projectKey);
 }
 
 CString AbsolutePath(const CString& relative)

@@ -193,11 +193,11 @@ bool CDocUploadImpl::SendBlock(DocUploadTask& task, CString& failure)
     }
     UploadFileResult answer;
     const int run = task.store == STORE_MODEL_DB
-                        ? Send(GeMDBServGrp(), task.uuid, MDBUploadFileInfo{task.epid, task.md5, task.uuid, task.ppid}, block,
-                               offset, last, task.baseUrl, answer)
+                        ? Send(GeMDBServGrp(), task.uuid, MDBUploadFileInfo{task.epid, task.md5, task.uuid, task.ppid},
+                               block, offset, last, task.baseUrl, answer)
                         : Send(GetKVXDocServGrp(), task.uuid,
-                               UploadFileInfo{task.epid, task.md5, task.uuid, task.ppid, task.extension}, block, offset, last,
-                               task.baseUrl, answer);
+                               UploadFileInfo{task.epid, task.md5, task.uuid, task.ppid, task.extension}, block, offset,
+                               last, task.baseUrl, answer);
     if (run != 1) {
         failure = kCallFailed;
         return false;
@@ -268,9 +268,8 @@ bool CDocUploadImpl::WaitForEnd(const CString& key, int timeoutMs)
     const auto task = Find(key);
     if (!task) return false;
     std::unique_lock<std::mutex> hold(task->lock);
-    return task->ended.wait_for(hold, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] {
-        return task->status == STATUS_FINISHED || task->status == STATUS_FAILED;
-    });
+    return task->ended.wait_for(hold, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                                [&] { return task->status == STATUS_FINISHED || task->status == STATUS_FAILED; });
 }
 
 }  // namespace Doc_Upload

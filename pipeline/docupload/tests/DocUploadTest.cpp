@@ -178,7 +178,13 @@ TEST_F(DocUploadTest, RunningUploadsFailWithTheirReasons)
     const Case cases[] = {
         {"an unknown store sends nothing", 4, BaseOf(stub), {}, STATUS_FAILED, L"", 0},
         {"no base address", STORE_MODEL_DB, L"", {}, STATUS_FAILED, L"文件上传服务调用失败！", 0},
-        {"the server confirms short", STORE_MODEL_DB, BaseOf(stub), {"51200", "51200"}, STATUS_FAILED, L"服务端写文件失败！", 51200},
+        {"the server confirms short",
+         STORE_MODEL_DB,
+         BaseOf(stub),
+         {"51200", "51200"},
+         STATUS_FAILED,
+         L"服务端写文件失败！",
+         51200},
         {"the server confirms beyond the end", STORE_MODEL_DB, BaseOf(stub), {"60000"}, STATUS_FINISHED, L"", 60000},
     };
     for (const Case& c : cases) {

@@ -141,7 +141,8 @@ bool CQVFTLzmaTool::Decode(IniFormat::CQVFTInStream& in, IniFormat::CQVFTOutStre
             finish = LZMA_FINISH_END;
         }
         ELzmaStatus status;
-        result = LzmaDec_DecodeToBuf(&state, outBuf.data(), &outProcessed, inBuf.data() + inPos, &inProcessed, finish, &status);
+        result = LzmaDec_DecodeToBuf(&state, outBuf.data(), &outProcessed, inBuf.data() + inPos, &inProcessed, finish,
+                                     &status);
         inPos += inProcessed;
         if (known) unpackSize -= outProcessed;
         if (outProcessed && !WriteAll(out, outBuf.data(), outProcessed)) {

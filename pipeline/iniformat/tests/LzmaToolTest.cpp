@@ -85,7 +85,8 @@ TEST(LzmaTool, RoundTripsWithXz)
         const unsigned char props[5] = {0x5D, 0x00, 0x00, 0x10, 0x00};
         EXPECT_EQ(packed.data.substr(0, 5), std::string(reinterpret_cast<const char*>(props), 5));
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(static_cast<unsigned char>(packed.data[5 + i]), static_cast<unsigned char>(uint64_t(size) >> (8 * i)));
+            EXPECT_EQ(static_cast<unsigned char>(packed.data[5 + i]),
+                      static_cast<unsigned char>(uint64_t(size) >> (8 * i)));
 
         // Ours read by xz, and xz's (unknown size, end marker) read by ours.
         const std::string ours = dir.Path() + "ours.lzma", back = dir.Path() + "back.bin", raw = dir.Path() + "raw.bin";

@@ -66,14 +66,11 @@ std::unique_ptr<BlockCipher> BlockCipher::For(const EncryptionDecryption::tagEnc
     const auto* key1 = reinterpret_cast<const unsigned char*>(info.szKey1);
     const auto* key2 = reinterpret_cast<const unsigned char*>(info.szKey2);
     switch (info.nType) {
-    case EncryptionDecryption::TYPE_DES:
-        return Des(key1);
-    case EncryptionDecryption::TYPE_3DES:
-        return std::make_unique<TripleDesCipher>(key1, key2);
+    case EncryptionDecryption::TYPE_DES: return Des(key1);
+    case EncryptionDecryption::TYPE_3DES: return std::make_unique<TripleDesCipher>(key1, key2);
     case EncryptionDecryption::TYPE_AES:
         return info.nKeyLen1 > 0 ? Aes(key1, static_cast<size_t>(info.nKeyLen1)) : nullptr;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

@@ -93,8 +93,8 @@ public:
         return true;
     }
 
-    bool EncryptFile(const CString& sourcePath, const tagEncryptInfo& callerInfo, const CString& targetPath, CString& error,
-                     bool deleteSource) override
+    bool EncryptFile(const CString& sourcePath, const tagEncryptInfo& callerInfo, const CString& targetPath,
+                     CString& error, bool deleteSource) override
     {
         error.Empty();
         CString source = NormalisePath(sourcePath);
@@ -108,7 +108,8 @@ public:
             BinaryFile probe;
             tagEncryptInfo probed{};
             CString ignored;
-            if (ReadFileHead(source, probe, probed, ignored)) return inPlace.Fail(error, L"源文件已经被加密，请先解密后再进行此操作");
+            if (ReadFileHead(source, probe, probed, ignored))
+                return inPlace.Fail(error, L"源文件已经被加密，请先解密后再进行此操作");
         }
         BinaryFile in;
         BinaryFile out;
@@ -150,8 +151,8 @@ public:
         return true;
     }
 
-    bool DecryptFile(const CString& sourcePath, const tagEncryptInfo& callerInfo, const CString& targetPath, CString& error,
-                     bool deleteSource) override
+    bool DecryptFile(const CString& sourcePath, const tagEncryptInfo& callerInfo, const CString& targetPath,
+                     CString& error, bool deleteSource) override
     {
         error.Empty();
         CString source = NormalisePath(sourcePath);
@@ -265,7 +266,9 @@ private:
         switch (info.nMode) {
         case MODE_FOLL_PRJ: {
             if (!m_source.IsSet())
-                return Fail(error, L"跟随工程模式下，需要先调用SetConfigInterface 或 SetProjectPath 设置获取工程GUID的接口 或者调用SetProjectGUID 直接设置GUID");
+                return Fail(error,
+                            L"跟随工程模式下，需要先调用SetConfigInterface 或 SetProjectPath 设置获取工程GUID的接口 "
+                            L"或者调用SetProjectGUID 直接设置GUID");
             if (!m_source.folder.IsEmpty() && !os::IsDirectory(NormalisePath(m_source.folder)))
                 return Fail(error, L"跟随工程模式下，调用SetProjectPath 所设置的工程路径不存在。");
             // A GUID of fewer than 32 digits gives no whole key: it counts as none.
@@ -325,7 +328,8 @@ private:
         // A stored key that makes no cipher fails like a wrong one.
         const bool selfKeyUsable = info.nMode != MODE_SELF_DRY || BlockCipher::For(info) != nullptr;
         if (!selfKeyUsable || !m_head->CheckKey(info))
-            return Fail(error, info.nMode == MODE_FOLL_PRJ ? L"当前文件不是使用这个工程作为密钥产生的" : L"提供的解压密码错误。请确认密码");
+            return Fail(error, info.nMode == MODE_FOLL_PRJ ? L"当前文件不是使用这个工程作为密钥产生的"
+                                                           : L"提供的解压密码错误。请确认密码");
         return true;
     }
 

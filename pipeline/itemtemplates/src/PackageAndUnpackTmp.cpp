@@ -107,7 +107,8 @@ bool CPackageAndUnpackTmp::DisPackage(const CString& packagePath, CString& error
 CString CPackageAndUnpackTmp::TransToTmpName(const CString& path)
 {
     const int dot = path.ReverseFind(L'.');
-    if (dot < 0 || dot == path.GetLength() - 1 || path[dot + 1] == L'\\' || path[dot + 1] == L'/') return path + L".tmp";
+    if (dot < 0 || dot == path.GetLength() - 1 || path[dot + 1] == L'\\' || path[dot + 1] == L'/')
+        return path + L".tmp";
     return path.Left(dot) + L".tmp";
 }
 

@@ -114,12 +114,9 @@ CString CTemplateXml::TransTypeToString() const
 {
     switch (m_xmlInfo.nMode) {
     case kModeBill:
-    case kModeBillWithNorms:
-        return L"清单模式";
-    case kModeNorm:
-        return L"定额模式";
-    default:
-        return L"";
+    case kModeBillWithNorms: return L"清单模式";
+    case kModeNorm: return L"定额模式";
+    default: return L"";
     }
 }
 
@@ -299,7 +296,8 @@ void CTemplateXml::SaveToXml(bool bPackage, bool bEncode)
     const CString saved = h.strFolder + name;
     tree->SaveFile(saved);
     if (bPackage) {
-        CPackageAndUnpackTmp::tagFileInfo info{TransTypeToString(), h.strInventoryName, h.strQuotaName, saved, h.strVersion};
+        CPackageAndUnpackTmp::tagFileInfo info{TransTypeToString(), h.strInventoryName, h.strQuotaName, saved,
+                                               h.strVersion};
         CPackageAndUnpackTmp::CreatePackage(h.strFolder + h.strFileName, info);
         os::DeleteFile(saved);
     }
@@ -308,10 +306,8 @@ void CTemplateXml::SaveToXml(bool bPackage, bool bEncode)
 
 void CTemplateXml::CorrectUnit(CString& unit)
 {
-    if (unit == L"T")
-        unit = L"t";
-    else if (unit == L"KG" || unit == L"Kg" || unit == L"kG")
-        unit = L"kg";
+    if (unit == L"T") unit = L"t";
+    else if (unit == L"KG" || unit == L"Kg" || unit == L"kG") unit = L"kg";
 }
 
 bool CTemplateXml::EnCodeFile(const CString& folder, const CString& fileName, const CString& projectFolder,
@@ -319,10 +315,8 @@ bool CTemplateXml::EnCodeFile(const CString& folder, const CString& fileName, co
 {
     std::unique_ptr<EncryptionDecryption::IEncryptionDecryption> service(CEncryptionFactory::CreateInterfacePtr());
     if (!service) return false;
-    if (!projectFolder.IsEmpty())
-        service->SetProjectPath(projectFolder);
-    else if (!projectGUID.IsEmpty())
-        service->SetProjectGUID(projectGUID);
+    if (!projectFolder.IsEmpty()) service->SetProjectPath(projectFolder);
+    else if (!projectGUID.IsEmpty()) service->SetProjectGUID(projectGUID);
     EncryptionDecryption::tagEncryptInfo info{};
     info.nMode = EncryptionDecryption::MODE_FOLL_PRJ;
     info.nType = EncryptionDecryption::TYPE_AES;
@@ -342,8 +336,9 @@ bool CTemplateXml::ReadEncodeXmlData(XmlKit::IXMLTree* tree, const CString& path
     CString error;
     wchar_t* text = nullptr;
     int length = 0;
-    const bool ok = service->GetEncryptInfo(path, info, error) ? service->DecryptFileToText(path, info, text, length, error)
-                                                               : service->DecryptLegacyFile(path, text, length, error);
+    const bool ok = service->GetEncryptInfo(path, info, error)
+                        ? service->DecryptFileToText(path, info, text, length, error)
+                        : service->DecryptLegacyFile(path, text, length, error);
     if (!ok) return false;
     const bool parsed = tree->LoadXml(text);
     delete[] text;
@@ -499,7 +494,8 @@ void CTemplateXml::CompatibleData3to4()
     if (!h.strInventoryGUID.IsEmpty()) {
         const auto* fix = map->FindCorrection(true, h.strInventoryGUID);
         if (fix && h.strInventoryName == fix->oldName) {
-            Log(CString::Formatted(L"清单名称: %s,旧的GUID %s， 新的GUID %s", h.strInventoryName, h.strInventoryGUID, fix->newGuid));
+            Log(CString::Formatted(L"清单名称: %s,旧的GUID %s， 新的GUID %s", h.strInventoryName, h.strInventoryGUID,
+                                   fix->newGuid));
             h.strInventoryGUID = fix->newGuid;
         }
         if (const auto* lib = map->FindNewLib(true, h.strInventoryGUID)) {
@@ -510,10 +506,12 @@ void CTemplateXml::CompatibleData3to4()
     if (!h.strQuotaGUID.IsEmpty()) {
         const auto* fix = map->FindCorrection(false, h.strQuotaGUID);
         if (fix && h.strQuotaName == fix->oldName) {
-            Log(CString::Formatted(L"定额名称: %s,旧的GUID %s， 新的GUID %s", h.strQuotaName, h.strQuotaGUID, fix->newGuid));
+            Log(CString::Formatted(L"定额名称: %s,旧的GUID %s， 新的GUID %s", h.strQuotaName, h.strQuotaGUID,
+                                   fix->newGuid));
             h.strQuotaGUID = fix->newGuid;
         } else if (fix) {
-            Log(CString::Formatted(L"定额名称: %s ,GUID %s  因为信息没匹配上，没有更新", h.strQuotaName, h.strQuotaGUID));
+            Log(CString::Formatted(L"定额名称: %s ,GUID %s  因为信息没匹配上，没有更新", h.strQuotaName,
+                                   h.strQuotaGUID));
         }
         if (const auto* lib = map->FindNewLib(false, h.strQuotaGUID)) {
             h.strQuotaLocation = lib->issuerOrRegion;

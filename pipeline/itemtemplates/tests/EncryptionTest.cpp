@@ -50,7 +50,8 @@ TEST_F(EncryptionTest, EveryModeAndCipherRoundTripsFilesTextsAndInPlace)
                 SCOPED_TRACE(testing::Message() << "mode " << mode << " type " << c.type << " key " << c.key1.size()
                                                 << " bytes " << content.size());
                 service->SetProjectGUID(W(kGuid));
-                const tagEncryptInfo info = mode == MODE_FOLL_PRJ ? Info(mode, c.type) : Info(mode, c.type, c.key1, c.key2);
+                const tagEncryptInfo info =
+                    mode == MODE_FOLL_PRJ ? Info(mode, c.type) : Info(mode, c.type, c.key1, c.key2);
                 const tagEncryptInfo decryptWith = mode == MODE_SELF_DRY ? Info(mode, c.type) : info;
                 CString error;
                 Write(P("plain.xml"), content);
@@ -62,13 +63,16 @@ TEST_F(EncryptionTest, EveryModeAndCipherRoundTripsFilesTextsAndInPlace)
                 EXPECT_EQ(Int32At(coded, 0), 1);
                 EXPECT_EQ(static_cast<size_t>(Int32At(coded, head)), content.size());
 
-                ASSERT_TRUE(service->DecryptFile(W(P("coded.bin")), decryptWith, W(P("back.xml")), error, false)) << error;
+                ASSERT_TRUE(service->DecryptFile(W(P("coded.bin")), decryptWith, W(P("back.xml")), error, false))
+                    << error;
                 EXPECT_EQ(Read(P("back.xml")), content);
 
                 wchar_t* text = nullptr;
                 int length = -1;
                 const CString wide = os::FromNativePath(content);
-                ASSERT_TRUE(service->EncryptTextToFile(wide, static_cast<int>(content.size()), info, W(P("text.bin")), error)) << error;
+                ASSERT_TRUE(
+                    service->EncryptTextToFile(wide, static_cast<int>(content.size()), info, W(P("text.bin")), error))
+                    << error;
                 ASSERT_TRUE(service->DecryptFileToText(W(P("text.bin")), decryptWith, text, length, error)) << error;
                 EXPECT_EQ(CString(text), wide);
                 EXPECT_EQ(static_cast<size_t>(length), content.size());
@@ -76,7 +80,8 @@ TEST_F(EncryptionTest, EveryModeAndCipherRoundTripsFilesTextsAndInPlace)
 
                 ASSERT_TRUE(service->EncryptFile(W(P("plain.xml")), info, W(P("plain.xml")), error, true)) << error;
                 EXPECT_EQ(Read(P("plain.xml")).size(), coded.size());
-                ASSERT_TRUE(service->DecryptFile(W(P("plain.xml")), decryptWith, W(P("plain.xml")), error, true)) << error;
+                ASSERT_TRUE(service->DecryptFile(W(P("plain.xml")), decryptWith, W(P("plain.xml")), error, true))
+                    << error;
                 EXPECT_EQ(Read(P("plain.xml")), content);
                 EXPECT_FALSE(os::PathExists(W(P("CodeTemp100"))));
 
@@ -124,15 +129,19 @@ TEST_F(EncryptionTest, ProjectKeyFollowsTheSecondsAndTheProject)
         service->SetProjectGUID(W(kGuid));
         CString error;
         Write(P("plain.xml"), "<Template Mode=\"1\"/>");
-        ASSERT_TRUE(service->EncryptFile(W(P("plain.xml")), Info(MODE_FOLL_PRJ, TYPE_3DES), W(P("f" + std::to_string(i))), error, false));
+        ASSERT_TRUE(service->EncryptFile(W(P("plain.xml")), Info(MODE_FOLL_PRJ, TYPE_3DES),
+                                         W(P("f" + std::to_string(i))), error, false));
         files[i] = Read(P("f" + std::to_string(i)));
         wchar_t* text = nullptr;
         int length = 0;
-        ASSERT_TRUE(service->DecryptFileToText(W(P("f" + std::to_string(i))), Info(MODE_FOLL_PRJ, TYPE_3DES), text, length, error)) << error;
+        ASSERT_TRUE(service->DecryptFileToText(W(P("f" + std::to_string(i))), Info(MODE_FOLL_PRJ, TYPE_3DES), text,
+                                               length, error))
+            << error;
         EXPECT_EQ(CString(text), CString(L"<Template Mode=\"1\"/>"));
         delete[] text;
         service->SetProjectGUID(L"00000000-0000-0000-0000-000000000000");
-        EXPECT_FALSE(service->DecryptFile(W(P("f" + std::to_string(i))), Info(MODE_FOLL_PRJ, TYPE_3DES), W(P("x")), error, false));
+        EXPECT_FALSE(service->DecryptFile(W(P("f" + std::to_string(i))), Info(MODE_FOLL_PRJ, TYPE_3DES), W(P("x")),
+                                          error, false));
         EXPECT_EQ(error, CString(L"当前文件不是使用这个工程作为密钥产生的"));
     }
     EXPECT_NE(files[0].substr(76), files[1].substr(76));
@@ -156,7 +165,8 @@ TEST_F(EncryptionTest, ProjectFolderWithOrWithoutSeparatorFindsHashIni)
     CString error;
     Write(P("plain.xml"), "x");
     service->SetProjectPath(W(P("proj")));
-    ASSERT_TRUE(service->EncryptFile(W(P("plain.xml")), Info(MODE_FOLL_PRJ, TYPE_AES), W(P("c")), error, false)) << error;
+    ASSERT_TRUE(service->EncryptFile(W(P("plain.xml")), Info(MODE_FOLL_PRJ, TYPE_AES), W(P("c")), error, false))
+        << error;
     service->SetProjectPath(W(P("proj/")));
     EXPECT_TRUE(service->DecryptFile(W(P("c")), Info(MODE_FOLL_PRJ, TYPE_AES), W(P("d")), error, false)) << error;
     service->SetProjectGUID(W(kGuid));
@@ -192,7 +202,8 @@ TEST_F(EncryptionTest, EachMessageComesFromItsSituation)
         {"mode", encrypt(Info(4, TYPE_DES, "8bytekey")), L"加密模式错误"},
         {"type", encrypt(Info(MODE_USER_PRI, 0, "8bytekey")), L"加密类型错误"},
         {"no guid source", encrypt(Info(MODE_FOLL_PRJ, TYPE_AES)),
-         L"跟随工程模式下，需要先调用SetConfigInterface 或 SetProjectPath 设置获取工程GUID的接口 或者调用SetProjectGUID 直接设置GUID"},
+         L"跟随工程模式下，需要先调用SetConfigInterface 或 SetProjectPath 设置获取工程GUID的接口 "
+         L"或者调用SetProjectGUID 直接设置GUID"},
         {"missing project folder",
          [](EncryptionTest*, IEncryptionDecryption& s, const std::string& d, CString& e) {
              Write(d + "plain.xml", "plain");
@@ -208,11 +219,14 @@ TEST_F(EncryptionTest, EachMessageComesFromItsSituation)
          },
          L"跟随工程模式下，必须要求存在GUID"},
         {"des key", encrypt(Info(MODE_USER_PRI, TYPE_DES, "seven77")), L"DES模式需要提供8位密码"},
-        {"3des key", encrypt(Info(MODE_USER_PRI, TYPE_3DES, "8bytekey", "short")), L"3DES模式需要提供两个密码，并且两个密码的长度都要为8"},
-        {"aes key", encrypt(Info(MODE_USER_PRI, TYPE_AES, "fifteen-bytekey")), L"AES模式支持的密码长度 为 16 24 或者 32 不支持其他格式的密码"},
+        {"3des key", encrypt(Info(MODE_USER_PRI, TYPE_3DES, "8bytekey", "short")),
+         L"3DES模式需要提供两个密码，并且两个密码的长度都要为8"},
+        {"aes key", encrypt(Info(MODE_USER_PRI, TYPE_AES, "fifteen-bytekey")),
+         L"AES模式支持的密码长度 为 16 24 或者 32 不支持其他格式的密码"},
         {"missing source",
          [](EncryptionTest*, IEncryptionDecryption& s, const std::string& d, CString& e) {
-             return s.EncryptFile(W(d + "none.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "out.bin"), e, false);
+             return s.EncryptFile(W(d + "none.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "out.bin"), e,
+                                  false);
          },
          L"文件不存在"},
         {"plain file info",
@@ -232,16 +246,21 @@ TEST_F(EncryptionTest, EachMessageComesFromItsSituation)
         {"decrypt plain file",
          [](EncryptionTest*, IEncryptionDecryption& s, const std::string& d, CString& e) {
              Write(d + "plain.xml", "<Template/>");
-             return s.DecryptFile(W(d + "plain.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "out.xml"), e, false);
+             return s.DecryptFile(W(d + "plain.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "out.xml"), e,
+                                  false);
          },
          L"文件不是可以解码的加密文件类型"},
-        {"mode differs", decrypt(userAes, Info(MODE_SELF_DRY, TYPE_AES)), L"提供的解密类型与当前文件正在使用的解密类型，模式不一致"},
-        {"type differs", decrypt(userAes, Info(MODE_USER_PRI, TYPE_DES, "8bytekey")), L"提供的解密类型与当前文件正在使用的解密类型，模式不一致"},
-        {"wrong password", decrypt(userAes, Info(MODE_USER_PRI, TYPE_AES, "sixteen-byte-kez")), L"提供的解压密码错误。请确认密码"},
+        {"mode differs", decrypt(userAes, Info(MODE_SELF_DRY, TYPE_AES)),
+         L"提供的解密类型与当前文件正在使用的解密类型，模式不一致"},
+        {"type differs", decrypt(userAes, Info(MODE_USER_PRI, TYPE_DES, "8bytekey")),
+         L"提供的解密类型与当前文件正在使用的解密类型，模式不一致"},
+        {"wrong password", decrypt(userAes, Info(MODE_USER_PRI, TYPE_AES, "sixteen-byte-kez")),
+         L"提供的解压密码错误。请确认密码"},
         {"same path kept",
          [](EncryptionTest*, IEncryptionDecryption& s, const std::string& d, CString& e) {
              Write(d + "plain.xml", "plain");
-             return s.EncryptFile(W(d + "plain.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "plain.xml"), e, false);
+             return s.EncryptFile(W(d + "plain.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "plain.xml"), e,
+                                  false);
          },
          L"源文件与加密文件路径完全一样，且要求保留源文件。无法完成此操作"},
         {"already encrypted",
@@ -249,7 +268,8 @@ TEST_F(EncryptionTest, EachMessageComesFromItsSituation)
              Write(d + "plain.xml", "plain");
              s.EncryptFile(W(d + "plain.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "coded.bin"), e, false);
              Write(d + "target.bin", "untouched");
-             const bool ok = s.EncryptFile(W(d + "coded.bin"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "target.bin"), e, false);
+             const bool ok = s.EncryptFile(W(d + "coded.bin"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"),
+                                           W(d + "target.bin"), e, false);
              EXPECT_EQ(Read(d + "target.bin"), "untouched");
              return ok;
          },
@@ -257,7 +277,8 @@ TEST_F(EncryptionTest, EachMessageComesFromItsSituation)
         {"target cannot be made",
          [](EncryptionTest*, IEncryptionDecryption& s, const std::string& d, CString& e) {
              Write(d + "plain.xml", "plain");
-             return s.EncryptFile(W(d + "plain.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "no/out.bin"), e, false);
+             return s.EncryptFile(W(d + "plain.xml"), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(d + "no/out.bin"), e,
+                                  false);
          },
          L"解密文件创建失败"},
     };
@@ -304,12 +325,14 @@ TEST_F(EncryptionTest, FailedInPlaceOperationKeepsTheFileUnderItsName)
     CString error;
     Write(P("CodeTemp100"), "taken");
     Write(P("plain.xml"), "plain");
-    ASSERT_TRUE(service->EncryptFile(W(P("plain.xml")), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(P("plain.xml")), error, true));
+    ASSERT_TRUE(service->EncryptFile(W(P("plain.xml")), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(P("plain.xml")),
+                                     error, true));
     EXPECT_EQ(Read(P("CodeTemp100")), "taken");
     EXPECT_FALSE(os::PathExists(W(P("CodeTemp101"))));
     const std::string coded = Read(P("plain.xml"));
     // Encrypting it again fails after the move: the encrypted file is back under its own name.
-    EXPECT_FALSE(service->EncryptFile(W(P("plain.xml")), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(P("plain.xml")), error, true));
+    EXPECT_FALSE(service->EncryptFile(W(P("plain.xml")), Info(MODE_USER_PRI, TYPE_DES, "8bytekey"), W(P("plain.xml")),
+                                      error, true));
     EXPECT_EQ(error, CString(L"源文件已经被加密，请先解密后再进行此操作"));
     EXPECT_EQ(Read(P("plain.xml")), coded);
     EXPECT_FALSE(os::PathExists(W(P("CodeTemp101"))));

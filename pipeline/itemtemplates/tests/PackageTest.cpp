@@ -22,8 +22,12 @@ TEST(PackageTest, TemporaryNames)
         const wchar_t* path;
         const wchar_t* tmp;
     } cases[] = {
-        {L"C:\\t\\lib.xml", L"C:\\t\\lib.tmp"}, {L"C:\\t\\lib", L"C:\\t\\lib.tmp"},  {L"C:\\t\\lib.", L"C:\\t\\lib..tmp"},
-        {L"D:\\a.b\\c", L"D:\\a.tmp"},           {L"/t/a.b/c", L"/t/a.tmp"},         {L"/t/.\\x", L"/t/.\\x.tmp"},
+        {L"C:\\t\\lib.xml", L"C:\\t\\lib.tmp"},
+        {L"C:\\t\\lib", L"C:\\t\\lib.tmp"},
+        {L"C:\\t\\lib.", L"C:\\t\\lib..tmp"},
+        {L"D:\\a.b\\c", L"D:\\a.tmp"},
+        {L"/t/a.b/c", L"/t/a.tmp"},
+        {L"/t/.\\x", L"/t/.\\x.tmp"},
         {L"/t/lib.qdde", L"/t/lib.tmp"},
     };
     for (const auto& c : cases) EXPECT_EQ(CPackageAndUnpackTmp::TransToTmpName(c.path), CString(c.tmp)) << c.path;
@@ -36,8 +40,8 @@ TEST(PackageTest, RecordsInOrderAndTheFileComesBack)
     CPackageAndUnpackTmp::tagFileInfo info{L"清单模式", L"清单库", L"", W(dir.Path() + "tpl.xml"), L"4.0.0"};
     ASSERT_TRUE(CPackageAndUnpackTmp::CreatePackage(W(dir.Path() + "tpl.qdde"), info));
     // Without "live.conf" beside the program the product reads "2".
-    const std::string expected = Record(1001, "2") + Record(1011, "4.0.0") + Record(1002, "清单模式") + Record(1003, "清单库") +
-                                 Record(1004, "") + Record(1000, "<Template Mode=\"2\"/>");
+    const std::string expected = Record(1001, "2") + Record(1011, "4.0.0") + Record(1002, "清单模式") +
+                                 Record(1003, "清单库") + Record(1004, "") + Record(1000, "<Template Mode=\"2\"/>");
     EXPECT_EQ(Read(dir.Path() + "tpl.qdde"), expected);
 
     CString error = L"old";
@@ -56,7 +60,8 @@ TEST(PackageTest, UnpackingTable)
         std::string error;
         std::string extracted;
     } cases[] = {
-        {"unknown tags skipped", Record(77, "abc") + Record(1002, "x") + Record(1000, "data") + Record(1000, "later"), true, "", "data"},
+        {"unknown tags skipped", Record(77, "abc") + Record(1002, "x") + Record(1000, "data") + Record(1000, "later"),
+         true, "", "data"},
         {"empty file record last", Record(1001, "2") + Record(1000, ""), false, notFound, ""},
         {"no file record", Record(1001, "2") + Record(1002, "m"), false, notFound, ""},
         {"cut file record", Record(1001, "2") + Record(1000, "da", 4), false, notFound, ""},

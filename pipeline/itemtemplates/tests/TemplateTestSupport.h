@@ -45,7 +45,10 @@ inline int32_t Int32At(const std::string& bytes, size_t at)
 // Fixes the header clock for one test: the seconds digits choose where a project key starts.
 class FixedHeadClock {
 public:
-    explicit FixedHeadClock(std::time_t when) { EncryptionDecryption::SetHeadClock([when] { return when; }); }
+    explicit FixedHeadClock(std::time_t when)
+    {
+        EncryptionDecryption::SetHeadClock([when] { return when; });
+    }
     ~FixedHeadClock() { EncryptionDecryption::SetHeadClock({}); }
 };
 

@@ -48,9 +48,10 @@ TEST_F(TemplateXmlTest, VersionsCompareAsNumbers)
         const wchar_t* b;
         bool atLeast;
     } cases[] = {
-        {L"4.0.0", L"4.0", true},   {L"4.0", L"4.0.0", true},   {L"10.0.0", L"9.9.9", true}, {L"4.0.0", L"4.0.0.0", true},
-        {L"4.0", L"4.0.1", false},  {L"4.0.0", L"4.0.0.1", false}, {L"4.0.0", L"", true},    {L"4.0.0", L"5.0.0", false},
-        {L"4.0.0", L"4.1", false},  {L"", L"0.0", true},          {L"4.", L"4.0", true},     {L".4", L"0.4", true},
+        {L"4.0.0", L"4.0", true},     {L"4.0", L"4.0.0", true},    {L"10.0.0", L"9.9.9", true},
+        {L"4.0.0", L"4.0.0.0", true}, {L"4.0", L"4.0.1", false},   {L"4.0.0", L"4.0.0.1", false},
+        {L"4.0.0", L"", true},        {L"4.0.0", L"5.0.0", false}, {L"4.0.0", L"4.1", false},
+        {L"", L"0.0", true},          {L"4.", L"4.0", true},       {L".4", L"0.4", true},
     };
     for (const auto& c : cases) EXPECT_EQ(CTemplateXml::CompareVersion(c.a, c.b), c.atLeast) << c.a << " vs " << c.b;
 }
@@ -66,7 +67,8 @@ TEST_F(TemplateXmlTest, NewerVersionsAreRefusedThroughThePrompter)
         uikit::ScriptedPrompter prompter;
         if (!c.read) prompter.ExpectBox(kTooNew, uikit::IDOK);
         const std::string version = c.version ? std::string("<Version>") + c.version + "</Version>" : "";
-        auto doc = Load(Template("Mode=\"1\" InventoryName=\"库\"", version + "<Inventory Name=\"a\">010101</Inventory>"));
+        auto doc =
+            Load(Template("Mode=\"1\" InventoryName=\"库\"", version + "<Inventory Name=\"a\">010101</Inventory>"));
         EXPECT_EQ(doc->GetInitState(), c.read) << (c.version ? c.version : "none");
         EXPECT_TRUE(prompter.AllAnswered()) << (c.version ? c.version : "none");
         EXPECT_TRUE(prompter.Failures().empty());
@@ -80,14 +82,17 @@ TEST_F(TemplateXmlTest, ItemAttributesAsTheyAreRead)
         bool valid;
         const wchar_t* units;
     } cases[] = {
-        {"IsValid=\"0\" Units=\"T\"", false, L"t"},  {"IsValid=\"false\" Units=\"KG\"", true, L"kg"},
-        {"IsValid=\"00\" Units=\"Kg\"", true, L"kg"}, {"IsValid=\"\" Units=\"kG\"", true, L"kg"},
-        {"Units=\"Kgs\"", true, L"Kgs"},             {"Units=\"TON\"", true, L"TON"},
+        {"IsValid=\"0\" Units=\"T\"", false, L"t"},
+        {"IsValid=\"false\" Units=\"KG\"", true, L"kg"},
+        {"IsValid=\"00\" Units=\"Kg\"", true, L"kg"},
+        {"IsValid=\"\" Units=\"kG\"", true, L"kg"},
+        {"Units=\"Kgs\"", true, L"Kgs"},
+        {"Units=\"TON\"", true, L"TON"},
         {"Units=\"kg\"", true, L"kg"},
     };
     for (const auto& c : cases) {
-        auto doc = Load(Template("Mode=\"1\"", std::string("<Version>4.0.0</Version><Inventory GUID=\"g\" ") + c.attributes +
-                                                   ">  010101  </Inventory>"));
+        auto doc = Load(Template("Mode=\"1\"", std::string("<Version>4.0.0</Version><Inventory GUID=\"g\" ") +
+                                                   c.attributes + ">  010101  </Inventory>"));
         std::vector<RCIPtr<TagList>> bills;
         doc->GetListVector(bills);
         ASSERT_EQ(bills.size(), 1u) << c.attributes;
@@ -99,13 +104,14 @@ TEST_F(TemplateXmlTest, ItemAttributesAsTheyAreRead)
 
 TEST_F(TemplateXmlTest, ModesDecideWhatIsReadAndWritten)
 {
-    const std::string items = "<Version>4.0.0</Version><Inventory GUID=\"B1\">0101</Inventory>"
-                              "<Quota GUID=\"Q1\" RefList=\"B1\">1-1</Quota><Quota GUID=\"Q2\">1-2</Quota>";
+    const std::string items =
+        "<Version>4.0.0</Version><Inventory GUID=\"B1\">0101</Inventory>"
+        "<Quota GUID=\"Q1\" RefList=\"B1\">1-1</Quota><Quota GUID=\"Q2\">1-2</Quota>";
     const std::string libs = "InventoryName=\"清单库\" QuotaName=\"定额库\"";
     const struct {
         int mode;
         size_t bills;
-        size_t looseNorms;     // in the document's own list after loading
+        size_t looseNorms;  // in the document's own list after loading
         bool billLibWritten;
         bool normLibWritten;
         bool refListWritten;
@@ -145,7 +151,11 @@ TEST_F(TemplateXmlTest, GuidsAreReadFromVersionTwoOn)
     const struct {
         const char* version;
         bool guidRead;
-    } cases[] = {{"<Version>1.0.0</Version>", false}, {"<Version>2.0</Version>", true}, {"<Version>2.0.0</Version>", true}, {"<Version>4.0.0</Version>", true}, {"", false}};
+    } cases[] = {{"<Version>1.0.0</Version>", false},
+                 {"<Version>2.0</Version>", true},
+                 {"<Version>2.0.0</Version>", true},
+                 {"<Version>4.0.0</Version>", true},
+                 {"", false}};
     for (const auto& c : cases) {
         auto doc = Load(Template("Mode=\"3\"", std::string(c.version) + "<Quota GUID=\"QG\">1-1</Quota>"));
         std::vector<RCIPtr<TagQuota>> loose;
@@ -157,11 +167,13 @@ TEST_F(TemplateXmlTest, GuidsAreReadFromVersionTwoOn)
 
 TEST_F(TemplateXmlTest, BillsTakeTheFirstRunOfTheirNormItems)
 {
-    auto doc = Load(Template("Mode=\"1\"", "<Version>4.0.0</Version>"
-                                           "<Inventory GUID=\"A\">a</Inventory><Inventory GUID=\"B\">b</Inventory>"
-                                           "<Inventory GUID=\"A\">a2</Inventory>"
-                                           "<Quota RefList=\"X\">x</Quota><Quota RefList=\"A\">1</Quota><Quota RefList=\"A\">2</Quota>"
-                                           "<Quota RefList=\"B\">3</Quota><Quota RefList=\"A\">4</Quota>"));
+    auto doc =
+        Load(Template("Mode=\"1\"",
+                      "<Version>4.0.0</Version>"
+                      "<Inventory GUID=\"A\">a</Inventory><Inventory GUID=\"B\">b</Inventory>"
+                      "<Inventory GUID=\"A\">a2</Inventory>"
+                      "<Quota RefList=\"X\">x</Quota><Quota RefList=\"A\">1</Quota><Quota RefList=\"A\">2</Quota>"
+                      "<Quota RefList=\"B\">3</Quota><Quota RefList=\"A\">4</Quota>"));
     std::vector<RCIPtr<TagList>> bills;
     std::vector<RCIPtr<TagQuota>> loose;
     doc->GetListVector(bills);
@@ -238,7 +250,8 @@ TEST_F(TemplateXmlTest, PackageAndEncryptedSavesComeBack)
 
 TEST_F(TemplateXmlTest, LegacyFilesAreReadWithTheOldKey)
 {
-    const std::string xml = Template("Mode=\"3\" QuotaName=\"老库\"", "<Version>4.0.0</Version><Decoration>参考工程</Decoration>");
+    const std::string xml =
+        Template("Mode=\"3\" QuotaName=\"老库\"", "<Version>4.0.0</Version><Decoration>参考工程</Decoration>");
     std::string file(16, '\0');
     const uint32_t n = static_cast<uint32_t>(xml.size());
     for (int i = 0; i < 4; ++i) file[static_cast<size_t>(i)] = static_cast<char>(n >> (8 * i));
@@ -262,7 +275,8 @@ TEST_F(TemplateXmlTest, PathsAndIdentifiers)
         const wchar_t* path;
         const wchar_t* folder;
         const wchar_t* file;
-    } cases[] = {{L"a\\b/c", L"a\\", L"b/c"}, {L"c.xml", L"", L"c.xml"}, {L"/t/x.xml", L"/t/", L"x.xml"}, {L"", L"", L""}};
+    } cases[] = {
+        {L"a\\b/c", L"a\\", L"b/c"}, {L"c.xml", L"", L"c.xml"}, {L"/t/x.xml", L"/t/", L"x.xml"}, {L"", L"", L""}};
     for (const auto& c : cases) {
         CString folder = L"x", file = L"y";
         CTemplateXml::SplitPathFile(folder, file, c.path);
@@ -297,7 +311,8 @@ protected:
     {
         Write(P("t.xml"), xml);
         auto doc = std::make_unique<CTemplateXml>(true);
-        doc->SetLibUpdatePath(withMap ? CString(W(std::string(KVX_TEST_DATA_DIR) + "/QddeLibmap.xml")) : CString(W(P("none.xml"))));
+        doc->SetLibUpdatePath(withMap ? CString(W(std::string(KVX_TEST_DATA_DIR) + "/QddeLibmap.xml"))
+                                      : CString(W(P("none.xml"))));
         doc->SetTemplateName(W(P("t.xml")), false, false);
         return doc;
     }
@@ -305,8 +320,9 @@ protected:
 
 TEST_F(UpgradeTest, VersionOneGetsGuidsAndEndsAtFour)
 {
-    auto doc = LoadWithMap(Template("Mode=\"1\"", "<Version>1.0.0</Version><Inventory GUID=\"ignored\">K1</Inventory>"
-                                                   "<Quota RefList=\"K1\">1-1</Quota><Quota RefList=\"K1\">1-2</Quota>"),
+    auto doc = LoadWithMap(Template("Mode=\"1\"",
+                                    "<Version>1.0.0</Version><Inventory GUID=\"ignored\">K1</Inventory>"
+                                    "<Quota RefList=\"K1\">1-1</Quota><Quota RefList=\"K1\">1-2</Quota>"),
                            false);
     tagXmlInfo info;
     ASSERT_TRUE(doc->GetXMLInfo(info));
@@ -328,28 +344,37 @@ TEST_F(UpgradeTest, LibraryMapTable)
         std::string xml;
         bool withMap;
         const wchar_t* version;
-        const wchar_t* inventory;   // name|GUID|location
-        const wchar_t* quota;       // name|GUID|location|year
+        const wchar_t* inventory;  // name|GUID|location
+        const wchar_t* quota;      // name|GUID|location|year
         const char* log;
     } cases[] = {
-        {"2.0.0 without map", Template("Mode=\"2\" InventoryName=\"旧清单库.mdb\" QuotaName=\"旧定额库.mdb\"", "<Version>2.0.0</Version>"),
+        {"2.0.0 without map",
+         Template("Mode=\"2\" InventoryName=\"旧清单库.mdb\" QuotaName=\"旧定额库.mdb\"", "<Version>2.0.0</Version>"),
          false, L"4.0.0", L"旧清单库.mdb||", L"旧定额库.mdb|||", "缺少配置文件xml\r\n"},
-        {"3.0.0 without map", Template("Mode=\"1\" InventoryName=\"甲\" InventoryGUID=\"B-OLD\"", "<Version>3.0.0</Version>"), false,
+        {"3.0.0 without map",
+         Template("Mode=\"1\" InventoryName=\"甲\" InventoryGUID=\"B-OLD\"", "<Version>3.0.0</Version>"), false,
          L"3.0.0", L"甲|B-OLD|", L"|||", "缺少配置文件xml\r\n"},
-        {"2.0.0 renamed", Template("Mode=\"2\" InventoryName=\"旧清单库.mdb\" QuotaName=\"旧定额库.mdb\"", "<Version>2.0.0</Version>"),
+        {"2.0.0 renamed",
+         Template("Mode=\"2\" InventoryName=\"旧清单库.mdb\" QuotaName=\"旧定额库.mdb\"", "<Version>2.0.0</Version>"),
          true, L"4.0.0", L"新清单库|B-NEW|住建部", L"新定额库|Q-NEW|北京|2021", ""},
-        {"2.0.0 unknown and .MDB", Template("Mode=\"2\" InventoryName=\"lib.MDB\" QuotaName=\"无此库.mdb\"", "<Version>2.0.0</Version>"),
-         true, L"4.0.0", L"lib.MDB||", L"无此库.mdb|||", "清单 lib.MDB 没有找到配置\r\n定额 无此库.mdb 没有找到配置\r\n"},
-        {"3.0.0 corrected", Template("Mode=\"2\" InventoryName=\"清单库甲\" InventoryGUID=\"B-OLD\" QuotaName=\"定额库甲\" QuotaGUID=\"Q-OLD\"",
-                                     "<Version>3.0.0</Version>"),
+        {"2.0.0 unknown and .MDB",
+         Template("Mode=\"2\" InventoryName=\"lib.MDB\" QuotaName=\"无此库.mdb\"", "<Version>2.0.0</Version>"), true,
+         L"4.0.0", L"lib.MDB||", L"无此库.mdb|||", "清单 lib.MDB 没有找到配置\r\n定额 无此库.mdb 没有找到配置\r\n"},
+        {"3.0.0 corrected",
+         Template(
+             "Mode=\"2\" InventoryName=\"清单库甲\" InventoryGUID=\"B-OLD\" QuotaName=\"定额库甲\" QuotaGUID=\"Q-OLD\"",
+             "<Version>3.0.0</Version>"),
          true, L"4.0.0", L"新清单库|B-NEW|住建部", L"新定额库|Q-NEW|北京|2021",
-         "清单名称: 清单库甲,旧的GUID B-OLD， 新的GUID B-NEW\r\n定额名称: 定额库甲,旧的GUID Q-OLD， 新的GUID Q-NEW\r\n"},
-        {"3.0.0 name differs", Template("Mode=\"3\" QuotaName=\"定额库乙\" QuotaGUID=\"Q-MISMATCH\"", "<Version>3.0.0</Version>"), true,
-         L"4.0.0", L"||", L"定额库乙|Q-MISMATCH||", "定额名称: 定额库乙 ,GUID Q-MISMATCH  因为信息没匹配上，没有更新\r\n"},
+         "清单名称: 清单库甲,旧的GUID B-OLD， 新的GUID B-NEW\r\n定额名称: 定额库甲,旧的GUID Q-OLD， 新的GUID "
+         "Q-NEW\r\n"},
+        {"3.0.0 name differs",
+         Template("Mode=\"3\" QuotaName=\"定额库乙\" QuotaGUID=\"Q-MISMATCH\"", "<Version>3.0.0</Version>"), true,
+         L"4.0.0", L"||", L"定额库乙|Q-MISMATCH||",
+         "定额名称: 定额库乙 ,GUID Q-MISMATCH  因为信息没匹配上，没有更新\r\n"},
         {"2.0 untouched", Template("Mode=\"1\" InventoryName=\"旧清单库.mdb\"", "<Version>2.0</Version>"), true, L"2.0",
          L"旧清单库.mdb||", L"|||", ""},
-        {"lowercase product ignored", Template("Mode=\"1\" InventoryName=\"旧清单库.mdb\"", "<Version>2.0.0</Version>"), true, L"4.0.0",
-         L"新清单库|B-NEW|住建部", L"|||", ""},
+        {"lowercase product ignored", Template("Mode=\"1\" InventoryName=\"旧清单库.mdb\"", "<Version>2.0.0</Version>"),
+         true, L"4.0.0", L"新清单库|B-NEW|住建部", L"|||", ""},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -357,8 +382,11 @@ TEST_F(UpgradeTest, LibraryMapTable)
         tagXmlInfo h;
         ASSERT_TRUE(doc->GetXMLInfo(h)) << c.name;
         EXPECT_EQ(h.strVersion, CString(c.version)) << c.name;
-        EXPECT_EQ(h.strInventoryName + L"|" + h.strInventoryGUID + L"|" + h.strInventoryLocation, CString(c.inventory)) << c.name;
-        EXPECT_EQ(h.strQuotaName + L"|" + h.strQuotaGUID + L"|" + h.strQuotaLocation + L"|" + h.strQuotaYear, CString(c.quota)) << c.name;
+        EXPECT_EQ(h.strInventoryName + L"|" + h.strInventoryGUID + L"|" + h.strInventoryLocation, CString(c.inventory))
+            << c.name;
+        EXPECT_EQ(h.strQuotaName + L"|" + h.strQuotaGUID + L"|" + h.strQuotaLocation + L"|" + h.strQuotaYear,
+                  CString(c.quota))
+            << c.name;
         EXPECT_EQ(Logged(), c.log) << c.name;
     }
 }

@@ -11,13 +11,15 @@ namespace library_fetch {
 CString TrimTrailing(CString text, const wchar_t* set)
 {
     const std::wstring chars(set);
-    while (!text.IsEmpty() && chars.find(text[text.GetLength() - 1]) != std::wstring::npos) text = text.Left(text.GetLength() - 1);
+    while (!text.IsEmpty() && chars.find(text[text.GetLength() - 1]) != std::wstring::npos)
+        text = text.Left(text.GetLength() - 1);
     return text;
 }
 
 CString TrimFolder(CString folder)
 {
-    while (folder.GetLength() > 1 && (folder.Right(1) == L"/" || folder.Right(1) == L"\\")) folder = folder.Left(folder.GetLength() - 1);
+    while (folder.GetLength() > 1 && (folder.Right(1) == L"/" || folder.Right(1) == L"\\"))
+        folder = folder.Left(folder.GetLength() - 1);
     return folder;
 }
 

@@ -133,7 +133,9 @@ bool Fetch(const TransferSource& source, const CString& target, const std::atomi
         state = task->GetState();
         const long long total = task->GetTotalSize64(), done = task->GetDownloadedSize64();
         if (polls % kProgressEvery == 0)
-            WriteLog(CString::Formatted(L"正在进行p2sp下载标准库,下载进度:%.2f", total > 0 ? 100.0 * done / total : 0.0) + L"%");
+            WriteLog(
+                CString::Formatted(L"正在进行p2sp下载标准库,下载进度:%.2f", total > 0 ? 100.0 * done / total : 0.0) +
+                L"%");
         if (state != P2SP_DL::P2SP_STATE_DOWNLOADING && state != P2SP_DL::P2SP_STATE_STOPPED) break;
         // A transfer that does not move (or never starts) would hold the download lock for good.
         if (cancel || watch.Stalled(done)) {
@@ -144,7 +146,8 @@ bool Fetch(const TransferSource& source, const CString& target, const std::atomi
     state = task->GetState();
     engine->DeleteTask(taskId);
     const bool ok = !stalled && state == P2SP_DL::P2SP_STATE_FINISHED && os::PathExists(info.strFinalFullPath) &&
-                    !os::IsDirectory(info.strFinalFullPath) && Place(info.strFinalFullPath, target, source.compressed, taskId);
+                    !os::IsDirectory(info.strFinalFullPath) &&
+                    Place(info.strFinalFullPath, target, source.compressed, taskId);
     if (!ok) os::DeleteFile(info.strFinalFullPath);
     return ok;
 }

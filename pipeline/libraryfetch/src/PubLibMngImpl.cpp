@@ -61,8 +61,8 @@ public:
     {
         CString root;
         if (!InstalledRoot(root)) return false;
-        const CString folder =
-            CString::Formatted(L"%s/%d/%s/%d/定额库", TrimFolder(root), query.bigVersion, query.folderName, query.folderNumber);
+        const CString folder = CString::Formatted(L"%s/%d/%s/%d/定额库", TrimFolder(root), query.bigVersion,
+                                                  query.folderName, query.folderNumber);
         const CString wanted = TrimTrailing(query.libraryName, L".dek") + L".dek";
         if (FindInTree(folder, wanted, path)) return true;
         WriteLogF(L"目录:%s中找不到%s库文件，GUID:%s。", folder, query.libraryName, query.libraryGuid);
@@ -73,14 +73,16 @@ public:
     {
         CString root;
         if (!InstalledRoot(root)) return false;
-        const CString folder = CString::Formatted(L"%s/%d/清单库/%s", TrimFolder(root), query.bigVersion, query.folderName);
+        const CString folder =
+            CString::Formatted(L"%s/%d/清单库/%s", TrimFolder(root), query.bigVersion, query.folderName);
         const CString wanted = TrimTrailing(query.libraryName, L".qdk") + L".qdk";
         if (FindInTree(folder, wanted, path)) return true;
         WriteLogF(L"目录:%s中找不到{%s}库文件，GUID:%s。", folder, query.libraryName, query.libraryGuid);
         return false;
     }
 
-    bool DownloadLibrary(CString baseUrl, const CString& type, const CString& guid, int bigVersion, CString& path) override
+    bool DownloadLibrary(CString baseUrl, const CString& type, const CString& guid, int bigVersion,
+                         CString& path) override
     {
         // The guid becomes part of a file name.
         if (!IsNamePart(guid)) {
@@ -93,7 +95,8 @@ public:
         std::vector<CString> copies;
         for (const os::FindEntry& entry : os::FindFiles(folder + L"/*.*")) {
             const CString& name = entry.name;
-            if (name.Find(prefix) >= 0 && (name.Find(L".qdk") >= 0 || name.Find(L".dek") >= 0 || name.Find(L".rcj") >= 0))
+            if (name.Find(prefix) >= 0 &&
+                (name.Find(L".qdk") >= 0 || name.Find(L".dek") >= 0 || name.Find(L".rcj") >= 0))
                 copies.push_back(name);
         }
         CString localSmall;
@@ -116,13 +119,14 @@ public:
 
 private:
     bool AskAndFetch(const CString& baseUrl, const CString& type, const CString& guid, int bigVersion,
-                            const CString& localSmall, const CString& folder, CString& path)
+                     const CString& localSmall, const CString& folder, CString& path)
     {
         StZJLibDLInfo reply;
         {
             std::lock_guard<std::mutex> hold(g_requestLock);
             File_Serv::IFileServGrp* group = GetFileServGrp();
-            File_Serv::IGetZjStdLibFileInfoServ* service = group ? group->GetZjStdLibFileInfoServ(L"GetZJStdLibDLInfoServ") : nullptr;
+            File_Serv::IGetZjStdLibFileInfoServ* service =
+                group ? group->GetZjStdLibFileInfoServ(L"GetZJStdLibDLInfoServ") : nullptr;
             if (!service) return false;
             File_Serv::IWSInGetZjStdLibFileInfo* in = service->GetInput();
             in->SetLibGuid(guid);
@@ -146,7 +150,8 @@ private:
         std::lock_guard<std::mutex> hold(g_downloadLock);
         // Only a regular file is a library; anything else there is not taken.
         std::error_code ec;
-        if (std::filesystem::symlink_status(os::NativePath(target.GetString()), ec).type() == std::filesystem::file_type::regular) {
+        if (std::filesystem::symlink_status(os::NativePath(target.GetString()), ec).type() ==
+            std::filesystem::file_type::regular) {
             path = target;
             return true;
         }
@@ -155,7 +160,8 @@ private:
             return false;
         }
         if (m_cancel) return false;
-        if (!TransferLibrary({reply.blockInfo, reply.p2pServerURL, reply.urls, reply.compress}, target, m_cancel)) return false;
+        if (!TransferLibrary({reply.blockInfo, reply.p2pServerURL, reply.urls, reply.compress}, target, m_cancel))
+            return false;
         path = target;
         return true;
     }

@@ -11,9 +11,9 @@
 #include "AddinTestKit/StubHttpServer.h"
 #include "ItemVaultGen/InstalledTree.h"
 #include "LogLines.h"  // W
-#include "StandardItems/StdLibInfo.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "StandardItems/StdLibInfo.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
@@ -21,7 +21,6 @@
 #include "os/TextCodec.h"
 
 namespace {
-
 
 struct Outcome {
     bool ok = false;
@@ -54,10 +53,11 @@ protected:
         const std::string rows = ServerTestKit::QueryStore(s_server->DbPath(), sql);
         return rows.substr(0, rows.find(';'));
     }
-    Outcome Fetch(const std::string& base, const std::string& type, const std::string& guid, int big, const char* stallMs = nullptr,
-                  int threads = 1)
+    Outcome Fetch(const std::string& base, const std::string& type, const std::string& guid, int big,
+                  const char* stallMs = nullptr, int threads = 1)
     {
-        std::vector<std::string> args = {base, type, guid, std::to_string(big), stallMs ? stallMs : "0", std::to_string(threads)};
+        std::vector<std::string> args = {
+            base, type, guid, std::to_string(big), stallMs ? stallMs : "0", std::to_string(threads)};
         const TestKit::ProgramRun run = m_tree.Run("LibraryFetchProbe", args);
         Outcome out;
         EXPECT_TRUE(run.Succeeded()) << run.exitCode << " " << run.output;
@@ -104,7 +104,8 @@ TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
         const wchar_t* name;
         const wchar_t* chapterPath;
     } libraries[] = {
-        {"DE", ItemVaultGen::kQuotaGuid, ".dek", true, L"5-1", L"现浇混凝土 矩形柱", L"建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土"},
+        {"DE", ItemVaultGen::kQuotaGuid, ".dek", true, L"5-1", L"现浇混凝土 矩形柱",
+         L"建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土"},
         {"QD", ItemVaultGen::kBillGuid, ".qdk", false, L"010502001", L"矩形柱", L"混凝土及钢筋混凝土工程φ现浇混凝土柱"},
     };
     for (const auto& lib : libraries) {
@@ -119,9 +120,11 @@ TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
         ASSERT_TRUE(first.ok);
         EXPECT_EQ(first.path, Lib() + guid + "_1_" + small + lib.extension);
         EXPECT_TRUE(Holds(Log(), Lib().substr(0, Lib().size() - 1) + "找不到，GUID为" + guid + "的文件"));
-        const std::string stored = TestKit::FileBytes(s_server->StorePath() + "/" +
-                                                      Query("SELECT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid "
-                                                            "WHERE l.lib_guid = '" + guid + "' ORDER BY l.id DESC LIMIT 1"));
+        const std::string stored =
+            TestKit::FileBytes(s_server->StorePath() + "/" +
+                               Query("SELECT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid "
+                                     "WHERE l.lib_guid = '" +
+                                     guid + "' ORDER BY l.id DESC LIMIT 1"));
         ASSERT_FALSE(stored.empty());
         EXPECT_EQ(stored.substr(0, 2) == "\x1f\x8b", lib.compressed);
         EXPECT_EQ(TestKit::FileBytes(first.path) == stored, !lib.compressed);
@@ -133,8 +136,8 @@ TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
         const Outcome again = Fetch(Management(), type, guid, 1);
         EXPECT_TRUE(again.ok);
         EXPECT_EQ(again.path, first.path);
-        EXPECT_TRUE(Holds(Log(), "开始下载公共库!参数:" + Management() + ", " + type + ", " + guid + ", 1, " + small + ", " +
-                                     Lib().substr(0, Lib().size() - 1)));
+        EXPECT_TRUE(Holds(Log(), "开始下载公共库!参数:" + Management() + ", " + type + ", " + guid + ", 1, " + small +
+                                     ", " + Lib().substr(0, Lib().size() - 1)));
         EXPECT_TRUE(Holds(Log(), "本地库文件与服务端库文件一致不需要下载。"));
     }
     // Nothing but the libraries is left in the download folder.
@@ -159,13 +162,15 @@ TEST_F(DownloadLibrary, CallersAtOnceShareOneDownload)
 TEST_F(DownloadLibrary, TheNewestLocalCopyIsOfferedAndKeptWhenTheServerHasNone)
 {
     os::CreateDirectory(W(Lib()));
-    for (const char* f : {"G_3_9.dek", "G_3_10.dek", "G_3_11.txt", "H_3_12.dek", "G_4_13.dek"}) ASSERT_TRUE(os::WriteFile(W(Lib() + f), "x"));
+    for (const char* f : {"G_3_9.dek", "G_3_10.dek", "G_3_11.txt", "H_3_12.dek", "G_4_13.dek"})
+        ASSERT_TRUE(os::WriteFile(W(Lib() + f), "x"));
     TestKit::LoopbackHttpServer relay(s_server->Port());
     const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", "G", 3);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.path, Lib() + "G_3_10.dek");
     ASSERT_FALSE(relay.Requests().empty());
-    EXPECT_NE(relay.Requests().back().find("<smallVersion>10</smallVersion>"), std::string::npos) << relay.Requests().back();
+    EXPECT_NE(relay.Requests().back().find("<smallVersion>10</smallVersion>"), std::string::npos)
+        << relay.Requests().back();
     const std::string log = Log();
     const std::size_t none = log.find(os::text::ToGbk(L"服务端没有找到对应的库文件。"));
     EXPECT_NE(none, std::string::npos);
@@ -289,7 +294,8 @@ TEST_F(FailedTransfer, AServerSmallVersionThatIsNoPlainNamePartFails)
     stub.PushSoap(AddinTestKit::StubHttpServer::Response(
         "urn:platform:fileService", "getZJStdLibDLInfo",
         "<return><blockInfo>&lt;QVFileBlockInfo/&gt;</blockInfo><p2pServerURL>127.0.0.1:9</p2pServerURL>"
-        "<urlList>http://127.0.0.1:9/x</urlList><canFindLib>true</canFindLib><compress>false</compress><same>false</same>"
+        "<urlList>http://127.0.0.1:9/x</urlList><canFindLib>true</canFindLib><compress>false</compress><same>false</"
+        "same>"
         "<smallVersion>../../up</smallVersion></return>"));
     const Outcome out = Fetch(stub.BaseUrl() + "management", "DE", "G", 1);
     EXPECT_FALSE(out.ok);

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 const os::registry::Key kKey{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
 
 class LocalLibrary : public ::testing::Test {
@@ -39,7 +38,11 @@ protected:
         }
         ASSERT_TRUE(os::WriteFile(W(path), "lib"));
     }
-    void UseRoot(const std::string& root) { ASSERT_TRUE(os::registry::CreateKey(kKey)); ASSERT_TRUE(os::registry::SetString(kKey, L"LibraryPath", W(root).GetString())); }
+    void UseRoot(const std::string& root)
+    {
+        ASSERT_TRUE(os::registry::CreateKey(kKey));
+        ASSERT_TRUE(os::registry::SetString(kKey, L"LibraryPath", W(root).GetString()));
+    }
     static std::string Log() { return U(os::GetProgramFolder()) + "log/PubLibMngLog.log"; }
 
     TestKit::TempFolder m_temp{"libraryfetch-local"};
@@ -50,8 +53,9 @@ protected:
 TEST_F(LocalLibrary, QuotaLibrariesAreFoundByTheNameTheSearchDerives)
 {
     // The callers pass names with ".mdb": only trailing ".", "d", "e", "k" go, so "X.mdb" is "X.mdb.dek".
-    for (const char* f : {"1/土建/2/定额库/Steel.dek", "1/土建/2/定额库/sub/deeper/Dec.dek", "1/土建/2/定额库/X.mdb.dek",
-                          "1/土建/2/定额库/.hidden/Hidden.dek", "1/土建/2/定额库/upper.DEK"})
+    for (const char* f :
+         {"1/土建/2/定额库/Steel.dek", "1/土建/2/定额库/sub/deeper/Dec.dek", "1/土建/2/定额库/X.mdb.dek",
+          "1/土建/2/定额库/.hidden/Hidden.dek", "1/土建/2/定额库/upper.DEK"})
         Put(f);
     UseRoot(m_root);
     const struct {
@@ -75,7 +79,8 @@ TEST_F(LocalLibrary, QuotaLibrariesAreFoundByTheNameTheSearchDerives)
     // Journal writes its queue every two seconds: the lines are looked for once every call is made.
     for (const auto& c : cases)
         if (!c.found)
-            EXPECT_TRUE(LogHolds(Log(), "目录:" + m_root + "/1/土建/2/定额库中找不到" + c.name + "库文件，GUID:G-" + c.name + "。"))
+            EXPECT_TRUE(LogHolds(
+                Log(), "目录:" + m_root + "/1/土建/2/定额库中找不到" + c.name + "库文件，GUID:G-" + c.name + "。"))
                 << c.name;
 }
 
@@ -100,12 +105,13 @@ TEST_F(LocalLibrary, TheInstalledTreeHoldsTheDemoLibraries)
     ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(m_root, error)) << error;
     UseRoot(m_root);
     CString path;
-    ASSERT_TRUE(m_fetch->FindLocalLibrary({ItemVaultGen::kSeries, ItemVaultGen::kQuotaFolderNumber, ItemVaultGen::kSpecialtyFolder,
-                                           ItemVaultGen::kQuotaName, ItemVaultGen::kQuotaGuid},
-                                          path));
+    ASSERT_TRUE(
+        m_fetch->FindLocalLibrary({ItemVaultGen::kSeries, ItemVaultGen::kQuotaFolderNumber,
+                                   ItemVaultGen::kSpecialtyFolder, ItemVaultGen::kQuotaName, ItemVaultGen::kQuotaGuid},
+                                  path));
     EXPECT_EQ(U(path), ItemVaultGen::FetchQuotaFolder(m_root + "/") + U(ItemVaultGen::kQuotaName) + ".dek");
-    ASSERT_TRUE(m_fetch->GetLocalLibraryPath({ItemVaultGen::kSeries, CString(ItemVaultGen::kBillName) + L".qdk", ItemVaultGen::kBillGuid,
-                                              ItemVaultGen::kSpecialtyFolder},
+    ASSERT_TRUE(m_fetch->GetLocalLibraryPath({ItemVaultGen::kSeries, CString(ItemVaultGen::kBillName) + L".qdk",
+                                              ItemVaultGen::kBillGuid, ItemVaultGen::kSpecialtyFolder},
                                              path));
     EXPECT_EQ(U(path), ItemVaultGen::FetchBillFolder(m_root + "/") + U(ItemVaultGen::kBillName) + ".qdk");
 }

@@ -33,15 +33,18 @@ CString Attribute(XmlKit::IXMLTree& tree, const wchar_t* name)
     return value;
 }
 
-const FileRule kItemPaths{L"PRItem", L"Level1", L"Name", L"Level2", [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
-    map.emplace(Attribute(t, L"Key"), prefix + L"\\" + Attribute(t, L"Name"));
-}};
-const FileRule kSettings{L"CalItemMap", L"PlanItem", L"Key", L"SettingItem", [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
-    map.emplace(Attribute(t, L"ComType") + L"$" + Attribute(t, L"Item"), prefix);
-}};
-const FileRule kExtensions{L"BIMEX", L"Level3", L"Key", L"Level4", [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
-    map.emplace(prefix + L"$" + Attribute(t, L"Name"), prefix + L"$" + Attribute(t, L"Key"));
-}};
+const FileRule kItemPaths{L"PRItem", L"Level1", L"Name", L"Level2",
+                          [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
+                              map.emplace(Attribute(t, L"Key"), prefix + L"\\" + Attribute(t, L"Name"));
+                          }};
+const FileRule kSettings{L"CalItemMap", L"PlanItem", L"Key", L"SettingItem",
+                         [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
+                             map.emplace(Attribute(t, L"ComType") + L"$" + Attribute(t, L"Item"), prefix);
+                         }};
+const FileRule kExtensions{L"BIMEX", L"Level3", L"Key", L"Level4",
+                           [](XmlKit::IXMLTree& t, const CString& prefix, TextMap& map) {
+                               map.emplace(prefix + L"$" + Attribute(t, L"Name"), prefix + L"$" + Attribute(t, L"Key"));
+                           }};
 
 void Walk(XmlKit::IXMLTree& tree, const FileRule& rule, const CString& prefix, TextMap& map)
 {
@@ -52,12 +55,9 @@ void Walk(XmlKit::IXMLTree& tree, const FileRule& rule, const CString& prefix, T
     for (int i = 0; i < count; ++i) {
         if (!tree.EnterChildByIndex(i)) continue;
         const CString name = static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : CString();
-        if (name == rule.group)
-            Walk(tree, rule, Attribute(tree, rule.groupAttribute), map);
-        else if (name == rule.entry)
-            rule.add(tree, prefix, map);
-        else
-            Walk(tree, rule, L"", map);
+        if (name == rule.group) Walk(tree, rule, Attribute(tree, rule.groupAttribute), map);
+        else if (name == rule.entry) rule.add(tree, prefix, map);
+        else Walk(tree, rule, L"", map);
         tree.GoParent();
     }
 }
@@ -65,7 +65,9 @@ void Walk(XmlKit::IXMLTree& tree, const FileRule& rule, const CString& prefix, T
 bool ReadFile(const CString& path, const FileRule& rule, TextMap& map)
 {
     std::unique_ptr<XmlKit::IXMLTree> tree;
-    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(CString(L"/") + rule.root)) return false;
+    if (!XmlKit::CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) ||
+        !tree->EnterNode(CString(L"/") + rule.root))
+        return false;
     Walk(*tree, rule, L"", map);
     return true;
 }
@@ -98,7 +100,8 @@ bool CAZStdCalItemMng::LoadCalItemFiles(const CString& folder)
     return true;
 }
 
-bool CAZStdCalItemMng::GetCalItemPath(const CString& folder, const CString& level3Key, const CString& level4Name, CString& itemPath)
+bool CAZStdCalItemMng::GetCalItemPath(const CString& folder, const CString& level3Key, const CString& level4Name,
+                                      CString& itemPath)
 {
     itemPath.Empty();
     if (!LoadCalItemFiles(folder)) return false;

@@ -93,6 +93,7 @@ bool CBIMExtendMng::ReadDatabase(IADCConn& conn)
 std::shared_ptr<IPubBIMExMng> LoadBIMExtendManager(const CString& folder, bool& loaded)
 {
     auto manager = std::make_shared<modelextras::CBIMExtendMng>();
-    loaded = manager->LoadBIMExtend(folder) == 1 || !os::PathExists(modelextras::AbsoluteFolder(folder) + L"/BIMExtend.mdb");
+    loaded =
+        manager->LoadBIMExtend(folder) == 1 || !os::PathExists(modelextras::AbsoluteFolder(folder) + L"/BIMExtend.mdb");
     return manager;
 }

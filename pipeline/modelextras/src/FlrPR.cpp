@@ -13,7 +13,8 @@ int SaveFlrPRText(std::string& text, const FlrPR& record)
     return 1;
 }
 
-std::map<CString, CString, os::text::Utf16Less> MakeFloorDigests(const std::map<CString, FlrPR, os::text::Utf16Less>& floors)
+std::map<CString, CString, os::text::Utf16Less> MakeFloorDigests(
+    const std::map<CString, FlrPR, os::text::Utf16Less>& floors)
 {
     std::map<CString, CString, os::text::Utf16Less> digests;
     for (const auto& [floor, regions] : floors) {

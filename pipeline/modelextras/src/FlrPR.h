@@ -39,6 +39,7 @@ int SaveFlrPRText(std::string& text, const FlrPR& record);
 
 // The digest of each floor's regions, by floor name: the MD5 of its archive text. A floor whose text
 // cannot be written gets no entry.
-std::map<CString, CString, os::text::Utf16Less> MakeFloorDigests(const std::map<CString, FlrPR, os::text::Utf16Less>& floors);
+std::map<CString, CString, os::text::Utf16Less> MakeFloorDigests(
+    const std::map<CString, FlrPR, os::text::Utf16Less>& floors);
 
 }  // namespace modelextras

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "SvcExtract/ExtractServices.h"
 #include "PubModuleTool.h"
+#include "SvcExtract/ExtractServices.h"
 #include "os/CString.h"
 
 namespace modelextras {

@@ -51,7 +51,8 @@ public:
         return true;
     }
 
-    bool GetCalcItemCode(int agentId, const CString& projKey, int calItemId, const CString& compKey, int& qType) override
+    bool GetCalcItemCode(int agentId, const CString& projKey, int calItemId, const CString& compKey,
+                         int& qType) override
     {
         qType = 0;
         if (!m_qtComp->Load(agentId, projKey)) return false;
@@ -103,7 +104,8 @@ public:
         return true;
     }
 
-    bool GetStdCalItemPath(const CString& folder, const CString& level3Key, const CString& level4Name, CString& itemPath) override
+    bool GetStdCalItemPath(const CString& folder, const CString& level3Key, const CString& level4Name,
+                           CString& itemPath) override
     {
         return m_stdCalItems->GetCalItemPath(folder, level3Key, level4Name, itemPath);
     }

@@ -7,7 +7,8 @@ namespace modelextras {
 
 CPubModuleTool::CPubModuleTool()
 {
-    if (QX_LOG::IQXLogMng* manager = GetQXLogMng()) m_log = manager->GetLogFile(os::GetProgramFolder() + L"log/ModelExtras.log");
+    if (QX_LOG::IQXLogMng* manager = GetQXLogMng())
+        m_log = manager->GetLogFile(os::GetProgramFolder() + L"log/ModelExtras.log");
 }
 
 std::shared_ptr<CPubModuleTool> CPubModuleTool::GetInstance()

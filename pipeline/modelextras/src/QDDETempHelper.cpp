@@ -25,8 +25,7 @@ bool StaysInside(const CString& relative)
 
 CQDDETempHelper::CQDDETempHelper(const CString& folder, const CString& projectGuid)
     : m_folder(folder), m_projectGuid(projectGuid)
-{
-}
+{}
 
 CQDDETempHelper::~CQDDETempHelper() = default;
 
@@ -81,9 +80,12 @@ bool CQDDETempHelper::ReadLibInfo()
         const CString& value;
         const wchar_t* message;
     } texts[] = {
-        {m_billLibName, info.strInventoryName, L"获取到QDLibName:%s"},   {m_normLibName, info.strQuotaName, L"获取到DELibName:%s"},
-        {m_billLibIssuer, info.strInventoryLocation, L"获取到LibCorp:%s"}, {m_normLibRegion, info.strQuotaLocation, L"获取到DeLibRegion:%s"},
-        {m_normLibYear, info.strQuotaYear, L"获取到DeYear:%s"},          {m_normLibGuid, info.strQuotaGUID, L"获取到DeLibGuid:%s"},
+        {m_billLibName, info.strInventoryName, L"获取到QDLibName:%s"},
+        {m_normLibName, info.strQuotaName, L"获取到DELibName:%s"},
+        {m_billLibIssuer, info.strInventoryLocation, L"获取到LibCorp:%s"},
+        {m_normLibRegion, info.strQuotaLocation, L"获取到DeLibRegion:%s"},
+        {m_normLibYear, info.strQuotaYear, L"获取到DeYear:%s"},
+        {m_normLibGuid, info.strQuotaGUID, L"获取到DeLibGuid:%s"},
         {m_billLibGuid, info.strInventoryGUID, L"获取到QdLibGuid:%s"},
     };
     for (const auto& t : texts) {

@@ -23,11 +23,13 @@ void MakeDatabase(const std::string& path, int version, std::initializer_list<Ro
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    std::string sql = "CREATE TABLE BIMDBInfo (Version INTEGER); INSERT INTO BIMDBInfo VALUES (" + std::to_string(version) +
+    std::string sql = "CREATE TABLE BIMDBInfo (Version INTEGER); INSERT INTO BIMDBInfo VALUES (" +
+                      std::to_string(version) +
                       "); CREATE TABLE PlanRegion (ID INTEGER PRIMARY KEY, PRName TEXT, Floor TEXT);"
                       "CREATE TABLE PREntity (PRID INTEGER, EntityID TEXT);";
     for (const Row& r : rows) {
-        sql += "INSERT OR IGNORE INTO PlanRegion VALUES (" + std::to_string(r.region) + ", '" + r.name + "', '" + r.floor + "');";
+        sql += "INSERT OR IGNORE INTO PlanRegion VALUES (" + std::to_string(r.region) + ", '" + r.name + "', '" +
+               r.floor + "');";
         sql += "INSERT INTO PREntity VALUES (" + std::to_string(r.region) + ", '" + r.entity + "');";
     }
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -37,7 +39,8 @@ void MakeDatabase(const std::string& path, int version, std::initializer_list<Ro
 std::shared_ptr<IPubBIMExMng> Manager(const TestKit::TempFolder& dir)
 {
     std::shared_ptr<IPubBIMExMng> manager;
-    EXPECT_TRUE(GetKVXPublicFile()->GetBIMExtend(KVX_TOOLS::GetRPathFromAPath(os::FromNativePath(dir.Path())), manager));
+    EXPECT_TRUE(
+        GetKVXPublicFile()->GetBIMExtend(KVX_TOOLS::GetRPathFromAPath(os::FromNativePath(dir.Path())), manager));
     return manager;
 }
 
@@ -60,14 +63,15 @@ TEST(BIMExtendTest, EntitiesFindTheirRegions)
         const wchar_t* entity;
         const wchar_t* region;
     } cases[] = {
-        {L"F1", L"e1", L"施工段1"},        // the first row's region
-        {L"F1", L"e2", L"F1层全部图形"},   // the marker in any case
-        {L"F1", L"e3", L"施工段1"},        // a later marker row does not replace a region
-        {L"F2", L"e4", L"施工段2"},        // a later region replaces the marker
-        {L"F2", L"e1", L"施工段3"},        // the same entity on another floor
-        {L"f1", L"e1", L"未分区"},          {L"F1", L"E1", L"未分区"}, {L"F3", L"e1", L"未分区"},
+        {L"F1", L"e1", L"施工段1"},       // the first row's region
+        {L"F1", L"e2", L"F1层全部图形"},  // the marker in any case
+        {L"F1", L"e3", L"施工段1"},       // a later marker row does not replace a region
+        {L"F2", L"e4", L"施工段2"},       // a later region replaces the marker
+        {L"F2", L"e1", L"施工段3"},       // the same entity on another floor
+        {L"f1", L"e1", L"未分区"},       {L"F1", L"E1", L"未分区"}, {L"F3", L"e1", L"未分区"},
     };
-    for (const auto& c : cases) EXPECT_EQ(manager->GetEntityPRName(c.floor, c.entity), CString(c.region)) << c.floor << c.entity;
+    for (const auto& c : cases)
+        EXPECT_EQ(manager->GetEntityPRName(c.floor, c.entity), CString(c.region)) << c.floor << c.entity;
     EXPECT_EQ(manager->GetFloorDigest(L"F1").GetLength(), 32);
     EXPECT_TRUE(manager->GetFloorDigest(L"F3").IsEmpty());
 
@@ -111,7 +115,7 @@ TEST(BIMExtendTest, ReleasedFoldersAreRefusedUntilOpenedWithTheSameText)
     EXPECT_TRUE(service->ReleaseProject(folder));
     std::shared_ptr<IPubBIMExMng> out = first;
     EXPECT_FALSE(service->GetBIMExtend(folder, out));
-    EXPECT_EQ(out, first);  // untouched
+    EXPECT_EQ(out, first);                                                // untouched
     EXPECT_EQ(held->GetEntityPRName(L"F1", L"e1"), CString(L"施工段1"));  // a held manager stays usable
     // Another text of the same folder is another folder.
     EXPECT_TRUE(service->GetBIMExtend(folder + L"/", out));

@@ -23,7 +23,8 @@ TEST(FlrPRTest, OneRegionWithOneEntityIsTheSixtyNineByteText)
     floor.m_mapPR[L"R"].m_setEntity.insert(L"7");
     std::string text = "old";
     ASSERT_EQ(SaveFlrPRText(text, floor), 1);
-    const std::string expected = "22 serialization::archive 9 0 0 0 0 1 0 0 0 0 0 1 " + Wide(u"R") + " 0 0 0 0 1 0 1 " + Wide(u"7");
+    const std::string expected =
+        "22 serialization::archive 9 0 0 0 0 1 0 0 0 0 0 1 " + Wide(u"R") + " 0 0 0 0 1 0 1 " + Wide(u"7");
     EXPECT_EQ(text.size(), 69u);
     EXPECT_EQ(text, expected);
     const auto digests = MakeFloorDigests({{L"F1", floor}, {L"F2", floor}});

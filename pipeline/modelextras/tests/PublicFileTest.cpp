@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -67,15 +67,17 @@ protected:
         s_server = std::make_unique<ServerTestKit::ServerProcess>();
         if (!s_server->Ok()) return;
         // Rows the queries' cases need, beside the seed's.
-        ServerTestKit::ExecStore(s_server->DbPath(),
-                                 "INSERT INTO sl_cal_item (proj_type, item_code, item_name) VALUES (3, 12, '十二号'), (3, 0, '零号'), "
-                                 "(1, 7001, '第一个'), (1, 7001, '第二个');"
-                                 "INSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type) VALUES ('KZ', 9001, 2), ('KZ', 9001, 3);"
-                                 "INSERT INTO tj_component_ref (comp_key, big_comp, sub_comp) VALUES ('ZZ-TEST', '柱', '框柱');");
+        ServerTestKit::ExecStore(
+            s_server->DbPath(),
+            "INSERT INTO sl_cal_item (proj_type, item_code, item_name) VALUES (3, 12, '十二号'), (3, 0, '零号'), "
+            "(1, 7001, '第一个'), (1, 7001, '第二个');"
+            "INSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type) VALUES ('KZ', 9001, 2), ('KZ', 9001, 3);"
+            "INSERT INTO tj_component_ref (comp_key, big_comp, sub_comp) VALUES ('ZZ-TEST', '柱', '框柱');");
         s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
         s_paths = std::make_unique<TestKit::TempFolder>("modelextras-paths");
         setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
-        os::CopyFile(os::GetProgramFolder() + L"server/config/ServUrl.ini", GetServerPaths()->GetConfigFolder() + L"ServUrl.ini", false);
+        os::CopyFile(os::GetProgramFolder() + L"server/config/ServUrl.ini",
+                     GetServerPaths()->GetConfigFolder() + L"ServUrl.ini", false);
     }
     static void TearDownTestSuite()
     {
@@ -232,10 +234,11 @@ TEST_F(PublicFileTest, WithTheServerStallingFailedFetchesAreRetriedAfterABackOff
 {
     TestKit::LoopbackHttpServer silent;
     // The server addresses answer empty, so every call goes to this server, which then never answers.
-    silent.PushFor("getServUrl", {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\""
-                                  "http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:extractMutualService\">"
-                                  "<SOAP-ENV:Body><ns1:getServUrlResponse/></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    silent.PushFor("getServUrl",
+                   {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\""
+                    "http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:extractMutualService\">"
+                    "<SOAP-ENV:Body><ns1:getServUrlResponse/></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     for (int i = 0; i < 10; ++i) silent.Push({"", "", true});
     const CString settings = GetWaypoints()->GetUrlSettingFile();
     std::string saved;

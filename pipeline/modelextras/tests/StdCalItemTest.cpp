@@ -25,14 +25,14 @@ TEST(StdCalItemTest, TheThreeMapsJoinedFromTheFirstFolderThatHasThem)
         const wchar_t* level4;
         const wchar_t* path;
     } cases[] = {
-        {L"T0", L"零", L"\\根项"},           // a Level2 under the root: no group name
-        {L"T1", L"一", L"给排水\\管道"},      // the first of two keys wins, and the first extension entry
-        {L"T2", L"二", L"\\包着的"},          // an unknown element resets the prefix
-        {L"T3", L"三", L"内层\\内项"},        // only the innermost group name
-        {L"T4", L"四", L"\\小写项"},          // "level1" is an unknown element
-        {L"P", L"Q$R", L"电气\\美元"},        // P$Q$R from the first entry
+        {L"T0", L"零", L"\\根项"},        // a Level2 under the root: no group name
+        {L"T1", L"一", L"给排水\\管道"},  // the first of two keys wins, and the first extension entry
+        {L"T2", L"二", L"\\包着的"},      // an unknown element resets the prefix
+        {L"T3", L"三", L"内层\\内项"},    // only the innermost group name
+        {L"T4", L"四", L"\\小写项"},      // "level1" is an unknown element
+        {L"P", L"Q$R", L"电气\\美元"},    // P$Q$R from the first entry
         {L"P$Q", L"R", L"电气\\美元"},
-        {L"T9", L"九", L""},                  // its setting names no item
+        {L"T9", L"九", L""},  // its setting names no item
         {L"t1", L"一", L""},
     };
     for (const auto& c : cases) {
@@ -40,7 +40,8 @@ TEST(StdCalItemTest, TheThreeMapsJoinedFromTheFirstFolderThatHasThem)
         EXPECT_TRUE(service->GetStdCalItemPath(folder, c.level3, c.level4, path)) << c.level3;
         EXPECT_EQ(path, CString(c.path)) << c.level3 << L"$" << c.level4;
     }
-    const CString two = KVX_TOOLS::GetRPathFromAPath(os::FromNativePath(std::string(KVX_TEST_DATA_DIR) + "/stdcal/two"));
+    const CString two =
+        KVX_TOOLS::GetRPathFromAPath(os::FromNativePath(std::string(KVX_TEST_DATA_DIR) + "/stdcal/two"));
     EXPECT_TRUE(service->GetStdCalItemPath(two, L"T1", L"一", path));
     EXPECT_EQ(path, CString(L"给排水\\管道"));  // folder two is answered from folder one
 }

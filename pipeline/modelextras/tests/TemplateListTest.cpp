@@ -1,10 +1,10 @@
 // The template lists of a public-files folder and the folder states, without a server.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <json/json.h>
 
@@ -163,9 +163,12 @@ TEST_F(TemplateListTest, FolderStates)
     // A template name that leaves the folder counts as none.
     for (const char* outside : {"../gj.qdde", "/etc/passwd"}) {
         TestKit::TempFolder third("modelextras-tpl3");
-        os::WriteFile(os::FromNativePath(third.Path()) + L"QDDE.conf", std::string("[Info]\r\nCurrentTemplate=") + outside + "\r\n");
+        os::WriteFile(os::FromNativePath(third.Path()) + L"QDDE.conf",
+                      std::string("[Info]\r\nCurrentTemplate=") + outside + "\r\n");
         items.assign(1, QDDETempItem{});
-        EXPECT_TRUE(service->GetTemplateQDList(KVX_TOOLS::GetRPathFromAPath(os::FromNativePath(third.Path())), kGuid, items)) << outside;
+        EXPECT_TRUE(
+            service->GetTemplateQDList(KVX_TOOLS::GetRPathFromAPath(os::FromNativePath(third.Path())), kGuid, items))
+            << outside;
         EXPECT_TRUE(items.empty()) << outside;
     }
 }

@@ -35,9 +35,9 @@ struct Kind {
     const wchar_t* name;
 };
 constexpr Kind kKinds[] = {
-    {L"engexp", L"旧格式三维文件"},   {L"region", L"施工段三维文件"},   {L"newhsf", L"新格式三维文件"},
-    {L"hsfpic", L"三维缩略小图"},     {L"hsfpic_big", L"三维缩略大图"}, {L"taghsf", L"钢筋标注三维文件"},
-    {L"newqvg", L"新格式QVG文件"},    {L"tagqvg", L"钢筋标注QVG文件"},
+    {L"engexp", L"旧格式三维文件"}, {L"region", L"施工段三维文件"},   {L"newhsf", L"新格式三维文件"},
+    {L"hsfpic", L"三维缩略小图"},   {L"hsfpic_big", L"三维缩略大图"}, {L"taghsf", L"钢筋标注三维文件"},
+    {L"newqvg", L"新格式QVG文件"},  {L"tagqvg", L"钢筋标注QVG文件"},
 };
 
 CString KindCode(int kind) { return kind >= 0 && kind < static_cast<int>(std::size(kKinds)) ? kKinds[kind].code : L""; }
@@ -79,7 +79,8 @@ bool VerifyModelFile(const Request& rq, Verified& out)
 
 CString ReadModelStoreAddress()
 {
-    CString value = os::GetPrivateProfileString(L"FILEUPDOWN", L"HOSTPORT", L"", os::GetProgramFolder() + L"config/ServicesTime.ini");
+    CString value = os::GetPrivateProfileString(L"FILEUPDOWN", L"HOSTPORT", L"",
+                                                os::GetProgramFolder() + L"config/ServicesTime.ini");
     while (value.Right(1) == L"/") value = value.Left(value.GetLength() - 1);
     return value;
 }
@@ -96,7 +97,10 @@ CString QueryModelStoreAddress(const Request& rq)
 std::mutex g_stoppedLock;
 std::set<CString> g_stopped;
 
-CString ProjectKey(int proxyId, const CString& projKey) { return CString::Formatted(L"%d$%s", proxyId, projKey.c_str()); }
+CString ProjectKey(int proxyId, const CString& projKey)
+{
+    return CString::Formatted(L"%d$%s", proxyId, projKey.c_str());
+}
 
 bool Stopped(const CString& project)
 {
@@ -162,7 +166,8 @@ bool SendAllChunks(Job& job)
     int offset = 0;
     for (int count = 1;; ++count) {
         if (count % kProgressEvery == 0)
-            Log(CString::Formatted(L"文件已经上传%d,%.2f", offset, static_cast<double>(offset) / job.size * 100.0) + L"%");
+            Log(CString::Formatted(L"文件已经上传%d,%.2f", offset, static_cast<double>(offset) / job.size * 100.0) +
+                L"%");
         int end = 0;
         int result = 0;
         for (int send = 0; send < kSendsPerChunk && result == 0; ++send) {
@@ -274,6 +279,7 @@ public:
 
 V_8_0::IUpload3DFile* GetUpload3DFileInterface()
 {
-    static const std::unique_ptr<model_upload::CUpload3DFileImpl> s_upload = std::make_unique<model_upload::CUpload3DFileImpl>();
+    static const std::unique_ptr<model_upload::CUpload3DFileImpl> s_upload =
+        std::make_unique<model_upload::CUpload3DFileImpl>();
     return s_upload.get();
 }

@@ -13,8 +13,8 @@
 #include "SvcExtract/ExtractServices.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
-#include "os/Module.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace model_upload_test {
@@ -65,8 +65,8 @@ TEST_F(ModelUpload, AModelIsStoredRegisteredAndThenFoundThere)
 TEST_F(ModelUpload, KindsMissingAndEmptyFiles)
 {
     V_8_0::IUpload3DFile* up = GetUpload3DFileInterface();
-    const wchar_t* names[] = {L"旧格式三维文件", L"施工段三维文件", L"新格式三维文件", L"三维缩略小图",
-                              L"三维缩略大图",  L"钢筋标注三维文件", L"新格式QVG文件",  L"钢筋标注QVG文件"};
+    const wchar_t* names[] = {L"旧格式三维文件", L"施工段三维文件",   L"新格式三维文件", L"三维缩略小图",
+                              L"三维缩略大图",   L"钢筋标注三维文件", L"新格式QVG文件",  L"钢筋标注QVG文件"};
     for (int kind = 0; kind < 8; ++kind) EXPECT_EQ(up->GetKindName(kind), names[kind]);
     EXPECT_EQ(up->GetKindName(8), L"");
     EXPECT_EQ(up->GetKindName(-1), L"");

@@ -7,7 +7,8 @@
 
 namespace ModuleTestKit {
 
-DemoServer::DemoServer(const std::string& folderPrefix, const std::string& seedSql, ServerTestKit::ServerProcessOptions options)
+DemoServer::DemoServer(const std::string& folderPrefix, const std::string& seedSql,
+                       ServerTestKit::ServerProcessOptions options)
     : server_(std::make_unique<ServerTestKit::ServerProcess>(options))
 {
     if (!server_->Ok()) return;

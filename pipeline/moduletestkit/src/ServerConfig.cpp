@@ -15,8 +15,9 @@ void UseServerFolder(const std::string& folder)
 {
     setenv("KVX_SERVER_DIR", folder.c_str(), 1);
     const CString installed = os::GetProgramFolder() + L"server/config/";
-    for (const wchar_t* name : {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
-                                L"QVIMCompImport_GJ.txt", L"QVIMCompImport_TJ.txt", L"QVIMCompImport_AZ.txt"})
+    for (const wchar_t* name :
+         {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
+          L"QVIMCompImport_GJ.txt", L"QVIMCompImport_TJ.txt", L"QVIMCompImport_AZ.txt"})
         os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
 }
 

@@ -116,9 +116,10 @@ void MemorySide()
     Crunch::ReturnFreedMemory();
     const double returned = static_cast<double>(TestKit::ResidentBytes()) / mib;
     const double afterReturned = once();
-    std::printf("Worker memory after the large block: %.0f MiB kept, %.0f MiB given back after the run (keeps %zu MiB free; "
-                "the block's text %.0f MiB); the next run %.3f s kept, %.3f s given back\n",
-                kept, returned, Crunch::kKeptFreeBytes >> 20, static_cast<double>(text.size()) / mib, afterKept, afterReturned);
+    std::printf(
+        "Worker memory after the large block: %.0f MiB kept, %.0f MiB given back after the run (keeps %zu MiB free; "
+        "the block's text %.0f MiB); the next run %.3f s kept, %.3f s given back\n",
+        kept, returned, Crunch::kKeptFreeBytes >> 20, static_cast<double>(text.size()) / mib, afterKept, afterReturned);
 }
 
 // Every text of every result row of the five lists, through the model database alone.
@@ -129,7 +130,8 @@ size_t ReadRows(const CString& modelFile)
     IQVIMProjectObject* project = nullptr;
     std::wstring unused;
     size_t texts = 0;
-    if (manager && manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_AZ, modelFile, unused, project, false) && project) {
+    if (manager && manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_AZ, modelFile, unused, project, false) &&
+        project) {
         if (IQVIMResultContainer* c = project->GetResultContainer(0))
             if (IQVIMResults* results = c->GetResults(0))
                 for (int kind = QVIM_RESULT; kind <= QVIM_RESULT_PIPELINK; ++kind) {
@@ -158,10 +160,13 @@ int main(int argc, char** argv)
         double task = 0, peer = 0, bigTask = 0, bigPeer = 0;
         SplitAZSide(50000, 20000, 5, task, peer);
         SplitAZSide(500000, 200000, 2, bigTask, bigPeer);
-        std::printf("SplitAZ task, 50,000 results + 20,000 quantities: %.3f s; archive round trip %.3f s; ratio %.2f (goal <= 5)\n",
-                    task, peer, task / peer);
-        std::printf("SplitAZ task, ten times the rows: %.3f s; round trip %.3f s; %.2f times the smaller block (goal <= 12)\n",
-                    bigTask, bigPeer, bigTask / task);
+        std::printf(
+            "SplitAZ task, 50,000 results + 20,000 quantities: %.3f s; archive round trip %.3f s; ratio %.2f (goal <= "
+            "5)\n",
+            task, peer, task / peer);
+        std::printf(
+            "SplitAZ task, ten times the rows: %.3f s; round trip %.3f s; %.2f times the smaller block (goal <= 12)\n",
+            bigTask, bigPeer, bigTask / task);
     }
     if (only == "split") return 0;
 
@@ -178,14 +183,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < 15; ++i) {
         prep.seconds.push_back(TestKit::Seconds([&] {
             ModuleTestKit::LogicRun<PrepAZ::CMainLogic, RecordingTool>(package.Tree(), package.WorkPath(),
-                                                                      CString::Formatted(L"bench%d", ++key), 1)
+                                                                       CString::Formatted(L"bench%d", ++key), 1)
                 .Run();
         }));
         read.seconds.push_back(TestKit::Seconds([&] { ReadRows(modelFile); }));
     }
-    std::printf("PrepAZ run, --scale 100: %.3f s (median %.3f); the result rows through the model database %.3f s "
-                "(median %.3f); ratio %.2f, of the medians %.2f (goal <= 3)\n",
-                prep.Best(), prep.Median(), read.Best(), read.Median(), prep.Best() / read.Best(),
-                prep.Median() / read.Median());
+    std::printf(
+        "PrepAZ run, --scale 100: %.3f s (median %.3f); the result rows through the model database %.3f s "
+        "(median %.3f); ratio %.2f, of the medians %.2f (goal <= 3)\n",
+        prep.Best(), prep.Median(), read.Best(), read.Median(), prep.Best() / read.Best(),
+        prep.Median() / read.Median());
     return 0;
 }

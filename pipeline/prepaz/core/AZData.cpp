@@ -31,7 +31,8 @@ CAZData::~CAZData() = default;
 AZ_V8::BlockData* CAZData::GetBlock(const BlockIdentity& id, const CString& floorName)
 {
     // A row asks for its block several times, and rows of one block mostly come together.
-    if (m_lastBlock && m_lastBlock->Info.FloorText == id.first && m_lastBlock->Info.BlockKey == id.second) return m_lastBlock;
+    if (m_lastBlock && m_lastBlock->Info.FloorText == id.first && m_lastBlock->Info.BlockKey == id.second)
+        return m_lastBlock;
     auto it = m_blocks.find(id);
     if (it != m_blocks.end()) return m_lastBlock = it->second.get();
     auto block = std::make_unique<AZ_V8::BlockData>();

@@ -131,7 +131,7 @@ private:
     const GuidHandleMap* m_guids = nullptr;
     std::map<AttrTriple, CString, TripleLess> m_firstTexts;
     AZ_V8::BlockData* m_lastBlock = nullptr;  // the block GetBlock gave last (blocks are never removed)
-    mutable CString m_catalogueKey;  // "<guid>@<name>" of the last look-up, its buffer kept for the next
+    mutable CString m_catalogueKey;           // "<guid>@<name>" of the last look-up, its buffer kept for the next
 };
 
 }  // namespace PrepAZ

@@ -23,15 +23,16 @@ CString ChildValue(XmlKit::IXMLTree& tree, const CString& name)
 
 // ---------------------------------------------------------------- qvazAttData.xml
 
-CAttDataReader::CAttDataReader(const CString& path, const CString& libraryCode) : m_path(path), m_libraryCode(libraryCode)
-{
-}
+CAttDataReader::CAttDataReader(const CString& path, const CString& libraryCode)
+    : m_path(path), m_libraryCode(libraryCode)
+{}
 
 CAttDataReader::~CAttDataReader() = default;
 
 void CAttDataReader::Read()
 {
-    if (XmlKit::CXMLTreeCreator::Allocate(m_tree) && m_tree && m_tree->LoadFile(m_path) && m_tree->EnterNode(L"属性定义/项目特征")) {
+    if (XmlKit::CXMLTreeCreator::Allocate(m_tree) && m_tree && m_tree->LoadFile(m_path) &&
+        m_tree->EnterNode(L"属性定义/项目特征")) {
         int count = 0;
         if (m_tree->GetChildNodeCount(count)) {
             for (int i = 0; i < count; ++i) {

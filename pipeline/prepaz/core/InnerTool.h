@@ -33,8 +33,8 @@ using CInnerToolHolder = PrepCommon::CToolHolder<IInnerTool>;
 using PrepCommon::CCheckCodeStore;
 
 // Fixed texts.
-extern const CString kKeyAxisPos;      // "$$axispos"
-extern const CString kKeyFloorDim;     // "$$floordim"
+extern const CString kKeyAxisPos;   // "$$axispos"
+extern const CString kKeyFloorDim;  // "$$floordim"
 extern const CString kDimQDDE;
 extern const CString kDimSys;
 extern const CString kDimRegion;

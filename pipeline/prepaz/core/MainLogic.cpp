@@ -6,9 +6,9 @@
 #include "AxisLocator/AxisPosMng.h"
 #include "ModelExtras/KVXPublicFile.h"
 #include "PrepCommon/FloorValues.h"
+#include "PrepCommon/ModelManager.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
-#include "PrepCommon/ModelManager.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 
@@ -138,7 +138,8 @@ RunResult CMainLogic::OpenModelDB()
     m_manager = PrepCommon::NewModelManager();
     if (!m_manager) return RunResult::Failed;
     std::wstring unused;
-    if (!m_manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_AZ, m_modelFile, unused, m_project, false) || !m_project) {
+    if (!m_manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_AZ, m_modelFile, unused, m_project, false) ||
+        !m_project) {
         return RunResult::Failed;
     }
     if (m_paused) return RunResult::Paused;
@@ -221,10 +222,11 @@ bool CMainLogic::ReadFloors(IQVIMFloorSource* source)
         if (!f) continue;
         const QVIMValue l1 = f->GetTopElevation(), l2 = f->GetElevation1(), v = f->GetArea();
         const double diff = PrepCommon::LengthValue(l1.text, l1.unit) - PrepCommon::LengthValue(l2.text, l2.unit);
-        m_floors.push_back({CString(f->GetId()), CString(f->GetCode()), FormatLength(l1.text, l1.unit),
-                            PrepCommon::FloorNumberText(diff),
-                            CString::Formatted(L"%d", static_cast<int>(std::wcstol(f->GetCount().text.c_str(), nullptr, 10))),
-                            FormatValue(v.text, v.unit)});
+        m_floors.push_back(
+            {CString(f->GetId()), CString(f->GetCode()), FormatLength(l1.text, l1.unit),
+             PrepCommon::FloorNumberText(diff),
+             CString::Formatted(L"%d", static_cast<int>(std::wcstol(f->GetCount().text.c_str(), nullptr, 10))),
+             FormatValue(v.text, v.unit)});
     }
     return true;
 }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "Crunch/ProcessModule.h"
 #include "AZData.h"
+#include "Crunch/ProcessModule.h"
 #include "FeatureLib.h"
 
 class IPubBIMExMng;
@@ -66,7 +66,8 @@ private:
     void HandleSHigh(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     // False when the row is skipped.
     template <class Record>
-    bool HandleQuantity(QVIMEXPIMP::Interface::IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list);
+    bool HandleQuantity(QVIMEXPIMP::Interface::IQVIMResultRow& row, int shift,
+                        std::vector<Record> AZ_V8::BlockData::*list);
     void HandleAnnex(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandlePipeLink(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void SetResultKindCode();

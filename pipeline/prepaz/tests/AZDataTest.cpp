@@ -68,8 +68,8 @@ TEST_F(AZDataTest, BlocksOrderByFloorTextThenKeyAndCarryTheirInfo)
     }
     data.SetFloorInfo({L"1", L"首层", L"", L"", L"", L""}, L"1");
     data.SetFloorAxes({}, L"1", {});
-    const std::vector<BlockIdentity> expected = {{L"1", L"$$axispos"}, {L"1", L"$$floordim"}, {L"1", L"2\\1\\1"},
-                                                 {L"10", L"2\\1\\1"}, {L"2", L"2\\1\\1"}};
+    const std::vector<BlockIdentity> expected = {
+        {L"1", L"$$axispos"}, {L"1", L"$$floordim"}, {L"1", L"2\\1\\1"}, {L"10", L"2\\1\\1"}, {L"2", L"2\\1\\1"}};
     EXPECT_EQ(Identities(), expected);
     const AZ_V8::BlockInfo& info = data.Blocks().at({L"10", L"2\\1\\1"})->Info;
     EXPECT_EQ(info.FloorName, L"F10");
@@ -91,8 +91,8 @@ TEST_F(AZDataTest, ResultRowsTrimmedDroppedAndFeedingThePublicData)
     } cases[] = {
         {L" 030801001001 ", L"", L"1", true, false},  // bill level: no norm item
         {L"", L" 10-1 ", L"2", true, true},
-        {L"", L"10-2", L"", true, true},              // the empty flag is a norm row too
-        {L"  ", L"\t", L"2", false, false},           // only white space: no trace
+        {L"", L"10-2", L"", true, true},     // the empty flag is a norm row too
+        {L"  ", L"\t", L"2", false, false},  // only white space: no trace
     };
     int blocks = 0;
     size_t norms = 0;
@@ -133,7 +133,7 @@ TEST_F(AZDataTest, FirstAttributeTextIsPublicLaterDifferentOnesPrivate)
         {L"H2", L"材质（跨层1）", L"钢", 1, 1},  // no GUID: "@材质" is not there, text "钢" differs
         {L"H3", L"材质（跨层1）", L"", 1, 1},    // an empty text adds nothing
         {L"H1", L"材质（跨层1）", L"钢", 1, 1},  // the same text adds nothing
-        {L"H4", L"管径", L"", 2, 1},            // the first text is the public one, also when it is only the group
+        {L"H4", L"管径", L"", 2, 1},             // the first text is the public one, also when it is only the group
         {L"Hx", L"管径", L"DN1", 2, 2},
     };
     for (const Case& c : cases) {
@@ -163,8 +163,11 @@ TEST_F(AZDataTest, BuildingAreasAndFloorInfo)
     struct Case {
         const wchar_t* name;
         const wchar_t* quantity;
-    } rows[] = {{L"主体建筑面积", L"12.5"}, {L"主体建筑面积", L"7.5"}, {L"阳台建筑面积", L"3.25m2"},
-                {L"阳台建筑面积", L"x"}, {L"其它", L"100"}};
+    } rows[] = {{L"主体建筑面积", L"12.5"},
+                {L"主体建筑面积", L"7.5"},
+                {L"阳台建筑面积", L"3.25m2"},
+                {L"阳台建筑面积", L"x"},
+                {L"其它", L"100"}};
     for (const Case& c : rows) {
         AZ_V8::Result_Rec r;
         r.AttrName = c.name;
@@ -194,8 +197,8 @@ TEST(CountFloors, SplitFloorsPiecesNotTheCount)
     const struct {
         const wchar_t* text;
         const wchar_t* count;
-    } cases[] = {{L"1,5", L"5"}, {L"1,3,5", L"5"}, {L"5,5", L"2"}, {L"1，3", L"3"}, {L"2/4/6", L"3"}, {L"3", L"1"},
-                 {L"B1", L"1"}};
+    } cases[] = {{L"1,5", L"5"},   {L"1,3,5", L"5"}, {L"5,5", L"2"}, {L"1，3", L"3"},
+                 {L"2/4/6", L"3"}, {L"3", L"1"},     {L"B1", L"1"}};
     for (const auto& c : cases) EXPECT_EQ(PrepAZ::CountFloors(c.text), c.count) << c.text;
 }
 

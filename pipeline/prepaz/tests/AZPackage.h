@@ -8,8 +8,7 @@ class AZPackage : public ModuleTestKit::FixturePackage {
 public:
     explicit AZPackage(const std::vector<std::string>& variants = {}, int scale = 1)
         : FixturePackage("az", variants, scale)
-    {
-    }
+    {}
     static std::vector<AZ_V8::BlockData> Blocks(const std::filesystem::path& folder)
     {
         return ReadBlocks<AZ_V8::BlockData>(folder);

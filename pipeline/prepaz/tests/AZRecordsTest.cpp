@@ -23,9 +23,9 @@ TEST(AZRecords, EmptyBlockFileFromTheHeader)
 {
     const std::string file = AZ_V8::FileText(AZ_V8::BlockData());
     const std::string expected = kHeader + " 0 0" + Repeat(" 0 0 0 0", 8)  // the eight containers
-                                 + " 0 0" + " 0 0" + Repeat(" 0 ", 12)      // BlockInfo, text class, its texts
-                                 + " 0 0 0 0"                               // the empty floor map
-                                 + " 0 0" + Repeat(" 0 ", 7) + " 0 0"       // FloorInfo: texts, two areas
+                                 + " 0 0" + " 0 0" + Repeat(" 0 ", 12)     // BlockInfo, text class, its texts
+                                 + " 0 0 0 0"                              // the empty floor map
+                                 + " 0 0" + Repeat(" 0 ", 7) + " 0 0"      // FloorInfo: texts, two areas
                                  + "\n";
     EXPECT_EQ(file, expected);
     EXPECT_EQ(file.substr(0, 31), "22 serialization::archive 9 0 0");
@@ -136,9 +136,8 @@ TEST(AZRecords, SetsAndMapsKeepTheFirstOfEqualElements)
     // Two equal public attributes and a repeated private key, as a careless writer might leave them.
     const std::string text = kHeader + " 0 0" + Repeat(" 0 0 0 0", 5) + " 0 0 2 0 0 0 0 0 1 " + U16(L"a") + " 1 " +
                              U16(L"v") + " 1 " + U16(L"a") + " 1 " + U16(L"v") + " 0 0 2 0 0 0 1 " + U16(L"k") +
-                             " 0 0 1 " + U16(L"1") + " 0  1 " + U16(L"k") + " 1 " + U16(L"2") + " 0 " +
-                             " 0 0 0 0" + " 0 0" + Repeat(" 0 ", 12) + " 0 0 0 0" + " 0 0" + Repeat(" 0 ", 7) +
-                             " 0 0";
+                             " 0 0 1 " + U16(L"1") + " 0  1 " + U16(L"k") + " 1 " + U16(L"2") + " 0 " + " 0 0 0 0" +
+                             " 0 0" + Repeat(" 0 ", 12) + " 0 0 0 0" + " 0 0" + Repeat(" 0 ", 7) + " 0 0";
     AZ_V8::BlockData back;
     ASSERT_TRUE(LoadFromText(text, back));
     EXPECT_EQ(back.PubAttrs.size(), 1u);
@@ -162,8 +161,8 @@ TEST(AZRecords, SetsOrderByUtf16UnitsFieldByField)
     EXPECT_EQ(*sys.SystemKeys.begin(), L"A");
     EXPECT_EQ(*std::next(sys.SystemKeys.begin()), L"\U0001F600");
     const std::string text = SaveToText(sys);
-    EXPECT_EQ(text, kHeader + " 0 0 0 0 0  0 0 3 0 1 " + U16(L"A") + " 2 " + U16(L"\U0001F600") + " 1 " +
-                        U16(L"\uFF01"));
+    EXPECT_EQ(text,
+              kHeader + " 0 0 0 0 0  0 0 3 0 1 " + U16(L"A") + " 2 " + U16(L"\U0001F600") + " 1 " + U16(L"\uFF01"));
 }
 
 TEST(AZRecords, ResultRecordsSortByAllFieldsSoShuffledBlocksAgree)
@@ -228,8 +227,7 @@ TEST(AZRecords, RegionItemsArchiveIntThenTexts)
 {
     std::vector<AZ_V8::RegionItem> items{{12, L"1", L"未分区", L"其它类型"}};
     const std::string text = SaveToText(items);
-    EXPECT_EQ(text, kHeader + " 0 0 1 0 0 0 12 0 0 1 " + U16(L"1") + " 3 " + U16(L"未分区") + " 4 " +
-                        U16(L"其它类型"));
+    EXPECT_EQ(text, kHeader + " 0 0 1 0 0 0 12 0 0 1 " + U16(L"1") + " 3 " + U16(L"未分区") + " 4 " + U16(L"其它类型"));
 }
 
 }  // namespace

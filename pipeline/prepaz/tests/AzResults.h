@@ -44,7 +44,8 @@ inline void ExpectSums(const Sums& actual, const Sums& expected, const char* wha
     for (const auto& [key, sum] : expected) {
         const auto it = actual.find(key);
         if (it == actual.end() && sum == 0) continue;  // a table has no row for what sums to nothing
-        const std::string k = os::text::ToUtf8(key.empty() ? CString() : key.front()) + (key.size() > 1 ? "|" + os::text::ToUtf8(key[1]) : "");
+        const std::string k = os::text::ToUtf8(key.empty() ? CString() : key.front()) +
+                              (key.size() > 1 ? "|" + os::text::ToUtf8(key[1]) : "");
         if (it == actual.end()) {
             ADD_FAILURE() << what << ": none for " << k;
             continue;
@@ -52,7 +53,8 @@ inline void ExpectSums(const Sums& actual, const Sums& expected, const char* wha
         EXPECT_NEAR(it->second, sum, 1e-3) << what << " " << k;
     }
     for (const auto& [key, sum] : actual)
-        if (!expected.count(key) && std::fabs(sum) > 1e-9) ADD_FAILURE() << what << ": unexpected " << os::text::ToUtf8(key.front());
+        if (!expected.count(key) && std::fabs(sum) > 1e-9)
+            ADD_FAILURE() << what << ": unexpected " << os::text::ToUtf8(key.front());
 }
 
 // The preprocessing's blocks: exactly the manifest's identities in its order; the floor blocks'
@@ -110,9 +112,10 @@ inline void ExpectBlockTables(const std::vector<BlockOutputTestKit::DecodedOutpu
     }
     for (const auto& q : results["quantities"]) {
         const bool bill = q["kind"].asString() == "bill";
-        const CString item = bill ? BlockText::MakeFieldsKey({kInstallLibraries.billGuid, W(q["code"]), W(q["name"]), W(q["unit"]),
-                                                              W(q["features"])})
-                                  : BlockText::MakeFieldsKey({kInstallLibraries.quotaGuid, W(q["code"]), W(q["name"]), W(q["unit"])});
+        const CString item =
+            bill ? BlockText::MakeFieldsKey(
+                       {kInstallLibraries.billGuid, W(q["code"]), W(q["name"]), W(q["unit"]), W(q["features"])})
+                 : BlockText::MakeFieldsKey({kInstallLibraries.quotaGuid, W(q["code"]), W(q["name"]), W(q["unit"])});
         expectedItems[{W(q["floor"]), item}] = q["quantity"].asDouble();
     }
     for (const auto& p : results["physicalQuantities"]) {
@@ -138,7 +141,8 @@ inline void ExpectCommonTables(const BlockOutputTestKit::DecodedOutput& out, con
     EXPECT_EQ(out.Rows(L"sysdim_az").size(), results["systemKeys"].size());
     EXPECT_EQ(out.Rows(L"regiondim").size(), results["regions"].size());
     std::set<CString> billCodes, normCodes, rowBills, rowNorms;
-    for (const auto& q : results["quantities"]) (q["kind"].asString() == "bill" ? billCodes : normCodes).insert(W(q["code"]));
+    for (const auto& q : results["quantities"])
+        (q["kind"].asString() == "bill" ? billCodes : normCodes).insert(W(q["code"]));
     // The norm-level rows bring an empty bill item of their own.
     for (const auto& row : out.Rows(L"projqddim"))
         if (!row[8].IsEmpty()) rowBills.insert(row[8]);

@@ -14,10 +14,7 @@ namespace {
 
 using PrepAZ::CQDFeatureLib;
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct FeatureLibTest : testing::Test {
     void SetUp() override
@@ -52,7 +49,8 @@ TEST_F(FeatureLibTest, AttributeDataWithoutTheArchive)
 {
     const std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<属性定义><项目特征>"
-        "<清单库 qdcode=\"OTHER\"><特征项 index=\"I1\" lastattname=\"x\"><特征值 varname=\"wrong\" varval=\"v\"/></特征项></清单库>"
+        "<清单库 qdcode=\"OTHER\"><特征项 index=\"I1\" lastattname=\"x\"><特征值 varname=\"wrong\" "
+        "varval=\"v\"/></特征项></清单库>"
         "<清单库 qdcode=\"QD-AZ\">"
         "<特征项 index=\"I1\" lastattname=\"给排水\\管道\\给水管\">"
         "<特征值 varname=\"材质\" varval=\"默认\"/><特征值 varname=\"规格\\Att2\" varval=\"old\"/>"

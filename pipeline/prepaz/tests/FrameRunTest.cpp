@@ -48,7 +48,8 @@ protected:
         s_demo = std::make_unique<ModuleTestKit::DemoServer>(
             "prepaz-paths",
             std::string("DELETE FROM block_check_code WHERE serial_id = 5;"
-                        "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (5, '1', '$$axispos', 'SRV-AXIS-1');") +
+                        "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (5, '1', "
+                        "'$$axispos', 'SRV-AXIS-1');") +
                 kDimCodes,
             options);
     }
@@ -68,10 +69,7 @@ protected:
         dispatch_.projKey = L"azkey";
     }
 
-    static void Register(const CString& key)
-    {
-        ASSERT_TRUE(s_demo->Register(kSeries, key));
-    }
+    static void Register(const CString& key) { ASSERT_TRUE(s_demo->Register(kSeries, key)); }
 
     // The package preprocessed in a worker with the demo estimator's server texts: the dispatch and
     // the run's block folder.
@@ -136,15 +134,17 @@ TEST_F(PrepAZFrameTest, RunReportsSuccessWithTheServersCodes)
 
     // The axis blocks hold the crossings and the floor elevations the attribute and axis dump prints
     // for the same model, floor by floor.
-    const TestKit::ProgramRun dump = TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump",
-                                                         {"--discipline", "az", package_.TreePath() + "/Project.qvim"}, {});
+    const TestKit::ProgramRun dump =
+        TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump",
+                            {"--discipline", "az", package_.TreePath() + "/Project.qvim"}, {});
     ASSERT_TRUE(dump.Succeeded()) << dump.output;
     std::map<std::string, std::vector<std::string>> printed, held;  // floor -> crossing lines, then its elevation
     std::istringstream lines(dump.output);
     std::string floor;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("floor ", 0) == 0 && line.rfind("floor elevations", 0) != 0) floor = line.substr(6);
-        else if (line.rfind("    ", 0) == 0 && line.find(" | ") != std::string::npos) printed[floor].push_back(line.substr(4));
+        else if (line.rfind("    ", 0) == 0 && line.find(" | ") != std::string::npos)
+            printed[floor].push_back(line.substr(4));
         else if (line.rfind("  ", 0) == 0 && line.find(" = ") != std::string::npos) {
             const size_t eq = line.find(" = ");
             printed[line.substr(2, eq - 2)].push_back("elevation " + line.substr(eq + 3));
@@ -154,8 +154,8 @@ TEST_F(PrepAZFrameTest, RunReportsSuccessWithTheServersCodes)
         if (b.Info.BlockKey != L"$$axispos") continue;
         auto& lines = held[os::text::ToUtf8(b.Info.FloorText)];
         for (const AZ_V8::AxisJDPoint& p : b.AxisPoints)
-            lines.push_back(os::text::ToUtf8(p.Text3 + L" | " + p.Text1 + L" | " + p.Text2 + L" | " + p.Text4 + L" | " + p.Text5 +
-                                             L" | " + p.Text6));
+            lines.push_back(os::text::ToUtf8(p.Text3 + L" | " + p.Text1 + L" | " + p.Text2 + L" | " + p.Text4 + L" | " +
+                                             p.Text5 + L" | " + p.Text6));
         const auto elevation = b.Info.FloorMap.find(b.Info.FloorText);
         if (elevation != b.Info.FloorMap.end()) lines.push_back("elevation " + os::text::ToUtf8(elevation->second));
     }
@@ -202,7 +202,8 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         Register(c.key);
         ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
         tagProcessRet ret;
-        ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessingCase(run, d, c.pauseAtOnce, {c.nRet, c.code, c.kind, c.message}, ret));
+        ASSERT_NO_FATAL_FAILURE(
+            ModuleTestKit::RunPreprocessingCase(run, d, c.pauseAtOnce, {c.nRet, c.code, c.kind, c.message}, ret));
         if (c.pauseAtOnce) {
             EXPECT_TRUE(run.recorder.Logged(L"预处理完成暂停!"));
         }
@@ -334,7 +335,8 @@ TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
 TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
 {
     Register(dispatch_.projKey);
-    CrunchTest::WorkerHarness h({{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"BLOCK_PROCESS", L"SplitAZ.dll"}});
+    CrunchTest::WorkerHarness h(
+        {{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"BLOCK_PROCESS", L"SplitAZ.dll"}});
     const std::string workspace = h.StartWithModules({"PrepAZ.so", "SplitAZ.so"});
     ASSERT_FALSE(workspace.empty());
     PROC_COMM::Disp_PreProc rec;
@@ -358,9 +360,9 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
         std::vector<std::wstring> lines;  // each in the log, in this order
     } kLogs[] = {
         {L"log/AZPreProcess.log",
-         {L"安装预处理线程：线程开始处理--对象地址:", L"安装预处理线程开始! ppid:5, md5:azkey", L"开始查找工程文件夹!", L"开始处理Result!",
-          L"开始处理S_Result!", L"开始处理S_High!", L"开始处理Annex!", L"开始处理PipeLink!", L"开始数据序列化!", L"安装预处理线程完成!",
-          L"--处理成功通知开始", L"安装预处理线程--处理成功通知完成"}},
+         {L"安装预处理线程：线程开始处理--对象地址:", L"安装预处理线程开始! ppid:5, md5:azkey", L"开始查找工程文件夹!",
+          L"开始处理Result!", L"开始处理S_Result!", L"开始处理S_High!", L"开始处理Annex!", L"开始处理PipeLink!",
+          L"开始数据序列化!", L"安装预处理线程完成!", L"--处理成功通知开始", L"安装预处理线程--处理成功通知完成"}},
         {L"log/SplitAZ.log", {L"开始开启安装分块线程:1.block--对象地址:", L"开启安装分块线程成功!:1.block"}},
         {L"log/SplitAZ.log",
          {L"开始开启安装分块线程:1.block--对象地址:", L"开始处理安装分块:1.block", L"安装分块:1.block--对象地址:",
@@ -441,8 +443,8 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
         for (const auto& e : fs::directory_iterator(downloads))
             downloaded = downloaded || e.path().filename().string().rfind(quotaGuid, 0) == 0;
     EXPECT_TRUE(downloaded) << downloads;
-    for (const wchar_t* line : {L"[结束]上传工程三维文件", L"[结束]升级新格式三维文件", L"[结束]生成Hoops三维应用信息", L"[结束]处理系统数据",
-                                L"[结束]处理清单定额数据", L"[结束]处理分区数据"})
+    for (const wchar_t* line : {L"[结束]上传工程三维文件", L"[结束]升级新格式三维文件", L"[结束]生成Hoops三维应用信息",
+                                L"[结束]处理系统数据", L"[结束]处理清单定额数据", L"[结束]处理分区数据"})
         EXPECT_TRUE(common.recorder.Logged(line)) << os::text::ToUtf8(CString(line));
     BlockOutputTestKit::DecodedOutput output;
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(out.strResult, output));
@@ -459,7 +461,8 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     const auto chapterOf = [](bool bill, const CString& code, CString& path, CString& chapter) {
         for (const auto& item : ModelFixtureGen::InstallItems()) {
             if (item.bill != bill || (bill ? code.Left(9) : code) != item.code) continue;
-            path = item.inLibrary ? CString(item.path.front().name) + L"φ" + item.path.back().name : CString(L"其他章φ其他节");
+            path = item.inLibrary ? CString(item.path.front().name) + L"φ" + item.path.back().name
+                                  : CString(L"其他章φ其他节");
             chapter = item.inLibrary ? CString(item.path.back().code) : CString(L"999999999999");
             return true;
         }
@@ -489,16 +492,17 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     const CString upload = KVX_TOOLS::GetAPathFromRPath(pub.UploadDir);
     EXPECT_TRUE(os::PathExists(upload + L"/comp.componentdetail")) << os::text::ToUtf8(upload);
     const std::string kinds = ServerTestKit::QueryStore(
-        s_demo->DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
-                              std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
+        s_demo->DbPath(),
+        "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
+            std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
     EXPECT_EQ(kinds, "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
 
     // The codes booked as the import books them: the next preprocessing carries them, and the
     // common stage finds every dimension unchanged.
     std::string insert = "DELETE FROM dim_check_code WHERE serial_id = " + std::to_string(kSeries) + ";";
     for (const auto& [type, code] : output.checkCodes)
-        insert += "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (" + std::to_string(kSeries) + ", '" +
-                  os::text::ToUtf8(type) + "', '" + os::text::ToUtf8(code) + "');";
+        insert += "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (" + std::to_string(kSeries) +
+                  ", '" + os::text::ToUtf8(type) + "', '" + os::text::ToUtf8(code) + "');";
     ASSERT_TRUE(ServerTestKit::ExecStore(s_demo->DbPath(), insert));
     fs::path again;
     ASSERT_NO_FATAL_FAILURE(Preprocess(again));
@@ -531,14 +535,17 @@ TEST_F(PrepAZFrameTest, CommonStageFailures)
         CString kind, message;
         bool prefix;  // the message is the start of the failure's text
     } kCases[] = {
-        {"a block cut in half", [&] { return input.substr(0, input.size() / 2); }, L"数据错误", L"反序列化输入失败！", false},
+        {"a block cut in half", [&] { return input.substr(0, input.size() / 2); }, L"数据错误", L"反序列化输入失败！",
+         false},
         {"a norm library neither local nor on the server",
          [&] {
              AZ_V8::PublicData changed = pub;
              changed.QDDEDim.Libs.DELibGuid = L"NO-SUCH-LIBRARY";
              return AZ_V8::FileText(changed);
          },
-         L"标准库错误", CString(L"获取定额库失败, 库Guid:NO-SUCH-LIBRARY, 库名称:") + ModelFixtureGen::kInstallLibraries.quotaName, false},
+         L"标准库错误",
+         CString(L"获取定额库失败, 库Guid:NO-SUCH-LIBRARY, 库名称:") + ModelFixtureGen::kInstallLibraries.quotaName,
+         false},
         {"a 3D file that is no scene",
          [&] {
              os::WriteFile(os::text::FromUtf8(model), "not a scene");
@@ -554,7 +561,8 @@ TEST_F(PrepAZFrameTest, CommonStageFailures)
         EXPECT_EQ(out.nRet, PROCESS_R_FAILED);
         EXPECT_EQ(out.strErrorTitle, c.kind);
         if (c.prefix) {
-            EXPECT_EQ(out.strErrorText.Left(CString(c.message).GetLength()), c.message) << os::text::ToUtf8(out.strErrorText);
+            EXPECT_EQ(out.strErrorText.Left(CString(c.message).GetLength()), c.message)
+                << os::text::ToUtf8(out.strErrorText);
             EXPECT_GT(out.strErrorText.GetLength(), CString(c.message).GetLength()) << "the runner's own text follows";
         } else {
             EXPECT_EQ(out.strErrorText, c.message);
@@ -589,9 +597,9 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsTheCommonStage)
         {{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"COMMON_PROCESS", L"CommonAZ.dll"}});
     // The uploads join the service paths of "WSPubAddin.ini" to the server's addresses; the standard
     // items read the library layout and load the catalogue and item libraries by name.
-    const std::string workspace =
-        h.StartWithModules({"PrepAZ.so", "CommonAZ.so", "SnapshotTool", "config/WSPubAddin.ini", "LibraryVisitor.config",
-                            "libSwarm.so", "libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"});
+    const std::string workspace = h.StartWithModules({"PrepAZ.so", "CommonAZ.so", "SnapshotTool",
+                                                      "config/WSPubAddin.ini", "LibraryVisitor.config", "libSwarm.so",
+                                                      "libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"});
     ASSERT_FALSE(workspace.empty());
     PROC_COMM::Disp_PreProc rec;
     fs::path blocks;

@@ -9,11 +9,11 @@
 
 #include "AZPackage.h"
 #include "AzResults.h"
-#include "QVIMDB/QVIMDBManager.h"
 #include "InnerTool.h"
 #include "MainLogic.h"
-#include "ModuleTestKit/LogicRun.h"
 #include "ModelStory/InstallLibraries.h"
+#include "ModuleTestKit/LogicRun.h"
+#include "QVIMDB/QVIMDBManager.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
 
@@ -38,7 +38,8 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
     EXPECT_EQ(run->tool.resultKinds, L"AZQDDE");
     EXPECT_EQ(run->tool.calcMode, L"QDMODE");
-    for (const wchar_t* line : {L"[开始]读取轴网信息", L"[结束]读取轴网信息", L"[开始]读取属性信息", L"[结束]读取属性信息"})
+    for (const wchar_t* line :
+         {L"[开始]读取轴网信息", L"[结束]读取轴网信息", L"[开始]读取属性信息", L"[结束]读取属性信息"})
         EXPECT_NE(std::find(run->tool.status.begin(), run->tool.status.end(), CString(line)), run->tool.status.end());
 
     const fs::path folder = package.BlockFolder("k1", 7);
@@ -109,15 +110,11 @@ TEST(PrepAZRun, FloorAndBlockTexts)
         const wchar_t* length;
         const wchar_t* value;
     } cases[] = {
-        {L"0", 1, L"0.000000.", L"0.000000."},
-        {L"1.5", 1, L"1.500000.", L"1.500000."},
-        {L"3.6", 0, L"3600.000000.", L"3.600000."},
-        {L"360", 2, L"36.000000.", L"360.000000."},
-        {L"12", 4, L"0.012000.", L"12.000000."},
-        {L"2", 5, L"2.000000.", L"2000000.000000."},
+        {L"0", 1, L"0.000000.", L"0.000000."},      {L"1.5", 1, L"1.500000.", L"1.500000."},
+        {L"3.6", 0, L"3600.000000.", L"3.600000."}, {L"360", 2, L"36.000000.", L"360.000000."},
+        {L"12", 4, L"0.012000.", L"12.000000."},    {L"2", 5, L"2.000000.", L"2000000.000000."},
         {L"82.5m2", 6, L"82.500000.", L"82.5m2"},  // the value's kind 6 is kept as it is
-        {L"100", 7, L"100.000000.", L"1.000000."},
-        {L"100", 9, L"100.000000.", L"0.000100."},
+        {L"100", 7, L"100.000000.", L"1.000000."},  {L"100", 9, L"100.000000.", L"0.000100."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CMainLogic::FormatLength(c.text, c.unit), c.length) << c.text << " " << c.unit;
@@ -148,10 +145,10 @@ TEST(PrepAZRun, VariantsOfThePackage)
         const wchar_t* calcMode;  // on success
     } cases[] = {
         {"quota-mode", RunResult::Done, L"", L"DEMODE"},
-        {"no-result-mdb", RunResult::Done, L"", L"QDMODE"},     // no GuidHandle table: no failure
-        {"no-bill-archive", RunResult::Done, L"", L"QDMODE"},   // the features from "qvazAttData.xml"
-        {"no-bimextend", RunResult::Done, L"", L"QDMODE"},      // every component "未分区"
-        {"decoy", RunResult::Done, L"", L"QDMODE"},             // "Model.QVIM" comes before "qvim.qvim"
+        {"no-result-mdb", RunResult::Done, L"", L"QDMODE"},    // no GuidHandle table: no failure
+        {"no-bill-archive", RunResult::Done, L"", L"QDMODE"},  // the features from "qvazAttData.xml"
+        {"no-bimextend", RunResult::Done, L"", L"QDMODE"},     // every component "未分区"
+        {"decoy", RunResult::Done, L"", L"QDMODE"},            // "Model.QVIM" comes before "qvim.qvim"
         {"fault=bill_quota", RunResult::Failed, L"获取QVIM接口失败！", L""},
         {"fault=check_model", RunResult::Failed, L"获取QVIM接口失败！", L""},
         {"truncated", RunResult::Failed, L"获取QVIM接口失败！", L""},

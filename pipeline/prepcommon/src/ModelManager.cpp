@@ -14,8 +14,8 @@ QVIMEXPIMP::Interface::CQVIMDBManager* NewModelManager(ModelFolders folders)
     const bool db = folders == ModelFolders::ModelDb;
     const CString config = db ? paths->GetDbConfigDir() : paths->GetConfigFolder();
     const CString work = db ? paths->GetDbWorkDir() : paths->GetWorkFolder();
-    return new QVIMEXPIMP::Interface::CQVIMDBManager(config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml",
-                                                     config + L"QVIMDataSaveConfig.xml", work);
+    return new QVIMEXPIMP::Interface::CQVIMDBManager(
+        config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml", config + L"QVIMDataSaveConfig.xml", work);
 }
 
 CString FindModelFile(const CString& folder)

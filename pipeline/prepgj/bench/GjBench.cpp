@@ -17,8 +17,8 @@
 #include "GJBlockTask.h"
 #include "GJPackage.h"
 #include "MainLogic.h"
-#include "ModuleTestKit/LogicRun.h"
 #include "ModelExtrasTestKit/FakePublicFile.h"
+#include "ModuleTestKit/LogicRun.h"
 #include "PrepCommon/ModelManager.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
@@ -28,7 +28,6 @@
 namespace {
 
 using TestKit::BestOfBoth;
-
 
 // 20,000 bars over 400 components (a quarter drawing components with two identical ones each) under
 // one floor, type and sub-type folder.
@@ -90,10 +89,12 @@ size_t ReadLists(const CString& modelFile)
     IQVIMProjectObject* project = nullptr;
     std::wstring folder;
     size_t values = 0;
-    if (manager && manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_GJ, std::wstring(modelFile), folder, project, true) &&
+    if (manager &&
+        manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_GJ, std::wstring(modelFile), folder, project, true) &&
         project) {
         if (IQVIMRebarModel* model = project->GetModel()) {
-            for (IQVIMList* list : {model->GetFolders(), model->GetComponents(), model->GetRebars(), model->GetSameComponents()}) {
+            for (IQVIMList* list :
+                 {model->GetFolders(), model->GetComponents(), model->GetRebars(), model->GetSameComponents()}) {
                 for (int i = 0; list && i < list->GetCount(); ++i) {
                     IQVIMListItem* item = list->GetItem(i);
                     for (int f = 1; item && f <= item->GetFieldCount(); ++f) {
@@ -161,14 +162,15 @@ int main()
     for (int i = 0; i < 15; ++i) {
         prep.seconds.push_back(TestKit::Seconds([&] {
             ModuleTestKit::LogicRun<PrepGJ::CMainLogic, RecordingTool>(package.Tree() + L"/", package.WorkPath(),
-                                                                      CString::Formatted(L"bench%d", ++key), 1)
+                                                                       CString::Formatted(L"bench%d", ++key), 1)
                 .Run();
         }));
         read.seconds.push_back(TestKit::Seconds([&] { ReadLists(modelFile); }));
     }
-    std::printf("PrepGJ run, --scale 50: %.3f s (median %.3f); the four lists through the model database %.3f s "
-                "(median %.3f); ratio %.2f, of the medians %.2f (goal <= 2.5)\n",
-                prep.Best(), prep.Median(), read.Best(), read.Median(), prep.Best() / read.Best(),
-                prep.Median() / read.Median());
+    std::printf(
+        "PrepGJ run, --scale 50: %.3f s (median %.3f); the four lists through the model database %.3f s "
+        "(median %.3f); ratio %.2f, of the medians %.2f (goal <= 2.5)\n",
+        prep.Best(), prep.Median(), read.Best(), read.Median(), prep.Best() / read.Best(),
+        prep.Median() / read.Median());
     return 0;
 }

@@ -4,9 +4,9 @@
 
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
-#include "QVIMDB/QVIMProjectObject.h"
 #include "PrepCommon/FloorValues.h"
 #include "PrepCommon/RecordFile.h"
+#include "QVIMDB/QVIMProjectObject.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 

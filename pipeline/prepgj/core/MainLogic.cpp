@@ -68,13 +68,13 @@ int CMainLogic::BarKind(int flags)
 GJ_V8::Fold_Rec CMainLogic::FolderFrom(IQVIMListItem& it)
 {
     return {it.GetInt(1), it.GetInt(2), it.GetInt(3), Text(it, 4), Text(it, 5),
-            Text(it, 6), Text(it, 7), Text(it, 8), Text(it, 9)};
+            Text(it, 6),  Text(it, 7),  Text(it, 8),  Text(it, 9)};
 }
 
 GJ_V8::Component_Rec CMainLogic::ComponentFrom(IQVIMListItem& it)
 {
-    return {it.GetInt(1), it.GetInt(2),  it.GetInt(3),  Text(it, 4),  Text(it, 5),  Text(it, 6), LowerText(it, 7),
-            it.GetInt(8), Text(it, 9),   Text(it, 10),  Text(it, 11), Text(it, 12), Text(it, 13)};
+    return {it.GetInt(1), it.GetInt(2), it.GetInt(3), Text(it, 4),  Text(it, 5),  Text(it, 6), LowerText(it, 7),
+            it.GetInt(8), Text(it, 9),  Text(it, 10), Text(it, 11), Text(it, 12), Text(it, 13)};
 }
 
 void CMainLogic::ReadBar(IQVIMListItem& it, const std::map<int, std::wstring>& regionNames, GJ_V8::SteelBar_Rec& b)
@@ -250,8 +250,7 @@ bool CMainLogic::CopyTemplates()
     return true;
 }
 
-RunResult CMainLogic::Walk(IQVIMList* list, const wchar_t* progress,
-                           const std::function<void(IQVIMListItem&)>& hand)
+RunResult CMainLogic::Walk(IQVIMList* list, const wchar_t* progress, const std::function<void(IQVIMListItem&)>& hand)
 {
     if (!list) return RunResult::Failed;
     const int total = list->GetCount();
@@ -273,7 +272,7 @@ RunResult CMainLogic::ReadLists()
     CGJData& data = *m_data;
     Report(L"开始初始化文件夹数据");
     RunResult r = Walk(m_model->GetFolders(), L"正在处理%d/共%d条文件夹数据",
-                 [&](IQVIMListItem& it) { data.AddFolder(FolderFrom(it)); });
+                       [&](IQVIMListItem& it) { data.AddFolder(FolderFrom(it)); });
     if (r != RunResult::Done) return r;
 
     struct Step {
@@ -284,7 +283,8 @@ RunResult CMainLogic::ReadLists()
         {m_model->GetComponents(), L"[开始]处理构件数据!", L"正在处理%d/共%d条构件数据", L"[结束]处理构件数据!",
          L"处理构件数据失败！", [&](IQVIMListItem& it) { data.AddComponent(ComponentFrom(it)); }},
         {m_model->GetRebars(), L"[开始]处理钢筋数据", L"正在处理%d/共%d条钢筋数据", L"[结束]处理钢筋数据",
-         L"处理钢筋数据失败！", [&](IQVIMListItem& it) {
+         L"处理钢筋数据失败！",
+         [&](IQVIMListItem& it) {
              if (GJ_V8::SteelBar_Rec* bar = data.NewRebar(it.GetInt(1))) {
                  ReadBar(it, m_regionNames, *bar);
                  data.RebarFilled(*bar);
@@ -296,7 +296,8 @@ RunResult CMainLogic::ReadLists()
     };
     for (const Step& step : steps) {
         Report(step.start);
-        if (step.list == steps[1].list) Report(CString::Formatted(L"钢筋数据:%d", step.list ? step.list->GetCount() : 0));
+        if (step.list == steps[1].list)
+            Report(CString::Formatted(L"钢筋数据:%d", step.list ? step.list->GetCount() : 0));
         r = Walk(step.list, step.progress, step.hand);
         if (r == RunResult::Paused) return RunResult::Paused;
         if (r != RunResult::Done) return Fail(step.failure);

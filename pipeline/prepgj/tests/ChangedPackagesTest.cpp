@@ -19,7 +19,6 @@ namespace {
 
 using Codes = std::map<std::pair<std::wstring, std::wstring>, CString>;
 
-
 // The blocks of a preprocessed package with their new codes; `stored` is written into each block
 // first (the codes of an earlier run), and `unchanged` counts the blocks whose tables came back empty
 // but for the component tree. Every run uses one work folder, as one project's runs do (the blocks
@@ -41,10 +40,12 @@ Codes BlockCodes(const std::string& work, const std::vector<std::string>& varian
     Codes codes;
     bool released = false;
     for (GJ_V8::BlockData block : GJPackage::Blocks(GJPackage::BlockFolderIn(work + "k1-5"))) {
-        const std::pair<std::wstring, std::wstring> key{std::wstring(block.info.blockName), std::wstring(block.info.comIndex)};
+        const std::pair<std::wstring, std::wstring> key{std::wstring(block.info.blockName),
+                                                        std::wstring(block.info.comIndex)};
         if (stored.count(key)) block.info.checkCode = stored.at(key);
         // The service keeps a folder's template until the folder is released, as a new run's would be.
-        if (!released && !block.info.qddeDir.IsEmpty()) released = GetKVXPublicFile()->ReleaseProject(block.info.qddeDir);
+        if (!released && !block.info.qddeDir.IsEmpty())
+            released = GetKVXPublicFile()->ReleaseProject(block.info.qddeDir);
         BlockRecorder blockTool;
         GJBlock::CGJBlockTask task(&blockTool, GetKVXPublicFile());
         task.SetBlockData(GJ_V8::FileText(block));

@@ -99,7 +99,8 @@ TEST_F(PrepGJFrameTest, FailuresAndPauses)
         Register(c.key);
         ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
         tagProcessRet ret;
-        ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunPreprocessingCase(run, d, c.pauseAtOnce, {c.nRet, c.code, c.kind, c.message}, ret));
+        ASSERT_NO_FATAL_FAILURE(
+            ModuleTestKit::RunPreprocessingCase(run, d, c.pauseAtOnce, {c.nRet, c.code, c.kind, c.message}, ret));
         if (c.nRet == PROCESS_R_FAILED) {
             EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理失败通知完成"));
         }
@@ -121,7 +122,8 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
     GJItemSums items;
     for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
         const std::string name = std::to_string(i) + ".block";
-        const ModuleTestKit::BlockDispatch d = ModuleTestKit::BlockFileDispatch(blocks, name, kSeries, dispatch_.projKey);
+        const ModuleTestKit::BlockDispatch d =
+            ModuleTestKit::BlockFileDispatch(blocks, name, kSeries, dispatch_.projKey);
         tagProcessRet block;
         ASSERT_TRUE(split.Run(d, block)) << name;
         ASSERT_EQ(block.nRet, PROCESS_R_SUCCESS) << name << " " << os::text::ToUtf8(block.strErrorText);
@@ -172,8 +174,8 @@ TEST_F(PrepGJFrameTest, CommonStageFailures)
         bool prefix;  // the message is the start of the failure's text
         bool notified = true;
     } kCases[] = {
-        {"a public data cut in half", [&] { return input.substr(0, input.size() / 2); }, L"gjkey", L"数据错误", L"反序列化输入失败！",
-         false, false},  // the log's alone
+        {"a public data cut in half", [&] { return input.substr(0, input.size() / 2); }, L"gjkey", L"数据错误",
+         L"反序列化输入失败！", false, false},  // the log's alone
         {"a 3D file that is no scene",
          [&] {
              os::WriteFile(os::text::FromUtf8(model), "not a scene");
@@ -214,10 +216,12 @@ TEST_F(PrepGJFrameTest, CommonStageFailures)
 TEST_F(PrepGJFrameTest, CrunchWorkerRunsThePackageAndABlock)
 {
     Register(dispatch_.projKey);
-    CrunchTest::WorkerHarness h({{L"GJMODULE", L"PRE_PROCESS", L"PrepGJ.dll"}, {L"GJMODULE", L"BLOCK_PROCESS", L"SplitGJ.dll"}});
+    CrunchTest::WorkerHarness h(
+        {{L"GJMODULE", L"PRE_PROCESS", L"PrepGJ.dll"}, {L"GJMODULE", L"BLOCK_PROCESS", L"SplitGJ.dll"}});
     const std::string workspace = h.StartWithModules({"PrepGJ.so", "SplitGJ.so"});
     ASSERT_FALSE(workspace.empty());
-    const PROC_COMM::Disp_PreProc rec = h.ServerPreProc(kSeries, dispatch_.projKey, DISCIPLINE_GJ, dispatch_.projectPath, BaseUrl());
+    const PROC_COMM::Disp_PreProc rec =
+        h.ServerPreProc(kSeries, dispatch_.projKey, DISCIPLINE_GJ, dispatch_.projectPath, BaseUrl());
     ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
     const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);

@@ -21,8 +21,7 @@ using PrepGJ::CGJData;
 struct FakeFloor : IQVIMFloor {
     FakeFloor(std::wstring c, std::wstring n, QVIMValue h, QVIMValue a)
         : code(std::move(c)), name(std::move(n)), height(std::move(h)), area(std::move(a))
-    {
-    }
+    {}
     std::wstring code, name;
     QVIMValue height, area;
     std::wstring GetId() override { return code; }
@@ -94,17 +93,12 @@ protected:
             int id, parent;
             const wchar_t *name, *type, *floorName;
         } folders[] = {
-            {1, 0, L"建筑", L"buiding", L""},
-            {2, 1, L"1", L"myfloor", L"首层"},
-            {3, 2, L"柱", L"comtypeflod", L""},
-            {4, 3, L"框架柱", L"ecadype", L""},
-            {5, 2, L"梁", L"comtypeflod", L""},
-            {6, 1, L"自定义", L"userfold", L""},
-            {7, 6, kLong40, L"comtypeflod", L""},
-            {8, 2, kExact32, L"comtypeflod", L""},
+            {1, 0, L"建筑", L"buiding", L""},     {2, 1, L"1", L"myfloor", L"首层"},
+            {3, 2, L"柱", L"comtypeflod", L""},   {4, 3, L"框架柱", L"ecadype", L""},
+            {5, 2, L"梁", L"comtypeflod", L""},   {6, 1, L"自定义", L"userfold", L""},
+            {7, 6, kLong40, L"comtypeflod", L""}, {8, 2, kExact32, L"comtypeflod", L""},
             {20, 21, L"a", L"userfold", L""},  // a cycle that never reaches the building
-            {21, 20, L"b", L"userfold", L""},
-            {30, 1, L"?", L"other", L""},
+            {21, 20, L"b", L"userfold", L""},     {30, 1, L"?", L"other", L""},
         };
         for (const auto& f : folders) {
             GJ_V8::Fold_Rec r;
@@ -128,7 +122,8 @@ protected:
         data_.AddComponent(c);
     }
 
-    static constexpr const wchar_t* kLong40 = L"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+    static constexpr const wchar_t* kLong40 =
+        L"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
     static constexpr const wchar_t* kExact32 = L"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二";
     TestKit::TempFolder temp_{"gjdata"};
     RecordingTool tool_;
@@ -187,7 +182,7 @@ TEST_F(GJDataBlocks, ComponentsGroupByFloorAndFolderPath)
     std::vector<int> folderIds;
     for (const auto& f : c.folders) folderIds.push_back(f.Id);
     EXPECT_EQ(folderIds, (std::vector<int>{2, 3, 4}));  // not the building
-    EXPECT_EQ(c.pubAttrs.size(), 2u);  // C1 and C2, no catalogue entry
+    EXPECT_EQ(c.pubAttrs.size(), 2u);                   // C1 and C2, no catalogue entry
 
     EXPECT_EQ(data_.GetBlocks().at({L"1", beams})->info.subTypeFolder, L"其它");
     const GJ_V8::BlockInfo& u = data_.GetBlocks().at({L"∮自定义", user})->info;
@@ -230,7 +225,8 @@ TEST_F(GJDataBlocks, ComponentsGroupByFloorAndFolderPath)
 TEST_F(GJDataBlocks, FloorsWithoutComponentsGiveTheirTwoBlocks)
 {
     floors_.floors.clear();
-    for (const wchar_t* code : {L"1", L"2", L"3,4"}) floors_.floors.emplace_back(code, std::wstring(L"F") + code, QVIMValue{}, QVIMValue{});
+    for (const wchar_t* code : {L"1", L"2", L"3,4"})
+        floors_.floors.emplace_back(code, std::wstring(L"F") + code, QVIMValue{}, QVIMValue{});
     ASSERT_TRUE(data_.ReadFloors(&floors_));
     data_.AttachFolders();
     data_.AddAreaBlocks();

@@ -47,8 +47,8 @@ public:
             const double sum = found == m_sums.end() ? 0 : found->second.quantity;
             const int rows = found == m_sums.end() ? 0 : found->second.rows;
             EXPECT_NEAR(sum, (*item)["quantity"].asDouble(), 1e-6 * (rows + 1))
-                << "floor " << at.first << ", " << (*item)["kind"].asString() << " " << (*item)["code"].asString() << " ("
-                << (*item)["unit"].asString() << ")";
+                << "floor " << at.first << ", " << (*item)["kind"].asString() << " " << (*item)["code"].asString()
+                << " (" << (*item)["unit"].asString() << ")";
         }
         for (const auto& [at, sum] : m_sums)
             if (!told.count(at)) {

@@ -12,8 +12,7 @@ class GJPackage : public ModuleTestKit::FixturePackage {
 public:
     explicit GJPackage(const std::vector<std::string>& variants = {}, int scale = 1)
         : FixturePackage("gj", variants, scale)
-    {
-    }
+    {}
     // The package's manifest; null when it cannot be read.
     Json::Value Manifest() const
     {

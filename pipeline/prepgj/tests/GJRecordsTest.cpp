@@ -36,10 +36,10 @@ TEST(GJRecords, EmptyBlockBringsTheTextPreambleToBlockInfo)
 {
     const std::string file = GJ_V8::FileText(GJ_V8::BlockData());
     const std::string expected = kHeader + " 0 0" + Repeat(" 0 0 0 0", 7)  // the seven containers
-                                 + " 0 0" + " 0 0" + Repeat(" 0 ", 3)       // BlockInfo, text class, fields 1-3
-                                 + " -1" + Repeat(" 0 ", 4)                 // folder id, fields 5-8
-                                 + " 0 0" + Repeat(" 0 ", 3)                // area, height, fields 11-13
-                                 + " 0 0 0 0" + " 0 0 0 0"                  // the floor codes and levels
+                                 + " 0 0" + " 0 0" + Repeat(" 0 ", 3)      // BlockInfo, text class, fields 1-3
+                                 + " -1" + Repeat(" 0 ", 4)                // folder id, fields 5-8
+                                 + " 0 0" + Repeat(" 0 ", 3)               // area, height, fields 11-13
+                                 + " 0 0 0 0" + " 0 0 0 0"                 // the floor codes and levels
                                  + "\n";
     EXPECT_EQ(file, expected);
     GJ_V8::BlockData back;

@@ -34,10 +34,11 @@ TEST(PrepGJRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     ASSERT_TRUE(package.ok);
     auto run = RunLogic(package);
     ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
-    for (const wchar_t* line : {L"[开始]读取楼层信息", L"[结束]读取轴网信息", L"[结束]处理构件属性信息", L"[开始]拷贝公共数据!",
-                                L"[结束]拷贝公共数据!", L"开始初始化文件夹数据", L"[结束]处理构件数据!", L"[结束]处理钢筋数据",
-                                L"[结束]处理相同构件数据!", L"[结束]拷贝工程三维文件!", L"[结束]拷贝施工段三维文件!",
-                                L"[结束]拷贝标注三维文件!", L"[结束]数据序列化!"})
+    for (const wchar_t* line :
+         {L"[开始]读取楼层信息", L"[结束]读取轴网信息", L"[结束]处理构件属性信息", L"[开始]拷贝公共数据!",
+          L"[结束]拷贝公共数据!", L"开始初始化文件夹数据", L"[结束]处理构件数据!", L"[结束]处理钢筋数据",
+          L"[结束]处理相同构件数据!", L"[结束]拷贝工程三维文件!", L"[结束]拷贝施工段三维文件!",
+          L"[结束]拷贝标注三维文件!", L"[结束]数据序列化!"})
         EXPECT_EQ(run->tool.Count(line), 1) << os::text::ToUtf8(line);
     EXPECT_EQ(run->tool.Count(L"钢筋数据:448"), 1);
 
@@ -121,7 +122,8 @@ TEST(PrepGJRun, FixturePackageGivesWhatTheManifestTells)
     std::vector<std::vector<std::string>> regions, toldRegions;
     for (const GJ_V8::RegionRec& r : pub.regionDimInfo.regions)
         regions.push_back({os::text::ToUtf8(r.region), os::text::ToUtf8(r.category), os::text::ToUtf8(r.blockName)});
-    for (const Json::Value& r : results["regions"]) toldRegions.push_back({r[0].asString(), r[1].asString(), r[2].asString()});
+    for (const Json::Value& r : results["regions"])
+        toldRegions.push_back({r[0].asString(), r[1].asString(), r[2].asString()});
     EXPECT_EQ(regions, toldRegions);
 }
 
@@ -191,7 +193,8 @@ TEST(PrepGJRun, APauseInTheBarLoopEndsTheRunAndTheNextRunsWhole)
     EXPECT_TRUE(tool.message.IsEmpty());
     // Noticed at the first progress line of the bars and nowhere later.
     int progress = 0;
-    for (const CString& line : tool.status) progress += line.Left(9) == L"正在处理500/共" && line.Right(5) == L"条钢筋数据";
+    for (const CString& line : tool.status)
+        progress += line.Left(9) == L"正在处理500/共" && line.Right(5) == L"条钢筋数据";
     EXPECT_EQ(progress, 1);
     EXPECT_EQ(tool.Count(L"[结束]处理钢筋数据"), 0);
     EXPECT_EQ(tool.Count(L"[开始]处理相同构件数据!"), 0);

@@ -79,7 +79,15 @@ TEST_F(PrepRevitFrameTest, FailuresAndPauses)
         // A key that is no plain folder name fails before any folder is made or the server is asked.
         {"key", L"../x", {}, true, 0, PROCESS_R_FAILED, L"03050004", L"", L""},
         {"server", L"unknownkey", {}, false, 0, PROCESS_R_FAILED, L"", L"数据错误", L"获取验证码失败！"},
-        {"first step", L"rvkey", {"fault=check_data"}, true, 0, PROCESS_R_FAILED, L"", L"数据错误", L"获取QVIM接口失败！"},
+        {"first step",
+         L"rvkey",
+         {"fault=check_data"},
+         true,
+         0,
+         PROCESS_R_FAILED,
+         L"",
+         L"数据错误",
+         L"获取QVIM接口失败！"},
         // A pause before the run begins is not lost; a second one writes nothing.
         {"pause", L"rvkey", {}, true, 1, PROCESS_R_PAUSED, L"", L"", L""},
         {"two pauses", L"rvkey", {}, true, 2, PROCESS_R_PAUSED, L"", L"", L""},
@@ -109,7 +117,8 @@ TEST_F(PrepRevitFrameTest, FailuresAndPauses)
         EXPECT_EQ(ret.strErrorText, c.message);
         const CString address = CString::Formatted(L"%p", dynamic_cast<void*>(module));
         if (c.pauses > 0) {
-            EXPECT_EQ(run.recorder.Lines().size(), 1u + 1u + 1u + 1u + 1u + 1u);  // start, pause, thread, notice x2, status
+            EXPECT_EQ(run.recorder.Lines().size(),
+                      1u + 1u + 1u + 1u + 1u + 1u);  // start, pause, thread, notice x2, status
             int pauseLines = 0;
             for (const CString& l : run.recorder.Lines()) pauseLines += l == L"预处理开始暂停!";
             EXPECT_EQ(pauseLines, 1);
@@ -135,8 +144,9 @@ namespace {
 // AttrAxisDump's crossings of the package per floor, as "label|axis1|axis2|x|y|elevation".
 std::map<std::string, std::vector<std::string>> DumpedCrossings(const RevitPackage& package)
 {
-    const TestKit::ProgramRun dump = TestKit::RunProgram(
-        os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump", {"--discipline", "revit", package.TreePath() + "/Project.qvim"}, {});
+    const TestKit::ProgramRun dump =
+        TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "AttrAxisDump",
+                            {"--discipline", "revit", package.TreePath() + "/Project.qvim"}, {});
     std::map<std::string, std::vector<std::string>> out;
     std::istringstream in(dump.output);
     std::string line, floor;
@@ -209,8 +219,8 @@ TEST_F(PrepRevitFrameTest, PublicDataHoldsTheManifestsRecords)
     const auto dumped = DumpedCrossings(package_);
     std::map<std::string, std::vector<std::string>> written;
     for (const REVIT_PUB::AxisJDPoint& p : pub.axisPoints)
-        written[os::text::ToUtf8(p.floorKey)].push_back(os::text::ToUtf8(p.label + L"|" + p.axis1 + L"|" + p.axis2 + L"|" +
-                                                                          p.x + L"|" + p.y + L"|" + p.levelText));
+        written[os::text::ToUtf8(p.floorKey)].push_back(
+            os::text::ToUtf8(p.label + L"|" + p.axis1 + L"|" + p.axis2 + L"|" + p.x + L"|" + p.y + L"|" + p.levelText));
     std::vector<std::string> floors;
     for (const auto& [floor, rows] : written) floors.push_back(floor);
     EXPECT_EQ(floors, Texts(results["axisFloors"]));
@@ -222,7 +232,9 @@ TEST_F(PrepRevitFrameTest, PublicDataHoldsTheManifestsRecords)
     const fs::path pubfiles = package_.Work() + "rvkey-6/pubfiles";
     EXPECT_EQ(TestKit::FileBytes(pubfiles / "EngExp.hsf"), TestKit::FileBytes(package_.TreePath() + "/EngExp.hsf"));
     const std::string unpacked = package_.Root() + "schedule";
-    ASSERT_NE(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8((pubfiles / "Schedule.rar").string()), os::text::FromUtf8(unpacked)), 0);
+    ASSERT_NE(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8((pubfiles / "Schedule.rar").string()),
+                                         os::text::FromUtf8(unpacked)),
+              0);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(unpacked)) names.push_back(e.path().filename().u8string());
     std::sort(names.begin(), names.end());

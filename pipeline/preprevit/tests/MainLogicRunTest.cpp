@@ -21,7 +21,10 @@ using PrepRevit::CMainLogic;
 
 using Run = ModuleTestKit::LogicRun<CMainLogic, RecordingTool>;
 
-std::unique_ptr<Run> RunLogic(const RevitPackage& package) { return Run::Over(package, package.Tree() + L"/", L"k1", 7); }
+std::unique_ptr<Run> RunLogic(const RevitPackage& package)
+{
+    return Run::Over(package, package.Tree() + L"/", L"k1", 7);
+}
 
 std::vector<std::string> Utf8(const std::vector<CString>& lines)
 {
@@ -61,7 +64,8 @@ TEST(PrepRevitRun, FixturePackageGivesThePublicDataAndItsCopies)
     ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
     // Every line in order; "4,5" names two floors, which have no level of their own in the locator.
     EXPECT_EQ(Utf8(run->tool.status),
-              Join({{"[开始]处理轴网交点", "楼层1，交点数：16", "楼层2，交点数：16", "楼层3，交点数：16", "[结束]处理轴网交点"},
+              Join({{"[开始]处理轴网交点", "楼层1，交点数：16", "楼层2，交点数：16", "楼层3，交点数：16",
+                     "[结束]处理轴网交点"},
                     AttributeLines({{"1", 10}, {"2", 10}, {"3", 10}, {"4,5", 10}}, 7),
                     {"开始拷贝三维文件!", "[开始]拷贝报表文件", "[结束]拷贝报表文件", "开始数据序列化!"}}));
     EXPECT_EQ(run->tool.info.nBlockFolderNo, 1);
@@ -69,17 +73,21 @@ TEST(PrepRevitRun, FixturePackageGivesThePublicDataAndItsCopies)
     REVIT_PUB::PublicData pub;
     ASSERT_TRUE(package.PublicData("k1", 7, pub));
     const std::string work = ProjectWork(package);
-    const auto relative = [](const std::string& path) { return KVX_TOOLS::GetRPathFromAPath(os::text::FromUtf8(path)); };
+    const auto relative = [](const std::string& path) {
+        return KVX_TOOLS::GetRPathFromAPath(os::text::FromUtf8(path));
+    };
     EXPECT_EQ(pub.modelFile, relative(work + "pubfiles/EngExp.hsf"));
     EXPECT_EQ(pub.uploadDir, relative(work + "uploadfile/"));
     EXPECT_EQ(pub.uploadDir.Right(11), L"uploadfile/");
     EXPECT_EQ(pub.scheduleFile, relative(work + "pubfiles/Schedule.rar"));
     EXPECT_EQ(TestKit::FileBytes(work + "pubfiles/EngExp.hsf"), TestKit::FileBytes(package.TreePath() + "/EngExp.hsf"));
     // The schedule's zip lies beside its folder too, and holds its two files.
-    EXPECT_EQ(TestKit::FileBytes(work + "pubfiles/Schedule.rar"), TestKit::FileBytes(package.TreePath() + "/Schedule.rar"));
+    EXPECT_EQ(TestKit::FileBytes(work + "pubfiles/Schedule.rar"),
+              TestKit::FileBytes(package.TreePath() + "/Schedule.rar"));
     const fs::path unpacked = package.Root() + "unpacked";
     ASSERT_NE(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(work + "pubfiles/Schedule.rar"),
-                                         os::text::FromUtf8(unpacked.string())), 0);
+                                         os::text::FromUtf8(unpacked.string())),
+              0);
     EXPECT_EQ(TestKit::FileBytes(unpacked / fs::u8path("明细表1.txt")), "墙\t12\r\n");
     EXPECT_EQ(TestKit::FileBytes(unpacked / fs::u8path("明细表2.txt")), "门\t8\r\n");
 
@@ -105,7 +113,16 @@ TEST(PrepRevitRun, FixturePackageGivesThePublicDataAndItsCopies)
 // The run's edge cases: what is missing, what was there before, what cannot be written.
 TEST(PrepRevitRun, EdgeCases)
 {
-    enum Prepare { None, NoModelFile, EarlierName, StaleCopies, ModelCopyBlocked, ScheduleCopyBlocked, PackBlocked, BlockBlocked };
+    enum Prepare {
+        None,
+        NoModelFile,
+        EarlierName,
+        StaleCopies,
+        ModelCopyBlocked,
+        ScheduleCopyBlocked,
+        PackBlocked,
+        BlockBlocked
+    };
     struct Case {
         const char* name;
         std::vector<std::string> variants;
@@ -122,10 +139,19 @@ TEST(PrepRevitRun, EdgeCases)
         {"check", {"fault=check_data"}, None, RunResult::Failed, L"获取QVIM接口失败！", {"获取QVIM接口失败！"}},
         // "Model.QVIM" comes before the decoy "qvim.qvim" in the listing.
         {"decoy", {"decoy"}, None, RunResult::Done, L"", {}},
-        {"no floors", {"no-floors"}, None, RunResult::Done, L"",
-         Join({{"[开始]处理轴网交点", "[结束]处理轴网交点"}, AttributeLines({}, 7),
+        {"no floors",
+         {"no-floors"},
+         None,
+         RunResult::Done,
+         L"",
+         Join({{"[开始]处理轴网交点", "[结束]处理轴网交点"},
+               AttributeLines({}, 7),
                {"开始拷贝三维文件!", "[开始]拷贝报表文件", "[结束]拷贝报表文件", "开始数据序列化!"}})},
-        {"no crossings", {"no-grid"}, None, RunResult::Done, L"",
+        {"no crossings",
+         {"no-grid"},
+         None,
+         RunResult::Done,
+         L"",
          Join({{"[开始]处理轴网交点", "楼层1，交点数：0", "楼层2，交点数：0", "楼层3，交点数：0", "[结束]处理轴网交点"},
                AttributeLines({{"1", 10}, {"2", 10}, {"3", 10}, {"4,5", 10}}, 7),
                {"开始拷贝三维文件!", "[开始]拷贝报表文件", "[结束]拷贝报表文件", "开始数据序列化!"}})},
@@ -155,7 +181,10 @@ TEST(PrepRevitRun, EdgeCases)
         case ModelCopyBlocked: fs::create_directories(work + "pubfiles/EngExp.hsf/x"); break;
         case ScheduleCopyBlocked: fs::create_directories(work + "pubfiles/Schedule.rar/x"); break;
         case PackBlocked: fs::create_directories(package.TreePath() + "/Schedule.rar/x"); break;
-        case BlockBlocked: fs::create_directories(work); std::ofstream(work + "blocksfile-1") << "a file"; break;
+        case BlockBlocked:
+            fs::create_directories(work);
+            std::ofstream(work + "blocksfile-1") << "a file";
+            break;
         case None: break;
         }
         auto run = RunLogic(package);
@@ -175,7 +204,8 @@ TEST(PrepRevitRun, EdgeCases)
         EXPECT_EQ(written, c.result == RunResult::Done);
         switch (c.prepare) {
         case StaleCopies:
-            EXPECT_EQ(TestKit::FileBytes(work + "pubfiles/EngExp.hsf"), TestKit::FileBytes(package.TreePath() + "/EngExp.hsf"));
+            EXPECT_EQ(TestKit::FileBytes(work + "pubfiles/EngExp.hsf"),
+                      TestKit::FileBytes(package.TreePath() + "/EngExp.hsf"));
             EXPECT_EQ(TestKit::FileBytes(work + "pubfiles/Schedule.rar"),
                       TestKit::FileBytes(package.TreePath() + "/Schedule.rar"));
             EXPECT_NE(TestKit::FileBytes(work + "pubfiles/Schedule.rar"), "old");

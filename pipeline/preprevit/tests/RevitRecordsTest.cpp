@@ -40,10 +40,14 @@ REVIT_PUB::PublicData FullRecord()
     pub.modelFile = L"work/k-25/pubfiles/EngExp.hsf";
     pub.uploadDir = L"work/k-25/uploadfile/";
     pub.scheduleFile = L"work/k-25/pubfiles/Schedule.rar";
-    pub.templates.push_back({L"0123456789abcdef0123456789abcdef", L"结构柱", L"混凝土", L"C30 矩形柱",
+    pub.templates.push_back({L"0123456789abcdef0123456789abcdef",
+                             L"结构柱",
+                             L"混凝土",
+                             L"C30 矩形柱",
                              {Group(L"尺寸标注", true, false), Group(L"材质", false, true)}});
     REVIT_PUB::StFloorAttr floor{L"1", {}};
-    floor.elements.push_back({L"结构柱", L"混凝土", L"KZ1", pub.templates[0].guid, L"e-17", {Group(L"其他", true, true)}});
+    floor.elements.push_back(
+        {L"结构柱", L"混凝土", L"KZ1", pub.templates[0].guid, L"e-17", {Group(L"其他", true, true)}});
     pub.floors.push_back(floor);
     pub.floors.push_back({L"4,5", {}});  // a floor without elements keeps its record
     pub.axisPoints.push_back({L"1", L"3600", L"A", L"1", L"A/1", L"0.000", L"-12.500", L"3600.0"});

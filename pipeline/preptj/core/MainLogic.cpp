@@ -3,8 +3,8 @@
 #include <cwchar>
 
 #include "AttrCatalog/AttrCatalog.h"
-#include "PrepCommon/FloorValues.h"
 #include "AxisLocator/AxisPosMng.h"
+#include "PrepCommon/FloorValues.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
 #include "Utilities/Tools.h"

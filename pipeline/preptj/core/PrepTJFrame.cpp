@@ -141,9 +141,7 @@ void CPrepTJFrame::ThreadMain()
     }
     if (m_paused) return NotifyPaused();
     switch (m_logic->Run()) {
-    case RunResult::Done:
-        WriteLog(L"[结束]土建预处理线程");
-        return NotifySuccess();
+    case RunResult::Done: WriteLog(L"[结束]土建预处理线程"); return NotifySuccess();
     case RunResult::Paused: return NotifyPaused();
     case RunResult::Failed: return NotifyFailure();
     }

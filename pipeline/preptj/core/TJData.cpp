@@ -4,9 +4,9 @@
 
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
+#include "PrepCommon/ModelManager.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
-#include "PrepCommon/ModelManager.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 
@@ -59,7 +59,7 @@ bool CTJBlockData::AttrKeyLess::Less(const AttrKeyView& a, const AttrKeyView& b)
 
 CTJBlockData::CTJBlockData(CTJData* owner) : m_owner(owner)
 {
-    m_doorWinKinds = {{51, L"窗"}, {52, L"门"}, {53, L"飘窗"}, {54, L"转角飘窗"},
+    m_doorWinKinds = {{51, L"窗"},   {52, L"门"},     {53, L"飘窗"}, {54, L"转角飘窗"},
                       {55, L"墙洞"}, {56, L"老虎洞"}, {58, L"壁龛"}, {59, L"带形窗"}};
 }
 
@@ -370,15 +370,20 @@ void CTJPubData::AddRecord(const StResultRecord& r)
 {
     using Texts = PubItemLess;
     if (r.m_nItemKind != 2) {
-        InsertOnce(m_qd, m_lastQd, Texts::Texts<5>{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures},
-                   [&] { return TJ_V7_1::QD{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures}; });
+        InsertOnce(
+            m_qd, m_lastQd,
+            Texts::Texts<5>{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures}, [&] {
+                return TJ_V7_1::QD{r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures};
+            });
     }
     if (r.m_nItemKind != 1) {
-        InsertOnce(m_de, m_lastDe, Texts::Texts<4>{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit},
-                   [&] { return TJ_V7_1::DE{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit}; });
+        InsertOnce(m_de, m_lastDe, Texts::Texts<4>{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit}, [&] {
+            return TJ_V7_1::DE{r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit};
+        });
     }
-    InsertOnce(m_regions, m_lastRegion, Texts::Texts<3>{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory},
-               [&] { return TJ_V7_1::RegionRec{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory}; });
+    InsertOnce(m_regions, m_lastRegion, Texts::Texts<3>{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory}, [&] {
+        return TJ_V7_1::RegionRec{r.m_strQualityFloor, r.m_strRegion, r.m_strCategory};
+    });
 }
 
 void CTJPubData::Clear()
@@ -444,10 +449,7 @@ void TJModelDB::Release()
 
 // ---------------------------------------------------------------- data store
 
-CTJData::CTJData()
-    : m_pub(std::make_shared<CTJPubData>()), m_blocks(std::make_shared<CTJBlockData>(this))
-{
-}
+CTJData::CTJData() : m_pub(std::make_shared<CTJPubData>()), m_blocks(std::make_shared<CTJBlockData>(this)) {}
 
 CTJData::~CTJData()
 {
@@ -489,12 +491,12 @@ void CTJData::ClassifyComponent(StResultRecord& r) const
 
 void CTJData::AddComponent(StResultRecord* r)
 {
-    TakeRecord(r, static_cast<void (CTJBlockData::*)(StResultRecord&&)>(&CTJBlockData::AddComponent));
+    TakeRecord(r, static_cast<void (CTJBlockData::*)(StResultRecord &&)>(&CTJBlockData::AddComponent));
 }
 
 void CTJData::AddComponentEx(StResultRecord* r)
 {
-    TakeRecord(r, static_cast<void (CTJBlockData::*)(StResultRecord&&)>(&CTJBlockData::AddComponentEx));
+    TakeRecord(r, static_cast<void (CTJBlockData::*)(StResultRecord &&)>(&CTJBlockData::AddComponentEx));
 }
 
 // Classified first: the block data and the public data both read the category. The public data

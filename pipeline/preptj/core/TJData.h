@@ -90,7 +90,10 @@ private:
     // Number, kind, attribute name and floor; looked up by views of a record's texts.
     struct AttrKeyLess {
         using is_transparent = void;
-        static AttrKeyView View(const AttrKey& k) { return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)}; }
+        static AttrKeyView View(const AttrKey& k)
+        {
+            return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)};
+        }
         static const AttrKeyView& View(const AttrKeyView& k) { return k; }
         static bool Less(const AttrKeyView& a, const AttrKeyView& b);
         template <class A, class B>
@@ -101,7 +104,8 @@ private:
     };
     // `ownAttributes`: the record names a sub-type of its component, whose attributes go by the
     // component and the attribute name. `lowerKey`: the record's component key in lower case.
-    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec, bool ownAttributes, const CString& lowerKey);
+    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec, bool ownAttributes,
+                      const CString& lowerKey);
     void AddFloorNumber(const CString& floor, const CString& number);
     // Drops what points into the blocks before they go.
     void ForgetBlocks();

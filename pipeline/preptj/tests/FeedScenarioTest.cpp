@@ -24,7 +24,8 @@ std::vector<std::string> Split(const std::string& line)
 {
     std::vector<std::string> fields;
     size_t at = 0;
-    for (size_t bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1) fields.push_back(line.substr(at, bar - at));
+    for (size_t bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1)
+        fields.push_back(line.substr(at, bar - at));
     fields.push_back(line.substr(at));
     return fields;
 }
@@ -47,8 +48,8 @@ std::string ComponentOfDump(const std::vector<std::string>& f)
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string category = f[19].empty() ? "其它类别" : f[19];
     std::string out = f[0];
-    for (const std::string& t : {f[1], f[2], f[3], f[4], f[5], f[6], key, f[9], f[11], f[12], f[13], f[14], f[15], f[16],
-                                 f[17], f[18], category, f[20], f[21], f[22], f[23]})
+    for (const std::string& t : {f[1],  f[2],  f[3],  f[4],  f[5],  f[6],     key,   f[9],  f[11], f[12], f[13],
+                                 f[14], f[15], f[16], f[17], f[18], category, f[20], f[21], f[22], f[23]})
         out += "|" + t;
     return out;
 }
@@ -56,9 +57,10 @@ std::string ComponentOfDump(const std::vector<std::string>& f)
 std::string ComponentOfBlock(const TJ_V7_1::blockInfo& b, const TJ_V7_1::CalResultRec& r)
 {
     std::string out = std::to_string(r.nCalcItemId) + "/" + std::to_string(r.nItemKind);
-    for (const CString& t : {b.strKindKey, b.strFloorKey, r.strText2, r.strQuantity, r.strFormula, r.strText5, r.strText6,
-                             r.strText8, r.strQD2, r.strQD3, r.strQD4, r.strQD5, r.strDE1, r.strDE2, r.strDE3, r.strRegion,
-                             r.strCategory, r.strText19, r.strText20, r.strText21, r.strText22})
+    for (const CString& t :
+         {b.strKindKey, b.strFloorKey, r.strText2,    r.strQuantity, r.strFormula, r.strText5,  r.strText6,
+          r.strText8,   r.strQD2,      r.strQD3,      r.strQD4,      r.strQD5,     r.strDE1,    r.strDE2,
+          r.strDE3,     r.strRegion,   r.strCategory, r.strText19,   r.strText20,  r.strText21, r.strText22})
         out += "|" + U(t);
     return out;
 }
@@ -69,15 +71,16 @@ std::string OtherOfDump(const std::vector<std::string>& f)
 {
     const std::string kind = f[0].substr(f[0].find('/') + 1);
     std::string out = kind + "|" + f[2];
-    for (const std::string& t : {f[4], f[5], f[6], f[9], f[11], f[12], f[13], f[14], f[15], f[16], f[17], f[18]}) out += "|" + t;
+    for (const std::string& t : {f[4], f[5], f[6], f[9], f[11], f[12], f[13], f[14], f[15], f[16], f[17], f[18]})
+        out += "|" + t;
     return out;
 }
 
 std::string OtherOfBlock(const TJ_V7_1::blockInfo& b, const TJ_V7_1::QTXMRec& q)
 {
     std::string out = std::to_string(q.nItemKind) + "|" + U(b.strFloorKey);
-    for (const CString& t : {q.strText3, q.strText4, q.strText5, q.strText8, q.strQD2, q.strQD3, q.strQD4, q.strQD5, q.strDE1,
-                             q.strDE2, q.strDE3, q.strRegion})
+    for (const CString& t : {q.strText3, q.strText4, q.strText5, q.strText8, q.strQD2, q.strQD3, q.strQD4, q.strQD5,
+                             q.strDE1, q.strDE2, q.strDE3, q.strRegion})
         out += "|" + U(t);
     return out;
 }
@@ -140,7 +143,8 @@ TEST(PrepTJFeedScenario, BlocksCarryTheFeedsGoldenRecords)
                                        U(v.strVarExpression) + "|" + U(v.strUnit) + "|" +
                                        os::text::ToUtf8(CString::Formatted(L"%g", v.dVarValue)));
         }
-        for (auto* list : {&gotComponents, &gotOthers, &gotVariables, &components[mode], &others[mode], &variables[mode]})
+        for (auto* list :
+             {&gotComponents, &gotOthers, &gotVariables, &components[mode], &others[mode], &variables[mode]})
             std::sort(list->begin(), list->end());
         EXPECT_EQ(gotComponents, components[mode]);
         EXPECT_EQ(gotOthers, others[mode]);

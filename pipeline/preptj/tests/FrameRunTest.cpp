@@ -44,7 +44,8 @@ protected:
         s_demo = std::make_unique<ModuleTestKit::DemoServer>(
             "preptj-paths",
             "DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
-            "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (4, '1', 'axispos', 'SRV-AXIS-1');"
+            "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (4, '1', 'axispos', "
+            "'SRV-AXIS-1');"
             "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (4, 'QDDEDim', 'SRV-QD');");
     }
     static void TearDownTestSuite() { s_demo.reset(); }
@@ -62,10 +63,7 @@ protected:
         dispatch_.projKey = L"tjkey";
     }
 
-    static void Register(const CString& key)
-    {
-        ASSERT_TRUE(s_demo->Register(kSeries, key));
-    }
+    static void Register(const CString& key) { ASSERT_TRUE(s_demo->Register(kSeries, key)); }
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
     // The run's "blocksfile-N", or empty.
@@ -290,7 +288,8 @@ std::map<std::string, std::string> BlockFolderFiles(const std::string& work, std
     for (const auto& e : fs::directory_iterator(work)) {
         if (e.path().filename().string().rfind("blocksfile-", 0) != 0) continue;
         folderName = e.path().filename().string();
-        for (const auto& f : fs::directory_iterator(e.path())) files[f.path().filename().string()] = TestKit::FileBytes(f.path());
+        for (const auto& f : fs::directory_iterator(e.path()))
+            files[f.path().filename().string()] = TestKit::FileBytes(f.path());
     }
     return files;
 }
@@ -373,7 +372,8 @@ TEST_F(PrepTJFrameTest, CrunchWorkerWritesTheSameBlocksAsTheModuleInProcess)
     // The 3D files' paths lead from the worker's program folder to its copies.
     TJ_V7_1::TJPublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(files.at("input.pubdata"), pub));
-    EXPECT_TRUE(fs::exists(h.Tree().ExeDir() + os::text::ToUtf8(pub.strEngExpFile))) << os::text::ToUtf8(pub.strEngExpFile);
+    EXPECT_TRUE(fs::exists(h.Tree().ExeDir() + os::text::ToUtf8(pub.strEngExpFile)))
+        << os::text::ToUtf8(pub.strEngExpFile);
     EXPECT_EQ(h.End(), 0);
     // The worker's end has written the module's log beside its program: every line the scheduler
     // heard of, and the notice.

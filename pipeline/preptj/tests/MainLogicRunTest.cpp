@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -58,7 +58,9 @@ std::vector<TJ_V7_1::blockdata> NumberedBlocks(const fs::path& folder)
     std::vector<TJ_V7_1::blockdata> blocks;
     for (int i = 1; fs::exists(folder / (std::to_string(i) + ".block")); ++i) {
         blocks.emplace_back();
-        EXPECT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / (std::to_string(i) + ".block")), blocks.back())) << i;
+        EXPECT_TRUE(
+            TextArchive::LoadFromText(TestKit::FileBytes(folder / (std::to_string(i) + ".block")), blocks.back()))
+            << i;
     }
     return blocks;
 }
@@ -100,7 +102,8 @@ void ExpectManifestResults(const fs::path& folder, const Json::Value& results)
     // The other items of "QTResult.xml", in their floor's "Other" block: a bill item with its
     // features, the norms under it.
     const bool billMode = std::any_of(blocks.begin(), blocks.end(), [](const auto& b) {
-        return std::any_of(b.vecCalResult.begin(), b.vecCalResult.end(), [](const auto& c) { return c.nItemKind == 1; });
+        return std::any_of(b.vecCalResult.begin(), b.vecCalResult.end(),
+                           [](const auto& c) { return c.nItemKind == 1; });
     });
     ASSERT_FALSE(results["otherItems"].empty());
     for (const auto& item : results["otherItems"]) {

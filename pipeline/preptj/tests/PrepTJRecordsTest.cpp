@@ -49,11 +49,8 @@ TEST(PrepTJBlocks, TempNamesEscapeSeparators)
         const wchar_t* kind;
         const wchar_t* name;
     } cases[] = {
-        {L"1", L"Other", L"1@Other.block"},
-        {L"1", L"a\\b", L"1@a%5Cb.block"},
-        {L"1", L"a_b", L"1@a_b.block"},
-        {L"1", L"a/b", L"1@a%2Fb.block"},
-        {L"x@y", L"5%", L"x%40y@5%25.block"},
+        {L"1", L"Other", L"1@Other.block"}, {L"1", L"a\\b", L"1@a%5Cb.block"},    {L"1", L"a_b", L"1@a_b.block"},
+        {L"1", L"a/b", L"1@a%2Fb.block"},   {L"x@y", L"5%", L"x%40y@5%25.block"},
     };
     for (const Case& c : cases) EXPECT_EQ(CTJBlockData::TempFileName(c.floor, c.kind), CString(c.name));
 }
@@ -124,15 +121,16 @@ TEST(PrepTJBlocks, AttributeKeysOfComponents)
         const wchar_t* pub;
         const wchar_t* pri;  // null: no private pair
     } cases[] = {
-        {Component(L"G", L"K", L"a-b", L""), L"plain", L"priv"},        // text 7 as it is
-        {Component(L"G", L"K", L"x-b", L"1"), L"suffix", nullptr},      // text 7 "#" part after the last "-"
-        {Component(L"G", L"K", L"y-z", L"1"), L"whole", nullptr},       // no "#z": "#" all of text 5
-        {Component(L"G", L"G", L"x-b", L"1"), L"plain", L"priv"},       // text 7 equals text 6: no suffix
-        {Component(L"H", L"K", L"a", L""), L"", nullptr},               // not in the floor map
+        {Component(L"G", L"K", L"a-b", L""), L"plain", L"priv"},    // text 7 as it is
+        {Component(L"G", L"K", L"x-b", L"1"), L"suffix", nullptr},  // text 7 "#" part after the last "-"
+        {Component(L"G", L"K", L"y-z", L"1"), L"whole", nullptr},   // no "#z": "#" all of text 5
+        {Component(L"G", L"G", L"x-b", L"1"), L"plain", L"priv"},   // text 7 equals text 6: no suffix
+        {Component(L"H", L"K", L"a", L""), L"", nullptr},           // not in the floor map
     };
     for (const Case& c : cases) {
         CTJBlockData blocks(nullptr);
-        blocks.m_floorAttrs[L"1"] = {{L"G", {L"plain", L"priv"}}, {L"G#b", {L"suffix", L""}}, {L"G#y-z", {L"whole", L""}}};
+        blocks.m_floorAttrs[L"1"] = {
+            {L"G", {L"plain", L"priv"}}, {L"G#b", {L"suffix", L""}}, {L"G#y-z", {L"whole", L""}}};
         blocks.AddComponent(c.rec);
         const TJ_V7_1::blockdata* block = blocks.GetBlock(L"1", L"墙");
         ASSERT_EQ(block->setPubAttr.size(), 1u);

@@ -20,12 +20,12 @@ struct Picture {
     CompositeValue parsed;
 };
 
-#define KVX_CONVERTER(Class)                                                                      \
-    class Class : public ICompatibleCalcSettingVal {                                              \
-    public:                                                                                       \
-        using ICompatibleCalcSettingVal::ICompatibleCalcSettingVal;                               \
-        CString SGToYSValue(const CString& value, CStringArray& table) const override;           \
-        CString YSToSGValue(const CString& value, CStringArray& table) const override;           \
+#define KVX_CONVERTER(Class)                                                           \
+    class Class : public ICompatibleCalcSettingVal {                                   \
+    public:                                                                            \
+        using ICompatibleCalcSettingVal::ICompatibleCalcSettingVal;                    \
+        CString SGToYSValue(const CString& value, CStringArray& table) const override; \
+        CString YSToSGValue(const CString& value, CStringArray& table) const override; \
     };
 
 }  // namespace
@@ -113,7 +113,10 @@ public:
 class CCalcSettingSG41AndYS32 : public ICompatibleCalcSettingVal {
 public:
     using ICompatibleCalcSettingVal::ICompatibleCalcSettingVal;
-    CString SGToYSValue(const CString& value, CStringArray&) const override { return value == L"连通抽取" ? L"1" : L"0"; }
+    CString SGToYSValue(const CString& value, CStringArray&) const override
+    {
+        return value == L"连通抽取" ? L"1" : L"0";
+    }
     CString YSToSGValue(const CString& value, CStringArray&) const override { return value; }
 };
 
@@ -133,10 +136,19 @@ CString CCalcSettingSG14AndYS33::YSToSGValue(const CString& value, CStringArray&
     return L"遇支座下部钢筋全部断开锚固";
 }
 
-CString CCalcSettingSG18AndYS6::SGToYSValue(const CString& value, CStringArray&) const { return UpperLn(value, L"LNI", L"LN"); }
-CString CCalcSettingSG18AndYS6::YSToSGValue(const CString& value, CStringArray&) const { return UpperLn(value, L"LN", L"LNI"); }
+CString CCalcSettingSG18AndYS6::SGToYSValue(const CString& value, CStringArray&) const
+{
+    return UpperLn(value, L"LNI", L"LN");
+}
+CString CCalcSettingSG18AndYS6::YSToSGValue(const CString& value, CStringArray&) const
+{
+    return UpperLn(value, L"LN", L"LNI");
+}
 
-CString CCalcSettingSG31AndYS3_CL::SGToYSValue(const CString& value, CStringArray&) const { return UpperLn(value, L"LNI", L"LN"); }
+CString CCalcSettingSG31AndYS3_CL::SGToYSValue(const CString& value, CStringArray&) const
+{
+    return UpperLn(value, L"LNI", L"LN");
+}
 CString CCalcSettingSG31AndYS3_CL::YSToSGValue(const CString& value, CStringArray&) const { return value; }
 
 // The companion setting holds the second argument of the max expression ("XPJ" with "XPJDIA").
@@ -186,7 +198,8 @@ CString CCalcSettingSG72AndYS34::SGToYSValue(const CString& value, CStringArray&
 {
     const Picture v(value);
     const int z = 2 * ReadLeadingNumber(v(L"ZHEGU1")) + ReadLeadingNumber(v(L"ZHEGU2"));
-    return L"Sel▲0▲Pic_Data▲NCWZ\\t" + v(L"BENDLEN") + L"\\tNCMG\\t" + v(L"MAOLEN") + L"\\tZDFJGJ\\t" + CString(std::to_wstring(z)) + L"\\t▲";
+    return L"Sel▲0▲Pic_Data▲NCWZ\\t" + v(L"BENDLEN") + L"\\tNCMG\\t" + v(L"MAOLEN") + L"\\tZDFJGJ\\t" +
+           CString(std::to_wstring(z)) + L"\\t▲";
 }
 
 CString CCalcSettingSG72AndYS34::YSToSGValue(const CString& value, CStringArray&) const
@@ -198,24 +211,26 @@ CString CCalcSettingSG72AndYS34::YSToSGValue(const CString& value, CStringArray&
         r += 2 * q - 6;
         q = 3;
     }
-    return L"▲Sel▲0▲Pic_Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t" + CString(std::to_wstring(q)) + L"\\tZHEGU2\\t" +
-           CString(std::to_wstring(r)) + L"\\tMAOLEN\\t" + v(L"NCMG") + L"\\tBENDLEN\\t" + v(L"NCWZ") + L"\\t▲";
+    return L"▲Sel▲0▲Pic_Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t" + CString(std::to_wstring(q)) +
+           L"\\tZHEGU2\\t" + CString(std::to_wstring(r)) + L"\\tMAOLEN\\t" + v(L"NCMG") + L"\\tBENDLEN\\t" +
+           v(L"NCWZ") + L"\\t▲";
 }
 
 CString CCalcSettingSG74AndYS35::SGToYSValue(const CString& value, CStringArray&) const
 {
     const Picture v(value);
-    return L"Sel▲0▲Pic_Data▲YJXBMG\\t" + v(L"MAOLENXIA") + L"\\tYJMIDMG\\t" + v(L"MAOLENYAO") + L"\\tYJXBWZ\\t" + v(L"BENDLENXIA") +
-           L"\\tYJMIDWZ\\t" + v(L"BENDLENYAO") + L"\\t▲";
+    return L"Sel▲0▲Pic_Data▲YJXBMG\\t" + v(L"MAOLENXIA") + L"\\tYJMIDMG\\t" + v(L"MAOLENYAO") + L"\\tYJXBWZ\\t" +
+           v(L"BENDLENXIA") + L"\\tYJMIDWZ\\t" + v(L"BENDLENYAO") + L"\\t▲";
 }
 
 CString CCalcSettingSG74AndYS35::YSToSGValue(const CString& value, CStringArray&) const
 {
     const Picture v(value);
-    const CString head = L"▲Sel▲0▲Pic_Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t0\\tZHEGU2\\t0\\tMAOLENXIA\\t";
+    const CString head =
+        L"▲Sel▲0▲Pic_Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t0\\tZHEGU2\\t0\\tMAOLENXIA\\t";
     if (v.parsed.selection < 0) return head + L"LAE\\tBENDLENXIA\\t20*d\\tMAOLENYAO\\tLAE\\tBENDLENYAO\\t20*d\\t▲";
-    return head + v(L"YJXBMG") + L"\\tBENDLENXIA\\t" + v(L"YJXBWZ") + L"\\tMAOLENYAO\\t" + v(L"YJMIDMG") + L"\\tBENDLENYAO\\t" +
-           v(L"YJMIDWZ") + L"\\t▲";
+    return head + v(L"YJXBMG") + L"\\tBENDLENXIA\\t" + v(L"YJXBWZ") + L"\\tMAOLENYAO\\t" + v(L"YJMIDMG") +
+           L"\\tBENDLENYAO\\t" + v(L"YJMIDWZ") + L"\\t▲";
 }
 
 CString CCalcSettingSG75AndYS36::SGToYSValue(const CString& value, CStringArray&) const
@@ -223,14 +238,15 @@ CString CCalcSettingSG75AndYS36::SGToYSValue(const CString& value, CStringArray&
     const Picture v(value);
     if (v.parsed.selection < 0)
         return L"Sel▲0▲Pic_Data▲YINJSHBMG\\t1*Lae\\tYINJMIDMG\\t1*Lae\\tYINJSHBWZ\\t20*d\\tYINJMIDWZ\\t20*d\\t▲";
-    return L"Sel▲0▲Pic_Data▲YINJSHBMG\\t" + v(L"MAOLENYAO") + L"\\tYINJMIDMG\\t" + v(L"MAOLENSHANG") + L"\\tYINJSHBWZ\\t" +
-           v(L"BENDLENYAO") + L"\\tYINJMIDWZ\\t" + v(L"BENDLENSHANG") + L"\\t▲";
+    return L"Sel▲0▲Pic_Data▲YINJSHBMG\\t" + v(L"MAOLENYAO") + L"\\tYINJMIDMG\\t" + v(L"MAOLENSHANG") +
+           L"\\tYINJSHBWZ\\t" + v(L"BENDLENYAO") + L"\\tYINJMIDWZ\\t" + v(L"BENDLENSHANG") + L"\\t▲";
 }
 
 CString CCalcSettingSG75AndYS36::YSToSGValue(const CString& value, CStringArray&) const
 {
     const Picture v(value);
-    const CString head = L"▲Sel▲0▲Pic_Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t0\\tZHEGU2\\t0\\tMAOLENSHANG\\t";
+    const CString head =
+        L"▲Sel▲0▲Pic_Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t0\\tZHEGU2\\t0\\tMAOLENSHANG\\t";
     if (v.parsed.selection < 0) return head + L"LAE\\tBENDLENSHANG\\t20*d\\tMAOLENYAO\\tLAE\\tBENDLENYAO\\t20*d\\t▲";
     return head + v(L"YINJMIDMG") + L"\\tBENDLENSHANG\\t" + v(L"YINJMIDWZ") + L"\\tMAOLENYAO\\t" + v(L"YINJSHBMG") +
            L"\\tBENDLENYAO\\t" + v(L"YINJSHBWZ") + L"\\t▲";
@@ -246,11 +262,18 @@ CString CCalcSettingSG84AndYS30::SGToYSValue(const CString& value, CStringArray&
 
 CString CCalcSettingSG84AndYS30::YSToSGValue(const CString& value, CStringArray&) const
 {
-    return value == L"是" ? L"底筋,1,面筋,1,腰筋,1,支座负筋,1,架立筋,1,吊筋,1," : L"底筋,0,面筋,0,腰筋,0,支座负筋,0,架立筋,0,吊筋,0,";
+    return value == L"是" ? L"底筋,1,面筋,1,腰筋,1,支座负筋,1,架立筋,1,吊筋,1,"
+                          : L"底筋,0,面筋,0,腰筋,0,支座负筋,0,架立筋,0,吊筋,0,";
 }
 
-CString CCalcSettingISZHMG::SGToYSValue(const CString& value, CStringArray&) const { return value == L"1" ? L"0" : L"1"; }
-CString CCalcSettingISZHMG::YSToSGValue(const CString& value, CStringArray&) const { return value == L"是" ? L"否" : L"是"; }
+CString CCalcSettingISZHMG::SGToYSValue(const CString& value, CStringArray&) const
+{
+    return value == L"1" ? L"0" : L"1";
+}
+CString CCalcSettingISZHMG::YSToSGValue(const CString& value, CStringArray&) const
+{
+    return value == L"是" ? L"否" : L"是";
+}
 
 CString CCalcSettingSG27AndYS28_WM::SGToYSValue(const CString& value, CStringArray&) const
 {
@@ -364,12 +387,9 @@ void CompatibleCalcSettingValHandlerForCL::InitSettingVals()
 std::unique_ptr<CompatibleCalcSettingValHandler> CreateCalcSettingValHandler(const CString& beamKind)
 {
     std::unique_ptr<CompatibleCalcSettingValHandler> handler;
-    if (beamKind == L"楼层框架梁")
-        handler = std::make_unique<CompatibleCalcSettingValHandlerForLCKJL>();
-    else if (beamKind == L"屋面框架梁")
-        handler = std::make_unique<CompatibleCalcSettingValHandlerForWMKJL>();
-    else if (beamKind == L"次梁")
-        handler = std::make_unique<CompatibleCalcSettingValHandlerForCL>();
+    if (beamKind == L"楼层框架梁") handler = std::make_unique<CompatibleCalcSettingValHandlerForLCKJL>();
+    else if (beamKind == L"屋面框架梁") handler = std::make_unique<CompatibleCalcSettingValHandlerForWMKJL>();
+    else if (beamKind == L"次梁") handler = std::make_unique<CompatibleCalcSettingValHandlerForCL>();
     if (handler) handler->InitSettingVals();
     return handler;
 }

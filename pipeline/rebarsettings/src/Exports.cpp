@@ -62,8 +62,8 @@ void CompatibleLiangCalcSettingYSToSGForOpenProjAPI(const CString& beamKind, CSt
     ConvertTable(beamKind, table, Direction::YSToSGForOpen);
 }
 
-void CompatibleLiangKuaAdvSGToYSForCalcAPI(const CString& beamKind, const CStringArray& sideFlags, CStringArray& spanSettings,
-                                           CStringArray& spanValues)
+void CompatibleLiangKuaAdvSGToYSForCalcAPI(const CString& beamKind, const CStringArray& sideFlags,
+                                           CStringArray& spanSettings, CStringArray& spanValues)
 {
     if (!IsBeamKind(beamKind)) return;
     const std::pair<const wchar_t*, const wchar_t*> sides[] = {{L"LEFT", L"XBPJLX_-1"}, {L"RIGHT", L"XBPJLX_-2"}};
@@ -76,7 +76,8 @@ void CompatibleLiangKuaAdvSGToYSForCalcAPI(const CString& beamKind, const CStrin
             if (spanValues[j].find(part) != CString::npos) ReplaceAllText(spanValues[j + 1], L"LNI", L"LN");
 }
 
-void CompatibleLiangKuaAdvYSToSGForOpenProjAPI(const CString& beamKind, CStringArray& spanSettings, CStringArray& spanValues)
+void CompatibleLiangKuaAdvYSToSGForOpenProjAPI(const CString& beamKind, CStringArray& spanSettings,
+                                               CStringArray& spanValues)
 {
     if (!IsBeamKind(beamKind)) return;
     if (CString* index = FindValue(spanSettings, L"XBPJLX")) {

@@ -19,7 +19,8 @@ std::optional<int> ReadWhole(const CString& text)
     if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
     long long n = 0;
     std::size_t digits = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++digits) n = std::min(n * 10 + (text[i] - L'0'), 2147483648LL);
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++digits)
+        n = std::min(n * 10 + (text[i] - L'0'), 2147483648LL);
     if (!digits) return std::nullopt;
     if (negative) n = -n;
     return static_cast<int>(std::max(std::min(n, 2147483647LL), -2147483648LL));
@@ -43,7 +44,10 @@ CString Piece(const CString& text, std::size_t start, std::size_t end)
 
 }  // namespace
 
-bool IsBeamKind(const CString& beamKind) { return beamKind == L"楼层框架梁" || beamKind == L"屋面框架梁" || beamKind == L"次梁"; }
+bool IsBeamKind(const CString& beamKind)
+{
+    return beamKind == L"楼层框架梁" || beamKind == L"屋面框架梁" || beamKind == L"次梁";
+}
 
 std::vector<CString> SplitText(const CString& text, const CString& separator)
 {
@@ -108,7 +112,8 @@ CompositeValue ParseCompositeValue(const CString& value)
     if (i >= 0 && static_cast<std::size_t>(i) + 1 < tokens.size())
         if (auto n = ReadWhole(tokens[static_cast<std::size_t>(i) + 1])) parsed.selection = *n;
     i = FindSettingIndex(tokens, L"Pic_Data", 1);
-    if (i >= 0 && static_cast<std::size_t>(i) + 1 < tokens.size()) parsed.pairs = SplitText(tokens[static_cast<std::size_t>(i) + 1], kPicSeparator);
+    if (i >= 0 && static_cast<std::size_t>(i) + 1 < tokens.size())
+        parsed.pairs = SplitText(tokens[static_cast<std::size_t>(i) + 1], kPicSeparator);
     return parsed;
 }
 
@@ -118,7 +123,8 @@ std::optional<std::pair<CString, CString>> ParseMaxExpression(const CString& val
     for (auto& c : lower)
         if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
     const std::size_t open = lower.find(L'('), close = lower.find(L')'), comma = lower.find(L',');
-    if (lower.find(L"max") == CString::npos || open == CString::npos || close == CString::npos || comma == CString::npos)
+    if (lower.find(L"max") == CString::npos || open == CString::npos || close == CString::npos ||
+        comma == CString::npos)
         return std::nullopt;
     return std::make_pair(Trimmed(Piece(lower, open + 1, comma)), Trimmed(Piece(lower, comma + 1, close)));
 }

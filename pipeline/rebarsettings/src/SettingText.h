@@ -11,8 +11,8 @@
 // that the picture data use between names and values, never a tab.
 namespace PLATFORM_SWITCH {
 
-extern const wchar_t kPiece[];        // "▲", between the tokens of a composite value
-extern const wchar_t kPicSeparator[]; // "\\t"
+extern const wchar_t kPiece[];         // "▲", between the tokens of a composite value
+extern const wchar_t kPicSeparator[];  // "\\t"
 extern const wchar_t kRemovedPrefix[];
 
 bool IsBeamKind(const CString& beamKind);

@@ -51,7 +51,7 @@ int main()
         for (const auto& f : floors) feed->TransFloorResults(f);
     });
     std::printf("%-34s %8zu rows     %9.0f rows/s\n", "LoadFloorResults, every floor", loaded, loaded / loads);
-    std::printf("%-34s %8zu records  %9.0f records/s  ratio to the loads %.2f\n", "TransFloorResults, every floor", observer.records,
-                observer.records / transfers, transfers / loads);
+    std::printf("%-34s %8zu records  %9.0f records/s  ratio to the loads %.2f\n", "TransFloorResults, every floor",
+                observer.records, observer.records / transfers, transfers / loads);
     return std::system(("rm -rf " + folder).c_str()) == 0 ? 0 : 1;
 }

@@ -83,7 +83,8 @@ int CResultFeedTJFrame_V2::ItemKind(bool isQD)
 void CResultFeedTJFrame_V2::ReadProjInfoFlags(const CString& folder)
 {
     const CString file = folder + L"ProjInfo.ini";
-    m_cache->ownerDeSame = !os::PathExists(file) || os::GetPrivateProfileString(L"QdMergeConfig", L"OwnerDeSame", L"0", file) == L"1";
+    m_cache->ownerDeSame =
+        !os::PathExists(file) || os::GetPrivateProfileString(L"QdMergeConfig", L"OwnerDeSame", L"0", file) == L"1";
 }
 
 void CResultFeedTJFrame_V2::BuildCategoryMap(const CalResultSet& set)
@@ -91,7 +92,9 @@ void CResultFeedTJFrame_V2::BuildCategoryMap(const CalResultSet& set)
     m_cache->categories.clear();
     IQVDMDeCategoryShowSetting* setting = GetIDMDirector()->GetDeCategoryShowSetting();
     for (const auto& e : set.Entries) {
-        if (!Inside(e.ResultIndex, set.Results.size()) || !set.Results[e.ResultIndex] || set.Results[e.ResultIndex]->IsQD) continue;
+        if (!Inside(e.ResultIndex, set.Results.size()) || !set.Results[e.ResultIndex] ||
+            set.Results[e.ResultIndex]->IsQD)
+            continue;
         const CString name = setting->GetDefaultCategoryName(set.Results[e.ResultIndex]->NormCategory);
         if (!name.empty()) m_cache->categories[static_cast<int>(e.MappingID)] = L"[" + name + L"]";
     }
@@ -112,7 +115,8 @@ void CResultFeedTJFrame_V2::BuildBillItemMap(const CalResultSet& set)
         item.code = key.AttrQdIndex = set.AttrRecords[main.AttrRecordIndex].Index;
         item.name = key.Name = tool->GetResultItemText(main, set);
         item.unit = key.Unit = set.AttrRecords[main.AttrRecordIndex].Unit;
-        item.features = key.ItemFeature = CrLf(tool->FormatLines(FeatureLines(set.Results[main.ResultIndex]->Category)));
+        item.features = key.ItemFeature =
+            CrLf(tool->FormatLines(FeatureLines(set.Results[main.ResultIndex]->Category)));
         if (!m_cache->ownerDeSame) {
             for (int e : group.Entries) {
                 if (!Inside(e, set.Entries.size()) || !EntryInside(set, set.Entries[e])) continue;
@@ -130,7 +134,8 @@ void CResultFeedTJFrame_V2::BuildBillItemMap(const CalResultSet& set)
     }
 }
 
-void CResultFeedTJFrame_V2::FillResultRecord(const CalResultSet& set, const CalResultEntry& entry, StResultRecord& record)
+void CResultFeedTJFrame_V2::FillResultRecord(const CalResultSet& set, const CalResultEntry& entry,
+                                             StResultRecord& record)
 {
     IQVDMComTool* tool = GetIDMDirector()->GetComTool();
     const FloorRow& floor = set.Floors[entry.FloorIndex];
@@ -146,7 +151,8 @@ void CResultFeedTJFrame_V2::FillResultRecord(const CalResultSet& set, const CalR
     record.m_strCompKind = shortPath;
     record.m_strFloor = floor.EngFloor;
     record.m_strQualityFloor = floor.QualityFloor;
-    const bool keyed = attr.SubCompType != -1 || comp.CompType == 74 || comp.CompType == 75 || comp.CompType == 78 || comp.CompType == 79;
+    const bool keyed = attr.SubCompType != -1 || comp.CompType == 74 || comp.CompType == 75 || comp.CompType == 78 ||
+                       comp.CompType == 79;
     record.m_strCompKey = keyed ? ComponentKeyOf(attr.Identity) : comp.CompGUID;
     record.m_strCompGUID = comp.CompGUID;
     record.m_strHasSubType = attr.SubCompType == -1 ? L"0" : L"1";
@@ -176,7 +182,8 @@ void CResultFeedTJFrame_V2::FillResultRecord(const CalResultSet& set, const CalR
         record.m_strDeName = itemText + categoryText;
         record.m_strDeUnit = item.Unit;
     }
-    if (std::any_of(result.UserEditResult.begin(), result.UserEditResult.end(), [](const CString& t) { return !t.empty(); })) {
+    if (std::any_of(result.UserEditResult.begin(), result.UserEditResult.end(),
+                    [](const CString& t) { return !t.empty(); })) {
         const auto& t = result.UserEditResult;
         record.m_strQuantity = t[3];
         record.m_strFormula = t[9];
@@ -202,7 +209,8 @@ void CResultFeedTJFrame_V2::FillResultRecord(const CalResultSet& set, const CalR
     }
 }
 
-void CResultFeedTJFrame_V2::DeliverResult(const AttrRow& attr, const ResultRow& result, std::unique_ptr<StResultRecord> record)
+void CResultFeedTJFrame_V2::DeliverResult(const AttrRow& attr, const ResultRow& result,
+                                          std::unique_ptr<StResultRecord> record)
 {
     std::vector<StAttrPair> pairs;
     if (record->m_strCompKind == L"LX\\HJD" || record->m_strCompKind == L"LX\\JCHJD") {
@@ -363,7 +371,8 @@ int CResultFeedTJFrame_V2::TransOtherItems()
     IQVDMQTXMResult* reader = GetIDMDirector()->GetQTXMResult(path);
     if (!reader) return 0;
     QTXMFloorMap floors;
-    reader->GetItemResults(floors, billMode ? m_observer->GetBillLibName() : CString(L"0"), m_observer->GetQuotaLibName(), billMode, {});
+    reader->GetItemResults(floors, billMode ? m_observer->GetBillLibName() : CString(L"0"),
+                           m_observer->GetQuotaLibName(), billMode, {});
     for (const auto& f : floors) WalkItemNode(f.second, CommaRule(f.first), billMode);
     DeleteFloorRoots(floors);
     return 1;
@@ -378,7 +387,8 @@ int CResultFeedTJFrame_V2::TransSysVariables()
     for (const wchar_t* name : {L"FL_MainArea", L"FL_YTArea"}) {
         for (const auto& row : rows) {
             if (row.VarName != name) continue;
-            StSysVariable variable{row.VarName, row.VarExpression, row.Unit, CommaRule(row.EngFloor), L"Other", row.VarValue};
+            StSysVariable variable{row.VarName, row.VarExpression, row.Unit, CommaRule(row.EngFloor),
+                                   L"Other",    row.VarValue};
             m_observer->AddSysVariable(&variable);
         }
     }
@@ -396,13 +406,11 @@ int CResultFeedTJFrame_V2::TransDoorWindowTable(DoorWindowTable* table)
         StDoorWinEntry entry{row.CompType, CommaRule(row.ByFloor), row.AttrName, row.Section, 1};
         auto& list = (*table)[entry.m_strFloors];
         auto same = std::find_if(list.begin(), list.end(), [&](const StDoorWinEntry& e) {
-            return e.m_nCompType == entry.m_nCompType && e.m_strFloors == entry.m_strFloors && e.m_strAttrName == entry.m_strAttrName &&
-                   e.m_strSection == entry.m_strSection;
+            return e.m_nCompType == entry.m_nCompType && e.m_strFloors == entry.m_strFloors &&
+                   e.m_strAttrName == entry.m_strAttrName && e.m_strSection == entry.m_strSection;
         });
-        if (same != list.end())
-            ++same->m_nCount;
-        else
-            list.push_back(entry);
+        if (same != list.end()) ++same->m_nCount;
+        else list.push_back(entry);
     }
     Log(L"抽取门窗表信息结束!");
     return 1;

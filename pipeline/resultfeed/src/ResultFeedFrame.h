@@ -14,8 +14,8 @@ struct CResultFeedCache {
     struct BillItem {
         CString code, number, name, unit, features;
     };
-    std::map<int, BillItem> billItems;   // by mapping row ID
-    std::map<int, CString> categories;   // by mapping row ID: "[name]"
+    std::map<int, BillItem> billItems;  // by mapping row ID
+    std::map<int, CString> categories;  // by mapping row ID: "[name]"
     bool ownerDeSame = true;
 };
 

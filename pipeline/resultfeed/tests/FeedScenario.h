@@ -31,9 +31,11 @@ inline void WriteResultDatabase(const CString& folder, const std::function<CalRe
         CalResultSet set = make();
         ASSERT_TRUE(db.SaveResultData(set));
         if (isQD) {
-            ASSERT_TRUE(db.SaveObjectNums({{37, L"1，2", L"M1021", L"A", L"门"}, {37, L"1,2", L"M1021", L"B", L"门"},
+            ASSERT_TRUE(db.SaveObjectNums({{37, L"1，2", L"M1021", L"A", L"门"},
+                                           {37, L"1,2", L"M1021", L"B", L"门"},
                                            {38, L"1,2", L"C1515", L"A", L"窗"}}));
-            ASSERT_TRUE(db.SaveSysVariables({{L"1F", L"FL_MainArea", 120.5, L"12*10", L"m2"}, {L"1F", L"其它", 1, L"", L""},
+            ASSERT_TRUE(db.SaveSysVariables({{L"1F", L"FL_MainArea", 120.5, L"12*10", L"m2"},
+                                             {L"1F", L"其它", 1, L"", L""},
                                              {L"1，2F", L"FL_YTArea", 8, L"2*4", L"m2"}}));
         }
     }
@@ -82,8 +84,10 @@ inline void WriteProject(const CString& folder)
     os::WritePrivateProfileString(L"QdMergeConfig", L"OwnerDeSame", L"1", folder + L"ProjInfo.ini");
     CQVDMNumAndPrice prices;
     prices.SetFolder(folder);
-    ASSERT_TRUE(prices.SetQdPrice({L"-1", L"-1"}, {{QdItemKey{L"001", L"混凝土", L"m3", L"综合", {}}, NumPriceValue{L"01", L"002", L""}},
-                                                  {QdItemKey{L"010101001", L"平整场地", L"m2", L"土类:一类", {}}, NumPriceValue{L"9", L"9", L""}}}));
+    ASSERT_TRUE(prices.SetQdPrice(
+        {L"-1", L"-1"},
+        {{QdItemKey{L"001", L"混凝土", L"m3", L"综合", {}}, NumPriceValue{L"01", L"002", L""}},
+         {QdItemKey{L"010101001", L"平整场地", L"m2", L"土类:一类", {}}, NumPriceValue{L"9", L"9", L""}}}));
     QTXMItemRec bill;
     bill.ElementName = L"A1";
     bill.Item = L"挖土";

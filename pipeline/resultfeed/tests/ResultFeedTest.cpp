@@ -10,10 +10,10 @@
 #include "ResultFeedTJ/ResultFeedTJ.h"
 #include "TestKit/TempFolder.h"
 #include "database/DatabaseOper.h"
-#include "price/NumAndPrice.h"
 #include "os/Module.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "price/NumAndPrice.h"
 #include "resultfile/QTXMResult.h"
 
 using namespace RESULTFEEDTJ;
@@ -23,14 +23,22 @@ namespace {
 // Writes down everything the feed tells it, one line per call.
 class RecordingObserver : public IResultFeedTJOb {
 public:
-    void Log(const CString& line) override { dump += L"log " + line + L"\n"; logs.push_back(line); }
+    void Log(const CString& line) override
+    {
+        dump += L"log " + line + L"\n";
+        logs.push_back(line);
+    }
     CString GetProjectPath() override { return folder; }
     int GetCalcMode() override { return mode; }
     CString GetBillLibName() override { return L"-1"; }
     CString GetQuotaLibName() override { return L"-1"; }
     void SetBillLibName(const CString&) override { ADD_FAILURE() << "SetBillLibName"; }
     void SetQuotaLibName(const CString&) override { ADD_FAILURE() << "SetQuotaLibName"; }
-    CString GetVersionText() override { ADD_FAILURE() << "GetVersionText"; return CString(); }
+    CString GetVersionText() override
+    {
+        ADD_FAILURE() << "GetVersionText";
+        return CString();
+    }
     bool IsPaused() override { return ++pauseChecks == pauseAt; }
     void AddComponent(StResultRecord* record) override
     {
@@ -52,17 +60,18 @@ public:
     }
     void AddSysVariable(StSysVariable* v) override
     {
-        dump += CString::Formatted(L"variable %s|%s|%s|%s|%s|%g\n", v->m_strName.c_str(), v->m_strExpression.c_str(), v->m_strUnit.c_str(),
-                                   v->m_strFloor.c_str(), v->m_strKind.c_str(), v->m_dValue);
+        dump += CString::Formatted(L"variable %s|%s|%s|%s|%s|%g\n", v->m_strName.c_str(), v->m_strExpression.c_str(),
+                                   v->m_strUnit.c_str(), v->m_strFloor.c_str(), v->m_strKind.c_str(), v->m_dValue);
     }
 
     static CString Text(const StResultRecord& r)
     {
-        const CString* texts[] = {&r.m_strCompKind, &r.m_strFloor, &r.m_strQualityFloor, &r.m_strQuantity, &r.m_strFormula,
-                                  &r.m_strAttrName, &r.m_strCompKey, &r.m_strCompGUID, &r.m_strAxisPosition, &r.m_strQdCode,
-                                  &r.m_strQdNumber, &r.m_strQdName, &r.m_strQdUnit, &r.m_strQdFeatures, &r.m_strDeCode,
-                                  &r.m_strDeName, &r.m_strDeUnit, &r.m_strRegion, &r.m_strCategory, &r.m_strRelText3,
-                                  &r.m_strRelText4, &r.m_strRelText1, &r.m_strHasSubType};
+        const CString* texts[] = {&r.m_strCompKind,     &r.m_strFloor,      &r.m_strQualityFloor, &r.m_strQuantity,
+                                  &r.m_strFormula,      &r.m_strAttrName,   &r.m_strCompKey,      &r.m_strCompGUID,
+                                  &r.m_strAxisPosition, &r.m_strQdCode,     &r.m_strQdNumber,     &r.m_strQdName,
+                                  &r.m_strQdUnit,       &r.m_strQdFeatures, &r.m_strDeCode,       &r.m_strDeName,
+                                  &r.m_strDeUnit,       &r.m_strRegion,     &r.m_strCategory,     &r.m_strRelText3,
+                                  &r.m_strRelText4,     &r.m_strRelText1,   &r.m_strHasSubType};
         CString line = CString::Formatted(L"%d/%d", r.m_nItemType, r.m_nItemKind);
         for (auto* t : texts) line += L"|" + *t;
         line.Replace(L"\r\n", L"\\r\\n");
@@ -96,7 +105,10 @@ protected:
         observer_.folder = CString(os::text::FromUtf8(dir_.Path()));
         feed_->SetObserver(&observer_);
     }
-    void MakeDatabase(const std::function<CalResultSet()>& make) { FeedScenario::WriteResultDatabase(observer_.folder, make); }
+    void MakeDatabase(const std::function<CalResultSet()>& make)
+    {
+        FeedScenario::WriteResultDatabase(observer_.folder, make);
+    }
 
     TestKit::TempFolder dir_{"resultfeed"};
     RecordingObserver observer_;
@@ -133,8 +145,9 @@ TEST_F(ResultFeedTest, ProjectDump)
         EXPECT_EQ(feed_->TransDoorWindowTable(&table), 1);
         for (const auto& t : table)
             for (const auto& e : t.second)
-                observer_.dump += CString::Formatted(L"door %s: %d|%s|%s|%s|%d\n", t.first.c_str(), e.m_nCompType, e.m_strFloors.c_str(),
-                                                     e.m_strAttrName.c_str(), e.m_strSection.c_str(), e.m_nCount);
+                observer_.dump += CString::Formatted(L"door %s: %d|%s|%s|%s|%d\n", t.first.c_str(), e.m_nCompType,
+                                                     e.m_strFloors.c_str(), e.m_strAttrName.c_str(),
+                                                     e.m_strSection.c_str(), e.m_nCount);
         dump += observer_.dump;
     }
     const std::string text = os::text::ToUtf8(dump);
@@ -194,8 +207,9 @@ TEST_F(ResultFeedTest, ProgressAndPause)
     MakeDatabase([&] { return QVResultTestKit::GenerateResultSet(options); });
     observer_.detailed = false;
     EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
-    EXPECT_EQ(observer_.logs, (std::vector<CString>{L"开始抽取楼层1F计算结果数据!", L"楼层1F共1200条计算结果数据!", L"楼层1F正在处理第500条计算结果数据!",
-                                                    L"楼层1F正在处理第1000条计算结果数据!"}));
+    EXPECT_EQ(observer_.logs,
+              (std::vector<CString>{L"开始抽取楼层1F计算结果数据!", L"楼层1F共1200条计算结果数据!",
+                                    L"楼层1F正在处理第500条计算结果数据!", L"楼层1F正在处理第1000条计算结果数据!"}));
     observer_.logs.clear();
     observer_.pauseChecks = 0;
     observer_.pauseAt = 2;  // the check after the load passes, the one at row 500 stops

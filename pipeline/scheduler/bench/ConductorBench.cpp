@@ -75,7 +75,8 @@ double SchedulerPhase(const ServerTestKit::ServerProcess& server, int blocks, in
     ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1 WHERE id = " + newest);
     StOpenProject p;
     p.nAgentId = 1;
-    p.strProjKey = os::text::FromUtf8(ServerTestKit::QueryStore(server.DbPath(), "SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+    p.strProjKey = os::text::FromUtf8(
+        ServerTestKit::QueryStore(server.DbPath(), "SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
     p.nDiscipline = 1;
     p.strServer1 = os::text::FromUtf8(server.BaseUrl());
     p.strServer2 = L"admin";
@@ -104,12 +105,12 @@ double SchedulerPhase(const ServerTestKit::ServerProcess& server, int blocks, in
         error = "no preprocessing";
     } else {
         const auto start = Clock::now();
-        const std::string last = "log 已经处理" + std::to_string(blocks + 1) + "块/共" + std::to_string(blocks + 1) + "个分块";
-        if (ob.WaitFor(last, limit))
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        else
-            error = "the blocks did not finish";
-        if (!ob.WaitForInfos(1, 60) || ob.Infos().front().rfind("info 1", 0) != 0) error = "the project did not succeed";
+        const std::string last =
+            "log 已经处理" + std::to_string(blocks + 1) + "块/共" + std::to_string(blocks + 1) + "个分块";
+        if (ob.WaitFor(last, limit)) seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        else error = "the blocks did not finish";
+        if (!ob.WaitForInfos(1, 60) || ob.Infos().front().rfind("info 1", 0) != 0)
+            error = "the project did not succeed";
     }
     mng.Stop();
     mng.WaitForThreads(30000);
@@ -140,9 +141,10 @@ void BM_BlockPhase(benchmark::State& state)
         state.counters["scheduler_s"] = scheduler;
         state.counters["plain_pool_s"] = plain;
         state.counters["throughput_ratio"] = plain / scheduler;
-        std::printf("block phase: %d blocks of %d ms CPU on %d workers: scheduler %.2f s, plain pool %.2f s, "
-                    "throughput ratio %.3f\n",
-                    blocks, burnMs, workers, scheduler, plain, plain / scheduler);
+        std::printf(
+            "block phase: %d blocks of %d ms CPU on %d workers: scheduler %.2f s, plain pool %.2f s, "
+            "throughput ratio %.3f\n",
+            blocks, burnMs, workers, scheduler, plain, plain / scheduler);
     }
 }
 BENCHMARK(BM_BlockPhase)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

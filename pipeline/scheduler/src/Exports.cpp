@@ -32,10 +32,7 @@ IKVXSchedulerFrame* GetKVXSchedulerInterface()
     return g_frame.get();
 }
 
-extern "C" IKVXSchedulerFrame* GetKVXSchedulerFrame()
-{
-    return GetKVXSchedulerInterface();
-}
+extern "C" IKVXSchedulerFrame* GetKVXSchedulerFrame() { return GetKVXSchedulerInterface(); }
 
 void ReleaseKVXSchedulerInterface()
 {

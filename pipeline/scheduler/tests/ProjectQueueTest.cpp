@@ -8,8 +8,8 @@
 #include "SchedulerFixture.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/ZipWriter.h"
-#include "cluster/TcpPacket.h"
 #include "Utilities/Tools.h"
+#include "cluster/TcpPacket.h"
 #include "manager/SchedulerMng.h"
 #include "os/Files.h"
 
@@ -26,7 +26,7 @@ TEST(SchedulingInterval, AddsAfterIdlePassesAndTakesAHundredPerBlock)
         int next;
     };
     const Case cases[] = {
-        {500, 3, 200}, {200, 0, 300}, {250, 5, 10}, {300, 3, 10}, {10, 1, 10},
+        {500, 3, 200},   {200, 0, 300},   {250, 5, 10}, {300, 3, 10},     {10, 1, 10},
         {4950, 0, 5000}, {5000, 0, 5000}, {10, 0, 110}, {12000, 0, 5000},
     };
     for (const Case& c : cases) EXPECT_EQ(NextInterval(c.interval, c.handed), c.next) << c.interval << " " << c.handed;
@@ -96,7 +96,10 @@ public:
         servers.push_back(info);
         return serverInfoOk;
     }
-    bool getCheckCodeInfo(int, const CString&, BlockCheckCodes&, std::vector<StDimCheckCode>&) override { return false; }
+    bool getCheckCodeInfo(int, const CString&, BlockCheckCodes&, std::vector<StDimCheckCode>&) override
+    {
+        return false;
+    }
     bool getTJCompCalMap(int, const CString&, std::vector<StCompCalMapItem>&) override { return false; }
     bool getSLCalItemInfo(int, const CString&, int, std::vector<StSLCalItem>&) override { return false; }
     bool getTJComponentList(int, const CString&, std::vector<StTJComponent>&) override { return false; }
@@ -136,7 +139,10 @@ public:
         enterprise = L"1001";
         return true;
     }
-    bool uploadSL3DComplete(int, const CString&, const CString&, const CString&, const CString&) override { return false; }
+    bool uploadSL3DComplete(int, const CString&, const CString&, const CString&, const CString&) override
+    {
+        return false;
+    }
     std::vector<int> sizes;
 };
 
@@ -282,7 +288,8 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
     };
     const Case cases[] = {
         {"stored and imported", UPLOAD_FINISHED, true, true, L"", nullptr},
-        {"the store fails", UPLOAD_FAILED, true, false, L"06050001", "[服务调用]--工程代理主键:8--上传抽取结果文件失败:存储已满"},
+        {"the store fails", UPLOAD_FAILED, true, false, L"06050001",
+         "[服务调用]--工程代理主键:8--上传抽取结果文件失败:存储已满"},
         {"the import refuses", UPLOAD_FINISHED, false, false, L"06050002", nullptr},
         {"the store task stops moving", UPLOAD_RUNNING, true, false, L"06050001", nullptr},
     };
@@ -419,8 +426,8 @@ TEST_F(Queue, PausingQueuedAndFinalProjectsAndTheUploadNotice)
     EXPECT_FALSE(mng.NotifyProjectUploaded(1, L"k1"));
     ASSERT_TRUE(WaitForText(Srv(), "[工程通知]--1--k1--工程文件上传成功"));
     const std::string srv = Text(Srv());
-    for (const char* line : {"[开启工程]--工程代理id:1--工程md5:k1--失败", "工程文件不存在!", "[暂停工程]--工程代理id:2--工程md5:k2",
-                             "[工程通知]--3--k3--查询工程失败"})
+    for (const char* line : {"[开启工程]--工程代理id:1--工程md5:k1--失败", "工程文件不存在!",
+                             "[暂停工程]--工程代理id:2--工程md5:k2", "[工程通知]--3--k3--查询工程失败"})
         EXPECT_NE(srv.find(line), std::string::npos) << line;
 }
 
@@ -435,7 +442,8 @@ TEST_F(Queue, PeerPacketsWithUnsoundNamesWriteNothingAndSoundOnesAreServed)
     CSchedulerMng mng(Services());
     const std::string key = "0123456789abcdef0123456789ABCDEF";
     const std::string zip = Root() + "pub.zip";
-    auto packet = [&](int id, const std::string& projKey, const wchar_t* block, std::vector<TestKit::ZipEntry> entries) {
+    auto packet = [&](int id, const std::string& projKey, const wchar_t* block,
+                      std::vector<TestKit::ZipEntry> entries) {
         CTCPPacket p;
         p.nProjId = id;
         p.strProjKey = W(projKey);

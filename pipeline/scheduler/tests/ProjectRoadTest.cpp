@@ -17,8 +17,8 @@
 #include <boost/asio/ip/udp.hpp>
 
 #include "Archiver/FaceZip.h"
-#include "CommonKit/Digest.h"
 #include "ClusterPeer.h"
+#include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
 #include "ModelDbTestKit/ModelBuilder.h"
 #include "ModelDbTestKit/Samples.h"
@@ -69,8 +69,9 @@ protected:
     // or not.
     static StOpenProject Project(int series, bool fileUploaded = true)
     {
-        ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET status = " + std::string(fileUploaded ? "1" : "0") +
-                                                         " WHERE id = " + Newest(series));
+        ServerTestKit::ExecStore(
+            s_server->DbPath(),
+            "UPDATE project SET status = " + std::string(fileUploaded ? "1" : "0") + " WHERE id = " + Newest(series));
         StOpenProject p;
         p.nAgentId = series;
         p.strProjKey = os::text::FromUtf8(Query("SELECT md5 FROM project WHERE id = " + Newest(series)).substr(0, 32));
@@ -101,11 +102,15 @@ protected:
     }
     void BlocksWritten() { ASSERT_TRUE(os::WriteFile(WrittenMark(), "")); }
     CString WrittenMark() const { return tree_.Root(L"blocks-written"); }
-    static std::string State(int series) { return Query("SELECT process_status FROM project WHERE id = " + Newest(series)); }
+    static std::string State(int series)
+    {
+        return Query("SELECT process_status FROM project WHERE id = " + Newest(series));
+    }
     // The observer hears of a failure before the server's state is set: waits (bounded) for it.
     static std::string StateAfter(int series, const std::string& expected)
     {
-        for (int i = 0; i < 200 && State(series) != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 200 && State(series) != expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return State(series);
     }
     std::string Srv() const { return tree_.Tree().ExeDir() + "log/SchedulerSrv.log"; }
@@ -140,10 +145,17 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
         BlocksWritten();
         ASSERT_TRUE(ob_.WaitForInfos(1, 90));
         // The merge (the serial-file library) reports to the monitor through the manager.
-        const std::vector<std::string> wanted = {
-            "state", "log 预处理开始", "log 预处理完成", "log 已经处理10块/共12个分块", "log 已经处理12块/共12个分块",
-            "log 合并结果文件开始", "log 已合并12块/共12个分块", "log 合并结果文件结束", "log 上传结果文件成功", "info 1 ",
-            "log 本地处理完成"};
+        const std::vector<std::string> wanted = {"state",
+                                                 "log 预处理开始",
+                                                 "log 预处理完成",
+                                                 "log 已经处理10块/共12个分块",
+                                                 "log 已经处理12块/共12个分块",
+                                                 "log 合并结果文件开始",
+                                                 "log 已合并12块/共12个分块",
+                                                 "log 合并结果文件结束",
+                                                 "log 上传结果文件成功",
+                                                 "info 1 ",
+                                                 "log 本地处理完成"};
         ASSERT_TRUE(ob_.WaitFor("log 本地处理完成"));
         EXPECT_EQ(Only(ob_.Events(), wanted), wanted);
         std::vector<std::string> progress;
@@ -157,7 +169,8 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
     EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
 
     EXPECT_EQ(State(1), "处理成功;");
-    const std::string job = Query("SELECT kind || '|' || type_text || '|' || file_uuid FROM extract_feed_job WHERE serial_id = 1");
+    const std::string job =
+        Query("SELECT kind || '|' || type_text || '|' || file_uuid FROM extract_feed_job WHERE serial_id = 1");
     ASSERT_GT(job.size(), 40u);
     const std::string uuid = job.substr(job.rfind('|') + 1, job.size() - job.rfind('|') - 2);
     EXPECT_EQ(job, "import|土建预算|" + uuid + ";");
@@ -234,13 +247,31 @@ protected:
 TEST_F(Failures, BlocksThatFailOrLoseTheirWorkerFailTheProject)
 {
     const std::string derived = os::text::ToUtf8(KVX_TOOLS::GetStrMd5Code(CString(L"分块处理错误$楼层不存在")));
-    Run({
-            {"a block fails with a code", {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Code", L"02050003"}}, false,
-             false, false, true, "02050003"},
+    Run(
+        {
+            {"a block fails with a code",
+             {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Code", L"02050003"}},
+             false,
+             false,
+             false,
+             true,
+             "02050003"},
             {"a block fails without a code",
-             {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Title", L"分块处理错误"}, {L"2.block", L"Text", L"楼层不存在"}},
-             false, false, false, true, derived},
-            {"the worker of a block is killed", {{L"2.block", L"Action", L"run"}}, true, false, false, true, "00000000"},
+             {{L"2.block", L"Action", L"fail"},
+              {L"2.block", L"Title", L"分块处理错误"},
+              {L"2.block", L"Text", L"楼层不存在"}},
+             false,
+             false,
+             false,
+             true,
+             derived},
+            {"the worker of a block is killed",
+             {{L"2.block", L"Action", L"run"}},
+             true,
+             false,
+             false,
+             true,
+             "00000000"},
         },
         2);
     // The derived code of the failure without one is recorded on the server (once per failing
@@ -250,7 +281,12 @@ TEST_F(Failures, BlocksThatFailOrLoseTheirWorkerFailTheProject)
 
 TEST_F(Failures, AModuleThatCrashesItsWorkerFailsTheProjectAndLeavesAReport)
 {
-    Run({{"the module of a block crashes its worker", {{L"2.block", L"Action", L"crash"}}, false, false, false, true,
+    Run({{"the module of a block crashes its worker",
+          {{L"2.block", L"Action", L"crash"}},
+          false,
+          false,
+          false,
+          true,
           "00000000"}},
         6);
     // The crashed worker wrote its report (a second hand-out of the block may crash a second one).
@@ -264,7 +300,8 @@ TEST_F(Failures, AModuleThatCrashesItsWorkerFailsTheProjectAndLeavesAReport)
 
 TEST_F(Failures, PackageServerAndBlockFolderFaultsFailTheProject)
 {
-    Run({
+    Run(
+        {
             {"the package is missing", {}, false, true, false, true, "03050001"},
             {"the server is not there", {}, false, false, true, true, "06050002"},
             {"the server says the file is not uploaded", {}, false, false, false, false, "03050004"},
@@ -392,14 +429,16 @@ protected:
         for (const char* module : {"KvxTestPrep.so", "KvxTestSplit.so", "KvxTestCommon.so"})
             ASSERT_TRUE(tree_.Tree().CopyFromBuild(module)) << module;
         const CString cfg = tree_.Exe(L"server/config/SchedulerCfg.ini");
-        for (const auto& [key, module] : {std::pair{L"PRE_PROCESS", L"KvxTestPrep.dll"}, std::pair{L"BLOCK_PROCESS", L"KvxTestSplit.dll"},
-                                          std::pair{L"COMMON_PROCESS", L"KvxTestCommon.dll"}})
+        for (const auto& [key, module] :
+             {std::pair{L"PRE_PROCESS", L"KvxTestPrep.dll"}, std::pair{L"BLOCK_PROCESS", L"KvxTestSplit.dll"},
+              std::pair{L"COMMON_PROCESS", L"KvxTestCommon.dll"}})
             ASSERT_TRUE(os::WritePrivateProfileString(L"TJMODULE", key, module, cfg));
         ASSERT_TRUE(os::CreateDirectory(tree_.Exe(L"config")) || os::IsDirectory(tree_.Exe(L"config")));
         ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(tree_.Tree().ExeDir() + "config"));
         const CString source = tree_.Root(L"model");
         os::CreateDirectory(source);
-        ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Civil(), os::NativePath(source) + "/Project.qvim"));
+        ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Civil(),
+                                                      os::NativePath(source) + "/Project.qvim"));
         ASSERT_NE(PACKER_NS::CFaceZip::Zip(source, Package()), 0);
     }
     // The package with its model cut in half.
@@ -460,14 +499,15 @@ protected:
     {
         StandInRoad::SetUp();
         // The result upload joins the store's address and the published path of "WSPubAddin.ini".
-        for (const char* file :
-             {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini", "config/WSPubAddin.ini"})
+        for (const char* file : {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini",
+                                 "config/WSPubAddin.ini"})
             ASSERT_TRUE(tree_.Tree().CopyFromBuild(file)) << file;
         fixtures_ = tree_.Tree().Root() + "fixtures";
-        const TestKit::ProgramRun generated =
-            TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", fixtures_}, {});
+        const TestKit::ProgramRun generated = TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                                                  {"--kind", "tj", "--out", fixtures_}, {});
         ASSERT_EQ(generated.exitCode, 0) << generated.output;
-        key_ = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(fixtures_ + "/tj/tree/hash.ini"));
+        key_ = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"",
+                                           os::text::FromUtf8(fixtures_ + "/tj/tree/hash.ini"));
         ASSERT_EQ(key_.GetLength(), 32);
         md5_ = os::text::ToUtf8(key_);
         version_ = "(SELECT id FROM project WHERE md5 = '" + md5_ + "' AND removed = 0)";
@@ -477,10 +517,11 @@ protected:
         // The version is the newest of its series, as one just uploaded, with its file on the server
         // and not processed yet (the demo data has it processed, with newer versions after it).
         std::string error;
-        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
-                                             "UPDATE project SET removed = 1 WHERE serial_id = " + agent_ + " AND id > " + version_ +
-                                                 "; UPDATE project SET status = 1, process_status = '' WHERE id = " + version_,
-                                             &error))
+        ASSERT_TRUE(ServerTestKit::ExecStore(
+            s_server->DbPath(),
+            "UPDATE project SET removed = 1 WHERE serial_id = " + agent_ + " AND id > " + version_ +
+                "; UPDATE project SET status = 1, process_status = '' WHERE id = " + version_,
+            &error))
             << error;
         ASSERT_EQ(Query("SELECT status FROM project WHERE id = " + Newest(series_)), "1;");
         ASSERT_EQ(Query("SELECT md5 FROM project WHERE id = " + Newest(series_)), md5_ + ";");
@@ -500,10 +541,11 @@ protected:
         const StOpenProject p = Project(series_);
         host_ = tree_.Tree().Start(
             "ConductorHost",
-            {"--server1", os::text::ToUtf8(p.strServer1), "--server2", "admin", "--server3", os::text::ToUtf8(p.strServer3),
-             "--server4", "1001", "--package", agent_ + "," + md5_ + ",1," + package},
+            {"--server1", os::text::ToUtf8(p.strServer1), "--server2", "admin", "--server3",
+             os::text::ToUtf8(p.strServer3), "--server4", "1001", "--package", agent_ + "," + md5_ + ",1," + package},
             {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
-             "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")), "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
+             "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")),
+             "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
             input_);
         ASSERT_TRUE(host_ && host_->Started());
         fd_ = ::open(input_.c_str(), O_WRONLY);
@@ -596,10 +638,10 @@ TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
     const std::string out = host_->Output();
     std::size_t at = 0;
     const std::string log = "OnProcessLog " + agent_ + " " + md5_ + " ";
-    for (const std::string& line :
-         std::vector<std::string>{"StartService 1", "OpenProject " + agent_ + " " + md5_ + " 1", "OnTaskState " + agent_ + " " + md5_,
-                                  log + "预处理开始", log + "预处理完成", log + "已经处理6块/共6个分块", log + "合并结果文件开始",
-                                  log + "上传结果文件成功", done, log + "本地处理完成", "Exit 1"}) {
+    for (const std::string& line : std::vector<std::string>{
+             "StartService 1", "OpenProject " + agent_ + " " + md5_ + " 1", "OnTaskState " + agent_ + " " + md5_,
+             log + "预处理开始", log + "预处理完成", log + "已经处理6块/共6个分块", log + "合并结果文件开始",
+             log + "上传结果文件成功", done, log + "本地处理完成", "Exit 1"}) {
         const std::size_t found = out.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << "\n" << out;
         if (found != std::string::npos) at = found;
@@ -619,7 +661,8 @@ TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
     ASSERT_TRUE(web->getCheckCodeInfo(series_, key_, blocks, dims));
     EXPECT_EQ(blocks.size(), 5u) << Query("SELECT * FROM block_check_code WHERE serial_id = " + agent_);
     EXPECT_EQ(dims.size(), 1u) << Query("SELECT * FROM dim_check_code WHERE serial_id = " + agent_);
-    const std::string job = Query("SELECT id || '|' || type_text || '|' || file_uuid FROM extract_feed_job WHERE serial_id = " + agent_);
+    const std::string job =
+        Query("SELECT id || '|' || type_text || '|' || file_uuid FROM extract_feed_job WHERE serial_id = " + agent_);
     ASSERT_EQ(std::count(job.begin(), job.end(), ';'), 1) << job;
     const std::string jobId = job.substr(0, job.find('|'));
     const std::string uuid = job.substr(job.rfind('|') + 1, job.size() - job.rfind('|') - 2);
@@ -631,12 +674,15 @@ TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
     const std::string stored = Query("SELECT path FROM stored_file WHERE uuid = '" + uuid + "'");
     ASSERT_FALSE(stored.empty());
     const CString unpacked = tree_.Root(L"unpacked");
-    ASSERT_GT(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(s_server->StorePath() + "/" + stored.substr(0, stored.size() - 1)), unpacked), 0);
+    ASSERT_GT(PACKER_NS::CFaceZip::UnZip(
+                  os::text::FromUtf8(s_server->StorePath() + "/" + stored.substr(0, stored.size() - 1)), unpacked),
+              0);
     std::set<std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(os::NativePath(unpacked)))
         if (e.is_regular_file() && e.file_size() > 0) files.insert(e.path().filename().string());
     for (const char* table : {".kvxtest_component", ".kvxtest_floor"}) EXPECT_TRUE(files.count(md5_ + table)) << table;
-    EXPECT_EQ(Query("SELECT name || '=' || value FROM extract_feed_param WHERE name = 'zipid' AND job_id = " + jobId), "zipid=;");
+    EXPECT_EQ(Query("SELECT name || '=' || value FROM extract_feed_param WHERE name = 'zipid' AND job_id = " + jobId),
+              "zipid=;");
 }
 
 namespace {
@@ -645,14 +691,14 @@ namespace {
 // ports bound free, the broadcast port shared.
 void UseCluster(const CString& cfg, const wchar_t* local, unsigned short broadcastPort)
 {
-    for (const auto& [section, key, value] :
-         std::vector<std::tuple<const wchar_t*, const wchar_t*, CString>>{{L"SCHEDULER", L"ISOPEN", L"是"},
-                                                                         {L"SOCKET", L"LOCALADDR", local},
-                                                                         {L"SOCKET", L"BROADCASTADDR", L"127.255.255.255"},
-                                                                         {L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcastPort).c_str())},
-                                                                         {L"SOCKET", L"CLUSTERKEY", ClusterTestKit::kTestClusterKey},
-                                                                         {L"SOCKET", L"TCPPORT", L"0"},
-                                                                         {L"SOCKET", L"UDPPORT", L"0"}})
+    for (const auto& [section, key, value] : std::vector<std::tuple<const wchar_t*, const wchar_t*, CString>>{
+             {L"SCHEDULER", L"ISOPEN", L"是"},
+             {L"SOCKET", L"LOCALADDR", local},
+             {L"SOCKET", L"BROADCASTADDR", L"127.255.255.255"},
+             {L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcastPort).c_str())},
+             {L"SOCKET", L"CLUSTERKEY", ClusterTestKit::kTestClusterKey},
+             {L"SOCKET", L"TCPPORT", L"0"},
+             {L"SOCKET", L"UDPPORT", L"0"}})
         ASSERT_TRUE(os::WritePrivateProfileString(section, key, value, cfg));
 }
 
@@ -838,8 +884,9 @@ TEST_F(HostRoad, TheHostExitsWhileABlockRuns)
 TEST_F(HostRoad, TheTruncatedFixturePackageFailsWithThePreprocessingsCode)
 {
     const std::string truncated = tree_.Tree().Root() + "truncated";
-    const TestKit::ProgramRun generated = TestKit::RunProgram(
-        std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--variant", "truncated", "--out", truncated}, {});
+    const TestKit::ProgramRun generated =
+        TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                            {"--kind", "tj", "--variant", "truncated", "--out", truncated}, {});
     ASSERT_EQ(generated.exitCode, 0) << generated.output;
     StartHost(truncated + "/tj/tj.kvx");
     const std::string failed = "OnProcessInfo " + agent_ + " " + md5_ + " 2 03050002";

@@ -21,8 +21,8 @@ struct Settings {
 
 Settings ReadAll(const CString& ini)
 {
-    return {ReadTcpPort(ini), ReadBroadcastPort(ini), ReadUdpPort(ini), ReadAskMaxNum(ini),
-            ReadIntervalTime(ini), IsRemoteOpen(ini), ReadCfgVersion(ini)};
+    return {ReadTcpPort(ini),      ReadBroadcastPort(ini), ReadUdpPort(ini),   ReadAskMaxNum(ini),
+            ReadIntervalTime(ini), IsRemoteOpen(ini),      ReadCfgVersion(ini)};
 }
 
 void ExpectSettings(const Settings& got, const Settings& want, const char* what)
@@ -51,12 +51,15 @@ TEST_F(SchedulerCfg, NumbersAreTheirLeadingDigitsAndMissingKeysTheDefaults)
         {"no file", std::nullopt, kDefaults},
         {"empty file", L"", kDefaults},
         {"sections without the keys", L"[SOCKET]\r\nX=1\r\n[SCHEDULER]\r\n", kDefaults},
-        {"empty values", L"[SOCKET]\r\nTCPPORT=\r\n[SCHEDULER]\r\nASKMAXNUM=\r\nVERSION=\r\nINTERVALTIME=\r\n",
+        {"empty values",
+         L"[SOCKET]\r\nTCPPORT=\r\n[SCHEDULER]\r\nASKMAXNUM=\r\nVERSION=\r\nINTERVALTIME=\r\n",
          {0, 6662, 6663, 0, 0, false, ""}},
         {"letters", L"[SOCKET]\r\nTCPPORT=abc\r\nUDPPORT=x7\r\n", {0, 6662, 0, 14, 500, false, "1.1"}},
-        {"digits then a unit", L"[SCHEDULER]\r\nINTERVALTIME=250ms\r\n[SOCKET]\r\nBROADCASTPORT= 7000 \r\n",
+        {"digits then a unit",
+         L"[SCHEDULER]\r\nINTERVALTIME=250ms\r\n[SOCKET]\r\nBROADCASTPORT= 7000 \r\n",
          {6661, 7000, 6663, 14, 250, false, "1.1"}},
-        {"other values", L"[socket]\r\ntcpport=1\r\n[SCHEDULER]\r\nVERSION=2.0版\r\nISOPEN=是\r\n",
+        {"other values",
+         L"[socket]\r\ntcpport=1\r\n[SCHEDULER]\r\nVERSION=2.0版\r\nISOPEN=是\r\n",
          {1, 6662, 6663, 14, 500, true, os::text::ToGbk(L"2.0版")}},
     };
     for (const Case& c : cases) {
@@ -110,11 +113,11 @@ TEST_F(SchedulerCfg, ShippedFilesHoldTheDefaultsAndTheModulesInGbkWithCrLf)
         const wchar_t* block;
         const wchar_t* common;
     };
-    for (const Module& m : {Module{L"TJMODULE", L"PrepTJ.dll", L"SplitTJ.dll", L"DimsTJ.dll"},
-                            Module{L"AZMODULE", L"PrepAZ.dll", L"SplitAZ.dll", L"CommonAZ.dll"},
-                            Module{L"GJMODULE", L"PrepGJ.dll", L"SplitGJ.dll", L"CommonGJ.dll"},
-                            Module{L"REVITMODULE", L"PrepRevit.dll", L"", L"CommonRevit.dll"},
-                            Module{L"ZJMODULE", L"", L"", L""}}) {
+    for (const Module& m :
+         {Module{L"TJMODULE", L"PrepTJ.dll", L"SplitTJ.dll", L"DimsTJ.dll"},
+          Module{L"AZMODULE", L"PrepAZ.dll", L"SplitAZ.dll", L"CommonAZ.dll"},
+          Module{L"GJMODULE", L"PrepGJ.dll", L"SplitGJ.dll", L"CommonGJ.dll"},
+          Module{L"REVITMODULE", L"PrepRevit.dll", L"", L"CommonRevit.dll"}, Module{L"ZJMODULE", L"", L"", L""}}) {
         EXPECT_EQ(os::GetPrivateProfileString(m.section, L"PRE_PROCESS", L"", ini), m.pre) << U(m.section);
         EXPECT_EQ(os::GetPrivateProfileString(m.section, L"BLOCK_PROCESS", L"", ini), m.block) << U(m.section);
         EXPECT_EQ(os::GetPrivateProfileString(m.section, L"COMMON_PROCESS", L"", ini), m.common) << U(m.section);

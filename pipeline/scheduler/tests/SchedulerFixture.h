@@ -14,7 +14,10 @@
 #include "os/TextCodec.h"
 
 // A GBK file's text as UTF-8.
-inline std::string Text(const std::string& path) { return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(path))); }
+inline std::string Text(const std::string& path)
+{
+    return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(path)));
+}
 
 // How often the part stands in the text.
 inline std::size_t Count(const std::string& text, const std::string& part)

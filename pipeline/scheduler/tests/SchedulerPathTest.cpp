@@ -38,13 +38,13 @@ TEST_F(SchedulerPath, FoldersLieBesideTheHostAndAreMadeWhenAsked)
         CString got;
         std::string want;
     };
-    for (const Case& c : {Case{path.GetConfigDir(), root + "config/"}, Case{path.GetLogDir(), root + "log/"},
-                          Case{path.GetWorkspaceDir(), root + "workspace/"},
-                          Case{path.GetMsgDir(), root + "workspace/Msg/"}, Case{path.GetProjectDir(12, L"ABC"), work},
-                          Case{path.GetPackageDir(12, L"ABC"), work + "project/"},
-                          Case{path.GetImportFileDir(12, L"ABC"), work + "importfile/"},
-                          Case{path.GetUploadFileDir(12, L"ABC"), work + "uploadfile/"},
-                          Case{path.GetSerialFileDir(12, L"ABC"), work + "serialfile/"}}) {
+    for (const Case& c :
+         {Case{path.GetConfigDir(), root + "config/"}, Case{path.GetLogDir(), root + "log/"},
+          Case{path.GetWorkspaceDir(), root + "workspace/"}, Case{path.GetMsgDir(), root + "workspace/Msg/"},
+          Case{path.GetProjectDir(12, L"ABC"), work}, Case{path.GetPackageDir(12, L"ABC"), work + "project/"},
+          Case{path.GetImportFileDir(12, L"ABC"), work + "importfile/"},
+          Case{path.GetUploadFileDir(12, L"ABC"), work + "uploadfile/"},
+          Case{path.GetSerialFileDir(12, L"ABC"), work + "serialfile/"}}) {
         EXPECT_EQ(U(c.got), c.want);
         EXPECT_TRUE(fs::is_directory(c.want)) << c.want;
     }
@@ -91,8 +91,12 @@ TEST_F(SchedulerPath, FindBlockFilesTakesTheFirstBlocksFolderOfTwoParts)
         std::vector<std::string> blocks;
     };
     const Case cases[] = {
-        {"count from the name", {"blocksfile-7/a.block", "blocksfile-7/b.block", "blocksfile-7/c.txt", "other/x.block"},
-         L"", 7, "blocksfile-7/", {"a.block", "b.block"}},
+        {"count from the name",
+         {"blocksfile-7/a.block", "blocksfile-7/b.block", "blocksfile-7/c.txt", "other/x.block"},
+         L"",
+         7,
+         "blocksfile-7/",
+         {"a.block", "b.block"}},
         {"no digits", {"blocksfile-x/a.block"}, L"", 0, "blocksfile-x/", {"a.block"}},
         {"three parts match nothing", {"blocksfile-1-2/a.block", "d.block"}, L"", -1, "", {"d.block"}},
         {"found before", {"blocksfile-3/a.block", "given/g.block"}, L"given/", -1, "given/", {"g.block"}},
@@ -174,8 +178,8 @@ TEST_F(SchedulerPath, PackedFoldersUnpackIntoAReplacedTarget)
 TEST_F(SchedulerPath, DeleteNullFilesTakesOnlyNamesBeginningWithLowerCaseNull)
 {
     const std::string shell = Root() + "shell/";
-    const std::map<std::string, bool> files = {{"null", false},     {"null.txt", false}, {"nullity.log", false},
-                                               {"Null.txt", true},  {"NULL", true},      {"anull", true},
+    const std::map<std::string, bool> files = {{"null", false},    {"null.txt", false}, {"nullity.log", false},
+                                               {"Null.txt", true}, {"NULL", true},      {"anull", true},
                                                {"a.null", true}};
     for (const auto& f : files) Put(shell + f.first);
     fs::create_directories(shell + "nullfolder");

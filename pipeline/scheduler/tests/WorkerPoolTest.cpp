@@ -1,14 +1,14 @@
 // The worker records and the pool: real Crunch processes with the stand-in modules in a throw-away
 // installation tree, and the pool's rules on records that play a state.
-#include <csignal>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 
 #include "CrunchHarness.h"
-#include "WorkerTree.h"
 #include "SchedulerFixture.h"
 #include "StandInRecords.h"
 #include "Utilities/Tools.h"
+#include "WorkerTree.h"
 #include "worker/CrunchMng.h"
 #include "worker/ProcessResMng.h"
 
@@ -200,7 +200,9 @@ TEST_F(Workers, AWorkerThatDoesNotComeFailsTheStart)
     const Case cases[] = {
         {"no program", false, {"[通信管道]--尝试创建处理进程失败--", "[通信管道]--尝试创建处理进程失败--"}},
         // Without its libraries the worker dies before it opens a pipe.
-        {"no connect", true, {"[处理进程]--创建处理进程成功!", "[通信管道]--建立通信超时", "[通信管道]--建立管道WaitComm--等待返回结果"}},
+        {"no connect",
+         true,
+         {"[处理进程]--创建处理进程成功!", "[通信管道]--建立通信超时", "[通信管道]--建立管道WaitComm--等待返回结果"}},
     };
     unsetenv("LD_LIBRARY_PATH");
     setenv("KVX_TEST_CONDUCTOR_WAIT_MS", "500", 1);

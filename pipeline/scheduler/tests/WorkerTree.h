@@ -37,7 +37,8 @@ inline void Use(const CrunchTest::WorkerHarness& tree)
 inline void WriteBlocks(int agentId, const CString& key, int blocks, int named = 0)
 {
     CString folder;
-    folder.Format(L"%sblocksfile-%d", conductor::GetSchedulerPath().GetProjectDir(agentId, key), named ? named : blocks + 1);
+    folder.Format(L"%sblocksfile-%d", conductor::GetSchedulerPath().GetProjectDir(agentId, key),
+                  named ? named : blocks + 1);
     os::CreateDirectory(folder);
     os::WriteFile(folder + L"/input.pubdata", "public data");
     for (int i = 1; i <= blocks; ++i) {

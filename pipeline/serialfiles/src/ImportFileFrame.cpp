@@ -91,10 +91,8 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
             break;
         }
         for (const auto& [key, value] : output.checkCodes) {
-            if (key == L"block")
-                blocks.push_back({output.blockKey1, output.blockKey2, value});
-            else if (IsDimKey(key))
-                dims.push_back({value, key});
+            if (key == L"block") blocks.push_back({output.blockKey1, output.blockKey2, value});
+            else if (IsDimKey(key)) dims.push_back({value, key});
         }
         for (const SerialFileData* file : output.serialFiles)
             if (file && !(ok = m_folders.WriteBlockSerialFile(output, *file))) break;

@@ -13,8 +13,8 @@ namespace serial_files {
 class ImportFileFrame : public ISerialFiles {
 public:
     bool SaveBlockOutput(CString folder, CString name, const std::string& data) override;
-    bool MergeAndUpload(const MergeRequest& request, std::vector<BlockCheckRecord>& blocks, std::vector<DimCheckRecord>& dims,
-                        bool& merged, CString& replacement) override;
+    bool MergeAndUpload(const MergeRequest& request, std::vector<BlockCheckRecord>& blocks,
+                        std::vector<DimCheckRecord>& dims, bool& merged, CString& replacement) override;
     void SetObserver(IKVXSchedulerOb* observer) override;
 
 private:

@@ -147,7 +147,8 @@ private:
                 WriteLog(L"上传序列化文件：上传序列化文件失败！");
                 return false;
             }
-            if (status == Doc_Upload::STATUS_UPLOADING) WriteLogF(L"上传序列化文件：上传文件大小:%d--已上传:%d！", size, offset);
+            if (status == Doc_Upload::STATUS_UPLOADING)
+                WriteLogF(L"上传序列化文件：上传文件大小:%d--已上传:%d！", size, offset);
         }
     }
 };

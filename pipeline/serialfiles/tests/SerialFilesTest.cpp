@@ -11,10 +11,10 @@
 #include "ObserverRecorder.h"
 #include "PackTools.h"
 #include "SerialFiles/SerialFiles.h"
-#include "Utilities/Tools.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
+#include "Utilities/Tools.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -51,7 +51,10 @@ protected:
     void TearDown() override { GetSerialFilesInterface()->SetObserver(nullptr); }
 
     CString Dir(const char* name) const { return W(m_temp.Path() + "/" + name + "/"); }
-    void Put(const char* name, const std::string& text) { ASSERT_TRUE(os::WriteFile(Dir("importfile") + W(name), text)); }
+    void Put(const char* name, const std::string& text)
+    {
+        ASSERT_TRUE(os::WriteFile(Dir("importfile") + W(name), text));
+    }
     std::string Upload(const char* table) const
     {
         return TestKit::FileBytes(m_temp.Path() + "/uploadfile/KEY." + table);
@@ -60,8 +63,9 @@ protected:
     {
         m_blocks.clear();
         m_dims.clear();
-        return GetSerialFilesInterface()->MergeAndUpload({Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"},
-                                                         m_blocks, m_dims, m_merged, m_replacement);
+        return GetSerialFilesInterface()->MergeAndUpload(
+            {Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"}, m_blocks, m_dims, m_merged,
+            m_replacement);
     }
 
     TestKit::TempFolder m_temp{"serialfiles"};
@@ -131,9 +135,15 @@ TEST_F(SerialFilesTest, LoadBlockOutputReadsWhatTheModulesWrite)
 
     // A repeated key keeps its first value: the second key is made equal to the first.
     std::string repeated = Output(L"", {{L"k1", L"v1"}, {L"k2", L"v2"}}, {});
-    const std::string second("k\0" "2\0", 4);
+    const std::string second(
+        "k\0"
+        "2\0",
+        4);
     ASSERT_NE(repeated.find(second), std::string::npos);
-    repeated.replace(repeated.find(second), 4, std::string("k\0" "1\0", 4));
+    repeated.replace(repeated.find(second), 4,
+                     std::string("k\0"
+                                 "1\0",
+                                 4));
     Put("repeated", repeated);
     BlockOutput once;
     ASSERT_TRUE(LoadBlockOutput(Dir("importfile") + L"repeated", once));
@@ -154,8 +164,9 @@ TEST_F(SerialFilesTest, TablesFoldPerBlockAndCheckCodesGoToTheirLists)
 {
     for (int i = 1; i <= 7; ++i) {
         const std::string n = std::to_string(i);
-        Put(("Res-" + n).c_str(), Output(W(n), {{L"block", W("c" + n)}, {L"Block", L"x"}, {L"regiondim", W("r" + n)}},
-                                         {{L"tj_floor", W(n + "a\r\n")}, {L"tj_floor", W(n + "b\r\n")}, {L"empty", L""}}));
+        Put(("Res-" + n).c_str(),
+            Output(W(n), {{L"block", W("c" + n)}, {L"Block", L"x"}, {L"regiondim", W("r" + n)}},
+                   {{L"tj_floor", W(n + "a\r\n")}, {L"tj_floor", W(n + "b\r\n")}, {L"empty", L""}}));
     }
     Put("Res-8", "");
     ASSERT_TRUE(Merge());
@@ -264,7 +275,10 @@ protected:
         serial_files::UsePackTools(nullptr);
         SerialFilesTest::TearDown();
     }
-    std::string Serial(const std::string& path) const { return TestKit::FileBytes(m_temp.Path() + "/serialfile/" + path); }
+    std::string Serial(const std::string& path) const
+    {
+        return TestKit::FileBytes(m_temp.Path() + "/serialfile/" + path);
+    }
 
     ScriptedTools m_tools;
 };
@@ -306,8 +320,9 @@ TEST_F(SerialFoldersTest, PreviousPacksAreUnpackedAndReplacedInNameOrder)
     EXPECT_EQ(Serial("A/c1.A"), "a");
     EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"A/OLD-A"));
     EXPECT_EQ(m_replacement, L"OLD-A###NEW-A$###NEW-B\tx");
-    EXPECT_EQ(Upload("serialfile_data"), "9\t\t\tPACKMD5\tNEW-A\tA\tneed_delete_all\r\n"
-                                         "9\t\t\tPACKMD5\tNEW-B\\tx\tB\\tx\tneed_delete_all\r\n");
+    EXPECT_EQ(Upload("serialfile_data"),
+              "9\t\t\tPACKMD5\tNEW-A\tA\tneed_delete_all\r\n"
+              "9\t\t\tPACKMD5\tNEW-B\\tx\tB\\tx\tneed_delete_all\r\n");
 }
 
 TEST_F(SerialFoldersTest, NoSerialFilesAskNothingAndAFailedUploadLeavesNoRecord)

@@ -16,14 +16,14 @@
 #include "CommonKit/Digest.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
-#include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
-#include "SerialFiles/SerialFiles.h"
-#include "SerialFilesTestKit/TJBlockOutputs.h"
-#include "SvcExtract/ExtractServices.h"
-#include "SvcExtractFeed/ExtractImport.h"
 #include "ObserverRecorder.h"
 #include "PackTools.h"
+#include "SerialFiles/SerialFiles.h"
+#include "SerialFilesTestKit/TJBlockOutputs.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SvcExtract/ExtractServices.h"
+#include "SvcExtractFeed/ExtractImport.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
@@ -82,7 +82,8 @@ protected:
     static std::set<std::string> FilesIn(const CString& folder)
     {
         std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(os::text::ToUtf8(folder))) names.insert(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(os::text::ToUtf8(folder)))
+            names.insert(e.path().filename().string());
         return names;
     }
 
@@ -95,15 +96,16 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
 {
     SerialFilesTestKit::TJBlockOutputs fixture;
     ASSERT_TRUE(fixture.Ok()) << fixture.Error();
-    const std::string row = Query("SELECT serial_id || '|' || md5 FROM project WHERE guid = '" + fixture.Manifest()["guid"].asString() +
-                                  "' AND removed = 0 ORDER BY id DESC LIMIT 1");
+    const std::string row = Query("SELECT serial_id || '|' || md5 FROM project WHERE guid = '" +
+                                  fixture.Manifest()["guid"].asString() + "' AND removed = 0 ORDER BY id DESC LIMIT 1");
     const std::size_t bar = row.find('|');
     ASSERT_NE(bar, std::string::npos) << row;
     const int series = std::atoi(row.substr(0, bar).c_str());
     const CString key = W(row.substr(bar + 1, 32));
     CString password;
     TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo({series, key, Base(), L"admin", password, L"1001"}));
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {series, key, Base(), L"admin", password, L"1001"}));
     // The server holds no pack of the project yet.
     ServerTestKit::ExecStore(Server()->DbPath(), "DELETE FROM serial_file WHERE serial_id = " + std::to_string(series));
 
@@ -146,7 +148,8 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
     const std::string prefix = std::to_string(series) + " " + os::text::ToUtf8(key) + " ";
     std::vector<std::string> expected;
     const int total = static_cast<int>(floors.size()) + 1;
-    for (int n = 5; n <= total; n += 5) expected.push_back(prefix + "已合并" + std::to_string(n) + "块/共" + std::to_string(total) + "个分块");
+    for (int n = 5; n <= total; n += 5)
+        expected.push_back(prefix + "已合并" + std::to_string(n) + "块/共" + std::to_string(total) + "个分块");
     expected.push_back(prefix + "已合并" + std::to_string(total) + "块/共" + std::to_string(total) + "个分块");
     expected.push_back(prefix + "上传序列化文件开始");
     expected.push_back(prefix + "上传序列化文件结束");
@@ -163,12 +166,14 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
     for (int kind : {Doc_Download::KIND_BLOCK, Doc_Download::KIND_DOCUMENT, Doc_Download::KIND_HTTP_TYPE1}) {
         SCOPED_TRACE(kind);
         const CString back = Dir("") + W("back" + std::to_string(kind) + ".rar");
-        ASSERT_EQ(Fetch(W("fixture-back-" + std::to_string(kind)), firstPack, back, kind), Doc_Download::STATE_FINISHED);
+        ASSERT_EQ(Fetch(W("fixture-back-" + std::to_string(kind)), firstPack, back, kind),
+                  Doc_Download::STATE_FINISHED);
         const CString unpacked = Dir("") + W("unpacked" + std::to_string(kind));
         ASSERT_NE(PACKER_NS::CFaceZip::UnZip(back, unpacked), 0);
         EXPECT_EQ(FilesIn(unpacked), folderFiles);
         for (std::size_t i = 0; i < floors.size(); ++i)
-            EXPECT_EQ(TestKit::FileBytes(os::text::ToUtf8(unpacked + L"/" + floors[i].code + L".rhdata")), fixture.SerialContent(i));
+            EXPECT_EQ(TestKit::FileBytes(os::text::ToUtf8(unpacked + L"/" + floors[i].code + L".rhdata")),
+                      fixture.SerialContent(i));
     }
 
     // As the scheduler does: the upload folder packed, stored and imported.
@@ -182,7 +187,8 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
     param.importFile = importFile;
     bool accepted = false;
     ASSERT_EQ(GetExtractImportInterface()->ImportExtractData({Base() + L"/data", L"admin", password, L"1001"}, param,
-                                                                          blocks, dims, &accepted), 1);
+                                                             blocks, dims, &accepted),
+              1);
     ASSERT_TRUE(accepted);
     std::vector<SvcExtract_Serv::StSerialFileInfo> listed;
     ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->getSerialFileInfo(series, key, listed));
@@ -207,8 +213,9 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
     const std::set<std::string> now = FilesIn(Dir("serialfile") + L"rhdata");
     EXPECT_EQ(now.count(os::text::ToUtf8(oldCode) + ".rhdata"), 0u);
     EXPECT_EQ(now.size(), floors.size());
-    EXPECT_EQ(TestKit::FileBytes(os::text::ToUtf8(Dir("serialfile") + L"rhdata/" + fixture.Floors()[0].code + L".rhdata")),
-              fixture.SerialContent(0));
+    EXPECT_EQ(
+        TestKit::FileBytes(os::text::ToUtf8(Dir("serialfile") + L"rhdata/" + fixture.Floors()[0].code + L".rhdata")),
+        fixture.SerialContent(0));
 }
 
 TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
@@ -217,8 +224,8 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
     CString password;
     TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-        {1, key, Base(), L"admin", password, L"1001"}));
+    ASSERT_TRUE(
+        SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo({1, key, Base(), L"admin", password, L"1001"}));
 
     // The server's previous pack: a stale block's file and an older file of block c1.
     const CString previous = Dir("previous");
@@ -228,11 +235,14 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     ASSERT_NE(PACKER_NS::CFaceZip::Zip(previous, Dir("") + L"previous.rar"), 0);
     const CString oldId = Store(Dir("") + L"previous.rar");
     ASSERT_EQ(oldId.GetLength(), 32);
-    ServerTestKit::ExecStore(Server()->DbPath(), "DELETE FROM serial_file WHERE serial_id = 1; "
-                                                 "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) "
-                                                 "VALUES (1, '', '', 'x', 'rhdata', '" + os::text::ToUtf8(oldId) + "'); "
-                                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) "
-                                                 "VALUES (1, '9', '1', 'old1')");
+    ServerTestKit::ExecStore(Server()->DbPath(),
+                             "DELETE FROM serial_file WHERE serial_id = 1; "
+                             "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) "
+                             "VALUES (1, '', '', 'x', 'rhdata', '" +
+                                 os::text::ToUtf8(oldId) +
+                                 "'); "
+                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) "
+                                 "VALUES (1, '9', '1', 'old1')");
 
     for (const char* f : {"importfile", "uploadfile", "serialfile"}) os::CreateDirectory(Dir(f));
     os::WriteFile(Dir("importfile") + L"Res-1", BlockWithSerial(L"1", L"c1", "one"));
@@ -241,8 +251,8 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     std::vector<DimCheckRecord> dims;
     bool merged = false;
     CString replacement;
-    ASSERT_TRUE(GetSerialFilesInterface()->MergeAndUpload({Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 1, key},
-                                                         blocks, dims, merged, replacement));
+    ASSERT_TRUE(GetSerialFilesInterface()->MergeAndUpload(
+        {Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 1, key}, blocks, dims, merged, replacement));
     EXPECT_TRUE(merged);
     ASSERT_EQ(replacement.Left(oldId.GetLength() + 3), oldId + L"###");
     const CString newId = replacement.Mid(oldId.GetLength() + 3);
@@ -250,7 +260,8 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/serialfile/rhdata/c1.rhdata"), "one");
     EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/serialfile/rhdata/c2.rhdata"), "two");
     EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"rhdata/old1.rhdata"));
-    const std::string rows = TestKit::FileBytes(m_temp.Path() + "/uploadfile/" + os::text::ToUtf8(key) + ".serialfile_data");
+    const std::string rows =
+        TestKit::FileBytes(m_temp.Path() + "/uploadfile/" + os::text::ToUtf8(key) + ".serialfile_data");
     EXPECT_EQ(rows.rfind("1\t\t\t", 0), 0u) << rows;
     EXPECT_NE(rows.find("\t" + os::text::ToUtf8(newId) + "\trhdata\tneed_delete_all\r\n"), std::string::npos) << rows;
 

@@ -39,7 +39,10 @@ void CAZBlockFrame::SetTaskPaused(bool paused)
     if (m_task) m_task->SetPaused(paused);
 }
 
-CString CAZBlockFrame::FrameLine(const wchar_t* format) const { return CString::Formatted(format, m_blockKey, Address()); }
+CString CAZBlockFrame::FrameLine(const wchar_t* format) const
+{
+    return CString::Formatted(format, m_blockKey, Address());
+}
 
 CString CAZBlockFrame::StartFailedLine() const { return CString::Formatted(L"开启安装分块线程失败!:%s", m_blockKey); }
 

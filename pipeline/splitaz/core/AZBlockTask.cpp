@@ -96,7 +96,8 @@ bool CAZBlockTask::Feed()
         r.SystemKey = KVX_TOOLS::GetStrMd5Code(r.SystemKey);
         const CString id = r.CalItem;
         r.CalItem.Empty();
-        if (!publicFile || !publicFile->GetNameById(projectId, projectKey, id, r.CalItem)) return Fail(L"处理计算结果失败！"), false;
+        if (!publicFile || !publicFile->GetNameById(projectId, projectKey, id, r.CalItem))
+            return Fail(L"处理计算结果失败！"), false;
         for (CAZData_Base* table : {t.bimTime, t.qd, t.de, t.vedivov, t.noGraph, t.qQDDE, t.tuYuan, t.tuYuanInfo})
             if (!table->AddResult(r)) return Fail(L"处理计算结果失败！"), false;
     }

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "Crunch/ProcessModule.h"
 #include "AZTables.h"
+#include "Crunch/ProcessModule.h"
 #include "MainQuantity.h"
 
 class IKVXPublicFile;

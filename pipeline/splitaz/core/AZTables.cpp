@@ -48,7 +48,10 @@ CString TimeId(const CString& blockKey, const CString& p, const CString& floor, 
 class CAZAppData_BimTimeDim : public CAZData_Base {
 public:
     CString GetTableName() const override { return L"bimtimedim_az"; }
-    bool AddResult(const AZ_V8::Result_Rec& r) override { return m_keys.insert({r.Region, kOtherKind, r.CalItem}), true; }
+    bool AddResult(const AZ_V8::Result_Rec& r) override
+    {
+        return m_keys.insert({r.Region, kOtherKind, r.CalItem}), true;
+    }
     bool AddSResult(const AZ_V8::S_Result_Rec& r) override
     {
         return m_keys.insert({r.Region, kOtherKind, r.QuantityName}), true;
@@ -60,8 +63,9 @@ public:
         const CString p = ProjectId(), key = Info().BlockKey, code = CheckCode();
         for (const TextKey& k : m_keys)
             for (const CString& f : floors)
-                AppendRow(rows, {TimeId(key, p, f, k), p, key, f, k[0], k[1], k[2], kNoDate, kNoDate, L"1", kNoDate, kNoDate,
-                                 L"1", code},
+                AppendRow(rows,
+                          {TimeId(key, p, f, k), p, key, f, k[0], k[1], k[2], kNoDate, kNoDate, L"1", kNoDate, kNoDate,
+                           L"1", code},
                           true);
         return rows;
     }
@@ -147,7 +151,9 @@ public:
             for (const CString& f : floors) {
                 const CString group = MakeFieldsKey({key, p, f, k[1], k[2], k[3]});
                 const CString rowKey = MakeFieldsKey({p, key, k[0], f, k[1], k[2], group, k[4], k[3], k[5], k[6]});
-                AppendRow(rows, {rowKey, p, key, k[0], f, k[1], k[2], group, k[4], k[3], k[5], k[6], RealText(sum), code}, true);
+                AppendRow(rows,
+                          {rowKey, p, key, k[0], f, k[1], k[2], group, k[4], k[3], k[5], k[6], RealText(sum), code},
+                          true);
             }
         return rows;
     }
@@ -155,7 +161,8 @@ public:
 private:
     bool Add(const AZ_V8::S_Result_Rec& r)
     {
-        m_sums[{r.SystemKey, r.Region, kOtherKind, r.QuantityName, r.AttrName, r.AttrValue, r.Text3}] += LeadingNumber(r.Quantity);
+        m_sums[{r.SystemKey, r.Region, kOtherKind, r.QuantityName, r.AttrName, r.AttrValue, r.Text3}] +=
+            LeadingNumber(r.Quantity);
         return true;
     }
     bool m_high;
@@ -200,7 +207,9 @@ public:
         const CString p = ProjectId(), code = CheckCode();
         const AZ_V8::BlockInfo& info = Info();
         for (const auto& [name, text] : m_names)
-            AppendRow(rows, {MakeFieldsKey({p, info.FloorName, info.BlockKey, name}), info.BlockKey, info.FloorName, p, name, text, code},
+            AppendRow(rows,
+                      {MakeFieldsKey({p, info.FloorName, info.BlockKey, name}), info.BlockKey, info.FloorName, p, name,
+                       text, code},
                       true);
         return rows;
     }
@@ -222,8 +231,9 @@ public:
             for (const CString& f : floors) {
                 auto d = info.FloorMap.find(f);
                 const CString elevation = d == info.FloorMap.end() ? CString() : d->second;
-                AppendRow(rows, {MakeFieldsKey({p, server, f, pt.Text4, pt.Text5, elevation}), p, server, f, pt.Text1, pt.Text2, pt.Text3,
-                                 pt.Text4, pt.Text5, elevation, code},
+                AppendRow(rows,
+                          {MakeFieldsKey({p, server, f, pt.Text4, pt.Text5, elevation}), p, server, f, pt.Text1,
+                           pt.Text2, pt.Text3, pt.Text4, pt.Text5, elevation, code},
                           true);
             }
         return rows;
@@ -243,8 +253,9 @@ public:
         const AZ_V8::FloorInfo& fi = *Task().GetFloorInfo();
         const CString p = ProjectId(), code = CheckCode();
         for (const CString& f : Floors())
-            AppendRow(rows, {MakeFieldsKey({p, f}), p, fi.FloorText, fi.FloorCount, fi.Name, fi.Code, f, fi.ValueText, code, fi.LengthText,
-                             fi.LengthDiffText, RealText(fi.MainArea), RealText(fi.BalconyArea)},
+            AppendRow(rows,
+                      {MakeFieldsKey({p, f}), p, fi.FloorText, fi.FloorCount, fi.Name, fi.Code, f, fi.ValueText, code,
+                       fi.LengthText, fi.LengthDiffText, RealText(fi.MainArea), RealText(fi.BalconyArea)},
                       true);
         return rows;
     }
@@ -327,7 +338,8 @@ public:
                 continue;
             }
             const CString joined = k[2] + k[1];
-            const CString priv = Task().HasPrivAttr(joined) ? MakeFieldsKey({p, info.FloorName, info.BlockKey, joined}) : CString();
+            const CString priv =
+                Task().HasPrivAttr(joined) ? MakeFieldsKey({p, info.FloorName, info.BlockKey, joined}) : CString();
             AppendRow(rows, {u.unit, u.group, k[0], priv, info.FloorText, p, L"", code, L"1", Lower(k[2])}, true);
         }
         return rows;
@@ -359,8 +371,8 @@ public:
     CString GetTableName() const override { return L"quantity_azqdde"; }
     bool AddResult(const AZ_V8::Result_Rec& r) override
     {
-        m_sums[{r.AttrName, r.Handle, r.Region, r.QDCode, r.QDName, r.QDUnit, r.QDFeatures, r.DECode, r.DEName, r.DEUnit, r.Text8,
-                r.BillFlag, r.CalItem}] += LeadingNumber(r.Quantity);
+        m_sums[{r.AttrName, r.Handle, r.Region, r.QDCode, r.QDName, r.QDUnit, r.QDFeatures, r.DECode, r.DEName,
+                r.DEUnit, r.Text8, r.BillFlag, r.CalItem}] += LeadingNumber(r.Quantity);
         return true;
     }
     CString BuildRows() override
@@ -375,8 +387,9 @@ public:
             const CString billKey = MakeFieldsKey({info.Libs.QDLibGuid, k[3], k[4], k[5], k[6]});
             const CString normKey = bill ? CString() : MakeFieldsKey({info.Libs.DELibGuid, k[7], k[8], k[9]});
             const CString rowKey = MakeFieldsKey({q.unit, q.region, k[12], billKey, normKey, k[10], kind});
-            AppendRow(rows, {rowKey, q.region, q.unit, p, billKey, normKey, Task().GetMainQuantityFlag(k[12]), k[12], k[10],
-                             bill ? k[5] : k[9], RealText(sum), kind, qtxm, code},
+            AppendRow(rows,
+                      {rowKey, q.region, q.unit, p, billKey, normKey, Task().GetMainQuantityFlag(k[12]), k[12], k[10],
+                       bill ? k[5] : k[9], RealText(sum), kind, qtxm, code},
                       true);
         }
         return rows;
@@ -404,7 +417,8 @@ public:
         for (const auto& [k, sum] : m_sums) {
             const QuantityKeys q = MakeQuantityKeys(p, info, k);
             const CString rowKey = MakeFieldsKey({q.unit, q.region, k[3], k[5]});
-            std::vector<CString> columns = {rowKey, q.region, q.unit, p, Task().GetMainQuantityFlag(k[3]), k[3], k[4], k[5], RealText(sum)};
+            std::vector<CString> columns = {rowKey, q.region, q.unit,       p, Task().GetMainQuantityFlag(k[3]), k[3],
+                                            k[4],   k[5],     RealText(sum)};
             if (!m_superHeight) columns.push_back(qtxm);
             columns.push_back(code);
             AppendRow(rows, columns, true);

@@ -24,7 +24,10 @@ const wchar_t* const kTray = L"桥架长度";
 const wchar_t* const kDevice = L"设备数量";
 }  // namespace
 
-void AddMainQuantityRule(MainQuantityRules& rules, const CString& key, const CString& name) { rules.emplace(key, name); }
+void AddMainQuantityRule(MainQuantityRules& rules, const CString& key, const CString& name)
+{
+    rules.emplace(key, name);
+}
 
 CString GetMainQuantityName(const MainQuantityRules& rules, const CString& key)
 {
@@ -83,7 +86,8 @@ void InitMainQuantityRules(MainQuantityRules& rules)
     for (const Line& line : lines) {
         int third = 0;
         for (const Run& run : line.runs) {
-            for (int i = 0; i < run.count; ++i) AddMainQuantityRule(rules, CString(line.prefix) + CString::Formatted(L"%d", ++third), run.name);
+            for (int i = 0; i < run.count; ++i)
+                AddMainQuantityRule(rules, CString(line.prefix) + CString::Formatted(L"%d", ++third), run.name);
         }
     }
     AddMainQuantityRule(rules, L"QTXM", L"工程量");

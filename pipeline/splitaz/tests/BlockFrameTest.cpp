@@ -100,11 +100,12 @@ TEST(AZBlockFrame, WithoutAnObserverTheFrameBecomesIdle)
     run.frame->SetSchedulerOb(nullptr);
     run.frame->SetBlockData(TextArchive::SaveToText(SampleBlock()));
     ASSERT_TRUE(run.frame->Start());
-    for (int i = 0; i < 200 && run.frame->GetStatus() != S_IDLE; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && run.frame->GetStatus() != S_IDLE; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(run.frame->GetStatus(), S_IDLE);
     EXPECT_EQ(run.recorder.Results(), 0);
     ASSERT_TRUE(run.frame->Start());  // the next block is taken
-    run.frame.reset();                 // ended while its run may still go: joined, not forced
+    run.frame.reset();                // ended while its run may still go: joined, not forced
 }
 
 }  // namespace

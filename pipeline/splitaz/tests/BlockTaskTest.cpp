@@ -10,10 +10,23 @@
 
 namespace {
 
-const wchar_t* const kTables[] = {L"bimtimedim_az", L"azqd_model", L"azde_model", L"azswl_summary_model",
-                                  L"azswl_shigh_model", L"azswl_attachment_model", L"vedivov_3d_time_fact", L"attrname_az",
-                                  L"ikor_axis_intersection_base", L"floordim", L"nograph_az", L"privattrcode",
-                                  L"quantity_azcg", L"quantity_azpj", L"quantity_azqdde", L"quantity_azxhl", L"tuyuan_az",
+const wchar_t* const kTables[] = {L"bimtimedim_az",
+                                  L"azqd_model",
+                                  L"azde_model",
+                                  L"azswl_summary_model",
+                                  L"azswl_shigh_model",
+                                  L"azswl_attachment_model",
+                                  L"vedivov_3d_time_fact",
+                                  L"attrname_az",
+                                  L"ikor_axis_intersection_base",
+                                  L"floordim",
+                                  L"nograph_az",
+                                  L"privattrcode",
+                                  L"quantity_azcg",
+                                  L"quantity_azpj",
+                                  L"quantity_azqdde",
+                                  L"quantity_azxhl",
+                                  L"tuyuan_az",
                                   L"tuyuaninfo_az"};
 
 CString CodeOf(const AZ_V8::BlockData& block)
@@ -176,7 +189,8 @@ TEST(AZBlockTask, MainQuantityFlagsAndTheQtxmBlock)
         AZ_V8::BlockData block;
         block.Info.BlockKey = c.key;
         ASSERT_EQ(run.Run(block), RunResult::Done);
-        EXPECT_EQ(run.task->GetMainQuantityFlag(c.quantity), c.flag) << os::text::ToUtf8(c.key) << " " << os::text::ToUtf8(c.quantity);
+        EXPECT_EQ(run.task->GetMainQuantityFlag(c.quantity), c.flag)
+            << os::text::ToUtf8(c.key) << " " << os::text::ToUtf8(c.quantity);
         EXPECT_EQ(run.task->IsQTXMBlock(), c.qtxm) << os::text::ToUtf8(c.key);
     }
 }
@@ -190,8 +204,8 @@ TEST(MainQuantityRules, CountsPerName)
     for (const auto& [key, name] : rules)
         if (key != L"QTXM" && key != L"电缆桥架\\电缆头") ++counts[name];
     const std::map<CString, int> expected = {
-        {L"管道长度", 26}, {L"构件数量", 87}, {L"法兰数量", 3}, {L"沟槽长度", 5}, {L"构件面积", 10},
-        {L"构件重量", 15}, {L"构件长度", 15}, {L"桥架长度", 4}, {L"展开面积", 6}, {L"风管长度", 1},
+        {L"管道长度", 26}, {L"构件数量", 87},  {L"法兰数量", 3},   {L"沟槽长度", 5}, {L"构件面积", 10},
+        {L"构件重量", 15}, {L"构件长度", 15},  {L"桥架长度", 4},   {L"展开面积", 6}, {L"风管长度", 1},
         {L"设备数量", 23}, {L"风法兰长度", 1}, {L"导流片面积", 1}, {L"线槽长度", 1}};
     EXPECT_EQ(counts, expected);
     EXPECT_EQ(AZBlock::GetMainQuantityName(rules, L"2\\7\\1"), L"构件数量");

@@ -27,10 +27,11 @@ TEST(AZTables, ColumnCounts)
     const struct {
         const wchar_t* table;
         size_t columns;
-    } cases[] = {{L"bimtimedim_az", 14}, {L"azqd_model", 11}, {L"azde_model", 11}, {L"azswl_summary_model", 14},
-                 {L"azswl_shigh_model", 14}, {L"azswl_attachment_model", 13}, {L"vedivov_3d_time_fact", 5},
-                 {L"attrname_az", 7}, {L"privattrcode", 4}, {L"quantity_azcg", 10}, {L"quantity_azpj", 11},
-                 {L"quantity_azqdde", 14}, {L"quantity_azxhl", 11}, {L"tuyuan_az", 7}, {L"tuyuaninfo_az", 10}};
+    } cases[] = {{L"bimtimedim_az", 14},       {L"azqd_model", 11},        {L"azde_model", 11},
+                 {L"azswl_summary_model", 14}, {L"azswl_shigh_model", 14}, {L"azswl_attachment_model", 13},
+                 {L"vedivov_3d_time_fact", 5}, {L"attrname_az", 7},        {L"privattrcode", 4},
+                 {L"quantity_azcg", 10},       {L"quantity_azpj", 11},     {L"quantity_azqdde", 14},
+                 {L"quantity_azxhl", 11},      {L"tuyuan_az", 7},          {L"tuyuaninfo_az", 10}};
     for (const auto& c : cases) {
         const std::vector<Row> rows = run.Rows(c.table);
         ASSERT_FALSE(rows.empty()) << os::text::ToUtf8(c.table);
@@ -86,7 +87,7 @@ TEST(AZTables, FloorsSumsAndTheLinksBetweenTables)
     EXPECT_EQ(priv[0][2], L"DN150");
     int linked = 0;
     for (const Row& i : info) linked += i[3] == priv[0][0];
-    EXPECT_EQ(linked, 1);  // H1's 管径
+    EXPECT_EQ(linked, 1);                                                      // H1's 管径
     EXPECT_EQ(Column(units, 4), (std::vector<CString>{L"h2", L"h1", L"h9"}));  // by attribute name: "弯头" first
 }
 
@@ -127,7 +128,8 @@ TEST(AZTables, AxisAndFloorBlocks)
     axis.Info.BlockKey = L"$$axispos";
     axis.Info.FloorText = L"1/3";
     axis.Info.FloorMap[L"1"] = L"0.000";
-    axis.AxisPoints = {{L"1", L"A", L"1/A", L"0", L"0", L"x"}, {L"1", L"A", L"1/A", L"0", L"0", L"x"},
+    axis.AxisPoints = {{L"1", L"A", L"1/A", L"0", L"0", L"x"},
+                       {L"1", L"A", L"1/A", L"0", L"0", L"x"},
                        {L"2", L"B", L"2/B", L"1", L"1", L"y"}};
     BlockRun run;
     ASSERT_EQ(run.Run(axis), RunResult::Done);
@@ -145,8 +147,9 @@ TEST(AZTables, AxisAndFloorBlocks)
     ASSERT_EQ(run.Run(floor), RunResult::Done);
     const std::vector<Row> floors = run.Rows(L"floordim");
     ASSERT_EQ(floors.size(), 1u);
-    EXPECT_EQ(floors[0], (Row{MakeFieldsKey({L"12", L"1"}), L"12", L"1", L"1", L"首层", L"F1", L"1", L"820.000000.",
-                              run.decoded.checkCodes[L"block"], L"3600.000000.", L"0.000000.", L"1234.500000", L"0.000000"}));
+    EXPECT_EQ(floors[0],
+              (Row{MakeFieldsKey({L"12", L"1"}), L"12", L"1", L"1", L"首层", L"F1", L"1", L"820.000000.",
+                   run.decoded.checkCodes[L"block"], L"3600.000000.", L"0.000000.", L"1234.500000", L"0.000000"}));
 }
 
 TEST(AZTables, FieldsAreEscapedKeysAreNot)

@@ -13,9 +13,9 @@ public:
     // Always true.
     bool Load(const GJ_V8::BlockData& block);
 
-    std::map<int, int> componentFolders;  // component id -> its folder
-    std::map<int, int> folderParents;     // folder id -> parent folder
-    std::map<int, std::vector<int>> ancestors;  // component id -> its folder and the folders above
+    std::map<int, int> componentFolders;               // component id -> its folder
+    std::map<int, int> folderParents;                  // folder id -> parent folder
+    std::map<int, std::vector<int>> ancestors;         // component id -> its folder and the folders above
     std::map<CString, int, GJ_V8::TextLess> floorIds;  // floor folder name -> folder id
 };
 

@@ -9,10 +9,7 @@
 namespace GJBlock {
 
 namespace {
-void PrintError(const TextArchive::ArchiveError& error)
-{
-    std::printf("%d\n%s\n", error.code, error.message.c_str());
-}
+void PrintError(const TextArchive::ArchiveError& error) { std::printf("%d\n%s\n", error.code, error.message.c_str()); }
 }  // namespace
 
 bool DeserializeBlock(const std::string& text, GJ_V8::BlockData& block)

@@ -24,8 +24,7 @@ Table* Add(std::vector<std::unique_ptr<CGJAppData_Base>>& tables, IGJInnerTool* 
 
 CGJBlockTask::CGJBlockTask(IGJInnerTool* tool, IKVXPublicFile* publicFile)
     : m_pTool(tool), m_templates(std::make_unique<CGJItemTemplates>(publicFile))
-{
-}
+{}
 
 CGJBlockTask::~CGJBlockTask() = default;
 
@@ -203,7 +202,8 @@ bool CGJBlockTask::ProcessRebar()
     m_sameGroups.clear();
     for (const GJ_V8::SameData_Rec& r : m_block.sameData) m_sameGroups[r.Int1].push_back(r);
     m_block.sameData.clear();
-    m_pTool->WriteLog(CString::Formatted(L"%s--钢筋处理数:%d", m_block.info.comIndex, static_cast<int>(m_block.bars.size())));
+    m_pTool->WriteLog(
+        CString::Formatted(L"%s--钢筋处理数:%d", m_block.info.comIndex, static_cast<int>(m_block.bars.size())));
     for (GJ_V8::SteelBar_Rec& bar : m_block.bars) {
         if (m_stop) break;
         const CString key = ComponentKey(bar.Int1);

@@ -43,7 +43,8 @@ struct TextsLess {
     {
         return std::apply(
             [&](const auto&... x) {
-                return std::apply([&](const auto&... y) { return TextArchive::FieldsLess(std::tie(x...), std::tie(y...)); }, b);
+                return std::apply(
+                    [&](const auto&... y) { return TextArchive::FieldsLess(std::tie(x...), std::tie(y...)); }, b);
             },
             a);
     }

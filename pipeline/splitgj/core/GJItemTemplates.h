@@ -26,7 +26,7 @@ struct InnerItem {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & record;
+        ar& record;
     }
 };
 using GJQDInnerItem = InnerItem<GJ_V8::GJQDTemplItem>;
@@ -40,7 +40,7 @@ struct GJQDDEInfo {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & bills & norms;
+        ar& bills& norms;
     }
 };
 
@@ -49,8 +49,7 @@ class CGJItemTemplates {
 public:
     explicit CGJItemTemplates(IKVXPublicFile* publicFile)
         : m_publicFile(publicFile), m_context(std::make_unique<CComponentChkContext>())
-    {
-    }
+    {}
 
     // The records of the folder's current template; none for a block without a project GUID (the
     // area and axis blocks). False when the service cannot load the template.

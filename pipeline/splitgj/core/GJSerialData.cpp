@@ -25,10 +25,7 @@ SerialFileData* CGJSerialData_Base::Build(bool& ok)
     return &m_file;
 }
 
-bool CGJSerialData_Base::IsFloorBlock()
-{
-    return !GJ_V8::IsOrdinaryBlock(*m_pTask->GetBlockInfo());
-}
+bool CGJSerialData_Base::IsFloorBlock() { return !GJ_V8::IsOrdinaryBlock(*m_pTask->GetBlockInfo()); }
 
 template <class Record>
 bool CGJSerialData_Base::WriteArchive(const Record& record, std::string& bytes, const wchar_t* failure)
@@ -84,9 +81,8 @@ bool CGJSerialData_Report::AddJTTuyuan(const GJ_V8::SameData_Rec& same, const CS
         m_pTool->WriteLog(LogText(L"同一楼层有相同handle-%s-%s-%s-%s", same.Handle));
         return false;
     }
-    m_data.sameData.emplace(same.Handle,
-                            std::make_shared<GJFILESERIAL::tagGJJTTuyuanEx>(
-                                GJFILESERIAL::tagGJJTTuyuanEx{componentKey, same.Handle, same.Text3}));
+    m_data.sameData.emplace(same.Handle, std::make_shared<GJFILESERIAL::tagGJJTTuyuanEx>(
+                                             GJFILESERIAL::tagGJJTTuyuanEx{componentKey, same.Handle, same.Text3}));
     return true;
 }
 
@@ -129,9 +125,10 @@ bool CGJSerialData_Report::Serialize(std::string& bytes)
 
 // ---------------------------------------------------------------- region handles
 
-bool CollectHandles(const GJFILESERIAL::tagGJTuyuanInfoEx& component,
-                    const std::map<CString, std::shared_ptr<GJFILESERIAL::tagGJJTTuyuanEx>, GJFILESERIAL::TextLess>& same,
-                    std::vector<CString>& handles)
+bool CollectHandles(
+    const GJFILESERIAL::tagGJTuyuanInfoEx& component,
+    const std::map<CString, std::shared_ptr<GJFILESERIAL::tagGJJTTuyuanEx>, GJFILESERIAL::TextLess>& same,
+    std::vector<CString>& handles)
 {
     const std::size_t before = handles.size();
     for (const auto& [handle, record] : same)

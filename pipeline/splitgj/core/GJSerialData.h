@@ -21,7 +21,11 @@ public:
     // Name and bytes; `ok` tells whether the bytes could be made.
     SerialFileData* Build(bool& ok);
     virtual CString GetFileName() const { return CString(); }
-    virtual bool Serialize(std::string& bytes) { (void)bytes; return false; }
+    virtual bool Serialize(std::string& bytes)
+    {
+        (void)bytes;
+        return false;
+    }
 
 protected:
     // The archive text of the record, without the line feed its closing adds; on an archive error the
@@ -77,9 +81,10 @@ private:
 };
 
 // The handles of the component's identical components, ascending; true when there are any.
-bool CollectHandles(const GJFILESERIAL::tagGJTuyuanInfoEx& component,
-                    const std::map<CString, std::shared_ptr<GJFILESERIAL::tagGJJTTuyuanEx>, GJFILESERIAL::TextLess>& same,
-                    std::vector<CString>& handles);
+bool CollectHandles(
+    const GJFILESERIAL::tagGJTuyuanInfoEx& component,
+    const std::map<CString, std::shared_ptr<GJFILESERIAL::tagGJJTTuyuanEx>, GJFILESERIAL::TextLess>& same,
+    std::vector<CString>& handles);
 // The region keys of the component's quantities, ascending without repeats; true when it has any.
 bool CollectRegionKeys(const std::vector<std::shared_ptr<GJFILESERIAL::tagGJQuantityInfoEx>>& quantities,
                        std::set<CString, GJFILESERIAL::TextLess>& keys);

@@ -12,10 +12,7 @@ using BlockText::IntText;
 using BlockText::MakeFieldsKey;
 using BlockText::RealText;
 
-double RoundTo3Decimals(double x)
-{
-    return std::wcstod(CString::Formatted(L"%.3f", x + 0.000001).c_str(), nullptr);
-}
+double RoundTo3Decimals(double x) { return std::wcstod(CString::Formatted(L"%.3f", x + 0.000001).c_str(), nullptr); }
 
 CString TrimmedLower(const CString& text)
 {
@@ -148,7 +145,8 @@ CString CGJAppData_BimTime::BuildRows()
 
 bool CGJAppData_Vedivov::AddRebarComponent(const GJ_V8::SteelBar_Rec& bar, const GJ_V8::Component_Rec& component)
 {
-    if (TrimmedLower(component.Kind) == kDrawing) m_items.emplace(component.Text7, bar.Region, bar.Category, kRebarWord);
+    if (TrimmedLower(component.Kind) == kDrawing)
+        m_items.emplace(component.Text7, bar.Region, bar.Category, kRebarWord);
     return true;
 }
 
@@ -169,8 +167,8 @@ bool CGJAppData_Items::AddRebarComponent(const GJ_V8::SteelBar_Rec& bar, const G
                                          CGJItemTemplates& templates)
 {
     std::vector<std::pair<CString, CString>> items;
-    const bool matched = m_bills ? templates.MatchQD(Info(), bar, component, items)
-                                 : templates.MatchDE(Info(), bar, component, items);
+    const bool matched =
+        m_bills ? templates.MatchQD(Info(), bar, component, items) : templates.MatchDE(Info(), bar, component, items);
     if (!matched) return true;
     const double multiplier = static_cast<double>(bar.Count) * component.Count;
     const CString& r = RegionKeyOf(bar);
@@ -314,8 +312,8 @@ bool CGJAppData_AttrName::AddComponents(const std::vector<GJ_V8::Component_Rec>&
         if (m_keys.count(key)) continue;
         if (x.Kind == kDrawing) m_pTool->WriteLog(key + L"图元构件没有属性信息");
         m_keys.insert(key);
-        AppendRow(m_rows,
-                  {key, m_pTaskInfo->GetBlockIdKey(), ProjectId(), Info().floorCode, x.Text4, L"", CheckCode()}, true);
+        AppendRow(m_rows, {key, m_pTaskInfo->GetBlockIdKey(), ProjectId(), Info().floorCode, x.Text4, L"", CheckCode()},
+                  true);
     }
     return true;
 }

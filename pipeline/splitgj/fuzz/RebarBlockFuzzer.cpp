@@ -15,7 +15,6 @@
 
 namespace {
 
-
 std::vector<QDDETempItem> Items(const std::string& text)
 {
     std::vector<QDDETempItem> items;

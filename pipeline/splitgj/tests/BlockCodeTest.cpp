@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "BlockTools.h"
 #include "GJBlockCode.h"
 #include "GJItemTemplates.h"
 #include "ModelExtrasTestKit/FakePublicFile.h"
-#include "BlockTools.h"
 #include "TextArchiveTestKit/GoldenText.h"
 #include "Utilities/Tools.h"
 
@@ -55,7 +55,7 @@ TEST(GJBlockCode, OrderAndStoredCodeDoNotCount)
     ASSERT_TRUE(BlockDigest(b, db));
     EXPECT_EQ(da, db);
     EXPECT_EQ(a.info.checkCode, L"stored");  // put back
-    b.bars[0].Real12 = 1.5;  // one bar's length
+    b.bars[0].Real12 = 1.5;                  // one bar's length
     ASSERT_TRUE(BlockDigest(b, db));
     EXPECT_NE(da, db);
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <condition_variable>
 #include <mutex>
 
 #include "BlockOutputTestKit/OutputDecoder.h"
@@ -31,7 +31,9 @@ GJ_V8::BlockData Block()
     const struct {
         int id, parent, count;
         const wchar_t *name, *type;
-    } folders[] = {{1, 0, 7, L"建筑", L"buiding"}, {2, 1, 5, L"1", L" MyFloor "}, {3, 2, 3, L"柱", L"comtypeflod"},
+    } folders[] = {{1, 0, 7, L"建筑", L"buiding"},
+                   {2, 1, 5, L"1", L" MyFloor "},
+                   {3, 2, 3, L"柱", L"comtypeflod"},
                    {4, 3, 2, L"框架柱", L"ecadype"}};
     for (const auto& f : folders) {
         GJ_V8::Fold_Rec r;
@@ -88,9 +90,11 @@ protected:
     void SetUp() override
     {
         service_.templatesAnswer = true;
-        service_.billItems = {Item({L"钢筋直径≥10", L"所有构件", L"", L"B1", L"现浇构件钢筋", L"t", L"", L"GB", L"", L""}),
-                              Item({L"钢筋直径≥10", L"所有构件", L"", L"B2", L"钢筋", L"kg", L"", L"GB", L"", L""})};
-        service_.normItems = {Item({L"钢筋接头＝绑扎", L"所有构件", L"", L"5-1", L"接头", L"10个", L"", L"", L"", L""})};
+        service_.billItems = {
+            Item({L"钢筋直径≥10", L"所有构件", L"", L"B1", L"现浇构件钢筋", L"t", L"", L"GB", L"", L""}),
+            Item({L"钢筋直径≥10", L"所有构件", L"", L"B2", L"钢筋", L"kg", L"", L"GB", L"", L""})};
+        service_.normItems = {
+            Item({L"钢筋接头＝绑扎", L"所有构件", L"", L"5-1", L"接头", L"10个", L"", L"", L"", L""})};
     }
     DecodedOutput Run(const GJ_V8::BlockData& block, RunResult expect = RunResult::Done)
     {
@@ -113,10 +117,21 @@ TEST_F(BlockTask, ChangedOrdinaryBlockFillsEveryTable)
 {
     const DecodedOutput out = Run(Block());
     ASSERT_EQ(out.tables.size(), 15u);
-    const wchar_t* names[] = {L"floordim", L"comptreedim_gj", L"comptreedim_qxgj", L"bimtimedim_gj",
-                              L"vedivov_3d_time_fact", L"gjqd_model", L"gjde_model", L"gjswl_model", L"tuyuan_gj",
-                              L"tuyuaninfo_gj", L"attrname_gj", L"privattrcode", L"ikor_axis_intersection_base",
-                              L"quantity_gjxhl", L"nograph_gj"};
+    const wchar_t* names[] = {L"floordim",
+                              L"comptreedim_gj",
+                              L"comptreedim_qxgj",
+                              L"bimtimedim_gj",
+                              L"vedivov_3d_time_fact",
+                              L"gjqd_model",
+                              L"gjde_model",
+                              L"gjswl_model",
+                              L"tuyuan_gj",
+                              L"tuyuaninfo_gj",
+                              L"attrname_gj",
+                              L"privattrcode",
+                              L"ikor_axis_intersection_base",
+                              L"quantity_gjxhl",
+                              L"nograph_gj"};
     for (size_t i = 0; i < 15; ++i) EXPECT_EQ(out.tables[i].name, names[i]);
     EXPECT_EQ(out.checkCodes.at(L"block"), code_);
     EXPECT_TRUE(out.Rows(L"floordim").empty());
@@ -217,7 +232,8 @@ TEST_F(BlockTask, AreaAndAxisBlocks)
     axis.info.comIndex = L"$$axispos";
     axis.info.floorCodes = {L"3", L"4"};
     axis.info.floorLevels[L"3"] = L"6600";
-    for (int i = 0; i < 5; ++i) axis.axisPoints.push_back({L"A", CString::Formatted(L"%d", i), L"A/1", L"0", L"0", L""});
+    for (int i = 0; i < 5; ++i)
+        axis.axisPoints.push_back({L"A", CString::Formatted(L"%d", i), L"A/1", L"0", L"0", L""});
     out = Run(axis);
     const auto rows = out.Rows(L"ikor_axis_intersection_base");
     ASSERT_EQ(rows.size(), 10u);
@@ -264,7 +280,8 @@ TEST_F(BlockTask, StepHelpers)
     struct {
         const wchar_t* text;
         int count;
-    } joints[] = {{L"接头个数:3\x0b", 3}, {L"接头个数:3", 0}, {L"x接头个数:12\x0bmore", 12}, {L"", 0}, {L"接头个数:\x0b", 0}};
+    } joints[] = {
+        {L"接头个数:3\x0b", 3}, {L"接头个数:3", 0}, {L"x接头个数:12\x0bmore", 12}, {L"", 0}, {L"接头个数:\x0b", 0}};
     for (const auto& j : joints) EXPECT_EQ(CGJBlockTask::JointCount(j.text), j.count) << os::text::ToUtf8(j.text);
     EXPECT_DOUBLE_EQ(RoundTo3Decimals(1.2345), 1.235);
     EXPECT_DOUBLE_EQ(RoundTo3Decimals(2.0004999), 2.001);

@@ -18,7 +18,7 @@ GJ_V8::BlockData Tree()
     const struct {
         int id, parent;
         const wchar_t *name, *type;
-    } folders[] = {{1, 0, L"建筑", L"buiding"}, {2, 1, L"F", L"myfloor"}, {3, 2, L"L", L"comtypeflod"},
+    } folders[] = {{1, 0, L"建筑", L"buiding"},  {2, 1, L"F", L"myfloor"}, {3, 2, L"L", L"comtypeflod"},
                    {4, 2, L"M", L"comtypeflod"}, {5, 1, L"G", L"myfloor"}, {6, 7, L"x", L"userfold"},
                    {7, 6, L"y", L"userfold"}};
     for (const auto& f : folders) {
@@ -106,7 +106,7 @@ TEST(ComponentChk, TargetsByNameSkipTheirKind)
         {L"0■建筑▲2■F▲-2■KZ1$1", L"comp", 1},
         {L"0■建筑▲2■F▲-2■KZ2$1", L"comp", 0},
         {L"0■建筑▲9■X▲2■F▲-1■KZ1$1", L"piccom", 1},  // the parent from the number before the last
-        {L"0■建筑▲2■F$7", L"piccom", 0},              // no decision
+        {L"0■建筑▲2■F$7", L"piccom", 0},             // no decision
         // Entries that lack a piece decide nothing.
         {L"0■建筑▲2■F", L"piccom", 0},
         {L"2■F$1", L"piccom", 0},

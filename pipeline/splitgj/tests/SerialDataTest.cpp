@@ -74,9 +74,8 @@ TEST_F(SerialData, ReportWithTwoQuantitiesWritesSharedPointers)
     // quantity 8, summaries 9, map 10
     const std::string expected = kHeader + " 0 0" + " 0 0" + T(L"柱") + T(L"框架柱") + T(L"1") + T(L"idkey") +
                                  " 0 0 1 0" + " 0 0" + T(key) + " 0 1 5 1 0\n0" + " 2" + T(L"idkey") + T(L"type2001") +
-                                 " 0 " + T(L"KZ1") + " 0 " + T(key) + T(t.attributeKey) + T(L"pk") +
-                                 " 0 0 2 1" + " 0 1 8 1 0\n1" + quantity(r1) + " 8\n2" + quantity(r2) +
-                                 " 0 0 0 0" + " 0 0 0 0";
+                                 " 0 " + T(L"KZ1") + " 0 " + T(key) + T(t.attributeKey) + T(L"pk") + " 0 0 2 1" +
+                                 " 0 1 8 1 0\n1" + quantity(r1) + " 8\n2" + quantity(r2) + " 0 0 0 0" + " 0 0 0 0";
     EXPECT_EQ(file->content, expected);
     GJFILESERIAL::SerialBlockData back;
     ASSERT_TRUE(TextArchive::LoadFromText(file->content, back));
@@ -109,8 +108,8 @@ TEST_F(SerialData, RegionRecordsWriteTheRegionKeyBeforeTheBlockName)
     ASSERT_TRUE(ok);
     EXPECT_EQ(file->name, L"rhdata");
     const auto& first = regions.Regions()[0];
-    const std::string start = kHeader + " 0 0 2 0" + " 0 0" + " 0 0" + T(first.regionKey) + T(L"1") + " 0 0 2 0" +
-                              T(L"h1") + T(L"h2");
+    const std::string start =
+        kHeader + " 0 0 2 0" + " 0 0" + " 0 0" + T(first.regionKey) + T(L"1") + " 0 0 2 0" + T(L"h1") + T(L"h2");
     EXPECT_EQ(file->content.substr(0, start.size()), start);
     EXPECT_NE(file->content.back(), '\n');
 }

@@ -16,9 +16,9 @@
 #include "FakePublicFile.h"
 #include "QuietTool.h"
 #include "TJAppDataOper.h"
+#include "TJBlockLog.h"
 #include "TJBlockTask.h"
 #include "TJPackage.h"
-#include "TJBlockLog.h"
 #include "TestKit/BenchRounds.h"
 #include "TestKit/FileBytes.h"
 #include "os/Files.h"
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
     std::printf("%-48s %9.2f (goal: at most 12)\n", "task / task on a tenth", task / taskTenth);
     TestKit::PrintGoalRow("SplitTJ block task beside the archive round trip", task, roundTrip, "s", "<= 5x",
                           task <= 5 * roundTrip);
-    TestKit::PrintGoalRow("SplitTJ block task beside a tenth of its results (linear: 10x)", task, taskTenth, "s", "<= 12x",
-                          task <= 12 * taskTenth);
+    TestKit::PrintGoalRow("SplitTJ block task beside a tenth of its results (linear: 10x)", task, taskTenth, "s",
+                          "<= 12x", task <= 12 * taskTenth);
     return 0;
 }

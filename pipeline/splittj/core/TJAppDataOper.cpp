@@ -22,8 +22,7 @@ CTJAppDataOper::CTJAppDataOper(IKVXPublicFile* publicFile, LogLine log)
       m_jtty(std::make_shared<CTJJTTY_Base>(this)), m_axis(std::make_shared<CTJAxisJD_Base>(this)),
       m_doorWin(std::make_shared<CTJDoorWin_Base>(this)),
       m_regionHandle(std::make_shared<CTJSerialData_RegionHandle>(this))
-{
-}
+{}
 
 void CTJAppDataOper::SetOutputHeader(const CString& projectKey, const CString& blockKey1, const CString& blockKey2,
                                      int projectId, const CString& checkCode)
@@ -88,10 +87,7 @@ void CTJAppDataOper::PriAttrStep(const TJ_V7_1::blockdata& block)
     Log(L"获取私有属性数据结束");
 }
 
-void CTJAppDataOper::FloorStep(const TJ_V7_1::blockdata& block)
-{
-    m_floor->SetFloor(block.stBlockFloor);
-}
+void CTJAppDataOper::FloorStep(const TJ_V7_1::blockdata& block) { m_floor->SetFloor(block.stBlockFloor); }
 
 void CTJAppDataOper::SetLibraries(const TJ_V7_1::blockdata& block)
 {

@@ -26,8 +26,8 @@ public:
     // log lines.
     CTJAppDataOper(IKVXPublicFile* publicFile, LogLine log);
 
-    void SetOutputHeader(const CString& projectKey, const CString& blockKey1, const CString& blockKey2,
-                         int projectId, const CString& checkCode);
+    void SetOutputHeader(const CString& projectKey, const CString& blockKey1, const CString& blockKey2, int projectId,
+                         const CString& checkCode);
     void SetContext(StTJBlockContext context) { m_context = std::move(context); }
     const StTJBlockContext& Context() const { return m_context; }
     IKVXPublicFile* PublicFile() const { return m_publicFile; }

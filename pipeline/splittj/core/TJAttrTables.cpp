@@ -52,7 +52,8 @@ CString CTJQTTY_Base::GetTableText()
 {
     const StTJBlockContext& c = m_owner->Context();
     CString text;
-    for (const Row& r : m_rows.Rows()) AppendRow(text, {r.key, c.idText, c.blockKey1, r.attributeKey, r.element, c.checkCode}, true);
+    for (const Row& r : m_rows.Rows())
+        AppendRow(text, {r.key, c.idText, c.blockKey1, r.attributeKey, r.element, c.checkCode}, true);
     m_rows.Clear();
     return text;
 }
@@ -65,8 +66,8 @@ CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
     CString key = m_owner->Keys().Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
     // One look-up: a known key gives its row back, the first one.
     const std::size_t before = m_rows.Rows().size();
-    Row& row = m_rows.Add({std::move(key), attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6,
-                           r.strText22, 1, r.strText8});
+    Row& row = m_rows.Add(
+        {std::move(key), attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
     // Counted against the first text 7 seen, which stays.
     if (m_rows.Rows().size() == before && row.text7 != std::wstring_view(r.strText8)) ++row.counter;
     return row.key;
@@ -99,7 +100,8 @@ CString CTJTXTY_Base::GetTableText()
 
 void CTJJTTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& elementKey)
 {
-    const CString key = m_owner->Keys().Digest({elementKey, r.strText2, m_owner->Context().idText, r.strText6, r.strText8});
+    const CString key =
+        m_owner->Keys().Digest({elementKey, r.strText2, m_owner->Context().idText, r.strText6, r.strText8});
     m_rows.Add({key, elementKey, r.strText2, r.strText6, r.strText8});
 }
 

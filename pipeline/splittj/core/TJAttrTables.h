@@ -60,8 +60,7 @@ class CTJTXTY_Base {
 public:
     CTJTXTY_Base(const CTJAppDataOper* owner, const CTJPubAttr_Base* pubAttr, const CTJPriAttr_Base* priAttr)
         : m_owner(owner), m_pubAttr(pubAttr), m_priAttr(priAttr)
-    {
-    }
+    {}
     // The element key.
     CString AddCalcResult(const TJ_V7_1::CalResultRec& r);
     void Reserve(std::size_t results) { m_rows.Reserve(results); }

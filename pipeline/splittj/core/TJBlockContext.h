@@ -20,10 +20,10 @@ namespace SplitTJ {
 // What every table builder of one block reads: built by the task once the check code is known.
 struct StTJBlockContext {
     int projectId = 0;
-    CString idText;       // the project id as "%d"
+    CString idText;  // the project id as "%d"
     CString projectKey;
-    CString blockKey2;    // the block's kind: "Other", "axispos", "doorwin" or a component key
-    CString blockKey1;    // the block's floor list
+    CString blockKey2;  // the block's kind: "Other", "axispos", "doorwin" or a component key
+    CString blockKey1;  // the block's floor list
     CString checkCode;
     CString serverInfo;
     TJ_V7_1::TextMap blockMap;
@@ -289,7 +289,7 @@ inline const CString& LocationKey(KeyMemo& keys, const StTJBlockContext& c, cons
 
 // Per calculation result and floor.
 inline const CString& ResultKey(KeyMemo& keys, const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r,
-                         const CString& floor, const CString& itemName)
+                                const CString& floor, const CString& itemName)
 {
     return keys.Get({c.blockKey2, c.idText, floor, r.strRegion, r.strCategory, itemName});
 }

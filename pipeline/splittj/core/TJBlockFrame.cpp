@@ -28,7 +28,8 @@ bool CTJBlockFrame::Start()
     m_running = true;
     // The last run has reported; wait for its thread to leave before its task goes.
     m_thread.Join();
-    m_task = std::make_unique<CTJBlockTask>(StTJTaskParam{m_projectId, m_projectKey, m_blockKey, m_serverInfo, m_blockData, m_publicFile});
+    m_task = std::make_unique<CTJBlockTask>(
+        StTJTaskParam{m_projectId, m_projectKey, m_blockKey, m_serverInfo, m_blockData, m_publicFile});
     log.WriteBlockLog(m_projectId, m_blockKey, L"土建分块处理线程：线程开始处理--对象地址:" + Address());
     if (!m_thread.Start([this, task = m_task.get()] { task->Run(this); }, m_task->StopFlag())) {
         m_running = false;

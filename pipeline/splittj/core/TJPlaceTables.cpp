@@ -55,8 +55,8 @@ CString CTJAxisJD_Base::GetTableText()
 
 void CTJDoorWin_Base::AddDoorWin(const TJ_V7_1::TJDoorWinRec& rec)
 {
-    const CString id = TJKeys::Digest(
-        {m_owner->Context().idText, rec.strKindName, rec.strByFloor, rec.strAttrName, rec.strSection});
+    const CString id =
+        TJKeys::Digest({m_owner->Context().idText, rec.strKindName, rec.strByFloor, rec.strAttrName, rec.strSection});
     m_rows.push_back({id, rec});
 }
 

@@ -10,10 +10,7 @@ using BlockText::AppendRow;
 using BlockText::IntText;
 using BlockText::RealText;
 
-double QuantityOf(const CString& text)
-{
-    return std::wcstod(text.c_str(), nullptr);
-}
+double QuantityOf(const CString& text) { return std::wcstod(text.c_str(), nullptr); }
 
 namespace {
 // The dates and flags the server expects in every time row.
@@ -32,19 +29,22 @@ void CTJItemQuantities::Add(StTJItemRow row)
 {
     const StTJBlockContext& c = m_owner->Context();
     // Every part is shared by many results: the key is made once per row.
-    row.rowId = m_owner->Keys().Get({c.idText, row.itemKey, c.blockKey2, row.floor, row.region, row.regionText2, row.resultKey});
+    row.rowId = m_owner->Keys().Get(
+        {c.idText, row.itemKey, c.blockKey2, row.floor, row.region, row.regionText2, row.resultKey});
     m_rows.AddSummed(std::move(row));
 }
 
 void CTJItemQuantities::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& floor, const CString& resultKey)
 {
-    const CString& itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, r) : TJKeys::NormKey(m_owner->Keys(), m_library, r);
+    const CString& itemKey =
+        m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, r) : TJKeys::NormKey(m_owner->Keys(), m_library, r);
     Add({CString(), floor, itemKey, r.strRegion, r.strCategory, resultKey, QuantityOf(r.strQuantity)});
 }
 
 void CTJItemQuantities::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& floor, const CString& otherItemKey)
 {
-    const CString& itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, q) : TJKeys::NormKey(m_owner->Keys(), m_library, q);
+    const CString& itemKey =
+        m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, q) : TJKeys::NormKey(m_owner->Keys(), m_library, q);
     Add({CString(), floor, itemKey, L"未分区", CString(), otherItemKey, QuantityOf(q.strText3)});
 }
 
@@ -70,7 +70,8 @@ void CTJBlockQDDE_Base::Add(Row row)
     m_rows.AddSummed(std::move(row));
 }
 
-void CTJBlockQDDE_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName, const CString& elementKey)
+void CTJBlockQDDE_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName,
+                                      const CString& elementKey)
 {
     Row row;
     row.locationKey = TJKeys::LocationKey(m_owner->Keys(), m_owner->Context(), r);
@@ -111,8 +112,7 @@ CString CTJBlockQDDE_Base::GetTableText()
     CString text = TableTextOf(m_rows.Rows(), [&c](CString& t, const Row& r) {
         AppendRow(t,
                   {r.rowId, r.locationKey, r.elementKey, c.idText, r.billKey, r.normKey, r.itemName, r.text2, r.unit,
-                   RealText(r.quantity), IntText(r.kind), c.checkCode, IntText(r.origin), r.text20, r.text21,
-                   r.text22},
+                   RealText(r.quantity), IntText(r.kind), c.checkCode, IntText(r.origin), r.text20, r.text21, r.text22},
                   true);
     });
     m_rows.Clear();

@@ -22,7 +22,7 @@ private:
     const CTJAppDataOper* m_owner;
     std::vector<GJFILESERIAL::RegionCompInfo> m_regions;
     TextMap<std::size_t> m_index;  // floor list + "\n" + region key
-    CString m_pair;                 // such a text, reused for every result
+    CString m_pair;                // such a text, reused for every result
 };
 
 }  // namespace SplitTJ

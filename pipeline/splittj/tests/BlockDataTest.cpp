@@ -24,8 +24,7 @@ struct ListBlock {
     template <class A>
     void serialize(A& ar, const unsigned int)
     {
-        ar & vecQTXM & vecCalResult & vecAttr & vecSysVar & pub & pri & vecAxisJDPoint & vecDoorWin & stBlockInfo &
-            stBlockFloor;
+        ar& vecQTXM& vecCalResult& vecAttr& vecSysVar& pub& pri& vecAxisJDPoint& vecDoorWin& stBlockInfo& stBlockFloor;
     }
 };
 

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "BlockData.h"
-#include "FakePublicFile.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
+#include "FakePublicFile.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "TJBlockFrame.h"
 
@@ -127,11 +127,10 @@ TEST(TJBlockTask, CalculationResultsSortByTheirFieldsInTurn)
         const wchar_t* place;
     };
     const Rec recs[] = {
-        {L"\uFF01", L"a", 0, 0, L"e", L"9"},  {L"b", L"y", -1, 1, L"e", L"6"},
-        {L"b", L"x", 2, 1, L"e", L"5"},         {L"\U0001F600", L"a", 0, 0, L"e", L"8"},
-        {L"b", L"x", -1, 2, L"e", L"4"},        {L"B", L"z", 9, 9, L"e", L"0"},
-        {L"b", L"x", -1, 1, L"e9", L"3"},       {L"b", L"x", -1, 1, L"e10", L"1"},
-        {L"b", L"x", -1, 1, L"e9", L"2"},       {L"b", L"y", 0, 0, L"e", L"7"},
+        {L"\uFF01", L"a", 0, 0, L"e", L"9"},     {L"b", L"y", -1, 1, L"e", L"6"},   {L"b", L"x", 2, 1, L"e", L"5"},
+        {L"\U0001F600", L"a", 0, 0, L"e", L"8"}, {L"b", L"x", -1, 2, L"e", L"4"},   {L"B", L"z", 9, 9, L"e", L"0"},
+        {L"b", L"x", -1, 1, L"e9", L"3"},        {L"b", L"x", -1, 1, L"e10", L"1"}, {L"b", L"x", -1, 1, L"e9", L"2"},
+        {L"b", L"y", 0, 0, L"e", L"7"},
     };
     TJ_V7_1::blockdata block = Block(0);
     for (const Rec& r : recs) {

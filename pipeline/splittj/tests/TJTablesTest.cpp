@@ -88,7 +88,13 @@ struct TableRun {
     }
     StTJBlockContext Context(const TJ_V7_1::blockdata& b) const
     {
-        return {kProject, L"7", L"PK", b.stBlockInfo.strKindKey, b.stBlockInfo.strFloorKey, kCode, L"srv",
+        return {kProject,
+                L"7",
+                L"PK",
+                b.stBlockInfo.strKindKey,
+                b.stBlockInfo.strFloorKey,
+                kCode,
+                L"srv",
                 b.stBlockInfo.mapAxis};
     }
     void operator()(const TJ_V7_1::blockdata& b)
@@ -172,7 +178,8 @@ TEST(TJTables, QuantityTables)
              return b;
          },
          [](const TableRun& run) {
-             for (const wchar_t* table : {L"tjqd_model", L"vedivov_3d_time_fact", L"bimtimedim_tj", L"tjswl_qd_model"}) {
+             for (const wchar_t* table :
+                  {L"tjqd_model", L"vedivov_3d_time_fact", L"bimtimedim_tj", L"tjswl_qd_model"}) {
                  EXPECT_EQ(run.Rows(table).size(), 2u) << os::text::ToUtf8(table);
              }
              ASSERT_EQ(run.Rows(L"quantity_tjqdde").size(), 1u);
@@ -346,8 +353,10 @@ TEST(TJTables, PhysicalQuantities)
              auto b = Block(L"C1");
              b.vecAttr = {Attr(L"C1", {})};
              // Item 7 is not typed (0), item 4 is of type 4.
-             b.vecCalResult = {Result([](auto& r) { r.nCalcItemId = 7; }),
-                               Result([](auto& r) { r.nCalcItemId = 4; r.strRegion = L"R2"; })};
+             b.vecCalResult = {Result([](auto& r) { r.nCalcItemId = 7; }), Result([](auto& r) {
+                                   r.nCalcItemId = 4;
+                                   r.strRegion = L"R2";
+                               })};
              return b;
          },
          [](const TableRun& run) {
@@ -362,8 +371,15 @@ TEST(TJTables, PhysicalQuantities)
          [] {
              auto b = Block(L"C1");
              b.vecAttr = {Attr(L"C1", {})};
-             b.vecCalResult = {Result([](auto& r) { r.nCalcItemId = 3; r.strQD4 = L"100平方米"; }),
-                               Result([](auto& r) { r.nCalcItemId = 3; r.strQD4 = L"块"; r.strRegion = L"R2"; })};
+             b.vecCalResult = {Result([](auto& r) {
+                                   r.nCalcItemId = 3;
+                                   r.strQD4 = L"100平方米";
+                               }),
+                               Result([](auto& r) {
+                                   r.nCalcItemId = 3;
+                                   r.strQD4 = L"块";
+                                   r.strRegion = L"R2";
+                               })};
              return b;
          },
          [](const TableRun& run) {
@@ -424,7 +440,10 @@ TEST(TJTables, AttributeElementAndPlaceTables)
          [] {
              auto b = Block(L"Other", L"2");
              b.setPubAttr = {{L"C1", L"墙"}};
-             b.vecQTXM = {Other(), Other([](auto& q) { q.strText5 = L"C9"; q.strEmpty12 = L"g2"; })};
+             b.vecQTXM = {Other(), Other([](auto& q) {
+                              q.strText5 = L"C9";
+                              q.strEmpty12 = L"g2";
+                          })};
              return b;
          },
          [](const TableRun& run) {
@@ -441,7 +460,8 @@ TEST(TJTables, AttributeElementAndPlaceTables)
          [] {
              auto b = Block(L"C1");
              b.setPriAttr = {{L"e1", L"p1"}};
-             for (const wchar_t* t : {L"A", L"B", L"B"}) b.vecCalResult.push_back(Result([&](auto& r) { r.strText8 = t; }));
+             for (const wchar_t* t : {L"A", L"B", L"B"})
+                 b.vecCalResult.push_back(Result([&](auto& r) { r.strText8 = t; }));
              for (int i = 0; i < 3; ++i) b.vecCalResult.push_back(Result([](auto& r) { r.strText6 = L"e2"; }));
              return b;
          },
@@ -515,7 +535,8 @@ TEST(TJTables, AttributeElementAndPlaceTables)
              const auto rows = run.Rows(L"doorwindow_tj");
              ASSERT_EQ(rows.size(), 2u);
              EXPECT_EQ(rows[0], rows[1]);
-             EXPECT_EQ(rows[0], (Row{Key({L"7", L"门", L"1", L"M1", L"S"}), L"7", L"门", L"1", L"M1", L"S", L"2", kCode}));
+             EXPECT_EQ(rows[0],
+                       (Row{Key({L"7", L"门", L"1", L"M1", L"S"}), L"7", L"门", L"1", L"M1", L"S", L"2", kCode}));
          }},
     });
 }
@@ -528,9 +549,11 @@ TEST(TJTables, RegionHandles)
         std::vector<std::pair<CString, std::vector<CString>>> regions;  // floor list, element ids
     } cases[] = {
         {"no element ids", {Result([](auto& r) { r.strText6 = L""; })}, {}},
-        {"an id twice is listed twice", {Result(), Result(), Result([](auto& r) { r.strText6 = L"e2"; })},
+        {"an id twice is listed twice",
+         {Result(), Result(), Result([](auto& r) { r.strText6 = L"e2"; })},
          {{L"1", {L"e1", L"e1", L"e2"}}}},
-        {"floor lists compared whole", {Result(), Result([](auto& r) { r.strText2 = L"1,2"; })},
+        {"floor lists compared whole",
+         {Result(), Result([](auto& r) { r.strText2 = L"1,2"; })},
          {{L"1", {L"e1"}}, {L"1,2", {L"e1"}}}},
     };
     for (const Case& c : cases) {

@@ -44,7 +44,8 @@ ItemVault::LibraryContent Library()
         }
     }
     for (int i = 0; i < kItems; ++i)
-        c.billItems.push_back({Code(i), L"项目" + std::to_wstring(i), L"m3", L"特征描述", L"工作内容", 100 * (1 + i % 20) + i % 10});
+        c.billItems.push_back(
+            {Code(i), L"项目" + std::to_wstring(i), L"m3", L"特征描述", L"工作内容", 100 * (1 + i % 20) + i % 10});
     return c;
 }
 
@@ -99,7 +100,8 @@ Result Peer(const std::string& path)
     }
     sqlite3_finalize(s);
     sqlite3_prepare_v2(db, "SELECT id, parent, code, name FROM chapters ORDER BY seq", -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) chapters.emplace(sqlite3_column_int(s, 0), Chapter{sqlite3_column_int(s, 1), text(s, 2), text(s, 3)});
+    while (sqlite3_step(s) == SQLITE_ROW)
+        chapters.emplace(sqlite3_column_int(s, 0), Chapter{sqlite3_column_int(s, 1), text(s, 2), text(s, 3)});
     sqlite3_finalize(s);
     sqlite3_close(db);
     const auto loaded = Clock::now();
@@ -133,7 +135,8 @@ Figure Summary(std::vector<double> v)
 
 int main()
 {
-    const std::string path = (std::filesystem::temp_directory_path() / ("kvx-stditems-bench-" + std::to_string(getpid()) + ".qdk")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kvx-stditems-bench-" + std::to_string(getpid()) + ".qdk")).string();
     std::string error;
     if (!ItemVault::WriteLibrary(path, Library(), error)) {
         std::fprintf(stderr, "StandardItemsBench: %s\n", error.c_str());
@@ -151,7 +154,8 @@ int main()
         peerInit.push_back(p.initMs), peerLookup.push_back(p.lookupMs);
     }
     std::filesystem::remove(path);
-    std::printf("StandardItems: %d bill items, %d look-ups; ms min / median, StandardItems then the std::map peer\n", kItems, kLookups);
+    std::printf("StandardItems: %d bill items, %d look-ups; ms min / median, StandardItems then the std::map peer\n",
+                kItems, kLookups);
     auto row = [](const char* what, const std::vector<double>& ours, const std::vector<double>& peer) {
         const Figure o = Summary(ours), p = Summary(peer);
         std::printf("  %-12s %9.1f / %9.1f   %9.1f / %9.1f   ratio %5.2f\n", what, o.min, o.median, p.min, p.median,
@@ -160,7 +164,8 @@ int main()
     row("InitLibrary", oursInit, peerInit);
     row("GetItem", oursLookup, peerLookup);
     std::vector<double> oursAll, peerAll;
-    for (int i = 0; i < kRounds; ++i) oursAll.push_back(oursInit[i] + oursLookup[i]), peerAll.push_back(peerInit[i] + peerLookup[i]);
+    for (int i = 0; i < kRounds; ++i)
+        oursAll.push_back(oursInit[i] + oursLookup[i]), peerAll.push_back(peerInit[i] + peerLookup[i]);
     row("both", oursAll, peerAll);
     return 0;
 }

@@ -21,7 +21,8 @@ protected:
     {
         ASSERT_TRUE(tree.Ok());
         ASSERT_TRUE(tree.CopyFromBuild("StandardItemsProbe"));
-        for (const char* file : {"libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"}) ASSERT_TRUE(tree.LinkFromBuild(file));
+        for (const char* file : {"libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"})
+            ASSERT_TRUE(tree.LinkFromBuild(file));
         ASSERT_TRUE(tree.CopyFromBuild("LibraryVisitor.config"));
         std::string error;
         ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(tree.Root() + "lib/", error)) << error;
@@ -30,7 +31,8 @@ protected:
     // The messages of StandardItems.log (the time and thread stamp cut off).
     std::vector<std::string> LogLines() const
     {
-        const std::string text = os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(tree.ExeDir() + "log/StandardItems.log")));
+        const std::string text =
+            os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(tree.ExeDir() + "log/StandardItems.log")));
         std::vector<std::string> lines;
         size_t at = 0;
         for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
@@ -42,7 +44,10 @@ protected:
         return lines;
     }
 
-    std::string QuotaLibrary() const { return ItemVaultGen::FetchQuotaFolder(tree.Root() + "lib/") + "房屋建筑与装饰工程消耗量定额.dek"; }
+    std::string QuotaLibrary() const
+    {
+        return ItemVaultGen::FetchQuotaFolder(tree.Root() + "lib/") + "房屋建筑与装饰工程消耗量定额.dek";
+    }
 
     TestKit::InstallTree tree{"standarditems"};
 };
@@ -59,7 +64,8 @@ TEST_F(InstalledProgram, SeriesAndItemsOfTheInstalledLibraries)
     EXPECT_EQ(de.values["init"], "1");
     EXPECT_EQ(de.values["item.5-2"], "5-2|现浇混凝土 矩形梁|10m3|A.5.1|建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土");
     EXPECT_EQ(de.values["item.5-9"], "none");
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"正在连接数据库", "正在获取定额数据", "正在获取定额目录数据", "初始化定额库完成"}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"正在连接数据库", "正在获取定额数据", "正在获取定额目录数据",
+                                                    "初始化定额库完成"}));
 }
 
 TEST_F(InstalledProgram, AChangedLayoutIsReadByTheNextQuestion)

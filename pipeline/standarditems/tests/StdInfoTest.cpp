@@ -87,18 +87,14 @@ TEST_F(StdInfo, ChapterWalksAndRepeatedCodes)
     LibraryContent c;
     c.kind = ItemVault::LibraryKind::Quota;
     c.chapters = {
-        {1, 0, L"A", L"顶", 1},
-        {2, 1, L"A.1", L"中", 1},
-        {3, 2, L"A.1.1", L"底", 1},
-        {4, 77, L"B.1", L"无父", 1},  // a parent outside the table
-        {5, 6, L"C.1", L"环甲", 1},   // 5 -> 6 -> 5
+        {1, 0, L"A", L"顶", 1},     {2, 1, L"A.1", L"中", 1},
+        {3, 2, L"A.1.1", L"底", 1}, {4, 77, L"B.1", L"无父", 1},  // a parent outside the table
+        {5, 6, L"C.1", L"环甲", 1},                               // 5 -> 6 -> 5
         {6, 5, L"C.2", L"环乙", 1},
     };
     c.quotaItems = {
-        {0, L"1-1", L"先", L"m", L"", L"", 0, 3},
-        {0, L"1-1", L"后", L"m", L"", L"", 0, 3},
-        {0, L"2-1", L"无章", L"m", L"", L"", 0, 99},
-        {0, L"3-1", L"外父", L"m", L"", L"", 0, 4},
+        {0, L"1-1", L"先", L"m", L"", L"", 0, 3},    {0, L"1-1", L"后", L"m", L"", L"", 0, 3},
+        {0, L"2-1", L"无章", L"m", L"", L"", 0, 99}, {0, L"3-1", L"外父", L"m", L"", L"", 0, 4},
         {0, L"4-1", L"环", L"m", L"", L"", 0, 5},
     };
     auto de = GetStdDEInfo();

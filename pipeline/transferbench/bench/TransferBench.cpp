@@ -85,7 +85,8 @@ bool MergeBench(const std::string& root)
     CString replacement;
     const double merge = Seconds([&] {
         ok = GetSerialFilesInterface()->MergeAndUpload(
-            {W(root + "import/"), W(root + "upload/"), W(root + "serial/"), 1, L"KEY"}, blocks, dims, merged, replacement);
+            {W(root + "import/"), W(root + "upload/"), W(root + "serial/"), 1, L"KEY"}, blocks, dims, merged,
+            replacement);
     });
     bool plainOk = false;
     const double plain = Seconds([&] { plainOk = PlainMerge(root + "import/", root + "plain/"); });
@@ -97,7 +98,8 @@ bool MergeBench(const std::string& root)
     os::ReadFile(W(root + "upload/KEY.tj_table07"), a);
     os::ReadFile(W(root + "plain/KEY.tj_table07"), b);
     std::printf("%-52s %9.3f s  (%zu check codes)\n", "MergeAndUpload, 2000 outputs x 15 tables", merge, blocks.size());
-    std::printf("%-52s %9.3f s  (same bytes: %s)\n", "LoadFromText + stdio appends, same files", plain, a == b ? "yes" : "NO");
+    std::printf("%-52s %9.3f s  (same bytes: %s)\n", "LoadFromText + stdio appends, same files", plain,
+                a == b ? "yes" : "NO");
     std::printf("%-52s %9.2f (goal: at most 1.5)\n", "ratio", merge / plain);
     return true;
 }
@@ -108,10 +110,11 @@ ItemVault::LibraryContent BigBillLibrary()
     c.kind = ItemVault::LibraryKind::Bill;
     c.profile = {12, 3};
     for (int ch = 1; ch <= 100; ++ch)
-        c.chapters.push_back({ch, ch <= 10 ? 0 : (ch - 1) / 10, CString::Formatted(L"%04d", ch), CString::Formatted(L"章节%d", ch), 1});
+        c.chapters.push_back(
+            {ch, ch <= 10 ? 0 : (ch - 1) / 10, CString::Formatted(L"%04d", ch), CString::Formatted(L"章节%d", ch), 1});
     for (int i = 0; i < kLibraryItems; ++i)
-        c.billItems.push_back({CString::Formatted(L"%09d", 10000000 + i), CString::Formatted(L"清单项%d", i), L"m3", L"项目特征",
-                               L"工作内容", 11 + i % 90});
+        c.billItems.push_back({CString::Formatted(L"%09d", 10000000 + i), CString::Formatted(L"清单项%d", i), L"m3",
+                               L"项目特征", L"工作内容", 11 + i % 90});
     return c;
 }
 
@@ -128,7 +131,8 @@ bool LookupBench(const std::string& root)
         return false;
     }
     std::vector<CString> codes;
-    for (int i = 0; i < kLibraryItems; ++i) codes.push_back(CString::Formatted(L"%09d", 10000000 + (i * 7919) % kLibraryItems));
+    for (int i = 0; i < kLibraryItems; ++i)
+        codes.push_back(CString::Formatted(L"%09d", 10000000 + (i * 7919) % kLibraryItems));
     int found = 0;
     bool initialised = false;
     const double items = Seconds([&] {
@@ -150,11 +154,14 @@ bool LookupBench(const std::string& root)
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "SELECT id, code FROM chapters", -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW)
-            chapters[sqlite3_column_int(s, 0)] = os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            chapters[sqlite3_column_int(s, 0)] =
+                os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
         sqlite3_finalize(s);
         sqlite3_prepare_v2(db, "SELECT t1, t2, t3, chapter FROM items", -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
-            const auto text = [s](int col) { return os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col))); };
+            const auto text = [s](int col) {
+                return os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)));
+            };
             table[text(0)] = {text(1), text(2), chapters[sqlite3_column_int(s, 3)]};
         }
         sqlite3_finalize(s);

@@ -91,12 +91,10 @@ SendResult SendMessage(os::pipe::NamedPipe& pipe, const CString& messageFolder, 
 Receiver::Receiver(os::pipe::NamedPipe& pipe, ReadErrorFn onReadError)
     : read_([&pipe](void* buffer, std::size_t size) { return pipe.Read(buffer, size); }),
       onReadError_(std::move(onReadError))
-{
-}
+{}
 
 Receiver::Receiver(ReadFn read, ReadErrorFn onReadError) : read_(std::move(read)), onReadError_(std::move(onReadError))
-{
-}
+{}
 
 Received Receiver::Receive()
 {

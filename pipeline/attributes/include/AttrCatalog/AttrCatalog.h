@@ -59,8 +59,8 @@ class KVX_API IAttributeMng {
 public:
     // Discipline 0 rebar (GJ), 1 civil works (TJ), 2 installation (AZ). False for a null argument
     // or a project without a template source.
-    virtual bool Init(QVIMEXPIMP::Interface::CQVIMDBManager* manager, QVIMEXPIMP::Interface::IQVIMProjectObject* project,
-                      int discipline) = 0;
+    virtual bool Init(QVIMEXPIMP::Interface::CQVIMDBManager* manager,
+                      QVIMEXPIMP::Interface::IQVIMProjectObject* project, int discipline) = 0;
     // Replaces `texts` with the floor's; an unknown floor key leaves it as it was.
     virtual void GetAttributes(CString& floorKey, AttributeTexts& texts) = 0;
     // "floor key$path" to construction-section category, of the last civil-works floor asked.

@@ -43,7 +43,7 @@ using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;
 // hashing its bytes.
 struct AttrDefGroup {
     std::unordered_map<std::string, const AttrDefEntry*> byKey;  // GBK key -> definition
-    std::vector<const AttrDefEntry*> byRank;                      // null where the group has none
+    std::vector<const AttrDefEntry*> byRank;                     // null where the group has none
 
     // The definition of a GBK key; null for none.
     const AttrDefEntry* Find(const std::string& gbkKey) const

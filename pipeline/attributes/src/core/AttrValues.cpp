@@ -32,10 +32,8 @@ RawAttributes ReadAttributeSet(IQVIMAttributeSet& set, int discipline, int nameF
         const auto name = user.find(nameField);
         const auto value = user.find(1);
         if (name == user.end() || value == user.end() || name->second.empty()) continue;
-        if (name == value)
-            raw.names.emplace(name->second, value->second);
-        else
-            raw.names.emplace(std::move(name->second), std::move(value->second));
+        if (name == value) raw.names.emplace(name->second, value->second);
+        else raw.names.emplace(std::move(name->second), std::move(value->second));
     }
     return raw;
 }
@@ -151,7 +149,8 @@ void FixValues(int discipline, Find find)
         std::wstring* value = find(L"SlopingValue");
         if (type && value) {
             const size_t at = value->find(L'@');
-            if (at != std::wstring::npos) *value = *type == L"按放坡角度" ? value->substr(0, at) : value->substr(at + 1);
+            if (at != std::wstring::npos)
+                *value = *type == L"按放坡角度" ? value->substr(0, at) : value->substr(at + 1);
         }
         if (std::wstring* cut = find(L"CutCloumnHatBySlabEdge")) *cut = *cut == L"0" || *cut == L"否" ? L"否" : L"是";
     } else if (discipline == kInstall) {
@@ -225,7 +224,8 @@ std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catal
     return GetComponentNames(catalogue, type, component.GetDomain(), host ? host->GetType() : kNoHost);
 }
 
-std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue, int type, int domain, int hostType)
+std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue, int type, int domain,
+                                                      int hostType)
 {
     std::string domainName = GetDomainImportName(domain);
     std::string componentName = GetCompImportName(type);
@@ -320,10 +320,8 @@ void ConvertAttributeValue(std::wstring& value, int unit)
         return;
     }
     const double divisor = kUnits[unit].divisor;
-    if (divisor == 0)
-        number = std::trunc(number + (number < 0 ? -0.5 : 0.5));
-    else
-        number /= divisor;
+    if (divisor == 0) number = std::trunc(number + (number < 0 ? -0.5 : 0.5));
+    else number /= divisor;
     std::string text = os::FormatNumber("%.2f", number);
     const size_t point = text.find('.');
     if (point != std::string::npos && text.compare(point, std::string::npos, ".00") == 0) text.resize(point);
@@ -353,7 +351,10 @@ public:
     // An attribute by its GBK name; `rank` its place in the key table's key order, -1 for a name
     // the table does not have. The own value is taken, the other copied.
     void Add(int rank, const std::string& gbkName, std::wstring& own) { Add(rank, gbkName, &own, nullptr); }
-    void AddCopy(int rank, const std::string& gbkName, const std::wstring& value) { Add(rank, gbkName, nullptr, &value); }
+    void AddCopy(int rank, const std::string& gbkName, const std::wstring& value)
+    {
+        Add(rank, gbkName, nullptr, &value);
+    }
 
     std::wstring Text() const
     {
@@ -447,8 +448,8 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
         records.AddCopy(-1, os::text::ToGbk(attribute.first), attribute.second);
     };
     WalkInNameOrder(
-        map.begin(), map.end(), [](const AttributeMap::value_type& a) -> const std::wstring& { return a.first; },
-        under, add, add);
+        map.begin(), map.end(), [](const AttributeMap::value_type& a) -> const std::wstring& { return a.first; }, under,
+        add, add);
     return records.Text();
 }
 
@@ -468,12 +469,9 @@ std::wstring BuildCatalogueText(const AttrDefGroup& group, OwnAttributes&& own, 
         [](const OwnAttributes::Entry& e) -> const std::wstring& { return *e.key; }, under,
         [&](const OwnAttributes::Entry& e) {
             // A user attribute whose name is its value keeps its name.
-            if (e.gbk)
-                records.Add(e.rank, *e.gbk, *e.value);
-            else if (e.value == e.key)
-                records.AddCopy(-1, os::text::ToGbk(*e.key), *e.value);
-            else
-                records.Add(-1, os::text::ToGbk(*e.key), *e.value);
+            if (e.gbk) records.Add(e.rank, *e.gbk, *e.value);
+            else if (e.value == e.key) records.AddCopy(-1, os::text::ToGbk(*e.key), *e.value);
+            else records.Add(-1, os::text::ToGbk(*e.key), *e.value);
         },
         [&](const AttributeMap::value_type& a) { records.AddCopy(-1, os::text::ToGbk(a.first), a.second); });
     return records.Text();

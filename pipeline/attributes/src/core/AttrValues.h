@@ -29,7 +29,7 @@ inline constexpr int kComponentNameField = 4;
 inline constexpr int kTemplateNameField = 0;
 
 struct RawAttributes {
-    std::map<int, std::wstring> numbers;        // attribute number -> value
+    std::map<int, std::wstring> numbers;         // attribute number -> value
     std::map<std::wstring, std::wstring> names;  // user attribute name -> value
 };
 

@@ -20,12 +20,9 @@ std::vector<int> DisciplineDomains(int discipline)
 }
 
 CAttributeMng::CAttributeMng()
-    : keyTable_(BuildAttrKeyTable()),
-      templates_(std::make_shared<CTemplateAttributes>(*this)),
-      private_(std::make_shared<CPrivateAttribute>(*this)),
-      config_(std::make_shared<CAttrConfigMng>())
-{
-}
+    : keyTable_(BuildAttrKeyTable()), templates_(std::make_shared<CTemplateAttributes>(*this)),
+      private_(std::make_shared<CPrivateAttribute>(*this)), config_(std::make_shared<CAttrConfigMng>())
+{}
 
 CAttributeMng::~CAttributeMng() { templates_->Reset(); }
 

@@ -40,10 +40,8 @@ std::string ReadImportToken(const std::string& bytes, size_t& pos)
     while (pos < bytes.size()) {
         const char c = bytes[pos++];
         if (IsSpace(c)) {
-            if (!separates)
-                token += c;
-            else if (!token.empty())
-                return token;
+            if (!separates) token += c;
+            else if (!token.empty()) return token;
         } else if (c == '"') {
             if (!quoteSeen) {
                 separates = false;
@@ -96,8 +94,7 @@ void LoadCompImportMaps(int discipline)
     Section section = Section::None;
     long long count = 0;
     std::string key;
-    for (std::string token = ReadImportToken(bytes, pos); token != kImportMapEnd;
-         token = ReadImportToken(bytes, pos)) {
+    for (std::string token = ReadImportToken(bytes, pos); token != kImportMapEnd; token = ReadImportToken(bytes, pos)) {
         if (token == "EQVIMComponentType" || token == "EQVIMBigComponentType" || token == "EQVIMDomainType") {
             section = token == "EQVIMComponentType"      ? Section::Components
                       : token == "EQVIMBigComponentType" ? Section::BigComponents
@@ -110,12 +107,9 @@ void LoadCompImportMaps(int discipline)
             key = token;
             continue;
         }
-        if (section == Section::Components)
-            g_maps.components.emplace(key, token);
-        else if (section == Section::BigComponents)
-            g_maps.bigComponents.emplace(LeadingInteger(key), token);
-        else
-            g_maps.domains.emplace(LeadingInteger(key), token);
+        if (section == Section::Components) g_maps.components.emplace(key, token);
+        else if (section == Section::BigComponents) g_maps.bigComponents.emplace(LeadingInteger(key), token);
+        else g_maps.domains.emplace(LeadingInteger(key), token);
     }
 }
 

@@ -27,6 +27,9 @@ std::string GetDomainImportName(int domain);
 const ImportMaps& CurrentImportMaps();
 
 // The maps' end marker "éEndé" in GBK.
-inline constexpr char kImportMapEnd[] = "\xA8\xA6" "End" "\xA8\xA6";
+inline constexpr char kImportMapEnd[] =
+    "\xA8\xA6"
+    "End"
+    "\xA8\xA6";
 
 }  // namespace AttrCatalog

@@ -62,15 +62,12 @@ void CPrivateAttribute::CollectRebar(const Components& components)
 void CPrivateAttribute::CollectInstallation(const Components& components)
 {
     for (const auto& [name, component] : components) {
-        if (component->GetType() == Product::QVIM_COMP_INSTALL_LEAD)
-            CollectLeadTargets(components, name, *component);
-        else
-            AddComponent(KeyWithTail(name, component->GetPathText()), *component);
+        if (component->GetType() == Product::QVIM_COMP_INSTALL_LEAD) CollectLeadTargets(components, name, *component);
+        else AddComponent(KeyWithTail(name, component->GetPathText()), *component);
     }
 }
 
-void CPrivateAttribute::CollectLeadTargets(const Components& components, const std::wstring& name,
-                                           IQVIMComponent& lead)
+void CPrivateAttribute::CollectLeadTargets(const Components& components, const std::wstring& name, IQVIMComponent& lead)
 {
     lead.GetRelations(1);
     IQVIMRelation* relations = lead.GetRelations(0);
@@ -190,10 +187,11 @@ const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMCompo
             const std::tuple<int, int, int> key{type, component.GetDomain(), host ? host->GetType() : kNoHost};
             auto it = namesByType_.find(key);
             if (it == namesByType_.end())
-                it = namesByType_
-                         .emplace(key, Named{GetComponentNames(owner_, std::get<0>(key), std::get<1>(key),
-                                                               std::get<2>(key))})
-                         .first;
+                it =
+                    namesByType_
+                        .emplace(key,
+                                 Named{GetComponentNames(owner_, std::get<0>(key), std::get<1>(key), std::get<2>(key))})
+                        .first;
             namedAs_ = &it->second;
         }
     }
@@ -204,7 +202,8 @@ const AttrDefGroup* CPrivateAttribute::GroupOf(IQVIMComponent& component)
 {
     NamesOf(component);
     if (!namedAs_->grouped) {
-        namedAs_->group = FindDefinitionGroup(owner_, namedAs_->names.second, namedAs_->names.first, component.GetType());
+        namedAs_->group =
+            FindDefinitionGroup(owner_, namedAs_->names.second, namedAs_->names.first, component.GetType());
         namedAs_->grouped = true;
     }
     return namedAs_->group;
@@ -216,8 +215,8 @@ void CPrivateAttribute::Store(std::wstring key, std::wstring text, bool template
     stored_.push_back({std::move(key), std::move(text), templateText});
 }
 
-void CPrivateAttribute::TakeResults(const std::function<void(std::wstring&& key, std::wstring&& templateText,
-                                                                std::wstring&& fullText)>& take)
+void CPrivateAttribute::TakeResults(
+    const std::function<void(std::wstring&& key, std::wstring&& templateText, std::wstring&& fullText)>& take)
 {
     // By key, each key's texts in the order stored: a later text replaces an earlier one. The walk
     // stores nearly in key order (components come so; their parts and children do not): each text
@@ -226,10 +225,8 @@ void CPrivateAttribute::TakeResults(const std::function<void(std::wstring&& key,
     order.reserve(stored_.size());
     const auto before = [&](size_t a, size_t b) { return stored_[a].key < stored_[b].key; };
     for (size_t i = 0; i < stored_.size(); ++i) {
-        if (order.empty() || !before(i, order.back()))
-            order.push_back(i);
-        else
-            order.insert(std::upper_bound(order.begin(), order.end(), i, before), i);
+        if (order.empty() || !before(i, order.back())) order.push_back(i);
+        else order.insert(std::upper_bound(order.begin(), order.end(), i, before), i);
     }
     std::wstring none[2];
     for (size_t first = 0; first < order.size();) {

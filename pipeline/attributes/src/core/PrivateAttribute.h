@@ -24,8 +24,8 @@ public:
     void ClearResults() { stored_.clear(); }
     // The results in key order, one a key, handed to `take`: a key and its template text and full
     // text (an empty text for none), moved; the next Collect makes new ones.
-    void TakeResults(const std::function<void(std::wstring&& key, std::wstring&& templateText,
-                                              std::wstring&& fullText)>& take);
+    void TakeResults(
+        const std::function<void(std::wstring&& key, std::wstring&& templateText, std::wstring&& fullText)>& take);
     const std::map<std::wstring, std::wstring>& SectionCategories() const { return sections_; }
 
 private:
@@ -44,8 +44,8 @@ private:
     const AttributeMap& BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
                                           QVIMEXPIMP::Interface::IQVIMComponent& component,
                                           const std::wstring& templateName, bool typeSuffix);
-    void BuildFullText(std::wstring&& key, QVIMEXPIMP::Interface::IQVIMComponent& component,
-                       OwnAttributes&& own, const AttributeMap& fromTemplate);
+    void BuildFullText(std::wstring&& key, QVIMEXPIMP::Interface::IQVIMComponent& component, OwnAttributes&& own,
+                       const AttributeMap& fromTemplate);
     void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, OwnAttributes& own,
                             const AttributeMap& fromTemplate);
     // The component's (domain, component) import names, made once for the texts of one component.

@@ -27,8 +27,8 @@ struct AxisPointRec {
 
     bool operator==(const AxisPointRec& o) const
     {
-        return floor == o.floor && axis1 == o.axis1 && axis2 == o.axis2 && label == o.label && x == o.x &&
-               y == o.y && elevation == o.elevation;
+        return floor == o.floor && axis1 == o.axis1 && axis2 == o.axis2 && label == o.label && x == o.x && y == o.y &&
+               elevation == o.elevation;
     }
 };
 

@@ -244,8 +244,7 @@ bool SurelyDisjoint(const ExactAxis& a, const ExactAxis& b)
     }
     const double dx = a.cx - b.cx, dy = a.cy - b.cy, d = std::sqrt(dx * dx + dy * dy);
     const double ra = std::sqrt(a.r2), rb = std::sqrt(b.r2);
-    const double margin =
-        1e-9 * (std::fabs(a.cx) + std::fabs(a.cy) + std::fabs(b.cx) + std::fabs(b.cy) + ra + rb + 1);
+    const double margin = 1e-9 * (std::fabs(a.cx) + std::fabs(a.cy) + std::fabs(b.cx) + std::fabs(b.cy) + ra + rb + 1);
     return d > ra + rb + margin || d < std::fabs(ra - rb) - margin;
 }
 
@@ -253,7 +252,8 @@ bool SurelyDisjoint(const ExactAxis& a, const ExactAxis& b)
 // (X, then Y, exact, each point once). Of two segments they are the four ends and, when the segments
 // meet in one point, that point; collinear segments overlap between ends. The first candidate near
 // both lines is the answer, as after the sweep.
-std::optional<AxisPoint> StraightCandidates(const CAxisObj& a, const CAxisObj& b, const ExactAxis& ea, const ExactAxis& eb)
+std::optional<AxisPoint> StraightCandidates(const CAxisObj& a, const CAxisObj& b, const ExactAxis& ea,
+                                            const ExactAxis& eb)
 {
     const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
     std::vector<RPoint> candidates{a1, a2, b1, b2};
@@ -395,7 +395,8 @@ KnownPairs& Known()
 
 bool IntersectPair(CAxisObj& a, const CAxisObj& b)
 {
-    const std::optional<AxisPoint> crossing = CrossPair(a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); });
+    const std::optional<AxisPoint> crossing = CrossPair(
+        a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); });
     if (crossing) a.crossings.emplace(b.label, *crossing);
     return crossing.has_value();
 }
@@ -412,8 +413,9 @@ void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed)
             const KnownPairs::Key key = KnownPairs::KeyOf(a, b);
             std::optional<AxisPoint> crossing;
             if (!known.Find(key, crossing)) {
-                crossing = CrossPair(a, b, [&]() -> const std::optional<ExactAxis>& { return exact[i]; },
-                                     [&]() -> const std::optional<ExactAxis>& { return exact[j]; });
+                crossing = CrossPair(
+                    a, b, [&]() -> const std::optional<ExactAxis>& { return exact[i]; },
+                    [&]() -> const std::optional<ExactAxis>& { return exact[j]; });
                 known.Keep(key, crossing);
             }
             if (crossing) a.crossings.emplace(b.label, *crossing);
@@ -423,7 +425,8 @@ void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed)
 
 std::optional<AxisPoint> SweptAnswer(const CAxisObj& a, const CAxisObj& b)
 {
-    return CrossPair(a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); }, true);
+    return CrossPair(
+        a, b, [&] { return MakeExact(a); }, [&] { return MakeExact(b); }, true);
 }
 
 std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b)

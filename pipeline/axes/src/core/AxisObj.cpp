@@ -63,8 +63,7 @@ bool Read(GPR::CQVIMCurve& curve, ReadCurve& out)
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

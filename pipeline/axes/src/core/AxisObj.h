@@ -28,8 +28,8 @@ public:
     CAxisObj& operator=(const CAxisObj&) = default;
 
     std::string label;
-    std::string label2;  // kept and copied, never read
-    std::string note;    // always empty
+    std::string label2;                               // kept and copied, never read
+    std::string note;                                 // always empty
     std::multimap<std::string, AxisPoint> crossings;  // by the later axis's label
     int kind = AXIS_LINE;
     AxisPoint points[3];

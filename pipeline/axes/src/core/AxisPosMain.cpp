@@ -15,10 +15,7 @@ namespace QI = QVIMEXPIMP::Interface;
 
 namespace {
 
-bool BlankLabel(const CString& label)
-{
-    return label.find_first_not_of(L' ') == CString::npos;
-}
+bool BlankLabel(const CString& label) { return label.find_first_not_of(L' ') == CString::npos; }
 
 CString Coordinate(float v) { return CString(os::FormatNumber("%.3f", static_cast<double>(v))); }
 
@@ -94,7 +91,8 @@ void CAxisPosMain::ReadFloors()
         if (!floor) continue;
         const QI::QVIMValue height = floor->GetHeight();
         const QI::QVIMValue elevation = mode_ == 0 ? floor->GetElevation2() : floor->GetElevation1();
-        FloorElevRec rec{CString(floor->GetId()), CString(floor->GetCode()), ConvertValue(elevation.text, elevation.unit)};
+        FloorElevRec rec{CString(floor->GetId()), CString(floor->GetCode()),
+                         ConvertValue(elevation.text, elevation.unit)};
         AddFloorElevations(rec.name, rec.elevation, ConvertValue(height.text, height.unit), floorElevations_);
         floors_.push_back(std::move(rec));
     }
@@ -104,8 +102,8 @@ void CAxisPosMain::GetAxisPos(const CString& floorName, std::vector<AxisPointRec
 {
     // Without a floor view or axes read there is nothing to select or to cross.
     if (!floorView_ || !axisCollection_) return;
-    auto found = std::find_if(floors_.rbegin(), floors_.rend(),
-                              [&](const FloorElevRec& f) { return f.name == floorName; });
+    auto found =
+        std::find_if(floors_.rbegin(), floors_.rend(), [&](const FloorElevRec& f) { return f.name == floorName; });
     if (found == floors_.rend()) return;
     const FloorElevRec& floor = *found;
     if (!floorView_->SelectFloor(floor.id)) return;
@@ -146,8 +144,8 @@ void CAxisPosMain::Crossings(const std::vector<CAxisObj>& axes, const CString& f
         const CString first = LabelFromAnsi(axis.label);
         for (const auto& [other, point] : axis.crossings) {
             const CString second = LabelFromAnsi(other);
-            AxisPointRec rec{floor, first, second, PointLabel(first, second), Coordinate(point.x), Coordinate(point.y),
-                             elevation};
+            AxisPointRec rec{
+                floor, first, second, PointLabel(first, second), Coordinate(point.x), Coordinate(point.y), elevation};
             if (places.insert(Place(rec)).second) out.push_back(std::move(rec));
         }
     }

@@ -23,10 +23,10 @@ struct FrameTexts {
     const wchar_t* startedLine;  // or null
     const wchar_t* threadLine;
     const wchar_t* queryLine;
-    const wchar_t* successStart, *successEnd;
-    const wchar_t* failureStart, *failureEnd;
-    const wchar_t* pauseStart, *pauseEnd;
-    const wchar_t* pauseAsked;   // status when a pause is asked for
+    const wchar_t *successStart, *successEnd;
+    const wchar_t *failureStart, *failureEnd;
+    const wchar_t *pauseStart, *pauseEnd;
+    const wchar_t* pauseAsked;    // status when a pause is asked for
     const wchar_t* pausedStatus;  // status when a run ends paused
     const wchar_t* noObserver;    // the result dropped without an observer
 };

@@ -20,9 +20,9 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <string_view>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,12 +58,12 @@ inline constexpr const wchar_t* kAll[] = {k03050001, k03050002, k03050003, k0305
                                           k07050001, k07050002, k07050003, k07050004, k01050006};
 
 // What the ones that are raised mean.
-inline constexpr const wchar_t* kNoPackageFolder = k03050001;   // nothing unpacked to preprocess
-inline constexpr const wchar_t* kRunFailed = k03050003;         // merge or result writing; a failed run without a message
-inline constexpr const wchar_t* kNotUploaded = k03050004;       // the server has no uploaded project file
-inline constexpr const wchar_t* kResultUpload = k06050001;      // the result package did not upload
-inline constexpr const wchar_t* kServerState = k06050002;       // server values, extraction state or check codes refused
-inline constexpr const wchar_t* kModuleStart = k07050001;       // a worker or a module could not start
+inline constexpr const wchar_t* kNoPackageFolder = k03050001;  // nothing unpacked to preprocess
+inline constexpr const wchar_t* kRunFailed = k03050003;     // merge or result writing; a failed run without a message
+inline constexpr const wchar_t* kNotUploaded = k03050004;   // the server has no uploaded project file
+inline constexpr const wchar_t* kResultUpload = k06050001;  // the result package did not upload
+inline constexpr const wchar_t* kServerState = k06050002;   // server values, extraction state or check codes refused
+inline constexpr const wchar_t* kModuleStart = k07050001;   // a worker or a module could not start
 
 // The kinds a failed result reports beside its message (tagProcessRet's error title).
 inline constexpr const wchar_t* kKindData = L"数据错误";
@@ -79,7 +79,7 @@ struct ImportTableData {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & name & rows;
+        ar& name& rows;
     }
 };
 
@@ -91,7 +91,7 @@ struct SerialFileData {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & name & content;
+        ar& name& content;
     }
 };
 
@@ -100,8 +100,8 @@ struct SerialFileData {
 struct BlockOutput {
     int projectId = 0;
     CString projectKey;
-    CString blockKey1;  // the block's floor list
-    CString blockKey2;  // the block's component key, "Other", "axispos" or "doorwin"
+    CString blockKey1;                      // the block's floor list
+    CString blockKey2;                      // the block's component key, "Other", "axispos" or "doorwin"
     std::map<CString, CString> checkCodes;  // "block", "qddedim", "sysdim", "regiondim"
     std::vector<ImportTableData*> tables;
     std::vector<SerialFileData*> serialFiles;
@@ -113,8 +113,7 @@ struct BlockOutput {
         : projectId(o.projectId), projectKey(std::move(o.projectKey)), blockKey1(std::move(o.blockKey1)),
           blockKey2(std::move(o.blockKey2)), checkCodes(std::move(o.checkCodes)), tables(std::exchange(o.tables, {})),
           serialFiles(std::exchange(o.serialFiles, {}))
-    {
-    }
+    {}
     BlockOutput& operator=(BlockOutput&& o) noexcept
     {
         if (this != &o) {
@@ -143,7 +142,7 @@ struct BlockOutput {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & projectId & projectKey & blockKey1 & blockKey2 & checkCodes & tables & serialFiles;
+        ar& projectId& projectKey& blockKey1& blockKey2& checkCodes& tables& serialFiles;
     }
 };
 
@@ -159,7 +158,7 @@ struct RegionCompInfo {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & regionKey & floors & elementIds;
+        ar& regionKey& floors& elementIds;
     }
 };
 
@@ -222,16 +221,10 @@ inline CString JoinFields(const std::vector<CString>& fields, const CString& sep
 
 // MD5 of the text's GBK bytes ("?" for what GBK lacks, the text up to a NUL), lower-case hex; an
 // empty text gives an empty text.
-inline CString MakeTextDigest(const CString& text)
-{
-    return KVX_TOOLS::GetStrMd5Code(text);
-}
+inline CString MakeTextDigest(const CString& text) { return KVX_TOOLS::GetStrMd5Code(text); }
 
 // MD5 of the bytes as they are; empty bytes give an empty text.
-inline CString MakeBytesDigest(const std::string& bytes)
-{
-    return KVX_TOOLS::GetStrMd5Code(bytes);
-}
+inline CString MakeBytesDigest(const std::string& bytes) { return KVX_TOOLS::GetStrMd5Code(bytes); }
 
 // The check code of a record as the common stages make it: MD5 (lower-case hex) of the record's
 // archive text (taken before the archive closes) with every line feed byte written as CR LF, the
@@ -272,7 +265,8 @@ inline CString JoinKeyText(std::initializer_list<std::wstring_view> fields, std:
     AppendKeyText(joined, fields, separator);
     return joined;
 }
-inline CString MakeFieldsKey(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
+inline CString MakeFieldsKey(std::initializer_list<std::wstring_view> fields,
+                             std::wstring_view separator = kKeySeparator)
 {
     return MakeTextDigest(JoinKeyText(fields, separator));
 }
@@ -298,10 +292,7 @@ inline void SplitFloorText(const CString& text, std::vector<CString>& floors)
 
 // "%d" and "%lf" as CString::Format writes them (the real through os::AppendNumber), without parsing
 // a format: tables hold a number or two in every row.
-inline CString IntText(int value)
-{
-    return CString(std::to_wstring(value));
-}
+inline CString IntText(int value) { return CString(std::to_wstring(value)); }
 
 inline CString RealText(double value)
 {

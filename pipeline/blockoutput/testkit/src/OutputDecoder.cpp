@@ -23,7 +23,11 @@ CString UnescapeField(const CString& column)
         wchar_t c = column[i];
         if (c == L'\\' && i + 1 < column.size()) {
             const wchar_t next = column[i + 1];
-            const wchar_t plain = next == L'\\' ? L'\\' : next == L't' ? L'\t' : next == L'n' ? L'\n' : next == L'r' ? L'\r' : 0;
+            const wchar_t plain = next == L'\\'  ? L'\\'
+                                  : next == L't' ? L'\t'
+                                  : next == L'n' ? L'\n'
+                                  : next == L'r' ? L'\r'
+                                                 : 0;
             if (plain) {
                 out += plain;
                 ++i;

@@ -43,7 +43,8 @@ class IQVDMComTool {
 public:
     // The position of the first engineering row of the two codes, or -1.
     virtual int FindEngRow(const std::vector<EngRow>& rows, int qdCode, int deCode) = 0;
-    virtual int FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid, const CString& floor) = 0;
+    virtual int FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid,
+                                   const CString& floor) = 0;
     virtual CString GetMortarGrade(bool flag, int itemCode, int compType, const AttrRow& attr) = 0;
     virtual CString GetConcreteGrade(bool flag, int itemCode, int compType, const AttrRow& attr) = 0;
     virtual bool GetConcreteGradeText(int itemType, const ResultRow& result, CString& grade) = 0;
@@ -52,12 +53,14 @@ public:
                                    std::vector<CString>& guids) = 0;
     virtual bool IsGroupedType(int compType) = 0;
     virtual bool IsSameAttrRecord(const AttrRecordRow& a, const AttrRecordRow& b) = 0;
-    virtual bool CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex, std::vector<int>& out) = 0;
+    virtual bool CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex,
+                                         std::vector<int>& out) = 0;
     virtual CString CreateGuidText() = 0;
     virtual bool MatchEngCodes(int& index, const std::vector<EngRow>& rows, int qdCode, int deCode, bool isQD) = 0;
     virtual bool CopyFileIfMissing(const CString& target, const CString& source) = 0;
     virtual CString GetResultItemText(const CalResultEntry& entry, const CalResultSet& set) = 0;
-    virtual CString GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry, const CalResultSet& set) = 0;
+    virtual CString GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry,
+                                        const CalResultSet& set) = 0;
     virtual ~IQVDMComTool() = default;
 };
 #else
@@ -66,7 +69,8 @@ public:
 class IQVDMComTool {
 public:
     virtual int GetInvalidIndex(int, int) = 0;
-    virtual int FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid, const CString& floor) = 0;
+    virtual int FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid,
+                                   const CString& floor) = 0;
     virtual CString GetMortarGrade(bool flag, int itemCode, int compType, const AttrRow& attr) = 0;
     virtual CString GetConcreteGrade(bool flag, int itemCode, int compType, const AttrRow& attr) = 0;
     virtual bool GetConcreteGradeText(int itemType, const ResultRow& result, CString& grade) = 0;
@@ -76,14 +80,18 @@ public:
                                    std::vector<CString>& guids) = 0;
     virtual bool IsGroupedType(int compType) = 0;
     virtual bool IsSameAttrRecord(const AttrRecordRow& a, const AttrRecordRow& b) = 0;
-    virtual bool CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex, std::vector<int>& out) = 0;
+    virtual bool CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex,
+                                         std::vector<int>& out) = 0;
     virtual CString CreateGuidText() = 0;
-    virtual bool MatchEngCodes(int& index, const std::vector<EngRow>& rows, const CString& qdCode, const CString& deCode, bool isQD) = 0;
+    virtual bool MatchEngCodes(int& index, const std::vector<EngRow>& rows, const CString& qdCode,
+                               const CString& deCode, bool isQD) = 0;
     virtual bool CopyFileIfMissing(const CString& target, const CString& source) = 0;
     virtual CString GetResultItemText(const CalResultEntry& entry, const CalResultSet& set) = 0;
-    virtual CString GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry, const CalResultSet& set) = 0;
+    virtual CString GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry,
+                                        const CalResultSet& set) = 0;
     virtual bool GetTypeNames(int compType, int subCode, CString& shortPath, CString& namePath) = 0;
-    virtual bool GetTypeNamesOf(const ComponentRow& comp, const AttrRow& attr, CString& shortPath, CString& namePath) = 0;
+    virtual bool GetTypeNamesOf(const ComponentRow& comp, const AttrRow& attr, CString& shortPath,
+                                CString& namePath) = 0;
     virtual bool NamePathToShortPath(const CString& namePath, CString& shortPath) = 0;
     virtual bool ShortPathToNamePath(const CString& shortPath, CString& namePath) = 0;
     virtual bool ShortPathToTypeCodes(const CString& shortPath, int& compType, int& subCode) = 0;

@@ -93,7 +93,8 @@ public:
     // The quantities of the unit-type-3 results of item type 1 (and 20 with `withKind20`), of item
     // type 22, and the backfill ("HUITIAN") values; codes count when not empty and must be whole
     // numbers. NaN when a code is not one or the rows cannot be read.
-    virtual double GetResultValueByType(bool isQD, const CString& qdCode, const CString& deCode, bool withKind20, int unused) = 0;
+    virtual double GetResultValueByType(bool isQD, const CString& qdCode, const CString& deCode, bool withKind20,
+                                        int unused) = 0;
     virtual double GetBackfillValue(bool isQD, const CString& qdCode, const CString& deCode) = 0;
     virtual double GetResultValueByCodes(bool isQD, const CString& qdCode, const CString& deCode) = 0;
     // Gives each entry a new result row of its texts and points its mapping row at it, all or none.
@@ -102,16 +103,19 @@ public:
     virtual int AddUserEditedResult(const UserEditEntry& entry) = 0;
     virtual bool DeleteMappingRows(const std::vector<uint32_t>& ids) = 0;
     // Codes count when greater than 0.
-    virtual bool FindRelatedComponents(const CString& compGuid, const CString& floor, int qdCode, int deCode, RelatedComponents& found) = 0;
-    virtual bool GetRelatedComponents(const CString& floor, int qdCode, int deCode, std::vector<RelatedComponents>& out) = 0;
+    virtual bool FindRelatedComponents(const CString& compGuid, const CString& floor, int qdCode, int deCode,
+                                       RelatedComponents& found) = 0;
+    virtual bool GetRelatedComponents(const CString& floor, int qdCode, int deCode,
+                                      std::vector<RelatedComponents>& out) = 0;
     // The results of the components, then those of the components on other floors that the
     // beams among them (type paths "L\KL", "L\CL", "L\DL", "L\QL", "L\GL") tie to this floor.
-    virtual bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
-                                         CalResultSet& set) = 0;
+    virtual bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode,
+                                         int deCode, CalResultSet& set) = 0;
     virtual bool LoadFloorResults(const std::vector<CString>& floors, CalResultSet& set) = 0;
     // The results of the components whose type-4 tie names `compGuid` on `floor`; false for an
     // empty text.
-    virtual bool LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode, CalResultSet& set) = 0;
+    virtual bool LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode,
+                                    CalResultSet& set) = 0;
     virtual bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) = 0;
     // Brings an opened database to version 3 (the component tables gain AddInfoItems).
     virtual bool CheckDatabaseVersion() = 0;
@@ -128,7 +132,8 @@ public:
     virtual bool SaveResultData(CalResultSet& set) = 0;
     // Reads the six tables whole, then the mapping rows of the codes (ordered by floor, attribute
     // set and record name when `ordered`, else by key); appends to the set.
-    virtual bool LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex) = 0;
+    virtual bool LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered,
+                                bool buildIndex) = 0;
     // Deletes the mapping rows of the selected results (the other rows stay until the purge);
     // false when any statement failed.
     virtual bool DeleteResultsIn(const ResultFilter& filter) = 0;
@@ -140,11 +145,12 @@ public:
     // Deletes the rows of the six tables that no mapping row names.
     virtual bool PurgeUnmappedRows() = 0;
     // The results of the components (and floor and codes, where given); appends to the set.
-    virtual bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, const CString& qdCode,
-                                         const CString& deCode, CalResultSet& set, bool buildIndex) = 0;
+    virtual bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor,
+                                         const CString& qdCode, const CString& deCode, CalResultSet& set,
+                                         bool buildIndex) = 0;
     // The results of the floors (all for none) and codes; appends to the set.
-    virtual bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
-                                  bool buildIndex) = 0;
+    virtual bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode,
+                                  CalResultSet& set, bool buildIndex) = 0;
     // The two tables of both item kinds: object numbers and system variables. Saves append, loads
     // append to the list; a save whose table cannot be opened stores nothing and gives false.
     virtual bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) = 0;
@@ -161,8 +167,10 @@ public:
     // The quantities of the earthwork-like results of unit type 3 and item type 22 (A) or 112 (B),
     // as the united formulas give them: "地槽", "地坑", "土方" in this order. False, output empty,
     // when the rows cannot be read.
-    virtual bool GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) = 0;
-    virtual bool GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) = 0;
+    virtual bool GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode,
+                                  std::vector<NamedValue>& out) = 0;
+    virtual bool GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode,
+                                  std::vector<NamedValue>& out) = 0;
     // Sets the texts of the entries' results, all or none.
     virtual bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) = 0;
     // Adds beside the entry's result a result of the user's texts (booked to the same rows) and
@@ -170,13 +178,14 @@ public:
     virtual int AddUserEditedResult(const UserEditEntry& entry) = 0;
     // The component of the floor booked to a result of the codes that is the given one or ties
     // to it, with its ties; false when there is none.
-    virtual bool FindRelatedComponents(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode,
-                                       RelatedComponents& found) = 0;
+    virtual bool FindRelatedComponents(const CString& compGuid, const CString& floor, const CString& qdCode,
+                                       const CString& deCode, RelatedComponents& found) = 0;
     // Every booked component of the floor with a tie (once per result), appended.
     virtual bool GetRelatedComponents(const CString& floor, const CString& qdCode, const CString& deCode,
                                       std::vector<RelatedComponents>& out) = 0;
     // Every component of the floors with its ties: per floor its GUID, then the GUIDs it ties to.
-    virtual bool GetRelatedComponentsByFloors(const std::vector<CString>& floors, std::map<CString, std::vector<CString>>& out) = 0;
+    virtual bool GetRelatedComponentsByFloors(const std::vector<CString>& floors,
+                                              std::map<CString, std::vector<CString>>& out) = 0;
     // Brings an opened database to the current version: a version-4 file is upgraded whole or
     // not at all; an older one is refused with a message.
     virtual bool CheckDatabaseVersion() = 0;

@@ -71,10 +71,10 @@ QVRESULT_INTERFACES_END
 extern "C" KVX_API QVCALDBINTERFACE_V1::IQVDMDirector* GetIDMDirector_V1();
 // Writes every result of the database as "value##formula##display" lines; true when written.
 extern "C" KVX_API bool ExportDBToHaveDetailByMod_V1(const wchar_t* dbPath, const wchar_t* outPath, int isQD,
-                                                    const wchar_t* optionPath);
+                                                     const wchar_t* optionPath);
 #else
 extern "C" KVX_API IQVDMDirector* GetIDMDirector();
 // Writes every result of the database as "value##formula##display" lines; true when written.
 extern "C" KVX_API bool ExportDBToHaveDetailByMod(const wchar_t* dbPath, const wchar_t* outPath, int isQD,
-                                                 const wchar_t* optionPath);
+                                                  const wchar_t* optionPath);
 #endif

@@ -9,10 +9,10 @@
 
 // What the caller tells a formula former about one result.
 struct FormulaRequest {
-    int UnitType = 0;   // 1: /1000, 2: /1000000, 3: /1000000000, other: as it is
-    int Divisor = 1;    // above 1 the formula is shown divided by it, and the value divided
-    CString Expression; // the formula of the quantity, of the attribute record
-    CString FloorName;  // the label of groups without a name of their own
+    int UnitType = 0;    // 1: /1000, 2: /1000000, 3: /1000000000, other: as it is
+    int Divisor = 1;     // above 1 the formula is shown divided by it, and the value divided
+    CString Expression;  // the formula of the quantity, of the attribute record
+    CString FloorName;   // the label of groups without a name of their own
     bool PartitionMode = false;
     CString PartitionName;
 };
@@ -30,7 +30,7 @@ public:
     // One text per contributing item, each starting with its sign, appended to texts.
     virtual bool FormAdditionTexts(const std::vector<AdjustItem>& additions, std::vector<CString>& texts, int decimals,
                                    bool includeKind3) = 0;
-    virtual bool FormDeductionTexts(const std::vector<AdjustItem>& deductions, std::vector<CString>& texts, int decimals,
-                                    bool includeKind3) = 0;
+    virtual bool FormDeductionTexts(const std::vector<AdjustItem>& deductions, std::vector<CString>& texts,
+                                    int decimals, bool includeKind3) = 0;
 };
 QVRESULT_INTERFACES_END

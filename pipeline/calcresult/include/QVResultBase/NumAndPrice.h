@@ -13,8 +13,14 @@
 // The keys order inline: the price maps cross to libraries that load this one.
 struct DeItemKey {
     CString Index, Name, Unit, Category;
-    bool operator<(const DeItemKey& o) const { return std::tie(Index, Name, Unit, Category) < std::tie(o.Index, o.Name, o.Unit, o.Category); }
-    bool operator==(const DeItemKey& o) const { return Index == o.Index && Name == o.Name && Unit == o.Unit && Category == o.Category; }
+    bool operator<(const DeItemKey& o) const
+    {
+        return std::tie(Index, Name, Unit, Category) < std::tie(o.Index, o.Name, o.Unit, o.Category);
+    }
+    bool operator==(const DeItemKey& o) const
+    {
+        return Index == o.Index && Name == o.Name && Unit == o.Unit && Category == o.Category;
+    }
 };
 
 struct QdItemKey {
@@ -22,11 +28,13 @@ struct QdItemKey {
     std::vector<DeItemKey> OwnDe;
     bool operator<(const QdItemKey& o) const
     {
-        return std::tie(AttrQdIndex, Name, Unit, ItemFeature, OwnDe) < std::tie(o.AttrQdIndex, o.Name, o.Unit, o.ItemFeature, o.OwnDe);
+        return std::tie(AttrQdIndex, Name, Unit, ItemFeature, OwnDe) <
+               std::tie(o.AttrQdIndex, o.Name, o.Unit, o.ItemFeature, o.OwnDe);
     }
     bool operator==(const QdItemKey& o) const
     {
-        return AttrQdIndex == o.AttrQdIndex && Name == o.Name && Unit == o.Unit && ItemFeature == o.ItemFeature && OwnDe == o.OwnDe;
+        return AttrQdIndex == o.AttrQdIndex && Name == o.Name && Unit == o.Unit && ItemFeature == o.ItemFeature &&
+               OwnDe == o.OwnDe;
     }
 };
 

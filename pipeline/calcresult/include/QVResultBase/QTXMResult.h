@@ -91,7 +91,8 @@ public:
     virtual bool RemoveItemsByDatatype(const CString& deKey, const CString& qdKey, int kinds) = 0;
     // editions: 1 "QD版", 2 "DE版", 3 both. Floors whose key keep does not hold are removed.
     virtual bool KeepFloors(const QTXMFloorSet& keep, int editions) = 0;
-    virtual bool KeepSectionFloors(const QTXMFloorSet& keep, const CString& deKey, const CString& qdKey, int editions) = 0;
+    virtual bool KeepSectionFloors(const QTXMFloorSet& keep, const CString& deKey, const CString& qdKey,
+                                   int editions) = 0;
     // In a tree held in memory: the item of that ElementName (or one level of sub-items) replaced,
     // or the given item inserted beside it.
     virtual bool ReplaceOrInsertItem(const QTXMItemRec& item, const CString& name, QTXMDirNode* node, bool insert) = 0;

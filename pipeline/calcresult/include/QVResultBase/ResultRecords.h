@@ -179,8 +179,8 @@ struct ResultRow {
     int UnitType = 0;
     int MutiType = 1;
     bool IsQD = false;
-    BillCategory Category;                  // stored when IsQD
-    std::vector<ParamItem> NormCategory;    // stored when not IsQD
+    BillCategory Category;                // stored when IsQD
+    std::vector<ParamItem> NormCategory;  // stored when not IsQD
     int QdListIndex = -1;
 #endif
 };

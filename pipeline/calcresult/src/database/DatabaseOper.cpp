@@ -21,18 +21,23 @@ const TableColumns kColumns[] = {
     {L"EngTable", {L"ID", L"QDCode", L"DECode", L"QDName", L"DEName", L"OutDesignLevel", L"NaturalLevel"}},
     {L"FloorTable", {L"ID", L"EngFloor", L"QualityFloor", L"FloorUnderLevel", L"FloorHeight"}},
 #ifdef QVRESULT_V1
-    {L"ComponentTable", {L"ID", L"EngFloor", L"CompGUID", L"DispName", L"AxisPosition", L"CompIndex", L"RelativeItems", L"AddInfoItems"}},
+    {L"ComponentTable",
+     {L"ID", L"EngFloor", L"CompGUID", L"DispName", L"AxisPosition", L"CompIndex", L"RelativeItems", L"AddInfoItems"}},
     {L"AttrTable", {L"ID", L"AttrName", L"SectCode", L"SectInfo", L"DispName", L"Paramters"}},
     {L"AttrRecordTable",
-     {L"ID", L"AttrName", L"IsQD", L"QDIndex", L"Index", L"Name", L"Unit", L"UnitType", L"MutiType", L"ItemType", L"Expression"}},
-    {L"ResultTable", {L"ID", L"ResultItems", L"ResultZengJias", L"ResultKouJians", L"CalResultType", L"UserEditResult"}},
+     {L"ID", L"AttrName", L"IsQD", L"QDIndex", L"Index", L"Name", L"Unit", L"UnitType", L"MutiType", L"ItemType",
+      L"Expression"}},
+    {L"ResultTable",
+     {L"ID", L"ResultItems", L"ResultZengJias", L"ResultKouJians", L"CalResultType", L"UserEditResult"}},
 #else
-    {L"ComponentTable", {L"ID", L"EngFloor", L"CompGUID", L"AxisPosition", L"CompType", L"RelativeItems", L"AddInfoItems"}},
-    {L"AttrTable", {L"ID", L"AttrIdentity", L"SectCode", L"SectInfo", L"DispName", L"Paramters", L"MainAttrGUID", L"SubCompType"}},
+    {L"ComponentTable",
+     {L"ID", L"EngFloor", L"CompGUID", L"AxisPosition", L"CompType", L"RelativeItems", L"AddInfoItems"}},
+    {L"AttrTable",
+     {L"ID", L"AttrIdentity", L"SectCode", L"SectInfo", L"DispName", L"Paramters", L"MainAttrGUID", L"SubCompType"}},
     {L"AttrRecordTable", {L"ID", L"RefGUID", L"Index", L"Name", L"Unit", L"ItemType", L"Expression"}},
     {L"ResultTable",
-     {L"ID", L"ResultItems", L"ResultZengJias", L"ResultKouJians", L"CalResultType", L"UserEditResult", L"UnitType", L"MutiType", L"IsQD",
-      L"Category", L"QdListIndex"}},
+     {L"ID", L"ResultItems", L"ResultZengJias", L"ResultKouJians", L"CalResultType", L"UserEditResult", L"UnitType",
+      L"MutiType", L"IsQD", L"Category", L"QdListIndex"}},
 #endif
     {L"ResultMappingTable", {L"ID", L"EngID", L"FloorID", L"ComponentID", L"AttrID", L"AttrRecordID", L"ResultID"}},
 };
@@ -80,8 +85,9 @@ bool CQVDMDatabaseOper::SetItemKind(bool isQD)
 {
     m_isQD = isQD;
     const CString suffix = isQD ? L"_QD" : L"_DE";
-    m_tables = {L"EngTable" + suffix,   L"FloorTable" + suffix,  L"ComponentTable" + suffix,    L"AttrTable" + suffix,
-                L"AttrRecordTable" + suffix, L"ResultTable" + suffix, L"ResultMappingTable" + suffix};
+    m_tables = {L"EngTable" + suffix,          L"FloorTable" + suffix,      L"ComponentTable" + suffix,
+                L"AttrTable" + suffix,         L"AttrRecordTable" + suffix, L"ResultTable" + suffix,
+                L"ResultMappingTable" + suffix};
     return true;
 }
 
@@ -168,7 +174,8 @@ bool CQVDMDatabaseOper::WriteDbVersion(int version)
     return ok;
 }
 
-bool CQVDMDatabaseOper::BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column, CString& out)
+bool CQVDMDatabaseOper::BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column,
+                                        CString& out)
 {
     if (values.empty()) return false;
     out = table + L".[" + column + L"] IN (";
@@ -180,7 +187,8 @@ bool CQVDMDatabaseOper::BuildTextInList(const std::vector<CString>& values, cons
     return true;
 }
 
-bool CQVDMDatabaseOper::BuildIntInList(const std::vector<int>& values, const CString& table, const CString& column, CString& out)
+bool CQVDMDatabaseOper::BuildIntInList(const std::vector<int>& values, const CString& table, const CString& column,
+                                       CString& out)
 {
     if (values.empty()) return false;
     out = table + L".[" + column + L"] IN (";

@@ -29,17 +29,20 @@ public:
     bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
                                  CalResultSet& set) override;
     bool LoadFloorResults(const std::vector<CString>& floors, CalResultSet& set) override;
-    bool LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode, CalResultSet& set) override;
+    bool LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode,
+                            CalResultSet& set) override;
     // The first pass of LoadResultsByComponents.
-    bool LoadComponentResults(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode, CalResultSet& set);
+    bool LoadComponentResults(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
+                              CalResultSet& set);
     // " AND T.[QDCode]=n" and " AND T.[DECode]=n" for the codes greater than 0.
     CString BuildIntCodeConditions(int qdCode, int deCode) const;
 #else
-    bool LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex) override;
+    bool LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered,
+                        bool buildIndex) override;
     bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, const CString& qdCode,
                                  const CString& deCode, CalResultSet& set, bool buildIndex) override;
-    bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
-                          bool buildIndex) override;
+    bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode,
+                          CalResultSet& set, bool buildIndex) override;
 #endif
 
     bool DeleteResultsIn(const ResultFilter& filter) override;
@@ -62,13 +65,15 @@ public:
     // The mapping key of every complete result.
     CString BuildMappingSubSelect() const;
     // The statements of DeleteResultsByKeys, 50 groups each.
-    std::vector<CString> BuildDeleteByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) const;
+    std::vector<CString> BuildDeleteByKeys(const CString& qdCode, const CString& deCode,
+                                           const ResultDeleteKeys& keys) const;
     CString BuildDeleteResultsIn(const ResultFilter& filter, std::vector<CString>& perAlternative) const;
     CString BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const;
 
     bool CompactDatabase() override;
 #ifdef QVRESULT_V1
-    double GetResultValueByType(bool isQD, const CString& qdCode, const CString& deCode, bool withKind20, int unused) override;
+    double GetResultValueByType(bool isQD, const CString& qdCode, const CString& deCode, bool withKind20,
+                                int unused) override;
     double GetBackfillValue(bool isQD, const CString& qdCode, const CString& deCode) override;
     double GetResultValueByCodes(bool isQD, const CString& qdCode, const CString& deCode) override;
     // " AND T.[IsQD]=.." and the code conditions of the value queries; false when a code is not a
@@ -78,8 +83,10 @@ public:
     double SumUnitedValues(const CString& sql);
     CString BuildUserEditInsert(int calResultType, const UserEditEntry& entry) const;
 #else
-    bool GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) override;
-    bool GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) override;
+    bool GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode,
+                          std::vector<NamedValue>& out) override;
+    bool GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode,
+                          std::vector<NamedValue>& out) override;
     bool GetResultValues(bool isQD, const CString& qdCode, const CString& deCode, int itemType, int unitType,
                          std::vector<NamedValue>& out);
     CString BuildUpdateUserEdit(const UserEditEntry& entry) const;
@@ -87,12 +94,15 @@ public:
     bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) override;
     int AddUserEditedResult(const UserEditEntry& entry) override;
 
-    bool FindRelatedComponents(const CString& compGuid, const CString& floor, CodeArg qdCode, CodeArg deCode, RelatedComponents& found) override;
-    bool GetRelatedComponents(const CString& floor, CodeArg qdCode, CodeArg deCode, std::vector<RelatedComponents>& out) override;
+    bool FindRelatedComponents(const CString& compGuid, const CString& floor, CodeArg qdCode, CodeArg deCode,
+                               RelatedComponents& found) override;
+    bool GetRelatedComponents(const CString& floor, CodeArg qdCode, CodeArg deCode,
+                              std::vector<RelatedComponents>& out) override;
     CString BuildFindRelated(const CString& compGuid, const CString& floor, CodeArg qdCode, CodeArg deCode) const;
     CString BuildGetRelated(const CString& floor, CodeArg qdCode, CodeArg deCode) const;
 #ifndef QVRESULT_V1
-    bool GetRelatedComponentsByFloors(const std::vector<CString>& floors, std::map<CString, std::vector<CString>>& out) override;
+    bool GetRelatedComponentsByFloors(const std::vector<CString>& floors,
+                                      std::map<CString, std::vector<CString>>& out) override;
 #endif
 
     bool CheckDatabaseVersion() override;
@@ -126,7 +136,10 @@ public:
 #ifdef QVRESULT_V1
     CString CodeConditionsOf(int qdCode, int deCode) const { return BuildIntCodeConditions(qdCode, deCode); }
 #else
-    CString CodeConditionsOf(const CString& qdCode, const CString& deCode) const { return BuildCodeConditions(qdCode, deCode); }
+    CString CodeConditionsOf(const CString& qdCode, const CString& deCode) const
+    {
+        return BuildCodeConditions(qdCode, deCode);
+    }
 #endif
 
     bool Open(const CString& path, bool isQD);
@@ -153,8 +166,10 @@ public:
     bool NeedsUpgrade(int version) const { return version < kNewestDbVersion; }
 
     // table.[column] IN (values), text values quoted; false for no values.
-    static bool BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column, CString& out);
-    static bool BuildIntInList(const std::vector<int>& values, const CString& table, const CString& column, CString& out);
+    static bool BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column,
+                                CString& out);
+    static bool BuildIntInList(const std::vector<int>& values, const CString& table, const CString& column,
+                               CString& out);
     // A bill or norm code filter counts when it is not empty, "0" or "-1".
     static bool IsFilterValue(const CString& text);
     // The table's columns as "T.[c]", ID first; empty for a table that is not one of the seven.

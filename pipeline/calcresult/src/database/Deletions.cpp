@@ -18,11 +18,13 @@ CString InTexts(const std::vector<CString>& values)
 CString CQVDMDatabaseOper::BuildMappingSubSelect() const
 {
     const ResultTables& t = m_tables;
-    return CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s",
-                              Q(t.ResultMapping, L"ID"), t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result,
-                              Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"),
-                              Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"),
-                              Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
+    return CString::Formatted(
+        L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s",
+        Q(t.ResultMapping, L"ID"), t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result,
+        Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"),
+        Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"),
+        Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"),
+        Q(t.Result, L"ID"));
 }
 
 namespace {
@@ -51,7 +53,8 @@ static CString CommonFilterWhere(const CQVDMDatabaseOper& db, const ResultFilter
 {
     const ResultTables& t = db.Tables();
     CString out = L" 1=1 ";
-    if (db.IsQD() && CQVDMDatabaseOper::IsFilterValue(f.QDCode)) out += L" AND " + Q(t.Eng, L"QDCode") + L"=" + SqlText(f.QDCode);
+    if (db.IsQD() && CQVDMDatabaseOper::IsFilterValue(f.QDCode))
+        out += L" AND " + Q(t.Eng, L"QDCode") + L"=" + SqlText(f.QDCode);
     if (CQVDMDatabaseOper::IsFilterValue(f.DECode)) out += L" AND " + Q(t.Eng, L"DECode") + L"=" + SqlText(f.DECode);
     CString in;
     if (CQVDMDatabaseOper::BuildTextInList(f.QualityFloors, t.Floor, L"QualityFloor", in)) out += L" AND " + in;
@@ -115,7 +118,8 @@ bool CQVDMDatabaseOper::BuildIdComplementConditions(const std::set<int>& ids, st
             for (std::size_t i = 0; i < singles.size(); ++i) c += CString::Formatted(i ? L",%d" : L"%d", singles[i]);
             c += L")";
         } else {
-            for (std::size_t i = 0; i < singles.size(); ++i) c += CString::Formatted(i ? L" OR [ID]=%d" : L"[ID]=%d", singles[i]);
+            for (std::size_t i = 0; i < singles.size(); ++i)
+                c += CString::Formatted(i ? L" OR [ID]=%d" : L"[ID]=%d", singles[i]);
         }
         out.push_back(c);
     }
@@ -134,13 +138,15 @@ CString CQVDMDatabaseOper::JoinConditionsWithOr(const std::vector<CString>& cond
     return out;
 }
 
-bool CQVDMDatabaseOper::DeleteWhere(dblink::Connection& conn, const CString& table, const std::vector<CString>& conditions)
+bool CQVDMDatabaseOper::DeleteWhere(dblink::Connection& conn, const CString& table,
+                                    const std::vector<CString>& conditions)
 {
     const CString head = L"DELETE * FROM " + table;
     if (conditions.size() == 1) return ExecuteSql(conn, head + L" WHERE " + conditions[0] + L";");
     bool all = true;
     for (std::size_t at = 0; at < conditions.size(); at += kConditionsPerStatement) {
-        const std::vector<CString> batch(conditions.begin() + at, conditions.begin() + std::min(conditions.size(), at + kConditionsPerStatement));
+        const std::vector<CString> batch(
+            conditions.begin() + at, conditions.begin() + std::min(conditions.size(), at + kConditionsPerStatement));
         all = ExecuteSql(conn, head + L" WHERE " + JoinConditionsWithOr(batch) + L";") && all;
     }
     return all;
@@ -148,7 +154,8 @@ bool CQVDMDatabaseOper::DeleteWhere(dblink::Connection& conn, const CString& tab
 
 CString CQVDMDatabaseOper::BuildDeleteResultsIn(const ResultFilter& filter, std::vector<CString>& perAlternative) const
 {
-    const CString head = L"DELETE * FROM " + m_tables.ResultMapping + L" WHERE " + Q(m_tables.ResultMapping, L"ID") + L" IN (" + BuildMappingSubSelect();
+    const CString head = L"DELETE * FROM " + m_tables.ResultMapping + L" WHERE " + Q(m_tables.ResultMapping, L"ID") +
+                         L" IN (" + BuildMappingSubSelect();
     bool listsGuids = false;
     for (const auto& f : filter.ComponentFilters) listsGuids = listsGuids || !f.CompGUIDs.empty();
     if (listsGuids) {
@@ -161,8 +168,8 @@ CString CQVDMDatabaseOper::BuildDeleteResultsIn(const ResultFilter& filter, std:
     if (filter.ExcludedCompGUIDs.empty()) return sql + L";";
     const ResultTables& t = m_tables;
     sql += L" AND " + Q(t.ResultMapping, L"ID") + L" NOT IN (";
-    sql += CString::Formatted(L"SELECT %s FROM %s,%s WHERE %s=%s AND ", Q(t.ResultMapping, L"ID"), t.ResultMapping, t.Component,
-                              Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"));
+    sql += CString::Formatted(L"SELECT %s FROM %s,%s WHERE %s=%s AND ", Q(t.ResultMapping, L"ID"), t.ResultMapping,
+                              t.Component, Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"));
     return sql + t.Component + L".[CompGUID] IN (" + InTexts(filter.ExcludedCompGUIDs) + L"));";
 }
 
@@ -181,7 +188,8 @@ bool CQVDMDatabaseOper::DeleteResultsIn(const ResultFilter& filter)
 
 CString CQVDMDatabaseOper::BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const
 {
-    CString sql = L"DELETE * FROM " + m_tables.ResultMapping + L" WHERE " + Q(m_tables.ResultMapping, L"ID") + L" NOT IN (" + BuildMappingSubSelect();
+    CString sql = L"DELETE * FROM " + m_tables.ResultMapping + L" WHERE " + Q(m_tables.ResultMapping, L"ID") +
+                  L" NOT IN (" + BuildMappingSubSelect();
     if (!filters.empty()) {
         sql += L" AND (";
         for (std::size_t i = 0; i < filters.size(); ++i) sql += (i ? L" OR " : L"") + BuildFilterWhere(filters[i]);
@@ -221,7 +229,8 @@ bool CQVDMDatabaseOper::KeepSysVariableFloors(const std::vector<CString>& floors
 }
 #endif
 
-std::vector<CString> CQVDMDatabaseOper::BuildDeleteByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) const
+std::vector<CString> CQVDMDatabaseOper::BuildDeleteByKeys(const CString& qdCode, const CString& deCode,
+                                                          const ResultDeleteKeys& keys) const
 {
     std::vector<CString> statements;
     if (keys.Groups.empty() || keys.EngFloor.empty() || keys.QualityFloor.empty()) return statements;
@@ -248,7 +257,8 @@ std::vector<CString> CQVDMDatabaseOper::BuildDeleteByKeys(const CString& qdCode,
             clause += L")";
             if (!g.ItemTypes.empty()) {
                 clause += L" AND " + t.AttrRecord + L".[ItemType] IN (";
-                for (std::size_t k = 0; k < g.ItemTypes.size(); ++k) clause += CString::Formatted(k ? L",%d" : L"%d", g.ItemTypes[k]);
+                for (std::size_t k = 0; k < g.ItemTypes.size(); ++k)
+                    clause += CString::Formatted(k ? L",%d" : L"%d", g.ItemTypes[k]);
                 clause += L")";
             }
             clause += L")";
@@ -273,13 +283,16 @@ bool CQVDMDatabaseOper::PurgeUnmappedRows()
     std::set<int> keys[6];
     {
         // Without the mapping rows nothing is known to be unreferenced: nothing is deleted.
-        auto c = OpenRecordset(conn, L"SELECT [EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID] FROM " + m_tables.ResultMapping + L";");
+        auto c = OpenRecordset(conn,
+                               L"SELECT [EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID] FROM " +
+                                   m_tables.ResultMapping + L";");
         if (!c) return false;
         for (; !c->IsEOF(); c->MoveNext()) {
             for (int i = 0; i < 6; ++i) keys[i].insert(ReadInt(*c, i));
         }
     }
-    const CString* tables[] = {&m_tables.Eng, &m_tables.Floor, &m_tables.Component, &m_tables.Attr, &m_tables.AttrRecord, &m_tables.Result};
+    const CString* tables[] = {&m_tables.Eng,  &m_tables.Floor,      &m_tables.Component,
+                               &m_tables.Attr, &m_tables.AttrRecord, &m_tables.Result};
     for (int i = 0; i < 6; ++i) {
         std::vector<CString> conditions;
         BuildIdComplementConditions(keys[i], conditions);

@@ -11,7 +11,8 @@
 namespace {
 
 // The libraries of one part: every OldLib of every NewLib maps its code, the first one winning.
-bool ReadPart(XmlKit::IXMLTree& tree, std::map<int, LibUpgradeTarget>& map, const std::function<CString(XmlKit::IXMLTree&)>& path)
+bool ReadPart(XmlKit::IXMLTree& tree, std::map<int, LibUpgradeTarget>& map,
+              const std::function<CString(XmlKit::IXMLTree&)>& path)
 {
     return WalkElements(tree, L"NewLib", [&](XmlKit::IXMLTree& lib) {
         const LibUpgradeTarget target{XmlKit::AttributeText(lib, L"Guid"), path(lib)};

@@ -160,7 +160,14 @@ template <class Out>
 void AppendElement(Out& out, const RelativeItem& e)
 {
     AppendInt(out, e.Type);
-    out.append(kField).append(e.Second).append(kField).append(e.First).append(kField).append(e.Third).append(kField).append(e.Fourth);
+    out.append(kField)
+        .append(e.Second)
+        .append(kField)
+        .append(e.First)
+        .append(kField)
+        .append(e.Third)
+        .append(kField)
+        .append(e.Fourth);
 }
 
 template <class Out>
@@ -178,9 +185,15 @@ void AppendElement(Out& out, const AttrIdentity& e)
 }
 
 template <class Out>
-void AppendElement(Out& out, const ParamItem& e) { out.append(e.Part1).append(kField).append(e.Part2).append(kField).append(e.Part3); }
+void AppendElement(Out& out, const ParamItem& e)
+{
+    out.append(e.Part1).append(kField).append(e.Part2).append(kField).append(e.Part3);
+}
 template <class Out>
-void AppendElement(Out& out, const CategoryPair& e) { out.append(e.First).append(kField).append(e.Second); }
+void AppendElement(Out& out, const CategoryPair& e)
+{
+    out.append(e.First).append(kField).append(e.Second);
+}
 
 template <class Out>
 void AppendElement(Out& out, const AdjustPart& e)
@@ -413,16 +426,16 @@ void DecodeCategory(std::wstring_view text, ResultRow& r)
 #endif
 
 // Both forms of every encoding.
-#define KVX_LIST_ENCODINGS(Out)                                                        \
-    template void AppendElement(Out&, const ResultItem&);                              \
-    template void AppendElement(Out&, const RelativeItem&);                            \
-    template void AppendElement(Out&, const AddInfoItem&);                             \
-    template void AppendElement(Out&, const AttrIdentity&);                            \
-    template void AppendElement(Out&, const ParamItem&);                               \
-    template void AppendElement(Out&, const CategoryPair&);                            \
-    template void AppendElement(Out&, const AdjustPart&);                              \
-    template void AppendElement(Out&, const AdjustGroup&);                             \
-    template void AppendElement(Out&, const AdjustItem&);                              \
+#define KVX_LIST_ENCODINGS(Out)                                                           \
+    template void AppendElement(Out&, const ResultItem&);                                 \
+    template void AppendElement(Out&, const RelativeItem&);                               \
+    template void AppendElement(Out&, const AddInfoItem&);                                \
+    template void AppendElement(Out&, const AttrIdentity&);                               \
+    template void AppendElement(Out&, const ParamItem&);                                  \
+    template void AppendElement(Out&, const CategoryPair&);                               \
+    template void AppendElement(Out&, const AdjustPart&);                                 \
+    template void AppendElement(Out&, const AdjustGroup&);                                \
+    template void AppendElement(Out&, const AdjustItem&);                                 \
     template void AppendUserEditResult(Out&, const std::array<CString, kUserEditTexts>&); \
     template void AppendBillCategory(Out&, const BillCategory&);
 KVX_LIST_ENCODINGS(CString)

@@ -43,7 +43,8 @@ inline std::size_t FindListSeparator(std::wstring_view text, std::wstring_view s
             const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
             const __m128i both = _mm_and_si128(_mm_cmpeq_epi32(here, first), _mm_cmpeq_epi32(next, second));
-            if (const int found = _mm_movemask_ps(_mm_castsi128_ps(both))) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+            if (const int found = _mm_movemask_ps(_mm_castsi128_ps(both)))
+                return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
         }
     }
 #endif
@@ -78,7 +79,8 @@ std::size_t ForEachListPiece(std::wstring_view text, std::wstring_view separator
     std::size_t cut = n;
     for (std::size_t p = std::max(start, n + 1 > m ? n + 1 - m : 0); p < n; ++p) {
         const std::size_t tail = n - p;
-        if (text.compare(p, tail, separator.substr(0, tail)) == 0 && separator.compare(tail, m - tail, separator.substr(0, m - tail)) == 0) {
+        if (text.compare(p, tail, separator.substr(0, tail)) == 0 &&
+            separator.compare(tail, m - tail, separator.substr(0, m - tail)) == 0) {
             cut = p;
             break;
         }

@@ -60,18 +60,21 @@ int FindOrRead(std::vector<Row>& rows, Positions& at, int id, Read read)
 CString CQVDMDatabaseOper::BuildResultJoinSelect() const
 {
     const ResultTables& t = m_tables;
-    const CString columns = Q(t.ResultMapping, L"ID") +
-                            L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID],"
-                            L"[QDCode],[DECode],[QDName],[DEName],[OutDesignLevel],[NaturalLevel]," +
-                            Q(t.Floor, L"EngFloor") + L",[QualityFloor],[FloorUnderLevel],[FloorHeight],[CompGUID]," + Q(t.Component, L"DispName") +
-                            L",[AxisPosition],[CompIndex],[RelativeItems],[AddInfoItems]," + Q(t.Attr, L"AttrName") +
-                            L",[SectCode],[SectInfo],[Paramters],[IsQD],[QDIndex],[Index],[Name],[Unit],[UnitType],[MutiType],[ItemType],"
-                            L"[Expression],[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult]";
-    return CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s", columns,
-                              t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
-                              Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"),
-                              Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
-                              Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
+    const CString columns =
+        Q(t.ResultMapping, L"ID") +
+        L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID],"
+        L"[QDCode],[DECode],[QDName],[DEName],[OutDesignLevel],[NaturalLevel]," +
+        Q(t.Floor, L"EngFloor") + L",[QualityFloor],[FloorUnderLevel],[FloorHeight],[CompGUID]," +
+        Q(t.Component, L"DispName") + L",[AxisPosition],[CompIndex],[RelativeItems],[AddInfoItems]," +
+        Q(t.Attr, L"AttrName") +
+        L",[SectCode],[SectInfo],[Paramters],[IsQD],[QDIndex],[Index],[Name],[Unit],[UnitType],[MutiType],[ItemType],"
+        L"[Expression],[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult]";
+    return CString::Formatted(
+        L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s", columns,
+        t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
+        Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"),
+        Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
+        Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
 }
 
 #else
@@ -86,13 +89,15 @@ CString CQVDMDatabaseOper::BuildResultJoinSelect() const
                             L"[CompGUID],[AxisPosition],[CompType],[RelativeItems],[AddInfoItems],"
                             L"[AttrIdentity],[SectCode],[SectInfo],[DispName],[Paramters],[MainAttrGUID],[SubCompType],"
                             L"[RefGUID],[Index],[Name],[Unit],[ItemType],[Expression],"
-                            L"[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult],[UnitType],[MutiType],[IsQD],"
+                            L"[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult],["
+                            L"UnitType],[MutiType],[IsQD],"
                             L"[Category],[QdListIndex]";
-    return CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s", columns,
-                              t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
-                              Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"),
-                              Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
-                              Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
+    return CString::Formatted(
+        L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s", columns,
+        t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
+        Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"),
+        Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
+        Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
 }
 
 #endif
@@ -122,8 +127,8 @@ bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, Cal
     return LoadJoin(sql + L";", set, false, nullptr);
 }
 
-bool CQVDMDatabaseOper::LoadComponentResults(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
-                                             CalResultSet& set)
+bool CQVDMDatabaseOper::LoadComponentResults(const std::vector<CString>& compGuids, const CString& floor, int qdCode,
+                                             int deCode, CalResultSet& set)
 {
     CString sql = BuildResultJoinSelect() + BuildIntCodeConditions(qdCode, deCode);
     if (!floor.empty()) sql += L" AND " + Q(m_tables.Component, L"EngFloor") + L"=" + SqlText(floor);
@@ -157,8 +162,8 @@ const RelativeItem* FirstFloorTie(const std::vector<RelativeItem>& items)
 
 }  // namespace
 
-bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
-                                                CalResultSet& set)
+bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode,
+                                                int deCode, CalResultSet& set)
 {
     if (!LoadComponentResults(compGuids, floor, qdCode, deCode, set)) return false;
     std::set<CString> beams;
@@ -168,11 +173,12 @@ bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& comp
 
     // The components elsewhere that the beams hold on this floor.
     const ResultTables& t = m_tables;
-    const CString sql = CString::Formatted(L"SELECT %s, %s FROM %s,%s,%s WHERE %s=%s AND %s=%s AND %s LIKE '%%%d~~%s%%' ESCAPE '\\'",
-                                           Q(t.Component, L"CompGUID"), Q(t.Component, L"RelativeItems"), t.Component, t.ResultMapping, t.Eng,
-                                           Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"ComponentID"),
-                                           Q(t.Component, L"ID"), Q(t.Component, L"RelativeItems"), 4, LikeText(floor)) +
-                        BuildIntCodeConditions(qdCode, deCode) + L";";
+    const CString sql =
+        CString::Formatted(L"SELECT %s, %s FROM %s,%s,%s WHERE %s=%s AND %s=%s AND %s LIKE '%%%d~~%s%%' ESCAPE '\\'",
+                           Q(t.Component, L"CompGUID"), Q(t.Component, L"RelativeItems"), t.Component, t.ResultMapping,
+                           t.Eng, Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"ComponentID"),
+                           Q(t.Component, L"ID"), Q(t.Component, L"RelativeItems"), 4, LikeText(floor)) +
+        BuildIntCodeConditions(qdCode, deCode) + L";";
     std::vector<CString> tied;
     {
         OperationFrame frame(*this);
@@ -190,18 +196,20 @@ bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& comp
     return LoadComponentResults(tied, L"", qdCode, deCode, set);
 }
 
-bool CQVDMDatabaseOper::LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode, CalResultSet& set)
+bool CQVDMDatabaseOper::LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode,
+                                           CalResultSet& set)
 {
     if (compGuid.empty() || floor.empty()) return false;
-    const CString sql = BuildResultJoinSelect() + BuildIntCodeConditions(qdCode, deCode) +
-                        CString::Formatted(L" AND %s LIKE '%%%d~~%s~~%s~~%%' ESCAPE '\\';", Q(m_tables.Component, L"RelativeItems"), 4,
-                                           LikeText(floor), LikeText(compGuid));
+    const CString sql =
+        BuildResultJoinSelect() + BuildIntCodeConditions(qdCode, deCode) +
+        CString::Formatted(L" AND %s LIKE '%%%d~~%s~~%s~~%%' ESCAPE '\\';", Q(m_tables.Component, L"RelativeItems"), 4,
+                           LikeText(floor), LikeText(compGuid));
     return LoadJoin(sql, set, false, nullptr);
 }
 
 #else
-bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
-                                         bool buildIndex)
+bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode,
+                                         const CString& deCode, CalResultSet& set, bool buildIndex)
 {
     CString sql = BuildResultJoinSelect() + BuildCodeConditions(qdCode, deCode);
     CString in;
@@ -209,8 +217,9 @@ bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, con
     return LoadJoin(sql + L";", set, buildIndex, nullptr);
 }
 
-bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, const CString& qdCode,
-                                                const CString& deCode, CalResultSet& set, bool buildIndex)
+bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor,
+                                                const CString& qdCode, const CString& deCode, CalResultSet& set,
+                                                bool buildIndex)
 {
     CString sql = BuildResultJoinSelect() + BuildCodeConditions(qdCode, deCode);
     if (!floor.empty()) sql += L" AND " + Q(m_tables.Component, L"EngFloor") + L"=" + SqlText(floor);
@@ -227,7 +236,8 @@ bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& comp
 
 #endif
 
-bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_unused]] bool buildIndex, const std::set<CString>* only)
+bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_unused]] bool buildIndex,
+                                 const std::set<CString>* only)
 {
     int version = -1;
     if (!ReadDbVersion(version)) return false;
@@ -236,9 +246,10 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
     ResultIndex index;
     if (auto c = OpenRecordset(frame.Conn(), sql)) {
         SetPositions at(set);
-        const int mappingId = c->ColumnIndex(L"ID"), engId = c->ColumnIndex(L"EngID"), floorId = c->ColumnIndex(L"FloorID"),
-                  componentId = c->ColumnIndex(L"ComponentID"), attrId = c->ColumnIndex(L"AttrID"),
-                  recordId = c->ColumnIndex(L"AttrRecordID"), resultId = c->ColumnIndex(L"ResultID");
+        const int mappingId = c->ColumnIndex(L"ID"), engId = c->ColumnIndex(L"EngID"),
+                  floorId = c->ColumnIndex(L"FloorID"), componentId = c->ColumnIndex(L"ComponentID"),
+                  attrId = c->ColumnIndex(L"AttrID"), recordId = c->ColumnIndex(L"AttrRecordID"),
+                  resultId = c->ColumnIndex(L"ResultID");
         const EngColumns engColumns(*c, false);
         const FloorColumns floorColumns(*c, false);
         const ComponentColumns componentColumns(*c, false);
@@ -254,11 +265,13 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
             CalResultEntry e;
             e.EngIndex = FindOrRead(set.Engs, at.eng, ReadInt(*c, engId),
                                     [&](EngRow& r) { ReadEngRow(*c, engColumns, r, version, m_isQD); });
-            e.FloorIndex = FindOrRead(set.Floors, at.floor, ReadInt(*c, floorId), [&](FloorRow& r) { ReadFloorRow(*c, floorColumns, r); });
+            e.FloorIndex = FindOrRead(set.Floors, at.floor, ReadInt(*c, floorId),
+                                      [&](FloorRow& r) { ReadFloorRow(*c, floorColumns, r); });
             e.ComponentIndex = FindOrRead(set.Components, at.component, ReadInt(*c, componentId),
                                           [&](ComponentRow& r) { ReadComponentRow(*c, componentColumns, r); });
             if (only && !only->count(set.Components[e.ComponentIndex].CompGUID)) continue;
-            e.AttrIndex = FindOrRead(set.Attrs, at.attr, ReadInt(*c, attrId), [&](AttrRow& r) { ReadAttrRow(*c, attrColumns, r); });
+            e.AttrIndex = FindOrRead(set.Attrs, at.attr, ReadInt(*c, attrId),
+                                     [&](AttrRow& r) { ReadAttrRow(*c, attrColumns, r); });
             e.AttrRecordIndex = FindOrRead(set.AttrRecords, at.record, ReadInt(*c, recordId),
                                            [&](AttrRecordRow& r) { ReadAttrRecordRow(*c, recordColumns, r); });
             const int rid = ReadInt(*c, resultId);
@@ -275,8 +288,9 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
             set.Entries.push_back(e);
 #ifndef QVRESULT_V1
             if (buildIndex) {
-                InsertResultIndexEntry(index, e, static_cast<int>(set.Entries.size() - 1), set.Components[e.ComponentIndex].CompType,
-                                       set.AttrRecords[e.AttrRecordIndex], *set.Results[e.ResultIndex]);
+                InsertResultIndexEntry(index, e, static_cast<int>(set.Entries.size() - 1),
+                                       set.Components[e.ComponentIndex].CompType, set.AttrRecords[e.AttrRecordIndex],
+                                       *set.Results[e.ResultIndex]);
             }
 #endif
         }
@@ -290,7 +304,8 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
 #ifdef QVRESULT_V1
 bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, bool ordered) { return LoadAllRows(set, {}, ordered, false); }
 #else
-bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex)
+bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered,
+                                       bool buildIndex)
 {
     return LoadAllRows(set, BuildCodeConditions(qdCode, deCode), ordered, buildIndex && m_isQD);
 }
@@ -350,21 +365,25 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
     CString sql;
     if (ordered) {
         sql = CString::Formatted(
-            L"SELECT %s,%s,%s,%s,%s,%s,%s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s",
-            Q(t.ResultMapping, L"ID"), Q(t.ResultMapping, L"EngID"), Q(t.ResultMapping, L"FloorID"), Q(t.ResultMapping, L"ComponentID"),
-            Q(t.ResultMapping, L"AttrID"), Q(t.ResultMapping, L"AttrRecordID"), Q(t.ResultMapping, L"ResultID"), t.ResultMapping, t.Eng,
-            t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"),
-            Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"),
-            Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"),
-            Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
-        sql += codes + CString::Formatted(L" ORDER BY %s,%s,%s;", Q(t.Floor, L"QualityFloor"), Q(t.Attr, L"DispName"), Q(t.AttrRecord, L"Name"));
+            L"SELECT %s,%s,%s,%s,%s,%s,%s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND "
+            L"%s=%s AND %s=%s",
+            Q(t.ResultMapping, L"ID"), Q(t.ResultMapping, L"EngID"), Q(t.ResultMapping, L"FloorID"),
+            Q(t.ResultMapping, L"ComponentID"), Q(t.ResultMapping, L"AttrID"), Q(t.ResultMapping, L"AttrRecordID"),
+            Q(t.ResultMapping, L"ResultID"), t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord,
+            t.Result, Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"),
+            Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"),
+            Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"),
+            Q(t.Result, L"ID"));
+        sql += codes + CString::Formatted(L" ORDER BY %s,%s,%s;", Q(t.Floor, L"QualityFloor"), Q(t.Attr, L"DispName"),
+                                          Q(t.AttrRecord, L"Name"));
     } else {
 #ifdef QVRESULT_V1
         sql = L"SELECT * FROM " + t.ResultMapping;
 #else
-        sql = L"SELECT " + Q(t.ResultMapping, L"ID") + L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID] FROM " +
-              t.ResultMapping;
-        if (!codes.empty()) sql += L"," + t.Eng + L" WHERE " + Q(t.ResultMapping, L"EngID") + L"=" + Q(t.Eng, L"ID") + codes;
+        sql = L"SELECT " + Q(t.ResultMapping, L"ID") +
+              L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID] FROM " + t.ResultMapping;
+        if (!codes.empty())
+            sql += L"," + t.Eng + L" WHERE " + Q(t.ResultMapping, L"EngID") + L"=" + Q(t.Eng, L"ID") + codes;
         sql += L" ORDER BY " + Q(t.ResultMapping, L"ID") + L";";
 #endif
     }
@@ -374,7 +393,8 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
     auto find = [](const auto& rows, int id, auto idOf) {
         if (rows.empty()) return -1;
         const long long guess = static_cast<long long>(id) - idOf(rows.front());
-        if (guess >= 0 && guess < static_cast<long long>(rows.size()) && idOf(rows[static_cast<std::size_t>(guess)]) == id)
+        if (guess >= 0 && guess < static_cast<long long>(rows.size()) &&
+            idOf(rows[static_cast<std::size_t>(guess)]) == id)
             return static_cast<int>(guess);
         int lo = 0, hi = static_cast<int>(rows.size()) - 1;
         while (lo <= hi) {
@@ -388,24 +408,33 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
     };
     ResultIndex resultIndex;
     if (auto c = OpenRecordset(conn, sql)) {
-        const int mappingId = c->ColumnIndex(L"ID"), engId = c->ColumnIndex(L"EngID"), floorId = c->ColumnIndex(L"FloorID"),
-                  componentId = c->ColumnIndex(L"ComponentID"), attrId = c->ColumnIndex(L"AttrID"),
-                  recordId = c->ColumnIndex(L"AttrRecordID"), resultId = c->ColumnIndex(L"ResultID");
+        const int mappingId = c->ColumnIndex(L"ID"), engId = c->ColumnIndex(L"EngID"),
+                  floorId = c->ColumnIndex(L"FloorID"), componentId = c->ColumnIndex(L"ComponentID"),
+                  attrId = c->ColumnIndex(L"AttrID"), recordId = c->ColumnIndex(L"AttrRecordID"),
+                  resultId = c->ColumnIndex(L"ResultID");
         for (; !c->IsEOF(); c->MoveNext()) {
             CalResultEntry e;
             if ((e.EngIndex = find(set.Engs, ReadInt(*c, engId), [](const EngRow& r) { return r.ID; })) < 0) continue;
-            if ((e.FloorIndex = find(set.Floors, ReadInt(*c, floorId), [](const FloorRow& r) { return r.ID; })) < 0) continue;
-            if ((e.ComponentIndex = find(set.Components, ReadInt(*c, componentId), [](const ComponentRow& r) { return r.ID; })) < 0) continue;
-            if ((e.AttrIndex = find(set.Attrs, ReadInt(*c, attrId), [](const AttrRow& r) { return r.ID; })) < 0) continue;
-            if ((e.AttrRecordIndex = find(set.AttrRecords, ReadInt(*c, recordId), [](const AttrRecordRow& r) { return r.ID; })) < 0) continue;
-            if ((e.ResultIndex = find(set.Results, ReadInt(*c, resultId), [](const std::unique_ptr<ResultRow>& r) { return r->ID; })) < 0)
+            if ((e.FloorIndex = find(set.Floors, ReadInt(*c, floorId), [](const FloorRow& r) { return r.ID; })) < 0)
+                continue;
+            if ((e.ComponentIndex =
+                     find(set.Components, ReadInt(*c, componentId), [](const ComponentRow& r) { return r.ID; })) < 0)
+                continue;
+            if ((e.AttrIndex = find(set.Attrs, ReadInt(*c, attrId), [](const AttrRow& r) { return r.ID; })) < 0)
+                continue;
+            if ((e.AttrRecordIndex =
+                     find(set.AttrRecords, ReadInt(*c, recordId), [](const AttrRecordRow& r) { return r.ID; })) < 0)
+                continue;
+            if ((e.ResultIndex = find(set.Results, ReadInt(*c, resultId),
+                                      [](const std::unique_ptr<ResultRow>& r) { return r->ID; })) < 0)
                 continue;
             e.MappingID = static_cast<uint32_t>(c->GetInt(mappingId));
             set.Entries.push_back(e);
 #ifndef QVRESULT_V1
             if (index) {
-                InsertResultIndexEntry(resultIndex, e, static_cast<int>(set.Entries.size() - 1), set.Components[e.ComponentIndex].CompType,
-                                       set.AttrRecords[e.AttrRecordIndex], *set.Results[e.ResultIndex]);
+                InsertResultIndexEntry(resultIndex, e, static_cast<int>(set.Entries.size() - 1),
+                                       set.Components[e.ComponentIndex].CompType, set.AttrRecords[e.AttrRecordIndex],
+                                       *set.Results[e.ResultIndex]);
             }
 #endif
         }

@@ -15,7 +15,8 @@ public:
     // -1, 0 or 1.
     int Compare(const ResultIndex::Keyed& a, const ResultIndex::Keyed& b) const
     {
-        const auto x = std::tie(a.Eng, a.Floor, a.Component, a.Attr, a.QdListIndex), y = std::tie(b.Eng, b.Floor, b.Component, b.Attr, b.QdListIndex);
+        const auto x = std::tie(a.Eng, a.Floor, a.Component, a.Attr, a.QdListIndex),
+                   y = std::tie(b.Eng, b.Floor, b.Component, b.Attr, b.QdListIndex);
         if (x != y) return x < y ? -1 : 1;
         if (a.Grade == b.Grade) return 0;
         const int c = Grade(a).compare(Grade(b));
@@ -48,8 +49,8 @@ void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int
         if (known.second) index.Grades.push_back(text);
         grade = known.first->second;
     }
-    index.Entries.push_back({entry.EngIndex, entry.FloorIndex, entry.ComponentIndex, entry.AttrIndex, result.QdListIndex, grade, position,
-                             result.IsQD});
+    index.Entries.push_back({entry.EngIndex, entry.FloorIndex, entry.ComponentIndex, entry.AttrIndex,
+                             result.QdListIndex, grade, position, result.IsQD});
 }
 
 void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, std::vector<int>& loose)

@@ -16,71 +16,64 @@ void NotNull(const dblink::Cursor& c, int column)
 
 EngColumns::EngColumns(const dblink::Cursor& c, bool withId)
     : id(IdColumn(c, withId)), qdCode(Column(c, L"QDCode")), deCode(Column(c, L"DECode")), qdName(Column(c, L"QDName")),
-      deName(Column(c, L"DEName")), outDesignLevel(Column(c, L"OutDesignLevel")), naturalLevel(Column(c, L"NaturalLevel"))
-{
-}
+      deName(Column(c, L"DEName")), outDesignLevel(Column(c, L"OutDesignLevel")),
+      naturalLevel(Column(c, L"NaturalLevel"))
+{}
 
 FloorColumns::FloorColumns(const dblink::Cursor& c, bool withId)
     : id(IdColumn(c, withId)), engFloor(Column(c, L"EngFloor")), qualityFloor(Column(c, L"QualityFloor")),
       floorUnderLevel(Column(c, L"FloorUnderLevel")), floorHeight(Column(c, L"FloorHeight"))
-{
-}
+{}
 
 #ifdef QVRESULT_V1
 ComponentColumns::ComponentColumns(const dblink::Cursor& c, bool withId)
-    : id(IdColumn(c, withId)), engFloor(Column(c, L"EngFloor")), compGuid(Column(c, L"CompGUID")), dispName(Column(c, L"DispName")),
-      axisPosition(Column(c, L"AxisPosition")), compIndex(Column(c, L"CompIndex")), relativeItems(Column(c, L"RelativeItems")),
-      addInfoItems(Column(c, L"AddInfoItems"))
-{
-}
+    : id(IdColumn(c, withId)), engFloor(Column(c, L"EngFloor")), compGuid(Column(c, L"CompGUID")),
+      dispName(Column(c, L"DispName")), axisPosition(Column(c, L"AxisPosition")), compIndex(Column(c, L"CompIndex")),
+      relativeItems(Column(c, L"RelativeItems")), addInfoItems(Column(c, L"AddInfoItems"))
+{}
 
 AttrColumns::AttrColumns(const dblink::Cursor& c, bool withId)
-    : id(IdColumn(c, withId)), attrName(Column(c, L"AttrName")), sectCode(Column(c, L"SectCode")), dispName(Column(c, L"DispName")),
-      paramters(Column(c, L"Paramters"))
-{
-}
+    : id(IdColumn(c, withId)), attrName(Column(c, L"AttrName")), sectCode(Column(c, L"SectCode")),
+      dispName(Column(c, L"DispName")), paramters(Column(c, L"Paramters"))
+{}
 
 AttrRecordColumns::AttrRecordColumns(const dblink::Cursor& c, bool withId)
-    : id(IdColumn(c, withId)), attrName(Column(c, L"AttrName")), isQD(Column(c, L"IsQD")), qdIndex(Column(c, L"QDIndex")),
-      index(Column(c, L"Index")), name(Column(c, L"Name")), unit(Column(c, L"Unit")), unitType(Column(c, L"UnitType")),
-      mutiType(Column(c, L"MutiType")), itemType(Column(c, L"ItemType")), expression(Column(c, L"Expression"))
-{
-}
+    : id(IdColumn(c, withId)), attrName(Column(c, L"AttrName")), isQD(Column(c, L"IsQD")),
+      qdIndex(Column(c, L"QDIndex")), index(Column(c, L"Index")), name(Column(c, L"Name")), unit(Column(c, L"Unit")),
+      unitType(Column(c, L"UnitType")), mutiType(Column(c, L"MutiType")), itemType(Column(c, L"ItemType")),
+      expression(Column(c, L"Expression"))
+{}
 
 ResultColumns::ResultColumns(const dblink::Cursor& c, bool withId)
     : id(IdColumn(c, withId)), resultItems(Column(c, L"ResultItems")), zengJias(Column(c, L"ResultZengJias")),
-      kouJians(Column(c, L"ResultKouJians")), calResultType(Column(c, L"CalResultType")), userEditResult(Column(c, L"UserEditResult"))
-{
-}
+      kouJians(Column(c, L"ResultKouJians")), calResultType(Column(c, L"CalResultType")),
+      userEditResult(Column(c, L"UserEditResult"))
+{}
 
 #else
 ComponentColumns::ComponentColumns(const dblink::Cursor& c, bool withId)
     : id(IdColumn(c, withId)), engFloor(Column(c, L"EngFloor")), compGuid(Column(c, L"CompGUID")),
-      axisPosition(Column(c, L"AxisPosition")), compType(Column(c, L"CompType")), relativeItems(Column(c, L"RelativeItems")),
-      addInfoItems(Column(c, L"AddInfoItems"))
-{
-}
+      axisPosition(Column(c, L"AxisPosition")), compType(Column(c, L"CompType")),
+      relativeItems(Column(c, L"RelativeItems")), addInfoItems(Column(c, L"AddInfoItems"))
+{}
 
 AttrColumns::AttrColumns(const dblink::Cursor& c, bool withId)
     : id(IdColumn(c, withId)), attrIdentity(Column(c, L"AttrIdentity")), sectCode(Column(c, L"SectCode")),
       dispName(Column(c, L"DispName")), paramters(Column(c, L"Paramters")), mainAttrGuid(Column(c, L"MainAttrGUID")),
       subCompType(Column(c, L"SubCompType"))
-{
-}
+{}
 
 AttrRecordColumns::AttrRecordColumns(const dblink::Cursor& c, bool withId)
     : id(IdColumn(c, withId)), refGuid(Column(c, L"RefGUID")), index(Column(c, L"Index")), name(Column(c, L"Name")),
       unit(Column(c, L"Unit")), itemType(Column(c, L"ItemType")), expression(Column(c, L"Expression"))
-{
-}
+{}
 
 ResultColumns::ResultColumns(const dblink::Cursor& c, bool withId)
     : id(IdColumn(c, withId)), resultItems(Column(c, L"ResultItems")), zengJias(Column(c, L"ResultZengJias")),
-      kouJians(Column(c, L"ResultKouJians")), calResultType(Column(c, L"CalResultType")), userEditResult(Column(c, L"UserEditResult")),
-      unitType(Column(c, L"UnitType")), mutiType(Column(c, L"MutiType")), isQD(Column(c, L"IsQD")), category(Column(c, L"Category")),
-      qdListIndex(Column(c, L"QdListIndex"))
-{
-}
+      kouJians(Column(c, L"ResultKouJians")), calResultType(Column(c, L"CalResultType")),
+      userEditResult(Column(c, L"UserEditResult")), unitType(Column(c, L"UnitType")), mutiType(Column(c, L"MutiType")),
+      isQD(Column(c, L"IsQD")), category(Column(c, L"Category")), qdListIndex(Column(c, L"QdListIndex"))
+{}
 
 #endif
 
@@ -244,7 +237,8 @@ void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& r
 CString AttrRecordInsertText(const CString& table)
 {
     return L"INSERT INTO " + table +
-           L" ([AttrName], [IsQD], [QDIndex], [Index], [Name], [Unit], [UnitType], [MutiType], [ItemType], [Expression]) "
+           L" ([AttrName], [IsQD], [QDIndex], [Index], [Name], [Unit], [UnitType], [MutiType], [ItemType], "
+           L"[Expression]) "
            L"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 }
 
@@ -264,7 +258,8 @@ void BindAttrRecord(dblink::Statement& s, const AttrRecordRow& row)
 #else
 CString AttrRecordInsertText(const CString& table)
 {
-    return L"INSERT INTO " + table + L" ([RefGUID], [Index], [Name], [Unit], [ItemType], [Expression]) VALUES (?, ?, ?, ?, ?, ?)";
+    return L"INSERT INTO " + table +
+           L" ([RefGUID], [Index], [Name], [Unit], [ItemType], [Expression]) VALUES (?, ?, ?, ?, ?, ?)";
 }
 
 void BindAttrRecord(dblink::Statement& s, const AttrRecordRow& row)

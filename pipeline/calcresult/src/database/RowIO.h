@@ -46,7 +46,8 @@ struct AttrRecordColumns {
 };
 struct ResultColumns {
     ResultColumns(const dblink::Cursor& c, bool withId);
-    int id, resultItems, zengJias, kouJians, calResultType, userEditResult, unitType, mutiType, isQD, category, qdListIndex;
+    int id, resultItems, zengJias, kouJians, calResultType, userEditResult, unitType, mutiType, isQD, category,
+        qdListIndex;
 };
 #endif
 

@@ -25,8 +25,9 @@ bool InRange(int position, const std::vector<T>& rows)
 bool EntriesInRange(const CalResultSet& set)
 {
     for (const auto& e : set.Entries) {
-        if (!InRange(e.EngIndex, set.Engs) || !InRange(e.FloorIndex, set.Floors) || !InRange(e.ComponentIndex, set.Components) ||
-            !InRange(e.AttrIndex, set.Attrs) || !InRange(e.AttrRecordIndex, set.AttrRecords) || !InRange(e.ResultIndex, set.Results) ||
+        if (!InRange(e.EngIndex, set.Engs) || !InRange(e.FloorIndex, set.Floors) ||
+            !InRange(e.ComponentIndex, set.Components) || !InRange(e.AttrIndex, set.Attrs) ||
+            !InRange(e.AttrRecordIndex, set.AttrRecords) || !InRange(e.ResultIndex, set.Results) ||
             !set.Results[e.ResultIndex])
             return false;
     }
@@ -54,8 +55,8 @@ CString InsertText(const CString& table, const wchar_t* columns, int columnCount
 
 // bind(statement, place before the row's first, row) binds one row; stored(row, id) is told its ID.
 template <class Row, class Bind, class Stored>
-void InsertInBatches(dblink::Connection& conn, const CString& table, const wchar_t* columns, int columnCount, const std::vector<Row*>& rows,
-                     Bind bind, Stored stored)
+void InsertInBatches(dblink::Connection& conn, const CString& table, const wchar_t* columns, int columnCount,
+                     const std::vector<Row*>& rows, Bind bind, Stored stored)
 {
     const std::size_t whole = rows.size() / kBatchRows * kBatchRows;
     if (whole > 0) {
@@ -64,7 +65,8 @@ void InsertInBatches(dblink::Connection& conn, const CString& table, const wchar
             for (std::size_t k = 0; k < kBatchRows; ++k) bind(*batch, static_cast<int>(k) * columnCount, *rows[i + k]);
             batch->Execute();
             const int last = NewId(conn);
-            for (std::size_t k = 0; k < kBatchRows; ++k) stored(*rows[i + k], last - static_cast<int>(kBatchRows - 1 - k));
+            for (std::size_t k = 0; k < kBatchRows; ++k)
+                stored(*rows[i + k], last - static_cast<int>(kBatchRows - 1 - k));
         }
     }
     if (whole == rows.size()) return;
@@ -151,8 +153,9 @@ void SaveEngRows(dblink::Connection& conn, const CString& table, bool isQD, std:
             stored.push_back(std::move(r));
         }
     }
-    auto insert = conn.Prepare(L"INSERT INTO " + table +
-                               L" ([QDCode], [DECode], [QDName], [DEName], [OutDesignLevel], [NaturalLevel]) VALUES (?, ?, ?, ?, ?, ?)");
+    auto insert = conn.Prepare(
+        L"INSERT INTO " + table +
+        L" ([QDCode], [DECode], [QDName], [DEName], [OutDesignLevel], [NaturalLevel]) VALUES (?, ?, ?, ?, ?, ?)");
     for (auto& row : rows) {
         const CString qdName = StoredName(row.QDName), deName = StoredName(row.DEName);
         const EngRow* found = nullptr;
@@ -197,12 +200,13 @@ void SaveFloorRows(dblink::Connection& conn, const CString& table, std::vector<F
             stored.push_back(std::move(r));
         }
     }
-    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([EngFloor], [QualityFloor], [FloorUnderLevel], [FloorHeight]) VALUES (?, ?, ?, ?)");
+    auto insert = conn.Prepare(L"INSERT INTO " + table +
+                               L" ([EngFloor], [QualityFloor], [FloorUnderLevel], [FloorHeight]) VALUES (?, ?, ?, ?)");
     for (auto& row : rows) {
         const FloorRow* found = nullptr;
         for (const auto& s : stored) {
-            if (row.EngFloor == s.EngFloor && row.QualityFloor == s.QualityFloor && Within(row.FloorUnderLevel, s.FloorUnderLevel) &&
-                Within(row.FloorHeight, s.FloorHeight)) {
+            if (row.EngFloor == s.EngFloor && row.QualityFloor == s.QualityFloor &&
+                Within(row.FloorUnderLevel, s.FloorUnderLevel) && Within(row.FloorHeight, s.FloorHeight)) {
                 found = &s;
                 break;
             }
@@ -230,13 +234,16 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
     {
         auto c = conn.OpenCursor(L"SELECT [ID], [CompGUID], [CompIndex] FROM " + table + L" ORDER BY ID");
         const int id = c->ColumnIndex(L"ID"), guid = c->ColumnIndex(L"CompGUID"), type = c->ColumnIndex(L"CompIndex");
-        for (; !c->IsEOF(); c->MoveNext()) index.emplace(std::make_pair(ReadText(*c, type), ReadText(*c, guid)), ReadInt(*c, id));
+        for (; !c->IsEOF(); c->MoveNext())
+            index.emplace(std::make_pair(ReadText(*c, type), ReadText(*c, guid)), ReadInt(*c, id));
     }
-    auto update = conn.Prepare(L"UPDATE " + table +
-                               L" SET [DispName]=?, [AxisPosition]=?, [CompIndex]=?, [RelativeItems]=?, [AddInfoItems]=? WHERE [ID]=?");
-    auto insert = conn.Prepare(L"INSERT INTO " + table +
-                               L" ([EngFloor], [CompGUID], [DispName], [AxisPosition], [CompIndex], [RelativeItems], [AddInfoItems]) "
-                               L"VALUES (?, ?, ?, ?, ?, ?, ?)");
+    auto update = conn.Prepare(
+        L"UPDATE " + table +
+        L" SET [DispName]=?, [AxisPosition]=?, [CompIndex]=?, [RelativeItems]=?, [AddInfoItems]=? WHERE [ID]=?");
+    auto insert = conn.Prepare(
+        L"INSERT INTO " + table +
+        L" ([EngFloor], [CompGUID], [DispName], [AxisPosition], [CompIndex], [RelativeItems], [AddInfoItems]) "
+        L"VALUES (?, ?, ?, ?, ?, ?, ?)");
     ListTexts lists;
     for (auto& row : rows) {
         auto found = index.find(std::make_pair(row.CompIndex, row.CompGUID));
@@ -279,8 +286,12 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
         const int id = c->ColumnIndex(L"ID"), name = c->ColumnIndex(L"AttrName");
         for (; !c->IsEOF(); c->MoveNext()) stored.emplace(ReadText(*c, name), ReadInt(*c, id));
     }
-    auto update = conn.Prepare(L"UPDATE " + table + L" SET [AttrName]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=? WHERE [ID]=?");
-    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([AttrName], [SectCode], [SectInfo], [DispName], [Paramters]) VALUES (?, ?, ?, ?, ?)");
+    auto update =
+        conn.Prepare(L"UPDATE " + table +
+                     L" SET [AttrName]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=? WHERE [ID]=?");
+    auto insert =
+        conn.Prepare(L"INSERT INTO " + table +
+                     L" ([AttrName], [SectCode], [SectInfo], [DispName], [Paramters]) VALUES (?, ?, ?, ?, ?)");
     ListTexts lists;
     for (auto& row : rows) {
         auto inBatch = batch.find(row.AttrName);
@@ -316,10 +327,9 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
 {
     ListTexts lists;
     InsertInBatches(
-        conn, table, L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]", 5, PresentRows(rows),
-        [&lists](dblink::Statement& s, int at, const ResultRow& row) {
-            BindResultRowHead(s, at, row, lists);
-        },
+        conn, table, L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]", 5,
+        PresentRows(rows),
+        [&lists](dblink::Statement& s, int at, const ResultRow& row) { BindResultRowHead(s, at, row, lists); },
         [](ResultRow& row, int id) { row.ID = id; });
 }
 
@@ -330,11 +340,14 @@ void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vect
     {
         auto c = conn.OpenCursor(L"SELECT [ID], [CompGUID], [CompType] FROM " + table + L" ORDER BY ID");
         const int id = c->ColumnIndex(L"ID"), guid = c->ColumnIndex(L"CompGUID"), type = c->ColumnIndex(L"CompType");
-        for (; !c->IsEOF(); c->MoveNext()) index.emplace(std::make_pair(ReadInt(*c, type), ReadText(*c, guid)), ReadInt(*c, id));
+        for (; !c->IsEOF(); c->MoveNext())
+            index.emplace(std::make_pair(ReadInt(*c, type), ReadText(*c, guid)), ReadInt(*c, id));
     }
-    auto update = conn.Prepare(L"UPDATE " + table + L" SET [AxisPosition]=?, [CompType]=?, [RelativeItems]=?, [AddInfoItems]=? WHERE [ID]=?");
+    auto update = conn.Prepare(
+        L"UPDATE " + table + L" SET [AxisPosition]=?, [CompType]=?, [RelativeItems]=?, [AddInfoItems]=? WHERE [ID]=?");
     auto insert = conn.Prepare(L"INSERT INTO " + table +
-                               L" ([EngFloor], [CompGUID], [AxisPosition], [CompType], [RelativeItems], [AddInfoItems]) VALUES (?, ?, ?, ?, ?, ?)");
+                               L" ([EngFloor], [CompGUID], [AxisPosition], [CompType], [RelativeItems], "
+                               L"[AddInfoItems]) VALUES (?, ?, ?, ?, ?, ?)");
     ListTexts lists;
     for (auto& row : rows) {
         auto found = index.find(std::make_pair(row.CompType, row.CompGUID));
@@ -399,11 +412,13 @@ void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<At
     }
     IdentityIndex stored(storedRows.size()), batch(rows.size());  // the first row of an identity wins
     for (const auto& [key, id] : storedRows) stored.emplace(&key, id);
-    const CString fields = L"[AttrIdentity]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=?, [MainAttrGUID]=?, [SubCompType]=?";
+    const CString fields =
+        L"[AttrIdentity]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=?, [MainAttrGUID]=?, [SubCompType]=?";
     auto update = conn.Prepare(L"UPDATE " + table + L" SET " + fields + L" WHERE [ID]=?");
-    auto insert = conn.Prepare(L"INSERT INTO " + table +
-                               L" ([AttrIdentity], [SectCode], [SectInfo], [DispName], [Paramters], [MainAttrGUID], [SubCompType]) "
-                               L"VALUES (?, ?, ?, ?, ?, ?, ?)");
+    auto insert = conn.Prepare(
+        L"INSERT INTO " + table +
+        L" ([AttrIdentity], [SectCode], [SectInfo], [DispName], [Paramters], [MainAttrGUID], [SubCompType]) "
+        L"VALUES (?, ?, ?, ?, ?, ?, ?)");
     ListTexts lists;
     for (auto& row : rows) {
         auto inBatch = batch.find(&row.Identity);
@@ -456,7 +471,8 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
     ListTexts lists;
     InsertInBatches(
         conn, table,
-        L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult], [UnitType], [MutiType], [IsQD], [Category], "
+        L"[ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult], [UnitType], "
+        L"[MutiType], [IsQD], [Category], "
         L"[QdListIndex]",
         10, PresentRows(rows),
         [&lists](dblink::Statement& s, int at, const ResultRow& row) {

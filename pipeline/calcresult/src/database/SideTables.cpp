@@ -6,7 +6,8 @@ namespace {
 
 // The rows of a list added in one transaction; false, with none of them stored, on a failure.
 template <class Row, class Bind>
-bool AppendRows(CQVDMDatabaseOper& db, const wchar_t* table, const wchar_t* insertSql, const std::vector<Row>& rows, Bind bind)
+bool AppendRows(CQVDMDatabaseOper& db, const wchar_t* table, const wchar_t* insertSql, const std::vector<Row>& rows,
+                Bind bind)
 {
     if (rows.empty()) return true;
     OperationFrame frame(db);
@@ -39,34 +40,39 @@ bool CQVDMDatabaseOper::ExecuteInFrame(const CString& sql)
 #ifdef QVRESULT_V1
 bool CQVDMDatabaseOper::SaveObjectNums(const std::vector<ObjectNumRow>& rows)
 {
-    return AppendRows(*this, L"ObjectNumTable", L"INSERT INTO ObjectNumTable ([Index], [ByFloor], [AttrName], [Position], [Section]) VALUES (?, ?, ?, ?, ?)",
-                      rows, [](dblink::Statement& s, const ObjectNumRow& r) {
-                          s.BindText(1, r.Index);
-                          s.BindText(2, r.ByFloor);
-                          s.BindText(3, r.AttrName);
-                          s.BindText(4, r.Position);
-                          s.BindText(5, r.Section);
-                      });
+    return AppendRows(
+        *this, L"ObjectNumTable",
+        L"INSERT INTO ObjectNumTable ([Index], [ByFloor], [AttrName], [Position], [Section]) VALUES (?, ?, ?, ?, ?)",
+        rows, [](dblink::Statement& s, const ObjectNumRow& r) {
+            s.BindText(1, r.Index);
+            s.BindText(2, r.ByFloor);
+            s.BindText(3, r.AttrName);
+            s.BindText(4, r.Position);
+            s.BindText(5, r.Section);
+        });
 }
 
 #else
 bool CQVDMDatabaseOper::SaveObjectNums(const std::vector<ObjectNumRow>& rows)
 {
-    return AppendRows(*this, L"ObjectNumTable", L"INSERT INTO ObjectNumTable ([CompType], [ByFloor], [AttrName], [Position], [Section]) VALUES (?, ?, ?, ?, ?)",
-                      rows, [](dblink::Statement& s, const ObjectNumRow& r) {
-                          s.BindInt(1, r.CompType);
-                          s.BindText(2, r.ByFloor);
-                          s.BindText(3, r.AttrName);
-                          s.BindText(4, r.Position);
-                          s.BindText(5, r.Section);
-                      });
+    return AppendRows(
+        *this, L"ObjectNumTable",
+        L"INSERT INTO ObjectNumTable ([CompType], [ByFloor], [AttrName], [Position], [Section]) VALUES (?, ?, ?, ?, ?)",
+        rows, [](dblink::Statement& s, const ObjectNumRow& r) {
+            s.BindInt(1, r.CompType);
+            s.BindText(2, r.ByFloor);
+            s.BindText(3, r.AttrName);
+            s.BindText(4, r.Position);
+            s.BindText(5, r.Section);
+        });
 }
 
 bool CQVDMDatabaseOper::SaveSysVariables(const std::vector<SysVariableRow>& rows)
 {
     return AppendRows(*this, L"SysVariableTable",
-                      L"INSERT INTO SysVariableTable ([VarName], [VarValue], [VarExpression], [EngFloor], [Unit]) VALUES (?, ?, ?, ?, ?)", rows,
-                      [](dblink::Statement& s, const SysVariableRow& r) {
+                      L"INSERT INTO SysVariableTable ([VarName], [VarValue], [VarExpression], [EngFloor], [Unit]) "
+                      L"VALUES (?, ?, ?, ?, ?)",
+                      rows, [](dblink::Statement& s, const SysVariableRow& r) {
                           s.BindText(1, r.VarName);
                           s.BindDouble(2, r.VarValue);
                           s.BindText(3, r.VarExpression);
@@ -93,12 +99,14 @@ bool CQVDMDatabaseOper::LoadObjectNums(std::vector<ObjectNumRow>& rows)
     const int floor = c->ColumnIndex(L"ByFloor"), name = c->ColumnIndex(L"AttrName"),
               position = c->ColumnIndex(L"Position"), section = c->ColumnIndex(L"Section");
     for (; !c->IsEOF(); c->MoveNext())
-        rows.push_back(ObjectNumRow{readType(), ReadText(*c, floor), ReadText(*c, name), ReadText(*c, position), ReadText(*c, section)});
+        rows.push_back(ObjectNumRow{readType(), ReadText(*c, floor), ReadText(*c, name), ReadText(*c, position),
+                                    ReadText(*c, section)});
     return true;
 }
 
 #ifdef QVRESULT_V1
-CString CQVDMDatabaseOper::BuildDeleteObjectNums(const std::vector<CString>& floors, const std::vector<CString>& compIndexes)
+CString CQVDMDatabaseOper::BuildDeleteObjectNums(const std::vector<CString>& floors,
+                                                 const std::vector<CString>& compIndexes)
 {
     CString sql = L"DELETE * FROM ObjectNumTable  WHERE 1=1 ";
     if (!floors.empty()) {
@@ -121,8 +129,9 @@ bool CQVDMDatabaseOper::LoadSysVariables(std::vector<SysVariableRow>& rows)
     if (!frame) return false;
     auto c = OpenRecordset(frame.Conn(), L"SELECT * FROM SysVariableTable");
     if (!c) return true;
-    const int name = c->ColumnIndex(L"VarName"), value = c->ColumnIndex(L"VarValue"), expression = c->ColumnIndex(L"VarExpression"),
-              floor = c->ColumnIndex(L"EngFloor"), unit = c->ColumnIndex(L"Unit");
+    const int name = c->ColumnIndex(L"VarName"), value = c->ColumnIndex(L"VarValue"),
+              expression = c->ColumnIndex(L"VarExpression"), floor = c->ColumnIndex(L"EngFloor"),
+              unit = c->ColumnIndex(L"Unit");
     for (; !c->IsEOF(); c->MoveNext()) {
         SysVariableRow r;
         r.VarName = ReadText(*c, name);
@@ -161,7 +170,8 @@ CString CQVDMDatabaseOper::BuildDeleteSysVariables(const std::vector<SysVariable
             sql += L"[EngFloor]=" + SqlText(filters[i].EngFloor);
             if (filters[i].VarNames.empty()) continue;
             sql += L" AND [VarName] IN ( ";
-            for (std::size_t k = 0; k < filters[i].VarNames.size(); ++k) sql += (k ? L"," : L"") + SqlText(filters[i].VarNames[k]);
+            for (std::size_t k = 0; k < filters[i].VarNames.size(); ++k)
+                sql += (k ? L"," : L"") + SqlText(filters[i].VarNames[k]);
             sql += L")";
         }
         sql += L")";
@@ -175,7 +185,8 @@ CString CQVDMDatabaseOper::BuildDeleteMappingRows(const std::vector<uint32_t>& i
 {
     const CString& table = m_tables.ResultMapping;
     CString sql = L"DELETE * FROM " + table;
-    for (std::size_t i = 0; i < ids.size(); ++i) sql += CString::Formatted(L"%s%s.[ID]=%u", i ? L" OR " : L" WHERE ", table, ids[i]);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        sql += CString::Formatted(L"%s%s.[ID]=%u", i ? L" OR " : L" WHERE ", table, ids[i]);
     return sql + L";";
 }
 
@@ -220,7 +231,7 @@ bool CQVDMDatabaseOper::AddAttrRecordAndRelink(const AttrRecordRow& record, cons
         os::OutputDebugString(e.Description());
         return false;
     }
-    ExecuteSql(conn, CString::Formatted(L"UPDATE %s SET AttrRecordID=%d WHERE ID=%d;", m_tables.ResultMapping, static_cast<int>(key),
-                                        static_cast<int>(entry.MappingID)));
+    ExecuteSql(conn, CString::Formatted(L"UPDATE %s SET AttrRecordID=%d WHERE ID=%d;", m_tables.ResultMapping,
+                                        static_cast<int>(key), static_cast<int>(entry.MappingID)));
     return true;
 }

@@ -65,7 +65,8 @@ void ConvertCategories(dblink::Connection& conn, const CString& table)
     int largest = 0;
     {
         auto c = conn.OpenCursor(L"SELECT COUNT(*) as TotalCount, max(ID) as maxId FROM " + table);
-        if (!c->IsEOF() && ReadInt(*c, c->ColumnIndex(L"TotalCount")) > 0) largest = ReadInt(*c, c->ColumnIndex(L"maxId"));
+        if (!c->IsEOF() && ReadInt(*c, c->ColumnIndex(L"TotalCount")) > 0)
+            largest = ReadInt(*c, c->ColumnIndex(L"maxId"));
     }
     if (largest < 1) return;
     auto update = conn.Prepare(L"UPDATE " + table + L" SET [Category]=? WHERE [ID]=?");
@@ -74,7 +75,8 @@ void ConvertCategories(dblink::Connection& conn, const CString& table)
         const int from = kCategoryBatch * k, to = std::min(kCategoryBatch * (k + 1), largest);
         std::vector<std::pair<int, CString>> rows;
         {
-            auto c = conn.OpenCursor(L"SELECT * FROM " + table + CString::Formatted(L" WHERE [ID]>%d AND [ID]<=%d AND [IsQD]=true", from, to) +
+            auto c = conn.OpenCursor(L"SELECT * FROM " + table +
+                                     CString::Formatted(L" WHERE [ID]>%d AND [ID]<=%d AND [IsQD]=true", from, to) +
                                      L" ORDER BY ID");
             const int id = c->ColumnIndex(L"ID"), category = c->ColumnIndex(L"Category");
             for (; !c->IsEOF(); c->MoveNext()) {
@@ -94,7 +96,8 @@ void ConvertCategories(dblink::Connection& conn, const CString& table)
 
 // The engineering table: code columns made texts, names widened, old codes mapped to the new
 // libraries.
-void ConvertEngTable(CQVDMDatabaseOper& db, dblink::Connection& conn, const CString& table, bool isQD, const LibUpgradeMap& map)
+void ConvertEngTable(CQVDMDatabaseOper& db, dblink::Connection& conn, const CString& table, bool isQD,
+                     const LibUpgradeMap& map)
 {
     std::vector<EngRow> rows;
     {
@@ -114,9 +117,9 @@ void ConvertEngTable(CQVDMDatabaseOper& db, dblink::Connection& conn, const CStr
         if (const auto* t = map.FindBillLib(ReadWInt(row.QDCode))) qdCode = t->Guid, qdName = t->Path;
         if (const auto* t = map.FindQuotaLib(ReadWInt(row.DECode))) deCode = t->Guid, deName = t->Path;
         Run(db, conn,
-            CString::Formatted(L"UPDATE %s SET %s=%s, %s=%s, %s=%s, %s=%s WHERE %s=%d", table, Q(table, L"QDCode"), SqlText(qdCode),
-                               Q(table, L"DECode"), SqlText(deCode), Q(table, L"QDName"), SqlText(qdName), Q(table, L"DEName"),
-                               SqlText(deName), Q(table, L"ID"), row.ID));
+            CString::Formatted(L"UPDATE %s SET %s=%s, %s=%s, %s=%s, %s=%s WHERE %s=%d", table, Q(table, L"QDCode"),
+                               SqlText(qdCode), Q(table, L"DECode"), SqlText(deCode), Q(table, L"QDName"),
+                               SqlText(qdName), Q(table, L"DEName"), SqlText(deName), Q(table, L"ID"), row.ID));
     }
 }
 
@@ -148,7 +151,8 @@ bool CQVDMDatabaseOper::UpgradeDatabase(int version)
             ConvertEngTable(*this, conn, m_tables.Eng, isQD, map);
         }
         Run(*this, conn,
-            L"CREATE TABLE SysVariableTable (ID autoincrement(1,1) primary key, [VarName] varchar(100), [VarExpression] MEMO, "
+            L"CREATE TABLE SysVariableTable (ID autoincrement(1,1) primary key, [VarName] varchar(100), "
+            L"[VarExpression] MEMO, "
             L"[VarValue] FLOAT, [EngFloor] varchar(100), [Unit] varchar(20) );");
         Run(*this, conn, CString::Formatted(L"UPDATE VersionTable SET [VersionNumber]=%d;", kNewestDbVersion));
         transaction.Commit();

@@ -35,8 +35,9 @@ bool CQVDMDatabaseOper::UpdateUserEditResults(const std::vector<UserEditEntry>& 
     const ResultTables& t = m_tables;
     std::vector<std::pair<CString, CString>> statements;
     for (const auto& e : entries) {
-        const CString update = CString::Formatted(L"UPDATE %s SET %s='", t.ResultMapping, Q(t.ResultMapping, L"ResultID")) + L"$NewResultID$" +
-                               L"'" + CString::Formatted(L" WHERE %s=%u;", Q(t.ResultMapping, L"ID"), e.MappingID);
+        const CString update =
+            CString::Formatted(L"UPDATE %s SET %s='", t.ResultMapping, Q(t.ResultMapping, L"ResultID")) +
+            L"$NewResultID$" + L"'" + CString::Formatted(L" WHERE %s=%u;", Q(t.ResultMapping, L"ID"), e.MappingID);
         statements.emplace_back(BuildUserEditInsert(0, e), update);
     }
     OperationFrame frame(*this);
@@ -67,11 +68,13 @@ int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
     const long long resultKey = GetLastInsertId(conn);
     if (resultKey < 0) return -1;
     const CString insertMapping =
-        CString::Formatted(L"INSERT INTO %s ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) "
-                           L"SELECT TOP 1 [EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], ",
-                           t.ResultMapping) +
-        CString::Formatted(L"%u", static_cast<unsigned>(resultKey)) + CString::Formatted(L" FROM %s WHERE [ID]=", t.ResultMapping) +
-        CString::Formatted(L"%u", entry.MappingID) + L";";
+        CString::Formatted(
+            L"INSERT INTO %s ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) "
+            L"SELECT TOP 1 [EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], ",
+            t.ResultMapping) +
+        CString::Formatted(L"%u", static_cast<unsigned>(resultKey)) +
+        CString::Formatted(L" FROM %s WHERE [ID]=", t.ResultMapping) + CString::Formatted(L"%u", entry.MappingID) +
+        L";";
     // No mapping row of the key: nothing is added (the last key would be the result's).
     if (!ExecuteOneRow(conn, insertMapping)) return -1;
     const int mappingKey = static_cast<int>(GetLastInsertId(conn));
@@ -84,9 +87,10 @@ int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
 CString CQVDMDatabaseOper::BuildUpdateUserEdit(const UserEditEntry& entry) const
 {
     const ResultTables& t = m_tables;
-    return CString::Formatted(L"UPDATE %s,%s SET %s=%s WHERE %s=%s AND %s=%u;", t.ResultMapping, t.Result, Q(t.Result, L"UserEditResult"),
-                              SqlText(EncodeUserEditResult(entry.UserEditResult)), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"),
-                              Q(t.ResultMapping, L"ID"), entry.MappingID);
+    return CString::Formatted(L"UPDATE %s,%s SET %s=%s WHERE %s=%s AND %s=%u;", t.ResultMapping, t.Result,
+                              Q(t.Result, L"UserEditResult"), SqlText(EncodeUserEditResult(entry.UserEditResult)),
+                              Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"), Q(t.ResultMapping, L"ID"),
+                              entry.MappingID);
 }
 
 bool CQVDMDatabaseOper::UpdateUserEditResults(const std::vector<UserEditEntry>& entries)
@@ -101,9 +105,10 @@ int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
 {
     const ResultTables& t = m_tables;
     const CString query = CString::Formatted(
-        L"SELECT %s,%s FROM %s,%s WHERE %s=%s AND %s=%u", Q(t.ResultMapping, L"ID") + L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID]",
-        CString(L"UnitType,MutiType,IsQD,Category,QdListIndex"), t.ResultMapping, t.Result, Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"),
-        Q(t.ResultMapping, L"ID"), entry.MappingID);
+        L"SELECT %s,%s FROM %s,%s WHERE %s=%s AND %s=%u",
+        Q(t.ResultMapping, L"ID") + L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID]",
+        CString(L"UnitType,MutiType,IsQD,Category,QdListIndex"), t.ResultMapping, t.Result,
+        Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"), Q(t.ResultMapping, L"ID"), entry.MappingID);
     const CString texts = EncodeUserEditResult(entry.UserEditResult);
     OperationFrame frame(*this);
     if (!frame) return -1;
@@ -128,9 +133,10 @@ int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
     dblink::Transaction transaction(conn);
     long long resultKey = 0;
     try {
-        auto insert = conn.Prepare(L"INSERT INTO " + t.Result +
-                                   L" ([UserEditResult], [CalResultType], [UnitType], [MutiType], [IsQD], [Category], [QdListIndex]) "
-                                   L"VALUES (?, 1, ?, ?, ?, ?, ?)");
+        auto insert = conn.Prepare(
+            L"INSERT INTO " + t.Result +
+            L" ([UserEditResult], [CalResultType], [UnitType], [MutiType], [IsQD], [Category], [QdListIndex]) "
+            L"VALUES (?, 1, ?, ?, ?, ?, ?)");
         insert->BindText(1, texts);
         insert->BindInt(2, unitType);
         insert->BindInt(3, mutiType);
@@ -144,10 +150,11 @@ int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
         os::OutputDebugString(e.Description());
         return -1;
     }
-    const CString insertMapping =
-        CString::Formatted(L"INSERT INTO %s ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) VALUES (%u,%u,%u,%u,%u,%u);",
-                           t.ResultMapping, static_cast<unsigned>(keys[0]), static_cast<unsigned>(keys[1]), static_cast<unsigned>(keys[2]),
-                           static_cast<unsigned>(keys[3]), static_cast<unsigned>(keys[4]), static_cast<unsigned>(resultKey));
+    const CString insertMapping = CString::Formatted(
+        L"INSERT INTO %s ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) VALUES "
+        L"(%u,%u,%u,%u,%u,%u);",
+        t.ResultMapping, static_cast<unsigned>(keys[0]), static_cast<unsigned>(keys[1]), static_cast<unsigned>(keys[2]),
+        static_cast<unsigned>(keys[3]), static_cast<unsigned>(keys[4]), static_cast<unsigned>(resultKey));
     if (!ExecuteSql(conn, insertMapping)) return -1;
     const int mappingKey = static_cast<int>(GetLastInsertId(conn));
     transaction.Commit();

@@ -32,14 +32,16 @@ bool IsWholeNumber(const CString& text)
 }
 
 const wchar_t kPairColumns[] =
-    L"[AttrName],[IsQD],[QDIndex],[Index],[Name],[Unit],[UnitType],[MutiType],[ItemType],[Expression],[ResultItems],[ResultZengJias],"
+    L"[AttrName],[IsQD],[QDIndex],[Index],[Name],[Unit],[UnitType],[MutiType],[ItemType],[Expression],[ResultItems],["
+    L"ResultZengJias],"
     L"[ResultKouJians],[CalResultType],[UserEditResult]";
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
-bool CQVDMDatabaseOper::BuildValueConditions(bool isQD, const CString& qdCode, const CString& deCode, CString& out) const
+bool CQVDMDatabaseOper::BuildValueConditions(bool isQD, const CString& qdCode, const CString& deCode,
+                                             CString& out) const
 {
     out = L" AND " + Q(m_tables.AttrRecord, L"IsQD") + (isQD ? L"=true" : L"=false");
     // The codes go into the statement unquoted: anything but a whole number is refused.
@@ -88,15 +90,17 @@ double CQVDMDatabaseOper::SumUnitedValues(const CString& sql)
     return sum;
 }
 
-double CQVDMDatabaseOper::GetResultValueByType(bool isQD, const CString& qdCode, const CString& deCode, bool withKind20, int)
+double CQVDMDatabaseOper::GetResultValueByType(bool isQD, const CString& qdCode, const CString& deCode, bool withKind20,
+                                               int)
 {
     const ResultTables& t = m_tables;
     CString conditions;
     if (!BuildValueConditions(isQD, qdCode, deCode, conditions)) return kNoValue;
-    CString sql = CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s", kPairColumns, t.ResultMapping,
-                                     t.Eng, t.Component, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"),
-                                     Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
-                                     Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID")) +
+    CString sql = CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s",
+                                     kPairColumns, t.ResultMapping, t.Eng, t.Component, t.AttrRecord, t.Result,
+                                     Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"ComponentID"),
+                                     Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"),
+                                     Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID")) +
                   conditions;
     const CString itemType = Q(t.AttrRecord, L"ItemType");
     if (withKind20) sql += CString::Formatted(L" AND (%s=%d OR %s=%d)", itemType, 1, itemType, 20);
@@ -109,11 +113,12 @@ double CQVDMDatabaseOper::GetResultValueByCodes(bool isQD, const CString& qdCode
     const ResultTables& t = m_tables;
     CString conditions;
     if (!BuildValueConditions(isQD, qdCode, deCode, conditions)) return kNoValue;
-    const CString sql = CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%d", kPairColumns, t.ResultMapping,
-                                           t.Eng, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"),
-                                           Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"),
-                                           Q(t.Result, L"ID"), Q(t.AttrRecord, L"ItemType"), 22) +
-                        conditions + L";";
+    const CString sql =
+        CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%d", kPairColumns,
+                           t.ResultMapping, t.Eng, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
+                           Q(t.Eng, L"ID"), Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"),
+                           Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"), Q(t.AttrRecord, L"ItemType"), 22) +
+        conditions + L";";
     return SumUnitedValues(sql);
 }
 
@@ -123,12 +128,13 @@ double CQVDMDatabaseOper::GetBackfillValue(bool isQD, const CString& qdCode, con
     const ResultTables& t = m_tables;
     CString conditions;
     if (!BuildValueConditions(isQD, qdCode, deCode, conditions)) return kNoValue;
-    const CString sql = CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s LIKE '%%%d~~HUITIAN~~%%'",
-                                           Q(t.Result, L"ResultItems"), t.ResultMapping, t.Eng, t.AttrRecord, t.Result,
-                                           Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
-                                           Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"), Q(t.Result, L"ResultItems"),
-                                           2) +
-                        conditions + L";";
+    const CString sql =
+        CString::Formatted(
+            L"SELECT %s FROM %s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s LIKE '%%%d~~HUITIAN~~%%'",
+            Q(t.Result, L"ResultItems"), t.ResultMapping, t.Eng, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
+            Q(t.Eng, L"ID"), Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"),
+            Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"), Q(t.Result, L"ResultItems"), 2) +
+        conditions + L";";
     double sum = 0;
     OperationFrame frame(*this);
     if (!frame) return kNoValue;
@@ -143,29 +149,34 @@ double CQVDMDatabaseOper::GetBackfillValue(bool isQD, const CString& qdCode, con
     return sum / 1000000000;
 }
 #else
-bool CQVDMDatabaseOper::GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out)
+bool CQVDMDatabaseOper::GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode,
+                                         std::vector<NamedValue>& out)
 {
     return GetResultValues(isQD, qdCode, deCode, 22, 3, out);
 }
 
-bool CQVDMDatabaseOper::GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out)
+bool CQVDMDatabaseOper::GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode,
+                                         std::vector<NamedValue>& out)
 {
     return GetResultValues(isQD, qdCode, deCode, 112, 3, out);
 }
 
-bool CQVDMDatabaseOper::GetResultValues(bool isQD, const CString& qdCode, const CString& deCode, int itemType, int unitType,
-                                        std::vector<NamedValue>& out)
+bool CQVDMDatabaseOper::GetResultValues(bool isQD, const CString& qdCode, const CString& deCode, int itemType,
+                                        int unitType, std::vector<NamedValue>& out)
 {
     out.clear();
     const ResultTables& t = m_tables;
     CString sql = CString::Formatted(
-        L"SELECT %s,%s,%s,%s FROM %s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%d AND %s=%d",
+        L"SELECT %s,%s,%s,%s FROM %s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%d AND "
+        L"%s=%d",
         L"[RefGUID],[Index],[Name],[Unit],[ItemType],[Expression]",
-        L"[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult],[UnitType],[MutiType],[IsQD],[Category],[QdListIndex]",
-        Q(t.Component, L"CompType"), Q(t.Attr, L"SubCompType"), t.ResultMapping, t.Eng, t.AttrRecord, t.Result, t.Component, t.Attr,
-        Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"),
-        Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"), Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"),
-        Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.AttrRecord, L"ItemType"), itemType, Q(t.Result, L"UnitType"), unitType);
+        L"[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult],[UnitType],[MutiType],[IsQD]"
+        L",[Category],[QdListIndex]",
+        Q(t.Component, L"CompType"), Q(t.Attr, L"SubCompType"), t.ResultMapping, t.Eng, t.AttrRecord, t.Result,
+        t.Component, t.Attr, Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
+        Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"), Q(t.ResultMapping, L"ComponentID"),
+        Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.AttrRecord, L"ItemType"), itemType,
+        Q(t.Result, L"UnitType"), unitType);
     sql += L" AND " + Q(t.Result, L"IsQD") + (isQD ? L"=true" : L"=false");
     if (m_isQD && IsFilterValue(qdCode)) sql += L" AND " + Q(t.Eng, L"QDCode") + L"=" + SqlText(qdCode);
     if (IsFilterValue(deCode)) sql += L" AND " + Q(t.Eng, L"DECode") + L"=" + SqlText(deCode);
@@ -184,7 +195,10 @@ bool CQVDMDatabaseOper::GetResultValues(bool isQD, const CString& qdCode, const 
         for (; !c->IsEOF(); c->MoveNext()) {
             const int compType = ReadInt(*c, 16), subType = ReadInt(*c, 17);
             if (compType == -1) continue;
-            const int group = subType == kTrenchType ? 0 : subType == kPitType ? 1 : (subType == kEarthworkType || subType == -1) ? 2 : -1;
+            const int group = subType == kTrenchType                         ? 0
+                              : subType == kPitType                          ? 1
+                              : (subType == kEarthworkType || subType == -1) ? 2
+                                                                             : -1;
             if (group < 0) continue;
             std::pair<AttrRecordRow, ResultRow> pair;
             ReadAttrRecordRow(*c, recordColumns, pair.first);

@@ -2,7 +2,8 @@
 
 #include <cwctype>
 
-bool WalkElements(XmlKit::IXMLTree& tree, const wchar_t* name, const std::function<bool(XmlKit::IXMLTree&)>& visit, bool* cutShort)
+bool WalkElements(XmlKit::IXMLTree& tree, const wchar_t* name, const std::function<bool(XmlKit::IXMLTree&)>& visit,
+                  bool* cutShort)
 {
     int count = 0;
     if (!tree.GetChildNodeCount(count)) return true;

@@ -11,7 +11,8 @@
 // Walks the children of the current node; `visit` sees each element with the tree on it and
 // returns false to stop. False when a visit stopped it. `cutShort` (when given) tells whether the
 // walk ended at a node that is not an element with more nodes after it.
-bool WalkElements(XmlKit::IXMLTree& tree, const wchar_t* name, const std::function<bool(XmlKit::IXMLTree&)>& visit, bool* cutShort = nullptr);
+bool WalkElements(XmlKit::IXMLTree& tree, const wchar_t* name, const std::function<bool(XmlKit::IXMLTree&)>& visit,
+                  bool* cutShort = nullptr);
 
 // Enters the first child element of the name; false when there is none.
 bool EnterFirstElement(XmlKit::IXMLTree& tree, const wchar_t* name);

@@ -28,7 +28,10 @@ CString LibUpgradeMapPath()
     return UpgradeMapPath();
 }
 
-IQVDMDatabaseOper* CQVDMDirector::OpenDatabase(const CString& path, bool isQD) { return m_database.Open(path, isQD) ? &m_database : nullptr; }
+IQVDMDatabaseOper* CQVDMDirector::OpenDatabase(const CString& path, bool isQD)
+{
+    return m_database.Open(path, isQD) ? &m_database : nullptr;
+}
 
 #ifdef QVRESULT_V1
 IQVDMQTResult* CQVDMDirector::GetQTResult(const CString& path, bool qdMode)
@@ -36,7 +39,10 @@ IQVDMQTResult* CQVDMDirector::GetQTResult(const CString& path, bool qdMode)
     return m_resultFile.OpenFile(path, qdMode) ? &m_resultFile : nullptr;
 }
 #else
-IQVDMQTXMResult* CQVDMDirector::GetQTXMResult(const CString& path) { return m_resultFile.LocateResultFile(path) ? &m_resultFile : nullptr; }
+IQVDMQTXMResult* CQVDMDirector::GetQTXMResult(const CString& path)
+{
+    return m_resultFile.LocateResultFile(path) ? &m_resultFile : nullptr;
+}
 
 const CString* CQVDMDirector::SetLibUpgradeMapPath(const CString& path)
 {

@@ -253,12 +253,12 @@ constexpr std::size_t kAdditionRowCount = 40;
 const AdjustKind kRenamedAdditions[] = {{33, L"砖胎模土方"}};
 const AdjustKind kRenamedDeductions[] = {{89, L"砖胎膜"}, {106, L"扣砼墙(同梁宽)"}, {65, L"阳台"}, {66, L"雨蓬"}};
 const int kDeductionOrder[] = {
-    -2,    1,     8,   42,  63,  64,  77,  78,  89,  99,  10004, 10005, 10006, 10007, 10008, 37,  38,  79,    40,    104,
-    41,    84,    39,  10,  85,  72,  26,  27,  28,  73,  23,    25,    24,    50,    31,    32,  16,  17,    10010, 105,
-    106,   10013, 45,  48,  51,  52,  56,  59,  61,  65,  66,    67,    68,    69,    70,    71,  10001, 62, 2,     3,
-    4,     5,     6,   7,   80,  11,  12,  13,  14,  15,  81,    88,    86,    18,    19,    20,  21,  22,    100,   30,
-    33,    34,    82,  97,  92,  35,  36,  83,  43,  44,  46,    47,    49,    54,    55,    57,  58,  60,    91,    93,
-    90,    94,    76,  74,  75,  96,  98,  101, 102, 103, 10000, 10002, 10003, 10009, 10011, 10012};
+    -2,  1,     8,  42, 63, 64, 77, 78,  89,  99,  10004, 10005, 10006, 10007, 10008, 37,   38,    79, 40,    104,
+    41,  84,    39, 10, 85, 72, 26, 27,  28,  73,  23,    25,    24,    50,    31,    32,   16,    17, 10010, 105,
+    106, 10013, 45, 48, 51, 52, 56, 59,  61,  65,  66,    67,    68,    69,    70,    71,   10001, 62, 2,     3,
+    4,   5,     6,  7,  80, 11, 12, 13,  14,  15,  81,    88,    86,    18,    19,    20,   21,    22, 100,   30,
+    33,  34,    82, 97, 92, 35, 36, 83,  43,  44,  46,    47,    49,    54,    55,    57,   58,    60, 91,    93,
+    90,  94,    76, 74, 75, 96, 98, 101, 102, 103, 10000, 10002, 10003, 10009, 10011, 10012};
 
 template <std::size_t N>
 const wchar_t* RenamedRow(const AdjustKind (&renamed)[N], int code)
@@ -288,7 +288,10 @@ std::vector<AdjustKind> BuildDeductionList()
 #else
 constexpr std::size_t kAdditionRowCount = std::size(kAdditionKinds);
 
-std::vector<AdjustKind> BuildDeductionList() { return std::vector<AdjustKind>(std::begin(kDeductionRows), std::end(kDeductionRows)); }
+std::vector<AdjustKind> BuildDeductionList()
+{
+    return std::vector<AdjustKind>(std::begin(kDeductionRows), std::end(kDeductionRows));
+}
 #endif
 
 }  // namespace

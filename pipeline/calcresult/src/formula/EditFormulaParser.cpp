@@ -89,31 +89,40 @@ bool CountBracket(wchar_t c, int& paren, int& bracket, bool& fault)
 }  // namespace
 
 EditFormulaEvaluator::EditFormulaEvaluator()
-    : FormulaEvaluator({L"", L"ABS", L"SQRT", L"SQR", L"LN", L"LOG", L"EXP", L"SIN", L"COS", L"TAN", L"ARCSIN", L"ARCCOS",
-                        L"ARCTAN", L"INT", L"RAD", L"DEG", L"SUM", L"AVERAGE", L"POW", L"ROUND", L"FRAC"},
-                       true, true)
-{
-}
+    : FormulaEvaluator(
+          {L"",       L"ABS",    L"SQRT", L"SQR", L"LN",  L"LOG", L"EXP",     L"SIN", L"COS",   L"TAN", L"ARCSIN",
+           L"ARCCOS", L"ARCTAN", L"INT",  L"RAD", L"DEG", L"SUM", L"AVERAGE", L"POW", L"ROUND", L"FRAC"},
+          true, true)
+{}
 
 bool EditFormulaEvaluator::ApplyFunction(const CString& name, double& x)
 {
     if (name == L"ABS") x = std::fabs(x);
     else if (name == L"SQRT") x = std::sqrt(x);
     else if (name == L"SQR") x = x * x;
-    else if (name == L"LN") { if (!(x >= 0)) return false; x = std::log(x); }
-    else if (name == L"LOG") { if (!(x >= 0)) return false; x = std::log10(x); }
-    else if (name == L"EXP") { if (!(x <= 41)) return false; x = std::exp(x); }
-    else if (name == L"SIN") x = std::sin(x * kAnglePi / 180);
+    else if (name == L"LN") {
+        if (!(x >= 0)) return false;
+        x = std::log(x);
+    } else if (name == L"LOG") {
+        if (!(x >= 0)) return false;
+        x = std::log10(x);
+    } else if (name == L"EXP") {
+        if (!(x <= 41)) return false;
+        x = std::exp(x);
+    } else if (name == L"SIN") x = std::sin(x * kAnglePi / 180);
     else if (name == L"COS") x = std::cos(x * kAnglePi / 180);
     else if (name == L"TAN") {
         const int whole = TruncateToInt32(x);
         const double r = x - whole + whole % 360;
         if (r == 90 || r == 270 || r == -90 || r == -270) return false;
         x = std::tan(r * kAnglePi / 180);
-    }
-    else if (name == L"ARCSIN") { if (!(std::fabs(x) < 1)) return false; x = std::asin(x); }
-    else if (name == L"ARCCOS") { if (!(std::fabs(x) <= 1)) return false; x = std::acos(x); }
-    else if (name == L"ARCTAN") x = std::atan(x);
+    } else if (name == L"ARCSIN") {
+        if (!(std::fabs(x) < 1)) return false;
+        x = std::asin(x);
+    } else if (name == L"ARCCOS") {
+        if (!(std::fabs(x) <= 1)) return false;
+        x = std::acos(x);
+    } else if (name == L"ARCTAN") x = std::atan(x);
     else if (name == L"INT") x = TruncateToInt32(x);
     else if (name == L"RAD") x = x * kFullPi / 180;
     else if (name == L"DEG") x = x * 180 / kFullPi;
@@ -167,7 +176,8 @@ bool CQVDMEditQTXMFormulaParser::ExpandFormula(const CString& formula, CString& 
                 const ArgumentList args = LocateArguments(formula, i + name->size(), paren);
                 if (args.opened && args.closed && args.start < args.end) {
                     std::vector<CString> items;
-                    if (!ReadItems(formula.substr(args.start, args.end - args.start), *name == L"POW", items)) fault = true;
+                    if (!ReadItems(formula.substr(args.start, args.end - args.start), *name == L"POW", items))
+                        fault = true;
                     CString replacement;
                     if (*name == L"POW") {
                         if (items.size() == 2) replacement = L"(" + items[0] + L"^" + items[1] + L")";
@@ -190,9 +200,9 @@ bool CQVDMEditQTXMFormulaParser::ExpandFormula(const CString& formula, CString& 
 
 bool CQVDMEditQTXMFormulaParser::GetVariables(const CString& formula, std::vector<CString>& names)
 {
-    static const std::vector<CString> functions = {L"ABS", L"SQRT", L"SQR",    L"LN",  L"LOG",     L"EXP", L"SIN",
-                                                   L"COS", L"TAN",  L"ARCSIN", L"ARCCOS", L"ARCTAN", L"INT", L"RAD",
-                                                   L"DEG", L"SUM",  L"AVERAGE", L"POW", L"ROUND",   L"FRAC"};
+    static const std::vector<CString> functions = {L"ABS", L"SQRT", L"SQR",     L"LN",     L"LOG",    L"EXP", L"SIN",
+                                                   L"COS", L"TAN",  L"ARCSIN",  L"ARCCOS", L"ARCTAN", L"INT", L"RAD",
+                                                   L"DEG", L"SUM",  L"AVERAGE", L"POW",    L"ROUND",  L"FRAC"};
     names.clear();
     int paren = 0, bracket = 0;
     bool fault = false;

@@ -15,7 +15,8 @@ protected:
 
 class CQVDMEditQTXMFormulaParser : public IQVDMEditQTXMFormulaParser {
 public:
-    bool Calculate(const CString& formula, const std::vector<CString>* variables, CString& displayText, double& value) override;
+    bool Calculate(const CString& formula, const std::vector<CString>* variables, CString& displayText,
+                   double& value) override;
     bool GetVariables(const CString& formula, std::vector<CString>& names) override;
     bool ExpandFormula(const CString& formula, CString& output, bool keepAnnotations) override;
     int GetErrorPosition(const CString& formula) override;

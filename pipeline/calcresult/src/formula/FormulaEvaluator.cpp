@@ -1,9 +1,9 @@
 #include "formula/FormulaEvaluator.h"
 
 #include <charconv>
-#include <cwctype>
 #include <climits>
 #include <cmath>
+#include <cwctype>
 #include <exception>
 #include <string>
 
@@ -27,8 +27,7 @@ int TruncateToInt32(double x)
 
 FormulaEvaluator::FormulaEvaluator(std::vector<CString> functionNames, bool remainder, bool powerOfNaN)
     : m_functions(std::move(functionNames)), m_remainder(remainder), m_powerOfNaN(powerOfNaN)
-{
-}
+{}
 
 double FormulaEvaluator::Evaluate(CString text, double variableValue, std::uint16_t& errorPosition, CString& errorText)
 {
@@ -85,12 +84,9 @@ double FormulaEvaluator::ParseTerm()
         const wchar_t op = m_token;
         SkipBlanks();
         const double right = ParsePower();
-        if (op == L'*')
-            value *= right;
-        else if (right == 0)
-            m_error = op == L'/' ? L" (被除数不能为 0 )" : L" (求余数不能为 0 )";
-        else
-            value = op == L'/' ? value / right : std::fmod(value, right);
+        if (op == L'*') value *= right;
+        else if (right == 0) m_error = op == L'/' ? L" (被除数不能为 0 )" : L" (求余数不能为 0 )";
+        else value = op == L'/' ? value / right : std::fmod(value, right);
     }
     return value;
 }
@@ -104,8 +100,7 @@ double FormulaEvaluator::ParsePower()
         const bool wholeExponent = std::fabs(exponent) > 1 && exponent == std::trunc(exponent);
         if (value > 0 || (m_powerOfNaN && std::isnan(value)) || (value <= 0 && wholeExponent))
             value = std::pow(value, exponent);
-        else
-            m_error = L" 表达式中的乘方运算符号(^)使用错误! ";
+        else m_error = L" 表达式中的乘方运算符号(^)使用错误! ";
     }
     return value;
 }
@@ -124,10 +119,8 @@ double FormulaEvaluator::ReadNumber(std::size_t start) const
     bool point = false;
     for (std::size_t i = start - 1; i < m_position - 1; ++i) {
         const wchar_t c = m_text[i];
-        if (c == L'.' && !point)
-            point = true;
-        else if (!(c >= L'0' && c <= L'9'))
-            break;
+        if (c == L'.' && !point) point = true;
+        else if (!(c >= L'0' && c <= L'9')) break;
         digits.push_back(static_cast<char>(c));
     }
     double value = 0;

@@ -16,4 +16,5 @@ protected:
 // Puts the (name, display text, value text) triples into the formula and evaluates it: the
 // display text shows the names' display texts, the value comes from the value texts. True when
 // the whole text was taken; false, with nothing written, when the list holds no whole triples.
-bool CalcExpressionWithVars(const CString& formula, std::vector<CString> variables, CString& displayText, double& value);
+bool CalcExpressionWithVars(const CString& formula, std::vector<CString> variables, CString& displayText,
+                            double& value);

@@ -49,8 +49,8 @@ ResultVariables BuildVariables(const ResultRow& result)
                 v.coefficient = item.Value;
                 continue;
             }
-            v.list.insert(v.list.end(),
-                          {item.Name, Formatted(L"%g", rounded) + L"[" + item.Expression + L"]", SignificantPlainText(rounded)});
+            v.list.insert(v.list.end(), {item.Name, Formatted(L"%g", rounded) + L"[" + item.Expression + L"]",
+                                         SignificantPlainText(rounded)});
         } else if (item.Kind == 1) {
             v.partSum += item.Value;
             if (!item.Expression.empty()) v.partText += (v.partText.empty() ? L"" : L"+") + item.Expression;
@@ -134,7 +134,10 @@ bool FindDirectResultItem(const std::vector<ResultItem>& items, CString& text, d
     return false;
 }
 
-double CQVDMFormulaResultStrategy::ConvertedValue(double x, int decimals) const { return ConvertUnitValue(x, m_unitType, decimals); }
+double CQVDMFormulaResultStrategy::ConvertedValue(double x, int decimals) const
+{
+    return ConvertUnitValue(x, m_unitType, decimals);
+}
 
 CString CQVDMFormulaResultStrategy::GroupLabel(const AdjustGroup& group) const
 {
@@ -143,8 +146,8 @@ CString CQVDMFormulaResultStrategy::GroupLabel(const AdjustGroup& group) const
     return L"[" + name + L"层]";
 }
 
-bool CQVDMFormulaResultStrategy::FormResult(const ResultRow& result, const FormulaRequest& request, CString& formulaText,
-                                            CString& valueText)
+bool CQVDMFormulaResultStrategy::FormResult(const ResultRow& result, const FormulaRequest& request,
+                                            CString& formulaText, CString& valueText)
 {
     m_result = &result;
     m_request = &request;
@@ -204,16 +207,15 @@ bool CQVDMFormulaResultStrategy::BuildResultFormula(CString& formulaText, double
             if (item.Kind != 3) continue;
             if (!item.Name.empty()) {
                 if (item.Name == request.PartitionName)
-                    partitionTotal =
-                        SumAdjustItems(result.ResultZengJias, false) + parts - SumAdjustItems(result.ResultKouJians, false);
-                else
-                    includeKind3 = false;
+                    partitionTotal = SumAdjustItems(result.ResultZengJias, false) + parts -
+                                     SumAdjustItems(result.ResultKouJians, false);
+                else includeKind3 = false;
             }
             break;
         }
     }
-    const double total =
-        SumAdjustItems(result.ResultZengJias, includeKind3) + parts - SumAdjustItems(result.ResultKouJians, includeKind3);
+    const double total = SumAdjustItems(result.ResultZengJias, includeKind3) + parts -
+                         SumAdjustItems(result.ResultKouJians, includeKind3);
 
     m_namedGroups = HasNamedGroups(result.ResultZengJias, result.ResultKouJians);
     std::vector<CString> additions, deductions;
@@ -272,7 +274,8 @@ bool CQVDMFormulaResultStrategy::BuildResultFormula(CString& formulaText, double
     return true;
 }
 
-bool CQVDMFormulaResultStrategy::FormValueText(const ResultRow& result, const FormulaRequest& request, CString& valueText)
+bool CQVDMFormulaResultStrategy::FormValueText(const ResultRow& result, const FormulaRequest& request,
+                                               CString& valueText)
 {
     if (!AreAllTextsEmpty(result.UserEditResult)) {
         valueText = result.UserEditResult[2];
@@ -294,10 +297,8 @@ bool CQVDMFormulaResultStrategy::FormValueText(const ResultRow& result, const Fo
             SumAdjustItems(result.ResultZengJias, true) + vars.partSum - SumAdjustItems(result.ResultKouJians, true);
         const double a = ConvertUnitValue(total, m_unitType, 6);
         CString shown = vars.partText, aText = Formatted(L"%lf", a);
-        if (shown.empty() && IsNearZero(a))
-            shown = L"0";
-        else
-            ApplyCoefficient(vars, shown, a, aText);
+        if (shown.empty() && IsNearZero(a)) shown = L"0";
+        else ApplyCoefficient(vars, shown, a, aText);
         vars.list.insert(vars.list.end(), {L"A", shown, aText});
         CalcExpressionWithVars(request.Expression, vars.list, display, value);
         if (m_divisor > 1 && !display.empty()) value /= m_divisor;
@@ -324,9 +325,9 @@ void CQVDMFormulaResultStrategy::FormAdjustTexts(const std::vector<AdjustItem>& 
         } else if (item.Kind == 1) {
             if (IsNearZero(v)) continue;
             if (!deduction && item.Code == 6)
-                text = item.Text.empty() ? Sign(v, false) + Formatted(L"%g[起卷]", std::fabs(v)) : Sign(v, false) + item.Text;
-            else
-                FormatWStr(text, L"%s%g[%s]", Sign(v, deduction), std::fabs(v), kindName.c_str());
+                text = item.Text.empty() ? Sign(v, false) + Formatted(L"%g[起卷]", std::fabs(v))
+                                         : Sign(v, false) + item.Text;
+            else FormatWStr(text, L"%s%g[%s]", Sign(v, deduction), std::fabs(v), kindName.c_str());
         } else if (item.Kind == 2) {
             for (const auto& group : item.Groups) text += FormGroupText(group, kindName, decimals, deduction);
         }
@@ -337,7 +338,8 @@ void CQVDMFormulaResultStrategy::FormAdjustTexts(const std::vector<AdjustItem>& 
 bool CQVDMSplitFormulaResultStrategy::FormResult(const ResultRow& result, const FormulaRequest& request,
                                                  CString& formulaText, CString& valueText)
 {
-    if (AreAllTextsEmpty(result.UserEditResult)) return CQVDMFormulaResultStrategy::FormResult(result, request, formulaText, valueText);
+    if (AreAllTextsEmpty(result.UserEditResult))
+        return CQVDMFormulaResultStrategy::FormResult(result, request, formulaText, valueText);
     formulaText = result.UserEditResult[9];
     valueText = result.UserEditResult[2];
     return true;
@@ -362,12 +364,9 @@ bool CQVDMSplitFormulaResultStrategy::FormPartText(const AdjustPart& part, int d
     const double v = ConvertedValue(part.Value, decimals);
     if (IsNearZero(v)) return false;
     CString text;
-    if (!part.Name.empty() && part.Detail.empty())
-        FormatWStr(text, L"%g[%s]", std::fabs(v), part.Name.c_str());
-    else if (part.Name.empty() && part.Detail.empty())
-        FormatWStr(text, L"%g", std::fabs(v));
-    else
-        FormatWStr(text, L"%g[%s(%s)]", std::fabs(v), part.Name.c_str(), part.Detail.c_str());
+    if (!part.Name.empty() && part.Detail.empty()) FormatWStr(text, L"%g[%s]", std::fabs(v), part.Name.c_str());
+    else if (part.Name.empty() && part.Detail.empty()) FormatWStr(text, L"%g", std::fabs(v));
+    else FormatWStr(text, L"%g[%s(%s)]", std::fabs(v), part.Name.c_str(), part.Detail.c_str());
     out += Sign(v, false) + text;
     return true;
 }
@@ -380,14 +379,16 @@ CString CQVDMSplitFormulaResultStrategy::FormGroupText(const AdjustGroup& group,
     TrimLeadingChars(parts, L"+-");
     if (parts.empty()) return CString();
     CString text;
-    FormatWStr(text, deduction ? L"-(%s)[%s]%s" : L"+(%s)[%s]%s", parts.c_str(), kindName.c_str(), GroupLabel(group).c_str());
+    FormatWStr(text, deduction ? L"-(%s)[%s]%s" : L"+(%s)[%s]%s", parts.c_str(), kindName.c_str(),
+               GroupLabel(group).c_str());
     return text;
 }
 
 bool CQVDMUniteFormulaResultStrategy::FormResult(const ResultRow& result, const FormulaRequest& request,
                                                  CString& formulaText, CString& valueText)
 {
-    if (AreAllTextsEmpty(result.UserEditResult)) return CQVDMFormulaResultStrategy::FormResult(result, request, formulaText, valueText);
+    if (AreAllTextsEmpty(result.UserEditResult))
+        return CQVDMFormulaResultStrategy::FormResult(result, request, formulaText, valueText);
     formulaText = result.UserEditResult[8];
     valueText = result.UserEditResult[2];
     return true;

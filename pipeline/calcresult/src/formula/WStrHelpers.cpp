@@ -12,7 +12,10 @@ bool WStrEquals(const CString& text, const wchar_t* other) { return other && tex
 
 CString WStrLeft(const CString& text, std::size_t n) { return text.substr(0, n); }
 
-CString WStrRight(const CString& text, std::size_t n) { return text.size() <= n ? text : CString(text.substr(text.size() - n)); }
+CString WStrRight(const CString& text, std::size_t n)
+{
+    return text.size() <= n ? text : CString(text.substr(text.size() - n));
+}
 
 int WStrReplaceAll(CString& text, const wchar_t* from, const wchar_t* to)
 {
@@ -26,7 +29,10 @@ int WStrReplaceAll(CString& text, const wchar_t* from, const wchar_t* to)
     return count;
 }
 
-int WStrReplaceAllStr(CString& text, const CString& from, const CString& to) { return WStrReplaceAll(text, from.c_str(), to.c_str()); }
+int WStrReplaceAllStr(CString& text, const CString& from, const CString& to)
+{
+    return WStrReplaceAll(text, from.c_str(), to.c_str());
+}
 
 bool JoinWStrings(const std::vector<CString>& list, CString& out, wchar_t separator)
 {
@@ -71,7 +77,8 @@ bool SplitWStr(const CString& text, std::vector<CString>& list, const CString& s
         return true;
     }
     CString copy = text;
-    if (copy.size() < separator.size() || copy.compare(copy.size() - separator.size(), separator.size(), separator) != 0)
+    if (copy.size() < separator.size() ||
+        copy.compare(copy.size() - separator.size(), separator.size(), separator) != 0)
         copy += separator;
     std::size_t start = 0;
     for (std::size_t at = copy.find(separator); at != CString::npos; at = copy.find(separator, start)) {
@@ -116,7 +123,8 @@ struct NumberHead {
 // double, so their quotient is the correctly rounded value. False for any other form.
 bool ReadPlainDecimal(const char* p, const char* end, double& value)
 {
-    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
     std::uint64_t digits = 0;

@@ -76,13 +76,18 @@ void ReadQdItems(XmlKit::IXMLTree& group, QdPriceMap& prices, bool& complete)
     WalkElements(
         group, L"QdNumPrice",
         [&](XmlKit::IXMLTree& item) {
-            QdItemKey key{Attr(item, L"AttrQdIndex"), Attr(item, L"Name"), Attr(item, L"Unit"), FeatureText(Attr(item, L"ItemFeature")), {}};
+            QdItemKey key{Attr(item, L"AttrQdIndex"),
+                          Attr(item, L"Name"),
+                          Attr(item, L"Unit"),
+                          FeatureText(Attr(item, L"ItemFeature")),
+                          {}};
             if (EnterFirstElement(item, L"OwnDe")) {
                 bool deCut = false;
                 WalkElements(
                     item, L"DeNode",
                     [&](XmlKit::IXMLTree& de) {
-                        key.OwnDe.push_back({Attr(de, L"Index"), Attr(de, L"Name"), Attr(de, L"Unit"), Attr(de, L"Category")});
+                        key.OwnDe.push_back(
+                            {Attr(de, L"Index"), Attr(de, L"Name"), Attr(de, L"Unit"), Attr(de, L"Category")});
                         return true;
                     },
                     &deCut);
@@ -90,7 +95,8 @@ void ReadQdItems(XmlKit::IXMLTree& group, QdPriceMap& prices, bool& complete)
                 item.GoParent();
             }
             if (!EnterFirstElement(item, L"NumPrice")) return true;
-            prices.emplace(std::move(key), NumPriceValue{Attr(item, L"NumA"), Attr(item, L"NumB"), Attr(item, L"Price")});
+            prices.emplace(std::move(key),
+                           NumPriceValue{Attr(item, L"NumA"), Attr(item, L"NumB"), Attr(item, L"Price")});
             item.GoParent();
             return true;
         },
@@ -106,7 +112,9 @@ void ReadDeItems(XmlKit::IXMLTree& group, DePriceMap& prices, bool& complete)
         [&](XmlKit::IXMLTree& item) {
             CString price;
             item.GetNodeText(price);
-            prices.emplace(DeItemKey{Attr(item, L"Index"), Attr(item, L"Name"), Attr(item, L"Unit"), Attr(item, L"Category")}, price);
+            prices.emplace(
+                DeItemKey{Attr(item, L"Index"), Attr(item, L"Name"), Attr(item, L"Unit"), Attr(item, L"Category")},
+                price);
             return true;
         },
         &cut);
@@ -124,7 +132,8 @@ bool ReadQdGroups(const CString& path, std::vector<QdPriceGroup>& groups, bool k
         *file.tree, L"QdLibCode",
         [&](XmlKit::IXMLTree& g) {
             QdPriceGroup group;
-            if (!file.Code(g, L"QdCode", true, group.QdCode) || !file.Code(g, L"DeCode", false, group.DeCode)) return ok = false;
+            if (!file.Code(g, L"QdCode", true, group.QdCode) || !file.Code(g, L"DeCode", false, group.DeCode))
+                return ok = false;
             ReadQdItems(g, group.Prices, file.complete);
             if (keepEmpty || !group.Prices.empty()) groups.push_back(std::move(group));
             return true;

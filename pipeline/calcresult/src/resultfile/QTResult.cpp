@@ -18,7 +18,10 @@ const wchar_t kCurrentVersion[] = L"8.3";
 constexpr int kAttributeCount = 24;
 #endif
 
-bool Listed(const std::vector<CString>& texts, const CString& x) { return std::find(texts.begin(), texts.end(), x) != texts.end(); }
+bool Listed(const std::vector<CString>& texts, const CString& x)
+{
+    return std::find(texts.begin(), texts.end(), x) != texts.end();
+}
 bool Any(const CString& key, const CString& value) { return key == L"-1" || key == value; }
 bool AnyOrEmpty(const CString& key, const CString& value) { return key.empty() || key == value; }
 
@@ -46,9 +49,10 @@ bool ReadItem(XmlKit::IXMLTree& tree, int itemVersion, QTResultItem& item)
     std::vector<CString> v;
     for (auto& a : attributes) v.push_back(a.second);
     item.Id = name.substr(1);
-    CString* texts[] = {&item.Value0, &item.Value1, &item.Value2, &item.Value3, nullptr, &item.Value5, &item.Value6,
-                        nullptr, &item.Value8, nullptr, nullptr, &item.Value11, &item.Value12, &item.Value13,
-                        &item.Value14, nullptr, &item.Value16, &item.Value17, &item.Value18};
+    CString* texts[] = {&item.Value0, &item.Value1,  &item.Value2,  &item.Value3,  nullptr,
+                        &item.Value5, &item.Value6,  nullptr,       &item.Value8,  nullptr,
+                        nullptr,      &item.Value11, &item.Value12, &item.Value13, &item.Value14,
+                        nullptr,      &item.Value16, &item.Value17, &item.Value18};
     for (std::size_t i = 0; i < std::size(texts); ++i)
         if (texts[i]) *texts[i] = v[i];
     item.Value4 = ReadWInt(v[4]);
@@ -73,17 +77,37 @@ bool WriteItem(XmlKit::IXMLTree& tree, const QTResultItem& item)
         FormatWStr(number, L"%d", x);
         return number;
     };
-    const CString values[24] = {item.Value0,  item.Value1,  item.Value2,  item.Value3,   whole(item.Value4), item.Value5,
-                                item.Value6,  L"",          item.Value8,  L"",           L"",                item.Value11,
-                                item.Value12, item.Value13, item.Value14, whole(item.Value15), item.Value16, item.Value17,
-                                item.Value18, CString::Formatted(L"%g", item.Value19), whole(item.Value20), L"", L"",
+    const CString values[24] = {item.Value0,
+                                item.Value1,
+                                item.Value2,
+                                item.Value3,
+                                whole(item.Value4),
+                                item.Value5,
+                                item.Value6,
+                                L"",
+                                item.Value8,
+                                L"",
+                                L"",
+                                item.Value11,
+                                item.Value12,
+                                item.Value13,
+                                item.Value14,
+                                whole(item.Value15),
+                                item.Value16,
+                                item.Value17,
+                                item.Value18,
+                                CString::Formatted(L"%g", item.Value19),
+                                whole(item.Value20),
+                                L"",
+                                L"",
 #ifdef QVRESULT_V1
                                 L""};
 #else
                                 item.Value23};
 #endif
     bool ok = true;
-    for (int i = 0; i < kAttributeCount; ++i) ok = tree.SetAttribute(CString::Formatted(L"value%d", i), values[i]) && ok;
+    for (int i = 0; i < kAttributeCount; ++i)
+        ok = tree.SetAttribute(CString::Formatted(L"value%d", i), values[i]) && ok;
     return tree.GoParent() && ok;
 }
 
@@ -97,7 +121,8 @@ bool CQVDMQTResult::OpenFile(const CString& path, bool qdMode)
     return true;
 }
 
-bool CQVDMQTResult::ReadItems(XmlKit::IXMLTree& tree, int itemVersion, std::vector<QTResultItem>& list, std::vector<QTResultItem>* second)
+bool CQVDMQTResult::ReadItems(XmlKit::IXMLTree& tree, int itemVersion, std::vector<QTResultItem>& list,
+                              std::vector<QTResultItem>* second)
 {
     int count = 0;
     if (!tree.GetChildNodeCount(count)) return false;
@@ -152,7 +177,9 @@ void CQVDMQTResult::SaveFile()
     if (!tree || !tree->LoadXml(CString(L"<Result Version=\"") + kCurrentVersion + L"\" ProjType=\"\"/>") ||
         !tree->EnterChildByIndex(0))
         return;
-    if (!tree->AddChild(L"工程量结果数据", L"") || !tree->SetAttribute(L"length", CString::Formatted(L"%d", kAttributeCount))) return;
+    if (!tree->AddChild(L"工程量结果数据", L"") ||
+        !tree->SetAttribute(L"length", CString::Formatted(L"%d", kAttributeCount)))
+        return;
     for (const auto* section : {&m_qdItems, &m_deItems}) {
         if (!tree->AddChild(section == &m_qdItems ? L"QD版" : L"DE版", L"")) return;
         for (const auto& item : *section)
@@ -203,7 +230,8 @@ void CQVDMQTResult::GetItemIds(std::vector<CString>& ids, const CString& key0, c
             ids.push_back(x.Id);
 }
 
-void CQVDMQTResult::RemoveItemsByFourKeys(const CString& key0, const CString& key3, const CString& key1, const CString& key2)
+void CQVDMQTResult::RemoveItemsByFourKeys(const CString& key0, const CString& key3, const CString& key1,
+                                          const CString& key2)
 {
     auto& list = Current();
     list.erase(std::remove_if(list.begin(), list.end(),
@@ -218,11 +246,16 @@ void CQVDMQTResult::RemoveItemsByKeys(const CString& key1, const CString& key2, 
 {
     auto& list = Current();
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const QTResultItem& x) { return x.Value1 == key1 && x.Value2 == key2 && AnyOrEmpty(key3, x.Value3); }),
+                              [&](const QTResultItem& x) {
+                                  return x.Value1 == key1 && x.Value2 == key2 && AnyOrEmpty(key3, x.Value3);
+                              }),
                list.end());
 }
 
-void CQVDMQTResult::GetAllItems(std::vector<QTResultItem>& items) { items.insert(items.end(), Current().begin(), Current().end()); }
+void CQVDMQTResult::GetAllItems(std::vector<QTResultItem>& items)
+{
+    items.insert(items.end(), Current().begin(), Current().end());
+}
 
 void CQVDMQTResult::SetAllItems(const std::vector<QTResultItem>& items) { Current() = items; }
 
@@ -241,8 +274,9 @@ void CQVDMQTResult::ClearItems()
 void CQVDMQTResult::KeepListedItems(const std::vector<CString>& texts)
 {
     auto& list = Current();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const QTResultItem& x) { return !Listed(texts, x.Value0); }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const QTResultItem& x) { return !Listed(texts, x.Value0); }),
+        list.end());
 }
 
 #ifdef QVRESULT_V1
@@ -252,15 +286,18 @@ void CQVDMQTResult::RemoveUnlistedItems(const std::vector<CString>& texts, int k
     auto& list = Current();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const QTResultItem& x) {
-                                  return (ReadWInt(x.Value1) == key1 || ReadWInt(x.Value2) == key2) && !Listed(texts, x.Value0);
+                                  return (ReadWInt(x.Value1) == key1 || ReadWInt(x.Value2) == key2) &&
+                                         !Listed(texts, x.Value0);
                               }),
                list.end());
 }
 
-void CQVDMQTResult::GetListedItemsByKeys(std::vector<QTResultItem>& items, const std::vector<CString>& texts, int key1, int key2)
+void CQVDMQTResult::GetListedItemsByKeys(std::vector<QTResultItem>& items, const std::vector<CString>& texts, int key1,
+                                         int key2)
 {
     for (const auto& x : Current())
-        if (Listed(texts, x.Value0) && (ReadWInt(x.Value1) == key1 || ReadWInt(x.Value2) == key2 || key1 == -1 || key2 == -1))
+        if (Listed(texts, x.Value0) &&
+            (ReadWInt(x.Value1) == key1 || ReadWInt(x.Value2) == key2 || key1 == -1 || key2 == -1))
             items.push_back(x);
 }
 #else
@@ -295,11 +332,10 @@ void CQVDMQTResult::GetItemGroups(const CString& key2, const CString& key1, QTRe
             groups.push_back(std::move(g));
             continue;
         }
-        auto owner = std::find_if(groups.begin(), groups.end(), [&](const QTResultItemGroup& g) { return SameGroupKey(g.Head, x); });
-        if (owner != groups.end())
-            owner->Members.push_back(x);
-        else
-            pending.push_back(x);
+        auto owner = std::find_if(groups.begin(), groups.end(),
+                                  [&](const QTResultItemGroup& g) { return SameGroupKey(g.Head, x); });
+        if (owner != groups.end()) owner->Members.push_back(x);
+        else pending.push_back(x);
     }
     grouping.Groups.insert(grouping.Groups.end(), groups.begin(), groups.end());
     grouping.LooseItems.insert(grouping.LooseItems.end(), pending.begin(), pending.end());

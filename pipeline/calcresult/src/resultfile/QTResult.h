@@ -20,7 +20,8 @@ public:
     void UpdateItem(const CString& id, const QTResultItem& item) override;
     void GetItemIds(std::vector<CString>& ids, const CString& key0, const CString& key1, const CString& key2,
                     const CString& key3) override;
-    void RemoveItemsByFourKeys(const CString& key0, const CString& key3, const CString& key1, const CString& key2) override;
+    void RemoveItemsByFourKeys(const CString& key0, const CString& key3, const CString& key1,
+                               const CString& key2) override;
     void RemoveItemsByKeys(const CString& key1, const CString& key2, const CString& key3) override;
     void GetAllItems(std::vector<QTResultItem>& items) override;
     void SetAllItems(const std::vector<QTResultItem>& items) override;
@@ -29,7 +30,8 @@ public:
     void KeepListedItems(const std::vector<CString>& texts) override;
 #ifdef QVRESULT_V1
     void RemoveUnlistedItems(const std::vector<CString>& texts, int key1, int key2) override;
-    void GetListedItemsByKeys(std::vector<QTResultItem>& items, const std::vector<CString>& texts, int key1, int key2) override;
+    void GetListedItemsByKeys(std::vector<QTResultItem>& items, const std::vector<CString>& texts, int key1,
+                              int key2) override;
 #else
     void RemoveUnlistedItems(const std::vector<CString>& texts, const CString& key1, const CString& key2) override;
     void GetListedItemsByKeys(std::vector<QTResultItem>& items, const std::vector<CString>& texts, const CString& key1,
@@ -45,7 +47,8 @@ private:
     std::vector<QTResultItem>& Current() { return m_qdMode ? m_qdItems : m_deItems; }
     // Reads the elements below the current node of the tree into the list (and a copy into the
     // second); false at the first child that cannot be read, the items before it kept.
-    bool ReadItems(XmlKit::IXMLTree& tree, int itemVersion, std::vector<QTResultItem>& list, std::vector<QTResultItem>* second);
+    bool ReadItems(XmlKit::IXMLTree& tree, int itemVersion, std::vector<QTResultItem>& list,
+                   std::vector<QTResultItem>* second);
 
     bool m_qdMode = true;
     int m_lastItemNumber = 0;

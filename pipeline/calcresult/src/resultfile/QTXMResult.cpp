@@ -21,14 +21,18 @@
 namespace {
 
 const wchar_t kSkeleton[] =
-    L"<Result Version=\"9.0\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/></工程量结果数据></Result>";
+    L"<Result Version=\"9.0\" ProjType=\"\"><工程量结果数据 "
+    L"length=\"24\"><QD版/><DE版/><系统变量/></工程量结果数据></Result>";
 const wchar_t kRootParent[] = L"根";
 const wchar_t kAllComponents[] = L"所有构件";
 const wchar_t kCompInfo[] = L"构件信息";
 const wchar_t kFeatures[] = L"项目特征";
 const wchar_t kProjectVars[] = L"工程变量";
 
-const wchar_t* EditionPath(bool isQD) { return isQD ? L"//Result/工程量结果数据/QD版" : L"//Result/工程量结果数据/DE版"; }
+const wchar_t* EditionPath(bool isQD)
+{
+    return isQD ? L"//Result/工程量结果数据/QD版" : L"//Result/工程量结果数据/DE版";
+}
 
 using Tree = std::unique_ptr<XmlKit::IXMLTree>;
 
@@ -126,9 +130,9 @@ bool WriteItems(XmlKit::IXMLTree& tree, const std::vector<QTXMItemRec>& items)
     for (const auto& item : items) {
         if (!tree.AddChild(item.ElementName, L"")) return false;
         const std::pair<const wchar_t*, const CString*> attributes[] = {
-            {L"Item", &item.Item},       {L"ItemIndex", &item.ItemIndex}, {L"ItemName", &item.ItemName},
-            {L"XMTZ", &item.XMTZ},       {L"Formula", &item.Formula},     {L"DetailedFormula", &item.DetailedFormula},
-            {L"Unit", &item.Unit},       {L"Quantity", &item.Quantity},   {L"Prosition", &item.Prosition},
+            {L"Item", &item.Item},        {L"ItemIndex", &item.ItemIndex}, {L"ItemName", &item.ItemName},
+            {L"XMTZ", &item.XMTZ},        {L"Formula", &item.Formula},     {L"DetailedFormula", &item.DetailedFormula},
+            {L"Unit", &item.Unit},        {L"Quantity", &item.Quantity},   {L"Prosition", &item.Prosition},
             {L"Datatype", &item.Datatype}};
         for (const auto& a : attributes)
             if (!tree.SetAttribute(a.first, *a.second)) return false;
@@ -138,7 +142,8 @@ bool WriteItems(XmlKit::IXMLTree& tree, const std::vector<QTXMItemRec>& items)
                 !tree.SetAttribute(L"COMPItem", item.COMPItem) || !tree.SetAttribute(L"COMPFormula", item.COMPFormula))
                 return false;
             for (const auto& v : item.CompVars)
-                if (!tree.AddChild(v.Name, L"") || !tree.SetAttribute(L"VarValue", v.Value) || !tree.GoParent()) return false;
+                if (!tree.AddChild(v.Name, L"") || !tree.SetAttribute(L"VarValue", v.Value) || !tree.GoParent())
+                    return false;
             tree.GoParent();
         }
         if (item.QDMODE) {
@@ -176,9 +181,9 @@ bool ReadItems(XmlKit::IXMLTree& tree, std::vector<QTXMItemRec>& items)
         QTXMItemRec item;
         item.ElementName = name;
         const std::pair<const wchar_t*, CString*> attributes[] = {
-            {L"Item", &item.Item},       {L"ItemIndex", &item.ItemIndex}, {L"ItemName", &item.ItemName},
-            {L"XMTZ", &item.XMTZ},       {L"Formula", &item.Formula},     {L"DetailedFormula", &item.DetailedFormula},
-            {L"Unit", &item.Unit},       {L"Quantity", &item.Quantity},   {L"Prosition", &item.Prosition},
+            {L"Item", &item.Item},        {L"ItemIndex", &item.ItemIndex}, {L"ItemName", &item.ItemName},
+            {L"XMTZ", &item.XMTZ},        {L"Formula", &item.Formula},     {L"DetailedFormula", &item.DetailedFormula},
+            {L"Unit", &item.Unit},        {L"Quantity", &item.Quantity},   {L"Prosition", &item.Prosition},
             {L"Datatype", &item.Datatype}};
         for (const auto& a : attributes) *a.second = XmlKit::AttributeText(t, a.first);
         item.XMTZ = CrLfLines(item.XMTZ);
@@ -197,7 +202,8 @@ bool ReadItems(XmlKit::IXMLTree& tree, std::vector<QTXMItemRec>& items)
         if (item.QDMODE) {
             if (EnterFirstElement(t, kFeatures)) {
                 const bool ok = EachChild(t, [&](XmlKit::IXMLTree& f, const CString&) {
-                    item.Features.push_back({XmlKit::AttributeText(f, L"XMTZName"), XmlKit::AttributeText(f, L"XMTZValue")});
+                    item.Features.push_back(
+                        {XmlKit::AttributeText(f, L"XMTZName"), XmlKit::AttributeText(f, L"XMTZValue")});
                     return true;
                 });
                 t.GoParent();
@@ -413,7 +419,8 @@ bool CQVDMQTXMResult::SaveSysVariables(const std::vector<QTXMSysVarRec>& vars)
     }
     for (const auto& v : vars) {
         if (!tree->AddChild(v.SysVarName, L"") || !tree->SetAttribute(L"SysVarKey", v.SysVarKey) ||
-            !tree->SetAttribute(L"SysVarName", v.SysVarName) || !tree->SetAttribute(L"SysVarCalItem", v.SysVarCalItem) ||
+            !tree->SetAttribute(L"SysVarName", v.SysVarName) ||
+            !tree->SetAttribute(L"SysVarCalItem", v.SysVarCalItem) ||
             !tree->SetAttribute(L"SysVarValue", v.SysVarValue) || !tree->SetAttribute(L"SysVarUnit", v.SysVarUnit))
             return false;
         tree->GoParent();
@@ -488,9 +495,13 @@ bool CQVDMQTXMResult::RemoveFloors(const QTXMFloorSet& keep, const CString* tag,
     return tree->SaveFile(m_path);
 }
 
-bool CQVDMQTXMResult::KeepFloors(const QTXMFloorSet& keep, int editions) { return RemoveFloors(keep, nullptr, editions); }
+bool CQVDMQTXMResult::KeepFloors(const QTXMFloorSet& keep, int editions)
+{
+    return RemoveFloors(keep, nullptr, editions);
+}
 
-bool CQVDMQTXMResult::KeepSectionFloors(const QTXMFloorSet& keep, const CString& deKey, const CString& qdKey, int editions)
+bool CQVDMQTXMResult::KeepSectionFloors(const QTXMFloorSet& keep, const CString& deKey, const CString& qdKey,
+                                        int editions)
 {
     const CString tag = SectionTag(qdKey, deKey);
     return RemoveFloors(keep, &tag, editions);
@@ -507,7 +518,8 @@ bool CQVDMQTXMResult::ReadResultSection(QTXMFloorMap& floors, const CString& qdK
         tree = LoadTree(m_path);
         if (!tree) return false;
     }
-    if (!tree->EnterNode(EditionPath(isQD)) || !EnterFirstElement(*tree, SectionTag(qdKey, deKey).c_str())) return false;
+    if (!tree->EnterNode(EditionPath(isQD)) || !EnterFirstElement(*tree, SectionTag(qdKey, deKey).c_str()))
+        return false;
     return EachChild(*tree, [&](XmlKit::IXMLTree& floor, const CString&) {
         const CString key = XmlKit::AttributeText(floor, L"层");
         if (!keep.empty() && !keep.count(key)) return true;
@@ -584,7 +596,8 @@ void CQVDMQTXMResult::UpgradeV83File()
     if (m_path.empty()) return;
     CQVDMQTResult old;
     if (!old.OpenFile(m_path, false)) {
-        uikit::MessageBox(CString::Formatted(L"加载编辑其他项目结果文件: %s 失败!", m_path.c_str()), L"表格算量", uikit::MB_OK);
+        uikit::MessageBox(CString::Formatted(L"加载编辑其他项目结果文件: %s 失败!", m_path.c_str()), L"表格算量",
+                          uikit::MB_OK);
         return;
     }
     old.LoadFile();
@@ -610,7 +623,8 @@ void CQVDMQTXMResult::UpgradeV83File()
     }
     auto save = [&](std::map<LibPair, QTXMFloorMap>& waiting, bool isQD) {
         for (auto& w : waiting) {
-            SaveResultFile(w.second, map.BillLibText(ReadWInt(w.first.Bill)), map.QuotaLibText(ReadWInt(w.first.Quota)), isQD);
+            SaveResultFile(w.second, map.BillLibText(ReadWInt(w.first.Bill)), map.QuotaLibText(ReadWInt(w.first.Quota)),
+                           isQD);
             DeleteFloorRoots(w.second);
         }
         waiting.clear();
@@ -667,18 +681,14 @@ bool CQVDMQTXMResult::FindOrRemoveItem(QTXMItemRec& found, const CString& name, 
     auto& items = node->Items;
     for (auto it = items.begin(); it != items.end(); ++it) {
         if (it->ElementName == name) {
-            if (remove)
-                items.erase(it);
-            else
-                found = *it;
+            if (remove) items.erase(it);
+            else found = *it;
             return true;
         }
         for (auto sub = it->SubItems.begin(); sub != it->SubItems.end(); ++sub) {
             if (sub->ElementName != name) continue;
-            if (remove)
-                it->SubItems.erase(sub);
-            else
-                found = *sub;
+            if (remove) it->SubItems.erase(sub);
+            else found = *sub;
             return true;
         }
     }
@@ -695,12 +705,9 @@ bool CQVDMQTXMResult::ReplaceOrInsertItem(const QTXMItemRec& item, const CString
         for (auto& sub : node->Items[x].SubItems)
             if (!match && sub.ElementName == name) match = &sub;
         if (!match) continue;
-        if (!insert)
-            *match = item;
-        else if (item.QDMODE)
-            node->Items.push_back(item);
-        else
-            node->Items[x].SubItems.push_back(item);
+        if (!insert) *match = item;
+        else if (item.QDMODE) node->Items.push_back(item);
+        else node->Items[x].SubItems.push_back(item);
         return true;
     }
     for (auto& child : node->Children)

@@ -20,8 +20,8 @@ struct SubPart {
     const wchar_t* nameSuffix;
 };
 const SubPart kSubParts[] = {
-    {310, L"\\DC", L"\\垫层"}, {311, L"\\ZM", L"\\砖模"},   {312, L"\\DiC", L"\\地槽"},
-    {314, L"\\DK", L"\\地坑"}, {313, L"\\TF", L"\\土方"},   {315, L"\\FSC", L"\\防水层"},
+    {310, L"\\DC", L"\\垫层"},  {311, L"\\ZM", L"\\砖模"},  {312, L"\\DiC", L"\\地槽"},
+    {314, L"\\DK", L"\\地坑"},  {313, L"\\TF", L"\\土方"},  {315, L"\\FSC", L"\\防水层"},
     {1013, L"\\LG", L"\\栏杆"}, {1014, L"\\FS", L"\\扶手"}, {1015, L"\\LZ", L"\\立柱"},
 };
 
@@ -103,7 +103,10 @@ int TypeOf(const ComponentRow& row)
 }
 // The item kind is the attribute record's here.
 bool IsBillResult(const AttrRecordRow& record, const ResultRow&) { return record.IsQD; }
-bool IsGroupedRow(const ComponentRow& row) { return In(TypeOf(row), {21, 22, 23, 24, 25, 27, 28, 34, 35, 74, 75, 76, 77, 82, 251}); }
+bool IsGroupedRow(const ComponentRow& row)
+{
+    return In(TypeOf(row), {21, 22, 23, 24, 25, 27, 28, 34, 35, 74, 75, 76, 77, 82, 251});
+}
 #else
 int TypeOf(const ComponentRow& row) { return row.CompType; }
 bool IsBillResult(const AttrRecordRow&, const ResultRow& result) { return result.IsQD; }
@@ -125,7 +128,8 @@ bool ConcreteGradeText(int itemType, const ResultRow& result, CString& grade)
     return !grade.empty();
 }
 
-int CQVDMComTool::FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid, const CString& floor)
+int CQVDMComTool::FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid,
+                                     const CString& floor)
 {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].EngFloor == floor && rows[i].CompGUID == compGuid) return static_cast<int>(i);
@@ -171,8 +175,8 @@ bool CQVDMComTool::CollectRelatedGuids(const ComponentRow& row, std::vector<CStr
     return true;
 }
 
-bool CQVDMComTool::CollectGroupGuids(const std::vector<ComponentRow>& rows, const CString& compGuid, const CString& floor,
-                                     std::vector<CString>& guids)
+bool CQVDMComTool::CollectGroupGuids(const std::vector<ComponentRow>& rows, const CString& compGuid,
+                                     const CString& floor, std::vector<CString>& guids)
 {
     for (const auto& row : rows) {
 #ifdef QVRESULT_V1
@@ -196,9 +200,15 @@ bool CQVDMComTool::CollectGroupGuids(const std::vector<ComponentRow>& rows, cons
 }
 
 #ifdef QVRESULT_V1
-bool CQVDMComTool::IsGroupedType(int compType) { return In(compType, {101, 102, 301, 302, 303, 304, 305, 307, 308, 309, 704, 705, 706, 707, 712}); }
+bool CQVDMComTool::IsGroupedType(int compType)
+{
+    return In(compType, {101, 102, 301, 302, 303, 304, 305, 307, 308, 309, 704, 705, 706, 707, 712});
+}
 #else
-bool CQVDMComTool::IsGroupedType(int compType) { return In(compType, {21, 22, 23, 24, 25, 27, 28, 34, 35, 74, 75, 76, 77, 82, 251}); }
+bool CQVDMComTool::IsGroupedType(int compType)
+{
+    return In(compType, {21, 22, 23, 24, 25, 27, 28, 34, 35, 74, 75, 76, 77, 82, 251});
+}
 #endif
 
 bool CQVDMComTool::IsSameAttrRecord(const AttrRecordRow& a, const AttrRecordRow& b)
@@ -206,10 +216,12 @@ bool CQVDMComTool::IsSameAttrRecord(const AttrRecordRow& a, const AttrRecordRow&
 #ifndef QVRESULT_V1
     if (a.RefGUID == b.RefGUID) return true;
 #endif
-    return a.Index == b.Index && a.Name == b.Name && a.Unit == b.Unit && a.ItemType == b.ItemType && a.Expression == b.Expression;
+    return a.Index == b.Index && a.Name == b.Name && a.Unit == b.Unit && a.ItemType == b.ItemType &&
+           a.Expression == b.Expression;
 }
 
-bool CQVDMComTool::CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex, std::vector<int>& out)
+bool CQVDMComTool::CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex,
+                                           std::vector<int>& out)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].ComponentIndex == componentIndex) out.push_back(static_cast<int>(i));
@@ -220,8 +232,9 @@ bool CQVDMComTool::CollectComponentEntries(const std::vector<CalResultEntry>& en
 CString CQVDMComTool::CreateGuidText()
 {
     const os::Guid g = os::NewGuid();
-    return CString::Formatted(L"%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X", g.data1, g.data2, g.data3, g.data4[0], g.data4[1],
-                              g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
+    return CString::Formatted(L"%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X", g.data1, g.data2, g.data3,
+                              g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
+                              g.data4[7]);
 }
 
 #ifdef QVRESULT_V1
@@ -244,7 +257,8 @@ bool CQVDMComTool::MatchEngCodes(int& index, const std::vector<EngRow>& rows, in
     return HasCodes(rows[index], qdCode, deCode, isQD);
 }
 #else
-bool CQVDMComTool::MatchEngCodes(int& index, const std::vector<EngRow>& rows, const CString& qdCode, const CString& deCode, bool isQD)
+bool CQVDMComTool::MatchEngCodes(int& index, const std::vector<EngRow>& rows, const CString& qdCode,
+                                 const CString& deCode, bool isQD)
 {
     const EngRow& row = rows[index];
     if (!isQD) return row.DECode == deCode;
@@ -349,7 +363,8 @@ CString CQVDMComTool::GetResultItemText(const CalResultEntry& entry, const CalRe
     return text;
 }
 
-CString CQVDMComTool::GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry, const CalResultSet& set)
+CString CQVDMComTool::GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry,
+                                          const CalResultSet& set)
 {
     const ResultRow& r = *set.Results[entry.ResultIndex];
     const ComponentRow& k = set.Components[entry.ComponentIndex];
@@ -423,15 +438,18 @@ void CQVDMComTool::GetMainAreaItems(std::vector<AreaRecord> records, std::vector
     SelectAreas(records, L"FL_MainArea", out);
 }
 
-void CQVDMComTool::GetYTAreaItems(std::vector<AreaRecord> records, std::vector<AreaRecord>& out) { SelectAreas(records, L"FL_YTArea", out); }
+void CQVDMComTool::GetYTAreaItems(std::vector<AreaRecord> records, std::vector<AreaRecord>& out)
+{
+    SelectAreas(records, L"FL_YTArea", out);
+}
 
 void CQVDMComTool::BuildResultIndex(CalResultSet& set)
 {
     ResultIndex index;
     for (std::size_t i = 0; i < set.Entries.size(); ++i) {
         const CalResultEntry& e = set.Entries[i];
-        InsertResultIndexEntry(index, e, static_cast<int>(i), set.Components[e.ComponentIndex].CompType, set.AttrRecords[e.AttrRecordIndex],
-                               *set.Results[e.ResultIndex]);
+        InsertResultIndexEntry(index, e, static_cast<int>(i), set.Components[e.ComponentIndex].CompType,
+                               set.AttrRecords[e.AttrRecordIndex], *set.Results[e.ResultIndex]);
     }
     set.ResultGroups.clear();
     set.LooseEntries.clear();

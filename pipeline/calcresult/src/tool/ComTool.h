@@ -15,7 +15,8 @@ public:
 #else
     int GetInvalidIndex(int, int) override { return -1; }
 #endif
-    int FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid, const CString& floor) override;
+    int FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid,
+                           const CString& floor) override;
     CString GetMortarGrade(bool flag, int itemCode, int compType, const AttrRow& attr) override;
     CString GetConcreteGrade(bool flag, int itemCode, int compType, const AttrRow& attr) override;
     bool GetConcreteGradeText(int itemType, const ResultRow& result, CString& grade) override;
@@ -24,12 +25,15 @@ public:
                            std::vector<CString>& guids) override;
     bool IsGroupedType(int compType) override;
     bool IsSameAttrRecord(const AttrRecordRow& a, const AttrRecordRow& b) override;
-    bool CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex, std::vector<int>& out) override;
+    bool CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex,
+                                 std::vector<int>& out) override;
     CString CreateGuidText() override;
-    bool MatchEngCodes(int& index, const std::vector<EngRow>& rows, CodeArgOfTool qdCode, CodeArgOfTool deCode, bool isQD) override;
+    bool MatchEngCodes(int& index, const std::vector<EngRow>& rows, CodeArgOfTool qdCode, CodeArgOfTool deCode,
+                       bool isQD) override;
     bool CopyFileIfMissing(const CString& target, const CString& source) override;
     CString GetResultItemText(const CalResultEntry& entry, const CalResultSet& set) override;
-    CString GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry, const CalResultSet& set) override;
+    CString GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry,
+                                const CalResultSet& set) override;
 #ifndef QVRESULT_V1
     bool GetConcreteGradeTextOf(const AttrRecordRow& record, const ResultRow& result, CString& grade) override;
     bool GetTypeNames(int compType, int subCode, CString& shortPath, CString& namePath) override;

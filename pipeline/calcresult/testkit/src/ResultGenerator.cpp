@@ -16,9 +16,12 @@ std::unique_ptr<ResultRow> MakeResult(int record, int n, bool bill, int listInde
 {
     auto r = std::make_unique<ResultRow>();
     const double v = record * 0.5 + n * 0.125;
-    r->ResultItems = {{0, L"砼等级", kGrades[record % 4], 0}, {1, L"长度", L"L", 3.25 + n}, {2, L"截面", L"0.2*0.3", v}};
+    r->ResultItems = {
+        {0, L"砼等级", kGrades[record % 4], 0}, {1, L"长度", L"L", 3.25 + n}, {2, L"截面", L"0.2*0.3", v}};
     r->ResultZengJias = {{3, 1, v, L"增加", {{L"梁头", {{L"KL1", L"0.3*0.2", 0.06}, {L"KL2", L"0.3*0.25", 0.075}}}}}};
-    if (n % 2) r->ResultKouJians = {{5, 2, 0.5, L"扣门窗", {{L"M1", {{L"M1021", L"1.0*2.1", 2.1}}}, {L"C1", {{L"C1515", L"1.5*1.5", 2.25}}}}}};
+    if (n % 2)
+        r->ResultKouJians = {
+            {5, 2, 0.5, L"扣门窗", {{L"M1", {{L"M1021", L"1.0*2.1", 2.1}}}, {L"C1", {{L"C1515", L"1.5*1.5", 2.25}}}}}};
     r->CalResultType = n % 3;
     if (record % 7 == 3 && n == 1) r->UserEditResult[2] = L"12.5";
 #ifdef QVRESULT_V1
@@ -92,7 +95,8 @@ CalResultSet GenerateResultSet(const GeneratorOptions& o)
 #else
             c.CompType = kTypes[comp % 8];
 #endif
-            c.RelativeItems = {{5, CString::Formatted(L"%s-%04d-%06d", o.tag, f, comp + 1), floor.EngFloor, L"", L""}, {3, L"边", L"1", L"2", L""}};
+            c.RelativeItems = {{5, CString::Formatted(L"%s-%04d-%06d", o.tag, f, comp + 1), floor.EngFloor, L"", L""},
+                               {3, L"边", L"1", L"2", L""}};
             c.AddInfoItems = {{1, L"附加"}};
             set.Components.push_back(c);
             for (int a = 0; a < o.attrsPerComponent; ++a) {
@@ -156,25 +160,26 @@ std::wstring EntryText(const CalResultSet& set, const CalResultEntry& e)
     const AttrRecordRow& r = set.AttrRecords[e.AttrRecordIndex];
     const ResultRow& s = *set.Results[e.ResultIndex];
     CString t;
-    t.Format(L"%s|%s|%s|%s|%d|%.6f|%.6f#", g.QDCode, g.DECode, g.QDName, g.DEName, g.IsQD ? 1 : 0, g.OutDesignLevel, g.NaturalLevel);
+    t.Format(L"%s|%s|%s|%s|%d|%.6f|%.6f#", g.QDCode, g.DECode, g.QDName, g.DEName, g.IsQD ? 1 : 0, g.OutDesignLevel,
+             g.NaturalLevel);
     t.AppendFormat(L"%s|%s|%.6f|%.6f#", f.EngFloor, f.QualityFloor, f.FloorUnderLevel, f.FloorHeight);
 #ifdef QVRESULT_V1
-    t.AppendFormat(L"%s|%s|%s|%s|%s|%s|%s#", c.EngFloor, c.CompGUID, c.DispName, c.AxisPosition, c.CompIndex, EncodeList(c.RelativeItems),
-                   EncodeList(c.AddInfoItems));
+    t.AppendFormat(L"%s|%s|%s|%s|%s|%s|%s#", c.EngFloor, c.CompGUID, c.DispName, c.AxisPosition, c.CompIndex,
+                   EncodeList(c.RelativeItems), EncodeList(c.AddInfoItems));
     t.AppendFormat(L"%s|%d|%s|%s#", a.AttrName, a.SectCode, a.DispName, EncodeList(a.Paramters));
-    t.AppendFormat(L"%s|%d|%d|%s|%s|%s|%d|%d|%d|%s#", r.AttrName, r.IsQD ? 1 : 0, r.QDIndex, r.Index, r.Name, r.Unit, r.UnitType, r.MutiType,
-                   r.ItemType, r.Expression);
-    t.AppendFormat(L"%s|%s|%s|%d|%s", EncodeList(s.ResultItems), EncodeList(s.ResultZengJias), EncodeList(s.ResultKouJians), s.CalResultType,
-                   EncodeUserEditResult(s.UserEditResult));
+    t.AppendFormat(L"%s|%d|%d|%s|%s|%s|%d|%d|%d|%s#", r.AttrName, r.IsQD ? 1 : 0, r.QDIndex, r.Index, r.Name, r.Unit,
+                   r.UnitType, r.MutiType, r.ItemType, r.Expression);
+    t.AppendFormat(L"%s|%s|%s|%d|%s", EncodeList(s.ResultItems), EncodeList(s.ResultZengJias),
+                   EncodeList(s.ResultKouJians), s.CalResultType, EncodeUserEditResult(s.UserEditResult));
 #else
-    t.AppendFormat(L"%s|%s|%s|%d|%s|%s#", c.EngFloor, c.CompGUID, c.AxisPosition, c.CompType, EncodeList(c.RelativeItems),
-                   EncodeList(c.AddInfoItems));
-    t.AppendFormat(L"%s|%d|%s|%s|%s|%d#", EncodeElement(a.Identity), a.SectCode, a.DispName, EncodeList(a.Paramters), a.MainAttrGUID,
-                   a.SubCompType);
+    t.AppendFormat(L"%s|%s|%s|%d|%s|%s#", c.EngFloor, c.CompGUID, c.AxisPosition, c.CompType,
+                   EncodeList(c.RelativeItems), EncodeList(c.AddInfoItems));
+    t.AppendFormat(L"%s|%d|%s|%s|%s|%d#", EncodeElement(a.Identity), a.SectCode, a.DispName, EncodeList(a.Paramters),
+                   a.MainAttrGUID, a.SubCompType);
     t.AppendFormat(L"%s|%s|%s|%s|%d|%s#", r.RefGUID, r.Index, r.Name, r.Unit, r.ItemType, r.Expression);
-    t.AppendFormat(L"%s|%s|%s|%d|%s|%d|%d|%d|%s|%d", EncodeList(s.ResultItems), EncodeList(s.ResultZengJias), EncodeList(s.ResultKouJians),
-                   s.CalResultType, EncodeUserEditResult(s.UserEditResult), s.UnitType, s.MutiType, s.IsQD ? 1 : 0, EncodeCategory(s),
-                   s.QdListIndex);
+    t.AppendFormat(L"%s|%s|%s|%d|%s|%d|%d|%d|%s|%d", EncodeList(s.ResultItems), EncodeList(s.ResultZengJias),
+                   EncodeList(s.ResultKouJians), s.CalResultType, EncodeUserEditResult(s.UserEditResult), s.UnitType,
+                   s.MutiType, s.IsQD ? 1 : 0, EncodeCategory(s), s.QdListIndex);
 #endif
     return t;
 }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -56,7 +56,9 @@ TEST(VersionOneDatabase, UpgradeToVersion3)
         ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(db, 3));
         std::string sql = "UPDATE VersionTable SET VersionNumber=" + std::to_string(c.version) + ";";
         if (!c.withAddInfo)
-            sql += "ALTER TABLE ComponentTable_QD DROP COLUMN AddInfoItems; ALTER TABLE ComponentTable_DE DROP COLUMN AddInfoItems;";
+            sql +=
+                "ALTER TABLE ComponentTable_QD DROP COLUMN AddInfoItems; ALTER TABLE ComponentTable_DE DROP COLUMN "
+                "AddInfoItems;";
         ASSERT_TRUE(RunSql(db, sql));
         const std::string before = TestKit::FileBytes(db);
 
@@ -78,7 +80,8 @@ TEST(VersionOneDatabase, FailedUpgradeChangesNothing)
     TestKit::TempFolder dir("calresult-v1");
     const std::string db = dir.Path() + "CalResult.mdb";
     ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(db, 3));
-    ASSERT_TRUE(RunSql(db, "UPDATE VersionTable SET VersionNumber=1; ALTER TABLE ComponentTable_QD DROP COLUMN AddInfoItems;"));
+    ASSERT_TRUE(
+        RunSql(db, "UPDATE VersionTable SET VersionNumber=1; ALTER TABLE ComponentTable_QD DROP COLUMN AddInfoItems;"));
     CQVDMDatabaseOper oper;
     ASSERT_TRUE(oper.Open(W(db), true));
     EXPECT_FALSE(oper.CheckDatabaseVersion());  // the norm table has the column already

@@ -12,11 +12,18 @@
 
 namespace {
 
-std::string Item(const std::string& name, int count, const std::string& v0, const std::string& v1, const std::string& v2)
+std::string Item(const std::string& name, int count, const std::string& v0, const std::string& v1,
+                 const std::string& v2)
 {
     std::string xml = "<" + name;
     for (int i = 0; i < count; ++i)
-        xml += " value" + std::to_string(i) + "=\"" + (i == 0 ? v0 : i == 1 ? v1 : i == 2 ? v2 : i == 4 ? "1" : "") + "\"";
+        xml += " value" + std::to_string(i) + "=\"" +
+               (i == 0   ? v0
+                : i == 1 ? v1
+                : i == 2 ? v2
+                : i == 4 ? "1"
+                         : "") +
+               "\"";
     return xml + "/>";
 }
 
@@ -33,13 +40,14 @@ std::vector<CString> Ids(const std::vector<QTResultItem>& items)
 // code renamed in one table keeps its current name in the other (33, 65, 66, 89 and 106 are in both).
 TEST(VersionOneKinds, Tables)
 {
-    const std::pair<int, const wchar_t*> additions[] = {{33, L"砖胎模土方"}, {32, L"垫层土方"}, {40, L"底部模板"}, {41, L""},
-                                                        {48, L""},           {-9, L"框梁侧面"}, {1, L"墙洞侧壁"},   {8, L"柱侧"}};
+    const std::pair<int, const wchar_t*> additions[] = {{33, L"砖胎模土方"}, {32, L"垫层土方"}, {40, L"底部模板"},
+                                                        {41, L""},           {48, L""},         {-9, L"框梁侧面"},
+                                                        {1, L"墙洞侧壁"},    {8, L"柱侧"}};
     for (const auto& [code, name] : additions) EXPECT_EQ(FindAdditionKindName(code), name) << code;
 
-    const std::pair<int, const wchar_t*> deductions[] = {{89, L"砖胎膜"},   {106, L"扣砼墙(同梁宽)"}, {65, L"阳台"},
-                                                         {66, L"雨蓬"},     {-2, L"搁置"},            {26, L"平行框架梁"},
-                                                         {33, L"现浇板"},   {1, L"交叉"},             {8, L"内部"}};
+    const std::pair<int, const wchar_t*> deductions[] = {
+        {89, L"砖胎膜"},     {106, L"扣砼墙(同梁宽)"}, {65, L"阳台"}, {66, L"雨蓬"}, {-2, L"搁置"},
+        {26, L"平行框架梁"}, {33, L"现浇板"},          {1, L"交叉"},  {8, L"内部"}};
     for (const auto& [code, name] : deductions) {
         ASSERT_NE(FindDeductionKind(code), nullptr) << code;
         EXPECT_STREQ(FindDeductionKind(code)->name, name) << code;
@@ -73,7 +81,9 @@ protected:
 TEST_F(VersionOneResultFile, SavesVersion82)
 {
     CQVDMQTResult file;
-    ASSERT_TRUE(file.OpenFile(Write("<Result Version=\"8.2\" ProjType=\"\"><工程量结果数据 length=\"23\"><QD版/><DE版/></工程量结果数据></Result>"), true));
+    ASSERT_TRUE(file.OpenFile(Write("<Result Version=\"8.2\" ProjType=\"\"><工程量结果数据 "
+                                    "length=\"23\"><QD版/><DE版/></工程量结果数据></Result>"),
+                              true));
     file.LoadFile();
     QTResultItem item;
     item.Value0 = L"a";
@@ -99,8 +109,9 @@ TEST_F(VersionOneResultFile, SavesVersion82)
 // A file of 8.3 is read (its value23 ignored) and left as it is; every load starts afresh.
 TEST_F(VersionOneResultFile, Reads83WithoutRewriting)
 {
-    const std::string xml = "<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版>" + Item("r4", 24, "a", "12", "7") +
-                            "</QD版><DE版>" + Item("r2", 24, "b", "3", "x") + "</DE版></工程量结果数据></Result>";
+    const std::string xml = "<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版>" +
+                            Item("r4", 24, "a", "12", "7") + "</QD版><DE版>" + Item("r2", 24, "b", "3", "x") +
+                            "</DE版></工程量结果数据></Result>";
     CQVDMQTResult file;
     ASSERT_TRUE(file.OpenFile(Write(xml), true));
     file.LoadFile();
@@ -121,8 +132,9 @@ TEST_F(VersionOneResultFile, Reads83WithoutRewriting)
 // Keys are whole numbers compared with the leading numbers of Value1 and Value2; -1 is any value.
 TEST_F(VersionOneResultFile, IntegerKeys)
 {
-    const std::string xml = "<Result Version=\"8.2\" ProjType=\"\"><工程量结果数据 length=\"23\"><QD版>" + Item("r1", 23, "a", "12x", "7") +
-                            Item("r2", 23, "b", "5", "7") + Item("r3", 23, "c", "5", "8") + "</QD版><DE版/></工程量结果数据></Result>";
+    const std::string xml = "<Result Version=\"8.2\" ProjType=\"\"><工程量结果数据 length=\"23\"><QD版>" +
+                            Item("r1", 23, "a", "12x", "7") + Item("r2", 23, "b", "5", "7") +
+                            Item("r3", 23, "c", "5", "8") + "</QD版><DE版/></工程量结果数据></Result>";
     CQVDMQTResult file;
     ASSERT_TRUE(file.OpenFile(Write(xml), true));
     file.LoadFile();
@@ -130,7 +142,8 @@ TEST_F(VersionOneResultFile, IntegerKeys)
         int key1, key2;
         std::vector<CString> listed;
     };
-    for (const Case& c : {Case{12, 0, {L"1"}}, Case{0, 7, {L"1", L"2"}}, Case{-1, 0, {L"1", L"2", L"3"}}, Case{0, 0, {}}}) {
+    for (const Case& c :
+         {Case{12, 0, {L"1"}}, Case{0, 7, {L"1", L"2"}}, Case{-1, 0, {L"1", L"2", L"3"}}, Case{0, 0, {}}}) {
         std::vector<QTResultItem> items;
         file.GetListedItemsByKeys(items, {L"a", L"b", L"c"}, c.key1, c.key2);
         EXPECT_EQ(Ids(items), c.listed) << c.key1 << " " << c.key2;

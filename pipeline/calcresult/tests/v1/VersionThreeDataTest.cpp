@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +58,15 @@ TEST_F(VersionThreeData, SaveAndLoadRoundTrip)
 {
     CalResultSet set = GenerateResultSet(Small());
     ASSERT_TRUE(db_.SaveResultData(set));
-    EXPECT_EQ(Rows("SELECT DISTINCT [CompIndex] FROM ComponentTable_QD ORDER BY 1"), (std::vector<std::string>{"B\\XB", "L\\KL", "Q\\TQ", "Z\\KZ"}));
+    EXPECT_EQ(Rows("SELECT DISTINCT [CompIndex] FROM ComponentTable_QD ORDER BY 1"),
+              (std::vector<std::string>{"B\\XB", "L\\KL", "Q\\TQ", "Z\\KZ"}));
     EXPECT_EQ(Rows("SELECT [QDCode],[DECode] FROM EngTable_QD WHERE ID=1"), std::vector<std::string>{"10401000|4000"});
     EXPECT_EQ(Rows("SELECT [AttrName],[IsQD],[QDIndex],[UnitType],[MutiType] FROM AttrRecordTable_QD WHERE ID=2"),
               std::vector<std::string>{"G-0000-000000~属性0|-1|1|1|2"});
     // Reals of the list texts are "%g" here.
-    EXPECT_EQ(Rows("SELECT [ResultItems] FROM ResultTable_QD WHERE ID=1")[0].rfind("0~~砼等级~~C20~~0@@1~~长度~~L~~3.25@@", 0), 0u);
+    EXPECT_EQ(Rows("SELECT [ResultItems] FROM ResultTable_QD WHERE ID=1")[0].rfind(
+                  "0~~砼等级~~C20~~0@@1~~长度~~L~~3.25@@", 0),
+              0u);
 
     for (bool ordered : {false, true}) {
         SCOPED_TRACE(ordered);
@@ -101,9 +104,9 @@ TEST_F(VersionThreeData, LoadsByComponentAndTie)
     };
     const Case cases[] = {
         {L"1F", 0, {L"G-0000-000000", L"G-0001-000002"}},
-        {L"", 0, {L"G-0000-000000"}},          // no floor: no second pass
+        {L"", 0, {L"G-0000-000000"}},  // no floor: no second pass
         {L"1F", 10401001, {L"G-0000-000000", L"G-0001-000002"}},
-        {L"1F", 10409999, {}},                 // a code no result has
+        {L"1F", 10409999, {}},  // a code no result has
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qdCode);
@@ -132,9 +135,12 @@ TEST_F(VersionThreeData, RelatedComponentsWithIntegerCodes)
     ASSERT_TRUE(db_.GetRelatedComponents(L"2F", 0, 0, all));
     EXPECT_FALSE(all.empty());
     EXPECT_EQ(db_.BuildGetRelated(L"2F", 7, 0),
-              L"SELECT ComponentTable_QD.[CompGUID],ComponentTable_QD.[RelativeItems] FROM ComponentTable_QD,ResultMappingTable_QD,EngTable_QD "
-              L"WHERE ResultMappingTable_QD.[EngID]=EngTable_QD.[ID] AND ResultMappingTable_QD.[ComponentID]=ComponentTable_QD.[ID] AND "
-              L"ComponentTable_QD.[EngFloor]='2F' AND EngTable_QD.[QDCode]=7 AND ComponentTable_QD.[RelativeItems] LIKE '%5~~2F~~%' "
+              L"SELECT ComponentTable_QD.[CompGUID],ComponentTable_QD.[RelativeItems] FROM "
+              L"ComponentTable_QD,ResultMappingTable_QD,EngTable_QD "
+              L"WHERE ResultMappingTable_QD.[EngID]=EngTable_QD.[ID] AND "
+              L"ResultMappingTable_QD.[ComponentID]=ComponentTable_QD.[ID] AND "
+              L"ComponentTable_QD.[EngFloor]='2F' AND EngTable_QD.[QDCode]=7 AND ComponentTable_QD.[RelativeItems] "
+              L"LIKE '%5~~2F~~%' "
               L"ESCAPE '\\';");
 }
 
@@ -154,7 +160,8 @@ TEST_F(VersionThreeData, DeletionsAndObjectNumbers)
     ASSERT_TRUE(db_.DeleteResultsIn(beams));
     EXPECT_EQ(Count("ResultMappingTable_QD"), 12);
     ASSERT_TRUE(db_.PurgeUnmappedRows());
-    EXPECT_EQ(Rows("SELECT [CompIndex] FROM ComponentTable_QD ORDER BY ID"), (std::vector<std::string>{"Z\\KZ", "Q\\TQ", "B\\XB"}));
+    EXPECT_EQ(Rows("SELECT [CompIndex] FROM ComponentTable_QD ORDER BY ID"),
+              (std::vector<std::string>{"Z\\KZ", "Q\\TQ", "B\\XB"}));
 
     ResultFilter keep;
     keep.EngFloors = {L"2F"};
@@ -187,12 +194,14 @@ TEST_F(VersionThreeData, UserEditedResults)
     edit.UserEditResult[2] = L"it's 7";
     ASSERT_TRUE(db_.UpdateUserEditResults({edit}));
     EXPECT_EQ(Count("ResultTable_QD"), results + 1);
-    EXPECT_EQ(Rows("SELECT r.[CalResultType], r.[UserEditResult] FROM ResultMappingTable_QD m, ResultTable_QD r WHERE m.ID=3 AND r.ID=m.ResultID"),
+    EXPECT_EQ(Rows("SELECT r.[CalResultType], r.[UserEditResult] FROM ResultMappingTable_QD m, ResultTable_QD r WHERE "
+                   "m.ID=3 AND r.ID=m.ResultID"),
               std::vector<std::string>{"0|~~~~it's 7~~~~~~~~~~~~~~"});
 
     const int key = db_.AddUserEditedResult(edit);
     EXPECT_EQ(key, 17);
-    EXPECT_EQ(Rows("SELECT m.[ComponentID], r.[CalResultType] FROM ResultMappingTable_QD m, ResultTable_QD r WHERE m.ID=17 AND r.ID=m.ResultID"),
+    EXPECT_EQ(Rows("SELECT m.[ComponentID], r.[CalResultType] FROM ResultMappingTable_QD m, ResultTable_QD r WHERE "
+                   "m.ID=17 AND r.ID=m.ResultID"),
               std::vector<std::string>{Rows("SELECT [ComponentID] FROM ResultMappingTable_QD WHERE ID=3")[0] + "|1"});
 
     UserEditEntry nowhere = edit;
@@ -261,8 +270,10 @@ TEST_F(VersionThreeData, ValueQueries)
 // A version-1 file is brought to version 3, filled, and listed through the library's own entry.
 TEST_F(VersionThreeData, VersionOneFileExportedThroughTheEntry)
 {
-    ASSERT_TRUE(QVResultTestKit::RunSql(file_, "UPDATE VersionTable SET VersionNumber=1; ALTER TABLE ComponentTable_QD DROP COLUMN AddInfoItems; "
-                                               "ALTER TABLE ComponentTable_DE DROP COLUMN AddInfoItems;"));
+    ASSERT_TRUE(QVResultTestKit::RunSql(
+        file_,
+        "UPDATE VersionTable SET VersionNumber=1; ALTER TABLE ComponentTable_QD DROP COLUMN AddInfoItems; "
+        "ALTER TABLE ComponentTable_DE DROP COLUMN AddInfoItems;"));
     CalResultSet set = GenerateResultSet(Small());
     ASSERT_FALSE(db_.SaveResultData(set));  // no AddInfoItems yet
     ASSERT_TRUE(db_.CheckDatabaseVersion());
@@ -292,7 +303,10 @@ TEST(VersionThreeTool, TypesGradesAndSearch)
 {
     CQVDMComTool tool;
     AttrRow attr;
-    attr.Paramters = {{L"", L"AM_TyGradeSj", L"M5"}, {L"", L"AM_TyGradeT", L"C30"}, {L"", L"AM_TyGradeDc", L"C15"}, {L"", L"ConcreteGrade", L"X"}};
+    attr.Paramters = {{L"", L"AM_TyGradeSj", L"M5"},
+                      {L"", L"AM_TyGradeT", L"C30"},
+                      {L"", L"AM_TyGradeDc", L"C15"},
+                      {L"", L"ConcreteGrade", L"X"}};
     EXPECT_EQ(tool.GetMortarGrade(false, 1, 202, attr), L"M5");
     EXPECT_EQ(tool.GetMortarGrade(false, 1, 14, attr), L"");
     EXPECT_EQ(tool.GetConcreteGrade(false, 1, 101, attr), L"C30");

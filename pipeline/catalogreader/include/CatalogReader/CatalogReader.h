@@ -16,7 +16,7 @@ KVX_API void InitializationCatalogReaderLogFilePath(const wchar_t* logFilePath);
 
 KVX_API LibraryVisitor::ILibraryDirectoryVisitor* GetLibraryDirectoryVisitor();
 KVX_API LibraryVisitor::ILibraryGlobalConfigVisitor* GetLibraryGlobalConfigVisitor(const wchar_t* region,
-                                                                                  const wchar_t* year);
+                                                                                   const wchar_t* year);
 KVX_API LibraryVisitor::IBillCatalogReader* GetBillCatalogReader(const wchar_t* region, const wchar_t* year,
                                                                  const wchar_t* billLibraryName);
 KVX_API LibraryVisitor::IEnterpriseBillCatalogReader* GetEnterpriseBillCatalogReader(const wchar_t* enterpriseCode);
@@ -32,18 +32,20 @@ KVX_API bool GetMaterialUnits(std::vector<CString>* units);
 KVX_API bool GetMaterialTypes(std::vector<CString>* types, int flags);
 KVX_API bool GetBigMaterialTypes(std::vector<CString>* types);
 
-KVX_API bool GetBillLibraryInformation(const wchar_t* enterpriseCode, const wchar_t* guid, LibraryVisitor::LibraryInfo* info);
+KVX_API bool GetBillLibraryInformation(const wchar_t* enterpriseCode, const wchar_t* guid,
+                                       LibraryVisitor::LibraryInfo* info);
 KVX_API bool GetQuotaLibraryInformation(const wchar_t* region, const wchar_t* year, const wchar_t* guid,
                                         LibraryVisitor::LibraryInfo* info);
-KVX_API bool GetBillIndexLibraryPath(CString* path, const wchar_t* region, const wchar_t* year, const wchar_t* enterpriseCode,
-                                     const wchar_t* guid);
+KVX_API bool GetBillIndexLibraryPath(CString* path, const wchar_t* region, const wchar_t* year,
+                                     const wchar_t* enterpriseCode, const wchar_t* guid);
 KVX_API bool GetLibraryAttributes(std::vector<LibraryVisitor::LibraryAttributes*>* attributes);
 // `fileName` is lower-cased in place; on success `guid`, `region` and `year` name the library.
 KVX_API bool GetQuotaLibraryGuid(CString* guid, CString* region, CString* year, CString* fileName);
 // `year` (and `specialty`) may be null: every year folder of the region.
-KVX_API bool GetBillLibraryList(std::vector<LibraryVisitor::LibraryInfo*>* list, const wchar_t* region, const wchar_t* year);
-KVX_API bool GetQuotaLibraryList(std::vector<LibraryVisitor::LibraryInfo*>* list, const wchar_t* region, const wchar_t* year,
-                                 const wchar_t* specialty);
+KVX_API bool GetBillLibraryList(std::vector<LibraryVisitor::LibraryInfo*>* list, const wchar_t* region,
+                                const wchar_t* year);
+KVX_API bool GetQuotaLibraryList(std::vector<LibraryVisitor::LibraryInfo*>* list, const wchar_t* region,
+                                 const wchar_t* year, const wchar_t* specialty);
 KVX_API bool GetMaterialLibraryList(std::vector<LibraryVisitor::LibraryInfo*>* list, const wchar_t* region,
                                     const wchar_t* year);
 KVX_API void FreeLibraryList(std::vector<LibraryVisitor::LibraryInfo*>* list);

@@ -99,11 +99,11 @@ public:
 
 // Directory codes of LibraryDirectoryQuery (their tags in LibraryVisitor.config).
 enum DirectoryCode : int32_t {
-    kSeriesDirectory = 0,       // "#series#"
-    kRegionDirectory = 1,       // "#region#"
-    kYearDirectory = 2,         // "#year#"
-    kEnterpriseDirectory = 5,   // "#enterprise#"
-    kBillConfigDirectory = 6,   // "#billconfig#"
+    kSeriesDirectory = 0,      // "#series#"
+    kRegionDirectory = 1,      // "#region#"
+    kYearDirectory = 2,        // "#year#"
+    kEnterpriseDirectory = 5,  // "#enterprise#"
+    kBillConfigDirectory = 6,  // "#billconfig#"
 };
 
 struct KVX_API LibraryDirectoryQuery {
@@ -111,8 +111,7 @@ struct KVX_API LibraryDirectoryQuery {
                           const CString& specialty = CString(), const CString& fileName = CString())
         : RegionOrEnterprise(regionOrEnterprise), Year(year), Specialty(specialty), FileName(fileName),
           DirectoryCode(directoryCode)
-    {
-    }
+    {}
     CString RegionOrEnterprise;
     CString Year;
     CString Specialty;

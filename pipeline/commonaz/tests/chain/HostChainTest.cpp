@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
-#include <fstream>
 #include <thread>
 
 #include "AzResults.h"
@@ -51,23 +51,29 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     ASSERT_TRUE(tree.Ok());
     const std::string exe = tree.ExeDir();
     std::string missing;
-    ASSERT_TRUE(HostChainKit::InstallScheduler(tree, {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool",
-                                                      "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so"},
-                                               missing))
+    ASSERT_TRUE(HostChainKit::InstallScheduler(
+        tree,
+        {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool", "PdfBatch", "libSwarm.so",
+         "libItemVault.so", "libCatalogReader.so"},
+        missing))
         << missing;
     const std::string fixtures = tree.Root() + "fixtures";
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "az", "--out", fixtures}, {})
+    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
+                                    {"--kind", "az", "--out", fixtures}, {})
                     .Succeeded());
 
     // The package's version is the newest of its demo series, uploaded and not processed yet.
     std::string key5, series, version;
     ASSERT_TRUE(HostChainKit::ReadyDemoVersion(server, fixtures + "/az/tree/hash.ini", key5, series, version));
     const CString md5 = os::text::FromUtf8(key5);
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "DELETE FROM dim_check_code WHERE serial_id = " + series +
-                                                              "; DELETE FROM block_check_code WHERE serial_id = " + series + ";"));
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(),
+                                         "DELETE FROM dim_check_code WHERE serial_id = " + series +
+                                             "; DELETE FROM block_check_code WHERE serial_id = " + series + ";"));
 
     // The drawing export on for the series.
-    { std::ofstream(exe + "ExportPDF.ini") << "[" << series << "]\r\nExportPDF=1\r\n"; }
+    {
+        std::ofstream(exe + "ExportPDF.ini") << "[" << series << "]\r\nExportPDF=1\r\n";
+    }
     const std::string done = "OnProcessInfo " + series + " " + key5 + " ";
     std::string output;
     ASSERT_TRUE(RunHost(tree, server, series, key5, fixtures + "/az/az.kvx", output)) << output;
@@ -77,8 +83,10 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     EXPECT_EQ(job, "安装预算;");
     // The stored upload package holds the merged import tables of the blocks and of the common stage,
     // one file "<key>.<table>" each: the bill model and the four dimension tables among them.
-    const std::string stored = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
-                                     "WHERE j.serial_id = " + series);
+    const std::string stored = query(
+        "SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
+        "WHERE j.serial_id = " +
+        series);
     ASSERT_FALSE(stored.empty());
     BlockOutputTestKit::DecodedOutput merged;
     const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", key5, &merged);
@@ -96,23 +104,29 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
         if (e.is_regular_file()) files.insert(e.path().filename().string());
     EXPECT_TRUE(files.count("comp.componentdetail")) << ::testing::PrintToString(files);
     // The common stage's codes and the blocks' codes are booked; its model files of the six kinds are stored.
-    EXPECT_EQ(query("SELECT group_concat(dim_type) FROM (SELECT lower(dim_type) AS dim_type FROM dim_check_code WHERE serial_id = " +
+    EXPECT_EQ(query("SELECT group_concat(dim_type) FROM (SELECT lower(dim_type) AS dim_type FROM dim_check_code WHERE "
+                    "serial_id = " +
                     series + " ORDER BY 1)"),
               "qddedim,regiondim,sysdim;");
     EXPECT_NE(query("SELECT COUNT(*) FROM block_check_code WHERE serial_id = " + series), "0;");
-    EXPECT_EQ(query("SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " + series +
-                    " AND md5 = '" + key5 + "' ORDER BY file_type)"),
+    EXPECT_EQ(query("SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
+                    series + " AND md5 = '" + key5 + "' ORDER BY file_type)"),
               "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
     // One drawing a floor, classified by its specialties: the first floor 给排水, the others (给排水+电气)
     // 安装多专业.
-    EXPECT_EQ(query("SELECT group_concat(name) FROM (SELECT c.name FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id "
-                    "WHERE d.serial_id = " + series + " ORDER BY d.file_name)"),
-              "安装多专业,安装多专业,给排水;") << query("SELECT file_name FROM pdf_drawing WHERE serial_id = " + series);
+    EXPECT_EQ(query("SELECT group_concat(name) FROM (SELECT c.name FROM pdf_drawing d JOIN pdf_classify c ON c.id = "
+                    "d.classify_id "
+                    "WHERE d.serial_id = " +
+                    series + " ORDER BY d.file_name)"),
+              "安装多专业,安装多专业,给排水;")
+        << query("SELECT file_name FROM pdf_drawing WHERE serial_id = " + series);
 
     // The blocks' codes as the server holds them.
     const auto blockCodes = [&] {
-        return query("SELECT group_concat(code, char(1)) FROM (SELECT floor || '|' || com_index || '|' || check_sum AS code "
-                     "FROM block_check_code WHERE serial_id = " + series + " ORDER BY 1)");
+        return query(
+            "SELECT group_concat(code, char(1)) FROM (SELECT floor || '|' || com_index || '|' || check_sum AS code "
+            "FROM block_check_code WHERE serial_id = " +
+            series + " ORDER BY 1)");
     };
     const auto changedCodes = [](const std::string& before, const std::string& after) {
         std::set<std::string> a, b, changed;
@@ -128,7 +142,8 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     const std::string firstBlockCodes = blockCodes();
 
     // A second run of the same package: the server's codes make every dimension unchanged.
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(),
+                                         "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));
     ASSERT_TRUE(RunHost(tree, server, series, key5, fixtures + "/az/az.kvx", output)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
     const std::string log = os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/CommonAZ.log")));
@@ -136,8 +151,10 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
         EXPECT_NE(log.find(line), std::string::npos) << line;
     // Every output of the second run is header-only: the package holds no table with rows, and each
     // block keeps the code of the first run.
-    const std::string second = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
-                                     "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
+    const std::string second = query(
+        "SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
+        "WHERE j.serial_id = " +
+        series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(second, stored);
     EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", key5).empty());
     EXPECT_EQ(blockCodes(), firstBlockCodes);
@@ -148,13 +165,17 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
                                     {"--kind", "az", "--variant", "changed-row", "--out", changedFixtures}, {})
                     .Succeeded());
-    ASSERT_EQ(os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(changedFixtures + "/az/tree/hash.ini")),
+    ASSERT_EQ(os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"",
+                                          os::text::FromUtf8(changedFixtures + "/az/tree/hash.ini")),
               md5);
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(),
+                                         "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));
     ASSERT_TRUE(RunHost(tree, server, series, key5, changedFixtures + "/az/az.kvx", output)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
-    const std::string third = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
-                                    "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
+    const std::string third = query(
+        "SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
+        "WHERE j.serial_id = " +
+        series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(third, second);
     EXPECT_FALSE(PackageTables(server, third, tree.Root() + "unpacked3/", key5).empty());
     EXPECT_EQ(changedCodes(firstBlockCodes, blockCodes()), 1u);

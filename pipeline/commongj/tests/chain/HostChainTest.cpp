@@ -48,8 +48,9 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     ASSERT_TRUE(tree.Ok());
     const std::string exe = tree.ExeDir();
     std::string missing;
-    ASSERT_TRUE(InstallScheduler(tree, {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool", "libSwarm.so",
-                                        "libItemVault.so", "libCatalogReader.so"},
+    ASSERT_TRUE(InstallScheduler(tree,
+                                 {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool",
+                                  "libSwarm.so", "libItemVault.so", "libCatalogReader.so"},
                                  missing))
         << missing;
     const auto generate = [&](const std::string& folder, const std::vector<std::string>& variants) {
@@ -63,27 +64,36 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
         std::string key, series, version;
     } p;
     ASSERT_TRUE(ReadyDemoVersion(server, tree.Root() + "fixtures/gj/tree/hash.ini", p.key, p.series, p.version));
-    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "DELETE FROM dim_check_code WHERE serial_id = " + p.series +
-                                                              "; DELETE FROM block_check_code WHERE serial_id = " + p.series + ";"));
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(),
+                                         "DELETE FROM dim_check_code WHERE serial_id = " + p.series +
+                                             "; DELETE FROM block_check_code WHERE serial_id = " + p.series + ";"));
     const auto againUnprocessed = [&] {
-        return ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + p.version);
+        return ServerTestKit::ExecStore(server.DbPath(),
+                                        "UPDATE project SET status = 1, process_status = '' WHERE id = " + p.version);
     };
     const auto latestPackage = [&] {
-        return query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid WHERE j.serial_id = " + p.series +
-                     " ORDER BY j.id DESC LIMIT 1");
+        return query(
+            "SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid WHERE j.serial_id = " +
+            p.series + " ORDER BY j.id DESC LIMIT 1");
     };
     const std::string done = "OnProcessInfo " + p.series + " " + p.key + " ";
     // The merge's log, for a run that did not end well.
-    const auto mergeLog = [&] { return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/SerialFiles.log"))); };
+    const auto mergeLog = [&] {
+        return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/SerialFiles.log")));
+    };
     const auto codes = [&] {
-        return query("SELECT group_concat(dim_type || '=' || check_sum) FROM (SELECT lower(dim_type) AS dim_type, check_sum "
-                     "FROM dim_check_code WHERE serial_id = " + p.series + " ORDER BY 1)");
+        return query(
+            "SELECT group_concat(dim_type || '=' || check_sum) FROM (SELECT lower(dim_type) AS dim_type, check_sum "
+            "FROM dim_check_code WHERE serial_id = " +
+            p.series + " ORDER BY 1)");
     };
 
     // The blocks' codes as the server holds them; how many of `after` are not in `before`.
     const auto blockCodes = [&] {
-        return query("SELECT group_concat(code, char(1)) FROM (SELECT floor || '|' || com_index || '|' || check_sum AS code "
-                     "FROM block_check_code WHERE serial_id = " + p.series + " ORDER BY 1)");
+        return query(
+            "SELECT group_concat(code, char(1)) FROM (SELECT floor || '|' || com_index || '|' || check_sum AS code "
+            "FROM block_check_code WHERE serial_id = " +
+            p.series + " ORDER BY 1)");
     };
     const auto Changed = [](const std::string& before, const std::string& after) {
         const std::set<std::string> a = Items(before), b = Items(after);
@@ -103,8 +113,8 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     ASSERT_FALSE(stored.empty());
     BlockOutputTestKit::DecodedOutput merged;
     const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", p.key, &merged);
-    for (const wchar_t* table : {L"floordim", L"comptreedim_gj", L"gjqd_model", L"gjde_model", L"quantity_gjxhl", L"projqddim",
-                                 L"projdedim", L"regiondim"})
+    for (const wchar_t* table : {L"floordim", L"comptreedim_gj", L"gjqd_model", L"gjde_model", L"quantity_gjxhl",
+                                 L"projqddim", L"projdedim", L"regiondim"})
         EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
     // The bill and norm rows link the template's items to the demo libraries' chapters; the code the
     // libraries lack goes to the other chapter.
@@ -124,9 +134,11 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     std::ifstream manifestIn(tree.Root() + "fixtures/gj/manifest.json", std::ios::binary);
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), manifestIn, &manifest, nullptr));
     std::set<std::string> told;
-    for (const Json::Value& pair : manifest["results"]["blocks"]) told.insert(pair[0].asString() + " " + pair[1].asString());
+    for (const Json::Value& pair : manifest["results"]["blocks"])
+        told.insert(pair[0].asString() + " " + pair[1].asString());
     std::set<std::string> booked;
-    const std::string rows = query("SELECT floor || ' ' || com_index FROM block_check_code WHERE serial_id = " + p.series);
+    const std::string rows =
+        query("SELECT floor || ' ' || com_index FROM block_check_code WHERE serial_id = " + p.series);
     for (size_t at = 0; at < rows.size();) {
         const size_t end = rows.find(';', at);
         booked.insert(rows.substr(at, end - at));
@@ -162,7 +174,8 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
     const int agent = std::atoi(p.series.c_str());
     const CString key = os::text::FromUtf8(p.key);
-    ASSERT_TRUE(web->SetProjServerInfo({agent, key, os::text::FromUtf8(server.BaseUrl() + "/"), L"admin", password, L"1001"}));
+    ASSERT_TRUE(
+        web->SetProjServerInfo({agent, key, os::text::FromUtf8(server.BaseUrl() + "/"), L"admin", password, L"1001"}));
     const auto serialPacks = [&] {
         std::vector<SvcExtract_Serv::StSerialFileInfo> files;
         EXPECT_TRUE(web->getSerialFileInfo(agent, key, files));
@@ -174,8 +187,9 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     const auto packFiles = [&](const std::string& uuid, const std::string& folder) {
         std::set<std::string> names;
         const std::string path = query("SELECT path FROM stored_file WHERE uuid = '" + uuid + "'");
-        if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
-                                                        os::text::FromUtf8(folder)) <= 0)
+        if (path.empty() ||
+            PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
+                                       os::text::FromUtf8(folder)) <= 0)
             return names;
         for (const auto& e : fs::recursive_directory_iterator(folder))
             if (e.is_regular_file()) names.insert(e.path().filename().string());
@@ -190,8 +204,8 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     for (const auto& row : merged.Rows(L"serialfile_data"))
         for (const auto& column : row) packRows.insert(std::wstring(column));
     EXPECT_TRUE(packRows.count(L"rpdata") && packRows.count(L"rhdata"));
-    EXPECT_EQ(query("SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " + p.series +
-                    " AND md5 = '" + p.key + "' ORDER BY file_type)"),
+    EXPECT_EQ(query("SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
+                    p.series + " AND md5 = '" + p.key + "' ORDER BY file_type)"),
               "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region,taghsf,tagqvg;");
     // The snapshot's summaries beside the project's public files.
     int summaries = 0;
@@ -212,14 +226,17 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     std::set<std::wstring> secondTables = PackageTables(server, latestPackage(), tree.Root() + "unpacked2/", p.key);
     secondTables.erase(L"comptreedim_gj");
     secondTables.erase(L"serialfile_data");
-    EXPECT_TRUE(secondTables.empty()) << os::text::ToUtf8(CString(secondTables.empty() ? L"" : secondTables.begin()->c_str()));
+    EXPECT_TRUE(secondTables.empty()) << os::text::ToUtf8(
+        CString(secondTables.empty() ? L"" : secondTables.begin()->c_str()));
     EXPECT_EQ(codes(), firstCodes);
     EXPECT_EQ(blockCodes(), firstBlockCodes);
 
     // One bar's weight changed: that block alone is processed again; the merge fetches the server's
     // packs (the host is signed in), replaces that block's files in them and uploads them anew.
     ASSERT_TRUE(againUnprocessed());
-    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, generate(tree.Root() + "changed-bar", {"changed-bar"}), output, 3)) << output;
+    ASSERT_TRUE(
+        RunHost(tree, server, p.series, p.key, generate(tree.Root() + "changed-bar", {"changed-bar"}), output, 3))
+        << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output << mergeLog();
     BlockOutputTestKit::DecodedOutput bar;
     PackageTables(server, latestPackage(), tree.Root() + "unpacked3/", p.key, &bar);
@@ -238,7 +255,9 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
 
     // One template item's name changed: every ordinary block again, and a new bill and norm code.
     ASSERT_TRUE(againUnprocessed());
-    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, generate(tree.Root() + "changed-template", {"changed-template"}), output, 3)) << output;
+    ASSERT_TRUE(RunHost(tree, server, p.series, p.key, generate(tree.Root() + "changed-template", {"changed-template"}),
+                        output, 3))
+        << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output << mergeLog();
     BlockOutputTestKit::DecodedOutput templ;
     PackageTables(server, latestPackage(), tree.Root() + "unpacked4/", p.key, &templ);

@@ -50,9 +50,11 @@ TEST(RevitHostChain, TheFixturePackageThroughBothModules)
     TestKit::InstallTree tree("kvx-revitchain");
     ASSERT_TRUE(tree.Ok());
     std::string missing;
-    ASSERT_TRUE(HostChainKit::InstallScheduler(tree, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}, missing)) << missing;
+    ASSERT_TRUE(HostChainKit::InstallScheduler(tree, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}, missing))
+        << missing;
     const std::string fixtures = tree.Root() + "fixtures";
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "revit", "--out", fixtures}, {})
+    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
+                                    {"--kind", "revit", "--out", fixtures}, {})
                     .Succeeded());
 
     // The package's version is the newest of its demo series, uploaded and not processed yet.
@@ -66,22 +68,28 @@ TEST(RevitHostChain, TheFixturePackageThroughBothModules)
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
     EXPECT_EQ(query("SELECT process_status FROM project WHERE id = " + version), "处理成功;");
     EXPECT_EQ(query("SELECT type_text FROM extract_feed_job WHERE serial_id = " + series), "Revit;");
-    const std::string uuid = query("SELECT p.value FROM extract_feed_param p JOIN extract_feed_job j ON j.id = p.job_id "
-                                   "WHERE j.serial_id = " + series + " AND p.name = 'revitreport'");
+    const std::string uuid = query(
+        "SELECT p.value FROM extract_feed_param p JOIN extract_feed_job j ON j.id = p.job_id "
+        "WHERE j.serial_id = " +
+        series + " AND p.name = 'revitreport'");
     ASSERT_EQ(uuid.size(), 33u) << uuid;
     EXPECT_NE(query("SELECT path FROM stored_file WHERE uuid = '" + uuid.substr(0, 32) + "'"), "");
 
     // The stored upload package: the attribute files, the report's line, the snapshot's summaries and
     // the crossings' table.
-    const std::string stored = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
-                                     "WHERE j.serial_id = " + series);
+    const std::string stored = query(
+        "SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
+        "WHERE j.serial_id = " +
+        series);
     ASSERT_FALSE(stored.empty());
     BlockOutputTestKit::DecodedOutput merged;
-    const std::set<std::wstring> tables = HostChainKit::PackageTables(server, stored, tree.Root() + "unpacked/", key, &merged);
+    const std::set<std::wstring> tables =
+        HostChainKit::PackageTables(server, stored, tree.Root() + "unpacked/", key, &merged);
     EXPECT_TRUE(tables.count(L"ikor_axis_intersection_base"));
     const std::set<std::string> names = FileNames(tree.Root() + "unpacked/");
     // The exported model has no construction sections, so the snapshot writes no region summary.
-    for (const char* name : {"revit.templateAttr", "revit.componentAttr", "revit.attrList", "revit.reportFile", "comp.componentdetail"})
+    for (const char* name :
+         {"revit.templateAttr", "revit.componentAttr", "revit.attrList", "revit.reportFile", "comp.componentdetail"})
         EXPECT_TRUE(names.count(name)) << name;
     std::set<std::wstring> codes;
     const std::multiset<std::wstring> rows = AxisRows(merged, codes);
@@ -92,8 +100,10 @@ TEST(RevitHostChain, TheFixturePackageThroughBothModules)
     ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), reset));
     ASSERT_TRUE(HostChainKit::RunHost(tree, server, series, key, fixtures + "/revit/revit.kvx", output, 5)) << output;
     EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
-    const std::string second = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
-                                     "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
+    const std::string second = query(
+        "SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
+        "WHERE j.serial_id = " +
+        series + " ORDER BY j.id DESC LIMIT 1");
     ASSERT_NE(second, stored);
     HostChainKit::PackageTables(server, second, tree.Root() + "unpacked2/", key, &merged);
     std::set<std::wstring> secondCodes;

@@ -30,7 +30,8 @@ Inputs StoryInputs(const std::string& fixtureTree)
         if (item.bill) in.bills.push_back({key, item.code, item.name, item.features, item.content});
         else in.quotas.push_back({key, item.code, item.name, item.unit});
     }
-    in.regions = {{L"首层", L"施工段1", L"其它类别"}, {L"首层", L"施工段2", L"其它类别"}, {L"第2层", L"施工段1", L"其它类别"}};
+    in.regions = {
+        {L"首层", L"施工段1", L"其它类别"}, {L"首层", L"施工段2", L"其它类别"}, {L"第2层", L"施工段1", L"其它类别"}};
     return in;
 }
 
@@ -40,7 +41,9 @@ TJ_V7_1::TJPublicData WriteWork(const std::string& folder, const Inputs& in)
     std::error_code ec;
     for (const char* sub : {"pubfiles", "uploadfile", "project"}) fs::create_directories(root / sub, ec);
     TJ_V7_1::TJPublicData data;
-    const auto relative = [](const fs::path& p) { return KVX_TOOLS::GetRPathFromAPath(os::text::FromUtf8(p.u8string())); };
+    const auto relative = [](const fs::path& p) {
+        return KVX_TOOLS::GetRPathFromAPath(os::text::FromUtf8(p.u8string()));
+    };
     if (!in.fixtureTree.empty()) {
         const fs::path tree = fs::u8path(in.fixtureTree);
         for (const auto& e : fs::directory_iterator(tree, ec)) {
@@ -52,7 +55,8 @@ TJ_V7_1::TJPublicData WriteWork(const std::string& folder, const Inputs& in)
                           fs::copy_options::overwrite_existing, ec);
         }
         data.strEngExpFile = relative(root / "pubfiles" / "EngExp.hsf");
-        if (fs::exists(root / "pubfiles" / "Region.hsf")) data.strRegionFile = relative(root / "pubfiles" / "Region.hsf");
+        if (fs::exists(root / "pubfiles" / "Region.hsf"))
+            data.strRegionFile = relative(root / "pubfiles" / "Region.hsf");
     }
     data.strProjectPath = os::text::FromUtf8((root / "project").u8string() + "/");
     // As the preprocessing writes it: without the closing separator.

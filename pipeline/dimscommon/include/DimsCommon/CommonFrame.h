@@ -18,7 +18,9 @@ namespace DimsCommon {
 class CommonFrame : public IKVXBaseModule, public IKVXCommonModule {
 public:
     using LogLine = void (*)(const CString& line);
-    CommonFrame(int discipline, const wchar_t* prefix, LogLine log) : m_discipline(discipline), m_prefix(prefix), m_log(log) {}
+    CommonFrame(int discipline, const wchar_t* prefix, LogLine log)
+        : m_discipline(discipline), m_prefix(prefix), m_log(log)
+    {}
     ~CommonFrame() override { m_thread.Join(); }
 
     void SetSchedulerOb(IKVXSchedulerOb* ob) override { m_ob = ob; }

@@ -19,8 +19,7 @@ public:
     // `failureCode`: the error code of a failure that set neither a code nor a kind.
     StepFrame(int discipline, const wchar_t* prefix, LogLine log, const wchar_t* failureCode)
         : CommonFrame(discipline, prefix, log), m_failureCode(failureCode)
-    {
-    }
+    {}
 
     // A pause raises its flag (the run stops at its next test) and stops the transfers under way; the
     // frame stays busy until its report.

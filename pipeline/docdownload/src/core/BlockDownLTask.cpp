@@ -61,12 +61,8 @@ int CBlockDownLTask::GetState()
     case P2SP_DL::P2SP_STATE_FAILED:
     case P2SP_DL::P2SP_STATE_COPY_FAILED:
     case P2SP_DL::P2SP_STATE_SHARE_FAILED:
-    case P2SP_DL::P2SP_STATE_NOT_INITIALISED:
-        Fail(L"文件下载网络错误！");
-        break;
-    default:
-        Fail(L"文件下载失败，捕获未知状态！");
-        break;
+    case P2SP_DL::P2SP_STATE_NOT_INITIALISED: Fail(L"文件下载网络错误！"); break;
+    default: Fail(L"文件下载失败，捕获未知状态！"); break;
     }
     return m_state;
 }

@@ -12,16 +12,11 @@ namespace {
 std::unique_ptr<IMDBDownLTask> MakeTask(int kind, P2SP_DL::IP2SPDownload* engine)
 {
     switch (kind) {
-    case KIND_BLOCK:
-        return std::make_unique<CBlockDownLTask>(engine);
-    case KIND_DOCUMENT:
-        return std::make_unique<CDocDownLTask>();
-    case KIND_HTTP_TYPE1:
-        return std::make_unique<CHttpDownLTask>(1);
-    case KIND_HTTP_TYPE3:
-        return std::make_unique<CHttpDownLTask>(3);
-    default:
-        return nullptr;
+    case KIND_BLOCK: return std::make_unique<CBlockDownLTask>(engine);
+    case KIND_DOCUMENT: return std::make_unique<CDocDownLTask>();
+    case KIND_HTTP_TYPE1: return std::make_unique<CHttpDownLTask>(1);
+    case KIND_HTTP_TYPE3: return std::make_unique<CHttpDownLTask>(3);
+    default: return nullptr;
     }
 }
 

@@ -13,9 +13,9 @@ namespace EncryptionDecryption {
 
 // nMode
 constexpr int MODE_UNKNOWN = 0;
-constexpr int MODE_SELF_DRY = 1;   // the key travels in the header
-constexpr int MODE_USER_PRI = 2;   // the caller's password
-constexpr int MODE_FOLL_PRJ = 3;   // derived from the project's GUID and the header's time text
+constexpr int MODE_SELF_DRY = 1;  // the key travels in the header
+constexpr int MODE_USER_PRI = 2;  // the caller's password
+constexpr int MODE_FOLL_PRJ = 3;  // derived from the project's GUID and the header's time text
 // nType
 constexpr int TYPE_UNKNOWN = 0;
 constexpr int TYPE_DES = 1;
@@ -46,8 +46,8 @@ public:
     virtual void SetProjectPath(const CString& projectFolder) = 0;
     virtual void SetProjectGUID(const CString& guid) = 0;
     virtual bool GetEncryptInfo(const CString& path, tagEncryptInfo& info, CString& error) = 0;
-    virtual bool EncryptTextToFile(const wchar_t* text, int byteCount, const tagEncryptInfo& info, const CString& outPath,
-                                   CString& error) = 0;
+    virtual bool EncryptTextToFile(const wchar_t* text, int byteCount, const tagEncryptInfo& info,
+                                   const CString& outPath, CString& error) = 0;
     virtual bool EncryptFile(const CString& source, const tagEncryptInfo& info, const CString& target, CString& error,
                              bool deleteSource) = 0;
     // `text` is new[]-allocated; the caller deletes it as an array.

@@ -120,7 +120,8 @@ private:
     bool ReadXML(XmlKit::IXMLTree* tree);
     void HandNormItemsToBills();
     static void CorrectUnit(CString& unit);
-    static bool ReadEncodeXmlData(XmlKit::IXMLTree* tree, const CString& path, const CString& projectFolder, const CString& projectGUID);
+    static bool ReadEncodeXmlData(XmlKit::IXMLTree* tree, const CString& path, const CString& projectFolder,
+                                  const CString& projectGUID);
     static bool EnCodeFile(const CString& folder, const CString& fileName, const CString& projectFolder,
                            const CString& projectGUID);
     void CompatibleData();

@@ -17,7 +17,8 @@
 int main(int argc, char** argv)
 {
     if (argc < 5) return 2;
-    if (argc > 5 && std::atoll(argv[5]) > 0) ZJPUBLIB::SetTransferStallLimit(std::chrono::milliseconds(std::atoll(argv[5])));
+    if (argc > 5 && std::atoll(argv[5]) > 0)
+        ZJPUBLIB::SetTransferStallLimit(std::chrono::milliseconds(std::atoll(argv[5])));
     const int threads = argc > 6 ? std::max(1, std::atoi(argv[6])) : 1;
     std::vector<CString> paths(threads, L"(untouched)");
     std::vector<char> answers(threads, 0);

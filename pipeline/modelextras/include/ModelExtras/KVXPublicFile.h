@@ -32,15 +32,18 @@ public:
     virtual ~IKVXPublicFile() = default;
     virtual void OpenProject(const CString& folder) = 0;
     virtual bool ReleaseProject(const CString& folder) = 0;
-    virtual bool GetCalcItemCode(int agentId, const CString& projKey, int calItemId, const CString& compKey, int& qType) = 0;
+    virtual bool GetCalcItemCode(int agentId, const CString& projKey, int calItemId, const CString& compKey,
+                                 int& qType) = 0;
     virtual bool GetListItem(int agentId, const CString& projKey, int itemCode, CString& name, int& itemId) = 0;
     virtual bool GetItemName(int agentId, const CString& projKey, const CString& compKey, CString& path) = 0;
     virtual bool GetBIMExtend(const CString& folder, std::shared_ptr<IPubBIMExMng>& manager) = 0;
     virtual bool GetStdCalItemPath(const CString& folder, const CString& level3Key, const CString& level4Name,
                                    CString& itemPath) = 0;
     virtual bool GetNameById(int agentId, const CString& projKey, const CString& itemCode, CString& name) = 0;
-    virtual bool GetTemplateQDList(const CString& folder, const CString& projectGuid, std::vector<QDDETempItem>& items) = 0;
-    virtual bool GetTemplateDEList(const CString& folder, const CString& projectGuid, std::vector<QDDETempItem>& items) = 0;
+    virtual bool GetTemplateQDList(const CString& folder, const CString& projectGuid,
+                                   std::vector<QDDETempItem>& items) = 0;
+    virtual bool GetTemplateDEList(const CString& folder, const CString& projectGuid,
+                                   std::vector<QDDETempItem>& items) = 0;
 };
 
 // The process's one service; the library owns it.

@@ -31,7 +31,8 @@ struct LogicRun {
 
     // Made and run in a fixture package's work folder.
     template <class Package>
-    static std::unique_ptr<LogicRun> Over(const Package& package, const CString& projectPath, const CString& key, int id)
+    static std::unique_ptr<LogicRun> Over(const Package& package, const CString& projectPath, const CString& key,
+                                          int id)
     {
         auto run = std::make_unique<LogicRun>(projectPath, package.WorkPath(), key, id);
         run->Run();

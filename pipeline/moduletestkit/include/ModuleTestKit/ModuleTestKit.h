@@ -81,7 +81,8 @@ public:
     bool Start(IKVXBaseModule* module, const BlockDispatch& dispatch);
     bool Start(IKVXBaseModule* module, const CommonDispatch& dispatch);
     // NewModule, Start and the wait for the result.
-    bool Run(const Dispatch& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout = std::chrono::seconds(50));
+    bool Run(const Dispatch& dispatch, tagProcessRet& ret,
+             std::chrono::milliseconds timeout = std::chrono::seconds(50));
     bool Run(const BlockDispatch& dispatch, tagProcessRet& ret,
              std::chrono::milliseconds timeout = std::chrono::seconds(50));
     bool Run(const CommonDispatch& dispatch, tagProcessRet& ret,

@@ -38,7 +38,8 @@ protected:
     {
         Register(dispatch_.projKey);
         int version = -1;
-        ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->getExtractDataVersion(Series, dispatch_.projKey, version));
+        ASSERT_TRUE(
+            SvcExtract_Serv::GetExtractWebInterface()->getExtractDataVersion(Series, dispatch_.projKey, version));
         RunPreprocessing(run, dispatch_, discipline, version, module, ret);
     }
 

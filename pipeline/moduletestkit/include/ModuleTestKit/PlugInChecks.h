@@ -41,7 +41,8 @@ inline void ExpectCommonPlugIn(const CString& library, int discipline, const std
     EXPECT_TRUE(ret.strErrorCode.IsEmpty());
 
     const std::string file = os::text::ToUtf8(os::GetProgramFolder() + library) + ".so";
-    const TestKit::ProgramRun nm = TestKit::RunProgram("/usr/bin/nm", {"-D", "--defined-only", file}, {"PATH=/usr/bin:/bin"});
+    const TestKit::ProgramRun nm =
+        TestKit::RunProgram("/usr/bin/nm", {"-D", "--defined-only", file}, {"PATH=/usr/bin:/bin"});
     EXPECT_NE(nm.output.find(" T GetBaseModule\n"), std::string::npos) << nm.output;
 }
 

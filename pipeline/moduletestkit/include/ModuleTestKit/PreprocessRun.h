@@ -48,8 +48,8 @@ struct ExpectedReport {
 
 // A module object of `run` started on the dispatch, paused right after its start when asked (the
 // pause is not lost: "预处理开始暂停!"), and its one report as `expected`; `ret` is the report.
-inline void RunPreprocessingCase(ModuleRun& run, const Dispatch& dispatch, bool pauseAtOnce, const ExpectedReport& expected,
-                                 tagProcessRet& ret)
+inline void RunPreprocessingCase(ModuleRun& run, const Dispatch& dispatch, bool pauseAtOnce,
+                                 const ExpectedReport& expected, tagProcessRet& ret)
 {
     ASSERT_TRUE(run.Ok()) << run.Error();
     IKVXBaseModule* module = run.NewModule();

@@ -46,7 +46,8 @@ CString CDrawingExportFrame::WorkFolder() const
 bool CDrawingExportFrame::IsExportEnabled()
 {
     const CString folder = os::GetProgramFolder();
-    const CString fallback = os::ProfileSnapshot(folder + L"ExportPDFDefault.ini").GetString(L"Export", L"ExportPDF", L"");
+    const CString fallback =
+        os::ProfileSnapshot(folder + L"ExportPDFDefault.ini").GetString(L"Export", L"ExportPDF", L"");
     const CString value = os::ProfileSnapshot(folder + L"ExportPDF.ini")
                               .GetString(CString::Formatted(L"%d", m_agentId), L"ExportPDF", fallback);
     return KVX_TOOLS::LeadingInteger(value) == 1;
@@ -65,7 +66,8 @@ bool CDrawingExportFrame::UploadPdf(const CString& path, Uploaded& uploaded)
     if (!urls || !urls->GetServUrl(m_agentId, m_projectKey, kDocumentServer, conn)) return false;
     Doc_Upload::IDocUpload* upload = GetDocUpLPtr();
     if (!upload) return false;
-    upload->StartUpload(path, {conn.baseUrl, L"", CString::Formatted(L"%d", m_agentId), verifyName, path}, kDocumentStore);
+    upload->StartUpload(path, {conn.baseUrl, L"", CString::Formatted(L"%d", m_agentId), verifyName, path},
+                        kDocumentStore);
     // Polled until it ends; a task that has not moved for the stall limit counts as failed.
     int lastStatus = -1, lastOffset = -1;
     auto moved = std::chrono::steady_clock::now();

@@ -51,7 +51,8 @@ bool CDrawingExportFrame::ExportByTool()
     const CString mappingPath = MappingPath(m_names->GetMappingName());
     m_mapping = std::make_unique<os::FileMapping>();
     if (!m_event || mappingPath.IsEmpty() ||
-        !m_mapping->Open(mappingPath, kMappingSize, os::FileMapping::Access::ReadWrite) || m_mapping->Size() < kMappingSize)
+        !m_mapping->Open(mappingPath, kMappingSize, os::FileMapping::Access::ReadWrite) ||
+        m_mapping->Size() < kMappingSize)
         return false;
     ::chmod(os::NativePath(mappingPath).c_str(), 0600);
     m_event->Reset();
@@ -71,8 +72,15 @@ bool CDrawingExportFrame::ExportByTool()
     std::memcpy(view + kDigestOffset, digest.data(), digest.size());
     m_mapping->Flush(true);
 
-    const CString fields[kFieldCount] = {CString::Formatted(L"%d", m_agentId), m_projectKey, m_workDir, conn.userName, L"",
-                                         conn.baseUrl, conn.enterpriseId, m_names->GetEventName(), m_names->GetMappingName()};
+    const CString fields[kFieldCount] = {CString::Formatted(L"%d", m_agentId),
+                                         m_projectKey,
+                                         m_workDir,
+                                         conn.userName,
+                                         L"",
+                                         conn.baseUrl,
+                                         conn.enterpriseId,
+                                         m_names->GetEventName(),
+                                         m_names->GetMappingName()};
     CString argument;
     for (int i = 0; i < kFieldCount; ++i) argument += (i ? CString(kFieldSeparator) : CString()) + fields[i];
     if (!os::process::Start(program, {argument}, m_batch)) {
@@ -90,7 +98,8 @@ bool CDrawingExportFrame::ExportByTool()
                 if (os::process::Wait(m_batch, kStartCheckMs) != os::process::WaitResult::TimedOut) break;
         // The event is manual-reset here: reset for the next wait, as an auto-reset event would be.
         m_event->Reset();
-        const std::string text(reinterpret_cast<const char*>(view), strnlen(reinterpret_cast<const char*>(view), size_t(kDigestOffset)));
+        const std::string text(reinterpret_cast<const char*>(view),
+                               strnlen(reinterpret_cast<const char*>(view), size_t(kDigestOffset)));
         ok = Digits(text) == 1;
     }
     std::memset(view, 0, 8);

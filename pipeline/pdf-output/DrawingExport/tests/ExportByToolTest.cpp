@@ -44,9 +44,11 @@ protected:
         // The document upload joins the services' relative paths from there.
         fs::create_directories(tree_.ExeDir() + "config");
         ASSERT_TRUE(tree_.CopyFromBuild("config/WSPubAddin.ini"));
-        key_ = ServerTestKit::QueryStore(server_->DbPath(),
-                                         "SELECT md5 FROM project WHERE id = (SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)")
-                   .substr(0, 32);
+        key_ =
+            ServerTestKit::QueryStore(
+                server_->DbPath(),
+                "SELECT md5 FROM project WHERE id = (SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)")
+                .substr(0, 32);
     }
     TestKit::NameValues Probe(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
     {
@@ -65,15 +67,21 @@ TEST_F(DrawingExportTool, TheSwitchFiles)
 {
     const std::string dir = tree_.ExeDir();
     EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "0") << "neither file";
-    { std::ofstream(dir + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n"; }
+    {
+        std::ofstream(dir + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n";
+    }
     EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
     EXPECT_EQ(Probe({"enabled", "7"})["enabled"], "1");
-    { std::ofstream(dir + "ExportPDF.ini") << "[7]\r\nExportPDF=0\r\n[8]\r\nExportPDF=2\r\n"; }
+    {
+        std::ofstream(dir + "ExportPDF.ini") << "[7]\r\nExportPDF=0\r\n[8]\r\nExportPDF=2\r\n";
+    }
     EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
     EXPECT_EQ(Probe({"enabled", "7"})["enabled"], "0") << "that project only";
     EXPECT_EQ(Probe({"enabled", "8"})["enabled"], "0") << "only 1 enables";
     fs::remove(dir + "ExportPDFDefault.ini");
-    { std::ofstream(dir + "ExportPDF.ini") << "[1]\r\nExportPDF=1\r\n"; }
+    {
+        std::ofstream(dir + "ExportPDF.ini") << "[1]\r\nExportPDF=1\r\n";
+    }
     EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
     EXPECT_EQ(Probe({"enabled", "2"})["enabled"], "0");
 }
@@ -102,7 +110,8 @@ TEST_F(DrawingExportTool, ExportByToolAgainstAScriptedBatchProgram)
         fs::remove(log);
         fs::remove(tree_.ExeDir() + "PdfBatch");
         if (c.program) {
-            ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch", tree_.ExeDir() + "PdfBatch"));
+            ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch",
+                                      tree_.ExeDir() + "PdfBatch"));
         }
         std::vector<std::string> env = c.env;
         env.push_back("SCRIPTED_BATCH_LOG=" + log);
@@ -152,17 +161,24 @@ TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
         if (e.path().extension() == ".hsf") fs::copy_file(e.path(), work + e.path().filename().string());
     const std::string serial = "(SELECT serial_id FROM project WHERE md5 = '" + key_ + "')";
     const auto drawings = [&] {
-        return ServerTestKit::QueryStore(server_->DbPath(), "SELECT group_concat(d.file_name || ':' || c.name || ':' || d.checksum, '|') "
-                                                            "FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE d.serial_id = " +
-                                                                serial + " ORDER BY d.id");
+        return ServerTestKit::QueryStore(
+            server_->DbPath(),
+            "SELECT group_concat(d.file_name || ':' || c.name || ':' || d.checksum, '|') "
+            "FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE d.serial_id = " +
+                serial + " ORDER BY d.id");
     };
     ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
     const std::string first = drawings();
     EXPECT_EQ(std::count(first.begin(), first.end(), '|'), 4) << first;
-    for (const char* floor : {"首层.pdf:建筑:", "基础层.pdf:建筑:", "第2层.pdf:建筑:"}) EXPECT_NE(first.find(floor), std::string::npos) << first;
+    for (const char* floor : {"首层.pdf:建筑:", "基础层.pdf:建筑:", "第2层.pdf:建筑:"})
+        EXPECT_NE(first.find(floor), std::string::npos) << first;
     // The uploaded files are stored for the enterprise whose name getVerifyFileName issued.
-    EXPECT_EQ(ServerTestKit::QueryStore(server_->DbPath(), "SELECT COUNT(*) FROM pdf_drawing d JOIN stored_file f ON f.uuid = d.uuid "
-                                                           "WHERE d.serial_id = " + serial).substr(0, 1), "5");
+    EXPECT_EQ(ServerTestKit::QueryStore(server_->DbPath(),
+                                        "SELECT COUNT(*) FROM pdf_drawing d JOIN stored_file f ON f.uuid = d.uuid "
+                                        "WHERE d.serial_id = " +
+                                            serial)
+                  .substr(0, 1),
+              "5");
 
     // Nothing changed: nothing replaced or added.
     ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");

@@ -30,10 +30,12 @@ void WriteFloor(const std::string& path, int floor)
     s.Get(s.Create("/object"))->attrs.options["type"] = "土建";
     for (int i = 0; i < kLines; ++i) {
         const float x = float((i * 37 + floor) % 600), y = float((i * 53) % 800);
-        s.Get(s.Create("/object/wall/w" + std::to_string(i % 50)))->lines.push_back({{x, y, 0, x + 3.5f, y + 1.25f, 0}});
+        s.Get(s.Create("/object/wall/w" + std::to_string(i % 50)))
+            ->lines.push_back({{x, y, 0, x + 3.5f, y + 1.25f, 0}});
     }
     scene::Segment* axes = s.Get(s.Create("/object/axis/axis/axis"));
-    for (int i = 0; i < kTexts; ++i) axes->labels.push_back({float(i % 25) * 24, float(i / 25) * 40, 0, "轴" + std::to_string(i)});
+    for (int i = 0; i < kTexts; ++i)
+        axes->labels.push_back({float(i % 25) * 24, float(i / 25) * 40, 0, "轴" + std::to_string(i)});
     scene::WriteSceneFile(s, path);
 }
 
@@ -88,7 +90,8 @@ int main()
     const std::string src = temp.Path() + "src", ours = temp.Path() + "ours", plain = temp.Path() + "plain";
     for (const auto& d : {src, ours, plain}) std::filesystem::create_directories(d);
     for (int f = 0; f < kFloors; ++f) WriteFloor(src + "/F" + std::to_string(f) + ".hsf", f);
-    const std::string gbkSrc = os::text::ToGbk(os::text::FromUtf8(src)), gbkOut = os::text::ToGbk(os::text::FromUtf8(ours));
+    const std::string gbkSrc = os::text::ToGbk(os::text::FromUtf8(src)),
+                      gbkOut = os::text::ToGbk(os::text::FromUtf8(ours));
     double best = 1e300, bestPlain = 1e300;
     size_t written = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -98,10 +101,12 @@ int main()
         best = std::min(best, Ms(t));
         written = size_t(std::count_if(results.begin(), results.end(), [](const auto& r) { return r->handled; }));
         t = Clock::now();
-        for (int f = 0; f < kFloors; ++f) PlainFloor(src + "/F" + std::to_string(f) + ".hsf", plain + "/F" + std::to_string(f) + ".pdf");
+        for (int f = 0; f < kFloors; ++f)
+            PlainFloor(src + "/F" + std::to_string(f) + ".hsf", plain + "/F" + std::to_string(f) + ".pdf");
         bestPlain = std::min(bestPlain, Ms(t));
     }
-    std::printf("PdfWriter full batch, %d floors of %d lines and %d texts: %.1f ms (%zu written)\n", kFloors, kLines, kTexts, best, written);
+    std::printf("PdfWriter full batch, %d floors of %d lines and %d texts: %.1f ms (%zu written)\n", kFloors, kLines,
+                kTexts, best, written);
     std::printf("plain cairo, the same floors read and drawn:             %.1f ms\n", bestPlain);
     std::printf("ratio: %.2f (goal: at most 2)\n", best / bestPlain);
     return 0;

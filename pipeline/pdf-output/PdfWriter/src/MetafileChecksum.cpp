@@ -16,7 +16,10 @@ constexpr char kEndOfText = '\x1a';
 
 struct MetafileChecksum::Digest {
     CryptoPP::Weak::MD5 md5;
-    void Put(std::string_view bytes) { md5.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size()); }
+    void Put(std::string_view bytes)
+    {
+        md5.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    }
 };
 
 MetafileChecksum::MetafileChecksum() : digest_(new Digest) {}

@@ -40,7 +40,9 @@ TEST_F(FloorBatch, ScanLeavesTheModelAndRegionFiles)
     Floor("EngExp.hsf");
     Floor("region.HSF");
     Floor("B1.hsf");
-    { std::ofstream(Src() + "/notes.txt") << "x"; }
+    {
+        std::ofstream(Src() + "/notes.txt") << "x";
+    }
     Results results;
     PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), results);
     EXPECT_EQ(Names(results), (std::vector<std::string>{"B1.pdf"}));
@@ -105,8 +107,9 @@ TEST_F(FloorBatch, IncrementalBatchTable)
 TEST_F(FloorBatch, CivilFixtureDrawingsPrintTheirAxisLabelsOnALetterPage)
 {
     const std::string fixture = temp_.Path() + "fixture";
-    ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", fixture}, {})
-                    .Succeeded());
+    ASSERT_TRUE(
+        TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", fixture}, {})
+            .Succeeded());
     const std::string tree = fixture + "/tj/tree";
     EXPECT_EQ(PdfWriterAPI::InitJournal(), 1);
     Results results;
@@ -121,10 +124,12 @@ TEST_F(FloorBatch, CivilFixtureDrawingsPrintTheirAxisLabelsOnALetterPage)
         const std::string text = Poppler("pdftotext", {pdf.string(), "-"});
         const std::string floor = os::text::ToUtf8(os::text::FromGbk(r->pdfFilename));
         scene::Scene drawing;
-        ASSERT_EQ(scene::LoadSceneFile(tree + "/" + floor.substr(0, floor.size() - 4) + ".hsf", drawing), scene::kLoaded);
+        ASSERT_EQ(scene::LoadSceneFile(tree + "/" + floor.substr(0, floor.size() - 4) + ".hsf", drawing),
+                  scene::kLoaded);
         const scene::Segment* axes = drawing.Get(drawing.Find("/object/axis/axis/axis"));
         ASSERT_TRUE(axes);
-        for (const scene::Label& label : axes->labels) EXPECT_NE(text.find(label.text), std::string::npos) << label.text << "\n" << text;
+        for (const scene::Label& label : axes->labels)
+            EXPECT_NE(text.find(label.text), std::string::npos) << label.text << "\n" << text;
         EXPECT_EQ(text.find("房间"), std::string::npos) << text;
     }
     // Two conversions of one floor give the same metafile bytes.

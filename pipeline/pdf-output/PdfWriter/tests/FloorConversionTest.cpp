@@ -41,8 +41,10 @@ TEST_F(FloorConversion, NearWhiteColoursPrintBlack)
     const struct {
         int r, g, b;
         const char* line;
-    } kCases[] = {{250, 245, 241, "(Color line black)"}, {250, 245, 200, "(Color line 0.980392158 0.960784316 0.784313738)"},
-                  {240, 240, 240, "(Color line black)"}, {239, 255, 255, "(Color line 0.937254906 1 1)"}};
+    } kCases[] = {{250, 245, 241, "(Color line black)"},
+                  {250, 245, 200, "(Color line 0.980392158 0.960784316 0.784313738)"},
+                  {240, 240, 240, "(Color line black)"},
+                  {239, 255, 255, "(Color line 0.937254906 1 1)"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.line);
         WriteDrawing(Dir() + "F1.hsf", "土建", c.r, c.g, c.b);
@@ -64,8 +66,9 @@ TEST_F(FloorConversion, AxisTextsStayAndOtherTextsAreHidden)
         const size_t at = metafile.find("(Segment \"" + segment + "\"\n");
         const size_t end = metafile.find("\n)\n", at);
         const std::string block = metafile.substr(at, end - at);
-        return block.find("(Visibility text on)") != std::string::npos ? "on"
-               : block.find("(Visibility text off)") != std::string::npos ? "off" : "unset";
+        return block.find("(Visibility text on)") != std::string::npos    ? "on"
+               : block.find("(Visibility text off)") != std::string::npos ? "off"
+                                                                          : "unset";
     };
     EXPECT_STREQ(visibilityOf("/object/axis/axis/axis"), "on");
     EXPECT_STREQ(visibilityOf("/object/axis/axis"), "off");
@@ -133,7 +136,9 @@ TEST_F(FloorConversion, FailuresTellHowFarTheyGot)
 
     // A PDF that cannot be written whole leaves none at its path, not an older one.
     WriteDrawing(Dir() + "F3.hsf", "土建");
-    { std::ofstream(Dir() + "F3.pdf") << "an older drawing"; }
+    {
+        std::ofstream(Dir() + "F3.pdf") << "an older drawing";
+    }
     ASSERT_EQ(chmod((Dir() + "F3.pdf").c_str(), 0444), 0);
     OutputPdfInf unwritable;
     EXPECT_FALSE(PdfWriterAPI::TransformFlrHsfTo2dPdf(Gbk(Dir() + "F3.hsf"), Gbk(Dir()), unwritable));

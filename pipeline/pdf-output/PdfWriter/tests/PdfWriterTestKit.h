@@ -40,6 +40,7 @@ inline std::string Gbk(const std::string& utf8) { return os::text::ToGbk(os::tex
 // What a poppler tool prints about a PDF.
 inline std::string Poppler(const std::string& tool, const std::vector<std::string>& args)
 {
-    const TestKit::ProgramRun run = TestKit::RunProgram("/usr/bin/" + tool, args, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
+    const TestKit::ProgramRun run =
+        TestKit::RunProgram("/usr/bin/" + tool, args, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
     return run.Succeeded() ? run.output : "(" + tool + " failed)";
 }

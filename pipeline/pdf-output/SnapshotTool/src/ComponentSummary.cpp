@@ -117,8 +117,9 @@ CString HandleText(const QVSG::HandleRecord& handle)
 {
     if (!handle.text.IsEmpty()) return handle.text == kNone ? CString() : handle.text;
     const QVSG::Guid& g = handle.guid;
-    return CString::Formatted(L"%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", g.data1, g.data2, g.data3, g.data4[0],
-                              g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
+    return CString::Formatted(L"%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", g.data1, g.data2, g.data3,
+                              g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
+                              g.data4[7]);
 }
 
 void WriteSummaryFile(const CString& path, const std::string& text)
@@ -170,7 +171,8 @@ bool TraverseComponents(QVSG::IView& view, const CString& folder, int epid, int 
         for (QVSG::IGraphicElement* e : c->GetElements())
             for (const QVSG::RegionLink& link : e->GetRegionLinks()) {
                 CString regionType;
-                if (model->GetRegionType(floor.id, link.regionKey, regionType)) s.regions.insert({regionType, link.regionName});
+                if (model->GetRegionType(floor.id, link.regionKey, regionType))
+                    s.regions.insert({regionType, link.regionName});
             }
         store.Add(std::move(s));
         if (type.subClass == kSection) HideElements(view, *c);

@@ -36,11 +36,13 @@ std::pair<int, int> PngSize(const fs::path& p)
 int Inked(const fs::path& p)
 {
     cairo_surface_t* s = cairo_image_surface_create_from_png(p.c_str());
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s), stride = cairo_image_surface_get_stride(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s),
+              stride = cairo_image_surface_get_stride(s);
     const unsigned char* d = cairo_image_surface_get_data(s);
     int n = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) n += (*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4) & 0xffffff) != 0xffffff;
+        for (int x = 0; x < w; ++x)
+            n += (*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4) & 0xffffff) != 0xffffff;
     cairo_surface_destroy(s);
     return n;
 }
@@ -51,8 +53,8 @@ struct QvgBuilder {
     QVSG::QvgModel m;
     QvgBuilder(const std::string& discipline = "土建") { m.projects.push_back({"P", discipline}); }
     void Add(const std::string& id, const std::string& cls, const std::string& sub, const std::string& floor,
-             std::vector<QVSG::QvgRegionLink> links = {}, const std::string& handle = "h-" + std::string(), bool axis = false,
-             const std::string& name = "")
+             std::vector<QVSG::QvgRegionLink> links = {}, const std::string& handle = "h-" + std::string(),
+             bool axis = false, const std::string& name = "")
     {
         const scene::Key k = s.Create("/include library/model/" + floor + "/" + id);
         const float x = float(s.SegmentCount());
@@ -112,7 +114,10 @@ class SnapshotTool : public ::testing::Test {
 protected:
     TestKit::TempFolder temp_{"kvx-snapshot"};
     std::string Dir() const { return temp_.Path(); }
-    TestKit::ProgramRun Run(const std::vector<std::string>& args) { return TestKit::RunProgram(Program(), args, {"HOME=" + Dir()}); }
+    TestKit::ProgramRun Run(const std::vector<std::string>& args)
+    {
+        return TestKit::RunProgram(Program(), args, {"HOME=" + Dir()});
+    }
 };
 
 TEST_F(SnapshotTool, ArgumentsAndConsole)
@@ -130,12 +135,14 @@ TEST_F(SnapshotTool, ArgumentsAndConsole)
     const std::string model = q.Write(Dir() + "m.qvg");
     const TestKit::ProgramRun run = Run({"12", "345", model});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "begin traverse allcompobj\nallcompobj count:1\nend traverse allcompobj\n"
-                          "begin build comp region json\nend build comp region json\n"
-                          "begin build comp detail json\nend build comp detail json\n"
-                          "begin save png X:440 Y:266\nend save png X:440 Y:266\n"
-                          "begin save png X:960 Y:1350\nend save png X:960 Y:1350\nrun qvg app success\n");
-    EXPECT_EQ(ReadAll(Dir() + "comp.region"), "{\"epid\":12,\"fl\":\"首层\",\"ppid\":345,\"rg\":\"施工段1\",\"rt\":\"施工段\"}\n");
+    EXPECT_EQ(run.output,
+              "begin traverse allcompobj\nallcompobj count:1\nend traverse allcompobj\n"
+              "begin build comp region json\nend build comp region json\n"
+              "begin build comp detail json\nend build comp detail json\n"
+              "begin save png X:440 Y:266\nend save png X:440 Y:266\n"
+              "begin save png X:960 Y:1350\nend save png X:960 Y:1350\nrun qvg app success\n");
+    EXPECT_EQ(ReadAll(Dir() + "comp.region"),
+              "{\"epid\":12,\"fl\":\"首层\",\"ppid\":345,\"rg\":\"施工段1\",\"rt\":\"施工段\"}\n");
     EXPECT_EQ(ReadAll(Dir() + "comp.componentdetail"),
               "{\"cc\":\"墙\",\"cn\":\"墙\",\"epid\":12,\"fl\":\"首层\",\"hl\":\"h-q1\",\"pf\":\"土建\",\"ppid\":345,"
               "\"r\":[{\"rg\":\"施工段1\",\"rt\":\"施工段\"}],\"scc\":\"墙\"}\n");
@@ -164,10 +171,13 @@ TEST_F(SnapshotTool, SummaryRules)
     q.Add("skip", "none", "none", "首层");
     q.Region("首层", "s1", "施工段");
     const std::string model = q.Write(Dir() + "m.qvg");
-    { std::ofstream(Dir() + "big.png") << std::string(100000, 'x'); }
+    {
+        std::ofstream(Dir() + "big.png") << std::string(100000, 'x');
+    }
     ASSERT_TRUE(Run({"1", "2", model}).Succeeded());
-    EXPECT_EQ(Lines(ReadAll(Dir() + "comp.region")),
-              (std::vector<std::string>{"{\"epid\":1,\"fl\":\"首层\",\"ppid\":2,\"rg\":\"施工段1\",\"rt\":\"施工段\"}"}));
+    EXPECT_EQ(
+        Lines(ReadAll(Dir() + "comp.region")),
+        (std::vector<std::string>{"{\"epid\":1,\"fl\":\"首层\",\"ppid\":2,\"rg\":\"施工段1\",\"rt\":\"施工段\"}"}));
     const auto detail = Lines(ReadAll(Dir() + "comp.componentdetail"));
     ASSERT_EQ(detail.size(), 5u) << "the axis grid and the class none are left out";
     EXPECT_NE(detail[0].find("\"cc\":\"施工段\""), std::string::npos) << detail[0];
@@ -210,7 +220,8 @@ TEST_F(SnapshotTool, InstallationNamesAreCutAtTheFirstSemicolon)
         q.Add("p1", "管道", "管道", "首层", {}, "h-", false, "给水管;DN50;PPR");
         ASSERT_TRUE(Run({"1", "2", q.Write(Dir() + "m.qvg")}).Succeeded());
         const std::string detail = ReadAll(Dir() + "comp.componentdetail");
-        EXPECT_NE(detail.find(std::string(discipline) == "安装" ? "\"cn\":\"给水管\"" : "\"cn\":\"给水管;DN50;PPR\""), std::string::npos)
+        EXPECT_NE(detail.find(std::string(discipline) == "安装" ? "\"cn\":\"给水管\"" : "\"cn\":\"给水管;DN50;PPR\""),
+                  std::string::npos)
             << detail;
     }
 }
@@ -226,8 +237,9 @@ TEST_F(SnapshotTool, TheLockIsWaitedForUnlessSwitchedOff)
     TestKit::TempFolder out("kvx-snapshot-out");
     const auto start = [&](const std::string& log, const wchar_t* fourth) {
         os::process::ProcessId pid = 0;
-        EXPECT_TRUE(os::process::StartWithOutput(os::text::FromUtf8(Program()), {L"1", L"2", os::text::FromUtf8(model), fourth},
-                                                 pid, os::text::FromUtf8(out.Path() + log)));
+        EXPECT_TRUE(os::process::StartWithOutput(os::text::FromUtf8(Program()),
+                                                 {L"1", L"2", os::text::FromUtf8(model), fourth}, pid,
+                                                 os::text::FromUtf8(out.Path() + log)));
         return pid;
     };
     int code = -1;
@@ -245,24 +257,29 @@ TEST_F(SnapshotTool, TheLockIsWaitedForUnlessSwitchedOff)
 
 TEST_F(SnapshotTool, CivilFixtureThroughEtlKit)
 {
-    ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", Dir() + "fx"}, {})
-                    .Succeeded());
+    ASSERT_TRUE(
+        TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", Dir() + "fx"}, {})
+            .Succeeded());
     const std::string tree = Dir() + "fx/tj/tree/";
     StHoopsCvtIn in{os::text::FromUtf8(tree + "EngExp.hsf"), os::text::FromUtf8(tree + "Region.hsf"), L"projkey"};
     StHoopsCvtOut cvt;
     CString message;
     ASSERT_TRUE(RunHoopsQvgCvt(in, cvt, false, true, message)) << os::text::ToUtf8(message);
     StHoopsAppOut app;
-    ASSERT_TRUE(RunHoopsQvgApp({cvt.strGraphicsPath, L"1001", 12}, app, false, true, message)) << os::text::ToUtf8(message);
+    ASSERT_TRUE(RunHoopsQvgApp({cvt.strGraphicsPath, L"1001", 12}, app, false, true, message))
+        << os::text::ToUtf8(message);
     EXPECT_EQ(app.strRegionSummary, os::text::FromUtf8(tree + "comp.region"));
     const std::string regions = ReadAll(tree + "comp.region");
-    for (const char* text : {"\"fl\":\"首层\"", "\"rg\":\"施工段1\"", "\"fl\":\"第2层\"", "\"rg\":\"施工段2\"", "\"epid\":1001", "\"ppid\":12"})
+    for (const char* text : {"\"fl\":\"首层\"", "\"rg\":\"施工段1\"", "\"fl\":\"第2层\"", "\"rg\":\"施工段2\"",
+                             "\"epid\":1001", "\"ppid\":12"})
         EXPECT_NE(regions.find(text), std::string::npos) << text << "\n" << regions;
     EXPECT_NE(ReadAll(tree + "comp.componentdetail").find("\"cc\":\"施工段\""), std::string::npos);
     EXPECT_GT(Inked(tree + "big.png"), 1000);
     // For a person to look at.
-    fs::copy_file(tree + "small.png", std::string(KVX_BIN_DIR) + "/SnapshotToolSmall.png", fs::copy_options::overwrite_existing);
-    fs::copy_file(tree + "big.png", std::string(KVX_BIN_DIR) + "/SnapshotToolBig.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(tree + "small.png", std::string(KVX_BIN_DIR) + "/SnapshotToolSmall.png",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(tree + "big.png", std::string(KVX_BIN_DIR) + "/SnapshotToolBig.png",
+                  fs::copy_options::overwrite_existing);
 }
 
 // An export without a 3D file: no program runs, two blank pictures of the program's sizes, no summaries.

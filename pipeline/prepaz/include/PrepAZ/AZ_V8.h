@@ -24,10 +24,7 @@ using TextLess = os::text::Utf16Less;
 using TextSet = std::set<CString, TextLess>;
 using TextMap = std::map<CString, CString, TextLess>;
 
-inline void RefuseNewer(unsigned int version)
-{
-    TextArchive::RefuseNewerRecord(version, "AZ_V8");
-}
+inline void RefuseNewer(unsigned int version) { TextArchive::RefuseNewerRecord(version, "AZ_V8"); }
 
 // A bill item: the bill code, name, unit and the features found for the code.
 struct QD {
@@ -40,7 +37,7 @@ struct QD {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Code & Name & Unit & Features;
+        ar& Code& Name& Unit& Features;
     }
 };
 
@@ -55,7 +52,7 @@ struct DE {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Code & Name & Unit;
+        ar& Code& Name& Unit;
     }
 };
 
@@ -96,9 +93,8 @@ struct Result_Rec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Handle & Region & DECode & DEName & DEUnit & Quantity & Text7 & Text8 & AttrName & Text10 & CalItem &
-            QDCode & QDName & QDUnit & Text15 & BillFlag & QDFeatures & Text18 & Text19 & SystemHead & SystemKey &
-            Text22 & AttrValue & Number;
+        ar& Handle& Region& DECode& DEName& DEUnit& Quantity& Text7& Text8& AttrName& Text10& CalItem& QDCode& QDName&
+            QDUnit& Text15& BillFlag& QDFeatures& Text18& Text19& SystemHead& SystemKey& Text22& AttrValue& Number;
     }
 };
 
@@ -137,8 +133,8 @@ protected:
     template <class A>
     void SaveFields(A& ar)
     {
-        ar & Handle & Region & Text3 & Quantity & Text5 & Text6 & AttrName & Text8 & QuantityName & Text10 & Text11 &
-            Text12 & SystemHead & SystemKey & Text15 & AttrValue & Number;
+        ar& Handle& Region& Text3& Quantity& Text5& Text6& AttrName& Text8& QuantityName& Text10& Text11& Text12&
+            SystemHead& SystemKey& Text15& AttrValue& Number;
     }
 };
 
@@ -154,7 +150,7 @@ struct S_High_Rec : S_Result_Rec {
     {
         RefuseNewer(version);
         SaveFields(ar);
-        ar & Text18 & Text19;
+        ar& Text18& Text19;
     }
 };
 
@@ -179,7 +175,7 @@ struct Annex_Rec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Handle & Region & AttrName & Text4 & Text5 & Text6 & AttrValue & Text8 & Text9 & SystemHead & SystemKey;
+        ar& Handle& Region& AttrName& Text4& Text5& Text6& AttrValue& Text8& Text9& SystemHead& SystemKey;
     }
 };
 
@@ -198,7 +194,7 @@ struct PipeLink_Rec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Handle & Region & Text3 & SystemHead & SystemKey;
+        ar& Handle& Region& Text3& SystemHead& SystemKey;
     }
 };
 
@@ -213,7 +209,7 @@ struct PubAttrRec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Name & Attr;
+        ar& Name& Attr;
     }
 };
 
@@ -227,7 +223,7 @@ struct PriAttrRec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Handle & Attr;
+        ar& Handle& Attr;
     }
 };
 
@@ -242,7 +238,7 @@ struct AxisJDPoint {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Text1 & Text2 & Text3 & Text4 & Text5 & Text6;
+        ar& Text1& Text2& Text3& Text4& Text5& Text6;
     }
 };
 
@@ -255,7 +251,7 @@ struct LibraryTexts {
     template <class A>
     void Fields(A& ar)
     {
-        ar & QDLibGuid & QDLibName & QDLibPath & DELibGuid & DELibName & DELibPath & DELibNumber;
+        ar& QDLibGuid& QDLibName& QDLibPath& DELibGuid& DELibName& DELibPath& DELibNumber;
     }
 };
 
@@ -266,16 +262,16 @@ struct BlockInfo {
     CString FloorName;
     LibraryTexts Libs;
     CString CheckCode;
-    CString CalcMode;   // "清单" or "定额"
-    TextMap FloorMap;   // axis blocks: the axis map, a text per floor
+    CString CalcMode;  // "清单" or "定额"
+    TextMap FloorMap;  // axis blocks: the axis map, a text per floor
 
     template <class A>
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & BlockKey & FloorText & FloorName;
+        ar& BlockKey& FloorText& FloorName;
         Libs.Fields(ar);
-        ar & CheckCode & CalcMode & FloorMap;
+        ar& CheckCode& CalcMode& FloorMap;
     }
 };
 
@@ -291,7 +287,7 @@ struct FloorInfo {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & FloorText & FloorCount & Name & Code & LengthText & LengthDiffText & ValueText & MainArea & BalconyArea;
+        ar& FloorText& FloorCount& Name& Code& LengthText& LengthDiffText& ValueText& MainArea& BalconyArea;
     }
 };
 
@@ -312,7 +308,7 @@ struct BlockData {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Results & SResults & SHighs & Annexes & PipeLinks & PubAttrs & PriAttrs & AxisPoints & Info & Floor;
+        ar& Results& SResults& SHighs& Annexes& PipeLinks& PubAttrs& PriAttrs& AxisPoints& Info& Floor;
     }
 };
 
@@ -328,9 +324,9 @@ struct QDDEDimInfo {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & CheckCode;
+        ar& CheckCode;
         Libs.Fields(ar);
-        ar & QDs & DEs;
+        ar& QDs& DEs;
     }
 };
 
@@ -342,7 +338,7 @@ struct SysDimInfo {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & CheckCode & SystemKeys;
+        ar& CheckCode& SystemKeys;
     }
 };
 
@@ -357,7 +353,7 @@ struct RegionRec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & FloorText & Region & Type;
+        ar& FloorText& Region& Type;
     }
 };
 
@@ -369,7 +365,7 @@ struct RegionDimInfo {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & CheckCode & Regions;
+        ar& CheckCode& Regions;
     }
 };
 
@@ -378,7 +374,7 @@ struct PublicData {
     CString ModelFilePath;   // relative; empty without a 3D file
     CString RegionFilePath;  // relative; empty without a construction-segment file
     CString ProjectPath;
-    CString UploadDir;       // relative
+    CString UploadDir;  // relative
     QDDEDimInfo QDDEDim;
     SysDimInfo SysDim;
     RegionDimInfo RegionDim;
@@ -387,7 +383,7 @@ struct PublicData {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & ModelFilePath & RegionFilePath & ProjectPath & UploadDir & QDDEDim & SysDim & RegionDim;
+        ar& ModelFilePath& RegionFilePath& ProjectPath& UploadDir& QDDEDim& SysDim& RegionDim;
     }
 };
 
@@ -403,7 +399,7 @@ struct RegionItem {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & ProjectId & FloorText & Region & Type;
+        ar& ProjectId& FloorText& Region& Type;
     }
 };
 

@@ -5,7 +5,7 @@
 namespace QVIMEXPIMP::Interface {
 class CQVIMDBManager;
 class IQVIMProjectObject;
-}
+}  // namespace QVIMEXPIMP::Interface
 
 namespace PrepCommon {
 

@@ -22,15 +22,15 @@ namespace PrepCommon {
 
 // The frame's texts; "%s" in a line stands for the frame's address.
 struct FrameTexts {
-    const wchar_t* logFile;      // in the program folder's "log"
-    bool linesToObserver;        // the frame's lines and every status also go to the log
-    const wchar_t* startLine;    // Start
-    const wchar_t* queryLine;    // GetStatus while running
-    const wchar_t* threadLine;   // the run's first line ("%d" the project id, "%s" its key, when asked)
-    const wchar_t* doneLine;     // after a run that did its work
-    const wchar_t* successStart, *successEnd;
-    const wchar_t* failureStart, *failureEnd;
-    const wchar_t* pauseStart, *pauseEnd;
+    const wchar_t* logFile;     // in the program folder's "log"
+    bool linesToObserver;       // the frame's lines and every status also go to the log
+    const wchar_t* startLine;   // Start
+    const wchar_t* queryLine;   // GetStatus while running
+    const wchar_t* threadLine;  // the run's first line ("%d" the project id, "%s" its key, when asked)
+    const wchar_t* doneLine;    // after a run that did its work
+    const wchar_t *successStart, *successEnd;
+    const wchar_t *failureStart, *failureEnd;
+    const wchar_t *pauseStart, *pauseEnd;
     const wchar_t* pausedStatus;  // a status after a paused run, or null
     const wchar_t* fetchFailure;  // the error message (kind "数据错误") of a failed check-code fetch, or null
 };

@@ -18,10 +18,10 @@ struct WorkInfo {
 // Each is made (one level) when missing and ends with "/". The project work folder is the work path
 // followed directly by "<key>-<id>".
 CString ProjectWorkFolder(const WorkInfo& info);
-CString BlockFolder(const WorkInfo& info);  // "blocksfile-<number>"
-CString PublicFolder(const WorkInfo& info);  // "pubfiles"
+CString BlockFolder(const WorkInfo& info);       // "blocksfile-<number>"
+CString PublicFolder(const WorkInfo& info);      // "pubfiles"
 CString ProcessingFolder(const WorkInfo& info);  // "processtmp"
-CString UploadFolder(const WorkInfo& info);  // "uploadfile"
+CString UploadFolder(const WorkInfo& info);      // "uploadfile"
 // `name` in the folder, whether or not the folder text ends with its separator.
 CString FileInFolder(const CString& folder, const CString& name);
 // True when the key names one plain folder, so the project work folder stays inside the work path.

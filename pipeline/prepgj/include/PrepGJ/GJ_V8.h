@@ -26,10 +26,7 @@ namespace GJ_V8 {
 using TextLess = os::text::Utf16Less;
 using TextMap = std::map<CString, CString, TextLess>;
 
-inline void RefuseNewer(unsigned int version)
-{
-    TextArchive::RefuseNewerRecord(version, "GJ_V8");
-}
+inline void RefuseNewer(unsigned int version) { TextArchive::RefuseNewerRecord(version, "GJ_V8"); }
 
 // Bar kinds: 1 a main bar; 2 and 3 the two kinds the model flags apart, both stirrups to the rules.
 constexpr int kMainBar = 1;
@@ -39,21 +36,21 @@ constexpr int kOtherStirrupBar = 3;
 // One rebar row (30 fields).
 struct SteelBar_Rec {
     int Int1 = 0;
-    double Diameter = 0;  // 2
+    double Diameter = 0;     // 2
     int BarKind = kMainBar;  // 3
-    int Grade = 0;        // 4: grade code
-    int Count = 0;        // 5
+    int Grade = 0;           // 4: grade code
+    int Count = 0;           // 5
     int Int6 = 0;
     CString Text7;
-    CString JointType;    // 8
+    CString JointType;  // 8
     CString Text9;
     double Real10 = 0, Real11 = 0, Real12 = 0;
     int Int13 = 0, Int14 = 0, Int15 = 0, Int16 = 0;
     CString Text17, Text18, Text19, Text20, Text21, Text22, Text23;
-    CString Text24;       // lower case
+    CString Text24;  // lower case
     CString Text25, Text26, Text27, Text28;
-    CString Region;       // 29: "未分区" when the model gives none
-    CString Category;     // 30: "未分类" when the model gives none
+    CString Region;    // 29: "未分区" when the model gives none
+    CString Category;  // 30: "未分类" when the model gives none
 
     auto Fields() const
     {
@@ -74,9 +71,9 @@ struct SteelBar_Rec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Int1 & Diameter & BarKind & Grade & Count & Int6 & Text7 & JointType & Text9 & Real10 & Real11 & Real12 &
-            Int13 & Int14 & Int15 & Int16 & Text17 & Text18 & Text19 & Text20 & Text21 & Text22 & Text23 & Text24 &
-            Text25 & Text26 & Text27 & Text28 & Region & Category;
+        ar& Int1& Diameter& BarKind& Grade& Count& Int6& Text7& JointType& Text9& Real10& Real11& Real12& Int13& Int14&
+            Int15& Int16& Text17& Text18& Text19& Text20& Text21& Text22& Text23& Text24& Text25& Text26& Text27&
+                Text28& Region& Category;
     }
 };
 
@@ -86,9 +83,9 @@ struct Component_Rec {
     int FolderId = 0;  // 2: the folder that holds it
     int Count = 0;     // 3: multiplied by the counts of the enclosing folders
     CString Text4;
-    CString Kind;      // 5: "piccom" for a drawing component
+    CString Kind;  // 5: "piccom" for a drawing component
     CString Text6;
-    CString Text7;     // lower case
+    CString Text7;  // lower case
     int Int8 = 0;
     CString Text9, Text10, Text11, Text12, Text13;
 
@@ -102,7 +99,7 @@ struct Component_Rec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Int1 & FolderId & Count & Text4 & Kind & Text6 & Text7 & Int8 & Text9 & Text10 & Text11 & Text12 & Text13;
+        ar& Int1& FolderId& Count& Text4& Kind& Text6& Text7& Int8& Text9& Text10& Text11& Text12& Text13;
     }
 };
 
@@ -112,7 +109,7 @@ struct Fold_Rec {
     int ParentId = 0;
     int Count = 0;
     CString Name;
-    CString Type;       // "myfloor", "buiding", "userfold", "comtypeflod", "ecadype"
+    CString Type;  // "myfloor", "buiding", "userfold", "comtypeflod", "ecadype"
     CString Text6;
     CString FloorName;  // 7: a floor folder's name
     CString Text8, Text9;
@@ -124,7 +121,7 @@ struct Fold_Rec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Id & ParentId & Count & Name & Type & Text6 & FloorName & Text8 & Text9;
+        ar& Id& ParentId& Count& Name& Type& Text6& FloorName& Text8& Text9;
     }
 };
 
@@ -141,7 +138,7 @@ struct SameData_Rec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Int1 & Int2 & Text3 & Handle;
+        ar& Int1& Int2& Text3& Handle;
     }
 };
 
@@ -157,7 +154,7 @@ struct AttrRec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Text1 & Text2;
+        ar& Text1& Text2;
     }
 };
 using PubAttrRec = AttrRec<1>;
@@ -173,7 +170,7 @@ struct AxisJDPoint {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Text1 & Text2 & Text3 & Text4 & Text5 & Text6;
+        ar& Text1& Text2& Text3& Text4& Text5& Text6;
     }
 };
 
@@ -183,7 +180,7 @@ struct BlockInfo {
     CString floorCode;
     CString floorName;
     int floorFolderId = -1;
-    CString comIndex;       // "$$area", "$$axispos" or the digest of the three folder levels
+    CString comIndex;  // "$$area", "$$axispos" or the digest of the three folder levels
     CString floorKey;
     CString typeFolder;
     CString subTypeFolder;
@@ -193,7 +190,7 @@ struct BlockInfo {
     CString checkCode;
     CString projectGuid;
     std::vector<CString> floorCodes;
-    TextMap floorLevels;    // the axis-position block only: floor code to level in millimetres
+    TextMap floorLevels;  // the axis-position block only: floor code to level in millimetres
 
     auto Fields() const
     {
@@ -205,8 +202,8 @@ struct BlockInfo {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & blockName & floorCode & floorName & floorFolderId & comIndex & floorKey & typeFolder & subTypeFolder &
-            floorArea & floorHeight & qddeDir & checkCode & projectGuid & floorCodes & floorLevels;
+        ar& blockName& floorCode& floorName& floorFolderId& comIndex& floorKey& typeFolder& subTypeFolder& floorArea&
+            floorHeight& qddeDir& checkCode& projectGuid& floorCodes& floorLevels;
     }
 };
 
@@ -234,7 +231,7 @@ struct BlockData {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & bars & components & folders & sameData & pubAttrs & priAttrs & axisPoints & info;
+        ar& bars& components& folders& sameData& pubAttrs& priAttrs& axisPoints& info;
     }
 };
 
@@ -248,7 +245,7 @@ struct QDDEDimInfo {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & qddeDir & checkCode;
+        ar& qddeDir& checkCode;
     }
 };
 
@@ -263,7 +260,7 @@ struct RegionRec {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & region & category & blockName;
+        ar& region& category& blockName;
     }
 };
 
@@ -276,7 +273,7 @@ struct RegionDimInfo {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & regions & checkCode;
+        ar& regions& checkCode;
     }
 };
 
@@ -287,7 +284,7 @@ struct PublicData {
     CString tagModelFile;      // relative: "GraphTagging.hsf"
     CString projectPath;
     CString projectGuid;
-    CString uploadDir;         // relative
+    CString uploadDir;  // relative
     QDDEDimInfo qddeDimInfo;
     RegionDimInfo regionDimInfo;
 
@@ -295,7 +292,7 @@ struct PublicData {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & projectModelFile & regionModelFile & tagModelFile & projectPath & projectGuid & uploadDir & qddeDimInfo &
+        ar& projectModelFile& regionModelFile& tagModelFile& projectPath& projectGuid& uploadDir& qddeDimInfo&
             regionDimInfo;
     }
 };
@@ -316,7 +313,7 @@ struct TemplItem {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Factor & Scopes & Rules & Text4 & Text5 & Unit & Text7 & Text8 & Text9 & Text10;
+        ar& Factor& Scopes& Rules& Text4& Text5& Unit& Text7& Text8& Text9& Text10;
     }
     // From ModelExtras' template item: its positions 0 to 9 are fields 1 to 10.
     template <class Item>
@@ -344,7 +341,7 @@ struct QD {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Code & Name & Units & QdXMTZ;
+        ar& Code& Name& Units& QdXMTZ;
     }
 };
 
@@ -358,7 +355,7 @@ struct DE {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & Code & Name & Units;
+        ar& Code& Name& Units;
     }
 };
 
@@ -373,7 +370,7 @@ struct QDDETempDimInfo {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & QDLibName & QdLibGuid & LibCorp & DELibName & DeYear & DeLibRegion & DeLibGuid & QDItems & DEItems;
+        ar& QDLibName& QdLibGuid& LibCorp& DELibName& DeYear& DeLibRegion& DeLibGuid& QDItems& DEItems;
     }
 };
 
@@ -389,7 +386,7 @@ struct GJRegionItem {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & zone & category & blockText;
+        ar& zone& category& blockText;
     }
 };
 

@@ -17,10 +17,7 @@
 
 namespace REVIT_PUB {
 
-inline void RefuseNewer(unsigned int version)
-{
-    TextArchive::RefuseNewerRecord(version, "REVIT_PUB");
-}
+inline void RefuseNewer(unsigned int version) { TextArchive::RefuseNewerRecord(version, "REVIT_PUB"); }
 
 // The catalogue's records are plain structs without members of the archive's; their functions are
 // found by argument-dependent lookup.
@@ -28,28 +25,28 @@ template <class A>
 void serialize(A& ar, StItemAttr& r, const unsigned int version)
 {
     RefuseNewer(version);
-    ar & r.name & r.value & r.third & r.nameFromEntry4 & r.entry9Set;
+    ar& r.name& r.value& r.third& r.nameFromEntry4& r.entry9Set;
 }
 
 template <class A>
 void serialize(A& ar, StGroupAttr& r, const unsigned int version)
 {
     RefuseNewer(version);
-    ar & r.name & r.items;
+    ar& r.name& r.items;
 }
 
 template <class A>
 void serialize(A& ar, StTmplAttr& r, const unsigned int version)
 {
     RefuseNewer(version);
-    ar & r.guid & r.category1 & r.category2 & r.text & r.groups;
+    ar& r.guid& r.category1& r.category2& r.text& r.groups;
 }
 
 template <class A>
 void serialize(A& ar, StHandleAttr& r, const unsigned int version)
 {
     RefuseNewer(version);
-    ar & r.category1 & r.category2 & r.text & r.templateGuid & r.key & r.groups;
+    ar& r.category1& r.category2& r.text& r.templateGuid& r.key& r.groups;
 }
 
 // The elements of one floor; a floor without elements keeps its record.
@@ -61,7 +58,7 @@ struct StFloorAttr {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & floorKey & elements;
+        ar& floorKey& elements;
     }
 };
 
@@ -72,15 +69,15 @@ struct AxisJDPoint {
     CString floorLevel;  // millimetres, from the locator's floor-level map
     CString axis1;
     CString axis2;
-    CString label;       // the crossing's name
-    CString x, y;        // three decimals
-    CString levelText;   // the locator's own text of the floor's level
+    CString label;      // the crossing's name
+    CString x, y;       // three decimals
+    CString levelText;  // the locator's own text of the floor's level
 
     template <class A>
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & floorKey & floorLevel & axis1 & axis2 & label & x & y & levelText;
+        ar& floorKey& floorLevel& axis1& axis2& label& x& y& levelText;
     }
 };
 
@@ -97,7 +94,7 @@ struct PublicData {
     void serialize(A& ar, const unsigned int version)
     {
         RefuseNewer(version);
-        ar & modelFile & uploadDir & scheduleFile & templates & floors & axisPoints;
+        ar& modelFile& uploadDir& scheduleFile& templates& floors& axisPoints;
     }
 };
 

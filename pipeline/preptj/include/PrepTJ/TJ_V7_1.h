@@ -30,10 +30,7 @@ bool TextsLess(const std::tuple<const T&...>& a, const std::tuple<const T&...>& 
     return TextArchive::FieldsLess(a, b);
 }
 
-inline void RefuseNewer(unsigned int version)
-{
-    TextArchive::RefuseNewerRecord(version, "TJ_V7_1");
-}
+inline void RefuseNewer(unsigned int version) { TextArchive::RefuseNewerRecord(version, "TJ_V7_1"); }
 }  // namespace detail
 
 // One other item ("Other" blocks).
@@ -51,8 +48,8 @@ struct QTXMRec {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strText3 & strText4 & strText5 & nItemKind & strText8 & strQD2 & strQD3 & strQD4 & strQD5 & strDE1 &
-            strDE2 & strDE3 & strEmpty12 & strRegion & strCategory;
+        ar& strText3& strText4& strText5& nItemKind& strText8& strQD2& strQD3& strQD4& strQD5& strDE1& strDE2& strDE3&
+            strEmpty12& strRegion& strCategory;
     }
 };
 
@@ -76,9 +73,9 @@ struct CalResultRec {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strQuantity & strFormula & strText5 & nCalcItemId & nItemKind & strText6 & strText8 & strQD2 & strQD3 &
-            strQD4 & strQD5 & strDE1 & strDE2 & strDE3 & strRegion & strCategory & strEmpty16 & strText2 &
-            strEmpty18 & strText19 & strText20 & strText21 & strText22;
+        ar& strQuantity& strFormula& strText5& nCalcItemId& nItemKind& strText6& strText8& strQD2& strQD3& strQD4&
+            strQD5& strDE1& strDE2& strDE3& strRegion& strCategory& strEmpty16& strText2& strEmpty18& strText19&
+                strText20& strText21& strText22;
     }
 };
 
@@ -89,7 +86,7 @@ struct AttrParm {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strName & strValue;
+        ar& strName& strValue;
     }
 };
 
@@ -102,7 +99,7 @@ struct AttrRec {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & nNumber & strText5 & vecParm;
+        ar& nNumber& strText5& vecParm;
     }
 };
 
@@ -116,7 +113,7 @@ struct SysVarRec {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strVarName & dVarValue & strVarExpression & strUnit;
+        ar& strVarName& dVarValue& strVarExpression& strUnit;
     }
 };
 
@@ -131,7 +128,7 @@ struct PubAttrRec {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strKey & strAttr;
+        ar& strKey& strAttr;
     }
 };
 
@@ -146,7 +143,7 @@ struct PriAttrRec {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strKey & strAttr;
+        ar& strKey& strAttr;
     }
 };
 
@@ -158,7 +155,7 @@ struct AxisJDPoint {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strText1 & strText2 & strText3 & strText4 & strText5 & strText6;
+        ar& strText1& strText2& strText3& strText4& strText5& strText6;
     }
 };
 
@@ -173,7 +170,7 @@ struct TJDoorWinRec {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strKindName & strByFloor & strAttrName & strSection & nCount;
+        ar& strKindName& strByFloor& strAttrName& strSection& nCount;
     }
 };
 
@@ -189,8 +186,8 @@ struct blockInfo {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strFloorKey & strKindKey & strQDLibGuid & strQDLibName & strQDLibExtra & strDELibGuid & strDELibName &
-            strDELibExtra & strDELibNumber & strCheckCode & mapAxis;
+        ar& strFloorKey& strKindKey& strQDLibGuid& strQDLibName& strQDLibExtra& strDELibGuid& strDELibName&
+            strDELibExtra& strDELibNumber& strCheckCode& mapAxis;
     }
 };
 
@@ -204,7 +201,7 @@ struct TJBlockFloor {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strFloorText & strFloorName & strFloorValue & setFloorNo;
+        ar& strFloorText& strFloorName& strFloorValue& setFloorNo;
     }
 };
 
@@ -225,8 +222,8 @@ struct blockdata {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & vecQTXM & vecCalResult & vecAttr & vecSysVar & setPubAttr & setPriAttr & vecAxisJDPoint & vecDoorWin &
-            stBlockInfo & stBlockFloor;
+        ar& vecQTXM& vecCalResult& vecAttr& vecSysVar& setPubAttr& setPriAttr& vecAxisJDPoint& vecDoorWin& stBlockInfo&
+            stBlockFloor;
     }
 };
 
@@ -245,7 +242,7 @@ struct QD {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & str1 & str2 & str3 & str4 & str5;
+        ar& str1& str2& str3& str4& str5;
     }
 };
 
@@ -261,7 +258,7 @@ struct DE {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & str1 & str2 & str3 & str4;
+        ar& str1& str2& str3& str4;
     }
 };
 
@@ -278,7 +275,7 @@ struct RegionRec {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strFloor & strRegion & strCategory;
+        ar& strFloor& strRegion& strCategory;
     }
 };
 
@@ -290,7 +287,7 @@ struct RegionDimInfo {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strCheckCode & vecRegion;
+        ar& strCheckCode& vecRegion;
     }
 };
 
@@ -305,14 +302,14 @@ struct QDDEDimInfo {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strCheckCode & strQDLibGuid & strQDLibName & strQDLibExtra & strDELibGuid & strDELibName &
-            strDELibExtra & strDELibNumber & vecQD & vecDE;
+        ar& strCheckCode& strQDLibGuid& strQDLibName& strQDLibExtra& strDELibGuid& strDELibName& strDELibExtra&
+            strDELibNumber& vecQD& vecDE;
     }
 };
 
 // The one object of "input.pubdata".
 struct TJPublicData {
-    CString strEngExpFile;   // relative to the program folder; empty without a 3D file
+    CString strEngExpFile;  // relative to the program folder; empty without a 3D file
     CString strRegionFile;
     CString strProjectPath;  // absolute, as the worker gave it
     CString strUploadPath;   // relative
@@ -323,7 +320,7 @@ struct TJPublicData {
     void serialize(A& ar, const unsigned int version)
     {
         detail::RefuseNewer(version);
-        ar & strEngExpFile & strRegionFile & strProjectPath & strUploadPath & stRegionDim & stQDDEDim;
+        ar& strEngExpFile& strRegionFile& strProjectPath& strUploadPath& stRegionDim& stQDDEDim;
     }
 };
 

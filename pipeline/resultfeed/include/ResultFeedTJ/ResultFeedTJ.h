@@ -11,31 +11,31 @@ namespace RESULTFEEDTJ {
 // One calculation result of a component, or one other item; the observer owns it from
 // AddComponent or AddComponentEx on.
 struct StResultRecord {
-    CString m_strCompKind;       // text 0
-    CString m_strFloor;          // text 1
-    CString m_strQualityFloor;   // text 2
-    CString m_strQuantity;       // text 3
-    CString m_strFormula;        // text 4
-    CString m_strAttrName;       // text 5
+    CString m_strCompKind;      // text 0
+    CString m_strFloor;         // text 1
+    CString m_strQualityFloor;  // text 2
+    CString m_strQuantity;      // text 3
+    CString m_strFormula;       // text 4
+    CString m_strAttrName;      // text 5
     int m_nItemType = 0;
-    int m_nItemKind = 0;         // 1 bill and 3 quota item in bill mode, 2 item in quota mode, else 0
-    CString m_strCompKey;        // text 6
-    CString m_strCompGUID;       // text 7
-    CString m_strAxisPosition;   // text 8
-    CString m_strQdCode;         // text 9
-    CString m_strQdNumber;       // text 10
-    CString m_strQdName;         // text 11
-    CString m_strQdUnit;         // text 12
-    CString m_strQdFeatures;     // text 13
-    CString m_strDeCode;         // text 14
-    CString m_strDeName;         // text 15
-    CString m_strDeUnit;         // text 16
-    CString m_strRegion;         // text 17
-    CString m_strCategory;       // text 18, the observer's
-    CString m_strRelText3;       // text 19
-    CString m_strRelText4;       // text 20
-    CString m_strRelText1;       // text 21
-    CString m_strHasSubType;     // text 22
+    int m_nItemKind = 0;        // 1 bill and 3 quota item in bill mode, 2 item in quota mode, else 0
+    CString m_strCompKey;       // text 6
+    CString m_strCompGUID;      // text 7
+    CString m_strAxisPosition;  // text 8
+    CString m_strQdCode;        // text 9
+    CString m_strQdNumber;      // text 10
+    CString m_strQdName;        // text 11
+    CString m_strQdUnit;        // text 12
+    CString m_strQdFeatures;    // text 13
+    CString m_strDeCode;        // text 14
+    CString m_strDeName;        // text 15
+    CString m_strDeUnit;        // text 16
+    CString m_strRegion;        // text 17
+    CString m_strCategory;      // text 18, the observer's
+    CString m_strRelText3;      // text 19
+    CString m_strRelText4;      // text 20
+    CString m_strRelText1;      // text 21
+    CString m_strHasSubType;    // text 22
 };
 
 struct StAttrPair {

@@ -8,11 +8,11 @@
 
 // A project handed over for processing; owned by the caller.
 struct KVX_API StOpenProject {
-    int nAgentId = 0;       // the project's id at the server
-    CString strProjKey;     // the MD5 text of the project file
-    CString strPackPath;    // the project package to unpack
-    int nDiscipline = 0;    // 1 "土建预算", 2 "安装预算", 3 "钢筋预算", 4 "造价工程", 5 "Revit", 0 other
-    CString strServer1;     // the project's server texts, stored and passed on unchanged
+    int nAgentId = 0;     // the project's id at the server
+    CString strProjKey;   // the MD5 text of the project file
+    CString strPackPath;  // the project package to unpack
+    int nDiscipline = 0;  // 1 "土建预算", 2 "安装预算", 3 "钢筋预算", 4 "造价工程", 5 "Revit", 0 other
+    CString strServer1;   // the project's server texts, stored and passed on unchanged
     CString strServer2;
     CString strServer3;
     CString strServer4;
@@ -20,10 +20,10 @@ struct KVX_API StOpenProject {
 
 // A project's final state, told to the observer.
 struct KVX_API StProcessInfo {
-    int nCode = 0;       // 1 processed, 2 failed, 3 paused
+    int nCode = 0;  // 1 processed, 2 failed, 3 paused
     int nAgentId = 0;
     CString strProjKey;
-    CString strText;     // the error code for 2, empty otherwise
+    CString strText;  // the error code for 2, empty otherwise
 };
 
 // The monitor's observer. Calls come from the scheduler's own threads, never from inside a call of

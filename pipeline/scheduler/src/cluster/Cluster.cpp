@@ -14,11 +14,9 @@ namespace {
 
 struct ClusterObjects {
     explicit ClusterObjects(const CString& ini)
-        : nodes(ini), tcp(ini, nodes), udp(ini, nodes, [this](const std::string& address, int port) {
-              tcp.SendNodeExit(address, port);
-          })
-    {
-    }
+        : nodes(ini), tcp(ini, nodes),
+          udp(ini, nodes, [this](const std::string& address, int port) { tcp.SendNodeExit(address, port); })
+    {}
     CResourceNodeMng nodes;
     CTCPSessionMng tcp;
     CUDPSessionMng udp;

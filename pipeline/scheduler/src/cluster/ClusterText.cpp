@@ -42,8 +42,8 @@ void CutAddress(const std::string& field, std::string& address, int& port)
 
 std::string MakeFind(const std::string& version, const std::string& address, int udpPort, int tcpPort)
 {
-    std::string text = std::string(kFindTag) + "\t" + version + "\t" + address + ":" + std::to_string(udpPort) +
-                       "\t" + address + ":" + std::to_string(tcpPort);
+    std::string text = std::string(kFindTag) + "\t" + version + "\t" + address + ":" + std::to_string(udpPort) + "\t" +
+                       address + ":" + std::to_string(tcpPort);
     text.push_back('\0');
     return text;
 }
@@ -77,9 +77,6 @@ bool IsPlainFileName(const CString& name)
     return true;
 }
 
-int OfferedCapacity(unsigned processors)
-{
-    return processors < 2 ? 2 : static_cast<int>(processors);
-}
+int OfferedCapacity(unsigned processors) { return processors < 2 ? 2 : static_cast<int>(processors); }
 
 }  // namespace conductor::cluster

@@ -25,8 +25,7 @@ thread_local bool t_poolStop = false;
 CRemoteListeners::CRemoteListeners(CTCPSessionMng& sessions, DatagramHandler onFind, DatagramHandler onAckFind,
                                    const std::atomic<bool>& exitFlag)
     : m_sessions(sessions), m_onFind(std::move(onFind)), m_onAckFind(std::move(onAckFind)), m_exit(exitFlag)
-{
-}
+{}
 
 CRemoteListeners::~CRemoteListeners()
 {

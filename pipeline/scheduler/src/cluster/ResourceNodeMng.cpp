@@ -32,12 +32,9 @@ std::vector<std::string> HostIpv4Addresses()
 }
 
 CResourceNodeMng::CResourceNodeMng(const CString& iniPath)
-    : m_configuredLocal(ReadLocalAddr(iniPath)),
-      m_tcpPort(ReadTcpPort(iniPath)),
-      m_udpPort(ReadUdpPort(iniPath)),
+    : m_configuredLocal(ReadLocalAddr(iniPath)), m_tcpPort(ReadTcpPort(iniPath)), m_udpPort(ReadUdpPort(iniPath)),
       m_maxCapacity(ReadAskMaxNum(iniPath))
-{
-}
+{}
 
 std::vector<std::string>& CResourceNodeMng::LocalAddresses()
 {

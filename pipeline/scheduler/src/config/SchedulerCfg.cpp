@@ -63,7 +63,8 @@ bool IsRemoteOpen(const CString& iniPath)
 
 std::string ReadBroadcastAddr(const CString& iniPath)
 {
-    return ToLocalText(os::GetPrivateProfileString(cfg::kSocket, cfg::kBroadcastAddr, cfg::kDefaultBroadcastAddr, iniPath));
+    return ToLocalText(
+        os::GetPrivateProfileString(cfg::kSocket, cfg::kBroadcastAddr, cfg::kDefaultBroadcastAddr, iniPath));
 }
 
 std::string ReadLocalAddr(const CString& iniPath)
@@ -71,7 +72,10 @@ std::string ReadLocalAddr(const CString& iniPath)
     return ToLocalText(os::GetPrivateProfileString(cfg::kSocket, cfg::kLocalAddr, L"", iniPath));
 }
 
-int ReadTcpPort(const CString& iniPath) { return ReadCfgInt(cfg::kSocket, cfg::kTcpPort, cfg::kDefaultTcpPort, iniPath); }
+int ReadTcpPort(const CString& iniPath)
+{
+    return ReadCfgInt(cfg::kSocket, cfg::kTcpPort, cfg::kDefaultTcpPort, iniPath);
+}
 
 int ReadBroadcastPort(const CString& iniPath)
 {
@@ -83,7 +87,10 @@ int ReadOwnerLease(const CString& iniPath)
     return ReadCfgInt(cfg::kSocket, cfg::kOwnerLease, cfg::kDefaultOwnerLease, iniPath);
 }
 
-int ReadUdpPort(const CString& iniPath) { return ReadCfgInt(cfg::kSocket, cfg::kUdpPort, cfg::kDefaultUdpPort, iniPath); }
+int ReadUdpPort(const CString& iniPath)
+{
+    return ReadCfgInt(cfg::kSocket, cfg::kUdpPort, cfg::kDefaultUdpPort, iniPath);
+}
 
 int ReadAskMaxNum(const CString& iniPath)
 {

@@ -63,7 +63,7 @@ void ReleaseSchedulerLog()
 void WriteTestLog(const CString& text)
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     wchar_t stamp[128] = {};
     std::wcsftime(stamp, 128, L"[%Y-%m-%d %H:%M:%S]", &local);

@@ -148,7 +148,8 @@ bool CBlockFileTable::DispatchOne(CProjFile& project, CProcessResMng& pool, CStr
         return false;
     }
     if (Send(project, pool, item)) {
-        WriteSrvF(L"[任务分配]--%d--%s--本机--分配成功--已分配数%d", project.nAgentId, item.name, project.nDispatched.load());
+        WriteSrvF(L"[任务分配]--%d--%s--本机--分配成功--已分配数%d", project.nAgentId, item.name,
+                  project.nDispatched.load());
         return true;
     }
     WriteSrvF(L"[任务分配]--%d--%s--本机--分配失败", project.nAgentId, item.name);
@@ -176,8 +177,8 @@ void CBlockFileTable::Reassign(CProcessResMng& pool, CProjFile& project)
             return;
         }
         const bool sent = Send(project, pool, item);
-        WriteSrvF(sent ? L"[优化分配]--%d--%s--本机--分配成功" : L"[优化分配]--%d--%s--本机--分配失败", project.nAgentId,
-             item.name);
+        WriteSrvF(sent ? L"[优化分配]--%d--%s--本机--分配成功" : L"[优化分配]--%d--%s--本机--分配失败",
+                  project.nAgentId, item.name);
     }
 }
 
@@ -203,7 +204,8 @@ bool CBlockFileTable::SetResultState(CProjFile& project, const CString& name, in
     if (item->state == BLOCK_HANDED_OUT) {
         item->state = newState;
         if (newState == BLOCK_DONE) return true;
-        WriteSrvF(L"[非成功态]--%d--%s--%s--处理失败--状态%d--%d", project.nAgentId, name, source, BLOCK_HANDED_OUT, newState);
+        WriteSrvF(L"[非成功态]--%d--%s--%s--处理失败--状态%d--%d", project.nAgentId, name, source, BLOCK_HANDED_OUT,
+                  newState);
         return false;
     }
     WriteSrvF(L"[分块状态]--%d--%s--%s--该分块结果被遗弃--状态%d", project.nAgentId, name, source, newState);

@@ -7,10 +7,7 @@
 
 namespace conductor {
 
-CString CProjFile::WorkDir() const
-{
-    return GetSchedulerPath().GetProjectDir(nAgentId, strProjKey);
-}
+CString CProjFile::WorkDir() const { return GetSchedulerPath().GetProjectDir(nAgentId, strProjKey); }
 
 ProjectWork CProjFile::Work() const
 {
@@ -122,14 +119,8 @@ bool CProjFileList::Request(CProjFile& project, ProjRequest request, const CStri
     return true;
 }
 
-void CProjFileList::SetObserver(IProcessInfoOb* observer)
-{
-    m_observer = observer;
-}
+void CProjFileList::SetObserver(IProcessInfoOb* observer) { m_observer = observer; }
 
-IProcessInfoOb* CProjFileList::Observer() const
-{
-    return m_observer.load();
-}
+IProcessInfoOb* CProjFileList::Observer() const { return m_observer.load(); }
 
 }  // namespace conductor

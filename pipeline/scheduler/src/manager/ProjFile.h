@@ -29,23 +29,23 @@ public:
     const CString strProjKey;
     int nDiscipline = 0;
 
-    std::atomic<int> nTotal{0};       // items in the block folder (its name's number)
-    std::atomic<int> nResults{0};     // item results received and saved
-    std::atomic<int> nDispatched{-1}; // next item to hand out; -1 until the items are loaded
+    std::atomic<int> nTotal{0};        // items in the block folder (its name's number)
+    std::atomic<int> nResults{0};      // item results received and saved
+    std::atomic<int> nDispatched{-1};  // next item to hand out; -1 until the items are loaded
 
     // Under m_cs.
     int nState = PROJ_QUEUED;
     int nStage = PRE_NOT_STARTED;
-    CString strUnpackDir;       // "<work folder>/project", empty when the unpack failed
-    BlockFolder blockFolder;    // under m_blockLock
+    CString strUnpackDir;     // "<work folder>/project", empty when the unpack failed
+    BlockFolder blockFolder;  // under m_blockLock
     bool bOwn = true;
     bool bPreRequested = false;
     bool bMergeStarted = false;
     bool bUploadStarted = false;
     bool bMergeFlag = false;
     bool bStopRequested = false;
-    bool bUploaded = false;      // the monitor said the project file reached the server
-    bool bSubmitPending = false; // a notification waits for the scheduling thread
+    bool bUploaded = false;       // the monitor said the project file reached the server
+    bool bSubmitPending = false;  // a notification waits for the scheduling thread
 
     mutable std::recursive_mutex m_cs;
     mutable std::recursive_mutex m_blockLock;

@@ -274,7 +274,8 @@ void CSchedulerMng::SchedulingThread()
         WriteSrvF(L"[休眠时间]--%u", static_cast<unsigned>(m_interval.load()));
         // The interval is the longest wait: a submission, a request or an item handed in ends it.
         std::unique_lock<std::mutex> hold(m_lock);
-        m_wake.wait_for(hold, std::chrono::milliseconds(m_interval.load()), [this] { return m_bExit || m_wakePending; });
+        m_wake.wait_for(hold, std::chrono::milliseconds(m_interval.load()),
+                        [this] { return m_bExit || m_wakePending; });
         m_wakePending = false;
     }
     GetSchedulerLog().WriteSrv(L"[线程退出]--调度线程--正常退出");

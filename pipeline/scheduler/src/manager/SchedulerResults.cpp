@@ -43,19 +43,13 @@ void CSchedulerMng::OnProcStatus(int nProjId, const CString& strProjKey, const C
 void CSchedulerMng::SetProcessRet(const tagProcessRet& ret)
 {
     switch (ret.eStage) {
-    case STAGE_PREPROCESS:
-        PreprocessRet(ret);
-        break;
-    case STAGE_BLOCK:
-        BlockProcessRet(ret);
-        break;
+    case STAGE_PREPROCESS: PreprocessRet(ret); break;
+    case STAGE_BLOCK: BlockProcessRet(ret); break;
     case STAGE_COMMON:
         CommonProcessRet(ret);
         BlockProcessRet(ret);
         break;
-    default:
-        GetSchedulerLog().WriteSrv(L"SetProcessRet类型出错****");
-        break;
+    default: GetSchedulerLog().WriteSrv(L"SetProcessRet类型出错****"); break;
     }
     // A finished preprocessing opens its blocks and a finished block frees its worker: the next pass
     // runs now, not at the end of the interval.
@@ -162,7 +156,7 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& sourc
         const CString importDir = GetSchedulerPath().GetImportFileDir(project->nAgentId, project->strProjKey);
         if (!GetNeighbours().serialFiles->SaveBlockOutput(importDir, ret.strBlockKey, ret.strResult)) {
             WriteSrvF(L"[WriteToFile]--%d--%s--%s--处理失败--返回结果数%d", ret.nProjId, ret.strBlockKey, source,
-                 project->nResults.load());
+                      project->nResults.load());
             tagProcessRet failed = ret;
             failed.strErrorCode = L"03050003";
             failed.nRet = PROCESS_R_FAILED;
@@ -231,8 +225,7 @@ void CSchedulerMng::FailProject(const tagProcessRet& ret, CProjFile& project, co
         bool answer = false;
         if (!m_web->setExtractStatus(status, answer))
             GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态的服务调用失败");
-        else if (!answer)
-            GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态失败");
+        else if (!answer) GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态失败");
     }
     ReleasePublicData(project);
     m_blocks.Clear(project);

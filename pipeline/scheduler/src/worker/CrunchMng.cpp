@@ -33,15 +33,11 @@ constexpr int kBusyPauseMs = 10;
 
 }  // namespace
 
-int ConnectWaitMs()
-{
-    return TestWaitMs(50000);
-}
+int ConnectWaitMs() { return TestWaitMs(50000); }
 
 CCrunchMng::CCrunchMng(IKVXSchedulerOb* observer, const CString& workspace)
     : m_pSchedulerOb(observer), m_strWorkspace(workspace)
-{
-}
+{}
 
 CCrunchMng::~CCrunchMng()
 {
@@ -201,8 +197,8 @@ void CCrunchMng::HandleStatus(const std::string& content)
         Comm(L"CT_Ret_CurStatus反序列化失败");
         return;
     }
-    CommF(L"[通信日志]--%s--工程代理ID:%d--%s--状态:%d", PROC_COMM::CT_Ret_CurStatus, status.nProjId,
-          status.strProjKey, static_cast<int>(status.eStatus));
+    CommF(L"[通信日志]--%s--工程代理ID:%d--%s--状态:%d", PROC_COMM::CT_Ret_CurStatus, status.nProjId, status.strProjKey,
+          static_cast<int>(status.eStatus));
     SetCurStatus(status.eStatus);
     ListenPause(kListenPauseMs);
 }
@@ -228,8 +224,8 @@ void CCrunchMng::HandleProgress(const std::string& content)
         Comm(L"CT_Ret_ProcStatus反序列化失败");
         return;
     }
-    CommF(L"[通信日志]--%s--工程代理ID:%d--%s--%s", PROC_COMM::CT_Ret_ProcStatus, status.nProjId,
-          status.strProjKey, status.strInfo);
+    CommF(L"[通信日志]--%s--工程代理ID:%d--%s--%s", PROC_COMM::CT_Ret_ProcStatus, status.nProjId, status.strProjKey,
+          status.strInfo);
     if (m_pSchedulerOb) m_pSchedulerOb->OnProcStatus(status.nProjId, status.strProjKey, status.strInfo);
     ListenPause(kListenPauseMs);
 }

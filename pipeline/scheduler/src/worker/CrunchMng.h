@@ -26,9 +26,9 @@ struct ProjectWork {
     int agentId = 0;
     CString projKey;
     int discipline = 0;
-    CString projPath;              // the project file
-    CString workDir;               // the project's work folder, with "/"
-    std::array<CString, 4> server; // server texts 1 to 4
+    CString projPath;               // the project file
+    CString workDir;                // the project's work folder, with "/"
+    std::array<CString, 4> server;  // server texts 1 to 4
 };
 
 // What a dispatch reads of a block file.

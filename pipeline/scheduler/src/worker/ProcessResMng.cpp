@@ -15,10 +15,7 @@ void PoolLog(const CString& text) { GetSchedulerLog().WriteSrv(text); }
 
 }  // namespace
 
-int WorkerPoolSize()
-{
-    return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
-}
+int WorkerPoolSize() { return std::max(2, static_cast<int>(std::thread::hardware_concurrency())); }
 
 CProcessResMng::CProcessResMng(IKVXSchedulerOb* observer, const CString& workspace)
     : m_nSize(WorkerPoolSize()), m_observer(observer), m_strWorkspace(workspace)
@@ -28,10 +25,7 @@ CProcessResMng::CProcessResMng(IKVXSchedulerOb* observer, const CString& workspa
     PoolLog(line);
 }
 
-CProcessResMng::~CProcessResMng()
-{
-    ReleaseAll();
-}
+CProcessResMng::~CProcessResMng() { ReleaseAll(); }
 
 std::size_t CProcessResMng::Count() const
 {
@@ -44,10 +38,7 @@ std::unique_ptr<CCrunchMng> CProcessResMng::MakeWorker()
     return std::make_unique<CCrunchMng>(m_observer, m_strWorkspace);
 }
 
-int CProcessResMng::RunningWorkers() const
-{
-    return KVX_TOOLS::GetCurProcessCount(kWorkerProgram);
-}
+int CProcessResMng::RunningWorkers() const { return KVX_TOOLS::GetCurProcessCount(kWorkerProgram); }
 
 void CProcessResMng::Adopt(std::unique_ptr<CCrunchMng> worker)
 {
@@ -63,7 +54,8 @@ void CProcessResMng::EndWorker(CCrunchMng& worker, int waitMs)
         if (os::process::Wait(pid, waitMs) != os::process::WaitResult::Exited) {
             const bool ended = os::process::Terminate(pid);
             CString line;
-            line.Format(L"[处理进程]--等待超时,结束处理进程:%d--%s", static_cast<int>(pid), CString(ended ? L"成功" : L"失败").c_str());
+            line.Format(L"[处理进程]--等待超时,结束处理进程:%d--%s", static_cast<int>(pid),
+                        CString(ended ? L"成功" : L"失败").c_str());
             PoolLog(line);
         }
     }
@@ -130,8 +122,7 @@ CCrunchMng* CProcessResMng::StartNewWorker()
     std::unique_ptr<CCrunchMng> worker;
     try {
         worker = MakeWorker();
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     if (!worker) {
         CString line;
         line.Format(L"[进程资源]--new进程资源管理对象失败--%d", static_cast<int>(errno));
@@ -169,8 +160,10 @@ void CProcessResMng::ReleaseAll()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReleaseWaitMs);
     bool timedOut = false;
     for (os::process::ProcessId pid : pids) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        const os::process::WaitResult r = os::process::Wait(pid, static_cast<int>(std::max<long long>(0, left.count())));
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const os::process::WaitResult r =
+            os::process::Wait(pid, static_cast<int>(std::max<long long>(0, left.count())));
         if (r == os::process::WaitResult::TimedOut) timedOut = true;
         else if (r == os::process::WaitResult::Failed && os::process::IsRunning(pid)) timedOut = true;
     }

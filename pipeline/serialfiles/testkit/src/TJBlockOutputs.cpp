@@ -35,7 +35,8 @@ TJBlockOutputs::TJBlockOutputs()
         return;
     }
     const std::string out = temp_.Path() + "fixture";
-    if (!TestKit::RunProgram(U(os::GetProgramFolder()) + "ModelFixtureGen", {"--kind", "tj", "--out", out}, {}).Succeeded()) {
+    if (!TestKit::RunProgram(U(os::GetProgramFolder()) + "ModelFixtureGen", {"--kind", "tj", "--out", out}, {})
+             .Succeeded()) {
         error_ = "ModelFixtureGen --kind tj failed";
         return;
     }
@@ -52,7 +53,8 @@ TJBlockOutputs::TJBlockOutputs()
     auto manager = ModelDbTestKit::NewManager(W(out + "/server/config"), W(temp_.Path() + "work/"));
     std::wstring modelFolder;
     QVIMEXPIMP::Interface::IQVIMProjectObject* bound = nullptr;
-    if (!manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, W(out + "/tj/tree/Project.qvim"), modelFolder, bound, false)) {
+    if (!manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, W(out + "/tj/tree/Project.qvim"), modelFolder, bound,
+                                           false)) {
         error_ = "the tj model does not bind";
         return;
     }

@@ -34,7 +34,8 @@ void ExpectSums(const Sums& expected, const Sums& actual, const char* table)
     EXPECT_EQ(expected.size(), actual.size()) << table;
     for (const auto& [key, value] : expected) {
         const auto it = actual.find(key);
-        ASSERT_NE(it, actual.end()) << table << " " << os::text::ToUtf8(key.first) << " " << os::text::ToUtf8(key.second);
+        ASSERT_NE(it, actual.end()) << table << " " << os::text::ToUtf8(key.first) << " "
+                                    << os::text::ToUtf8(key.second);
         EXPECT_NEAR(it->second, value, 1e-6) << table << " " << os::text::ToUtf8(key.first);
     }
 }
@@ -78,7 +79,8 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
             std::map<CString, size_t> perFloor;
             for (const Row& r : rows) ++perFloor[r[3]];
             EXPECT_EQ(perFloor.size(), floors.size());
-            for (const CString& f : floors) EXPECT_EQ(perFloor[f], b.block.vecAxisJDPoint.size()) << os::text::ToUtf8(f);
+            for (const CString& f : floors)
+                EXPECT_EQ(perFloor[f], b.block.vecAxisJDPoint.size()) << os::text::ToUtf8(f);
         } else if (info.strKindKey == L"doorwin") {
             for (const Row& r : b.out.Rows(L"doorwindow_tj")) doors.push_back(r);
         } else if (info.strKindKey == L"Other") {
@@ -100,7 +102,9 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
             for (const TJ_V7_1::CalResultRec& r : b.block.vecCalResult) {
                 resultSum += std::wcstod(r.strQuantity.c_str(), nullptr);
                 floorSum += std::wcstod(r.strQuantity.c_str(), nullptr) * Floors(r.strText2).size();
-                if (!r.strText6.IsEmpty()) regions.insert({r.strText2, BlockText::MakeFieldsKey({r.strText2, L"4", r.strRegion, r.strCategory})});
+                if (!r.strText6.IsEmpty())
+                    regions.insert(
+                        {r.strText2, BlockText::MakeFieldsKey({r.strText2, L"4", r.strRegion, r.strCategory})});
             }
             double qdde = 0, items = 0;
             for (const Row& r : b.out.Rows(L"quantity_tjqdde")) qdde += std::wcstod(r[9].c_str(), nullptr);
@@ -174,7 +178,8 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
     std::set<std::pair<CString, CString>> expectedRegions;
     for (const Json::Value& r : results["regions"]) {
         const CString floor = Text(r["floor"]);
-        expectedRegions.insert({floor, BlockText::MakeFieldsKey({floor, L"4", Text(r["section"]), Text(r["category"])})});
+        expectedRegions.insert(
+            {floor, BlockText::MakeFieldsKey({floor, L"4", Text(r["section"]), Text(r["category"])})});
     }
     EXPECT_EQ(regionHandles, expectedRegions);
 }
@@ -248,8 +253,7 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
         codes[{b.block.stBlockInfo.strFloorKey, b.block.stBlockInfo.strKindKey}] = code;
         sql += "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (4, '" +
                os::text::ToUtf8(b.block.stBlockInfo.strFloorKey) + "', '" +
-               os::text::ToUtf8(b.block.stBlockInfo.strKindKey) + "', '" +
-               os::text::ToUtf8(code) + "');";
+               os::text::ToUtf8(b.block.stBlockInfo.strKindKey) + "', '" + os::text::ToUtf8(code) + "');";
     }
     ServerTestKit::ExecStore(s_server->DbPath(), sql);
 
@@ -259,7 +263,8 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
     ASSERT_EQ(second.size(), first.size());
     for (BlockRun& b : second) {
         SCOPED_TRACE(b.number);
-        EXPECT_EQ(b.block.stBlockInfo.strCheckCode, codes.at({b.block.stBlockInfo.strFloorKey, b.block.stBlockInfo.strKindKey}));
+        EXPECT_EQ(b.block.stBlockInfo.strCheckCode,
+                  codes.at({b.block.stBlockInfo.strFloorKey, b.block.stBlockInfo.strKindKey}));
         RunBlock(run, b);
         ASSERT_EQ(b.ret.nRet, PROCESS_R_SUCCESS);
         EXPECT_EQ(b.out.checkCodes, (std::map<CString, CString>{{L"block", b.block.stBlockInfo.strCheckCode}}));
@@ -271,13 +276,16 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
     // empty): its block alone changes.
     const std::string db = package.projectFolder + kDbPath;
     std::string error;
-    ASSERT_TRUE(QVResultTestKit::RunSql(db, "UPDATE ResultTable_QD SET UserEditResult = '~~~~~~7.5~~~~~~~~~~~~手算' WHERE ID = 1", &error)) << error;
+    ASSERT_TRUE(QVResultTestKit::RunSql(
+        db, "UPDATE ResultTable_QD SET UserEditResult = '~~~~~~7.5~~~~~~~~~~~~手算' WHERE ID = 1", &error))
+        << error;
     std::vector<BlockRun> third;
     Preprocess(package, third);
     // The block of the edited row: its component's floor and the kind whose type codes are its type.
     const std::vector<std::string> owner = QVResultTestKit::QueryRows(
-        db, "SELECT c.EngFloor, c.CompType FROM ResultMappingTable_QD m JOIN ComponentTable_QD c "
-            "ON c.ID = m.ComponentID WHERE m.ResultID = 1");
+        db,
+        "SELECT c.EngFloor, c.CompType FROM ResultMappingTable_QD m JOIN ComponentTable_QD c "
+        "ON c.ID = m.ComponentID WHERE m.ResultID = 1");
     ASSERT_EQ(owner.size(), 1u);
     const size_t bar = owner[0].find('|');
     const CString ownerFloor = os::text::FromUtf8(owner[0].substr(0, bar));

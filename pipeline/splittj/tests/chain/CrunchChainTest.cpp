@@ -17,8 +17,8 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder)
 
 // A Crunch worker from an installation tree with both modules, set to a workspace of its own.
 struct Worker {
-    CrunchTest::WorkerHarness h{{{L"TJMODULE", L"PRE_PROCESS", L"PrepTJ.dll"},
-                                 {L"TJMODULE", L"BLOCK_PROCESS", L"SplitTJ.dll"}}};
+    CrunchTest::WorkerHarness h{
+        {{L"TJMODULE", L"PRE_PROCESS", L"PrepTJ.dll"}, {L"TJMODULE", L"BLOCK_PROCESS", L"SplitTJ.dll"}}};
     std::string workspace;
     CString password;
 
@@ -59,8 +59,8 @@ struct Worker {
     // "Disp_Block" of one numbered block file of `folder`; the worker's answer.
     tagProcessRet Block(const fs::path& folder, int number, const std::string& serverUrl)
     {
-        PROC_COMM::Disp_Block rec = h.Block(kSeries, kProjectKey, DISCIPLINE_TJ, STAGE_BLOCK,
-                                            CString::Formatted(L"%d", number).c_str());
+        PROC_COMM::Disp_Block rec =
+            h.Block(kSeries, kProjectKey, DISCIPLINE_TJ, STAGE_BLOCK, CString::Formatted(L"%d", number).c_str());
         rec.strPubFilesDir = os::text::FromUtf8(folder.string() + "/");
         rec.Server(1) = os::text::FromUtf8(serverUrl);
         rec.Server(2) = L"estimator";
@@ -118,8 +118,9 @@ TEST_F(ChainTest, UnnamedItemTypeIsProcessedAndLogged)
     int item = 0;
     for (const BlockRun& b : local) {
         for (const TJ_V7_1::CalResultRec& r : b.block.vecCalResult) {
-            const std::string named = ServerTestKit::QueryStore(
-                s_server->DbPath(), "SELECT count(*) FROM sl_cal_item WHERE item_code = " + std::to_string(r.nCalcItemId));
+            const std::string named =
+                ServerTestKit::QueryStore(s_server->DbPath(), "SELECT count(*) FROM sl_cal_item WHERE item_code = " +
+                                                                  std::to_string(r.nCalcItemId));
             if (!block && named == "0;") {
                 block = &b;
                 item = r.nCalcItemId;

@@ -64,8 +64,9 @@ protected:
         if (!s_server->Ok()) return;
         s_paths = std::make_unique<TestKit::TempFolder>("tjchain-paths");
         ModuleTestKit::UseServerFolder(s_paths->Path());
-        ServerTestKit::ExecStore(s_server->DbPath(), "DELETE FROM block_check_code WHERE serial_id = 4;"
-                                                     "DELETE FROM dim_check_code WHERE serial_id = 4;");
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "DELETE FROM block_check_code WHERE serial_id = 4;"
+                                 "DELETE FROM dim_check_code WHERE serial_id = 4;");
     }
     static void TearDownTestSuite()
     {
@@ -101,7 +102,10 @@ protected:
     }
 
     // The extraction service of this process talks to `url` for the series.
-    static void Register(const std::string& url) { ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, kProjectKey, url)); }
+    static void Register(const std::string& url)
+    {
+        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, kProjectKey, url));
+    }
     static std::string ServerUrl() { return s_server->BaseUrl() + "/"; }
 
     // PrepTJ over the package; the numbered block files in their order.

@@ -21,7 +21,8 @@ int Items(Manager manager, int argc, char** argv, Fields fields)
     Print("init", init ? "1" : "0");
     for (int i = 3; i < argc; ++i) {
         Info info;
-        Print(std::string("item.") + argv[i], manager->GetItem(os::text::FromUtf8(argv[i]), info) ? fields(info) : "none");
+        Print(std::string("item.") + argv[i],
+              manager->GetItem(os::text::FromUtf8(argv[i]), info) ? fields(info) : "none");
     }
     return 0;
 }
@@ -47,12 +48,16 @@ int main(int argc, char** argv)
     auto item = [](const ZJPUBLIB::StdItemInfo& i) {
         return Join({&i.Code, &i.SecondText, &i.ThirdText, &i.ChapterCode, &i.ChapterPath});
     };
-    if (command == "qd" && argc > 2) return Items<decltype(GetStdQDInfo()), ZJPUBLIB::StdItemInfo>(GetStdQDInfo(), argc, argv, item);
-    if (command == "de" && argc > 2) return Items<decltype(GetStdDEInfo()), ZJPUBLIB::StdItemInfo>(GetStdDEInfo(), argc, argv, item);
+    if (command == "qd" && argc > 2)
+        return Items<decltype(GetStdQDInfo()), ZJPUBLIB::StdItemInfo>(GetStdQDInfo(), argc, argv, item);
+    if (command == "de" && argc > 2)
+        return Items<decltype(GetStdDEInfo()), ZJPUBLIB::StdItemInfo>(GetStdDEInfo(), argc, argv, item);
     if (command == "rcj" && argc > 2)
-        return Items<decltype(GetStdRCJInfo()), ZJPUBLIB::StdRcjItemInfo>(GetStdRCJInfo(), argc, argv, [](const ZJPUBLIB::StdRcjItemInfo& i) {
-            return Join({&i.Code, &i.SecondText, &i.ThirdText, &i.FourthText, &i.FifthText, &i.NinthText, &i.TopChapterName});
-        });
+        return Items<decltype(GetStdRCJInfo()), ZJPUBLIB::StdRcjItemInfo>(
+            GetStdRCJInfo(), argc, argv, [](const ZJPUBLIB::StdRcjItemInfo& i) {
+                return Join({&i.Code, &i.SecondText, &i.ThirdText, &i.FourthText, &i.FifthText, &i.NinthText,
+                             &i.TopChapterName});
+            });
     std::fprintf(stderr, "usage: StandardItemsProbe supp | qd|de|rcj FILE CODE...\n");
     return 2;
 }

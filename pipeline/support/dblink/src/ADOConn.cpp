@@ -18,7 +18,8 @@ int CADOConn::OnInitADOConn()
         m_connection->Open(m_databasePath, m_userId, m_password);
         return 1;
     } catch (const DbError& e) {
-        Report(kAdoFile, kAdoClass, L"OnInitADOConn", L"ADO连接数据库错误!", e.Description(), kSolutionConnect, kCodeConnect);
+        Report(kAdoFile, kAdoClass, L"OnInitADOConn", L"ADO连接数据库错误!", e.Description(), kSolutionConnect,
+               kCodeConnect);
     }
     return 0;
 }
@@ -29,8 +30,8 @@ RecordsetPtr& CADOConn::GetRecordset(const CString& sql, int /*cursorType*/)
     try {
         m_recordset = m_connection->Query(sql);
     } catch (const DbError& e) {
-        Report(kAdoFile, kAdoClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql), e.Description(),
-               kSolutionSql, kCodeRecordset);
+        Report(kAdoFile, kAdoClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql),
+               e.Description(), kSolutionSql, kCodeRecordset);
         m_recordset.reset();
     }
     return m_recordset;
@@ -43,8 +44,8 @@ int CADOConn::ExecuteSQL(const CString& sql)
         m_connection->Execute(sql);
         return 1;
     } catch (const DbError& e) {
-        Report(kAdoFile, kAdoClass, L"ExecuteSQL", CString::Formatted(L"执行SQL语句错误!\r\nSQL语句: %s", sql), e.Description(),
-               kSolutionSql, kCodeExecute);
+        Report(kAdoFile, kAdoClass, L"ExecuteSQL", CString::Formatted(L"执行SQL语句错误!\r\nSQL语句: %s", sql),
+               e.Description(), kSolutionSql, kCodeExecute);
     }
     return 0;
 }
@@ -58,8 +59,8 @@ void CADOConn::UnInitADOConn()
         }
         if (m_connection && m_connection->GetState() == adStateOpen) m_connection->Close();
     } catch (const DbError& e) {
-        Report(kAdoFile, kAdoClass, L"UnInitADOConn", L"ADO数据库连接关闭失败!", e.Description(), L"请确认数据库连接可以正常关闭!",
-               kCodeConnect);
+        Report(kAdoFile, kAdoClass, L"UnInitADOConn", L"ADO数据库连接关闭失败!", e.Description(),
+               L"请确认数据库连接可以正常关闭!", kCodeConnect);
     }
 }
 

@@ -17,8 +17,8 @@ constexpr const wchar_t* kSolutionSql = L"请确认SQL语句是否可以正确�
 inline void Report(const wchar_t* file, const wchar_t* className, const wchar_t* function, const CString& message,
                    const CString& reason, const wchar_t* solution, int code)
 {
-    RecordErrorLogInfo(message, reason.IsEmpty() ? nullptr : reason.c_str(), solution, kModule, file, className, function, 0,
-                       code, CurrentLogTime());
+    RecordErrorLogInfo(message, reason.IsEmpty() ? nullptr : reason.c_str(), solution, kModule, file, className,
+                       function, 0, code, CurrentLogTime());
 }
 
 }  // namespace dblink

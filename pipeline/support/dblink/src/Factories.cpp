@@ -17,7 +17,8 @@ IADCConn* GetADOConnInterface(const wchar_t* databasePath) { return new CADOConn
 
 void ReleaseADOConnInterface(IADCConn* conn) { delete conn; }
 
-IODBCConn* GetODBCConnInterface(const wchar_t* dsn, const wchar_t* provider, const wchar_t* user, const wchar_t* password)
+IODBCConn* GetODBCConnInterface(const wchar_t* dsn, const wchar_t* provider, const wchar_t* user,
+                                const wchar_t* password)
 {
     return new COCBCConn(dsn, provider, user, password);
 }
@@ -53,4 +54,7 @@ IDataSourceConfig* GetDataSourceConfigInterface()
     return &config;
 }
 
-boost::shared_ptr<ICDbLinkMng> GetDbLinkMngIterface() { return boost::shared_ptr<ICDbLinkMng>(new CDbLinkMng(dblink::ConfigFolder())); }
+boost::shared_ptr<ICDbLinkMng> GetDbLinkMngIterface()
+{
+    return boost::shared_ptr<ICDbLinkMng>(new CDbLinkMng(dblink::ConfigFolder()));
+}

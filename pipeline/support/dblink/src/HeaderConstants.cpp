@@ -1,6 +1,5 @@
 #include "DbLink/HeaderConstants.h"
 
-
 const wchar_t* const DBL_KEY_BCS = L"BCS";
 const wchar_t* const DBL_KEY_GCS = L"GCS";
 const wchar_t* const DBL_KEY_DES = L"DES";

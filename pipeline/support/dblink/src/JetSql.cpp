@@ -15,8 +15,8 @@ struct FunctionName {
     const wchar_t* sqlite;
 };
 const FunctionName kFunctions[] = {
-    {L"LEN", L"length"}, {L"MID", L"substr"}, {L"UCASE", L"upper"}, {L"LCASE", L"lower"},
-    {L"NZ", L"ifnull"}, {L"NOW", L"datetime"}, {L"IIF", L"iif"}, {L"TRIM", L"trim"},
+    {L"LEN", L"length"}, {L"MID", L"substr"},   {L"UCASE", L"upper"}, {L"LCASE", L"lower"},
+    {L"NZ", L"ifnull"},  {L"NOW", L"datetime"}, {L"IIF", L"iif"},     {L"TRIM", L"trim"},
 };
 
 bool IsWordChar(wchar_t c) { return c == L'_' || std::iswalnum(c) || c >= 0x80; }
@@ -41,7 +41,10 @@ std::size_t SkipQuoted(const CString& sql, std::size_t i)
     std::size_t j = i + 1;
     while (j < n) {
         if (sql[j] == c) {
-            if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+            if (j + 1 < n && sql[j + 1] == c) {
+                j += 2;
+                continue;
+            }
             return j + 1;
         }
         ++j;
@@ -71,7 +74,10 @@ std::size_t FindKeyword(const CString& sql, std::size_t from, const wchar_t* key
     std::size_t i = from;
     while (i < sql.size()) {
         std::size_t j = SkipQuoted(sql, i);
-        if (j != i) { i = j; continue; }
+        if (j != i) {
+            i = j;
+            continue;
+        }
         wchar_t c = sql[i];
         if (c == L'(') ++depth;
         if (c == L')') --depth;
@@ -94,7 +100,10 @@ std::vector<std::pair<std::size_t, std::size_t>> SplitTopLevel(const CString& te
     std::size_t start = begin, i = begin;
     while (i < end) {
         std::size_t j = SkipQuoted(text, i);
-        if (j != i) { i = j; continue; }
+        if (j != i) {
+            i = j;
+            continue;
+        }
         if (text[i] == L'(') ++depth;
         if (text[i] == L')') --depth;
         if (text[i] == L',' && depth == 0) {
@@ -110,7 +119,8 @@ std::vector<std::pair<std::size_t, std::size_t>> SplitTopLevel(const CString& te
 CString Unbracket(CString name)
 {
     name.Trim();
-    if (name.size() >= 2 && ((name.front() == L'[' && name.back() == L']') || (name.front() == L'"' && name.back() == L'"')))
+    if (name.size() >= 2 &&
+        ((name.front() == L'[' && name.back() == L']') || (name.front() == L'"' && name.back() == L'"')))
         name = name.substr(1, name.size() - 2);
     return name;
 }
@@ -256,7 +266,10 @@ CString TranslateJetSql(const CString& jet)
             std::size_t j = i + 1;
             while (j < n) {
                 if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++j;

@@ -26,9 +26,11 @@ bool COCBCConn::ConnectDB()
         SetCommandTimeout(0);
         return true;
     } catch (const DbError& e) {
-        Report(kOdbcFile, kOdbcClass, L"ConnectDB", L"ODBC连接数据库错误!", e.Description(), kSolutionConnect, kCodeConnect);
+        Report(kOdbcFile, kOdbcClass, L"ConnectDB", L"ODBC连接数据库错误!", e.Description(), kSolutionConnect,
+               kCodeConnect);
     } catch (...) {
-        Report(kOdbcFile, kOdbcClass, L"ConnectDB", L"ODBC连接数据库错误!", kUnknownError, kSolutionConnect, kCodeConnect);
+        Report(kOdbcFile, kOdbcClass, L"ConnectDB", L"ODBC连接数据库错误!", kUnknownError, kSolutionConnect,
+               kCodeConnect);
     }
     return false;
 }
@@ -59,8 +61,8 @@ RecordsetPtr& COCBCConn::GetRecord(const CString& sql, int /*cursorType*/)
     try {
         m_recordset = m_connection->Query(sql);
     } catch (const DbError& e) {
-        Report(kOdbcFile, kOdbcClass, L"GetRecord", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql), e.Description(),
-               kSolutionSql, kCodeRecordset);
+        Report(kOdbcFile, kOdbcClass, L"GetRecord", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql),
+               e.Description(), kSolutionSql, kCodeRecordset);
         m_recordset.reset();
         PushErrorCode(kInnerSqlCode);
     }
@@ -77,8 +79,9 @@ RecordsetPtr& COCBCConn::GetRecordset(int schema)
     try {
         m_recordset = m_connection->OpenSchema(schema);
     } catch (const DbError& e) {
-        Report(kOdbcFile, kOdbcClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s,%d", L"SchemaEnum", schema),
-               e.Description(), kSolutionSql, kCodeRecordset);
+        Report(kOdbcFile, kOdbcClass, L"GetRecordset",
+               CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s,%d", L"SchemaEnum", schema), e.Description(),
+               kSolutionSql, kCodeRecordset);
         m_recordset.reset();
         PushErrorCode(kInnerSqlCode);
     }
@@ -91,7 +94,8 @@ void COCBCConn::DisConnectDB()
         if (m_recordset && m_recordset->GetState() == adStateOpen) m_recordset->Close();
         if (m_connection && m_connection->GetState() == adStateOpen) m_connection->Close();
     } catch (const DbError& e) {
-        Report(kOdbcFile, kOdbcClass, L"DisConnectDB", L"ODBC数据库连接关闭失败!", e.Description(), L"请确认数据库可以正常关闭!", kCodeConnect);
+        Report(kOdbcFile, kOdbcClass, L"DisConnectDB", L"ODBC数据库连接关闭失败!", e.Description(),
+               L"请确认数据库可以正常关闭!", kCodeConnect);
     }
 }
 
@@ -112,8 +116,9 @@ CString COCBCConn::GetCreateTableSQL(const CString& tableName, bool keepTableOpt
     // The name goes into the statement only as a checked, quoted identifier.
     CString quoted;
     if (!dblink::QuoteIdentifier(tableName, L'`', quoted)) {
-        Report(kOdbcFile, kOdbcClass, L"GetRecord", CString::Formatted(L"获取记录集失败!\r\nSQL语句: show create table %s", tableName),
-               L"表名不合法", kSolutionSql, kCodeRecordset);
+        Report(kOdbcFile, kOdbcClass, L"GetRecord",
+               CString::Formatted(L"获取记录集失败!\r\nSQL语句: show create table %s", tableName), L"表名不合法",
+               kSolutionSql, kCodeRecordset);
         return CString();
     }
     RecordsetPtr rs = GetRecord(CString::Formatted(L"show create table %s", quoted), adOpenDynamic);

@@ -32,7 +32,8 @@ CString Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
     SQLCHAR message[1024] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
-    for (SQLSMALLINT i = 1; SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length) == SQL_SUCCESS; ++i) {
+    for (SQLSMALLINT i = 1;
+         SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length) == SQL_SUCCESS; ++i) {
         if (!text.IsEmpty()) text += L"\r\n";
         text += L"[" + CString(os::text::FromUtf8(reinterpret_cast<char*>(state))) + L"] " +
                 CString(os::text::FromUtf8(reinterpret_cast<char*>(message)));
@@ -60,7 +61,9 @@ public:
         CString dsn = DataSourceName(source);
         if (dsn.IsEmpty()) throw DbError(L"数据源名称为空");
         if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) throw DbError(Diagnostics(SQL_HANDLE_ENV, m_env));
-        if (m_timeout > 0) SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
+        if (m_timeout > 0)
+            SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
         // Name, user and password go to the driver manager apart, never spliced into one text.
         std::string ndsn = Narrow(dsn), nuser = Narrow(user), npwd = Narrow(password);
         SQLRETURN rc = SQLConnect(m_dbc, Sql(ndsn), SQL_NTS, nuser.empty() ? nullptr : Sql(nuser), SQL_NTS,
@@ -128,9 +131,11 @@ private:
         explicit Statement(OdbcConnection& c)
         {
             c.RequireOpen();
-            if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, c.m_dbc, &handle))) throw DbError(Diagnostics(SQL_HANDLE_DBC, c.m_dbc));
+            if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, c.m_dbc, &handle)))
+                throw DbError(Diagnostics(SQL_HANDLE_DBC, c.m_dbc));
             if (c.m_timeout > 0)
-                SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(c.m_timeout)), 0);
+                SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT,
+                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(c.m_timeout)), 0);
         }
         ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle); }
         SQLHSTMT handle = nullptr;

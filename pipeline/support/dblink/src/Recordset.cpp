@@ -5,12 +5,13 @@
 
 namespace dblink {
 
-DbError::DbError(const CString& description) : std::runtime_error(os::text::ToUtf8(description)), m_description(description) {}
+DbError::DbError(const CString& description)
+    : std::runtime_error(os::text::ToUtf8(description)), m_description(description)
+{}
 
 Recordset::Recordset(std::vector<CString> columns, std::vector<std::vector<std::unique_ptr<CString>>> rows)
     : m_columns(std::move(columns)), m_rows(std::move(rows))
-{
-}
+{}
 
 void Recordset::MoveNext()
 {
@@ -39,7 +40,8 @@ bool QuoteIdentifier(const CString& name, wchar_t quote, CString& quoted)
 {
     if (name.IsEmpty() || (name[0] >= L'0' && name[0] <= L'9')) return false;
     for (wchar_t c : name) {
-        bool ok = c == L'_' || (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c >= 0x4E00;
+        bool ok = c == L'_' || (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                  c >= 0x4E00;
         if (!ok) return false;
     }
     quoted = CString(quote) + name + CString(quote);

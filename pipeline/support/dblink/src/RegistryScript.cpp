@@ -12,7 +12,10 @@ CRegistry::CRegistry(os::registry::Root root) { m_key.root = root; }
 bool CRegistry::SaveKey(const CString& file) { return m_open && os::registry::SaveKey(m_key, file); }
 bool CRegistry::RestoreKey(const CString& file) { return m_open && os::registry::RestoreKey(m_key, file); }
 
-bool CRegistry::ReadNumber(const CString& name, uint32_t& number) { return m_open && os::registry::GetDword(m_key, name, number); }
+bool CRegistry::ReadNumber(const CString& name, uint32_t& number)
+{
+    return m_open && os::registry::GetDword(m_key, name, number);
+}
 
 bool CRegistry::ReadNumber(const CString& name, int32_t& number)
 {
@@ -30,9 +33,18 @@ bool CRegistry::ReadText(const CString& name, CString& text)
     return true;
 }
 
-bool CRegistry::WriteNumber(const CString& name, uint32_t number) { return m_open && os::registry::SetDword(m_key, name, number); }
-bool CRegistry::WriteNumber(const CString& name, int32_t number) { return WriteNumber(name, static_cast<uint32_t>(number)); }
-bool CRegistry::WriteText(const CString& name, const CString& text) { return m_open && os::registry::SetString(m_key, name, text); }
+bool CRegistry::WriteNumber(const CString& name, uint32_t number)
+{
+    return m_open && os::registry::SetDword(m_key, name, number);
+}
+bool CRegistry::WriteNumber(const CString& name, int32_t number)
+{
+    return WriteNumber(name, static_cast<uint32_t>(number));
+}
+bool CRegistry::WriteText(const CString& name, const CString& text)
+{
+    return m_open && os::registry::SetString(m_key, name, text);
+}
 
 bool CRegistry::DeleteKey(const CString& subKey)
 {

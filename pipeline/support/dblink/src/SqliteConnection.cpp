@@ -30,7 +30,8 @@ sqlite3_stmt* PrepareOne(const Handle& h, const CString& sql)
     const std::string text = os::text::ToUtf8(sql);
     const char* tail = nullptr;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(h.db, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK) throw DbError(h.LastError());
+    if (sqlite3_prepare_v2(h.db, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK)
+        throw DbError(h.LastError());
     const std::string_view rest(tail, static_cast<size_t>(text.c_str() + text.size() - tail));
     if (rest.find_first_not_of(" \t\r\n\f\v;") != std::string_view::npos) {
         sqlite3_finalize(stmt);
@@ -53,7 +54,8 @@ public:
     SqliteCursor(HandlePtr handle, const CString& sql) : m_handle(std::move(handle)), m_stmt(PrepareOne(*m_handle, sql))
     {
         if (m_stmt) {
-            for (int i = 0; i < sqlite3_column_count(m_stmt); ++i) m_columns.push_back(os::text::FromUtf8(sqlite3_column_name(m_stmt, i)));
+            for (int i = 0; i < sqlite3_column_count(m_stmt); ++i)
+                m_columns.push_back(os::text::FromUtf8(sqlite3_column_name(m_stmt, i)));
         }
         MoveNext();
     }
@@ -92,7 +94,8 @@ private:
     sqlite3_stmt* Current(int column) const
     {
         if (!m_row) throw DbError(L"没有当前记录");
-        if (column < 0 || column >= static_cast<int>(m_columns.size())) throw DbError(CString::Formatted(L"列不存在: %d", column));
+        if (column < 0 || column >= static_cast<int>(m_columns.size()))
+            throw DbError(CString::Formatted(L"列不存在: %d", column));
         return m_stmt;
     }
 
@@ -104,7 +107,8 @@ private:
 
 class SqliteStatement : public Statement {
 public:
-    SqliteStatement(HandlePtr handle, const CString& sql) : m_handle(std::move(handle)), m_stmt(PrepareOne(*m_handle, sql))
+    SqliteStatement(HandlePtr handle, const CString& sql)
+        : m_handle(std::move(handle)), m_stmt(PrepareOne(*m_handle, sql))
     {
         if (!m_stmt) throw DbError(L"没有SQL语句");
         m_texts.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(m_stmt)));
@@ -140,8 +144,7 @@ public:
     long long Execute() override
     {
         int rc;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {}
         sqlite3_reset(m_stmt);
         if (rc != SQLITE_DONE) throw DbError(m_handle->LastError());
         return sqlite3_changes64(m_handle->db);
@@ -167,7 +170,8 @@ public:
     {
         Close();
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(os::NativePath(source).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc =
+            sqlite3_open_v2(os::NativePath(source).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             CString reason = db ? CString(os::text::FromUtf8(sqlite3_errmsg(db))) : CString(L"out of memory");
             sqlite3_close(db);
@@ -191,18 +195,25 @@ public:
 
     RecordsetPtr Query(const CString& sql) override { return Run(TranslateJetSql(sql)); }
 
-    CursorPtr OpenCursor(const CString& sql) override { return std::make_unique<SqliteCursor>(Db(), TranslateJetSql(sql)); }
+    CursorPtr OpenCursor(const CString& sql) override
+    {
+        return std::make_unique<SqliteCursor>(Db(), TranslateJetSql(sql));
+    }
 
-    StatementPtr Prepare(const CString& sql) override { return std::make_unique<SqliteStatement>(Db(), TranslateJetSql(sql)); }
+    StatementPtr Prepare(const CString& sql) override
+    {
+        return std::make_unique<SqliteStatement>(Db(), TranslateJetSql(sql));
+    }
 
     long long LastInsertId() override { return sqlite3_last_insert_rowid(Db()->db); }
 
     RecordsetPtr OpenSchema(int schema) override
     {
         if (schema != adSchemaTables) throw DbError(CString::Formatted(L"不支持的架构: %d", schema));
-        return Run(L"SELECT name AS TABLE_NAME, CASE WHEN type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                   L"THEN 'TABLE' WHEN type = 'view' THEN 'VIEW' ELSE 'SYSTEM TABLE' END AS TABLE_TYPE "
-                   L"FROM sqlite_master WHERE type IN ('table', 'view')");
+        return Run(
+            L"SELECT name AS TABLE_NAME, CASE WHEN type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+            L"THEN 'TABLE' WHEN type = 'view' THEN 'VIEW' ELSE 'SYSTEM TABLE' END AS TABLE_TYPE "
+            L"FROM sqlite_master WHERE type IN ('table', 'view')");
     }
 
     long BeginTrans() override
@@ -257,9 +268,11 @@ private:
         }
         const CString rebuilt = table + L"__rebuilt";
         CString created;
-        if (!ReplaceColumnDefinition(create, column, definition, rebuilt, created)) throw DbError(L"列不存在: " + column);
+        if (!ReplaceColumnDefinition(create, column, definition, rebuilt, created))
+            throw DbError(L"列不存在: " + column);
         std::vector<CString> indexes;
-        for (SqliteCursor c(Db(), L"SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=" + name);
+        for (SqliteCursor c(
+                 Db(), L"SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=" + name);
              !c.IsEOF(); c.MoveNext())
             indexes.push_back(c.GetText(0));
         // The counter of the dropped table goes with it; the new one must not start below it.
@@ -277,7 +290,8 @@ private:
             for (const auto& index : indexes) Run(index);
             if (counter >= 0) {
                 Run(CString::Formatted(L"DELETE FROM sqlite_sequence WHERE name=%s", name.c_str()));
-                Run(CString::Formatted(L"INSERT INTO sqlite_sequence (name, seq) VALUES (%s, %lld)", name.c_str(), counter));
+                Run(CString::Formatted(L"INSERT INTO sqlite_sequence (name, seq) VALUES (%s, %lld)", name.c_str(),
+                                       counter));
             }
             Run(L"RELEASE alter_column");
         } catch (...) {

@@ -99,9 +99,10 @@ void CToolFunc::CreateAGuidCode(CString& guid)
 {
     os::Guid g = os::NewGuid();
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
-    long days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)) +
+    long days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                              static_cast<unsigned>(local.tm_mday)) +
                 kOleDaysTo1970;
     uint32_t seconds = static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
     g.data4[2] = static_cast<uint8_t>(days >> 8);
@@ -240,7 +241,8 @@ DataBaseType CToolFunc::GetCurrentDataBaseType()
 {
     CString folder = dblink::ModulePath();
     folder.TrimRight(L'/');
-    CString driver = os::GetPrivateProfileString(L"AUTOREGEDIT", L"DRIVER", L"", folder + L"/config/DbLink.ini", kDriverChars);
+    CString driver =
+        os::GetPrivateProfileString(L"AUTOREGEDIT", L"DRIVER", L"", folder + L"/config/DbLink.ini", kDriverChars);
     driver.MakeLower();
     if (driver.Find(L"postgresql") >= 0) return DB_POSTGRESQL;
     if (driver.Find(L"mysql") >= 0) return DB_MYSQL;
@@ -261,6 +263,9 @@ CString CToolFunc::GenerateDESortCode(const CString& number)
     return code;
 }
 
-bool CToolFunc::IsCurVerSmall(const CString& version, const CString& other) { return KVX_TOOLS::IsCurVerSmall(version, other); }
+bool CToolFunc::IsCurVerSmall(const CString& version, const CString& other)
+{
+    return KVX_TOOLS::IsCurVerSmall(version, other);
+}
 
 int CToolFunc::ConvertVerToInt(const CString& version) { return KVX_TOOLS::ConvertVerToInt(version); }

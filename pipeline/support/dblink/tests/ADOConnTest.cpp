@@ -12,11 +12,13 @@ protected:
     void SetUp() override
     {
         env_ = std::make_unique<DbTestEnv>(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        InitErrorLogManager(std::wstring(env_->errorLog.begin(), env_->errorLog.end()).c_str(), kErrorLogFull, true, false, true);
+        InitErrorLogManager(std::wstring(env_->errorLog.begin(), env_->errorLog.end()).c_str(), kErrorLogFull, true,
+                            false, true);
         file_ = (env_->dir / "Result.mdb").string();
-        DbTestEnv::Sql(file_, "CREATE TABLE b (id INTEGER, name TEXT); CREATE TABLE A (v INTEGER);"
-                              "CREATE VIEW q AS SELECT * FROM b;"
-                              "INSERT INTO b VALUES (1, '墙'), (2, '梁'), (3, '柱'); INSERT INTO A VALUES (3);");
+        DbTestEnv::Sql(file_,
+                       "CREATE TABLE b (id INTEGER, name TEXT); CREATE TABLE A (v INTEGER);"
+                       "CREATE VIEW q AS SELECT * FROM b;"
+                       "INSERT INTO b VALUES (1, '墙'), (2, '梁'), (3, '柱'); INSERT INTO A VALUES (3);");
     }
     std::wstring Path() const { return std::wstring(file_.begin(), file_.end()); }
     std::wstring ErrorLog() const { return os::text::FromGbk(DbTestEnv::Slurp(env_->errorLog)); }
@@ -60,9 +62,12 @@ TEST_F(ADOConnTest, FailuresKeepTheObjectUsable)
     c->UnInitADOConn();
     ReleaseADOConnInterface(c);
     std::wstring log = ErrorLog();
-    EXPECT_NE(log.find(L"Error Occur Code : 125\r\nError Message : 获取记录集失败!\r\nSQL语句: SELEC nonsense\r\n"), std::wstring::npos) << log;
-    EXPECT_NE(log.find(L"Error Occur Code : 120\r\nError Message : 执行SQL语句错误!\r\nSQL语句: DELETE FROM nowhere\r\n"),
-              std::wstring::npos);
+    EXPECT_NE(log.find(L"Error Occur Code : 125\r\nError Message : 获取记录集失败!\r\nSQL语句: SELEC nonsense\r\n"),
+              std::wstring::npos)
+        << log;
+    EXPECT_NE(
+        log.find(L"Error Occur Code : 120\r\nError Message : 执行SQL语句错误!\r\nSQL语句: DELETE FROM nowhere\r\n"),
+        std::wstring::npos);
 
     // A missing file: one 121 record on open, then 121 and 125 through GetRecordset.
     IADCConn* missing = GetADOConnInterface((env_->dir / "none.mdb").wstring().c_str());
@@ -114,7 +119,8 @@ TEST(JetSql, Translation)
          L"ResultMappingTable_QD.[ResultID]=ResultTable_QD.[ID] AND ResultMappingTable_QD.[ID]=7;"},
         {L"UPDATE EngTable_DE SET EngTable_DE.[QDCode]='x.y', EngTable_DE.[DECode]='' WHERE EngTable_DE.[ID]=3",
          L"UPDATE EngTable_DE SET [QDCode]='x.y', [DECode]='' WHERE EngTable_DE.[ID]=3"},
-        {L"UPDATE ResultMappingTable_DE SET AttrRecordID=5 WHERE ID=2;", L"UPDATE ResultMappingTable_DE SET AttrRecordID=5 WHERE ID=2;"},
+        {L"UPDATE ResultMappingTable_DE SET AttrRecordID=5 WHERE ID=2;",
+         L"UPDATE ResultMappingTable_DE SET AttrRecordID=5 WHERE ID=2;"},
         {L"UPDATE [A],[B] SET [B].c=1", L"UPDATE B SET c=1 FROM A"},
     };
     for (const auto& c : cases) EXPECT_EQ(dblink::TranslateJetSql(c.jet), c.sqlite) << c.jet;

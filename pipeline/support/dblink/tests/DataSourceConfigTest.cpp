@@ -76,10 +76,12 @@ TEST_F(DataSourceConfigTest, RoundTripWithProtectedPassword)
 
 TEST_F(DataSourceConfigTest, PlainPasswordIsAcceptedAndResavedProtected)
 {
-    Write("<DatasourcesConfig><Datasource id=\"7\" type=\"HWV\"><Connect userid=\"u\" pwd=\"plain-secret\" dbtype=\"x\"/>"
-          "<AutoRegEdit host=\"h\" port=\"5432abc\" database=\"d\" driver=\"r\" dsn=\"s\"/></Datasource>"
-          "<Datasource id=\"8\" type=\"hwv\"><Connect userid=\"u\" pwd=\"\" dbtype=\"x\"/><AutoRegEdit host=\"h\"/></Datasource>"
-          "</DatasourcesConfig>");
+    Write(
+        "<DatasourcesConfig><Datasource id=\"7\" type=\"HWV\"><Connect userid=\"u\" pwd=\"plain-secret\" dbtype=\"x\"/>"
+        "<AutoRegEdit host=\"h\" port=\"5432abc\" database=\"d\" driver=\"r\" dsn=\"s\"/></Datasource>"
+        "<Datasource id=\"8\" type=\"hwv\"><Connect userid=\"u\" pwd=\"\" dbtype=\"x\"/><AutoRegEdit "
+        "host=\"h\"/></Datasource>"
+        "</DatasourcesConfig>");
     DataSourceConfigMng config(folder_);
     std::vector<StDatasource> records;
     ASSERT_TRUE(config.GetDatasources(records));

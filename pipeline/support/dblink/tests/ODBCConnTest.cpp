@@ -12,7 +12,8 @@ protected:
     void SetUp() override
     {
         env_ = std::make_unique<DbTestEnv>(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        InitErrorLogManager(std::wstring(env_->errorLog.begin(), env_->errorLog.end()).c_str(), kErrorLogFull, true, false, true);
+        InitErrorLogManager(std::wstring(env_->errorLog.begin(), env_->errorLog.end()).c_str(), kErrorLogFull, true,
+                            false, true);
         DbTestEnv::Sql(env_->database, "CREATE TABLE idmng (curid INTEGER); CREATE TABLE t (a INTEGER, b TEXT);");
         conn_ = GetODBCConnInterface(L"kvxtest", nullptr, L"", L"");
     }
@@ -71,7 +72,8 @@ TEST_F(ODBCConnTest, TransactionFailingHalfWayWritesNothing)
     EXPECT_EQ(rs->GetInt(L"n"), 0);
 
     std::wstring log = ErrorLog();
-    EXPECT_NE(log.find(L"Error Occur Code : 120\r\nError Message : SQL语句执行失败!\r\nSQL语句: INSERT INTO no_such_table VALUES (2)\r\n"),
+    EXPECT_NE(log.find(L"Error Occur Code : 120\r\nError Message : SQL语句执行失败!\r\nSQL语句: INSERT INTO "
+                       L"no_such_table VALUES (2)\r\n"),
               std::wstring::npos)
         << log;
     EXPECT_NE(log.find(L"Error Occur Class : CODBCConn\r\nError Occur Function : ExecuteSQL"), std::wstring::npos);

@@ -14,8 +14,10 @@ protected:
     {
         env_ = std::make_unique<DbTestEnv>(::testing::UnitTest::GetInstance()->current_test_info()->name());
         file_ = (env_->dir / "CalResult.mdb").string();
-        DbTestEnv::Sql(file_, "CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, [Code] TEXT, [N] INTEGER, [V] FLOAT, [F] BIT);"
-                              "INSERT INTO t (Code, N, V, F) VALUES ('007', 5, 1.5, -1), ('a''b', NULL, 0, 0), ('x', 3, 2, 1);");
+        DbTestEnv::Sql(
+            file_,
+            "CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, [Code] TEXT, [N] INTEGER, [V] FLOAT, [F] BIT);"
+            "INSERT INTO t (Code, N, V, F) VALUES ('007', 5, 1.5, -1), ('a''b', NULL, 0, 0), ('x', 3, 2, 1);");
         conn_ = dblink::CreateSqliteConnection();
         conn_->Open(CString(os_path()), L"", L"");
     }
@@ -24,7 +26,8 @@ protected:
     std::vector<CString> Column(const CString& sql)
     {
         std::vector<CString> values;
-        for (auto c = conn_->OpenCursor(sql); !c->IsEOF(); c->MoveNext()) values.push_back(c->IsNull(0) ? L"<null>" : c->GetText(0));
+        for (auto c = conn_->OpenCursor(sql); !c->IsEOF(); c->MoveNext())
+            values.push_back(c->IsNull(0) ? L"<null>" : c->GetText(0));
         return values;
     }
 
@@ -102,8 +105,9 @@ TEST_F(SqliteCursorTest, PreparedStatementsBindAndGiveTheNewKey)
 // Keys are never reused, also after the rows with the largest keys were deleted.
 TEST_F(SqliteCursorTest, TablesOfTheAccessDialect)
 {
-    conn_->Execute(L"CREATE TABLE SysVariableTable (ID autoincrement(1,1) primary key, [VarName] varchar(100), "
-                   L"[VarExpression] MEMO, [VarValue] FLOAT, [EngFloor] varchar(100), [Unit] varchar(20) );");
+    conn_->Execute(
+        L"CREATE TABLE SysVariableTable (ID autoincrement(1,1) primary key, [VarName] varchar(100), "
+        L"[VarExpression] MEMO, [VarValue] FLOAT, [EngFloor] varchar(100), [Unit] varchar(20) );");
     conn_->Execute(L"INSERT INTO SysVariableTable ([VarName], [VarExpression]) VALUES ('a', '007');");
     conn_->Execute(L"INSERT INTO SysVariableTable ([VarName], [VarExpression]) VALUES ('b', \"0.50\");");
     conn_->Execute(L"DELETE * FROM SysVariableTable WHERE [VarName]='b';");
@@ -118,10 +122,13 @@ TEST_F(SqliteCursorTest, TablesOfTheAccessDialect)
 // back as they were, and texts saved afterwards keep their leading zeros.
 TEST_F(SqliteCursorTest, AlterColumnRebuildsTheTable)
 {
-    conn_->Execute(L"CREATE TABLE EngTable_QD (ID autoincrement(1,1) primary key, [QDCode] int DEFAULT 0, [QDName] varchar(50), "
-                   L"[Height] FLOAT);");
+    conn_->Execute(
+        L"CREATE TABLE EngTable_QD (ID autoincrement(1,1) primary key, [QDCode] int DEFAULT 0, [QDName] varchar(50), "
+        L"[Height] FLOAT);");
     conn_->Execute(L"CREATE INDEX eng_name ON EngTable_QD ([QDName]);");
-    for (int i = 0; i < 3; ++i) conn_->Execute(CString::Formatted(L"INSERT INTO EngTable_QD ([QDCode], [QDName]) VALUES (%d, 'n%d');", 10 + i, i));
+    for (int i = 0; i < 3; ++i)
+        conn_->Execute(
+            CString::Formatted(L"INSERT INTO EngTable_QD ([QDCode], [QDName]) VALUES (%d, 'n%d');", 10 + i, i));
     conn_->Execute(L"DELETE * FROM EngTable_QD WHERE ID=3;");
 
     conn_->Execute(L"ALTER TABLE EngTable_QD ALTER COLUMN [QDCode] varchar(50) DEFAULT \"0\";");
@@ -186,7 +193,8 @@ TEST_F(SqliteCursorTest, BoundTextsStayTheStatementsOwnUntilBoundAgain)
 
     std::wstring buffer = L"left over";
     std::vector<CString> read;
-    for (auto c = conn_->OpenCursor(L"SELECT [Code] FROM t WHERE [N] IS NOT NULL AND ID > 3 ORDER BY ID"); !c->IsEOF(); c->MoveNext()) {
+    for (auto c = conn_->OpenCursor(L"SELECT [Code] FROM t WHERE [N] IS NOT NULL AND ID > 3 ORDER BY ID"); !c->IsEOF();
+         c->MoveNext()) {
         c->GetTextInto(0, buffer);
         read.emplace_back(buffer);
     }
@@ -216,6 +224,7 @@ TEST_F(SqliteCursorTest, Utf8TextsAreStoredAsTheirWideForm)
     }
     EXPECT_THROW(insert->BindUtf8(3, "x"), dblink::DbError);
     std::vector<CString> read;
-    for (auto c = conn_->OpenCursor(L"SELECT [Code] FROM t WHERE [N] >= 100 ORDER BY ID"); !c->IsEOF(); c->MoveNext()) read.push_back(c->GetText(0));
+    for (auto c = conn_->OpenCursor(L"SELECT [Code] FROM t WHERE [N] >= 100 ORDER BY ID"); !c->IsEOF(); c->MoveNext())
+        read.push_back(c->GetText(0));
     EXPECT_EQ(read, (std::vector<CString>{texts[0], texts[0], texts[1], texts[1], texts[2], texts[2]}));
 }

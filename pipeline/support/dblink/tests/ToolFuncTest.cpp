@@ -11,8 +11,14 @@ TEST(ToolFunc, SortCodesAndTexts)
     struct Case {
         const wchar_t* number;
         const wchar_t* code;
-    } cases[] = {{L"", L""}, {L"2", L"0002"}, {L"1.zzz", L"99999999"}, {L"1.2.10", L"000100020010"},
-                 {L"12345.1", L"123450001"}, {L"3.zzz", L"99999999"}, {L"a.1", L"00000001"}, {L"-1", L"-0001"}};
+    } cases[] = {{L"", L""},
+                 {L"2", L"0002"},
+                 {L"1.zzz", L"99999999"},
+                 {L"1.2.10", L"000100020010"},
+                 {L"12345.1", L"123450001"},
+                 {L"3.zzz", L"99999999"},
+                 {L"a.1", L"00000001"},
+                 {L"-1", L"-0001"}};
     for (const auto& c : cases) EXPECT_EQ(CToolFunc::GenerateDESortCode(c.number), c.code) << c.number;
 
     CString text = L"1.2.3", empty;
@@ -94,7 +100,7 @@ TEST(ToolFunc, SequentialGuidsShareTheirTimePart)
     EXPECT_NE(a.Left(20), b.Left(20));
     // The last twelve digits are the day since 1899-12-30 and the second of the day.
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     long day = std::wcstol(a.Mid(20, 4).c_str(), nullptr, 16);
     long second = std::wcstol(a.Right(8).c_str(), nullptr, 16);
@@ -132,8 +138,11 @@ TEST(ToolFunc, DatabaseKindFromTheIniFile)
     struct Case {
         const char* driver;
         DataBaseType kind;
-    } cases[] = {{"PostgreSQL Unicode", DB_POSTGRESQL}, {"MySQL ODBC 8.0 Unicode Driver", DB_MYSQL},
-                 {"SQL Server Native Client 10.0", DB_SQLSERVER}, {"", DB_UNKNOWN}, {"POSTGRESQL ANSI", DB_POSTGRESQL}};
+    } cases[] = {{"PostgreSQL Unicode", DB_POSTGRESQL},
+                 {"MySQL ODBC 8.0 Unicode Driver", DB_MYSQL},
+                 {"SQL Server Native Client 10.0", DB_SQLSERVER},
+                 {"", DB_UNKNOWN},
+                 {"POSTGRESQL ANSI", DB_POSTGRESQL}};
     for (const auto& c : cases) {
         std::ofstream(config / "DbLink.ini") << "[AUTOREGEDIT]\r\nDRIVER=" << c.driver << "\r\n";
         EXPECT_EQ(CToolFunc::GetCurrentDataBaseType(), c.kind) << c.driver;

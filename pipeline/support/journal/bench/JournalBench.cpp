@@ -46,7 +46,8 @@ bool Check(const fs::path& file, int& lines)
 {
     std::ifstream in(file, std::ios::binary);
     std::string line;
-    std::regex shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} TID:0x[0-9a-f]+ bench (\d) (\d+) payload-abcdefghijklmnopqrstuvwxyz\r$)");
+    std::regex shape(
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} TID:0x[0-9a-f]+ bench (\d) (\d+) payload-abcdefghijklmnopqrstuvwxyz\r$)");
     int next[kThreads] = {};
     lines = 0;
     while (std::getline(in, line)) {
@@ -75,14 +76,14 @@ double RunThreads(const std::function<void(int, int)>& body)
 // The line a plain logger makes: the same stamp and text, narrow, with snprintf.
 int PlainLine(char* out, std::size_t size, const std::string& text)
 {
-    timeval tv {};
+    timeval tv{};
     gettimeofday(&tv, nullptr);
-    std::tm local {};
+    std::tm local{};
     time_t secs = tv.tv_sec;
     localtime_r(&secs, &local);
-    return std::snprintf(out, size, "%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s\r\n", local.tm_year + 1900, local.tm_mon + 1,
-                         local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tv.tv_usec / 1000),
-                         static_cast<unsigned>(syscall(SYS_gettid)), text.c_str());
+    return std::snprintf(out, size, "%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s\r\n", local.tm_year + 1900,
+                         local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                         static_cast<int>(tv.tv_usec / 1000), static_cast<unsigned>(syscall(SYS_gettid)), text.c_str());
 }
 
 struct Texts {
@@ -93,7 +94,8 @@ struct Texts {
         for (int t = 0; t < kThreads; ++t)
             for (int i = 0; i < kPerThread; ++i) {
                 wide[t].push_back(CString::Formatted(L"bench %d %d payload-abcdefghijklmnopqrstuvwxyz", t, i));
-                narrow[t].push_back("bench " + std::to_string(t) + " " + std::to_string(i) + " payload-abcdefghijklmnopqrstuvwxyz");
+                narrow[t].push_back("bench " + std::to_string(t) + " " + std::to_string(i) +
+                                    " payload-abcdefghijklmnopqrstuvwxyz");
             }
     }
 };
@@ -146,7 +148,8 @@ double FwriteRound(const Texts& texts, const fs::path& dir, int round)
 
 void Print(const char* what, const TestKit::BenchRounds& f)
 {
-    std::printf("%-28s best %9.0f records/s  median %9.0f records/s\n", what, kRecords / f.Best(), kRecords / f.Median());
+    std::printf("%-28s best %9.0f records/s  median %9.0f records/s\n", what, kRecords / f.Best(),
+                kRecords / f.Median());
 }
 
 }  // namespace
@@ -174,8 +177,10 @@ int main()
     Print("Journal (queued)", journal);
     Print("string queue behind a mutex", queue);
     Print("fwrite to one file", fwrite);
-    std::printf("Journal / string queue: best %.2f  median %.2f\n", queue.Best() / journal.Best(), queue.Median() / journal.Median());
-    std::printf("Journal / fwrite:       best %.2f  median %.2f\n", fwrite.Best() / journal.Best(), fwrite.Median() / journal.Median());
+    std::printf("Journal / string queue: best %.2f  median %.2f\n", queue.Best() / journal.Best(),
+                queue.Median() / journal.Median());
+    std::printf("Journal / fwrite:       best %.2f  median %.2f\n", fwrite.Best() / journal.Best(),
+                fwrite.Median() / journal.Median());
     std::printf("Journal's last round: %.2f s until on disk, %.0f bytes\n", onDisk, bytes);
     fs::remove_all(dir);
     return 0;

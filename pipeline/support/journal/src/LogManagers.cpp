@@ -1,7 +1,7 @@
 #include "LogManagers.h"
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 #include "LogFileOperate.h"
 #include "os/Files.h"
@@ -21,7 +21,7 @@ const wchar_t* const kRecordEnd = L"\r\n";
 
 TKVX_SERV_LOG::LogTime LocalMillenniumStart()
 {
-    std::tm t {};
+    std::tm t{};
     t.tm_year = 100;
     t.tm_mon = 0;
     t.tm_mday = 1;
@@ -45,8 +45,7 @@ void Echo(const std::vector<std::pair<const wchar_t*, CString>>& lines)
 CLogManagerBase::CLogManagerBase(const CString& defaultPath)
     : m_path(defaultPath), m_defaultPath(defaultPath), m_unsetMark(LocalMillenniumStart()), m_time(m_unsetMark),
       m_operator(new CLogFileOperate)
-{
-}
+{}
 
 void CLogManagerBase::SetLogFilePath(const wchar_t* path)
 {

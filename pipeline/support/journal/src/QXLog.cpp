@@ -1,7 +1,7 @@
 #include "Journal/QXLog.h"
 
-#include "LogCore/BufferedLog.h"
 #include "JournalState.h"
+#include "LogCore/BufferedLog.h"
 #include "os/Files.h"
 #include "os/Module.h"
 

@@ -15,9 +15,9 @@ constexpr unsigned kAccessMask = 0x3;
 }  // namespace
 
 CFileException::CFileException(Cause cause, int osError, const CString& fileName)
-    : std::runtime_error("file error: " + os::text::ToUtf8(fileName)), m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
-{
-}
+    : std::runtime_error("file error: " + os::text::ToUtf8(fileName)), m_cause(cause), m_lOsError(osError),
+      m_strFileName(fileName)
+{}
 
 CStdioFileEx::~CStdioFileEx() { Close(); }
 
@@ -40,9 +40,18 @@ bool CStdioFileEx::Open(const CString& path, unsigned flags)
     int oflags = O_CLOEXEC;
     const char* mode = "rb";
     switch (flags & kAccessMask) {
-    case modeWrite: oflags |= O_WRONLY; mode = "wb"; break;
-    case modeReadWrite: oflags |= O_RDWR; mode = "r+b"; break;
-    default: oflags |= O_RDONLY; mode = "rb"; break;
+    case modeWrite:
+        oflags |= O_WRONLY;
+        mode = "wb";
+        break;
+    case modeReadWrite:
+        oflags |= O_RDWR;
+        mode = "r+b";
+        break;
+    default:
+        oflags |= O_RDONLY;
+        mode = "rb";
+        break;
     }
     if (flags & modeCreate) {
         oflags |= O_CREAT;
@@ -115,7 +124,8 @@ bool CStdioFileEx::ReadString(CString& text)
     if (m_unicode) {
         if (GetPosition() == 0) {
             unsigned char head[2];
-            if (std::fread(head, 1, 2, m_file) != 2 || head[0] != kBom[0] || head[1] != kBom[1]) std::fseek(m_file, 0, SEEK_SET);
+            if (std::fread(head, 1, 2, m_file) != 2 || head[0] != kBom[0] || head[1] != kBom[1])
+                std::fseek(m_file, 0, SEEK_SET);
         }
         std::string units;
         unsigned char pair[2];

@@ -16,7 +16,7 @@ namespace {
 
 TKVX_SERV_LOG::LogTime Local(int y, int mo, int d, int h, int mi, int s)
 {
-    std::tm t {};
+    std::tm t{};
     t.tm_year = y - 1900;
     t.tm_mon = mo - 1;
     t.tm_mday = d;
@@ -50,8 +50,9 @@ const TKVX_SERV_LOG::LogTime kWhen = Local(2015, 3, 2, 9, 41, 7);
 
 TEST_F(JournalLogTest, FullErrorRecordLayoutInGbkWithCrLf)
 {
-    ASSERT_TRUE(RecordErrorLogInfo(L"ODBC连接数据库错误!", L"driver said no", L"请联系数据库管理员,查看数据库连接参数是否正确!",
-                                   L"DbLink", L"ODBCConn", L"CODBCConn", L"ConnectDB", 0, 121, kWhen));
+    ASSERT_TRUE(RecordErrorLogInfo(L"ODBC连接数据库错误!", L"driver said no",
+                                   L"请联系数据库管理员,查看数据库连接参数是否正确!", L"DbLink", L"ODBCConn",
+                                   L"CODBCConn", L"ConnectDB", 0, 121, kWhen));
     std::string bytes = TestKit::FileBytes(dir_ / "Error.log");
     std::string expected = os::text::ToGbk(
         L"Error Occur Time : 2015-03-02 09:41:07\r\n"
@@ -66,7 +67,8 @@ TEST_F(JournalLogTest, FullErrorRecordLayoutInGbkWithCrLf)
         L"\r\n\r\n");
     EXPECT_EQ(bytes, expected);
     // Appended, never truncated; a message holding CR LF continues on the next line.
-    ASSERT_TRUE(RecordErrorLogInfo(L"a\r\nSQL语句: x", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 7, 0, kWhen));
+    ASSERT_TRUE(
+        RecordErrorLogInfo(L"a\r\nSQL语句: x", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 7, 0, kWhen));
     EXPECT_EQ(TestKit::FileBytes(dir_ / "Error.log"),
               expected + os::text::ToGbk(L"Error Occur Time : 2015-03-02 09:41:07\r\n"
                                          L"Error Occur Line : 7\r\n"
@@ -81,8 +83,9 @@ TEST_F(JournalLogTest, RecordShapes)
 
     InitErrorLogManager(Path("Brief.log").c_str(), kErrorLogBrief, true, false, true);
     ASSERT_TRUE(RecordErrorLogInfo(L"m", L"r", L"s", L"mod", L"f", L"c", L"fn", 3, 9, kWhen));
-    EXPECT_EQ(Text("Brief.log"), L"Error Occur Time : 2015-03-02 09:41:07\r\nError Message : m\r\n"
-                                 L"Error Occur Reason : r\r\nError Solution : s\r\n\r\n\r\n");
+    EXPECT_EQ(Text("Brief.log"),
+              L"Error Occur Time : 2015-03-02 09:41:07\r\nError Message : m\r\n"
+              L"Error Occur Reason : r\r\nError Solution : s\r\n\r\n\r\n");
 
     InitErrorLogManager(Path("Bad.log").c_str(), 3, true, false, true);
     EXPECT_FALSE(RecordErrorLogInfo(L"m", L"r", L"s", L"", L"", L"", L"", 0, 0, kWhen));
@@ -92,16 +95,18 @@ TEST_F(JournalLogTest, RecordShapes)
     ASSERT_TRUE(RecordRunLogInfo(L"started", true, L"Worker", L"main.cpp", L"CWorker", L"Run", 12, kWhen));
     InitRunLogManager(Path("Run.log").c_str(), true, false, false);
     ASSERT_TRUE(RecordRunLogInfo(L"brief", true, L"Worker", L"main.cpp", L"CWorker", L"Run", 12, kWhen));
-    EXPECT_EQ(Text("Run.log"), L"Behavior Occur Time : 2015-03-02 09:41:07\r\nBehavior Occur Module : Worker\r\n"
-                               L"Behavior Occur File : main.cpp\r\nBehavior Occur Class : CWorker\r\n"
-                               L"Behavior Occur Function : Run\r\nBehavior Occur Line : 12\r\nBehavior Message : started\r\n\r\n\r\n"
-                               L"Behavior Occur Time : 2015-03-02 09:41:07\r\nBehavior Message : brief\r\n\r\n\r\n");
+    EXPECT_EQ(Text("Run.log"),
+              L"Behavior Occur Time : 2015-03-02 09:41:07\r\nBehavior Occur Module : Worker\r\n"
+              L"Behavior Occur File : main.cpp\r\nBehavior Occur Class : CWorker\r\n"
+              L"Behavior Occur Function : Run\r\nBehavior Occur Line : 12\r\nBehavior Message : started\r\n\r\n\r\n"
+              L"Behavior Occur Time : 2015-03-02 09:41:07\r\nBehavior Message : brief\r\n\r\n\r\n");
 }
 
 TEST_F(JournalLogTest, UnsetTimeAndSwitches)
 {
     // Local 2000-01-01 00:00:00 means "not set": the current time is taken.
-    ASSERT_TRUE(RecordErrorLogInfo(L"m", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, Local(2000, 1, 1, 0, 0, 0)));
+    ASSERT_TRUE(RecordErrorLogInfo(L"m", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                   Local(2000, 1, 1, 0, 0, 0)));
     EXPECT_EQ(Text("Error.log").find(L"2000-01-01"), std::wstring::npos);
 
     // Writing switched off stays off for later records; the simple log still writes.

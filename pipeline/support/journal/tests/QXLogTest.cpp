@@ -33,7 +33,8 @@ TEST(QXLog, ConcurrentWritersLoseAndInterleaveNothing)
     }
     std::ifstream in(dir / "sub" / "w.log", std::ios::binary);
     std::string line;
-    std::regex shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} TID:0x[0-9a-f]+ writer (\d) record (\d+) \xB9\xA4\xB3\xCC\r$)");
+    std::regex shape(
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} TID:0x[0-9a-f]+ writer (\d) record (\d+) \xB9\xA4\xB3\xCC\r$)");
     int next[kThreads] = {};
     int total = 0;
     while (std::getline(in, line)) {

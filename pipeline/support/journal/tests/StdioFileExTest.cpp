@@ -30,11 +30,14 @@ protected:
 TEST_F(StdioFileExTest, UnicodeWritingPutsOneMark)
 {
     CStdioFileEx f;
-    ASSERT_TRUE(f.Open(Path("u.txt"), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::modeWriteUnicode));
+    ASSERT_TRUE(
+        f.Open(Path("u.txt"), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::modeWriteUnicode));
     f.WriteString(L"中a");
     f.WriteString(L"b\r\n");
     f.Close();
-    EXPECT_EQ(TestKit::FileBytes(dir_ / "u.txt"), std::string("\xFF\xFE\x2D\x4E" "a\0b\0\r\0\n\0", 12));
+    EXPECT_EQ(TestKit::FileBytes(dir_ / "u.txt"), std::string("\xFF\xFE\x2D\x4E"
+                                                              "a\0b\0\r\0\n\0",
+                                                              12));
 
     // Read back in text mode: the mark switches to Unicode reading and is not returned.
     ASSERT_TRUE(f.Open(Path("u.txt"), CStdioFileEx::modeRead | CStdioFileEx::typeText));
@@ -75,7 +78,8 @@ TEST_F(StdioFileExTest, CreateKeepsContentsOnlyWithNoTruncate)
 {
     Put(dir_ / "k.txt", "old\r\n");
     CStdioFileEx f;
-    ASSERT_TRUE(f.Open(Path("k.txt"), CStdioFileEx::modeCreate | CStdioFileEx::modeNoTruncate | CStdioFileEx::modeReadWrite));
+    ASSERT_TRUE(
+        f.Open(Path("k.txt"), CStdioFileEx::modeCreate | CStdioFileEx::modeNoTruncate | CStdioFileEx::modeReadWrite));
     f.SeekToEnd();
     f.WriteString(L"new\n");
     f.Close();

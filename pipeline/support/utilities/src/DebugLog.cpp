@@ -54,13 +54,17 @@ public:
     void WriteElapsed(CString label) override
     {
         double seconds = (NowTicks() - m_start) / 1000.0;
-        CString line = os::FormatLocalTime(L"[%Y-%m-%d %H:%M:%S]") + CString::Formatted(L"%s--%fs", label, seconds) + L"\r\n";
+        CString line =
+            os::FormatLocalTime(L"[%Y-%m-%d %H:%M:%S]") + CString::Formatted(L"%s--%fs", label, seconds) + L"\r\n";
         std::lock_guard<std::mutex> guard(m_section);
         // A missing folder drops the line; the probe never reports.
         os::AppendToFile(m_path, os::text::ToGbk(line));
     }
     void SetFileName(const CString& name) override { m_path = KVX_TOOLS::GetModuleDir() + name; }
-    void SetReportFileName(const CString& name) override { m_path = KVX_TOOLS::GetModuleDir() + kReportFolder + L"/" + name; }
+    void SetReportFileName(const CString& name) override
+    {
+        m_path = KVX_TOOLS::GetModuleDir() + kReportFolder + L"/" + name;
+    }
 
 private:
     CString m_path;

@@ -23,7 +23,8 @@ private:
 
 class CTreeNodeComponent : public ITreeNodeComponent {
 public:
-    explicit CTreeNodeComponent(const boost::shared_ptr<CKVXTreeBaseNode>& node) : m_node(node ? node->Clone() : node) {}
+    explicit CTreeNodeComponent(const boost::shared_ptr<CKVXTreeBaseNode>& node) : m_node(node ? node->Clone() : node)
+    {}
 
     boost::shared_ptr<CKVXTreeBaseNode> GetNode() override { return m_node; }
 

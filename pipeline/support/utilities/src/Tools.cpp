@@ -129,7 +129,8 @@ int GetFloorCount(CString floors)
     floors.Replace(kFullWidthComma, L",");
     floors.Replace(L"／", L"/");
     int comma = floors.Find(L',');
-    if (comma >= 0) return static_cast<int>(LeadingInteger(floors.Mid(comma + 1)) - LeadingInteger(floors.Left(comma)) + 1);
+    if (comma >= 0)
+        return static_cast<int>(LeadingInteger(floors.Mid(comma + 1)) - LeadingInteger(floors.Left(comma)) + 1);
     if (floors.Find(L'/') >= 0) {
         int count = 1;
         for (wchar_t c : floors) count += c == L'/';
@@ -160,7 +161,10 @@ int ConvertVerToInt(const CString& version)
     return static_cast<int>(value);
 }
 
-bool IsCurVerSmall(const CString& version, const CString& other) { return ConvertVerToInt(version) < ConvertVerToInt(other); }
+bool IsCurVerSmall(const CString& version, const CString& other)
+{
+    return ConvertVerToInt(version) < ConvertVerToInt(other);
+}
 
 struct Md5Pieces::State {
     CryptoPP::Weak::MD5 md5;
@@ -323,7 +327,8 @@ bool QueryRegKey(const CString& keyPath, const CString& valueName, CString& valu
 {
     std::wstring text;
     os::registry::Key key{os::registry::Root::LocalMachine, keyPath};
-    if (!os::registry::GetString(key, valueName, text) || text.size() > static_cast<std::size_t>(kRegValueMaxChars)) return false;
+    if (!os::registry::GetString(key, valueName, text) || text.size() > static_cast<std::size_t>(kRegValueMaxChars))
+        return false;
     value = text;
     return true;
 }

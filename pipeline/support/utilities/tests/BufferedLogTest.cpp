@@ -68,7 +68,9 @@ TEST_F(BufferedLogTest, TextBytesAfterTheStamp)
         {L"already\r\nCR LF", "already\r\r\nCR LF\r\n"},
         {std::wstring(L"cut\0after", 9), "cut\r\n"},
         {L"工程 ✓ é", "\xB9\xA4\xB3\xCC ? \xA8\xA6\r\n"},
-        {std::wstring(L"bad ") + wchar_t(0xD800) + wchar_t(0x110000) + L"!", "bad ?" "?!\r\n"},
+        {std::wstring(L"bad ") + wchar_t(0xD800) + wchar_t(0x110000) + L"!",
+         "bad ?"
+         "?!\r\n"},
         {L"\t%s %d 100%", "\t%s %d 100%\r\n"},
     };
     {
@@ -128,7 +130,4 @@ TEST_F(BufferedLogTest, FinalPassWritesWhatIsQueued)
     for (int i = 0; i < 100; ++i) EXPECT_NE(bytes.find("line " + std::to_string(i) + "\r\n"), std::string::npos) << i;
 }
 
-TEST_F(BufferedLogTest, ProcessWideManager)
-{
-    EXPECT_EQ(GetKVXLogMng(), GetKVXLogMng());
-}
+TEST_F(BufferedLogTest, ProcessWideManager) { EXPECT_EQ(GetKVXLogMng(), GetKVXLogMng()); }

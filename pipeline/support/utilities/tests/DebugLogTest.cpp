@@ -14,8 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 TEST(TimeProbe, LinesAndClearing)
 {
@@ -32,7 +31,8 @@ TEST(TimeProbe, LinesAndClearing)
     probe->WriteElapsed(L"again");
     std::string bytes = TestKit::FileBytes(file);
     std::smatch m;
-    std::regex two(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]Extract--(\d+\.\d{6})s\r\n\[[^\]]{19}\]again--(\d+\.\d{6})s\r\n$)");
+    std::regex two(
+        R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]Extract--(\d+\.\d{6})s\r\n\[[^\]]{19}\]again--(\d+\.\d{6})s\r\n$)");
     ASSERT_TRUE(std::regex_match(bytes, m, two)) << bytes;
     EXPECT_LT(std::stod(m[1]), std::stod(m[2]));
     probe->ClearFile();

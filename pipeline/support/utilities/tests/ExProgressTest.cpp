@@ -69,10 +69,10 @@ TEST_F(ExProgressTest, PlacedAcrossTheParentWithItsTopOnTheParentsMiddle)
         int left, top;
     };
     const Case cases[] = {
-        {{100, 200, 901, 801}, 382, 500},      // odd sizes: the halves round down
-        {{-901, -801, -100, -200}, -619, -501}, // left of and above the screen
+        {{100, 200, 901, 801}, 382, 500},        // odd sizes: the halves round down
+        {{-901, -801, -100, -200}, -619, -501},  // left of and above the screen
         {{0, 0, 1, 1}, -118, 0},
-        {{10, 20, 10, 20}, -109, 20},           // a parent of no size
+        {{10, 20, 10, 20}, -109, 20},  // a parent of no size
     };
     SetProgressViewFactory(&MakeRecordingView);
     for (const Case& c : cases) {

@@ -7,7 +7,10 @@ using namespace KVXTree;
 namespace {
 
 struct Node : CKVXTreeBaseNode {
-    boost::shared_ptr<CKVXTreeBaseNode> Clone() override { return boost::shared_ptr<CKVXTreeBaseNode>(new Node(*this)); }
+    boost::shared_ptr<CKVXTreeBaseNode> Clone() override
+    {
+        return boost::shared_ptr<CKVXTreeBaseNode>(new Node(*this));
+    }
 };
 
 boost::shared_ptr<CKVXTreeBaseNode> Make(const wchar_t* name, const wchar_t* key, int order = 0)

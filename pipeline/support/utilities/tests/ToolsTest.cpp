@@ -98,8 +98,9 @@ TEST(Tools, Versions)
     struct Case {
         const wchar_t* text;
         int value;
-    } cases[] = {{L"8", 8}, {L"8.0", 8000}, {L"8.1.2", 8001002}, {L"AZ 22.1.0", 22001000}, {L"AZ8.0", 8000},
-                 {L" 8.0 ", 8000}, {L" AZ8.0", 0}, {L"ZA1", 1}, {L"", 0}};
+    } cases[] = {{L"8", 8},        {L"8.0", 8000},   {L"8.1.2", 8001002}, {L"AZ 22.1.0", 22001000},
+                 {L"AZ8.0", 8000}, {L" 8.0 ", 8000}, {L" AZ8.0", 0},      {L"ZA1", 1},
+                 {L"", 0}};
     for (const auto& c : cases) EXPECT_EQ(ConvertVerToInt(c.text), c.value) << c.text;
     EXPECT_TRUE(IsCurVerSmall(L"21.9.9", L"22.1.0"));
     EXPECT_TRUE(IsCurVerSmall(L"8", L"7.0"));

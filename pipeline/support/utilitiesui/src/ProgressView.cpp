@@ -98,14 +98,8 @@ private:
     bool m_placed = false;
 };
 
-IProgressView* MakeView(uikit::Window* parent)
-{
-    return new UiProgressView(parent);
-}
+IProgressView* MakeView(uikit::Window* parent) { return new UiProgressView(parent); }
 
 }  // namespace
 
-void InstallProgressView()
-{
-    SetProgressViewFactory(&MakeView);
-}
+void InstallProgressView() { SetProgressViewFactory(&MakeView); }

@@ -42,7 +42,7 @@ struct Comm_Env {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & strType & strContent;
+        ar& strType& strContent;
     }
 };
 
@@ -60,7 +60,7 @@ struct Disp_PreProc {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & nProjId & eDiscipline & strProjPath & strProjKey & strServer2 & strServer3 & strServer4 & strServer1;
+        ar& nProjId& eDiscipline& strProjPath& strProjKey& strServer2& strServer3& strServer4& strServer1;
     }
 };
 
@@ -74,8 +74,8 @@ struct Disp_Block {
     KVX_DISCIPLINE eDiscipline = DISCIPLINE_NONE;
     CString strProjKey;
     CString strBlockKey;
-    CString strPubFilesDir;               // the project's work folder + "pubfiles"
-    std::array<CString, 4> arrServer;     // fields 7 to 10: server 4, 2, 3, 1
+    CString strPubFilesDir;            // the project's work folder + "pubfiles"
+    std::array<CString, 4> arrServer;  // fields 7 to 10: server 4, 2, 3, 1
     std::string strBlockData;
 
     // Server text n (1 to 4) as the caller of the scheduler numbered them.
@@ -86,7 +86,7 @@ struct Disp_Block {
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
         // Element by element: the texts stand as four fields, with no collection preamble.
-        ar & nProjId & eStage & eDiscipline & strProjKey & strBlockKey & strPubFilesDir & arrServer[0] & arrServer[1] &
+        ar& nProjId& eStage& eDiscipline& strProjKey& strBlockKey& strPubFilesDir& arrServer[0] & arrServer[1] &
             arrServer[2] & arrServer[3] & strBlockData;
     }
 
@@ -104,7 +104,7 @@ struct Ret_CurStatus {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & nProjId & strProjKey & eStage & eStatus;
+        ar& nProjId& strProjKey& eStage& eStatus;
     }
 };
 
@@ -117,7 +117,7 @@ struct Ret_ProcStatus {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & nProjId & strProjKey & strInfo;
+        ar& nProjId& strProjKey& strInfo;
     }
 };
 

@@ -37,7 +37,7 @@ enum KVX_PROC_STAGE : int {
 // Status of a module and of a worker.
 enum KVX_PROC_STATUS : int {
     S_UNDEFINED = 0,
-    S_RUN = 1,   // a run is in progress
+    S_RUN = 1,  // a run is in progress
     S_IDLE = 2,
 };
 
@@ -59,12 +59,12 @@ struct tagProcessRet {
     KVX_PROC_STAGE eStage = STAGE_NONE;
     int nProjId = 0;
     CString strProjKey;
-    CString strBlockKey;     // the block file's name; empty or the given name for a preprocessing
-    std::string strResult;   // the run's result data as the module writes it
-    CString strErrorCode;    // eight digits, on failure
+    CString strBlockKey;    // the block file's name; empty or the given name for a preprocessing
+    std::string strResult;  // the run's result data as the module writes it
+    CString strErrorCode;   // eight digits, on failure
     CString strErrorTitle;
     CString strErrorText;
-    int nExtValue = 0;       // what a preprocessing returns, kept with the project
+    int nExtValue = 0;  // what a preprocessing returns, kept with the project
     CString strExtValue1;
     CString strExtValue2;
     CString strExtValue3;
@@ -72,8 +72,8 @@ struct tagProcessRet {
     template <class Archive>
     void serialize(Archive& ar, const unsigned int /*version*/)
     {
-        ar & nRet & eStage & nProjId & strProjKey & strBlockKey & strResult & strErrorCode & strErrorTitle &
-            strErrorText & nExtValue & strExtValue1 & strExtValue2 & strExtValue3;
+        ar& nRet& eStage& nProjId& strProjKey& strBlockKey& strResult& strErrorCode& strErrorTitle& strErrorText&
+            nExtValue& strExtValue1& strExtValue2& strExtValue3;
     }
 };
 

@@ -25,12 +25,13 @@ bool CCrunchComm::Connect(const CString& strInPipeName, const CString& strOutPip
     if (!m_hInPipe) return false;
     m_hOutPipe = os::pipe::NamedPipe::Open(m_strOutPipeName);
     if (!m_hOutPipe) return false;
-    m_receiver = std::make_unique<wire::Receiver>(
-        [this](void* buffer, std::size_t size) { return ReadIn(buffer, size); },
-        [](unsigned error) {
-            WorkerLog(L"Read Error ! Code : %u", error);
-            if (error == os::pipe::kErrorBrokenPipe) WriteWorkerLog(L"ETL读取管道连接失效!");
-        });
+    m_receiver =
+        std::make_unique<wire::Receiver>([this](void* buffer, std::size_t size) { return ReadIn(buffer, size); },
+                                         [](unsigned error) {
+                                             WorkerLog(L"Read Error ! Code : %u", error);
+                                             if (error == os::pipe::kErrorBrokenPipe)
+                                                 WriteWorkerLog(L"ETL读取管道连接失效!");
+                                         });
     WriteWorkerLog(L"通信管道建立成功!");
     return true;
 }

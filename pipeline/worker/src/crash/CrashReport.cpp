@@ -11,8 +11,8 @@
 #include <ctime>
 #include <string>
 
-#include "os/Module.h"
 #include "os/Files.h"
+#include "os/Module.h"
 
 namespace Crunch {
 namespace {
@@ -38,7 +38,7 @@ void WriteText(int fd, const char* text)
 void OnCrash(int signal)
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char path[sizeof(gFolder) + sizeof(gProgram) + 128];
     std::snprintf(path, sizeof(path), "%s%04d%02d%02d%02d%02d%02d_%s.dmp", gFolder, local.tm_year + 1900,

@@ -90,7 +90,7 @@ bool CModuleHost::OpenPreProc(const PROC_COMM::Disp_PreProc& rec)
 bool CModuleHost::SetServerState(const PROC_COMM::Disp_PreProc& rec)
 {
     SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
-    const SvcExtract_Serv::ProjServerInfo info{rec.nProjId, rec.strProjKey, rec.strServer1,
+    const SvcExtract_Serv::ProjServerInfo info{rec.nProjId,    rec.strProjKey, rec.strServer1,
                                                rec.strServer2, rec.strServer3, rec.strServer4};
     if (!serv->SetProjServerInfo(info)) {
         WriteWorkerLog(L"[服务调用]--获得工程的服务调用失败 begin");
@@ -112,8 +112,8 @@ bool CModuleHost::SetServerState(const PROC_COMM::Disp_PreProc& rec)
 bool CModuleHost::OpenBlock(PROC_COMM::Disp_Block& rec)
 {
     WorkerLog(L"[分块分配]--%s--%d--%s", rec.strProjKey, rec.nProjId, rec.strBlockKey);
-    const SvcExtract_Serv::ProjServerInfo info{rec.nProjId,  rec.strProjKey, rec.Server(1),
-                                               rec.Server(2), rec.Server(3), rec.Server(4)};
+    const SvcExtract_Serv::ProjServerInfo info{rec.nProjId,   rec.strProjKey, rec.Server(1),
+                                               rec.Server(2), rec.Server(3),  rec.Server(4)};
     if (!SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info)) {
         WriteWorkerLog(L"[分块分配]--初始化服务地址失败");
         m_comm.SendErrorCode(kErrServerState);
@@ -171,10 +171,8 @@ IKVXBaseModule* CModuleHost::AcquireBlockModule(const PROC_COMM::Disp_Block& rec
     }
     if (rec.eStage == STAGE_BLOCK) {
         const CString name = m_pLoader->GetModuleName(rec.eDiscipline, STAGE_BLOCK);
-        if (name.IsEmpty())
-            WriteWorkerLog(L"[模块加载]--获得分块处理模块名称失败");
-        else
-            m_pBlockBaseModule = m_pLoader->CreateModule(name);
+        if (name.IsEmpty()) WriteWorkerLog(L"[模块加载]--获得分块处理模块名称失败");
+        else m_pBlockBaseModule = m_pLoader->CreateModule(name);
     } else if (rec.eStage == STAGE_COMMON) {
         const CString name = m_pLoader->GetModuleName(rec.eDiscipline, STAGE_COMMON);
         if (!name.IsEmpty()) m_pBlockBaseModule = m_pLoader->CreateModule(name);

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +50,8 @@ public:
     {
         if (!tree_.Ok()) return;
         std::filesystem::create_directories(tree_.ExeDir() + "server/config");
-        for (const char* file : {"Crunch", "KvxTestStandIn.so", "KvxTestWrongKind.so", "KvxTestNoEntry.so",
-                                 "server/config/ServUrl.ini"})
+        for (const char* file :
+             {"Crunch", "KvxTestStandIn.so", "KvxTestWrongKind.so", "KvxTestNoEntry.so", "server/config/ServUrl.ini"})
             if (!tree_.CopyFromBuild(file)) return;
         const CString cfgFile = Exe(L"server/config/SchedulerCfg.ini");
         for (const CfgEntry& e : cfg)
@@ -207,7 +207,9 @@ public:
     {
         const char* ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
         stub_.PushFor("getServUrl", {ok, SoapReply("<ns1:getServUrlResponse><return><serverName>extract</serverName>"
-                                                   "<serverURL>" + stub_.BaseUrl() + "data</serverURL></return>"
+                                                   "<serverURL>" +
+                                                   stub_.BaseUrl() +
+                                                   "data</serverURL></return>"
                                                    "</ns1:getServUrlResponse>")});
         stub_.PushFor("setExtractStatus",
                       {ok, SoapReply(std::string("<ns1:setExtractStatusResponse><return>") +
@@ -221,7 +223,8 @@ public:
     std::string StartWithModules(const std::vector<std::string>& libraries)
     {
         for (const std::string& file : libraries) {
-            std::filesystem::create_directories(std::filesystem::path(tree_.ExeDir() + file).parent_path());  // "config/..."
+            std::filesystem::create_directories(
+                std::filesystem::path(tree_.ExeDir() + file).parent_path());  // "config/..."
             if (!tree_.CopyFromBuild(file)) return {};
         }
         if (!TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
@@ -284,8 +287,8 @@ public:
     PROC_COMM::Disp_Block BlockFile(const PROC_COMM::Disp_PreProc& pre, const std::filesystem::path& blockFolder,
                                     const std::string& file, KVX_PROC_STAGE stage = STAGE_BLOCK)
     {
-        PROC_COMM::Disp_Block rec = Block(pre.nProjId, pre.strProjKey.c_str(), pre.eDiscipline, stage,
-                                          os::text::FromUtf8(file).c_str());
+        PROC_COMM::Disp_Block rec =
+            Block(pre.nProjId, pre.strProjKey.c_str(), pre.eDiscipline, stage, os::text::FromUtf8(file).c_str());
         rec.strPubFilesDir = os::text::FromUtf8((blockFolder.parent_path() / "pubfiles").string());
         std::ifstream in(blockFolder / file, std::ios::binary);
         rec.strBlockData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

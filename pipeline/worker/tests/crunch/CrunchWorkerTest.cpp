@@ -124,8 +124,8 @@ TEST(CrunchWorker, FailedBlockStartsAnswerAFailureWithTheBlockKey)
         {"empty COMMON_PROCESS", DISCIPLINE_TJ, STAGE_COMMON, "[模块加载]--获取BaseModule失败", false},
         {"no BLOCK_PROCESS key", DISCIPLINE_REVIT, STAGE_BLOCK, "[模块加载]--获得分块处理模块名称失败", false},
         {"library without the export", DISCIPLINE_AZ, STAGE_BLOCK, "[模块加载]--获取BaseModule失败", false},
-        {"module without the stage interface", DISCIPLINE_GJ, STAGE_COMMON,
-         "[模块加载]--IKVXCommonModule接口转型失败", false},
+        {"module without the stage interface", DISCIPLINE_GJ, STAGE_COMMON, "[模块加载]--IKVXCommonModule接口转型失败",
+         false},
         {"library file missing", DISCIPLINE_REVIT, STAGE_COMMON, "[模块加载]--PrepMissing.dll--查找不到", false},
     };
     h.ServiceAnswers();
@@ -199,7 +199,8 @@ TEST(CrunchWorker, BusyModulesRefuseASecondDispatchAndStopPausesThem)
 
     h.ServiceAnswers();
     ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, h.PreProc(11, L"run-key", DISCIPLINE_TJ)));
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(11, L"run-key", DISCIPLINE_TJ, STAGE_BLOCK, L"run.block")));
+    ASSERT_TRUE(
+        h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(11, L"run-key", DISCIPLINE_TJ, STAGE_BLOCK, L"run.block")));
     ASSERT_TRUE(h.Send(PROC_COMM::CT_Query_CurStatus));
     EXPECT_EQ(h.Expect<PROC_COMM::Ret_CurStatus>(PROC_COMM::CT_Ret_CurStatus).eStatus, S_RUN);
 
@@ -209,7 +210,8 @@ TEST(CrunchWorker, BusyModulesRefuseASecondDispatchAndStopPausesThem)
     EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
     EXPECT_EQ(ret.nProjId, 12);
     EXPECT_EQ(ret.strErrorCode, L"07050001");
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(12, L"second-key", DISCIPLINE_TJ, STAGE_BLOCK, L"b2.block")));
+    ASSERT_TRUE(
+        h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(12, L"second-key", DISCIPLINE_TJ, STAGE_BLOCK, L"b2.block")));
     ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
     EXPECT_EQ(ret.strBlockKey, L"b2.block");
@@ -239,7 +241,8 @@ TEST(CrunchWorker, EndWhileAModuleRunsReleasesTheModuleBeforeItsLibrary)
     h.Script({{L"*", L"Action", L"run"}});
     ASSERT_TRUE(h.Start());
     h.ServiceAnswers();
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(14, L"end-key", DISCIPLINE_TJ, STAGE_BLOCK, L"1.block")));
+    ASSERT_TRUE(
+        h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(14, L"end-key", DISCIPLINE_TJ, STAGE_BLOCK, L"1.block")));
     ASSERT_TRUE(h.Send(PROC_COMM::CT_Query_CurStatus));
     EXPECT_EQ(h.Expect<PROC_COMM::Ret_CurStatus>(PROC_COMM::CT_Ret_CurStatus).eStatus, S_RUN);
     EXPECT_EQ(h.End(), 0);

@@ -27,7 +27,8 @@ TEST(ModuleLoader, NamesComeFromTheSettingsAndALibraryWithTheExportLoadsOnce)
         EXPECT_EQ(loader.GetModuleName(DISCIPLINE_REVIT, 4), L"");
 
         // The library named for two stages: loaded once, a new object per request.
-        std::unique_ptr<IKVXBaseModule> a(loader.CreateModule(loader.GetModuleName(DISCIPLINE_REVIT, STAGE_PREPROCESS)));
+        std::unique_ptr<IKVXBaseModule> a(
+            loader.CreateModule(loader.GetModuleName(DISCIPLINE_REVIT, STAGE_PREPROCESS)));
         std::unique_ptr<IKVXBaseModule> b(loader.CreateModule(loader.GetModuleName(DISCIPLINE_REVIT, STAGE_BLOCK)));
         ASSERT_TRUE(a && b);
         EXPECT_NE(a.get(), b.get());

@@ -119,10 +119,9 @@ TEST_F(StandInModules, PreprocessingWritesABlockPerFloorAndTheOutputsAnswerThem)
     DecodedOutput out;
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(common.strResult, out));
     EXPECT_EQ(out.checkCodes, (std::map<CString, CString>{{L"sysdim", BlockText::MakeBytesDigest(pub)}}));
-    EXPECT_EQ(out.Rows(StandIn::kCommonTable),
-              (std::vector<Row>{{L"0", BlockText::MakeTextDigest(L"0")},
-                                {L"1", BlockText::MakeTextDigest(L"1")},
-                                {L"3,5", BlockText::MakeTextDigest(L"3,5")}}));
+    EXPECT_EQ(out.Rows(StandIn::kCommonTable), (std::vector<Row>{{L"0", BlockText::MakeTextDigest(L"0")},
+                                                                 {L"1", BlockText::MakeTextDigest(L"1")},
+                                                                 {L"3,5", BlockText::MakeTextDigest(L"3,5")}}));
     EXPECT_EQ(h.End(), 0);
 }
 
@@ -150,8 +149,8 @@ TEST_F(StandInModules, ScriptedItemsAndUnreadableInputFail)
         {"a code", L"coded.block", block, PROCESS_R_FAILED, L"04010001", L"", L""},
         {"a text and a reason", L"texted.block", block, PROCESS_R_FAILED, L"", L"分块处理错误", L"坏数据"},
         {"a sleep, then success", L"slow.block", block, PROCESS_R_SUCCESS, L"", L"", L""},
-        {"a block that does not read", L"bad.block", "22 serialization::archive 9 0 0 1", PROCESS_R_FAILED,
-         L"03050003", L"", L""},
+        {"a block that does not read", L"bad.block", "22 serialization::archive 9 0 0 1", PROCESS_R_FAILED, L"03050003",
+         L"", L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -42,7 +42,8 @@ private:
         StandIn::PubDataRecord pub;
         if (!TextArchive::LoadFromText(m_data, pub, nullptr)) return Fail(ret);
         out.checkCodes[L"sysdim"] = BlockText::MakeBytesDigest(m_data);
-        for (const CString& floor : pub.floors) BlockText::AppendRow(rows, {floor, BlockText::MakeTextDigest(floor)}, true);
+        for (const CString& floor : pub.floors)
+            BlockText::AppendRow(rows, {floor, BlockText::MakeTextDigest(floor)}, true);
         if (!rows.IsEmpty()) out.tables.push_back(new ImportTableData{StandIn::kCommonTable, rows});
 #else
         StandIn::BlockRecord block;
@@ -51,7 +52,8 @@ private:
         out.blockKey2 = block.kind;
         out.checkCodes[L"block"] = BlockText::MakeBytesDigest(m_data);
         for (const CString& component : block.components)
-            BlockText::AppendRow(rows, {block.floor, component, BlockText::MakeFieldsKey({block.floor, component})}, true);
+            BlockText::AppendRow(rows, {block.floor, component, BlockText::MakeFieldsKey({block.floor, component})},
+                                 true);
         if (!rows.IsEmpty()) out.tables.push_back(new ImportTableData{StandIn::kBlockTable, rows});
 #endif
         if (!TextArchive::SaveToText(out, ret.strResult, nullptr)) return Fail(ret);

@@ -58,7 +58,8 @@ private:
             for (const ProductDiscipline& p : kProducts) {
                 IQVIMProjectObject* project = nullptr;
                 std::wstring folder;
-                if (!manager.BoundQVIMRWProjectObject(p.product, unpackFolder + L"/Project.qvim", folder, project, false) ||
+                if (!manager.BoundQVIMRWProjectObject(p.product, unpackFolder + L"/Project.qvim", folder, project,
+                                                      false) ||
                     !project)
                     continue;
                 m_discipline = p.discipline;

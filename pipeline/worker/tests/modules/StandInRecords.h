@@ -29,7 +29,7 @@ struct BlockRecord {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & floor & kind & components;
+        ar& floor& kind& components;
     }
 };
 
@@ -42,20 +42,22 @@ struct PubDataRecord {
     template <class A>
     void serialize(A& ar, unsigned)
     {
-        ar & projectKey & discipline & floors;
+        ar& projectKey& discipline& floors;
     }
 };
 
 // The answer of the all-stage stand-in's block or common run: a BlockOutput whose one row (in the
 // block or the common table) is the item and `made` ("made=N"); empty when it cannot be written.
-inline std::string MadeOutput(int projId, const CString& projKey, const CString& item, bool block, const std::string& made)
+inline std::string MadeOutput(int projId, const CString& projKey, const CString& item, bool block,
+                              const std::string& made)
 {
     BlockOutput out;
     out.projectId = projId;
     out.projectKey = projKey;
     out.blockKey1 = item;
     CString rows;
-    BlockText::AppendRow(rows, {std::wstring_view(item.GetString()), std::wstring_view(CString(made.c_str()).GetString())}, true);
+    BlockText::AppendRow(
+        rows, {std::wstring_view(item.GetString()), std::wstring_view(CString(made.c_str()).GetString())}, true);
     out.tables.push_back(new ImportTableData{block ? kBlockTable : kCommonTable, rows});
     std::string text;
     return TextArchive::SaveToText(out, text, nullptr) ? text : std::string();
@@ -77,9 +79,6 @@ inline int MadeCount(const std::string& result)
 }
 
 // The block file name of the n-th floor (from 1).
-inline CString BlockFileName(int n)
-{
-    return CString::Formatted(L"block-%d.block", n);
-}
+inline CString BlockFileName(int n) { return CString::Formatted(L"block-%d.block", n); }
 
 }  // namespace StandIn

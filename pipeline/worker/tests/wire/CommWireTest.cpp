@@ -157,7 +157,8 @@ TEST(CommWire, FailedReadsAndForeignStreams)
     const Case cases[] = {
         {"no marker", "hello" + FrameOf(PROC_COMM::CT_Stop, ""), true, L""},
         {"body over the limit", tooLong, true, L""},
-        {"body that is no envelope", wire::BuildFrame("22 serialization::archive 9 0 0 9"), false, PROC_COMM::CT_Undefine},
+        {"body that is no envelope", wire::BuildFrame("22 serialization::archive 9 0 0 9"), false,
+         PROC_COMM::CT_Undefine},
         {"empty body", wire::BuildFrame(""), false, PROC_COMM::CT_Undefine},
     };
     for (const Case& c : cases) {
@@ -215,7 +216,8 @@ TEST_F(SideFiles, CarryTheBulkyRecordsAndGoAfterTheirReceive)
 }
 
 TEST_F(SideFiles, RemovedFileDropsItsMessage)
-{    ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "r").Ok());
+{
+    ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "r").Ok());
     for (const CString& name : MsgFiles(folder)) ASSERT_TRUE(os::DeleteFile(folder + name));
     ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Stop, "").Ok());
 

@@ -65,8 +65,8 @@ TEST(ProcCommWire, ClassPreambleComesOncePerArchive)
     block.Server(4) = L"s4";
     block.strBlockData = "data";
     EXPECT_EQ(TextArchive::SaveToText(block), kHeader + "0 0 12 2 1 0 0 " + W(L"K") + " " + W(L"1.block") + " " +
-                                                  W(L"/w/pubfiles") + " " + W(L"s4") + " " + W(L"s2") + " " +
-                                                  W(L"s3") + " " + W(L"s1") + " 4 data");
+                                                  W(L"/w/pubfiles") + " " + W(L"s4") + " " + W(L"s2") + " " + W(L"s3") +
+                                                  " " + W(L"s1") + " 4 data");
     // The modules get the texts as four consecutive values in that order.
     const CString* servers = &block.arrServer[0];
     EXPECT_EQ(servers[0], L"s4");

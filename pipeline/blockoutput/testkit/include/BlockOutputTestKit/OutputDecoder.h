@@ -23,8 +23,8 @@ struct DecodedOutput {
     int projectId = 0;
     CString projectKey, blockKey1, blockKey2;
     std::map<CString, CString> checkCodes;
-    std::vector<DecodedTable> tables;               // in the output's order
-    std::map<CString, std::string> serialFiles;     // by name
+    std::vector<DecodedTable> tables;            // in the output's order
+    std::map<CString, std::string> serialFiles;  // by name
 
     // The table of that name; nullptr when the output has none.
     const DecodedTable* Find(const CString& name) const;

@@ -54,12 +54,14 @@ private:
 // The scheduler installed in `tree`: the host, the scheduler and its worker with their settings, the
 // model configuration, and `files` (the modules and what they load by name from the program folder).
 // False with the first file that is missing in `missing`.
-inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector<std::string>& files, std::string& missing)
+inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector<std::string>& files,
+                             std::string& missing)
 {
     const std::string exe = tree.ExeDir();
     for (const char* dir : {"server/config", "config", "log"}) std::filesystem::create_directories(exe + dir);
-    std::vector<std::string> all = {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini", "config/Version.ini",
-                                    "config/WSPubAddin.ini", "server/config/ServUrl.ini", "libLogKeeper.so",
+    std::vector<std::string> all = {"ConductorHost", "libConductor.so", "Crunch", "config/SchedulerCfg.ini",
+                                    "config/Version.ini", "config/WSPubAddin.ini", "server/config/ServUrl.ini",
+                                    "libLogKeeper.so",
                                     // the host's sign-in: the user service add-in and the core's own
                                     "SvcUser.so", "ServiceCoreSys.so"};
     all.insert(all.end(), files.begin(), files.end());
@@ -70,12 +72,14 @@ inline bool InstallScheduler(const TestKit::InstallTree& tree, const std::vector
         }
     std::filesystem::copy_file(exe + "config/SchedulerCfg.ini", exe + "server/config/SchedulerCfg.ini");
     // The web-service core of the host loads the user service alone.
-    if (!(std::ofstream(exe + "ServiceCore.ini", std::ios::binary) << "[addins]\r\nSvcUser.dll=qx/webservice/sys/userService\r\n")) {
+    if (!(std::ofstream(exe + "ServiceCore.ini", std::ios::binary)
+          << "[addins]\r\nSvcUser.dll=qx/webservice/sys/userService\r\n")) {
         missing = "ServiceCore.ini";
         return false;
     }
     missing = "the model configuration";
-    return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
+    return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe},
+                               {})
         .Succeeded();
 }
 
@@ -89,20 +93,21 @@ inline bool ReadyDemoVersion(const ServerTestKit::ServerProcess& server, const s
     if (md5.GetLength() != 32) return false;
     key = os::text::ToUtf8(md5);
     version = "(SELECT id FROM project WHERE md5 = '" + key + "' AND removed = 0)";
-    const std::string agent = ServerTestKit::QueryStore(server.DbPath(), "SELECT serial_id FROM project WHERE id = " + version);
+    const std::string agent =
+        ServerTestKit::QueryStore(server.DbPath(), "SELECT serial_id FROM project WHERE id = " + version);
     if (agent.empty()) return false;
     series = agent.substr(0, agent.find(';'));
-    return ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET removed = 1 WHERE serial_id = " + series + " AND id > " +
-                                                         version + "; UPDATE project SET status = 1, process_status = '' WHERE id = " +
-                                                         version + ";");
+    return ServerTestKit::ExecStore(
+        server.DbPath(), "UPDATE project SET removed = 1 WHERE serial_id = " + series + " AND id > " + version +
+                             "; UPDATE project SET status = 1, process_status = '' WHERE id = " + version + ";");
 }
 
 // Runs the host on the package of the discipline (2 installation, 5 exported model; as the admin of
 // enterprise 1001) until the scheduler reports the project's end, then "exit"; false when no end came.
 // `output` is what the host printed; `extraEnv` ("NAME=value") goes to the host and its workers.
-inline bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProcess& server, const std::string& series,
-                    const std::string& key, const std::string& package, std::string& output, int discipline = 2,
-                    const std::vector<std::string>& extraEnv = {})
+inline bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProcess& server,
+                    const std::string& series, const std::string& key, const std::string& package, std::string& output,
+                    int discipline = 2, const std::vector<std::string>& extraEnv = {})
 {
     static int runs = 0;
     const std::string input = tree.Root() + "input" + std::to_string(++runs);
@@ -110,15 +115,16 @@ inline bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::Serve
     CString password;
     TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
     std::filesystem::create_directories(tree.Root() + "tmp");
-    auto host = tree.Start("ConductorHost",
-                           {"--server1", server.BaseUrl() + "/", "--server2", "admin", "--server3", os::text::ToUtf8(password),
-                            "--server4", "1001", "--package", series + "," + key + "," + std::to_string(discipline) + "," + package},
-                           [&] {
-                               std::vector<std::string> env = {"KVX_TEST_CONDUCTOR_WAIT_MS=20000", "TMPDIR=" + tree.Root() + "tmp"};
-                               env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-                               return env;
-                           }(),
-                           input);
+    auto host = tree.Start(
+        "ConductorHost",
+        {"--server1", server.BaseUrl() + "/", "--server2", "admin", "--server3", os::text::ToUtf8(password),
+         "--server4", "1001", "--package", series + "," + key + "," + std::to_string(discipline) + "," + package},
+        [&] {
+            std::vector<std::string> env = {"KVX_TEST_CONDUCTOR_WAIT_MS=20000", "TMPDIR=" + tree.Root() + "tmp"};
+            env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+            return env;
+        }(),
+        input);
     if (!host || !host->Started()) return false;
     const int fd = ::open(input.c_str(), O_WRONLY);
     if (fd < 0) return false;
@@ -141,8 +147,9 @@ inline std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& 
     std::set<std::wstring> tables;
     if (merged) *merged = BlockOutputTestKit::DecodedOutput();
     std::filesystem::create_directories(folder);
-    if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
-                                                    os::text::FromUtf8(folder)) <= 0)
+    if (path.empty() ||
+        PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
+                                   os::text::FromUtf8(folder)) <= 0)
         return tables;
     std::set<std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {

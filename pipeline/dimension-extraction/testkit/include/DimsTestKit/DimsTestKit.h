@@ -15,7 +15,7 @@ struct Inputs {
     std::string fixtureTree;
     CString previousRegionCode;
     CString previousItemCode;
-    std::vector<TJ_V7_1::QD> bills;      // defaults: the civil story's result items
+    std::vector<TJ_V7_1::QD> bills;  // defaults: the civil story's result items
     std::vector<TJ_V7_1::DE> quotas;
     std::vector<TJ_V7_1::RegionRec> regions;
     TJ_V7_1::QDDEDimInfo libraries;  // the two libraries' texts (the items are taken from above)

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     if (cut) input = input.substr(0, input.size() / 2);
     if (wait) {
         std::ofstream(out + "prepped") << "1";
-        for (int i = 0; i < 600 && !std::filesystem::exists(out + "go"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 600 && !std::filesystem::exists(out + "go"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::cout << "input=" << input.size() << "\n";
 
@@ -65,7 +66,8 @@ int main(int argc, char** argv)
     std::ofstream lines(out + "lines.txt", std::ios::binary);
     for (const CString& l : dims.recorder.Lines()) lines << os::text::ToUtf8(l) << "\n";
     std::ofstream(out + "result.archive", std::ios::binary) << ret.strResult;
-    std::cout << "status=" << ret.nRet << "\ntitle=" << os::text::ToUtf8(ret.strErrorTitle) << "\ntext="
-              << os::text::ToUtf8(ret.strErrorText) << "\ncode=" << os::text::ToUtf8(ret.strErrorCode) << "\n";
+    std::cout << "status=" << ret.nRet << "\ntitle=" << os::text::ToUtf8(ret.strErrorTitle)
+              << "\ntext=" << os::text::ToUtf8(ret.strErrorText) << "\ncode=" << os::text::ToUtf8(ret.strErrorCode)
+              << "\n";
     return 0;
 }

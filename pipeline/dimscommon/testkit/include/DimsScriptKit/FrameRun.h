@@ -58,8 +58,8 @@ FrameRun RunFrame(Frame& frame, const std::string& input, ModuleTestKit::Recorde
 
 // A runner that pauses `frame` (which still runs until its report) before it runs `runner`.
 template <class Frame, class In, class Out>
-std::function<bool(const In&, Out&, bool, bool, CString&)> PausingFirst(Frame& frame,
-                                                                       std::function<bool(const In&, Out&, bool, bool, CString&)> runner)
+std::function<bool(const In&, Out&, bool, bool, CString&)> PausingFirst(
+    Frame& frame, std::function<bool(const In&, Out&, bool, bool, CString&)> runner)
 {
     return [&frame, runner](const In& in, Out& out, bool a, bool b, CString& message) {
         frame.Pause();
@@ -125,7 +125,8 @@ protected:
         Frame frame;
         frame.SetInputData(Input());
         ASSERT_TRUE(frame.Start());
-        for (int i = 0; i < 3000 && frame.GetStatus() == S_RUN; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && frame.GetStatus() == S_RUN; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(frame.GetStatus(), S_IDLE);
     }
     // A frame deleted while it runs stops its run and waits for it: the report has come when the

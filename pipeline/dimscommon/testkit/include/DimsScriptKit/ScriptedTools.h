@@ -6,12 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <memory>
-#include <string>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "DimsCommon/DimsTools.h"
@@ -25,20 +25,20 @@
 namespace DimsScripted {
 
 struct Script {
-    bool address = true;              // a management service address is known
+    bool address = true;  // a management service address is known
     bool localBill = true, localQuota = true;
-    bool download = false;            // a download succeeds
+    bool download = false;  // a download succeeds
     bool support = true;
-    std::set<std::wstring> lacking;   // codes the libraries do not hold
+    std::set<std::wstring> lacking;  // codes the libraries do not hold
     std::function<bool(bool bill, const CString& code, ZJPUBLIB::StdItemInfo& info)> catalogue;
     std::function<void(const CString& code)> onItem;  // called at each look-up
     // Model files
     bool convert = true, snapshot = true;
     std::set<int> failingKinds;
-    bool holdUploads = false;         // an upload waits (30 s at most) for StopUploads, then fails
+    bool holdUploads = false;  // an upload waits (30 s at most) for StopUploads, then fails
     bool exportEnabled = false, exportOk = true;
-    bool summaries = true;            // the snapshot names its two summary files
-    std::string outFolder;            // where the runners write their files (ends with "/")
+    bool summaries = true;  // the snapshot names its two summary files
+    std::string outFolder;  // where the runners write their files (ends with "/")
 
     std::mutex lock;
     std::condition_variable changed;  // an upload began or a stop came
@@ -182,8 +182,12 @@ inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
     };
     t.library.fetcher = [&s] { return std::unique_ptr<ZJPUBLIB::IPubLibMng>(new Fetcher(s)); };
     t.library.support = [&s] { return boost::shared_ptr<ZJPUBLIB::ISupportInfo>(new Support(s)); };
-    t.library.bills = [&s] { return boost::shared_ptr<ZJPUBLIB::IStdQDInfo>(new Items<ZJPUBLIB::IStdQDInfo>(s, true)); };
-    t.library.quotas = [&s] { return boost::shared_ptr<ZJPUBLIB::IStdDeInfo>(new Items<ZJPUBLIB::IStdDeInfo>(s, false)); };
+    t.library.bills = [&s] {
+        return boost::shared_ptr<ZJPUBLIB::IStdQDInfo>(new Items<ZJPUBLIB::IStdQDInfo>(s, true));
+    };
+    t.library.quotas = [&s] {
+        return boost::shared_ptr<ZJPUBLIB::IStdDeInfo>(new Items<ZJPUBLIB::IStdDeInfo>(s, false));
+    };
     t.model.convert = [&s](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool, bool, CString& message) {
         s.cvtIn = in;
         if (!s.convert) {
@@ -196,7 +200,8 @@ inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
     };
     t.model.snapshot = [&s](const StHoopsAppIn&, StHoopsAppOut& out, bool, bool, CString&) {
         if (!s.snapshot) return false;
-        for (const char* f : {"comp.region", "comp.componentdetail", "small.png", "big.png"}) WriteText(s.outFolder + f, f);
+        for (const char* f : {"comp.region", "comp.componentdetail", "small.png", "big.png"})
+            WriteText(s.outFolder + f, f);
         if (s.summaries) {
             out.strRegionSummary = os::text::FromUtf8(s.outFolder + "comp.region");
             out.strComponentDetail = os::text::FromUtf8(s.outFolder + "comp.componentdetail");
@@ -213,7 +218,7 @@ inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
 // Libraries of one bill item, matched on its code's length (a longer code carries a serial number),
 // and one norm item, matched exactly.
 inline std::function<bool(bool, const CString&, ZJPUBLIB::StdItemInfo&)> OneItemCatalogue(ZJPUBLIB::StdItemInfo bill,
-                                                                                           ZJPUBLIB::StdItemInfo norm)
+                                                                                          ZJPUBLIB::StdItemInfo norm)
 {
     return [bill, norm](bool isBill, const CString& code, ZJPUBLIB::StdItemInfo& info) {
         const ZJPUBLIB::StdItemInfo& item = isBill ? bill : norm;

@@ -20,11 +20,11 @@ public:
     std::map<int, int> types;                      // item id -> quantity type
     std::set<int> failingItems;                    // codes whose name lookup fails
     bool typesAnswer = true;
-    std::map<CString, CString> namesById;           // calculation-item id text -> name
+    std::map<CString, CString> namesById;  // calculation-item id text -> name
     bool namesAnswer = true;
-    std::function<void(const CString& id)> onName;  // called at each GetNameById, first
-    std::shared_ptr<IPubBIMExMng> regions;          // null: every public-files folder is released
-    bool templatesAnswer = false;                   // whether a template folder's lists can be read
+    std::function<void(const CString& id)> onName;   // called at each GetNameById, first
+    std::shared_ptr<IPubBIMExMng> regions;           // null: every public-files folder is released
+    bool templatesAnswer = false;                    // whether a template folder's lists can be read
     std::vector<QDDETempItem> billItems, normItems;  // its lists
     int templateCalls = 0;
 

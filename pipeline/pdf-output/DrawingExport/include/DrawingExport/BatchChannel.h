@@ -36,7 +36,8 @@ inline std::vector<CString> SplitBatchArgument(const CString& argument)
 {
     std::vector<CString> fields;
     int at = 0;
-    for (int next; (next = argument.Find(kFieldSeparator, at)) >= 0; at = next + 1) fields.push_back(argument.Mid(at, next - at));
+    for (int next; (next = argument.Find(kFieldSeparator, at)) >= 0; at = next + 1)
+        fields.push_back(argument.Mid(at, next - at));
     fields.push_back(argument.Mid(at));
     return fields;
 }

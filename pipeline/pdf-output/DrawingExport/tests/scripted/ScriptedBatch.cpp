@@ -4,10 +4,10 @@
 //   SCRIPTED_BATCH_LOG=path     gets its argument and the digest it read, a line each
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DrawingExport/BatchChannel.h"

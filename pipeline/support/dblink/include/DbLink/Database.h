@@ -133,8 +133,7 @@ public:
         if (!m_open) return;
         try {
             m_conn.RollbackTrans();
-        } catch (const DbError&) {
-        }
+        } catch (const DbError&) {}
     }
     void Commit()
     {

@@ -14,7 +14,8 @@
 // release function; the script reader and the data-source configuration are process-wide.
 KVX_API IADCConn* GetADOConnInterface(const wchar_t* databasePath);
 KVX_API void ReleaseADOConnInterface(IADCConn* conn);
-KVX_API IODBCConn* GetODBCConnInterface(const wchar_t* dsn, const wchar_t* provider, const wchar_t* user, const wchar_t* password);
+KVX_API IODBCConn* GetODBCConnInterface(const wchar_t* dsn, const wchar_t* provider, const wchar_t* user,
+                                        const wchar_t* password);
 KVX_API IODBCConn* GetODBCConnInterface();
 KVX_API void ReleaseODBCConnInterface(IODBCConn* conn);
 KVX_API IDateCalInterface* GetDateCalInterface();

@@ -55,14 +55,15 @@ public:
 constexpr int kErrorLogFull = 1;
 constexpr int kErrorLogBrief = 2;
 
-KVX_EXTERN_C void InitErrorLogManager(const wchar_t* path, int logType, bool writeToFile, bool showOnConsole, bool detailed);
+KVX_EXTERN_C void InitErrorLogManager(const wchar_t* path, int logType, bool writeToFile, bool showOnConsole,
+                                      bool detailed);
 KVX_EXTERN_C void InitRunLogManager(const wchar_t* path, bool writeToFile, bool showOnConsole, bool detailed);
 KVX_EXTERN_C TKVX_SERV_LOG::ILogManager* GetErrorLogManager();
 KVX_EXTERN_C TKVX_SERV_LOG::ILogManager* GetRunLogManager();
 // One whole record each; safe to call from several threads (records are not mixed).
-KVX_API bool RecordErrorLogInfo(const wchar_t* message, const wchar_t* reason, const wchar_t* solution, const wchar_t* module,
-                                const wchar_t* file, const wchar_t* className, const wchar_t* function, int line, int code,
-                                TKVX_SERV_LOG::LogTime time);
+KVX_API bool RecordErrorLogInfo(const wchar_t* message, const wchar_t* reason, const wchar_t* solution,
+                                const wchar_t* module, const wchar_t* file, const wchar_t* className,
+                                const wchar_t* function, int line, int code, TKVX_SERV_LOG::LogTime time);
 KVX_API bool RecordRunLogInfo(const wchar_t* message, bool writeToFile, const wchar_t* module, const wchar_t* file,
                               const wchar_t* className, const wchar_t* function, int line, TKVX_SERV_LOG::LogTime time);
 KVX_API bool RunSimpleLogInfo(const CString& text, bool withTime);

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <condition_variable>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -47,10 +47,10 @@ inline void AppendStampedLine(std::string& out, const CString& text)
     // lock, and a second has one local time.
     thread_local time_t stampSecond = -1;
     thread_local char stamp[20];  // "2024-05-01 08:09:10:"
-    timeval tv {};
+    timeval tv{};
     gettimeofday(&tv, nullptr);
     if (tv.tv_sec != stampSecond) {
-        std::tm local {};
+        std::tm local{};
         time_t secs = tv.tv_sec;
         localtime_r(&secs, &local);
         char* p = stamp;
@@ -75,7 +75,8 @@ inline void AppendStampedLine(std::string& out, const CString& text)
     p += 7;
     char hex[8];
     int n = 0;
-    for (unsigned tid = static_cast<unsigned>(syscall(SYS_gettid)); n == 0 || tid != 0; tid >>= 4) hex[n++] = "0123456789abcdef"[tid & 0xF];
+    for (unsigned tid = static_cast<unsigned>(syscall(SYS_gettid)); n == 0 || tid != 0; tid >>= 4)
+        hex[n++] = "0123456789abcdef"[tid & 0xF];
     while (n > 0) *p++ = hex[--n];
     *p++ = ' ';
     out.append(head, static_cast<std::size_t>(p - head));

@@ -17,7 +17,7 @@ public:
     CString m_strName;  // sort name
     CString m_strKey;   // unique among siblings (empty: no check)
     int m_nReserved = 0;
-    int m_nOrder = 0;   // primary sort key, smaller first
+    int m_nOrder = 0;  // primary sort key, smaller first
 };
 
 class ITreeNodeIterator;

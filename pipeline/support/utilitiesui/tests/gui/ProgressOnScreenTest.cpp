@@ -14,7 +14,8 @@ using namespace uikit;
 
 namespace {
 
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UtilitiesUiGuiTests"));
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UtilitiesUiGuiTests"));
 
 struct Rgb8 {
     int r, g, b;
@@ -105,7 +106,8 @@ TEST(ProgressOnScreen, DrawsTheTextAndTheBarOverTheParent)
         else if (!(c == Rgb8{213, 228, 242})) ++filled;
     }
     ASSERT_GT(green + filled, 0);
-    EXPECT_NEAR(static_cast<double>(filled) / (green + filled), 0.5, 0.08) << green << " green, " << filled << " filled";
+    EXPECT_NEAR(static_cast<double>(filled) / (green + filled), 0.5, 0.08)
+        << green << " green, " << filled << " filled";
 
     progress.reset();
     frame.Close();

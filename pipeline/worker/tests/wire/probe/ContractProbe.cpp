@@ -60,7 +60,4 @@ private:
 
 }  // namespace
 
-IKVXBaseModule* GetBaseModule()
-{
-    return new ProbeModule;
-}
+IKVXBaseModule* GetBaseModule() { return new ProbeModule; }
