@@ -104,15 +104,21 @@ int main(int argc, char** argv)
         fs::remove_all(root);
         fs::create_directories(root + "shell");
     };
-    const double ours = Seconds(fresh, [&] {
-        CClientMng clients(paths);
-        clients.Load();
-        CString line;
-        benchmark::DoNotOptimize(CClientInstall(paths, clients).Install(
-            {os::text::FromUtf8(package), L"1.0.1", L"0.0.0", false, false}, line));
-    }, 7);
-    const double plain = Seconds(fresh, [&] { benchmark::DoNotOptimize(PlainExtract(package, root + "plain")); }, 7);
-    std::printf("client package of %.1f MiB: install %.3f s, plain libzip extraction with the same syncs %.3f s, ratio %.2f\n",
-                static_cast<double>(bytes) / (1024 * 1024), ours, plain, ours / plain);
+    const double ours = Seconds(
+        fresh,
+        [&] {
+            CClientMng clients(paths);
+            clients.Load();
+            CString line;
+            benchmark::DoNotOptimize(
+                CClientInstall(paths, clients)
+                    .Install({os::text::FromUtf8(package), L"1.0.1", L"0.0.0", false, false}, line));
+        },
+        7);
+    const double plain = Seconds(
+        fresh, [&] { benchmark::DoNotOptimize(PlainExtract(package, root + "plain")); }, 7);
+    std::printf(
+        "client package of %.1f MiB: install %.3f s, plain libzip extraction with the same syncs %.3f s, ratio %.2f\n",
+        static_cast<double>(bytes) / (1024 * 1024), ours, plain, ours / plain);
     return 0;
 }

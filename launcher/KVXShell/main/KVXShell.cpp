@@ -1,6 +1,3 @@
 #include "KVXShell/Startup.h"
 
-int main(int argc, char** argv)
-{
-    return kvxshell::RunShell(argc, argv);
-}
+int main(int argc, char** argv) { return kvxshell::RunShell(argc, argv); }

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "KVXShell/SignOn.h"
-#include "Swarm/P2SPDownload.h"
 #include "SvcLegacy/WebService.h"
+#include "Swarm/P2SPDownload.h"
 #include "os/TextCodec.h"
 
 namespace kvxshell {
@@ -120,7 +120,8 @@ bool CClientDL::IsFinished(bool& finished)
 {
     finished = false;
     if (!m_task) return false;
-    finished = m_task->GetDownloadedSize64() >= m_task->GetTotalSize64() && m_task->GetState() == P2SP_DL::P2SP_STATE_FINISHED;
+    finished =
+        m_task->GetDownloadedSize64() >= m_task->GetTotalSize64() && m_task->GetState() == P2SP_DL::P2SP_STATE_FINISHED;
     if (finished) m_task->Stop();
     return true;
 }

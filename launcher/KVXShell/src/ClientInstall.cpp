@@ -110,7 +110,8 @@ bool CClientInstall::Install(const ClientPackage& package, CString& logLine)
     if (!PACKER_NS::CFaceZip::UnZip(package.path, staging)) {
         const int error = errno;
         if (!os::PathExists(package.path))
-            return fail(CString::Formatted(L"解压文件%s不存在! 错误码:%d", static_cast<const wchar_t*>(package.path), error));
+            return fail(
+                CString::Formatted(L"解压文件%s不存在! 错误码:%d", static_cast<const wchar_t*>(package.path), error));
         return fail(CString::Formatted(L"无法解压文件%s! 错误码:%d", static_cast<const wchar_t*>(package.path), error));
     }
     KillPointForTests("unpacking");
@@ -124,11 +125,13 @@ bool CClientInstall::Install(const ClientPackage& package, CString& logLine)
     const std::string from = os::NativePath(WithoutSlash(staging));
     const std::string to = os::NativePath(WithoutSlash(target));
     const bool swapped = os::IsDirectory(target);
-    if (swapped ? !os::ExchangePaths(WithoutSlash(staging), WithoutSlash(target)) : ::rename(from.c_str(), to.c_str()) != 0) {
+    if (swapped ? !os::ExchangePaths(WithoutSlash(staging), WithoutSlash(target))
+                : ::rename(from.c_str(), to.c_str()) != 0) {
         const int error = errno;
         return fail(CString::Formatted(L"目标路径%s创建失败! 错误码:%d", static_cast<const wchar_t*>(target), error));
     }
-    if (const int fd = ::open(os::NativePath(WithoutSlash(root)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    if (const int fd = ::open(os::NativePath(WithoutSlash(root)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
@@ -138,8 +141,8 @@ bool CClientInstall::Install(const ClientPackage& package, CString& logLine)
     // The list names the new version before anything of the old one goes.
     const bool carryOver = IsSameMajorMinor(package.installedVersion, package.version) &&
                            IsNewerVersion(package.version, package.installedVersion);
-    const bool replaces = (package.incremental || carryOver) && package.replaceInstalled &&
-                          package.installedVersion != package.version;
+    const bool replaces =
+        (package.incremental || carryOver) && package.replaceInstalled && package.installedVersion != package.version;
     if (replaces) m_clients.RemoveEntries(package.installedVersion);
     m_clients.RemoveEntries(package.version);
     m_installed = {target, package.version};

@@ -84,10 +84,8 @@ bool IsClientVersion(const CString& version)
 void CClientMng::Load()
 {
     m_fromFile = os::PathExists(m_paths.GetClientListPath());
-    if (m_fromFile)
-        ReadList();
-    else
-        ScanClientRoot();
+    if (m_fromFile) ReadList();
+    else ScanClientRoot();
     std::stable_sort(m_entries.begin(), m_entries.end(), [](const ClientEntry& a, const ClientEntry& b) {
         return GetVersionValue(a.version) > GetVersionValue(b.version);
     });

@@ -123,7 +123,8 @@ std::optional<int> CClientRunner::WaitReport(int timeoutMs)
     for (;;) {
         int slice = kReportSliceMs;
         if (timeoutMs >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
             slice = static_cast<int>(std::clamp<std::int64_t>(left, 0, kReportSliceMs));
         }
         if (m_event->Wait(slice)) break;

@@ -51,7 +51,8 @@ CDlgGetClient::CDlgGetClient(CClientGetter& getter, const CShellSettings& settin
     const uikit::Picture background = uikit::Picture::Load(paths.GetSkinDir() + settings.BackgroundPic());
     const uikit::Colour ground = background.IsEmpty() ? kBackground : uikit::CLR_DEFAULT;
     if (!background.IsEmpty()) SetBackgroundPicture(background);
-    m_caption = AddControl(Styled(std::make_unique<uikit::StaticText>(kCaption, settings.GetClientCaption()), kWhite, ground, 14), 0, 1);
+    m_caption = AddControl(
+        Styled(std::make_unique<uikit::StaticText>(kCaption, settings.GetClientCaption()), kWhite, ground, 14), 0, 1);
     // The skin's close picture; without it in the skin folder a small "×" that clicks the same way.
     const uikit::Picture closePicture = uikit::Picture::Load(paths.GetSkinDir() + settings.CloseButtonPic());
     if (closePicture.IsEmpty()) {
@@ -80,10 +81,7 @@ CDlgGetClient::CDlgGetClient(CClientGetter& getter, const CShellSettings& settin
     });
 }
 
-CDlgGetClient::~CDlgGetClient()
-{
-    m_getter.SetStatusObserver(nullptr);
-}
+CDlgGetClient::~CDlgGetClient() { m_getter.SetStatusObserver(nullptr); }
 
 bool CDlgGetClient::OnInitDialog()
 {
@@ -159,7 +157,8 @@ void CDlgGetClient::TestStep()
     if (m_testTicks++ > 1) return;
     uikit::PostToUiThread([&target] {
         const uikit::Rect r = target.GetWindowRect();
-        if (!uikit::SimulateClick(target, uikit::Point{r.Width() / 2, r.Height() / 2})) std::fputs("KVXShell: no click\n", stderr);
+        if (!uikit::SimulateClick(target, uikit::Point{r.Width() / 2, r.Height() / 2}))
+            std::fputs("KVXShell: no click\n", stderr);
     });
 }
 

@@ -11,7 +11,7 @@ namespace {
 constexpr int kUpgradeFailed = 18;
 // Without the download dialog the sign-in thread polls the download itself.
 constexpr int kPollMs = 200;
-}
+}  // namespace
 
 bool AskUpgrade()
 {

@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "KVXShell/Startup.h"
-#include "SharedConsts/SignInResult.h"
 #include "Nexus/BaseTools.h"
+#include "SharedConsts/SignInResult.h"
 #include "os/Shell.h"
 #include "os/TextCodec.h"
 #include "uikit/UiThread.h"
@@ -36,15 +36,9 @@ bool LoginEndsWithNoCase(const CString& text, const wchar_t* tail)
     return text.Right(t.GetLength()).CompareNoCase(t) == 0;
 }
 
-CString LoginTrimmed(CString text)
-{
-    return text.Trim();
-}
+CString LoginTrimmed(CString text) { return text.Trim(); }
 
-uikit::Rect LoginAt(int x, int y, int cx, int cy)
-{
-    return uikit::Rect{x, y, x + cx, y + cy};
-}
+uikit::Rect LoginAt(int x, int y, int cx, int cy) { return uikit::Rect{x, y, x + cx, y + cy}; }
 
 // The text cut to the width with "..." at its end when it is too long.
 CString LoginEllipsis(const uikit::ItemPainter& painter, const CString& text, int width)
@@ -57,7 +51,8 @@ CString LoginEllipsis(const uikit::ItemPainter& painter, const CString& text, in
 
 }  // namespace
 
-void DrawLoginUserItem(uikit::ItemPainter& painter, const uikit::Rect& rect, const CString& text, bool selected, bool last)
+void DrawLoginUserItem(uikit::ItemPainter& painter, const uikit::Rect& rect, const CString& text, bool selected,
+                       bool last)
 {
     constexpr uikit::Colour kTop = uikit::Rgb(121, 179, 216);
     constexpr uikit::Colour kBottom = uikit::Rgb(115, 162, 185);
@@ -69,13 +64,17 @@ void DrawLoginUserItem(uikit::ItemPainter& painter, const uikit::Rect& rect, con
                 const int a = (kTop >> shift) & 0xFF, b = (kBottom >> shift) & 0xFF;
                 return height > 1 ? a + (b - a) * y / (height - 1) : a;
             };
-            painter.FillRect(uikit::Rect{rect.left, rect.top + y, rect.right, rect.top + y + 1}, uikit::Rgb(mix(0), mix(8), mix(16)));
+            painter.FillRect(uikit::Rect{rect.left, rect.top + y, rect.right, rect.top + y + 1},
+                             uikit::Rgb(mix(0), mix(8), mix(16)));
         }
     } else {
         painter.FillRect(rect, uikit::Rgb(247, 247, 250));
     }
-    if (!last) painter.FillRect(uikit::Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, uikit::Rgb(167, 167, 167));
-    const uikit::Colour ink = selected ? kLoginWhite : text == CKVXLoginDlg::kClearHistory ? uikit::Rgb(0, 0, 0) : uikit::Rgb(68, 68, 68);
+    if (!last)
+        painter.FillRect(uikit::Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, uikit::Rgb(167, 167, 167));
+    const uikit::Colour ink = selected                              ? kLoginWhite
+                              : text == CKVXLoginDlg::kClearHistory ? uikit::Rgb(0, 0, 0)
+                                                                    : uikit::Rgb(68, 68, 68);
     const uikit::Rect textRect{rect.left + 8, rect.top, rect.right, rect.bottom};
     painter.DrawText(textRect, LoginEllipsis(painter, text, textRect.Width()), ink, false);
 }
@@ -120,14 +119,8 @@ CString LoginResultMessage(int code, const CString& loginErrorInfo)
 
 CKVXLoginDlg::CKVXLoginDlg(ILoginOb& observer, const CShellWaypoints& paths, const CShellSettings& settings,
                            const CServerList& servers, CShellLoginHistory& history, int initialCode)
-    : uikit::Dialog(kTemplateId, L"用户登录"),
-      m_observer(observer),
-      m_paths(paths),
-      m_settings(settings),
-      m_servers(servers),
-      m_history(history),
-      m_initialCode(initialCode),
-      m_tipColour(settings.TipColor())
+    : uikit::Dialog(kTemplateId, L"用户登录"), m_observer(observer), m_paths(paths), m_settings(settings),
+      m_servers(servers), m_history(history), m_initialCode(initialCode), m_tipColour(settings.TipColor())
 {
     SetCaption(false);
     SetResizable(false);
@@ -168,12 +161,14 @@ CKVXLoginDlg::CKVXLoginDlg(ILoginOb& observer, const CShellWaypoints& paths, con
     m_password->DisableContextMenu();
     m_setButton = add(imageButton(kSettings, settings.SetButtonPic(), true), LoginAt(345, 250, 24, 36));
     const uikit::Picture product = picture(settings.ProductPic());
-    m_product = add(std::make_unique<uikit::StaticPicture>(kProduct), LoginAt((kLoginWidth - product.width) / 2, 0, product.width, product.height));
+    m_product = add(std::make_unique<uikit::StaticPicture>(kProduct),
+                    LoginAt((kLoginWidth - product.width) / 2, 0, product.width, product.height));
     m_product->SetPicture(product);
     m_serverLabel = add(whiteText(std::make_unique<uikit::StaticText>(kServerLabel, L"服务器地址")),
                         LoginAt(kLoginOkRect.left, kLoginOkRect.bottom + 18, kLoginOkRect.Width(), 18));
     m_serverLabel->ShowWindow(false);
-    m_server = add(std::make_unique<uikit::ComboBox>(kServer, true), LoginAt(kLoginOkRect.left, kLoginOkRect.bottom + 42, kLoginOkRect.Width(), 30));
+    m_server = add(std::make_unique<uikit::ComboBox>(kServer, true),
+                   LoginAt(kLoginOkRect.left, kLoginOkRect.bottom + 42, kLoginOkRect.Width(), 30));
     m_server->ShowWindow(false);
     // The skin's check-box strip: four 15-pixel states on magenta.
     uikit::ImageList checkStates(uikit::Size{15, 15});
@@ -191,7 +186,8 @@ CKVXLoginDlg::CKVXLoginDlg(ILoginOb& observer, const CShellWaypoints& paths, con
     m_register = add(whiteText(std::make_unique<uikit::LinkText>(kRegister, L"注册账号")), LoginAt(345, 90, 75, 36));
     m_reset = add(whiteText(std::make_unique<uikit::LinkText>(kReset, L"找回密码")), LoginAt(345, 146, 75, 36));
     const uikit::Picture close = picture(settings.CloseButtonPic());
-    m_close = add(imageButton(kClose, settings.CloseButtonPic(), false), LoginAt(kLoginWidth - close.width - 3, 3, close.width, close.height));
+    m_close = add(imageButton(kClose, settings.CloseButtonPic(), false),
+                  LoginAt(kLoginWidth - close.width - 3, 3, close.width, close.height));
     const uikit::Picture wrong = picture(settings.WrongPic());
     m_wrong = add(std::make_unique<uikit::StaticPicture>(kWrong), LoginAt(90, 172 + 4, wrong.width, wrong.height));
     m_wrong->SetPicture(wrong);
@@ -275,7 +271,10 @@ void CKVXLoginDlg::FillFromHistory()
         m_picked = newest.user;
         m_user->SetWindowText(newest.user);
         const bool remembered = !newest.digest.IsEmpty() && newest.passwordLength > 0;
-        m_password->SetWindowText(newest.digest.IsEmpty() ? CString() : CString(std::wstring(static_cast<size_t>(std::max(newest.passwordLength, 0)), L'1')));
+        m_password->SetWindowText(
+            newest.digest.IsEmpty()
+                ? CString()
+                : CString(std::wstring(static_cast<size_t>(std::max(newest.passwordLength, 0)), L'1')));
         m_remember->SetCheck(remembered ? 1 : 0);
         if (!remembered) m_password->SetWindowText(L"");
         m_autoLogin->SetCheck(newest.autoLogin ? 1 : 0);
@@ -451,7 +450,8 @@ void CKVXLoginDlg::EndSigningIn()
 
 void CKVXLoginDlg::EnableInputs(bool enable)
 {
-    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_ok, m_server, m_remember, m_autoLogin, m_password, m_user})
+    for (uikit::Window* w :
+         std::initializer_list<uikit::Window*>{m_ok, m_server, m_remember, m_autoLogin, m_password, m_user})
         w->EnableWindow(enable);
     if (enable && !m_settings.AddressEditable()) m_server->EnableWindow(false);
 }
@@ -513,7 +513,8 @@ void CKVXLoginDlg::ShowError(const CString& text)
 void CKVXLoginDlg::RecordSuccess()
 {
     ShellLoginEntry entry;
-    if (const ShellLoginEntry* known = FindEntry(LoginTrimmed(m_user->GetWindowText()))) entry = *known;  // the client's fields stay
+    if (const ShellLoginEntry* known = FindEntry(LoginTrimmed(m_user->GetWindowText())))
+        entry = *known;  // the client's fields stay
     entry.user = LoginTrimmed(m_user->GetWindowText());
     const bool remember = m_remember->GetCheck() != 0;
     entry.digest = remember ? m_digest : CString();

@@ -19,10 +19,8 @@ ShellLoginEntry FromShared(const LoginHistoryEntry& shared)
     entry.passwordLength = shared.nPwdLength;
     entry.loginTime = shared.strLoginTime;
     for (const auto& other : shared.others) {
-        if (other.first == kAutoLogin)
-            entry.autoLogin = std::wcstol(other.second.c_str(), nullptr, 10) != 0;
-        else
-            entry.others.push_back(other);
+        if (other.first == kAutoLogin) entry.autoLogin = std::wcstol(other.second.c_str(), nullptr, 10) != 0;
+        else entry.others.push_back(other);
     }
     return entry;
 }

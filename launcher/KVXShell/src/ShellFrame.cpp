@@ -17,17 +17,12 @@ namespace kvxshell {
 namespace {
 // The waiter looks at its stop flag this often between reports.
 constexpr int kWaiterSliceMs = 200;
-}
+}  // namespace
 
 CKVXShellFrame::CKVXShellFrame(const StartArgs& args, const CShellWaypoints& paths, const CShellSettings& settings,
                                const CServerList& servers, CShellLoginHistory& history)
-    : m_args(args),
-      m_paths(paths),
-      m_settings(settings),
-      m_servers(servers),
-      m_history(history),
-      m_registry(paths.GetProgramDir()),
-      m_runner(paths, settings.ClientName()),
+    : m_args(args), m_paths(paths), m_settings(settings), m_servers(servers), m_history(history),
+      m_registry(paths.GetProgramDir()), m_runner(paths, settings.ClientName()),
       m_self(std::make_shared<CKVXShellFrame*>(this))
 {
     m_runner.SetThirdPartDir(settings.ThirdPartDir());
@@ -103,10 +98,7 @@ void CKVXShellFrame::DoLogin()
     });
 }
 
-void CKVXShellFrame::Cancel()
-{
-    m_runner.Cancel();
-}
+void CKVXShellFrame::Cancel() { m_runner.Cancel(); }
 
 void CKVXShellFrame::Quit()
 {

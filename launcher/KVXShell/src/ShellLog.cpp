@@ -64,8 +64,8 @@ private:
 CString FormatLine(int year, int month, int day, int hour, int minute, int second, int millisecond, unsigned threadId,
                    const CString& text)
 {
-    return CString::Formatted(L"%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s\r\n", year, month, day, hour, minute, second,
-                              millisecond, threadId, text);
+    return CString::Formatted(L"%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s\r\n", year, month, day, hour, minute,
+                              second, millisecond, threadId, text);
 }
 
 CShellLog::CShellLog() : m_writer([this] { Writer(); }) {}

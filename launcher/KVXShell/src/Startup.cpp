@@ -16,9 +16,9 @@
 #include "KVXShell/DlgGetClient.h"
 #include "KVXShell/DoLogin.h"
 #include "KVXShell/LoginHistory.h"
-#include "KVXShell/ShellLog.h"
 #include "KVXShell/Settings.h"
 #include "KVXShell/ShellFrame.h"
+#include "KVXShell/ShellLog.h"
 #include "KVXShell/Waypoints.h"
 #include "Nexus/MsgWnd.h"
 #include "UiParts/NoDisplay.h"
@@ -120,10 +120,8 @@ StartArgs ParseStartArgs(CString commandTail)
 {
     StartArgs args;
     commandTail.Trim();
-    if (commandTail == L"-C")
-        args.startedByClient = true;
-    else
-        args.signInLine = commandTail;
+    if (commandTail == L"-C") args.startedByClient = true;
+    else args.signInLine = commandTail;
     return args;
 }
 
@@ -185,10 +183,13 @@ int RunShell(int argc, char** argv)
     bool anotherInstance = false;
     const CString runtime = os::GetRuntimeFolder();
     if (!runtime.IsEmpty()) {
-        instance = std::make_unique<os::FileLock>(runtime + os::RuntimeFileName(InstanceLockName(settings.ClientType())));
+        instance =
+            std::make_unique<os::FileLock>(runtime + os::RuntimeFileName(InstanceLockName(settings.ClientType())));
         anotherInstance = !instance->TryLock();
     }
-    anotherInstance = anotherInstance || !os::process::FindByName(ProgramFileOf(settings.ClientName()), os::process::NameCase::Ignored).empty();
+    anotherInstance =
+        anotherInstance ||
+        !os::process::FindByName(ProgramFileOf(settings.ClientName()), os::process::NameCase::Ignored).empty();
     int status = 0;
     if (anotherInstance && !args.startedByClient) {
         uikit::MessageBox(L"已经有一个相同程序正在运行!", settings.LoginCaption(), uikit::MB_OK);

@@ -14,8 +14,8 @@ int VersionFaultCode(const CString& faultText)
     return 4;
 }
 
-VersionAnswer QueryServerVersion(CGoBaseCoreData& registry, const CShellSettings& settings, const CShellWaypoints& paths,
-                                 const LoginData& data)
+VersionAnswer QueryServerVersion(CGoBaseCoreData& registry, const CShellSettings& settings,
+                                 const CShellWaypoints& paths, const LoginData& data)
 {
     VersionAnswer answer;
     bool ok = false;

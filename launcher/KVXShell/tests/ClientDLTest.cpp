@@ -9,10 +9,8 @@ TEST(ShellDownloadTexts, SizesStatesAndVersionNames)
     const struct {
         std::int64_t bytes;
         const wchar_t* text;
-    } sizes[] = {{0, L"0.0KB"},
-                 {1024LL * 1024, L"1024.0KB"},
-                 {1024LL * 1024 + 1, L"1.0M"},
-                 {1536LL * 1024 * 1024, L"1536.0M"}};
+    } sizes[] = {
+        {0, L"0.0KB"}, {1024LL * 1024, L"1024.0KB"}, {1024LL * 1024 + 1, L"1.0M"}, {1536LL * 1024 * 1024, L"1536.0M"}};
     for (const auto& c : sizes) EXPECT_EQ(SizeText(c.bytes), CString(c.text)) << c.bytes;
 
     const struct {
@@ -32,5 +30,4 @@ TEST(ShellDownloadTexts, SizesStatesAndVersionNames)
         EXPECT_FALSE(ErrorText(state, text));
         EXPECT_TRUE(text.IsEmpty());
     }
-
 }

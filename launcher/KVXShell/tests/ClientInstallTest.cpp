@@ -63,7 +63,8 @@ protected:
     {
         const std::string folder = temp.Path() + "make/" + name;
         for (const auto& [file, bytes] : tree) Put(folder + "/" + file, bytes);
-        if (tree.count("KVXClient")) fs::permissions(folder + "/KVXClient", fs::perms::owner_exec, fs::perm_options::add);
+        if (tree.count("KVXClient"))
+            fs::permissions(folder + "/KVXClient", fs::perms::owner_exec, fs::perm_options::add);
         const std::string zip = temp.Path() + "shell/download/" + name + ".zip";
         fs::create_directories(temp.Path() + "shell/download");
         EXPECT_NE(PACKER_NS::CFaceZip::Zip(W(folder), W(zip)), 0);
@@ -143,7 +144,8 @@ TEST_F(ShellInstall, AFailedUnpackLeavesTheInstalledClient)
     } cases[] = {
         {evil, false, "无法解压文件" + evil + "! 错误码:"},
         {evil, true, "无法解压文件" + evil + "! 错误码:"},
-        {temp.Path() + "shell/download/none.zip", false, "解压文件" + temp.Path() + "shell/download/none.zip" + "不存在! 错误码:"},
+        {temp.Path() + "shell/download/none.zip", false,
+         "解压文件" + temp.Path() + "shell/download/none.zip" + "不存在! 错误码:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

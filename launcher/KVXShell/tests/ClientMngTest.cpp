@@ -44,7 +44,8 @@ TEST(ShellVersions, ValuesAndComparisons)
     const struct {
         const wchar_t* version;
         int value;
-    } values[] = {{L"1.2.3", 10203}, {L"2.10.5", 21005}, {L"1.2", 102}, {L"1.2.0", 10200}, {L"7", 7}, {L"", 0}, {L"a.b.c", 0}};
+    } values[] = {{L"1.2.3", 10203}, {L"2.10.5", 21005}, {L"1.2", 102}, {L"1.2.0", 10200},
+                  {L"7", 7},         {L"", 0},           {L"a.b.c", 0}};
     for (const auto& c : values) EXPECT_EQ(GetVersionValue(c.version), c.value) << c.version;
     EXPECT_TRUE(IsSameMajorMinor(L"1.2.9", L"1.2.10"));
     EXPECT_FALSE(IsSameMajorMinor(L"1.3.0", L"1.2.0"));
@@ -59,7 +60,8 @@ TEST(ShellVersions, ValuesAndComparisons)
 
 TEST_F(ShellClientList, WithoutAFileTheFoldersWithTwoDotsAreListedAndNothingIsWritten)
 {
-    for (const char* folder : {"1.2.3", "1.2.10", "tools", "2.0"}) fs::create_directories(temp.Path() + "client/" + folder);
+    for (const char* folder : {"1.2.3", "1.2.10", "tools", "2.0"})
+        fs::create_directories(temp.Path() + "client/" + folder);
     CClientMng list(paths);
     list.Load();
     EXPECT_FALSE(list.LoadedFromFile());
@@ -92,7 +94,9 @@ TEST_F(ShellClientList, TheFileIsSeededReadAndSavedAndAnotherVersionIsLeftAlone)
     EXPECT_EQ(Versions(again), (std::vector<CString>{L"1.0.1", L"1.0.0"}));
     EXPECT_EQ(again.Entries().back().path, CString(L"$ROOT\\client\\1.0.0"));
 
-    const std::string other = "<?xml version=\"1.0\" encoding=\"gb2312\"?><qxclientmng version=\"2.0\"><client clientver=\"9.9.9\" path=\"x\"/></qxclientmng>";
+    const std::string other =
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?><qxclientmng version=\"2.0\"><client clientver=\"9.9.9\" "
+        "path=\"x\"/></qxclientmng>";
     ASSERT_TRUE(os::WriteFile(paths.GetClientListPath(), other));
     CClientMng newer(paths);
     EXPECT_FALSE(newer.ReadList());

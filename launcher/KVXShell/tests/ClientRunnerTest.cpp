@@ -103,7 +103,9 @@ TEST_F(ClientRunnerTest, HandsTheDigestThroughTheMappingAndReadsTheReport)
     runner.Cancel();
     EXPECT_EQ(runner.WaitReport(5000), std::optional<int>(0));
     const std::string mappingPath = os::NativePath(runner.MappingPath());
-    { CClientRunner gone(paths, L"KVXClient.exe"); }
+    {
+        CClientRunner gone(paths, L"KVXClient.exe");
+    }
     EXPECT_TRUE(fs::exists(mappingPath));  // another runner's mapping is its own
 }
 
@@ -117,7 +119,9 @@ TEST_F(ClientRunnerTest, AClientThatEndsWithoutAReportEndsTheWait)
         bool reports;
         int timeoutMs;
         int expected;
-    } cases[] = {{"silent, no limit", false, -1, 0}, {"silent, a limit", false, 20000, 0}, {"reported, no limit", true, -1, 1234}};
+    } cases[] = {{"silent, no limit", false, -1, 0},
+                 {"silent, a limit", false, 20000, 0},
+                 {"reported, no limit", true, -1, 1234}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setenv("KVX_STUB_CODE", "1234", 1);
@@ -139,10 +143,10 @@ TEST_F(ClientRunnerTest, AClientThatEndsWithoutAReportEndsTheWait)
 TEST_F(ClientRunnerTest, TheThirdPartyFolderLeadsTheClientsLibraryPath)
 {
     const std::string shell = temp.Path() + "shell/";
-    for (const auto& [setting, expected] : std::vector<std::pair<const wchar_t*, std::string>>{
-             {L"", std::string(KVX_BIN_DIR)},
-             {L"thirdpart", shell + "thirdpart:" + KVX_BIN_DIR},
-             {L"\\lib\\extra\\", shell + "lib/extra:" + KVX_BIN_DIR}}) {
+    for (const auto& [setting, expected] :
+         std::vector<std::pair<const wchar_t*, std::string>>{{L"", std::string(KVX_BIN_DIR)},
+                                                             {L"thirdpart", shell + "thirdpart:" + KVX_BIN_DIR},
+                                                             {L"\\lib\\extra\\", shell + "lib/extra:" + KVX_BIN_DIR}}) {
         SCOPED_TRACE(os::text::ToUtf8(setting));
         CClientRunner runner(paths, L"KVXClient.exe");
         runner.SetThirdPartDir(setting);

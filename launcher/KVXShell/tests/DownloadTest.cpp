@@ -12,10 +12,10 @@
 #include "Archiver/FaceZip.h"
 #include "KVXShell/DoLogin.h"
 #include "KVXShell/ShellLog.h"
-#include "ShellTestKit.h"
 #include "Nexus/BaseTools.h"
 #include "Nexus/HttpLogin.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ShellTestKit.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
@@ -103,13 +103,17 @@ protected:
         runner = std::make_unique<CClientRunner>(paths, L"KVXClient.exe");
         LoginData data = Data();
         const auto noWindow = [&](CClientGetter& getter) -> std::optional<CClientGetter::State> {
-            if (statuses) getter.SetStatusObserver([statuses](const CString& s) { statuses->push_back(std::wstring(s)); });
+            if (statuses)
+                getter.SetStatusObserver([statuses](const CString& s) { statuses->push_back(std::wstring(s)); });
             return std::nullopt;
         };
-        LoginOutcome outcome = DoLogin(*registry, settings, paths, *runner, data, [&] {
-            if (asked) *asked = true;
-            return upgrade;
-        }, noWindow);
+        LoginOutcome outcome = DoLogin(
+            *registry, settings, paths, *runner, data,
+            [&] {
+                if (asked) *asked = true;
+                return upgrade;
+            },
+            noWindow);
         if (outcome.started) {
             const auto report = runner->WaitReport(20000);
             EXPECT_EQ(report, std::optional<int>(1));

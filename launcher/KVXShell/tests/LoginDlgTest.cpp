@@ -46,7 +46,8 @@ protected:
     {
         ASSERT_TRUE(temp.Ok());
         std::filesystem::create_directories(temp.Path() + "shell/shconfig");
-        ASSERT_TRUE(os::WriteFile(paths.GetHistoryPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo/>\n"));
+        ASSERT_TRUE(
+            os::WriteFile(paths.GetHistoryPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo/>\n"));
         os::WritePrivateProfileString(L"log_serv", L"address1", L"127.0.0.1:8080", settings.File());
     }
     // A remembered user: the digest of `password` and its length, newest first when the time is newest.
@@ -93,7 +94,8 @@ TEST(LoginDlgText, ServerAddressesAreNormalised)
         {L"http:/", L"http:"},
         {L"", L""},
     };
-    for (const auto& c : cases) EXPECT_EQ(NormaliseServerAddress(c.typed), CString(c.address)) << os::text::ToUtf8(c.typed);
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseServerAddress(c.typed), CString(c.address)) << os::text::ToUtf8(c.typed);
 }
 
 TEST(LoginDlgText, MessagesOfNineteenCharactersOrMoreGoOnTwoLines)
@@ -226,7 +228,8 @@ TEST_F(LoginDlgTest, EveryResultCodeShowsItsMessageAndFocus)
         EXPECT_EQ(dialog->WrongIcon().IsWindowVisible(), *c.message != 0);
         EXPECT_EQ(dialog->UserBox().GetWindowText().IsEmpty(), c.userEmptied);
         EXPECT_EQ(dialog->PasswordBox().GetWindowText().IsEmpty(), c.passwordEmptied);
-        uikit::Window* focus[] = {&dialog->OkButton(), &dialog->UserBox(), &dialog->PasswordBox(), &dialog->RegisterLink()};
+        uikit::Window* focus[] = {&dialog->OkButton(), &dialog->UserBox(), &dialog->PasswordBox(),
+                                  &dialog->RegisterLink()};
         EXPECT_EQ(uikit::Window::GetFocus(), focus[c.focus]);
     }
 }

@@ -18,8 +18,8 @@ protected:
     // The launcher's folder ships the file with its root element only.
     void MakeFile(const std::string& users = "")
     {
-        ASSERT_TRUE(os::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>\n" + users +
-                                             "</usersloginfo>\n"));
+        ASSERT_TRUE(os::WriteFile(
+            path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>\n" + users + "</usersloginfo>\n"));
     }
     static ShellLoginEntry Entry(const wchar_t* user, const wchar_t* time, bool autoLogin = false)
     {
@@ -74,9 +74,10 @@ TEST_F(ShellLoginHistoryTest, SavesTheTenNewestIntoAnExistingFileOnly)
 
 TEST_F(ShellLoginHistoryTest, EqualTimesKeepFileOrderAndARepeatedUserIsUpdated)
 {
-    MakeFile("<user><name>first</name><logintime>2026-02-01 08-00-00</logintime></user>\n"
-             "<user><name>second</name><logintime>2026-02-01 08-00-00</logintime></user>\n"
-             "<user><name>old</name><logintime>2025-02-01 08-00-00</logintime><autologin>1</autologin></user>\n");
+    MakeFile(
+        "<user><name>first</name><logintime>2026-02-01 08-00-00</logintime></user>\n"
+        "<user><name>second</name><logintime>2026-02-01 08-00-00</logintime></user>\n"
+        "<user><name>old</name><logintime>2025-02-01 08-00-00</logintime><autologin>1</autologin></user>\n");
     CShellLoginHistory history(path);
     ASSERT_TRUE(history.Load());
     ASSERT_EQ(history.Entries().size(), 3u);

@@ -118,10 +118,10 @@ TEST(ShellSkin, EveryDefaultPictureIsShippedAndReads)
         CString name;
         int width, height;
     } pictures[] = {
-        {settings.BackgroundPic(), 484, 150},   {settings.LoginBackgroundPic(), 420, 316},
-        {settings.LoginButtonPic(), 243, 36},   {settings.SetButtonPic(), 24, 36},
-        {settings.ProductPic(), 96, 64},        {settings.CheckBoxPic(), 60, 15},
-        {settings.CloseButtonPic(), 20, 20},    {settings.WrongPic(), 16, 16},
+        {settings.BackgroundPic(), 484, 150}, {settings.LoginBackgroundPic(), 420, 316},
+        {settings.LoginButtonPic(), 243, 36}, {settings.SetButtonPic(), 24, 36},
+        {settings.ProductPic(), 96, 64},      {settings.CheckBoxPic(), 60, 15},
+        {settings.CloseButtonPic(), 20, 20},  {settings.WrongPic(), 16, 16},
     };
     for (const auto& picture : pictures) {
         const uikit::Picture read = uikit::Picture::Load(skin + picture.name);

@@ -36,7 +36,10 @@ struct UpdateServer {
         server = std::make_unique<ServerTestKit::ServerProcess>(options);
     }
     std::string UpdateDir() const { return store.Path() + "update/"; }
-    void WriteVersion(const std::string& text) const { std::ofstream(UpdateDir() + "version.txt", std::ios::binary) << text; }
+    void WriteVersion(const std::string& text) const
+    {
+        std::ofstream(UpdateDir() + "version.txt", std::ios::binary) << text;
+    }
     // The server holds its update folder open: emptied, never replaced.
     void EmptyUpdates() const
     {
@@ -52,7 +55,8 @@ struct UpdateServer {
 // for one take turns with the client's own tests (the launcher refuses to start beside a client).
 inline std::unique_ptr<os::FileLock> HoldClientProcessLock()
 {
-    auto lock = std::make_unique<os::FileLock>(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
+    auto lock = std::make_unique<os::FileLock>(
+        os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
     lock->Lock();
     return lock;
 }
@@ -68,7 +72,8 @@ inline bool WaitForNoClient(const std::string& folder, int timeoutMs = 10000)
     const auto ours = [&] {
         for (os::process::ProcessId pid : os::process::FindByName(L"KVXClient")) {
             std::error_code error;
-            const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+            const std::string exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
             if (!error && exe.rfind(root, 0) == 0) return true;
         }
         return false;
@@ -98,7 +103,8 @@ inline CString SeedLauncher(const TestKit::InstallTree& tree, const std::string&
     fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const CString config = os::text::FromUtf8(tree.ExeDir() + "shconfig/");
-    os::WritePrivateProfileString(L"log_serv", L"address1", os::text::FromUtf8(serverAddress), config + L"shellcfg.ini");
+    os::WritePrivateProfileString(L"log_serv", L"address1", os::text::FromUtf8(serverAddress),
+                                  config + L"shellcfg.ini");
     std::wstring digest, sealed;
     BASETOOLS::BuildMd5Code(L"admin123", digest);
     os::protect::ProtectText(digest, sealed);

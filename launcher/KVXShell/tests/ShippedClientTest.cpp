@@ -80,8 +80,9 @@ TEST(ShippedClient, TheInstalledClientHoldsWhatTheProgramFolderGivesTheProduct)
     // beside this one, so a pack that found a file gone is made again (a few times at most).
     TestKit::ProgramRun pack;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        pack = TestKit::RunProgram((bin / "kvx-package").string(),
-                                   {"client", bin.string(), (bin.parent_path() / "client-files.txt").string(), "9.9.9", zip}, {});
+        pack = TestKit::RunProgram(
+            (bin / "kvx-package").string(),
+            {"client", bin.string(), (bin.parent_path() / "client-files.txt").string(), "9.9.9", zip}, {});
         if (pack.Succeeded()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
@@ -92,13 +93,15 @@ TEST(ShippedClient, TheInstalledClientHoldsWhatTheProgramFolderGivesTheProduct)
     clients.Load();
     CClientInstall install(paths, clients);
     CString line;
-    ASSERT_TRUE(install.Install({os::text::FromUtf8(zip), L"9.9.9", L"0.0.0", false, false}, line)) << os::text::ToUtf8(line);
+    ASSERT_TRUE(install.Install({os::text::FromUtf8(zip), L"9.9.9", L"0.0.0", false, false}, line))
+        << os::text::ToUtf8(line);
     const fs::path installed = temp.Path() + "client/9.9.9";
     ASSERT_TRUE(fs::is_regular_file(installed / "KVXClient"));
 
     // The files the processing of an upload reads, named here for a clear failure.
-    for (const char* name : {"server/config/ServUrl.ini", "server/config/SchedulerCfg.ini", "server/config/Version.ini",
-                             "config/SchedulerCfg.ini", "config/Version.ini", "LibraryVisitor.config", "config/msg.ini"})
+    for (const char* name :
+         {"server/config/ServUrl.ini", "server/config/SchedulerCfg.ini", "server/config/Version.ini",
+          "config/SchedulerCfg.ini", "config/Version.ini", "LibraryVisitor.config", "config/msg.ini"})
         EXPECT_TRUE(fs::is_regular_file(installed / name)) << name;
     for (fs::recursive_directory_iterator it(bin), end; it != end; ++it) {
         if (!it->is_regular_file()) continue;
@@ -110,6 +113,7 @@ TEST(ShippedClient, TheInstalledClientHoldsWhatTheProgramFolderGivesTheProduct)
         if (!it->is_regular_file() || !IsElf(it->path())) continue;
         for (const std::string& library : NeededLibraries(it->path()))
             if (fs::exists(bin / library))
-                EXPECT_TRUE(fs::exists(installed / library)) << fs::relative(it->path(), installed).string() << " needs " << library;
+                EXPECT_TRUE(fs::exists(installed / library))
+                    << fs::relative(it->path(), installed).string() << " needs " << library;
     }
 }

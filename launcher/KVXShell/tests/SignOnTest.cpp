@@ -13,12 +13,12 @@
 #include "KVXShell/SignOn.h"
 #include "KVXShell/Startup.h"
 #include "KVXShell/VersionCheck.h"
-#include "ShellTestKit.h"
 #include "Nexus/BaseTools.h"
 #include "Nexus/ClientUpdate.h"
 #include "Nexus/HttpLogin.h"
 #include "Nexus/MsgWnd.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ShellTestKit.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
@@ -52,7 +52,8 @@ protected:
         ASSERT_TRUE(server->Ok()) << server->Error();
         ASSERT_TRUE(temp.Ok());
         // The build's launcher folder carries the services file and the variables.
-        registry = std::make_unique<CGoBaseCoreData>(CString(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../../shell/")));
+        registry =
+            std::make_unique<CGoBaseCoreData>(CString(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../../shell/")));
         registry->InitInstance();
         host = os::text::FromUtf8(server->Host() + ":" + std::to_string(server->Port()));
         os::WritePrivateProfileString(L"shell", L"productid", L"12", settingsFile);
@@ -127,7 +128,8 @@ TEST_F(ShellSignOn, SignsOnRetriesTheOldPathAndGoesOnWithoutTheService)
 
 TEST(ShellSignOnOutcome, ServerWithoutSignOnGoesOn)
 {
-    for (const auto& [ok, code, goesOn] : {std::tuple{true, 0, true}, {false, 404, true}, {false, 401, false}, {false, -1, false}}) {
+    for (const auto& [ok, code, goesOn] :
+         {std::tuple{true, 0, true}, {false, 404, true}, {false, 401, false}, {false, -1, false}}) {
         SignOnOutcome outcome;
         outcome.ok = ok;
         outcome.code = code;
@@ -177,19 +179,22 @@ namespace {
 
 std::string Envelope(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:clientUpdateService\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:ns1=\"urn:platform:clientUpdateService\"><SOAP-ENV:Body>" +
+           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 TestKit::LoopbackHttpServer::Reply Answer(const std::string& status, const std::string& body)
 {
-    return {"HTTP/1.1 " + status + "\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n", Envelope(body)};
+    return {"HTTP/1.1 " + status + "\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
+            Envelope(body)};
 }
 
 TestKit::LoopbackHttpServer::Reply Fault(const std::string& code, const std::string& text)
 {
-    return Answer("500 Internal Server Error",
-                  "<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" + text + "</faultstring></SOAP-ENV:Fault>");
+    return Answer("500 Internal Server Error", "<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" +
+                                                   text + "</faultstring></SOAP-ENV:Fault>");
 }
 
 }  // namespace
@@ -211,7 +216,8 @@ TEST_F(ShellSignOn, WithoutTheManagerTheOwnClientAsksAndItsPackageQueryNamesTheP
     std::filesystem::create_directories(store->Path() + "update");
     std::ofstream(store->Path() + "update/1.0.1.zip", std::ios::binary) << "package bytes";
     ClientDLInfo info;
-    ASSERT_TRUE(CClientDL::FetchDownloadInfo(*registry, data, 12, L"0.0.0", L"1.0.1", L"64", paths.GetProgramDir(), info));
+    ASSERT_TRUE(
+        CClientDL::FetchDownloadInfo(*registry, data, 12, L"0.0.0", L"1.0.1", L"64", paths.GetProgramDir(), info));
     EXPECT_NE(info.blockInfo.find("QVFileBlockInfo"), std::string::npos) << info.blockInfo;
     ASSERT_EQ(info.urls.size(), 1u);
     std::filesystem::remove(store->Path() + "update/1.0.1.zip");
@@ -240,11 +246,14 @@ TEST_F(ShellSignOn, TheOwnClientsFaultsAndTheOlderForm)
         {{Fault("SOAP-ENV:Server", "登录失败：用户名或密码不正确")}, false, 17},
         {{Fault("SOAP-ENV:Server", "服务不可用")}, false, 4},
         {{Fault("SOAP-ENV:Client", "Unmarshalling Error: productId"),
-          Answer("200 OK", "<ns1:getServVerInfoResponse><return><clientVersion>1.0.7</clientVersion></return>"
-                           "</ns1:getServVerInfoResponse>")},
-         true, 0},
+          Answer("200 OK",
+                 "<ns1:getServVerInfoResponse><return><clientVersion>1.0.7</clientVersion></return>"
+                 "</ns1:getServVerInfoResponse>")},
+         true,
+         0},
         {{Fault("SOAP-ENV:Client", "Unmarshalling Error: productId"), Fault("SOAP-ENV:Server", "clienttype mismatch")},
-         false, 26},
+         false,
+         26},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -266,8 +275,9 @@ TEST_F(ShellSignOn, TheOwnClientsFaultsAndTheOlderForm)
     }
     std::string log;
     os::ReadFile(paths.GetProgramDir() + L"ShellSoap.log", log);
-    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("Function:getServVerInfo\r\nFaultCode:soap-env:server\r\n"
-                                                            "FaultStr:登录失败：用户名或密码不正确\r\n"),
+    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log))
+                  .find("Function:getServVerInfo\r\nFaultCode:soap-env:server\r\n"
+                        "FaultStr:登录失败：用户名或密码不正确\r\n"),
               std::string::npos)
         << log;
 }

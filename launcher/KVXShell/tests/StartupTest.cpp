@@ -4,11 +4,11 @@
 #include <string>
 
 #include "KVXShell/Startup.h"
-#include "os/FileLock.h"
-#include "os/TextCodec.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "UiParts/NoDisplay.h"
+#include "os/FileLock.h"
+#include "os/TextCodec.h"
 
 using namespace kvxshell;
 
@@ -19,12 +19,8 @@ TEST(ShellStartup, CommandLineForms)
         bool startedByClient;
         const wchar_t* signInLine;
     } cases[] = {
-        {L"", false, L""},
-        {L"-C", true, L""},
-        {L"  -C \t", true, L""},
-        {L"-c", false, L"-c"},
-        {L"-C x", false, L"-C x"},
-        {L"u\td\t6", false, L"u\td\t6"},
+        {L"", false, L""},     {L"-C", true, L""},        {L"  -C \t", true, L""},
+        {L"-c", false, L"-c"}, {L"-C x", false, L"-C x"}, {L"u\td\t6", false, L"u\td\t6"},
     };
     for (const auto& c : cases) {
         const StartArgs args = ParseStartArgs(c.tail);
@@ -76,9 +72,9 @@ TEST(ShellProgram, BuildsShellFolderRunsOnItsOwnWithoutDisplay)
     // The client's tests set the launcher's settings aside while they hold this lock.
     os::FileLock settingsLock(CString(os::text::FromUtf8((built / "shconfig" / "launcher-files.test.lock").string())));
     settingsLock.Lock();
-    for (const char* shipped : {"QVLiveUpgrade", "libSwarm.so", "System/resources.cfg", "System/WebServices.xml",
-                                "shconfig/shellversion.ini", "shconfig/shellcfg.ini", "shconfig/userloginfo.xml",
-                                "live_qx.conf"})
+    for (const char* shipped :
+         {"QVLiveUpgrade", "libSwarm.so", "System/resources.cfg", "System/WebServices.xml", "shconfig/shellversion.ini",
+          "shconfig/shellcfg.ini", "shconfig/userloginfo.xml", "live_qx.conf"})
         EXPECT_TRUE(fs::exists(built / shipped)) << shipped;
 
     TestKit::TempFolder temp("kvx-shell-copy");

@@ -59,7 +59,8 @@ int main()
     });
 
     // The bare proxy sends the same session cookie, with the same time-outs.
-    const std::string endpoint = "http://" + BASETOOLS::UnicodeToUTF8(host) + "/kvxcommon/webservice/common/clientUpdate";
+    const std::string endpoint =
+        "http://" + BASETOOLS::UnicodeToUTF8(host) + "/kvxcommon/webservice/common/clientUpdate";
     BASECORE::WEB::ICookie* store = registry.Web()->GetNetWorker()->GetCookie(host);
     const std::string session = store->GetProp("VALUE");
     NexusUpdateSoap::ClientUpdateWebServiceImplServiceSoapBindingProxy proxy;

@@ -101,12 +101,14 @@ void StringMulitSplit(const std::wstring& source, const std::wstring& delimiters
     }
 }
 
-bool StringSplitLeftRight(const std::string& source, const std::string& separator, std::string& left, std::string& right)
+bool StringSplitLeftRight(const std::string& source, const std::string& separator, std::string& left,
+                          std::string& right)
 {
     return SplitLeftRight(source, separator, left, right);
 }
 
-bool StringSplitLeftRight(const std::wstring& source, const std::wstring& separator, std::wstring& left, std::wstring& right)
+bool StringSplitLeftRight(const std::wstring& source, const std::wstring& separator, std::wstring& left,
+                          std::wstring& right)
 {
     return SplitLeftRight(source, separator, left, right);
 }

@@ -12,7 +12,8 @@ const wchar_t* const kCasService = L"WS_CAS";
 
 CCasMgr::CCasMgr() : CServMgrBase(L"CENTRALAUTHENTICATIONSERVICE_MGR ") {}
 
-bool CCasMgr::Login(const std::wstring& user, const std::wstring& password, const std::wstring& server, const std::wstring& productId)
+bool CCasMgr::Login(const std::wstring& user, const std::wstring& password, const std::wstring& server,
+                    const std::wstring& productId)
 {
     auto input = [&](IWebServ* service) {
         if (auto* cas = dynamic_cast<IICAS*>(service->GetInput())) {
@@ -25,7 +26,8 @@ bool CCasMgr::Login(const std::wstring& user, const std::wstring& password, cons
         BASETOOLS::StringReplace(address, L"https://", L"");
         service->SetServHost(address);
     };
-    void* handle = StartServ(input, [this](IWebServ* s) { return ServResponse(s); }, kCasService);
+    void* handle = StartServ(
+        input, [this](IWebServ* s) { return ServResponse(s); }, kCasService);
     if (!handle) {
         m_error = StServError();
         m_error.faultText = kServiceUnavailable;

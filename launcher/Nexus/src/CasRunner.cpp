@@ -66,7 +66,8 @@ bool TableHas(const std::string& name)
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -199,7 +200,8 @@ private:
             std::lock_guard<std::mutex> lock(TableMutex());
             replay = ReplayList();
         }
-        for (const std::wstring& cookie : replay) SetJarCookie(BASETOOLS::UnicodeToAnsi(root), BASETOOLS::UnicodeToAnsi(cookie));
+        for (const std::wstring& cookie : replay)
+            SetJarCookie(BASETOOLS::UnicodeToAnsi(root), BASETOOLS::UnicodeToAnsi(cookie));
 
         const StCasResponse r1 = Fetch(L"http://" + server + L"/login", true);
         SetCode(r1.status);
@@ -209,7 +211,8 @@ private:
         }
         KeepCookies(server, r1.cookies);
         if (r1.status == 200 && r1.loggedIn) return true;
-        StCasLoginForm form{BASETOOLS::UTF8ToUnicode(m_user), BASETOOLS::UTF8ToUnicode(m_password), m_productId, r1.lt, r1.execution};
+        StCasLoginForm form{BASETOOLS::UTF8ToUnicode(m_user), BASETOOLS::UTF8ToUnicode(m_password), m_productId, r1.lt,
+                            r1.execution};
         const StCasResponse r2 = Post(server, form);
         SetCode(r2.status);
         if (r2.status != 200 && r2.status != 100) {
@@ -342,7 +345,8 @@ private:
             const auto eq = piece.find('=');
             if (eq == std::string::npos) continue;
             std::string name = piece.substr(0, eq);
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             const std::string value = piece.substr(eq + 1);
             if (store) {
                 if (name == "JSESSIONID") {

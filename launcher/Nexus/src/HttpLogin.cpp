@@ -123,8 +123,9 @@ std::string HiddenValue(const std::string& body, const std::string& marker)
     if (at == std::string::npos) return {};
     const auto open = body.rfind('<', at);
     const auto close = body.find('>', at);
-    const std::string tag = body.substr(open == std::string::npos ? 0 : open,
-                                        close == std::string::npos ? std::string::npos : close - (open == std::string::npos ? 0 : open) + 1);
+    const std::string tag = body.substr(
+        open == std::string::npos ? 0 : open,
+        close == std::string::npos ? std::string::npos : close - (open == std::string::npos ? 0 : open) + 1);
     const auto value = tag.find("value");
     if (value == std::string::npos) return {};
     auto end = tag.find_first_of(" \t\r\n", value);
@@ -147,7 +148,8 @@ bool RunHttpStrategy(IHttpStrategy& strategy)
     beast::error_code ec;
     const auto endpoints = resolver.resolve(parts.host, parts.port, ec);
     if (ec) return false;
-    if (Step(io, stream, kConnectTimeout, [&](auto handler) { stream.async_connect(endpoints, handler); })) return false;
+    if (Step(io, stream, kConnectTimeout, [&](auto handler) { stream.async_connect(endpoints, handler); }))
+        return false;
 
     const std::string method = strategy.GetMethod();
     std::string request = method + " " + strategy.MakePath(parts.path) + " HTTP/1.1\r\n";
@@ -161,13 +163,17 @@ bool RunHttpStrategy(IHttpStrategy& strategy)
     }
     request += "\r\n";
     if (method == "POST") request += strategy.GetBody();
-    if (Step(io, stream, kSendTimeout, [&](auto handler) { asio::async_write(stream, asio::buffer(request), handler); })) return false;
+    if (Step(io, stream, kSendTimeout,
+             [&](auto handler) { asio::async_write(stream, asio::buffer(request), handler); }))
+        return false;
 
     // The head (and what arrived with it), bounded: a longer one is refused rather than cut.
     std::string received;
     received.reserve(10240);
     auto buffer = asio::dynamic_buffer(received, kHeadLimit);
-    if (Step(io, stream, kRecvTimeout, [&](auto handler) { asio::async_read_until(stream, buffer, "\r\n\r\n", handler); })) return false;
+    if (Step(io, stream, kRecvTimeout,
+             [&](auto handler) { asio::async_read_until(stream, buffer, "\r\n\r\n", handler); }))
+        return false;
     const auto headEnd = received.find("\r\n\r\n");
     const std::string headText = received.substr(0, headEnd);
     if (headText.find("Transfer-Encoding: chunked") != std::string::npos) return false;
@@ -177,15 +183,17 @@ bool RunHttpStrategy(IHttpStrategy& strategy)
         const long long announced = std::atoll(headText.c_str() + cl + 16);
         if (announced < 0 || static_cast<std::size_t>(announced) > kBodyLimit) return false;
         const std::size_t have = received.size() - (headEnd + 4);
-        std::size_t missing = static_cast<std::size_t>(announced) > have ? static_cast<std::size_t>(announced) - have : 0;
+        std::size_t missing =
+            static_cast<std::size_t>(announced) > have ? static_cast<std::size_t>(announced) - have : 0;
         char chunk[8192];
         while (missing > 0) {
             std::size_t got = 0;
             const auto readEc = Step(io, stream, kRecvTimeout, [&](auto handler) {
-                stream.async_read_some(asio::buffer(chunk, std::min(missing, sizeof chunk)), [&got, handler](beast::error_code e, std::size_t n) mutable {
-                    got = n;
-                    handler(e);
-                });
+                stream.async_read_some(asio::buffer(chunk, std::min(missing, sizeof chunk)),
+                                       [&got, handler](beast::error_code e, std::size_t n) mutable {
+                                           got = n;
+                                           handler(e);
+                                       });
             });
             received.append(chunk, got);
             missing -= std::min(missing, got);
@@ -295,7 +303,8 @@ HttpAnswer Exchange(const std::string& url, http::verb verb, const std::string& 
             StoreCookie(root, std::string(field.value()));
         }
     }
-    if (auto it = response.find(http::field::location); it != response.end()) answer.location = std::string(it->value());
+    if (auto it = response.find(http::field::location); it != response.end())
+        answer.location = std::string(it->value());
     if (auto it = response.find(http::field::content_length); it != response.end())
         answer.contentLength = std::atoll(std::string(it->value()).c_str());
     answer.body = response.body();
@@ -327,7 +336,8 @@ HttpAnswer HttpGet(const std::string& url) { return Exchange(url, http::verb::ge
 HttpAnswer HttpPost(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields)
 {
     std::string body;
-    for (const auto& field : fields) body += (body.empty() ? "" : "&") + FormEncode(field.first) + "=" + FormEncode(field.second);
+    for (const auto& field : fields)
+        body += (body.empty() ? "" : "&") + FormEncode(field.first) + "=" + FormEncode(field.second);
     return Exchange(url, http::verb::post, body);
 }
 

@@ -23,23 +23,30 @@ void CClientUpdateMgr::ReSetObserver(void* handle, IClientUpdateQuery* query)
     ReSet(handle, observer);
 }
 
-void* CClientUpdateMgr::ServiceGetClientUpgradeInfo(std::shared_ptr<StClientUpgradeParam>& param, IClientUpdateQuery* query)
+void* CClientUpdateMgr::ServiceGetClientUpgradeInfo(std::shared_ptr<StClientUpgradeParam>& param,
+                                                    IClientUpdateQuery* query)
 {
     auto input = [&param](IWebServ* service) {
-        if (auto* in = dynamic_cast<BASECORE::CUpdate::IWSIn_getClientUpgradeInfo*>(service->GetInput())) in->SetRequest(param);
+        if (auto* in = dynamic_cast<BASECORE::CUpdate::IWSIn_getClientUpgradeInfo*>(service->GetInput()))
+            in->SetRequest(param);
     };
-    return StartServ(input, [this](IWebServ* s) { return ServResponse(s); },
-                     new UpgradeBind(query, &IClientUpdateQuery::OnGetClientUpgradeInfo), kUpgradeInfo);
+    return StartServ(
+        input, [this](IWebServ* s) { return ServResponse(s); },
+        new UpgradeBind(query, &IClientUpdateQuery::OnGetClientUpgradeInfo), kUpgradeInfo);
 }
 
-void* CClientUpdateMgr::ServiceGetClientUpgradeInfo(std::shared_ptr<StClientUpgradeParam>& param, UpgradeInfoResult& result)
+void* CClientUpdateMgr::ServiceGetClientUpgradeInfo(std::shared_ptr<StClientUpgradeParam>& param,
+                                                    UpgradeInfoResult& result)
 {
     auto input = [&param](IWebServ* service) {
-        if (auto* in = dynamic_cast<BASECORE::CUpdate::IWSIn_getClientUpgradeInfo*>(service->GetInput())) in->SetRequest(param);
+        if (auto* in = dynamic_cast<BASECORE::CUpdate::IWSIn_getClientUpgradeInfo*>(service->GetInput()))
+            in->SetRequest(param);
     };
-    void* handle = StartServ(input, [this](IWebServ* s) { return ServResponse(s); }, kUpgradeInfo);
+    void* handle = StartServ(
+        input, [this](IWebServ* s) { return ServResponse(s); }, kUpgradeInfo);
     if (!handle) {
-        result = Unavailable(std::make_shared<CKVXUserData<StClientUpgradeInfo>>(std::make_shared<StClientUpgradeInfo>()));
+        result =
+            Unavailable(std::make_shared<CKVXUserData<StClientUpgradeInfo>>(std::make_shared<StClientUpgradeInfo>()));
         return nullptr;
     }
     auto* service = static_cast<IWebServ*>(handle);
@@ -51,18 +58,22 @@ void* CClientUpdateMgr::ServiceGetClientUpgradeInfo(std::shared_ptr<StClientUpgr
 void* CClientUpdateMgr::ServiceGetServerVersion(StGetServerVersion& param, IClientUpdateQuery* query)
 {
     auto input = [&param](IWebServ* service) {
-        if (auto* in = dynamic_cast<BASECORE::CUpdate::IWSIn_getServerVersion*>(service->GetInput())) in->SetRequest(param);
+        if (auto* in = dynamic_cast<BASECORE::CUpdate::IWSIn_getServerVersion*>(service->GetInput()))
+            in->SetRequest(param);
     };
-    return StartServ(input, [this](IWebServ* s) { return ServResponse(s); },
-                     new VersionBind(query, &IClientUpdateQuery::OnGetServerVersion), kServerVersion);
+    return StartServ(
+        input, [this](IWebServ* s) { return ServResponse(s); },
+        new VersionBind(query, &IClientUpdateQuery::OnGetServerVersion), kServerVersion);
 }
 
 void* CClientUpdateMgr::ServiceGetServerVersion(StGetServerVersion& param, VersionResult& result)
 {
     auto input = [&param](IWebServ* service) {
-        if (auto* in = dynamic_cast<BASECORE::CUpdate::IWSIn_getServerVersion*>(service->GetInput())) in->SetRequest(param);
+        if (auto* in = dynamic_cast<BASECORE::CUpdate::IWSIn_getServerVersion*>(service->GetInput()))
+            in->SetRequest(param);
     };
-    void* handle = StartServ(input, [this](IWebServ* s) { return ServResponse(s); }, kServerVersion);
+    void* handle = StartServ(
+        input, [this](IWebServ* s) { return ServResponse(s); }, kServerVersion);
     if (!handle) {
         result = Unavailable(std::make_shared<CKVXBaseData<std::wstring>>(std::wstring()));
         return nullptr;
@@ -78,13 +89,15 @@ std::shared_ptr<IServiceObject> CClientUpdateMgr::ServResponse(IWebServ* service
     const std::wstring name = service->GetName();
     if (name == kUpgradeInfo) {
         std::shared_ptr<StClientUpgradeInfo> info;
-        if (auto* out = dynamic_cast<BASECORE::CUpdate::IWSOut_getClientUpgradeInfo*>(service->GetOutput())) out->GetResult(info);
+        if (auto* out = dynamic_cast<BASECORE::CUpdate::IWSOut_getClientUpgradeInfo*>(service->GetOutput()))
+            out->GetResult(info);
         if (!info) info = std::make_shared<StClientUpgradeInfo>();
         return std::make_shared<CKVXUserData<StClientUpgradeInfo>>(info);
     }
     if (name == kServerVersion) {
         std::wstring version;
-        if (auto* out = dynamic_cast<BASECORE::CUpdate::IWSOut_getServerVersion*>(service->GetOutput())) out->GetResult(version);
+        if (auto* out = dynamic_cast<BASECORE::CUpdate::IWSOut_getServerVersion*>(service->GetOutput()))
+            out->GetResult(version);
         return std::make_shared<CKVXBaseData<std::wstring>>(version);
     }
     return nullptr;  // "test" and any other name
@@ -113,15 +126,18 @@ void CQvwsSasMgr::ReSetObserver(void* handle, IQvwsSasQuery* query)
 
 void* CQvwsSasMgr::ServiceGetServUrl(IQvwsSasQuery* query)
 {
-    return StartServ(NoInput, [this](IWebServ* s) { return ServResponse(s); }, new UrlsBind(query, &IQvwsSasQuery::OnGetServUrl),
-                     kServUrl);
+    return StartServ(
+        NoInput, [this](IWebServ* s) { return ServResponse(s); }, new UrlsBind(query, &IQvwsSasQuery::OnGetServUrl),
+        kServUrl);
 }
 
 void* CQvwsSasMgr::ServiceGetServUrl(ServerUrlsResult& result)
 {
-    void* handle = StartServ(NoInput, [this](IWebServ* s) { return ServResponse(s); }, kServUrl);
+    void* handle = StartServ(
+        NoInput, [this](IWebServ* s) { return ServResponse(s); }, kServUrl);
     if (!handle) {
-        result = Unavailable(std::make_shared<CKVXUserDataArray<StServerURL>>(std::vector<std::shared_ptr<StServerURL>>()));
+        result =
+            Unavailable(std::make_shared<CKVXUserDataArray<StServerURL>>(std::vector<std::shared_ptr<StServerURL>>()));
         return nullptr;
     }
     auto* service = static_cast<IWebServ*>(handle);

@@ -41,7 +41,8 @@ void CCookie::Touch() { m_lastUse = Now(); }
 std::shared_ptr<ICookieMutex> CCookie::Lock()
 {
     if (m_valid) {
-        const auto elapsed = static_cast<std::int64_t>(std::difftime(static_cast<std::time_t>(Now()), static_cast<std::time_t>(m_lastUse)));
+        const auto elapsed = static_cast<std::int64_t>(
+            std::difftime(static_cast<std::time_t>(Now()), static_cast<std::time_t>(m_lastUse)));
         if (elapsed <= m_lifetime - 30) return std::make_shared<CCookieMutex>(nullptr, m_key);
         m_valid = false;
     }

@@ -89,7 +89,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_runs;
     std::atomic<std::size_t> m_queued{0};  // m_runs.size(), for the look without the lock
-    std::size_t m_parked = 0;  // threads waiting for a run, or made for one queued
+    std::size_t m_parked = 0;              // threads waiting for a run, or made for one queued
 };
 
 // Never destroyed: detached threads park on it until the process ends.

@@ -16,7 +16,8 @@ void RecordFault(struct soap* soap, int status, StServError& error)
     if (!code || !*code || !text || !*text) return;
     error.faultCode = BASETOOLS::ConvertUtf8ToGBK(*code);
     std::string lower = *code;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower == "soap-env:server") {
         error.kind = 0;
         error.faultText = BASETOOLS::ConvertUtf8ToGBK(*text);

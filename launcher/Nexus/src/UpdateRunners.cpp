@@ -77,7 +77,9 @@ public:
     }
 };
 
-class CIn_getServerVersion : public NexusUpdateSoap::CUpdate__getServerVersion, public IWSIn_getServerVersion, public WEB::IInput {
+class CIn_getServerVersion : public NexusUpdateSoap::CUpdate__getServerVersion,
+                             public IWSIn_getServerVersion,
+                             public WEB::IInput {
 public:
     void SetRequest(WEBSERVICES::StGetServerVersion& record) override
     {

@@ -67,7 +67,8 @@ namespace {
 
 // Visits every child node of the file's "Config" (the layout's whitespace aside), in order; the
 // loaded tree, or null when the file has no "Config".
-std::unique_ptr<XmlKit::IXMLTree> ForEachVariable(const std::wstring& path, const std::function<void(XmlKit::IXMLTree&, const CString&)>& visit)
+std::unique_ptr<XmlKit::IXMLTree> ForEachVariable(const std::wstring& path,
+                                                  const std::function<void(XmlKit::IXMLTree&, const CString&)>& visit)
 {
     std::unique_ptr<XmlKit::IXMLTree> tree;
     XmlKit::CXMLTreeCreator::Allocate(tree);
@@ -89,15 +90,16 @@ std::unique_ptr<XmlKit::IXMLTree> ForEachVariable(const std::wstring& path, cons
 bool CVarConfigMgr::Load(const std::wstring& path)
 {
     return ForEachVariable(path, [this](XmlKit::IXMLTree& tree, const CString& name) {
-        CString value;
-        tree.GetAttribute(L"val", value);
-        m_vars[name] = value;
-    }) != nullptr;
+               CString value;
+               tree.GetAttribute(L"val", value);
+               m_vars[name] = value;
+           }) != nullptr;
 }
 
 bool CVarConfigMgr::Save(const std::wstring& path)
 {
-    auto tree = ForEachVariable(path, [this](XmlKit::IXMLTree& node, const CString& name) { node.SetAttribute(L"val", m_vars[name]); });
+    auto tree = ForEachVariable(
+        path, [this](XmlKit::IXMLTree& node, const CString& name) { node.SetAttribute(L"val", m_vars[name]); });
     return tree && tree->SaveFile(path);
 }
 

@@ -50,16 +50,15 @@ CWebMgr::CWebMgr(const std::wstring& name)
     m_link->manager = this;
 }
 
-CWebMgr::~CWebMgr()
-{
-    ReleaseObject();
-}
+CWebMgr::~CWebMgr() { ReleaseObject(); }
 
 void CWebMgr::InitObject()
 {
     std::list<IWebRunner*> runners{NewCasRunner(), SASS::NewServUrlRunner(), CUpdate::NewUpgradeInfoRunner(),
                                    CUpdate::NewServerVersionRunner()};
-    auto* vars = GetBaseCoreData() ? dynamic_cast<CONFIG::IVarConfigMgr*>(GetBaseCoreData()->GetManager(L"AppVarConfigMgr")) : nullptr;
+    auto* vars = GetBaseCoreData()
+                     ? dynamic_cast<CONFIG::IVarConfigMgr*>(GetBaseCoreData()->GetManager(L"AppVarConfigMgr"))
+                     : nullptr;
     const std::wstring path = vars ? vars->GetValue(L"AppWebServiceFile") : std::wstring();
     if (path.empty()) {
         for (IWebRunner* runner : runners) delete runner;
@@ -151,7 +150,9 @@ void CWebMgr::ReSetServHost(const std::wstring&)
 {
     for (const auto& runner : m_runners) runner->SetServHost(L"");
     m_hosts.clear();
-    auto* sas = GetBaseCoreData() ? dynamic_cast<KVXAPP::SASS::IQvwsSasMgr*>(GetBaseCoreData()->GetManager(L"KVX_QvwsSas_MGR")) : nullptr;
+    auto* sas = GetBaseCoreData()
+                    ? dynamic_cast<KVXAPP::SASS::IQvwsSasMgr*>(GetBaseCoreData()->GetManager(L"KVX_QvwsSas_MGR"))
+                    : nullptr;
     if (!sas) return;
     KVXAPP::SASS::ServerUrlsResult list;
     sas->ServiceGetServUrl(list);

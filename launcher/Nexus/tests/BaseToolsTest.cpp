@@ -80,11 +80,8 @@ TEST(BaseTools, SplitBySizeCountsDoubleByteCharacters)
         int size;
         std::vector<std::wstring> pieces;
     } cases[] = {
-        {L"ab中cd", 2, {L"ab中", L"cd"}},
-        {L"abcdef", 3, {L"abcdef"}},
-        {L"ab中\n\r", 2, {L"ab中"}},
-        {L"ab中\r\n", 2, {L"ab中", L"\r\n"}},
-        {L"abc", 0, {L"a", L"b", L"c"}},
+        {L"ab中cd", 2, {L"ab中", L"cd"}},     {L"abcdef", 3, {L"abcdef"}},     {L"ab中\n\r", 2, {L"ab中"}},
+        {L"ab中\r\n", 2, {L"ab中", L"\r\n"}}, {L"abc", 0, {L"a", L"b", L"c"}},
     };
     for (const Case& c : cases) {
         std::vector<std::wstring> out{L"kept"};

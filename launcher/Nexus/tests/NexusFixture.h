@@ -57,7 +57,10 @@ public:
     void PostInitInstance() override {}
 
     BASECORE::WEB::IWebMgr* Web() { return dynamic_cast<BASECORE::WEB::IWebMgr*>(GetManager(L"AppWebServiceMgr")); }
-    KVXAPP::CAS::ICasMgr* Cas() { return dynamic_cast<KVXAPP::CAS::ICasMgr*>(GetManager(L"CENTRALAUTHENTICATIONSERVICE_MGR ")); }
+    KVXAPP::CAS::ICasMgr* Cas()
+    {
+        return dynamic_cast<KVXAPP::CAS::ICasMgr*>(GetManager(L"CENTRALAUTHENTICATIONSERVICE_MGR "));
+    }
     KVXAPP::CUpdate::IClientUpdateMgr* Update()
     {
         return dynamic_cast<KVXAPP::CUpdate::IClientUpdateMgr*>(GetManager(L"KVX_ClientUpdate_MGR"));

@@ -124,6 +124,7 @@ class Framework : public CBaseCoreFramework {
 public:
     int made = 0;
     Journal journal;
+
 protected:
     CBaseCoreData* CreateCoreData() override
     {

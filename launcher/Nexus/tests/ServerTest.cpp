@@ -52,7 +52,8 @@ protected:
         if (registry) registry->ExitInstance();
         registry.reset();
     }
-    bool SignOn(const std::wstring& user = L"admin", const std::wstring& password = L"admin123", const std::wstring& path = L"")
+    bool SignOn(const std::wstring& user = L"admin", const std::wstring& password = L"admin123",
+                const std::wstring& path = L"")
     {
         registry->Web()->GetNetWorker()->SetServHost(host + path);
         const bool ok = registry->Cas()->Login(user, Digest(password), L"http://" + host + path, L"1");
@@ -79,11 +80,8 @@ TEST_F(NexusServer, SignOnAtTheLoginPathsAndRefusals)
         bool ok;
         int code;
     } cases[] = {
-        {L"", L"admin123", true, 200},
-        {L"/kvx", L"admin123", true, 200},
-        {L"/cas", L"admin123", true, 200},
-        {L"", L"wrong", false, 401},
-        {L"/qvfq", L"admin123", false, 404},
+        {L"", L"admin123", true, 200}, {L"/kvx", L"admin123", true, 200},   {L"/cas", L"admin123", true, 200},
+        {L"", L"wrong", false, 401},   {L"/qvfq", L"admin123", false, 404},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(BASETOOLS::UnicodeToUTF8(std::wstring(c.path) + L" " + c.password));

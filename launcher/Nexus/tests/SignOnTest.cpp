@@ -187,7 +187,8 @@ TEST(SignOn, FollowUps)
     EXPECT_EQ(s.Error().location, "http://elsewhere/x");
 
     // A follow-up the server refuses leaves the server's message in both texts of the record.
-    stub.Push({"HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\n", "{\"code\":7,\"message\":\"票据过期\"}"});
+    stub.Push(
+        {"HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\n", "{\"code\":7,\"message\":\"票据过期\"}"});
     StCASInput refused;
     refused.kind = 1;
     refused.followUpUrl = "http://" + host + "/third";

@@ -2,13 +2,13 @@
 // result objects.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
-#include <unistd.h>
 
 #include "Nexus/Cas.h"
 #include "Nexus/ClientUpdate.h"
@@ -29,8 +29,8 @@ TEST(CookieStore, GuardAtTheLifetimeThreshold)
         bool mutex;
         bool validAfter;
     } cases[] = {
-        {1800, 1770, true, false, true}, {1800, 1771, true, true, false}, {30, 1, true, true, false}, {20, 0, true, true, false},
-        {1800, 0, false, true, false},
+        {1800, 1770, true, false, true}, {1800, 1771, true, true, false}, {30, 1, true, true, false},
+        {20, 0, true, true, false},      {1800, 0, false, true, false},
     };
     for (const Case& c : cases) {
         CCookie store(L"h");
@@ -127,7 +127,9 @@ TEST(MessageWindow, RegistryUsedAfterItsDestructionThrows)
     EXPECT_EXIT(
         {
             std::atexit(MakeAWindowAfterTheRegistry);
-            { CMSGWnd window; }
+            {
+                CMSGWnd window;
+            }
             std::exit(0);
         },
         ::testing::ExitedWithCode(3), "Dead Reference Detected");
@@ -161,7 +163,9 @@ TEST(BackgroundDeleter, DrainsInOrderBeforeItsDestructorReturns)
         for (int i = 0; i < 5; ++i) deleter.Add(new Noted(log, i));
     }
     EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3, 4}));
-    { Deleter idle; }
+    {
+        Deleter idle;
+    }
 }
 
 namespace {
@@ -278,7 +282,8 @@ TEST(ServiceProxy, RedirectsFollowUpToTheirLimit)
         std::string location;
         std::vector<std::wstring> runs;
     } cases[] = {
-        {"elsewhere", "http://other/x",
+        {"elsewhere",
+         "http://other/x",
          {L"call ", L"call http://other/x", L"call http://other/x", L"call http://other/x"}},
         {"to the sign-on", "http://sso:1/login?service=x", {L"call ", L"WS_CAS cas:http://sso:1/login?service=x"}},
     };

@@ -42,15 +42,16 @@ TEST(VarConfig, PathValues)
     vars.SetAppDir(L"/app/");
     TestKit::TempFolder folder("nexus-vars");
     const std::string file = folder.Path() + "/resources.cfg";
-    WriteFile(file, "<Config><a val=\".\\\"/><b val=\".\\x\"/><c val=\"./x\"/><d val=\"..\\x\"/>"
-                    "<e val=\".\\System\\WebServices.xml\"/><f/></Config>");
+    WriteFile(file,
+              "<Config><a val=\".\\\"/><b val=\".\\x\"/><c val=\"./x\"/><d val=\"..\\x\"/>"
+              "<e val=\".\\System\\WebServices.xml\"/><f/></Config>");
     ASSERT_TRUE(vars.Load(W(file)));
     struct Case {
         const wchar_t* name;
         const wchar_t* value;
     } cases[] = {
-        {L"a", L".\\"}, {L"b", L"/app/x"}, {L"c", L"./x"}, {L"d", L"..\\x"}, {L"e", L"/app/System/WebServices.xml"}, {L"f", L""},
-        {L"none", L""},
+        {L"a", L".\\"}, {L"b", L"/app/x"}, {L"c", L"./x"}, {L"d", L"..\\x"}, {L"e", L"/app/System/WebServices.xml"},
+        {L"f", L""},    {L"none", L""},
     };
     for (const Case& c : cases) EXPECT_EQ(vars.GetValue(c.name), c.value) << BASETOOLS::UnicodeToUTF8(c.name);
     EXPECT_FALSE(vars.SetValue(L"none", L"1"));
@@ -64,7 +65,8 @@ TEST(VarConfig, FilesMergeAndSaveKeepsTheirElements)
     TestKit::TempFolder folder("nexus-vars");
     const std::string first = folder.Path() + "/first.cfg", second = folder.Path() + "/second.cfg";
     // Pretty-printed with a comment, and compact.
-    WriteFile(first, "<?xml version=\"1.0\"?>\n<Config>\n  <!-- note -->\n  <A val=\"1\"/>\n  <B val=\"2\"/>\n</Config>\n");
+    WriteFile(first,
+              "<?xml version=\"1.0\"?>\n<Config>\n  <!-- note -->\n  <A val=\"1\"/>\n  <B val=\"2\"/>\n</Config>\n");
     WriteFile(second, "<Config><B val=\"3\"/><C val=\".\\c\"/></Config>");
     CVarConfigMgr vars;
     ASSERT_TRUE(vars.Load(W(first)));
@@ -132,10 +134,12 @@ TEST(ServicesFile, BindingsByPosition)
          L"e1", L"e2"},
         {"pretty twice",
          "<services>\n <module>\n  <s name=\"S1\" endPort=\"e1\">\n   <r name=\"a\"/>\n  </s>\n </module>\n"
-         " <module>\n  <s name=\"S2\" endPort=\"e2\">\n   <r name=\"a\"/>\n   <r name=\"b\"/>\n  </s>\n </module>\n</services>\n",
+         " <module>\n  <s name=\"S2\" endPort=\"e2\">\n   <r name=\"a\"/>\n   <r name=\"b\"/>\n  </s>\n "
+         "</module>\n</services>\n",
          L"e2", L"e2"},
         {"no endPort",
-         "<services><module><s name=\"S1\"><r name=\"a\"/></s><s name=\"S2\" endPort=\"e2\"><r name=\"b\"/></s></module></services>",
+         "<services><module><s name=\"S1\"><r name=\"a\"/></s><s name=\"S2\" endPort=\"e2\"><r "
+         "name=\"b\"/></s></module></services>",
          L"", L"e2"},
         {"leading comment",
          "<services>\n <!-- first -->\n <module><s name=\"S1\" endPort=\"e1\"><r name=\"a\"/></s></module>\n"

@@ -20,16 +20,19 @@ const char* kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n"
 
 std::string Envelope(const std::string& body, const char* ns = "urn:platform:clientUpdate")
 {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:CUpdate=\"") +
-           ns + "\" xmlns:SASS=\"urn:platform:casLoginService\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return std::string(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:CUpdate=\"") +
+           ns + "\" xmlns:SASS=\"urn:platform:casLoginService\"><SOAP-ENV:Body>" + body +
+           "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 std::string Fault(const std::string& code, const std::string& text)
 {
-    return Envelope("<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" + text +
-                    "</faultstring><detail><CUpdate:Exception><message>m</message></CUpdate:Exception></detail></SOAP-ENV:Fault>");
+    return Envelope(
+        "<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" + text +
+        "</faultstring><detail><CUpdate:Exception><message>m</message></CUpdate:Exception></detail></SOAP-ENV:Fault>");
 }
 
 class Wire : public ::testing::Test {
@@ -89,19 +92,39 @@ TEST_F(Wire, UpgradeInfoReading)
         std::wstring title;
     } cases[] = {
         {"no return", "<CUpdate:getClientUpgradeInfoResponse/>", false, false, 0, false, {}, 0, L""},
-        {"no downloadInfo", "<CUpdate:getClientUpgradeInfoResponse><return><title>t</title></return></CUpdate:getClientUpgradeInfoResponse>",
-         false, true, 0, false, {}, 0, L"t"},
+        {"no downloadInfo",
+         "<CUpdate:getClientUpgradeInfoResponse><return><title>t</title></return></"
+         "CUpdate:getClientUpgradeInfoResponse>",
+         false,
+         true,
+         0,
+         false,
+         {},
+         0,
+         L"t"},
         {"order-free, unknown, nil, duplicates, offset",
          "<CUpdate:getClientUpgradeInfoResponse><return><publishTime>2024-01-02T08:00:00+08:00</publishTime>"
          "<extra><deep>x</deep></extra><title>第一</title><title>second</title><description xsi:nil=\"true\"/>"
          "<downloadInfo><urlList>u1</urlList><urlList>u2</urlList><p2pServerURL>p</p2pServerURL><urlList>u3</urlList>"
          "<incremental>1</incremental><fileSize>123456789012</fileSize></downloadInfo></return>"
          "</CUpdate:getClientUpgradeInfoResponse>",
-         false, true, 123456789012, true, {L"u1", L"u2", L"u3"}, 1704153600, L"第一"},
+         false,
+         true,
+         123456789012,
+         true,
+         {L"u1", L"u2", L"u3"},
+         1704153600,
+         L"第一"},
         {"yes as a boolean",
          "<CUpdate:getClientUpgradeInfoResponse><return><downloadInfo><incremental>yes</incremental></downloadInfo>"
          "</return></CUpdate:getClientUpgradeInfoResponse>",
-         true, false, 0, false, {}, 0, L""},
+         true,
+         false,
+         0,
+         false,
+         {},
+         0,
+         L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,23 +154,27 @@ TEST_F(Wire, UpgradeInfoReading)
 
 TEST_F(Wire, VersionRequestCarriesItsTwoMembers)
 {
-    stub.Push({kOk, Envelope("<CUpdate:getServerVersionResponse><return>2.0</return></CUpdate:getServerVersionResponse>")});
+    stub.Push(
+        {kOk, Envelope("<CUpdate:getServerVersionResponse><return>2.0</return></CUpdate:getServerVersionResponse>")});
     StGetServerVersion param{L"张工", 5};
     KVXAPP::CUpdate::VersionResult version;
     registry->Update()->ServiceGetServerVersion(param, version);
     ASSERT_TRUE(version);
     EXPECT_EQ(version->GetData(), L"2.0");
-    EXPECT_NE(stub.LastRequest().find("<CUpdate:getServerVersion><username>张工</username><productId>5</productId></CUpdate:getServerVersion>"),
-              std::string::npos)
+    EXPECT_NE(
+        stub.LastRequest().find(
+            "<CUpdate:getServerVersion><username>张工</username><productId>5</productId></CUpdate:getServerVersion>"),
+        std::string::npos)
         << stub.LastRequest();
     EXPECT_NE(stub.LastRequest().find("POST /kvxcommon/webservice/common/clientUpdate HTTP/1.1"), std::string::npos);
 }
 
 TEST_F(Wire, FaultKinds)
 {
-    const std::string soap12 = "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
-                               "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
-                               "xml:lang=\"en\">from 1.2</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>";
+    const std::string soap12 =
+        "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
+        "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
+        "xml:lang=\"en\">from 1.2</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>";
     struct Case {
         const char* name;
         LoopbackHttpServer::Reply reply;
@@ -155,15 +182,27 @@ TEST_F(Wire, FaultKinds)
         std::wstring code;
         std::wstring text;
     } cases[] = {
-        {"server", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Server", "服务器")}, 0,
-         L"SOAP-ENV:Server", L"服务器"},
-        {"client", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Client", "bad")}, 1,
-         L"SOAP-ENV:Client", L"bad"},
-        {"other", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Other", "gone")}, 0,
-         L"SOAP-ENV:Other", L""},
+        {"server",
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Server", "服务器")},
+         0,
+         L"SOAP-ENV:Server",
+         L"服务器"},
+        {"client",
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Client", "bad")},
+         1,
+         L"SOAP-ENV:Client",
+         L"bad"},
+        {"other",
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Other", "gone")},
+         0,
+         L"SOAP-ENV:Other",
+         L""},
         // Read as such; its code is neither of the two the texts are kept for.
-        {"soap 1.2", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml\r\n", soap12}, 0,
-         L"SOAP-ENV:Receiver", L""},
+        {"soap 1.2",
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml\r\n", soap12},
+         0,
+         L"SOAP-ENV:Receiver",
+         L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,14 +238,17 @@ TEST_F(Wire, SessionCookieAndRedirects)
     // The next call of the same runner goes to its endpoint again.
     service->Run();
     service->Wait();
-    EXPECT_NE(stub.LastRequest().find("POST /sso/kvxcommon/webservice/common/clientUpdate HTTP/1.1"), std::string::npos);
+    EXPECT_NE(stub.LastRequest().find("POST /sso/kvxcommon/webservice/common/clientUpdate HTTP/1.1"),
+              std::string::npos);
 }
 
 TEST_F(Wire, ServerListOfTheSignOnService)
 {
-    stub.Push({kOk, Envelope("<SASS:getServUrlResponse><return><serverURL>https://h:9</serverURL><serverName>SAS</serverName>"
-                             "</return><return><serverName>B</serverName></return><return><serverName>ClientUpdate</serverName>"
-                             "<serverURL>http://u:1</serverURL></return></SASS:getServUrlResponse>")});
+    stub.Push(
+        {kOk,
+         Envelope("<SASS:getServUrlResponse><return><serverURL>https://h:9</serverURL><serverName>SAS</serverName>"
+                  "</return><return><serverName>B</serverName></return><return><serverName>ClientUpdate</serverName>"
+                  "<serverURL>http://u:1</serverURL></return></SASS:getServUrlResponse>")});
     registry->Web()->ReSetServHost(L"");
     EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"h:9");
     EXPECT_EQ(registry->Web()->GetServHost(L"B"), L"");

@@ -107,13 +107,15 @@ bool WriteHandOffBlocks(CFileMapping& updateInfo, CFileMapping& reserved, const 
     return true;
 }
 
-bool StartLiveUpgrade(os::process::ProcessId& process, CFileMapping& updateInfo, CFileMapping& reserved, const UpdateInfo& filled)
+bool StartLiveUpgrade(os::process::ProcessId& process, CFileMapping& updateInfo, CFileMapping& reserved,
+                      const UpdateInfo& filled)
 {
     // The launcher runs as a 64-bit process on a 64-bit system.
     const int bits = 64;
     if (!WriteHandOffBlocks(updateInfo, reserved, filled)) return false;
-    const CString parameters = CString::Formatted(L"KVXShell.exe:%d:%s:%s:%d", static_cast<int>(os::process::CurrentId()),
-                                                  updateInfo.Name(), reserved.Name(), bits);
+    const CString parameters =
+        CString::Formatted(L"KVXShell.exe:%d:%s:%s:%d", static_cast<int>(os::process::CurrentId()), updateInfo.Name(),
+                           reserved.Name(), bits);
     const CString program = CUpdaterConfig::Get().GetProgramFolder() + L"QVLiveUpgrade";
     if (!os::process::Start(program, {parameters}, process)) {
         Say(L"QVLiveUpgrade.exe startup failed");
@@ -128,7 +130,8 @@ bool WaitForUpgraderWindow()
     for (;;) {
         if (os::bus::FindWindow(kUpgraderTitle)) return true;
         if (++polls > 80) {
-            if (uikit::MessageBox(L"启动QVLiveUpgrade超时,是否继续等待?", L"提示", uikit::MB_YESNO | uikit::MB_ICONWARNING) != uikit::IDYES)
+            if (uikit::MessageBox(L"启动QVLiveUpgrade超时,是否继续等待?", L"提示",
+                                  uikit::MB_YESNO | uikit::MB_ICONWARNING) != uikit::IDYES)
                 return false;
             polls = 0;
         }

@@ -59,7 +59,8 @@ bool FillUpdateInfo(const UpdateInfo& source, UpdateInfo& filled);
 bool WriteHandOffBlocks(CFileMapping& updateInfo, CFileMapping& reserved, const UpdateInfo& filled);
 // Starts program folder + "QVLiveUpgrade" with "KVXShell.exe:<pid>:<name1>:<name2>:64" and waits for
 // its window.
-bool StartLiveUpgrade(os::process::ProcessId& process, CFileMapping& updateInfo, CFileMapping& reserved, const UpdateInfo& filled);
+bool StartLiveUpgrade(os::process::ProcessId& process, CFileMapping& updateInfo, CFileMapping& reserved,
+                      const UpdateInfo& filled);
 bool WaitForUpgraderWindow();
 
 }  // namespace updater

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "HandOff.h"
+#include "Updater/Updater.h"
 #include "UpdaterConfig.h"
 #include "UpgradeClient.h"
-#include "Updater/Updater.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 #include "uikit/Controls.h"
@@ -119,7 +119,10 @@ private:
 
 }  // namespace
 
-void SetStatusObserver(std::function<void(uikit::Dialog&, const CString&)> observer) { StatusObserver() = std::move(observer); }
+void SetStatusObserver(std::function<void(uikit::Dialog&, const CString&)> observer)
+{
+    StatusObserver() = std::move(observer);
+}
 
 }  // namespace updater
 

@@ -25,7 +25,10 @@ CString CUpdaterConfig::GetShellVersion()
     return m_last;
 }
 
-int CUpdaterConfig::GetProductId() { return os::GetPrivateProfileInt(L"PRODUCT OPTION", L"PRODUCT ID", 0, GetLiveFilePath()); }
+int CUpdaterConfig::GetProductId()
+{
+    return os::GetPrivateProfileInt(L"PRODUCT OPTION", L"PRODUCT ID", 0, GetLiveFilePath());
+}
 
 CString CUpdaterConfig::GetLiveFileName()
 {

@@ -27,14 +27,12 @@ struct CWebService::Proxy {
     UpgradeSoap::QVUpgradeModuleFileWebServiceServiceSoapBindingProxy proxy;
 };
 
-CWebService::CWebService() : m_proxy(new Proxy)
-{
-    soap_env::PrepareUtf8Client(m_proxy->proxy.soap);
-}
+CWebService::CWebService() : m_proxy(new Proxy) { soap_env::PrepareUtf8Client(m_proxy->proxy.soap); }
 
 CWebService::~CWebService() { delete m_proxy; }
 
-bool CWebService::CheckQVVersion(int productId, const CString& version, int& fileSize, CString& newVersion, CString& fileName)
+bool CWebService::CheckQVVersion(int productId, const CString& version, int& fileSize, CString& newVersion,
+                                 CString& fileName)
 {
     UpgradeSoap::ns1__checkQVVersion request;
     std::string text = os::text::ToUtf8(version);
@@ -98,8 +96,8 @@ void CWebService::HandleFault(const std::string& endpoint, const wchar_t* functi
         else if (m_faultCode == L"soap-env:client") m_faultText = os::text::FromGbk(*text);
     }
     if (m_faultText.find(L"目前为最新版本") != std::wstring::npos) return;
-    soap_env::AppendShellSoapLog(CUpdaterConfig::Get().GetProgramFolder(), os::text::FromGbk(endpoint), function, m_faultCode,
-                                     m_faultText);
+    soap_env::AppendShellSoapLog(CUpdaterConfig::Get().GetProgramFolder(), os::text::FromGbk(endpoint), function,
+                                 m_faultCode, m_faultText);
 }
 
 CUpdateState::CUpdateState() : m_folder(CUpdaterConfig::Get().GetProgramFolder()) {}
@@ -148,7 +146,8 @@ bool CUpdateState::DownloadUpgrader()
         }
         if (!os::WriteFile(side, body)) continue;
         ::chmod(os::NativePath(side).c_str(), 0755);
-        const bool digestOk = m_md5.IsEmpty() || TKVX_TOOLBOX::GetFileMD5Code(os::NativePath(side).c_str()).CompareNoCase(m_md5) == 0;
+        const bool digestOk =
+            m_md5.IsEmpty() || TKVX_TOOLBOX::GetFileMD5Code(os::NativePath(side).c_str()).CompareNoCase(m_md5) == 0;
         const CString full = os::GetFileVersion(side);
         if (!digestOk || full.IsEmpty()) {
             os::DeleteFile(side);

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
-#include "CommonKit/Digest.h"
 #include "os/FileVersion.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -66,8 +66,8 @@ protected:
 
         shell = tree.ExeDir();
         ASSERT_TRUE(tree.CopyFromBuild("UpdaterHost"));
-        const std::string address = s.deadServer ? "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort())
-                                                 : server->BaseUrl();
+        const std::string address =
+            s.deadServer ? "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) : server->BaseUrl();
         Write(shell + "shconfig/shellversion.ini",
               "[shell option]\nversion=" + s.local + "\n[service address]\naddress=" + address + "\n");
         Write(shell + "shconfig/shellcfg.ini", "[shell]\nclienttype=qx" + std::to_string(::getpid()) + "\n");
@@ -85,7 +85,8 @@ protected:
         for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
             const std::string line = text.substr(start, end - start);
             const auto eq = line.find('=');
-            if (eq != std::string::npos) values[line.substr(0, eq)] += (values.count(line.substr(0, eq)) ? "|" : "") + line.substr(eq + 1);
+            if (eq != std::string::npos)
+                values[line.substr(0, eq)] += (values.count(line.substr(0, eq)) ? "|" : "") + line.substr(eq + 1);
         }
         return values;
     }
@@ -130,7 +131,8 @@ TEST_F(Updater, ADeadServerFailsWithItsLogRecord)
     const auto values = RunHost();
     EXPECT_EQ(values.at("result"), "0");
     const std::string log = os::text::ToUtf8(os::text::FromGbk(Read(shell + "ShellSoap.log")));
-    EXPECT_NE(log.find("\r\nFunction:checkQVVersion\r\nFaultCode:soap-env:client\r\nFaultStr:"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\nFunction:checkQVVersion\r\nFaultCode:soap-env:client\r\nFaultStr:"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("EndPoint:http://127.0.0.1:"), std::string::npos);
 }
 
@@ -156,7 +158,9 @@ TEST_F(Updater, OlderUpgraderIsReplacedAndTheHandOffCarriesTheBlocks)
     EXPECT_EQ(values.at("result"), "1") << output;
     EXPECT_EQ(values.at("box"), "启动QVLiveUpgrade超时,是否继续等待?");
     EXPECT_EQ(os::GetFileVersion(os::text::FromUtf8(shell + "QVLiveUpgrade")), L"2.0.0.0");
-    EXPECT_EQ(os::GetPrivateProfileString(L"TESTAPP OPTION", L"VERSION", L"", os::text::FromUtf8(shell + "live_qx.conf")), L"2.0.0");
+    EXPECT_EQ(
+        os::GetPrivateProfileString(L"TESTAPP OPTION", L"VERSION", L"", os::text::FromUtf8(shell + "live_qx.conf")),
+        L"2.0.0");
 
     const std::string dump = Read(shell + "probe.txt");
     const std::string type = "qx" + std::to_string(::getpid());
@@ -167,7 +171,8 @@ TEST_F(Updater, OlderUpgraderIsReplacedAndTheHandOffCarriesTheBlocks)
     const auto at = dump.find("block1=") + 7;
     auto bytes = [&](std::size_t offset, std::size_t n) {
         std::string out;
-        for (std::size_t i = 0; i < n; ++i) out += static_cast<char>(std::stoi(dump.substr(at + 2 * (offset + i), 2), nullptr, 16));
+        for (std::size_t i = 0; i < n; ++i)
+            out += static_cast<char>(std::stoi(dump.substr(at + 2 * (offset + i), 2), nullptr, 16));
         return out;
     };
     EXPECT_EQ(bytes(0, 1), "\x01");
@@ -192,16 +197,25 @@ void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const 
     Start(s);
     TestKit::LoopbackHttpServer relay(server->Port());
     const std::string upgrader = folder.Path() + "/store/update/launcher/QVLiveUpgrade";
-    const std::string md5 = rightDigest ? os::text::ToUtf8(TKVX_TOOLBOX::GetFileMD5Code(upgrader.c_str())) : std::string(32, '0');
+    const std::string md5 =
+        rightDigest ? os::text::ToUtf8(TKVX_TOOLBOX::GetFileMD5Code(upgrader.c_str())) : std::string(32, '0');
     const std::string body =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:QVUpgradeModuleFile\"><SOAP-ENV:Body><ns1:checkUpgradeModuleFileVersionResponse><return>"
-        "<downLoadURLList>http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/update/launcher/QVLiveUpgrade</downLoadURLList>"
-        "<downLoadURLList>" + server->BaseUrl() + "/update/launcher/QVLiveUpgrade</downLoadURLList><md5>" + md5 + "</md5>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:QVUpgradeModuleFile\"><SOAP-ENV:Body><ns1:checkUpgradeModuleFileVersionResponse><"
+        "return>"
+        "<downLoadURLList>http://127.0.0.1:" +
+        std::to_string(TestKit::ClosedLoopbackPort()) +
+        "/update/launcher/QVLiveUpgrade</downLoadURLList>"
+        "<downLoadURLList>" +
+        server->BaseUrl() + "/update/launcher/QVLiveUpgrade</downLoadURLList><md5>" + md5 +
+        "</md5>"
         "</return></ns1:checkUpgradeModuleFileVersionResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-    relay.PushFor("checkUpgradeModuleFileVersion", {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n", body});
+    relay.PushFor("checkUpgradeModuleFileVersion",
+                  {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n", body});
     Write(shell + "shconfig/shellversion.ini",
-          "[shell option]\nversion=1.0.0\n[service address]\naddress=http://127.0.0.1:" + std::to_string(relay.Port()) + "\n");
+          "[shell option]\nversion=1.0.0\n[service address]\naddress=http://127.0.0.1:" + std::to_string(relay.Port()) +
+              "\n");
     std::string output;
     const auto values = RunHost({"KVX_UPDATER_ANSWER=yes"}, &output);
     EXPECT_EQ(values.at("result"), result) << output;
@@ -212,7 +226,9 @@ void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const 
     for (const std::string& request : relay.Requests()) {
         if (request.find("ns1:checkQVVersion>") == std::string::npos) continue;
         ++checks;
-        EXPECT_NE(request.find("<productId>7</productId><version>1.0.0</version></ns1:checkQVVersion>"), std::string::npos) << request;
+        EXPECT_NE(request.find("<productId>7</productId><version>1.0.0</version></ns1:checkQVVersion>"),
+                  std::string::npos)
+            << request;
     }
     EXPECT_EQ(checks, 1);
     if (!rightDigest) {

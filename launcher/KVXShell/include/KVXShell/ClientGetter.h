@@ -22,8 +22,7 @@ public:
                   CClientMng& clients, CClientRunner& runner)
         : m_paths(paths), m_settings(settings), m_registry(registry), m_clients(clients), m_runner(runner),
           m_download(paths)
-    {
-    }
+    {}
 
     // The package of `version` built against `installed`, replacing it when `replace`: true once
     // the download runs ("正在下载%s版本..." the status).

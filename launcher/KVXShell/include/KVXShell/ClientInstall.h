@@ -8,10 +8,10 @@ namespace kvxshell {
 
 // What a downloaded package installs.
 struct ClientPackage {
-    CString path;              // the package file (download folder + version + ".zip")
-    CString version;           // the version it installs
-    CString installedVersion;  // the version it was built against ("0.0.0" for none)
-    bool incremental = false;  // it holds only the changes against the installed version
+    CString path;                   // the package file (download folder + version + ".zip")
+    CString version;                // the version it installs
+    CString installedVersion;       // the version it was built against ("0.0.0" for none)
+    bool incremental = false;       // it holds only the changes against the installed version
     bool replaceInstalled = false;  // the installed version goes once the new one is in place
 };
 

@@ -8,7 +8,7 @@
 namespace kvxshell {
 
 struct ClientEntry {
-    CString path;     // may start with "$ROOT\" (the launcher folder's parent)
+    CString path;  // may start with "$ROOT\" (the launcher folder's parent)
     CString version;
 };
 

@@ -14,8 +14,15 @@ namespace kvxshell {
 class CDlgGetClient : public uikit::Dialog {
 public:
     enum { kTemplateId = 136, kPollTimer = 1 };
-    enum ControlId { kProgressText = 1000, kProgressBar = 1001, kStatus = 1003, kHint = 1007, kCaption = 1010,
-                     kRestart = 1011, kClose = 1012 };
+    enum ControlId {
+        kProgressText = 1000,
+        kProgressBar = 1001,
+        kStatus = 1003,
+        kHint = 1007,
+        kCaption = 1010,
+        kRestart = 1011,
+        kClose = 1012
+    };
 
     CDlgGetClient(CClientGetter& getter, const CShellSettings& settings, const CShellWaypoints& paths);
     ~CDlgGetClient() override;

@@ -39,7 +39,8 @@ CString LoginResultMessage(int code, const CString& loginErrorInfo);
 // One item of the user list: selected in a blue gradient with white text, else on near-white in dark
 // grey ("清除历史记录..." in black); a grey separator as the last row of every item but the last; the
 // text from 8 pixels in, cut with "..." when too long.
-void DrawLoginUserItem(uikit::ItemPainter& painter, const uikit::Rect& rect, const CString& text, bool selected, bool last);
+void DrawLoginUserItem(uikit::ItemPainter& painter, const uikit::Rect& rect, const CString& text, bool selected,
+                       bool last);
 
 // The sign-in window (dialog 161 "用户登录", 420 x 316 pixels, controls placed in pixels on the
 // skin's background picture). It lives on the UI thread; the sign-in chain runs on a worker it
@@ -50,9 +51,21 @@ public:
     // The private message that ends the dialog.
     static constexpr unsigned kEndMessage = 0x0B08;
     enum ControlId {
-        kProduct = 1003, kServerLabel = 1005, kLine1 = 1007, kRegister = 1008, kReset = 1009, kWrong = 1010,
-        kLine2 = 1011, kRemember = 1048, kAutoLogin = 1049, kProgress = 1089, kSettings = 1100, kClose = 1101,
-        kPassword = 12306, kUser = 12308, kServer = 12310
+        kProduct = 1003,
+        kServerLabel = 1005,
+        kLine1 = 1007,
+        kRegister = 1008,
+        kReset = 1009,
+        kWrong = 1010,
+        kLine2 = 1011,
+        kRemember = 1048,
+        kAutoLogin = 1049,
+        kProgress = 1089,
+        kSettings = 1100,
+        kClose = 1101,
+        kPassword = 12306,
+        kUser = 12308,
+        kServer = 12310
     };
     static constexpr const wchar_t* kClearHistory = L"清除历史记录...";
 

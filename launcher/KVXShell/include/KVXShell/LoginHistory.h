@@ -12,10 +12,10 @@ namespace kvxshell {
 // One remembered user as the launcher sees it.
 struct ShellLoginEntry {
     CString user;
-    CString digest;      // empty: the password is not remembered
+    CString digest;  // empty: the password is not remembered
     int passwordLength = 0;
     bool autoLogin = false;
-    CString loginTime;   // "%Y-%m-%d %H-%M-%S"
+    CString loginTime;  // "%Y-%m-%d %H-%M-%S"
     // Fields of the client's that the launcher does not read, kept.
     std::vector<std::pair<CString, CString>> others;
 };

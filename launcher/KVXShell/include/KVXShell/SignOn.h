@@ -30,8 +30,8 @@ private:
 
 struct SignOnOutcome {
     bool ok = false;
-    int code = 0;   // the sign-on's last error code (404: the server has no sign-on service)
-    CString info;   // its error text
+    int code = 0;  // the sign-on's last error code (404: the server has no sign-on service)
+    CString info;  // its error text
     // A server without the sign-on service is taken as signed on.
     bool GoesOn() const { return ok || code == 404; }
 };

@@ -9,7 +9,7 @@ namespace kvxshell {
 // The process-wide sign-in values the login dialog and the sign-on share.
 struct LoginData {
     CString user;
-    CString digest;       // 32 lower-case hexadecimal digits
+    CString digest;  // 32 lower-case hexadecimal digits
     CString serviceHost;
     CString serverAddress;
     int passwordLength = 0;

@@ -20,7 +20,7 @@ int VersionFaultCode(const CString& faultText);
 // launcher's own `getServVerInfo` at the service host, else (a client fault "Unmarshalling Error":
 // a server of the older form) the older service library's. Faults are recorded in the program
 // folder's "ShellSoap.log". An empty version, or one that is no plain name, is code 24.
-VersionAnswer QueryServerVersion(CGoBaseCoreData& registry, const CShellSettings& settings, const CShellWaypoints& paths,
-                                 const LoginData& data);
+VersionAnswer QueryServerVersion(CGoBaseCoreData& registry, const CShellSettings& settings,
+                                 const CShellWaypoints& paths, const LoginData& data);
 
 }  // namespace kvxshell

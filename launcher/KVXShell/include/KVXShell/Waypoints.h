@@ -18,13 +18,13 @@ public:
     CString GetProgramDir() const { return m_program; }
     // The program folder's parent ("/opt/kvx/shell/" gives "/opt/kvx/"); false when it has none.
     bool GetParentDir(CString& parent) const;
-    CString GetSettingsDir() const;              // created
-    CString GetClientRootDir() const;            // created: parent + "client/"
+    CString GetSettingsDir() const;                      // created
+    CString GetClientRootDir() const;                    // created: parent + "client/"
     CString GetClientDir(const CString& version) const;  // created
-    CString GetShareDir() const;                 // created
-    CString GetDownloadDir() const;              // created
-    CString GetSkinDir() const;                  // created
-    CString GetLogDir() const;                   // created
+    CString GetShareDir() const;                         // created
+    CString GetDownloadDir() const;                      // created
+    CString GetSkinDir() const;                          // created
+    CString GetLogDir() const;                           // created
     CString GetShellLogPath() const { return GetLogDir() + L"shell.log"; }
     CString GetClientListPath() const { return GetSettingsDir() + L"KVXClientMng.xml"; }
     CString GetSettingsFile() const { return GetSettingsDir() + L"shellcfg.ini"; }

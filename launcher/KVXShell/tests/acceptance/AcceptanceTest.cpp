@@ -107,10 +107,12 @@ bool Gone(unsigned long window)
 // The window on top, where the window manager gives it the keys.
 bool InFront(unsigned long window)
 {
-    return WaitFor([&] {
-        const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
-        return !stacked.empty() && stacked.back() == window;
-    }, 30);
+    return WaitFor(
+        [&] {
+            const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+            return !stacked.empty() && stacked.back() == window;
+        },
+        30);
 }
 
 // The client's frame as it fills the screen: the top-left corner of its inside. The places on the frame
@@ -147,7 +149,8 @@ constexpr uikit::Point kTreeCivilModelCheck{131, 360};
 constexpr uikit::Point kIntake{193, 92};
 // In "选择导入对象": the property list and its entry "成本", ">>" and "确定"; in the range popup it
 // opens, the check boxes "全部" of its two trees.
-constexpr uikit::Point kImportProperty{278, 91}, kImportPropertyCost{95, 202}, kImportRange{265, 157}, kImportObjectOk{163, 197};
+constexpr uikit::Point kImportProperty{278, 91}, kImportPropertyCost{95, 202}, kImportRange{265, 157},
+    kImportObjectOk{163, 197};
 constexpr uikit::Point kRangeAll[] = {{50, 39}, {208, 39}};
 // In the import window "导入Excel", "确定" and "取消" (from its bottom-left or bottom-right corner) and,
 // in its grid of the civil bill items, the rows of 平整场地 and 实心砖墙 and the columns 项目编号, 工程量
@@ -193,12 +196,13 @@ protected:
         using SetHandler = guint (*)(const gchar*, GLogLevelFlags, GLogFunc, gpointer);
         static const auto setHandler = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "g_log_set_handler"));
         ASSERT_NE(setHandler, nullptr);
-        setHandler("Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                   [](const gchar* domain, GLogLevelFlags, const gchar* message, gpointer) {
-                       if (std::string(message).find("gtk_widget_get_scale_factor") == std::string::npos)
-                           ADD_FAILURE() << domain << " " << message;
-                   },
-                   nullptr);
+        setHandler(
+            "Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            [](const gchar* domain, GLogLevelFlags, const gchar* message, gpointer) {
+                if (std::string(message).find("gtk_widget_get_scale_factor") == std::string::npos)
+                    ADD_FAILURE() << domain << " " << message;
+            },
+            nullptr);
     }
     void TearDown() override
     {
@@ -208,7 +212,8 @@ protected:
             m_run->WaitForEnd(10000);
         }
         m_server.reset();
-        for (const wchar_t* name : {L"KVXClient", L"KVXShell", L"Ferry", L"Feedback", L"PlatformServer", L"QVLiveUpgrade"})
+        for (const wchar_t* name :
+             {L"KVXClient", L"KVXShell", L"Ferry", L"Feedback", L"PlatformServer", L"QVLiveUpgrade"})
             for (os::process::ProcessId pid : os::process::FindByName(name))
                 if (Ours(pid)) ::kill(pid, SIGKILL);
     }
@@ -225,7 +230,8 @@ protected:
     std::vector<std::string> Environment() const
     {
         std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Asia/Shanghai",
-                                        "KVX_CONFIG_DIR=" + m_root + "config", "KVX_SERVER_PORT=" + std::to_string(m_port)};
+                                        "KVX_CONFIG_DIR=" + m_root + "config",
+                                        "KVX_SERVER_PORT=" + std::to_string(m_port)};
         for (const char* name : {"DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME"})
             if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
         return env;
@@ -240,14 +246,17 @@ protected:
         body();
         Shoot(name);
         if (HasFailure())
-            ADD_FAILURE() << "failed at step \"" << name << "\"; the script said:\n" << (m_run ? m_run->Output() : "")
-                          << "\nthe launcher's log:\n" << LauncherLog() << "\nthe programs running:\n" << OurPrograms();
+            ADD_FAILURE() << "failed at step \"" << name << "\"; the script said:\n"
+                          << (m_run ? m_run->Output() : "") << "\nthe launcher's log:\n"
+                          << LauncherLog() << "\nthe programs running:\n"
+                          << OurPrograms();
     }
     void Shoot(const std::string& name) const
     {
         char number[8];
         std::snprintf(number, sizeof number, "%02d", m_step);
-        const std::string png = fs::canonical(KVX_BIN_DIR).parent_path().string() + "/Acceptance-" + number + "-" + name + ".png";
+        const std::string png =
+            fs::canonical(KVX_BIN_DIR).parent_path().string() + "/Acceptance-" + number + "-" + name + ".png";
         uikit::SaveScreenArea(uikit::Rect{0, 0, 1280, 1024}, os::text::FromUtf8(png));
     }
 
@@ -302,7 +311,8 @@ protected:
     }
     // The chooser lists a folder that other programs may keep changing (it shows the changes), so its
     // picture is not waited on: the keys go once it is in front, and the entry takes them in turn.
-    static void TypeIntoFileChooser(unsigned long chooser, const std::string& path, FileChooser kind = FileChooser::Open)
+    static void TypeIntoFileChooser(unsigned long chooser, const std::string& path,
+                                    FileChooser kind = FileChooser::Open)
     {
         ASSERT_TRUE(InFront(chooser)) << "the file chooser is not in front";
         {
@@ -321,7 +331,8 @@ protected:
         const auto at = TestKit::xwindows::PositionOf(window);
         const auto size = TestKit::xwindows::SizeOf(window);
         if (!at || !size) return std::nullopt;
-        return uikit::Point{at->first + (place.x < 0 ? size->first : 0) + place.x, at->second + (place.y < 0 ? size->second : 0) + place.y};
+        return uikit::Point{at->first + (place.x < 0 ? size->first : 0) + place.x,
+                            at->second + (place.y < 0 ? size->second : 0) + place.y};
     }
     static void ClickInWindow(unsigned long window, uikit::Point place)
     {
@@ -345,14 +356,19 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportRange));
         // The popup comes once the structure trees are fetched: a window without a title above the dialog.
         std::optional<unsigned long> popup;
-        ASSERT_TRUE(WaitFor([&] {
-            const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
-            if (stacked.empty() || stacked.back() == *dialog || !TestKit::xwindows::TitleOf(stacked.back()).empty()) return false;
-            popup = stacked.back();
-            return true;
-        }, 30)) << "no range popup";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+                if (stacked.empty() || stacked.back() == *dialog || !TestKit::xwindows::TitleOf(stacked.back()).empty())
+                    return false;
+                popup = stacked.back();
+                return true;
+            },
+            30))
+            << "no range popup";
         UntilStill(*popup);
-        for (const uikit::Point& all : kRangeAll) UntilStill(*popup, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*popup, all)); });
+        for (const uikit::Point& all : kRangeAll)
+            UntilStill(*popup, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*popup, all)); });
         Shoot(shots + "-range-popup");
         ASSERT_TRUE(uikit::SimulateTyping(L"\x1b"));
         ASSERT_TRUE(Gone(*popup)) << "the range popup stayed";
@@ -383,7 +399,10 @@ protected:
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
         return text;
     }
-    std::string Store(const std::string& sql) const { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", sql); }
+    std::string Store(const std::string& sql) const
+    {
+        return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", sql);
+    }
 
     std::optional<unsigned long> m_client;
     std::optional<unsigned long> m_audit;
@@ -409,10 +428,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         m_run = TestKit::StartProgram("/bin/bash", {(SourceDir() / "scripts/run.sh").string(), m_root}, Environment(),
                                       m_root + "run.out");
         ASSERT_TRUE(m_run && m_run->Started());
-        ASSERT_TRUE(WaitFor([&] { return m_run->Output().find("KVXShell started") != std::string::npos || m_run->WaitForEnd(0); }, 180))
+        ASSERT_TRUE(WaitFor(
+            [&] { return m_run->Output().find("KVXShell started") != std::string::npos || m_run->WaitForEnd(0); }, 180))
             << m_run->Output();
         ASSERT_FALSE(m_run->Ended()) << m_run->Output();
-        EXPECT_NE(m_run->Output().find("listening on 127.0.0.1:" + std::to_string(m_port)), std::string::npos) << m_run->Output();
+        EXPECT_NE(m_run->Output().find("listening on 127.0.0.1:" + std::to_string(m_port)), std::string::npos)
+            << m_run->Output();
         addinList.Unlock();
     });
     // The login dialog, centred on the screen: the user name, the password, Enter.
@@ -438,10 +459,14 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     // "导入Excel" (平整场地 at a new price, 实心砖墙 of a new quantity), bound, matched and merged,
     // "确定". The server applied the import (the price and the quantity under 成本, the property free
     // again), and the import window opened again shows both, as its cells copied show them.
-    const std::string series1 = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功')";
-    const std::string sitePrice = "SELECT price_e4 FROM tj_item_price WHERE dim_key = '010101001' AND attr = 'CB' AND project_id = " + series1;
-    const std::string wallQuantity = "SELECT SUM(q.qty_e4) FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND q.attr = 'CB' "
-                                     "WHERE r.row_set = 'QD' AND r.item_key = '010401003' AND r.project_id = " + series1;
+    const std::string series1 =
+        "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功')";
+    const std::string sitePrice =
+        "SELECT price_e4 FROM tj_item_price WHERE dim_key = '010101001' AND attr = 'CB' AND project_id = " + series1;
+    const std::string wallQuantity =
+        "SELECT SUM(q.qty_e4) FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND q.attr = 'CB' "
+        "WHERE r.row_set = 'QD' AND r.item_key = '010401003' AND r.project_id = " +
+        series1;
     Step("import-model-checked", [&] {
         // Each branch open (or the box checked) on the frame before the next click.
         UntilStill(*m_client, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeBranchButton))); });
@@ -502,7 +527,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Shoot("import-importing");
         // The window itself gone, by its id: once the look-up by its title missed it while it stayed.
-        EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::IsMapped(*importWindow) || TestKit::xwindows::FindTopLevel("提示"); }, 120));
+        EXPECT_TRUE(WaitFor(
+            [&] { return !TestKit::xwindows::IsMapped(*importWindow) || TestKit::xwindows::FindTopLevel("提示"); },
+            120));
         ASSERT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the import's end";
         ASSERT_FALSE(TestKit::xwindows::FindTopLevel("数据导入")) << "the import window stayed";
         EXPECT_EQ(Store("SELECT state, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "applied|TJQD;");
@@ -516,7 +543,8 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         EXPECT_EQ(CopiedCell(*importWindow, kGridWallRow, kGridQuantity), "130");
         Shoot("import-again-window");
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportCancel));
-        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入"); }, 10)) << "the import window stayed";
+        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入"); }, 10))
+            << "the import window stayed";
         EXPECT_EQ(Store("SELECT status FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"), "0;");
     });
 
@@ -540,14 +568,16 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         const auto at = TestKit::xwindows::PositionOf(*dialog);
         ASSERT_TRUE(at);
         Shoot("upload-dialog");
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadChooseSite.x, at->second + kUploadChooseSite.y}));
+        ASSERT_TRUE(
+            uikit::SimulateMouseClick(uikit::Point{at->first + kUploadChooseSite.x, at->second + kUploadChooseSite.y}));
         const auto site = WaitForWindow("上传位置", 30);
         ASSERT_TRUE(site) << "no site dialog";
         UntilStill(*site, {}, kLoadQuietMs);
         const auto siteAt = TestKit::xwindows::PositionOf(*site);
         ASSERT_TRUE(siteAt);
         UntilStill(*site, [&] {
-            ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{siteAt->first + kSiteDepartment.x, siteAt->second + kSiteDepartment.y}));
+            ASSERT_TRUE(uikit::SimulateMouseClick(
+                uikit::Point{siteAt->first + kSiteDepartment.x, siteAt->second + kSiteDepartment.y}));
         });
         Shoot("upload-site");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{siteAt->first + kSiteOk.x, siteAt->second + kSiteOk.y}));
@@ -557,7 +587,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
         // Uploaded, processed on this machine and stored: the server's state and the frame's toast.
         const std::string state = "SELECT process_status FROM project WHERE name = 'tj' ORDER BY id DESC LIMIT 1";
-        EXPECT_TRUE(WaitFor([&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0; }, 180))
+        EXPECT_TRUE(WaitFor(
+            [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0; },
+            180))
             << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state);
         EXPECT_TRUE(WaitForWindow(std::string(kClientTitle) + "提醒您", 30)) << "no toast";
         Shoot("upload-processed");
@@ -572,12 +604,20 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         Shoot("monitor-current");
         // "历史记录": the finished run, as the monitor keeps it in the user's DataProcessRec.xml.
         UntilStill(*monitor, [&] {
-            ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kMonitorHistoryTab.x, at->second + kMonitorHistoryTab.y}));
+            ASSERT_TRUE(uikit::SimulateMouseClick(
+                uikit::Point{at->first + kMonitorHistoryTab.x, at->second + kMonitorHistoryTab.y}));
         });
-        const std::string history = m_root + "data/127.0.0.1 " + std::to_string(m_port) + "/admin/1001/DataProcessRec.xml";
+        const std::string history =
+            m_root + "data/127.0.0.1 " + std::to_string(m_port) + "/admin/1001/DataProcessRec.xml";
         std::string records;
-        EXPECT_TRUE(WaitFor([&] { return (records = os::text::ToUtf8(os::text::FromGbk(FileText(history)))).find("处理完成") != std::string::npos; }, 30))
-            << history << ":\n" << records;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return (records = os::text::ToUtf8(os::text::FromGbk(FileText(history)))).find("处理完成") !=
+                       std::string::npos;
+            },
+            30))
+            << history << ":\n"
+            << records;
         Shoot("monitor-history");
         TestKit::xwindows::AskToClose(*monitor);
         const auto toast = TestKit::xwindows::FindTopLevel(std::string(kClientTitle) + "提醒您");
@@ -612,19 +652,21 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         // copy is here (the row's tick) "打开工程" opens it. Asked again every 20 s it stays unopened.
         const auto start = std::chrono::steady_clock::now();
         auto asked = start;
-        WaitFor([&] {
-            if (fs::exists(args)) return true;
-            if (const auto question = TestKit::xwindows::FindTopLevel("提示")) {
-                Shoot("question");
-                uikit::SimulateTyping(L"\r");
-                Gone(*question);
-            } else if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20)) {
-                asked = std::chrono::steady_clock::now();
-                uikit::SimulateMouseClick(firstRow);
-                uikit::SimulateMouseClick(open);
-            }
-            return false;
-        }, 180);
+        WaitFor(
+            [&] {
+                if (fs::exists(args)) return true;
+                if (const auto question = TestKit::xwindows::FindTopLevel("提示")) {
+                    Shoot("question");
+                    uikit::SimulateTyping(L"\r");
+                    Gone(*question);
+                } else if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20)) {
+                    asked = std::chrono::steady_clock::now();
+                    uikit::SimulateMouseClick(firstRow);
+                    uikit::SimulateMouseClick(open);
+                }
+                return false;
+            },
+            180);
         ASSERT_TRUE(fs::exists(args)) << "the estimating application was not started";
         const std::string file = FileText(args).substr(0, FileText(args).find('\n'));
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
@@ -650,11 +692,13 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     });
     Step("server-back", [&] {
         m_server = TestKit::StartProgram(std::string(KVX_BIN_DIR) + "/PlatformServer",
-                                         {"--db", m_root + "run/PlatformServer.db", "--store", m_root + "run/store", "--seed", "demo",
-                                          "--port", std::to_string(m_port), "--p2p-port", "0"},
+                                         {"--db", m_root + "run/PlatformServer.db", "--store", m_root + "run/store",
+                                          "--seed", "demo", "--port", std::to_string(m_port), "--p2p-port", "0"},
                                          Environment(), m_root + "server-again.out");
         ASSERT_TRUE(m_server && m_server->Started());
-        ASSERT_TRUE(WaitFor([&] { return m_server->Output().find("listening on") != std::string::npos || m_server->WaitForEnd(0); }, 60))
+        ASSERT_TRUE(WaitFor(
+            [&] { return m_server->Output().find("listening on") != std::string::npos || m_server->WaitForEnd(0); },
+            60))
             << m_server->Output();
     });
     Step("one-box-for-the-lost-sign-in", [&] {
@@ -662,16 +706,26 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ExpectOneBoxThenDismiss(CallsEnd::Answered);
     });
     Step("launcher-again", [&] {
-        EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel(kClientTitle); }, 30)) << "the client did not end";
+        EXPECT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel(kClientTitle); }, 30))
+            << "the client did not end";
         std::optional<os::process::ProcessId> launcher;
-        EXPECT_TRUE(WaitFor([&] {
-            for (os::process::ProcessId pid : os::process::FindByName(L"KVXShell"))
-                if (Ours(pid) && FileText("/proc/" + std::to_string(pid) + "/cmdline").find(std::string("-C\0", 3)) != std::string::npos)
-                    launcher = pid;
-            return launcher.has_value();
-        }, 30)) << "no launcher started with -C";
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                for (os::process::ProcessId pid : os::process::FindByName(L"KVXShell"))
+                    if (Ours(pid) &&
+                        FileText("/proc/" + std::to_string(pid) + "/cmdline").find(std::string("-C\0", 3)) !=
+                            std::string::npos)
+                        launcher = pid;
+                return launcher.has_value();
+            },
+            30))
+            << "no launcher started with -C";
         std::optional<unsigned long> login;
-        ASSERT_TRUE(WaitFor([&] { return (login = TestKit::xwindows::FindTopLevel("用户登录")) && TestKit::xwindows::IsMapped(*login); }, 60))
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return (login = TestKit::xwindows::FindTopLevel("用户登录")) && TestKit::xwindows::IsMapped(*login);
+            },
+            60))
             << "no sign-in dialog";
         UntilStill(*login);
     });
@@ -687,13 +741,18 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     // The feedback tool from the ribbon: its problem types come from the server under the client's
     // product id, and a submission is stored there.
     Step("feedback", [&] {
-        const std::string before = ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", "SELECT COUNT(*) FROM feedback");
+        const std::string before =
+            ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", "SELECT COUNT(*) FROM feedback");
         // The ribbon comes up in its narrow or its wide form (as the frame's first size allows); in the wide
         // one the narrow form's "用户反馈" is "操作日志".
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kFeedback)));
         const std::string caption = "Feedback Tavrel Polvane";
         std::optional<unsigned long> log;
-        ASSERT_TRUE(WaitFor([&] { return (log = TestKit::xwindows::FindTopLevel("操作日志")) || TestKit::xwindows::FindTopLevel(caption); }, 60))
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return (log = TestKit::xwindows::FindTopLevel("操作日志")) || TestKit::xwindows::FindTopLevel(caption);
+            },
+            60))
             << "neither the feedback window nor the log";
         if (log) {
             TestKit::xwindows::AskToClose(*log);
@@ -713,16 +772,25 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(uikit::SimulateTyping(L"acceptance"));
         Shoot("feedback-filled");
         ASSERT_TRUE(uikit::SimulateMouseClick(kFeedbackSubmit));
-        ASSERT_TRUE(WaitFor([&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", "SELECT COUNT(*) FROM feedback") != before; }, 30))
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", "SELECT COUNT(*) FROM feedback") !=
+                       before;
+            },
+            30))
             << "no feedback row on the server";
         // The tool's box of the same caption in front of it, when it tells of the submission.
         std::optional<unsigned long> told;
-        if (WaitFor([&] {
-                const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
-                if (stacked.empty() || stacked.back() == *tool || TestKit::xwindows::TitleOf(stacked.back()) != caption) return false;
-                told = stacked.back();
-                return true;
-            }, 5)) {
+        if (WaitFor(
+                [&] {
+                    const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+                    if (stacked.empty() || stacked.back() == *tool ||
+                        TestKit::xwindows::TitleOf(stacked.back()) != caption)
+                        return false;
+                    told = stacked.back();
+                    return true;
+                },
+                5)) {
             UntilStill(*told);
             Shoot("feedback-submitted");
             uikit::SimulateTyping(L"\r");
@@ -746,23 +814,33 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     Step("audit-report-in-front", [&] {
         const auto at = TestKit::xwindows::PositionOf(*m_audit);
         ASSERT_TRUE(at);
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kAuditQuantityReport.x, at->second + kAuditQuantityReport.y}));
+        ASSERT_TRUE(uikit::SimulateMouseClick(
+            uikit::Point{at->first + kAuditQuantityReport.x, at->second + kAuditQuantityReport.y}));
         // The report carries the product's title: the window of that title that is not the frame.
-        EXPECT_TRUE(WaitFor([&] {
-            const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
-            if (stacked.empty() || stacked.back() == *m_client || TestKit::xwindows::TitleOf(stacked.back()) != kClientTitle) return false;
-            report = stacked.back();
-            return true;
-        }, 20)) << "the report is not in front";
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+                if (stacked.empty() || stacked.back() == *m_client ||
+                    TestKit::xwindows::TitleOf(stacked.back()) != kClientTitle)
+                    return false;
+                report = stacked.back();
+                return true;
+            },
+            20))
+            << "the report is not in front";
         if (report) UntilStill(*report, {}, kLoadQuietMs);
     });
     Step("export-to-xlsx", [&] {
         ASSERT_TRUE(report);
         const auto at = TestKit::xwindows::PositionOf(*report);
         ASSERT_TRUE(at);
-        UntilStill(*report, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportExport.x, at->second + kReportExport.y})); });
+        UntilStill(*report, [&] {
+            ASSERT_TRUE(
+                uikit::SimulateMouseClick(uikit::Point{at->first + kReportExport.x, at->second + kReportExport.y}));
+        });
         Shoot("export-menu");
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportExportExcel.x, at->second + kReportExportExcel.y}));
+        ASSERT_TRUE(uikit::SimulateMouseClick(
+            uikit::Point{at->first + kReportExportExcel.x, at->second + kReportExportExcel.y}));
         const auto save = WaitForWindow("另存为", 30);
         ASSERT_TRUE(save) << "no save dialog";
         EXPECT_TRUE(InFront(*save)) << "the save dialog is not in front";
@@ -770,11 +848,13 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         // In front of the report, where the user sees it.
         const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
         ASSERT_FALSE(stacked.empty());
-        EXPECT_EQ(stacked.back(), *save) << "the save dialog is not in front: " << TestKit::xwindows::TitleOf(stacked.back());
+        EXPECT_EQ(stacked.back(), *save) << "the save dialog is not in front: "
+                                         << TestKit::xwindows::TitleOf(stacked.back());
         const std::string file = m_root + "exports/quantities.xlsx";
         fs::create_directories(m_root + "exports");
         TypeIntoFileChooser(*save, file, FileChooser::Save);
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(file) && !TestKit::xwindows::FindTopLevel("另存为"); }, 30)) << "nothing exported";
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(file) && !TestKit::xwindows::FindTopLevel("另存为"); }, 30))
+            << "nothing exported";
         // Written to its end once the reader opens it.
         sheet::Error error;
         decltype(sheet::Workbook::Open(file, error)) book;
@@ -790,7 +870,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                 found = sheet.Text(row, column) == "平整场地";
         EXPECT_TRUE(found) << used.rows << " rows, without 平整场地";
         Shoot("export-done");
-        UntilStill(0, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportBack.x, at->second + kReportBack.y})); });
+        UntilStill(0, [&] {
+            ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportBack.x, at->second + kReportBack.y}));
+        });
         TestKit::xwindows::AskToClose(*m_audit);
         EXPECT_TRUE(Gone(*m_audit)) << "the audit window stayed";
     });
@@ -799,10 +881,13 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(WaitForWindow("提示", 30)) << "no question";
         Shoot("quit-question");
         ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
-        EXPECT_TRUE(WaitFor([&] {
-            for (os::process::ProcessId pid : os::process::FindByName(L"KVXClient"))
-                if (Ours(pid)) return false;
-            return true;
-        }, 10)) << "the client did not end";
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                for (os::process::ProcessId pid : os::process::FindByName(L"KVXClient"))
+                    if (Ours(pid)) return false;
+                return true;
+            },
+            10))
+            << "the client did not end";
     });
 }

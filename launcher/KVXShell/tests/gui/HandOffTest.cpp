@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "../ShellTestKit.h"
 #include "Archiver/FaceZip.h"
 #include "KVXShell/ClientRunner.h"
 #include "KVXShell/LoginDlg.h"
 #include "KVXShell/Startup.h"
-#include "../ShellTestKit.h"
 #include "Nexus/BaseTools.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/InstallTree.h"
@@ -25,10 +25,10 @@
 #include "TestKit/TempFolder.h"
 #include "os/DataProtection.h"
 #include "os/FileLock.h"
+#include "os/Files.h"
 #include "os/Process.h"
 #include "os/Profile.h"
 #include "os/RuntimeFolder.h"
-#include "os/Files.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 
@@ -88,7 +88,8 @@ bool PublishStubClient(const ShellTestKit::UpdateServer& updates, std::size_t pa
         std::ofstream(make + "padding.bin", std::ios::binary) << bytes;
     }
     updates.WriteVersion("1.0.1\n");
-    return !error && PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(make), os::text::FromUtf8(updates.UpdateDir() + "1.0.1.zip")) != 0;
+    return !error && PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(make),
+                                              os::text::FromUtf8(updates.UpdateDir() + "1.0.1.zip")) != 0;
 }
 
 }  // namespace
@@ -204,9 +205,10 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
         // On screen the login dialog pictures itself before it signs in by itself.
         const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXShellLogin.png";
         if (dialog) fs::remove(shot);
-        auto shell = tree.Start("KVXShell", {}, {std::string(kLogPromptsVariable) + (dialog ? "=0" : "=1"),
-                                                 "KVX_STUB_OUT=" + updates.store.Path() + "stub.out",
-                                                 dialog ? std::string(kLoginShotVariable) + "=" + shot : std::string("KVX_NONE=")});
+        auto shell = tree.Start("KVXShell", {},
+                                {std::string(kLogPromptsVariable) + (dialog ? "=0" : "=1"),
+                                 "KVX_STUB_OUT=" + updates.store.Path() + "stub.out",
+                                 dialog ? std::string(kLoginShotVariable) + "=" + shot : std::string("KVX_NONE=")});
         ASSERT_TRUE(shell && shell->Started());
         ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
         std::string log;
@@ -246,8 +248,9 @@ TEST(ShellProgramRun, TheClientsFailureIsShownAndTheUserSignsInAgain)
     std::wstring good;
     BASETOOLS::BuildMd5Code(L"right1", good);
 
-    auto shell = tree.Start("KVXShell", {}, {"KVX_STUB_CODE=8", "KVX_STUB_GOOD_DIGEST=" + os::text::ToUtf8(good),
-                                             std::string(kLoginShotVariable) + "=" + tree.Root() + "login.png"});
+    auto shell = tree.Start("KVXShell", {},
+                            {"KVX_STUB_CODE=8", "KVX_STUB_GOOD_DIGEST=" + os::text::ToUtf8(good),
+                             std::string(kLoginShotVariable) + "=" + tree.Root() + "login.png"});
     ASSERT_TRUE(shell && shell->Started());
     const std::string message = "KVXShell: 密码错误,请重新输入!";
     for (int i = 0; i < 900 && shell->Output().find(message) == std::string::npos; ++i)

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/msgdlg.h>
-#include <wx/generic/msgdlgg.h>
 #include <wx/toplevel.h>
+
+#include <wx/generic/msgdlgg.h>  // after msgdlg.h, which declares its base
 
 #include <filesystem>
 #include <string>
@@ -35,10 +36,7 @@ public:
     bool IsStartedByClient() const override { return false; }
 };
 
-std::string Shot(const char* name)
-{
-    return TestKit::InstallTree::BuildDir() + "../" + name;
-}
+std::string Shot(const char* name) { return TestKit::InstallTree::BuildDir() + "../" + name; }
 
 }  // namespace
 
@@ -71,7 +69,8 @@ TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
     dialog.DoModal();
     EXPECT_TRUE(dialog.IsExpanded());
     EXPECT_TRUE(dialog.RememberBox().HasStatePictures());  // the skin's strip
-    EXPECT_EQ(dialog.Line1().GetWindowText() + dialog.Line2().GetWindowText(), CString(L"登陆地址不匹配，请输入华东区域总部的地址！"));
+    EXPECT_EQ(dialog.Line1().GetWindowText() + dialog.Line2().GetWindowText(),
+              CString(L"登陆地址不匹配，请输入华东区域总部的地址！"));
     EXPECT_FALSE(dialog.Line2().GetWindowText().IsEmpty());
     EXPECT_TRUE(dialog.WrongIcon().IsWindowVisible());
     EXPECT_TRUE(fs::exists(shot));
@@ -93,7 +92,8 @@ TEST(LoginDlgOnScreen, TheUpgradeQuestionWithItsOwnButtons)
         if (!box) return;
         box->Update();
         const wxRect r = box->GetScreenRect();
-        pictured = uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1}, os::text::FromUtf8(shot));
+        pictured =
+            uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1}, os::text::FromUtf8(shot));
         box->EndModal(wxID_YES);  // the first button
     });
     EXPECT_TRUE(AskUpgrade());

@@ -43,7 +43,8 @@ int main(int argc, char** argv)
     const CString path = os::GetRuntimeFolder() + os::RuntimeFileName(os::text::FromUtf8(fields[4]));
     if (!mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite)) return 4;
     unsigned char* digest = mapping.Data() + 8;
-    out << "digest=" << std::string(reinterpret_cast<const char*>(digest), strnlen(reinterpret_cast<const char*>(digest), 64))
+    out << "digest="
+        << std::string(reinterpret_cast<const char*>(digest), strnlen(reinterpret_cast<const char*>(digest), 64))
         << "\n";
     out.flush();
     const std::string got(reinterpret_cast<const char*>(digest), strnlen(reinterpret_cast<const char*>(digest), 64));

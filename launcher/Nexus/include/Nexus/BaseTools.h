@@ -31,9 +31,12 @@ KVX_API bool BuildMd5Code(const std::wstring& input, std::wstring& output);
 // search text leaves the text as it is.
 KVX_API void StringReplace(std::string& text, const std::string& search, const std::string& replacement);
 KVX_API void StringReplace(std::wstring& text, const std::wstring& search, const std::wstring& replacement);
-KVX_API void StringMulitSplit(const std::wstring& source, const std::wstring& delimiters, std::vector<std::wstring>& out);
-KVX_API bool StringSplitLeftRight(const std::string& source, const std::string& separator, std::string& left, std::string& right);
-KVX_API bool StringSplitLeftRight(const std::wstring& source, const std::wstring& separator, std::wstring& left, std::wstring& right);
+KVX_API void StringMulitSplit(const std::wstring& source, const std::wstring& delimiters,
+                              std::vector<std::wstring>& out);
+KVX_API bool StringSplitLeftRight(const std::string& source, const std::string& separator, std::string& left,
+                                  std::string& right);
+KVX_API bool StringSplitLeftRight(const std::wstring& source, const std::wstring& separator, std::wstring& left,
+                                  std::wstring& right);
 KVX_API std::wstring& StringLtrim(std::wstring& text, wchar_t c);
 KVX_API std::wstring& StringRtrim(std::wstring& text, wchar_t c);
 KVX_API std::wstring& StringTrim(std::wstring& text, wchar_t c);

@@ -15,10 +15,10 @@ namespace BASECORE {
 namespace WEB {
 
 struct StCASInput {
-    int kind = 0;              // 0 sign-on, 1 follow-up
-    std::string userName;      // UTF-8
-    std::string password;      // UTF-8
-    std::string followUpUrl;   // UTF-8
+    int kind = 0;             // 0 sign-on, 1 follow-up
+    std::string userName;     // UTF-8
+    std::string password;     // UTF-8
+    std::string followUpUrl;  // UTF-8
 };
 
 class KVX_API IWebCAS {

@@ -63,6 +63,7 @@ class KVX_API IClientUpdateQuery {
 public:
     virtual void OnGetClientUpgradeInfo(void* handle, UpgradeInfoResult& result) = 0;
     virtual void OnGetServerVersion(void* handle, VersionResult& result) = 0;
+
 protected:
     ~IClientUpdateQuery() = default;
 };
@@ -75,7 +76,8 @@ public:
                                               IClientUpdateQuery* query) = 0;
     virtual void* ServiceGetClientUpgradeInfo(std::shared_ptr<BASECORE::WEBSERVICES::StClientUpgradeParam>& param,
                                               UpgradeInfoResult& result) = 0;
-    virtual void* ServiceGetServerVersion(BASECORE::WEBSERVICES::StGetServerVersion& param, IClientUpdateQuery* query) = 0;
+    virtual void* ServiceGetServerVersion(BASECORE::WEBSERVICES::StGetServerVersion& param,
+                                          IClientUpdateQuery* query) = 0;
     virtual void* ServiceGetServerVersion(BASECORE::WEBSERVICES::StGetServerVersion& param, VersionResult& result) = 0;
 };
 
@@ -101,6 +103,7 @@ using ServerUrlsResult = std::shared_ptr<IKVXUserDataArray<BASECORE::WEBSERVICES
 class KVX_API IQvwsSasQuery {
 public:
     virtual void OnGetServUrl(void* handle, ServerUrlsResult& result) = 0;
+
 protected:
     ~IQvwsSasQuery() = default;
 };

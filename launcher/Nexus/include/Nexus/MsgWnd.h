@@ -24,6 +24,7 @@ constexpr unsigned kReportMessage = 0x500;
 class KVX_API IThreadCB {
 public:
     virtual void OnThreadEnd(HWND window, int state) = 0;
+
 protected:
     ~IThreadCB() = default;
 };
@@ -65,6 +66,7 @@ public:
     public:
         explicit CHolder(T* object) : m_object(object) {}
         ~CHolder() override { delete m_object; }
+
     private:
         T* m_object;
     };
@@ -75,7 +77,10 @@ public:
     CThreadDataDestroyer& operator=(const CThreadDataDestroyer&) = delete;
 
     template <class T>
-    void Queue(T* object) { QueueHolder(new CHolder<T>(object)); }
+    void Queue(T* object)
+    {
+        QueueHolder(new CHolder<T>(object));
+    }
 
 protected:
     void QueueHolder(CPlaceholder* holder);

@@ -90,7 +90,6 @@ protected:
 }  // namespace UTILITY
 }  // namespace BASECORE
 
-
 namespace KVXAPP {
 
 template <class T>
@@ -107,7 +106,8 @@ public:
 };
 
 template <class T>
-class KVX_API IKVXUserDataArray : public BASECORE::UTILITY::Iterator<std::shared_ptr<T>>, public BASECORE::WEB::IServiceObject {};
+class KVX_API IKVXUserDataArray : public BASECORE::UTILITY::Iterator<std::shared_ptr<T>>,
+                                  public BASECORE::WEB::IServiceObject {};
 
 class KVX_API CServObjectBase : public BASECORE::WEB::IServiceObjectSet {
 public:
@@ -127,10 +127,10 @@ private:
     std::wstring m_errorInfo;
 };
 
-#define KVX_SERVICE_OBJECT_READS                                         \
-    bool IsMarked() override { return Marked(); }                        \
-    bool IsError() override { return Error(); }                          \
-    std::wstring GetErrorCode() override { return ErrorCode(); }         \
+#define KVX_SERVICE_OBJECT_READS                                 \
+    bool IsMarked() override { return Marked(); }                \
+    bool IsError() override { return Error(); }                  \
+    std::wstring GetErrorCode() override { return ErrorCode(); } \
     std::wstring GetErrorInfo() override { return ErrorInfo(); }
 
 template <class T>

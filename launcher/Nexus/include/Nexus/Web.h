@@ -28,8 +28,8 @@ public:
 
 // The error record of a run.
 struct StServError {
-    int kind = 0;          // 0 a server fault, 1 a client fault
-    int code = -1;         // 0 success, 302 a redirect, else the toolkit's code or the HTTP status
+    int kind = 0;   // 0 a server fault, 1 a client fault
+    int code = -1;  // 0 success, 302 a redirect, else the toolkit's code or the HTTP status
     std::wstring faultCode;
     std::wstring faultText;
     std::string location;  // the target of the last redirect
@@ -159,10 +159,7 @@ namespace UTILITY {
 template <class Observer>
 class ISubject {
 public:
-    virtual void Attach(Observer* observer, int kind)
-    {
-        m_observers[kind].insert(observer);
-    }
+    virtual void Attach(Observer* observer, int kind) { m_observers[kind].insert(observer); }
     virtual void Detach(Observer* observer)
     {
         for (auto& entry : m_observers) entry.second.erase(observer);

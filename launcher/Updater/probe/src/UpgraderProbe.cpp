@@ -42,12 +42,15 @@ int main(int argc, char** argv)
     int block = 1;
     for (int field : {2, 3}) {
         auto mapping = os::NamedMapping::Open(os::text::FromUtf8(Field(args, field)));
-        dump += "block" + std::to_string(block) + "=" + (mapping ? Hex(mapping->Data(), mapping->Size()) : std::string("none")) + "\n";
-        dump += "size" + std::to_string(block++) + "=" + (mapping ? std::to_string(mapping->Size()) : std::string("0")) + "\n";
+        dump += "block" + std::to_string(block) + "=" +
+                (mapping ? Hex(mapping->Data(), mapping->Size()) : std::string("none")) + "\n";
+        dump += "size" + std::to_string(block++) + "=" +
+                (mapping ? std::to_string(mapping->Size()) : std::string("0")) + "\n";
     }
     os::WriteFile(folder + L"probe.txt", dump);
     std::string delay;
-    if (os::ReadFile(folder + L"probe-delay", delay)) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay.c_str())));
+    if (os::ReadFile(folder + L"probe-delay", delay))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay.c_str())));
     os::bus::BusWindow window(L"登陆器升级", [](const os::COPYDATASTRUCT&) -> std::intptr_t { return 0; });
     std::this_thread::sleep_for(std::chrono::seconds(2));
     return 0;

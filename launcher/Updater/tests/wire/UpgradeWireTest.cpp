@@ -15,11 +15,12 @@ using UpgradeSoap::QVUpgradeModuleFileWebServiceServiceSoapBindingProxy;
 
 TestKit::LoopbackHttpServer::Reply Answer(const std::string& operation, const std::string& content)
 {
-    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:QVUpgradeModuleFile\">"
-            "<SOAP-ENV:Body><ns1:" + operation + "Response>" + content + "</ns1:" + operation +
-                "Response></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+    return {
+        "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:QVUpgradeModuleFile\">"
+        "<SOAP-ENV:Body><ns1:" +
+            operation + "Response>" + content + "</ns1:" + operation + "Response></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
 }
 
 class UpgradeWire : public ::testing::Test {
@@ -37,17 +38,22 @@ TEST_F(UpgradeWire, VersionAnswersAreReadInAnyOrderAndUnknownElementsAreSkipped)
         const char* name;
         std::string content;
     };
-    const std::string entry = "<addTime>2026-03-01T08:00:00Z</addTime><fileName>1.0.1.zip</fileName><fileSize>4000</fileSize>"
-                              "<title>t</title><version>1.0.1</version>";
+    const std::string entry =
+        "<addTime>2026-03-01T08:00:00Z</addTime><fileName>1.0.1.zip</fileName><fileSize>4000</fileSize>"
+        "<title>t</title><version>1.0.1</version>";
     const Case cases[] = {
         {"table order", "<return><downloadURL>http://d</downloadURL><QVVersionInfoList>" + entry +
                             "</QVVersionInfoList><productName>p</productName></return>"},
-        {"reversed", "<return><productName>p</productName><QVVersionInfoList><version>1.0.1</version><title>t</title>"
-                     "<fileSize>4000</fileSize><fileName>1.0.1.zip</fileName><addTime>2026-03-01T08:00:00Z</addTime>"
-                     "</QVVersionInfoList><downloadURL>http://d</downloadURL></return>"},
-        {"unknown elements", "<return><channel>beta</channel><downloadURL>http://d</downloadURL><QVVersionInfoList>"
-                             "<notes><line>x</line></notes>" + entry + "</QVVersionInfoList><productName>p</productName>"
-                             "<mirror>m</mirror></return><trailer/>"},
+        {"reversed",
+         "<return><productName>p</productName><QVVersionInfoList><version>1.0.1</version><title>t</title>"
+         "<fileSize>4000</fileSize><fileName>1.0.1.zip</fileName><addTime>2026-03-01T08:00:00Z</addTime>"
+         "</QVVersionInfoList><downloadURL>http://d</downloadURL></return>"},
+        {"unknown elements",
+         "<return><channel>beta</channel><downloadURL>http://d</downloadURL><QVVersionInfoList>"
+         "<notes><line>x</line></notes>" +
+             entry +
+             "</QVVersionInfoList><productName>p</productName>"
+             "<mirror>m</mirror></return><trailer/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +84,8 @@ TEST_F(UpgradeWire, VersionAnswersAreReadInAnyOrderAndUnknownElementsAreSkipped)
 
 TEST_F(UpgradeWire, ADownloadListAnswerWithoutReturnIsAnEmptyList)
 {
-    for (const std::string& content : {std::string(), std::string("<return>http://a</return><return>http://b</return>")}) {
+    for (const std::string& content :
+         {std::string(), std::string("<return>http://a</return><return>http://b</return>")}) {
         SCOPED_TRACE(content);
         server.Push(Answer("getVersionDownloadURLList", content));
         int productId = 7;

@@ -31,10 +31,11 @@ namespace {
 
 int Usage(std::FILE* to = stderr)
 {
-    std::fputs("usage: kvx-package client <program folder> <file list> <version> <package.zip>\n"
-               "       kvx-package delta <base.zip> <full.zip> <package.zip>\n"
-               "       kvx-package launcher <launcher folder> <version> <package.zip>\n",
-               to);
+    std::fputs(
+        "usage: kvx-package client <program folder> <file list> <version> <package.zip>\n"
+        "       kvx-package delta <base.zip> <full.zip> <package.zip>\n"
+        "       kvx-package launcher <launcher folder> <version> <package.zip>\n",
+        to);
     return 2;
 }
 
@@ -119,7 +120,8 @@ public:
             return false;
         }
         const zip_uint32_t mode = S_IFREG | (executable ? 0755 : 0644);
-        return zip_file_set_external_attributes(zip_, static_cast<zip_uint64_t>(at), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+        return zip_file_set_external_attributes(zip_, static_cast<zip_uint64_t>(at), 0, ZIP_OPSYS_UNIX, mode << 16) ==
+               0;
     }
     bool Close()
     {
@@ -222,7 +224,8 @@ bool IsUsersFile(const std::string& name)
 
 int Launcher(const fs::path& folder, const std::string& version, const std::string& package)
 {
-    if (!fs::is_regular_file(folder / "shconfig/shellversion.ini")) return Fail("no launcher folder: " + folder.string());
+    if (!fs::is_regular_file(folder / "shconfig/shellversion.ini"))
+        return Fail("no launcher folder: " + folder.string());
     Writer out(package);
     if (!out.Ok()) return Fail("cannot write " + package);
     std::error_code error;
@@ -246,7 +249,8 @@ int Delta(const std::string& basePackage, const std::string& fullPackage, const 
     if (!out.Ok()) return Fail("cannot write " + package);
     for (auto& [name, entry] : full) {
         const auto old = base.find(name);
-        if (old != base.end() && old->second.bytes == entry.bytes && old->second.executable == entry.executable) continue;
+        if (old != base.end() && old->second.bytes == entry.bytes && old->second.executable == entry.executable)
+            continue;
         if (!out.Add(name, std::move(entry.bytes), entry.executable)) return Fail("cannot write " + package);
     }
     if (!out.Close()) return Fail("cannot write " + package);

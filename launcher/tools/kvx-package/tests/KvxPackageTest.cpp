@@ -53,7 +53,8 @@ TEST_F(KvxPackage, AClientPackageHoldsTheListedFilesWithItsVersionAndRunnablePro
     fs::permissions(bin + "KVXClient", fs::perms::owner_exec, fs::perm_options::add);
     Put(bin + "libA.so", "a");
     Put(bin + "ATests", "not listed");
-    Put(bin + "config/Product.ini", "[Product]\r\nCURVERSION_QX=3.2.0\r\nCURVERSIONWITHV_QX=V3.2.0\r\nProductID=10\r\n");
+    Put(bin + "config/Product.ini",
+        "[Product]\r\nCURVERSION_QX=3.2.0\r\nCURVERSIONWITHV_QX=V3.2.0\r\nProductID=10\r\n");
     Put(bin + "config/UIAddin.test.lock", "");
     Put(bin + "common/rpttempl/a.grf", "grf");
     Put(temp.Path() + "list.txt", "KVXClient\nlibA.so\nconfig/\ncommon/\nhelp/\n");
@@ -95,7 +96,8 @@ TEST_F(KvxPackage, ADeltaHoldsWhatChangedOrCameNew)
     const TestKit::ProgramRun run =
         Run({"delta", temp.Path() + "1.0.0.zip", temp.Path() + "1.0.1.zip", temp.Path() + "1.0.0-1.0.1.zip"});
     ASSERT_TRUE(run.Succeeded()) << run.output;
-    const std::map<std::string, std::string> expected = {{"KVXClient", "program 2"}, {"libB.so", "b"}, {"libC.so", "c"}};
+    const std::map<std::string, std::string> expected = {
+        {"KVXClient", "program 2"}, {"libB.so", "b"}, {"libC.so", "c"}};
     EXPECT_EQ(Unpacked(temp.Path() + "1.0.0-1.0.1.zip"), expected);
     EXPECT_EQ(Run({"delta", temp.Path() + "none.zip", temp.Path() + "1.0.1.zip", temp.Path() + "x.zip"}).exitCode, 1);
 }
@@ -110,9 +112,10 @@ TEST_F(KvxPackage, ALauncherPackageHoldsTheShippedFilesWithItsVersion)
     Put(shell + "libNexus.so", "nexus");
     Put(shell + "skin/login.png", "png");
     Put(shell + "System/resources.cfg", "cfg");
-    Put(shell + "shconfig/shellversion.ini", "[shell option]\r\nversion=1.0.0\r\n[service address]\r\naddress=http://a\r\n");
-    for (const char* users : {"shconfig/shellcfg.ini", "shconfig/userloginfo.xml", "shconfig/KVXClientMng.xml", "log/shell.log",
-                              "download/ClientDL.xml", "share/x.part", "KVXShell-process.test.lock"})
+    Put(shell + "shconfig/shellversion.ini",
+        "[shell option]\r\nversion=1.0.0\r\n[service address]\r\naddress=http://a\r\n");
+    for (const char* users : {"shconfig/shellcfg.ini", "shconfig/userloginfo.xml", "shconfig/KVXClientMng.xml",
+                              "log/shell.log", "download/ClientDL.xml", "share/x.part", "KVXShell-process.test.lock"})
         Put(shell + users, "user's");
     fs::create_symlink(shell + "KVXShell", shell + "link");
 
@@ -124,7 +127,8 @@ TEST_F(KvxPackage, ALauncherPackageHoldsTheShippedFilesWithItsVersion)
                          {"libNexus.so", "nexus"},
                          {"skin/login.png", "png"},
                          {"System/resources.cfg", "cfg"},
-                         {"shconfig/shellversion.ini", "[shell option]\r\nversion=1.0.1\r\n[service address]\r\naddress=http://a\r\n"},
+                         {"shconfig/shellversion.ini",
+                          "[shell option]\r\nversion=1.0.1\r\n[service address]\r\naddress=http://a\r\n"},
                      }));
     EXPECT_EQ(Run({"launcher", temp.Path() + "nothing", "1.0.1", temp.Path() + "x.zip"}).exitCode, 1);
 }
@@ -140,7 +144,8 @@ TEST(KvxClientFiles, TheListHoldsTheServiceCoreAndItsAddins)
     EXPECT_TRUE(listed.count("KVXClient"));
     EXPECT_TRUE(listed.count("ServiceCore.ini"));
     // The feedback tool the client starts from its own folder, with the screenshot program.
-    for (const char* name : {"Feedback/Feedback", "Feedback/Glimpse", "Feedback/QuestionConfig.ini", "Feedback/res/close.bmp"})
+    for (const char* name :
+         {"Feedback/Feedback", "Feedback/Glimpse", "Feedback/QuestionConfig.ini", "Feedback/res/close.bmp"})
         EXPECT_TRUE(listed.count(name)) << name;
     EXPECT_FALSE(listed.count("Feedback"));
     std::ifstream core(std::string(KVX_BIN_DIR) + "/ServiceCore.ini");
