@@ -85,7 +85,8 @@ T* CFeedbackDlg::Add(std::unique_ptr<T> control)
     return raw;
 }
 
-CFeedbackDlg::CFeedbackDlg(const CFeedbackSettings& settings) : uikit::Dialog(kTemplateId, settings.title), m_settings(settings)
+CFeedbackDlg::CFeedbackDlg(const CFeedbackSettings& settings)
+    : uikit::Dialog(kTemplateId, settings.title), m_settings(settings)
 {
     SetResizable(true);
     SetMinimizeBox(true);
@@ -106,10 +107,14 @@ CFeedbackDlg::CFeedbackDlg(const CFeedbackSettings& settings) : uikit::Dialog(kT
     m_content = Add(std::make_unique<uikit::Edit>(kIdContent, true));
     Add(std::make_unique<uikit::StaticText>(kIdContactLabel, L"联系方式："));
     m_contact = Add(std::make_unique<uikit::Edit>(kIdContact));
-    for (const auto& [id, text] : {std::pair{kIdScreenshot, L"截   图"}, {kIdAddPicture, L"添加图片"}, {kIdSubmit, L"提交"}, {kIdCancel, L"取消"}}) {
+    for (const auto& [id, text] : {std::pair{kIdScreenshot, L"截   图"},
+                                   {kIdAddPicture, L"添加图片"},
+                                   {kIdSubmit, L"提交"},
+                                   {kIdCancel, L"取消"}}) {
         uikit::Button* button = Add(std::make_unique<uikit::Button>(id, text));
         // Flat on the face colour, framed in blue under the mouse and in grey otherwise.
-        uikit::SetButtonLook(*button, uikit::ButtonLook{kButtonFace, uikit::Rgb(191, 191, 191), uikit::Rgb(98, 135, 177)});
+        uikit::SetButtonLook(*button,
+                             uikit::ButtonLook{kButtonFace, uikit::Rgb(191, 191, 191), uikit::Rgb(98, 135, 177)});
     }
     auto pictures = std::make_unique<CImgListCtrl>(kIdPictures);
     m_pictures = pictures.get();
@@ -155,7 +160,8 @@ bool CFeedbackDlg::OnInitDialog()
     Relayout(size.cx, size.cy);
     SetTimer(kTimerId, kTimerMs, [this] { CheckClientGone(); });
     m_problemTypes = CFeedbackService(m_settings.serverAddress).GetProblemTypes(m_settings.productId);
-    for (std::size_t i = 0; i < m_problemTypes.size(); ++i) m_types->InsertString(static_cast<int>(i), m_problemTypes[i].name);
+    for (std::size_t i = 0; i < m_problemTypes.size(); ++i)
+        m_types->InsertString(static_cast<int>(i), m_problemTypes[i].name);
     SendMessage(WM_IMGLIST_CHANGED);
     return true;
 }

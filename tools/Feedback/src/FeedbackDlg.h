@@ -23,7 +23,8 @@ inline const wchar_t* const kPictureTooLarge = L"请选择小于2M的图片";
 inline const wchar_t* const kSnapshotFolder = L"./snapshot/";
 inline const wchar_t* const kOpenFilter =
     L"All Image Files|*.bmp;*.ico;*.gif;*.jpeg;*.jpg;*.png;*.tif;*.tiff|Windows Bitmap(*.bmp)|*.bmp|"
-    L"Windows Icon(*.ico)|*.ico|Graphics Interchange Format (*.gif)|*.gif|JPEG File Interchange Format (*.jpg)|*.jpg;*.jpeg|"
+    L"Windows Icon(*.ico)|*.ico|Graphics Interchange Format (*.gif)|*.gif|JPEG File Interchange Format "
+    L"(*.jpg)|*.jpg;*.jpeg|"
     L"Portable Network Graphics (*.png)|*.png|Tag Image File Format (*.tif)|*.tif;*.tiff||";
 constexpr long long kMaxPictureBytes = 2097152;  // exactly 2 MiB is accepted
 
@@ -79,7 +80,7 @@ private:
     uikit::Edit* m_contact = nullptr;
     CImgListCtrl* m_pictures = nullptr;
     std::vector<ProblemType> m_problemTypes;
-    bool m_lastEmpty = false;  // so the first change message shrinks the window once
+    bool m_lastEmpty = false;   // so the first change message shrinks the window once
     bool m_takingShot = false;  // hidden for a screenshot: not among the visible windows meanwhile
 };
 

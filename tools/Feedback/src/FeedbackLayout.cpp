@@ -14,18 +14,12 @@ std::vector<Placement> DialogLayout(int W, int H, bool showsPictures)
     const int R = B - 35;
     const int S = (W - 180) / 2;
     return {
-        {kIdTypeLabel, XYWH(10, 10, 100, 20)},
-        {kIdType, XYWH(120, 7, 160, 23)},
-        {kIdContentLabel, XYWH(10, 40, 100, 20)},
-        {kIdContent, XYWH(10, 70, W - 20, R - 80)},
-        {kIdContactLabel, XYWH(10, R, 60, 25)},
-        {kIdContact, XYWH(80, R, 200, 25)},
-        {kIdScreenshot, XYWH(W - 180, R, 80, 25)},
-        {kIdAddPicture, XYWH(W - 90, R, 80, 25)},
-        {kIdPictures, XYWH(10, B, W - 20, L)},
-        {kIdSubmit, XYWH(S, H - 35, 80, 25)},
-        {kIdCancel, XYWH(W - S - 80, H - 35, 80, 25)},
-        {kIdTypeWarning, XYWH(290, 10, 90, 20)},
+        {kIdTypeLabel, XYWH(10, 10, 100, 20)},         {kIdType, XYWH(120, 7, 160, 23)},
+        {kIdContentLabel, XYWH(10, 40, 100, 20)},      {kIdContent, XYWH(10, 70, W - 20, R - 80)},
+        {kIdContactLabel, XYWH(10, R, 60, 25)},        {kIdContact, XYWH(80, R, 200, 25)},
+        {kIdScreenshot, XYWH(W - 180, R, 80, 25)},     {kIdAddPicture, XYWH(W - 90, R, 80, 25)},
+        {kIdPictures, XYWH(10, B, W - 20, L)},         {kIdSubmit, XYWH(S, H - 35, 80, 25)},
+        {kIdCancel, XYWH(W - S - 80, H - 35, 80, 25)}, {kIdTypeWarning, XYWH(290, 10, 90, 20)},
         {kIdContentWarning, XYWH(120, 40, 320, 20)},
     };
 }
@@ -39,8 +33,8 @@ int ResizedHeight(int outerWidth, int outerHeight, bool becameEmpty)
 uikit::Rect StripCell(const uikit::Rect& client, int index)
 {
     const int k = client.Width() / kMaxShownPictures;
-    return {client.left + index * k + kStripInset, client.top + kStripInset, client.left + (index + 1) * k - kStripInset,
-            client.bottom - kStripInset};
+    return {client.left + index * k + kStripInset, client.top + kStripInset,
+            client.left + (index + 1) * k - kStripInset, client.bottom - kStripInset};
 }
 
 uikit::Rect FitThumbnail(const uikit::Rect& client, int width, int height)

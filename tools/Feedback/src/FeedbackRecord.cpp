@@ -42,14 +42,15 @@ std::string FeedbackRecord::ToJson(const CFeedbackSettings& settings, const CStr
     std::string attachs = "[";
     for (std::size_t i = 0; i < attachments.size(); ++i) {
         if (i > 0) attachs += ",";
-        attachs += "{\"fileId\":" + Quoted(attachments[i].fileId) + ",\"fileName\":\"\",\"fileType\":" +
-                   Quoted(attachments[i].fileType) + "}";
+        attachs += "{\"fileId\":" + Quoted(attachments[i].fileId) +
+                   ",\"fileName\":\"\",\"fileType\":" + Quoted(attachments[i].fileType) + "}";
     }
     attachs += "]";
     return "{\"attachs\":" + attachs + ",\"contact\":" + Quoted(contact) + ",\"contactinfo\":" + Quoted(contactInfo) +
-           ",\"content\":" + Quoted(content) + ",\"deployment\":" + Quoted(deployment) + ",\"deviceinfo\":" +
-           Quoted(deviceInfo) + ",\"enterprise\":" + Quoted(enterprise) + ",\"productId\":" + Quoted(productId) +
-           ",\"type\":" + Quoted(type) + ",\"epid\":" + Quoted(epid) + ",\"version\":" + Quoted(version) + "}";
+           ",\"content\":" + Quoted(content) + ",\"deployment\":" + Quoted(deployment) +
+           ",\"deviceinfo\":" + Quoted(deviceInfo) + ",\"enterprise\":" + Quoted(enterprise) +
+           ",\"productId\":" + Quoted(productId) + ",\"type\":" + Quoted(type) + ",\"epid\":" + Quoted(epid) +
+           ",\"version\":" + Quoted(version) + "}";
 }
 
 }  // namespace feedback

@@ -75,7 +75,8 @@ void CFeedbackSettings::LoadConfig(const CString& file)
     cloudKey = os::GetPrivateProfileString(L"Feedback", L"cloud_key", L"", file, kConfigValueChars);
     CString lower = client;
     lower.MakeLower();
-    dependency = os::GetPrivateProfileString(L"QuestionDepends", L"client_depend_" + lower, L"", file, kConfigValueChars);
+    dependency =
+        os::GetPrivateProfileString(L"QuestionDepends", L"client_depend_" + lower, L"", file, kConfigValueChars);
     title = CString(kTitleWord) + L" " + dependency;
 }
 

@@ -43,7 +43,8 @@ void DrawPicture(cairo_t* cr, const uikit::Picture& picture, const uikit::Rect& 
     cairo_rectangle(cr, into.left, into.top, into.Width(), into.Height());
     cairo_clip(cr);
     cairo_translate(cr, into.left, into.top);
-    cairo_scale(cr, static_cast<double>(into.Width()) / picture.width, static_cast<double>(into.Height()) / picture.height);
+    cairo_scale(cr, static_cast<double>(into.Width()) / picture.width,
+                static_cast<double>(into.Height()) / picture.height);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
@@ -90,7 +91,9 @@ bool CImgPreviewCtrl::OnEraseBackground(cairo_t* cr, uikit::Size size)
 {
     SetColour(cr, 0xFFFFFF);
     cairo_paint(cr);
-    if (!m_picture.IsEmpty()) DrawPicture(cr, m_picture, FitThumbnail(uikit::Rect{0, 0, size.cx, size.cy}, m_picture.width, m_picture.height));
+    if (!m_picture.IsEmpty())
+        DrawPicture(cr, m_picture,
+                    FitThumbnail(uikit::Rect{0, 0, size.cx, size.cy}, m_picture.width, m_picture.height));
     SetColour(cr, kThumbnailFrame);
     cairo_set_line_width(cr, kFrameWidth);
     cairo_rectangle(cr, kFrameWidth / 2.0, kFrameWidth / 2.0, size.cx - kFrameWidth, size.cy - kFrameWidth);
@@ -197,7 +200,8 @@ CImgPreviewDlg::CImgPreviewDlg() : uikit::Dialog(kTemplateId, kPreviewTitle)
     m_canvas = m_canvasOwned.get();
     m_canvas->Create(this);
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
-        m_canvas->MoveWindow(uikit::Rect{0, 0, static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF)});
+        m_canvas->MoveWindow(
+            uikit::Rect{0, 0, static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF)});
         m_canvas->RedrawWindow();
         return intptr_t{0};
     });

@@ -14,9 +14,9 @@
 namespace feedback {
 
 // Private messages (lParam 0).
-constexpr unsigned WM_IMGLIST_REMOVE = 0x1024;   // to the list, wParam the index
-constexpr unsigned WM_IMGLIST_ADD = 0x1025;      // to the list, wParam a CString* path
-constexpr unsigned WM_IMGLIST_CHANGED = 0x1026;  // to the list's parent
+constexpr unsigned WM_IMGLIST_REMOVE = 0x1024;       // to the list, wParam the index
+constexpr unsigned WM_IMGLIST_ADD = 0x1025;          // to the list, wParam a CString* path
+constexpr unsigned WM_IMGLIST_CHANGED = 0x1026;      // to the list's parent
 constexpr uikit::Colour kThumbnailFrame = 0xD7D7D7;  // RGB(215,215,215)
 inline const wchar_t* const kCloseBitmap = L"res/close.bmp";
 inline const wchar_t* const kPreviewTitle = L"预览窗口";

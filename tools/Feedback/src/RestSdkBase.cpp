@@ -18,7 +18,8 @@ web::http::client::http_client_config Config()
 {
     web::http::client::http_client_config config;
     config.set_timeout(kTimeout);
-    if (const char* proxy = std::getenv("http_proxy"); proxy && *proxy) config.set_proxy(web::web_proxy(web::uri(proxy)));
+    if (const char* proxy = std::getenv("http_proxy"); proxy && *proxy)
+        config.set_proxy(web::web_proxy(web::uri(proxy)));
     return config;
 }
 

@@ -21,10 +21,7 @@ CString GetOsName(const std::string& osRelease)
     return kUnknownOs;
 }
 
-CString GetOsBitness(const std::string& machine)
-{
-    return machine.find("64") != std::string::npos ? L"64位" : L"32位";
-}
+CString GetOsBitness(const std::string& machine) { return machine.find("64") != std::string::npos ? L"64位" : L"32位"; }
 
 CString GetOsBitness()
 {

@@ -20,6 +20,7 @@ CString GetOsBitness();
 // The first "model name" of cpuinfo; empty when missing or 50 characters or longer.
 CString GetProcessorName(const std::string& cpuinfo = "/proc/cpuinfo");
 
-CString GetSystemInfoText(const std::string& osRelease = "/etc/os-release", const std::string& cpuinfo = "/proc/cpuinfo");
+CString GetSystemInfoText(const std::string& osRelease = "/etc/os-release",
+                          const std::string& cpuinfo = "/proc/cpuinfo");
 
 }  // namespace feedback

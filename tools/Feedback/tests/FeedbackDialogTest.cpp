@@ -10,13 +10,13 @@
 
 #include "FeedbackDlg.h"
 #include "FeedbackService.h"
+#include "PromptLines.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
 #include "os/MessageBus.h"
-#include "PromptLines.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -120,7 +120,8 @@ TEST_F(FeedbackDialog, PicturesUpToTwoMebibytesEscapeKeepsTheDialogAndNoServerNo
 {
     uikit::ScriptedPrompter prompter;
     prompter.ExpectBox(kNotConnected, uikit::IDOK);
-    const CString exact = Picture("exact.bmp", std::string(2097152, 'x')), over = Picture("over.bmp", std::string(2097153, 'x'));
+    const CString exact = Picture("exact.bmp", std::string(2097152, 'x')),
+                  over = Picture("over.bmp", std::string(2097153, 'x'));
     prompter.ExpectOpenFile(exact, [](const uikit::OpenFileRequest& request) {
         EXPECT_EQ(request.filter, CString(kOpenFilter));
         EXPECT_EQ(request.defaultExt, L"bmp");
@@ -147,7 +148,8 @@ TEST_F(FeedbackDialog, PicturesUpToTwoMebibytesEscapeKeepsTheDialogAndNoServerNo
 TEST_F(FeedbackDialog, WarningsFirstThenARefusedPictureKeepsEveryInput)
 {
     TestKit::LoopbackHttpServer stub;
-    stub.PushFor("/problem/type/12", {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", R"([{"typeId":1,"typeName":"软件故障"}])"});
+    stub.PushFor("/problem/type/12",
+                 {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", R"([{"typeId":1,"typeName":"软件故障"}])"});
     stub.PushFor("/attach", {"HTTP/1.1 500 Internal Server Error\r\n", "no"});
     std::string base = stub.BaseUrl();
     base.pop_back();
@@ -170,7 +172,8 @@ TEST_F(FeedbackDialog, WarningsFirstThenARefusedPictureKeepsEveryInput)
 
     prompter.ExpectBox(kSubmitFailed, uikit::IDOK);
     dialog.OnSubmit();
-    EXPECT_EQ(Shown(prompter), std::vector<std::string>{"box:" + os::text::ToUtf8(dialog.GetWindowText()) + ":提交失败，请重新尝试！"});
+    EXPECT_EQ(Shown(prompter),
+              std::vector<std::string>{"box:" + os::text::ToUtf8(dialog.GetWindowText()) + ":提交失败，请重新尝试！"});
     EXPECT_FALSE(dialog.IsEnded());
     EXPECT_EQ(dialog.Content().GetWindowText(), L"\r\n");
     EXPECT_EQ(dialog.Contact().GetWindowText(), L"QQ 10001");
@@ -197,8 +200,10 @@ TEST_F(FeedbackDialog, ASubmissionWithAPictureIsStoredAndEndsTheDialog)
     EXPECT_TRUE(prompter.AllAnswered());
     EXPECT_TRUE(dialog.IsEnded());
     EXPECT_EQ(dialog.GetEndCode(), uikit::IDOK);
-    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT type, content FROM feedback"), "3|希望增加导出\r\n第二行;");
-    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE feedback_id = 1"), "1;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT type, content FROM feedback"),
+              "3|希望增加导出\r\n第二行;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE feedback_id = 1"),
+              "1;");
 }
 
 TEST_F(FeedbackDialog, ClosesWhenTheClientsWindowHasGoneNeverWithoutADependency)
@@ -212,7 +217,8 @@ TEST_F(FeedbackDialog, ClosesWhenTheClientsWindowHasGoneNeverWithoutADependency)
     EXPECT_TRUE(dialog.HasTimer(CFeedbackDlg::kTimerId));
     EXPECT_EQ(dialog.GetTimerInterval(CFeedbackDlg::kTimerId), 500u);
     {
-        os::bus::BusWindow client(L"KVX " + settings.dependency, [](const os::COPYDATASTRUCT&) -> std::intptr_t { return 0; });
+        os::bus::BusWindow client(L"KVX " + settings.dependency,
+                                  [](const os::COPYDATASTRUCT&) -> std::intptr_t { return 0; });
         EXPECT_FALSE(dialog.CheckClientGone());
     }
     EXPECT_TRUE(dialog.CheckClientGone());

@@ -11,7 +11,8 @@ using namespace feedback;
 
 std::string Text(const uikit::Rect& r)
 {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
+           std::to_string(r.Height());
 }
 
 }  // namespace
@@ -23,12 +24,24 @@ TEST(FeedbackGeometry, DialogLayoutWithAndWithoutPictures)
         bool pictures;
         std::map<int, std::string> rects;
     } cases[] = {
-        {false, {{kIdContent, "10,70 464x252"}, {kIdContactLabel, "10,332 60x25"}, {kIdContact, "80,332 200x25"},
-                 {kIdScreenshot, "304,332 80x25"}, {kIdAddPicture, "394,332 80x25"}, {kIdPictures, "10,367 464x0"},
-                 {kIdSubmit, "152,377 80x25"}, {kIdCancel, "252,377 80x25"}, {kIdType, "120,7 160x23"},
-                 {kIdTypeWarning, "290,10 90x20"}, {kIdContentWarning, "120,40 320x20"}}},
-        {true, {{kIdContent, "10,70 464x136"}, {kIdContactLabel, "10,216 60x25"}, {kIdScreenshot, "304,216 80x25"},
-                {kIdPictures, "10,251 464x116"}, {kIdSubmit, "152,377 80x25"}}},
+        {false,
+         {{kIdContent, "10,70 464x252"},
+          {kIdContactLabel, "10,332 60x25"},
+          {kIdContact, "80,332 200x25"},
+          {kIdScreenshot, "304,332 80x25"},
+          {kIdAddPicture, "394,332 80x25"},
+          {kIdPictures, "10,367 464x0"},
+          {kIdSubmit, "152,377 80x25"},
+          {kIdCancel, "252,377 80x25"},
+          {kIdType, "120,7 160x23"},
+          {kIdTypeWarning, "290,10 90x20"},
+          {kIdContentWarning, "120,40 320x20"}}},
+        {true,
+         {{kIdContent, "10,70 464x136"},
+          {kIdContactLabel, "10,216 60x25"},
+          {kIdScreenshot, "304,216 80x25"},
+          {kIdPictures, "10,251 464x116"},
+          {kIdSubmit, "152,377 80x25"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pictures);
@@ -59,7 +72,7 @@ TEST(FeedbackGeometry, StripCellsAndPictureFits)
     };
     for (const auto& f : fits) EXPECT_EQ(Text(FitThumbnail(cell, f.w, f.h)), f.thumbnail) << f.what;
     const uikit::Rect preview{0, 0, 1184, 861};
-    EXPECT_EQ(Text(FitPreview(preview, 640, 480)), "272,190 640x480");    // natural size, centred
-    EXPECT_EQ(Text(FitPreview(preview, 2368, 861)), "0,215 1184x430");    // wider: by width
-    EXPECT_EQ(Text(FitPreview(preview, 1000, 1722)), "342,0 500x861");   // taller: by height
+    EXPECT_EQ(Text(FitPreview(preview, 640, 480)), "272,190 640x480");  // natural size, centred
+    EXPECT_EQ(Text(FitPreview(preview, 2368, 861)), "0,215 1184x430");  // wider: by width
+    EXPECT_EQ(Text(FitPreview(preview, 1000, 1722)), "342,0 500x861");  // taller: by height
 }

@@ -49,11 +49,12 @@ TEST(FeedbackRecordJson, TheWholeTextWithTwoAttachments)
     record.typeName = L"功能建议";
     record.content = L"希望增加导出";
     record.contactInfo = L"QQ 10001";
-    EXPECT_EQ(record.ToJson(Settings(L"cloud"), kDevice),
-              R"({"attachs":[{"fileId":"f1","fileName":"","fileType":"1"},{"fileId":"f2","fileName":"","fileType":"1"}],)"
-              R"("contact":"张工","contactinfo":"QQ 10001","content":"希望增加导出","deployment":"cloud",)"
-              R"("deviceinfo":"操作系统:Debian GNU/Linux 12 (bookworm) 64位 处理器:","enterprise":"演示建设集团有限公司",)"
-              R"("productId":"12","type":"3","epid":"1001","version":"5.0.1"})");
+    EXPECT_EQ(
+        record.ToJson(Settings(L"cloud"), kDevice),
+        R"({"attachs":[{"fileId":"f1","fileName":"","fileType":"1"},{"fileId":"f2","fileName":"","fileType":"1"}],)"
+        R"("contact":"张工","contactinfo":"QQ 10001","content":"希望增加导出","deployment":"cloud",)"
+        R"("deviceinfo":"操作系统:Debian GNU/Linux 12 (bookworm) 64位 处理器:","enterprise":"演示建设集团有限公司",)"
+        R"("productId":"12","type":"3","epid":"1001","version":"5.0.1"})");
 }
 
 TEST(FeedbackRecordJson, WhatUsersTypeReachesAStrictReaderUnchanged)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FeedbackService.h"
+#include "PromptLines.h"
 #include "RestSdkBase.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -15,7 +16,6 @@
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "os/Profile.h"
-#include "PromptLines.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
@@ -65,10 +65,11 @@ TEST(FeedbackMultipart, HeadBytesTailAgainstTheGolden)
 {
     // The head names the list's form of the path (lower case, "/") in GBK; the bytes follow as read.
     const std::string body = MultipartBody(L"D:\\截图\\Pic.PNG", std::string("\x01\x00\xff", 3), "image/pjpeg");
-    const std::string golden = std::string("------WebKitFormBoundaryNdMOiMRBxs7nuX9J\r\n") +
-                               "Content-Disposition: form-data; name=\"file\"; filename=\"d:/\xbd\xd8\xcd\xbc/pic.png\"\r\n" +
-                               "Content-Type: image/pjpeg\r\n\r\n" + std::string("\x01\x00\xff", 3) +
-                               "\r\n------WebKitFormBoundaryNdMOiMRBxs7nuX9J--\r\n";
+    const std::string golden =
+        std::string("------WebKitFormBoundaryNdMOiMRBxs7nuX9J\r\n") +
+        "Content-Disposition: form-data; name=\"file\"; filename=\"d:/\xbd\xd8\xcd\xbc/pic.png\"\r\n" +
+        "Content-Type: image/pjpeg\r\n\r\n" + std::string("\x01\x00\xff", 3) +
+        "\r\n------WebKitFormBoundaryNdMOiMRBxs7nuX9J--\r\n";
     EXPECT_EQ(body, golden);
 }
 
@@ -78,9 +79,11 @@ TEST_F(FeedbackServiceTest, TheFourTypesOfTheShippedClientsProductAndNoneOfAnoth
 {
     uikit::ScriptedPrompter prompter;
     CFeedbackService service(Settings().serverAddress);
-    const int shipped = os::GetPrivateProfileInt(L"Product", L"ProductID", -1, os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/Product.ini"));
+    const int shipped = os::GetPrivateProfileInt(L"Product", L"ProductID", -1,
+                                                 os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/Product.ini"));
     EXPECT_EQ(shipped, Settings().productId);
-    EXPECT_EQ(Names(service.GetProblemTypes(shipped)), (std::vector<std::string>{"1软件故障", "2操作问题", "3功能建议", "4其他"}));
+    EXPECT_EQ(Names(service.GetProblemTypes(shipped)),
+              (std::vector<std::string>{"1软件故障", "2操作问题", "3功能建议", "4其他"}));
     EXPECT_TRUE(service.GetProblemTypes(13).empty());
     EXPECT_TRUE(Shown(prompter).empty());
 }
@@ -98,14 +101,17 @@ TEST_F(FeedbackServiceTest, PicturesUploadedAndARecordWithBothStoredWithEveryMem
         ASSERT_EQ(id.size(), 32u);
         record.attachments.push_back({path, id, 1});
     }
-    EXPECT_EQ(TestKit::FileBytes(server.WorkDir() + "/feedback/" + os::text::ToUtf8(record.attachments[0].fileId)), kPng);
-    EXPECT_EQ(Query("SELECT file_name FROM feedback_attach WHERE file_id = '" + os::text::ToUtf8(record.attachments[0].fileId) + "'"),
+    EXPECT_EQ(TestKit::FileBytes(server.WorkDir() + "/feedback/" + os::text::ToUtf8(record.attachments[0].fileId)),
+              kPng);
+    EXPECT_EQ(Query("SELECT file_name FROM feedback_attach WHERE file_id = '" +
+                    os::text::ToUtf8(record.attachments[0].fileId) + "'"),
               os::text::ToUtf8(ListPathForm(first)) + ";");
     record.type = 2;
     record.content = L"第一行\r\n第二行 it's ok?";
     record.contactInfo = L"QQ 10001";
     EXPECT_TRUE(service.SubmitFeedback(record, settings));
-    EXPECT_EQ(Query("SELECT product_id, type, epid, contact, contactinfo, content, deployment, enterprise, version FROM feedback"),
+    EXPECT_EQ(Query("SELECT product_id, type, epid, contact, contactinfo, content, deployment, enterprise, version "
+                    "FROM feedback"),
               "12|2|1001|张工|QQ 10001|第一行\r\n第二行 it's ok?|cloud|演示建设集团有限公司|5.0.1;");
     EXPECT_EQ(Query("SELECT deviceinfo LIKE '操作系统:% 处理器:%' FROM feedback"), "1;");
     EXPECT_EQ(Query("SELECT count(*) FROM feedback_attach WHERE feedback_id IS NOT NULL"), "2;");
@@ -186,11 +192,14 @@ TEST_F(FeedbackServiceTest, ALoopbackRelaySetAsHttpProxyCarriesEveryRequest)
     const auto requests = relay.Requests();
     ASSERT_EQ(requests.size(), 3u);
     const std::string base = server.BaseUrl();
-    EXPECT_EQ(requests[0].rfind("GET " + base + "/rest/feedback/kvxclient/problem/type/12 HTTP/1.1\r\n", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[0].rfind("GET " + base + "/rest/feedback/kvxclient/problem/type/12 HTTP/1.1\r\n", 0), 0u)
+        << requests[0];
     const std::string upload = TestKit::LoopbackHttpServer::HeadOf(requests[1]);
     EXPECT_EQ(upload.rfind("POST " + base + "/rest/feedback/kvxclient/attach HTTP/1.1\r\n", 0), 0u) << upload;
     // cpprestsdk writes its headers without the blank after the colon.
-    EXPECT_NE(upload.find("Content-Type:multipart/form-data; boundary=----WebKitFormBoundaryNdMOiMRBxs7nuX9J\r\n"), std::string::npos) << upload;
+    EXPECT_NE(upload.find("Content-Type:multipart/form-data; boundary=----WebKitFormBoundaryNdMOiMRBxs7nuX9J\r\n"),
+              std::string::npos)
+        << upload;
     EXPECT_NE(upload.find("Connection:close\r\n"), std::string::npos) << upload;
     EXPECT_EQ(TestKit::LoopbackHttpServer::BodyOf(requests[1]), MultipartBody(picture, kPng, "image/pjpeg"));
     const std::string post = TestKit::LoopbackHttpServer::HeadOf(requests[2]);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "FeedbackSettings.h"
-#include "TestKit/TempFolder.h"
 #include "PromptLines.h"
+#include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
@@ -47,12 +47,18 @@ TEST(FeedbackArgument, TheClientsObjectFillsTheRecordAnythingElseIsRefusedWithTh
         std::vector<std::string> pieces;
         bool ok;
     } cases[] = {
-        {"the client's argument split at a blank", {"-{$productId$:12,$client$:$QX$,$version$:$5.0.1$,$userName$:$张工$,$company$:$演示",
-                                                     "建设$,$epid$:1001,$address$:$http://cloud.example/$}"}, true},
-        {"a $ inside a value", {R"({$productId$:12,$client$:$Q$X$,$version$:$5$,$userName$:$u$,$company$:$c$,$epid$:1,$address$:$a$})"}, false},
+        {"the client's argument split at a blank",
+         {"-{$productId$:12,$client$:$QX$,$version$:$5.0.1$,$userName$:$张工$,$company$:$演示",
+          "建设$,$epid$:1001,$address$:$http://cloud.example/$}"},
+         true},
+        {"a $ inside a value",
+         {R"({$productId$:12,$client$:$Q$X$,$version$:$5$,$userName$:$u$,$company$:$c$,$epid$:1,$address$:$a$})"},
+         false},
         {"an array", {"[" + full + "]"}, false},
         {"a missing key", {R"({$productId$:12,$client$:$QX$})"}, false},
-        {"a number as text", {R"({$productId$:$12$,$client$:$QX$,$version$:$5$,$userName$:$u$,$company$:$c$,$epid$:1,$address$:$a$})"}, false},
+        {"a number as text",
+         {R"({$productId$:$12$,$client$:$QX$,$version$:$5$,$userName$:$u$,$company$:$c$,$epid$:1,$address$:$a$})"},
+         false},
         {"no JSON", {"productId=12"}, false},
     };
     for (const Case& c : cases) {
@@ -89,12 +95,17 @@ TEST(FeedbackSettingsFile, KeysInAnyCaseValuesCutAndTheTitleBuilt)
         std::string ini;
         CString server, dependency, title;
     } cases[] = {
-        {"the shipped file", L"QX", "[Feedback]\r\nserv_address=http://127.0.0.1:1\r\ncloud_key=\r\n[QuestionDepends]\r\nclient_depend_qx=Tavrel Polvane\r\n",
+        {"the shipped file", L"QX",
+         "[Feedback]\r\nserv_address=http://127.0.0.1:1\r\ncloud_key=\r\n[QuestionDepends]\r\nclient_depend_qx=Tavrel "
+         "Polvane\r\n",
          L"http://127.0.0.1:1", L"Tavrel Polvane", L"Feedback Tavrel Polvane"},
-        {"keys and sections in another case", L"Qx", "[FEEDBACK]\nSERV_ADDRESS=http://h\n[questiondepends]\nCLIENT_DEPEND_QX=Polvane\n",
-         L"http://h", L"Polvane", L"Feedback Polvane"},
-        {"no dependency for this client", L"zj", "[QuestionDepends]\nclient_depend_qx=Tavrel Polvane\n", L"", L"", L"Feedback "},
-        {"a value cut to 1023 characters", L"qx", "[Feedback]\nserv_address=" + longValue + "\n", CString(1023, L'x'), L"", L"Feedback "},
+        {"keys and sections in another case", L"Qx",
+         "[FEEDBACK]\nSERV_ADDRESS=http://h\n[questiondepends]\nCLIENT_DEPEND_QX=Polvane\n", L"http://h", L"Polvane",
+         L"Feedback Polvane"},
+        {"no dependency for this client", L"zj", "[QuestionDepends]\nclient_depend_qx=Tavrel Polvane\n", L"", L"",
+         L"Feedback "},
+        {"a value cut to 1023 characters", L"qx", "[Feedback]\nserv_address=" + longValue + "\n", CString(1023, L'x'),
+         L"", L"Feedback "},
         {"no file", L"qx", "", L"", L"", L"Feedback "},
     };
     for (const Case& c : cases) {

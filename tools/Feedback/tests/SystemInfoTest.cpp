@@ -20,10 +20,12 @@ TEST(SystemInfoText, NameBitnessAndProcessorWithTheirFallbacks)
         {"quoted name", "NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
          "processor\t: 0\nmodel name\t: AMD Ryzen 5 1600 Six-Core Processor\nmodel name\t: second\n",
          L"操作系统:Debian GNU/Linux 12 (bookworm) 64位 处理器:AMD Ryzen 5 1600 Six-Core Processor"},
-        {"an unreadable os-release", "", "model name\t:  leading blank\n", L"操作系统:unknown OperatingSystem. 64位 处理器: leading blank"},
+        {"an unreadable os-release", "", "model name\t:  leading blank\n",
+         L"操作系统:unknown OperatingSystem. 64位 处理器: leading blank"},
         {"no PRETTY_NAME", "NAME=Debian\n", "model name\t: " + name49 + "\n",
          L"操作系统:unknown OperatingSystem. 64位 处理器:" + CString(49, L'P')},
-        {"a processor name of 50 characters", "PRETTY_NAME=Plain\n", "model name\t: " + name50 + "\n", L"操作系统:Plain 64位 处理器:"},
+        {"a processor name of 50 characters", "PRETTY_NAME=Plain\n", "model name\t: " + name50 + "\n",
+         L"操作系统:Plain 64位 处理器:"},
         {"no model name", "PRETTY_NAME='Single'\n", "processor\t: 0\n", L"操作系统:Single 64位 处理器:"},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,8 @@ struct ControlFile {
     const wchar_t* designName;
     const wchar_t* library;
 };
-inline constexpr ControlFile kControlFiles[] = {{L"grdes50.dll", L"libReportView.so"}, {L"gregn50.dll", L"libReportKit.so"}};
+inline constexpr ControlFile kControlFiles[] = {{L"grdes50.dll", L"libReportView.so"},
+                                                {L"gregn50.dll", L"libReportKit.so"}};
 
 // $KVX_PROGRAMS_DIR when set, else the installation root two levels above the program folder;
 // with a trailing '/'.

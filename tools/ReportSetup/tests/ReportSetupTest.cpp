@@ -44,7 +44,8 @@ TEST_F(ReportSetup, TwoRunsInstallBothLibrariesAndRegisterThemWithoutAMessage)
 {
     const std::string build = TestKit::InstallTree::BuildDir(), root = folder.Path() + "programs/";
     const std::string target = root + "TavrelSoftDlls/";
-    const std::vector<std::string> env = {"KVX_PROGRAMS_DIR=" + root, "KVX_CONFIG_DIR=" + folder.Path() + "config", "PATH=/usr/bin:/bin"};
+    const std::vector<std::string> env = {"KVX_PROGRAMS_DIR=" + root, "KVX_CONFIG_DIR=" + folder.Path() + "config",
+                                          "PATH=/usr/bin:/bin"};
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         if (run == 1) Write(target + "libgrdes50.so", "an older control");
@@ -76,12 +77,14 @@ TEST_F(ReportSetup, AMissingFirstLibraryIsReportedAndTheSecondStillInstalled)
 
 TEST_F(ReportSetup, AReadOnlyTargetKeepsTheOldFileByteForByte)
 {
-    const std::string source = folder.Path() + "bin/", root = folder.Path() + "programs/", target = root + "TavrelSoftDlls/";
+    const std::string source = folder.Path() + "bin/", root = folder.Path() + "programs/",
+                      target = root + "TavrelSoftDlls/";
     Write(source + "libReportView.so", "viewer");
     Write(source + "libReportKit.so", "engine");
     Write(target + "libgrdes50.so", std::string("old\0viewer", 10));
     uikit::ScriptedPrompter prompter;
-    prompter.ExpectBox(L"grdes50.dll复制失败，请重新安装！", uikit::IDOK).ExpectBox(L"gregn50.dll复制失败，请重新安装！", uikit::IDOK);
+    prompter.ExpectBox(L"grdes50.dll复制失败，请重新安装！", uikit::IDOK)
+        .ExpectBox(L"gregn50.dll复制失败，请重新安装！", uikit::IDOK);
     {
         TestKit::ReadOnlyFolder readOnly(target);
         InstallReportControl(os::text::FromUtf8(source), os::text::FromUtf8(root));

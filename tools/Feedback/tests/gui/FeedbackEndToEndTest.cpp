@@ -39,7 +39,8 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::Scree
 
 const char* const kTitle = "Feedback Tavrel Polvane";
 const char* const kArgument =
-    "{$productId$:12,$client$:$QX$,$version$:$5.0.1$,$userName$:$admin$,$company$:$Demo Company$,$epid$:1001,$address$:$http://127.0.0.1$}";
+    "{$productId$:12,$client$:$QX$,$version$:$5.0.1$,$userName$:$admin$,$company$:$Demo "
+    "Company$,$epid$:1001,$address$:$http://127.0.0.1$}";
 
 using Point = uikit::Point;
 
@@ -56,7 +57,8 @@ public:
              {"Feedback/Feedback", "Feedback/Glimpse", "Feedback/res/close.bmp", "Feedback/resources/icons/138.png"})
             EXPECT_TRUE(tree_.CopyFromBuild(file)) << file;
         std::ofstream(folder_ + "QuestionConfig.ini", std::ios::binary)
-            << "[Feedback]\r\nserv_address=" << server << "\r\ncloud_key=\r\n[QuestionDepends]\r\nclient_depend_qx=Tavrel Polvane\r\n";
+            << "[Feedback]\r\nserv_address=" << server
+            << "\r\ncloud_key=\r\n[QuestionDepends]\r\nclient_depend_qx=Tavrel Polvane\r\n";
         // The tool and the screenshot program find the build's libraries as an installation's.
         ::setenv("LD_LIBRARY_PATH", TestKit::InstallTree::BuildDir().c_str(), 1);
     }
@@ -65,8 +67,9 @@ public:
     {
         os::process::ProcessId pid = 0;
         const std::string log = tree_.Root() + "feedback-" + std::to_string(starts_++) + ".log";
-        EXPECT_TRUE(os::process::StartWithOutput(os::text::FromUtf8(folder_ + "Feedback"), {os::text::FromUtf8(kArgument)}, pid,
-                                                 os::text::FromUtf8(log), os::text::FromUtf8(folder_)));
+        EXPECT_TRUE(os::process::StartWithOutput(os::text::FromUtf8(folder_ + "Feedback"),
+                                                 {os::text::FromUtf8(kArgument)}, pid, os::text::FromUtf8(log),
+                                                 os::text::FromUtf8(folder_)));
         return pid;
     }
     const std::string& Folder() const { return folder_; }
@@ -81,7 +84,8 @@ private:
 std::optional<unsigned long> WaitForWindow(const char* title, int rounds = 300)
 {
     for (int i = 0; i < rounds; ++i) {
-        if (auto window = TestKit::xwindows::FindTopLevel(title); window && TestKit::xwindows::IsMapped(*window)) return window;
+        if (auto window = TestKit::xwindows::FindTopLevel(title); window && TestKit::xwindows::IsMapped(*window))
+            return window;
         uikit::PumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -126,7 +130,8 @@ struct ToolWindow {
     {
         const Point origin = Origin();
         const uikit::Size size = Size();
-        return uikit::SaveScreenArea(uikit::Rect{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy}, TestKit::ShotPath(name));
+        return uikit::SaveScreenArea(uikit::Rect{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy},
+                                     TestKit::ShotPath(name));
     }
 };
 
@@ -209,10 +214,14 @@ TEST(FeedbackEndToEnd, TheClientsUserSendsTextAPictureAndAScreenshot)
     // A screenshot through Glimpse: the tool hides, takes the clipboard's picture, adds it and shows
     // again: its window is visible on the bus again once the picture is in.
     window.ClickControl(feedback::kIdScreenshot, true);
-    ASSERT_TRUE(TestKit::PumpWhile([&] {
-        return fs::exists(tool.Folder() + "snapshot") && !fs::is_empty(tool.Folder() + "snapshot") &&
-               !os::bus::FindWindows(os::text::FromUtf8(kTitle), os::bus::TitleMatch::Exact).empty() && TestKit::xwindows::IsMapped(window.id);
-    }, 500)) << "running: " << os::process::IsRunning(pid);
+    ASSERT_TRUE(TestKit::PumpWhile(
+        [&] {
+            return fs::exists(tool.Folder() + "snapshot") && !fs::is_empty(tool.Folder() + "snapshot") &&
+                   !os::bus::FindWindows(os::text::FromUtf8(kTitle), os::bus::TitleMatch::Exact).empty() &&
+                   TestKit::xwindows::IsMapped(window.id);
+        },
+        500))
+        << "running: " << os::process::IsRunning(pid);
     TestKit::Settle();
 
     // Submitting without a type shows the warning.
@@ -255,15 +264,21 @@ TEST(FeedbackEndToEnd, TheClientsUserSendsTextAPictureAndAScreenshot)
     ASSERT_TRUE(ended) << "the tool did not end";
     EXPECT_EQ(code, 0);
 
-    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT product_id, epid, contact, content LIKE 'first line%second line' FROM feedback"),
-              "12|1001|admin|1;");
+    EXPECT_EQ(
+        ServerTestKit::QueryStore(
+            server.DbPath(), "SELECT product_id, epid, contact, content LIKE 'first line%second line' FROM feedback"),
+        "12|1001|admin|1;");
     EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT type IN ('1', '2', '3', '4') FROM feedback"), "1;");
     // Both pictures, the chosen file as it was and the screenshot as a bitmap of the screen's picture.
-    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE feedback_id = 1"), "2;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE feedback_id = 1"),
+              "2;");
     EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE size = " +
-                                                          std::to_string(fs::file_size(chosen)) + " AND file_name LIKE '%/chosen.png'"),
+                                                             std::to_string(fs::file_size(chosen)) +
+                                                             " AND file_name LIKE '%/chosen.png'"),
               "1;");
-    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach WHERE size = 54 + 200 * 3 * 300 AND file_name LIKE '%./snapshot/%.bmp'"),
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(),
+                                        "SELECT count(*) FROM feedback_attach WHERE size = 54 + 200 * 3 * 300 AND "
+                                        "file_name LIKE '%./snapshot/%.bmp'"),
               "1;");
 }
 
